@@ -75,16 +75,19 @@ void BM_OwnershipCard200Holders(benchmark::State& state) {
     t.insider = h.holder;
     t.text = "Sale at price 100 per share.";
     t.shares = 5'000;
-    if (i % 9) t.date = std::chrono::year_month_day{std::chrono::sys_days{std::chrono::year(2024) / 1 / 1} +
-                                                    std::chrono::days{i % 97}};
+    if (i % 9)
+      t.date = std::chrono::year_month_day{std::chrono::sys_days{std::chrono::year(2024) / 1 / 1} +
+                                           std::chrono::days{i % 97}};
     o.insider_transactions.push_back(std::move(t));
   }
   o.ownership = core::OwnershipSummary{core::dec("0.001"), core::dec("0.64"), core::dec("0.65"), 6123};
-  o.short_interest = core::ShortInterest{12'345'678, 11'800'000, core::dec("0.0245"), std::nullopt,
-                                         std::chrono::year(2025) / 2 / 28, core::dec("1.15")};
+  o.short_interest = core::ShortInterest{
+      12'345'678,       11'800'000, core::dec("0.0245"), std::nullopt, std::chrono::year(2025) / 2 / 28,
+      core::dec("1.15")};
   for (auto _ : state) {
     benchmark::DoNotOptimize(research::breakdown_tiles(o));
-    benchmark::DoNotOptimize(research::holders_table(o, history, research::HolderKind::Institution, std::nullopt));
+    benchmark::DoNotOptimize(
+        research::holders_table(o, history, research::HolderKind::Institution, std::nullopt));
     benchmark::DoNotOptimize(research::insider_transactions_table(o, std::nullopt));
     benchmark::DoNotOptimize(research::short_interest_headline(o.short_interest));
   }
@@ -103,8 +106,8 @@ void BM_CompanyBriefL(benchmark::State& state) {
   std::vector<data::repo::Filing> filings;
   for (const auto& f : r.filings)
     if (f.symbol == b.most_traded)
-      filings.push_back({f.symbol, f.accession, f.cik, f.form, f.filing_date, f.report_date, f.primary_document,
-                         f.description});
+      filings.push_back({f.symbol, f.accession, f.cik, f.form, f.filing_date, f.report_date,
+                         f.primary_document, f.description});
   for (auto _ : state) {
     security::research_notes::BriefInput in;
     in.symbol = b.most_traded;
@@ -136,7 +139,8 @@ void BM_FilingsList2000(benchmark::State& state) {
   }
   for (auto _ : state) {
     benchmark::DoNotOptimize(security::filings::filings_view({list, std::nullopt, 25}, nullptr));
-    benchmark::DoNotOptimize(security::filings::filings_view({list, core::FilingFamily::Quarterly, 75}, nullptr));
+    benchmark::DoNotOptimize(
+        security::filings::filings_view({list, core::FilingFamily::Quarterly, 75}, nullptr));
   }
 }
 BENCHMARK(BM_FilingsList2000)->Unit(benchmark::kMillisecond);

@@ -74,7 +74,8 @@ toolkit::View* card_header(const std::string& title, QWidget* badge, QWidget* co
   return row;
 }
 
-core::HolderRow holder(const char* name, uint64_t shares, const char* pct, const char* value, const char* change) {
+core::HolderRow holder(const char* name, uint64_t shares, const char* pct, const char* value,
+                       const char* change) {
   core::HolderRow h;
   h.holder = name;
   h.shares = shares;
@@ -88,8 +89,8 @@ core::CompanyOverview ownership_overview() {
   core::CompanyOverview o;
   o.symbol = "DEMO";
   o.ownership = core::OwnershipSummary{dec("0.0012"), dec("0.6431"), dec("0.6502"), 6123};
-  o.short_interest = core::ShortInterest{12'345'678, 11'800'000, dec("0.0245"), ymd(2025, 3, 14),
-                                         ymd(2025, 2, 28), dec("1.15")};
+  o.short_interest = core::ShortInterest{12'345'678,       11'800'000,       dec("0.0245"),
+                                         ymd(2025, 3, 14), ymd(2025, 2, 28), dec("1.15")};
   o.institutions = {holder("Vanguard Group Inc", 1'312'000'000, "0.0874", "298400000000", "0.0112"),
                     holder("Blackrock Inc.", 1'041'500'000, "0.0694", "236800000000", "-0.0043"),
                     holder("State Street Corporation", 589'000'000, "0.0392", "133900000000", "0"),
@@ -103,7 +104,8 @@ core::CompanyOverview ownership_overview() {
     core::InsiderTransaction t;
     t.insider = i % 2 ? "Jane Roe" : "Richard Miles";
     t.relation = i % 3 ? std::optional<std::string>("Director") : std::nullopt;
-    t.text = i % 2 ? "Sale at price 212.40 - 215.10 per share." : "Stock Award(Grant) at price 0.00 per share.";
+    t.text =
+        i % 2 ? "Sale at price 212.40 - 215.10 per share." : "Stock Award(Grant) at price 0.00 per share.";
     t.shares = 12'000 + static_cast<uint64_t>(i) * 4'100;
     if (i % 2) t.value = dec(std::to_string(2'580'000 + i * 91'000));
     if (i != 4) t.date = year_month_day{sys_days{ymd(2025, 1, 6)} + days{i * 5}};
@@ -118,17 +120,19 @@ research::HolderHistory holder_history() {
   for (int n = 0; n < 3; ++n)
     for (int q = 0; q < 5 - n; ++q)
       h[{"institution", names[n]}].push_back(
-          {year_month_day{sys_days{ymd(2024, 3, 31)} + days{q * 91}}, dec(std::to_string(800 + (q * 7 + n * 3) % 11)) *
-                                                                          dec("0.0001")});
-  h[{"fund", "Total Stock Market Index Fund"}] = {
-      {ymd(2024, 6, 30), dec("0.0299")}, {ymd(2024, 9, 30), dec("0.0302")}, {ymd(2024, 12, 31), dec("0.0307")}};
+          {year_month_day{sys_days{ymd(2024, 3, 31)} + days{q * 91}},
+           dec(std::to_string(800 + (q * 7 + n * 3) % 11)) * dec("0.0001")});
+  h[{"fund", "Total Stock Market Index Fund"}] = {{ymd(2024, 6, 30), dec("0.0299")},
+                                                  {ymd(2024, 9, 30), dec("0.0302")},
+                                                  {ymd(2024, 12, 31), dec("0.0307")}};
   return h;
 }
 
 std::vector<std::pair<core::Date, uint64_t>> short_history() {
   std::vector<std::pair<core::Date, uint64_t>> out;
   const uint64_t shares[] = {10'200'000, 10'900'000, 11'400'000, 11'100'000, 11'800'000, 12'345'678};
-  for (int i = 0; i < 6; ++i) out.push_back({year_month_day{sys_days{ymd(2024, 12, 13)} + days{i * 15}}, shares[i]});
+  for (int i = 0; i < 6; ++i)
+    out.push_back({year_month_day{sys_days{ymd(2024, 12, 13)} + days{i * 15}}, shares[i]});
   return out;
 }
 
@@ -182,8 +186,9 @@ std::vector<data::repo::Filing> sample_filings(int n) {
     f.accession = "0000320193-25-0" + std::to_string(10000 + i);
     f.primary_document = "demo-" + std::to_string(i) + ".htm";
     if (i % 6 != 2)
-      f.description = i % 4 == 0 ? "Quarterly report pursuant to Section 13 or 15(d) of the Securities Exchange Act"
-                                 : "Current report";
+      f.description = i % 4 == 0
+                          ? "Quarterly report pursuant to Section 13 or 15(d) of the Securities Exchange Act"
+                          : "Current report";
     out.push_back(std::move(f));
   }
   return out;
@@ -201,11 +206,12 @@ std::string m_brief() {
   std::vector<data::repo::Filing> filings;
   for (const vek::bench::FilingRow& f : r.filings)
     if (f.symbol == o.symbol)
-      filings.push_back({f.symbol, f.accession, f.cik, f.form, f.filing_date, f.report_date, f.primary_document,
-                         f.description});
+      filings.push_back({f.symbol, f.accession, f.cik, f.form, f.filing_date, f.report_date,
+                         f.primary_document, f.description});
   std::vector<state::TransactionRow> rows;
   for (const core::Transaction& t : p.transactions)
-    if (t.security_id.str() == o.symbol) rows.push_back(main::build_transaction_row(t, {}, {}, p.fx_rates(), core::Currency::USD));
+    if (t.security_id.str() == o.symbol)
+      rows.push_back(main::build_transaction_row(t, {}, {}, p.fx_rates(), core::Currency::USD));
   security::research_notes::BriefInput in;
   in.symbol = o.symbol;
   in.generated_on = ymd(2026, 12, 20);
@@ -251,8 +257,8 @@ void ownership_notes_activity_sheet(toolkit::View& page) {
                       block(kOverview, research::ShortSnapshots(kShort).first(2))));
   static const core::CompanyOverview kFloatOnly = [] {
     core::CompanyOverview o;
-    o.short_interest = core::ShortInterest{std::nullopt, std::nullopt, dec("0.009"), std::nullopt, std::nullopt,
-                                           std::nullopt};
+    o.short_interest = core::ShortInterest{std::nullopt, std::nullopt, dec("0.009"),
+                                           std::nullopt, std::nullopt, std::nullopt};
     return o;
   }();
   srow->add(captioned(QStringLiteral("only the float share"), block(kFloatOnly, {})));
@@ -269,8 +275,9 @@ void ownership_notes_activity_sheet(toolkit::View& page) {
   auto* nrow = flow(20, 12, app::theme::AlignItems::Start);
   static const std::vector<core::UserEvent> kNotes = [] {
     std::vector<core::UserEvent> out;
-    const auto add = [&](const char* id, core::Date date, const char* title, std::vector<core::NoteLinkTarget> links,
-                         std::optional<std::string> body, std::optional<std::string> color) {
+    const auto add = [&](const char* id, core::Date date, const char* title,
+                         std::vector<core::NoteLinkTarget> links, std::optional<std::string> body,
+                         std::optional<std::string> color) {
       core::UserEvent n;
       n.id = core::UserEventId(id);
       n.event_date = date;
@@ -285,8 +292,10 @@ void ownership_notes_activity_sheet(toolkit::View& page) {
     const core::NoteLinkTarget semis = core::NoteLinkTarget::tag(core::TagId("tag-semis"));
     add("n3", ymd(2025, 3, 12), "Q4 call: margins guided up", {demo},
         "Management raised the **gross margin** outlook to 43–44% for the year.", "#4f8ef7");
-    add("n2", ymd(2025, 2, 20), "Sector note: capex cycle", {semis}, "Capex across the group turns in Q3.", "teal");
-    add("n1", ymd(2025, 1, 6), "Company brief", {demo}, "# DEMO\n\nGenerated summary of cached data.", std::nullopt);
+    add("n2", ymd(2025, 2, 20), "Sector note: capex cycle", {semis}, "Capex across the group turns in Q3.",
+        "teal");
+    add("n1", ymd(2025, 1, 6), "Company brief", {demo}, "# DEMO\n\nGenerated summary of cached data.",
+        std::nullopt);
     add("n0", ymd(2024, 11, 4), "Position review", {demo}, "## Only a heading", "orange");
     out.back().end_date = ymd(2024, 12, 2);
     return out;
@@ -308,7 +317,8 @@ void ownership_notes_activity_sheet(toolkit::View& page) {
     p->add(security::notes_panel(in));
     return p;
   };
-  nrow->add(captioned(QStringLiteral("notes: via a tag, agent-written, a date span"), notes_panel("DEMO", 520)));
+  nrow->add(
+      captioned(QStringLiteral("notes: via a tag, agent-written, a date span"), notes_panel("DEMO", 520)));
   static const std::vector<state::TransactionRow> kRows = transaction_rows(31);
   security::TransactionRefs refs;
   for (const auto& r : kRows) refs.push_back(&r);
@@ -324,8 +334,8 @@ void ownership_notes_activity_sheet(toolkit::View& page) {
   auto* empty = section(QStringLiteral("Placeholders and narrow"));
   auto* erow = flow(20, 12, app::theme::AlignItems::Start);
   auto* placeholders = panel(360);
-  for (std::string_view text : {research::kOwnershipLoading, security::kNoSecuritySelected, security::kNoLinkedNotes,
-                                security::kNoSecurityTransactions})
+  for (std::string_view text : {research::kOwnershipLoading, security::kNoSecuritySelected,
+                                security::kNoLinkedNotes, security::kNoSecurityTransactions})
     placeholders->add(security::placeholder_label(std::string(text)));
   erow->add(captioned(QStringLiteral("placeholders"), placeholders));
   erow->add(captioned(QStringLiteral("no linked notes"), notes_panel("OTHER", 360)));
@@ -353,14 +363,15 @@ void filings_brief_sheet(toolkit::View& page) {
     auto* p = panel(width);
     reactive::Signal<std::optional<core::FilingFamily>> filter;
     page.scope().run([&] { filter = reactive::create_signal(family); });
-    p->add(card_header("Filings", toolkit::label("SEC EDGAR \u00b7 60 filings", [] {
-                         return app::theme::caption_tertiary_style();
-                       }),
-                       filings::family_chips(filter)));
+    p->add(card_header(
+        "Filings",
+        toolkit::label("SEC EDGAR \u00b7 60 filings", [] { return app::theme::caption_tertiary_style(); }),
+        filings::family_chips(filter)));
     p->add(filings::filings_list({std::move(source), family, 25}, shown, nullptr));
     return p;
   };
-  lrow->add(captioned(QStringLiteral("25 of 60 with the footer"), filings_panel(std::nullopt, 640, kFilings)));
+  lrow->add(
+      captioned(QStringLiteral("25 of 60 with the footer"), filings_panel(std::nullopt, 640, kFilings)));
   lrow->add(captioned(QStringLiteral("filtered to 10-Q (amendments included)"),
                       filings_panel(core::FilingFamily::Quarterly, 640, kFilings)));
   static const auto kOthers = std::make_shared<const filings::FilingList>([] {
@@ -379,7 +390,8 @@ void filings_brief_sheet(toolkit::View& page) {
   static const data::ManualClock kClock(system_clock::time_point(sys_days{ymd(2026, 12, 20)} + hours{12}));
   const core::Instant fetched = time_point_cast<core::Instant::duration>(kClock.wall() - minutes{42});
   auto* headers = panel(720);
-  headers->add(card_header("Financial Performance", badges::source_badge("SEC EDGAR + Yahoo \u00b7 as of 42m ago")));
+  headers->add(
+      card_header("Financial Performance", badges::source_badge("SEC EDGAR + Yahoo \u00b7 as of 42m ago")));
   headers->add(card_header("Growth & Margins", badges::source_badge("as of 42m ago")));
   headers->add(card_header("Valuation", badges::source_badge("SEC EDGAR + Yahoo \u00b7 as of 42m ago")));
   headers->add(card_header("Estimates & Analysts", badges::yahoo_badge(fetched, kClock)));
@@ -389,8 +401,8 @@ void filings_brief_sheet(toolkit::View& page) {
   crow->add(captioned(QStringLiteral("six badges; none for the filings card without a count"), headers));
   const state::AppState kState = page.scope().run([] { return state::AppState::create_empty(); });
   auto* notes_header = panel(520);
-  notes_header->add(
-      card_header("Notes", toolkit::grow_spacer(), security::research_notes::header_actions(kState, nullptr)));
+  notes_header->add(card_header("Notes", toolkit::grow_spacer(),
+                                security::research_notes::header_actions(kState, nullptr)));
   crow->add(captioned(QStringLiteral("the notes card header"), notes_header));
   cards->add(crow);
   page.add(cards);

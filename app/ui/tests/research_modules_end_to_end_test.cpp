@@ -61,8 +61,8 @@ Picks pick_securities() {
     }
   std::map<std::string, std::vector<data::repo::Filing>> filings;
   for (const bench::FilingRow& f : p.research.filings)
-    filings[f.symbol].push_back(
-        {f.symbol, f.accession, f.cik, f.form, f.filing_date, f.report_date, f.primary_document, f.description});
+    filings[f.symbol].push_back({f.symbol, f.accession, f.cik, f.form, f.filing_date, f.report_date,
+                                 f.primary_document, f.description});
   out.edgar = filings.contains(out.most_traded) ? out.most_traded : filings.begin()->first;
   out.edgar_filings = filings[out.edgar];
   out.facts = p.research.facts_symbol;
@@ -154,8 +154,8 @@ TEST(ResearchModulesEndToEnd, HistoryOwnershipNotesFilingsBriefAndMargins) {
     View* activity = module_card(app, "activity");
     TextLabel* link = nullptr;
     ASSERT_TRUE(app.wait_until([&] {
-      return (link = label_in(activity, QString::fromStdString(*security::recent_transactions_footer(listed)))) !=
-             nullptr;
+      return (link = label_in(activity, QString::fromStdString(
+                                            *security::recent_transactions_footer(listed)))) != nullptr;
     }));
     const QRegularExpression date(QStringLiteral("^[A-Z][a-z]{2} \\d{2}, \\d{4}$"));
     size_t dates = 0;
@@ -163,7 +163,8 @@ TEST(ResearchModulesEndToEnd, HistoryOwnershipNotesFilingsBriefAndMargins) {
       if (l->isVisible() && date.match(l->text()).hasMatch()) ++dates;
     EXPECT_EQ(dates, 30u) << "one dated row per shown transaction";
     click(link);
-    ASSERT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == state::View::Transactions; }));
+    ASSERT_TRUE(
+        app.wait_until([&] { return s.nav.current_view.get_untracked() == state::View::Transactions; }));
 
     // "Funds" switches the holder table.
     open_security(app, picks.most_traded);
@@ -178,7 +179,8 @@ TEST(ResearchModulesEndToEnd, HistoryOwnershipNotesFilingsBriefAndMargins) {
     View* ownership = module_card(app, "ownership");
     EXPECT_EQ(label_in(ownership, QString::fromStdString(fund)), nullptr) << "institutions first";
     click(label_in(ownership, QStringLiteral("Funds")));
-    ASSERT_TRUE(app.wait_until([&] { return label_in(module_card(app, "ownership"), QString::fromStdString(fund)); }));
+    ASSERT_TRUE(app.wait_until(
+        [&] { return label_in(module_card(app, "ownership"), QString::fromStdString(fund)); }));
 
     // A note that reaches a security through a tag, opened on the Notes page.
     const auto via = via_tag_note(s, picks.most_traded);
@@ -204,12 +206,15 @@ TEST(ResearchModulesEndToEnd, HistoryOwnershipNotesFilingsBriefAndMargins) {
     View* filings = nullptr;
     ASSERT_TRUE(app.wait_until([&] {
       filings = module_card(app, "filings");
-      return filings && label_in(filings, QStringLiteral("10-K")) && filings->findChild<QWidget*>("filings-list");
+      return filings && label_in(filings, QStringLiteral("10-K")) &&
+             filings->findChild<QWidget*>("filings-list");
     }));
     click(label_in(filings, QStringLiteral("10-K")));
-    ASSERT_TRUE(app.wait_until([&] { return label_in(module_card(app, "filings"), QStringLiteral("35 of 60 not shown")); }));
+    ASSERT_TRUE(app.wait_until(
+        [&] { return label_in(module_card(app, "filings"), QStringLiteral("35 of 60 not shown")); }));
     ASSERT_TRUE(app.click_text(QStringLiteral("Show 25 more")));
-    ASSERT_TRUE(app.wait_until([&] { return label_in(module_card(app, "filings"), QStringLiteral("10 of 60 not shown")); }));
+    ASSERT_TRUE(app.wait_until(
+        [&] { return label_in(module_card(app, "filings"), QStringLiteral("10 of 60 not shown")); }));
 
     // "Generate brief": the stored note holds the builder's text.
     const std::string brief_title = security::research_notes::brief_title(picks.edgar);
@@ -228,8 +233,9 @@ TEST(ResearchModulesEndToEnd, HistoryOwnershipNotesFilingsBriefAndMargins) {
     ASSERT_TRUE(app.click_text(QStringLiteral("+ Note")));
     ASSERT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == state::View::Notes; }));
     EXPECT_TRUE(s.notes.new_note.get_untracked());
-    EXPECT_EQ(s.notes.new_note_links.get_untracked(),
-              (std::vector<core::NoteLinkTarget>{core::NoteLinkTarget::security(core::SecurityId(picks.edgar))}));
+    EXPECT_EQ(
+        s.notes.new_note_links.get_untracked(),
+        (std::vector<core::NoteLinkTarget>{core::NoteLinkTarget::security(core::SecurityId(picks.edgar))}));
 
     // The company-facts security's margins: 5Y, TTM, Overlay, the ROE formula and its copy.
     open_security(app, picks.facts);
@@ -247,7 +253,8 @@ TEST(ResearchModulesEndToEnd, HistoryOwnershipNotesFilingsBriefAndMargins) {
     ASSERT_NE(ttm, nullptr);
     click(ttm);
     ASSERT_TRUE(app.wait_until([&] {
-      return s.layout.security_price_range.get_untracked() == 2 && s.layout.security_statement_freq.get_untracked() == 2;
+      return s.layout.security_price_range.get_untracked() == 2 &&
+             s.layout.security_statement_freq.get_untracked() == 2;
     }));
     View* growth = module_card(app, "growth_margins");
     ASSERT_NE(growth, nullptr);
@@ -288,8 +295,9 @@ TEST(ResearchModulesEndToEnd, HistoryOwnershipNotesFilingsBriefAndMargins) {
       QEnterEvent enter(at, at, w->mapToGlobal(at));
       QApplication::sendEvent(w, &enter);
     }
-    ASSERT_TRUE(app.wait_until([&] { return app.find_text(QString::fromStdString(roe->now.derivation->formula)); }))
-        << "the tooltip shows the formula";
+    ASSERT_TRUE(app.wait_until([&] {
+      return app.find_text(QString::fromStdString(roe->now.derivation->formula));
+    })) << "the tooltip shows the formula";
     QTest::mousePress(cell, Qt::RightButton, {}, cell->rect().center());
     ASSERT_TRUE(app.wait_until([&] { return app.find_text(QStringLiteral("Copy formula")) != nullptr; }));
     ASSERT_TRUE(app.click_text(QStringLiteral("Copy formula")));

@@ -64,9 +64,9 @@ using ui::toolkit::View;
 View* ownership_tabs(reactive::Signal<OwnershipTab> tab) {
   View* row = ui::toolkit::box(Axis::Row, bar_chip_group_style);
   row->setObjectName(QStringLiteral("ownership-tabs"));
-  for (const auto& [label, value] : {std::pair{"Institutions", OwnershipTab::Institution},
-                                     std::pair{"Funds", OwnershipTab::Fund},
-                                     std::pair{"Insiders", OwnershipTab::Insider}}) {
+  for (const auto& [label, value] :
+       {std::pair{"Institutions", OwnershipTab::Institution}, std::pair{"Funds", OwnershipTab::Fund},
+        std::pair{"Insiders", OwnershipTab::Insider}}) {
     row->add(bar_chip(
         label, [tab, value] { return tab.get() == value; }, [tab, value] { tab.set(value); }));
   }
@@ -117,8 +117,8 @@ View* activity_body(const state::AppState& s) {
   ui::toolkit::dyn_child(host, [s]() -> QWidget* {
     const std::optional<std::string> symbol = d::selected_symbol(s);
     if (!symbol) return reactive::untrack([] { return placeholder_label(std::string(kNoSecuritySelected)); });
-    const std::vector<state::TransactionRow> rows = s.portfolio.transaction_rows.with(
-        [&](const std::vector<state::TransactionRow>& all) {
+    const std::vector<state::TransactionRow> rows =
+        s.portfolio.transaction_rows.with([&](const std::vector<state::TransactionRow>& all) {
           std::vector<state::TransactionRow> out;
           for (const state::TransactionRow* r : activity_rows(all, *symbol)) out.push_back(*r);
           return out;
@@ -173,7 +173,8 @@ View* transactions_body(const state::AppState& s, core::TagId tag) {
         for (const core::SecurityId& id : *it->second) members.insert(id.str());
     std::vector<state::TransactionRow> rows;
     if (!members.empty())
-      rows = d::rows_where(s, [&](const state::TransactionRow& r) { return members.contains(r.security_id); });
+      rows =
+          d::rows_where(s, [&](const state::TransactionRow& r) { return members.contains(r.security_id); });
     return reactive::untrack([&]() -> QWidget* {
       if (members.empty()) return security::placeholder_label(std::string(security::kNoTagMembers));
       if (rows.empty()) return security::placeholder_label(std::string(security::kNoTagTransactions));

@@ -11,7 +11,7 @@
 namespace vek::app::security {
 
 // `rows`: already chosen and ordered; `open_transactions`: what the footer link runs.
-ui::toolkit::View* recent_transactions_list(std::span<const state::TransactionRow* const> rows, bool show_symbol,
-                                            std::function<void()> open_transactions);
+ui::toolkit::View* recent_transactions_list(std::span<const state::TransactionRow* const> rows,
+                                            bool show_symbol, std::function<void()> open_transactions);
 
 }  // namespace vek::app::security

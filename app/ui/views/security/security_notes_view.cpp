@@ -46,10 +46,12 @@ View* note_card(const LinkedNote& linked, const reactive::Signal<state::TagColor
   }));
   header->add(ui::toolkit::label(texts.date, [] { return theme::caption_tertiary_noshrink_style(); }));
   header->add(ui::toolkit::label(texts.title, [] { return theme::caption_fill_text_style(); }));
-  if (texts.via) header->add(ui::toolkit::label(*texts.via, [] { return theme::small_tertiary_noshrink_style(); }));
+  if (texts.via)
+    header->add(ui::toolkit::label(*texts.via, [] { return theme::small_tertiary_noshrink_style(); }));
   card->add(header);
-  card->add(texts.authorship ? static_cast<QWidget*>(ui::toolkit::label(*texts.authorship, note_preview_style))
-                             : d::empty_view());
+  card->add(texts.authorship
+                ? static_cast<QWidget*>(ui::toolkit::label(*texts.authorship, note_preview_style))
+                : d::empty_view());
   card->add(texts.preview ? static_cast<QWidget*>(ui::toolkit::label(
                                 *texts.preview, [] { return theme::indented_secondary_style(); }))
                           : d::empty_view());

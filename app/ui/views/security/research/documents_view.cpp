@@ -74,7 +74,8 @@ View* filings_list(const FilingsListState& state, reactive::Signal<uint32_t> sho
       if (shown.is_alive()) shown.set(shown.get_untracked() + kPage);
     });
     footer->add(ui::components::button(std::move(more)));
-    footer->add(ui::toolkit::label(not_shown_text(v.hidden, v.total), [] { return theme::caption_tertiary_style(); }));
+    footer->add(ui::toolkit::label(not_shown_text(v.hidden, v.total),
+                                   [] { return theme::caption_tertiary_style(); }));
     column->add(footer);
   }
   return column;
@@ -124,7 +125,8 @@ namespace research_notes {
 View* header_actions(const state::AppState& s, std::shared_ptr<const data::Clock> clock) {
   View* row = ui::toolkit::box(Axis::Row, bar_chip_group_style);
   row->setObjectName(QStringLiteral("notes-actions"));
-  ui::toolkit::TextLabel* add = ui::toolkit::label("+ Note", [] { return theme::accent_text_button_style(); });
+  ui::toolkit::TextLabel* add =
+      ui::toolkit::label("+ Note", [] { return theme::accent_text_button_style(); });
   add->set_on_click([s] {
     new_note_for_security(s);
     return components::EventFlow::Stop;
@@ -182,8 +184,8 @@ ui::modules::ViewBuilder module_badge(std::string_view id, const state::AppState
       const std::optional<std::string> symbol = d::selected_symbol(s);
       switch (kind) {
         case Kind::Edgar: {
-          const std::optional<std::string> text = edgar_badge_text(
-              symbol, s.loaded.overviews.get(), s.loaded.fundamentals_periods.get(), *clock);
+          const std::optional<std::string> text =
+              edgar_badge_text(symbol, s.loaded.overviews.get(), s.loaded.fundamentals_periods.get(), *clock);
           return reactive::untrack([&] { return static_cast<QWidget*>(source_badge(text)); });
         }
         case Kind::Page: {

@@ -23,7 +23,8 @@ namespace vek::app::security::filings {
 // The list for one state; "Show {} more" adds 25 to `shown`.
 ui::toolkit::View* filings_list(const FilingsListState& state, reactive::Signal<uint32_t> shown,
                                 std::shared_ptr<platform::Opener> opener);
-ui::toolkit::View* module_body(const state::AppState& s, reactive::Signal<std::optional<core::FilingFamily>> family,
+ui::toolkit::View* module_body(const state::AppState& s,
+                               reactive::Signal<std::optional<core::FilingFamily>> family,
                                reactive::Signal<uint32_t> shown, std::shared_ptr<platform::Opener> opener);
 ui::toolkit::View* family_chips(reactive::Signal<std::optional<core::FilingFamily>> family);
 ui::toolkit::View* badge_slot(const state::AppState& s);

@@ -42,8 +42,9 @@ View* breakdown_block(const core::CompanyOverview& overview) {
     tile->setObjectName(QStringLiteral("stat-tile"));
     tile->add(ui::toolkit::label(t.value, ownership_value_style));
     tile->add(ui::toolkit::label(t.label, ownership_label_style));
-    new ui::toolkit::TooltipController(
-        tile, [text = std::string(t.explanation)] { return ui::components::tooltip_text(ui::toolkit::text_of(text)); });
+    new ui::toolkit::TooltipController(tile, [text = std::string(t.explanation)] {
+      return ui::components::tooltip_text(ui::toolkit::text_of(text));
+    });
     row->add(tile);
   }
   return row;
@@ -60,7 +61,8 @@ View* holders_block(const OwnershipCardInput& input) {
 }
 
 View* insider_block(const OwnershipCardInput& input) {
-  std::optional<components::MiniTable> table = insider_transactions_table(*input.overview, input.table_context);
+  std::optional<components::MiniTable> table =
+      insider_transactions_table(*input.overview, input.table_context);
   if (!table) return placeholder_label(std::string(kNoInsiderTransactions));
   return ui::components::mini_table(std::move(*table));
 }
@@ -88,7 +90,10 @@ View* short_interest_block(const core::CompanyOverview& overview, ShortSnapshots
     reactive::Signal<components::SparklineData> data;
     holder->scope().run([&] { data = reactive::create_signal(components::SparklineData{series, {}}); });
     ui::toolkit::derive<components::SparklineData>(
-        holder, data, [series] { return components::SparklineData{series, theme::color(theme::ThemeToken::TextSecondary)}; },
+        holder, data,
+        [series] {
+          return components::SparklineData{series, theme::color(theme::ThemeToken::TextSecondary)};
+        },
         [](const components::SparklineData& a, const components::SparklineData& b) {
           return a.points == b.points && a.color == b.color;
         });
