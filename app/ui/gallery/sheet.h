@@ -358,4 +358,8 @@ void security_page_sheet(toolkit::View& page);
 // history rows.
 void valuation_sheet(toolkit::View& page);
 
+// The note editor panel: full layout closed and open with the link picker, a new note, the
+// error line, readable width off, and the compact layout at 360 px.
+void note_editor_sheet(toolkit::View& page);
+
 }  // namespace vek::app::ui::gallery

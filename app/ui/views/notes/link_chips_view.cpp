@@ -64,7 +64,8 @@ toolkit::View* link_suggestion_chips(app::notes::LinkList links,
 }
 
 toolkit::View* add_file_button(app::notes::AttachmentEdit edit,
-                               std::shared_ptr<platform::FileChooser> chooser, app::notes::VaultDir vault) {
+                               std::shared_ptr<app::platform::FileChooser> chooser,
+                               app::notes::VaultDir vault) {
   auto* button = toolkit::label("+ File", logic::add_file_button_style);
   button->setObjectName(QStringLiteral("add-file"));
   button->set_on_click([edit = std::move(edit), chooser = std::move(chooser), vault = std::move(vault)] {

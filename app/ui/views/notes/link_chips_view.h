@@ -37,6 +37,7 @@ toolkit::View* link_suggestion_chips(app::notes::LinkList links,
 // "+ File": the file chooser, the copy into the note's folder and the new attachment (or the
 // error line); nothing without a chooser.
 toolkit::View* add_file_button(app::notes::AttachmentEdit edit,
-                               std::shared_ptr<platform::FileChooser> chooser, app::notes::VaultDir vault);
+                               std::shared_ptr<app::platform::FileChooser> chooser,
+                               app::notes::VaultDir vault);
 
 }  // namespace vek::app::ui::notes

@@ -108,10 +108,11 @@ QWidget* results_area(const logic::LinkPicker& p, const logic::LinkPickerInputs&
   column->add(rows);
   auto* empty = toolkit::label(logic::kNoMatches, logic::link_picker_empty_style);
   empty->setObjectName(QStringLiteral("link-picker-empty"));
+  // Hidden only once it has its parent: a new parent shows a hidden widget again.
+  column->add(empty);
   toolkit::show_when(empty, [results = p.results] {
     return results.with([](const std::vector<LinkCandidate>& list) { return list.empty(); });
   });
-  column->add(empty);
 
   auto* area = toolkit::box(toolkit::Axis::Column, logic::link_picker_results_style);
   area->add(toolkit::fitting_scroll_area(column));

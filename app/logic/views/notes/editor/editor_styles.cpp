@@ -288,12 +288,6 @@ theme::StyleRecord range_group_style() {
 
 theme::StyleRecord compact_block_style() { return sty::full_width(sty::gaps(5)); }
 
-theme::StyleRecord compact_chip_row_style() {
-  auto s = sty::full_width(sty::centred(6));
-  s.flex_wrap = theme::FlexWrap::Wrap;
-  return s;
-}
-
 theme::StyleRecord pill_style() {
   auto s = sty::clickable({});
   s.font_size = sty::small_size();

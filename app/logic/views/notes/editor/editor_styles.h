@@ -36,13 +36,12 @@ theme::StyleRecord add_property_label_style();
 theme::StyleRecord properties_scroll_style();
 
 // The compact layout's properties: the column, the dates row, the range group, a block
-// (caption over its content), the wrapping chip row, a pill ("+ Link", "+ URL"), the
+// (caption over its content), a pill ("+ Link", "+ URL"), the
 // swatch row, a swatch (18 px) and the "Auto" pill.
 theme::StyleRecord compact_properties_style();
 theme::StyleRecord compact_dates_row_style();
 theme::StyleRecord range_group_style();
 theme::StyleRecord compact_block_style();
-theme::StyleRecord compact_chip_row_style();
 theme::StyleRecord pill_style();
 theme::StyleRecord pill_row_style();
 theme::StyleRecord compact_swatch_row_style();
