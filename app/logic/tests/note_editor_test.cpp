@@ -50,6 +50,8 @@ class TimedScheduler final : public animation::Scheduler {
     }
     now_ = until;
   }
+  // What never ran: the timers hold their editor's save record, which holds this scheduler.
+  void drop() { pending_.clear(); }
 
  private:
   struct Pending {
@@ -163,6 +165,7 @@ struct NoteEditorTriggers : ::testing::Test {
   void TearDown() override {
     if (editor.is_alive()) editor.dispose();
     scope.dispose();
+    scheduler->drop();
   }
 
   // The notes page's host (autosave on) unless `compact` or `page` says otherwise.
