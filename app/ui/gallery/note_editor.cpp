@@ -128,9 +128,15 @@ void note_editor_sheet(toolkit::View& page) {
     auto* panels =
         section(QStringLiteral("Note editor panel: full layout (notes page, autosave) and compact"));
     auto* states = flow(32, 24, app::theme::AlignItems::Start);
-    states->add(captioned(
+    // Room on the right for the picker's card, which is wider than what is left of the row.
+    auto* open_cell = new toolkit::View(toolkit::Axis::Column);
+    StyleRecord room;
+    room.width = Length::px(kW + 340);
+    open_cell->set_layer(0, room);
+    open_cell->add(captioned(
         QStringLiteral("full-open (link picker under + Link)"),
         framed(notes::note_editor(props(f, false, fixture_note()), host({true, true, true})), kW, 620)));
+    states->add(open_cell);
     states->add(captioned(QStringLiteral("full-closed"),
                           framed(notes::note_editor(props(f, false, fixture_note()), host({})), kW, kH)));
     states->add(captioned(QStringLiteral("new-empty"),

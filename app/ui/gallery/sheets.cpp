@@ -167,7 +167,7 @@ const std::vector<Sheet>& sheets() {
       {"valuation", QSize(1960, 1900), valuation_sheet},
       {"ownership-notes-activity", QSize(2460, 2700), ownership_notes_activity_sheet},
       {"filings-brief", QSize(2400, 2760), filings_brief_sheet},
-      {"note-editor", QSize(2120, 1900), note_editor_sheet},
+      {"note-editor", QSize(2120, 2560), note_editor_sheet},
   };
   return all;
 }

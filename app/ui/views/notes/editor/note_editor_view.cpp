@@ -19,6 +19,7 @@
 #include "app/ui/components/toggle_switch.h"
 #include "app/ui/toolkit/bindings.h"
 #include "app/ui/toolkit/event_router.h"
+#include "app/ui/toolkit/qss.h"
 #include "app/ui/toolkit/scroll_area.h"
 #include "app/ui/toolkit/width_watch.h"
 #include "app/ui/views/notes/body_editor_view.h"
@@ -76,6 +77,21 @@ components::TextInput* title_input(const Built& b) {
   input->setObjectName(QStringLiteral("note-title-input"));
   input->set_placeholder(QStringLiteral("Untitled"));
   toolkit::bind(input, logic::title_input_style, 1);
+  // The stock editor inside takes the field's own text look; the title's size, weight and
+  // colours go to it here.
+  QPointer<QLineEdit> editor(input->editor());
+  editor->setCursorPosition(0);  // a long title shows its start
+  toolkit::scope_of(input).run([&] {
+    reactive::create_effect([editor] {
+      const app::theme::StyleRecord s = logic::title_input_style();
+      if (!editor) return;
+      editor->setStyleSheet(toolkit::line_edit_qss(s));
+      QFont f = editor->font();
+      if (s.font_size && *s.font_size > 0) f.setPixelSize(qRound(*s.font_size));
+      if (s.font_weight) f.setWeight(static_cast<QFont::Weight>(*s.font_weight));
+      editor->setFont(f);
+    });
+  });
   auto keys = logic::escape_enter_keys(b.props.on_close, [focus = b.focus_body] {
     if (focus && *focus) (*focus)();
   });
@@ -178,7 +194,17 @@ toolkit::View* compact_properties(const Built& b, toolkit::View* owner) {
   // wrapping row nested in another would wrap chip by chip at this width.
   links->add(link_chips(c.links, b.props.tags, b.props.accounts));
   auto* chips = toolkit::box(toolkit::Axis::Row, logic::pill_row_style);
-  chips->add(link_suggestion_chips(c.links, b.props.suggestions));
+  // The suggestions keep their own width, so "+ Link" follows the last of them.
+  auto* suggestions = link_suggestion_chips(c.links, b.props.suggestions);
+  toolkit::bind(
+      suggestions,
+      [] {
+        app::theme::StyleRecord s;
+        s.width = app::theme::Length::automatic();
+        return s;
+      },
+      3);
+  chips->add(suggestions);
   chips->add(compact_link_pill(b, owner));
   chips->add(toolkit::grow_spacer());
   links->add(chips);
