@@ -112,7 +112,7 @@ void fundamentals_load_job(const FundamentalsLoader& loader, const state::Fundam
     }
   }
   d::push_fundamentals(env.mailbox, results);
-  record_since(perf::timer("Fundamentals from cache"), clock, start);
+  record_since(perf::stage(perf::PerfStage::FundamentalsFromCache), clock, start);
 
   // Network phase. The cap is tested first: once reached, every further symbol that needs
   // a fetch is deferred, throttled or not, and a deferred fetch records no throttle key.
@@ -127,7 +127,7 @@ void fundamentals_load_job(const FundamentalsLoader& loader, const state::Fundam
         deferred.push_back(symbol);
       } else if (env.fundamentals && loader.throttle->try_begin("periods:" + symbol, clock.now())) {
         ++started;
-        perf::requests("Fundamentals refreshes").add();
+        perf::round_trips(perf::RoundTrip::FundamentalsRefresh).add();
         const auto fetch_start = clock.now();
         auto synced = data::sync_fundamentals::refresh_symbol(*env.repo, *env.fundamentals, symbol);
         if (!synced) {
@@ -139,7 +139,7 @@ void fundamentals_load_job(const FundamentalsLoader& loader, const state::Fundam
             if (auto filings = data::repo::list_filings(*env.repo, symbol); filings && !filings->empty())
               results.filings.push_back({symbol, std::move(*filings)});
         }
-        record_since(perf::timer("Fundamentals network refresh"), clock, fetch_start);
+        record_since(perf::stage(perf::PerfStage::FundamentalsNetworkRefresh), clock, fetch_start);
       }
     }
     if (overview) {
@@ -147,7 +147,7 @@ void fundamentals_load_job(const FundamentalsLoader& loader, const state::Fundam
         if (deferred.empty() || deferred.back() != symbol) deferred.push_back(symbol);
       } else if (env.overview && loader.throttle->try_begin("overview:" + symbol, clock.now())) {
         ++started;
-        perf::requests("Company overview fetches").add();
+        perf::round_trips(perf::RoundTrip::CompanyOverview).add();
         auto fetched = data::yahoo_overview::fetch_overview(*env.overview, symbol);
         if (!fetched) {
           log::debug(d::kTarget, "fundamentals overview fetch failed: " + fetched.error().fmt(),

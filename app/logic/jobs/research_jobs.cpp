@@ -204,13 +204,13 @@ void security_research_job(const LoaderEnv& env, const std::string& symbol) {
     first.holders = ownership.holders;
     first.prices_pending = first.prices.empty();
     d::publish_research(env, std::move(first));
-    record_since(perf::timer("Security open, first data"), clock, start);
+    record_since(perf::stage(perf::PerfStage::SecurityOpenFirstData), clock, start);
     first_published = true;
   }
 
   std::optional<core::CompanyOverview> overview = stored;
   if (!stored_fresh && env.overview) {
-    perf::requests("Company overview fetches").add();
+    perf::round_trips(perf::RoundTrip::CompanyOverview).add();
     if (auto fetched = d::fetch_and_store(env, symbol, "overview fetch failed: "))
       overview = std::move(fetched);
   }
@@ -219,7 +219,7 @@ void security_research_job(const LoaderEnv& env, const std::string& symbol) {
   state::SecurityResearch complete;
   complete.overview = std::move(overview);
   if (env.market) {
-    perf::requests("Price history fetches").add();
+    perf::round_trips(perf::RoundTrip::PriceHistory).add();
     const core::Instant now = env.now_utc();
     auto bars = env.market->fetch_bars(symbol, "1d", d::unix_seconds(now - kResearchPriceWindow),
                                        d::unix_seconds(now));
@@ -230,8 +230,8 @@ void security_research_job(const LoaderEnv& env, const std::string& symbol) {
   complete.short_interest = std::move(ownership.short_interest);
   complete.holders = std::move(ownership.holders);
   d::publish_research(env, std::move(complete));
-  if (!first_published) record_since(perf::timer("Security open, first data"), clock, start);
-  record_since(perf::timer("Security open, complete"), clock, start);
+  if (!first_published) record_since(perf::stage(perf::PerfStage::SecurityOpenFirstData), clock, start);
+  record_since(perf::stage(perf::PerfStage::SecurityOpenComplete), clock, start);
 }
 
 std::vector<std::pair<std::string, state::SharedSeries>> member_price_series(

@@ -17,11 +17,6 @@ void PerfMetric::add(uint64_t ms) {
   while (ms > seen && !max_ms_.compare_exchange_weak(seen, ms, std::memory_order_relaxed)) {}
 }
 
-PerfMetric& ui_mailbox_drain() {
-  static PerfMetric metric("UI mailbox drain");
-  return metric;
-}
-
 namespace perf_table_detail {
 namespace {
 
@@ -41,6 +36,35 @@ T& named(std::string_view label) {
 
 PerfMetric& timer(std::string_view label) { return perf_table_detail::named<PerfMetric>(label); }
 RequestCounter& requests(std::string_view label) { return perf_table_detail::named<RequestCounter>(label); }
+
+// The drain's counter is the stage's, so the usage section reads what the drain records.
+PerfMetric& ui_mailbox_drain() { return stage(PerfStage::UiMailboxDrain); }
+
+std::string_view stage_label(PerfStage stage) {
+  switch (stage) {
+    case PerfStage::SecurityOpenFirstData: return "Security open, first data";
+    case PerfStage::SecurityOpenComplete: return "Security open, complete";
+    case PerfStage::FundamentalsFromCache: return "Fundamentals from cache";
+    case PerfStage::FundamentalsNetworkRefresh: return "Fundamentals network refresh";
+    case PerfStage::PortfolioSnapshotRebuild: return "Portfolio snapshot rebuild";
+    case PerfStage::UiMailboxDrain: return "UI mailbox drain";
+    case PerfStage::OverviewWidgetDerivation: return "Overview widget derivation";
+  }
+  return "";
+}
+
+PerfMetric& stage(PerfStage s) { return timer(stage_label(s)); }
+
+std::string_view round_trip_label(RoundTrip trip) {
+  switch (trip) {
+    case RoundTrip::CompanyOverview: return "Company overview fetches";
+    case RoundTrip::PriceHistory: return "Price history fetches";
+    case RoundTrip::FundamentalsRefresh: return "Fundamentals refreshes";
+  }
+  return "";
+}
+
+RequestCounter& round_trips(RoundTrip trip) { return requests(round_trip_label(trip)); }
 
 bool tracing_enabled(std::optional<std::string_view> value) { return value && *value != "0"; }
 

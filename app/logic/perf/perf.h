@@ -3,6 +3,7 @@
 // whole milliseconds, kept in lock-free atomics any thread may add to; and the trace line
 // each timing writes to standard error when VEK_PERF_LOG asks for it.
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -52,6 +53,33 @@ class RequestCounter {
 // The process's timer and request counter of a label, made at first use and kept.
 PerfMetric& timer(std::string_view label);
 RequestCounter& requests(std::string_view label);
+
+// The stages the usage section always lists, in its order.
+enum class PerfStage : uint8_t {
+  SecurityOpenFirstData,
+  SecurityOpenComplete,
+  FundamentalsFromCache,
+  FundamentalsNetworkRefresh,
+  PortfolioSnapshotRebuild,
+  UiMailboxDrain,
+  OverviewWidgetDerivation,
+};
+inline constexpr std::array<PerfStage, 7> kPerfStages = {
+    PerfStage::SecurityOpenFirstData,    PerfStage::SecurityOpenComplete,
+    PerfStage::FundamentalsFromCache,    PerfStage::FundamentalsNetworkRefresh,
+    PerfStage::PortfolioSnapshotRebuild, PerfStage::UiMailboxDrain,
+    PerfStage::OverviewWidgetDerivation,
+};
+std::string_view stage_label(PerfStage stage);  // "Security open, first data" …
+// The stage's timer, the one `timer` keeps under its label.
+PerfMetric& stage(PerfStage stage);
+
+// The network round trips the usage section counts, in its order.
+enum class RoundTrip : uint8_t { CompanyOverview, PriceHistory, FundamentalsRefresh };
+inline constexpr std::array<RoundTrip, 3> kRoundTrips = {RoundTrip::CompanyOverview, RoundTrip::PriceHistory,
+                                                         RoundTrip::FundamentalsRefresh};
+std::string_view round_trip_label(RoundTrip trip);  // "Company overview fetches" …
+RequestCounter& round_trips(RoundTrip trip);
 
 // Tracing is on for any value but "0"; an empty value counts as on.
 bool tracing_enabled(std::optional<std::string_view> value);

@@ -143,6 +143,8 @@ TEST(DataDirScan, KindsByExactName) {
       {"attachments", true, DataDirKind::Attachments},
       {"crashes", true, DataDirKind::CrashLogs},
       {"notes", true, DataDirKind::Other},
+      {"vek.db", true, DataDirKind::Other},
+      {"vek.db.damaged-1", false, DataDirKind::RecoveryArtifact},
   };
   for (const Case& c : cases) EXPECT_EQ(settings::data_dir_kind(c.name, c.dir), c.kind) << c.name;
 }
@@ -176,6 +178,17 @@ TEST(DataDirScan, FoldersCountEverythingBelowLinksNothingAndTheLargestComeFirst)
   ASSERT_TRUE(missing.ok());
   EXPECT_TRUE(missing->entries.empty());
   EXPECT_EQ(missing->root, dir.path() / "nowhere");
+}
+
+TEST(DataDirScan, ALinkNamedLikeTheDatabaseCountsNothing) {
+  TempDir dir;
+  TempDir elsewhere;
+  write_file(elsewhere.path() / "big", std::string(500, 'x'));
+  std::filesystem::create_symlink(elsewhere.path() / "big", dir.path() / "vek.db");
+  auto scan = settings::scan_data_dir(dir.path());
+  ASSERT_TRUE(scan.ok()) << scan.error().message;
+  EXPECT_TRUE(scan->entries.empty());
+  EXPECT_EQ(scan->total_bytes, 0U);
 }
 
 TEST(DataDirScan, AnUnreadableFolderEndsTheScan) {

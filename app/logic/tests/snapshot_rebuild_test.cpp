@@ -5,6 +5,7 @@
 
 #include "app/logic/main/workers/perf.h"
 #include "app/logic/main/workers/snapshot/rebuild.h"
+#include "app/logic/perf/perf.h"
 #include "data/tests/fake_env.h"
 #include "data/tests/store_fixture.h"
 #include "data/tests/temp_dir.h"
@@ -66,10 +67,10 @@ struct SnapshotRebuild : data::store_testing::StoreFixture {
 TEST_F(SnapshotRebuild, AnEmptyDatabaseGivesAnEmptyPicture) {
   exec("DELETE FROM accounts");
   exec("DELETE FROM securities");
-  const uint64_t runs = perf_counter(PerfPhase::PortfolioSnapshotRebuild).runs.load();
+  const uint64_t runs = perf::stage(perf::PerfStage::PortfolioSnapshotRebuild).count();
   auto rebuilt = rebuild_portfolio_snapshot(*repo, cache, " spy ", Currency::USD, environment());
   ASSERT_TRUE(rebuilt.ok());
-  EXPECT_EQ(perf_counter(PerfPhase::PortfolioSnapshotRebuild).runs.load(), runs + 1);
+  EXPECT_EQ(perf::stage(perf::PerfStage::PortfolioSnapshotRebuild).count(), runs + 1);
   const state::PortfolioSnapshot& s = *rebuilt;
   EXPECT_EQ(s.benchmark_symbol, " spy ");
   EXPECT_TRUE(s.positions.empty());

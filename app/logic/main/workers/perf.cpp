@@ -1,9 +1,9 @@
 #include "app/logic/main/workers/perf.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <string>
+
+#include "app/logic/perf/perf.h"
 
 namespace vek::app::main {
 
@@ -12,11 +12,6 @@ std::string_view perf_label(PerfPhase phase) {
     case PerfPhase::PortfolioSnapshotRebuild: return "Portfolio snapshot rebuild";
   }
   return "";
-}
-
-PerfCounter& perf_counter(PerfPhase phase) {
-  static PerfCounter counters[1];
-  return counters[static_cast<size_t>(phase)];
 }
 
 uint64_t elapsed_ms(std::chrono::steady_clock::time_point start, std::chrono::steady_clock::time_point end) {
@@ -33,16 +28,11 @@ uint64_t elapsed_ms(std::chrono::steady_clock::time_point start, std::chrono::st
 }
 
 void record_perf(PerfPhase phase, uint64_t ms) {
-  PerfCounter& c = perf_counter(phase);
-  c.runs.fetch_add(1, std::memory_order_relaxed);
-  c.total_ms.fetch_add(ms, std::memory_order_relaxed);
-  c.last_ms.store(ms, std::memory_order_relaxed);
-  uint64_t longest = c.longest_ms.load(std::memory_order_relaxed);
-  while (ms > longest && !c.longest_ms.compare_exchange_weak(longest, ms, std::memory_order_relaxed)) {}
-  static const bool log_enabled = std::getenv("VEK_PERF_LOG") != nullptr;
-  if (log_enabled)
-    std::fprintf(stderr, "[vek-perf] %s: %llums\n", std::string(perf_label(phase)).c_str(),
-                 static_cast<unsigned long long>(ms));
+  switch (phase) {
+    case PerfPhase::PortfolioSnapshotRebuild:
+      perf::record(perf::stage(perf::PerfStage::PortfolioSnapshotRebuild), ms);
+      return;
+  }
 }
 
 }  // namespace vek::app::main

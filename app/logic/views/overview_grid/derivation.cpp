@@ -190,7 +190,7 @@ StatsSource default_stats_source() {
   return s;
 }
 
-perf::PerfMetric& derivation_timer() { return perf::timer(kDerivationLabel); }
+perf::PerfMetric& derivation_timer() { return perf::stage(perf::PerfStage::OverviewWidgetDerivation); }
 
 bool same_stats(const PerformanceMetrics& a, const PerformanceMetrics& b) {
   using derivation_detail::same_decimal;

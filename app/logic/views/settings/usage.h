@@ -1,0 +1,116 @@
+#pragma once
+// The texts and rows of the settings window's usage section, built from one measurement:
+// the header's size line, the storage breakdown and backups, the database figures and its
+// largest tables, the memory and cache counts, the stage timings and round trips, and the
+// maintenance status line.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/logic/main/workers/usage.h"
+#include "app/logic/settings/data_dir_scan.h"
+#include "app/logic/state/flow_records.h"
+#include "core/datetime.h"
+#include "data/repo/storage_stats.h"
+
+namespace vek::app::settings {
+
+inline constexpr std::string_view kUsageMeasuring = "Measuring the data directory and database…";
+
+std::string_view data_dir_kind_label(DataDirKind kind);
+
+// "12.3 MB on disk"; 0 B when the walk failed; "Scanning…" before the first measurement.
+std::string data_dir_size_label(const main::UsageSnapshot* report);
+// "Last startup: …", "Never" without a start-up text.
+std::string last_startup_label(const std::optional<std::string>& text);
+
+struct UsageValueRow {
+  std::string label;
+  std::string value;
+  friend bool operator==(const UsageValueRow&, const UsageValueRow&) = default;
+};
+
+struct UsageCell {
+  std::string text;
+  bool muted = false;
+  friend bool operator==(const UsageCell&, const UsageCell&) = default;
+};
+
+struct UsageTableRow {
+  std::string label;
+  std::vector<UsageCell> cells;
+  bool muted_label = false;
+  friend bool operator==(const UsageTableRow&, const UsageTableRow&) = default;
+};
+
+// One kind's share of the folder: its label, its fraction of `total` clamped to 0..1 and its
+// size text. Kinds whose entries hold no bytes have no row.
+struct KindRow {
+  DataDirKind kind = DataDirKind::Other;
+  std::string label;
+  double fraction = 0;
+  std::string size;
+  friend bool operator==(const KindRow&, const KindRow&) = default;
+};
+std::vector<KindRow> storage_kind_rows(std::span<const DataDirKind> kinds, std::span<const DataDirEntry> entries,
+                                       uint64_t total);
+// Every kind, in its order, against the scan's total (at least 1).
+std::vector<KindRow> storage_kind_rows(const DataDirScan& scan);
+
+// The backups and recovery artifacts, largest first, under "Backups and recovery artifacts (…)";
+// none when the folder holds neither.
+struct BackupsBlock {
+  std::string title;
+  std::vector<UsageTableRow> rows;  // File: Kind, Size, Modified
+};
+std::optional<BackupsBlock> backups_block(const DataDirScan& scan);
+// "%b %-d, %Y" in local time; "—" without a time.
+std::string modified_date_text(const std::optional<core::Instant>& at);
+
+// "Data directory could not be scanned: …", "unknown error" for an empty message.
+std::string scan_failure_text(std::string_view message);
+// "Database statistics unavailable: …", the same way.
+std::string stats_failure_text(std::string_view message);
+
+struct DatabaseFigures {
+  std::vector<UsageValueRow> values;  // size, reclaimable, write-ahead log, rows
+  std::vector<UsageTableRow> tables;  // the largest eight, then "… other tables"
+};
+// The write-ahead log is the scan's log entries added up, 0 without a scan.
+DatabaseFigures database_figures(const data::repo::StorageStats& stats, const DataDirScan* scan);
+
+// "Working…" while busy, else the outcome's text (failures flagged), else nothing.
+struct DatabaseStatus {
+  std::string text;
+  bool failed = false;
+  friend bool operator==(const DatabaseStatus&, const DatabaseStatus&) = default;
+};
+DatabaseStatus database_status(bool busy, const std::optional<state::MaintenanceResult>& outcome);
+
+// How much the window holds in memory, counted once when the section is built.
+struct CacheCounts {
+  uint64_t fundamentals_symbols = 0;
+  uint64_t periods = 0;
+  uint64_t filings = 0;
+  uint64_t overviews = 0;
+  uint64_t live_quotes = 0;
+  uint64_t market_events = 0;
+  uint64_t holdings_rows = 0;
+  uint64_t detail_bars = 0;
+};
+std::vector<UsageValueRow> memory_rows(const std::optional<main::ProcessMemory>& memory);
+std::vector<UsageValueRow> cache_rows(const CacheCounts& counts);
+
+// The seven stages from the process's timing table (Runs, Last, Avg, Max), "—" for a stage
+// that never ran.
+std::vector<UsageTableRow> stage_rows();
+std::vector<UsageValueRow> round_trip_rows();
+// "Counters reset when Vek restarts. Scanned 3:07:42 PM in 1234 ms." in local time.
+std::string counters_footnote(core::Instant finished_at, std::chrono::nanoseconds elapsed);
+
+}  // namespace vek::app::settings
