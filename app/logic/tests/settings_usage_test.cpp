@@ -61,13 +61,15 @@ TEST(UsageTexts, HeaderStartupAndFailures) {
   EXPECT_EQ(last_startup_label(std::nullopt), "Last startup: Never");
   EXPECT_EQ(last_startup_label("812 ms — 3 accounts"), "Last startup: 812 ms — 3 accounts");
   EXPECT_EQ(scan_failure_text(""), "Data directory could not be scanned: unknown error");
-  EXPECT_EQ(scan_failure_text("/d: Permission denied"), "Data directory could not be scanned: /d: Permission denied");
+  EXPECT_EQ(scan_failure_text("/d: Permission denied"),
+            "Data directory could not be scanned: /d: Permission denied");
   EXPECT_EQ(stats_failure_text(""), "Database statistics unavailable: unknown error");
 }
 
 TEST(UsageTexts, StatusLineFollowsBusyThenTheOutcome) {
   EXPECT_EQ(database_status(false, std::nullopt), DatabaseStatus{});
-  EXPECT_EQ(database_status(true, state::MaintenanceFailed{"disk full"}), (DatabaseStatus{"Working…", false}));
+  EXPECT_EQ(database_status(true, state::MaintenanceFailed{"disk full"}),
+            (DatabaseStatus{"Working…", false}));
   EXPECT_EQ(database_status(false, state::MaintenanceFailed{"disk full"}),
             (DatabaseStatus{"Action failed: disk full", true}));
   EXPECT_EQ(database_status(false, state::Compacted{1024, 4096, 0.44}).text,

@@ -362,4 +362,8 @@ void valuation_sheet(toolkit::View& page);
 // error line, readable width off, and the compact layout at 360 px.
 void note_editor_sheet(toolkit::View& page);
 
+// The Usage settings section: measuring, measured at M, the walk failed, no database
+// statistics, a compaction running, its outcome, a failed action and 460 px.
+void settings_usage_sheet(toolkit::View& page);
+
 }  // namespace vek::app::ui::gallery

@@ -168,6 +168,7 @@ const std::vector<Sheet>& sheets() {
       {"ownership-notes-activity", QSize(2460, 2700), ownership_notes_activity_sheet},
       {"filings-brief", QSize(2400, 2760), filings_brief_sheet},
       {"note-editor", QSize(2120, 2560), note_editor_sheet},
+      {"settings-usage", QSize(2760, 4000), settings_usage_sheet},
   };
   return all;
 }

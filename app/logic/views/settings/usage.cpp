@@ -8,6 +8,9 @@
 
 #include "app/logic/main/mailbox/flow_notices.h"
 #include "app/logic/perf/perf.h"
+#include "app/logic/theme/colors.h"
+#include "app/logic/theme/store.h"
+#include "app/logic/theme/text_styles.h"
 #include "core/money_fmt.h"
 #include "data/text.h"
 
@@ -44,7 +47,9 @@ std::string failure_text(std::string_view lead, std::string_view message) {
 
 using namespace usage_detail;
 
-std::string_view data_dir_kind_label(DataDirKind kind) { return kDataDirKindLabels[static_cast<size_t>(kind)]; }
+std::string_view data_dir_kind_label(DataDirKind kind) {
+  return kDataDirKindLabels[static_cast<size_t>(kind)];
+}
 
 std::string data_dir_size_label(const main::UsageSnapshot* report) {
   if (report == nullptr) return "Scanning…";
@@ -56,8 +61,8 @@ std::string last_startup_label(const std::optional<std::string>& text) {
   return "Last startup: " + (text ? *text : std::string("Never"));
 }
 
-std::vector<KindRow> storage_kind_rows(std::span<const DataDirKind> kinds, std::span<const DataDirEntry> entries,
-                                       uint64_t total) {
+std::vector<KindRow> storage_kind_rows(std::span<const DataDirKind> kinds,
+                                       std::span<const DataDirEntry> entries, uint64_t total) {
   std::vector<KindRow> rows;
   const double whole = static_cast<double>(std::max<uint64_t>(total, 1));
   for (DataDirKind kind : kinds) {
@@ -116,7 +121,8 @@ std::string stats_failure_text(std::string_view message) {
 DatabaseFigures database_figures(const data::repo::StorageStats& stats, const DataDirScan* scan) {
   const uint64_t size = stats.page_size * stats.page_count;
   const uint64_t reclaimable = stats.page_size * stats.freelist_count;
-  const double free_share = size == 0 ? 0.0 : static_cast<double>(reclaimable) / static_cast<double>(size) * 100.0;
+  const double free_share =
+      size == 0 ? 0.0 : static_cast<double>(reclaimable) / static_cast<double>(size) * 100.0;
   uint64_t wal = 0;
   if (scan != nullptr)
     for (const DataDirEntry& e : scan->entries)
@@ -140,7 +146,8 @@ DatabaseFigures database_figures(const data::repo::StorageStats& stats, const Da
   constexpr size_t kShown = 8;
   for (size_t i = 0; i < stats.tables.size() && i < kShown; ++i) {
     const auto& t = stats.tables[i];
-    out.tables.push_back({t.name, {{grouped(t.rows), false}, {bytes(t.bytes), false}, {share(t.bytes), true}}});
+    out.tables.push_back(
+        {t.name, {{grouped(t.rows), false}, {bytes(t.bytes), false}, {share(t.bytes), true}}});
   }
   if (stats.tables.size() > kShown) {
     uint64_t rest_rows = 0;
@@ -170,8 +177,8 @@ std::vector<UsageValueRow> memory_rows(const std::optional<main::ProcessMemory>&
 
 std::vector<UsageValueRow> cache_rows(const CacheCounts& c) {
   return {
-      {"Fundamentals", std::to_string(c.fundamentals_symbols) + " symbols, " + grouped(c.periods) + " periods, " +
-                           grouped(c.filings) + " filings"},
+      {"Fundamentals", std::to_string(c.fundamentals_symbols) + " symbols, " + grouped(c.periods) +
+                           " periods, " + grouped(c.filings) + " filings"},
       {"Company overviews", grouped(c.overviews)},
       {"Live quotes", grouped(c.live_quotes)},
       {"Market events", grouped(c.market_events)},
@@ -209,12 +216,149 @@ std::string counters_footnote(core::Instant finished_at, std::chrono::nanosecond
   if (const auto tm = local_tm(finished_at)) {
     const int hour12 = tm->tm_hour % 12 == 0 ? 12 : tm->tm_hour % 12;
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%d:%02d:%02d %s", hour12, tm->tm_min, tm->tm_sec, tm->tm_hour < 12 ? "AM" : "PM");
+    std::snprintf(buf, sizeof buf, "%d:%02d:%02d %s", hour12, tm->tm_min, tm->tm_sec,
+                  tm->tm_hour < 12 ? "AM" : "PM");
     time = buf;
   }
   // Whole milliseconds, a negative duration as 0.
-  const int64_t ms = std::max<int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 0);
+  const int64_t ms =
+      std::max<int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 0);
   return "Counters reset when Vek restarts. Scanned " + time + " in " + std::to_string(ms) + " ms.";
+}
+
+void start_if_idle(const reactive::Signal<bool>& busy, const std::function<void()>& start) {
+  if (busy.get_untracked()) return;
+  busy.set(true);
+  if (start) start();
+}
+
+using theme::Length;
+using theme::StyleRecord;
+using T = core::theme::ThemeToken;
+
+StyleRecord usage_subheading_style() {
+  StyleRecord s = theme::body_primary_style();
+  s.font_weight = theme::current().fonts.weight_title;
+  s.padding.top = 16;
+  s.padding.bottom = 6;
+  return s;
+}
+
+StyleRecord usage_footnote_style() {
+  StyleRecord s = theme::caption_secondary_style();
+  s.max_width = Length::px(560);
+  s.padding.top = 10;
+  s.text_overflow = theme::TextOverflow::Wrap;
+  return s;
+}
+
+StyleRecord usage_value_row_style() {
+  StyleRecord s;
+  s.width = Length::percent(100);
+  s.align_items = theme::AlignItems::Center;
+  s.column_gap = 12;
+  s.row_gap = 4;
+  s.padding.top = 8;
+  s.padding.bottom = 8;
+  s.border_bottom = {1, theme::color(T::BorderSubtle)};
+  // A narrow page puts the value below its label.
+  s.flex_wrap = theme::FlexWrap::Wrap;
+  return s;
+}
+
+StyleRecord usage_value_label_style() {
+  StyleRecord s = theme::body_primary_style();
+  s.width = Length::px(200);
+  s.flex_shrink = 0;
+  return s;
+}
+
+StyleRecord usage_value_text_style() {
+  StyleRecord s = theme::body_secondary_style();
+  s.flex_grow = 1;
+  return s;
+}
+
+StyleRecord usage_panel_style(bool padded_below) {
+  StyleRecord s;
+  s.width = Length::percent(100);
+  if (padded_below) s.padding.bottom = 24;
+  return s;
+}
+
+StyleRecord folder_row_style() {
+  StyleRecord s;
+  s.width = Length::percent(100);
+  s.align_items = theme::AlignItems::Center;
+  s.column_gap = 8;
+  s.row_gap = 4;
+  s.padding.bottom = 6;
+  s.flex_wrap = theme::FlexWrap::Wrap;
+  return s;
+}
+
+StyleRecord backups_block_style() {
+  StyleRecord s = usage_panel_style(false);
+  s.padding.top = 8;
+  return s;
+}
+
+StyleRecord folder_path_style() {
+  StyleRecord s = theme::caption_secondary_style();
+  s.flex_shrink = 1;
+  s.min_width = Length::px(0);
+  s.text_overflow = theme::TextOverflow::Wrap;
+  return s;
+}
+
+StyleRecord storage_bar_track_style() {
+  StyleRecord s;
+  s.flex_grow = 1;
+  s.min_width = Length::px(40);
+  s.height = Length::px(6);
+  s.radius = 3;
+  s.background = theme::color(T::BgSurface);
+  return s;
+}
+
+StyleRecord storage_bar_fill_style(double fraction) {
+  StyleRecord s;
+  s.height = Length::px(6);
+  s.width = Length::percent(std::clamp(fraction, 0.0, 1.0) * 100.0);
+  s.radius = 3;
+  s.background = theme::color(T::TextAccent);
+  return s;
+}
+
+StyleRecord fixed_value_text_style() {
+  StyleRecord s = theme::body_secondary_style();
+  s.width = Length::px(84);
+  s.flex_shrink = 0;
+  return s;
+}
+
+StyleRecord usage_actions_row_style() {
+  StyleRecord s;
+  s.column_gap = 8;
+  s.row_gap = 8;
+  s.padding.top = 12;
+  s.align_items = theme::AlignItems::Center;
+  s.flex_wrap = theme::FlexWrap::Wrap;
+  return s;
+}
+
+StyleRecord database_status_style(bool failed) {
+  StyleRecord s = theme::caption_secondary_style();
+  if (failed) s.color = theme::color(T::TextNegative);
+  s.padding.top = 6;
+  return s;
+}
+
+StyleRecord startup_line_style() {
+  StyleRecord s = theme::body_primary_style();
+  s.padding.top = 10;
+  s.padding.bottom = 10;
+  return s;
 }
 
 }  // namespace vek::app::settings

@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,10 +15,13 @@
 #include <vector>
 
 #include "app/logic/main/workers/usage.h"
+#include "app/logic/platform/opener.h"
 #include "app/logic/settings/data_dir_scan.h"
 #include "app/logic/state/flow_records.h"
+#include "app/logic/theme/style_record.h"
 #include "core/datetime.h"
 #include "data/repo/storage_stats.h"
+#include "reactive/reactive.h"
 
 namespace vek::app::settings {
 
@@ -57,8 +62,8 @@ struct KindRow {
   std::string size;
   friend bool operator==(const KindRow&, const KindRow&) = default;
 };
-std::vector<KindRow> storage_kind_rows(std::span<const DataDirKind> kinds, std::span<const DataDirEntry> entries,
-                                       uint64_t total);
+std::vector<KindRow> storage_kind_rows(std::span<const DataDirKind> kinds,
+                                       std::span<const DataDirEntry> entries, uint64_t total);
 // Every kind, in its order, against the scan's total (at least 1).
 std::vector<KindRow> storage_kind_rows(const DataDirScan& scan);
 
@@ -112,5 +117,47 @@ std::vector<UsageTableRow> stage_rows();
 std::vector<UsageValueRow> round_trip_rows();
 // "Counters reset when Vek restarts. Scanned 3:07:42 PM in 1234 ms." in local time.
 std::string counters_footnote(core::Instant finished_at, std::chrono::nanoseconds elapsed);
+
+// The section's three actions; a missing one disables its button.
+using UsageAction = std::shared_ptr<const std::function<void()>>;
+struct UsageActions {
+  UsageAction rescan;
+  UsageAction compact;
+  UsageAction prune;
+};
+
+// What the section reads: the latest measurement (null before the first), the busy flag
+// every action sets, the last maintenance outcome, the start-up line, the window's caches
+// (counted once per build) and the opener of "Show data folder".
+struct UsageInputs {
+  reactive::Signal<std::shared_ptr<const main::UsageSnapshot>> report;
+  reactive::Signal<bool> busy;
+  reactive::Signal<std::optional<state::MaintenanceResult>> outcome;
+  UsageActions actions;
+  reactive::Signal<std::optional<std::string>> last_startup;
+  std::function<CacheCounts()> caches;
+  std::shared_ptr<platform::Opener> opener;
+};
+
+// Runs `start` unless an action is already running, marking the section busy first; two
+// quick clicks start one job. The job's finish clears the flag.
+void start_if_idle(const reactive::Signal<bool>& busy, const std::function<void()>& start);
+
+// Looks.
+theme::StyleRecord usage_subheading_style();   // body, title weight, 16 above, 6 below
+theme::StyleRecord usage_footnote_style();     // caption, wrapping within 560 px
+theme::StyleRecord usage_value_row_style();    // wraps on a narrow page
+theme::StyleRecord usage_value_label_style();  // 200 px
+theme::StyleRecord usage_value_text_style();
+theme::StyleRecord usage_panel_style(bool padded_below);  // 24 px below when padded
+theme::StyleRecord folder_row_style();
+theme::StyleRecord backups_block_style();  // 8 px above
+theme::StyleRecord folder_path_style();
+theme::StyleRecord storage_bar_track_style();
+theme::StyleRecord storage_bar_fill_style(double fraction);
+theme::StyleRecord fixed_value_text_style();  // 84 px
+theme::StyleRecord usage_actions_row_style();
+theme::StyleRecord database_status_style(bool failed);
+theme::StyleRecord startup_line_style();
 
 }  // namespace vek::app::settings
