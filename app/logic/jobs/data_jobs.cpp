@@ -48,7 +48,10 @@ void finish_maintenance(const MaintenanceEnv& env, state::MaintenanceResult resu
       stats.measured_at = u.measured_at;
     }
   }
-  env.job.mailbox.write([&](main::UiMailbox& m) { m.storage_stats.put(stats); });
+  env.job.mailbox.write([&](main::UiMailbox& m) {
+    m.storage_stats.put(stats);
+    m.usage_report.put(main::current_usage(env.usage));
+  });
 }
 
 Result<uint64_t, std::string> wipe(const data::SqliteRepository& repo) {

@@ -330,6 +330,8 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   s.flows.tracking_dialog_request =
       b.signal("tracking_dialog_request", std::optional<TrackingDialogRequest>());
   s.flows.positions_request = b.signal("positions_request", std::optional<std::string>());
+  s.flows.usage_report = b.signal("usage_report", std::shared_ptr<const main::UsageSnapshot>());
+  s.flows.maintenance_outcome = b.signal("maintenance_outcome", std::optional<MaintenanceResult>());
 
   // What the keys reach: the pickers, the list on screen, page modes and requests.
   s.nav.symbol_palette_open = b.signal("symbol_palette_open", false);

@@ -67,7 +67,8 @@ class AgentPresence;
 namespace vek::app::main {
 template <class T>
 struct Locked;
-}
+struct UsageSnapshot;
+}  // namespace vek::app::main
 namespace vek::app::platform {
 class FileChooser;
 class UiWaker;
@@ -472,6 +473,10 @@ struct FlowState {
   // Asks the positions drawer to open for an account; honoured once per id, for a listed
   // snapshot-tracked account.
   Signal<std::optional<std::string>> positions_request;
+  // The settings window's latest usage measurement (null before the first) and the last
+  // maintenance outcome of the session.
+  Signal<std::shared_ptr<const main::UsageSnapshot>> usage_report;
+  Signal<std::optional<MaintenanceResult>> maintenance_outcome;
 };
 
 // The notes page's flags and the one-shot commands its editor takes.

@@ -68,7 +68,10 @@ void install_setting_launchers(state::JobSlots& j, const JobLauncherInputs& in) 
       [rt, env](bool enabled) { rt.spawn([env, enabled] { jobs::encryption_toggle_job(env, enabled); }); });
   if (in.usage) {
     j.measure_usage = launcher<void()>([rt, env, usage = in.usage] {
-      rt.spawn([env, usage] { measure_usage(usage, env.mailbox.waker, *env.repo, env.env); });
+      rt.spawn([env, usage] {
+        measure_usage(usage, env.mailbox.waker, *env.repo, env.env);
+        env.mailbox.write([&](UiMailbox& m) { m.usage_report.put(current_usage(usage)); });
+      });
     });
   }
   // One key's writes in order: two quick flips of a switch store the last one.

@@ -320,7 +320,12 @@ void apply_flow_results(DrainContext& ctx, UiMailbox& m) {
     s.flows.storage_stats.set(std::make_shared<const state::StorageStats>(std::move(*stats)));
     s.flows.maintenance_running.set(false);
   }
+  if (auto report = m.usage_report.take()) {
+    s.flows.usage_report.set(std::move(*report));
+    s.flows.maintenance_running.set(false);
+  }
   if (auto result = m.maintenance_result.take()) {
+    s.flows.maintenance_outcome.set(*result);
     std::string message = maintenance_message(*result);
     s.flows.maintenance_message.set(message);
     if (std::holds_alternative<state::MaintenanceFailed>(*result)) {

@@ -23,6 +23,7 @@
 
 #include "agent/ui_bridge.h"
 #include "app/logic/activity/activity.h"
+#include "app/logic/main/workers/usage.h"
 #include "app/logic/platform/ui_waker.h"
 #include "app/logic/state/flow_records.h"
 #include "core/chart/workspace.h"
@@ -179,6 +180,8 @@ struct UiMailbox {
   Latest<std::optional<std::string>> update_check_message;
   Latest<std::optional<std::string>> connection_notice;
   Latest<std::string> brokerage_user;  // the registered brokerage user's id
+  // The usage section's newest measurement.
+  Latest<std::shared_ptr<const UsageSnapshot>> usage_report;
   // The answers of off-thread work, applied in the order they were posted.
   std::vector<std::function<void()>> finished_work;
 };

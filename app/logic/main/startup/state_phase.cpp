@@ -211,8 +211,12 @@ void start_startup_tasks(StartupContext& ctx, const Platform& p) {
   env.repo = ctx.repository;
   env.mailbox = w.mailbox;
   env.env = p.env;
-  install_job_launchers(*w.state, JobLauncherInputs{ctx.runtime_handle, env, nullptr, reload});
-  install_loader_launchers(*w.state, state_phase_detail::loader_inputs(ctx, p, env));
+  // One measurement record for the settings window's usage section and the maintenance jobs.
+  auto usage = std::make_shared<UsageShared>();
+  install_job_launchers(*w.state, JobLauncherInputs{ctx.runtime_handle, env, usage, reload});
+  LoaderLauncherInputs loaders = state_phase_detail::loader_inputs(ctx, p, env);
+  loaders.usage = usage;
+  install_loader_launchers(*w.state, loaders);
 
   if (!p.startup_tasks) {
     // Nothing else would ever let the loop's first cycle start.

@@ -23,6 +23,13 @@ std::optional<ProcessMemory> process_memory() {
                        static_cast<uint64_t>(usage.ru_maxrss) * 1024};
 }
 
+std::shared_ptr<const UsageSnapshot> current_usage(const UsageHandle& usage) {
+  if (!usage) return nullptr;
+  std::lock_guard lock(usage->mu);
+  if (!usage->value) return nullptr;
+  return std::make_shared<const UsageSnapshot>(*usage->value);
+}
+
 void measure_usage(const UsageHandle& usage, const std::shared_ptr<platform::UiWaker>& waker,
                    const data::SqliteRepository& repo, const data::Env& env) {
   const auto started = std::chrono::steady_clock::now();

@@ -53,6 +53,9 @@ using UsageHandle = std::shared_ptr<UsageShared>;
 // Resident size from /proc/self/statm and the peak from getrusage; none when either fails.
 std::optional<ProcessMemory> process_memory();
 
+// A copy of the latest measurement for the window; null before the first.
+std::shared_ptr<const UsageSnapshot> current_usage(const UsageHandle& usage);
+
 // Measures and replaces the measured fields (the maintenance outcome stays), then wakes the
 // window. Blocking (it walks the folder): run it as a job on the runtime. Never fails as
 // a whole: each part that fails keeps its failure text.

@@ -76,6 +76,7 @@ SettingsContext run_context(const state::AppState& s, const SettingsFrameSignals
   ctx.agents = run_agents_inputs(s);
   ctx.sync = run_sync_inputs(s);
   ctx.about = run_about_inputs(s);
+  ctx.usage = run_usage_inputs(s);
   ctx.keys = s.keys;
   ctx.workspace_list = s.chart.workspace_list;
   return ctx;

@@ -23,6 +23,7 @@
 #include "app/logic/views/settings/sections.h"
 #include "app/logic/views/settings/sync.h"
 #include "app/logic/views/settings/tags.h"
+#include "app/logic/views/settings/usage.h"
 #include "core/keymap/keymap.h"
 #include "reactive/reactive.h"
 
@@ -87,6 +88,7 @@ struct SettingsContext {
   std::optional<std::filesystem::path> keymap_folder;
   // The saved chart workspaces; the export and import jobs are the shared handles'.
   reactive::Signal<std::vector<data::repo::WorkspaceSummary>> workspace_list;
+  UsageInputs usage;
 };
 // The run's context for the page's signals.
 SettingsContext run_context(const state::AppState& s, const SettingsFrameSignals& f);

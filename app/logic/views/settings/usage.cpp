@@ -226,6 +226,33 @@ std::string counters_footnote(core::Instant finished_at, std::chrono::nanosecond
   return "Counters reset when Vek restarts. Scanned " + time + " in " + std::to_string(ms) + " ms.";
 }
 
+UsageInputs run_usage_inputs(const state::AppState& s) {
+  UsageInputs in;
+  in.report = s.flows.usage_report;
+  in.busy = s.flows.maintenance_running;
+  in.outcome = s.flows.maintenance_outcome;
+  const auto present = [](const state::Launcher<void()>& l) -> UsageAction { return l && *l ? l : nullptr; };
+  const state::JobSlots& jobs = s.shared->callbacks.jobs;
+  in.actions = {present(jobs.measure_usage), present(jobs.compact_database), present(jobs.prune_orphans)};
+  in.last_startup = s.status.startup_time_line;
+  in.caches = [loaded = s.loaded] {
+    CacheCounts c;
+    if (const auto periods = loaded.fundamentals_periods.get_untracked()) {
+      c.fundamentals_symbols = periods->size();
+      for (const auto& [symbol, list] : *periods) c.periods += list.size();
+    }
+    if (const auto filings = loaded.fundamentals_filings.get_untracked())
+      for (const auto& [symbol, list] : *filings) c.filings += list.size();
+    if (const auto overviews = loaded.overviews.get_untracked()) c.overviews = overviews->size();
+    if (const auto quotes = loaded.market_snapshots.get_untracked()) c.live_quotes = quotes->size();
+    if (const auto events = loaded.market_events.get_untracked())
+      for (const auto& [symbol, entry] : *events) c.market_events += entry.events.size();
+    if (const auto bars = loaded.price_bars.get_untracked()) c.detail_bars = bars->bars.size();
+    return c;
+  };
+  return in;
+}
+
 void start_if_idle(const reactive::Signal<bool>& busy, const std::function<void()>& start) {
   if (busy.get_untracked()) return;
   busy.set(true);

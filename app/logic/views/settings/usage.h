@@ -16,6 +16,7 @@
 
 #include "app/logic/main/workers/usage.h"
 #include "app/logic/platform/opener.h"
+#include "app/logic/state/app_state.h"
 #include "app/logic/settings/data_dir_scan.h"
 #include "app/logic/state/flow_records.h"
 #include "app/logic/theme/style_record.h"
@@ -138,6 +139,10 @@ struct UsageInputs {
   std::function<CacheCounts()> caches;
   std::shared_ptr<platform::Opener> opener;
 };
+
+// The window's: its measurement, busy flag and outcome, the usage launchers, the start-up
+// line and the counts of its caches.
+UsageInputs run_usage_inputs(const state::AppState& s);
 
 // Runs `start` unless an action is already running, marking the section busy first; two
 // quick clicks start one job. The job's finish clears the flag.

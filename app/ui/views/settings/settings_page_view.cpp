@@ -32,6 +32,7 @@
 #include "app/ui/views/settings/privacy_view.h"
 #include "app/ui/views/settings/rows_view.h"
 #include "app/ui/views/settings/section_parts.h"
+#include "app/ui/views/settings/usage_view.h"
 #include "app/ui/views/settings/sections_view.h"
 #include "app/ui/views/settings/sync_view.h"
 #include "app/ui/views/settings/tags_view.h"
@@ -333,6 +334,14 @@ toolkit::View* section_pages(const SettingsContext& ctx, SettingsSection section
     case SettingsSection::AiAgents: frame->add(agents_section(ctx)); break;
     case SettingsSection::Network: frame->add(network_page(ctx)); break;
     case SettingsSection::Charts: frame->add(charts_page(ctx)); break;
+    case SettingsSection::Usage: {
+      app::settings::UsageInputs in = ctx.usage;
+      if (!in.opener) in.opener = std::make_shared<platform::DesktopOpener>();
+      // Opening the section measures unless a measurement is already shown or running.
+      if (!in.report.get_untracked() && in.actions.rescan) logic::start_if_idle(in.busy, *in.actions.rescan);
+      frame->add(usage_page(in));
+      break;
+    }
     case SettingsSection::Sync: frame->add(sync_section(ctx)); break;
     case SettingsSection::About: frame->add(about_section(ctx)); break;
     default: {
