@@ -3,8 +3,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "app/logic/main/effects/classifications_watch.h"
 #include "app/logic/main/effects/notes_refresh.h"
@@ -145,6 +148,13 @@ TEST(DataDirScan, KindsByExactName) {
       {"notes", true, DataDirKind::Other},
       {"vek.db", true, DataDirKind::Other},
       {"vek.db.damaged-1", false, DataDirKind::RecoveryArtifact},
+      {"Vek.db.lock", false, DataDirKind::Other},
+      {"local.toml", false, DataDirKind::Config},
+      {"defaults.toml", false, DataDirKind::Config},
+      {"user.toml", true, DataDirKind::Other},
+      {"Index", true, DataDirKind::Other},
+      {"attachments", false, DataDirKind::Other},
+      {"crashes", false, DataDirKind::Other},
   };
   for (const Case& c : cases) EXPECT_EQ(settings::data_dir_kind(c.name, c.dir), c.kind) << c.name;
 }
@@ -191,15 +201,42 @@ TEST(DataDirScan, ALinkNamedLikeTheDatabaseCountsNothing) {
   EXPECT_EQ(scan->total_bytes, 0U);
 }
 
-TEST(DataDirScan, AnUnreadableFolderEndsTheScan) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every folder";
+TEST(DataDirScan, EqualSizesKeepTheListingOrderAndAPipeCountsAsAFile) {
   TempDir dir;
-  write_file(dir.path() / "attachments" / "a", "x");
-  std::filesystem::permissions(dir.path() / "attachments", std::filesystem::perms::none);
+  for (const char* name : {"c", "a", "d", "b"}) write_file(dir.path() / name, "xy");
+  write_file(dir.path() / "vek.db", "larger");
+  ASSERT_EQ(::mkfifo((dir.path() / "agent.sock").c_str(), 0600), 0);
+  std::vector<std::string> listed;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    if (e.path().filename().string().size() == 1) listed.push_back(e.path().filename().string());
+
   auto scan = settings::scan_data_dir(dir.path());
-  std::filesystem::permissions(dir.path() / "attachments", std::filesystem::perms::owner_all);
-  ASSERT_FALSE(scan.ok());
-  EXPECT_NE(scan.error().message.find("attachments"), std::string::npos) << scan.error().message;
+  ASSERT_TRUE(scan.ok()) << scan.error().message;
+  ASSERT_EQ(scan->entries.size(), 6U);
+  EXPECT_EQ(scan->entries[0].name, "vek.db") << "a larger entry always comes first";
+  std::vector<std::string> equal;
+  for (size_t i = 1; i < 5; ++i) equal.push_back(scan->entries[i].name);
+  EXPECT_EQ(equal, listed);
+  EXPECT_EQ(scan->entries[5].name, "agent.sock");
+  EXPECT_EQ(scan->entries[5].kind, DataDirKind::Other);
+  EXPECT_FALSE(scan->entries[5].is_dir);
+  EXPECT_EQ(scan->total_bytes, 14U);
+}
+
+TEST(DataDirScan, AnUnlistableAttachmentsFolderOrSubfolderEndsTheScan) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root lists every folder";
+  TempDir dir;
+  write_file(dir.path() / "vek.db", "db");
+  write_file(dir.path() / "attachments" / "2026" / "a", "x");
+  for (const std::filesystem::path& locked :
+       {dir.path() / "attachments", dir.path() / "attachments" / "2026"}) {
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    auto scan = settings::scan_data_dir(dir.path());
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+    ASSERT_FALSE(scan.ok()) << "no partial list for " << locked;
+    EXPECT_NE(scan.error().message.find(locked.filename().string()), std::string::npos)
+        << scan.error().message;
+  }
 }
 
 // The watch task over a channel the test publishes on, so every wake-up is the test's.
