@@ -174,23 +174,30 @@ TEST(UsageMemory, UnavailableFiguresAndCacheCounts) {
 }
 
 TEST(UsageSessionCounters, StagesRoundTripsAndTheFootnote) {
-  // The process's table: this executable never runs the stages it reads here.
   const auto rows = stage_rows();
-  ASSERT_EQ(rows.size(), 7U);
+  ASSERT_EQ(rows.size(), 7U) << "every stage, run or not";
   EXPECT_EQ(rows[0].label, "Security open, first data");
+  EXPECT_EQ(rows[5].label, "UI mailbox drain");
   EXPECT_EQ(rows[6].label, "Overview widget derivation");
-  EXPECT_EQ(rows[2].cells, (std::vector<UsageCell>{{"0", true}, {"—", true}, {"—", true}, {"—", true}}))
-      << "a stage that never ran";
+  EXPECT_EQ(&perf::ui_mailbox_drain(), &perf::stage(perf::PerfStage::UiMailboxDrain))
+      << "the drain records where the section reads";
 
-  perf::PerfMetric& drain = perf::stage(perf::PerfStage::UiMailboxDrain);
-  const uint64_t before = drain.count();
-  EXPECT_EQ(&perf::ui_mailbox_drain(), &drain) << "the drain records where the section reads";
-  if (before == 0) {
-    for (uint64_t ms : {3, 3, 4}) drain.add(ms);
-    EXPECT_EQ(stage_rows()[5].cells,
-              (std::vector<UsageCell>{{"3", true}, {"4 ms", false}, {"3 ms", false}, {"4 ms", false}}))
-        << "10 ms over 3 runs averages 3 ms";
-  }
+  perf::PerfMetric fresh("fresh");
+  EXPECT_EQ(stage_row("Fresh", fresh).cells,
+            (std::vector<UsageCell>{{"0", true}, {"—", true}, {"—", true}, {"—", true}}))
+      << "a stage that never ran";
+  perf::PerfMetric once("once");
+  once.add(7);
+  EXPECT_EQ(stage_row("Once", once).cells,
+            (std::vector<UsageCell>{{"1", true}, {"7 ms", false}, {"7 ms", false}, {"7 ms", false}}));
+  perf::PerfMetric three("three");
+  for (uint64_t ms : {3, 4, 3}) three.add(ms);
+  EXPECT_EQ(stage_row("Three", three).cells,
+            (std::vector<UsageCell>{{"3", true}, {"3 ms", false}, {"3 ms", false}, {"4 ms", false}}))
+      << "10 ms over 3 runs averages 3 ms";
+  perf::PerfMetric many("many");
+  for (int i = 0; i < 1200; ++i) many.add(1);
+  EXPECT_EQ(stage_row("Many", many).cells[0].text, "1,200");
 
   const auto trips = round_trip_rows();
   ASSERT_EQ(trips.size(), 3U);

@@ -187,20 +187,21 @@ std::vector<UsageValueRow> cache_rows(const CacheCounts& c) {
   };
 }
 
+UsageTableRow stage_row(std::string_view label, const perf::PerfMetric& metric) {
+  const uint64_t runs = metric.count();
+  UsageTableRow row{std::string(label), {{grouped(runs), true}}};
+  if (runs == 0) {
+    for (int i = 0; i < 3; ++i) row.cells.push_back({std::string(kDash), true});
+    return row;
+  }
+  for (uint64_t ms : {metric.last_ms(), metric.total_ms() / runs, metric.max_ms()})
+    row.cells.push_back({std::to_string(ms) + " ms", false});
+  return row;
+}
+
 std::vector<UsageTableRow> stage_rows() {
   std::vector<UsageTableRow> rows;
-  for (perf::PerfStage s : perf::kPerfStages) {
-    const perf::PerfMetric& m = perf::stage(s);
-    const uint64_t runs = m.count();
-    UsageTableRow row{std::string(perf::stage_label(s)), {{grouped(runs), true}}};
-    if (runs == 0) {
-      for (int i = 0; i < 3; ++i) row.cells.push_back({std::string(kDash), true});
-    } else {
-      for (uint64_t ms : {m.last_ms(), m.total_ms() / runs, m.max_ms()})
-        row.cells.push_back({std::to_string(ms) + " ms", false});
-    }
-    rows.push_back(std::move(row));
-  }
+  for (perf::PerfStage s : perf::kPerfStages) rows.push_back(stage_row(perf::stage_label(s), perf::stage(s)));
   return rows;
 }
 
@@ -332,6 +333,7 @@ StyleRecord backups_block_style() {
 
 StyleRecord folder_path_style() {
   StyleRecord s = theme::caption_secondary_style();
+  s.flex_grow = 1;
   s.flex_shrink = 1;
   s.min_width = Length::px(0);
   s.text_overflow = theme::TextOverflow::Wrap;

@@ -15,9 +15,10 @@
 #include <vector>
 
 #include "app/logic/main/workers/usage.h"
+#include "app/logic/perf/perf.h"
 #include "app/logic/platform/opener.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/settings/data_dir_scan.h"
+#include "app/logic/state/app_state.h"
 #include "app/logic/state/flow_records.h"
 #include "app/logic/theme/style_record.h"
 #include "core/datetime.h"
@@ -112,8 +113,10 @@ struct CacheCounts {
 std::vector<UsageValueRow> memory_rows(const std::optional<main::ProcessMemory>& memory);
 std::vector<UsageValueRow> cache_rows(const CacheCounts& counts);
 
-// The seven stages from the process's timing table (Runs, Last, Avg, Max), "—" for a stage
-// that never ran.
+// A stage's row (Runs, Last, Avg, Max) from one reading of its counter, "—" for a stage that
+// never ran.
+UsageTableRow stage_row(std::string_view label, const perf::PerfMetric& metric);
+// The seven stages of the process's timing table, in their order.
 std::vector<UsageTableRow> stage_rows();
 std::vector<UsageValueRow> round_trip_rows();
 // "Counters reset when Vek restarts. Scanned 3:07:42 PM in 1234 ms." in local time.
@@ -138,6 +141,9 @@ struct UsageInputs {
   reactive::Signal<std::optional<std::string>> last_startup;
   std::function<CacheCounts()> caches;
   std::shared_ptr<platform::Opener> opener;
+  // The timing table and round trips, read once per build; the process's when unset.
+  std::function<std::vector<UsageTableRow>()> stages;
+  std::function<std::vector<UsageValueRow>()> round_trips;
 };
 
 // The window's: its measurement, busy flag and outcome, the usage launchers, the start-up
