@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/perf/perf.h"
 #include "app/logic/views/settings/usage.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/toolkit/view.h"
@@ -45,7 +46,8 @@ app::settings::DataDirEntry entry(std::string name, uint64_t size, DataDirKind k
 std::shared_ptr<const app::main::UsageSnapshot> report_of(const UsageShot& shot) {
   auto report = std::make_shared<app::main::UsageSnapshot>();
   if (shot.scan_failed) {
-    report->data_dir = Err(app::main::UsageError{"/home/you/.local/share/vek/attachments: Permission denied"});
+    report->data_dir =
+        Err(app::main::UsageError{"/home/you/.local/share/vek/attachments: Permission denied"});
   } else {
     app::settings::DataDirScan scan;
     scan.root = "/home/you/.local/share/vek";
@@ -69,9 +71,9 @@ std::shared_ptr<const app::main::UsageSnapshot> report_of(const UsageShot& shot)
     stats.page_size = 4096;
     stats.page_count = 12'390;
     stats.freelist_count = 1'420;
-    const char* names[] = {"prices",    "intraday_bars", "transactions", "filings",  "fundamental_periods",
-                           "holdings",  "market_events", "audit_log",    "securities", "notes_index",
-                           "tags",      "accounts"};
+    const char* names[] = {"prices",   "intraday_bars", "transactions", "filings",    "fundamental_periods",
+                           "holdings", "market_events", "audit_log",    "securities", "notes_index",
+                           "tags",     "accounts"};
     uint64_t bytes = 18 * kMB;
     uint64_t rows = 412'880;
     for (const char* name : names) {
@@ -106,6 +108,34 @@ logic::UsageInputs usage_inputs(const UsageShot& shot) {
     c.holdings_rows = 64;
     c.detail_bars = 5'030;
     return c;
+  };
+  // A session that opened a few securities; the process's own table varies with what the
+  // gallery drew before.
+  in.stages = [] {
+    struct Runs {
+      perf::PerfStage stage;
+      std::vector<uint64_t> ms;
+    };
+    const Runs runs[] = {
+        {perf::PerfStage::SecurityOpenFirstData, {42, 18, 25}},
+        {perf::PerfStage::SecurityOpenComplete, {310, 188, 240}},
+        {perf::PerfStage::FundamentalsFromCache, {9, 4}},
+        {perf::PerfStage::FundamentalsNetworkRefresh, {}},
+        {perf::PerfStage::PortfolioSnapshotRebuild, {64, 31, 29, 30}},
+        {perf::PerfStage::UiMailboxDrain, std::vector<uint64_t>(1'284, 1)},
+        {perf::PerfStage::OverviewWidgetDerivation, {6, 3, 4}},
+    };
+    std::vector<logic::UsageTableRow> rows;
+    for (const Runs& r : runs) {
+      perf::PerfMetric metric(perf::stage_label(r.stage));
+      for (uint64_t ms : r.ms) metric.add(ms);
+      rows.push_back(logic::stage_row(perf::stage_label(r.stage), metric));
+    }
+    return rows;
+  };
+  in.round_trips = [] {
+    return std::vector<logic::UsageValueRow>{
+        {"Company overview fetches", "3"}, {"Price history fetches", "3"}, {"Fundamentals refreshes", "0"}};
   };
   return in;
 }
@@ -144,7 +174,8 @@ void settings_usage_sheet(toolkit::View& page) {
   UsageShot failed_action;
   failed_action.outcome = state::MaintenanceFailed{"database is locked"};
   row->add(captioned(QStringLiteral("action-failed"), usage_column(failed_action, 640)));
-  row->add(captioned(QStringLiteral("narrow-720: the page column of a 720 px window"), usage_column(compacted, 460)));
+  row->add(captioned(QStringLiteral("narrow-720: the page column of a 720 px window"),
+                     usage_column(compacted, 460)));
   page.add(row);
 }
 

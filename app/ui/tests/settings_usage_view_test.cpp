@@ -96,27 +96,33 @@ TEST_F(SettingsUsageSection, ThePlaceholderWaitsForTheFirstReport) {
   EXPECT_EQ(text(QStringLiteral("settings-usage-measuring")), QString::fromUtf8(logic::kUsageMeasuring));
   in.report.set(measured());
   QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(text(QStringLiteral("settings-usage-size")), QStringLiteral("2.0 KB on disk"));
   EXPECT_EQ(one(QStringLiteral("settings-usage-measuring")), nullptr);
   EXPECT_NE(one(QStringLiteral("settings-usage-database")), nullptr);
+  EXPECT_TRUE(disabled(QStringLiteral("settings-usage-prune"))) << "no prune callback, greyed for good";
+  EXPECT_FALSE(disabled(QStringLiteral("settings-usage-compact")));
   EXPECT_EQ(text(QStringLiteral("settings-usage-startup")), QStringLiteral("Last startup: Never"));
   in.last_startup.set(std::string("640 ms — 2026-03-05 09:14"));
   QApplication::processEvents();
-  EXPECT_EQ(text(QStringLiteral("settings-usage-startup")), QStringLiteral("Last startup: 640 ms — 2026-03-05 09:14"))
+  EXPECT_EQ(text(QStringLiteral("settings-usage-startup")),
+            QStringLiteral("Last startup: 640 ms — 2026-03-05 09:14"))
       << "the start-up line follows its signal without a rebuild";
 }
 
 TEST_F(SettingsUsageSection, CompactGreysEveryActionAndShowsWorkingUntilTheOutcome) {
   in.report.set(measured());
+  in.actions.prune = std::make_shared<const std::function<void()>>([] {});
   build();
   EXPECT_FALSE(disabled(QStringLiteral("settings-usage-compact")));
-  EXPECT_TRUE(disabled(QStringLiteral("settings-usage-prune"))) << "no prune callback";
+  EXPECT_FALSE(disabled(QStringLiteral("settings-usage-prune")));
   EXPECT_FALSE(disabled(QStringLiteral("settings-usage-rescan")));
 
   click(one(QStringLiteral("settings-usage-compact")));
   EXPECT_EQ(compacts, 1);
   EXPECT_TRUE(in.busy.get_untracked());
   EXPECT_TRUE(disabled(QStringLiteral("settings-usage-compact")));
+  EXPECT_TRUE(disabled(QStringLiteral("settings-usage-prune"))) << "either action greys both";
   EXPECT_TRUE(disabled(QStringLiteral("settings-usage-rescan")));
   EXPECT_EQ(text(QStringLiteral("settings-usage-status")), QStringLiteral("Working…"));
   click(one(QStringLiteral("settings-usage-compact")));
@@ -125,7 +131,8 @@ TEST_F(SettingsUsageSection, CompactGreysEveryActionAndShowsWorkingUntilTheOutco
   in.outcome.set(app::state::MaintenanceResult(app::state::MaintenanceFailed{"database is locked"}));
   in.busy.set(false);
   QApplication::processEvents();
-  EXPECT_EQ(text(QStringLiteral("settings-usage-status")), QStringLiteral("Action failed: database is locked"));
+  EXPECT_EQ(text(QStringLiteral("settings-usage-status")),
+            QStringLiteral("Action failed: database is locked"));
   EXPECT_FALSE(disabled(QStringLiteral("settings-usage-compact")));
   click(one(QStringLiteral("settings-usage-rescan")));
   EXPECT_EQ(rescans, 1);

@@ -32,10 +32,10 @@
 #include "app/ui/views/settings/privacy_view.h"
 #include "app/ui/views/settings/rows_view.h"
 #include "app/ui/views/settings/section_parts.h"
-#include "app/ui/views/settings/usage_view.h"
 #include "app/ui/views/settings/sections_view.h"
 #include "app/ui/views/settings/sync_view.h"
 #include "app/ui/views/settings/tags_view.h"
+#include "app/ui/views/settings/usage_view.h"
 
 namespace vek::app::ui::settings {
 
@@ -109,6 +109,7 @@ QWidget* settings_page(const state::AppState& s) {
   in.context = app::settings::run_context(s, in.frame);
   in.context.notes.opener = std::make_shared<platform::DesktopOpener>();
   in.context.about.card.opener = in.context.notes.opener;
+  in.context.usage.opener = in.context.notes.opener;
   in.context.about.card.relaunch = relaunch_into_update;
   in.save = app::settings::run_save_actions();
   in.status = {s.status.sync_alert, s.status.release_status, s.status.update_flow_state};
@@ -335,8 +336,7 @@ toolkit::View* section_pages(const SettingsContext& ctx, SettingsSection section
     case SettingsSection::Network: frame->add(network_page(ctx)); break;
     case SettingsSection::Charts: frame->add(charts_page(ctx)); break;
     case SettingsSection::Usage: {
-      app::settings::UsageInputs in = ctx.usage;
-      if (!in.opener) in.opener = std::make_shared<platform::DesktopOpener>();
+      const app::settings::UsageInputs& in = ctx.usage;
       // Opening the section measures unless a measurement is already shown or running.
       if (!in.report.get_untracked() && in.actions.rescan) logic::start_if_idle(in.busy, *in.actions.rescan);
       frame->add(usage_page(in));

@@ -1,6 +1,10 @@
 #include "app/ui/views/settings/usage_view.h"
 
+#include <QBoxLayout>
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,9 +24,11 @@ namespace usage_view_detail {
 
 namespace logic = app::settings;
 using app::components::CellTone;
+constexpr int kBarParts = 10'000;
 
 toolkit::View* column(const char* name, bool padded_below) {
-  auto* c = toolkit::box(toolkit::Axis::Column, [padded_below] { return logic::usage_panel_style(padded_below); });
+  auto* c =
+      toolkit::box(toolkit::Axis::Column, [padded_below] { return logic::usage_panel_style(padded_below); });
   c->setObjectName(QString::fromUtf8(name));
   return c;
 }
@@ -43,10 +49,12 @@ void add_rows(toolkit::View* host, const std::vector<logic::UsageValueRow>& rows
 }
 
 QWidget* table(std::string header, std::vector<std::string> columns, float label_width, float width,
-               const std::vector<logic::UsageTableRow>& rows) {
+               const std::vector<logic::UsageTableRow>& rows,
+               std::optional<std::vector<float>> min_widths = {}) {
   app::components::MiniTable t;
   t.label_header = std::move(header);
   t.widths = std::vector<float>(columns.size(), width);
+  t.min_widths = std::move(min_widths);
   t.columns = std::move(columns);
   t.label_width = label_width;
   for (const auto& row : rows) {
@@ -68,7 +76,16 @@ toolkit::View* kind_row(const logic::KindRow& row) {
   r->setObjectName(QStringLiteral("settings-usage-kind"));
   r->add(toolkit::label(row.label, logic::usage_value_label_style));
   auto* track = toolkit::box(toolkit::Axis::Row, logic::storage_bar_track_style);
-  track->add(toolkit::box(toolkit::Axis::Row, [f = row.fraction] { return logic::storage_bar_fill_style(f); }));
+  track->add(
+      toolkit::box(toolkit::Axis::Row, [f = row.fraction] { return logic::storage_bar_fill_style(f); }));
+  track->add(toolkit::grow_spacer());
+  // The fill's share of the track: its percent width as the two boxes' stretch, in
+  // hundredths of a percent so a third of the total is a third of the track.
+  if (auto* l = qobject_cast<QBoxLayout*>(track->layout())) {
+    const int fill = static_cast<int>(std::lround(std::clamp(row.fraction, 0.0, 1.0) * kBarParts));
+    l->setStretch(0, fill);
+    l->setStretch(1, kBarParts - fill);
+  }
   r->add(track);
   r->add(toolkit::label(row.size, logic::fixed_value_text_style));
   return r;
@@ -84,9 +101,9 @@ toolkit::View* storage_panel(const logic::UsageInputs& in, const app::main::Usag
   const app::settings::DataDirScan& scan = *report.data_dir;
   auto* panel = column("settings-usage-storage", true);
   panel->add(group_heading("Storage"));
-  auto* folder = toolkit::box(toolkit::Axis::Flow, logic::folder_row_style);
+  auto* folder = toolkit::box(toolkit::Axis::Row, logic::folder_row_style);
   const std::string path = core::unicode::to_valid_utf8(scan.root.string());
-  auto* shown = toolkit::label(path, logic::folder_path_style);
+  auto* shown = wrapped(path, logic::folder_path_style);
   shown->setObjectName(QStringLiteral("settings-usage-folder"));
   folder->add(shown);
   auto* open = labelled_button("Show data folder", components::ButtonVariant::Secondary,
@@ -101,11 +118,15 @@ toolkit::View* storage_panel(const logic::UsageInputs& in, const app::main::Usag
     auto* backups = toolkit::box(toolkit::Axis::Column, logic::backups_block_style);
     backups->setObjectName(QStringLiteral("settings-usage-backups"));
     backups->add(subheading(block->title));
-    backups->add(table("File", {"Kind", "Size", "Modified"}, 260, 110, block->rows));
-    backups->add(footnote(
-        "Vek keeps the previous encrypted blob as a rolling backup and preserves any database it replaced during "
-        "recovery. Older recovery artifacts can be removed from the data folder once the current database is known "
-        "good."));
+    // A narrow page narrows the file names before the kind and the date.
+    backups->add(
+        table("File", {"Kind", "Size", "Modified"}, 260, 110, block->rows, std::vector<float>{108, 64, 84}));
+    backups->add(
+        footnote("Vek keeps the previous encrypted blob as a rolling backup and preserves any database it "
+                 "replaced during "
+                 "recovery. Older recovery artifacts can be removed from the data folder once the current "
+                 "database is known "
+                 "good."));
     panel->add(backups);
   }
   return panel;
@@ -120,7 +141,8 @@ toolkit::View* database_panel(const logic::UsageInputs& in, const app::main::Usa
   }
   auto* panel = column("settings-usage-database", true);
   panel->add(group_heading("Database"));
-  const auto figures = logic::database_figures(*report.storage, report.data_dir ? &*report.data_dir : nullptr);
+  const auto figures =
+      logic::database_figures(*report.storage, report.data_dir ? &*report.data_dir : nullptr);
   add_rows(panel, figures.values);
   panel->add(subheading("Largest tables"));
   panel->add(table("Table", {"Rows", "Size", "Share"}, 220, 100, figures.tables));
@@ -146,10 +168,12 @@ toolkit::View* database_panel(const logic::UsageInputs& in, const app::main::Usa
   status->setObjectName(QStringLiteral("settings-usage-status"));
   toolkit::bind_text(status, [in] { return logic::database_status(in.busy.get(), in.outcome.get()).text; });
   panel->add(status);
-  panel->add(footnote(
-      "Compacting checkpoints the write-ahead log and rebuilds the file without its free pages. Pruning deletes "
-      "cached prices, quotes, and intraday bars for securities that are no longer held, pinned, tagged, or charted; "
-      "that data is re-fetched on demand. Both actions are recorded in the audit log."));
+  panel->add(
+      footnote("Compacting checkpoints the write-ahead log and rebuilds the file without its free pages. "
+               "Pruning deletes "
+               "cached prices, quotes, and intraday bars for securities that are no longer held, pinned, "
+               "tagged, or charted; "
+               "that data is re-fetched on demand. Both actions are recorded in the audit log."));
   return panel;
 }
 
@@ -159,9 +183,10 @@ toolkit::View* memory_panel(const logic::UsageInputs& in, const app::main::Usage
   add_rows(panel, logic::memory_rows(report.memory));
   panel->add(subheading("In-memory caches"));
   add_rows(panel, logic::cache_rows(in.caches ? in.caches() : logic::CacheCounts{}));
-  panel->add(footnote(
-      "Caches merge and never evict within a session; the fundamentals map grows with every security, peer set, and "
-      "holdings prewarm the session touches."));
+  panel->add(
+      footnote("Caches merge and never evict within a session; the fundamentals map grows with every "
+               "security, peer set, and "
+               "holdings prewarm the session touches."));
   return panel;
 }
 
@@ -172,9 +197,10 @@ toolkit::View* session_panel(const logic::UsageInputs& in, const app::main::Usag
   startup->setObjectName(QStringLiteral("settings-usage-startup"));
   toolkit::bind_text(startup, [s = in.last_startup] { return logic::last_startup_label(s.get()); });
   panel->add(startup);
-  panel->add(table("Stage", {"Runs", "Last", "Avg", "Max"}, 240, 84, logic::stage_rows()));
+  panel->add(
+      table("Stage", {"Runs", "Last", "Avg", "Max"}, 240, 84, in.stages ? in.stages() : logic::stage_rows()));
   panel->add(subheading("Network round trips this session"));
-  add_rows(panel, logic::round_trip_rows());
+  add_rows(panel, in.round_trips ? in.round_trips() : logic::round_trip_rows());
   panel->add(footnote(logic::counters_footnote(report.measured_at, report.duration)));
   return panel;
 }
@@ -215,7 +241,7 @@ toolkit::View* usage_page(const app::settings::UsageInputs& in) {
   toolkit::dyn_child(body, [in]() -> QWidget* {
     const auto report = in.report.get();
     if (!report) {
-      auto* placeholder = toolkit::label(logic::kUsageMeasuring, app::theme::body_secondary_style);
+      auto* placeholder = toolkit::label(logic::kUsageMeasuring, app::theme::body_secondary_roomy_style);
       placeholder->setObjectName(QStringLiteral("settings-usage-measuring"));
       return placeholder;
     }
