@@ -3,12 +3,16 @@
 // (announced once), and the automatic sync switch on the Sync page reaches the resync
 // scheduler's flag before Save, with Discard turning it back on. A linked user against a
 // loopback brokerage service: the scheduler's first tick, 30 s in on its own clock, resyncs
-// the never-synced user without a toast, and "Resync SnapTrade Now" resyncs with one.
+// the never-synced user without a toast, and "Resync SnapTrade Now" resyncs with one. The
+// Usage page measures the real data folder when first opened ("Measuring…", then its sizes),
+// and Compact runs the real job: "Working…" with every action greyed, then "Compacted
+// database: …" over a new measurement.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QScrollArea>
 #include <QTest>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -16,6 +20,7 @@
 
 #include "app/logic/main/startup/window_wiring.h"
 #include "app/logic/toast/toast.h"
+#include "app/logic/main/workers/usage.h"
 #include "app/logic/update_flow/check.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/main_window.h"
@@ -28,6 +33,7 @@
 #include "data/secrets.h"
 #include "data/tests/fake_http_server.h"
 #include "data/tests/snaptrade_service_rig.h"
+#include "data/text.h"
 
 namespace vek::app::testing {
 namespace {
@@ -77,10 +83,22 @@ std::optional<activity::ActivityEntry> finished_resync(const state::AppState& s,
   return std::nullopt;
 }
 
+// The value beside `label` in the Usage page's shown value rows; empty when none reads it.
+QString usage_value(QWidget& window, const QString& label) {
+  for (QWidget* row : window.findChildren<QWidget*>(QStringLiteral("settings-usage-value"))) {
+    if (!row->isVisible()) continue;
+    const auto labels = row->findChildren<ui::toolkit::TextLabel*>();
+    if (labels.size() == 2 && labels[0]->text() == label) return labels[1]->text();
+  }
+  return {};
+}
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
 }  // namespace settings_sync_about_harness
 using namespace settings_sync_about_harness;
 
-TEST(SettingsSyncAboutEndToEnd, CheckForUpdatesFindsTheNewVersionAndTheSyncSwitchPreviews) {
+TEST(SettingsSyncAboutEndToEnd, CheckForUpdatesFindsTheNewVersionTheSyncSwitchPreviewsAndUsageCompacts) {
   // The service offers this build until the test publishes 0.4.0.
   auto published = std::make_shared<std::atomic<bool>>(false);
   data::testing::FakeHttpServer server;
@@ -142,6 +160,55 @@ TEST(SettingsSyncAboutEndToEnd, CheckForUpdatesFindsTheNewVersionAndTheSyncSwitc
     ASSERT_TRUE(click(shown(window, "settings-discard")));
     EXPECT_TRUE(app.wait_until([&] { return flag->load(); })) << "Discard turns it back on";
     EXPECT_FALSE(s.nav.settings_dirty.get_untracked());
+
+    // Usage: nothing measured before the page first opens; then the real folder's figures.
+    EXPECT_EQ(s.flows.usage_report.get_untracked(), nullptr);
+    s.nav.settings_section.set(std::string("Usage"));
+    ASSERT_TRUE(app.wait_until([&] { return shown(window, "settings-usage-size") != nullptr; }));
+    auto* size = shown<ui::toolkit::TextLabel>(window, "settings-usage-size");
+    ASSERT_NE(size, nullptr);
+    if (!s.flows.usage_report.get_untracked()) {
+      EXPECT_EQ(size->text(), QStringLiteral("Scanning…"));
+      EXPECT_NE(app.find_text(QStringLiteral("Measuring the data directory and database…")), nullptr);
+    }
+    ASSERT_TRUE(app.wait_until([&] { return shown(window, "settings-usage-database") != nullptr; }));
+    const auto first = s.flows.usage_report.get_untracked();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->data_dir.ok()) << first->data_dir.error().message;
+    ASSERT_TRUE(first->storage.ok()) << first->storage.error().message;
+    EXPECT_EQ(std::optional(first->data_dir->root), app.context().data_dir);
+    const auto& entries = first->data_dir->entries;
+    EXPECT_TRUE(std::ranges::any_of(entries, [](const app::settings::DataDirEntry& e) {
+      return e.kind == app::settings::DataDirKind::Database && e.size_bytes > 0;
+    })) << "the seeded vek.db";
+    EXPECT_EQ(size->text(), qs(data::text::human_bytes(first->data_dir->total_bytes) + " on disk"));
+    EXPECT_EQ(usage_value(window, QStringLiteral("Database size")),
+              qs(data::text::human_bytes(first->storage->page_size * first->storage->page_count)));
+
+    // Compact: every action greys at once, then the outcome over a new measurement.
+    ASSERT_TRUE(click(shown(window, "settings-usage-compact")));
+    auto* compact = shown<ui::toolkit::View>(window, "settings-usage-compact");
+    if (s.flows.maintenance_running.get_untracked()) {
+      EXPECT_EQ(shown<ui::toolkit::TextLabel>(window, "settings-usage-status")->text(),
+                QStringLiteral("Working…"));
+      EXPECT_TRUE(compact == nullptr || compact->states().disabled);
+      auto* rescan = shown<ui::toolkit::View>(window, "settings-usage-rescan");
+      EXPECT_TRUE(rescan != nullptr && rescan->states().disabled);
+    }
+    ASSERT_TRUE(app.wait_until([&] {
+      const auto report = s.flows.usage_report.get_untracked();
+      auto* status = shown<ui::toolkit::TextLabel>(window, "settings-usage-status");
+      return report != first && !s.flows.maintenance_running.get_untracked() && status &&
+             status->text().startsWith(QStringLiteral("Compacted database: "));
+    })) << label_of(shown(window, "settings-usage-status")).toStdString();
+    const auto after = s.flows.usage_report.get_untracked();
+    ASSERT_TRUE(after->storage.ok());
+    EXPECT_EQ(after->storage->freelist_count, 0U) << "compaction leaves no free pages";
+    EXPECT_EQ(usage_value(window, QStringLiteral("Database size")),
+              qs(data::text::human_bytes(after->storage->page_size * after->storage->page_count)));
+    EXPECT_EQ(usage_value(window, QStringLiteral("Reclaimable by compacting")),
+              QStringLiteral("0 B (0% free pages)"));
+    EXPECT_FALSE(shown<ui::toolkit::View>(window, "settings-usage-compact")->states().disabled);
   });
   ASSERT_TRUE(run.clean()) << run.error << " status " << run.status;
 }
