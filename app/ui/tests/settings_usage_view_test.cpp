@@ -1,14 +1,18 @@
 // The Usage settings section offscreen over a fixed measurement: the placeholder until the
 // first report, the busy flag greying every action at once with "Working…", and the outcome
-// line afterwards.
+// line afterwards; Show data folder hands the shown path to the opener.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QTest>
 #include <QVBoxLayout>
+#include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
+#include "app/logic/platform/opener.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/views/settings/usage.h"
 #include "app/ui/tests/widget_suite.h"
@@ -20,6 +24,22 @@ namespace vek::app::ui::settings {
 namespace {
 
 namespace logic = app::settings;
+
+class RecordingOpener final : public app::platform::Opener {
+ public:
+  Result<Unit, app::platform::OpenError> open(const app::platform::OpenTarget& target) override {
+    std::lock_guard lock(mu);
+    opened.push_back(target.text);
+    return Unit{};
+  }
+  Result<Unit, app::platform::OpenError> reveal(const std::filesystem::path&) override { return Unit{}; }
+  std::vector<std::string> seen() {
+    std::lock_guard lock(mu);
+    return opened;
+  }
+  std::mutex mu;
+  std::vector<std::string> opened;
+};
 
 class SettingsUsageSection : public test_support::WidgetSuite {
  protected:
@@ -90,7 +110,9 @@ class SettingsUsageSection : public test_support::WidgetSuite {
   QWidget* window = nullptr;
 };
 
-TEST_F(SettingsUsageSection, ThePlaceholderWaitsForTheFirstReport) {
+TEST_F(SettingsUsageSection, ThePlaceholderWaitsForTheFirstReportAndTheFolderOpens) {
+  auto opener = std::make_shared<RecordingOpener>();
+  in.opener = opener;
   build();
   EXPECT_EQ(text(QStringLiteral("settings-usage-size")), QStringLiteral("Scanning…"));
   EXPECT_EQ(text(QStringLiteral("settings-usage-measuring")), QString::fromUtf8(logic::kUsageMeasuring));
@@ -102,6 +124,9 @@ TEST_F(SettingsUsageSection, ThePlaceholderWaitsForTheFirstReport) {
   EXPECT_NE(one(QStringLiteral("settings-usage-database")), nullptr);
   EXPECT_TRUE(disabled(QStringLiteral("settings-usage-prune"))) << "no prune callback, greyed for good";
   EXPECT_FALSE(disabled(QStringLiteral("settings-usage-compact")));
+  click(one(QStringLiteral("settings-usage-show-folder")));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !opener->seen().empty(); }, 2000));
+  EXPECT_EQ(opener->seen(), std::vector<std::string>{"/data"}) << "the folder as shown, through the opener";
   EXPECT_EQ(text(QStringLiteral("settings-usage-startup")), QStringLiteral("Last startup: Never"));
   in.last_startup.set(std::string("640 ms — 2026-03-05 09:14"));
   QApplication::processEvents();
