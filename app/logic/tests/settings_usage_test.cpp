@@ -161,6 +161,9 @@ TEST(UsageMemory, UnavailableFiguresAndCacheCounts) {
   auto known = memory_rows(main::ProcessMemory{1023, 1024});
   EXPECT_EQ(known[0].value, "1023 B");
   EXPECT_EQ(known[1].value, "1.0 KB");
+  auto megabyte = memory_rows(main::ProcessMemory{1'048'575, 1'048'576});
+  EXPECT_EQ(megabyte[0].value, "1024.0 KB") << "one byte short of a megabyte";
+  EXPECT_EQ(megabyte[1].value, "1.0 MB");
 
   CacheCounts counts;
   counts.fundamentals_symbols = 12;
