@@ -19,8 +19,8 @@
 #include <string>
 
 #include "app/logic/main/startup/window_wiring.h"
-#include "app/logic/toast/toast.h"
 #include "app/logic/main/workers/usage.h"
+#include "app/logic/toast/toast.h"
 #include "app/logic/update_flow/check.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/main_window.h"
