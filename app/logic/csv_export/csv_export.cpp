@@ -151,4 +151,13 @@ void export_members_csv(const std::vector<MemberRow>& rows, platform::FileChoose
                 "Exported " + std::to_string(rows.size()) + " members to " + message_file_name(*path));
 }
 
+std::string file_name_part(std::string_view text) {
+  std::string out(text);
+  for (size_t i = 0; i < out.size(); ++i) {
+    const auto c = static_cast<unsigned char>(out[i]);
+    if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f || (i == 0 && c == '.')) out[i] = '-';
+  }
+  return out;
+}
+
 }  // namespace vek::app::csv_export

@@ -71,4 +71,9 @@ std::string members_file_name(std::chrono::year_month_day today);
 void export_members_csv(const std::vector<MemberRow>& rows, platform::FileChooser& chooser,
                         const core::config::LayeredConfig& config, std::chrono::year_month_day today);
 
+// A piece of a suggested file name taken from market data (a symbol): "/", "\\", control
+// characters and a leading "." become "-", so the name stays one plain file in the chosen
+// folder ("BRK/B" gives "BRK-B").
+std::string file_name_part(std::string_view text);
+
 }  // namespace vek::app::csv_export

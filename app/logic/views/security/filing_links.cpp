@@ -37,6 +37,13 @@ std::optional<uint64_t> cik_for_symbol(const FilingsBySymbol& filings, const std
   return it->second->front().cik;
 }
 
+std::optional<uint64_t> cik_for_symbol(const std::map<std::string, std::vector<data::repo::Filing>>& filings,
+                                       const std::string& symbol) {
+  const auto it = filings.find(symbol);
+  if (it == filings.end() || it->second.empty()) return std::nullopt;
+  return it->second.front().cik;
+}
+
 std::optional<SharedLink> filing_index_url(const core::FundamentalPeriod& period,
                                            std::optional<uint64_t> cik) {
   if (period.source != core::PeriodSource::Edgar || !cik || !period.accession) return std::nullopt;

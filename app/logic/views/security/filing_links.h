@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,9 @@ using LinkClick = std::shared_ptr<const std::function<void()>>;
 
 // The CIK of the symbol's first filing (exact, case-sensitive lookup); none without one.
 std::optional<uint64_t> cik_for_symbol(const FilingsBySymbol& filings, const std::string& symbol);
+// The same over the window's filings cache.
+std::optional<uint64_t> cik_for_symbol(const std::map<std::string, std::vector<data::repo::Filing>>& filings,
+                                       const std::string& symbol);
 
 // The period's filing index page: only for an EDGAR period with an accession and a known
 // CIK. Path segments are percent-encoded, so a stored accession stays inside the archive.

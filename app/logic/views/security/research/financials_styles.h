@@ -1,0 +1,32 @@
+#pragma once
+// The looks of the financials card. Each reads the active theme on every run, so a bound
+// style follows a theme switch in place.
+
+#include <optional>
+
+#include "app/logic/theme/style_record.h"
+#include "core/decimal.h"
+
+namespace vek::app::security::financials {
+
+// A metric chip: centred, gaps 6, caption size, pointer, padding 9/3, radius 6; chosen
+// TextPrimary on BgHover, else TextSecondary turning TextPrimary while hovered.
+theme::StyleRecord metric_chip_style(bool selected);
+// The chip row: wrapping, gaps 4.
+theme::StyleRecord chip_row_style();
+// A full-width column with the given gaps and minimum width 0.
+theme::StyleRecord column_style(double gap);
+// The strip's header and a cell's date: 10 in TextTertiary; the history note the same.
+theme::StyleRecord caption_10_style();
+// A change: caption size, TextPositive from zero up and for a missing one, TextNegative
+// below zero.
+theme::StyleRecord yoy_value_style(const std::optional<core::Decimal>& change);
+// A cell: centred, gaps 2, basis 0, grow 1, minimum width 0.
+theme::StyleRecord yoy_cell_style();
+// The cells' row: full width, minimum width 0, gaps 10.
+theme::StyleRecord yoy_row_style();
+// The header's row of the switch and the export button: centred, gaps 6; the switch gaps 2.
+theme::StyleRecord header_row_style();
+theme::StyleRecord switch_row_style();
+
+}  // namespace vek::app::security::financials
