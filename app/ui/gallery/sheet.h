@@ -365,5 +365,6 @@ void note_editor_sheet(toolkit::View& page);
 // The Usage settings section: measuring, measured at M, the walk failed, no database
 // statistics, a compaction running, its outcome, a failed action and 460 px.
 void settings_usage_sheet(toolkit::View& page);
+void financials_sheet(toolkit::View& page);
 
 }  // namespace vek::app::ui::gallery

@@ -169,6 +169,7 @@ const std::vector<Sheet>& sheets() {
       {"filings-brief", QSize(2400, 2760), filings_brief_sheet},
       {"note-editor", QSize(2120, 2560), note_editor_sheet},
       {"settings-usage", QSize(2760, 4000), settings_usage_sheet},
+      {"financials", QSize(2400, 2300), financials_sheet},
   };
   return all;
 }

@@ -1,24 +1,35 @@
 // The security page as a new user meets it: the real `vek` on the generated M portfolio,
 // the largest holding opened from the holdings page through the palette, the compact
 // header over the scrolled page, a tag chosen as the peer set and the 5Y window, Escape
-// back through the visited security to the holdings page, and the choices after a restart.
+// back through the visited security to the holdings page, the financials card of the
+// security whose statements come from a real filer (quarterly, then TTM, the chart, the CSV
+// export through a chooser that answers a fixed path), and the choices after a restart.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/logic/platform/file_chooser.h"
 #include "app/logic/views/palette/dispatch.h"
+#include "app/logic/views/security/research/financials.h"
+#include "app/logic/views/security/research/financials_export.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/main_window.h"
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/toolkit/view.h"
+#include "bench/portfolio.h"
 #include "core/unicode.h"
 #include "reactive/reactive.h"
 
@@ -92,6 +103,28 @@ void press_escape(Running& app) {
   QTest::keyClick(target, Qt::Key_Escape);
 }
 
+// Answers every save dialog with one path and remembers the names it was offered.
+class FixedChooser final : public platform::FileChooser {
+ public:
+  explicit FixedChooser(std::filesystem::path path) : path_(std::move(path)) {}
+  std::optional<std::filesystem::path> save_file(const std::string& default_name) override {
+    offered.push_back(default_name);
+    return path_;
+  }
+  std::vector<std::string> offered;
+
+ private:
+  std::filesystem::path path_;
+};
+
+QWidget* chip_with_code(Running& app, const char* group, int code) {
+  QWidget* row = shown(app, group);
+  if (!row) return nullptr;
+  for (QWidget* w : row->findChildren<QWidget*>())
+    if (w->property("chip_code").isValid() && w->property("chip_code").toInt() == code) return w;
+  return nullptr;
+}
+
 std::vector<std::string> ids_of(const std::vector<data::config::MetricPref>& list) {
   std::vector<std::string> out;
   for (const auto& p : list) out.push_back(p.id);
@@ -99,7 +132,16 @@ std::vector<std::string> ids_of(const std::vector<data::config::MetricPref>& lis
 }
 
 TEST(SecurityPageEndToEnd, TheCompactHeaderPeerSetWindowAndEscapeBackThenAfterARestart) {
-  Harness harness(Seed::M);
+  // The held security whose periods the seeding takes from the real company-facts document.
+  const std::string facts_symbol = bench::generate(bench::Size::M).research.facts_symbol;
+  ASSERT_FALSE(facts_symbol.empty());
+  auto chooser = std::make_shared<std::shared_ptr<FixedChooser>>();
+  HarnessOptions options;
+  options.seed = Seed::M;
+  options.platform = [chooser](main::Platform& p) { p.file_chooser = *chooser; };
+  Harness harness(options);
+  const std::filesystem::path export_path = harness.sandbox().home() / "fundamentals.csv";
+  *chooser = std::make_shared<FixedChooser>(export_path);
   Holding largest;
   core::Tag tag;
   std::vector<std::string> module_order;
@@ -204,6 +246,59 @@ TEST(SecurityPageEndToEnd, TheCompactHeaderPeerSetWindowAndEscapeBackThenAfterAR
     press_escape(app);
     ASSERT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == state::View::Holdings; }));
     EXPECT_FALSE(s.subject.open_security.get_untracked());
+
+    // The financials card of the real filer: quarterly, then TTM, the chart, the export.
+    auto facts = std::find_if(ranked.begin(), ranked.end(),
+                              [&](const Holding& h) { return h.symbol == facts_symbol; });
+    ASSERT_NE(facts, ranked.end()) << facts_symbol << " is held";
+    open_from_palette(app, *facts);
+    ASSERT_TRUE(app.wait_until([&] {
+      const auto periods = s.loaded.fundamentals_periods.get_untracked();
+      return periods && periods->count(core::unicode::to_upper(facts_symbol)) &&
+             shown(app, "financials-chips");
+    }));
+    for (int code : {1, 2}) {
+      QWidget* chip = nullptr;
+      ASSERT_TRUE(app.wait_until(
+          [&] { return (chip = chip_with_code(app, "research-frequency", code)) != nullptr; }));
+      QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center());
+      ASSERT_TRUE(app.wait_until([&] { return s.layout.security_statement_freq.get_untracked() == code; }));
+    }
+    QWidget* table_view = nullptr;
+    ASSERT_TRUE(
+        app.wait_until([&] { return (table_view = shown(app, "financials-metric-view")) != nullptr; }));
+    const QPointer<QWidget> table_before(table_view);
+    QWidget* chart_chip = nullptr;
+    for (QWidget* chip : app.window().findChildren<QWidget*>(QStringLiteral("financials-mode")))
+      for (auto* l : chip->findChildren<TextLabel*>())
+        if (chip->isVisible() && l->text() == QStringLiteral("Chart")) chart_chip = chip;
+    ASSERT_NE(chart_chip, nullptr);
+    QTest::mouseClick(chart_chip, Qt::LeftButton, {}, chart_chip->rect().center());
+    ASSERT_TRUE(app.wait_until([&] { return !table_before && shown(app, "financials-yoy") != nullptr; }))
+        << "the chart with its YoY strip in place of the table";
+
+    QWidget* menu = shown(app, "financials-export");
+    ASSERT_NE(menu, nullptr);
+    auto* export_button = menu->findChild<ui::toolkit::View*>();
+    ASSERT_NE(export_button, nullptr);
+    QTest::mouseClick(export_button, Qt::LeftButton, {}, export_button->rect().center());
+    ASSERT_TRUE(app.wait_until([&] { return std::filesystem::exists(export_path); }));
+    EXPECT_EQ((*chooser)->offered,
+              std::vector<std::string>{"fundamentals-" + core::unicode::to_upper(facts_symbol) + "-ttm.csv"});
+    std::ifstream written(export_path);
+    const std::string text{std::istreambuf_iterator<char>(written), {}};
+    // What the statements table holds at the 5Y window, quarters oldest first.
+    const auto periods = s.loaded.fundamentals_periods.get_untracked();
+    const auto quarters =
+        core::fundamentals::periods_with_freq(periods->at(core::unicode::to_upper(facts_symbol)),
+                                              core::PeriodFreq::Quarterly, core::ValuationWindow::Y5);
+    ASSERT_GE(quarters.size(), 16u);
+    EXPECT_EQ(text,
+              security::financials::fundamentals_csv(security::financials::statement_table(quarters, true)));
+    EXPECT_TRUE(text.starts_with("Metric,")) << text.substr(0, 80);
+    EXPECT_NE(text.find("\nRevenue,"), std::string::npos);
+    EXPECT_NE(text.find(",774699000"), std::string::npos) << "the quarter ended 31 January 2024, as filed";
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 8);
     app.quit();
   });
   ASSERT_TRUE(first.clean()) << first.error << " status " << first.status;

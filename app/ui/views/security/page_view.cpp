@@ -17,6 +17,7 @@
 #include "app/logic/views/security/header_block.h"
 #include "app/logic/views/security/key_stats.h"
 #include "app/logic/views/security/page_frame.h"
+#include "app/logic/views/security/research/financials_export.h"
 #include "app/logic/views/security/research_bar.h"
 #include "app/ui/toolkit/bindings.h"
 #include "app/ui/toolkit/scroll_area.h"
@@ -28,6 +29,7 @@
 #include "app/ui/views/security/module_bodies_view.h"
 #include "app/ui/views/security/page_header_view.h"
 #include "app/ui/views/security/research/documents_view.h"
+#include "app/ui/views/security/research/financials_view.h"
 #include "app/ui/views/security/research/margins_card_view.h"
 #include "app/ui/views/security/research_bar_view.h"
 #include "app/ui/views/security/shared_views_view.h"
@@ -192,6 +194,17 @@ std::vector<ModuleSpec> module_specs(const state::AppState& s, const PageState& 
           ui::modules::view_builder([s, family = page.filings_filter, limit = page.filings_limit, opener] {
             return filings::module_body(s, family, limit, opener);
           });
+    } else if (m.id == "financials") {
+      spec.header_controls = ui::modules::view_builder([s, table = page.financials_table] {
+        return financials::module_header({table, s.prefs.config, [s] { return financials::export_csv(s); },
+                                          s.shared ? s.shared->file_chooser : nullptr});
+      });
+      spec.body = ui::modules::view_builder([s, table = page.financials_table, opener] {
+        return financials::module_body(
+            {[s] { return financials::snapshot(s); }, s.layout.financials_metrics, table,
+             components::ContextMenuHost{s.overlays.context_menu_items, s.overlays.context_menu_position},
+             opener, nullptr});
+      });
     } else {
       continue;
     }

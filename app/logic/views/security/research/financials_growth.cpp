@@ -16,6 +16,7 @@ namespace financials_growth_detail {
 
 constexpr int kHistoryMonths = 60;
 constexpr int kHistorySlackDays = 100;
+constexpr float kWindowColumnWidth = 84;
 
 std::string window_label(core::ValuationWindow w) {
   switch (w.kind) {
@@ -153,6 +154,9 @@ std::optional<GrowthBlock> growth_block(std::span<const core::FundamentalPeriod>
   for (const WindowColumn& c : columns) table.columns.push_back(c.label);
   table.label_width = 96;
   table.column_width = 68;
+  // "Window (Max)" and "Window (10Y)" need more than a figure does.
+  table.widths = std::vector<float>(table.columns.size(), 68);
+  table.widths->back() = d::kWindowColumnWidth;
   for (const std::string& key : selected) {
     const std::optional<core::MetricDef> def = core::MetricDef::by_key(key);
     if (!def) continue;

@@ -54,9 +54,18 @@ StyleRecord caption_10_style() {
   return s;
 }
 
+StyleRecord yoy_date_style() {
+  StyleRecord s = caption_10_style();
+  s.min_width = Length::px(0);
+  s.text_overflow = theme::TextOverflow::Clip;
+  return s;
+}
+
 StyleRecord yoy_value_style(const std::optional<core::Decimal>& change) {
   const auto& t = theme::current();
   StyleRecord s;
+  s.min_width = Length::px(0);
+  s.text_overflow = theme::TextOverflow::Clip;
   s.font_size = theme::scaled_size(t, t.fonts.size_caption);
   s.color =
       theme::color(change && change->is_negative() ? ThemeToken::TextNegative : ThemeToken::TextPositive);

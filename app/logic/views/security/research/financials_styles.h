@@ -18,8 +18,11 @@ theme::StyleRecord chip_row_style();
 theme::StyleRecord column_style(double gap);
 // The strip's header and a cell's date: 10 in TextTertiary; the history note the same.
 theme::StyleRecord caption_10_style();
-// A change: caption size, TextPositive from zero up and for a missing one, TextNegative
-// below zero.
+// A cell's date: the same, never wider than its cell, so the strip drawn before its width
+// is known does not push the card wider.
+theme::StyleRecord yoy_date_style();
+// A change: never wider than its cell; caption size, TextPositive from zero up and for a missing one,
+// TextNegative below zero.
 theme::StyleRecord yoy_value_style(const std::optional<core::Decimal>& change);
 // A cell: centred, gaps 2, basis 0, grow 1, minimum width 0.
 theme::StyleRecord yoy_cell_style();
