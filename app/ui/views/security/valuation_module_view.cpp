@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/logic/state/app_state.h"
+#include "app/logic/views/security/filing_links.h"
 #include "app/logic/views/security/header_block.h"
 #include "app/logic/views/security/research/card_styles.h"
 #include "app/logic/views/security/styles.h"
@@ -82,14 +83,6 @@ View* history_list(const ValuationView& view) {
   for (const MultipleHistoryRow& row : view.stats)
     list->add(research::valuation_vs_history(row, view.window_label));
   return list;
-}
-
-// The CIK of the symbol's first loaded filing.
-std::optional<uint64_t> cik_of(const state::FilingsCache& filings, const std::string& symbol) {
-  if (!filings) return std::nullopt;
-  auto it = filings->find(symbol);
-  if (it == filings->end() || it->second.empty()) return std::nullopt;
-  return it->second.front().cik;
 }
 
 }  // namespace valuation_module_view_detail
@@ -173,7 +166,7 @@ ValuationView view_of(const state::AppState& s) {
   }
   in.overviews = &by_symbol;
   in.multiple_key = key;
-  in.cik = d::cik_of(filings, symbol);
+  if (filings) in.cik = cik_for_symbol(*filings, symbol);
   in.window = core::ValuationWindow(static_cast<core::ValuationWindow::Kind>(std::min<uint8_t>(window, 4)));
   in.annual = freq == static_cast<uint8_t>(core::Cadence::Annual);
   return build_view(in);
