@@ -130,7 +130,8 @@ void add_user_data(Portfolio& p, uint64_t seed) {
     for (const auto& t : p.tags)
       if (rng.per_mille() < 120) p.tag_members.push_back({t.id, p.securities[s].id});
 
-  const size_t notes = p.securities.size() * 2;
+  // Two a security; L keeps the 2,000 notes of a long-used vault.
+  const size_t notes = tag_count == 100 ? 2'000 : p.securities.size() * 2;
   const auto first = sys_days{p.first_day}, last = sys_days{p.last_day};
   for (size_t n = 0; n < notes; ++n) {
     const auto& sec =

@@ -488,6 +488,7 @@ struct NotesState {
   Signal<std::optional<core::UserEventId>> pending_editor_target;  // a note to open in the editor
   Signal<bool> new_note;                                           // the editor holds a new note
   Signal<std::vector<core::NoteLinkTarget>> new_note_links;        // the links a new note starts with
+  Signal<std::string> query;                                       // the note list's search text
 };
 
 // Agent access ("agent.enabled") and the five capability switches the user sets.

@@ -1,0 +1,358 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/logic/views/notes/list/link_filters.h"
+#include "app/logic/views/notes/list/note_list_actions.h"
+#include "app/logic/views/notes/list/note_list_model.h"
+#include "app/logic/views/notes/list/note_list_query.h"
+#include "app/logic/views/notes/list/note_row_texts.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::notes {
+namespace note_list_test {
+
+using core::NoteLinkTarget;
+using namespace std::chrono;
+
+NoteLinkTarget sec(const char* id) { return NoteLinkTarget::security(core::SecurityId(id)); }
+NoteLinkTarget acct(const char* id) { return NoteLinkTarget::account(core::AccountId(id)); }
+NoteLinkTarget tag(const char* id) { return NoteLinkTarget::tag(core::TagId(id)); }
+
+core::Instant at(int y, unsigned m, unsigned d, int hour = 12, int minute = 0) {
+  return sys_days{year{y} / m / d} + hours{hour} + minutes{minute};
+}
+
+core::UserEvent note(const std::string& id, std::string title, std::optional<std::string> body = std::nullopt,
+                     std::vector<NoteLinkTarget> links = {sec("AAPL")}, core::Instant updated = at(2025, 3, 1)) {
+  core::UserEvent n;
+  n.id = core::UserEventId(id);
+  n.title = std::move(title);
+  n.body = std::move(body);
+  n.links = std::move(links);
+  n.updated_at = updated;
+  n.event_date = year{2025} / 3 / 1;
+  return n;
+}
+
+std::vector<std::string> ids(const std::vector<core::UserEvent>& notes) {
+  std::vector<std::string> out;
+  for (const auto& n : notes) out.push_back(n.id.str());
+  return out;
+}
+
+std::vector<std::string> keys(const std::vector<NoteListItem>& items) {
+  std::vector<std::string> out;
+  for (const auto& i : items) out.push_back(list_row_key(i));
+  return out;
+}
+
+// Sets the process's zone for one test; POSIX zone texts need no zone files.
+struct ZoneGuard {
+  explicit ZoneGuard(const char* tz) {
+    ::setenv("TZ", tz, 1);
+    ::tzset();
+  }
+  ~ZoneGuard() {
+    ::unsetenv("TZ");
+    ::tzset();
+  }
+  ZoneGuard(const ZoneGuard&) = delete;
+  ZoneGuard& operator=(const ZoneGuard&) = delete;
+};
+
+TEST(NoteListVisible, SearchFiltersAndOrder) {
+  core::UserEvent legacy = note("legacy", "Old scope", std::nullopt, {});
+  legacy.scope = core::NoteScope::security(core::SecurityId("MSFT"));
+  const std::vector<core::UserEvent> all{
+      note("a", "apple pie", std::nullopt, {tag("t1")}, at(2025, 3, 1)),
+      note("b", "Fruit", "we like APPLES", {acct("x")}, at(2025, 3, 2)),
+      note("c", "pie of apple", std::nullopt, {sec("aapl")}, at(2025, 3, 3)),
+      note("d", "Banana", std::nullopt, {sec("AAPL")}, at(2025, 3, 3)),
+      legacy,
+  };
+  struct Case {
+    std::string query;
+    std::vector<NoteLinkTarget> filters;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases{
+      // Trimmed, case-folded, title or body; a note without a body only by its title.
+      {" Apple ", {}, {"c", "b", "a"}},
+      // One substring, not words.
+      {"apple pie", {}, {"a"}},
+      // Equal times: the greater id first; a blank query keeps all.
+      {"   ", {}, {"d", "c", "b", "a", "legacy"}},
+      // Two filters combine as alternatives; a legacy scope counts as a link.
+      {"", {tag("t1"), sec("MSFT")}, {"a", "legacy"}},
+      // Ids compare case-sensitively.
+      {"", {sec("AAPL")}, {"d"}},
+      // Both must pass: the search and the filters.
+      {"apple", {acct("x"), sec("AAPL")}, {"b"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ids(visible_notes(all, c.filters, c.query)), c.expected) << c.query;
+}
+
+TEST(NoteListGroups, HeadingsByLocalDate) {
+  const ZoneGuard zone("XST-2");  // two hours ahead of UTC
+  const core::Date today = year{2025} / 3 / 20;
+  const std::vector<core::UserEvent> visible{
+      note("future", "f", std::nullopt, {}, at(2025, 3, 25)),
+      note("today", "t", std::nullopt, {}, at(2025, 3, 20, 8)),
+      // 22:30 UTC on the 18th is the 19th locally.
+      note("late", "l", std::nullopt, {}, at(2025, 3, 18, 22, 30)),
+      note("four", "4", std::nullopt, {}, at(2025, 3, 16)),
+      note("seven", "7", std::nullopt, {}, at(2025, 3, 13)),
+      note("eight", "8", std::nullopt, {}, at(2025, 3, 12)),
+      note("feb", "f", std::nullopt, {}, at(2025, 2, 2)),
+      note("old", "o", std::nullopt, {}, at(2024, 12, 20)),
+  };
+  EXPECT_EQ(keys(date_group_label(visible, today)),
+            (std::vector<std::string>{"h:TODAY", "n:future", "n:today", "h:YESTERDAY", "n:late", "h:LAST WEEK",
+                                      "n:four", "n:seven", "h:MARCH", "n:eight", "h:FEBRUARY", "n:feb",
+                                      "h:DECEMBER 2024", "n:old"}));
+  // Early January: last December carries its year.
+  EXPECT_EQ(date_heading(year{2024} / 12 / 20, year{2025} / 1 / 3), "DECEMBER 2024");
+  EXPECT_TRUE(date_group_label({}, today).empty());
+}
+
+TEST(NoteListModel, PublishesOnlyChangedLists) {
+  auto notes = reactive::create_signal(std::vector<core::UserEvent>{note("a", "Alpha", std::nullopt, {}, at(2025, 3, 1)),
+                                                                     note("b", "Beta", std::nullopt, {}, at(2025, 3, 2))});
+  auto query = reactive::create_signal(std::string());
+  auto filters = reactive::create_signal(std::vector<NoteLinkTarget>());
+  NoteListModel m = note_list_model(notes, query, filters, [] { return core::Date{year{2025} / 3 / 2}; });
+  int row_runs = 0;
+  reactive::create_effect([&] {
+    m.rows.with([](const auto&) {});
+    ++row_runs;
+  });
+  EXPECT_EQ(keys(m.rows.get_untracked()), (std::vector<std::string>{"h:TODAY", "n:b", "h:YESTERDAY", "n:a"}));
+  query.set("alp");
+  EXPECT_EQ(row_runs, 2);
+  // An edit to a note the search hides changes nothing shown.
+  notes.update([](auto& list) { list[1].title = "Beta two"; });
+  EXPECT_EQ(row_runs, 2);
+  query.set("");
+  // An edit moves a note to the top.
+  notes.update([](auto& list) { list[0].updated_at = at(2025, 3, 2, 13); });
+  EXPECT_EQ(keys(m.rows.get_untracked()), (std::vector<std::string>{"h:TODAY", "n:a", "n:b"}));
+}
+
+struct Signals {
+  NoteListSignals s{reactive::create_signal(std::optional<core::UserEventId>()), reactive::create_signal(true),
+                    reactive::create_signal(true),  reactive::create_signal(true),
+                    reactive::create_signal(false), reactive::create_signal(uint64_t{0})};
+  std::optional<std::string> selected() const {
+    auto id = s.selected_note.get_untracked();
+    return id ? std::optional(id->str()) : std::nullopt;
+  }
+  void select(const std::string& id) { s.selected_note.set(core::UserEventId(id)); }
+};
+
+std::vector<core::UserEvent> numbered(int n) {
+  std::vector<core::UserEvent> out;
+  for (int i = 0; i < n; ++i) out.push_back(note(std::to_string(i), "n"));
+  return out;
+}
+
+TEST(NoteListNav, MovesPagesAndWraps) {
+  struct Case {
+    int count;
+    std::optional<std::string> selected;
+    char op;  // m: move, p: page, o: open, f: first, l: last
+    double amount;
+    std::optional<std::string> expected;
+  };
+  const std::vector<Case> cases{
+      {5, "4", 'm', 1, "0"},   {5, "0", 'm', -1, "4"},   {5, std::nullopt, 'm', 1, "0"},
+      {5, std::nullopt, 'm', -1, "4"}, {5, std::nullopt, 'p', 1, "0"}, {5, std::nullopt, 'p', -0.5, "4"},
+      {20, "15", 'p', 1, "19"}, {20, "15", 'p', -0.5, "9"}, {5, "2", 'p', 1, "4"},
+      // A note the search hides counts as not selected.
+      {5, "hidden", 'm', 1, "0"}, {5, "hidden", 'o', 0, "hidden"},
+      {5, "2", 'f', 0, "0"},   {5, "2", 'l', 0, "4"},
+      // No notes: nothing moves.
+      {0, "x", 'm', 1, "x"},   {0, std::nullopt, 'p', 1, std::nullopt}, {0, std::nullopt, 'f', 0, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    Signals t;
+    const auto visible = numbered(c.count);
+    if (c.selected) t.select(*c.selected);
+    switch (c.op) {
+      case 'm': move_selection(visible, t.s, static_cast<ptrdiff_t>(c.amount)); break;
+      case 'p': page_selection(visible, t.s, c.amount); break;
+      case 'o': open_focused_note(visible, t.s); break;
+      case 'f': select_first(visible, t.s); break;
+      default: select_last(visible, t.s); break;
+    }
+    EXPECT_EQ(t.selected(), c.expected) << c.count << c.op << c.amount;
+    // Selecting ends new-note mode; doing nothing leaves it.
+    EXPECT_EQ(t.s.new_note.get_untracked(), c.selected == c.expected) << c.count << c.op << c.amount;
+  }
+}
+
+TEST(NoteListNav, HandlesOpenAgainClearAndFocus) {
+  Signals t;
+  auto visible = numbered(3);
+  int focused = 0;
+  const auto nav = note_list_nav([&] { return visible; }, t.s,
+                                 components::table::share_handler<void()>([&] { ++focused; }));
+  int selections = 0;
+  reactive::create_effect([&] {
+    t.s.selected_note.track();
+    ++selections;
+  });
+  (*nav.move_by)(1);
+  (*nav.open)();
+  EXPECT_EQ(t.selected(), "0");
+  EXPECT_EQ(selections, 3) << "open sets the same id again so the page reacts";
+  EXPECT_FALSE(nav.open_chart);
+  visible.clear();
+  (*nav.clear)();
+  (*nav.focus_filter)();
+  EXPECT_EQ(t.selected(), std::nullopt);
+  EXPECT_EQ(focused, 1);
+}
+
+TEST(NoteListActions, NewOpenAndDelete) {
+  {
+    Signals t;
+    t.select("a");
+    t.s.narrow.set(true);
+    start_new_note(t.s);
+    start_new_note(t.s);
+    EXPECT_EQ(t.selected(), std::nullopt);
+    EXPECT_TRUE(t.s.new_note.get_untracked());
+    EXPECT_FALSE(t.s.reading_view.get_untracked());
+    EXPECT_EQ(t.s.new_note_requests.get_untracked(), 2U) << "a second + New still asks for a fresh editor";
+    EXPECT_FALSE(t.s.list_visible.get_untracked());
+  }
+  for (const bool narrow : {false, true}) {
+    Signals t;
+    t.s.narrow.set(narrow);
+    auto menu = note_row_menu(t.s, core::UserEventId("b"), nullptr);
+    ASSERT_EQ(menu.size(), 2U);
+    EXPECT_EQ(menu[0].label, "Open");
+    EXPECT_EQ(menu[1].label, "Open in reading view");
+    (*menu[1].action)();
+    EXPECT_EQ(t.selected(), "b");
+    EXPECT_FALSE(t.s.new_note.get_untracked());
+    EXPECT_TRUE(t.s.reading_view.get_untracked()) << "the reading view wins over the selection's reset";
+    EXPECT_EQ(t.s.list_visible.get_untracked(), !narrow);
+    (*menu[0].action)();
+    EXPECT_FALSE(t.s.reading_view.get_untracked());
+  }
+  for (const bool on_selected : {true, false}) {
+    Signals t;
+    t.select("a");
+    std::vector<std::string> deleted;
+    std::optional<std::string> selected_when_called;
+    const NoteDeleter deleter = std::make_shared<const std::function<void(const core::UserEventId&)>>(
+        [&](const core::UserEventId& id) {
+          deleted.push_back(id.str());
+          selected_when_called = t.selected();
+        });
+    auto menu = note_row_menu(t.s, core::UserEventId(on_selected ? "a" : "b"), deleter);
+    ASSERT_EQ(menu.size(), 4U);
+    EXPECT_TRUE(menu[2].separator);
+    EXPECT_EQ(menu[3].label, "Delete note");
+    (*menu[3].action)();
+    EXPECT_EQ(deleted, std::vector<std::string>{on_selected ? "a" : "b"});
+    EXPECT_EQ(selected_when_called, on_selected ? std::nullopt : std::optional<std::string>("a"));
+    EXPECT_EQ(t.s.new_note.get_untracked(), !on_selected);
+  }
+}
+
+core::Tag make_tag(const char* id, std::string name) {
+  core::Tag t;
+  t.id = core::TagId(id);
+  t.name = std::move(name);
+  return t;
+}
+
+TEST(NoteListFilters, ChoicesOrderToggleAndClear) {
+  const std::vector<core::Tag> tags{make_tag("t1", "Growth"), make_tag("t2", "alpha"), make_tag("t3", "ZETA")};
+  const std::vector<IdName> accounts{{"a1", "Brokerage"}};
+  core::UserEvent scoped = note("s", "scoped", std::nullopt, {});
+  scoped.scope = core::NoteScope::security(core::SecurityId("IBM"));
+  const std::vector<core::UserEvent> notes{
+      note("1", "x", std::nullopt, {acct("a1"), tag("t2"), sec("MSFT")}),
+      note("2", "y", std::nullopt, {tag("t3"), sec("MSFT"), tag("gone"), NoteLinkTarget::portfolio()}),
+      scoped,
+  };
+  std::vector<std::string> rows;
+  for (const auto& c : filter_choices(notes, tags, accounts)) rows.push_back(c.label + "/" + std::string(c.kind_word));
+  EXPECT_EQ(rows, (std::vector<std::string>{"Portfolio/Portfolio", "IBM/Security", "MSFT/Security", "ZETA/Tag",
+                                            "alpha/Tag", "gone/Tag", "Brokerage/Account"}));
+  EXPECT_TRUE(filter_choices({}, tags, accounts).empty());
+
+  LinkFilters filters = reactive::create_signal(std::vector<NoteLinkTarget>());
+  int notices = 0;
+  reactive::create_effect([&] {
+    filters.track();
+    ++notices;
+  });
+  for (const auto& t : {sec("A"), sec("a"), tag("t1"), sec("a")}) toggle_link_filter(filters, t);
+  EXPECT_EQ(filters.get_untracked(), (std::vector<NoteLinkTarget>{sec("A"), tag("t1")}));
+  EXPECT_EQ(filter_check_text(sec("A"), filters.get_untracked()), "\u2713");
+  EXPECT_EQ(filter_check_text(sec("a"), filters.get_untracked()), "");
+  EXPECT_EQ(filter_button_label(filters.get_untracked().size()), "+ Filter · 2");
+  // A chosen link no note carries stays chosen until cleared.
+  toggle_link_filter(filters, tag("nowhere"));
+  clear_link_filters(filters);
+  clear_link_filters(filters);
+  EXPECT_TRUE(filters.get_untracked().empty());
+  EXPECT_EQ(notices, 8) << "each edit notifies once, clearing an empty list too";
+  EXPECT_EQ(filter_button_label(0), "+ Filter");
+}
+
+TEST(NoteListEmptyState, ThreeTexts) {
+  EXPECT_EQ(empty_state_text(0, "  ", 0), "No notes yet. Create one with + New.");
+  EXPECT_EQ(empty_state_text(0, "zz", 0), "No notes match that search.");
+  EXPECT_EQ(empty_state_text(0, "", 1), "No notes match that search.");
+  EXPECT_EQ(empty_state_text(3, "zz", 1), "");
+}
+
+TEST(NoteListRowTexts, ChipsDatesPreviewAndColour) {
+  const ZoneGuard zone("XST-1");
+  const std::vector<core::Tag> tags{make_tag("t1", "Growth")};
+  const std::vector<IdName> accounts{{"a1", "Brokerage"}};
+  core::UserEvent n = note("n", "Title", "# Heading\n- bullet\n* star\n> quote\n**Bold** prose",
+                           {sec("A"), tag("t1"), acct("a1"), NoteLinkTarget::portfolio(), sec("E"), sec("F"), sec("G")});
+  n.event_date = year{2025} / 3 / 3;
+  n.end_date = year{2025} / 3 / 9;
+  n.attachments.push_back({});
+  n.color = "teal";
+  const data::repo::AgentNoteOrigin origin{"Ada", at(2025, 3, 3, 23, 30)};
+  const NoteRowTexts t = note_row_texts(n, tags, accounts, origin);
+  EXPECT_EQ(t.chips, (std::vector<std::string>{"A", "Growth", "Brokerage", "Portfolio", "+3"}));
+  EXPECT_EQ(t.attached, "1 attached");
+  EXPECT_EQ(t.provenance, "Generated by Ada · Mar 4, 2025");
+  EXPECT_EQ(t.date, "Mar 3 \u2013 Mar 9, 2025");
+  EXPECT_EQ(t.preview, "Bold prose");
+  EXPECT_EQ(t.dot, core::TagColor::parse("teal"));
+
+  n.links.resize(4);
+  n.event_date = year{2024} / 12 / 30;
+  n.end_date = year{2025} / 1 / 2;
+  n.body = "# only\n- a bullet";
+  n.attachments.clear();
+  for (const char* colour : {"Teal", " teal", "#ff0000", ""}) {
+    n.color = colour;
+    const NoteRowTexts u = note_row_texts(n, tags, accounts, std::nullopt);
+    EXPECT_EQ(u.dot, std::nullopt) << colour;
+    EXPECT_EQ(u.chips.size(), 4U);
+    EXPECT_EQ(u.date, "Dec 30, 2024 \u2013 Jan 2, 2025");
+    EXPECT_EQ(u.preview, std::nullopt);
+    EXPECT_EQ(u.attached, std::nullopt);
+    EXPECT_EQ(u.provenance, std::nullopt);
+  }
+}
+
+}  // namespace note_list_test
+}  // namespace vek::app::notes
