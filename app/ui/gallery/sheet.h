@@ -367,4 +367,8 @@ void note_editor_sheet(toolkit::View& page);
 void settings_usage_sheet(toolkit::View& page);
 void financials_sheet(toolkit::View& page);
 
+// The note list: empty, the seeded M notes with one selected, no match, two filters with the
+// filter popover's content, the narrow page's pane and a row's menu.
+void note_list_sheet(toolkit::View& page);
+
 }  // namespace vek::app::ui::gallery

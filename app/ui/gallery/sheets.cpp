@@ -170,6 +170,7 @@ const std::vector<Sheet>& sheets() {
       {"note-editor", QSize(2120, 2560), note_editor_sheet},
       {"settings-usage", QSize(2760, 4000), settings_usage_sheet},
       {"financials", QSize(2400, 2300), financials_sheet},
+      {"note-list", QSize(2000, 1780), note_list_sheet},
   };
   return all;
 }
