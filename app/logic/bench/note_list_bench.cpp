@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "app/logic/main/display/account_labels.h"
 #include "app/logic/views/notes/list/note_list_model.h"
 #include "app/logic/views/notes/list/note_row_texts.h"
 #include "bench/portfolio.h"
@@ -34,7 +35,8 @@ struct ListBed {
     vek::bench::Portfolio p = vek::bench::generate(vek::bench::Size::L);
     all = std::move(p.notes);
     tags = std::move(p.tags);
-    for (const auto& a : p.accounts) accounts.emplace_back(a.id.str(), a.nickname.value_or(std::string()));
+    for (const auto& a : p.accounts)
+      accounts.emplace_back(a.id.str(), vek::app::main::account_display_name(a));
     // Spread the updates over four months so the headings vary as in a used vault.
     for (size_t i = 0; i < all.size(); ++i)
       all[i].updated_at -= std::chrono::hours{static_cast<int64_t>((i * 37) % (24 * 120))};
@@ -68,7 +70,8 @@ void BM_NoteListKeystroke(benchmark::State& state) {
     auto notes_signal = vek::reactive::create_signal(b.all);
     auto query = vek::reactive::create_signal(std::string());
     auto filters = vek::reactive::create_signal(std::vector<core::NoteLinkTarget>());
-    const notes::NoteListModel m = notes::note_list_model(notes_signal, query, filters, [today] { return today; });
+    const notes::NoteListModel m =
+        notes::note_list_model(notes_signal, query, filters, [today] { return today; });
     std::unordered_set<std::string> built;
     new_keys(m.rows.get_untracked(), built);
     std::vector<double> us;
@@ -90,7 +93,8 @@ void BM_NoteListFirstRows(benchmark::State& state) {
   const auto visible = notes::visible_notes(b.all, {}, "");
   for (auto _ : state) {
     size_t chars = 0;
-    for (const auto& n : visible) chars += notes::note_row_texts(n, b.tags, b.accounts, std::nullopt).title.size();
+    for (const auto& n : visible)
+      chars += notes::note_row_texts(n, b.tags, b.accounts, std::nullopt).title.size();
     benchmark::DoNotOptimize(chars);
   }
   state.counters["rows"] = static_cast<double>(visible.size());

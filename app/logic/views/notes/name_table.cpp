@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "app/logic/main/display/account_labels.h"
+
 namespace vek::app::notes {
 
 NameTable name_table(const reactive::Signal<std::vector<core::Account>>& accounts) {
@@ -13,7 +15,7 @@ NameTable name_table(const reactive::Signal<std::vector<core::Account>>& account
     const std::string& id = a.id.str();
     const bool seen =
         std::any_of(table.begin(), table.end(), [&](const auto& pair) { return pair.first == id; });
-    if (!seen) table.emplace_back(id, a.nickname.value_or(std::string()));
+    if (!seen) table.emplace_back(id, main::account_display_name(a));
   }
   return table;
 }
