@@ -29,7 +29,8 @@ core::Instant at(int y, unsigned m, unsigned d, int hour = 12, int minute = 0) {
 }
 
 core::UserEvent note(const std::string& id, std::string title, std::optional<std::string> body = std::nullopt,
-                     std::vector<NoteLinkTarget> links = {sec("AAPL")}, core::Instant updated = at(2025, 3, 1)) {
+                     std::vector<NoteLinkTarget> links = {sec("AAPL")},
+                     core::Instant updated = at(2025, 3, 1)) {
   core::UserEvent n;
   n.id = core::UserEventId(id);
   n.title = std::move(title);
@@ -86,10 +87,10 @@ TEST(NoteListVisible, SearchFiltersAndOrder) {
       {" Apple ", {}, {"c", "b", "a"}},
       // One substring, not words.
       {"apple pie", {}, {"a"}},
-      // Equal times: the greater id first; a blank query keeps all.
-      {"   ", {}, {"d", "c", "b", "a", "legacy"}},
+      // Equal times: the greater id first ("d" over "c", "legacy" over "a"); a blank query keeps all.
+      {"   ", {}, {"d", "c", "b", "legacy", "a"}},
       // Two filters combine as alternatives; a legacy scope counts as a link.
-      {"", {tag("t1"), sec("MSFT")}, {"a", "legacy"}},
+      {"", {tag("t1"), sec("MSFT")}, {"legacy", "a"}},
       // Ids compare case-sensitively.
       {"", {sec("AAPL")}, {"d"}},
       // Both must pass: the search and the filters.
@@ -113,17 +114,18 @@ TEST(NoteListGroups, HeadingsByLocalDate) {
       note("old", "o", std::nullopt, {}, at(2024, 12, 20)),
   };
   EXPECT_EQ(keys(date_group_label(visible, today)),
-            (std::vector<std::string>{"h:TODAY", "n:future", "n:today", "h:YESTERDAY", "n:late", "h:LAST WEEK",
-                                      "n:four", "n:seven", "h:MARCH", "n:eight", "h:FEBRUARY", "n:feb",
-                                      "h:DECEMBER 2024", "n:old"}));
+            (std::vector<std::string>{"h:TODAY", "n:future", "n:today", "h:YESTERDAY", "n:late",
+                                      "h:LAST WEEK", "n:four", "n:seven", "h:MARCH", "n:eight", "h:FEBRUARY",
+                                      "n:feb", "h:DECEMBER 2024", "n:old"}));
   // Early January: last December carries its year.
   EXPECT_EQ(date_heading(year{2024} / 12 / 20, year{2025} / 1 / 3), "DECEMBER 2024");
   EXPECT_TRUE(date_group_label({}, today).empty());
 }
 
 TEST(NoteListModel, PublishesOnlyChangedLists) {
-  auto notes = reactive::create_signal(std::vector<core::UserEvent>{note("a", "Alpha", std::nullopt, {}, at(2025, 3, 1)),
-                                                                     note("b", "Beta", std::nullopt, {}, at(2025, 3, 2))});
+  auto notes = reactive::create_signal(
+      std::vector<core::UserEvent>{note("a", "Alpha", std::nullopt, {}, at(2025, 3, 1)),
+                                   note("b", "Beta", std::nullopt, {}, at(2025, 3, 2))});
   auto query = reactive::create_signal(std::string());
   auto filters = reactive::create_signal(std::vector<NoteLinkTarget>());
   NoteListModel m = note_list_model(notes, query, filters, [] { return core::Date{year{2025} / 3 / 2}; });
@@ -145,9 +147,12 @@ TEST(NoteListModel, PublishesOnlyChangedLists) {
 }
 
 struct Signals {
-  NoteListSignals s{reactive::create_signal(std::optional<core::UserEventId>()), reactive::create_signal(true),
-                    reactive::create_signal(true),  reactive::create_signal(true),
-                    reactive::create_signal(false), reactive::create_signal(uint64_t{0})};
+  NoteListSignals s{reactive::create_signal(std::optional<core::UserEventId>()),
+                    reactive::create_signal(true),
+                    reactive::create_signal(true),
+                    reactive::create_signal(true),
+                    reactive::create_signal(false),
+                    reactive::create_signal(uint64_t{0})};
   std::optional<std::string> selected() const {
     auto id = s.selected_note.get_untracked();
     return id ? std::optional(id->str()) : std::nullopt;
@@ -170,14 +175,24 @@ TEST(NoteListNav, MovesPagesAndWraps) {
     std::optional<std::string> expected;
   };
   const std::vector<Case> cases{
-      {5, "4", 'm', 1, "0"},   {5, "0", 'm', -1, "4"},   {5, std::nullopt, 'm', 1, "0"},
-      {5, std::nullopt, 'm', -1, "4"}, {5, std::nullopt, 'p', 1, "0"}, {5, std::nullopt, 'p', -0.5, "4"},
-      {20, "15", 'p', 1, "19"}, {20, "15", 'p', -0.5, "9"}, {5, "2", 'p', 1, "4"},
+      {5, "4", 'm', 1, "0"},
+      {5, "0", 'm', -1, "4"},
+      {5, std::nullopt, 'm', 1, "0"},
+      {5, std::nullopt, 'm', -1, "4"},
+      {5, std::nullopt, 'p', 1, "0"},
+      {5, std::nullopt, 'p', -0.5, "4"},
+      {20, "15", 'p', 1, "19"},
+      {20, "15", 'p', -0.5, "9"},
+      {5, "2", 'p', 1, "4"},
       // A note the search hides counts as not selected.
-      {5, "hidden", 'm', 1, "0"}, {5, "hidden", 'o', 0, "hidden"},
-      {5, "2", 'f', 0, "0"},   {5, "2", 'l', 0, "4"},
+      {5, "hidden", 'm', 1, "0"},
+      {5, "hidden", 'o', 0, "hidden"},
+      {5, "2", 'f', 0, "0"},
+      {5, "2", 'l', 0, "4"},
       // No notes: nothing moves.
-      {0, "x", 'm', 1, "x"},   {0, std::nullopt, 'p', 1, std::nullopt}, {0, std::nullopt, 'f', 0, std::nullopt},
+      {0, "x", 'm', 1, "x"},
+      {0, std::nullopt, 'p', 1, std::nullopt},
+      {0, std::nullopt, 'f', 0, std::nullopt},
   };
   for (const Case& c : cases) {
     Signals t;
@@ -276,7 +291,8 @@ core::Tag make_tag(const char* id, std::string name) {
 }
 
 TEST(NoteListFilters, ChoicesOrderToggleAndClear) {
-  const std::vector<core::Tag> tags{make_tag("t1", "Growth"), make_tag("t2", "alpha"), make_tag("t3", "ZETA")};
+  const std::vector<core::Tag> tags{make_tag("t1", "Growth"), make_tag("t2", "alpha"),
+                                    make_tag("t3", "ZETA")};
   const std::vector<IdName> accounts{{"a1", "Brokerage"}};
   core::UserEvent scoped = note("s", "scoped", std::nullopt, {});
   scoped.scope = core::NoteScope::security(core::SecurityId("IBM"));
@@ -286,9 +302,10 @@ TEST(NoteListFilters, ChoicesOrderToggleAndClear) {
       scoped,
   };
   std::vector<std::string> rows;
-  for (const auto& c : filter_choices(notes, tags, accounts)) rows.push_back(c.label + "/" + std::string(c.kind_word));
-  EXPECT_EQ(rows, (std::vector<std::string>{"Portfolio/Portfolio", "IBM/Security", "MSFT/Security", "ZETA/Tag",
-                                            "alpha/Tag", "gone/Tag", "Brokerage/Account"}));
+  for (const auto& c : filter_choices(notes, tags, accounts))
+    rows.push_back(c.label + "/" + std::string(c.kind_word));
+  EXPECT_EQ(rows, (std::vector<std::string>{"Portfolio/Portfolio", "IBM/Security", "MSFT/Security",
+                                            "ZETA/Tag", "alpha/Tag", "gone/Tag", "Brokerage/Account"}));
   EXPECT_TRUE(filter_choices({}, tags, accounts).empty());
 
   LinkFilters filters = reactive::create_signal(std::vector<NoteLinkTarget>());
@@ -322,8 +339,9 @@ TEST(NoteListRowTexts, ChipsDatesPreviewAndColour) {
   const ZoneGuard zone("XST-1");
   const std::vector<core::Tag> tags{make_tag("t1", "Growth")};
   const std::vector<IdName> accounts{{"a1", "Brokerage"}};
-  core::UserEvent n = note("n", "Title", "# Heading\n- bullet\n* star\n> quote\n**Bold** prose",
-                           {sec("A"), tag("t1"), acct("a1"), NoteLinkTarget::portfolio(), sec("E"), sec("F"), sec("G")});
+  core::UserEvent n =
+      note("n", "Title", "# Heading\n- bullet\n* star\n> quote\n**Bold** prose",
+           {sec("A"), tag("t1"), acct("a1"), NoteLinkTarget::portfolio(), sec("E"), sec("F"), sec("G")});
   n.event_date = year{2025} / 3 / 3;
   n.end_date = year{2025} / 3 / 9;
   n.attachments.push_back({});

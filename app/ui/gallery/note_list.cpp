@@ -40,15 +40,17 @@ const MNotes& m_notes() {
       out.notes[i].updated_at -= std::chrono::hours{static_cast<int64_t>((i * 37) % (24 * 120))};
       if (i % 5 == 0) out.notes[i].color = "teal";
     }
-    if (out.notes.size() > 1) out.notes[1].body = "## Thesis\n- margin\nEarnings beat on **services**; guide raised.";
+    if (out.notes.size() > 1)
+      out.notes[1].body = "## Thesis\n- margin\nEarnings beat on **services**; guide raised.";
     return out;
   }();
   return m;
 }
 
 const core::UserEvent& notes_newest(const MNotes& m) {
-  return *std::max_element(m.notes.begin(), m.notes.end(),
-                           [](const core::UserEvent& a, const core::UserEvent& b) { return a.updated_at < b.updated_at; });
+  return *std::max_element(
+      m.notes.begin(), m.notes.end(),
+      [](const core::UserEvent& a, const core::UserEvent& b) { return a.updated_at < b.updated_at; });
 }
 
 struct Pane {
@@ -61,8 +63,11 @@ Pane pane(std::vector<core::UserEvent> list, const MNotes& m, bool narrow = fals
   c.notes = reactive::create_signal(std::move(list));
   c.query = reactive::create_signal(std::string());
   c.link_filters = reactive::create_signal(std::vector<NoteLinkTarget>());
-  c.signals = {reactive::create_signal(std::optional<core::UserEventId>()), reactive::create_signal(false),
-               reactive::create_signal(false), reactive::create_signal(true), reactive::create_signal(narrow),
+  c.signals = {reactive::create_signal(std::optional<core::UserEventId>()),
+               reactive::create_signal(false),
+               reactive::create_signal(false),
+               reactive::create_signal(true),
+               reactive::create_signal(narrow),
                reactive::create_signal(uint64_t{0})};
   c.tags = reactive::create_signal(m.tags);
   c.accounts = reactive::create_signal(m.accounts);
@@ -118,11 +123,14 @@ void note_list_sheet(toolkit::View& page) {
     Pane loaded = pane(m.notes, m);
     const std::vector<core::UserEvent> shown = app::notes::visible_notes(m.notes, {}, "");
     if (shown.size() > 1) loaded.ctx.signals.selected_note.set(shown[1].id);
-    row->add(captioned(QStringLiteral("loaded: seeded M, second row selected"), sized(loaded.view, 340, 760)));
+    const auto loaded_rows = loaded.view->findChildren<toolkit::View*>(QStringLiteral("note-row"));
+    if (loaded_rows.size() > 3) loaded_rows[3]->pin_states(toolkit::ViewStates{.hovered = true});
+    row->add(captioned(QStringLiteral("loaded: seeded M, second row selected, fourth hovered"),
+                       sized(loaded.view, 340, 760)));
 
     Pane none = pane(m.notes, m);
     none.ctx.query.set("zqxv");
-    row->add(captioned(QStringLiteral("no match"), sized(none.view, 340, 760)));
+    row->add(captioned(QStringLiteral("no-match"), sized(none.view, 340, 760)));
 
     Pane filtered = pane(m.notes, m);
     std::vector<NoteLinkTarget> chosen;
@@ -138,7 +146,8 @@ void note_list_sheet(toolkit::View& page) {
 
     auto* others = section(QStringLiteral("Narrow page and the row menu"));
     auto* others_row = flow(32, 24, app::theme::AlignItems::Start);
-    others_row->add(captioned(QStringLiteral("narrow: the full width (700)"), sized(pane(m.notes, m, true).view, 700, 760)));
+    others_row->add(captioned(QStringLiteral("narrow: the full width (700)"),
+                              sized(pane(m.notes, m, true).view, 700, 760)));
 
     Pane menu = pane(m.notes, m);
     state::OverlayState overlays;
@@ -151,7 +160,7 @@ void note_list_sheet(toolkit::View& page) {
     auto* with_menu = flow(8, 8, app::theme::AlignItems::Start);
     with_menu->add(sized(menu.view, 340, 760));
     with_menu->add(frame::still_context_menu(overlays));
-    others_row->add(captioned(QStringLiteral("menu open on the first row: nothing selected"), with_menu));
+    others_row->add(captioned(QStringLiteral("menu-open: on the first row, nothing selected"), with_menu));
     others->add(others_row);
     page.add(others);
   });

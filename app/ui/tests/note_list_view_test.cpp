@@ -44,9 +44,12 @@ class NoteListViewTest : public ::testing::Test {
       ctx.notes = reactive::create_signal(list);
       ctx.query = reactive::create_signal(std::string());
       ctx.link_filters = reactive::create_signal(std::vector<core::NoteLinkTarget>());
-      ctx.signals = {reactive::create_signal(std::optional<core::UserEventId>()), reactive::create_signal(true),
-                     reactive::create_signal(false), reactive::create_signal(true),
-                     reactive::create_signal(false), reactive::create_signal(uint64_t{0})};
+      ctx.signals = {reactive::create_signal(std::optional<core::UserEventId>()),
+                     reactive::create_signal(true),
+                     reactive::create_signal(false),
+                     reactive::create_signal(true),
+                     reactive::create_signal(false),
+                     reactive::create_signal(uint64_t{0})};
       ctx.tags = reactive::create_signal(std::vector<core::Tag>());
       ctx.accounts = reactive::create_signal(std::vector<core::Account>());
       ctx.menu_items = reactive::create_signal(std::vector<state::ContextMenuItem>());
@@ -91,7 +94,8 @@ TEST_F(NoteListViewTest, RightPressOpensTheMenuAtThePointer) {
   ASSERT_EQ(items.size(), 2U);
   EXPECT_EQ(items[0].label, "Open");
   const QPoint expected = list[1]->mapTo(window, QPoint(20, 10));
-  EXPECT_EQ(ctx.menu_position.get_untracked(), (state::WindowPoint{double(expected.x()), double(expected.y())}));
+  EXPECT_EQ(ctx.menu_position.get_untracked(),
+            (state::WindowPoint{double(expected.x()), double(expected.y())}));
   (*items[1].action)();
   EXPECT_EQ(selected(), "n128") << "newest first: the second row";
   EXPECT_TRUE(ctx.signals.reading_view.get_untracked());

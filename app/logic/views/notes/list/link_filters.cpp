@@ -22,7 +22,8 @@ std::string_view kind_word(const core::NoteLinkTarget& t) {
 }  // namespace link_filters_detail
 }  // namespace
 
-std::vector<LinkFilterChoice> filter_choices(std::span<const core::UserEvent> notes, std::span<const core::Tag> tags,
+std::vector<LinkFilterChoice> filter_choices(std::span<const core::UserEvent> notes,
+                                             std::span<const core::Tag> tags,
                                              std::span<const IdName> accounts) {
   using namespace link_filters_detail;
   std::vector<core::NoteLinkTarget> seen;
@@ -45,7 +46,8 @@ std::vector<LinkFilterChoice> filter_choices(std::span<const core::UserEvent> no
   return out;
 }
 
-std::string_view filter_check_text(const core::NoteLinkTarget& target, std::span<const core::NoteLinkTarget> filters) {
+std::string_view filter_check_text(const core::NoteLinkTarget& target,
+                                   std::span<const core::NoteLinkTarget> filters) {
   return std::find(filters.begin(), filters.end(), target) != filters.end() ? "\u2713" : "";
 }
 

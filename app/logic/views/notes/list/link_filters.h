@@ -26,11 +26,13 @@ struct LinkFilterChoice {
 
 // Every distinct effective link of the notes, labelled, by kind (portfolio, securities,
 // tags, accounts), then label in byte order; equal ones keep collection order.
-std::vector<LinkFilterChoice> filter_choices(std::span<const core::UserEvent> notes, std::span<const core::Tag> tags,
+std::vector<LinkFilterChoice> filter_choices(std::span<const core::UserEvent> notes,
+                                             std::span<const core::Tag> tags,
                                              std::span<const IdName> accounts);
 
 // "✓" for a chosen target, else empty.
-std::string_view filter_check_text(const core::NoteLinkTarget& target, std::span<const core::NoteLinkTarget> filters);
+std::string_view filter_check_text(const core::NoteLinkTarget& target,
+                                   std::span<const core::NoteLinkTarget> filters);
 
 // Removes the target when chosen (the rest keep their order), else appends it; notifies once.
 void toggle_link_filter(const LinkFilters& filters, const core::NoteLinkTarget& target);

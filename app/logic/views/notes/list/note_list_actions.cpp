@@ -73,10 +73,12 @@ void open_focused_note(std::span<const core::UserEvent> visible, const NoteListS
 void clear_selection(const NoteListSignals& s) { s.selected_note.set(std::nullopt); }
 
 components::table::NavHandle note_list_nav(std::function<std::vector<core::UserEvent>()> visible,
-                                           NoteListSignals s, components::table::Handler<void()> focus_search) {
+                                           NoteListSignals s,
+                                           components::table::Handler<void()> focus_search) {
   using components::table::share_handler;
   components::table::NavHandle h;
-  h.move_by = share_handler<void(ptrdiff_t)>([visible, s](ptrdiff_t step) { move_selection(visible(), s, step); });
+  h.move_by =
+      share_handler<void(ptrdiff_t)>([visible, s](ptrdiff_t step) { move_selection(visible(), s, step); });
   h.first = share_handler<void()>([visible, s] { select_first(visible(), s); });
   h.last = share_handler<void()>([visible, s] { select_last(visible(), s); });
   h.open = share_handler<void()>([visible, s] { open_focused_note(visible(), s); });

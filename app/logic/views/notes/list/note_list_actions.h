@@ -50,7 +50,8 @@ void clear_selection(const NoteListSignals& s);
 
 // The list's key handlers over the visible notes as they stand at each call.
 components::table::NavHandle note_list_nav(std::function<std::vector<core::UserEvent>()> visible,
-                                           NoteListSignals s, components::table::Handler<void()> focus_search);
+                                           NoteListSignals s,
+                                           components::table::Handler<void()> focus_search);
 
 // "+ New": clears the selection, starts a new note in the editor, leaves the reading view,
 // asks for a fresh editor and, narrow, hides the list.

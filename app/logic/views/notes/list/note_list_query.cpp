@@ -13,8 +13,9 @@ namespace vek::app::notes {
 namespace {
 namespace note_list_query_detail {
 
-constexpr std::array<std::string_view, 12> kMonths{"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
-                                                   "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
+constexpr std::array<std::string_view, 12> kMonths{"JANUARY",   "FEBRUARY", "MARCH",    "APRIL",
+                                                   "MAY",       "JUNE",     "JULY",     "AUGUST",
+                                                   "SEPTEMBER", "OCTOBER",  "NOVEMBER", "DECEMBER"};
 
 bool blank(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
@@ -31,7 +32,8 @@ bool link_filter_matches(const core::UserEvent& note, std::span<const core::Note
 }
 
 std::vector<core::UserEvent> visible_notes(std::span<const core::UserEvent> notes,
-                                           std::span<const core::NoteLinkTarget> filters, std::string_view query) {
+                                           std::span<const core::NoteLinkTarget> filters,
+                                           std::string_view query) {
   std::vector<core::UserEvent> out = filter_notes(notes, query);
   if (!filters.empty())
     std::erase_if(out, [&](const core::UserEvent& n) { return !link_filter_matches(n, filters); });

@@ -28,7 +28,8 @@ bool link_filter_matches(const core::UserEvent& note, std::span<const core::Note
 // The notes whose title or body holds the query, then those that pass the link filters,
 // newest update first, equal times by id descending (byte order).
 std::vector<core::UserEvent> visible_notes(std::span<const core::UserEvent> notes,
-                                           std::span<const core::NoteLinkTarget> filters, std::string_view query);
+                                           std::span<const core::NoteLinkTarget> filters,
+                                           std::string_view query);
 
 // The position of the selected note among the visible ones; none when nothing is selected
 // or the selected note is hidden.

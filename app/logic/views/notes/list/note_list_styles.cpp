@@ -221,6 +221,7 @@ theme::StyleRecord note_row_date_style() {
 theme::StyleRecord note_row_preview_style(bool shown) {
   auto s = sty::text(sty::small_size(), theme::color(sty::T::TextSecondary));
   s.width = sty::Length::percent(100);
+  s.min_width = sty::Length::px(0);
   s.text_overflow = theme::TextOverflow::Ellipsis;
   if (!shown) s.display = sty::Display::None;
   return s;
@@ -299,6 +300,8 @@ theme::StyleRecord filter_bar_check_style() {
 
 theme::StyleRecord filter_bar_label_style() { return theme::caption_fill_text_style(); }
 
-theme::StyleRecord filter_bar_kind_style() { return sty::text(sty::small_size(), theme::color(sty::T::TextTertiary)); }
+theme::StyleRecord filter_bar_kind_style() {
+  return sty::text(sty::small_size(), theme::color(sty::T::TextTertiary));
+}
 
 }  // namespace vek::app::notes

@@ -27,6 +27,7 @@ struct NoteRowTexts {
 };
 
 NoteRowTexts note_row_texts(const core::UserEvent& note, std::span<const core::Tag> tags,
-                            std::span<const IdName> accounts, const std::optional<data::repo::AgentNoteOrigin>& origin);
+                            std::span<const IdName> accounts,
+                            const std::optional<data::repo::AgentNoteOrigin>& origin);
 
 }  // namespace vek::app::notes

@@ -1,5 +1,6 @@
 #include "app/ui/views/notes/list/note_list_view.h"
 
+#include <QBoxLayout>
 #include <QEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -8,12 +9,12 @@
 #include <string>
 #include <utility>
 
+#include "app/logic/theme/text_styles.h"
 #include "app/logic/views/notes/link_styles.h"
 #include "app/logic/views/notes/list/note_list_model.h"
 #include "app/logic/views/notes/list/note_list_styles.h"
 #include "app/logic/views/notes/list/note_row_texts.h"
 #include "app/logic/views/notes/name_table.h"
-#include "app/logic/theme/text_styles.h"
 #include "app/ui/components/anchored_popover.h"
 #include "app/ui/components/text_input.h"
 #include "app/ui/toolkit/bindings.h"
@@ -65,7 +66,8 @@ QWidget* note_row(const core::UserEvent& note, const NoteListContext& ctx) {
   const std::string id = note.id.str();
   const auto selected = ctx.signals.selected_note;
 
-  auto* row = toolkit::box(toolkit::Axis::Column, [selected, id] { return logic::note_row_style(is_selected(selected, id)); });
+  auto* row = toolkit::box(toolkit::Axis::Column,
+                           [selected, id] { return logic::note_row_style(is_selected(selected, id)); });
   row->setObjectName(QStringLiteral("note-row"));
   auto* head = toolkit::box(toolkit::Axis::Row, logic::note_row_head_style);
   head->add(toolkit::box(toolkit::Axis::Row, [dot = t.dot] { return logic::note_row_dot_style(dot); }));
@@ -165,7 +167,8 @@ toolkit::View* note_list(NoteListContext ctx) {
   });
   pane->setObjectName(QStringLiteral("note-list"));
   pane->scope().run([&] {
-    const logic::NoteListModel model = logic::note_list_model(ctx.notes, ctx.query, ctx.link_filters, ctx.today);
+    const logic::NoteListModel model =
+        logic::note_list_model(ctx.notes, ctx.query, ctx.link_filters, ctx.today);
 
     auto* top = toolkit::box(toolkit::Axis::Column, logic::note_list_top_style);
     auto* header = toolkit::box(toolkit::Axis::Row, logic::note_list_header_style);
@@ -201,7 +204,9 @@ toolkit::View* note_list(NoteListContext ctx) {
       return logic::note_list_filter_button_style(filters.with([](const auto& f) { return !f.empty(); }));
     });
     filter->setObjectName(QStringLiteral("note-list-filter"));
-    toolkit::bind_text(filter, [filters] { return logic::filter_button_label(filters.with([](const auto& f) { return f.size(); })); });
+    toolkit::bind_text(filter, [filters] {
+      return logic::filter_button_label(filters.with([](const auto& f) { return f.size(); }));
+    });
     auto open = reactive::create_signal(std::optional<toolkit::OverlayId>());
     QPointer<QWidget> anchor(filter);
     filter->set_on_click([anchor, open, ctx] {
@@ -235,7 +240,8 @@ toolkit::View* note_list(NoteListContext ctx) {
       return std::string(logic::empty_state_text(count, query.get(), filter_count));
     });
     column->add(empty);
-    column->add(toolkit::grow_spacer());
+    // The free room below the rows, so a short list keeps its rows at their own height.
+    if (auto* lines = qobject_cast<QBoxLayout*>(column->layout())) lines->addStretch(1);
     auto* scroll = toolkit::box(toolkit::Axis::Column, logic::note_list_scroll_style);
     scroll->add(toolkit::transparent_scroll_area(column));
     pane->add(scroll);
@@ -246,8 +252,8 @@ toolkit::View* note_list(NoteListContext ctx) {
                                          app::components::table::share_handler<void()>([editor] {
                                            if (editor) editor->setFocus(Qt::ShortcutFocusReason);
                                          }));
-      const auto registration =
-          app::components::table::keyboard_nav(*ctx.nav_slot, std::move(handle), ctx.current_view, state::View::Notes);
+      const auto registration = app::components::table::keyboard_nav(*ctx.nav_slot, std::move(handle),
+                                                                     ctx.current_view, state::View::Notes);
       reactive::on_cleanup([registration] { app::components::table::release_nav(registration); });
     }
   });
