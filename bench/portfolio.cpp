@@ -106,6 +106,25 @@ core::Transaction make_txn(int64_t n, const core::Account& a, const core::Securi
   return t;
 }
 
+// An L note's body: a heading, a bullet, then prose until about `length` bytes, with a small
+// table in every seventh; so searching reads words as in a used vault.
+std::string long_used_body(size_t n, size_t length) {
+  static constexpr const char* kSentences[]{
+      "Earnings beat on services while hardware slipped. ",
+      "Guidance raised for the second half. ",
+      "Margins held despite freight costs. ",
+      "Management bought back shares again. ",
+      "The dividend was cut to fund the expansion. ",
+      "Watch the debt maturities next year. ",
+      "Revenue grew faster than the sector. ",
+      "Trimmed the position after the run-up. ",
+  };
+  std::string body = "## Thesis\n- position " + std::to_string(n % 40) + "\n";
+  if (n % 7 == 0) body += "| Quarter | EPS |\n|---|---|\n| Q1 | 1.10 |\n";
+  for (size_t i = n % 8; body.size() < length; ++i) body += kSentences[i % 8];
+  return body;
+}
+
 // What the user adds by hand: tags over the securities, notes on securities,
 // accounts and the portfolio with their links and an occasional attachment, and the live
 // quote of every security from its last bar. A generator of its own, so the ledger and
@@ -143,9 +162,14 @@ void add_user_data(Portfolio& p, uint64_t seed) {
     core::NoteScope scope = kind < 700   ? core::NoteScope::security(sec.id)
                             : kind < 900 ? core::NoteScope::account(acct.id)
                                          : core::NoteScope::portfolio();
+    const auto length = static_cast<size_t>(rng.between(40, 600));
+    // S and M keep their bodies of filler, which their tests and pictures read; in L one note
+    // is dated ahead of the last day.
+    const bool long_used = tag_count == 100;
+    const sys_days dated = long_used && n == 0 ? last + std::chrono::days{30} : day;
     auto note = core::UserEvent::create(core::UserEventId("ue-bench-" + std::to_string(n + 1)), scope,
-                                        year_month_day{day}, std::nullopt, "Note " + std::to_string(n + 1),
-                                        std::string(static_cast<size_t>(rng.between(40, 600)), 'x'),
+                                        year_month_day{dated}, std::nullopt, "Note " + std::to_string(n + 1),
+                                        long_used ? long_used_body(n, length) : std::string(length, 'x'),
                                         std::nullopt, stamp, stamp);
     if (!note) continue;
     if (auto sec_scope = scope.as<core::NoteScope::Security>()) {
