@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -126,6 +127,38 @@ TEST_F(NoteListViewTest, NewlySelectedRowScrollsIntoViewOnce) {
   QApplication::processEvents();
   QApplication::processEvents();
   EXPECT_EQ(area->verticalScrollBar()->value(), 0) << "a row that stays selected does not ask again";
+}
+
+TEST_F(NoteListViewTest, RowsAreKeptThroughEditsAndNarrowedBySearch) {
+  auto row_of = [&](const char* id) -> QWidget* {
+    for (QWidget* w : rows())
+      if (w->property("note_id").toString() == QLatin1String(id)) return w;
+    return nullptr;
+  };
+  QWidget* before = row_of("n105");
+  ASSERT_NE(before, nullptr);
+  // An edit keeps the row's view; an update time newer than all moves it to the top.
+  ctx.notes.update([](auto& list) {
+    list[5].title = "Renamed";
+    list[5].updated_at = std::chrono::sys_days{std::chrono::year{2025} / 3 / 2} + std::chrono::hours{12};
+  });
+  QApplication::processEvents();
+  EXPECT_EQ(row_of("n105"), before);
+  EXPECT_EQ(rows().front(), before);
+  // Typing narrows the rows at once; the dropped rows go.
+  auto* field = window->findChild<QLineEdit*>();
+  ASSERT_NE(field, nullptr);
+  QTest::keyClicks(field, QStringLiteral("note 2"));
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(ctx.query.get_untracked(), "note 2");
+  EXPECT_EQ(rows().size(), 11U) << "Note 2 and Note 20 to Note 29";
+  EXPECT_EQ(row_of("n105"), nullptr);
+  QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(field, Qt::Key_Backspace);
+  QApplication::processEvents();
+  EXPECT_EQ(ctx.query.get_untracked(), "");
+  EXPECT_EQ(rows().size(), 30U);
 }
 
 }  // namespace note_list_view_test

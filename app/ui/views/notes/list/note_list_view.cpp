@@ -69,6 +69,7 @@ QWidget* note_row(const core::UserEvent& note, const NoteListContext& ctx) {
   auto* row = toolkit::box(toolkit::Axis::Column,
                            [selected, id] { return logic::note_row_style(is_selected(selected, id)); });
   row->setObjectName(QStringLiteral("note-row"));
+  row->setProperty("note_id", QString::fromStdString(id));
   auto* head = toolkit::box(toolkit::Axis::Row, logic::note_row_head_style);
   head->add(toolkit::box(toolkit::Axis::Row, [dot = t.dot] { return logic::note_row_dot_style(dot); }));
   head->add(toolkit::label(t.title, logic::note_row_title_style));
