@@ -49,7 +49,7 @@ struct Picks {
 // From the generator the harness seeds with: the same portfolio, without reading the
 // window's state.
 Picks pick_securities() {
-  const bench::Portfolio p = bench::generate(bench::Size::M);
+  const ::vek::bench::Portfolio p = ::vek::bench::generate(::vek::bench::Size::M);
   std::map<std::string, size_t> trades;
   for (const core::Transaction& t : p.transactions) ++trades[t.security_id.str()];
   Picks out;
@@ -60,7 +60,7 @@ Picks pick_securities() {
       out.most_traded = h.security_id.str();
     }
   std::map<std::string, std::vector<data::repo::Filing>> filings;
-  for (const bench::FilingRow& f : p.research.filings)
+  for (const ::vek::bench::FilingRow& f : p.research.filings)
     filings[f.symbol].push_back({f.symbol, f.accession, f.cik, f.form, f.filing_date, f.report_date,
                                  f.primary_document, f.description});
   out.edgar = filings.contains(out.most_traded) ? out.most_traded : filings.begin()->first;
