@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/logic/chart_shell/page_root.h"
+#include "app/logic/chart_shell/rails.h"
 #include "app/logic/components/popovers.h"
 #include "app/logic/shell/context_menu.h"
 #include "app/logic/theme/colors.h"
@@ -29,6 +30,7 @@
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/toolkit/width_watch.h"
 #include "app/ui/views/chart/pane_view.h"
+#include "app/ui/views/chart/rails_view.h"
 
 namespace vek::app::ui::chart_shell {
 
@@ -231,145 +233,61 @@ QWidget* overflow_button(const Page& p) {
 // --- the rails -------------------------------------------------------------------------------
 
 struct RailSpec {
-  bool drawing = false;
+  cs::Rail rail = cs::Rail::Drawings;
   reactive::Signal<bool> collapsed;
-  std::string key;
   std::string expand_text;
+  bool drawing() const { return rail == cs::Rail::Drawings; }
 };
 
-void store_rail_flag(const Page& p, const RailSpec& spec, bool collapsed) {
-  if (spec.collapsed.is_alive()) spec.collapsed.set(collapsed);
-  if (const auto& save = p.s.shared->callbacks.jobs.save_chart_ui_pref; save && *save)
-    (*save)(spec.key, collapsed ? "true" : "false");
+cs::SettingWriter setting_writer(const Page& p) {
+  const auto& save = p.s.shared->callbacks.jobs.save_chart_ui_pref;
+  if (!save || !*save) return nullptr;
+  return [save](const std::string& key, const std::string& value) { (*save)(key, value); };
 }
 
-constexpr const char* kToolGlyphs[] = {"↖", "╱", "─", "│", "□", "∥", "F", "T", "⇔"};
-constexpr const char* kToolNames[] = {"Cursor",        "Trend line", "Horizontal line",
-                                      "Vertical line", "Rectangle",  "Parallel channel",
-                                      "Fibonacci",     "Text",       "Measurement"};
-struct LayoutChoice {
-  core::LayoutPreset preset;
-  const char* glyph;
-  const char* name;
-};
-constexpr LayoutChoice kLayouts[] = {{core::LayoutPreset::Single, "▢", "Single pane"},
-                                     {core::LayoutPreset::TwoHorizontal, "◫", "Two side by side"},
-                                     {core::LayoutPreset::TwoVertical, "⊟", "Two stacked"},
-                                     {core::LayoutPreset::Three, "◧", "Three panes"},
-                                     {core::LayoutPreset::TwoByTwo, "⊞", "Two by two"}};
-
-StyleRecord rail_button_style(bool active) {
-  StyleRecord s;
-  s.width = Length::px(32);
-  s.height = Length::px(32);
-  s.align_items = app::theme::AlignItems::Center;
-  s.justify_content = app::theme::JustifyContent::Center;
-  s.radius = 5;
-  s.cursor = app::theme::Cursor::Pointer;
-  if (active) s.background = app::theme::color(core::theme::ThemeToken::BgSelected);
-  StyleRecord hover;
-  hover.background = app::theme::color(core::theme::ThemeToken::BgHover);
-  s.hover = hover;
-  return s;
-}
-
-View* rail_button(const std::string& glyph, const std::string& tip, std::function<bool()> active,
-                  std::function<void()> run, const char* name) {
-  auto* b = toolkit::box(Axis::Row, [active] { return rail_button_style(active && active()); });
-  b->setObjectName(QString::fromUtf8(name));
-  b->add(toolkit::label(glyph, app::theme::body_secondary_style));
-  b->set_on_click([run] {
-    if (run) run();
-    return toolkit::EventFlow::Stop;
-  });
-  return components::hint_tooltip(b, tip);
-}
-
-StyleRecord rail_group_style() {
-  StyleRecord s;
-  s.align_items = app::theme::AlignItems::Center;
-  s.row_gap = 2;
-  s.set_padding(4, 4);
-  s.radius = 8;
-  s.background = app::theme::color(core::theme::ThemeToken::BgSurface);
-  s.set_border(1, app::theme::color(core::theme::ThemeToken::BorderSubtle));
-  return s;
-}
-
-// The rail's items: the drawing tools, or the layout choices of the shown workspace.
-void rail_items(const Page& p, const RailSpec& spec, View* group) {
-  if (spec.drawing) {
-    for (uint8_t i = 0; i < 9; ++i)
-      group->add(rail_button(
-          kToolGlyphs[i], kToolNames[i], [tool = p.page.active_tool, i] { return tool.get() == i; },
-          [tool = p.page.active_tool, i] {
-            if (tool.is_alive()) tool.set(i);
-          },
-          "rail-tool"));
-    return;
+// The rail's content: the drawing tools, or the workspace tools.
+Views rail_items(const Page& p, const RailSpec& spec) {
+  if (spec.drawing()) {
+    DrawingInputs in;
+    in.active_tool = p.page.active_tool;
+    in.drawing_color = p.page.drawing_color;
+    // The window's slots, read when clicked: the page installs them while it is built.
+    in.apply_color = std::make_shared<const std::function<void()>>([shared = p.s.shared] {
+      app::drawing_toolbar::run_if_present(shared->callbacks.pages.chart_colour_selected_drawings);
+    });
+    in.delete_selected = std::make_shared<const std::function<void()>>([shared = p.s.shared] {
+      app::drawing_toolbar::run_if_present(shared->callbacks.pages.chart_delete_selected_drawing);
+    });
+    in.keymap = p.s.keys.keymap;
+    return drawing_toolbar(in);
   }
-  for (const LayoutChoice& c : kLayouts)
-    group->add(rail_button(
-        c.glyph, c.name,
-        [ws = p.page.workspace, preset = c.preset] {
-          return ws.with([&](const auto& w) { return w && w->layout == preset; });
-        },
-        [set = p.callbacks.set_layout, preset = c.preset] {
-          if (set) set(preset);
-        },
-        "rail-layout"));
+  ToolsInputs in;
+  in.page = p.page;
+  in.config_folder = p.context.config_folder;
+  in.set_layout = p.callbacks.set_layout;
   // Saving to a file asks the exporter; without one the button is not offered.
   if (const auto& exporter = p.s.shared->callbacks.jobs.export_workspace; exporter && *exporter)
-    group->add(
-        rail_button("⤓", "Save workspace to file", nullptr, p.callbacks.export_workspace, "rail-export"));
-}
-
-StyleRecord rail_divider_style() {
-  StyleRecord s;
-  s.width = Length::px(28);
-  s.height = Length::px(1);
-  s.margin.top = 2;
-  s.margin.bottom = 2;
-  s.background = app::theme::color(core::theme::ThemeToken::BorderSubtle);
-  return s;
-}
-
-StyleRecord stub_style() {
-  StyleRecord s;
-  s.width = Length::px(44);
-  s.height = Length::px(32);
-  s.align_items = app::theme::AlignItems::Center;
-  s.justify_content = app::theme::JustifyContent::Center;
-  s.column_gap = 2;
-  s.background = app::theme::color(core::theme::ThemeToken::BgSurface);
-  s.set_border(1, app::theme::color(core::theme::ThemeToken::BorderSubtle));
-  s.radius = 6;
-  s.cursor = app::theme::Cursor::Pointer;
-  StyleRecord hover;
-  hover.background = app::theme::color(core::theme::ThemeToken::BgHover);
-  hover.set_border(1, app::theme::color(core::theme::ThemeToken::BorderFocus));
-  s.hover = hover;
-  return s;
+    in.save = p.callbacks.export_workspace;
+  in.keymap = p.s.keys.keymap;
+  return workspace_tools(in);
 }
 
 QWidget* rail_view(const Page& p, const RailSpec& spec, RailMode mode) {
   if (mode == RailMode::Expanded) {
-    auto* group = toolkit::box(Axis::Column, rail_group_style);
-    group->setObjectName(QString::fromUtf8(spec.drawing ? "drawing-rail" : "tool-rail"));
-    rail_items(p, spec, group);
-    group->add(toolkit::box(Axis::Row, rail_divider_style));
-    group->add(rail_button(
-        spec.drawing ? "◂" : "▸", "Collapse", nullptr, [p, spec] { store_rail_flag(p, spec, true); },
-        "rail-collapse"));
+    Views items = rail_items(p, spec);
+    items.push_back(rail_separator());
+    items.push_back(
+        rail_collapse_button(spec.drawing() ? "◂" : "▸", spec.collapsed, spec.rail, setting_writer(p)));
+    auto* group = rail_group(items);
+    group->setObjectName(QString::fromUtf8(spec.drawing() ? "drawing-rail" : "tool-rail"));
     return group;
   }
-  auto* stub = toolkit::box(Axis::Row, stub_style);
-  stub->setObjectName(QString::fromUtf8(spec.drawing ? "drawing-rail-stub" : "tool-rail-stub"));
-  if (spec.drawing) {
+  auto* stub = toolkit::box(Axis::Row, cs::stub_style);
+  stub->setObjectName(QString::fromUtf8(spec.drawing() ? "drawing-rail-stub" : "tool-rail-stub"));
+  if (spec.drawing()) {
     auto* glyph = toolkit::label("", app::theme::body_secondary_style);
-    toolkit::bind_text(glyph, [tool = p.page.active_tool] {
-      return std::string(kToolGlyphs[std::min<uint8_t>(tool.get(), 8)]);
-    });
+    toolkit::bind_text(glyph,
+                       [tool = p.page.active_tool] { return std::string(cs::stub_glyph(tool.get())); });
     stub->add(glyph);
     stub->add(toolkit::label("▸", app::theme::caption_tertiary_style));
   } else {
@@ -377,29 +295,17 @@ QWidget* rail_view(const Page& p, const RailSpec& spec, RailMode mode) {
     stub->add(toolkit::label("◂", app::theme::caption_tertiary_style));
   }
   if (mode == RailMode::Collapsed) {
-    stub->set_on_click([p, spec] {
-      store_rail_flag(p, spec, false);
-      return toolkit::EventFlow::Stop;
-    });
+    stub->set_on_click([p, spec] { return cs::expand_rail(spec.collapsed, spec.rail, setting_writer(p)); });
   } else {
-    // Narrow page: the stub floats a copy of the rail and leaves the collapse flag alone.
-    auto open = reactive::create_signal(std::optional<toolkit::OverlayId>());
-    QPointer<View> guard(stub);
-    stub->set_on_click([p, spec, open, guard] {
-      if (!guard) return toolkit::EventFlow::Stop;
-      components::PopupParams params;
-      params.min_width = 44;
-      params.content = [p, spec](std::function<void()>) -> QWidget* {
-        auto* group = toolkit::box(Axis::Column, rail_group_style);
-        group->setObjectName(QStringLiteral("floating-rail"));
-        rail_items(p, spec, group);
-        return group;
-      };
-      components::popup_toggle(guard, open, std::move(params));
-      return toolkit::EventFlow::Stop;
+    // Narrow page: the stub floats a copy of the rail (below the drawing stub, left of the
+    // tools stub) and leaves the collapse flag alone; the copy goes with the stub.
+    floating_copy(stub, !spec.drawing(), [p, spec] {
+      auto* group = rail_group(rail_items(p, spec));
+      group->setObjectName(QStringLiteral("floating-rail"));
+      return group;
     });
   }
-  return components::hint_tooltip(stub, spec.expand_text);
+  return plain_text_tooltip(stub, spec.expand_text);
 }
 
 View* rail_container(const Page& p, RailSpec spec, reactive::Signal<RailMode> mode, bool left) {
@@ -579,8 +485,17 @@ QWidget* chart_page(const state::AppState& s, ChartPageDeps deps) {
     st.padding.right = 8;
     return st;
   });
-  // The chart-type button's place: shown with a workspace.
+  // The chart-type button: shown with a workspace, built again when one opens.
   buttons->setObjectName(QStringLiteral("chart-type-slot"));
+  toolkit::dyn_child(buttons, [p]() -> QWidget* {
+    if (!p.has_workspace.get()) return nullptr;
+    return reactive::untrack([&] {
+      return chart_type_button(
+          p.page.workspace, p.page.selection,
+          [c = p.context](const core::ChartType& t) { app::workspace::set_chart_type(c, t); },
+          p.s.keys.keymap);
+    });
+  });
   strip->add(buttons);
   column->add(strip);
 
@@ -611,9 +526,8 @@ QWidget* chart_page(const state::AppState& s, ChartPageDeps deps) {
   column->add(body);
   root->add(column);
 
-  d::RailSpec drawing{true, p.page.drawing_rail_collapsed, "chart.rail.drawings_collapsed",
-                      "Expand drawing tools"};
-  d::RailSpec tools{false, p.page.tools_rail_collapsed, "chart.rail.tools_collapsed", "Expand chart tools"};
+  d::RailSpec drawing{cs::Rail::Drawings, p.page.drawing_rail_collapsed, "Expand drawing tools"};
+  d::RailSpec tools{cs::Rail::Tools, p.page.tools_rail_collapsed, "Expand chart tools"};
   auto* left = d::rail_container(p, drawing, p.drawing_rail_mode, true);
   auto* right = d::rail_container(p, tools, p.tool_rail_mode, false);
   root->set_rails(left, right);
