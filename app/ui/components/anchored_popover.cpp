@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <memory>
+#include <utility>
 
 #include "app/logic/theme/colors.h"
 #include "app/ui/toolkit/bindings.h"
@@ -121,6 +122,39 @@ void toggle_anchored_popover(QWidget* anchor, reactive::Signal<std::optional<Ove
   new CardPlacement(card, rect, spec.options);
   card->adjustSize();
   layer->setFocus();
+}
+
+AnchorWatch::AnchorWatch(QWidget* anchor, app::components::AnchorTrack track)
+    : QObject(anchor), anchor_(anchor), track_(std::move(track)) {
+  for (QWidget* w = anchor; w && !w->isWindow(); w = w->parentWidget()) w->installEventFilter(this);
+}
+
+AnchorWatch::~AnchorWatch() {
+  if (host_ && last_) host_->remove(*last_);
+}
+
+void AnchorWatch::opened() {
+  if (!anchor_) return;
+  host_ = toolkit::OverlayHost::find(anchor_->window());
+  last_ = track_.open.is_alive() ? track_.open.get_untracked() : std::nullopt;
+  for (QWidget* w = anchor_->parentWidget(); w && !w->isWindow(); w = w->parentWidget())
+    w->installEventFilter(this);
+}
+
+void AnchorWatch::follow() {
+  if (!anchor_ || !track_.origin.is_alive()) return;
+  const QPoint at = anchor_->mapTo(anchor_->window(), QPoint(0, 0));
+  QPointer<toolkit::OverlayHost> host = host_;
+  logic::follow_origin(track_, {double(at.x()), double(at.y())}, track_.open,
+                       [host](uint64_t id) {
+                         if (host) host->remove(id);
+                       },
+                       {});
+}
+
+bool AnchorWatch::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Move) follow();
+  return QObject::eventFilter(watched, event);
 }
 
 }  // namespace vek::app::ui::components

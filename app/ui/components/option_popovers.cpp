@@ -302,59 +302,20 @@ toolkit::View* glossary_term(const std::string& term, const std::string& explana
   return label;
 }
 
-namespace {
-
-// Closes the anchor's popover when the anchor moves within the window or goes away; a
-// resize keeps it. The last opening is remembered apart from the cell, which is gone by the
-// time the anchor's children are.
-class AnchorWatch final : public QObject {
- public:
-  AnchorWatch(QWidget* anchor, logic::OverlayCell open) : QObject(anchor), anchor_(anchor), open_(open) {
-    anchor->installEventFilter(this);
-  }
-  ~AnchorWatch() override {
-    if (host_ && last_) host_->remove(*last_);
-  }
-  void remember() {
-    last_ = open_.is_alive() ? open_.get_untracked() : std::nullopt;
-    if (!anchor_) return;
-    host_ = toolkit::OverlayHost::find(anchor_->window());
-    // A scrolled page moves an ancestor, not the anchor: watch the whole chain.
-    for (QWidget* w = anchor_->parentWidget(); w && !w->isWindow(); w = w->parentWidget())
-      w->installEventFilter(this);
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Move && host_ && last_) {
-      QPointer<toolkit::OverlayHost> host = host_;
-      logic::close_overlay(open_, [host](uint64_t id) {
-        if (host) host->remove(id);
-      });
-      last_.reset();
-    }
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  QPointer<QWidget> anchor_;
-  logic::OverlayCell open_;
-  QPointer<toolkit::OverlayHost> host_;
-  std::optional<toolkit::OverlayId> last_;
-};
-
-}  // namespace
-
 void attach_popover_toggle(toolkit::View* anchor, AnchoredPopoverSpec spec) {
-  auto open =
-      anchor->scope().run([] { return reactive::create_signal(std::optional<toolkit::OverlayId>()); });
+  const logic::AnchorTrack track = anchor->scope().run([] {
+    return logic::AnchorTrack{reactive::create_signal(logic::PopoverPoint{}),
+                              reactive::create_signal(logic::PopoverSize{}),
+                              reactive::create_signal(std::optional<uint64_t>())};
+  });
   auto shared = std::make_shared<const AnchoredPopoverSpec>(std::move(spec));
   QPointer<toolkit::View> guard(anchor);
-  QPointer<AnchorWatch> watch(new AnchorWatch(anchor, open));
-  anchor->set_on_click([guard, open, shared, watch] {
+  QPointer<AnchorWatch> watch(new AnchorWatch(anchor, track));
+  anchor->set_on_click([guard, track, shared, watch] {
     if (!guard) return EventFlow::Stop;
-    toggle_anchored_popover(guard, open, *shared);
-    if (watch) watch->remember();
+    if (watch) watch->follow();
+    toggle_anchored_popover(guard, track.open, *shared);
+    if (watch && track.open.get_untracked()) watch->opened();
     return EventFlow::Stop;
   });
 }

@@ -16,6 +16,7 @@
 #include "app/logic/views/overview_grid/options.h"
 #include "app/logic/views/overview_grid/options_panel.h"
 #include "app/logic/views/overview_grid/styles.h"
+#include "app/ui/components/anchored_popover.h"
 #include "app/ui/components/option_popovers.h"
 #include "app/ui/components/select.h"
 #include "app/ui/components/text_input.h"
@@ -229,50 +230,6 @@ QWidget* config_select_control(const state::AppState& s, const CardOptionSpec& s
   return captioned_block(spec.label, components::select(std::move(select)));
 }
 
-// Closes the chooser's list when its trigger moves in the window (the panel scrolled, the
-// page moved) or goes away.
-class ChooserWatch final : public QObject {
- public:
-  ChooserWatch(QWidget* trigger, app::components::AnchorTrack track)
-      : QObject(trigger), trigger_(trigger), track_(std::move(track)) {
-    for (QWidget* w = trigger; w && !w->isWindow(); w = w->parentWidget()) w->installEventFilter(this);
-  }
-  ~ChooserWatch() override {
-    if (host_ && last_) host_->remove(*last_);
-  }
-  // Called once the list is open; watches the ancestors the trigger has by then.
-  void opened() {
-    if (!trigger_) return;
-    host_ = toolkit::OverlayHost::find(trigger_->window());
-    last_ = track_.open.is_alive() ? track_.open.get_untracked() : std::nullopt;
-    for (QWidget* w = trigger_->parentWidget(); w && !w->isWindow(); w = w->parentWidget())
-      w->installEventFilter(this);
-  }
-  // Records where the trigger is now; a move from there closes an open list.
-  void follow() {
-    if (!trigger_ || !track_.origin.is_alive()) return;
-    const QPoint at = trigger_->mapTo(trigger_->window(), QPoint(0, 0));
-    QPointer<toolkit::OverlayHost> host = host_;
-    app::components::follow_origin(track_, {double(at.x()), double(at.y())}, track_.open,
-                                   [host](uint64_t id) {
-                                     if (host) host->remove(id);
-                                   },
-                                   {});
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Move) follow();
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  QPointer<QWidget> trigger_;
-  app::components::AnchorTrack track_;
-  QPointer<toolkit::OverlayHost> host_;
-  std::optional<toolkit::OverlayId> last_;
-};
-
 QWidget* metric_chooser(const OptionTarget& t, const logic::WidgetOptions& options,
                         const CardOptionSpec& spec) {
   auto value = reactive::create_signal(logic::widget_option_text(options, "metric", ""));
@@ -287,7 +244,7 @@ QWidget* metric_chooser(const OptionTarget& t, const logic::WidgetOptions& optio
   const app::components::AnchorTrack track{reactive::create_signal(app::components::PopoverPoint{}),
                                            reactive::create_signal(app::components::PopoverSize{}),
                                            reactive::create_signal(std::optional<uint64_t>())};
-  QPointer<ChooserWatch> watch(new ChooserWatch(trigger, track));
+  QPointer<components::AnchorWatch> watch(new components::AnchorWatch(trigger, track));
   QPointer<toolkit::View> guard(trigger);
   trigger->set_on_click([guard, watch, track, value, t] {
     if (!guard) return EventFlow::Stop;
