@@ -15,22 +15,14 @@ using Kind = core::ChartType::Kind;
 
 std::string_view type_label(const core::ChartType& type) {
   switch (type.kind) {
-    case Kind::Line:
-      return "Line";
-    case Kind::Candlestick:
-      return "Candles";
-    case Kind::Area:
-      return "Area";
-    case Kind::Bar:
-      return "Bar";
-    case Kind::Ohlc:
-      return "OHLC";
-    case Kind::HollowCandlestick:
-      return "Hollow Candles";
-    case Kind::Baseline:
-      return "Baseline";
-    case Kind::LogLine:
-      return "Log Line";
+    case Kind::Line: return "Line";
+    case Kind::Candlestick: return "Candles";
+    case Kind::Area: return "Area";
+    case Kind::Bar: return "Bar";
+    case Kind::Ohlc: return "OHLC";
+    case Kind::HollowCandlestick: return "Hollow Candles";
+    case Kind::Baseline: return "Baseline";
+    case Kind::LogLine: return "Log Line";
   }
   return "Line";
 }
@@ -203,6 +195,7 @@ StyleRecord back_button_style() {
 StyleRecord anchor_title_style() {
   StyleRecord s = theme::caption_secondary_style();
   s.set_padding(4, 0);
+  s.flex_grow = 1;  // the header's free room, so the title follows the back button
   return s;
 }
 

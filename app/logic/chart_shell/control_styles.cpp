@@ -194,10 +194,20 @@ components::EventFlow three_state_toggle(reactive::Signal<uint8_t> state) {
   return components::EventFlow::Stop;
 }
 
+std::string_view rail_key(Rail rail) {
+  return rail == Rail::Tools ? "chart.rail.tools_collapsed" : "chart.rail.drawings_collapsed";
+}
+
 components::EventFlow expand_rail(reactive::Signal<bool> collapsed, Rail rail, const SettingWriter& writer) {
   collapsed.set(false);
-  if (writer)
-    writer(rail == Rail::Tools ? "chart.rail.tools_collapsed" : "chart.rail.drawings_collapsed", "false");
+  if (writer) writer(std::string(rail_key(rail)), "false");
+  return components::EventFlow::Stop;
+}
+
+components::EventFlow collapse_rail(reactive::Signal<bool> collapsed, Rail rail,
+                                    const SettingWriter& writer) {
+  collapsed.set(true);
+  if (writer) writer(std::string(rail_key(rail)), "true");
   return components::EventFlow::Stop;
 }
 

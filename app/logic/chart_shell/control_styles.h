@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/logic/components/handlers.h"
 #include "app/logic/theme/colors.h"
@@ -64,6 +65,9 @@ enum class Rail : uint8_t { Tools, Drawings };
 // A collapsed rail's click: expanded, and "false" written under its key when a writer is
 // given ("chart.rail.tools_collapsed", "chart.rail.drawings_collapsed").
 components::EventFlow expand_rail(reactive::Signal<bool> collapsed, Rail rail, const SettingWriter& writer);
+// The collapse button's click: collapsed, and "true" written under the rail's key.
+components::EventFlow collapse_rail(reactive::Signal<bool> collapsed, Rail rail, const SettingWriter& writer);
+std::string_view rail_key(Rail rail);
 
 // A tooltip's label and the detail beside it (a shortcut, none when unbound).
 struct TooltipText {

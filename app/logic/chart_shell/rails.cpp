@@ -4,6 +4,7 @@
 
 #include "app/logic/keymap/shortcuts.h"
 #include "app/logic/theme/colors.h"
+#include "app/logic/theme/surface_styles.h"
 #include "app/logic/theme/text_styles.h"
 #include "app/logic/views/tags/modal_card.h"
 
@@ -64,7 +65,7 @@ void choose_tool(reactive::Signal<uint8_t> active, uint8_t tool) {
   if (active.is_alive() && active.get_untracked() != tool) active.set(tool);
 }
 
-void run_if_present(const state::Slot<void()>& handler) {
+void run_if_present(const PageAction& handler) {
   if (handler && *handler) (*handler)();
 }
 
@@ -72,16 +73,8 @@ void run_if_present(const state::Slot<void()>& handler) {
 
 namespace vek::app::chart_shell {
 
-std::string_view stub_glyph(uint8_t tool) { return drawing_toolbar::kTools[std::min<uint8_t>(tool, 8)].glyph; }
-
-std::string_view rail_key(Rail rail) {
-  return rail == Rail::Tools ? "chart.rail.tools_collapsed" : "chart.rail.drawings_collapsed";
-}
-
-components::EventFlow collapse_rail(reactive::Signal<bool> collapsed, Rail rail, const SettingWriter& writer) {
-  collapsed.set(true);
-  if (writer) writer(std::string(rail_key(rail)), "true");
-  return components::EventFlow::Stop;
+std::string_view stub_glyph(uint8_t tool) {
+  return drawing_toolbar::kTools[std::min<uint8_t>(tool, 8)].glyph;
 }
 
 const std::array<Swatch, 7> kSwatches = {{
@@ -95,7 +88,7 @@ const std::array<Swatch, 7> kSwatches = {{
 }};
 
 void choose_swatch(const Swatch& swatch, reactive::Signal<std::optional<std::string>> drawing_color,
-                   const state::Slot<void()>& apply, const std::function<void()>& close) {
+                   const drawing_toolbar::PageAction& apply, const std::function<void()>& close) {
   if (drawing_color.is_alive())
     drawing_color.set(swatch.text ? std::optional<std::string>(std::string(*swatch.text)) : std::nullopt);
   drawing_toolbar::run_if_present(apply);
@@ -103,7 +96,8 @@ void choose_swatch(const Swatch& swatch, reactive::Signal<std::optional<std::str
 }
 
 const std::array<InspectorButton, 3> kInspectorButtons = {{
-    {state::InspectorTab::Indicators, "ƒ", "Indicators", core::keymap::KeymapAction::Kind::ChartOpenIndicators},
+    {state::InspectorTab::Indicators, "ƒ", "Indicators",
+     core::keymap::KeymapAction::Kind::ChartOpenIndicators},
     {state::InspectorTab::Events, "◉", "Events", core::keymap::KeymapAction::Kind::ChartOpenEvents},
     {state::InspectorTab::Objects, "≡", "Objects", core::keymap::KeymapAction::Kind::ChartOpenObjects},
 }};
@@ -123,16 +117,11 @@ const std::array<LayoutButton, 5> kLayoutButtons = {{
 std::vector<std::vector<uint8_t>> layout_icon_cells(core::LayoutPreset preset) {
   using L = core::LayoutPreset;
   switch (preset) {
-    case L::Single:
-      return {{1}};
-    case L::TwoHorizontal:
-      return {{1, 1}};
-    case L::TwoVertical:
-      return {{1}, {1}};
-    case L::Three:
-      return {{1, 2}};
-    case L::TwoByTwo:
-      return {{1, 1}, {1, 1}};
+    case L::Single: return {{1}};
+    case L::TwoHorizontal: return {{1, 1}};
+    case L::TwoVertical: return {{1}, {1}};
+    case L::Three: return {{1, 2}};
+    case L::TwoByTwo: return {{1, 1}, {1, 1}};
   }
   return {{1}};
 }
@@ -149,25 +138,7 @@ StyleRecord hover_background() {
   return h;
 }
 
-void centred_square(StyleRecord& s, double side) {
-  s.width = Length::px(side);
-  s.height = Length::px(side);
-  s.align_items = theme::AlignItems::Center;
-  s.justify_content = theme::JustifyContent::Center;
-}
-
 }  // namespace
-
-StyleRecord rail_button_style(bool selected) {
-  StyleRecord s;
-  centred_square(s, 32);
-  s.radius = 5;
-  s.cursor = theme::Cursor::Pointer;
-  s.flex_shrink = 0;
-  s.background = theme::color(selected ? T::BgSelected : T::BgSurface);
-  s.hover = hover_background();
-  return s;
-}
 
 StyleRecord rail_glyph_style(bool selected) {
   StyleRecord s = theme::body_secondary_style();
@@ -176,11 +147,26 @@ StyleRecord rail_glyph_style(bool selected) {
 }
 
 StyleRecord delete_button_style() {
-  StyleRecord s = rail_button_style(false);
+  StyleRecord s = theme::tool_toggle_button_style(false);
   s.color = theme::color(T::TextSecondary);
   StyleRecord h = hover_background();
   h.color = theme::color(T::TextNegative);
   s.hover = h;
+  return s;
+}
+
+std::string_view delete_icon_svg() {
+  return R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="none" stroke="currentColor" )"
+         R"(stroke-width="2" stroke-linecap="round" stroke-linejoin="round"><path d="M4 7h16"/>)"
+         R"(<path d="M9 7V4h6v3"/><path d="M6 7l1 12a2 2 0 0 0 2 2h6a2 2 0 0 0 2-2l1-12"/>)"
+         R"(<path d="M10 11v6"/><path d="M14 11v6"/></svg>)";
+}
+
+StyleRecord delete_icon_style() {
+  StyleRecord s;
+  s.width = Length::px(16);
+  s.height = Length::px(16);
+  s.flex_shrink = 0;
   return s;
 }
 

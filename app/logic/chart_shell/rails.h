@@ -6,19 +6,24 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/logic/chart_shell/control_styles.h"
-#include "app/logic/state/app_state.h"
+#include "app/logic/state/records.h"
+#include "app/logic/theme/style_record.h"
 #include "core/chart/workspace.h"
 #include "core/keymap/keymap.h"
-#include "app/logic/theme/style_record.h"
 #include "core/theme/color.h"
 
 namespace vek::app::drawing_toolbar {
+
+// A page action read when a button is clicked; none while the page offers none.
+using PageAction = std::shared_ptr<const std::function<void()>>;
 
 struct ToolRecord {
   std::string_view glyph;
@@ -44,7 +49,7 @@ std::optional<core::theme::Color> parse_hex_color(std::string_view text);
 void choose_tool(reactive::Signal<uint8_t> active, uint8_t tool);
 
 // The delete button's handler, read when it is clicked; none does nothing.
-void run_if_present(const state::Slot<void()>& handler);
+void run_if_present(const PageAction& handler);
 
 }  // namespace vek::app::drawing_toolbar
 
@@ -53,13 +58,9 @@ namespace vek::app::chart_shell {
 // The drawing rail's stub shows the active tool; past the last one, the measurement glyph.
 std::string_view stub_glyph(uint8_t tool);
 
-// A floating copy of a rail is as wide as its stub.
-inline constexpr double kFloatingWidth = 44;
-
-// The collapse button: collapsed, and "true" written under the rail's key when a writer is
-// given.
-components::EventFlow collapse_rail(reactive::Signal<bool> collapsed, Rail rail, const SettingWriter& writer);
-std::string_view rail_key(Rail rail);
+// A floating copy of a rail: the 44 px rail, as wide as its stub, inside the popover card's
+// 8 px padding and 1 px border; the card sits that far left of the tools stub, 4 px apart.
+inline constexpr double kFloatingWidth = 44 + 2 * 8 + 2 * 1;
 
 // --- the colour list ------------------------------------------------------------------------
 
@@ -71,7 +72,7 @@ extern const std::array<Swatch, 7> kSwatches;
 // A row's click: the colour (none for the default) becomes the drawing colour, the apply
 // action runs once when one is installed, then the list closes.
 void choose_swatch(const Swatch& swatch, reactive::Signal<std::optional<std::string>> drawing_color,
-                   const state::Slot<void()>& apply, const std::function<void()>& close);
+                   const drawing_toolbar::PageAction& apply, const std::function<void()>& close);
 
 // --- the workspace tools --------------------------------------------------------------------
 
@@ -96,13 +97,14 @@ std::vector<std::vector<uint8_t>> layout_icon_cells(core::LayoutPreset preset);
 
 // --- styles -----------------------------------------------------------------------------------
 
-// A 32 px square, centred, radius 5, pointer, BgHover under the pointer; BgSelected with the
-// accent text while `selected`, else the surface with secondary text.
-theme::StyleRecord rail_button_style(bool selected);
-// The glyph of a rail button: body size, the colour of its state.
+// The glyph of a rail button (its box is `theme::tool_toggle_button_style`): body size, the
+// accent while selected, else secondary.
 theme::StyleRecord rail_glyph_style(bool selected);
 // The delete button: secondary text, the negative colour and BgHover under the pointer.
 theme::StyleRecord delete_button_style();
+// Its wastebasket, drawn in the button's colour (the window's fonts lack the character).
+std::string_view delete_icon_svg();
+theme::StyleRecord delete_icon_style();
 // 28 by 1 in BorderSubtle, 2 above and below.
 theme::StyleRecord rail_separator_style();
 // The collapsed rail's 44 by 32 stub: BorderFocus and BgHover under the pointer.

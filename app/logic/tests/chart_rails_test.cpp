@@ -25,7 +25,7 @@ core::keymap::Keymap default_keymap() {
   return core::keymap::parse_toml(*core::keymap::builtin_text("default")).value();
 }
 
-struct Scoped : ::testing::Test {
+struct ChartRailSignals : ::testing::Test {
   reactive::Scope scope = reactive::Scope::root().child();
 };
 
@@ -57,9 +57,10 @@ TEST(ChartRails, ToolTooltipsNameTheBoundKeyOrTheToolAlone) {
 TEST(ChartRails, HexColoursReadSixDigitsAfterAnyHashes) {
   const core::theme::Color teal{0x3b, 0x82, 0xf6, 255};
   const std::pair<const char*, std::optional<core::theme::Color>> cases[] = {
-      {"#3b82f6", teal},      {"3B82F6", teal},  {"##3b82f6", teal}, {"  #3B82F6\t", teal},
-      {"#3b82f", std::nullopt}, {"#3b82f6ff", std::nullopt}, {"", std::nullopt}, {"   ", std::nullopt},
-      {"#3g82f6", std::nullopt}, {"# 3b82f6", std::nullopt},
+      {"#3b82f6", teal},          {"3B82F6", teal},         {"##3b82f6", teal},
+      {"  #3B82F6\t", teal},      {"#3b82f", std::nullopt}, {"#3b82f6ff", std::nullopt},
+      {"", std::nullopt},         {"   ", std::nullopt},    {"#3g82f6", std::nullopt},
+      {"# 3b82f6", std::nullopt},
   };
   for (const auto& [text, want] : cases) {
     SCOPED_TRACE(text);
@@ -67,7 +68,7 @@ TEST(ChartRails, HexColoursReadSixDigitsAfterAnyHashes) {
   }
 }
 
-TEST_F(Scoped, TheLastToolChosenIsTheOnlyOneActive) {
+TEST_F(ChartRailSignals, TheLastToolChosenIsTheOnlyOneActive) {
   scope.run([] {
     auto active = reactive::create_signal<uint8_t>(0);
     dt::choose_tool(active, 7);
@@ -84,13 +85,15 @@ TEST(ChartRails, StubGlyphAndFloatingPlace) {
   EXPECT_EQ(cs::stub_glyph(6), "F");
   EXPECT_EQ(cs::stub_glyph(8), "⇔");
   EXPECT_EQ(cs::stub_glyph(200), "⇔");
-  // The tool rail's copy opens to the stub's left, 48 px over, but keeps 8 px from the
-  // window's edge however near it the stub is.
+  // The tool rail's copy opens to the stub's left, its card 4 px apart, but keeps 8 px from
+  // the window's edge however near it the stub is.
   components::PopoverOptions left;
   left.open_left = true;
-  const components::PopoverSize copy{44, 300}, window{1000, 800};
-  for (const auto& [stub_x, want] : {std::pair{800.0, 752.0}, {56.0, 8.0}, {30.0, 8.0}, {57.0, 9.0}}) {
-    EXPECT_EQ(components::initial_popover_position({stub_x, 156, 44, 32}, left, 44).x, want) << stub_x;
+  const double w = cs::kFloatingWidth;
+  const components::PopoverSize copy{w, 300}, window{1000, 800};
+  for (const auto& [stub_x, want] :
+       {std::pair{800.0, 800.0 - w - 4}, {w + 12, 8.0}, {w + 13, 9.0}, {30.0, 8.0}, {0.0, 8.0}}) {
+    EXPECT_EQ(components::initial_popover_position({stub_x, 156, 44, 32}, left, w).x, want) << stub_x;
     const auto placed = components::place_popover({stub_x, 156, 44, 32}, left, copy, window);
     ASSERT_TRUE(placed);
     EXPECT_EQ(placed->x, want) << stub_x;
@@ -98,7 +101,7 @@ TEST(ChartRails, StubGlyphAndFloatingPlace) {
   }
 }
 
-TEST_F(Scoped, CollapseThenExpandWritesUnderTheRailsOwnKey) {
+TEST_F(ChartRailSignals, CollapseThenExpandWritesUnderTheRailsOwnKey) {
   scope.run([] {
     auto collapsed = reactive::create_signal(false);
     std::vector<std::pair<std::string, std::string>> writes;
@@ -116,7 +119,7 @@ TEST_F(Scoped, CollapseThenExpandWritesUnderTheRailsOwnKey) {
   });
 }
 
-TEST_F(Scoped, SwatchesStoreTheirTextAndApplyOnce) {
+TEST_F(ChartRailSignals, SwatchesStoreTheirTextAndApplyOnce) {
   scope.run([] {
     auto color = reactive::create_signal(std::optional<std::string>("#10B981"));
     int applied = 0, closed = 0;
@@ -200,7 +203,7 @@ TEST(ChartTypeMenu, TheTooltipNamesTheCycleKey) {
   EXPECT_EQ(ctm::button_tooltip(core::keymap::Keymap{}), "Chart type");
 }
 
-TEST_F(Scoped, RowClicksChooseOpenTheAnchorPageOrDoNothing) {
+TEST_F(ChartRailSignals, RowClicksChooseOpenTheAnchorPageOrDoNothing) {
   scope.run([] {
     auto page = reactive::create_signal(false);
     std::vector<ChartType> chosen;
@@ -219,7 +222,7 @@ TEST_F(Scoped, RowClicksChooseOpenTheAnchorPageOrDoNothing) {
   });
 }
 
-TEST_F(Scoped, AnchorEditorsToggleAndCommitWhatReads) {
+TEST_F(ChartRailSignals, AnchorEditorsToggleAndCommitWhatReads) {
   scope.run([] {
     auto mode = reactive::create_signal<uint8_t>(ctm::kNoEditor);
     ctm::toggle_editor(mode, ctm::kDateEditor);
@@ -240,7 +243,8 @@ TEST_F(Scoped, AnchorEditorsToggleAndCommitWhatReads) {
     ASSERT_EQ(picked.size(), 1u);
     EXPECT_EQ(picked[0], ctm::baseline({AnchorKind::ExactDate, march15, {}}));
   }
-  for (const char* text : {"15.03.2024", "", "soon"}) EXPECT_FALSE(ctm::commit_date(text, pick, close)) << text;
+  for (const char* text : {"15.03.2024", "", "soon"})
+    EXPECT_FALSE(ctm::commit_date(text, pick, close)) << text;
   EXPECT_EQ(closed, 2);
   picked.clear();
   EXPECT_TRUE(ctm::commit_value("100", pick, close));
