@@ -1,7 +1,8 @@
 // The chart page as a new user meets it: the real `vek` on the generated M portfolio, a tab
 // added with "+", two panes side by side from the tool rail, the divider dragged, a pane
-// selected and found again after switching tabs away and back; after a restart the tabs,
-// the layout and the ratio come back.
+// selected and found again after switching tabs away and back, the drawing rail collapsed
+// and Candles chosen from the chart-type button; after a restart the tabs, the layout, the
+// ratio, the collapsed rail and the chart type come back, the type change logged once.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include "app/tests/vek_harness.h"
 #include "app/ui/main_window.h"
 #include "app/ui/toolkit/text_label.h"
+#include "data/repo/repository.h"
 
 namespace vek::app::testing {
 namespace {
@@ -34,6 +36,13 @@ QWidget* label_in(QWidget& root, const QString& parent, const QString& text) {
   return nullptr;
 }
 
+size_t type_changes(data::SqliteRepository& repo) {
+  auto conn = repo.connection();
+  if (!conn) return 0;
+  auto rows = (*conn)->query("SELECT action FROM audit_log WHERE action = 'chart.type_changed'");
+  return rows ? rows->size() : 0;
+}
+
 std::optional<core::ChartWorkspace> shown_workspace(const state::AppState& s) {
   const auto id = s.chart.current_workspace.get_untracked();
   if (!id) return std::nullopt;
@@ -47,6 +56,7 @@ TEST(ChartPageEndToEnd, TabsLayoutSplitAndSelectionAsANewUserUsesThem) {
   Harness harness(Seed::M);
   std::optional<core::WorkspaceId> added;
   size_t tabs_before = 0;
+  size_t changes_before = 0;
   float ratio = 0;
   EXPECT_TRUE(
       harness
@@ -57,6 +67,7 @@ TEST(ChartPageEndToEnd, TabsLayoutSplitAndSelectionAsANewUserUsesThem) {
             QWidget& window = app.window();
             ASSERT_TRUE(app.wait_until([&] { return shown_child(window, QStringLiteral("chart-tab-row")); }));
             tabs_before = s.chart.workspace_list.get_untracked().size();
+            changes_before = type_changes(app.repository());
             const auto first = s.chart.current_workspace.get_untracked();
 
             QWidget* plus = label_in(window, QStringLiteral("chart-tab-row"), QStringLiteral("+"));
@@ -68,11 +79,15 @@ TEST(ChartPageEndToEnd, TabsLayoutSplitAndSelectionAsANewUserUsesThem) {
             ASSERT_TRUE(added);
             EXPECT_NE(added, first);
 
-            // Two panes side by side from the tool rail.
-            ASSERT_TRUE(app.wait_until(
-                [&] { return label_in(window, QStringLiteral("tool-rail"), QStringLiteral("◫")); }));
-            QTest::mouseClick(label_in(window, QStringLiteral("tool-rail"), QStringLiteral("◫")),
-                              Qt::LeftButton);
+            // Two panes side by side from the tool rail (its second layout button).
+            const auto layout_button = [&]() -> QWidget* {
+              QWidget* rail = shown_child(window, QStringLiteral("tool-rail"));
+              if (!rail) return nullptr;
+              const auto buttons = rail->findChildren<QWidget*>(QStringLiteral("rail-layout"));
+              return buttons.size() == 5 ? buttons[1] : nullptr;
+            };
+            ASSERT_TRUE(app.wait_until([&] { return layout_button(); }));
+            QTest::mouseClick(layout_button(), Qt::LeftButton);
             ASSERT_TRUE(app.wait_until([&] {
               const auto ws = shown_workspace(s);
               return ws && ws->layout == core::LayoutPreset::TwoHorizontal &&
@@ -129,6 +144,35 @@ TEST(ChartPageEndToEnd, TabsLayoutSplitAndSelectionAsANewUserUsesThem) {
                   static_cast<ui::toolkit::View*>(shown_child(window, QStringLiteral("pane-frame-1")));
               return frame && frame->base_style().border_top.width == 2;
             }));
+
+            // The drawing rail collapsed to its stub.
+            QWidget* drawing = shown_child(window, QStringLiteral("drawing-rail"));
+            ASSERT_TRUE(drawing);
+            QWidget* collapse = drawing->findChild<QWidget*>(QStringLiteral("rail-collapse"));
+            ASSERT_TRUE(collapse);
+            QTest::mouseClick(collapse, Qt::LeftButton);
+            ASSERT_TRUE(
+                app.wait_until([&] { return shown_child(window, QStringLiteral("drawing-rail-stub")); }));
+            EXPECT_TRUE(s.chart.drawings_rail_collapsed.get_untracked());
+
+            // Candles from the chart-type button's menu, for the selected pane.
+            QWidget* type_button = shown_child(window, QStringLiteral("chart-type-button"));
+            ASSERT_TRUE(type_button);
+            QTest::mouseClick(type_button, Qt::LeftButton);
+            ASSERT_TRUE(app.wait_until([&] {
+              return label_in(window, QStringLiteral("chart-type-menu"), QStringLiteral("Candles"));
+            }));
+            QTest::mouseClick(label_in(window, QStringLiteral("chart-type-menu"), QStringLiteral("Candles")),
+                              Qt::LeftButton);
+            ASSERT_TRUE(app.wait_until([&] {
+              const auto ws = shown_workspace(s);
+              return ws && ws->panes.size() == 2 &&
+                     ws->panes[1].chart_type.kind == core::ChartType::Kind::Candlestick;
+            }));
+            EXPECT_TRUE(
+                app.wait_until([&] { return !shown_child(window, QStringLiteral("chart-type-menu")); }));
+            EXPECT_TRUE(label_in(window, QStringLiteral("chart-type-button"), QStringLiteral("Candles")));
+            ASSERT_TRUE(app.wait_until([&] { return type_changes(app.repository()) == changes_before + 1; }));
           })
           .clean());
   ASSERT_TRUE(added);
@@ -144,11 +188,18 @@ TEST(ChartPageEndToEnd, TabsLayoutSplitAndSelectionAsANewUserUsesThem) {
                     EXPECT_EQ(it->second.layout, core::LayoutPreset::TwoHorizontal);
                     ASSERT_TRUE(it->second.splits.vertical);
                     EXPECT_FLOAT_EQ(*it->second.splits.vertical, ratio);
+                    ASSERT_EQ(it->second.panes.size(), 2u);
+                    EXPECT_EQ(it->second.panes[1].chart_type.kind, core::ChartType::Kind::Candlestick);
+                    EXPECT_EQ(it->second.panes[0].chart_type.kind, core::ChartType::Kind::Line);
+                    EXPECT_EQ(type_changes(app.repository()), changes_before + 1);
+                    EXPECT_TRUE(s.chart.drawings_rail_collapsed.get_untracked());
                     s.chart.current_workspace.set(*added);
                     app.open(state::View::Chart);
                     QWidget& window = app.window();
                     EXPECT_TRUE(
                         app.wait_until([&] { return shown_child(window, QStringLiteral("pane-splitter")); }));
+                    EXPECT_TRUE(shown_child(window, QStringLiteral("drawing-rail-stub")));
+                    EXPECT_FALSE(shown_child(window, QStringLiteral("drawing-rail")));
                   })
                   .clean());
 }

@@ -1,19 +1,18 @@
 #include "app/ui/views/chart/rails_view.h"
 
-#include <QEvent>
-#include <QPointer>
 #include <memory>
 #include <utility>
 
 #include "app/logic/chart_shell/chart_type_menu.h"
 #include "app/logic/chart_shell/rails.h"
-#include "app/logic/components/popovers.h"
 #include "app/logic/theme/surface_styles.h"
 #include "app/logic/theme/text_styles.h"
 #include "app/logic/views/chart/inspector.h"
 #include "app/ui/components/anchored_popover.h"
+#include "app/ui/components/option_popovers.h"
 #include "app/ui/components/tooltips.h"
 #include "app/ui/toolkit/bindings.h"
+#include "app/ui/toolkit/svg_icon.h"
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/toolkit/tooltip.h"
 #include "app/ui/views/chart/anchor_rows_view.h"
@@ -30,84 +29,29 @@ using app::theme::StyleRecord;
 using toolkit::Axis;
 using toolkit::EventFlow;
 using toolkit::View;
-using OpenCell = reactive::Signal<std::optional<toolkit::OverlayId>>;
 
 QWidget* with_tooltip(QWidget* view, std::function<QWidget*()> content) {
   auto* box = new View(Axis::Row);
   box->add(view);
   const reactive::Scope scope = box->scope();
-  new toolkit::TooltipController(box, [scope, content = std::move(content)] {
-    return scope.run([&] { return content(); });
-  });
+  new toolkit::TooltipController(
+      box, [scope, content = std::move(content)] { return scope.run([&] { return content(); }); });
   return box;
 }
 
-// Closes the anchor's popover when the anchor moves in the window or goes away.
-class AnchorWatch final : public QObject {
- public:
-  AnchorWatch(QWidget* anchor, OpenCell open, bool close_on_move)
-      : QObject(anchor), anchor_(anchor), open_(open), close_on_move_(close_on_move) {}
-  ~AnchorWatch() override {
-    if (host_ && last_) host_->remove(*last_);
-  }
-  // Called once the popover is open: remembers it and where the anchor is.
-  void opened() {
-    if (!anchor_) return;
-    host_ = toolkit::OverlayHost::find(anchor_->window());
-    last_ = open_.is_alive() ? open_.get_untracked() : std::nullopt;
-    at_ = anchor_->mapTo(anchor_->window(), QPoint(0, 0));
-    if (close_on_move_)
-      for (QWidget* w = anchor_; w && !w->isWindow(); w = w->parentWidget()) w->installEventFilter(this);
-  }
-  void closed() { last_.reset(); }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && anchor_ && last_) {
-      const QPoint now = anchor_->mapTo(anchor_->window(), QPoint(0, 0));
-      if (now != at_) close_now();
-    }
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  void close_now() {
-    if (host_ && last_) host_->remove(*last_);
-    last_.reset();
-    if (open_.is_alive() && open_.get_untracked()) open_.set(std::nullopt);
-  }
-  QPointer<QWidget> anchor_;
-  OpenCell open_;
-  bool close_on_move_;
-  QPointer<toolkit::OverlayHost> host_;
-  std::optional<toolkit::OverlayId> last_;
-  QPoint at_;
-};
-
-// A click toggles a popover of the given width at the anchor; the watch ends it with the
-// anchor (and on a move when asked).
-void install_popover(View* anchor, double width, bool open_left, bool close_on_move,
+// A click toggles a popover of the given width at the anchor.
+void install_popover(View* anchor, double width, bool open_left,
                      std::function<QWidget*(std::function<void()>)> content) {
-  auto open = reactive::create_signal(std::optional<toolkit::OverlayId>());
-  QPointer<AnchorWatch> watch(new AnchorWatch(anchor, open, close_on_move));
-  QPointer<View> guard(anchor);
-  anchor->set_on_click([guard, watch, open, width, open_left, content] {
-    if (!guard) return EventFlow::Stop;
-    components::AnchoredPopoverSpec spec;
-    spec.width = width;
-    spec.options.open_left = open_left;
-    spec.content = content;
-    spec.on_close = [watch] {
-      if (watch) watch->closed();
-    };
-    components::toggle_anchored_popover(guard, open, std::move(spec));
-    if (watch && open.get_untracked()) watch->opened();
-    return EventFlow::Stop;
-  });
+  components::AnchoredPopoverSpec spec;
+  spec.width = width;
+  spec.options.open_left = open_left;
+  spec.content = std::move(content);
+  components::attach_popover_toggle(anchor, std::move(spec));
 }
 
 View* glyph_button(std::string_view glyph, std::function<bool()> selected, std::function<void()> run) {
-  auto* b = toolkit::box(Axis::Row, [selected] { return cs::rail_button_style(selected && selected()); });
+  auto* b = toolkit::box(Axis::Row,
+                         [selected] { return app::theme::tool_toggle_button_style(selected && selected()); });
   b->add(toolkit::label(glyph, [selected] { return cs::rail_glyph_style(selected && selected()); }));
   b->set_on_click([run = std::move(run)] {
     if (run) run();
@@ -150,13 +94,23 @@ QWidget* rail_separator() {
   return line;
 }
 
+namespace {
+namespace rails_detail {
+
+// The name with the action's key in the keymap as it is when the tooltip opens.
+std::string shortcut_text(const std::string& name, const core::keymap::KeymapAction& action,
+                          const KeymapSignal& keymap) {
+  const auto map = keymap.is_alive() ? keymap.get_untracked() : nullptr;
+  return map ? app::drawing_toolbar::shortcut_tooltip_text(name, action, *map) : name;
+}
+
+}  // namespace rails_detail
+}  // namespace
+
 QWidget* shortcut_tooltip(QWidget* view, std::string name, core::keymap::KeymapAction action,
                           KeymapSignal keymap) {
   return rails_detail::with_tooltip(view, [name = std::move(name), action, keymap]() -> QWidget* {
-    const auto map = keymap.is_alive() ? keymap.get_untracked() : nullptr;
-    const std::string text =
-        map ? app::drawing_toolbar::shortcut_tooltip_text(name, action, *map) : name;
-    return components::plain_tooltip_label(text);
+    return components::plain_tooltip_label(rails_detail::shortcut_text(name, action, keymap));
   });
 }
 
@@ -200,7 +154,7 @@ QWidget* color_swatch_list(reactive::Signal<std::optional<std::string>> drawing_
 }
 
 void floating_copy(toolkit::View* stub, bool open_left, std::function<QWidget*()> build) {
-  rails_detail::install_popover(stub, app::chart_shell::kFloatingWidth, open_left, false,
+  rails_detail::install_popover(stub, app::chart_shell::kFloatingWidth, open_left,
                                 [build = std::move(build)](std::function<void()>) { return build(); });
 }
 
@@ -227,7 +181,7 @@ Views drawing_toolbar(const DrawingInputs& in) {
   color->add(toolkit::box(toolkit::Axis::Row, [c = in.drawing_color] {
     return app::chart_shell::color_button_swatch_style(c.get());
   }));
-  d::install_popover(color, 120, false, false,
+  d::install_popover(color, 120, false,
                      [c = in.drawing_color, apply = in.apply_color](std::function<void()> close) {
                        return color_swatch_list(c, apply, std::move(close));
                      });
@@ -235,18 +189,18 @@ Views drawing_toolbar(const DrawingInputs& in) {
 
   auto* del = toolkit::box(toolkit::Axis::Row, app::chart_shell::delete_button_style);
   del->setObjectName(QStringLiteral("rail-delete"));
-  del->add(toolkit::label("\U0001F5D1", [] {
-    auto s = app::theme::body_secondary_style();
-    s.color.reset();  // the button's colour, negative under the pointer
-    return s;
-  }));
+  auto* bin =
+      new toolkit::SvgIcon(QByteArray::fromStdString(std::string(app::chart_shell::delete_icon_svg())));
+  toolkit::bind(bin, app::chart_shell::delete_icon_style);  // the button's colour, negative under the pointer
+  del->add(bin);
   del->set_on_click([handler = in.delete_selected] {
     dt::run_if_present(handler);
     return toolkit::EventFlow::Stop;
   });
   out.push_back(shortcut_tooltip(
       del, "Delete selected",
-      core::keymap::KeymapAction::plain(core::keymap::KeymapAction::Kind::ChartDeleteSelectedDrawing), in.keymap));
+      core::keymap::KeymapAction::plain(core::keymap::KeymapAction::Kind::ChartDeleteSelectedDrawing),
+      in.keymap));
   return out;
 }
 
@@ -265,13 +219,20 @@ Views workspace_tools(const ToolsInputs& in) {
           app::inspector::toggle_tab(page.inspector_open, page.inspector_tab, page.config, folder, t);
         });
     b->setObjectName(QStringLiteral("rail-inspector-tab"));
-    out.push_back(shortcut_tooltip(b, std::string(tab.name), core::keymap::KeymapAction::plain(tab.action),
-                                   in.keymap));
+    // The tab's name and key, in the tooltip label of the workspace tools.
+    out.push_back(
+        d::with_tooltip(b,
+                        [name = std::string(tab.name), action = core::keymap::KeymapAction::plain(tab.action),
+                         keymap = in.keymap]() -> QWidget* {
+                          return toolkit::label(d::shortcut_text(name, action, keymap),
+                                                app::chart_shell::tooltip_label_style);
+                        }));
   }
   out.push_back(rail_separator());
   for (const cs::LayoutButton& layout : cs::kLayoutButtons) {
     auto* b = toolkit::box(toolkit::Axis::Row, [ws = page.workspace, preset = layout.preset] {
-      return cs::rail_button_style(ws.with([&](const auto& w) { return w && w->layout == preset; }));
+      return app::theme::tool_toggle_button_style(
+          ws.with([&](const auto& w) { return w && w->layout == preset; }));
     });
     b->setObjectName(QStringLiteral("rail-layout"));
     b->add(d::layout_icon(layout.preset));
@@ -296,10 +257,10 @@ Views workspace_tools(const ToolsInputs& in) {
 }
 
 QWidget* baseline_anchor_panel(std::function<void(const core::ChartType&)> pick, std::function<void()> close,
-                               reactive::Signal<bool> anchor_page) {
+                               reactive::Signal<bool> anchor_page, uint8_t editor_at_first) {
   namespace ctm = app::chart_type_menu;
   using toolkit::Axis;
-  auto mode = reactive::create_signal<uint8_t>(ctm::kNoEditor);
+  auto mode = reactive::create_signal<uint8_t>(editor_at_first);
   auto date_text = reactive::create_signal(std::string());
   auto value_text = reactive::create_signal(std::string());
   auto* panel = toolkit::box(Axis::Column, ctm::anchor_page_style);
@@ -334,30 +295,31 @@ QWidget* baseline_anchor_panel(std::function<void(const core::ChartType&)> pick,
       s.width = app::theme::Length::percent(100);
       return s;
     });
-    toolkit::dyn_child(holder, [mode, which, date, pick, close, text = date ? date_text : value_text]() -> QWidget* {
-      if (mode.get() != which) return nullptr;
-      return reactive::untrack([&]() -> QWidget* {
-        ui::chart::AnchorCommit commit;
-        commit.text = text;
-        commit.edit = [](const app::chart_inputs::TypedEdit& e) {
-          core::BaselineAnchor a;
-          if (const auto* d = std::get_if<core::Date>(&e.payload)) {
-            a.kind = AK::ExactDate;
-            a.date = *d;
-          } else if (const auto* v = std::get_if<core::Decimal>(&e.payload)) {
-            a.kind = AK::Value;
-            a.value = *v;
-          }
-          return ctm::baseline(a);
-        };
-        commit.apply = [pick, close](core::ChartType t) {
-          if (pick) pick(t);
-          if (close) close();
-        };
-        return date ? static_cast<QWidget*>(ui::chart::anchor_date_row(std::move(commit)))
-                    : static_cast<QWidget*>(ui::chart::anchor_value_row(std::move(commit)));
-      });
-    });
+    toolkit::dyn_child(
+        holder, [mode, which, date, pick, close, text = date ? date_text : value_text]() -> QWidget* {
+          if (mode.get() != which) return nullptr;
+          return reactive::untrack([&]() -> QWidget* {
+            ui::chart::AnchorCommit commit;
+            commit.text = text;
+            commit.edit = [](const app::chart_inputs::TypedEdit& e) {
+              core::BaselineAnchor a;
+              if (const auto* d = std::get_if<core::Date>(&e.payload)) {
+                a.kind = AK::ExactDate;
+                a.date = *d;
+              } else if (const auto* v = std::get_if<core::Decimal>(&e.payload)) {
+                a.kind = AK::Value;
+                a.value = *v;
+              }
+              return ctm::baseline(a);
+            };
+            commit.apply = [pick, close](core::ChartType t) {
+              if (pick) pick(t);
+              if (close) close();
+            };
+            return date ? static_cast<QWidget*>(ui::chart::anchor_date_row(std::move(commit)))
+                        : static_cast<QWidget*>(ui::chart::anchor_value_row(std::move(commit)));
+          });
+        });
     panel->add(holder);
   };
   option("Exact date", [mode] { ctm::toggle_editor(mode, ctm::kDateEditor); });
@@ -381,7 +343,8 @@ QWidget* chart_type_menu(std::function<void(const core::ChartType&)> choose,
       auto* list = toolkit::box(toolkit::Axis::Column, ctm::list_style);
       for (const core::ChartType& row : ctm::kRows) {
         auto* r = toolkit::label(ctm::type_label(row), [row, current, subjects] {
-          return ctm::row_style(ctm::row_disabled(row, subjects.get()), ctm::row_selected(row, current.get()));
+          return ctm::row_style(ctm::row_disabled(row, subjects.get()),
+                                ctm::row_selected(row, current.get()));
         });
         r->setObjectName(QStringLiteral("chart-type-row"));
         r->set_on_click([row, subjects, anchor_page, choose, close] {
@@ -419,7 +382,7 @@ QWidget* chart_type_button(reactive::Signal<std::optional<core::ChartWorkspace>>
   toolkit::bind_text(name, [current] { return std::string(ctm::type_label(current.get())); });
   button->add(name);
   button->add(toolkit::label("▾", app::theme::caption_tertiary_style));
-  rails_detail::install_popover(button, 180, false, true, [set, current, subjects](std::function<void()> close) {
+  rails_detail::install_popover(button, 180, false, [set, current, subjects](std::function<void()> close) {
     auto* menu = chart_type_menu(set, current, subjects, std::move(close));
     menu->setMaximumHeight(360);
     return menu;

@@ -77,7 +77,8 @@ QWidget* chart_type_button(reactive::Signal<std::optional<core::ChartWorkspace>>
 QWidget* chart_type_menu(std::function<void(const core::ChartType&)> choose,
                          reactive::Signal<core::ChartType> current, reactive::Signal<size_t> subjects,
                          std::function<void()> close);
+// `editor`: the editor open at first (none when built from the menu).
 QWidget* baseline_anchor_panel(std::function<void(const core::ChartType&)> pick, std::function<void()> close,
-                               reactive::Signal<bool> anchor_page);
+                               reactive::Signal<bool> anchor_page, uint8_t editor = 0);
 
 }  // namespace vek::app::ui::chart_shell
