@@ -370,5 +370,9 @@ void financials_sheet(toolkit::View& page);
 // The note list: empty, the seeded M notes with one selected, no match, two filters with the
 // filter popover's content, the narrow page's pane and a row's menu.
 void note_list_sheet(toolkit::View& page);
+// The chart rails expanded (Fibonacci active), collapsed, floating beside their stubs on a
+// narrow page; the colour list, the chart-type menu and button, the baseline anchor page
+// with its editors, and the rails' tooltips.
+void chart_rails_sheet(toolkit::View& page);
 
 }  // namespace vek::app::ui::gallery

@@ -171,6 +171,7 @@ const std::vector<Sheet>& sheets() {
       {"settings-usage", QSize(2760, 4000), settings_usage_sheet},
       {"financials", QSize(2400, 2300), financials_sheet},
       {"note-list", QSize(2000, 1780), note_list_sheet},
+      {"chart-rails", QSize(1500, 1300), chart_rails_sheet},
   };
   return all;
 }
