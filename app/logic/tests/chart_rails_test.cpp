@@ -9,6 +9,7 @@
 #include "app/logic/chart_shell/rails.h"
 #include "app/logic/components/select.h"
 #include "app/logic/keymap/shortcuts.h"
+#include "app/logic/views/chart/workspace.h"
 #include "core/keymap/builtin.h"
 #include "reactive/reactive.h"
 
@@ -155,6 +156,20 @@ TEST(ChartRails, OnlyTheOpenTabIsHighlightedAndIconsFollowThePreset) {
   EXPECT_EQ(cs::layout_icon_cells(L::Single), (Cells{{1}}));
   EXPECT_EQ(cs::layout_icon_cells(L::Three), (Cells{{1, 2}}));
   EXPECT_EQ(cs::layout_icon_cells(L::TwoByTwo), (Cells{{1, 1}, {1, 1}}));
+}
+
+TEST(ChartRails, TheSaveButtonProposesTheNamesSlugOrTheId) {
+  std::vector<std::string> files;
+  auto exporter = std::make_shared<
+      const std::function<void(const core::WorkspaceId&, const std::string&, const std::string&)>>(
+      [&](const core::WorkspaceId&, const std::string& file, const std::string&) { files.push_back(file); });
+  core::ChartWorkspace ws;
+  ws.id = core::WorkspaceId("ws-7");
+  ws.name = "My Tech / AI 2024!";
+  workspace::export_file_name(ws, exporter, std::nullopt);
+  ws.name = "!! / ?";
+  workspace::export_file_name(ws, exporter, std::nullopt);
+  EXPECT_EQ(files, (std::vector<std::string>{"my-tech-ai-2024.toml", "workspace-ws-7.toml"}));
 }
 
 // --- the chart-type menu ---------------------------------------------------------------------

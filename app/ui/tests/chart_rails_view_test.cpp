@@ -2,7 +2,7 @@
 // it once, the tool buttons keep one highlight, the inspector tabs open and close the
 // inspector, the save button needs an exporter, the chart-type button's menu opens, closes,
 // goes when the button moves and chooses or opens the anchor page, and a narrow page's stub
-// floats a copy of its rail beside it that goes with the stub.
+// floats a copy of its rail beside it that goes when the page narrows or widens.
 
 #include <gtest/gtest.h>
 
@@ -274,6 +274,14 @@ TEST_F(ChartRailViews, ANarrowPagesStubFloatsItsRailBesideIt) {
   QTest::mouseClick(stub, Qt::LeftButton);
   settle();
   EXPECT_FALSE(shown(root, QStringLiteral("floating-rail")));
+  // Narrowing the page further moves the stub: an open copy goes.
+  QTest::mouseClick(stub, Qt::LeftButton);
+  settle();
+  ASSERT_TRUE(shown(root, QStringLiteral("floating-rail")));
+  root->setFixedSize(760, 720);
+  settle();
+  EXPECT_FALSE(shown(root, QStringLiteral("floating-rail")));
+  EXPECT_EQ(overlays(root), 0u);
 
   // The drawing rail's copy opens below its stub, their left edges near; widening the page
   // takes the copy away with the stub.
