@@ -382,6 +382,7 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   s.nav.sidebar_selection = b.signal("sidebar_selection", std::optional<SidebarSelection>());
   s.chart.renaming_workspace = b.signal("sidebar_renaming_workspace", std::optional<core::WorkspaceId>());
   s.chart.rename_text = b.signal("sidebar_rename_text", std::string());
+  s.chart.window_reset = b.signal("chart_window_reset", std::shared_ptr<const std::function<void()>>());
   s.subject.security_tab = b.signal("security_tab", uint8_t{0});
   s.subject.module_focus = b.signal("security_module_focus", std::optional<std::string>());
 

@@ -311,6 +311,9 @@ struct ChartState {
   // The sidebar's inline rename: the workspace whose row edits its name, and the text.
   Signal<std::optional<core::WorkspaceId>> renaming_workspace;
   Signal<std::string> rename_text;
+  // The chart page's reset of its previewed and dragged windows, while the page is built;
+  // null: none.
+  Signal<std::shared_ptr<const std::function<void()>>> window_reset;
 };
 
 // The holdings page's start-up view and its saved views.

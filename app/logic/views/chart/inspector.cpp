@@ -1,5 +1,8 @@
 #include "app/logic/views/chart/inspector.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "data/config/config_store.h"
@@ -10,6 +13,20 @@ namespace {
 namespace inspector_detail {
 
 constexpr std::string_view kLastTabKey = "charts.inspector.last_tab";
+constexpr std::string_view kWidthKey = "charts.indicator_panel.default_width_px";
+constexpr double kDefaultWidth = 320;
+
+// The whole trimmed text as a number.
+std::optional<double> parse_number(const std::string& text) {
+  const size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return std::nullopt;
+  const size_t last = text.find_last_not_of(" \t\r\n");
+  const std::string trimmed = text.substr(first, last - first + 1);
+  char* end = nullptr;
+  const double v = std::strtod(trimmed.c_str(), &end);
+  if (end != trimmed.c_str() + trimmed.size()) return std::nullopt;
+  return v;
+}
 
 }  // namespace inspector_detail
 }  // namespace
@@ -32,6 +49,25 @@ void persist_last_tab(state::Signal<core::config::LayeredConfig> config,
       core::config::set_dotted(layers.user, kLastTabKey, core::config::ConfigValue{text});
     });
   if (folder) (void)data::config::set_user_value(*folder, kLastTabKey, core::config::ConfigValue{text});
+}
+
+double default_width(const core::config::LayeredConfig& layers) {
+  using inspector_detail::kWidthKey;
+  std::optional<double> value;
+  if (const auto text = core::config::get_string(layers, kWidthKey); text.get())
+    value = inspector_detail::parse_number(*text.get());
+  if (!value)
+    if (const auto number = core::config::get_f64(layers, kWidthKey); number.get()) value = *number.get();
+  if (!value || !std::isfinite(*value)) return inspector_detail::kDefaultWidth;
+  return std::clamp(*value, 240.0, 560.0);
+}
+
+void show_indicators_tab(state::Signal<state::InspectorTab> current,
+                         state::Signal<core::config::LayeredConfig> config,
+                         const std::optional<std::filesystem::path>& folder) {
+  if (!current.is_alive() || current.get_untracked() == state::InspectorTab::Indicators) return;
+  current.set(state::InspectorTab::Indicators);
+  persist_last_tab(config, folder, state::InspectorTab::Indicators);
 }
 
 void toggle_tab(state::Signal<bool> open, state::Signal<state::InspectorTab> current,

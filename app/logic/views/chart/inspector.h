@@ -30,6 +30,15 @@ void toggle_tab(state::Signal<bool> open, state::Signal<state::InspectorTab> cur
                 state::Signal<core::config::LayeredConfig> config,
                 const std::optional<std::filesystem::path>& folder, state::InspectorTab tab);
 
+// The inspector's width in px from "charts.indicator_panel.default_width_px": a text that
+// parses as a number, else a number; 320 when missing or not finite, else held to 240..560.
+double default_width(const core::config::LayeredConfig& layers);
+
+// Switches to the Indicators tab and remembers it; nothing when it already shows.
+void show_indicators_tab(state::Signal<state::InspectorTab> current,
+                         state::Signal<core::config::LayeredConfig> config,
+                         const std::optional<std::filesystem::path>& folder);
+
 // A tab of the inspector's row: a tab other than the current one is set and reported to
 // `changed`; the current tab does nothing.
 components::EventFlow select_tab(state::Signal<state::InspectorTab> current, state::InspectorTab tab,

@@ -802,7 +802,6 @@ void set_pane_events(const Context& c, size_t pane, const core::EventVisibility&
   auto copy = d::change_current(c, [&](core::ChartWorkspace& ws) {
     if (pane >= ws.panes.size() || ws.panes[pane].events == layers) return false;
     const core::EventVisibility& old = ws.panes[pane].events;
-    const std::string prefix = d::pane_prefix(ws.id.str(), pane) + " ";
     const std::array<std::tuple<std::string_view, bool, bool>, 7> flags = {{
         {"all", old.enabled, layers.enabled},
         {"trades", old.trades, layers.trades},
@@ -813,15 +812,21 @@ void set_pane_events(const Context& c, size_t pane, const core::EventVisibility&
         {"filings", old.filings, layers.filings},
     }};
     for (const auto& [name, before, after] : flags)
-      if (before != after)
-        events.push_back({"chart.events_toggled", prefix + std::string(name) + " " +
-                                                      std::string(d::flag_text(before)) + "->" +
-                                                      std::string(d::flag_text(after))});
+      events_toggled_event(events, ws.id.str(), pane, name, before, after);
     ws.panes[pane].events = layers;
     return true;
   });
   if (!copy) return;
   d::save_list(c, *copy, events, "chart.events_toggled", d::pane_prefix(copy->id.str(), pane));
+}
+
+void events_toggled_event(std::vector<ChartAuditEvent>& events, const std::string& workspace_id, size_t pane,
+                          std::string_view layer, bool before, bool after) {
+  namespace d = workspace_detail;
+  if (before == after) return;
+  events.push_back({"chart.events_toggled", d::pane_prefix(workspace_id, pane) + " " + std::string(layer) +
+                                                " " + std::string(d::flag_text(before)) + "->" +
+                                                std::string(d::flag_text(after))});
 }
 
 void toggle_event_layer(const Context& c, uint8_t layer) {

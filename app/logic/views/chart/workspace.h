@@ -151,6 +151,10 @@ void set_layout(const Context& c, core::LayoutPreset preset);
 void close_pane(const Context& c, size_t pane);
 void set_splits(const Context& c, const core::LayoutSplits& splits);
 void set_pane_events(const Context& c, size_t pane, const core::EventVisibility& layers);
+// One "chart.events_toggled" entry ("workspace W pane N layer old->new") when the layer
+// changed; nothing when it kept its value.
+void events_toggled_event(std::vector<ChartAuditEvent>& events, const std::string& workspace_id, size_t pane,
+                          std::string_view layer, bool before, bool after);
 // 0 trades, 1 dividends, 2 earnings, 3 splits, 4 notes, 5 and above filings.
 void toggle_event_layer(const Context& c, uint8_t layer);
 void cycle_normalize(const Context& c);
