@@ -159,6 +159,7 @@ StyleRecord close_glyph_style() {
 StyleRecord content_style() {
   StyleRecord s;
   s.width = Length::percent(100);
+  s.height = Length::percent(100);
   s.flex_grow = 1;
   s.min_height = Length::px(0);
   return s;
@@ -168,10 +169,12 @@ StyleRecord tab_content_style(bool current) {
   StyleRecord s;
   s.width = Length::percent(100);
   s.min_height = Length::px(0);
-  if (current)
+  if (current) {
+    s.height = Length::percent(100);
     s.flex_grow = 1;
-  else
+  } else {
     s.display = theme::Display::None;
+  }
   return s;
 }
 

@@ -374,5 +374,8 @@ void note_list_sheet(toolkit::View& page);
 // narrow page; the colour list, the chart-type menu and button, the baseline anchor page
 // with its editors, and the rails' tooltips.
 void chart_rails_sheet(toolkit::View& page);
+// The chart inspector on the page over M workspaces: docked on each tab, floating over a
+// 1,000 px page, closed with the brush and the ribbon under four panes, a pane loading.
+void chart_inspector_sheet(toolkit::View& page);
 
 }  // namespace vek::app::ui::gallery

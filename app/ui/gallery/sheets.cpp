@@ -172,6 +172,7 @@ const std::vector<Sheet>& sheets() {
       {"financials", QSize(2400, 2300), financials_sheet},
       {"note-list", QSize(2000, 1780), note_list_sheet},
       {"chart-rails", QSize(1500, 1300), chart_rails_sheet},
+      {"chart-inspector", QSize(2640, 2400), chart_inspector_sheet},
   };
   return all;
 }

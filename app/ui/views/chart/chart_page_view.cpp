@@ -31,6 +31,7 @@
 #include "app/ui/toolkit/width_watch.h"
 #include "app/ui/views/chart/pane_view.h"
 #include "app/ui/views/chart/rails_view.h"
+#include "app/ui/views/chart/workspace_body_view.h"
 
 namespace vek::app::ui::chart_shell {
 
@@ -499,7 +500,7 @@ QWidget* chart_page(const state::AppState& s, ChartPageDeps deps) {
   strip->add(buttons);
   column->add(strip);
 
-  // The workspace body, or the empty chart.
+  // The workspace body (the panes, the inspector, the brush and the ribbon), or the empty chart.
   auto* body = toolkit::box(Axis::Column, cs::fill_style);
   body->setObjectName(QStringLiteral("chart-body"));
   ui::chart::PaneViewContext ctx;
@@ -519,7 +520,7 @@ QWidget* chart_page(const state::AppState& s, ChartPageDeps deps) {
   toolkit::dyn_child(body, [p, ctx, s]() -> QWidget* {
     const bool has = p.has_workspace.get();
     return reactive::untrack([&]() -> QWidget* {
-      if (has) return ui::chart::pane_views(p.page, ctx);
+      if (has) return workspace_body({s, p.page, ctx, p.callbacks, p.clock, p.narrow, {}});
       return empty_chart(s.keys.keymap, d::add_symbol_action(s), d::open_workspace_action(s));
     });
   });

@@ -1,0 +1,283 @@
+#include "app/ui/views/chart/workspace_body_view.h"
+
+#include <QPointer>
+#include <QResizeEvent>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "app/logic/chart_shell/freshness.h"
+#include "app/logic/chart_shell/inspector_effects.h"
+#include "app/logic/chart_shell/range_panel.h"
+#include "app/logic/chart_shell/workspace_body.h"
+#include "app/logic/theme/text_styles.h"
+#include "app/logic/ui_context/ui_context.h"
+#include "app/logic/views/chart/inspector.h"
+#include "app/logic/views/chart/page_readers.h"
+#include "app/ui/platform/desktop.h"
+#include "app/ui/toolkit/bindings.h"
+#include "app/ui/toolkit/text_label.h"
+#include "app/ui/toolkit/view.h"
+#include "app/ui/views/chart/brush_view.h"
+#include "app/ui/views/chart/inspector_panel_view.h"
+#include "app/ui/views/chart/ribbon_view.h"
+
+namespace vek::app::ui::chart_shell {
+
+namespace {
+namespace workspace_body_detail {
+
+namespace cs = app::chart_shell;
+using toolkit::Axis;
+
+// The panes and the inspector: docked, the panel takes its width at the right; floating, it
+// covers the right edge, slid right by what its slide has left.
+class TopRow final : public QWidget {
+ public:
+  TopRow(QWidget* panes, QWidget* panel, reactive::Signal<cs::PanelPlacement> placement)
+      : panes_(panes), panel_(panel), placement_(placement) {
+    setObjectName(QStringLiteral("chart-top-row"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setMinimumSize(0, 0);
+    panes->setParent(this);
+    panel->setParent(this);
+  }
+  void place() {
+    if (!panes_ || !panel_) return;
+    const cs::PanelPlacement p = placement_.is_alive() ? placement_.get_untracked() : cs::PanelPlacement{};
+    const int w = width();
+    const int h = height();
+    const int pw = static_cast<int>(p.width);
+    if (!p.shown) {
+      panel_->hide();
+      panes_->setGeometry(0, 0, w, h);
+      return;
+    }
+    if (p.floating) {
+      panes_->setGeometry(0, 0, w, h);
+      panel_->setGeometry(w - pw + static_cast<int>(p.offset_x), 0, pw, h);
+    } else {
+      panes_->setGeometry(0, 0, std::max(0, w - pw), h);
+      panel_->setGeometry(std::max(0, w - pw), 0, pw, h);
+    }
+    panel_->show();
+    panel_->raise();
+  }
+  QSize sizeHint() const override { return {400, 300}; }
+  QSize minimumSizeHint() const override { return {0, 0}; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    place();
+  }
+
+ private:
+  QPointer<QWidget> panes_;
+  QPointer<QWidget> panel_;
+  reactive::Signal<cs::PanelPlacement> placement_;
+};
+
+// A tab's content until its own lands: the selected pane's title over a muted line.
+QWidget* tab_placeholder(reactive::Signal<std::string> title, std::string_view line, const char* name) {
+  auto* box = toolkit::box(Axis::Column, [] {
+    app::theme::StyleRecord s;
+    s.width = app::theme::Length::percent(100);
+    s.height = app::theme::Length::percent(100);
+    s.set_padding(12, 12);
+    s.row_gap = 6;
+    s.column_gap = 6;
+    return s;
+  });
+  box->setObjectName(QString::fromUtf8(name));
+  auto* heading = toolkit::label("", app::theme::caption_emphasis_primary_style);
+  toolkit::bind_text(heading, [title] { return title.get(); });
+  box->add(heading);
+  box->add(toolkit::label(line, app::theme::caption_tertiary_style));
+  // Takes the rest of the height, so the lines stay at the top.
+  box->add(toolkit::box(Axis::Column, [] {
+    app::theme::StyleRecord s;
+    s.height = app::theme::Length::percent(100);
+    return s;
+  }));
+  return box;
+}
+
+double unix_now() {
+  return static_cast<double>(
+      std::chrono::duration_cast<std::chrono::seconds>(core::now_utc().time_since_epoch()).count());
+}
+
+}  // namespace workspace_body_detail
+}  // namespace
+
+QWidget* workspace_body(const WorkspaceBodyContext& c) {
+  namespace d = workspace_body_detail;
+  namespace cs = app::chart_shell;
+  using reactive::create_signal;
+  using toolkit::Axis;
+
+  auto* body = toolkit::box(Axis::Column, cs::body_style);
+  body->setObjectName(QStringLiteral("workspace-body"));
+  const state::AppState& s = c.s;
+  const app::chart::ChartPageState& page = c.page;
+
+  reactive::Signal<bool> docked;
+  reactive::Signal<double> width;
+  reactive::Signal<cs::PanelPlacement> placement;
+  reactive::Signal<bool> fully_open;
+  reactive::Signal<std::string> title;
+  reactive::Signal<core::TimeRange> inspector_range;
+  reactive::Signal<app::brush::SharedBrushData> brush;
+  reactive::Signal<app::ribbon::SharedRibbonData> ribbon;
+  reactive::Signal<std::optional<app::ribbon::HoverGroup>> hovered;
+  [[maybe_unused]] reactive::Signal<cs::NoteRange> note_range;  // the Events tab's note rows take it
+  body->scope().run([&] {
+    docked = create_signal(!c.narrow.get_untracked());
+    toolkit::derive<bool>(body, docked, [narrow = c.narrow] { return !narrow.get(); });
+    width = create_signal(app::inspector::default_width(page.config.get_untracked()));
+    toolkit::derive<double>(body, width, [config = page.config] {
+      return config.with([](const auto& layers) { return app::inspector::default_width(layers); });
+    });
+    placement = create_signal(cs::PanelPlacement{});
+    fully_open = create_signal(false);
+    title = create_signal(std::string());
+    toolkit::derive<std::string>(body, title, [page, s] {
+      const size_t primary = page.selection.get().primary;
+      const auto securities = s.portfolio.securities.get();
+      const auto rows = s.portfolio.holding_rows.get();
+      return page.workspace.with(
+          [&](const auto& ws) { return app::chart_page::pane_title(primary, ws, securities, rows); });
+    });
+
+    // The inspector's, the brush's and the ribbon's inputs.
+    inspector_range = create_signal(page.page_time_range.get_untracked());
+    brush = create_signal(app::brush::SharedBrushData{});
+    ribbon = create_signal(app::ribbon::SharedRibbonData{});
+    hovered = create_signal(std::optional<app::ribbon::HoverGroup>());
+    auto committed = create_signal(std::optional<std::pair<double, double>>());
+    auto selection_active = create_signal(false);
+    cs::InspectorSync sync;
+    sync.chart_range = page.page_time_range;
+    sync.inspector_range = inspector_range;
+    sync.range_change = c.callbacks.set_time_range;
+    sync.workspace = page.workspace;
+    sync.selection = page.selection;
+    sync.inspector_open = page.inspector_open;
+    sync.securities = s.portfolio.securities;
+    sync.holding_rows = s.portfolio.holding_rows;
+    sync.symbols = create_signal(std::vector<std::string>());
+    sync.indicators = create_signal(std::vector<core::IndicatorInstance>());
+    sync.set_indicators = c.callbacks.set_indicators;
+    sync.history = page.price_history;
+    sync.events = page.events;
+    sync.market_events = s.loaded.market_events;
+    sync.brush = brush;
+    sync.markers = create_signal(std::vector<app::events_store::EventMarker>());
+    sync.committed_window = committed;
+    sync.ribbon = ribbon;
+    sync.today = [] { return app::ui_context::today(); };
+    cs::install_inspector_effects(sync);
+
+    // Aged daily history asked for again, through the window's refresh path.
+    app::freshness::StaleInputs stale;
+    stale.workspace = page.workspace;
+    stale.securities = s.portfolio.securities;
+    stale.history = page.price_history;
+    stale.clock = c.clock;
+    if (const auto slot = s.shared->callbacks.history_stale_refresh; slot && *slot)
+      stale.fetch = [slot](app::freshness::Pairs pairs, core::Instant from, core::Instant to) {
+        (*slot)(std::move(pairs), from, to);
+      };
+    app::freshness::install_stale_refresh(stale);
+
+    // The range callbacks: the calendar's pick, the window reset and a note row's range
+    // each clear the previewed and committed windows and tell every pane.
+    const cs::Listeners listeners = page.pane_callbacks;
+    s.chart.calendar_on_pick.set(cs::calendar_pick_callback(c.callbacks.set_time_range, c.panes.range_preview,
+                                                            committed, selection_active, listeners));
+    reactive::create_effect([range = page.page_time_range, target = s.chart.calendar_range] {
+      const core::TimeRange r = range.get();
+      if (target.is_alive() && !(target.get_untracked() == r)) target.set(r);
+    });
+    s.chart.window_reset.set(
+        cs::window_reset_action(c.panes.range_preview, committed, selection_active, listeners));
+    // What a pane note row calls to show its dates on the chart; the Events tab's rows take it.
+    note_range = create_signal(cs::note_range_callback(
+        [apply = c.callbacks.set_time_range](const core::TimeRange& r) {
+          if (apply) apply(-1, r, false);
+        },
+        c.panes.range_preview, committed, selection_active, listeners));
+    reactive::on_cleanup([pick = s.chart.calendar_on_pick, reset = s.chart.window_reset] {
+      if (pick.is_alive()) pick.set(nullptr);
+      if (reset.is_alive()) reset.set(nullptr);
+    });
+  });
+
+  // The inspector: the three tabs' contents until their own land.
+  std::vector<inspector::InspectorTabSpec> tabs;
+  tabs.push_back({"Indicators",
+                  [title](reactive::Signal<bool>) {
+                    return d::tab_placeholder(title, "Indicators of this pane show here.",
+                                              "inspector-indicators");
+                  },
+                  state::InspectorTab::Indicators});
+  tabs.push_back({"Events",
+                  [title](reactive::Signal<bool>) {
+                    return d::tab_placeholder(title, "Event layers and notes of this pane show here.",
+                                              "inspector-events");
+                  },
+                  state::InspectorTab::Events});
+  tabs.push_back({"Objects",
+                  [title](reactive::Signal<bool>) {
+                    return d::tab_placeholder(title, "Drawings and indicators of every pane show here.",
+                                              "inspector-objects");
+                  },
+                  state::InspectorTab::Objects});
+  inspector::PanelInputs in;
+  in.open = page.inspector_open;
+  in.tab = page.inspector_tab;
+  in.docked = docked;
+  in.width = width;
+  in.config = page.config;
+  if (const auto& save = s.shared->callbacks.jobs.save_chart_ui_pref; save && *save)
+    in.save_setting = [save](const std::string& key, const std::string& value) { (*save)(key, value); };
+  in.placement = placement;
+  in.fully_open = fully_open;
+  QWidget* panel = inspector::panel_shell(in, std::move(tabs));
+  QWidget* panes = c.panes_area ? c.panes_area() : ui::chart::pane_views(page, c.panes);
+  auto* top = new d::TopRow(panes, panel, placement);
+  QPointer<d::TopRow> guard(top);
+  body->scope().run([&] {
+    reactive::create_effect([placement, guard] {
+      placement.track();
+      if (guard) guard->place();
+    });
+  });
+  body->add(top);
+
+  // The brush in its 56 px row and the ribbon in its 18 px container.
+  auto* lower = toolkit::box(Axis::Column, cs::lower_area_style);
+  lower->setObjectName(QStringLiteral("chart-lower-area"));
+  auto* brush_row = toolkit::box(Axis::Column, cs::brush_row_style);
+  auto* strip = new ui::chart::BrushStripView(brush, inspector_range);
+  strip->setObjectName(QStringLiteral("chart-brush"));
+  strip->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  strip->setFixedHeight(56);
+  brush_row->add(strip);
+  lower->add(brush_row);
+  auto* ribbon_box =
+      toolkit::box(Axis::Column, [hovered] { return cs::ribbon_container_style(hovered.get(), true); });
+  ribbon_box->setObjectName(QStringLiteral("chart-ribbon"));
+  auto* ribbon_view = new ui::chart::RibbonView(ribbon, std::nullopt,
+                                                std::make_shared<platform::DesktopOpener>(), d::unix_now);
+  ribbon_view->ribbon().hovered_group = hovered;
+  ribbon_view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  ribbon_view->setFixedHeight(18);
+  ribbon_box->add(ribbon_view);
+  lower->add(ribbon_box);
+  body->add(lower);
+  return body;
+}
+
+}  // namespace vek::app::ui::chart_shell
