@@ -53,6 +53,9 @@ struct StaleInputs {
   reactive::Signal<state::SeriesCache> history;
   std::shared_ptr<RequestLog> log = std::make_shared<RequestLog>();
   HistoryFetch fetch;  // empty: nothing is asked for
+  // Whether the fetch can take requests now (the window's history queue may come up after
+  // the page); a run before that asks nothing and logs nothing. Empty: always.
+  std::function<bool()> ready;
   std::shared_ptr<const data::Clock> clock;
 };
 

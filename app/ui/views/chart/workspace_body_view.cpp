@@ -185,10 +185,17 @@ QWidget* workspace_body(const WorkspaceBodyContext& c) {
     stale.securities = s.portfolio.securities;
     stale.history = page.price_history;
     stale.clock = c.clock;
-    if (const auto slot = s.shared->callbacks.history_stale_refresh; slot && *slot)
-      stale.fetch = [slot](app::freshness::Pairs pairs, core::Instant from, core::Instant to) {
-        (*slot)(std::move(pairs), from, to);
-      };
+    // The window's refresh path, read when asked: the page may be built before it is set.
+    const std::weak_ptr<state::SharedHandles> weak = s.shared;
+    stale.ready = [weak] {
+      const auto shared = weak.lock();
+      return shared && shared->callbacks.history_stale_refresh && *shared->callbacks.history_stale_refresh;
+    };
+    stale.fetch = [weak](app::freshness::Pairs pairs, core::Instant from, core::Instant to) {
+      if (const auto shared = weak.lock())
+        if (const auto& slot = shared->callbacks.history_stale_refresh; slot && *slot)
+          (*slot)(std::move(pairs), from, to);
+    };
     app::freshness::install_stale_refresh(stale);
 
     // The range callbacks: the calendar's pick, the window reset and a note row's range
@@ -240,8 +247,11 @@ QWidget* workspace_body(const WorkspaceBodyContext& c) {
   in.docked = docked;
   in.width = width;
   in.config = page.config;
-  if (const auto& save = s.shared->callbacks.jobs.save_chart_ui_pref; save && *save)
-    in.save_setting = [save](const std::string& key, const std::string& value) { (*save)(key, value); };
+  in.save_setting = [weak = std::weak_ptr<state::SharedHandles>(s.shared)](const std::string& key,
+                                                                           const std::string& value) {
+    if (const auto shared = weak.lock())
+      if (const auto& save = shared->callbacks.jobs.save_chart_ui_pref; save && *save) (*save)(key, value);
+  };
   in.placement = placement;
   in.fully_open = fully_open;
   QWidget* panel = inspector::panel_shell(in, std::move(tabs));
