@@ -302,7 +302,14 @@ TEST_F(ChartInspectorPage, StaleRefreshRunsOnTheCacheAndTheManualClock) {
     in.fetch = [&](freshness::Pairs pairs, core::Instant, core::Instant) {
       asked.push_back(std::move(pairs));
     };
+    // Before the window's queue is there nothing is asked, and nothing is logged either.
+    bool ready = false;
+    in.ready = [&] { return ready; };
     freshness::install_stale_refresh(in);
+    EXPECT_TRUE(asked.empty());
+    EXPECT_TRUE(in.log->empty());
+    ready = true;
+    history.set(cache_of({{key_of("AAPL"), daily(now - 3 * 86'400)}}));
     EXPECT_EQ(asked.size(), 1u);
     // Another pane within the hour asks nothing more.
     workspace.update([](auto& ws) { ws->panes.push_back(ws->panes.front()); });
