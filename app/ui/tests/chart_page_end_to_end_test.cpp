@@ -19,7 +19,6 @@
 #include "app/tests/vek_harness.h"
 #include "app/ui/main_window.h"
 #include "app/ui/toolkit/text_label.h"
-#include "data/repo/repository.h"
 #include "app/ui/views/chart/brush_view.h"
 #include "data/repo/prices.h"
 #include "data/repo/repository.h"
