@@ -50,6 +50,8 @@ void enqueue_backfill(main::HistoryQueue& queue, const std::shared_ptr<std::atom
   const uint64_t generation_value = generation ? generation->load() : 0;
   log::info(kLogTarget,
             "enqueueing initial history fetch for " + std::to_string(to_fetch.size()) + " active tickers");
+  std::vector<main::HistoryRequest> requests;
+  requests.reserve(to_fetch.size());
   for (const auto& [id, ticker] : to_fetch) {
     main::HistoryRequest request;
     request.security_id = id;
@@ -60,10 +62,11 @@ void enqueue_backfill(main::HistoryQueue& queue, const std::shared_ptr<std::atom
     request.to = now;
     if (auto start = history_starts.find(id); start != history_starts.end())
       request.history_start_hint = history_start_instant(start->second);
-    if (auto sent = queue.try_send(std::move(request)); !sent)
-      log::warn(kLogTarget, "history fetch queue full or closed",
-                {{"error", std::string(main::send_error_text(sent.error()))}});
+    requests.push_back(std::move(request));
   }
+  if (auto sent = queue.send_backlog(std::move(requests)); !sent)
+    log::warn(kLogTarget, "history fetch queue closed",
+              {{"error", std::string(main::send_error_text(sent.error()))}});
 }
 
 }  // namespace vek::app::startup

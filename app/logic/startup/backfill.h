@@ -24,8 +24,8 @@ inline constexpr std::chrono::hours kBackfillRange{24 * 1825};
 // Other, not a ":VALUE" balance placeholder, with a ticker. A failed listing adds nothing.
 TickerList to_fetch_list(const data::SqliteRepository& repo, const TickerList& held);
 
-// One request per pair, all stamped with the same time, range and generation value; a
-// full or closed queue drops the request with a warning. Nothing for an empty list.
+// One request per pair, all stamped with the same time, range and generation value, into
+// the queue's backlog (a closed queue drops them with a warning). Nothing for an empty list.
 void enqueue_backfill(main::HistoryQueue& queue, const std::shared_ptr<std::atomic<uint64_t>>& generation,
                       const TickerList& to_fetch, const std::map<std::string, int64_t>& history_starts,
                       core::Instant now);

@@ -126,10 +126,14 @@ TEST(Backfill, RequestsCarryOneStampAndTheKnownHistoryStart) {
   log::Capture logs;
   enqueue_backfill(queue, generation, {{"A", "a"}, {"B", "b"}, {"C", "c"}, {"D", "d"}, {"E", "e"}},
                    {{"B", -1}}, now);
+  // All five wait, past the queue's bound of two, and come out a few at a time.
+  EXPECT_EQ(queue.waiting(), 5u);
   const auto sent = queue.take_waiting_or_idle();
-  ASSERT_EQ(sent.size(), 2u);
+  ASSERT_EQ(sent.size(), main::kBacklogBatch);
+  EXPECT_EQ(queue.take_waiting_or_idle().size(), 1u);
+  EXPECT_TRUE(queue.take_waiting_or_idle().empty());
   EXPECT_EQ(logs.count("enqueueing initial history fetch for 5 active tickers"), 1u);
-  EXPECT_EQ(logs.count("history fetch queue full or closed"), 3u);
+  EXPECT_EQ(logs.count("history fetch queue"), 0u);
   for (const auto& r : sent) {
     EXPECT_EQ(r.to, now);
     EXPECT_EQ(r.from, now - 24h * 1825);
@@ -141,6 +145,32 @@ TEST(Backfill, RequestsCarryOneStampAndTheKnownHistoryStart) {
   EXPECT_EQ(sent[0].ticker, "a");
   EXPECT_FALSE(sent[0].history_start_hint);
   EXPECT_EQ(sent[1].history_start_hint, core::Instant{} - 1s);
+}
+
+TEST(Backfill, TheWindowsOwnRequestsGoBeforeTheBacklog) {
+  main::HistoryQueue queue(2);
+  std::vector<int> scheduled;
+  queue.set_consumer([&] { scheduled.push_back(1); });
+  enqueue_backfill(queue, nullptr, {{"A", "a"}, {"B", "b"}, {"C", "c"}, {"D", "d"}, {"E", "e"}}, {},
+                   core::Instant{});
+  EXPECT_EQ(scheduled.size(), 1u);
+  // A full backlog leaves the bounded part free: a pane's request is taken, and taken first.
+  main::HistoryRequest pane;
+  pane.security_id = "P";
+  ASSERT_TRUE(queue.try_send(pane).ok());
+  const auto first = queue.take_waiting_or_idle();
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0].security_id, "P");
+  EXPECT_EQ(queue.take_waiting_or_idle().front().security_id, "A");
+  EXPECT_EQ(queue.take_waiting_or_idle().front().security_id, "E");
+  EXPECT_TRUE(queue.take_waiting_or_idle().empty());
+  // Idle again: the next backlog schedules the worker once more; a closed queue refuses it.
+  enqueue_backfill(queue, nullptr, {{"F", "f"}}, {}, core::Instant{});
+  EXPECT_EQ(scheduled.size(), 2u);
+  queue.close();
+  log::Capture logs;
+  enqueue_backfill(queue, nullptr, {{"G", "g"}}, {}, core::Instant{});
+  EXPECT_EQ(logs.count("history fetch queue closed"), 1u);
 }
 
 TEST(Backfill, NothingToFetchSendsAndLogsNothing) {

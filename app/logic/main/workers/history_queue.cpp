@@ -49,12 +49,27 @@ Result<Unit, SendError> HistoryQueue::try_send(HistoryRequest request) {
   return Unit{};
 }
 
+Result<Unit, SendError> HistoryQueue::send_backlog(std::vector<HistoryRequest> requests) {
+  std::function<void()> schedule;
+  {
+    std::lock_guard lock(mu_);
+    if (closed_) return Err(SendError::Closed);
+    for (HistoryRequest& r : requests) backlog_.push_back(std::move(r));
+    if (idle_ && schedule_ && !backlog_.empty()) {
+      idle_ = false;
+      schedule = schedule_;
+    }
+  }
+  if (schedule) schedule();
+  return Unit{};
+}
+
 void HistoryQueue::set_consumer(std::function<void()> schedule) {
   std::function<void()> now;
   {
     std::lock_guard lock(mu_);
     schedule_ = std::move(schedule);
-    if (idle_ && !items_.empty() && schedule_) {
+    if (idle_ && (!items_.empty() || !backlog_.empty()) && schedule_) {
       idle_ = false;
       now = schedule_;
     }
@@ -67,6 +82,12 @@ std::vector<HistoryRequest> HistoryQueue::take_waiting_or_idle() {
   std::vector<HistoryRequest> out(std::make_move_iterator(items_.begin()),
                                   std::make_move_iterator(items_.end()));
   items_.clear();
+  if (out.empty()) {
+    while (out.size() < kBacklogBatch && !backlog_.empty()) {
+      out.push_back(std::move(backlog_.front()));
+      backlog_.pop_front();
+    }
+  }
   if (out.empty()) idle_ = true;
   return out;
 }
@@ -78,7 +99,7 @@ void HistoryQueue::close() {
 
 size_t HistoryQueue::waiting() const {
   std::lock_guard lock(mu_);
-  return items_.size();
+  return items_.size() + backlog_.size();
 }
 
 void enqueue_history_fetch(const HistoryEnqueueContext& ctx, const state::AppState& s, HistoryItems items,

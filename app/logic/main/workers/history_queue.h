@@ -1,7 +1,8 @@
 #pragma once
 // The one queue of daily price-history requests: bounded at 64, many senders, served by
 // the price-history worker one request at a time in arrival order. Sends never wait; a
-// full or closed queue refuses the request at once. The window's three ways to ask
+// full or closed queue refuses the request at once. The start-up backfill, far longer than
+// the bound, waits in a backlog of its own behind every other request. The window's three ways to ask
 // (ordinary window loads with de-duplication, stale refreshes, forced full fetches) are
 // built here once, at start-up.
 //
@@ -57,6 +58,8 @@ enum class SendError : uint8_t { Full, Closed };
 std::string_view send_error_text(SendError e);  // "full", "closed"
 
 inline constexpr size_t kHistoryQueueCapacity = 64;
+// How many backlog requests one pass of the worker takes.
+inline constexpr size_t kBacklogBatch = 4;
 
 // The queue itself; senders and the worker share it. The worker holds no thread while
 // the queue is empty: the send that finds it idle schedules the worker's next pass.
@@ -65,19 +68,24 @@ class HistoryQueue {
   explicit HistoryQueue(size_t capacity = kHistoryQueueCapacity) : capacity_(capacity) {}
 
   Result<Unit, SendError> try_send(HistoryRequest request);
+  // Requests sent in bulk (the start-up backfill) are never refused for room: they wait in a
+  // backlog of their own, handed out a few at a time and only when nothing else waits, so a
+  // long list neither loses its tail nor crowds out the window's own requests.
+  Result<Unit, SendError> send_backlog(std::vector<HistoryRequest> requests);
   // Installs the consumer's pass; scheduled at once when requests are already waiting.
   void set_consumer(std::function<void()> schedule);
-  // Every request waiting now. When none waits the consumer counts as idle, so the next
-  // send schedules it again.
+  // Every request waiting now, or, when none does, the backlog's next few. When neither
+  // waits the consumer counts as idle, so the next send schedules it again.
   std::vector<HistoryRequest> take_waiting_or_idle();
   // Refuses later sends.
   void close();
-  size_t waiting() const;
+  size_t waiting() const;  // the backlog included
 
  private:
   const size_t capacity_;
   mutable std::mutex mu_;
   std::deque<HistoryRequest> items_;
+  std::deque<HistoryRequest> backlog_;
   std::function<void()> schedule_;
   bool idle_ = true;
   bool closed_ = false;
