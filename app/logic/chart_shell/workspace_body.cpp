@@ -156,15 +156,6 @@ StyleRecord close_glyph_style() {
   return s;
 }
 
-StyleRecord content_style() {
-  StyleRecord s;
-  s.width = Length::percent(100);
-  s.height = Length::percent(100);
-  s.flex_grow = 1;
-  s.min_height = Length::px(0);
-  return s;
-}
-
 StyleRecord tab_content_style(bool current) {
   StyleRecord s;
   s.width = Length::percent(100);

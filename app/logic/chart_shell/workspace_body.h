@@ -72,8 +72,8 @@ theme::StyleRecord header_style();
 theme::StyleRecord tab_label_style(bool current);
 theme::StyleRecord close_box_style();
 theme::StyleRecord close_glyph_style();
-// The contents' area, and one tab's content (only the current one shows).
-theme::StyleRecord content_style();
+// One tab's content (only the current one shows); the contents' area fills the panel with
+// the page root's `fill_style`.
 theme::StyleRecord tab_content_style(bool current);
 
 // --- the body -------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/logic/animation/presence.h"
+#include "app/logic/chart_shell/page_root.h"
 #include "app/logic/views/chart/inspector.h"
 #include "app/ui/toolkit/bindings.h"
 #include "app/ui/toolkit/text_label.h"
@@ -64,7 +65,7 @@ QWidget* panel_shell(const PanelInputs& in, std::vector<InspectorTabSpec> tabs) 
   header->add(close_box);
   panel->add(header);
 
-  auto* content = toolkit::box(Axis::Column, cs::content_style);
+  auto* content = toolkit::box(Axis::Column, cs::fill_style);
   content->setObjectName(QStringLiteral("inspector-content"));
   for (InspectorTabSpec& spec : tabs) {
     auto* holder = toolkit::box(
