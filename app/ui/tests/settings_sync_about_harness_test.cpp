@@ -264,6 +264,13 @@ TEST(SettingsSyncAboutEndToEnd, ALinkedUserIsResyncedOnScheduleQuietlyAndByHandW
     ASSERT_TRUE(ref.ok());
     ASSERT_TRUE(data::repo::upsert_snaptrade_user(app.repository(), {"user-1", *ref, core::now_utc()}).ok());
 
+    // The start-up backfill's fetches each log a line; run together with the resync they
+    // could push its entry out of the fifty kept before it completes.
+    const auto queue = app.context().window->history_queue;
+    ASSERT_NE(queue, nullptr);
+    ASSERT_TRUE(
+        app.wait_until([&] { return queue->waiting() == 0 && s.history.loading.get_untracked().empty(); }));
+
     // 30 s in, the first tick finds the user never synced and resyncs without a word.
     clock->advance(std::chrono::seconds(29));
     EXPECT_EQ(gate->flag.load(), 0) << "no tick before 30 s";
