@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QEnterEvent>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
 #include <map>
@@ -273,31 +274,40 @@ TEST(ResearchModulesEndToEnd, HistoryOwnershipNotesFilingsBriefAndMargins) {
     ASSERT_TRUE(roe->now.value && roe->now.derivation) << "the real filings give an ROE";
     EXPECT_EQ(roe->label, "ROE (TTM)");
     const QString now_text = QString::fromStdString(core::money_fmt::signed_pct_2dp(*roe->now.value));
-    TextLabel* cell = nullptr;
-    ASSERT_TRUE(app.wait_until([&] {
+    // The cell holding the ROE figure; null until the margins card shows it.
+    const auto find_cell = [&]() -> TextLabel* {
       View* card = module_card(app, "growth_margins");
-      if (!card || !card->findChild<QWidget*>("margins-card")) return false;
+      if (!card || !card->findChild<QWidget*>("margins-card")) return nullptr;
       for (TextLabel* l : card->findChildren<TextLabel*>())
         if (l->isVisible() && l->text() == now_text)
           for (QWidget* up = l->parentWidget(); up && up != card; up = up->parentWidget())
-            if (label_in(up, QStringLiteral("ROE (TTM)"))) {
-              cell = l;
-              return true;
-            }
-      return false;
-    }));
+            if (label_in(up, QStringLiteral("ROE (TTM)"))) return l;
+      return nullptr;
+    };
     // The offscreen platform moves no real pointer: the cell and the views around it are
     // told that it entered, as the window system would.
-    QTest::mouseMove(cell, cell->rect().center());
-    int depth = 0;
-    for (QWidget* w = cell; w && depth < 5; w = w->parentWidget(), ++depth) {
-      const QPointF at(2, 2);
-      QEnterEvent enter(at, at, w->mapToGlobal(at));
-      QApplication::sendEvent(w, &enter);
-    }
+    const auto hover = [](TextLabel* cell) {
+      QTest::mouseMove(cell, cell->rect().center());
+      int depth = 0;
+      for (QWidget* w = cell; w && depth < 5; w = w->parentWidget(), ++depth) {
+        const QPointF at(2, 2);
+        QEnterEvent enter(at, at, w->mapToGlobal(at));
+        QApplication::sendEvent(w, &enter);
+      }
+    };
+    QPointer<TextLabel> cell;
+    ASSERT_TRUE(app.wait_until([&] { return (cell = find_cell()) != nullptr; }));
+    hover(cell);
+    // A late answer can rebuild the card under the pointer: the new cell is hovered again.
     ASSERT_TRUE(app.wait_until([&] {
-      return app.find_text(QString::fromStdString(roe->now.derivation->formula));
+      if (app.find_text(QString::fromStdString(roe->now.derivation->formula))) return true;
+      if (!cell || !cell->isVisible()) {
+        cell = find_cell();
+        if (cell) hover(cell);
+      }
+      return false;
     })) << "the tooltip shows the formula";
+    ASSERT_TRUE(cell);
     QTest::mousePress(cell, Qt::RightButton, {}, cell->rect().center());
     ASSERT_TRUE(app.wait_until([&] { return app.find_text(QStringLiteral("Copy formula")) != nullptr; }));
     ASSERT_TRUE(app.click_text(QStringLiteral("Copy formula")));
