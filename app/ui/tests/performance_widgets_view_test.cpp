@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QPointer>
+#include <QScrollBar>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -127,6 +130,37 @@ TEST_F(PerformanceWidgetViews, TradesTableMasksAmountsWithoutRebuilding) {
   EXPECT_EQ(written, (std::vector<std::pair<std::string, std::string>>{
                          {"performance.trades_view", "chart"}, {"performance.trades_view", "table"}}));
   EXPECT_EQ(widget->findChildren<TextLabel*>("trade-amount").size(), 1u);
+}
+
+TEST_F(PerformanceWidgetViews, TheTradesListBuildsOnlyTheRowsInViewAndTheRestOnScroll) {
+  WidgetInputs in = inputs();
+  std::vector<state::TransactionRow> trades;
+  for (int i = 0; i < 100; ++i) {
+    state::TransactionRow t;
+    t.account_id = "a1";
+    t.kind = i % 2 ? core::TransactionKind::Sell : core::TransactionKind::Buy;
+    t.trade_date = day(2024, 1 + i % 12, 1 + i % 28);
+    t.amount_in_base = core::dec(std::to_string(1000 + i));
+    t.price = core::dec("10");
+    t.symbol = "T" + std::to_string(i);
+    t.security_id = "s-" + std::to_string(i);
+    trades.push_back(t);
+  }
+  in.transactions.set(trades);
+  QWidget* widget = show(scope.run([&] { return trades_widget(in); }));
+  settle();
+  const auto built = [&] { return widget->findChildren<TextLabel*>("trade-amount").size(); };
+  EXPECT_GT(built(), 0u);
+  EXPECT_LT(built(), 30u) << "a 420 px card shows about a dozen rows";
+  // The largest trade first; scrolled to the end, the smallest is built.
+  EXPECT_EQ(texts(widget, "trade-amount").front(), "$1,099.00");
+  auto* rows = widget->findChild<QAbstractScrollArea*>("trade-rows");
+  ASSERT_NE(rows, nullptr);
+  rows->verticalScrollBar()->setValue(rows->verticalScrollBar()->maximum());
+  settle();
+  const std::vector<std::string> shown = texts(widget, "trade-amount");
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "$1,000.00"), shown.end());
+  EXPECT_LT(built(), 30u);
 }
 
 TEST_F(PerformanceWidgetViews, AStoredChartBuildsTheChartAndWritesNothing) {

@@ -267,7 +267,7 @@ StyleRecord list_row_style() {
   s.width = Length::percent(100);
   s.align_items = theme::AlignItems::Center;
   s.padding = {4, 2, 4, 2};
-  s.min_height = Length::px(28);
+  s.min_height = Length::px(kListRowHeight);
   s.border_bottom = {1.0, theme::color(ThemeToken::BorderSubtle)};
   return s;
 }

@@ -133,6 +133,8 @@ theme::StyleRecord tile_value_style(std::string_view value, const Tile& tile);
 // Gaps 18, centred, wrapping.
 theme::StyleRecord tile_row_style();
 // Full width, centred, gaps 10, padding 4/2, at least 28 high, 1 px BorderSubtle below.
+// A list row's height: the trades list places its rows at multiples of it.
+inline constexpr double kListRowHeight = 28;
 theme::StyleRecord list_row_style();
 theme::StyleRecord body_column_style();
 theme::StyleRecord movers_lists_row_style();

@@ -1,8 +1,14 @@
 #include "app/ui/views/performance/widgets/trades_view.h"
 
-#include <QScrollArea>
+#include <QPointer>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/logic/components/table/body.h"
 
 #include "app/ui/components/small_views.h"
+#include "app/ui/components/table/virtual_rows.h"
 #include "app/ui/toolkit/bindings.h"
 #include "app/ui/toolkit/scroll_area.h"
 #include "app/ui/views/performance/widgets/bodies_view.h"
@@ -55,15 +61,35 @@ QWidget* trade_row(const TradeRow& row, reactive::Signal<bool> amounts_hidden, c
 }
 
 QWidget* trades_list(const TradesListData& data, reactive::Signal<bool> amounts_hidden) {
+  namespace t = app::components::table;
   if (data.rows.empty()) return empty_message(kNoTrades);
-  View* rows = ui::toolkit::box(Axis::Column, full_width_column_style);
-  rows->setObjectName(QStringLiteral("trade-rows"));
-  for (const TradeRow& row : data.rows) rows->add(trade_row(row, amounts_hidden, data.currency));
   View* frame = ui::toolkit::box(Axis::Column, scroll_area_style);
   frame->setObjectName(QStringLiteral("trades-list"));
-  QScrollArea* area = ui::toolkit::transparent_scroll_area(rows);
-  ui::toolkit::theme_scroll_bars(area);
-  frame->add(area);
+  // Only the rows in view are built: a hundred rows of widgets took several frames.
+  frame->scope().run([&] {
+    auto rows = std::make_shared<const std::vector<TradeRow>>(data.rows);
+    std::vector<t::DisplayRow<size_t>> lines;
+    lines.reserve(rows->size());
+    for (size_t i = 0; i < rows->size(); ++i) lines.emplace_back(t::Data<size_t>{i});
+    const auto list = reactive::create_signal(t::share_list(std::move(lines)));
+    const t::ViewportSignals viewport = t::make_viewport(0);
+    auto* body = ui::components::table::viewport_rows(kListRowHeight, viewport);
+    body->setObjectName(QStringLiteral("trade-rows"));
+    ui::toolkit::theme_scroll_bars(body);
+    frame->add(body);
+    QPointer<ui::components::table::VirtualRows> guard(body);
+    t::LineKeying<size_t> keying;
+    keying.row_key = [](const size_t& i) { return std::to_string(i); };
+    t::body_effect<size_t>(list, viewport, kListRowHeight, keying,
+                           [guard, rows, amounts_hidden, currency = data.currency](
+                               const t::SharedList<t::DisplayRow<size_t>>& shown, const t::BodyUpdate& u) {
+                             if (!guard) return;
+                             guard->apply(u, [&](size_t at) {
+                               const size_t i = std::get<t::Data<size_t>>((*shown)[at]).row;
+                               return trade_row((*rows)[i], amounts_hidden, currency);
+                             });
+                           });
+  });
   return frame;
 }
 
