@@ -218,6 +218,20 @@ std::optional<AlignedMatch> aligned_match(std::string_view query, std::string_vi
   return out;
 }
 
+bool accepts(std::string_view query, std::string_view candidate) {
+  const std::vector<UChar32> q = scalars(query);
+  if (q.empty()) return true;
+  const bool fold = std::none_of(q.begin(), q.end(), [](UChar32 ch) { return ch >= 'A' && ch <= 'Z'; });
+  auto ascii_lower = [](UChar32 ch) { return ch >= 'A' && ch <= 'Z' ? ch + ('a' - 'A') : ch; };
+  size_t k = 0;
+  for (size_t i = 0; i < candidate.size() && k < q.size();) {
+    const int32_t decoded = unicode::next_scalar(candidate, i);
+    const UChar32 ch = decoded < 0 ? 0xFFFD : decoded;
+    if (ch == q[k] || (fold && ascii_lower(ch) == ascii_lower(q[k]))) ++k;
+  }
+  return k == q.size();
+}
+
 std::optional<int> match_score(std::string_view query, std::string_view candidate) {
   const std::vector<UChar32> q = scalars(query);
   if (q.empty()) return 0;

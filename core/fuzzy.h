@@ -14,6 +14,11 @@ namespace vek::core::fuzzy {
 // matches everything with score 0.
 std::optional<int> match_score(std::string_view query, std::string_view candidate);
 
+// Acceptance alone, with smart case by ASCII letters only: without an ASCII upper-case
+// letter in the query, A to Z equal a to z; every other character, accented letters
+// included, compares exactly. An empty query accepts everything.
+bool accepts(std::string_view query, std::string_view candidate);
+
 // The scores of the aligning matcher, which takes the best-scoring placement of the query
 // instead of the first good one. Gaps count only between matched characters.
 struct Weights {

@@ -82,7 +82,9 @@ bool rename_key(RenameKey key, const TabSignals& signals, const std::string& id,
 }
 
 bool press_outside(const InputRect& input, double x, double y) {
-  return x < input.x || x >= input.x + input.width || y < input.y || y >= input.y + input.height;
+  // Written as "not inside" so that a coordinate that is not a number counts as outside.
+  const bool inside = x >= input.x && x < input.x + input.width && y >= input.y && y < input.y + input.height;
+  return !inside;
 }
 
 EventFlow tab_press(PointerButton button, size_t index, bool reorderable, const TabSignals& signals,

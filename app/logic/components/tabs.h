@@ -88,7 +88,7 @@ enum class RenameKey : uint8_t { Enter, Escape, Other };
 bool rename_key(RenameKey key, const TabSignals& signals, const std::string& id,
                 const std::function<void(const std::string&, const std::string&)>& on_rename);
 // A press outside the input's rectangle (left of or above its corner, at or beyond its right
-// or bottom edge) commits.
+// or bottom edge, or at a coordinate that is not a number) commits.
 struct InputRect {
   double x = 0, y = 0, width = 0, height = 0;
 };

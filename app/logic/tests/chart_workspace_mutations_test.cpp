@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "app/logic/components/tabs.h"
 #include "app/logic/tests/chart_workspace_fixture.h"
 #include "app/logic/views/chart/correlation.h"
 
@@ -441,6 +443,46 @@ TEST_F(WorkspaceMutations, RenameTrimsAndStoresOnlyARealChange) {
   edit([](core::ChartWorkspace& w) { w.panes[0].symbols = {{core::PaneSubject::Kind::Ticker, "AAPL"}}; });
   workspace::remove_pane_subject(ctx, 0, {core::PaneSubject::Kind::Ticker, "AAPL"});
   EXPECT_EQ(ws().name, "Tech");
+}
+
+TEST_F(WorkspaceMutations, APressOutsideTheTabsRenameFieldCommitsIntoTheWorkspace) {
+  auto saves = std::make_shared<std::vector<core::ChartWorkspace>>();
+  const state::Launcher<void(const core::ChartWorkspace&)> save =
+      std::make_shared<const std::function<void(const core::ChartWorkspace&)>>(
+          [saves](const core::ChartWorkspace& w) { saves->push_back(w); });
+  const components::TabSignals tabs = scope.run([] {
+    return components::TabSignals{
+        reactive::create_signal(std::optional<std::string>()), reactive::create_signal(std::string()),
+        reactive::create_signal(std::optional<size_t>()), reactive::create_signal(std::optional<size_t>())};
+  });
+  const auto on_rename = [&](const std::string& id, const std::string& name) {
+    workspace::rename_workspace(core::WorkspaceId(id), name, ctx.page.workspace_list,
+                                ctx.page.open_workspaces, save, core::Instant{});
+  };
+  const components::InputRect field{100, 40, 160, 24};
+  // The press the toolbar hands on: commit only when it lies outside the field.
+  auto press = [&](const std::string& typed, double x, double y) {
+    components::start_rename(true, "ws-1", ws().name, tabs);
+    tabs.rename_text.set(typed);
+    if (components::press_outside(field, x, y)) components::commit_rename(tabs, "ws-1", on_rename);
+  };
+  const std::string before = ws().name;
+  press("  Growth  ", 100, 40);  // on the left and top edges: inside
+  EXPECT_EQ(tabs.editing.get_untracked(), std::optional<std::string>("ws-1"));
+  EXPECT_TRUE(saves->empty());
+  press("   ", 260, 50);  // the right edge: outside
+  EXPECT_EQ(tabs.editing.get_untracked(), std::nullopt) << "a blank name only ends renaming";
+  press(before, 120, 64);  // the bottom edge
+  EXPECT_EQ(tabs.editing.get_untracked(), std::nullopt);
+  EXPECT_TRUE(saves->empty()) << "an unchanged name saves nothing";
+  EXPECT_EQ(ws().name, before);
+
+  press("  Growth  ", std::nan(""), 50);
+  EXPECT_EQ(tabs.editing.get_untracked(), std::nullopt);
+  ASSERT_EQ(saves->size(), 1u) << "saved once";
+  EXPECT_EQ(saves->back().name, "Growth");
+  EXPECT_FALSE(saves->back().auto_named);
+  EXPECT_EQ(ws().name, "Growth");
 }
 
 TEST_F(WorkspaceMutations, RemoveHandsTheSelectionToTheNeighbour) {

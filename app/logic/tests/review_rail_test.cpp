@@ -309,6 +309,28 @@ TEST_F(AccountCardState, ADecisionMadeInTheDialogMovesTheCard) {
   });
 }
 
+TEST_F(AccountCardState, OnlyTheExactNewValueOpensTheFormAndARepeatedPickStillNotifies) {
+  scope.run([&] {
+    const AccountCard card =
+        make_account_card(review, review.plan.get_untracked().get(), planned(base, "1234"));
+    int notified = 0;
+    reactive::create_effect([&] {
+      review.decisions.track();
+      ++notified;
+    });
+    for (const char* value : {"__NEW", "__new ", "acc-snap", "acc-snap"}) {
+      card.is_new.set(true);
+      const int before = notified;
+      account_picked(card, value);
+      EXPECT_FALSE(card.is_new.get_untracked()) << value;
+      EXPECT_EQ(review.decisions.get_untracked().account_overrides.at("1234"),
+                AccountChoice::existing(core::AccountId(value)))
+          << value;
+      EXPECT_EQ(notified, before + 1) << value << ": stored again, readers told";
+    }
+  });
+}
+
 TEST_F(AccountCardState, GoneDecisionsAreLeftAlone) {
   const AccountCard card = scope.run([&] {
     AccountCard c = make_account_card(review, review.plan.get_untracked().get(), planned(base, "1234"));

@@ -71,6 +71,19 @@ TEST(SyncSection, LastSyncValuesAndTheAttemptSentence) {
        "Last attempt: 2026-03-05 09:14 (manual) failed: Connection disabled. 2 attempts in a row have "
        "failed; retries continue with a longer wait each time.",
        T::TextWarning},
+      {"a streak of 0 counts as one", BrokerageSyncAttempt{at, false, std::string("Timed out."), 0},
+       "Last attempt: 2026-03-05 09:14 (manual) failed: Timed out. Retrying in about 15 minutes while Vek is "
+       "open.",
+       T::TextWarning},
+      {"three in a row", BrokerageSyncAttempt{at, true, std::string("Timed out."), 3},
+       "Last attempt: 2026-03-05 09:14 (automatic) failed: Timed out. 3 attempts in a row have failed; "
+       "retries continue with a longer wait each time.",
+       T::TextWarning},
+      {"an empty error keeps both separators", BrokerageSyncAttempt{at, false, std::string(), 1},
+       "Last attempt: 2026-03-05 09:14 (manual) failed:  Retrying in about 15 minutes while Vek is open.",
+       T::TextWarning},
+      {"a time that does not parse", BrokerageSyncAttempt{"last tuesday", false, std::nullopt, 0},
+       "Last attempt: last tuesday (manual), completed.", T::TextSecondary},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(sync_status_sentence(c.attempt), c.sentence) << c.name;

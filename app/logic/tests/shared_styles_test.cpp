@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "app/logic/components/card_styles.h"
@@ -19,8 +21,12 @@
 #include "app/logic/theme/store.h"
 #include "app/logic/theme/surface_styles.h"
 #include "app/logic/theme/text_styles.h"
+#include "app/logic/views/overview_grid/handlers.h"
+#include "app/logic/views/security/styles.h"
+#include "app/logic/views/settings/tags.h"
 #include "app/logic/views/tags/modal_card.h"
 #include "app/logic/views/tags/tag_chips.h"
+#include "app/logic/visibility/visibility.h"
 #include "core/theme/theme.h"
 #include "reactive/reactive.h"
 
@@ -585,6 +591,56 @@ TEST_F(SharedStyles, TagChipsTintTheirOwnColour) {
   theme_signal().set(light);
   EXPECT_EQ(tags::tag_chip_style(true, core::TagColor::Teal).color,
             tag_color(ThemeKind::Light, core::TagColor::Teal));
+}
+
+// Closures that views of other pages attach: the tag colour menu's "Auto", the metric
+// widget's texts and the 52-week bar's fill.
+TEST_F(SharedStyles, SmallClosuresOfOtherViews) {
+  const settings::TagsPageState page = scope.run([] { return settings::create_tags_page_state(); });
+  std::vector<state::TagMutation> sent;
+  const settings::TagEditAction edit = std::make_shared<const std::function<void(const state::TagMutation&)>>(
+      [&](const state::TagMutation& m) { sent.push_back(m); });
+  for (const bool with_action : {false, true}) {
+    page.palette_target.set(core::TagId("t1"));
+    settings::pick_tag_color(page, core::TagId("t1"), std::nullopt, with_action ? edit : nullptr);
+    EXPECT_EQ(page.palette_target.get_untracked(), std::nullopt) << "the menu closes, action or not";
+  }
+  ASSERT_EQ(sent.size(), 1u);
+  const auto* recolor = std::get_if<state::tag_edit::Recolor>(&sent[0]);
+  ASSERT_TRUE(recolor);
+  EXPECT_EQ(recolor->tag_id, core::TagId("t1"));
+  EXPECT_EQ(recolor->color, std::nullopt) << "Auto: no colour";
+
+  auto [amount, count] = scope.run([] {
+    return std::pair{reactive::create_signal(std::string("$12,400.00")), reactive::create_signal(size_t{0})};
+  });
+  std::string amount_shown, count_shown;
+  scope.run([&] {
+    reactive::create_effect([&] { amount_shown = overview_grid::masked_amount_text(amount); });
+    reactive::create_effect([&] { count_shown = overview_grid::count_text(count); });
+  });
+  EXPECT_EQ(count_shown, "0");
+  count.set(1204);
+  EXPECT_EQ(count_shown, "1204") << "no grouping";
+  EXPECT_EQ(amount_shown, "$12,400.00");
+  hidden.set(true);
+  EXPECT_EQ(amount_shown, visibility::kMask) << "masked at once, with no new amount";
+  EXPECT_EQ(count_shown, "1204") << "counts stay visible";
+  hidden.set(false);
+  EXPECT_EQ(amount_shown, "$12,400.00");
+
+  struct Fill {
+    double position;
+    double percent;
+  } fills[] = {{0.0, 0}, {0.25, 25}, {1.0, 100}, {1.4, 100}, {-0.2, 0}, {std::nan(""), 0}};
+  for (const Fill& f : fills) {
+    const StyleRecord st = security::week52_fill_style(f.position);
+    ASSERT_TRUE(st.width) << f.position;
+    EXPECT_EQ(st.width->unit, Length::Unit::Percent);
+    EXPECT_DOUBLE_EQ(st.width->value, f.percent) << f.position;
+    EXPECT_EQ(st.background, color(ThemeToken::TextAccent));
+    EXPECT_EQ(st.radius, 2.0);
+  }
 }
 
 }  // namespace

@@ -176,6 +176,66 @@ TEST_F(Sidebar, APageEntryHighlightsAtOnceAndSwitchesOnTheNextTurn) {
   EXPECT_EQ(current(), "ws-b");
 }
 
+TEST_F(Sidebar, PageEntriesReadThePendingTargetBeforeTheShownPage) {
+  using Sel = state::SidebarSelection;
+  struct Case {
+    const char* name;
+    std::optional<Sel> target;
+    View shown;
+    std::vector<View> active;
+  } cases[] = {
+      {"no target: the shown page", std::nullopt, View::Holdings, {View::Holdings}},
+      {"a page target wins over the shown page",
+       Sel{Sel::Kind::View, View::Accounts, {}},
+       View::Holdings,
+       {View::Accounts}},
+      {"a workspace target: no page", Sel{Sel::Kind::Workspace, View::Overview, "ws-a"}, View::Holdings, {}},
+      {"a security target: no page", Sel{Sel::Kind::Security, View::Overview, "AAPL"}, View::Notes, {}},
+      {"a tag target: no page, not even the shown one",
+       Sel{Sel::Kind::Tag, View::Overview, "t1"},
+       View::Tags,
+       {}},
+  };
+  const View entries[] = {View::Holdings, View::Allocation, View::Performance, View::Accounts, View::Notes};
+  for (const Case& k : cases) {
+    s.nav.current_view.set(k.shown);
+    s.nav.sidebar_selection.set(k.target);
+    std::vector<View> active;
+    for (View v : entries)
+      if (sidebar::page_entry_is_active(s, v)) active.push_back(v);
+    EXPECT_EQ(active, k.active) << k.name;
+  }
+
+  struct Title {
+    View page;
+    std::optional<std::string_view> title;
+  } titles[] = {{View::Holdings, "Holdings"}, {View::Chart, "Charts"},
+                {View::Accounts, "Accounts"}, {View::Settings, "Settings"},
+                {View::Notes, "Notes"},       {View::Overview, std::nullopt},
+                {View::Tags, std::nullopt},   {View::ImportReview, std::nullopt}};
+  for (const Title& t : titles)
+    EXPECT_EQ(sidebar::page_entry_title(t.page), t.title) << state::view_name(t.page);
+}
+
+TEST_F(Sidebar, APageClickBehindUnsavedSettingsOnlyWritesThePendingPage) {
+  s.nav.current_view.set(View::Settings);
+  s.nav.settings_dirty.set(true);
+  sidebar::request_page(c, View::Performance);
+  sidebar::request_page(c, View::Accounts);
+  EXPECT_EQ(s.nav.view_request.get_untracked(), View::Accounts) << "the latest click waits";
+  EXPECT_FALSE(s.nav.sidebar_selection.get_untracked()) << "no entry highlights";
+  EXPECT_FALSE(sidebar::page_entry_is_active(s, View::Accounts));
+  EXPECT_FALSE(run_deferred()) << "nothing scheduled";
+  EXPECT_EQ(s.nav.current_view.get_untracked(), View::Settings);
+
+  // Once the edits are settled a click switches on the next turn again.
+  s.nav.settings_dirty.set(false);
+  sidebar::request_page(c, View::Performance);
+  EXPECT_EQ(s.nav.current_view.get_untracked(), View::Settings);
+  ASSERT_TRUE(run_deferred());
+  EXPECT_EQ(s.nav.current_view.get_untracked(), View::Performance);
+}
+
 TEST_F(Sidebar, SectionHeadersExpandTheirSectionButTagsKeepsItsFlag) {
   s.prefs.sidebar_charts_expanded.set(false);
   s.prefs.sidebar_tags_expanded.set(false);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -126,7 +127,9 @@ TEST_F(Tabs, DoubleClicksMoveTheRenameAndAClickElsewhereCommits) {
                                            {130, 5, true},
                                            {50, 24, true},
                                            {9.9, 5, true},
-                                           {50, -0.1, true}}) {
+                                           {50, -0.1, true},
+                                           {std::nan(""), 5, true},
+                                           {50, std::nan(""), true}}) {
     EXPECT_EQ(press_outside(input, p.x, p.y), p.outside) << p.x << "," << p.y;
   }
 }

@@ -126,6 +126,49 @@ TEST(ThemeGroups, FilterKeepsNamesHoldingTheLettersInOrderWithSmartCase) {
   }
 }
 
+TEST(ThemeGroups, SearchKeepsKindOrderInputOrderAndCaseRules) {
+  const std::vector<Theme> themes = {named("Daylight", ThemeKind::Light),
+                                     named("Ink", ThemeKind::Dark),
+                                     named("Paper", ThemeKind::Light),
+                                     named("Night Ink", ThemeKind::Dark),
+                                     named("One Dark Vek", ThemeKind::Dark),
+                                     named("High Contrast", ThemeKind::HighContrast),
+                                     named("Ink", ThemeKind::Dark),
+                                     named("\u00c9t\u00e9", ThemeKind::Light),
+                                     named("", ThemeKind::Dark)};
+  struct Case {
+    const char* query;
+    std::vector<std::string> rows;
+    std::vector<std::string_view> headings;
+  };
+  const Case cases[] = {
+      {"ink", {"Ink", "Night Ink", "Ink"}, {"DARK"}},  // duplicates both stay, in input order
+      {"a", {"One Dark Vek", "Daylight", "Paper", "High Contrast"}, {"DARK", "LIGHT", "HIGH CONTRAST"}},
+      {"odv", {"One Dark Vek"}, {"DARK"}},
+      {"dark", {"One Dark Vek"}, {"DARK"}},
+      {"vd", {}, {}},
+      {"Dark Vek", {"One Dark Vek"}, {"DARK"}},
+      {"Dark vek", {}, {}},
+      {"hc", {"High Contrast"}, {"HIGH CONTRAST"}},
+      {"HC", {"High Contrast"}, {"HIGH CONTRAST"}},
+      {"Hc", {}, {}},
+      {"ink ", {}, {}},  // nothing is trimmed
+      {"One Dark Vek and more", {}, {}},
+      {"q", {}, {}},
+      {"\u00e9t\u00e9", {}, {}},  // accented letters compare exactly
+      {"\u00c9t\u00e9", {"\u00c9t\u00e9"}, {"LIGHT"}},
+      {"\u00c9T", {}, {}},
+  };
+  for (const Case& c : cases) {
+    const auto groups = group_themes(themes, c.query);
+    EXPECT_EQ(names(flatten_groups(groups)), c.rows) << c.query;
+    std::vector<std::string_view> headings;
+    for (const auto& g : groups) headings.push_back(group_heading(g.kind));
+    EXPECT_EQ(headings, c.headings) << c.query;
+  }
+  EXPECT_EQ(flatten_groups(group_themes(themes, "")).size(), themes.size()) << "an empty name with no query";
+}
+
 TEST(ThemeGroups, TopMarginFollowsTheBackdropWithAFloor) {
   EXPECT_DOUBLE_EQ(picker_top_margin(1000), 180);
   EXPECT_DOUBLE_EQ(picker_top_margin(200), 48);

@@ -56,7 +56,7 @@ std::vector<ThemeGroup> group_themes(const std::vector<core::theme::Theme>& them
     ThemeGroup g{kind, {}};
     for (const auto& t : themes) {
       if (t.kind != kind) continue;
-      if (!filter.empty() && !core::fuzzy::match_score(filter, t.name)) continue;
+      if (!filter.empty() && !core::fuzzy::accepts(filter, t.name)) continue;
       g.themes.push_back(t);
     }
     if (!g.themes.empty()) groups.push_back(std::move(g));

@@ -27,7 +27,8 @@ struct ThemeGroup {
 };
 
 // The themes by kind (dark, light, high contrast), each kind in the list's order, keeping
-// only names the fuzzy matcher finds the filter in (smart case); kinds left empty go.
+// only names holding the filter's characters in order (smart case by ASCII letters, every
+// other character exact); kinds left empty go.
 std::vector<ThemeGroup> group_themes(const std::vector<core::theme::Theme>& themes, std::string_view filter);
 std::vector<core::theme::Theme> flatten_groups(const std::vector<ThemeGroup>& groups);
 // "DARK", "LIGHT" or "HIGH CONTRAST".

@@ -377,5 +377,7 @@ void chart_rails_sheet(toolkit::View& page);
 // The chart inspector on the page over M workspaces: docked on each tab, floating over a
 // 1,000 px page, closed with the brush and the ribbon under four panes, a pane loading.
 void chart_inspector_sheet(toolkit::View& page);
+void sidebar_entries_sheet(toolkit::View& page);
+void sync_status_sheet(toolkit::View& page);
 
 }  // namespace vek::app::ui::gallery

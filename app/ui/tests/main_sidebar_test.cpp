@@ -1,7 +1,9 @@
 // The main sidebar's inline rename in a shown window, and the sidebar tried as a new user
 // would on the seeded M portfolio: "+" makes a workspace current on the Chart page, a double
 // click renames it, its menu pins it, a recent security opens, and after a restart the name,
-// the pin and the sections' flags are kept.
+// the pin and the sections' flags are kept; and on the seeded S portfolio the page entries:
+// a click highlights its entry at once and the page follows, the entry's tooltip names the
+// page and its shortcut, and behind unsaved settings a click only leaves the page waiting.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/components/tooltips.h"
 #include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/views/sidebar/navigation.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/main_window.h"
 #include "app/ui/tests/widget_suite.h"
@@ -210,6 +214,78 @@ TEST(MainSidebarEndToEnd, ANewWorkspaceIsRenamedPinnedAndKeptWithTheSectionFlags
     EXPECT_TRUE(app.wait_until([&] { return shows_text(&app.window(), "PINNED"); }));
   });
   ASSERT_TRUE(second.clean()) << second.error << " status " << second.status;
+}
+
+// The shown label reading `text` inside the shown widget named `within`.
+toolkit::TextLabel* label_within(QWidget& window, const QString& within, const QString& text) {
+  for (QWidget* area : window.findChildren<QWidget*>(within)) {
+    if (!area->isVisible()) continue;
+    for (auto* label : area->findChildren<toolkit::TextLabel*>())
+      if (label->isVisible() && label->text() == text) return label;
+  }
+  return nullptr;
+}
+
+bool click(QWidget* w) {
+  if (!w) return false;
+  QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+  return true;
+}
+
+TEST(MainSidebarEndToEnd, PageEntriesHighlightAtOnceNameTheirShortcutAndWaitBehindUnsavedSettings) {
+  testing::Harness harness(testing::Seed::S);
+  const testing::Ended ended = harness.run([&](testing::Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    QWidget& window = app.window();
+    window.resize(1280, 820);  // wide enough for the sidebar
+    app.open(View::Holdings);
+    ASSERT_TRUE(app.wait_until([&] {
+      return s.nav.current_view.get_untracked() == View::Holdings &&
+             label_within(window, "sidebar", "Accounts") != nullptr;
+    }));
+
+    ASSERT_TRUE(click(label_within(window, "sidebar", "Accounts")));
+    EXPECT_TRUE(app::sidebar::page_entry_is_active(s, View::Accounts)) << "active on the click itself";
+    EXPECT_FALSE(app::sidebar::page_entry_is_active(s, View::Holdings));
+    ASSERT_TRUE(app.wait_until([&] {
+      return s.nav.current_view.get_untracked() == View::Accounts && !s.nav.sidebar_selection.get_untracked();
+    }));
+    EXPECT_TRUE(app::sidebar::page_entry_is_active(s, View::Accounts));
+
+    // The pointer resting on the entry: its tooltip names the page and its shortcut. The
+    // label may be rebuilt by a late answer, so it is found again each time.
+    const QString tip = QString::fromStdString(app::components::nav_item_label(View::Accounts));
+    EXPECT_EQ(tip, QStringLiteral("Accounts   G N"));
+    ASSERT_TRUE(app.wait_until([&] {
+      if (app.find_text(tip)) return true;
+      QWidget* entry = label_within(window, "sidebar", "Accounts");
+      if (entry) QTest::mouseMove(entry, entry->rect().center());
+      return false;
+    }));
+
+    // Unsaved settings: a click on Performance stays on Settings and leaves it waiting.
+    app.open(View::Settings);
+    ASSERT_TRUE(
+        app.wait_until([&] { return label_within(window, "settings-nav", "Notifications") != nullptr; }));
+    ASSERT_TRUE(click(label_within(window, "settings-nav", "Notifications")));
+    QWidget* toggle = nullptr;
+    ASSERT_TRUE(app.wait_until([&] {
+      toggle = window.findChild<QWidget*>("settings-switch-notifications.price_refresh");
+      return toggle && toggle->isVisible();
+    }));
+    ASSERT_TRUE(click(toggle));
+    ASSERT_TRUE(s.nav.settings_dirty.get_untracked());
+    ASSERT_TRUE(click(label_within(window, "sidebar", "Performance")));
+    EXPECT_EQ(s.nav.view_request.get_untracked(), View::Performance);
+    ASSERT_TRUE(app.wait_until(
+        [&] { return label_within(window, "settings-unsaved-dialog", "Discard") != nullptr; }));
+    EXPECT_EQ(s.nav.current_view.get_untracked(), View::Settings);
+    EXPECT_FALSE(app::sidebar::page_entry_is_active(s, View::Performance));
+    ASSERT_TRUE(click(label_within(window, "settings-unsaved-dialog", "Discard")));
+    ASSERT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == View::Performance; }));
+  });
+  ASSERT_TRUE(ended.clean()) << ended.error << " status " << ended.status;
 }
 
 }  // namespace

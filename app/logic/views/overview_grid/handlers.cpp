@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/logic/views/overview_grid/widgets.h"
+#include "app/logic/visibility/visibility.h"
 
 namespace vek::app::overview_grid {
 
@@ -25,5 +26,11 @@ components::EventFlow choose_range(const state::AppState& s, const Deferral& lat
   set_widget_option_later(s, later, std::move(id), "range", ops::text_value(label));
   return components::EventFlow::Stop;
 }
+
+std::string masked_amount_text(const state::Signal<std::string>& amount) {
+  return visibility::mask_amount(amount.get());
+}
+
+std::string count_text(const state::Signal<size_t>& count) { return std::to_string(count.get()); }
 
 }  // namespace vek::app::overview_grid

@@ -1,8 +1,10 @@
 #pragma once
 // Small click handlers of the overview widgets: the allocation body's rows that lead to the
 // Allocation page, and the chart widget's value/return toggle and range buttons, which
-// change the widget's own signal at once and store the option on the next turn.
+// change the widget's own signal at once and store the option on the next turn; and the
+// texts of the holdings metric widget.
 
+#include <cstddef>
 #include <string>
 
 #include "app/logic/components/handlers.h"
@@ -24,5 +26,11 @@ components::EventFlow toggle_return_mode(const state::AppState& s, const Deferra
 components::EventFlow choose_range(const state::AppState& s, const Deferral& later, std::string id,
                                    state::Signal<core::TimeRange> range, core::TimeRange chosen,
                                    std::string label);
+
+// The metric widget's amount: the signal's text, masked while amounts are hidden. Both are
+// read, so a bound label re-masks the moment the flag flips.
+std::string masked_amount_text(const state::Signal<std::string>& amount);
+// Its count in plain decimal digits ("0" for none).
+std::string count_text(const state::Signal<size_t>& count);
 
 }  // namespace vek::app::overview_grid

@@ -1,5 +1,6 @@
 #include "app/logic/views/security/styles.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -858,6 +859,15 @@ std::span<const SampledStyle> sampled_styles() {
       {"research_chart::secondary_text_style", research_chart::secondary_text_style, true},
   });
   return all;
+}
+
+StyleRecord week52_fill_style(double position) {
+  const double share = std::isnan(position) ? 0.0 : std::clamp(position, 0.0, 1.0);
+  StyleRecord s;
+  s.width = theme::Length::percent(share * 100);
+  s.background = theme::color(core::theme::ThemeToken::TextAccent);
+  s.radius = 2;
+  return s;
 }
 
 }  // namespace vek::app::security

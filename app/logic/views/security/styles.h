@@ -244,6 +244,11 @@ struct SampledStyle {
   theme::StyleRecord (*style)();
   bool scaled;  // its font size follows the theme's scale
 };
+// The filled part of the 52-week range bar: the position (0 to 1, fixed when the bar is
+// built; outside or not a number counts as the nearer end, NaN as 0) as a share of the
+// track's width, TextAccent, radius 2.
+theme::StyleRecord week52_fill_style(double position);
+
 std::span<const SampledStyle> sampled_styles();
 
 }  // namespace vek::app::security

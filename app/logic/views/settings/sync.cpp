@@ -36,8 +36,11 @@ StyleRecord sync_caption(T token) {
   return s;
 }
 
+// A stored time that does not parse is shown as it was stored, so the sentence never loses
+// its time.
 std::string attempt_head(const BrokerageSyncAttempt& a) {
-  return "Last attempt: " + last_sync_label(a.at) + " (" + (a.automatic ? "automatic" : "manual") + ")";
+  return "Last attempt: " + main::format_local_timestamp(a.at) + " (" +
+         (a.automatic ? "automatic" : "manual") + ")";
 }
 
 }  // namespace sync_section_detail
@@ -249,6 +252,15 @@ theme::StyleRecord sync_error_style() {
   using namespace sync_section_detail;  // NOLINT: function scope
   theme::StyleRecord s = sync_caption(T::TextNegative);
   s.padding.top = 8;
+  return s;
+}
+
+theme::StyleRecord transaction_history_style() {
+  theme::StyleRecord s;
+  s.width = theme::Length::percent(100);
+  s.padding.top = 24;
+  s.row_gap = 2;
+  s.column_gap = 2;
   return s;
 }
 

@@ -70,7 +70,8 @@ void resync_click(const SyncInputs& in);
 SectionAction reconnect_or_connect(const SyncInputs& in);
 
 // "No sync attempted yet this install.", "Last attempt: … (manual), completed." or
-// "Last attempt: … (automatic) failed: <error> <advice>".
+// "Last attempt: … (automatic) failed: <error> <advice>"; a time that does not parse
+// stands as stored.
 std::string sync_status_sentence(const std::optional<BrokerageSyncAttempt>& attempt);
 // TextWarning while the last attempt carries an error, else TextSecondary.
 core::theme::ThemeToken sync_status_token(const std::optional<BrokerageSyncAttempt>& attempt);
@@ -157,6 +158,8 @@ theme::StyleRecord sync_buttons_style();
 // The missing-credentials note and the help texts are rows.h's `section_note_style`.
 // The brokerage error: caption, TextNegative, 8 px above.
 theme::StyleRecord sync_error_style();
+// The transaction history block: full width, 24 px above, its pieces 2 px apart.
+theme::StyleRecord transaction_history_style();
 // The transaction history note: caption, TextSecondary, at most 560 px, 8 px below.
 theme::StyleRecord history_note_style();
 // A card: full width, 24 px above; the status sentence (caption times the scale, at most

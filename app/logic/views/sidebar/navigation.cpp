@@ -135,6 +135,15 @@ void open_security(const Navigation& n, const state::RecentSecurity& target) {
   });
 }
 
+std::optional<std::string_view> page_entry_title(state::View page) {
+  switch (page) {
+    case state::View::Overview:
+    case state::View::Tags:
+    case state::View::ImportReview: return std::nullopt;
+    default: return state::view_label(page);
+  }
+}
+
 bool page_entry_is_active(const state::AppState& s, state::View page) {
   if (const auto sel = navigation_detail::selection_of(s))
     return sel->kind == state::SidebarSelection::Kind::View && sel->view == page;

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,11 @@ void open_workspace(const Navigation& n, const core::WorkspaceId& id);
 // page), with an empty trail.
 void open_security(const Navigation& n, const state::RecentSecurity& target);
 
+// A page entry's title: the page's navigation name ("Charts" for Chart); none for Overview,
+// Tags and Import review, which have no entry of their own.
+std::optional<std::string_view> page_entry_title(state::View page);
+// Active while a pending click targets the page; no page while it targets anything else;
+// otherwise while the page is shown.
 bool page_entry_is_active(const state::AppState& s, state::View page);
 bool workspace_row_is_active(const state::AppState& s, const core::WorkspaceId& id);
 bool security_row_is_active(const state::AppState& s, std::string_view symbol);

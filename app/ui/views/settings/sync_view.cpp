@@ -58,22 +58,6 @@ toolkit::View* switch_row(const logic::SettingsContext& ctx, const core::config:
   return setting_row(label, control, default_text, logic::value_source(disk, key));
 }
 
-toolkit::View* relink_warning(const logic::SyncInputs& in) {
-  auto* host = toolkit::box(toolkit::Axis::Column, section_column_style);
-  toolkit::dyn_child(host, [in]() -> QWidget* {
-    const std::optional<std::string> notice = in.relink_notice.get();
-    if (!notice) return nullptr;
-    return reactive::untrack([&]() -> QWidget* {
-      auto* box = toolkit::box(toolkit::Axis::Row, logic::relink_box_style);
-      box->setObjectName(QStringLiteral("settings-relink-warning"));
-      box->add(wrapped(*notice, logic::relink_text_style));
-      box->add(action_button(logic::kReconnectButton, logic::reconnect_or_connect(in), "settings-reconnect"));
-      return box;
-    });
-  });
-  return host;
-}
-
 toolkit::View* how_sync_works() {
   auto* block = toolkit::box(toolkit::Axis::Column, logic::how_sync_style);
   block->add(group_heading(logic::kHowSyncHeading));
@@ -98,39 +82,6 @@ toolkit::View* resync_button(const logic::SyncInputs& in) {
   return b;
 }
 
-toolkit::View* error_line(const logic::SyncInputs& in) {
-  auto* host = toolkit::box(toolkit::Axis::Column, section_column_style);
-  toolkit::dyn_child(host, [error = in.brokerage_error]() -> QWidget* {
-    const std::optional<std::string> text = error.get();
-    if (!text) return nullptr;
-    return reactive::untrack([&]() -> QWidget* {
-      auto* line = wrapped(*text, logic::sync_error_style);
-      line->setObjectName(QStringLiteral("settings-brokerage-error"));
-      return line;
-    });
-  });
-  return host;
-}
-
-toolkit::View* transaction_history(const logic::SyncInputs& in) {
-  auto* host = toolkit::box(toolkit::Axis::Column, section_column_style);
-  toolkit::dyn_child(host, [in]() -> QWidget* {
-    const std::vector<logic::TransactionSyncRow> rows = in.transaction_rows.get();
-    if (rows.empty()) return nullptr;
-    return reactive::untrack([&]() -> QWidget* {
-      auto* block = toolkit::box(toolkit::Axis::Column, section_column_style);
-      block->setObjectName(QStringLiteral("settings-transaction-history"));
-      block->add(group_heading(logic::kTransactionHistoryHeading));
-      block->add(wrapped(logic::kTransactionHistoryNote, logic::history_note_style));
-      const core::Date today =
-          in.clock ? logic::local_today(*in.clock) : logic::local_today(*data::SystemClock::shared());
-      for (const logic::TransactionSyncRow& row : rows) block->add(sync_status_rows(row, today));
-      return block;
-    });
-  });
-  return host;
-}
-
 toolkit::View* auto_sync_card(const logic::SettingsContext& ctx, const core::config::LayeredConfig& live,
                               const core::config::LayeredConfig& disk) {
   auto* card = toolkit::box(toolkit::Axis::Column, logic::sync_card_style);
@@ -138,13 +89,7 @@ toolkit::View* auto_sync_card(const logic::SettingsContext& ctx, const core::con
   card->add(
       switch_row(ctx, disk, logic::kAutoSyncKey, logic::kAutoSyncLabel, logic::auto_sync_on(live), "On"));
   card->add(wrapped(logic::kAutoSyncHelp, logic::section_note_style));
-  auto* sentence =
-      wrapped_following([attempt = ctx.sync.attempt] { return logic::sync_status_sentence(attempt.get()); },
-                        [attempt = ctx.sync.attempt] {
-                          return logic::sync_status_sentence_style(logic::sync_status_token(attempt.get()));
-                        });
-  sentence->setObjectName(QStringLiteral("settings-sync-status"));
-  card->add(sentence);
+  card->add(attempt_sentence(ctx.sync.attempt));
   return card;
 }
 
@@ -201,6 +146,71 @@ toolkit::View* sync_status_rows(const app::settings::TransactionSyncRow& record,
   if (lines.missing) column->add(wrapped(*lines.missing, logic::sync_warning_text_style));
   row->add(column);
   return row;
+}
+
+toolkit::View* relink_warning(const app::settings::SyncInputs& in) {
+  namespace logic = app::settings;
+  using namespace sync_view_detail;
+  auto* host = toolkit::box(toolkit::Axis::Column, section_column_style);
+  toolkit::dyn_child(host, [in]() -> QWidget* {
+    const std::optional<std::string> notice = in.relink_notice.get();
+    if (!notice) return nullptr;
+    return reactive::untrack([&]() -> QWidget* {
+      auto* box = toolkit::box(toolkit::Axis::Row, logic::relink_box_style);
+      box->setObjectName(QStringLiteral("settings-relink-warning"));
+      box->add(wrapped(*notice, logic::relink_text_style));
+      box->add(action_button(logic::kReconnectButton, logic::reconnect_or_connect(in), "settings-reconnect"));
+      return box;
+    });
+  });
+  return host;
+}
+
+toolkit::View* error_line(const app::settings::SyncInputs& in) {
+  namespace logic = app::settings;
+  using namespace sync_view_detail;
+  auto* host = toolkit::box(toolkit::Axis::Column, section_column_style);
+  toolkit::dyn_child(host, [error = in.brokerage_error]() -> QWidget* {
+    const std::optional<std::string> text = error.get();
+    if (!text) return nullptr;
+    return reactive::untrack([&]() -> QWidget* {
+      auto* line = wrapped(*text, logic::sync_error_style);
+      line->setObjectName(QStringLiteral("settings-brokerage-error"));
+      return line;
+    });
+  });
+  return host;
+}
+
+toolkit::View* transaction_history(const app::settings::SyncInputs& in) {
+  namespace logic = app::settings;
+  using namespace sync_view_detail;
+  auto* host = toolkit::box(toolkit::Axis::Column, section_column_style);
+  toolkit::dyn_child(host, [in]() -> QWidget* {
+    const std::vector<logic::TransactionSyncRow> rows = in.transaction_rows.get();
+    if (rows.empty()) return nullptr;
+    return reactive::untrack([&]() -> QWidget* {
+      auto* block = toolkit::box(toolkit::Axis::Column, logic::transaction_history_style);
+      block->setObjectName(QStringLiteral("settings-transaction-history"));
+      block->add(group_heading(logic::kTransactionHistoryHeading));
+      block->add(wrapped(logic::kTransactionHistoryNote, logic::history_note_style));
+      const core::Date today =
+          in.clock ? logic::local_today(*in.clock) : logic::local_today(*data::SystemClock::shared());
+      for (const logic::TransactionSyncRow& row : rows) block->add(sync_status_rows(row, today));
+      return block;
+    });
+  });
+  return host;
+}
+
+QWidget* attempt_sentence(reactive::Signal<std::optional<app::settings::BrokerageSyncAttempt>> attempt) {
+  namespace logic = app::settings;
+  using namespace sync_view_detail;
+  auto* sentence = wrapped_following(
+      [attempt] { return logic::sync_status_sentence(attempt.get()); },
+      [attempt] { return logic::sync_status_sentence_style(logic::sync_status_token(attempt.get())); });
+  sentence->setObjectName(QStringLiteral("settings-sync-status"));
+  return sentence;
 }
 
 toolkit::View* sync_section(const app::settings::SettingsContext& ctx) {

@@ -19,4 +19,14 @@ toolkit::View* last_sync_row(std::string_view label, reactive::Signal<std::optio
 // One account's label and up to three lines, coloured against `today`.
 toolkit::View* sync_status_rows(const app::settings::TransactionSyncRow& row, core::Date today);
 
+// The section's pieces that follow the brokerage signals, each rebuilt when its signal
+// changes and taking no room while it has nothing to show: the relink warning with its
+// "Reconnect" button, the brokerage error line, and the transaction history panel (heading,
+// note and one row per account).
+toolkit::View* relink_warning(const app::settings::SyncInputs& in);
+toolkit::View* error_line(const app::settings::SyncInputs& in);
+toolkit::View* transaction_history(const app::settings::SyncInputs& in);
+// The last attempt's sentence in its colour, following the signal.
+QWidget* attempt_sentence(reactive::Signal<std::optional<app::settings::BrokerageSyncAttempt>> attempt);
+
 }  // namespace vek::app::ui::settings

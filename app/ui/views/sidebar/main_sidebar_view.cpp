@@ -403,7 +403,7 @@ std::chrono::year_month_day local_today(const Context& c) {
 toolkit::View* page_entry(const Context& c, state::View page, std::string_view icon) {
   namespace d = main_sidebar_view_detail;
   components::SidebarRowSpec spec;
-  spec.title = std::string(state::view_label(page));
+  spec.title = std::string(d::logic::page_entry_title(page).value_or(state::view_label(page)));
   spec.leading = components::SidebarIcon{std::string(icon)};
   spec.on_click = d::action([c, page] { d::logic::request_page(c, page); });
   spec.is_active = d::test([s = c.s, page] { return d::logic::page_entry_is_active(s, page); });
