@@ -17,7 +17,7 @@ using vek::core::theme::ThemeKind;
 
 const std::vector<Theme>& five_hundred() {
   static const std::vector<Theme> all = [] {
-    static const char* const words[] = {"Ink",  "Paper", "Night", "Solar", "Nord",  "Dusk",
+    static const char* const words[] = {"Ink",  "Paper", "Night", "Solar", "Nord",   "Dusk",
                                         "Moss", "Slate", "Ember", "Frost", "Harbor", "Vek"};
     std::vector<Theme> out;
     const Theme base = vek::core::theme::built_in_default();
@@ -37,7 +37,8 @@ void BM_ThemeSearchPerKeystroke(benchmark::State& state) {
   size_t n = 0;
   for (auto _ : state) {
     n = n % typed.size() + 1;
-    benchmark::DoNotOptimize(vek::app::theme::group_themes(five_hundred(), std::string_view(typed).substr(0, n)));
+    benchmark::DoNotOptimize(
+        vek::app::theme::group_themes(five_hundred(), std::string_view(typed).substr(0, n)));
   }
 }
 BENCHMARK(BM_ThemeSearchPerKeystroke);

@@ -173,7 +173,7 @@ const std::vector<Sheet>& sheets() {
       {"note-list", QSize(2000, 1780), note_list_sheet},
       {"chart-rails", QSize(1500, 1300), chart_rails_sheet},
       {"chart-inspector", QSize(2640, 2400), chart_inspector_sheet},
-      {"sidebar-entries", QSize(1100, 360), sidebar_entries_sheet},
+      {"sidebar-entries", QSize(1000, 290), sidebar_entries_sheet},
       {"sync-status", QSize(2000, 1100), sync_status_sheet},
   };
   return all;

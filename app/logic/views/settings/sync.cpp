@@ -1,6 +1,8 @@
 #include "app/logic/views/settings/sync.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <utility>
 
 #include "app/logic/main/display/display_text.h"
@@ -19,6 +21,9 @@ using theme::StyleRecord;
 using T = core::theme::ThemeToken;
 
 constexpr double kSyncNoteWidth = 560;
+constexpr double kSyncLabelWidth = 260;
+constexpr double kNarrowLabelShare = 0.4;
+constexpr double kUnmeasuredLabelWidth = 120;
 // A synced-through date this many days old or older is flagged.
 constexpr int kStaleDays = 3;
 
@@ -168,10 +173,16 @@ theme::StyleRecord sync_status_row_style() {
   return s;
 }
 
-theme::StyleRecord sync_status_label_style() {
+theme::StyleRecord sync_status_label_style(double row_width) {
   using namespace sync_section_detail;  // NOLINT: function scope
   theme::StyleRecord s = sync_body(T::TextPrimary);
-  s.width = Length::px(260);
+  // A narrow row gives its label 40 % so the lines keep room beside it; every label of a
+  // section is as wide, so the lines start at one edge.
+  // Before the row is measured the label starts small, so the first layout never widens a
+  // narrow section; the row's first width follows at once.
+  double width = kUnmeasuredLabelWidth;
+  if (row_width > 0) width = std::min(kSyncLabelWidth, std::floor(row_width * kNarrowLabelShare));
+  s.width = Length::px(width);
   s.flex_shrink = 0;
   return s;
 }

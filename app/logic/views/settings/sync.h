@@ -135,9 +135,10 @@ inline constexpr std::string_view kForgetColumnMapsButton = "Forget remembered c
 // A last-sync row: full width, items centred, padding 10 × 4, a BorderSubtle line below.
 theme::StyleRecord divided_row_style();
 // The transaction sync row: full width, items at the top, padding 4 × 10, a line below;
-// its 260 px label; its lines' column (grows, 2 px apart).
+// its label (260 px; 40 % of a row narrower than 650 px; 120 px until the row is measured);
+// its lines' column (grows, 2 px apart).
 theme::StyleRecord sync_status_row_style();
-theme::StyleRecord sync_status_label_style();
+theme::StyleRecord sync_status_label_style(double row_width = 0);
 theme::StyleRecord sync_status_lines_style();
 // A value's fixed 200 px label in body size, TextPrimary (sync and start-up rows).
 theme::StyleRecord status_value_style();

@@ -1,6 +1,7 @@
 #include "app/ui/views/settings/sync_view.h"
 
 #include <QPointer>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "app/ui/frame/wrapped_label.h"
 #include "app/ui/toolkit/bindings.h"
 #include "app/ui/toolkit/text_label.h"
+#include "app/ui/toolkit/width_watch.h"
 #include "app/ui/views/settings/rows_view.h"
 #include "app/ui/views/settings/section_parts.h"
 
@@ -139,7 +141,12 @@ toolkit::View* sync_status_rows(const app::settings::TransactionSyncRow& record,
   const logic::TransactionSyncLines lines = logic::transaction_sync_lines(record, today);
   auto* row = toolkit::box(toolkit::Axis::Row, logic::sync_status_row_style);
   row->setObjectName(QStringLiteral("settings-transaction-sync-row"));
-  row->add(wrapped(record.label, logic::sync_status_label_style));
+  // The label narrows with a narrow row (the row's width decides it, never the other way).
+  const auto width = reactive::create_signal(0.0);
+  row->add(wrapped(record.label, [width] { return logic::sync_status_label_style(width.get()); }));
+  toolkit::watch_width(row, [width](double w) {
+    if (width.is_alive() && std::abs(width.get_untracked() - w) > 0.5) width.set(w);
+  });
   auto* column = toolkit::box(toolkit::Axis::Column, logic::sync_status_lines_style);
   column->add(wrapped(lines.sync_text, [token = lines.sync_token] { return logic::sync_line_style(token); }));
   if (lines.activity) column->add(wrapped(*lines.activity, logic::sync_status_muted_style));
