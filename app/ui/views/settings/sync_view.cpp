@@ -1,5 +1,6 @@
 #include "app/ui/views/settings/sync_view.h"
 
+#include <QLayout>
 #include <QPointer>
 #include <cmath>
 #include <memory>
@@ -144,8 +145,13 @@ toolkit::View* sync_status_rows(const app::settings::TransactionSyncRow& record,
   // The label narrows with a narrow row (the row's width decides it, never the other way).
   const auto width = reactive::create_signal(0.0);
   row->add(wrapped(record.label, [width] { return logic::sync_status_label_style(width.get()); }));
-  toolkit::watch_width(row, [width](double w) {
-    if (width.is_alive() && std::abs(width.get_untracked() - w) > 0.5) width.set(w);
+  QPointer<QWidget> guard(row);
+  toolkit::watch_width(row, [width, guard](double w) {
+    if (!width.is_alive() || std::abs(width.get_untracked() - w) <= 0.5) return;
+    width.set(w);
+    // The lines' wrapped height changes with the label: the boxes around ask again.
+    for (QWidget* p = guard; p; p = p->parentWidget())
+      if (p->layout()) p->layout()->invalidate();
   });
   auto* column = toolkit::box(toolkit::Axis::Column, logic::sync_status_lines_style);
   column->add(wrapped(lines.sync_text, [token = lines.sync_token] { return logic::sync_line_style(token); }));
