@@ -58,6 +58,16 @@ TEST_F(Components, MenuRowClickStoresReportsThenClosesAndMovesTheSelection) {
   EXPECT_NE(rows[0]->effective_style().background, selected);
   EXPECT_EQ(rows[1]->effective_style().background, selected);
   EXPECT_EQ(rows[0]->width(), rows[2]->width()) << "rows fill the menu's width";
+
+  // A choice chip without options opens an empty body: no rows, nothing reported.
+  toolkit::View* empty = scope.run([&] {
+    return components::menu_item(
+        {}, value, [&](std::string v) { events.push_back("change " + v); },
+        [&] { events.push_back("close"); });
+  });
+  EXPECT_TRUE(empty->findChildren<toolkit::TextLabel*>().isEmpty());
+  EXPECT_EQ(events.size(), 2u);
+  delete empty;
 }
 
 TEST_F(Components, BackgroundChangeEasesOverTheFrameClockAndReleasesItsFrames) {
