@@ -70,6 +70,10 @@ View* grow_spacer() {
   return v;
 }
 
+void sizes_changed(QWidget* widget) {
+  for (QWidget* w = widget; w && !w->isWindow(); w = w->parentWidget()) w->updateGeometry();
+}
+
 void dyn_child(View* host, std::function<QWidget*()> build) {
   QPointer<View> guard(host);
   auto current = std::make_shared<QPointer<QWidget>>();
@@ -86,11 +90,8 @@ void dyn_child(View* host, std::function<QWidget*()> build) {
       }
       *current = child;
       if (child) guard->add(child);
-      // The new child changes the least and wished sizes of every box around it. Qt's
-      // layouts pass that on one level per turn of the event loop, and a rebuild made while
-      // a parent is being laid out (a width watch firing) can leave an ancestor holding the
-      // old child's sizes: a narrow card then lays itself out for a wider one.
-      for (QWidget* w = guard; w && !w->isWindow(); w = w->parentWidget()) w->updateGeometry();
+      // A narrow card would otherwise keep the least width of a wider first build.
+      sizes_changed(guard);
     });
   });
 }

@@ -46,6 +46,11 @@ void derive(QWidget* owner, reactive::Signal<T> target, std::function<T()> rule,
 // An empty box that takes the free room along its parent's axis (and may shrink to nothing).
 View* grow_spacer();
 
+// Tells every box around `widget` that its least and wished sizes changed. Qt's layouts
+// pass that on one level per turn of the event loop, and a change made while a parent is
+// being laid out (a width watch firing) can leave an ancestor holding the old sizes.
+void sizes_changed(QWidget* widget);
+
 // A child rebuilt whenever what `build` reads changes: the old child and everything its
 // build made are disposed first.
 void dyn_child(View* host, std::function<QWidget*()> build);

@@ -1,6 +1,5 @@
 #include "app/ui/views/settings/sync_view.h"
 
-#include <QLayout>
 #include <QPointer>
 #include <cmath>
 #include <memory>
@@ -150,8 +149,7 @@ toolkit::View* sync_status_rows(const app::settings::TransactionSyncRow& record,
     if (!width.is_alive() || std::abs(width.get_untracked() - w) <= 0.5) return;
     width.set(w);
     // The lines' wrapped height changes with the label: the boxes around ask again.
-    for (QWidget* p = guard; p; p = p->parentWidget())
-      if (p->layout()) p->layout()->invalidate();
+    toolkit::sizes_changed(guard);
   });
   auto* column = toolkit::box(toolkit::Axis::Column, logic::sync_status_lines_style);
   column->add(wrapped(lines.sync_text, [token = lines.sync_token] { return logic::sync_line_style(token); }));
