@@ -283,6 +283,62 @@ std::vector<ScatterPoint> scatter_points(std::string_view subject, std::span<con
   return out;
 }
 
+namespace {
+namespace comps_csv_detail {
+
+void text_field(std::string& out, std::string_view field) {
+  std::string body;
+  if (!field.empty() && (field[0] == '=' || field[0] == '+' || field[0] == '-' || field[0] == '@' ||
+                         field[0] == '\t' || field[0] == '\r'))
+    body = "'";
+  body += field;
+  if (body.find_first_of(",\"\n\r") == std::string::npos) {
+    out += body;
+    return;
+  }
+  out += '"';
+  for (char c : body) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+void value_field(std::string& out, const std::optional<Decimal>& v) {
+  out += ',';
+  if (v) out += v->to_string();
+}
+
+}  // namespace comps_csv_detail
+}  // namespace
+
+std::string table_csv(const CompTable& table) {
+  namespace d = comps_csv_detail;
+  std::string out = "Ticker,Name";
+  for (const std::string& c : table.columns) {
+    out += ',';
+    d::text_field(out, c);
+  }
+  out += '\n';
+  for (const CompRow& row : table.rows) {
+    d::text_field(out, row.ticker);
+    out += ',';
+    d::text_field(out, row.name);
+    for (const CompCell& cell : row.cells) d::value_field(out, cell.value);
+    out += '\n';
+  }
+  const std::pair<std::string_view, const std::vector<std::optional<Decimal>>*> summaries[] = {
+      {"Min", &table.min}, {"Median", &table.median}, {"Avg", &table.avg}, {"Max", &table.max}};
+  for (const auto& [label, values] : summaries) {
+    out += label;
+    out += ',';
+    for (size_t i = 0; i < table.columns.size(); ++i)
+      d::value_field(out, i < values->size() ? (*values)[i] : std::nullopt);
+    out += '\n';
+  }
+  return out;
+}
+
 }  // namespace comps
 
 std::optional<Derivation> derivation::explain(const FundamentalPeriod& start, const FundamentalPeriod& end,

@@ -107,6 +107,13 @@ CompTable build_table(std::string_view subject, std::span<const PeerCompany> pee
                       const std::map<std::string, Decimal>& rev_cagr, const CagrWindows& windows,
                       CompTemplate tmpl);
 
+// The table as CSV: "Ticker,Name" and the column headers, one line per row (cells as plain
+// decimals, empty when absent), then "Min", "Median", "Avg" and "Max" with an empty name.
+// Every line ends with a line feed. Text fields come from market data: one holding a comma,
+// a double quote or a line break is quoted, and one a spreadsheet would run as a formula is
+// written after a single quote.
+std::string table_csv(const CompTable& table);
+
 // The ticker's entry of a non-empty map of the metric, else the overview's own figure for
 // tev_ebitda, pe and ps.
 std::optional<Decimal> axis_value(ScatterMetric m, std::string_view ticker, const CompanyOverview& o,

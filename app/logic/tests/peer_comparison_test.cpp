@@ -1,0 +1,418 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "app/logic/main/launchers/tag_edits.h"
+#include "app/logic/state/app_state.h"
+#include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/views/peers/comp_table.h"
+#include "app/logic/views/peers/comparison.h"
+#include "app/logic/views/peers/peer_editor.h"
+
+namespace vek::app::peers {
+namespace {
+
+using core::dec;
+using Kind = state::PeerSetChoice::Kind;
+using Strings = std::vector<std::string>;
+
+state::PeerSetChoice related() { return {}; }
+state::PeerSetChoice adhoc(Strings tickers) { return {Kind::AdHoc, "", std::move(tickers)}; }
+
+std::vector<core::RelatedSecurity> related_list(const Strings& symbols) {
+  std::vector<core::RelatedSecurity> out;
+  for (const std::string& s : symbols) {
+    core::RelatedSecurity r;
+    r.symbol = s;
+    r.name = s + " Inc";
+    out.push_back(r);
+  }
+  return out;
+}
+
+core::SearchHit hit(core::SearchTarget target, const char* ticker, const char* name) {
+  core::SearchHit h;
+  h.target = std::move(target);
+  h.ticker = ticker;
+  h.name = name;
+  return h;
+}
+
+core::CompanyOverview company(const std::string& symbol, const char* pe, Strings related = {}) {
+  core::CompanyOverview o;
+  o.symbol = symbol;
+  o.name = symbol + " Corp";
+  o.pe_ratio = dec(pe);
+  o.market_cap = dec("1000000000");
+  o.related = related_list(related);
+  return o;
+}
+
+TEST(PeerList, ResolvesEachKindToAtMostTwelveCleanTickers) {
+  Strings fifteen;
+  for (int i = 0; i < 15; ++i) fifteen.push_back("T" + std::to_string(i));
+  Strings twelve(fifteen.begin(), fifteen.begin() + 12);
+  Strings noisy = {"", "  ", " aapl ", "MSFT", "msft", "T0"};
+  noisy.insert(noisy.end(), fifteen.begin(), fifteen.end());
+  Strings noisy_expected = {"MSFT"};
+  noisy_expected.insert(noisy_expected.end(), fifteen.begin(), fifteen.begin() + 11);
+
+  struct Case {
+    const char* what;
+    state::PeerSetChoice set;
+    Strings related;
+    Strings members;
+    Strings expected;
+  };
+  const Case cases[] = {
+      {"fifteen related give the first twelve", related(), fifteen, {}, twelve},
+      {"blanks, repeats and the subject are skipped", related(), noisy, {}, noisy_expected},
+      {"a hand-made list in any case", adhoc({"msft", "MSFT", "goog"}), {}, {}, {"MSFT", "GOOG"}},
+      {"a tag takes its members", {Kind::Tag, "t1", {}}, {"IGNORED"}, {"NVDA", "AMD"}, {"NVDA", "AMD"}},
+      {"a tag without members gives nothing", {Kind::Tag, "t1", {}}, {"IGNORED"}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<core::RelatedSecurity> rel = related_list(c.related);
+    EXPECT_EQ(resolve_peer_symbols("AAPL", c.set, rel, c.members), c.expected) << c.what;
+  }
+}
+
+TEST(PeerList, TagMembersNeedAQuoteAndComeInIdOrder) {
+  auto tags = std::make_shared<
+      std::unordered_map<core::SecurityId, std::shared_ptr<const std::vector<core::TagId>>>>();
+  auto in_t1 = std::make_shared<const std::vector<core::TagId>>(std::vector{core::TagId("t1")});
+  (*tags)[core::SecurityId("MSFT")] = in_t1;
+  (*tags)[core::SecurityId("AMD")] = in_t1;
+  (*tags)[core::SecurityId("NOQUOTE")] = in_t1;
+  (*tags)[core::SecurityId("XOM")] =
+      std::make_shared<const std::vector<core::TagId>>(std::vector{core::TagId("t2")});
+  const state::SymbolTagMap membership = tags;
+  std::map<std::string, state::QuoteRow> quotes;
+  for (const char* id : {"MSFT", "AMD", "XOM"}) quotes[id].security_id = id;
+  quotes["NOQUOTE"];  // a row without an id counts as no quote
+
+  EXPECT_EQ(tag_member_symbols(core::TagId("t1"), membership, quotes), (Strings{"AMD", "MSFT"}));
+  EXPECT_TRUE(tag_member_symbols(core::TagId("none"), membership, quotes).empty());
+  EXPECT_TRUE(tag_member_symbols(core::TagId("t1"), membership, {}).empty());
+}
+
+class PeerState : public testing::UiContextTest {
+ protected:
+  void SetUp() override {
+    UiContextTest::SetUp();
+    scope.run([&] { s = state::AppState::create_empty(); });
+    s.nav.current_view.set(state::View::Security);
+    s.shared->callbacks.request_fundamentals =
+        std::make_shared<const std::function<void(const state::FundamentalsRequest&)>>(
+            [this](const state::FundamentalsRequest& r) { requests.push_back(std::get<Strings>(r)); });
+  }
+  void open(const char* symbol) {
+    s.subject.open_security.set(state::RecentSecurity{symbol, "", std::nullopt});
+  }
+  void cache(std::vector<core::CompanyOverview> list) {
+    auto map =
+        std::make_shared<std::map<std::string, core::CompanyOverview>>(*s.loaded.overviews.get_untracked());
+    for (auto& o : list) (*map)[o.symbol] = std::move(o);
+    s.loaded.overviews.set(map);
+  }
+  void set_choice(const char* symbol, state::PeerSetChoice choice) {
+    s.layout.peer_sets.update([&](PeerSets& m) { m[symbol] = std::move(choice); });
+  }
+  PeersState now() {
+    return reactive::untrack([&] { return comparison_state(s, Selections{}); });
+  }
+  state::AppState s;
+  std::vector<Strings> requests;
+};
+
+TEST_F(PeerState, NoSelectionHasNoTableAndSendsNothing) {
+  scope.run([&] { request_peer_fundamentals(s); });
+  const PeersState st = now();
+  EXPECT_TRUE(st.subject.empty());
+  EXPECT_FALSE(st.table);
+  EXPECT_TRUE(st.scatter_points.empty());
+  EXPECT_TRUE(requests.empty());
+}
+
+TEST_F(PeerState, RelatedPeersAppearWithTheSubjectsOverview) {
+  scope.run([&] { request_peer_fundamentals(s); });
+  open("aapl");
+  EXPECT_EQ(now().subject, "AAPL");
+  EXPECT_FALSE(now().table);
+  EXPECT_TRUE(requests.empty());
+
+  // The overview names two peers; only one of them is cached.
+  cache({company("AAPL", "30", {"MSFT", "GOOG"}), company("MSFT", "35")});
+  const PeersState st = now();
+  ASSERT_TRUE(st.table);
+  ASSERT_EQ(st.table->rows.size(), 2u);
+  EXPECT_EQ(st.table->rows[0].ticker, "AAPL");
+  EXPECT_TRUE(st.table->rows[0].is_subject);
+  EXPECT_EQ(st.table->rows[1].ticker, "MSFT");
+  // The uncached peer is asked for all the same, in sorted order.
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0], (Strings{"GOOG", "MSFT"}));
+
+  // A cache update with the same peers asks for nothing more.
+  cache({company("GOOG", "25")});
+  EXPECT_EQ(now().table->rows.size(), 3u);
+  EXPECT_EQ(requests.size(), 1u);
+}
+
+TEST_F(PeerState, RequestsFollowTheMembersNotTheirOrder) {
+  scope.run([&] { request_peer_fundamentals(s); });
+  cache({company("AAPL", "30")});
+  open("AAPL");
+  set_choice("AAPL", adhoc({"MSFT", "GOOG"}));
+  ASSERT_EQ(requests.size(), 1u);
+  set_choice("AAPL", adhoc({"GOOG", "MSFT"}));
+  EXPECT_EQ(requests.size(), 1u) << "reordering sends nothing";
+  set_choice("AAPL", adhoc({"GOOG", "MSFT", "AMD"}));
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[1], (Strings{"AMD", "GOOG", "MSFT"}));
+  s.nav.current_view.set(state::View::Overview);
+  s.nav.current_view.set(state::View::Security);
+  ASSERT_EQ(requests.size(), 3u) << "coming back asks again";
+  EXPECT_EQ(requests[2], requests[1]);
+}
+
+TEST_F(PeerState, ExportsTheTableUnderTheSubjectAndTemplate) {
+  reactive::Signal<core::CompTemplate> tmpl;
+  scope.run([&] { tmpl = reactive::create_signal(core::CompTemplate(core::CompTemplate::Growth)); });
+  open("MSFT");
+  EXPECT_FALSE(peers_csv(s, tmpl)) << "no overview yet";
+  cache({company("MSFT", "35", {"=HACK"}), company("=HACK", "20")});
+  const std::optional<csv_export::ExportFile> file = peers_csv(s, tmpl);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->default_name, "peers-MSFT-growth.csv");
+  EXPECT_EQ(file->text.substr(0, file->text.find('\n')), "Ticker,Name,Mkt Cap,Rev CAGR 3Y,52w Chg");
+  // A company from market data never reaches a spreadsheet as a formula.
+  EXPECT_NE(file->text.find("\n'=HACK,'=HACK Corp,1000000000,,\n"), std::string::npos) << file->text;
+  EXPECT_NE(file->text.find("\nAvg,,1000000000"), std::string::npos);
+  EXPECT_EQ(file->text.back(), '\n');
+}
+
+TEST(CompCells, TextsFollowTheColumn) {
+  const core::Currency usd = core::Currency::USD;
+  struct Case {
+    const char* column;
+    std::optional<core::Decimal> value;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"P/E", dec("18.25"), "18.2×"},    {"P/E", dec("18.35"), "18.4×"},
+      {"EV/EBITDA", dec("20.0"), "20×"}, {"Beta", dec("1.10"), "1.1"},
+      {"Short Ratio", dec("3"), "3"},    {"ROE", dec("0.1234"), "+12.34%"},
+      {"52w Chg", dec("-0.05"), "-5%"},  {"Div Yield", dec("0.0125"), "1.25%"},
+      {"P/S", std::nullopt, "—"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(comp_cell_text(c.column, c.value, usd), c.expected) << c.column;
+  EXPECT_NE(comp_cell_text("Mkt Cap", dec("3100000000000"), usd).find("3.1"), std::string::npos);
+}
+
+TEST(CompCells, OnlyPeerRowsOpenAndOnlyTheSubjectShowsRanks) {
+  core::CompTable table;
+  table.columns = {"P/E", "Beta"};
+  core::CompCell ranked{dec("30"), 2, 3, std::nullopt};
+  core::CompCell empty;
+  table.rows.push_back({"AAPL", "Apple", {ranked, empty}, true});
+  table.rows.push_back({"MSFT", "Microsoft", {ranked, empty}, false});
+  table.min = table.median = table.avg = table.max = {dec("30"), std::nullopt};
+  Strings opened;
+  const components::MiniTable t = comp_table(
+      table, true, [&](const std::string& ticker) { opened.push_back(ticker); }, core::Currency::USD);
+  EXPECT_EQ(t.label_header, "Company");
+  EXPECT_EQ(t.label_width, kLabelColumnWidth);
+  ASSERT_EQ(t.rows.size(), 6u);
+  EXPECT_EQ(t.rows[0].kind, components::RowKind::Highlight);
+  EXPECT_FALSE(t.rows[0].on_click);
+  EXPECT_EQ(t.rows[0].cells[0].subtext, "2/3");
+  EXPECT_FALSE(t.rows[1].cells[0].subtext);
+  EXPECT_EQ(t.rows[0].cells[1].text, "—");
+  EXPECT_EQ(t.rows[0].cells[1].tone, components::CellTone::Muted);
+  ASSERT_TRUE(t.rows[1].on_click);
+  (*t.rows[1].on_click)();
+  EXPECT_EQ(opened, Strings{"MSFT"});
+  const char* summary[] = {"Min", "Median", "Avg", "Max"};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(t.rows[2 + i].label, summary[i]);
+    EXPECT_EQ(t.rows[2 + i].kind, components::RowKind::Summary);
+    EXPECT_FALSE(t.rows[2 + i].on_click);
+    EXPECT_EQ(t.rows[2 + i].cells[0].text, "30×");
+    EXPECT_EQ(t.rows[2 + i].cells[1].text, "—");
+  }
+}
+
+class PeerEditor : public testing::UiContextTest {
+ protected:
+  void SetUp() override {
+    UiContextTest::SetUp();
+    scope.run([&] {
+      sets = reactive::create_signal(PeerSets{});
+      query = reactive::create_signal(std::string("ms"));
+    });
+  }
+  Strings listed() { return sets.get_untracked().at("AAPL").tickers; }
+  reactive::Signal<PeerSets> sets;
+  reactive::Signal<std::string> query;
+};
+
+TEST_F(PeerEditor, AddingAndRemovingKeepTheListClean) {
+  add_adhoc_ticker(sets, query, "AAPL", "msft");
+  EXPECT_EQ(listed(), Strings{"MSFT"});
+  EXPECT_EQ(query.get_untracked(), "") << "an add clears the query";
+  query.set("x");
+  add_adhoc_ticker(sets, query, "AAPL", "Msft");
+  EXPECT_EQ(listed(), Strings{"MSFT"}) << "listed in another case";
+  EXPECT_EQ(query.get_untracked(), "");
+  for (int i = 0; i < 12; ++i) add_adhoc_ticker(sets, query, "AAPL", "T" + std::to_string(i));
+  EXPECT_EQ(listed().size(), 12u) << "twelve at most";
+  EXPECT_EQ(listed().back(), "T10");
+
+  sets.set({{"AAPL", adhoc({"MSFT", "GOOG", "MSFT", "AMD"})}});
+  remove_adhoc_ticker(sets, "AAPL", "MSFT");
+  EXPECT_EQ(listed(), (Strings{"GOOG", "AMD"}));
+  remove_adhoc_ticker(sets, "AAPL", "GOOG");
+  remove_adhoc_ticker(sets, "AAPL", "AMD");
+  EXPECT_EQ(sets.get_untracked().at("AAPL").kind, Kind::AdHoc) << "an emptied list stays hand-made";
+
+  sets.set({{"AAPL", state::PeerSetChoice{Kind::Tag, "t1", {}}}});
+  add_adhoc_ticker(sets, query, "AAPL", "MSFT");
+  EXPECT_EQ(sets.get_untracked().at("AAPL").kind, Kind::Tag) << "a tag choice is left alone";
+}
+
+TEST(PeerSuggestions, HideTheSubjectAndListedTickers) {
+  std::string searched;
+  size_t limit = 0;
+  SymbolSearch search = [&](std::string_view q, size_t n) {
+    searched = std::string(q);
+    limit = n;
+    std::vector<core::SearchHit> hits;
+    hits.push_back(hit(core::SecurityId("AAPL"), "aapl", "Apple"));
+    hits.push_back(hit(core::SecurityId("MSFT"), "MSFT", "Microsoft"));
+    hits.push_back(hit(core::TagId("t1"), "", "Tech"));
+    hits.push_back(hit(core::SecurityId("GOOG"), "GOOG", "Alphabet"));
+    return hits;
+  };
+  const Strings listed = {"goog"};
+  const std::optional<std::vector<Suggestion>> found = ticker_suggestions("  m  ", search, "AAPL", listed);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(searched, "m");
+  EXPECT_EQ(limit, kSuggestionLimit);
+  EXPECT_EQ(*found, (std::vector<Suggestion>{{"MSFT", "Microsoft"}}));
+  EXPECT_FALSE(ticker_suggestions("   ", search, "AAPL", listed)) << "a cleared query offers nothing";
+  EXPECT_FALSE(ticker_suggestions("m", {}, "AAPL", listed)) << "no index";
+  EXPECT_TRUE(ticker_suggestions("m", search, "AAPL", Strings{"MSFT", "GOOG"})->empty());
+}
+
+TEST_F(PeerEditor, TheWideFlagFlipsAtAThousandPixels) {
+  reactive::Signal<double> width;
+  reactive::Signal<bool> wide;
+  scope.run([&] {
+    width = reactive::create_signal(0.0);
+    wide = reactive::create_signal(false);
+  });
+  track_width(width, 10, 1009.5);
+  EXPECT_EQ(width.get_untracked(), 999.5);
+  track_width(width, 10, 1010.4);
+  EXPECT_EQ(width.get_untracked(), 999.5) << "under a pixel is ignored";
+  update_wide_flag(wide, 999.5);
+  EXPECT_FALSE(wide.get_untracked());
+  update_wide_flag(wide, 1000);
+  EXPECT_TRUE(wide.get_untracked());
+}
+
+TEST(PeerNames, FromHoldingsThenNamesThenTheSymbol) {
+  state::HoldingRow held;
+  held.ticker = "msft";
+  held.name = "Microsoft (held)";
+  const std::vector<state::HoldingRow> holdings = {held};
+  const std::map<std::string, std::string> names = {{"goog", "Alphabet"}, {"MSFT", "Microsoft"}};
+  EXPECT_EQ(display_name_for_symbol("MSFT", holdings, names), "Microsoft (held)");
+  EXPECT_EQ(display_name_for_symbol("GOOG", holdings, names), "Alphabet");
+  EXPECT_EQ(display_name_for_symbol("ZZZ", holdings, names), "ZZZ");
+}
+
+class SaveAsTag : public testing::UiContextTest {
+ protected:
+  void SetUp() override {
+    UiContextTest::SetUp();
+    scope.run([&] {
+      s = state::AppState::create_empty();
+      name = reactive::create_signal(std::string());
+      naming = reactive::create_signal(true);
+    });
+    ctx.sets = s.layout.peer_sets;
+    ctx.tags = s.subject.tags;
+    ctx.symbol_tags = s.subject.symbol_tags;
+    ctx.mutate = [this](const state::TagMutation& m) {
+      sent.push_back(m);
+      main::apply_tag_edit_to_window(s.subject, m, core::Instant{});
+    };
+  }
+  Strings members_of(const core::TagId& tag) {
+    Strings out;
+    const state::TagMemberMap map = s.subject.tag_members.get_untracked();
+    if (!map || !map->contains(tag)) return out;
+    for (const core::SecurityId& id : *map->at(tag)) out.push_back(id.str());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  std::optional<core::TagId> tag_named(const std::string& n) {
+    for (const core::Tag& t : s.subject.tags.get_untracked())
+      if (t.name == n) return t.id;
+    return std::nullopt;
+  }
+  void save(const Strings& peers, const char* typed) {
+    name.set(typed);
+    naming.set(true);
+    save_peer_set_as_tag("aapl", peers, name, ctx, naming);
+  }
+  state::AppState s;
+  reactive::Signal<std::string> name;
+  reactive::Signal<bool> naming;
+  SaveContext ctx;
+  std::vector<state::TagMutation> sent;
+};
+
+TEST_F(SaveAsTag, CreatesTheTagAndSwitchesThePeerSet) {
+  save({"MSFT", "GOOG"}, "  Big tech  ");
+  EXPECT_FALSE(naming.get_untracked());
+  const std::optional<core::TagId> tag = tag_named("Big tech");
+  ASSERT_TRUE(tag);
+  EXPECT_EQ(members_of(*tag), (Strings{"GOOG", "MSFT"}));
+  const state::PeerSetChoice choice = s.layout.peer_sets.get_untracked().at("AAPL");
+  EXPECT_EQ(choice.kind, Kind::Tag);
+  EXPECT_EQ(choice.tag_id, tag->str());
+}
+
+TEST_F(SaveAsTag, OnePeerIsOneEditAndABlankNameNone) {
+  save({"MSFT"}, "Solo");
+  EXPECT_EQ(sent.size(), 1u);
+  ASSERT_TRUE(tag_named("Solo"));
+  EXPECT_EQ(members_of(*tag_named("Solo")), Strings{"MSFT"});
+
+  sent.clear();
+  save({"MSFT", "GOOG"}, "   ");
+  EXPECT_TRUE(sent.empty());
+  EXPECT_FALSE(naming.get_untracked()) << "the form closes all the same";
+  EXPECT_EQ(s.subject.tags.get_untracked().size(), 1u);
+}
+
+TEST_F(SaveAsTag, AnExistingTagOfThatNameKeepsItsMembers) {
+  save({"MSFT"}, "Tech");
+  const core::TagId tech = *tag_named("Tech");
+  save({"MSFT", "GOOG", "AMD"}, "tech");
+  EXPECT_EQ(members_of(tech), (Strings{"AMD", "GOOG", "MSFT"})) << "MSFT was in it and stays";
+  EXPECT_FALSE(tag_named("tech"));
+  EXPECT_EQ(s.layout.peer_sets.get_untracked().at("AAPL").tag_id, tech.str());
+}
+
+}  // namespace
+}  // namespace vek::app::peers

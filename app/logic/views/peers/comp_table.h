@@ -1,0 +1,61 @@
+#pragma once
+// The comparables table as the mini table draws it: the texts of its values, the company
+// and summary rows, the four template tabs and the scatter's axis chips with their labels
+// and tooltips.
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "app/logic/components/mini_table.h"
+#include "core/decimal.h"
+#include "core/fundamentals/comps.h"
+#include "core/money.h"
+
+namespace vek::app::peers {
+
+inline constexpr float kLabelColumnWidth = 150;
+inline constexpr float kValueColumnWidth = 72;
+
+// Multiples one decimal (ties to even) and "×"; percentages signed, yields unsigned; market
+// capitalisation compact in the currency; anything else two decimals; "—" when absent.
+std::string comp_cell_text(std::string_view column, const std::optional<core::Decimal>& value,
+                           core::Currency currency);
+
+using OpenPeer = std::function<void(const std::string&)>;
+
+// The company rows (the subject's inert, with its rank notes) and, with `summaries`, the
+// Min, Median, Avg and Max rows.
+components::MiniTable comp_table(const core::CompTable& table, bool summaries, const OpenPeer& open,
+                                 core::Currency currency);
+
+// The template tabs: label and tooltip, in template order.
+struct TemplateTab {
+  core::CompTemplate tmpl;
+  std::string_view label;
+  std::string_view tooltip;
+};
+std::span<const TemplateTab> template_tabs();
+
+// A scatter metric's chip label and tooltip.
+std::string_view metric_label(core::ScatterMetric m);
+std::string_view metric_tooltip(core::ScatterMetric m);
+// The metrics each axis offers: three growth measures across, three multiples up.
+std::span<const core::ScatterMetric> x_axis_metrics();
+std::span<const core::ScatterMetric> y_axis_metrics();
+
+// "No peer has both a {} and a {} value to plot yet."
+std::string empty_scatter_text(core::ScatterMetric x, core::ScatterMetric y);
+// "{} →" and "↑ {}".
+std::string x_caption(core::ScatterMetric x);
+std::string y_caption(core::ScatterMetric y);
+
+inline constexpr std::string_view kNoSecuritySelected = "No security selected.";
+inline constexpr std::string_view kNoOverview = "No overview loaded for this security yet.";
+inline constexpr std::string_view kNoPeerData =
+    "No peer overview data cached yet — this fills in once the peer set's fundamentals finish loading.";
+inline constexpr std::string_view kTableMenuName = "peer comps";
+
+}  // namespace vek::app::peers
