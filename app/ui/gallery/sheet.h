@@ -379,5 +379,9 @@ void chart_rails_sheet(toolkit::View& page);
 void chart_inspector_sheet(toolkit::View& page);
 void sidebar_entries_sheet(toolkit::View& page);
 void sync_status_sheet(toolkit::View& page);
+// The peer comparison on M research: wide and narrow, the hand-made list's editor with
+// suggestions, no match and the save-as-tag form, the empty states, the templates and a
+// hovered point.
+void peers_sheet(toolkit::View& page);
 
 }  // namespace vek::app::ui::gallery

@@ -175,6 +175,7 @@ const std::vector<Sheet>& sheets() {
       {"chart-inspector", QSize(2640, 2400), chart_inspector_sheet},
       {"sidebar-entries", QSize(1000, 290), sidebar_entries_sheet},
       {"sync-status", QSize(2000, 1100), sync_status_sheet},
+      {"peers", QSize(1120, 4160), peers_sheet},
   };
   return all;
 }

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPointer>
+#include <QTest>
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,6 +19,7 @@
 #include "app/ui/tests/widget_suite.h"
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/toolkit/view.h"
+#include "app/ui/views/peers/peers_view.h"
 #include "app/ui/views/security/research/valuation_history_view.h"
 #include "app/ui/views/security/valuation_module_view.h"
 
@@ -134,3 +139,155 @@ TEST_F(ValuationViews, TheChartStaysWhenAnotherMultipleIsChosen) {
 
 }  // namespace
 }  // namespace vek::app::security::valuation
+
+// The peer comparison's views.
+namespace vek::app::peers {
+namespace {
+namespace peers_view_test_detail {
+
+using core::dec;
+using Strings = std::vector<std::string>;
+
+core::SearchHit hit(const char* ticker, const char* name) {
+  core::SearchHit h;
+  h.target = core::SecurityId(ticker);
+  h.ticker = ticker;
+  h.name = name;
+  return h;
+}
+
+core::CompTable two_company_table() {
+  core::CompTable t;
+  t.columns = {"P/E"};
+  t.rows.push_back({"AAPL", "Apple", {core::CompCell{dec("30"), 1, 2, std::nullopt}}, true});
+  t.rows.push_back({"MSFT", "Microsoft", {core::CompCell{dec("25"), 2, 2, std::nullopt}}, false});
+  t.min = {dec("25")};
+  t.median = t.avg = {dec("27.5")};
+  t.max = {dec("30")};
+  return t;
+}
+
+class PeersViews : public ui::test_support::WidgetSuite {
+ protected:
+  void SetUp() override {
+    WidgetSuite::SetUp();
+    scope.run([&] {
+      ctx.sets =
+          reactive::create_signal(PeerSets{{"AAPL", {state::PeerSetChoice::Kind::AdHoc, "", {"GOOG"}}}});
+      ctx.tmpl = reactive::create_signal(core::CompTemplate());
+      ctx.x_key = reactive::create_signal(std::string("rev_cagr_3y"));
+      ctx.y_key = reactive::create_signal(std::string("tev_ebitda"));
+      ctx.query = reactive::create_signal(std::string());
+      ctx.naming = reactive::create_signal(false);
+      ctx.tag_name = reactive::create_signal(std::string());
+      ctx.width = reactive::create_signal(999.0);
+    });
+    ctx.open = [this](const std::map<std::string, std::string>& names, const std::string& ticker) {
+      opened.push_back(ticker + "=" + (names.contains(ticker) ? names.at(ticker) : ""));
+    };
+    ctx.search = [](std::string_view, size_t) {
+      std::vector<core::SearchHit> hits;
+      hits.push_back(hit("MSFT", "Microsoft"));
+      hits.push_back(hit("AAPL", "Apple"));
+      return hits;
+    };
+    state.subject = "AAPL";
+    state.peer_set = ctx.sets.get_untracked().at("AAPL");
+    state.table = two_company_table();
+  }
+  void TearDown() override {
+    delete window_;
+    UiContextTest::TearDown();
+  }
+  void show(QWidget* content) {
+    window_ = new QWidget;
+    content->setParent(window_);
+    content->setGeometry(0, 0, 1100, 700);
+    window_->resize(1100, 700);
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_));
+    settle();
+  }
+  static void settle() {
+    for (int i = 0; i < 3; ++i) {
+      QApplication::processEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+  }
+  QWidget* named(const char* name) const { return window_->findChild<QWidget*>(QString::fromLatin1(name)); }
+  ui::toolkit::TextLabel* label_in(QWidget* root, const QString& text) const {
+    for (auto* l : root->findChildren<ui::toolkit::TextLabel*>())
+      if (l->text() == text) return l;
+    return nullptr;
+  }
+  PeersContext ctx;
+  PeersState state;
+  Strings opened;
+  QWidget* window_ = nullptr;
+};
+
+TEST_F(PeersViews, CrossingAThousandPixelsRebuildsOnlyTheComparison) {
+  show(peers_view(ctx, state));
+  QPointer<QWidget> editor = named("peers-editor");
+  QPointer<QWidget> narrow = named("peers-comparison-narrow");
+  ASSERT_TRUE(editor && narrow);
+  EXPECT_FALSE(named("peers-comparison-wide"));
+  ctx.width.set(1000);
+  settle();
+  QPointer<QWidget> wide = named("peers-comparison-wide");
+  ASSERT_TRUE(wide);
+  EXPECT_FALSE(narrow) << "the narrow layout went";
+  EXPECT_TRUE(editor) << "the editor stays";
+  ctx.width.set(1060);
+  settle();
+  EXPECT_TRUE(wide) << "a move within the wide side keeps the view";
+  ctx.width.set(999);
+  settle();
+  EXPECT_FALSE(wide);
+  EXPECT_TRUE(named("peers-comparison-narrow"));
+  EXPECT_TRUE(editor);
+}
+
+TEST_F(PeersViews, APeerRowOpensThePeerAndTheOtherRowsAreInert) {
+  show(peers_view(ctx, state));
+  QWidget* table = named("peers-table");
+  ASSERT_NE(table, nullptr);
+  for (const char* inert : {"AAPL", "Min", "Max"}) {
+    ui::toolkit::TextLabel* l = label_in(table, QString::fromLatin1(inert));
+    ASSERT_NE(l, nullptr) << inert;
+    QTest::mouseClick(l, Qt::LeftButton);
+  }
+  EXPECT_TRUE(opened.empty());
+  QTest::mouseClick(label_in(table, QStringLiteral("MSFT")), Qt::LeftButton);
+  EXPECT_EQ(opened, Strings{"MSFT=Microsoft"});
+}
+
+TEST_F(PeersViews, SuggestionsOpenForAQueryAndAddByClick) {
+  show(peers_view(ctx, state));
+  EXPECT_FALSE(named("peers-suggestions"));
+  ctx.query.set("m");
+  settle();
+  QWidget* list = named("peers-suggestions");
+  ASSERT_NE(list, nullptr);
+  const auto rows = list->findChildren<QWidget*>(QStringLiteral("peers-suggestion"));
+  ASSERT_EQ(rows.size(), 1) << "the subject is not offered";
+  QTest::mouseClick(rows.front(), Qt::LeftButton);
+  EXPECT_EQ(ctx.sets.get_untracked().at("AAPL").tickers, (Strings{"GOOG", "MSFT"}));
+  EXPECT_EQ(ctx.query.get_untracked(), "");
+  settle();
+  EXPECT_FALSE(named("peers-suggestions"));
+
+  // With every hit the subject or listed, the box says so.
+  state.peer_set.tickers = {"MSFT"};
+  delete window_;
+  window_ = nullptr;
+  show(peers_view(ctx, state));
+  ctx.query.set(" m ");
+  settle();
+  EXPECT_TRUE(named("peers-no-matches"));
+  EXPECT_FALSE(named("peers-suggestions"));
+}
+
+}  // namespace peers_view_test_detail
+}  // namespace
+}  // namespace vek::app::peers

@@ -23,6 +23,7 @@
 #include "app/ui/toolkit/scroll_area.h"
 #include "app/ui/toolkit/width_watch.h"
 #include "app/ui/views/modules/module_stack_view.h"
+#include "app/ui/views/peers/peers_view.h"
 #include "app/ui/views/security/compact_header_view.h"
 #include "app/ui/views/security/header_stats_view.h"
 #include "app/ui/views/security/key_stats_view.h"
@@ -205,6 +206,11 @@ std::vector<ModuleSpec> module_specs(const state::AppState& s, const PageState& 
              components::ContextMenuHost{s.overlays.context_menu_items, s.overlays.context_menu_position},
              opener, nullptr});
       });
+    } else if (m.id == "peers") {
+      spec.header_controls =
+          ui::modules::view_builder([s, tmpl = page.comp_template] { return peers::table_menu(s, tmpl); });
+      spec.body =
+          ui::modules::view_builder([s, tmpl = page.comp_template] { return peers::peers_body(s, tmpl); });
     } else {
       continue;
     }
