@@ -11,6 +11,7 @@
 #include <QEnterEvent>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QTest>
 #include <map>
 #include <optional>
@@ -105,7 +106,17 @@ TextLabel* label_in(QWidget* root, const QString& text) {
   return nullptr;
 }
 
-void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+// Scrolled into the page's view first: a press goes where the pointer is, and the modules
+// above may have pushed the widget below the window's edge.
+void click(QWidget* w) {
+  for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+    if (auto* area = qobject_cast<QScrollArea*>(p)) {
+      area->ensureWidgetVisible(w);
+      QApplication::processEvents();
+      break;
+    }
+  QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
 
 // A security with a note that reaches it through one of its tags, and that note.
 std::optional<std::pair<std::string, security::LinkedNote>> via_tag_note(const state::AppState& s,
