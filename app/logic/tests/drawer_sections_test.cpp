@@ -137,7 +137,8 @@ TEST(DrawerSectionKeys, QuarterlyFinancialsAndValuationNeedUsableFundamentals) {
   // overview and with no fetch time.
   std::vector<core::FundamentalPeriod> recent;
   for (int q = 0; q < 6; ++q)
-    recent.push_back(quarter(year_month_day(sys_days(ymd(2025, 3, 31)) + days(91 * q)), Decimal(1000 + q), 100));
+    recent.push_back(
+        quarter(year_month_day(sys_days(ymd(2025, 3, 31)) + days(91 * q)), Decimal(1000 + q), 100));
   const auto without = quarterly_financials_key(aapl, nullptr, cache_of(recent));
   ASSERT_TRUE(without);
   ASSERT_EQ(without->rows.size(), 2U);
@@ -159,7 +160,8 @@ TEST(DrawerSectionKeys, ValuationHistoriesOverFiveYears) {
   const DrawerHolding aapl = holding("AAPL", ymd(2021, 1, 4), 72);
   std::vector<core::FundamentalPeriod> periods;
   for (int q = 0; q < 24; ++q) {
-    core::FundamentalPeriod p = quarter(year_month_day(sys_days(ymd(2020, 12, 31)) + days(91 * q)), 1000, 100);
+    core::FundamentalPeriod p =
+        quarter(year_month_day(sys_days(ymd(2020, 12, 31)) + days(91 * q)), 1000, 100);
     p.eps_diluted = dec("1.5");
     p.shares_diluted = Decimal(100);
     periods.push_back(p);
@@ -280,7 +282,8 @@ TEST_F(DrawerSignals, ValuationFetchRunsOncePerSecurity) {
 
 TEST_F(DrawerSignals, HoldingDataFollowsTheLoaderForItsSecurityOnly) {
   scope.run([&] {
-    auto loaded = reactive::create_signal<std::optional<state::PositionDetail>>(holding("MSFT", ymd(2024, 1, 2), 2));
+    auto loaded =
+        reactive::create_signal<std::optional<state::PositionDetail>>(holding("MSFT", ymd(2024, 1, 2), 2));
     const auto data = holding_data_for(loaded, "sec-AAPL");
     EXPECT_FALSE(data.get_untracked());  // the last security's answer
     loaded.set(holding("AAPL", ymd(2024, 1, 2), 2));
@@ -354,6 +357,7 @@ TEST_F(DrawerActions, FullDetailsClosesThenOpensTheSecurityPage) {
   for (const DrawerKind kind : {DrawerKind::Holdings, DrawerKind::Security}) {
     closed = false;
     s.nav.current_view.set(state::View::Holdings);
+    s.subject.open_security.set(std::nullopt);
     open_full_details(s, holding("AAPL", ymd(2024, 1, 2), 2), close, drawer_return_view(kind));
     EXPECT_TRUE(closed);
     EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Security);

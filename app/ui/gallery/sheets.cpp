@@ -8,6 +8,9 @@
 
 namespace vek::app::ui::gallery {
 
+// The security drawer's column (security_drawer.cpp).
+void security_drawer_sheet(toolkit::View& page);
+
 const std::vector<Sheet>& sheets() {
   static const std::vector<Sheet> all = {
       {"theme-swatches", QSize(1240, 1120), theme_swatches_sheet},
@@ -176,6 +179,7 @@ const std::vector<Sheet>& sheets() {
       {"sidebar-entries", QSize(1000, 290), sidebar_entries_sheet},
       {"sync-status", QSize(2000, 1100), sync_status_sheet},
       {"peers", QSize(1120, 4160), peers_sheet},
+      {"security-drawer", QSize(1560, 3800), security_drawer_sheet},
   };
   return all;
 }

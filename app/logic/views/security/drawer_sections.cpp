@@ -22,14 +22,16 @@ const core::CompanyOverview* matched(const DrawerHolding& holding, const core::C
   return overview_for_holding(holding, overview);
 }
 
-const std::vector<core::FundamentalPeriod>* periods_of(const state::PeriodsCache& cache, std::string_view symbol) {
+const std::vector<core::FundamentalPeriod>* periods_of(const state::PeriodsCache& cache,
+                                                       std::string_view symbol) {
   if (!cache) return nullptr;
   auto it = cache->find(core::unicode::ascii_upper(symbol));
   if (it == cache->end() || it->second.empty()) return nullptr;
   return &it->second;
 }
 
-const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 }  // namespace drawer_sections_detail
 }  // namespace
@@ -48,7 +50,7 @@ std::shared_ptr<const core::CompanyOverview> cached_overview(const state::Overvi
 }
 
 const core::CompanyOverview* overview_for_holding(const DrawerHolding& holding,
-                                                 const core::CompanyOverview* overview) {
+                                                  const core::CompanyOverview* overview) {
   if (!holding || !overview) return nullptr;
   return symbols_match(holding->ticker, overview->symbol) ? overview : nullptr;
 }
@@ -64,7 +66,8 @@ std::optional<core::CompanyOverview> matching_overview(const DrawerHolding& hold
   return std::nullopt;
 }
 
-std::optional<core::Date> next_earnings_key(const DrawerHolding& holding, const core::CompanyOverview* overview) {
+std::optional<core::Date> next_earnings_key(const DrawerHolding& holding,
+                                            const core::CompanyOverview* overview) {
   const core::CompanyOverview* o = drawer_sections_detail::matched(holding, overview);
   if (!o || !o->earnings) return std::nullopt;
   return o->earnings->next_earnings_date;
@@ -76,7 +79,8 @@ std::optional<int64_t> earnings_days_ahead(core::Date date, core::Date today) {
   return days;
 }
 
-std::optional<Week52Key> week52_range_key(const DrawerHolding& holding, const core::CompanyOverview* overview) {
+std::optional<Week52Key> week52_range_key(const DrawerHolding& holding,
+                                          const core::CompanyOverview* overview) {
   const core::CompanyOverview* o = drawer_sections_detail::matched(holding, overview);
   if (!o || holding->bars.empty() || !o->week52_low || !o->week52_high) return std::nullopt;
   if (!(*o->week52_high > *o->week52_low)) return std::nullopt;
@@ -120,7 +124,8 @@ std::optional<QuarterlyFinancialsKey> quarterly_financials_key(const DrawerHoldi
   if (!stored) return std::nullopt;
   static const std::vector<std::string> kKeys = {"revenue", "net_income"};
   QuarterlyFinancialsKey key;
-  key.rows = core::growth::metric_growth_rows(*stored, core::ValuationWindow::Y3, core::Cadence::Quarterly, kKeys);
+  key.rows =
+      core::growth::metric_growth_rows(*stored, core::ValuationWindow::Y3, core::Cadence::Quarterly, kKeys);
   const bool any = std::any_of(key.rows.begin(), key.rows.end(),
                                [](const core::growth::MetricRow& r) { return !r.series.empty(); });
   if (!any) return std::nullopt;
@@ -273,7 +278,9 @@ void install_valuation_fetch(state::Signal<DrawerHolding> holding,
   });
 }
 
-uint8_t drawer_range_code(state::DrawerRange range) { return static_cast<uint8_t>(3 + static_cast<uint8_t>(range)); }
+uint8_t drawer_range_code(state::DrawerRange range) {
+  return static_cast<uint8_t>(3 + static_cast<uint8_t>(range));
+}
 
 std::string_view drawer_range_label(state::DrawerRange range) {
   return kDrawerRangeLabels[std::min<size_t>(drawer_range_code(range), kDrawerRangeLabels.size() - 1)];
@@ -299,8 +306,8 @@ void drawer_close(const state::AppState& s, DrawerKind kind) {
   });
 }
 
-void open_full_details(const state::AppState& s, const DrawerHolding& holding, const std::function<void()>& close,
-                       state::View back) {
+void open_full_details(const state::AppState& s, const DrawerHolding& holding,
+                       const std::function<void()>& close, state::View back) {
   if (!holding) return;
   const state::RecentSecurity target{holding->ticker, holding->name, std::nullopt};
   if (close) close();

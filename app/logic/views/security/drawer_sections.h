@@ -35,7 +35,7 @@ std::shared_ptr<const core::CompanyOverview> cached_overview(const state::Overvi
                                                              std::string_view symbol);
 // The overview when it is the holding's; none for another symbol or no holding.
 const core::CompanyOverview* overview_for_holding(const DrawerHolding& holding,
-                                                 const core::CompanyOverview* overview);
+                                                  const core::CompanyOverview* overview);
 
 // --- section keys ---------------------------------------------------------------------
 
@@ -50,7 +50,8 @@ std::optional<core::CompanyOverview> matching_overview(const DrawerHolding& hold
                                                        const core::CompanyOverview* overview);
 
 // The matching overview's next earnings date.
-std::optional<core::Date> next_earnings_key(const DrawerHolding& holding, const core::CompanyOverview* overview);
+std::optional<core::Date> next_earnings_key(const DrawerHolding& holding,
+                                            const core::CompanyOverview* overview);
 // Days from today to the date; none once it has passed.
 std::optional<int64_t> earnings_days_ahead(core::Date date, core::Date today);
 
@@ -62,7 +63,8 @@ struct Week52Key {
   friend bool operator==(const Week52Key&, const Week52Key&) = default;
 };
 // Needs bars, a matching overview and a high strictly above the low.
-std::optional<Week52Key> week52_range_key(const DrawerHolding& holding, const core::CompanyOverview* overview);
+std::optional<Week52Key> week52_range_key(const DrawerHolding& holding,
+                                          const core::CompanyOverview* overview);
 
 // Trailing returns on the adjusted closes where bars carry them, as of the last bar; none
 // when YTD, 1Y and 5Y are all missing.
@@ -168,8 +170,8 @@ void drawer_close(const state::AppState& s, DrawerKind kind);
 
 // "View full details →": nothing without a holding; else the drawer closes and the
 // security page opens on it, returning to `back`.
-void open_full_details(const state::AppState& s, const DrawerHolding& holding, const std::function<void()>& close,
-                       state::View back);
+void open_full_details(const state::AppState& s, const DrawerHolding& holding,
+                       const std::function<void()>& close, state::View back);
 
 // --- looks ----------------------------------------------------------------------------
 

@@ -1,0 +1,173 @@
+// The drawer's column offscreen: hosts rebuilding on what their keys read and nothing else,
+// the header's close, the range switch, the Company card's link, and the two small slots
+// other pages host (the tag chart's legend and the account detail).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ui/frame/drawer_view.h"
+#include "app/ui/tests/widget_suite.h"
+#include "app/ui/toolkit/text_label.h"
+#include "app/ui/views/accounts/detail_slot_view.h"
+#include "app/ui/views/security/drawer_sections_view.h"
+#include "app/ui/views/tags/compare_legend_view.h"
+
+namespace vek::app::security {
+namespace {
+
+using namespace std::chrono;
+using ui::toolkit::TextLabel;
+using ui::toolkit::View;
+
+void settle() {
+  for (int i = 0; i < 3; ++i) {
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+TextLabel* label_reading(QWidget* root, const QString& text) {
+  for (TextLabel* l : root->findChildren<TextLabel*>())
+    if (l->text() == text) return l;
+  return nullptr;
+}
+
+void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2)); }
+
+SecurityDrawerData aapl(int bars) {
+  SecurityDrawerData d;
+  d.security_id = "AAPL";
+  d.ticker = "AAPL";
+  d.name = "Apple Inc.";
+  for (int i = 0; i < bars; ++i) {
+    core::PriceBar b;
+    b.ts = core::Instant(sys_days(year{2020} / 1 / 2) + days(7 * i));
+    b.close = core::Decimal(100 + i);
+    d.bars.push_back(b);
+  }
+  return d;
+}
+
+class DrawerSections : public ui::test_support::WidgetSuite {
+ protected:
+  void SetUp() override {
+    WidgetSuite::SetUp();
+    s = scope.run([] { return state::AppState::create_empty(); });
+  }
+  state::AppState s;
+};
+
+TEST_F(DrawerSections, HostsRebuildOnWhatTheirKeysReadOnly) {
+  int price_builds = 0;
+  int notes_builds = 0;
+  std::unique_ptr<View> column(scope.run([&] {
+    auto holding = reactive::create_signal<DrawerHolding>(aapl(3));
+    auto* box = new View(ui::toolkit::Axis::Column);
+    box->add(section_host<std::optional<DrawerTitle>>([holding] { return holding.with(drawer_title_key); },
+                                                      [&](const std::optional<DrawerTitle>&) -> QWidget* {
+                                                        ++price_builds;
+                                                        return new View;
+                                                      }));
+    const auto notes = notes_key_memo(holding, s.subject.notes);
+    box->add(section_host<NotesKey>([notes] { return notes.get(); }, [&](const NotesKey&) -> QWidget* {
+      ++notes_builds;
+      return nullptr;
+    }));
+    // A price refresh: new bars for the same security.
+    holding.set(aapl(4));
+    EXPECT_EQ(price_builds, 2) << "an equal title is still rebuilt";
+    EXPECT_EQ(notes_builds, 1);
+    s.subject.notes.set({});  // equal contents, a new list
+    EXPECT_EQ(notes_builds, 2);
+    holding.set(std::nullopt);
+    EXPECT_EQ(price_builds, 3);
+    EXPECT_EQ(notes_builds, 3);
+    return box;
+  }));
+}
+
+TEST_F(DrawerSections, HeaderRangeAndFullDetails) {
+  s.overlays.holdings_drawer_target.set(std::pair<std::string, std::string>("acct-1", "AAPL"));
+  s.holdings.holdings_drawer_range.set(state::DrawerRange::OneYear);
+  auto overviews = std::make_shared<std::map<std::string, core::CompanyOverview>>();
+  core::CompanyOverview o;
+  o.symbol = "AAPL";
+  o.sector = "Technology";
+  (*overviews)["AAPL"] = o;
+  s.loaded.overviews.set(overviews);
+  const auto contents = scope.run([&] { return drawer_contents(s); });
+  std::unique_ptr<QWidget> column(
+      scope.run([&] { return contents.holdings({"acct-1", "AAPL"}, reactive::create_signal(true)); }));
+  column->resize(480, 1400);
+  column->show();
+  settle();
+  // Before the loader answers: empty title texts, "Close" still there.
+  ASSERT_NE(label_reading(column.get(), QStringLiteral("Close")), nullptr);
+  EXPECT_EQ(label_reading(column.get(), QStringLiteral("AAPL")), nullptr);
+  EXPECT_EQ(label_reading(column.get(), QStringLiteral("Technology")), nullptr);
+
+  s.loaded.position_detail.set(aapl(60));
+  settle();
+  EXPECT_NE(label_reading(column.get(), QStringLiteral("AAPL")), nullptr);
+  EXPECT_NE(label_reading(column.get(), QStringLiteral("Apple Inc.")), nullptr);
+  EXPECT_NE(label_reading(column.get(), QStringLiteral("Technology")), nullptr) << "the matching overview";
+
+  click(column->findChild<TextLabel*>(QStringLiteral("drawer-range-5Y")));
+  EXPECT_EQ(s.holdings.holdings_drawer_range.get_untracked(), state::DrawerRange::FiveYears);
+  click(column->findChild<TextLabel*>(QStringLiteral("drawer-range-5Y")));
+  EXPECT_EQ(s.holdings.holdings_drawer_range.get_untracked(), state::DrawerRange::FiveYears);
+
+  click(label_reading(column.get(), QStringLiteral("View full details \u2192")));
+  settle();
+  EXPECT_FALSE(s.overlays.holdings_drawer_target.get_untracked());
+  EXPECT_FALSE(s.loaded.position_detail.get_untracked());
+  EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Security);
+  EXPECT_EQ(s.nav.security_return_view.get_untracked(), state::View::Holdings);
+  ASSERT_TRUE(s.subject.open_security.get_untracked());
+  EXPECT_EQ(s.subject.open_security.get_untracked()->symbol, "AAPL");
+  // The holding is gone: the title is empty again.
+  EXPECT_EQ(label_reading(column.get(), QStringLiteral("AAPL")), nullptr);
+}
+
+TEST_F(DrawerSections, CloseClearsTheHolding) {
+  s.overlays.holdings_drawer_target.set(std::pair<std::string, std::string>("acct-1", "AAPL"));
+  s.loaded.position_detail.set(aapl(3));
+  const auto contents = scope.run([&] { return drawer_contents(s); });
+  std::unique_ptr<QWidget> column(
+      scope.run([&] { return contents.holdings({"acct-1", "AAPL"}, reactive::create_signal(true)); }));
+  column->resize(480, 900);
+  column->show();
+  settle();
+  click(label_reading(column.get(), QStringLiteral("Close")));
+  EXPECT_FALSE(s.overlays.holdings_drawer_target.get_untracked());
+  EXPECT_FALSE(s.loaded.position_detail.get_untracked());
+  EXPECT_NE(s.nav.current_view.get_untracked(), state::View::Security);
+}
+
+TEST_F(DrawerSections, LegendNoteAndAccountSlot) {
+  auto key = std::make_shared<tags::CompareLegendKey>();
+  for (int i = 0; i < 12; ++i) key->members.push_back("M" + std::to_string(i));
+  key->series_count = 12;
+  std::unique_ptr<QWidget> legend(scope.run([&] { return tags::compare_legend(key); }));
+  EXPECT_NE(label_reading(legend.get(), QStringLiteral("first 12 members charted")), nullptr);
+
+  auto account = scope.run([] { return reactive::create_signal<std::optional<std::string>>(std::string("acct-1")); });
+  std::unique_ptr<View> slot(scope.run([&] {
+    return accounts::detail_slot(account, [](const std::string& id) -> QWidget* {
+      return ui::toolkit::label(id, [] { return theme::StyleRecord{}; });
+    });
+  }));
+  EXPECT_NE(label_reading(slot.get(), QStringLiteral("acct-1")), nullptr);
+  account.set(std::nullopt);
+  settle();
+  EXPECT_EQ(label_reading(slot.get(), QStringLiteral("acct-1")), nullptr) << "deselecting empties the slot";
+}
+
+}  // namespace
+}  // namespace vek::app::security
