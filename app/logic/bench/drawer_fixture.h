@@ -56,7 +56,8 @@ inline DrawerFixture drawer_fixture(const vek::bench::Portfolio& gen) {
     if (t.account_id == best->account_id && t.security_id == sec->id) account.transactions.push_back(t);
   out.detail.accounts.push_back(std::move(account));
   auto overviews = std::make_shared<std::map<std::string, core::CompanyOverview>>();
-  for (const core::CompanyOverview& o : gen.research.overviews) (*overviews)[core::unicode::ascii_upper(o.symbol)] = o;
+  for (const core::CompanyOverview& o : gen.research.overviews)
+    (*overviews)[core::unicode::ascii_upper(o.symbol)] = o;
   out.overviews = overviews;
   auto periods = std::make_shared<std::map<std::string, std::vector<core::FundamentalPeriod>>>();
   for (const core::FundamentalPeriod& p : gen.research.periods) (*periods)[p.symbol].push_back(p);

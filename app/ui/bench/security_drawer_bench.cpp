@@ -91,7 +91,8 @@ void BM_SecurityDrawerPriceRefresh(benchmark::State& state) {
   Drawer drawer;
   drawer.open();
   PositionDetail up = fixture().detail;
-  if (!up.bars.empty()) up.bars.back().close = up.bars.back().close + vek::core::Decimal::parse("0.01").value();
+  if (!up.bars.empty())
+    up.bars.back().close = up.bars.back().close + vek::core::Decimal::parse("0.01").value();
   const PositionDetail& down = fixture().detail;
   bool raise = true;
   for (auto _ : state) {

@@ -64,9 +64,11 @@ QWidget* drawer_state(toolkit::View& page, bool answered, Cache cache, state::Dr
   }
   // The holding's tags as the window holds them after its edits.
   for (const core::Tag& tag : f.tags) {
-    main::apply_tag_edit_to_window(s.subject, state::tag_edit::Create{tag.name, tag.color, tag.id}, core::Instant{});
+    main::apply_tag_edit_to_window(s.subject, state::tag_edit::Create{tag.name, tag.color, tag.id},
+                                   core::Instant{});
     main::apply_tag_edit_to_window(
-        s.subject, state::tag_edit::ToggleMember{tag.id, f.detail.security_id, f.detail.ticker}, core::Instant{});
+        s.subject, state::tag_edit::ToggleMember{tag.id, f.detail.security_id, f.detail.ticker},
+        core::Instant{});
   }
   s.holdings.holdings_drawer_range.set(range);
   return page.scope().run([&] {
@@ -102,7 +104,8 @@ void security_drawer_sheet(toolkit::View& page) {
   grid->add(captioned(QStringLiteral("amounts hidden"),
                       d::drawer_state(page, true, d::Cache::Loaded, DrawerRange::OneYear)));
   ui_context::install(saved);
-  grid->add(captioned(QStringLiteral("range 5Y"), d::drawer_state(page, true, d::Cache::Loaded, DrawerRange::FiveYears)));
+  grid->add(captioned(QStringLiteral("range 5Y"),
+                      d::drawer_state(page, true, d::Cache::Loaded, DrawerRange::FiveYears)));
   page.add(grid);
 }
 

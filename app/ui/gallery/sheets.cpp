@@ -179,7 +179,7 @@ const std::vector<Sheet>& sheets() {
       {"sidebar-entries", QSize(1000, 290), sidebar_entries_sheet},
       {"sync-status", QSize(2000, 1100), sync_status_sheet},
       {"peers", QSize(1120, 4160), peers_sheet},
-      {"security-drawer", QSize(1560, 3800), security_drawer_sheet},
+      {"security-drawer", QSize(1540, 2240), security_drawer_sheet},
   };
   return all;
 }

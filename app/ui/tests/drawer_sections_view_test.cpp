@@ -75,10 +75,11 @@ TEST_F(DrawerSections, HostsRebuildOnWhatTheirKeysReadOnly) {
                                                         return new View;
                                                       }));
     const auto notes = notes_key_memo(holding, s.subject.notes);
-    box->add(section_host<NotesKey>([notes] { return notes.get(); }, [&](const NotesKey&) -> QWidget* {
-      ++notes_builds;
-      return nullptr;
-    }));
+    box->add(section_host<NotesKey>([notes] { return notes.get(); },
+                                    [&](const NotesKey&) -> QWidget* {
+                                      ++notes_builds;
+                                      return nullptr;
+                                    }));
     // A price refresh: new bars for the same security.
     holding.set(aapl(4));
     EXPECT_EQ(price_builds, 2) << "an equal title is still rebuilt";
@@ -102,8 +103,9 @@ TEST_F(DrawerSections, HeaderRangeAndFullDetails) {
   (*overviews)["AAPL"] = o;
   s.loaded.overviews.set(overviews);
   const auto contents = scope.run([&] { return drawer_contents(s); });
-  std::unique_ptr<QWidget> column(
-      scope.run([&] { return contents.holdings({"acct-1", "AAPL"}, reactive::create_signal(true)); }));
+  std::unique_ptr<QWidget> column(scope.run([&] {
+    return contents.holdings({"acct-1", "AAPL"}, reactive::create_signal(true));
+  }));
   column->resize(480, 1400);
   column->show();
   settle();
@@ -139,8 +141,9 @@ TEST_F(DrawerSections, CloseClearsTheHolding) {
   s.overlays.holdings_drawer_target.set(std::pair<std::string, std::string>("acct-1", "AAPL"));
   s.loaded.position_detail.set(aapl(3));
   const auto contents = scope.run([&] { return drawer_contents(s); });
-  std::unique_ptr<QWidget> column(
-      scope.run([&] { return contents.holdings({"acct-1", "AAPL"}, reactive::create_signal(true)); }));
+  std::unique_ptr<QWidget> column(scope.run([&] {
+    return contents.holdings({"acct-1", "AAPL"}, reactive::create_signal(true));
+  }));
   column->resize(480, 900);
   column->show();
   settle();
@@ -157,7 +160,8 @@ TEST_F(DrawerSections, LegendNoteAndAccountSlot) {
   std::unique_ptr<QWidget> legend(scope.run([&] { return tags::compare_legend(key); }));
   EXPECT_NE(label_reading(legend.get(), QStringLiteral("first 12 members charted")), nullptr);
 
-  auto account = scope.run([] { return reactive::create_signal<std::optional<std::string>>(std::string("acct-1")); });
+  auto account =
+      scope.run([] { return reactive::create_signal<std::optional<std::string>>(std::string("acct-1")); });
   std::unique_ptr<View> slot(scope.run([&] {
     return accounts::detail_slot(account, [](const std::string& id) -> QWidget* {
       return ui::toolkit::label(id, [] { return theme::StyleRecord{}; });

@@ -61,7 +61,8 @@ TEST(SecurityDrawerEndToEnd, ARowOpensTheDrawerAndFullDetailsOpensTheSecurityPag
     QWidget* row = d::visible_rows(window).front();
     QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(200, row->height() / 2));
     d::settle();
-    ASSERT_TRUE(app.wait_until([&] { return s.overlays.holdings_drawer_target.get_untracked().has_value(); }));
+    ASSERT_TRUE(
+        app.wait_until([&] { return s.overlays.holdings_drawer_target.get_untracked().has_value(); }));
     const std::string security = s.overlays.holdings_drawer_target.get_untracked()->second;
     // The loader's answer for this position names it in the drawer's title.
     ASSERT_TRUE(app.wait_until([&] {
@@ -80,7 +81,8 @@ TEST(SecurityDrawerEndToEnd, ARowOpensTheDrawerAndFullDetailsOpensTheSecurityPag
     d::settle();
     EXPECT_EQ(s.holdings.holdings_drawer_range.get_untracked(), state::DrawerRange::FiveYears);
 
-    ASSERT_TRUE(app.wait_until([&] { return d::in_drawer(window, QStringLiteral("View full details \u2192")); }));
+    ASSERT_TRUE(
+        app.wait_until([&] { return d::in_drawer(window, QStringLiteral("View full details \u2192")); }));
     auto* link = d::in_drawer(window, QStringLiteral("View full details \u2192"));
     QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(link->width() / 2, link->height() / 2));
     ASSERT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == state::View::Security; }));
@@ -88,7 +90,8 @@ TEST(SecurityDrawerEndToEnd, ARowOpensTheDrawerAndFullDetailsOpensTheSecurityPag
     EXPECT_EQ(s.nav.security_return_view.get_untracked(), state::View::Holdings);
     ASSERT_TRUE(s.subject.open_security.get_untracked());
     EXPECT_EQ(s.subject.open_security.get_untracked()->symbol, ticker);
-    EXPECT_TRUE(app.wait_until([&] { return d::visible_named(window, QStringLiteral("holdings-drawer")) == nullptr; }));
+    EXPECT_TRUE(app.wait_until(
+        [&] { return d::visible_named(window, QStringLiteral("holdings-drawer")) == nullptr; }));
   });
   EXPECT_TRUE(ended.clean()) << ended.error;
 }

@@ -4,7 +4,8 @@
 
 namespace vek::app::accounts {
 
-ui::toolkit::View* detail_slot(reactive::Signal<std::optional<std::string>> account, AccountDetailBuilder detail) {
+ui::toolkit::View* detail_slot(reactive::Signal<std::optional<std::string>> account,
+                               AccountDetailBuilder detail) {
   auto* slot = new ui::toolkit::View(ui::toolkit::Axis::Column);
   slot->setObjectName(QStringLiteral("account-detail-slot"));
   ui::toolkit::dyn_child(slot, [account, detail = std::move(detail)]() -> QWidget* {

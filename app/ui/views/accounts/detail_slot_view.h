@@ -14,6 +14,7 @@ namespace vek::app::accounts {
 using AccountDetailBuilder = std::function<QWidget*(const std::string& account_id)>;
 
 // Rebuilt whenever the chosen account changes; nothing while none is chosen.
-ui::toolkit::View* detail_slot(reactive::Signal<std::optional<std::string>> account, AccountDetailBuilder detail);
+ui::toolkit::View* detail_slot(reactive::Signal<std::optional<std::string>> account,
+                               AccountDetailBuilder detail);
 
 }  // namespace vek::app::accounts

@@ -10,6 +10,7 @@
 #include "app/logic/ui_context/ui_context.h"
 #include "app/logic/views/security/styles.h"
 #include "app/logic/views/tags/handlers.h"
+#include "app/logic/visibility/visibility.h"
 #include "app/ui/charts/column_chart_view.h"
 #include "app/ui/components/chips.h"
 #include "app/ui/frame/drawer_view.h"
@@ -50,7 +51,8 @@ const data::Clock& drawer_clock() {
 // The overview cached for the holding's symbol, read with both signals.
 std::shared_ptr<const core::CompanyOverview> holding_overview(const state::AppState& s,
                                                               const state::Signal<DrawerHolding>& holding) {
-  const std::string symbol = holding.with([](const DrawerHolding& h) { return h ? h->ticker : std::string(); });
+  const std::string symbol =
+      holding.with([](const DrawerHolding& h) { return h ? h->ticker : std::string(); });
   if (symbol.empty()) return nullptr;
   return s.loaded.overviews.with([&](const state::OverviewCache& c) { return cached_overview(c, symbol); });
 }
@@ -80,7 +82,12 @@ QWidget* earnings_section(const std::optional<core::Date>& date) {
 
 QWidget* tag_chips_section(const state::AppState& s, const std::optional<TagChipsKey>& key) {
   if (!key) return nullptr;
-  View* row = ui::toolkit::box(Axis::Row, [] { return drawer_wrap_row_style(6); });
+  // The chips wrap among themselves; "+ Tag" follows them and the rest of the row stays free.
+  View* row = ui::toolkit::box(Axis::Row, [] {
+    theme::StyleRecord st = drawer_stack_style(6);
+    st.align_items = theme::AlignItems::Center;
+    return st;
+  });
   row->setObjectName(QStringLiteral("drawer-tags"));
   row->add(security_tags(key->security_id, s.subject.symbol_tags, s.subject.tag_colors,
                          [s](const core::TagId& tag) { tags::open_tag_page(s, tag); }));
@@ -91,6 +98,7 @@ QWidget* tag_chips_section(const state::AppState& s, const std::optional<TagChip
     return components::EventFlow::Stop;
   });
   row->add(add);
+  row->add(ui::toolkit::grow_spacer());
   return row;
 }
 
@@ -175,9 +183,13 @@ QWidget* company_profile_body(const std::optional<core::CompanyOverview>& overvi
   StatPairs profile;
   if (o.sector) profile.emplace_back("Sector", *o.sector);
   if (o.industry) profile.emplace_back("Industry", *o.industry);
-  if (o.employees) profile.emplace_back("Employees", core::money_fmt::group_thousands(core::Decimal::from_u64(*o.employees)));
+  if (o.employees)
+    profile.emplace_back("Employees",
+                         core::money_fmt::group_thousands(core::Decimal::from_u64(*o.employees)));
   const StatPairs metrics = {
-      {"Mkt Cap", o.market_cap ? core::money_fmt::format_money_compact(*o.market_cap, o.currency) : dash},
+      {"Mkt Cap", o.market_cap ? visibility::mask_amount(
+                                     core::money_fmt::format_money_compact(*o.market_cap, o.currency))
+                               : dash},
       {"P/E", o.pe_ratio ? core::money_fmt::multiple_text(*o.pe_ratio) : dash},
       {"Div Yield", o.dividend_yield ? core::money_fmt::pct_2dp(*o.dividend_yield) : dash},
       {"EPS", o.eps ? core::money_fmt::plain_2dp(*o.eps) : dash},
@@ -185,10 +197,16 @@ QWidget* company_profile_body(const std::optional<core::CompanyOverview>& overvi
   };
   View* column = ui::toolkit::box(Axis::Column, [] { return drawer_stack_style(10); });
   column->setObjectName(QStringLiteral("drawer-profile"));
-  column->add(titled_block("Profile", compact_stat_tiles(profile, 120)));
-  column->add(titled_block("Metrics", compact_stat_tiles(metrics, 120)));
-  if (o.description && !o.description->empty())
-    column->add(ui::toolkit::label(*o.description, company_paragraph_style));
+  column->add(titled_block("Profile", stat_tile_grid(profile)));
+  column->add(titled_block("Metrics", stat_tile_grid(metrics)));
+  if (o.description && !o.description->empty()) {
+    column->add(ui::toolkit::label(*o.description, [] {
+      theme::StyleRecord st = company_paragraph_style();
+      st.width = theme::Length::percent(100);
+      st.text_overflow = theme::TextOverflow::Wrap;
+      return st;
+    }));
+  }
   return column;
 }
 
@@ -199,6 +217,7 @@ View* company_card(const state::AppState& s, const DrawerInputs& in) {
   card->add(heading("Company"));
   card->add(section_host<std::optional<core::CompanyOverview>>(
       [s, holding = in.holding] {
+        visibility::amounts_hidden();  // the market cap is masked while amounts are hidden
         const auto overview = d::holding_overview(s, holding);
         return holding.with([&](const DrawerHolding& h) { return matching_overview(h, overview.get()); });
       },
@@ -236,7 +255,8 @@ QWidget* quarterly_financials_section(const std::optional<QuarterlyFinancialsKey
     chart.kind = charts::ChartValueKind::money(key->currency);
     for (const QuarterColumn& c : columns) {
       charts::ColumnGroup group{quarter_label(c.date), {}, {}};
-      for (const auto& v : c.values) group.values.push_back(v ? std::optional<double>(d::to_double(*v)) : std::nullopt);
+      for (const auto& v : c.values)
+        group.values.push_back(v ? std::optional<double>(d::to_double(*v)) : std::nullopt);
       chart.groups.push_back(std::move(group));
     }
     body = d::chart_box(std::move(chart), chart_box_120_style);
@@ -287,8 +307,8 @@ View* drawer_column(const state::AppState& s, const DrawerInputs& in) {
       },
       [s](const std::optional<TagChipsKey>& key) { return d::tag_chips_section(s, key); }));
   // The 52-week bar comes with the drawer's prices; its host follows the range already.
-  column->add(section_host<std::optional<Week52Key>>(overview_key(week52_range_key),
-                                                     [](const std::optional<Week52Key>&) -> QWidget* { return nullptr; }));
+  column->add(section_host<std::optional<Week52Key>>(
+      overview_key(week52_range_key), [](const std::optional<Week52Key>&) -> QWidget* { return nullptr; }));
   column->add(drawer_range_switch(in.range));
 
   View* body = ui::toolkit::box(Axis::Column, [] { return drawer_stack_style(14); });
@@ -304,10 +324,11 @@ View* drawer_column(const state::AppState& s, const DrawerInputs& in) {
   }
   body->add(company_card(s, in));
   // The window hands its loader over after the drawers are built; it is looked up per request.
-  install_valuation_fetch(holding, std::make_shared<const std::function<void(const state::FundamentalsRequest&)>>(
-                                       [shared = s.shared](const state::FundamentalsRequest& r) {
-                                         if (const auto& fetch = shared->callbacks.request_fundamentals) (*fetch)(r);
-                                       }));
+  install_valuation_fetch(holding,
+                          std::make_shared<const std::function<void(const state::FundamentalsRequest&)>>(
+                              [shared = s.shared](const state::FundamentalsRequest& r) {
+                                if (const auto& fetch = shared->callbacks.request_fundamentals) (*fetch)(r);
+                              }));
   body->add(section_host<std::optional<ValuationKey>>(
       [s, holding] {
         const auto overview = d::holding_overview(s, holding);
@@ -316,7 +337,8 @@ View* drawer_column(const state::AppState& s, const DrawerInputs& in) {
             [&](const DrawerHolding& h) { return valuation_history_key(h, overview.get(), periods); });
       },
       d::valuation_section));
-  body->add(section_host<std::optional<OwnershipKey>>(overview_key(ownership_summary_key), d::ownership_section));
+  body->add(
+      section_host<std::optional<OwnershipKey>>(overview_key(ownership_summary_key), d::ownership_section));
   body->add(section_host<std::optional<QuarterlyFinancialsKey>>(
       [s, holding] {
         const auto overview = d::holding_overview(s, holding);
@@ -351,7 +373,8 @@ ui::frame::DrawerContents drawer_contents(const state::AppState& s) {
       const bool snapshot_mode = s.portfolio.portfolio_snapshot.with([&](const state::PortfolioSnapshot& p) {
         return main::drawer_target_listed(s.overlays.holdings_drawer_target.get(), p.holding_snapshots);
       });
-      return reactive::untrack([&] { return app::accounts::holding_history_section(s, snapshot_mode, false); });
+      return reactive::untrack(
+          [&] { return app::accounts::holding_history_section(s, snapshot_mode, false); });
     });
     column->add(history);
     return column;

@@ -19,7 +19,8 @@ QWidget* compare_legend(const std::shared_ptr<const CompareLegendKey>& key) {
                                                      : theme::color(core::theme::ThemeToken::TextTertiary);
     row->add(ui::components::legend_item(ui::toolkit::text_of(e.label), colour));
   }
-  if (auto note = compare_legend_note(*key)) row->add(ui::toolkit::label(*note, theme::caption_tertiary_style));
+  if (auto note = compare_legend_note(*key))
+    row->add(ui::toolkit::label(*note, theme::caption_tertiary_style));
   return row;
 }
 
