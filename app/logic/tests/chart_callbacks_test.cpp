@@ -166,15 +166,20 @@ TEST_F(ChartCallbacks, TheIndicatorEditorsRows) {
 
     auto working = create_signal(three_indicators());
     auto selected = create_signal(std::optional<size_t>(2));
-    auto expanded = create_signal(std::optional<size_t>(0));
+    auto expanded = create_signal(inspector::ParamRows{true, 0});
     inspector::remove_edited_indicator(working, 0, selected, expanded);
     ASSERT_EQ(working.get_untracked().size(), 2u);
     EXPECT_EQ(working.get_untracked()[0].kind, core::IndicatorKind::Ema);
     EXPECT_EQ(working.get_untracked()[1].kind, core::IndicatorKind::RollingCorrelation);
     EXPECT_FALSE(selected.get_untracked());
-    EXPECT_FALSE(expanded.get_untracked());
+    EXPECT_FALSE(inspector::open_param_row(expanded.get_untracked()));
+    // A remove after the list shrank changes nothing but still clears both.
+    selected.set(1);
+    expanded.set(inspector::ParamRows{true, 1});
     inspector::remove_edited_indicator(working, 5, selected, expanded);
     EXPECT_EQ(working.get_untracked().size(), 2u);
+    EXPECT_FALSE(selected.get_untracked());
+    EXPECT_FALSE(inspector::open_param_row(expanded.get_untracked()));
 
     inspector::toggle_edited_visibility(working, 1);
     EXPECT_FALSE(working.get_untracked()[1].style.visible);

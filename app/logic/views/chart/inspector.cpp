@@ -112,13 +112,21 @@ void pick_companion_symbol(const std::string& symbol, state::Signal<std::string>
   working.update([&](Indicators& list) { list[edited].params["against"] = symbol; });
 }
 
+std::optional<size_t> open_param_row(const ParamRows& rows) {
+  if (!rows.open) return std::nullopt;
+  return rows.current;
+}
+
 components::EventFlow remove_edited_indicator(state::Signal<Indicators> working, size_t index,
-                                              state::Signal<std::optional<size_t>> selected,
-                                              state::Signal<std::optional<size_t>> expanded) {
-  if (index >= working.get_untracked().size()) return components::EventFlow::Stop;
-  working.update([&](Indicators& list) { list.erase(list.begin() + static_cast<std::ptrdiff_t>(index)); });
-  selected.set(std::nullopt);
-  expanded.set(std::nullopt);
+                                              state::Signal<std::optional<size_t>> highlighted,
+                                              state::Signal<ParamRows> rows) {
+  reactive::batch([&] {
+    if (index < working.get_untracked().size())
+      working.update(
+          [&](Indicators& list) { list.erase(list.begin() + static_cast<std::ptrdiff_t>(index)); });
+    highlighted.set(std::nullopt);
+    rows.set(ParamRows{});
+  });
   return components::EventFlow::Stop;
 }
 

@@ -58,10 +58,13 @@ using Indicators = std::vector<core::IndicatorInstance>;
 // indicator's "against" parameter.
 void pick_companion_symbol(const std::string& symbol, state::Signal<std::string> picker_text,
                            state::Signal<Indicators> working, size_t edited);
-// Entry N leaves the working list; the editor's two selections clear.
+// The row open for editing, none while every row is closed.
+std::optional<size_t> open_param_row(const ParamRows& rows);
+// Entry N leaves the working list; the highlight and the open row clear in every case,
+// also when the list has shrunk below N meanwhile (then nothing else changes).
 components::EventFlow remove_edited_indicator(state::Signal<Indicators> working, size_t index,
-                                              state::Signal<std::optional<size_t>> selected,
-                                              state::Signal<std::optional<size_t>> expanded);
+                                              state::Signal<std::optional<size_t>> highlighted,
+                                              state::Signal<ParamRows> rows);
 components::EventFlow toggle_edited_visibility(state::Signal<Indicators> working, size_t index);
 
 }  // namespace vek::app::inspector
