@@ -224,6 +224,7 @@ void QtHost::run(main::StartupContext& ctx, const std::function<void()>& will_te
     in.frame.modals.review_dialogs = views::review_dialogs(s);
     in.frame.modals.tag_layers = views::tag_layers(s);
     in.frame.modals.search_layer = views::search_layer(s);
+    in.frame.modals.indicator_docs = views::indicator_docs_layer(s);
     in.frame.modals.note_editor = notes::note_editor_dialog(s);
     in.frame.drawers = ::vek::app::security::drawer_contents(s);
     if (ctx.window) toasts = qt_host_detail::install_toast_intake(in.frame.toasts);

@@ -104,9 +104,8 @@ TEST_F(IndicatorPicker, TheFilterNarrowsTheGroupedCatalog) {
   // Not trimmed: a leading blank must be in the text.
   EXPECT_TRUE(inspector::catalog_groups(" rsi").empty());
   // MACD's name starts with "Moving": no blank before it.
-  EXPECT_EQ(
-      shown(inspector::catalog_groups(" moving")),
-      (std::vector<std::string>{"Trend:", "SMA", "EMA", "WMA", "Volume:", "VolMA"}));
+  EXPECT_EQ(shown(inspector::catalog_groups(" moving")),
+            (std::vector<std::string>{"Trend:", "SMA", "EMA", "WMA", "Volume:", "VolMA"}));
 }
 
 class IndicatorPickerTimed : public testing::UiContextTest {};

@@ -164,6 +164,7 @@ ModalFrames install_modal_frames(QWidget* window, const state::AppState& s,
   if (contents.review_dialogs) contents.review_dialogs(window);
   if (contents.tag_layers) contents.tag_layers(window);
   if (contents.search_layer) contents.search_layer(window);
+  if (contents.indicator_docs) contents.indicator_docs(window);
   return m;
 }
 

@@ -45,6 +45,8 @@ struct ModalContents {
   std::function<void(QWidget* window)> tag_layers;
   // The global search over the window; none: not installed.
   std::function<void(QWidget* window)> search_layer;
+  // The chart's indicator documentation card; none: not installed.
+  std::function<void(QWidget* window)> indicator_docs;
 };
 
 struct ModalFrames {

@@ -383,5 +383,8 @@ void sync_status_sheet(toolkit::View& page);
 // suggestions, no match and the save-as-tag form, the empty states, the templates and a
 // hovered point.
 void peers_sheet(toolkit::View& page);
+// The Indicators tab on fixtures: empty, three active with an open editor and its error, a
+// refused duplicate, a two-symbol pane, filters, a correlation row, narrow; two documentation cards.
+void indicator_picker_sheet(toolkit::View& page);
 
 }  // namespace vek::app::ui::gallery

@@ -180,6 +180,7 @@ const std::vector<Sheet>& sheets() {
       {"sync-status", QSize(2000, 1100), sync_status_sheet},
       {"peers", QSize(1120, 4160), peers_sheet},
       {"security-drawer", QSize(1540, 2240), security_drawer_sheet},
+      {"indicator-picker", QSize(2640, 2200), indicator_picker_sheet},
   };
   return all;
 }

@@ -1,11 +1,13 @@
 // The chart inspector off screen: its tab row selects and remembers a tab once, the close
 // glyph closes it, every content exists from the start with only the current one shown;
 // on the chart page it docks beside the panes on a wide page and floats over them on a
-// narrow one, sliding out before it hides.
+// narrow one, sliding out before it hides. Its Indicators tab focuses its filter when it
+// opens and commits a typed parameter; the documentation card closes on its backdrop.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <memory>
 #include <string>
@@ -14,11 +16,15 @@
 
 #include "app/logic/state/app_state.h"
 #include "app/logic/theme/text_styles.h"
+#include "app/logic/views/chart/inspector/catalog.h"
+#include "app/ui/components/text_input.h"
 #include "app/ui/tests/widget_suite.h"
 #include "app/ui/toolkit/bindings.h"
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/toolkit/view.h"
 #include "app/ui/views/chart/chart_page_view.h"
+#include "app/ui/views/chart/inspector/indicator_docs_view.h"
+#include "app/ui/views/chart/inspector/indicator_picker_view.h"
 #include "app/ui/views/chart/inspector_panel_view.h"
 
 namespace vek::app::ui {
@@ -161,6 +167,119 @@ TEST_F(ChartInspectorViews, ThePageDocksItWideFloatsItNarrowAndSlidesItOut) {
     QApplication::processEvents();
   }
   EXPECT_FALSE(panel->isVisible());
+}
+
+// The Indicators tab: opening the inspector puts the cursor in the filter; a typed parameter
+// commits on Enter and a refused one shows its message; the documentation card keeps a click
+// inside it and its backdrop closes it.
+
+using Indicators = std::vector<core::IndicatorInstance>;
+
+class IndicatorPickerViews : public test_support::WidgetSuite {
+ protected:
+  void TearDown() override {
+    widgets.clear();
+    QApplication::processEvents();
+    UiContextTest::TearDown();
+  }
+  QWidget* show(QWidget* w, QSize size) {
+    widgets.emplace_back(w);
+    w->setAttribute(Qt::WA_DontShowOnScreen);
+    w->setFixedSize(size);
+    w->show();
+    w->activateWindow();
+    QApplication::processEvents();
+    return w;
+  }
+  // Runs what was posted, old rows' deletion included.
+  static void settle() {
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+  }
+  std::vector<std::unique_ptr<QWidget>> widgets;
+};
+
+TEST_F(IndicatorPickerViews, OpeningPutsTheCursorInTheFilterAndEnterCommitsAParameter) {
+  inspector::PickerArgs args;
+  scope.run([&] {
+    args.inspector_open = reactive::create_signal(false);
+    args.pane_indicators = reactive::create_signal(
+        Indicators{app::inspector::default_indicator(core::IndicatorKind::Sma, core::IndicatorTarget::Main)});
+    args.multi_symbol_pane = reactive::create_signal(false);
+    args.documentation_kind = reactive::create_signal(state::kNoDocumentation);
+    args.companion_labels = reactive::create_signal(std::vector<std::string>());
+    args.benchmark_symbol = reactive::create_signal(std::string("SPY"));
+    args.scheduler = scheduler;
+  });
+  QWidget* host = nullptr;
+  scope.run([&] {
+    auto* frame = new toolkit::View(toolkit::Axis::Column);
+    frame->add(inspector::indicator_picker(args));
+    host = show(frame, QSize(320, 640));
+  });
+  auto* filter = host->findChild<components::TextInput*>(QStringLiteral("indicator-filter"));
+  ASSERT_TRUE(filter);
+  args.inspector_open.set(true);
+  QApplication::processEvents();
+  // The window's focus child: an offscreen window is not always the active one.
+  EXPECT_EQ(host->focusWidget(), filter->editor());
+
+  // The gear opens the SMA's window field; Enter commits a value, and a refused one stays
+  // in the field with its message under it.
+  auto* gear = host->findChild<toolkit::View*>(QStringLiteral("indicator-gear-0"));
+  ASSERT_TRUE(gear);
+  gear->dispatch_click();
+  settle();
+  const auto field = [&] {
+    return host->findChild<components::TextInput*>(QStringLiteral("indicator-field-window"));
+  };
+  ASSERT_TRUE(field());
+  field()->editor()->setFocus();
+  field()->editor()->selectAll();
+  QTest::keyClicks(field()->editor(), QStringLiteral(" 50 "));
+  QTest::keyClick(field()->editor(), Qt::Key_Return);
+  settle();
+  EXPECT_EQ(args.pane_indicators.get_untracked()[0].params.at("window"), "50");
+  // The list rebuilt; the row stays open with the written-back text.
+  ASSERT_TRUE(field());
+  EXPECT_EQ(field()->editor()->text(), QStringLiteral("50"));
+  field()->editor()->selectAll();
+  QTest::keyClicks(field()->editor(), QStringLiteral("1"));
+  QTest::keyClick(field()->editor(), Qt::Key_Return);
+  settle();
+  auto* error = host->findChild<toolkit::TextLabel*>(QStringLiteral("indicator-field-error"));
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->text(), QStringLiteral("Window must be between 2 and 500"));
+  EXPECT_EQ(args.pane_indicators.get_untracked()[0].params.at("window"), "50");
+}
+
+TEST_F(IndicatorPickerViews, AClickInsideTheCardKeepsItAndTheBackdropClosesIt) {
+  std::unique_ptr<state::AppState> s;
+  QWidget* window = nullptr;
+  scope.run([&] {
+    s = std::make_unique<state::AppState>(state::AppState::create_empty(clock));
+    window = show(new QWidget, QSize(1200, 900));
+    inspector::install_docs_layer(window, *s);
+  });
+  s->chart.documentation_kind.set(static_cast<uint8_t>(core::IndicatorKind::Macd));
+  QApplication::processEvents();
+  ASSERT_TRUE(s->chart.indicator_docs_open.get_untracked());
+  auto* card = window->findChild<toolkit::View*>(QStringLiteral("indicator-docs-card"));
+  ASSERT_TRUE(card);
+  auto* title = card->findChild<toolkit::TextLabel*>(QStringLiteral("indicator-docs-title"));
+  ASSERT_TRUE(title);
+  EXPECT_EQ(title->text(), QStringLiteral("Moving Average Convergence/Divergence (MACD)"));
+  title->dispatch_click();
+  QApplication::processEvents();
+  EXPECT_TRUE(s->chart.indicator_docs_open.get_untracked());
+  auto* backdrop = window->findChild<toolkit::View*>(QStringLiteral("indicator-docs-backdrop"));
+  ASSERT_TRUE(backdrop);
+  backdrop->dispatch_click();
+  QApplication::processEvents();
+  EXPECT_FALSE(s->chart.indicator_docs_open.get_untracked());
+  // The backdrop clears only the flag.
+  EXPECT_EQ(s->chart.documentation_kind.get_untracked(), static_cast<uint8_t>(core::IndicatorKind::Macd));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "app/ui/views/accounts/holdings_page_view.h"
 #include "app/ui/views/allocation/page_view.h"
 #include "app/ui/views/chart/chart_page_view.h"
+#include "app/ui/views/chart/inspector/indicator_docs_view.h"
 #include "app/ui/views/import_review/import_review_page_view.h"
 #include "app/ui/views/import_review/review_dialogs_view.h"
 #include "app/ui/views/overview_grid/layout_view.h"
@@ -59,6 +60,10 @@ std::function<void(QWidget* window)> tag_layers(const state::AppState& s) {
 
 std::function<void(QWidget* window)> search_layer(const state::AppState& s) {
   return [s](QWidget* window) { symbol_picker::overlay(window, s); };
+}
+
+std::function<void(QWidget* window)> indicator_docs_layer(const state::AppState& s) {
+  return [s](QWidget* window) { inspector::install_docs_layer(window, s); };
 }
 
 }  // namespace vek::app::ui::views

@@ -20,5 +20,7 @@ std::function<void(QWidget* window)> review_dialogs(const state::AppState& s);
 std::function<void(QWidget* window)> tag_layers(const state::AppState& s);
 // The global search over the window.
 std::function<void(QWidget* window)> search_layer(const state::AppState& s);
+// The chart's indicator documentation card over the window.
+std::function<void(QWidget* window)> indicator_docs_layer(const state::AppState& s);
 
 }  // namespace vek::app::ui::views

@@ -166,6 +166,11 @@ KeyResult escape_cascade(const KeyHandler& h) {
     s.nav.symbol_palette_open.set(false);
     return KeyResult::Consumed;
   }
+  // The indicator documentation card: only its flag clears, the kind stays.
+  if (s.chart.indicator_docs_open.get_untracked()) {
+    s.chart.indicator_docs_open.set(false);
+    return KeyResult::Consumed;
+  }
   if (s.nav.tag_picker_target.get_untracked()) {
     s.nav.tag_picker_target.set(std::nullopt);
     return KeyResult::Consumed;

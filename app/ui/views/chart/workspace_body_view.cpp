@@ -10,6 +10,7 @@
 #include "app/logic/chart_shell/inspector_effects.h"
 #include "app/logic/chart_shell/range_panel.h"
 #include "app/logic/chart_shell/workspace_body.h"
+#include "app/logic/config/config.h"
 #include "app/logic/theme/text_styles.h"
 #include "app/logic/ui_context/ui_context.h"
 #include "app/logic/views/chart/inspector.h"
@@ -19,6 +20,7 @@
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/toolkit/view.h"
 #include "app/ui/views/chart/brush_view.h"
+#include "app/ui/views/chart/inspector/indicator_picker_view.h"
 #include "app/ui/views/chart/inspector_panel_view.h"
 #include "app/ui/views/chart/ribbon_view.h"
 
@@ -132,6 +134,7 @@ QWidget* workspace_body(const WorkspaceBodyContext& c) {
   reactive::Signal<app::ribbon::SharedRibbonData> ribbon;
   reactive::Signal<std::optional<app::ribbon::HoverGroup>> hovered;
   [[maybe_unused]] reactive::Signal<cs::NoteRange> note_range;  // the Events tab's note rows take it
+  inspector::PickerArgs picker;
   body->scope().run([&] {
     docked = create_signal(!c.narrow.get_untracked());
     toolkit::derive<bool>(body, docked, [narrow = c.narrow] { return !narrow.get(); });
@@ -168,6 +171,28 @@ QWidget* workspace_body(const WorkspaceBodyContext& c) {
     sync.holding_rows = s.portfolio.holding_rows;
     sync.symbols = create_signal(std::vector<std::string>());
     sync.indicators = create_signal(std::vector<core::IndicatorInstance>());
+    // The indicator picker's inputs: the working list above, the selected pane's symbols
+    // and the configured benchmark.
+    picker.inspector_open = page.inspector_open;
+    picker.pane_indicators = sync.indicators;
+    picker.documentation_kind = s.chart.documentation_kind;
+    picker.multi_symbol_pane = create_signal(false);
+    toolkit::derive<bool>(body, picker.multi_symbol_pane, [page] {
+      const size_t primary = page.selection.get().primary;
+      return page.workspace.with(
+                 [&](const auto& ws) { return cs::selected_pane_symbol_count(ws, primary); }) > 1;
+    });
+    picker.companion_labels = create_signal(std::vector<std::string>());
+    toolkit::derive<std::vector<std::string>>(body, picker.companion_labels, [page, s] {
+      const size_t primary = page.selection.get().primary;
+      const auto securities = s.portfolio.securities.get();
+      return page.workspace.with(
+          [&](const auto& ws) { return cs::companion_symbols(ws, primary, securities); });
+    });
+    picker.benchmark_symbol = create_signal(std::string());
+    toolkit::derive<std::string>(body, picker.benchmark_symbol, [config = page.config] {
+      return config.with([](const auto& layers) { return app::config::benchmark_symbol(layers); });
+    });
     sync.set_indicators = c.callbacks.set_indicators;
     sync.history = page.price_history;
     sync.events = page.events;
@@ -224,9 +249,10 @@ QWidget* workspace_body(const WorkspaceBodyContext& c) {
   // The inspector: the three tabs' contents until their own land.
   std::vector<inspector::InspectorTabSpec> tabs;
   tabs.push_back({"Indicators",
-                  [title](reactive::Signal<bool>) {
-                    return d::tab_placeholder(title, "Indicators of this pane show here.",
-                                              "inspector-indicators");
+                  [picker](reactive::Signal<bool>) {
+                    QWidget* tab = inspector::indicator_picker(picker);
+                    tab->setObjectName(QStringLiteral("inspector-indicators"));
+                    return tab;
                   },
                   state::InspectorTab::Indicators});
   tabs.push_back({"Events",

@@ -147,7 +147,7 @@ void install_slots(QWidget* window, const state::AppState& s, const logic::Onboa
 
 OverlayLayers install_overlay_layers(QWidget* window, logic::OnboardingContext c,
                                      std::function<logic::OpenSurfaces()> surfaces,
-                                     std::shared_ptr<animation::Scheduler> scheduler) {
+                                     std::shared_ptr<app::animation::Scheduler> scheduler) {
   using namespace overlay_view_detail;
   OverlayLayers out;
   out.context = c;

@@ -37,7 +37,7 @@ void install_slots(QWidget* window, const state::AppState& s, const logic::Onboa
 // The seven layers over `window` and the overlay's effects, in the current scope.
 OverlayLayers install_overlay_layers(QWidget* window, logic::OnboardingContext c,
                                      std::function<logic::OpenSurfaces()> surfaces,
-                                     std::shared_ptr<animation::Scheduler> scheduler);
+                                     std::shared_ptr<app::animation::Scheduler> scheduler);
 
 // The page's card; an empty view for no page.
 QWidget* page_body(const logic::OnboardingContext& c, logic::OnboardingPage page);

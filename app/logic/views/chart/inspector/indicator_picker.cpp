@@ -176,6 +176,8 @@ theme::StyleRecord row_title_style() {
   s.font_size = 12;
   s.color = theme::color(T::TextPrimary);
   s.flex_grow = 1;
+  // Shrinks before the row's controls do.
+  s.min_width = Length::px(0);
   s.text_overflow = theme::TextOverflow::Ellipsis;
   return s;
 }
