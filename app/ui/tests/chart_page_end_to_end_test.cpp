@@ -360,7 +360,9 @@ TEST(ChartPageEndToEnd, AnIndicatorFromTheInspectorAndItsDocumentation) {
                                  QStringLiteral("Relative Strength Index (RSI)")));
             // The info button adds nothing.
             EXPECT_EQ(shown_workspace(s)->panes[0].indicators.size(), 1u);
-            QTest::keyClick(&window, Qt::Key_Escape);
+            // Escape where the keyboard is: the filter still holds the focus.
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : &window, Qt::Key_Escape);
             ASSERT_TRUE(
                 app.wait_until([&] { return !shown_child(window, QStringLiteral("indicator-docs-card")); }));
             EXPECT_FALSE(s.chart.indicator_docs_open.get_untracked());

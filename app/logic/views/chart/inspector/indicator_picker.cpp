@@ -112,6 +112,8 @@ theme::StyleRecord picker_lists_style() {
   s.row_gap = 4;
   s.column_gap = 4;
   s.padding.bottom = 16.0;
+  // Clear of the scroll bar, which is drawn over the content.
+  s.padding.right = 10.0;
   return s;
 }
 
