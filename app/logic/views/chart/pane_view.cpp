@@ -11,6 +11,7 @@
 #include "app/logic/theme/store.h"
 #include "app/logic/theme/text_styles.h"
 #include "app/logic/views/chart/chart_dates.h"
+#include "app/logic/views/chart/chart_pane.h"
 #include "core/config/readers.h"
 #include "reactive/reactive.h"
 
@@ -649,8 +650,6 @@ PaneViewState make_pane_view(const chart::ChartPageState& page, PaneBodyInputs b
   v.drawing = make_drawing_interaction();
   body.pane_index = pane_index;
   body.workspace = page.workspace;
-  body.preview_drawing = v.drawing.preview;
-  body.drawing_edits = v.drawing.drawing_edits;
   body.scheduler = deps.scheduler;
   if (deps.clock) body.clock = deps.clock;
 
@@ -688,6 +687,8 @@ PaneViewState make_pane_view(const chart::ChartPageState& page, PaneBodyInputs b
   v.pane_indicators = create_signal(pane_list_at(workspace, pane_index));
   v.wheel_used = create_signal(false);
   v.wheel_started_unzoomed = create_signal(false);
+  v.overlay = drawing_overlay::make_overlay_signals();
+  v.gesture = drawing_tools::make_gesture();
   v.body = std::move(body);
   v.settle =
       RangeSettle{v.body.interaction, v.pane_range,   pane_index,
@@ -720,8 +721,19 @@ PaneViewState make_pane_view(const chart::ChartPageState& page, PaneBodyInputs b
 
   // The body, and its specs as the chart views take them.
   install_pane_body(v.body);
-  create_effect([spec = b.spec, out = v.shared_spec] {
-    out.set(std::make_shared<const charts::ChartSpec>(spec.get()));
+  // The chart draws the stored drawings in their dragged form, the pane's selection and a
+  // tool's preview over the body's spec; a drag rebuilds none of the body.
+  create_effect([spec = b.spec, out = v.shared_spec, ov = v.overlay, g = v.gesture,
+                 selected = page.selected_drawings, id = page.current_workspace_id, pane_index] {
+    charts::ChartSpec s = spec.get();
+    std::set<core::DrawingId> ids = ov.selected.get();
+    if (const auto ws = id.try_get().value_or(std::nullopt); ws && selected.is_alive())
+      ids = selected.with([&](const state::DrawingSelection& map) {
+        auto it = map.find({*ws, pane_index});
+        return it == map.end() ? std::set<core::DrawingId>{} : it->second;
+      });
+    drawing_overlay::patch_spec(s, ov.drag_preview.get(), ids, g.preview.get());
+    out.set(std::make_shared<const charts::ChartSpec>(std::move(s)));
   });
   for (size_t k = 0; k < kSubPaneSlots; ++k)
     create_effect([spec = b.sub_panes[k].spec, out = v.sub_specs[k]] {
@@ -740,9 +752,10 @@ PaneViewState make_pane_view(const chart::ChartPageState& page, PaneBodyInputs b
     if (std::exchange(*first, false)) return;
     reactive::untrack(clear_hover);
   });
-  create_effect([tool = page.active_tool, clear_hover, hit = v.overlay_hit_test] {
+  create_effect([tool = page.active_tool, clear_hover, hit = v.overlay_hit_test, g = v.gesture] {
     const uint8_t t = tool.get();
     set_if_changed(hit, t == 0);
+    reactive::untrack([&] { drawing_tools::clear_gesture(g); });
     if (t != 0) reactive::untrack(clear_hover);
   });
 
@@ -853,6 +866,71 @@ PaneViewState make_pane_view(const chart::ChartPageState& page, PaneBodyInputs b
     });
   }
   return v;
+}
+
+// --- the drawing overlay and the drawing tools over one pane ---------------------------------
+
+std::vector<core::Instant> pane_bar_instants(const PaneViewState& v) {
+  const PaneBodyInputs& b = v.body;
+  if (!b.history.is_alive() || !b.securities.is_alive()) return {};
+  const std::vector<BarTime> times = b.history.with_untracked([&](const state::SeriesCache& cache) {
+    return b.securities.with_untracked([&](const std::vector<core::Security>& securities) {
+      return pane_bar_times(b.workspace, v.pane_index, cache, securities);
+    });
+  });
+  std::vector<core::Instant> out;
+  out.reserve(times.size());
+  for (const BarTime& t : times)
+    out.push_back(core::Instant(std::chrono::sys_days(t.date)) + std::chrono::seconds(t.seconds_of_day));
+  return out;
+}
+
+drawing_overlay::Overlay pane_overlay(const PaneViewState& v, const workspace::Context& page,
+                                      state::Signal<std::vector<state::ContextMenuItem>> menu_items,
+                                      state::Signal<std::optional<state::WindowPoint>> menu_position,
+                                      std::function<void(const std::string&)> open_note) {
+  drawing_overlay::Overlay o;
+  o.pane_index = v.pane_index;
+  o.page = page;
+  o.transform = v.plot_frame;
+  o.hover_x = v.hover_x;
+  o.hover_y = v.hover_y;
+  o.spec = v.shared_spec;
+  o.menu_items = menu_items;
+  o.menu_position = menu_position;
+  o.bar_times = [v] { return pane_bar_instants(v); };
+  o.open_note = std::move(open_note);
+  o.s = v.overlay;
+  return o;
+}
+
+drawing_tools::CreationInputs pane_creation(const PaneViewState& v, const workspace::Context& page) {
+  drawing_tools::CreationInputs in;
+  in.pane_index = v.pane_index;
+  in.tool = page.page.active_tool;
+  in.selection = page.page.selection;
+  in.transform = v.plot_frame;
+  in.config = page.page.config;
+  in.colour = page.page.drawing_color;
+  in.text_entry = v.drawing.text_entry;
+  in.text_size = v.body.settings.is_alive() ? v.body.settings.get_untracked().drawing_text_size : 12.0;
+  in.bar_times = [v] { return pane_bar_instants(v); };
+  in.symbol = [ws = page.page.workspace, i = v.pane_index] {
+    return pane_ticker(ws, i).value_or(std::string());
+  };
+  in.append = [page, i = v.pane_index](const core::Drawing& d) {
+    auto list = page.page.open_workspaces.with_untracked([&](const workspace::WorkspaceMap& map) {
+      const auto id = page.page.current_workspace_id.get_untracked();
+      auto it = id ? map.find(*id) : map.end();
+      if (it == map.end() || i >= it->second.panes.size()) return std::optional<std::vector<core::Drawing>>();
+      return std::optional(it->second.panes[i].drawings);
+    });
+    if (!list) return;
+    list->push_back(d);
+    workspace::commit_pane_drawings(page, i, std::move(*list));
+  };
+  in.gesture = v.gesture;
+  return in;
 }
 
 }  // namespace vek::app::chart_pane

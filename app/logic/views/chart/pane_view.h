@@ -18,6 +18,8 @@
 
 #include "app/logic/charts/line_chart.h"
 #include "app/logic/charts/scene.h"
+#include "app/logic/views/chart/drawing_overlay.h"
+#include "app/logic/views/chart/drawing_tools.h"
 #include "app/logic/views/chart/page_state.h"
 #include "app/logic/views/chart/pane_body.h"
 
@@ -295,6 +297,9 @@ struct PaneViewState {
   state::Signal<bool> wheel_started_unzoomed;
   RangeSettle settle;
   std::shared_ptr<const int> callback_owner;
+  // The drawing overlay's transient state and a drawing tool's gesture under way.
+  drawing_overlay::OverlaySignals overlay;
+  drawing_tools::Gesture gesture;
 };
 
 struct PaneViewDeps {
@@ -309,5 +314,17 @@ struct PaneViewDeps {
 // range notices and commits, legend change and overflow, the readout and its callback entry.
 PaneViewState make_pane_view(const chart::ChartPageState& page, PaneBodyInputs body, size_t pane_index,
                              size_t pane_count, const PaneViewDeps& deps);
+
+// --- the drawing overlay and the drawing tools over one pane ---------------------------------
+
+// The times of the pane's primary series' cached points.
+std::vector<core::Instant> pane_bar_instants(const PaneViewState& v);
+// The overlay over the pane's plot, its chart spec and hover, working over `page`.
+drawing_overlay::Overlay pane_overlay(const PaneViewState& v, const workspace::Context& page,
+                                      state::Signal<std::vector<state::ContextMenuItem>> menu_items,
+                                      state::Signal<std::optional<state::WindowPoint>> menu_position,
+                                      std::function<void(const std::string&)> open_note);
+// The drawing tools' clicks in this pane; a finished drawing is committed to it.
+drawing_tools::CreationInputs pane_creation(const PaneViewState& v, const workspace::Context& page);
 
 }  // namespace vek::app::chart_pane
