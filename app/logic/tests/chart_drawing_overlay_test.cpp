@@ -120,8 +120,10 @@ TEST(DrawingTools, ConstructorsByTool) {
   EXPECT_EQ(drawing_tools::two_point_drawing(Tool::Channel, a, b, {}, style)->width, core::Decimal(20));
   EXPECT_EQ(drawing_tools::two_point_drawing(Tool::Fib, a, b, {core::dec("0.5")}, style)->levels.size(), 1u);
   EXPECT_FALSE(drawing_tools::two_point_drawing(Tool::Horizontal, a, b, {}, style));
-  EXPECT_EQ(drawing_tools::one_point_drawing(Tool::Horizontal, a, std::nullopt, style, 12.5)->y, core::dec("12.5"));
-  EXPECT_EQ(drawing_tools::one_point_drawing(Tool::Horizontal, a, std::nullopt, style, NAN)->y, core::Decimal());
+  EXPECT_EQ(drawing_tools::one_point_drawing(Tool::Horizontal, a, std::nullopt, style, 12.5)->y,
+            core::dec("12.5"));
+  EXPECT_EQ(drawing_tools::one_point_drawing(Tool::Horizontal, a, std::nullopt, style, NAN)->y,
+            core::Decimal());
   EXPECT_EQ(drawing_tools::one_point_drawing(Tool::Text, a, std::nullopt, style, 0)->content, "");
   EXPECT_FALSE(drawing_tools::one_point_drawing(Tool::Fib, a, std::nullopt, style, 0));
   // Fresh ids every time.
@@ -132,8 +134,8 @@ TEST(DrawingTools, ConstructorsByTool) {
 TEST(DrawingTools, HitTest) {
   auto hidden = rect_px("hidden", 180, 180, 220, 220);
   hidden.hidden = true;
-  const std::vector<core::Drawing> list{rect_px("large", 50, 50, 350, 350), rect_px("small", 150, 150, 250, 250),
-                                        hidden};
+  const std::vector<core::Drawing> list{rect_px("large", 50, 50, 350, 350),
+                                        rect_px("small", 150, 150, 250, 250), hidden};
   EXPECT_EQ(drawing_tools::hit_test(square(), list, 200, 200), did("small"));
   EXPECT_EQ(drawing_tools::hit_test(square(), list, 100, 100), did("large"));
   // 6 px outside the box still hits, 7 px does not.
@@ -162,6 +164,7 @@ class OverlayTest : public testing::ChartWorkspaceTest {
       o.spec = reactive::create_signal(std::shared_ptr<const charts::ChartSpec>());
       o.menu_items = reactive::create_signal(std::vector<state::ContextMenuItem>());
       o.menu_position = reactive::create_signal(std::optional<state::WindowPoint>());
+      o.hovered_drawing = reactive::create_signal(std::optional<size_t>());
       o.bar_times = [this] { return bars; };
       o.open_note = [this](const std::string& id) { opened.push_back(id); };
       o.s = drawing_overlay::make_overlay_signals();
@@ -199,7 +202,9 @@ class OverlayTest : public testing::ChartWorkspaceTest {
     ADD_FAILURE() << id;
     return list.front();
   }
-  void set_spec(charts::ChartSpec spec) { o.spec.set(std::make_shared<const charts::ChartSpec>(std::move(spec))); }
+  void set_spec(charts::ChartSpec spec) {
+    o.spec.set(std::make_shared<const charts::ChartSpec>(std::move(spec)));
+  }
 
   drawing_overlay::Overlay o;
   drawing_tools::CreationInputs creation;
@@ -327,6 +332,10 @@ TEST_F(OverlayTest, MultiSelectionMovesTogetherExceptLocked) {
 
 TEST_F(OverlayTest, DragBackCommitsUnchangedAndShortPressCommitsNothing) {
   put_drawings({trend_px("a", 100, 100, 200, 200)});
+  drawing_overlay::move(o, at(150, 150));
+  EXPECT_EQ(o.hovered_drawing.get_untracked(), 0u);
+  drawing_overlay::move(o, at(300, 20));
+  EXPECT_FALSE(o.hovered_drawing.get_untracked());
   drawing_overlay::press(o, at(150, 150));
   drawing_overlay::move(o, at(152, 150));  // under 3 px
   drawing_overlay::release(o, at(152, 150));
@@ -606,16 +615,18 @@ void choose(const std::vector<state::ContextMenuItem>& items, const std::string&
 }
 
 TEST_F(OverlayTest, MenuOnAnUnselectedDrawingSelectsItAlone) {
-  put_drawings({trend_px("a", 10, 10, 60, 60), trend_px("b", 100, 100, 150, 150), trend_px("c", 300, 300, 350, 350)});
+  put_drawings(
+      {trend_px("a", 10, 10, 60, 60), trend_px("b", 100, 100, 150, 150), trend_px("c", 300, 300, 350, 350)});
   select({did("a"), did("c")});
   PointerEvent e = at(125, 125, 1);
   e.origin = {1000, 50};
   EXPECT_EQ(drawing_overlay::press(o, e), EventFlow::Stop);
   EXPECT_EQ(sel(), std::set{did("b")});
   EXPECT_EQ(o.menu_position.get_untracked(), (state::WindowPoint{1125, 175}));
-  EXPECT_EQ(labels(o.menu_items.get_untracked()),
-            (std::vector<std::string>{"Lock", "Color: Blue", "Color: Red", "Color: Green", "Color: Amber",
-                                      "Color: Purple", "Color: White", "Color: Default", "Duplicate", "Delete"}));
+  EXPECT_EQ(
+      labels(o.menu_items.get_untracked()),
+      (std::vector<std::string>{"Lock", "Color: Blue", "Color: Red", "Color: Green", "Color: Amber",
+                                "Color: Purple", "Color: White", "Color: Default", "Duplicate", "Delete"}));
   choose(o.menu_items.get_untracked(), "Color: Red");
   EXPECT_EQ(find(pane(0).drawings, "b").style.color, "#EF4444");
   choose(o.menu_items.get_untracked(), "Color: Default");
@@ -675,8 +686,10 @@ TEST(DrawingOverlayPaint, BandAndRectangle) {
   EXPECT_EQ(with_alpha(drawing_overlay::scaled_alpha({1, 2, 3, 255}, 0.12)), 31);
   EXPECT_EQ(with_alpha(drawing_overlay::scaled_alpha({1, 2, 3, 25}, 0.06)), 2);  // 1.5 rounds up
 
-  const auto down = drawing_overlay::paint(std::nullopt, drawing_overlay::Marquee{10, 20, 110, 220}, std::nullopt, look);
-  const auto up = drawing_overlay::paint(std::nullopt, drawing_overlay::Marquee{110, 220, 10, 20}, std::nullopt, look);
+  const auto down =
+      drawing_overlay::paint(std::nullopt, drawing_overlay::Marquee{10, 20, 110, 220}, std::nullopt, look);
+  const auto up =
+      drawing_overlay::paint(std::nullopt, drawing_overlay::Marquee{110, 220, 10, 20}, std::nullopt, look);
   ASSERT_EQ(down.size(), 2u);  // painted without a plot too
   const auto& fd = std::get<charts::FillRect>(down[0]);
   const auto& fu = std::get<charts::FillRect>(up[0]);
@@ -691,7 +704,8 @@ TEST(DrawingOverlayPaint, BandAndRectangle) {
 
 TEST_F(OverlayTest, SelectionIsRememberedPerWorkspaceAndPane) {
   select({did("x")});
-  EXPECT_EQ(ctx.page.selected_drawings.get_untracked().at({core::WorkspaceId("ws-1"), 0}), std::set{did("x")});
+  EXPECT_EQ(ctx.page.selected_drawings.get_untracked().at({core::WorkspaceId("ws-1"), 0}),
+            std::set{did("x")});
   select({});
   EXPECT_TRUE(ctx.page.selected_drawings.get_untracked().empty());
   // Without a workspace only the overlay's own set changes.

@@ -386,5 +386,9 @@ void peers_sheet(toolkit::View& page);
 // The Indicators tab on fixtures: empty, three active with an open editor and its error, a
 // refused duplicate, a two-symbol pane, filters, a correlation row, narrow; two documentation cards.
 void indicator_picker_sheet(toolkit::View& page);
+// The chart pane's drawing overlay: every drawing kind with handles, a multi-selection with a
+// locked drawing under a selection rectangle, a channel's preview with a note band, a hovered
+// trade pin, and the drawing menu of an unlocked and of a locked drawing.
+void drawing_overlay_sheet(toolkit::View& page);
 
 }  // namespace vek::app::ui::gallery

@@ -181,6 +181,7 @@ const std::vector<Sheet>& sheets() {
       {"peers", QSize(1120, 4160), peers_sheet},
       {"security-drawer", QSize(1540, 2240), security_drawer_sheet},
       {"indicator-picker", QSize(2640, 2200), indicator_picker_sheet},
+      {"drawing-overlay", QSize(1240, 1400), drawing_overlay_sheet},
   };
   return all;
 }

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QTest>
 #include <chrono>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@
 #include "app/ui/main_window.h"
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/chart/brush_view.h"
+#include "app/ui/views/chart/drawing_overlay_view.h"
+#include "core/chart/drawing.h"
 #include "data/repo/prices.h"
 #include "data/repo/repository.h"
 #include "data/repo/securities.h"
@@ -368,6 +371,149 @@ TEST(ChartPageEndToEnd, AnIndicatorFromTheInspectorAndItsDocumentation) {
             EXPECT_FALSE(s.chart.indicator_docs_open.get_untracked());
           })
           .clean());
+}
+
+// The shown pane overlay once its plot is laid out over loaded data.
+ui::chart::DrawingOverlay* ready_overlay(QWidget& window) {
+  for (auto* o : window.findChildren<ui::chart::DrawingOverlay*>(QStringLiteral("pane-drawings"))) {
+    if (!o->isVisible()) continue;
+    const auto& ov = o->overlay();
+    const auto spec = ov.spec.get_untracked();
+    if (ov.transform.get_untracked() && spec && !spec->series.empty() && spec->series[0].points &&
+        spec->series[0].points->size() > 20)
+      return o;
+  }
+  return nullptr;
+}
+
+// The stored drawing rows of a workspace: id to payload.
+std::map<std::string, std::string> stored_drawings(data::SqliteRepository& repo,
+                                                   const std::string& workspace) {
+  std::map<std::string, std::string> out;
+  auto conn = repo.connection();
+  if (!conn) return out;
+  auto rows = (*conn)->query("SELECT id, payload FROM drawings WHERE workspace_id = ?",
+                             {data::sql::Value(workspace)});
+  if (!rows) return out;
+  for (const auto& r : *rows)
+    out[r.get<std::string>("id").value_or("")] = r.get<std::string>("payload").value_or("");
+  return out;
+}
+
+TEST(ChartPageEndToEnd, TrendLineDrawnMovedAndDuplicatedComesBackAfterARestart) {
+  Harness harness(Seed::M);
+  std::string ticker;
+  ASSERT_TRUE(harness.with_repository([&](data::SqliteRepository& repo) {
+    const auto securities = data::repo::list_securities(repo);
+    ASSERT_TRUE(securities.ok());
+    for (const core::Security& sec : *securities)
+      if (sec.ticker && sec.kind == core::SecurityKind::Held) {
+        ticker = *sec.ticker;
+        break;
+      }
+  }));
+  ASSERT_FALSE(ticker.empty());
+  std::optional<core::WorkspaceId> workspace;
+  std::vector<core::Drawing> drawn;
+  EXPECT_TRUE(harness
+                  .run([&](Running& app) {
+                    ASSERT_TRUE(app.wait_for_startup());
+                    const state::AppState& s = app.state();
+                    app.open(state::View::Chart);
+                    QWidget& window = app.window();
+                    s.chart.symbol_request.set(ticker);
+                    ASSERT_TRUE(app.wait_until([&] {
+                      const auto ws = shown_workspace(s);
+                      return ws && ws->panes.size() == 1 && !ws->panes[0].symbols.empty() &&
+                             ws->panes[0].symbols[0].text == ticker && ready_overlay(window);
+                    }));
+                    workspace = s.chart.current_workspace.get_untracked();
+                    const auto pane_drawings = [&] {
+                      const auto ws = shown_workspace(s);
+                      return ws && !ws->panes.empty() ? ws->panes[0].drawings : std::vector<core::Drawing>{};
+                    };
+
+                    // The trend-line tool: two clicks on the chart.
+                    s.chart.drawing_tool.set(1);
+                    ASSERT_TRUE(app.wait_until([&] {
+                      auto* o = ready_overlay(window);
+                      return o && o->testAttribute(Qt::WA_TransparentForMouseEvents);
+                    }));
+                    auto* chart = ready_overlay(window)->parentWidget()->findChild<QWidget*>(
+                        QStringLiteral("pane-chart"));
+                    ASSERT_TRUE(chart);
+                    const auto t = *ready_overlay(window)->overlay().transform.get_untracked();
+                    const QPoint a(static_cast<int>(t.left + (t.right - t.left) * 0.3),
+                                   static_cast<int>(t.top + (t.bottom - t.top) * 0.4));
+                    const QPoint b(static_cast<int>(t.left + (t.right - t.left) * 0.6),
+                                   static_cast<int>(t.top + (t.bottom - t.top) * 0.6));
+                    QTest::mouseClick(chart, Qt::LeftButton, Qt::NoModifier, a);
+                    QTest::mouseClick(chart, Qt::LeftButton, Qt::NoModifier, b);
+                    ASSERT_TRUE(app.wait_until([&] { return pane_drawings().size() == 1; }));
+                    const core::Drawing created = pane_drawings()[0];
+                    EXPECT_EQ(created.kind, core::Drawing::Kind::TrendLine);
+
+                    // Back to the pointer: the line dragged 60 px to the right.
+                    s.chart.drawing_tool.set(0);
+                    ASSERT_TRUE(app.wait_until([&] {
+                      auto* o = ready_overlay(window);
+                      return o && !o->testAttribute(Qt::WA_TransparentForMouseEvents);
+                    }));
+                    auto* overlay = ready_overlay(window);
+                    const QPoint mid((a.x() + b.x()) / 2, (a.y() + b.y()) / 2);
+                    QTest::mousePress(overlay, Qt::LeftButton, Qt::NoModifier, mid);
+                    QTest::mouseMove(overlay, mid + QPoint(30, 0));
+                    QTest::mouseMove(overlay, mid + QPoint(60, 0));
+                    QTest::mouseRelease(overlay, Qt::LeftButton, Qt::NoModifier, mid + QPoint(60, 0));
+                    ASSERT_TRUE(app.wait_until([&] {
+                      return pane_drawings().size() == 1 && pane_drawings()[0].from.ts > created.from.ts;
+                    }));
+
+                    // Duplicate from the line's menu.
+                    overlay = ready_overlay(window);
+                    ASSERT_TRUE(overlay);
+                    QTest::mousePress(overlay, Qt::RightButton, Qt::NoModifier, mid + QPoint(60, 0));
+                    const auto duplicate_row = [&]() -> QWidget* {
+                      for (QWidget* row : window.findChildren<QWidget*>(QStringLiteral("context-menu-row"))) {
+                        if (!row->isVisible()) continue;
+                        for (TextLabel* l : row->findChildren<TextLabel*>())
+                          if (l->text() == QStringLiteral("Duplicate")) return row;
+                      }
+                      return nullptr;
+                    };
+                    ASSERT_TRUE(app.wait_until([&] { return duplicate_row(); }));
+                    QTest::mouseClick(duplicate_row(), Qt::LeftButton);
+                    ASSERT_TRUE(app.wait_until([&] { return pane_drawings().size() == 2; }));
+                    drawn = pane_drawings();
+                    EXPECT_NE(drawn[0].id, drawn[1].id);
+                    EXPECT_FALSE(drawn[1].locked);
+                    ASSERT_TRUE(app.wait_until(
+                        [&] { return stored_drawings(app.repository(), workspace->str()).size() == 2; }));
+                  })
+                  .clean());
+  ASSERT_TRUE(workspace);
+  ASSERT_EQ(drawn.size(), 2u);
+
+  EXPECT_TRUE(harness
+                  .run([&](Running& app) {
+                    ASSERT_TRUE(app.wait_for_startup());
+                    const state::AppState& s = app.state();
+                    const auto map = s.chart.workspaces.get_untracked();
+                    const auto it = map.find(*workspace);
+                    ASSERT_NE(it, map.end());
+                    ASSERT_EQ(it->second.panes.size(), 1u);
+                    const auto& back = it->second.panes[0].drawings;
+                    ASSERT_EQ(back.size(), 2u);
+                    for (size_t i = 0; i < 2; ++i)
+                      EXPECT_TRUE(core::drawing::drawings_equal(back[i], drawn[i])) << i;
+                    const auto rows = stored_drawings(app.repository(), workspace->str());
+                    ASSERT_EQ(rows.size(), 2u);
+                    for (const core::Drawing& d : drawn) {
+                      ASSERT_TRUE(rows.count(d.id.str())) << d.id.str();
+                      EXPECT_EQ(rows.at(d.id.str()), core::drawing::payload(d));
+                    }
+                  })
+                  .clean());
 }
 
 }  // namespace

@@ -9,7 +9,8 @@ namespace vek::app::drawing_menu {
 namespace {
 namespace drawing_menu_detail {
 
-state::ContextMenuItem item(std::string label, std::optional<std::string> icon, std::function<void()> action) {
+state::ContextMenuItem item(std::string label, std::optional<std::string> icon,
+                            std::function<void()> action) {
   state::ContextMenuItem i;
   i.label = std::move(label);
   i.icon = std::move(icon);
@@ -23,9 +24,11 @@ state::ContextMenuItem item(std::string label, std::optional<std::string> icon, 
 std::vector<state::ContextMenuItem> entries(const drawing_overlay::Overlay& o, bool locked) {
   using drawing_menu_detail::item;
   std::vector<state::ContextMenuItem> out;
-  out.push_back(item(locked ? "Unlock" : "Lock", std::nullopt, [o, target = !locked] { set_locked(o, target); }));
+  out.push_back(
+      item(locked ? "Unlock" : "Lock", std::nullopt, [o, target = !locked] { set_locked(o, target); }));
   for (const Colour& c : kColours)
-    out.push_back(item("Color: " + std::string(c.name), "\u25CF", [o, hex = c.hex] { choose_colour(o, hex); }));
+    out.push_back(
+        item("Color: " + std::string(c.name), "\u25CF", [o, hex = c.hex] { choose_colour(o, hex); }));
   out.push_back(item("Duplicate", std::nullopt, [o] { duplicate_selected(o); }));
   if (!locked) out.push_back(item("Delete", std::nullopt, [o] { delete_selected(o); }));
   return out;

@@ -60,11 +60,14 @@ core::Date today(const Overlay& o) {
 // The day under the pointer, the time snapped to a bar; today without one.
 core::Date day_at(const Overlay& o, const charts::ChartScale& t, double x, double y) {
   const auto bars = bars_of(o);
-  if (auto a = dt::anchor_at(charts::DrawingSnap::Bar, t, bars, pane_symbol(o), x, y)) return date_of(a->anchor.ts);
+  if (auto a = dt::anchor_at(charts::DrawingSnap::Bar, t, bars, pane_symbol(o), x, y))
+    return date_of(a->anchor.ts);
   return today(o);
 }
 
-void select_pane(const Overlay& o, bool shift) { chart_pane::pane_click_select(o.page.page.selection, o.pane_index, shift); }
+void select_pane(const Overlay& o, bool shift) {
+  chart_pane::pane_click_select(o.page.page.selection, o.pane_index, shift);
+}
 
 charts::DrawingDefaults defaults_of(const Overlay& o) {
   const auto& config = o.page.page.config;
@@ -110,8 +113,10 @@ std::optional<size_t> span_near(const charts::ChartScale& t, const charts::Chart
     if (pin.kind != charts::EventKind::Note || !pin.end_time) continue;
     const charts::ChartSeries* series = charts::event_pins::find_series(spec.series, pin);
     if (!series || !series->points || series->points->empty()) continue;
-    const double lo = std::max(static_cast<double>(std::min(pin.time, *pin.end_time)), series->points->front().x);
-    const double hi = std::min(static_cast<double>(std::max(pin.time, *pin.end_time)), series->points->back().x);
+    const double lo =
+        std::max(static_cast<double>(std::min(pin.time, *pin.end_time)), series->points->front().x);
+    const double hi =
+        std::min(static_cast<double>(std::max(pin.time, *pin.end_time)), series->points->back().x);
     if (lo > hi) continue;
     const double xa = dt::x_at(t, lo);
     const double xb = dt::x_at(t, hi);
@@ -125,7 +130,8 @@ std::optional<size_t> span_near(const charts::ChartScale& t, const charts::Chart
   return best;
 }
 
-std::optional<size_t> lane_near(const charts::ChartScale& t, const charts::ChartSpec& spec, double x, double y) {
+std::optional<size_t> lane_near(const charts::ChartScale& t, const charts::ChartSpec& spec, double x,
+                                double y) {
   if (y < t.top || y > t.bottom) return std::nullopt;
   std::optional<size_t> best;
   double best_d = kLaneRadius;
@@ -186,7 +192,8 @@ void drag_move(const Overlay& o, const charts::ChartScale& t, DragState d, doubl
   switch (d.mode) {
     case DragMode::Move: {
       const int64_t seconds = clamped_seconds(dt::time_at(t, x) - dt::time_at(t, d.press_x));
-      const core::Decimal dv = dt::decimal_of(dt::value_at(t, y) - dt::value_at(t, d.press_y)).value_or(core::Decimal());
+      const core::Decimal dv =
+          dt::decimal_of(dt::value_at(t, y) - dt::value_at(t, d.press_y)).value_or(core::Decimal());
       std::vector<core::Drawing> moved = d.drawings;
       for (core::Drawing& dr : moved) (void)core::drawing::shift(dr, seconds, dv);
       o.s.drag_preview.set(std::move(moved));
@@ -210,9 +217,7 @@ void drag_move(const Overlay& o, const charts::ChartScale& t, DragState d, doubl
       o.s.drag_preview.set(std::move(shaped));
       break;
     }
-    case DragMode::Marquee:
-      o.s.marquee.set(Marquee{d.press_x, d.press_y, x, y});
-      break;
+    case DragMode::Marquee: o.s.marquee.set(Marquee{d.press_x, d.press_y, x, y}); break;
   }
   o.s.drag.set(std::move(d));
 }
@@ -255,7 +260,6 @@ EventFlow note_range_release(const Overlay& o, const PointerEvent& e, std::pair<
   }
   o.s.note_range_start.set(std::nullopt);
   set_if_changed(o.s.note_range_band, std::optional<std::pair<double, double>>());
-  set_if_changed(o.s.active, false);
   const auto [sx, st] = start;
   if (std::abs(e.x - sx) < kBandMin) {
     open_note_form(o, day_at(o, *t, sx, e.y), std::nullopt);
@@ -299,8 +303,7 @@ OverlaySignals make_overlay_signals() {
           create_signal(std::optional<std::pair<double, double>>()),
           create_signal(std::optional<size_t>()),
           create_signal(std::optional<size_t>()),
-          create_signal(std::set<core::DrawingId>()),
-          create_signal(false)};
+          create_signal(std::set<core::DrawingId>())};
 }
 
 std::optional<core::WorkspaceId> workspace_id(const Overlay& o) {
@@ -355,7 +358,6 @@ void cancel_note_range(const Overlay& o) {
   reactive::batch([&] {
     o.s.note_range_start.set(std::nullopt);
     drawing_overlay_detail::set_if_changed(o.s.note_range_band, std::optional<std::pair<double, double>>());
-    drawing_overlay_detail::set_if_changed(o.s.active, false);
   });
 }
 
@@ -380,7 +382,8 @@ void open_note_form(const Overlay& o, core::Date date, std::optional<core::Date>
       p.inspector_open.set(true);
       inspector::persist_last_tab(p.config, o.page.config_folder, state::InspectorTab::Events);
     }
-    if (p.inspector_tab.is_alive()) drawing_overlay_detail::set_if_changed(p.inspector_tab, state::InspectorTab::Events);
+    if (p.inspector_tab.is_alive())
+      drawing_overlay_detail::set_if_changed(p.inspector_tab, state::InspectorTab::Events);
     if (p.pending_note.is_alive())
       p.pending_note.set(state::ChartNoteDraft{pane_link(o), {}, date, false, end});
   });
@@ -400,7 +403,8 @@ EventFlow press(const Overlay& o, const PointerEvent& e) {
     const auto a = drawing_tools::anchor_at(charts::DrawingSnap::Bar, *t, bars, d::pane_symbol(o), e.x, e.y);
     const auto now = o.page.clock ? o.page.clock->wall() : std::chrono::system_clock::now();
     const double seconds =
-        a ? static_cast<double>(std::chrono::floor<std::chrono::seconds>(a->anchor.ts).time_since_epoch().count())
+        a ? static_cast<double>(
+                std::chrono::floor<std::chrono::seconds>(a->anchor.ts).time_since_epoch().count())
           : static_cast<double>(std::chrono::floor<std::chrono::seconds>(now).time_since_epoch().count());
     o.s.note_range_start.set(std::pair(e.x, seconds));
     return EventFlow::Stop;
@@ -480,10 +484,18 @@ EventFlow move(const Overlay& o, const PointerEvent& e) {
     d::set_if_changed(o.s.note_range_band, band);
   }
   auto drag = o.s.drag.get_untracked();
-  if (t && !drag) d::hover_markers(o, *t, e.x, e.y);
+  if (t && !drag) {
+    d::hover_markers(o, *t, e.x, e.y);
+    if (o.hovered_drawing.is_alive()) {
+      const std::vector<core::Drawing> drawings = pane_drawings(o);
+      std::optional<size_t> index;
+      if (const auto hit = drawing_tools::hit_test(*t, drawings, e.x, e.y))
+        for (size_t i = 0; i < drawings.size(); ++i)
+          if (drawings[i].id == *hit) index = i;
+      set_index_if_changed(o.hovered_drawing, index);
+    }
+  }
   if (t && drag) d::drag_move(o, *t, std::move(*drag), e.x, e.y);
-  const auto now = o.s.drag.get_untracked();
-  d::set_if_changed(o.s.active, (now && now->moved) || o.s.note_range_band.get_untracked().has_value());
   return EventFlow::Continue;
 }
 
@@ -503,7 +515,6 @@ EventFlow release(const Overlay& o, const PointerEvent& e) {
     d::set_if_changed(o.s.marquee, std::optional<Marquee>());
     d::set_if_changed(o.s.drag_preview, std::optional<std::vector<core::Drawing>>());
     if (drag) o.s.drag.set(std::nullopt);
-    d::set_if_changed(o.s.active, false);
   });
   return EventFlow::Continue;
 }
@@ -514,6 +525,7 @@ EventFlow leave(const Overlay& o) {
   d::set_if_changed(o.hover_y, std::optional<double>());
   set_index_if_changed(o.s.hovered_pin, std::nullopt);
   set_index_if_changed(o.s.hovered_lane_marker, std::nullopt);
+  if (o.hovered_drawing.is_alive()) set_index_if_changed(o.hovered_drawing, std::nullopt);
   cancel_note_range(o);
   return EventFlow::Continue;
 }
@@ -530,20 +542,23 @@ core::theme::Color scaled_alpha(core::theme::Color c, double factor) {
   return c;
 }
 
-charts::Scene paint(const std::optional<std::pair<double, double>>& band, const std::optional<Marquee>& marquee,
-                    const std::optional<charts::ChartScale>& transform, const charts::ChartLook& look) {
+charts::Scene paint(const std::optional<std::pair<double, double>>& band,
+                    const std::optional<Marquee>& marquee, const std::optional<charts::ChartScale>& transform,
+                    const charts::ChartLook& look) {
   charts::Scene scene;
   if (band && transform) {
     const auto [a, b] = *band;
     const charts::Color fill = scaled_alpha(charts::token_color(look, charts::ThemeToken::EventNote), 0.06);
-    scene.push_back(charts::FillRect{{std::min(a, b), transform->top, std::max(a, b), transform->bottom}, fill});
+    scene.push_back(
+        charts::FillRect{{std::min(a, b), transform->top, std::max(a, b), transform->bottom}, fill});
   }
   if (marquee) {
     const double x0 = std::min(marquee->x0, marquee->x1), x1 = std::max(marquee->x0, marquee->x1);
     const double y0 = std::min(marquee->y0, marquee->y1), y1 = std::max(marquee->y0, marquee->y1);
     const charts::Color focus = charts::token_color(look, charts::ThemeToken::BorderFocus);
     scene.push_back(charts::FillRect{{x0, y0, x1, y1}, scaled_alpha(focus, 0.12)});
-    scene.push_back(charts::StrokePath{{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, focus, 1.0, {4, 3}, true, true});
+    scene.push_back(
+        charts::StrokePath{{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, focus, 1.0, {4, 3}, true, true});
   }
   return scene;
 }

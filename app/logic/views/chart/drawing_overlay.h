@@ -56,10 +56,9 @@ struct OverlaySignals {
   state::Signal<std::optional<Readout>> cursor_readout;
   state::Signal<std::optional<std::pair<double, double>>> note_range_start;  // press x, seconds
   state::Signal<std::optional<std::pair<double, double>>> note_range_band;   // start x, current x
-  state::Signal<std::optional<size_t>> hovered_pin;          // into the spec's pins
-  state::Signal<std::optional<size_t>> hovered_lane_marker;  // into the spec's event lines
-  state::Signal<std::set<core::DrawingId>> selected;         // the current set, with or without a workspace
-  state::Signal<bool> active;  // the overlay holds the pointer (a drag that moved, a band)
+  state::Signal<std::optional<size_t>> hovered_pin;                          // into the spec's pins
+  state::Signal<std::optional<size_t>> hovered_lane_marker;                  // into the spec's event lines
+  state::Signal<std::set<core::DrawingId>> selected;  // the current set, with or without a workspace
 };
 OverlaySignals make_overlay_signals();
 
@@ -73,6 +72,9 @@ struct Overlay {
   state::Signal<std::shared_ptr<const charts::ChartSpec>> spec;
   state::Signal<std::vector<state::ContextMenuItem>> menu_items;
   state::Signal<std::optional<state::WindowPoint>> menu_position;
+  // The drawing under the pointer (its index in the pane), while no drag is under way; the
+  // crosshair's value box gives way to it. Optional.
+  state::Signal<std::optional<size_t>> hovered_drawing;
   std::function<std::vector<core::Instant>()> bar_times;  // the pane's first series; empty: none
   std::function<void(const std::string&)> open_note;      // a note's id, on the Notes page
   OverlaySignals s;
@@ -125,8 +127,9 @@ core::NoteLinkTarget pane_link(const Overlay& o);
 // A theme colour's alpha times `factor`, rounded half away from zero, at most 255.
 core::theme::Color scaled_alpha(core::theme::Color c, double factor);
 // The date-range band (only with a plot) and the selection rectangle, in that order.
-charts::Scene paint(const std::optional<std::pair<double, double>>& band, const std::optional<Marquee>& marquee,
-                    const std::optional<charts::ChartScale>& transform, const charts::ChartLook& look);
+charts::Scene paint(const std::optional<std::pair<double, double>>& band,
+                    const std::optional<Marquee>& marquee, const std::optional<charts::ChartScale>& transform,
+                    const charts::ChartLook& look);
 
 // The spec the chart draws: the stored drawings with the dragged ones in their dragged form,
 // the selection's ids, and a tool's preview.

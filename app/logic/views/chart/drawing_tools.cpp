@@ -22,7 +22,8 @@ core::Drawing blank(core::Drawing::Kind kind, const core::DrawingStyle& style) {
   return d;
 }
 
-core::DrawingStyle style_of(const charts::DrawingDefaults& defaults, const std::optional<std::string>& colour) {
+core::DrawingStyle style_of(const charts::DrawingDefaults& defaults,
+                            const std::optional<std::string>& colour) {
   core::DrawingStyle s;
   s.color = colour ? colour : defaults.default_color;
   s.width = defaults.default_width;
@@ -161,8 +162,8 @@ std::optional<core::Drawing> two_point_drawing(Tool tool, const core::BarAnchor&
 }
 
 std::optional<core::Drawing> one_point_drawing(Tool tool, const core::BarAnchor& anchor,
-                                               std::optional<std::string> text, const core::DrawingStyle& style,
-                                               double price) {
+                                               std::optional<std::string> text,
+                                               const core::DrawingStyle& style, double price) {
   using K = core::Drawing::Kind;
   switch (tool) {
     case Tool::Horizontal: {
@@ -245,7 +246,8 @@ void clear_gesture(const Gesture& g) {
 bool draw_pointer_down(const CreationInputs& in, double x, double y) {
   namespace d = drawing_tools_detail;
   const auto tool = static_cast<Tool>(in.tool.get_untracked());
-  if (tool == Tool::Cursor || static_cast<uint8_t>(tool) > static_cast<uint8_t>(Tool::Measurement)) return false;
+  if (tool == Tool::Cursor || static_cast<uint8_t>(tool) > static_cast<uint8_t>(Tool::Measurement))
+    return false;
   if (!d::focused(in)) return false;
   const auto step = d::prepare(in, x, y);
   if (!step) return false;

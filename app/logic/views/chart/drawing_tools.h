@@ -62,8 +62,8 @@ std::optional<core::Drawing> two_point_drawing(Tool tool, const core::BarAnchor&
                                                const core::DrawingStyle& style);
 // Horizontal (at `price`), Vertical and Text (empty text without one); none for the others.
 std::optional<core::Drawing> one_point_drawing(Tool tool, const core::BarAnchor& anchor,
-                                               std::optional<std::string> text, const core::DrawingStyle& style,
-                                               double price);
+                                               std::optional<std::string> text,
+                                               const core::DrawingStyle& style, double price);
 core::Drawing parallel_channel(const core::BarAnchor& first, const core::BarAnchor& second,
                                const core::Decimal& offset, const core::DrawingStyle& style);
 

@@ -898,6 +898,7 @@ drawing_overlay::Overlay pane_overlay(const PaneViewState& v, const workspace::C
   o.spec = v.shared_spec;
   o.menu_items = menu_items;
   o.menu_position = menu_position;
+  o.hovered_drawing = v.drawing.hovered_drawing;
   o.bar_times = [v] { return pane_bar_instants(v); };
   o.open_note = std::move(open_note);
   o.s = v.overlay;

@@ -13,6 +13,7 @@
 #include "app/logic/chart_shell/page_root.h"
 #include "app/logic/chart_shell/rails.h"
 #include "app/logic/components/popovers.h"
+#include "app/logic/main/window/key_handler.h"
 #include "app/logic/shell/context_menu.h"
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/text_styles.h"
@@ -513,7 +514,10 @@ QWidget* chart_page(const state::AppState& s, ChartPageDeps deps) {
   ctx.deps.on_range = p.callbacks.set_time_range;
   root->scope().run([&] { ctx.range_preview = create_signal(std::optional<std::pair<double, double>>()); });
   ctx.context_menu_position = s.overlays.context_menu_position;
+  ctx.context_menu_items = s.overlays.context_menu_items;
   ctx.drawings_changed = p.callbacks.commit_drawings;
+  ctx.workspace = p.context;
+  ctx.open_note = [s](const std::string& id) { app::main::open_note_in_notes(s, core::UserEventId(id)); };
   ctx.set_splits = p.callbacks.set_splits;
   ctx.add_symbol = d::add_symbol_action(s);
   ctx.open_workspace = d::open_workspace_action(s);

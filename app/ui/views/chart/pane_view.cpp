@@ -27,6 +27,7 @@
 #include "app/ui/toolkit/bindings.h"
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/toolkit/width_watch.h"
+#include "app/ui/views/chart/drawing_overlay_view.h"
 #include "app/ui/views/chart/legend_view.h"
 #include "app/ui/views/chart/pane_footer_view.h"
 #include "app/ui/views/chart/pane_splitter_view.h"
@@ -91,8 +92,13 @@ class LayerStack final : public QWidget {
 class PaneChart final : public charts::ChartArea {
  public:
   PaneChart(charts::SpecSignal spec, charts::ChartAreaSignals signals, cp::PaneViewState v,
-            reactive::Signal<uint8_t> tool, reactive::Signal<app::state::PaneSelection> selection)
-      : charts::ChartArea(spec, std::move(signals)), v_(std::move(v)), tool_(tool), selection_(selection) {}
+            reactive::Signal<uint8_t> tool, reactive::Signal<app::state::PaneSelection> selection,
+            app::drawing_tools::CreationInputs creation)
+      : charts::ChartArea(spec, std::move(signals)),
+        v_(std::move(v)),
+        tool_(tool),
+        selection_(selection),
+        creation_(std::move(creation)) {}
 
  protected:
   void resizeEvent(QResizeEvent* event) override {
@@ -103,6 +109,14 @@ class PaneChart final : public charts::ChartArea {
     press_.reset();
     const auto frame = v_.plot_frame.try_get().value_or(std::nullopt);
     const bool pointer_tool = !tool_.is_alive() || tool_.get_untracked() == 0;
+    // A drawing tool's click in the focused pane; elsewhere the frame selects the pane.
+    if (!pointer_tool && event->button() == Qt::LeftButton && reactive::untrack([&] {
+          return app::drawing_tools::draw_pointer_down(creation_, event->position().x(),
+                                                       event->position().y());
+        })) {
+      event->accept();
+      return;
+    }
     if (event->button() != Qt::LeftButton || !frame || !pointer_tool) {
       event->ignore();
       return;
@@ -111,6 +125,10 @@ class PaneChart final : public charts::ChartArea {
     event->accept();
   }
   void mouseMoveEvent(QMouseEvent* event) override {
+    if (tool_.is_alive() && tool_.get_untracked() != 0)
+      reactive::untrack([&] {
+        app::drawing_tools::draw_pointer_move(creation_, event->position().x(), event->position().y());
+      });
     if (press_ && (event->buttons() & Qt::LeftButton)) {
       const double x = event->position().x();
       const auto frame = v_.plot_frame.try_get().value_or(std::nullopt);
@@ -142,6 +160,7 @@ class PaneChart final : public charts::ChartArea {
   cp::PaneViewState v_;
   reactive::Signal<uint8_t> tool_;
   reactive::Signal<app::state::PaneSelection> selection_;
+  app::drawing_tools::CreationInputs creation_;
   std::optional<Press> press_;
   bool dragging_ = false;
 };
@@ -633,13 +652,38 @@ QWidget* pane_view(size_t pane_index, size_t pane_count, const app::chart::Chart
   signals.hover_sync = v.hover_y;
   signals.external_crosshair = true;  // the overlay paints it over the drawings
   signals.window = window;
-  auto* chart = new d::PaneChart(v.shared_spec, std::move(signals), v, page.active_tool, page.selection);
+  // The pin the drawing overlay finds under the pointer shows its details.
+  reactive::Signal<std::optional<app::charts::EventPin>> pin_hover;
+  frame->scope().run([&] {
+    pin_hover = reactive::create_signal(std::optional<app::charts::EventPin>());
+    toolkit::derive<std::optional<app::charts::EventPin>>(
+        frame, pin_hover, [index = v.overlay.hovered_pin, spec = v.shared_spec] {
+          const auto i = index.get();
+          const auto s = spec.get();
+          if (!i || !s || *i >= s->pins.size()) return std::optional<app::charts::EventPin>();
+          return std::optional(s->pins[*i]);
+        });
+  });
+  signals.hovered_pin = pin_hover;
+  const app::workspace::Context changes =
+      ctx.workspace
+          ? *ctx.workspace
+          : app::workspace::Context{page, {}, ctx.deps.clock, d::scheduler_of(ctx), std::nullopt, nullptr};
+  auto* chart = new d::PaneChart(v.shared_spec, std::move(signals), v, page.active_tool, page.selection,
+                                 cp::pane_creation(v, changes));
   chart->setObjectName(QStringLiteral("pane-chart"));
   plot->add_full(chart);
-  // The drawing overlay's place: it takes the pointer only while no drawing tool is active.
-  auto* drawings = new QWidget;
-  drawings->setObjectName(QStringLiteral("pane-drawings"));
-  drawings->setAttribute(Qt::WA_TransparentForMouseEvents);
+  // The drawing overlay: it takes the pointer only while no drawing tool is active.
+  reactive::Signal<std::vector<app::state::ContextMenuItem>> menu_items = ctx.context_menu_items;
+  reactive::Signal<std::optional<app::state::WindowPoint>> menu_position = ctx.context_menu_position;
+  frame->scope().run([&] {
+    if (!menu_items.is_alive())
+      menu_items = reactive::create_signal(std::vector<app::state::ContextMenuItem>());
+    if (!menu_position.is_alive())
+      menu_position = reactive::create_signal(std::optional<app::state::WindowPoint>());
+  });
+  auto* drawings = new DrawingOverlay(cp::pane_overlay(v, changes, menu_items, menu_position, ctx.open_note),
+                                      chart, v.overlay_hit_test);
   plot->add_full(drawings);
   plot->add_full(d::annotation_layer(v, page, ctx));
   plot->add_full(d::empty_layer(v, ctx));

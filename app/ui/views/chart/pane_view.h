@@ -14,6 +14,7 @@
 #include "app/logic/chart_shell/range_panel.h"
 #include "app/logic/views/chart/pane_menu.h"
 #include "app/logic/views/chart/pane_view.h"
+#include "app/logic/views/chart/workspace.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::ui::chart {
@@ -45,6 +46,11 @@ struct PaneViewContext {
   // The empty state's actions; empty: not offered.
   std::function<void()> add_symbol;
   std::function<void()> open_workspace;
+  // What the drawing overlay and the drawing tools commit through (the page root's, with its
+  // store hooks); none: one over the page alone, whose changes stay in memory.
+  std::optional<app::workspace::Context> workspace;
+  // Opens a note (its id) on the Notes page; empty: a note's pin opens nothing.
+  std::function<void(const std::string&)> open_note;
   // Counts every pane view built (tests and the gallery read it).
   std::shared_ptr<size_t> built = std::make_shared<size_t>(0);
 };
