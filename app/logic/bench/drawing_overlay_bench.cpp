@@ -100,8 +100,8 @@ void BM_DragStep20SelectedDrawings(benchmark::State& state) {
     dx = dx > 200 ? 5 : dx + 1;
     dov::move(w.o, at(x + dx, y));
   }
-  state.counters["dragged"] =
-      static_cast<double>(w.o.s.drag_preview.get_untracked() ? w.o.s.drag_preview.get_untracked()->size() : 0);
+  state.counters["dragged"] = static_cast<double>(
+      w.o.s.drag_preview.get_untracked() ? w.o.s.drag_preview.get_untracked()->size() : 0);
   dov::release(w.o, at(x + dx, y));
 }
 BENCHMARK(BM_DragStep20SelectedDrawings)->Unit(benchmark::kMicrosecond);

@@ -596,8 +596,12 @@ TEST(PaneViewOverlay, PaintsOnlyWithHoverAndFrameAndYieldsToDrawings) {
   in.selected_drawing.reset();
   in.hovered_drawing = 1;
   const size_t hovered = texts(chart_pane::paint_crosshair_overlay(in, &spec, look, measure));
+  in.hovered_drawing.reset();
+  in.pin_hovered = true;  // a pin's details take the box's place
+  const size_t pin = texts(chart_pane::paint_crosshair_overlay(in, &spec, look, measure));
   EXPECT_GT(with_box, selected);
   EXPECT_EQ(selected, hovered);
+  EXPECT_EQ(selected, pin);
   EXPECT_GE(selected, 1u);  // the price label stays
 }
 

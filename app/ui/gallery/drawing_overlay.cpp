@@ -53,7 +53,8 @@ std::pair<double, double> close_range(const std::string& ticker) {
 }
 
 core::Decimal price(double lo, double hi, double f) {
-  return core::Decimal::from_double_shortest(std::round((lo + (hi - lo) * f) * 100) / 100).value_or(core::Decimal());
+  return core::Decimal::from_double_shortest(std::round((lo + (hi - lo) * f) * 100) / 100)
+      .value_or(core::Decimal());
 }
 
 core::Drawing make(K kind, std::string id, int from_days, double f_from, int to_days, double f_to,
@@ -74,10 +75,14 @@ core::Drawing make(K kind, std::string id, int from_days, double f_from, int to_
 // Every kind over the ticker's last 150 days.
 std::vector<core::Drawing> every_kind(const std::string& ticker) {
   const auto r = close_range(ticker);
-  return {make(K::TrendLine, "trend", 140, 0.15, 90, 0.7, r),   make(K::Horizontal, "level", 0, 0.92, 0, 0, r),
-          make(K::Vertical, "day", 30, 0, 0, 0, r),             make(K::Rect, "box", 80, 0.2, 55, 0.45, r),
-          make(K::ParallelChannel, "channel", 50, 0.3, 10, 0.55, r), make(K::Fib, "fib", 135, 0.05, 100, 0.6, r),
-          make(K::Text, "note", 120, 0.85, 0, 0, r),            make(K::Measurement, "measure", 25, 0.7, 5, 0.85, r)};
+  return {make(K::TrendLine, "trend", 140, 0.15, 90, 0.7, r),
+          make(K::Horizontal, "level", 0, 0.92, 0, 0, r),
+          make(K::Vertical, "day", 30, 0, 0, 0, r),
+          make(K::Rect, "box", 80, 0.2, 55, 0.45, r),
+          make(K::ParallelChannel, "channel", 50, 0.3, 10, 0.55, r),
+          make(K::Fib, "fib", 135, 0.05, 100, 0.6, r),
+          make(K::Text, "note", 120, 0.85, 0, 0, r),
+          make(K::Measurement, "measure", 25, 0.7, 5, 0.85, r)};
 }
 
 struct Built {
@@ -87,10 +92,12 @@ struct Built {
 };
 
 // One pane over its own window state, its workspace open and current.
-Built build(const std::string& ticker, std::vector<core::Drawing> drawings, std::set<core::DrawingId> selected,
-            events_store::SharedEventsStore events = nullptr, QSize size = {560, 420}) {
+Built build(const std::string& ticker, std::vector<core::Drawing> drawings,
+            std::set<core::DrawingId> selected, events_store::SharedEventsStore events = nullptr,
+            QSize size = {560, 420}) {
   const ChartData& m = m_data();
-  auto clock = std::make_shared<data::ManualClock>(std::chrono::sys_days(m.last_day) + std::chrono::hours(20));
+  auto clock =
+      std::make_shared<data::ManualClock>(std::chrono::sys_days(m.last_day) + std::chrono::hours(20));
   auto* s = new state::AppState(state::AppState::create_empty(clock));
   s->portfolio.securities.set(m.securities);
   s->history.series.set(std::make_shared<const std::map<state::SeriesKey, state::CachedSeries>>(m.cache));
@@ -100,8 +107,8 @@ Built build(const std::string& ticker, std::vector<core::Drawing> drawings, std:
   ws.id = core::WorkspaceId("gallery");
   ws.name = "Gallery";
   ws.layout = core::LayoutPreset::Single;
-  ws.time_range = {core::TimeRange::Kind::Custom, core::Date(std::chrono::sys_days(m.last_day) - std::chrono::days(150)),
-                   m.last_day};
+  ws.time_range = {core::TimeRange::Kind::Custom,
+                   core::Date(std::chrono::sys_days(m.last_day) - std::chrono::days(150)), m.last_day};
   core::Pane p;
   p.symbols = {{core::PaneSubject::Kind::Ticker, ticker}};
   p.drawings = std::move(drawings);
@@ -189,19 +196,22 @@ void drawing_overlay_sheet(toolkit::View& page) {
   auto* row = flow(16, 16, app::theme::AlignItems::Start, false);
   {
     Built one = build(a, every_kind(a), {core::DrawingId("trend")});
-    row->add(captioned(QString::fromStdString(a + ": every kind, the trend line selected with its handles"), sized(one.view)));
+    row->add(captioned(QString::fromStdString(a + ": every kind, the trend line selected with its handles"),
+                       sized(one.view)));
   }
   {
     auto drawings = every_kind(b);
     drawings[3].locked = true;
-    Built many = build(b, drawings, {core::DrawingId("trend"), core::DrawingId("box"), core::DrawingId("fib")});
+    Built many =
+        build(b, drawings, {core::DrawingId("trend"), core::DrawingId("box"), core::DrawingId("fib")});
     if (const auto t = lay_out(many)) {
       const double w = t->right - t->left, h = t->bottom - t->top;
       many.v.overlay.marquee.set(drawing_overlay::Marquee{t->left + w * 0.62, t->top + h * 0.15,
                                                           t->left + w * 0.05, t->top + h * 0.9});
     }
-    row->add(captioned(QStringLiteral("three selected (the box locked) and a selection rectangle dragged up-left"),
-                       sized(many.view)));
+    row->add(
+        captioned(QStringLiteral("three selected (the box locked) and a selection rectangle dragged up-left"),
+                  sized(many.view)));
   }
   top->add(row);
   page.add(top);
@@ -217,8 +227,9 @@ void drawing_overlay_sheet(toolkit::View& page) {
       const double w = t->right - t->left;
       channel.v.overlay.note_range_band.set(std::pair(t->left + w * 0.7, t->left + w * 0.88));
     }
-    grow->add(captioned(QStringLiteral("a channel's preview while its offset is chosen; an Alt-drag's note band"),
-                        sized(channel.view)));
+    grow->add(
+        captioned(QStringLiteral("a channel's preview while its offset is chosen; an Alt-drag's note band"),
+                  sized(channel.view)));
   }
   {
     // Trades on the ticker, the pointer resting on one of them.

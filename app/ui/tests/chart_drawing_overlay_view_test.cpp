@@ -100,8 +100,7 @@ TEST_F(ChartDrawingOverlayView, TwoClicksDrawATrendLineAndADragMovesIt) {
   ASSERT_TRUE(chart && overlay);
   // The body's first spec and the chart's first layout.
   for (int i = 0; i < 20 && !v.plot_frame.get_untracked(); ++i) {
-    while (scheduler->fire()) {
-    }
+    while (scheduler->fire()) {}
     QApplication::processEvents();
     chart->repaint();
   }

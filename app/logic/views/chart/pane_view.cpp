@@ -529,7 +529,7 @@ charts::Scene paint_crosshair_overlay(const OverlayInputs& in, const charts::Cha
                                       const charts::ChartLook& look, const charts::MeasureText& measure) {
   charts::Scene scene;
   if (!in.hover_x || !in.frame || !spec) return scene;
-  const bool suppress = in.selected_drawing.has_value() || in.hovered_drawing.has_value();
+  const bool suppress = in.selected_drawing.has_value() || in.hovered_drawing.has_value() || in.pin_hovered;
   const double y = in.hover_y.value_or((in.frame->top + in.frame->bottom) / 2);
   charts::paint_hover_box(scene, *in.frame, charts::line_chart::hover_chart(*spec), in.hover_y.has_value(),
                           suppress, {*in.hover_x, y}, look, measure);

@@ -198,13 +198,14 @@ std::map<std::string, double> values_at_span(const charts::ChartSpec& spec, std:
 
 // The crosshair overlay's paint over the drawings: nothing without a hover x or before the
 // plot's first layout (no frame); the price label only with a hover y; the value box gives
-// way while a drawing is selected or hovered.
+// way while a drawing is selected or hovered, or an event pin shows its details.
 struct OverlayInputs {
   std::optional<charts::ChartScale> frame;
   std::optional<double> hover_x;
   std::optional<double> hover_y;
   std::optional<size_t> selected_drawing;
   std::optional<size_t> hovered_drawing;
+  bool pin_hovered = false;
 };
 charts::Scene paint_crosshair_overlay(const OverlayInputs& in, const charts::ChartSpec* spec,
                                       const charts::ChartLook& look, const charts::MeasureText& measure);

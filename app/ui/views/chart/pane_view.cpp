@@ -181,6 +181,7 @@ class CrosshairOverlay final : public charts::ChartWidget {
         (void)v.plot_frame.try_get();
         (void)v.drawing.selected_drawing.try_get();
         (void)v.drawing.hovered_drawing.try_get();
+        (void)v.overlay.hovered_pin.try_get();
         if (guard) guard->update();
       });
     });
@@ -198,6 +199,7 @@ class CrosshairOverlay final : public charts::ChartWidget {
       in.selected_drawing = v_.drawing.selected_drawing.try_get().value_or(std::nullopt);
       if (!in.selected_drawing)
         in.hovered_drawing = v_.drawing.hovered_drawing.try_get().value_or(std::nullopt);
+      in.pin_hovered = v_.overlay.hovered_pin.try_get().value_or(std::nullopt).has_value();
       return cp::paint_crosshair_overlay(in, spec && *spec ? spec->get() : nullptr, look, measure);
     });
   }
