@@ -398,6 +398,8 @@ TEST(OverlayGeometry, TheCardFrameNeverNarrowsBelow240AndSitsInsideTheCorner) {
   EXPECT_EQ(onboarding::centred_card({1280, 800}, {400, 200}), (Point{440, 300}));
   EXPECT_FALSE(onboarding::size_changed({100, 100}, {100.3, 100.3}));
   EXPECT_TRUE(onboarding::size_changed({100, 100}, {100.4, 100.4}));
+  EXPECT_FALSE(onboarding::size_changed({0, 0}, {0.3, 0.4})) << "exactly 0.5 away is no change";
+  EXPECT_TRUE(onboarding::size_changed({0, 0}, {0.3, 0.5}));
 }
 
 // --- the tour --------------------------------------------------------------------------

@@ -92,6 +92,22 @@ std::function<bool(const std::string& user_id)> brokerage_user_delete(
   };
 }
 
+bool start_brokerage_connect(const ConnectLaunchInputs& in, bool reconnect) {
+  if (in.running->exchange(true)) return false;
+  snaptrade_flow::ConnectContext ctx = in.context;
+  ctx.reconnect = reconnect;
+  ctx.mailbox.write_sync([](SyncMailbox& m) { m.linking.put(true); });
+  try {
+    std::thread([ctx = std::move(ctx), running = in.running]() mutable {
+      snaptrade_flow::connect_thread(std::move(ctx));
+      running->store(false);
+    }).detach();
+  } catch (const std::system_error&) {
+    panic_hook::panic("failed to spawn thread");
+  }
+  return true;
+}
+
 void start_brokerage(const BrokerageInputs& in) {
   if (!in.repo || !in.runtime.valid()) return;
   ResyncLaunchInputs launch;
@@ -114,6 +130,18 @@ void start_brokerage(const BrokerageInputs& in) {
   }
   in.state.shared->callbacks.resync_brokerage =
       std::make_shared<const std::function<void()>>(manual_resync_hook(launch));
+  ConnectLaunchInputs connect;
+  snaptrade_flow::ConnectContext& cc = connect.context;
+  cc.repo = c.repo;
+  cc.mailbox = c.mailbox;
+  cc.clock = c.clock;
+  cc.make_client = c.make_client;
+  cc.rebuild_snapshot = c.rebuild_snapshot;
+  cc.launcher = in.portal_launcher ? in.portal_launcher : snaptrade_flow::xdg_open_launcher();
+  in.state.shared->callbacks.connect_account =
+      std::make_shared<const std::function<void()>>([connect] { start_brokerage_connect(connect, false); });
+  in.state.shared->callbacks.reconnect_brokerage =
+      std::make_shared<const std::function<void()>>([connect] { start_brokerage_connect(connect, true); });
   in.runtime.spawn([repo = in.repo, mailbox = in.mailbox] { load_brokerage_status(*repo, mailbox); });
   if (!in.credentials) return;
   snaptrade_flow::SchedulerContext sc;

@@ -4,6 +4,7 @@
 // with its manual and scheduled hooks. The resync runs on a thread of its own and holds
 // the write gate for its whole length.
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "app/logic/main/mailbox/ui_mailbox.h"
 #include "app/logic/main/startup/window_wiring.h"
 #include "app/logic/main/workers/write_gate.h"
+#include "app/logic/snaptrade_flow/connect.h"
 #include "app/logic/snaptrade_flow/resync.h"
 #include "data/repo/repository.h"
 #include "data/repo/snaptrade_rows.h"
@@ -48,8 +50,18 @@ std::function<void()> scheduled_resync_hook(ResyncLaunchInputs in);
 std::function<bool(const std::string& user_id)> brokerage_user_delete(
     std::shared_ptr<data::SqliteRepository> repo, std::function<data::net::NetEnvironment()> net);
 
-// On the full start: the window's resync slot, the status load on the runtime, and the
-// scheduler when the brokerage credentials are held.
+struct ConnectLaunchInputs {
+  snaptrade_flow::ConnectContext context;  // its reconnect flag is set per start
+  // Set while an attempt runs; a second request meanwhile is dropped.
+  std::shared_ptr<std::atomic<bool>> running = std::make_shared<std::atomic<bool>>(false);
+};
+
+// Marks the window linking and starts the connect thread; false when an attempt already
+// runs. It leaves the write gate alone: a resync may run beside it.
+bool start_brokerage_connect(const ConnectLaunchInputs& in, bool reconnect);
+
+// On the full start: the window's connect, reconnect and resync slots, the status load on the runtime, and
+// the scheduler when the brokerage credentials are held.
 void start_brokerage(const BrokerageInputs& in);
 
 }  // namespace vek::app::main

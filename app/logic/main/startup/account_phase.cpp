@@ -54,7 +54,7 @@ void install_account_actions(StartupContext& ctx, const Platform& p) {
   p.start_brokerage(BrokerageInputs{ctx.runtime_handle, ctx.repository, w.mailbox, s, w.daily_sync,
                                     env.benchmark_symbol, w.write_gate,
                                     s.shared->brokerage_linking_configured, w.sync_flag,
-                                    snapshot_rebuild(ctx), p.net_environment, nullptr});
+                                    snapshot_rebuild(ctx), p.net_environment, nullptr, nullptr});
 }
 
 }  // namespace vek::app::main::steps_impl

@@ -34,6 +34,9 @@ class Pool;
 namespace vek::data::search {
 class Index;
 }
+namespace vek::app::snaptrade_flow {
+class PortalLauncher;
+}
 namespace vek::app::main::snapshot {
 class SparklineCache;
 }
@@ -176,6 +179,8 @@ struct BrokerageInputs {
   std::function<data::net::NetEnvironment()> net_environment;
   // What the resync scheduler waits on; null: the runtime's clock.
   std::shared_ptr<const data::Clock> scheduler_clock;
+  // What opens the connect flow's portal page; null: xdg-open.
+  std::shared_ptr<snaptrade_flow::PortalLauncher> portal_launcher;
 };
 
 // A portfolio snapshot rebuild over the run's repository and sparkline cache. It does not
