@@ -51,6 +51,14 @@ StyleRecord status_row_style() { return full_row(8); }
 StyleRecord activity_header_style() { return full_row(8); }
 StyleRecord status_text_style() { return small_text(ThemeToken::TextSecondary); }
 
+StyleRecord connect_label_style(bool error) {
+  StyleRecord s = small_text(error ? ThemeToken::TextNegative : ThemeToken::TextSecondary);
+  s.text_overflow = theme::TextOverflow::Ellipsis;
+  s.flex_shrink = 1;
+  s.min_width = theme::Length::px(0);
+  return s;
+}
+
 StyleRecord expand_toggle_style() {
   StyleRecord s = collapse_toggle_style();
   s.padding.left = 8;

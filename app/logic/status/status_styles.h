@@ -18,6 +18,8 @@ theme::StyleRecord status_row_style();
 theme::StyleRecord activity_header_style();
 // The sync-state text and the collapsed summary's "No activity".
 theme::StyleRecord status_text_style();
+// The brokerage link's line: shrinks before its neighbours, cut with an ellipsis.
+theme::StyleRecord connect_label_style(bool error);
 // "▲" (with 8 on its left) and "▼".
 theme::StyleRecord expand_toggle_style();
 theme::StyleRecord collapse_toggle_style();

@@ -14,6 +14,7 @@
 #include "app/logic/main/window/window_publish.h"
 #include "app/logic/shell/banners.h"
 #include "app/logic/shell/hotkey_dialog.h"
+#include "app/logic/snaptrade_flow/connect_progress.h"
 #include "app/logic/status/status_text.h"
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/surface_styles.h"
@@ -178,6 +179,10 @@ Frame build_window_frame(QWidget* window, const state::AppState& s, FrameInputs 
     st.release = s.flows.release_details.get();
     st.update = s.flows.update_progress.get();
     st.offline = s.status.network_state.get() == main::kNetworkOffline;
+    // The row has its own demo badge and notices; the link's progress and failure are new here.
+    st.connect_label = snaptrade_flow::connect_progress_label(
+        s.flows.link_error.get(), s.flows.linking.get(), s.flows.link_status.get().value_or(std::string()),
+        std::nullopt, false, s.portfolio.demo_loading.get(), false);
     st.update_action = [s, restart = update_restart] {
       shell::update_link_click(s.status.update_flow_state.get_untracked(), s.nav, restart);
     };

@@ -390,5 +390,7 @@ void indicator_picker_sheet(toolkit::View& page);
 // locked drawing under a selection rectangle, a channel's preview with a note band, a hovered
 // trade pin, and the drawing menu of an unlocked and of a locked drawing.
 void drawing_overlay_sheet(toolkit::View& page);
+// The brokerage link in the status bar (each state, 880 px too) and the keymap tiles.
+void brokerage_connect_sheet(toolkit::View& page);
 
 }  // namespace vek::app::ui::gallery

@@ -182,6 +182,7 @@ const std::vector<Sheet>& sheets() {
       {"security-drawer", QSize(1540, 2240), security_drawer_sheet},
       {"indicator-picker", QSize(2640, 2200), indicator_picker_sheet},
       {"drawing-overlay", QSize(1240, 1400), drawing_overlay_sheet},
+      {"brokerage-connect", QSize(1400, 860), brokerage_connect_sheet},
   };
   return all;
 }

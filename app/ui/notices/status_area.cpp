@@ -164,6 +164,12 @@ toolkit::View* activity_panel(const StatusAreaInputs& in) {
   area->add(divider());
   auto* row = box(toolkit::Axis::Row, status::status_row_style);
   row->add(label(in.sync_text, status::status_text_style));
+  if (in.connect_label) {
+    auto* link = label(in.connect_label->text,
+                       [error = in.connect_label->error] { return status::connect_label_style(error); });
+    link->setObjectName(QStringLiteral("status-connect-label"));
+    row->add(link);
+  }
   add_notices(row, in);
   row->add(spacer());
   if (in.entries.empty()) {

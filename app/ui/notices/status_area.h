@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/logic/activity/activity.h"
+#include "app/logic/snaptrade_flow/connect_progress.h"
 #include "app/logic/state/flow_records.h"
 #include "app/logic/state/view.h"
 #include "app/logic/status/status_text.h"
@@ -36,6 +37,8 @@ struct StatusAreaInputs {
   state::UpdateProgress update;
   std::function<void()> update_action;
   bool offline = false;
+  // The brokerage link's progress or failure, after the sync text (none: no room).
+  std::optional<snaptrade_flow::ProgressLabel> connect_label;
 };
 
 toolkit::View* activity_panel(const StatusAreaInputs& in);

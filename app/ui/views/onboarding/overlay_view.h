@@ -59,5 +59,9 @@ QWidget* final_page(const logic::OnboardingContext& c);
 QWidget* tour_page(const logic::OnboardingContext& c, logic::OnboardingPage step);
 QWidget* sources_step(const logic::OnboardingContext& c);
 QWidget* personalize_step(const logic::OnboardingContext& c);
+// One keymap tile: selected by the configured layers, its click writes its choice.
+toolkit::View* keymap_choice_card(reactive::Signal<core::config::LayeredConfig> config,
+                                  std::string_view title, std::string_view description, bool vim,
+                                  main::ConfigWriteTarget target);
 
 }  // namespace vek::app::ui::onboarding

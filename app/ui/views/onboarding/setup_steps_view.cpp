@@ -139,6 +139,23 @@ QWidget* sources_step(const logic::OnboardingContext& c) {
   return card_frame(c.overlay_size, col, 520);
 }
 
+toolkit::View* keymap_choice_card(reactive::Signal<core::config::LayeredConfig> config,
+                                  std::string_view title, std::string_view description, bool vim,
+                                  main::ConfigWriteTarget target) {
+  auto* tile = toolkit::box(toolkit::Axis::Column, [config, vim] {
+    return logic::keymap_tile_style(config.with([](const auto& l) { return logic::vim_selected(l); }) == vim);
+  });
+  tile->setObjectName(vim ? QStringLiteral("onboarding-keymap-vim")
+                          : QStringLiteral("onboarding-keymap-default"));
+  tile->add(toolkit::label(std::string(title), app::theme::body_emphasis_primary_style));
+  tile->add(toolkit::label(std::string(description), logic::keymap_subtitle_style));
+  tile->set_on_click([config, vim, target = std::move(target)] {
+    logic::choose_keymap(config, vim, target);
+    return app::components::EventFlow::Stop;
+  });
+  return tile;
+}
+
 QWidget* personalize_step(const logic::OnboardingContext& c) {
   using namespace setup_steps_detail;
   auto* col = full_column();
@@ -177,21 +194,8 @@ QWidget* personalize_step(const logic::OnboardingContext& c) {
     bool vim;
   };
   for (const Choice& k : {Choice{"Default", "Standard shortcuts", false},
-                          Choice{"Vim mode", "j/k navigation (experimental)", true}}) {
-    auto* tile = toolkit::box(toolkit::Axis::Column, [config = c.app_config, vim = k.vim] {
-      return logic::keymap_tile_style(config.with([](const auto& l) { return logic::vim_selected(l); }) ==
-                                      vim);
-    });
-    tile->setObjectName(k.vim ? QStringLiteral("onboarding-keymap-vim")
-                              : QStringLiteral("onboarding-keymap-default"));
-    tile->add(toolkit::label(k.title, app::theme::body_emphasis_primary_style));
-    tile->add(toolkit::label(k.subtitle, logic::keymap_subtitle_style));
-    tile->set_on_click([c, vim = k.vim] {
-      logic::choose_keymap(c.app_config, vim, c.config_target);
-      return EventFlow::Stop;
-    });
-    keys->add(tile);
-  }
+                          Choice{"Vim mode", "j/k navigation (experimental)", true}})
+    keys->add(keymap_choice_card(c.app_config, k.title, k.subtitle, k.vim, c.config_target));
   inner->add(keys);
   auto* scroll = full_column([] {
     StyleRecord s;
