@@ -22,6 +22,7 @@
 
 #include "app/logic/main/launchers/brokerage_launchers.h"
 #include "app/logic/snaptrade_flow/connect.h"
+#include "app/logic/snaptrade_flow/connect_progress.h"
 #include "app/logic/snaptrade_flow/lifecycle.h"
 #include "app/logic/snaptrade_flow/portal_handoff.h"
 #include "app/logic/tests/toast_fixture.h"
@@ -289,6 +290,42 @@ TEST(ConnectPieces, TheSummaryCountsAccountsInTheSingularOnlyForOne) {
     r.transactions_written = c.transactions;
     r.partial = c.partial;
     EXPECT_EQ(connect_summary(r), c.expected);
+  }
+}
+
+TEST(ConnectPieces, TheStatusLineTakesTheFirstRuleThatApplies) {
+  const std::optional<std::string> none;
+  const std::string loaded = "Demo portfolio loaded. Prices fill in over the next few seconds.";
+  const std::string loading = "Loading the demo portfolio… accounts, holdings, and five years of history.";
+  struct Case {
+    std::optional<std::string> error;
+    bool connecting;
+    std::string progress;
+    std::optional<std::string> notice;
+    bool added, demo_loading, demo_loaded;
+    std::optional<std::string> starts;  // none: no line
+    bool is_error;
+  };
+  const Case cases[] = {
+      {"refused", true, "Importing accounts…", "n", true, true, true, "refused", true},
+      {none, true, "Importing accounts…", "n", true, true, true, "Importing accounts…", false},
+      {none, true, "", none, false, false, false, "Waiting for the SnapTrade portal in your browser…", false},
+      {none, false, "stale", std::string(), true, true, true, "", false},
+      {none, false, "", none, true, true, true, "Account added", false},
+      {none, false, "", none, false, true, true, loaded, false},
+      {none, false, "", none, false, true, false, loading, false},
+      {none, false, "", none, false, false, false, none, false},
+  };
+  for (const Case& c : cases) {
+    const auto line = connect_progress_label(c.error, c.connecting, c.progress, c.notice, c.added,
+                                             c.demo_loading, c.demo_loaded);
+    ASSERT_EQ(line.has_value(), c.starts.has_value()) << c.starts.value_or("<none>");
+    if (!line) continue;
+    EXPECT_EQ(line->text.rfind(*c.starts, 0), 0u) << line->text;
+    if (c.starts->empty()) {
+      EXPECT_EQ(line->text, "") << "an empty notice is still the line";
+    }
+    EXPECT_EQ(line->error, c.is_error) << line->text;
   }
 }
 
