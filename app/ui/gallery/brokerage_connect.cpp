@@ -111,13 +111,14 @@ void brokerage_connect_sheet(toolkit::View& page) {
                                       false, progress, std::nullopt, false, false, false),
                {entry(2, "09:14:12", "Connection failed: failed to start connection portal",
                       app::activity::kStateFailed)}));
-  bar->add(row("narrow",
-               connect_progress_label("Vek could not authenticate with SnapTrade. This usually means this build is "
-                                      "outdated. Download the latest version from the website.",
-                                      false, progress, std::nullopt, false, false, false),
-               {entry(2, "09:14:12", "Connection failed: Vek could not authenticate with SnapTrade",
-                      app::activity::kStateFailed)},
-               880));
+  bar->add(row(
+      "narrow",
+      connect_progress_label("Vek could not authenticate with SnapTrade. This usually means this build is "
+                             "outdated. Download the latest version from the website.",
+                             false, progress, std::nullopt, false, false, false),
+      {entry(2, "09:14:12", "Connection failed: Vek could not authenticate with SnapTrade",
+             app::activity::kStateFailed)},
+      880));
   page.add(bar);
 
   // The status bar has its own demo badge; the first-run step's line shows the whole text.

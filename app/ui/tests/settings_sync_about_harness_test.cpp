@@ -6,20 +6,29 @@
 // the never-synced user without a toast, and "Resync SnapTrade Now" resyncs with one. The
 // Usage page measures the real data folder when first opened ("Measuring…", then its sizes),
 // and Compact runs the real job: "Working…" with every action greyed, then "Compacted
-// database: …" over a new measurement.
+// database: …" over a new measurement. A new user on the M portfolio presses Connect under
+// Accounts: the browser is handed a private page, the status bar waits on the portal, and
+// once the person links two accounts there the attempt completes, "Account connected" shows
+// and the accounts are on Holdings.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QTest>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "app/logic/main/startup/window_wiring.h"
 #include "app/logic/main/workers/usage.h"
+#include "app/logic/snaptrade_flow/portal_handoff.h"
 #include "app/logic/toast/toast.h"
 #include "app/logic/update_flow/check.h"
 #include "app/tests/vek_harness.h"
@@ -308,6 +317,153 @@ TEST(SettingsSyncAboutEndToEnd, ALinkedUserIsResyncedOnScheduleQuietlyAndByHandW
     EXPECT_TRUE(status->text().endsWith(QStringLiteral("(manual), completed.")))
         << status->text().toStdString();
     EXPECT_NE(shown(window, "settings-transaction-sync-row"), nullptr) << "the linked account's history";
+  });
+  ASSERT_TRUE(run.clean()) << run.error << " status " << run.status;
+}
+
+// The browser a new user finishes the portal in: it keeps what it was handed, and the test
+// says when the person is done.
+class PortalBrowser final : public snaptrade_flow::PortalLauncher {
+ public:
+  vek::Result<vek::Unit, std::string> open_file(const std::filesystem::path& file) override {
+    std::lock_guard lock(mu);
+    opened.push_back(file);
+    return vek::Unit{};
+  }
+  std::vector<std::filesystem::path> pages() {
+    std::lock_guard lock(mu);
+    return opened;
+  }
+
+ private:
+  std::mutex mu;
+  std::vector<std::filesystem::path> opened;
+};
+
+TEST(SettingsSyncAboutEndToEnd, ANewUserConnectsABrokerageThroughTheBrowserAndSeesItsAccounts) {
+  namespace rig = data::snaptrade::service_rig;
+  rig::Service service;
+  std::mutex service_mu;  // the portal's change lands while the server answers
+  service.server.otherwise([&](const data::testing::SeenRequest& r) {
+    std::lock_guard lock(service_mu);
+    if (r.path == "/api/v1/snapTrade/listUsers") return data::testing::answer_text("[]");
+    if (r.path == "/api/v1/snapTrade/registerUser")
+      return data::testing::answer_text(R"({"userId":"user-new","userSecret":"secret-new"})");
+    if (r.path == "/api/v1/snapTrade/login")
+      return data::testing::answer_text(R"({"redirectURI":"https://portal.example/c?token=PORTAL-TOKEN"})");
+    return service.answer(r);
+  });
+  auto browser = std::make_shared<PortalBrowser>();
+
+  HarnessOptions options;
+  options.seed = Seed::M;
+  options.env = {
+      {"VEK_LOG", "warn"}, {"SNAPTRADE_CLIENT_ID", "VEK-TEST"}, {"SNAPTRADE_CONSUMER_KEY", "consumer-key"}};
+  options.platform = [port = service.server.port(), browser](main::Platform& p) {
+    p.run_background = false;
+    p.start_brokerage = [start = p.start_brokerage, port, browser](const main::BrokerageInputs& in) {
+      main::BrokerageInputs linked = in;
+      linked.net_environment = [port] {
+        data::net::NetEnvironment env = data::net::NetEnvironment::loopback(port);
+        env.budgets = std::make_shared<data::net::HostBudgets>(data::net::HostBudget{1000, 1000});
+        return env;
+      };
+      linked.portal_launcher = browser;
+      start(linked);
+    };
+  };
+  Harness harness(std::move(options));
+  const Ended run = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    QWidget& window = app.window();
+    window.resize(1280, 820);
+    // The backfill's lines could push the attempt's entry out of the fifty kept.
+    const auto queue = app.context().window->history_queue;
+    ASSERT_NE(queue, nullptr);
+    ASSERT_TRUE(
+        app.wait_until([&] { return queue->waiting() == 0 && s.history.loading.get_untracked().empty(); }));
+
+    s.nav.settings_section.set(std::string("Accounts"));
+    app.open(state::View::Settings);
+    ASSERT_TRUE(app.wait_until([&] { return shown(window, "settings-accounts-connect") != nullptr; }));
+    ASSERT_TRUE(click(shown(window, "settings-accounts-connect")));
+
+    // The browser got a private page, not the link, and the status bar says what to do.
+    ASSERT_TRUE(app.wait_until([&] {
+      auto* line = shown<ui::toolkit::TextLabel>(window, "status-connect-label");
+      return line && line->text() == QStringLiteral("Waiting for you to finish in the browser…");
+    }));
+    const auto pages = browser->pages();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages.front().string().find("PORTAL-TOKEN"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(pages.front())) << "kept while the person is in the portal";
+
+    // In the portal the person links a brokerage with two accounts.
+    {
+      std::lock_guard lock(service_mu);
+      service.authorizations = {{"auth-1", std::string("Example Brokerage"), false}};
+      rig::ServiceAccount individual;
+      individual.id = "acc-1";
+      individual.authorization = "auth-1";
+      individual.name = "Linked Individual";
+      individual.number = "X-2001";
+      individual.institution = "Example Brokerage";
+      individual.raw_type = "Individual";
+      individual.cash = "300";
+      individual.positions = {{"VTI", "10", "210"}};
+      individual.activities = {{"a-1", "BUY", "2026-01-05", "VTI", "10", "210", "-2100"}};
+      rig::ServiceAccount roth = individual;
+      roth.id = "acc-2";
+      roth.name = "Linked Roth";
+      roth.number = "X-2002";
+      roth.raw_type = "Roth IRA";
+      roth.positions = {{"VXUS", "20", "60"}};
+      roth.activities = {{"a-2", "BUY", "2026-01-06", "VXUS", "20", "60", "-1200"}};
+      service.accounts = {individual, roth};
+    }
+
+    std::optional<activity::ActivityEntry> connected;
+    ASSERT_TRUE(app.wait_until([&] {
+      for (const auto& e : s.status.activity.get_untracked())
+        if (e.kind == activity::ActivityKind::Sync && e.message.starts_with("Connected · ")) connected = e;
+      return connected.has_value();
+    }));
+    EXPECT_EQ(connected->message, "Connected · 2 accounts · 2 holdings · 2 transactions");
+    EXPECT_EQ(connected->state, activity::kFinished);
+    ASSERT_TRUE(app.wait_until([&] { return shown_labels(window, "Account connected") == 1; }));
+    ASSERT_TRUE(app.wait_until([&] { return !std::filesystem::exists(pages.front()); }))
+        << "the page goes with the attempt";
+    for (const auto& e : s.status.activity.get_untracked())
+      EXPECT_EQ(e.message.find("PORTAL-TOKEN"), std::string::npos) << e.message;
+
+    app.open(state::View::Holdings);
+    // Both new accounts hold their positions in the rebuilt portfolio.
+    std::set<std::string> held;
+    const bool both = app.wait_until([&] {
+      std::set<std::string> linked;
+      for (const core::Account& a : s.portfolio.accounts.get_untracked())
+        if (a.institution == "Example Brokerage") linked.insert(a.id.str());
+      held.clear();
+      for (const auto& row : s.portfolio.holding_rows.get_untracked())
+        if (linked.contains(row.account_id)) held.insert(row.ticker);
+      return linked.size() == 2 && held.contains("VTI") && held.contains("VXUS");
+    });
+    std::string accounts;
+    for (const core::Account& a : s.portfolio.accounts.get_untracked())
+      accounts += a.institution + "/" + a.display_name.value_or("") + "; ";
+    ASSERT_TRUE(both) << accounts << " held: " << held.size();
+    // Found on the Holdings page by its ticker.
+    QLineEdit* search = nullptr;
+    ASSERT_TRUE(app.wait_until([&] {
+      for (QLineEdit* e : window.findChildren<QLineEdit*>())
+        if (e->isVisible() && e->placeholderText() == QStringLiteral("Search ticker or name")) search = e;
+      return search != nullptr;
+    }));
+    search->setFocus();
+    QTest::keyClicks(search, QStringLiteral("VXUS"));
+    ASSERT_TRUE(app.wait_until([&] { return shown_labels(window, "VXUS") >= 1; })) << "on the Holdings page";
+    EXPECT_EQ(shown(window, "status-connect-label"), nullptr) << "the line is gone after the link";
   });
   ASSERT_TRUE(run.clean()) << run.error << " status " << run.status;
 }
