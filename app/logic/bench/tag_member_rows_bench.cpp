@@ -11,6 +11,7 @@
 
 #include "app/logic/main/display/tag_helpers.h"
 #include "app/logic/main/launchers/tag_edits.h"
+#include "app/logic/views/tags/detail/page_model.h"
 #include "app/logic/views/tags/member_rows.h"
 #include "bench/portfolio.h"
 #include "core/money.h"
@@ -67,7 +68,8 @@ const TagBed& tag_bed() {
     for (size_t i = 0; i < p.securities.size() && chosen.size() < 50; i += 3)
       chosen.push_back(p.securities[i].id);
     for (const auto& s : p.securities) {
-      state::QuoteRow q{s.id.str(), s.id.str(), s.id.str(), "$10.00", "+$0.10", "+1.00%", true};
+      state::QuoteRow q{s.id.str(), s.id.str(), s.id.str(), "$10.00",
+                        "+$0.10",   "+1.00%",   true,       core::dec("0.01")};
       out.quotes.emplace(s.id.str(), std::move(q));
     }
     std::remove_const_t<state::TagMemberMap::element_type> one;
@@ -106,5 +108,21 @@ void BM_MergeRowsAndSummaryFiftyMembers(benchmark::State& state) {
   state.counters["positions"] = static_cast<double>(b.positions.size());
 }
 BENCHMARK(BM_MergeRowsAndSummaryFiftyMembers)->Unit(benchmark::kMicrosecond);
+
+// What one build of the tag page's body derives for the 50-member tag (rows, summary,
+// earnings, tiles, shares, member symbols, the built cards), as every new snapshot asks.
+void BM_TagDetailBodyDataFiftyMembers(benchmark::State& state) {
+  const TagBed& b = tag_bed();
+  static const tags::CompanyOverviews kNoOverviews;
+  const std::vector<core::Tag> tags_list{core::Tag{core::TagId("fifty"), "Fifty", {}, {}, false, {}, {}}};
+  const core::Date today = std::chrono::year{2026} / 6 / 1;
+  for (auto _ : state) {
+    const tags::DetailData data =
+        tags::detail_data(core::TagId("fifty"), tags_list,
+                          {b.fifty, b.positions, b.quotes, kNoOverviews, core::Currency::USD, today});
+    benchmark::DoNotOptimize(tags::built_card_ids(data));
+  }
+}
+BENCHMARK(BM_TagDetailBodyDataFiftyMembers)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -186,6 +186,7 @@ struct QuoteRow {
   std::optional<std::string> change_text;
   std::optional<std::string> change_pct_text;
   bool change_non_negative = true;
+  std::optional<core::Decimal> day_change_fraction;  // 0.0123 is +1.23 %; none without a previous close
   friend bool operator==(const QuoteRow&, const QuoteRow&) = default;
 };
 

@@ -162,6 +162,8 @@ TEST_F(SnapshotRebuild, ASmallPortfolioIsValuedAndPlaced) {
 
   EXPECT_EQ(s.currencies_in_use, (std::vector<Currency>{Currency::USD, Currency::EUR}));
   EXPECT_EQ(s.quote_rows.at("SAP").change_text, "-€1.00");
+  // The day change as a fraction of the previous close: -1 / 121.
+  EXPECT_EQ(s.quote_rows.at("SAP").day_change_fraction, core::Decimal(-1).checked_div(core::Decimal(121)));
   EXPECT_EQ(s.transaction_rows.size(), 3u);
   EXPECT_EQ(s.transaction_rows[0].id, "d-jpy");
 }

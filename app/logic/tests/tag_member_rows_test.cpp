@@ -108,8 +108,8 @@ TEST(TagMemberRows, FiguresAreCutNotRounded) {
 
 TEST(TagMemberRows, MembersWithoutPositionsComeFromQuotesOrTheirId) {
   QuoteRows quotes;
-  quotes["NVDA"] = {"NVDA", "NVDA", "Nvidia", "$120.00", "-$2.00", "-1.64%", false};
-  quotes["AAPL"] = {"AAPL", "AAPL", "Apple (quote)", "$1.00", "", "", true};
+  quotes["NVDA"] = {"NVDA", "NVDA", "Nvidia", "$120.00", "-$2.00", "-1.64%", false, {}};
+  quotes["AAPL"] = {"AAPL", "AAPL", "Apple (quote)", "$1.00", "", "", true, {}};
   // A position of a non-member that shares the member's ticker never shows.
   PositionRow other = position("XAAPL", "9", "$9.00", "9%");
   other.symbol = "AAPL";
@@ -128,7 +128,7 @@ TEST(TagMemberRows, MembersWithoutPositionsComeFromQuotesOrTheirId) {
 TEST(TagMemberRows, RowsSortByLowerCasedTicker) {
   QuoteRows quotes;
   for (const char* t : {"abc", "ABD", "Abb"})
-    quotes[t] = {t, t, t, std::nullopt, std::nullopt, std::nullopt, true};
+    quotes[t] = {t, t, t, std::nullopt, std::nullopt, std::nullopt, true, {}};
   const auto rows =
       merge_rows_by_key(core::TagId("t"), members_of("t", {"abc", "ABD", "Abb"}), {}, quotes, Currency::USD);
   ASSERT_EQ(rows.size(), 3u);

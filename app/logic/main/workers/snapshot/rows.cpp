@@ -97,9 +97,11 @@ std::map<std::string, state::QuoteRow> quote_rows(std::span<const core::Security
       row.change_text = core::Money{quote.day_change, currency}.fmt();
       row.change_non_negative = !quote.day_change.is_negative();
       if (quote.previous_close && !quote.previous_close->is_zero())
-        if (auto ratio = quote.day_change.checked_div(*quote.previous_close))
+        if (auto ratio = quote.day_change.checked_div(*quote.previous_close)) {
+          row.day_change_fraction = *ratio;
           if (auto pct = ratio->checked_mul(core::Decimal(100)))
             row.change_pct_text = signed_percent_text(*pct);
+        }
     }
     out.insert_or_assign(row.security_id, std::move(row));
   }
