@@ -1,7 +1,8 @@
 // The tags page offscreen on the seeded M (large:0, 15 tags) and L (large:1, 100 tags, 500
 // securities, every position of its 20 accounts) portfolios: building the page up to its
 // laid-out first frame, building it on to its last card, and the list's rebuild after one
-// toggle of a member, each timed on the UI thread.
+// toggle of a member, each timed on the UI thread. And the tag page of a 50-member tag on
+// L: built and laid out, and its body built again after a new portfolio snapshot.
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +20,7 @@
 #include "app/logic/state/app_state.h"
 #include "app/logic/theme/store.h"
 #include "app/ui/tests/offscreen_app.h"
+#include "app/ui/views/tags/detail/tag_detail_view.h"
 #include "app/ui/views/tags/tags_page_view.h"
 #include "bench/portfolio.h"
 #include "core/money.h"
@@ -65,8 +67,9 @@ void fill_tags_state(const state::AppState& s, vek::bench::Size size) {
     snap.positions.push_back(std::move(r));
   }
   for (const auto& sec : p.securities) {
-    snap.quote_rows.emplace(sec.id.str(), state::QuoteRow{sec.id.str(), sec.id.str(), sec.name, "$10.00",
-                                                          "+$0.10", "+1.00%", true});
+    snap.quote_rows.emplace(
+        sec.id.str(),
+        state::QuoteRow{sec.id.str(), sec.id.str(), sec.name, "$10.00", "+$0.10", "+1.00%", true, {}});
   }
   s.portfolio.portfolio_snapshot.set(std::move(snap));
 }
@@ -191,5 +194,75 @@ void BM_TagsListRebuildAfterToggle(benchmark::State& state) {
   scope.dispose();
 }
 BENCHMARK(BM_TagsListRebuildAfterToggle)->ArgName("large")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A tag of 50 members on L (every tenth security), selected, in a fresh window state.
+core::TagId fifty_member_tag(const state::AppState& s) {
+  fill_tags_state(s, vek::bench::Size::L);
+  const vek::bench::Portfolio p = vek::bench::generate(vek::bench::Size::L);
+  const core::TagId id("bench-fifty");
+  vek::app::main::apply_tag_edit_to_window(s.subject, state::tag_edit::Create{"Fifty", std::nullopt, id},
+                                           core::Instant{});
+  for (size_t i = 0, n = 0; i < p.securities.size() && n < 50; i += 10, ++n)
+    vek::app::main::apply_tag_edit_to_window(
+        s.subject, state::tag_edit::ToggleMember{id, p.securities[i].id.str(), p.securities[i].id.str()},
+        core::Instant{});
+  s.subject.selected_tag.set(id);
+  return id;
+}
+
+void BM_TagDetailBuild(benchmark::State& state) {
+  tags_ensure_application();
+  const vek::reactive::Scope scope = vek::reactive::Scope::root().child();
+  const auto s = scope.run([] { return state::AppState::create_empty(); });
+  fifty_member_tag(s);
+  for (auto _ : state) {
+    auto* window = new QWidget;
+    window->setAttribute(Qt::WA_DontShowOnScreen);
+    window->resize(1280, 820);
+    const vek::reactive::Scope page = scope.child();
+    QWidget* built = page.run([&] { return vek::app::tags::tag_detail_frame(s, nullptr); });
+    built->setParent(window);
+    built->resize(1280, 820);
+    tags_lay_out(window);
+    state.PauseTiming();
+    delete window;
+    page.dispose();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+  scope.dispose();
+}
+BENCHMARK(BM_TagDetailBuild)->Unit(benchmark::kMillisecond);
+
+// A new snapshot (one position's value changed) builds the page's body again; the UI
+// thread's processor time of that frame.
+void BM_TagDetailRebuildAfterSnapshot(benchmark::State& state) {
+  tags_ensure_application();
+  const vek::reactive::Scope scope = vek::reactive::Scope::root().child();
+  const auto s = scope.run([] { return state::AppState::create_empty(); });
+  fifty_member_tag(s);
+  QWidget window;
+  window.setAttribute(Qt::WA_DontShowOnScreen);
+  window.resize(1280, 820);
+  QWidget* built = scope.run([&] { return vek::app::tags::tag_detail_frame(s, nullptr); });
+  built->setParent(&window);
+  built->resize(1280, 820);
+  tags_lay_out(&window);
+  QCoreApplication::processEvents();
+  double total = 0;
+  int frames = 0;
+  for (auto _ : state) {
+    state::PortfolioSnapshot next = s.portfolio.portfolio_snapshot.get_untracked();
+    if (!next.positions.empty()) next.positions.front().value_text = "$" + std::to_string(frames) + ".00";
+    const double start = thread_ms();
+    s.portfolio.portfolio_snapshot.set(std::move(next));
+    QCoreApplication::processEvents();
+    total += thread_ms() - start;
+    ++frames;
+  }
+  state.counters["frame_ms"] = total / std::max(frames, 1);
+  scope.dispose();
+}
+BENCHMARK(BM_TagDetailRebuildAfterSnapshot)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -392,5 +392,8 @@ void indicator_picker_sheet(toolkit::View& page);
 void drawing_overlay_sheet(toolkit::View& page);
 // The brokerage link in the status bar (each state, 880 px too) and the keymap tiles.
 void brokerage_connect_sheet(toolkit::View& page);
+// The tag page from fixture states: loading, no members, twelve members, amounts hidden,
+// 900 px, the delete confirmation and a failed export's toast.
+void tag_detail_sheet(toolkit::View& page);
 
 }  // namespace vek::app::ui::gallery

@@ -183,6 +183,7 @@ const std::vector<Sheet>& sheets() {
       {"indicator-picker", QSize(2640, 2200), indicator_picker_sheet},
       {"drawing-overlay", QSize(1240, 1400), drawing_overlay_sheet},
       {"brokerage-connect", QSize(1400, 860), brokerage_connect_sheet},
+      {"tag-detail", QSize(2660, 3560), tag_detail_sheet},
   };
   return all;
 }

@@ -87,8 +87,10 @@ app::state::AppState sample_state(bool snapshot) {
                     position("KO", "120", "$7,380.00", "8.6%", "+$12.00", "0.16"),
                     position("PG", "20", "$3,260.00", "3.8%", "-$5.40", "-0.17")};
   for (const char* watched : {"INTC", "SNOW", "DDOG", "JNJ", "SHOP", "PLTR"}) {
-    snap.quote_rows.emplace(watched, app::state::QuoteRow{watched, watched, std::string(watched) + " Corp.",
-                                                          "$42.00", "+$0.42", "+1.01%", true});
+    snap.quote_rows.emplace(
+        watched,
+        app::state::QuoteRow{
+            watched, watched, std::string(watched) + " Corp.", "$42.00", "+$0.42", "+1.01%", true, {}});
   }
   s.portfolio.portfolio_snapshot.set(std::move(snap));
   auto overviews = std::make_shared<std::map<std::string, core::CompanyOverview>>();

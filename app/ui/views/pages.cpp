@@ -15,6 +15,7 @@
 #include "app/ui/views/settings/settings_page_view.h"
 #include "app/ui/views/symbol_picker/symbol_picker_view.h"
 #include "app/ui/views/tags/delete_tag_dialog_view.h"
+#include "app/ui/views/tags/detail/tag_detail_view.h"
 #include "app/ui/views/tags/member_picker_view.h"
 #include "app/ui/views/tags/tag_picker_view.h"
 #include "app/ui/views/tags/tags_page_view.h"
@@ -36,6 +37,7 @@ frame::PageBuilders page_builders(const state::AppState& s) {
   pages.set(state::View::Performance, [s] { return performance::page(s); });
   pages.set(state::View::Security,
             [s] { return app::security::security_page(s, std::make_shared<platform::DesktopOpener>()); });
+  pages.set(state::View::Tag, [s] { return main::build_tag_page(s); });
   return pages;
 }
 

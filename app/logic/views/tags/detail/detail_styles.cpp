@@ -108,9 +108,11 @@ theme::StyleRecord summary_strip_style() {
   using namespace detail_styles_detail;
   StyleRecord s = bordered_surface(8);
   s.width = Length::percent(100);
-  s.row_gap = 24;
+  s.row_gap = 12;
   s.column_gap = 24;
   s.align_items = theme::AlignItems::Center;
+  // A narrow page wraps the figures instead of widening the page.
+  s.flex_wrap = theme::FlexWrap::Wrap;
   s.padding = theme::Edges{12, 16, 12, 16};
   return s;
 }
@@ -173,9 +175,11 @@ theme::StyleRecord exposure_bar_style() {
 theme::StyleRecord exposure_segment_style(double percent, size_t colour_index) {
   using namespace detail_styles_detail;
   StyleRecord s;
-  s.width = Length::percent(std::clamp(percent, 0.0, 100.0));
+  // Widths in proportion to the shares: each grows by its share from nothing.
+  s.flex_grow = std::clamp(percent, 0.0, 100.0);
+  s.flex_basis = Length::px(0);
+  s.min_width = Length::px(0);
   s.height = Length::percent(100);
-  s.flex_shrink = 0;
   s.background = theme::series_color(colour_index);
   return s;
 }

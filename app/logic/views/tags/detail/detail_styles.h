@@ -25,7 +25,8 @@ theme::StyleRecord toolbar_button_style();
 theme::StyleRecord danger_button_style();
 // The toolbar row: full width, centred, 8 px gaps.
 theme::StyleRecord detail_toolbar_style();
-// The summary strip: a bordered BgSurface row, 16 × 12 padding, 24 px gaps, radius 8.
+// The summary strip: a bordered BgSurface row, 16 × 12 padding, 24 px gaps, radius 8,
+// wrapping its figures onto a second line when the page is narrow.
 theme::StyleRecord summary_strip_style();
 // One figure: grows with its siblings, 3 px between caption and value.
 theme::StyleRecord summary_stat_style();

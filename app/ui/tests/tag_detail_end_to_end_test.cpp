@@ -1,0 +1,146 @@
+// The tag page as a new user meets it in the real window on the seeded M portfolio: a card
+// on the tags page opens it, pinning flips the button, the export writes every member, the
+// toolbar opens the security picker for the tag, and Escape leads back to the tags page.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/logic/platform/file_chooser.h"
+#include "app/tests/vek_harness.h"
+#include "app/ui/main_window.h"
+#include "app/ui/toolkit/text_label.h"
+#include "app/ui/toolkit/view.h"
+
+namespace vek::app::testing {
+namespace {
+namespace tag_detail_e2e {
+
+class SavingChooser final : public platform::FileChooser {
+ public:
+  explicit SavingChooser(std::filesystem::path path) : path_(std::move(path)) {}
+  std::optional<std::filesystem::path> save_file(const std::string& default_name) override {
+    offered.push_back(default_name);
+    return path_;
+  }
+  std::vector<std::string> offered;
+
+ private:
+  std::filesystem::path path_;
+};
+
+QWidget* shown(Running& app, const char* name) {
+  for (QWidget* w : app.window().findChildren<QWidget*>(QString::fromUtf8(name)))
+    if (w->isVisible()) return w;
+  return nullptr;
+}
+
+void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+
+std::string label_text(QWidget* w) {
+  auto* label = qobject_cast<ui::toolkit::TextLabel*>(w);
+  return label ? label->text().toStdString() : std::string();
+}
+
+size_t member_count(const state::AppState& s, const core::TagId& id) {
+  const state::TagMemberMap map = s.subject.tag_members.get_untracked();
+  if (!map) return 0;
+  auto it = map->find(id);
+  return it == map->end() || !it->second ? 0 : it->second->size();
+}
+
+std::vector<std::string> lines_of(const std::filesystem::path& p) {
+  std::ifstream in(p);
+  std::vector<std::string> out;
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+}  // namespace tag_detail_e2e
+
+TEST(TagDetailEndToEnd, ACardOpensThePageWhosePinExportPickerAndBackWork) {
+  using namespace tag_detail_e2e;
+  auto chooser = std::make_shared<std::shared_ptr<SavingChooser>>();
+  HarnessOptions options;
+  options.seed = Seed::M;
+  options.platform = [chooser](main::Platform& p) { p.file_chooser = *chooser; };
+  Harness harness(options);
+  const std::filesystem::path export_path = harness.sandbox().home() / "members.csv";
+  *chooser = std::make_shared<SavingChooser>(export_path);
+
+  const Ended run = harness.run([&](Running& app) {
+    app.window().resize(1280, 820);
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    // An unpinned tag with members.
+    std::optional<core::Tag> tag;
+    for (const core::Tag& t : s.subject.tags.get_untracked())
+      if (!t.pinned && member_count(s, t.id) > 0) tag = t;
+    ASSERT_TRUE(tag) << "M has an unpinned tag with members";
+    const size_t members = member_count(s, tag->id);
+
+    app.open(state::View::Tags);
+    ui::toolkit::View* card = nullptr;
+    ASSERT_TRUE(app.wait_until([&] {
+      for (auto* v : app.window().findChildren<ui::toolkit::View*>("tag-card"))
+        if (v->isVisible() && v->property("tag_id").toString().toStdString() == tag->id.str()) card = v;
+      return card != nullptr;
+    }));
+    QWidget* name = card->findChild<QWidget*>("tag-card-name");
+    ASSERT_NE(name, nullptr);
+    click(name);
+
+    ASSERT_TRUE(app.wait_until([&] { return shown(app, "tag-summary") != nullptr; }));
+    EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Tag);
+    EXPECT_NE(shown(app, "tag-toolbar"), nullptr);
+    EXPECT_TRUE(
+        app.wait_until([&] { return app.find_text(QStringLiteral("Transaction History")) != nullptr; }));
+    EXPECT_NE(app.find_text(QStringLiteral("Members")), nullptr);
+
+    // Pin: the header is built again with the other label.
+    QWidget* pin = shown(app, "tag-pin");
+    ASSERT_NE(pin, nullptr);
+    EXPECT_EQ(label_text(pin), "Pin");
+    click(pin);
+    ASSERT_TRUE(app.wait_until([&] {
+      QWidget* now = shown(app, "tag-pin");
+      return now && label_text(now) == "Unpin";
+    }));
+
+    // Export: the header and one line per member.
+    QWidget* exporter = shown(app, "tag-export-csv");
+    ASSERT_NE(exporter, nullptr);
+    click(exporter);
+    ASSERT_TRUE(app.wait_until([&] { return std::filesystem::exists(export_path); }));
+    const std::vector<std::string> lines = lines_of(export_path);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "Ticker,Name,LastPrice,DayChange,Quantity,MarketValue");
+    EXPECT_EQ(lines.size(), members + 1);
+    ASSERT_EQ((*chooser)->offered.size(), 1u);
+    EXPECT_TRUE((*chooser)->offered[0].starts_with("tag-members-"));
+
+    // "+ Add security": the picker for this tag.
+    QWidget* add = shown(app, "tag-add-security");
+    ASSERT_NE(add, nullptr);
+    click(add);
+    const QString title = QString::fromStdString("Add to " + tag->name);
+    ASSERT_TRUE(app.wait_until([&] { return app.find_text(title) != nullptr; }));
+    s.nav.security_picker_target.set(std::nullopt);
+    ASSERT_TRUE(app.wait_until([&] { return app.find_text(title) == nullptr; }));
+
+    // Back: Escape returns to the tags page.
+    QTest::keyClick(&app.window(), Qt::Key_Escape);
+    ASSERT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == state::View::Tags; }));
+    EXPECT_TRUE(app.wait_until([&] { return app.find_text(QStringLiteral("ALL TAGS")) != nullptr; }));
+  });
+  EXPECT_TRUE(run.clean()) << run.error;
+}
+
+}  // namespace
+}  // namespace vek::app::testing

@@ -1,0 +1,348 @@
+#include "app/ui/views/tags/detail/tag_detail_view.h"
+
+#include <QScrollArea>
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/logic/main/display/tag_helpers.h"
+#include "app/logic/theme/colors.h"
+#include "app/logic/theme/surface_styles.h"
+#include "app/logic/theme/text_styles.h"
+#include "app/logic/ui_context/ui_context.h"
+#include "app/logic/views/modules/module_stack.h"
+#include "app/logic/views/security/recent_transactions.h"
+#include "app/logic/views/tags/detail/detail_styles.h"
+#include "app/logic/views/tags/detail/page_model.h"
+#include "app/logic/views/tags/detail/transactions.h"
+#include "app/logic/views/tags/handlers.h"
+#include "app/logic/views/tags/tags_page.h"
+#include "app/logic/visibility/visibility.h"
+#include "app/ui/toolkit/bindings.h"
+#include "app/ui/toolkit/scroll_area.h"
+#include "app/ui/toolkit/text_label.h"
+#include "app/ui/views/customize/helpers_view.h"
+#include "app/ui/views/modules/module_stack_view.h"
+#include "app/ui/views/security/recent_transactions_view.h"
+#include "app/ui/views/security/shared_views_view.h"
+#include "data/clock.h"
+
+namespace vek::app::tags {
+
+namespace {
+namespace tag_detail_view_detail {
+
+namespace toolkit = ui::toolkit;
+using core::theme::ThemeToken;
+using toolkit::Axis;
+using toolkit::View;
+using ModuleSpec = ui::modules::ModuleSpec;
+
+View* text_button(std::string_view text, std::function<theme::StyleRecord()> style, const char* name,
+                  std::function<void()> action) {
+  toolkit::TextLabel* button = toolkit::label(text, std::move(style));
+  button->setObjectName(QString::fromUtf8(name));
+  button->set_on_click([action = std::move(action)] {
+    action();
+    return components::EventFlow::Stop;
+  });
+  return button;
+}
+
+View* add_security_button(const state::AppState& s, const core::TagId& id, const std::string& name) {
+  return text_button("+ Add security", toolbar_button_style, "tag-add-security",
+                     [s, id, name] { open_member_picker(s, id, name); });
+}
+
+View* detail_toolbar(const state::AppState& s, const DetailData& data) {
+  auto* row = toolkit::box(Axis::Row, detail_toolbar_style);
+  row->setObjectName(QStringLiteral("tag-toolbar"));
+  row->add(add_security_button(s, data.id, data.name));
+  row->add(text_button(
+      "Open in Compare", toolbar_button_style, "tag-open-compare",
+      [rows = data.rows, request = s.chart.symbols_request] { open_members_in_compare(rows, request); }));
+  row->add(text_button("Export CSV", toolbar_button_style, "tag-export-csv", [s, rows = data.rows] {
+    if (!s.shared || !s.shared->file_chooser) return;
+    export_tag_members(rows, *s.shared->file_chooser, s.prefs.config.get_untracked(), data::local_today());
+  }));
+  row->add(toolkit::grow_spacer());
+  return row;
+}
+
+View* summary_strip(const std::vector<SummaryFigure>& figures) {
+  auto* strip = toolkit::box(Axis::Flow, summary_strip_style);
+  strip->setObjectName(QStringLiteral("tag-summary"));
+  for (const SummaryFigure& f : figures) strip->add(stat_tile(f.label, f.value, f.tone));
+  return strip;
+}
+
+View* no_members_card(const state::AppState& s, const DetailData& data) {
+  auto* card = toolkit::box(Axis::Row, empty_card_style);
+  card->setObjectName(QStringLiteral("tag-no-members"));
+  auto* column = toolkit::box(Axis::Column, add_security_column_style);
+  toolkit::TextLabel* hint = toolkit::label("", theme::body_secondary_style);
+  hint->setObjectName(QStringLiteral("tag-add-hint"));
+  toolkit::bind_text(hint, [keymap = s.keys.keymap] { return add_security_hint(keymap.get().get()); });
+  column->add(hint);
+  column->add(add_security_button(s, data.id, data.name));
+  card->add(column);
+  return card;
+}
+
+View* skeleton() {
+  auto* column = toolkit::box(Axis::Column, detail_skeleton_style);
+  column->setObjectName(QStringLiteral("tag-loading"));
+  for (double h : kSkeletonHeights) column->add(ui::customize::skeleton_bar(h));
+  return column;
+}
+
+ui::modules::ViewBuilder caption_builder(std::string text) {
+  return ui::modules::view_builder(
+      [text = std::move(text)]() -> QWidget* { return toolkit::label(text, theme::caption_tertiary_style); });
+}
+
+ui::modules::ViewBuilder stand_in(std::string_view title) {
+  return ui::modules::view_builder(
+      [text = std::string(title)]() -> QWidget* { return security::placeholder_label(text); });
+}
+
+std::vector<ModuleSpec> module_specs(const state::AppState& s, const DetailData& data) {
+  std::vector<ModuleSpec> out;
+  const std::vector<std::string> built = built_card_ids(data);
+  for (const DetailCard& card : detail_cards()) {
+    if (std::find(built.begin(), built.end(), card.id) == built.end()) continue;
+    ModuleSpec spec;
+    spec.id = std::string(card.id);
+    spec.title = std::string(card.title);
+    spec.span = card.span;
+    spec.body = stand_in(card.title);
+    if (card.id == "heat") {
+      spec.body = ui::modules::view_builder([tiles = data.tiles, selected = s.subject.selected_security] {
+        return static_cast<QWidget*>(day_change_tiles(tiles, selected));
+      });
+    } else if (card.id == "activity") {
+      spec.body = ui::modules::view_builder([s, symbols = data.member_symbols] {
+        return static_cast<QWidget*>(transactions_module(s, symbols));
+      });
+    } else if (card.id == "exposure") {
+      spec.body = ui::modules::view_builder(
+          [shares = data.exposure] { return static_cast<QWidget*>(exposure_bar(shares)); });
+    } else if (card.id == "comps" || card.id == "members") {
+      spec.header_accessory = caption_builder(member_count_text(data.rows.size()));
+    } else if (card.id == "notes") {
+      spec.header_controls = ui::modules::view_builder([s, id = data.id]() -> QWidget* {
+        return text_button("+ Note", toolbar_button_style, "tag-add-note", [s, id] { add_tag_note(s, id); });
+      });
+    }
+    out.push_back(std::move(spec));
+  }
+  return out;
+}
+
+QWidget* members_body(const state::AppState& s, const DetailData& data,
+                      const std::optional<modules::ModuleStackContext>& stack) {
+  auto* body = toolkit::box(Axis::Column, detail_body_style);
+  body->setObjectName(QStringLiteral("tag-detail-body"));
+  body->add(detail_toolbar(s, data));
+  body->add(summary_strip(summary_figures(data.summary)));
+  if (stack) body->add(ui::modules::module_stack("tag_detail.modules", *stack, module_specs(s, data)));
+  return body;
+}
+
+// What the header shows of the page's tag; none without one.
+struct HeaderInput {
+  core::Tag tag;
+  uint64_t members = 0;
+};
+
+std::optional<HeaderInput> header_input(const state::AppState& s, const std::optional<core::TagId>& id) {
+  if (!id) return std::nullopt;
+  std::optional<HeaderInput> out;
+  s.subject.tags.with([&](const std::vector<core::Tag>& tags) {
+    for (const core::Tag& t : tags)
+      if (t.id == *id) out = HeaderInput{t, 0};
+  });
+  if (!out) return std::nullopt;
+  s.subject.tag_members.with([&](const state::TagMemberMap& map) {
+    if (!map) return;
+    if (auto it = map->find(*id); it != map->end() && it->second) out->members = it->second->size();
+  });
+  return out;
+}
+
+}  // namespace tag_detail_view_detail
+}  // namespace
+
+ui::toolkit::View* stat_tile(const std::string& label, const std::string& value,
+                             core::theme::ThemeToken tone) {
+  namespace d = tag_detail_view_detail;
+  auto* tile = d::toolkit::box(d::Axis::Column, summary_stat_style);
+  tile->add(d::toolkit::label(label, theme::caption_tertiary_style));
+  tile->add(d::toolkit::label(value, [tone] { return theme::body_strong_style(theme::color(tone)); }));
+  return tile;
+}
+
+ui::toolkit::View* exposure_bar(const std::vector<ExposureShare>& shares) {
+  namespace d = tag_detail_view_detail;
+  auto* column = d::toolkit::box(d::Axis::Column, exposure_style);
+  column->setObjectName(QStringLiteral("tag-exposure"));
+  if (shares.empty()) return column;
+  auto* bar = d::toolkit::box(d::Axis::Row, exposure_bar_style);
+  auto* legend = d::toolkit::box(d::Axis::Flow, exposure_legend_style);
+  for (const ExposureShare& share : shares) {
+    bar->add(d::toolkit::box(d::Axis::Row, [pct = share.percent, i = share.colour_index] {
+      return exposure_segment_style(pct, i);
+    }));
+    auto* entry = d::toolkit::box(d::Axis::Row, exposure_entry_style);
+    entry->add(d::toolkit::box(d::Axis::Row, [i = share.colour_index] { return exposure_swatch_style(i); }));
+    entry->add(d::toolkit::label(share.legend, theme::caption_secondary_style));
+    legend->add(entry);
+  }
+  column->add(bar);
+  column->add(legend);
+  return column;
+}
+
+ui::toolkit::View* day_change_tiles(const std::vector<DayChangeTileItem>& items,
+                                    const reactive::Signal<std::optional<state::SecurityTarget>>& selected) {
+  namespace d = tag_detail_view_detail;
+  auto* row = d::toolkit::box(d::Axis::Flow, day_tiles_style);
+  row->setObjectName(QStringLiteral("tag-day-tiles"));
+  for (const DayChangeTileItem& item : items) {
+    const TileLook look = tile_look(item.day_change);
+    auto* tile = d::toolkit::box(d::Axis::Column, [look] { return day_tile_style(look); });
+    tile->add(d::toolkit::label(item.ticker, theme::body_strong_text_style));
+    tile->add(
+        d::toolkit::label(look.change_text, [tone = look.tone] { return day_tile_change_style(tone); }));
+    tile->add(d::toolkit::label(item.held ? item.weight : std::string(), theme::caption_tertiary_style));
+    tile->set_on_click([selected, item] {
+      selected.set(state::SecurityTarget{item.key, item.ticker, item.name});
+      return components::EventFlow::Stop;
+    });
+    row->add(tile);
+  }
+  return row;
+}
+
+ui::toolkit::View* transactions_module(const state::AppState& s, std::set<std::string> member_symbols) {
+  namespace d = tag_detail_view_detail;
+  auto* host = d::toolkit::box(d::Axis::Column, detail_skeleton_style);
+  host->setObjectName(QStringLiteral("tag-activity"));
+  d::toolkit::dyn_child(host, [s, symbols = std::move(member_symbols)]() -> QWidget* {
+    return s.portfolio.transaction_rows.with([&](const std::vector<state::TransactionRow>& all) -> QWidget* {
+      const MemberActivity activity = member_activity(all, symbols);
+      return reactive::untrack([&]() -> QWidget* {
+        if (!activity.placeholder.empty())
+          return security::placeholder_label(std::string(activity.placeholder));
+        return security::recent_transactions_list(activity.rows, true,
+                                                  [nav = s.nav] { security::open_transactions_page(nav); });
+      });
+    });
+  });
+  return host;
+}
+
+ui::toolkit::View* tag_header_row(const state::AppState& s, const core::Tag& tag, uint64_t member_count) {
+  namespace d = tag_detail_view_detail;
+  auto* header = d::toolkit::box(d::Axis::Column, detail_header_style);
+  header->setObjectName(QStringLiteral("tag-detail-header"));
+  auto* row = d::toolkit::box(d::Axis::Row, detail_header_row_style);
+  const core::TagColor colour = tag.color.value_or(main::automatic_tag_color(tag.name));
+  row->add(d::toolkit::box(d::Axis::Row, [colour] { return detail_dot_style(colour); }));
+  d::toolkit::TextLabel* name = d::toolkit::label(tag.name, theme::page_title_text_style);
+  name->setObjectName(QStringLiteral("tag-detail-name"));
+  row->add(name);
+  row->add(d::toolkit::grow_spacer());
+  row->add(d::toolkit::label(member_count_text(member_count), theme::caption_tertiary_style));
+  auto* actions = d::toolkit::box(d::Axis::Row, detail_actions_style);
+  const TagEditLauncher edit = s.shared ? s.shared->callbacks.jobs.tag_mutation : TagEditLauncher{};
+  actions->add(d::text_button(tag.pinned ? "Unpin" : "Pin", toolbar_button_style, "tag-pin",
+                              [edit, tag] { toggle_tag_pinned(edit, tag); }));
+  actions->add(
+      d::text_button("Delete", danger_button_style, "tag-delete", [s, tag] { request_tag_delete(s, tag); }));
+  row->add(actions);
+  header->add(row);
+  if (tag.description && !tag.description->empty())
+    header->add(d::toolkit::label(*tag.description, theme::body_secondary_style));
+  return header;
+}
+
+QWidget* tag_detail_frame(const state::AppState& s) {
+  const ui_context::UiContext* ui = ui_context::current();
+  return tag_detail_frame(s, ui ? ui->scheduler : nullptr);
+}
+
+QWidget* tag_detail_frame(const state::AppState& s, std::shared_ptr<animation::Scheduler> scheduler) {
+  namespace d = tag_detail_view_detail;
+  auto* root = d::toolkit::box(d::Axis::Column, theme::full_width_surface_style);
+  root->setObjectName(QStringLiteral("tag-detail-page"));
+  reactive::Signal<std::optional<core::TagId>> page_tag;
+  std::optional<modules::ModuleStackContext> stack;
+  root->scope().run([&] {
+    const ui_context::UiContext* ui = ui_context::current();
+    page_tag = follow_selected_tag(s.subject.selected_tag, scheduler);
+    // Deferred menu work of the stack stops once the page has gone.
+    auto token = std::make_shared<int>(0);
+    reactive::on_cleanup([token] {});
+    const animation::Deferral later{ui ? ui->scheduler : nullptr, token};
+    stack = modules::surface_stack_context(s, "tag_detail.modules", std::nullopt, later);
+  });
+
+  auto* centre = d::toolkit::box(d::Axis::Row, tags_page_centre_style);
+  auto* column = d::toolkit::box(d::Axis::Column, tags_page_column_style);
+  column->setObjectName(QStringLiteral("tag-detail-content"));
+
+  auto* header = new d::View(d::Axis::Column);
+  theme::StyleRecord full;
+  full.width = theme::Length::percent(100);
+  header->set_layer(0, full);
+  d::toolkit::dyn_child(header, [s, page_tag]() -> QWidget* {
+    const std::optional<d::HeaderInput> input = d::header_input(s, page_tag.get());
+    return reactive::untrack([&]() -> QWidget* {
+      if (!input) return new d::View;
+      return tag_header_row(s, input->tag, input->members);
+    });
+  });
+  column->add(header);
+
+  auto* body = new d::View(d::Axis::Column);
+  body->set_layer(0, full);
+  d::toolkit::dyn_child(body, [s, page_tag, stack]() -> QWidget* {
+    const std::optional<core::TagId> id = page_tag.get();
+    const std::optional<core::TagId> selected = s.subject.selected_tag.get();
+    if (!id) return selected ? d::skeleton() : new d::View;
+    const std::vector<core::Tag> tags = s.subject.tags.get();
+    const state::TagMemberMap members = s.subject.tag_members.get();
+    const state::OverviewCache overviews = s.loaded.overviews.get();
+    const core::Currency base = s.portfolio.base_currency.get();
+    static const CompanyOverviews kNoOverviews;
+    DetailData data = s.portfolio.portfolio_snapshot.with([&](const state::PortfolioSnapshot& snapshot) {
+      return detail_data(*id, tags,
+                         {members, snapshot.positions, snapshot.quote_rows,
+                          overviews ? *overviews : kNoOverviews, base, data::local_today()});
+    });
+    // The summary masks amounts: hiding them builds the body again.
+    (void)visibility::amounts_hidden();
+    return reactive::untrack([&]() -> QWidget* {
+      if (data.rows.empty()) return d::no_members_card(s, data);
+      return d::members_body(s, data, stack);
+    });
+  });
+  column->add(body);
+
+  centre->add(column);
+  root->add(d::toolkit::transparent_scroll_area(centre));
+  return root;
+}
+
+}  // namespace vek::app::tags
+
+namespace vek::app::main {
+
+QWidget* build_tag_page(const state::AppState& s) { return tags::tag_detail_frame(s); }
+
+}  // namespace vek::app::main
