@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -180,6 +182,7 @@ void settle() {
 
 void tag_detail_sheet(toolkit::View& page) {
   using namespace tag_detail_sheet_parts;
+  toolkit::View* lower = nullptr;
   page.scope().run([&] {
     auto* grid = flow(32, 28, app::theme::AlignItems::Start);
 
@@ -224,9 +227,19 @@ void tag_detail_sheet(toolkit::View& page) {
           reactive::create_signal(std::vector<app::toast::ToastEntry>{entry});
       grid->add(captioned(QStringLiteral("error: a failed export"), window(s, 1280, nullptr, toasts)));
     }
+    // The lower modules of the loaded page: the exposure bar and the transactions.
+    lower = window(sample_state("semis"), 1280);
+    grid->add(captioned(QStringLiteral("loaded, scrolled to the lower modules"), lower));
     page.add(grid);
   });
+  page.show();
   settle();
+  settle_geometry(page);
+  if (QWidget* body = lower ? lower->findChild<QWidget*>(QStringLiteral("tag-detail-page")) : nullptr)
+    if (auto* area = body->findChild<QScrollArea*>()) {
+      area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+      settle();
+    }
 }
 
 }  // namespace vek::app::ui::gallery

@@ -172,13 +172,11 @@ theme::StyleRecord exposure_bar_style() {
   return s;
 }
 
-theme::StyleRecord exposure_segment_style(double percent, size_t colour_index) {
+theme::StyleRecord exposure_segment_style(double percent, size_t colour_index, double bar_width) {
   using namespace detail_styles_detail;
   StyleRecord s;
-  // Widths in proportion to the shares: each grows by its share from nothing.
-  s.flex_grow = std::clamp(percent, 0.0, 100.0);
-  s.flex_basis = Length::px(0);
-  s.min_width = Length::px(0);
+  s.width = Length::px(std::max(0.0, bar_width) * std::clamp(percent, 0.0, 100.0) / 100.0);
+  s.flex_shrink = 0;
   s.height = Length::percent(100);
   s.background = theme::series_color(colour_index);
   return s;

@@ -42,7 +42,8 @@ theme::StyleRecord detail_skeleton_style();
 theme::StyleRecord exposure_style();
 // 14 px high, radius 4, BgHover under the segments.
 theme::StyleRecord exposure_bar_style();
-theme::StyleRecord exposure_segment_style(double percent, size_t colour_index);
+// A share of the bar's measured width.
+theme::StyleRecord exposure_segment_style(double percent, size_t colour_index, double bar_width);
 // Wrapping, 14 px between entries and lines.
 theme::StyleRecord exposure_legend_style();
 theme::StyleRecord exposure_entry_style();

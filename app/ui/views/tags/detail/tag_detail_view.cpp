@@ -1,7 +1,10 @@
 #include "app/ui/views/tags/detail/tag_detail_view.h"
 
+#include <QEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <set>
@@ -25,6 +28,7 @@
 #include "app/ui/toolkit/bindings.h"
 #include "app/ui/toolkit/scroll_area.h"
 #include "app/ui/toolkit/text_label.h"
+#include "app/ui/toolkit/width_watch.h"
 #include "app/ui/views/customize/helpers_view.h"
 #include "app/ui/views/modules/module_stack_view.h"
 #include "app/ui/views/security/recent_transactions_view.h"
@@ -41,6 +45,44 @@ using core::theme::ThemeToken;
 using toolkit::Axis;
 using toolkit::View;
 using ModuleSpec = ui::modules::ModuleSpec;
+
+// The transaction table's columns want more room than a narrow page gives: it scrolls
+// sideways inside its card instead of widening the page.
+class SideScroll final : public QScrollArea {
+ public:
+  explicit SideScroll(QWidget* content) {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    viewport()->setAutoFillBackground(false);
+    setWidget(content);
+    content->setAutoFillBackground(false);
+    content->installEventFilter(this);
+    toolkit::theme_scroll_bars(this);
+  }
+  QSize sizeHint() const override { return {widget()->sizeHint().width(), needed_height()}; }
+  QSize minimumSizeHint() const override { return {0, needed_height()}; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+    return QScrollArea::eventFilter(watched, event);
+  }
+  void resizeEvent(QResizeEvent* event) override {
+    QScrollArea::resizeEvent(event);
+    updateGeometry();  // the bar comes or goes with the width
+  }
+
+ private:
+  int needed_height() const {
+    const QWidget* content = widget();
+    int h = content->sizeHint().height();
+    if (content->minimumSizeHint().width() > width()) h += horizontalScrollBar()->sizeHint().height();
+    return h;
+  }
+};
 
 View* text_button(std::string_view text, std::function<theme::StyleRecord()> style, const char* name,
                   std::function<void()> action) {
@@ -192,10 +234,15 @@ ui::toolkit::View* exposure_bar(const std::vector<ExposureShare>& shares) {
   column->setObjectName(QStringLiteral("tag-exposure"));
   if (shares.empty()) return column;
   auto* bar = d::toolkit::box(d::Axis::Row, exposure_bar_style);
+  // The segments take their shares of the bar's laid-out width.
+  const auto width = bar->scope().run([] { return reactive::create_signal(0.0); });
+  d::toolkit::watch_width(bar, [width](double w) {
+    if (width.is_alive() && std::abs(width.get_untracked() - w) > 0.5) width.set(w);
+  });
   auto* legend = d::toolkit::box(d::Axis::Flow, exposure_legend_style);
   for (const ExposureShare& share : shares) {
-    bar->add(d::toolkit::box(d::Axis::Row, [pct = share.percent, i = share.colour_index] {
-      return exposure_segment_style(pct, i);
+    bar->add(d::toolkit::box(d::Axis::Row, [pct = share.percent, i = share.colour_index, width] {
+      return exposure_segment_style(pct, i, width.get());
     }));
     auto* entry = d::toolkit::box(d::Axis::Row, exposure_entry_style);
     entry->add(d::toolkit::box(d::Axis::Row, [i = share.colour_index] { return exposure_swatch_style(i); }));
@@ -238,8 +285,8 @@ ui::toolkit::View* transactions_module(const state::AppState& s, std::set<std::s
       return reactive::untrack([&]() -> QWidget* {
         if (!activity.placeholder.empty())
           return security::placeholder_label(std::string(activity.placeholder));
-        return security::recent_transactions_list(activity.rows, true,
-                                                  [nav = s.nav] { security::open_transactions_page(nav); });
+        return new d::SideScroll(security::recent_transactions_list(
+            activity.rows, true, [nav = s.nav] { security::open_transactions_page(nav); }));
       });
     });
   });
