@@ -17,7 +17,6 @@
 
 #include "app/logic/platform/file_chooser.h"
 #include "app/logic/tests/temp_dir.h"
-#include "app/logic/tests/toast_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/views/modules/module_grid.h"
 #include "app/logic/views/tags/detail/aggregates.h"
@@ -25,6 +24,7 @@
 #include "app/logic/views/tags/detail/transactions.h"
 #include "app/logic/visibility/visibility.h"
 #include "core/keymap/keymap.h"
+#include "log/log.h"
 
 namespace vek::app::tags {
 namespace {
@@ -284,8 +284,9 @@ std::string read_all(const std::filesystem::path& p) {
 }
 
 TEST(TagDetailToolbar, ExportWritesEveryMemberOrKeepsTheOldFile) {
+  // The window's toasts are the export's own (tested with it); its log line shows a failure.
   testing::TempDir dir;
-  testing::drain_toasts();
+  log::Capture capture;
   FakeChooser chooser;
   std::vector<MemberRow> rows{member("AAA", true, "300"), member("BBB", false)};
   rows[1].name = "Bee, Inc.";
@@ -294,22 +295,19 @@ TEST(TagDetailToolbar, ExportWritesEveryMemberOrKeepsTheOldFile) {
   export_tag_members(rows, chooser, {}, today);  // cancelled
   EXPECT_EQ(chooser.asked, (std::vector<std::string>{"tag-members-2026-12-20.csv"}));
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
-  EXPECT_TRUE(testing::drain_toasts().empty());
 
   chooser.answer = dir.path() / "members.csv";
   export_tag_members(rows, chooser, {}, today);
   EXPECT_EQ(
       read_all(*chooser.answer),
       "Ticker,Name,LastPrice,DayChange,Quantity,MarketValue\nAAA,AAA Inc.,,,,300\nBBB,\"Bee, Inc.\",,,,\n");
-  testing::drain_toasts();
+  EXPECT_EQ(capture.count("tag export failed"), 0u);
 
   // Something sits where the temporary file goes: the write fails, the old file stays.
   std::filesystem::create_directory(dir.path() / (".members.csv.tmp-" + std::to_string(::getpid())));
   export_tag_members({member("CCC", true)}, chooser, {}, today);
   EXPECT_NE(read_all(*chooser.answer).find("Bee, Inc."), std::string::npos);
-  const auto toasts = testing::drain_toasts();
-  ASSERT_EQ(toasts.size(), 1u);
-  EXPECT_EQ(toasts[0].title, "Export failed");
+  EXPECT_EQ(capture.count("tag export failed"), 1u);
 }
 
 TEST(TagDetailCallbacks, ComposeFeedsTheFirstResultToTheSecond) {
