@@ -30,7 +30,13 @@ class SettingsFrameTest : public ::testing::Test {
   void SetUp() override {
     panic_hook::set_main_thread();
     toasts = std::make_shared<toast::ToastSink>(nullptr, std::make_shared<data::ManualClock>());
-    toast::install(toasts);
+    // A test that ran before may hold the process-wide sink for the rest of the run: then
+    // read from that one, emptied first, and leave it installed.
+    owns_sink = toast::install(toasts);
+    if (!owns_sink) {
+      toasts = toast::installed();
+      toasts->take();
+    }
     scope = reactive::Scope::root().child();
     scope.run([&] {
       s = state::AppState::create_empty();
@@ -39,7 +45,7 @@ class SettingsFrameTest : public ::testing::Test {
   }
   void TearDown() override {
     scope.dispose();
-    toast::release(toasts);
+    if (owns_sink) toast::release(toasts);
   }
 
   // Builds the page's signals and effects, with a switch bound to `key` (on).
@@ -76,6 +82,7 @@ class SettingsFrameTest : public ::testing::Test {
   }
 
   std::shared_ptr<toast::ToastSink> toasts;
+  bool owns_sink = false;
   reactive::Scope scope;
   state::AppState s;
   SettingsFrameSignals f;
