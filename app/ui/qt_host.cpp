@@ -36,6 +36,7 @@
 #include "app/ui/toolkit/event_router.h"
 #include "app/ui/toolkit/ui_waker.h"
 #include "app/ui/views/notes/editor/note_editor_dialog.h"
+#include "app/ui/views/notes/quick_capture_view.h"
 #include "app/ui/views/pages.h"
 #include "app/ui/views/security/drawer_sections_view.h"
 #include "data/clock.h"
@@ -225,7 +226,9 @@ void QtHost::run(main::StartupContext& ctx, const std::function<void()>& will_te
     in.frame.modals.tag_layers = views::tag_layers(s);
     in.frame.modals.search_layer = views::search_layer(s);
     in.frame.modals.indicator_docs = views::indicator_docs_layer(s);
-    in.frame.modals.note_editor = notes::note_editor_dialog(s);
+    const auto capture_draft = std::make_shared<std::optional<app::notes::CaptureDraft>>();
+    in.frame.modals.note_editor = notes::note_editor_dialog(s, capture_draft);
+    in.frame.modals.quick_capture = notes::quick_capture_dialog(s, capture_draft);
     in.frame.drawers = ::vek::app::security::drawer_contents(s);
     if (ctx.window) toasts = qt_host_detail::install_toast_intake(in.frame.toasts);
     root = frame::build_root(window.content(), s, std::move(in));

@@ -396,4 +396,8 @@ void brokerage_connect_sheet(toolkit::View& page);
 // 900 px, the delete confirmation and a failed export's toast.
 void tag_detail_sheet(toolkit::View& page);
 
+// The note reading view and the quick capture dialog.
+void reading_view_sheet(toolkit::View& page);
+void quick_capture_sheet(toolkit::View& page);
+
 }  // namespace vek::app::ui::gallery

@@ -190,8 +190,8 @@ MarkdownEditorView::MarkdownEditorView(std::string text, EditorOptions options, 
   if (!options_.clipboard) options_.clipboard = std::make_shared<platform::SystemClipboard>();
   toolkit::declare_own_chords(this, editor_chords(options_.markdown));
   if (options_.compact) {
-    setMinimumHeight(140);
-    setMaximumHeight(320);
+    setMinimumHeight(options_.min_box_height);
+    setMaximumHeight(options_.max_box_height);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   } else {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -705,7 +705,7 @@ void MarkdownEditorView::paintEvent(QPaintEvent*) {
     QFont f = line_font(0);
     p.setFont(f);
     p.setPen(toolkit::to_qcolor(l.placeholder));
-    QTextLayout hint(qt_text(app::notes::kBodyPlaceholder), f);
+    QTextLayout hint(qt_text(options_.placeholder), f);
     hint.beginLayout();
     QTextLine t = hint.createLine();
     t.setLineWidth(wrap_width());
@@ -809,9 +809,11 @@ void MarkdownEditorView::focusOutEvent(QFocusEvent* e) {
 
 QSize MarkdownEditorView::sizeHint() const {
   if (!options_.compact) return {400, 300};
-  return {400, std::clamp(content_height(), 140, 320)};
+  return {400, std::clamp(content_height(), options_.min_box_height, options_.max_box_height)};
 }
 
-QSize MarkdownEditorView::minimumSizeHint() const { return {100, options_.compact ? 140 : 0}; }
+QSize MarkdownEditorView::minimumSizeHint() const {
+  return {100, options_.compact ? options_.min_box_height : 0};
+}
 
 }  // namespace vek::app::ui::notes

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -31,9 +32,13 @@ namespace vek::app::ui::notes {
 struct EditorOptions {
   bool compact = false;
   bool markdown = true;
-  std::function<void()> on_escape;                      // empty: Escape is not the editor's
-  std::function<void(const std::string&)> on_change;    // the whole text after each change
-  std::shared_ptr<app::platform::Clipboard> clipboard;  // the system's when empty
+  std::function<void()> on_escape;                              // empty: Escape is not the editor's
+  std::function<void(const std::string&)> on_change;            // the whole text after each change
+  std::shared_ptr<app::platform::Clipboard> clipboard;          // the system's when empty
+  std::string_view placeholder = app::notes::kBodyPlaceholder;  // shown while the text is empty
+  // The compact box's least and greatest height.
+  int min_box_height = 140;
+  int max_box_height = 320;
 };
 
 class MarkdownEditorView final : public QAbstractScrollArea {

@@ -14,13 +14,13 @@
 
 namespace vek::app::ui::notes {
 
-NoteEditorDialog note_editor_dialog(const state::AppState& s) {
+NoteEditorDialog note_editor_dialog(const state::AppState& s, DraftSlot draft) {
   auto scheduler = std::make_shared<animation::QtScheduler>();
   auto opener = std::make_shared<platform::DesktopOpener>();
   return [shared = s.shared, sources = link_picker_sources(s), tags = s.subject.tags,
-          accounts = s.portfolio.accounts, scheduler,
-          opener](const state::NoteEditorRequest& request, const std::optional<core::UserEvent>& note,
-                  std::function<void()> close) -> QWidget* {
+          accounts = s.portfolio.accounts, scheduler, opener,
+          draft](const state::NoteEditorRequest& request, const std::optional<core::UserEvent>& note,
+                 std::function<void()> close) -> QWidget* {
     // Closing takes the panel away: never from inside its own click.
     auto close_later = [close] { QTimer::singleShot(0, [close] { close(); }); };
     const app::notes::VaultDir vault = [] { return main::notes_vault_dir(); };
@@ -29,6 +29,14 @@ NoteEditorDialog note_editor_dialog(const state::AppState& s) {
     p.link_picker_context = sources;
     p.note = note;
     if (!note) p.initial_links = request.links;
+    p.date = ui_context::today();
+    if (!note && draft && *draft) {
+      p.initial_links = (*draft)->links;
+      p.initial_title = (*draft)->title;
+      p.initial_body = (*draft)->body;
+      p.date = (*draft)->date;
+      draft->reset();
+    }
     p.on_save = [store = main::note_editor_save(shared), close_later](core::UserEvent saved) {
       store(std::move(saved));
       close_later();
@@ -41,7 +49,6 @@ NoteEditorDialog note_editor_dialog(const state::AppState& s) {
         });
     p.accounts = accounts;
     p.tags = tags;
-    p.date = ui_context::today();
     p.compact = true;
     p.file_chooser = shared->file_chooser;
     p.vault = vault;

@@ -5,9 +5,11 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "app/logic/state/app_state.h"
+#include "app/logic/views/notes/quick_capture.h"
 
 namespace vek::app::ui::notes {
 
@@ -15,6 +17,10 @@ using NoteEditorDialog =
     std::function<QWidget*(const state::NoteEditorRequest&, const std::optional<core::UserEvent>& note,
                            std::function<void()> close)>;
 
-NoteEditorDialog note_editor_dialog(const state::AppState& s);
+// Quick capture's draft on its way to the editor: set around the new-note request that
+// opens the editor on it, and taken by the panel built for that request.
+using DraftSlot = std::shared_ptr<std::optional<app::notes::CaptureDraft>>;
+
+NoteEditorDialog note_editor_dialog(const state::AppState& s, DraftSlot draft = nullptr);
 
 }  // namespace vek::app::ui::notes

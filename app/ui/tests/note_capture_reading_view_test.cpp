@@ -1,0 +1,209 @@
+// Quick capture in its modal frame and the note reading view, offscreen: the title's and the
+// body's Enter, Alt+Enter into the editor request, Escape and a fresh dialog after it, and a
+// double click on an empty body opening the editor.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/logic/tests/toast_fixture.h"
+#include "app/logic/views/tags/modal_card.h"
+#include "app/ui/components/text_input.h"
+#include "app/ui/frame/modal_frames_view.h"
+#include "app/ui/tests/offscreen_app.h"
+#include "app/ui/toolkit/text_label.h"
+#include "app/ui/views/notes/markdown_editor_view.h"
+#include "app/ui/views/notes/quick_capture_view.h"
+#include "app/ui/views/notes/reading_view.h"
+
+namespace vek::app::ui::notes {
+namespace note_capture_reading_view_test {
+
+using core::NoteLinkTarget;
+using namespace std::chrono;
+
+class CaptureReadingTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    test_support::ensure_offscreen_application("vek-ui-quick-capture");
+    test_support::install_default_theme();
+  }
+  void SetUp() override {
+    app::testing::drain_toasts();
+    scope = reactive::Scope::root().child();
+    scope.run([&] {
+      tags = reactive::create_signal(std::vector<core::Tag>());
+      accounts = reactive::create_signal(std::vector<core::Account>());
+      holdings = reactive::create_signal(std::vector<state::HoldingRow>());
+      request = reactive::create_signal(std::optional<std::vector<NoteLinkTarget>>());
+    });
+    window = new QWidget;
+    window->resize(900, 700);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+  }
+  void TearDown() override {
+    delete window;
+    QApplication::processEvents();
+    scope.dispose();
+  }
+  static void settle() {
+    for (int i = 0; i < 4; ++i) QApplication::processEvents();
+  }
+  template <class W = QWidget>
+  W* named(const char* name) const {
+    for (auto* w : window->findChildren<W*>(QString::fromLatin1(name)))
+      if (w->isVisible()) return w;
+    return nullptr;
+  }
+
+  // The dialog in the window's modal frame, shown while `request` holds links.
+  void install_dialog() {
+    scope.run([&] {
+      frame::modal_frame<std::vector<NoteLinkTarget>>(
+          window, request, [] { return tags::modal_card_style(520); },
+          [this](const std::vector<NoteLinkTarget>& links) -> QWidget* {
+            QuickCaptureProps p;
+            p.links = links;
+            p.date = year{2024} / 3 / 5;
+            p.host.request = request;
+            p.host.open_editor = [this](app::notes::CaptureDraft d) { drafts.push_back(std::move(d)); };
+            p.host.saver = [this]() -> app::notes::NoteSaver { return saver; };
+            p.host.clock = clock;
+            p.link_picker_context = LinkPickerSources{{}, tags, holdings, nullptr};
+            p.tags = tags;
+            p.accounts = accounts;
+            return quick_capture_view(std::move(p)).view;
+          });
+    });
+    window->show();
+    settle();
+  }
+  void open_dialog() {
+    request.set(std::vector<NoteLinkTarget>{});
+    settle();
+  }
+  QLineEdit* title() const {
+    auto* t = named<components::TextInput>("capture-title");
+    return t ? t->editor() : nullptr;
+  }
+
+  reactive::Scope scope;
+  reactive::Signal<std::vector<core::Tag>> tags;
+  reactive::Signal<std::vector<core::Account>> accounts;
+  reactive::Signal<std::vector<state::HoldingRow>> holdings;
+  reactive::Signal<std::optional<std::vector<NoteLinkTarget>>> request;
+  std::vector<app::notes::CaptureDraft> drafts;
+  std::vector<core::UserEvent> saved;
+  app::notes::NoteSaver saver = std::make_shared<const std::function<void(const core::UserEvent&)>>(
+      [this](const core::UserEvent& n) { saved.push_back(n); });
+  std::shared_ptr<data::ManualClock> clock = std::make_shared<data::ManualClock>(
+      time_point_cast<system_clock::duration>(sys_days{year{2024} / 3 / 5} + hours{12}));
+  QWidget* window = nullptr;
+};
+
+TEST_F(CaptureReadingTest, EnterInTheTitleMovesOnAndEnterInTheEmptyBodySaves) {
+  install_dialog();
+  open_dialog();
+  ASSERT_NE(title(), nullptr);
+  EXPECT_TRUE(title()->hasFocus());
+  QTest::keyClicks(title(), "Call broker");
+  QTest::keyClick(title(), Qt::Key_Return);
+  settle();
+  auto* body = named<MarkdownEditorView>("capture-body");
+  ASSERT_NE(body, nullptr);
+  EXPECT_TRUE(body->hasFocus());
+  EXPECT_TRUE(saved.empty());
+  QTest::keyClick(body, Qt::Key_Return);
+  settle();
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].title, "Call broker");
+  EXPECT_FALSE(request.get_untracked().has_value());
+  EXPECT_EQ(named("quick-capture"), nullptr);
+  const auto toasts = app::testing::drain_toasts();
+  ASSERT_EQ(toasts.size(), 1u);
+  EXPECT_EQ(toasts[0].title, "Note saved");
+}
+
+TEST_F(CaptureReadingTest, EnterInABodyWithTextAddsALine) {
+  install_dialog();
+  open_dialog();
+  QTest::keyClicks(title(), "Plan");
+  auto* body = named<MarkdownEditorView>("capture-body");
+  ASSERT_NE(body, nullptr);
+  body->setFocus();
+  QTest::keyClicks(body, "first");
+  QTest::keyClick(body, Qt::Key_Return);
+  QTest::keyClicks(body, "second");
+  settle();
+  EXPECT_EQ(body->text(), "first\nsecond");
+  EXPECT_TRUE(saved.empty());
+  EXPECT_TRUE(request.get_untracked().has_value());
+}
+
+TEST_F(CaptureReadingTest, AltEnterOpensTheEditorRequestWithTheTypedFields) {
+  install_dialog();
+  open_dialog();
+  QTest::keyClicks(title(), "Trim AAPL?");
+  auto* body = named<MarkdownEditorView>("capture-body");
+  ASSERT_NE(body, nullptr);
+  body->setFocus();
+  QTest::keyClicks(body, "after earnings");
+  QTest::keyClick(body, Qt::Key_Return, Qt::AltModifier);
+  settle();
+  EXPECT_FALSE(request.get_untracked().has_value());
+  ASSERT_EQ(drafts.size(), 1u);
+  EXPECT_EQ(drafts[0].title, "Trim AAPL?");
+  EXPECT_EQ(drafts[0].body, "after earnings");
+  EXPECT_EQ(drafts[0].links, std::vector<NoteLinkTarget>{NoteLinkTarget::portfolio()});
+  EXPECT_EQ(drafts[0].date, year{2024} / 3 / 5);
+  EXPECT_TRUE(saved.empty());
+}
+
+TEST_F(CaptureReadingTest, EscapeDiscardsAndAReopenedDialogIsEmpty) {
+  install_dialog();
+  open_dialog();
+  QTest::keyClicks(title(), "Half a thought");
+  QTest::keyClick(title(), Qt::Key_Escape);
+  settle();
+  EXPECT_FALSE(request.get_untracked().has_value());
+  EXPECT_TRUE(saved.empty());
+  open_dialog();
+  ASSERT_NE(title(), nullptr);
+  EXPECT_TRUE(title()->text().isEmpty());
+}
+
+TEST_F(CaptureReadingTest, ADoubleClickOnAnEmptyBodyCallsEdit) {
+  int edits = 0;
+  ReadingViewProps p;
+  p.note.id = core::UserEventId("ue-1");
+  p.note.title = "Empty";
+  p.note.event_date = year{2024} / 3 / 5;
+  p.on_edit = std::make_shared<const std::function<void()>>([&edits] { ++edits; });
+  p.tags = tags;
+  p.accounts = accounts;
+  toolkit::View* view = scope.run([&] { return reading_view(std::move(p)); });
+  window->layout()->addWidget(view);
+  window->show();
+  settle();
+  auto* body = named("reading-body");
+  ASSERT_NE(body, nullptr);
+  EXPECT_GE(body->height(), 4);
+  QTest::mouseDClick(body, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(edits, 1);
+  auto* edit = named<toolkit::TextLabel>("reading-edit");
+  ASSERT_NE(edit, nullptr);
+  QTest::mouseClick(edit, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(edits, 2);
+}
+
+}  // namespace note_capture_reading_view_test
+}  // namespace vek::app::ui::notes
