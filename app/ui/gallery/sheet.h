@@ -399,5 +399,7 @@ void tag_detail_sheet(toolkit::View& page);
 // The note reading view and the quick capture dialog.
 void reading_view_sheet(toolkit::View& page);
 void quick_capture_sheet(toolkit::View& page);
+// The notes page in its states over the seeded notes.
+void notes_page_sheet(toolkit::View& page);
 
 }  // namespace vek::app::ui::gallery

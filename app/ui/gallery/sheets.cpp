@@ -186,6 +186,7 @@ const std::vector<Sheet>& sheets() {
       {"tag-detail", QSize(2660, 3560), tag_detail_sheet},
       {"reading-view", QSize(2500, 2800), reading_view_sheet},
       {"quick-capture", QSize(2300, 1100), quick_capture_sheet},
+      {"notes-page", QSize(2680, 3560), notes_page_sheet},
   };
   return all;
 }

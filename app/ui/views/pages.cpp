@@ -9,6 +9,7 @@
 #include "app/ui/views/chart/inspector/indicator_docs_view.h"
 #include "app/ui/views/import_review/import_review_page_view.h"
 #include "app/ui/views/import_review/review_dialogs_view.h"
+#include "app/ui/views/notes/page/notes_page_view.h"
 #include "app/ui/views/overview_grid/layout_view.h"
 #include "app/ui/views/performance/page_view.h"
 #include "app/ui/views/security/page_view.h"
@@ -38,6 +39,7 @@ frame::PageBuilders page_builders(const state::AppState& s) {
   pages.set(state::View::Security,
             [s] { return app::security::security_page(s, std::make_shared<platform::DesktopOpener>()); });
   pages.set(state::View::Tag, [s] { return main::build_tag_page(s); });
+  pages.set(state::View::Notes, [s] { return notes::notes_page(s); });
   return pages;
 }
 

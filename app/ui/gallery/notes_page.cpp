@@ -1,0 +1,106 @@
+// The notes page at 1280 × 820 on the seeded M notes: no notes, a note in the editor, the
+// reading view, a new note, the 900 px page showing the list and then the note, and the
+// list collapsed to its rail in a wide page.
+#include <QCoreApplication>
+#include <QString>
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "app/logic/state/app_state.h"
+#include "app/logic/theme/colors.h"
+#include "app/ui/gallery/sheet.h"
+#include "app/ui/views/notes/page/notes_page_view.h"
+#include "bench/portfolio.h"
+
+namespace vek::app::ui::gallery {
+namespace {
+namespace notes_page_sheet_parts {
+
+using app::theme::Length;
+using app::theme::StyleRecord;
+
+const bench::Portfolio& m_portfolio() {
+  static const bench::Portfolio p = bench::generate(bench::Size::M);
+  return p;
+}
+
+// The window's state with the seeded notes (none for `empty`).
+app::state::AppState notes_state(bool empty) {
+  app::state::AppState s = app::state::AppState::create_empty();
+  s.nav.current_view.set(app::state::View::Notes);
+  if (empty) return s;
+  const bench::Portfolio& m = m_portfolio();
+  s.subject.notes.set(m.notes);
+  s.subject.tags.set(m.tags);
+  s.portfolio.accounts.set(m.accounts);
+  return s;
+}
+
+std::optional<core::UserEventId> newest(const app::state::AppState& s) {
+  const auto notes = s.subject.notes.get_untracked();
+  if (notes.empty()) return std::nullopt;
+  return std::max_element(
+             notes.begin(), notes.end(),
+             [](const core::UserEvent& a, const core::UserEvent& b) { return a.updated_at < b.updated_at; })
+      ->id;
+}
+
+toolkit::View* framed(QWidget* view, double width, double height) {
+  auto* holder = new toolkit::View(toolkit::Axis::Column);
+  StyleRecord s;
+  s.width = Length::px(width);
+  s.min_width = Length::px(width);
+  s.height = Length::px(height);
+  s.min_height = Length::px(height);
+  s.background = app::theme::color(core::theme::ThemeToken::BgPrimary);
+  s.set_border(1, app::theme::color(core::theme::ThemeToken::BorderSubtle));
+  holder->set_layer(0, s);
+  holder->add(view);
+  return holder;
+}
+
+// One state: the page built over `s`, then `after` (what the user did) applied.
+void state(toolkit::View* into, const QString& caption, const app::state::AppState& s, double width,
+           const std::function<void(const app::state::AppState&)>& before,
+           const std::function<void(const app::state::AppState&)>& after) {
+  if (before) before(s);
+  QWidget* view = notes::notes_page(s);
+  if (after) after(s);
+  into->add(captioned(caption, framed(view, width, 820)));
+}
+
+}  // namespace notes_page_sheet_parts
+}  // namespace
+
+void notes_page_sheet(toolkit::View& page) {
+  using namespace notes_page_sheet_parts;
+  using S = app::state::AppState;
+  page.scope().run([&] {
+    auto* sheet = section(QStringLiteral("Notes page (1280 \u00d7 820)"));
+    auto* states = flow(24, 24, app::theme::AlignItems::Start);
+    state(states, QStringLiteral("empty"), notes_state(true), 1280, {}, {});
+    state(states, QStringLiteral("loaded"), notes_state(false), 1280,
+          [](const S& s) { s.notes.selected_note.set(newest(s)); }, {});
+    state(
+        states, QStringLiteral("reading"), notes_state(false), 1280,
+        [](const S& s) { s.notes.selected_note.set(newest(s)); },
+        [](const S& s) { s.notes.reading_view.set(true); });
+    state(states, QStringLiteral("new-note"), notes_state(false), 1280,
+          [](const S& s) { s.notes.new_note.set(true); }, {});
+    state(states, QStringLiteral("narrow-900-list"), notes_state(false), 900, {}, {});
+    // Selected before the page knows its width: the list then gives way as it would.
+    state(states, QStringLiteral("narrow-900-note"), notes_state(false), 900, {}, [](const S& s) {
+      s.notes.selected_note.set(newest(s));
+      s.notes.list_visible.set(false);
+    });
+    state(
+        states, QStringLiteral("collapsed-wide (rail)"), notes_state(false), 1280,
+        [](const S& s) { s.notes.selected_note.set(newest(s)); },
+        [](const S& s) { s.notes.list_visible.set(false); });
+    sheet->add(states);
+    page.add(sheet);
+  });
+}
+
+}  // namespace vek::app::ui::gallery

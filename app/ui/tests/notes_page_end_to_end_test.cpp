@@ -1,0 +1,237 @@
+// The notes page and quick capture as a new user meets them in the real window on the seeded
+// M portfolio with a vault of its own: a quick note written from anywhere ("Call broker",
+// Enter, Enter) is stored, written to the vault and listed under TODAY, and reads back in the
+// reading view; on the page, "+ New", "Q3 plan" and a list line saved on their own, Ctrl+E
+// shows the reading view, and after a restart the note is still listed under TODAY. Then the
+// list: a search, Down twice, a tag filter and a row's "Open in reading view".
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/logic/main/startup/notes_vault.h"
+#include "app/tests/vek_harness.h"
+#include "app/ui/components/text_input.h"
+#include "app/ui/main_window.h"
+#include "app/ui/toolkit/text_label.h"
+#include "app/ui/views/notes/markdown_editor_view.h"
+#include "data/repo/notes.h"
+#include "data/repo/repository.h"
+
+namespace vek::app::testing {
+namespace {
+
+template <class W = QWidget>
+W* shown_named(QWidget& window, const char* name) {
+  for (auto* w : window.findChildren<W*>(QString::fromLatin1(name)))
+    if (w->isVisible()) return w;
+  return nullptr;
+}
+
+std::optional<core::UserEvent> stored_titled(Running& app, const std::string& title) {
+  auto notes = data::repo::list_user_events(app.repository());
+  if (!notes) return std::nullopt;
+  for (const core::UserEvent& n : *notes)
+    if (n.title == title) return n;
+  return std::nullopt;
+}
+
+std::optional<core::UserEvent> stored_with_id(Running& app, const std::string& id) {
+  auto notes = data::repo::list_user_events(app.repository());
+  if (!notes) return std::nullopt;
+  for (const core::UserEvent& n : *notes)
+    if (n.id.str() == id) return n;
+  return std::nullopt;
+}
+
+// The ids of the shown rows, top to bottom.
+std::vector<std::string> visible_rows(QWidget& window) {
+  std::vector<std::pair<int, std::string>> found;
+  for (auto* row : window.findChildren<QWidget*>(QStringLiteral("note-row")))
+    if (row->isVisible())
+      found.emplace_back(row->mapTo(&window, QPoint(0, 0)).y(),
+                         row->property("note_id").toString().toStdString());
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> out;
+  for (auto& [_, id] : found) out.push_back(std::move(id));
+  return out;
+}
+
+bool label_shows(QWidget& window, const char* name, const QString& text) {
+  auto* label = shown_named<ui::toolkit::TextLabel>(window, name);
+  return label && label->text() == text;
+}
+
+// The note's row is listed, under a TODAY heading.
+bool listed_today(Running& app, const std::string& id) {
+  QWidget& window = app.window();
+  if (!app.find_text(QStringLiteral("TODAY"))) return false;
+  for (auto* row : window.findChildren<QWidget*>(QStringLiteral("note-row")))
+    if (row->isVisible() && row->property("note_id").toString().toStdString() == id) return true;
+  return false;
+}
+
+TEST(NotesPage, QuickCaptureAndANewNoteAreStoredListedAndRead) {
+  Harness harness(Seed::M);
+  const std::filesystem::path vault = main::notes_vault_dir_in(harness.sandbox().data_dir());
+  std::string plan_id;
+  EXPECT_TRUE(
+      harness
+          .run([&](Running& app) {
+            ASSERT_TRUE(app.wait_for_startup());
+            const state::AppState& s = app.state();
+            QWidget& window = app.window();
+
+            // Quick capture, opened as the palette opens it.
+            s.overlays.quick_capture_request.set(std::vector<core::NoteLinkTarget>{});
+            ASSERT_TRUE(app.wait_until([&] {
+              auto* t = shown_named<ui::components::TextInput>(window, "capture-title");
+              return t && t->editor()->hasFocus();
+            }));
+            QLineEdit* title = shown_named<ui::components::TextInput>(window, "capture-title")->editor();
+            QTest::keyClicks(title, QStringLiteral("Call broker"));
+            QTest::keyClick(title, Qt::Key_Return);
+            auto* body = shown_named<ui::notes::MarkdownEditorView>(window, "capture-body");
+            ASSERT_NE(body, nullptr);
+            ASSERT_TRUE(app.wait_until([&] { return body->hasFocus(); }));
+            QTest::keyClick(body, Qt::Key_Return);
+            EXPECT_TRUE(
+                app.wait_until([&] { return app.find_text(QStringLiteral("Note saved")) != nullptr; }));
+            ASSERT_TRUE(app.wait_until([&] { return stored_titled(app, "Call broker").has_value(); }));
+            EXPECT_TRUE(app.wait_until([&] { return std::filesystem::exists(vault / "Call broker.md"); }));
+            const std::string call_id = stored_titled(app, "Call broker")->id.str();
+
+            // On the Notes page it is listed under TODAY and reads back.
+            app.open(state::View::Notes);
+            ASSERT_TRUE(app.wait_until([&] { return shown_named(window, "notes-page") != nullptr; }));
+            ASSERT_TRUE(app.wait_until([&] { return listed_today(app, call_id); }));
+            s.notes.selected_note.set(core::UserEventId(call_id));
+            s.notes.reading_view.set(true);
+            EXPECT_TRUE(app.wait_until(
+                [&] { return label_shows(window, "reading-title", QStringLiteral("Call broker")); }));
+
+            // "+ New", a title, a list line: the list goes on, and the note saves itself.
+            auto* add = shown_named(window, "note-list-new");
+            ASSERT_NE(add, nullptr);
+            QTest::mouseClick(add, Qt::LeftButton);
+            ASSERT_TRUE(app.wait_until([&] {
+              return shown_named<ui::components::TextInput>(window, "note-title-input") != nullptr;
+            }));
+            QLineEdit* note_title =
+                shown_named<ui::components::TextInput>(window, "note-title-input")->editor();
+            note_title->setFocus();
+            QTest::keyClicks(note_title, QStringLiteral("Q3 plan"));
+            QTest::keyClick(note_title, Qt::Key_Return);
+            ASSERT_TRUE(app.wait_until([&] {
+              auto* b = shown_named<ui::notes::MarkdownEditorView>(window, "note-body");
+              return b && b->hasFocus();
+            }));
+            QTest::keyClicks(shown_named<ui::notes::MarkdownEditorView>(window, "note-body"),
+                             QStringLiteral("- buy more"));
+            QTest::keyClick(shown_named<ui::notes::MarkdownEditorView>(window, "note-body"), Qt::Key_Return);
+            EXPECT_EQ(shown_named<ui::notes::MarkdownEditorView>(window, "note-body")->text(),
+                      "- buy more\n- ");
+            EXPECT_TRUE(app.wait_until([&] {
+              auto* saved = shown_named<ui::toolkit::TextLabel>(window, "notes-save-text");
+              return saved && saved->text().startsWith(QStringLiteral("Saved"));
+            }));
+            ASSERT_TRUE(app.wait_until([&] { return stored_titled(app, "Q3 plan").has_value(); }));
+            plan_id = stored_titled(app, "Q3 plan")->id.str();
+            EXPECT_TRUE(app.wait_until([&] { return std::filesystem::exists(vault / "Q3 plan.md"); }));
+
+            // Ctrl+E: the reading view of the same note.
+            auto* typing = shown_named<ui::notes::MarkdownEditorView>(window, "note-body");
+            ASSERT_NE(typing, nullptr);
+            QTest::keyClick(typing, Qt::Key_E, Qt::ControlModifier);
+            EXPECT_TRUE(app.wait_until(
+                [&] { return label_shows(window, "reading-title", QStringLiteral("Q3 plan")); }));
+          })
+          .clean());
+  ASSERT_FALSE(plan_id.empty());
+  EXPECT_TRUE(harness
+                  .run([&](Running& app) {
+                    ASSERT_TRUE(app.wait_for_startup());
+                    const state::AppState& s = app.state();
+                    QWidget& window = app.window();
+                    app.open(state::View::Notes);
+                    EXPECT_TRUE(app.wait_until([&] { return listed_today(app, plan_id); }));
+
+                    // The list: a search narrows it at once, Down twice selects the second row.
+                    ASSERT_TRUE(app.wait_until([&] { return !visible_rows(window).empty(); }));
+                    const size_t all = visible_rows(window).size();
+                    auto* search = shown_named<ui::components::TextInput>(window, "note-list-search");
+                    ASSERT_NE(search, nullptr);
+                    search->editor()->setFocus();
+                    QTest::keyClicks(search->editor(), QStringLiteral("earn"));
+                    ASSERT_TRUE(app.wait_until([&] {
+                      const size_t n = visible_rows(window).size();
+                      return n > 1 && n < all;
+                    }));
+                    QTest::keyClick(search->editor(), Qt::Key_Down);
+                    QTest::keyClick(search->editor(), Qt::Key_Down);
+                    ASSERT_TRUE(app.wait_until([&] {
+                      const auto rows = visible_rows(window);
+                      const auto selected = s.notes.selected_note.get_untracked();
+                      return rows.size() > 1 && selected && selected->str() == rows[1];
+                    }));
+                    const std::string second = s.notes.selected_note.get_untracked()->str();
+                    EXPECT_TRUE(app.wait_until([&] {
+                      auto* t = shown_named<ui::components::TextInput>(window, "note-title-input");
+                      const auto note = stored_with_id(app, second);
+                      return t && note && t->editor()->text().toStdString() == note->title;
+                    }));
+
+                    // "+ Filter", a tag: only its notes stay, and the button counts it.
+                    search->editor()->clear();
+                    ASSERT_TRUE(app.wait_until([&] { return visible_rows(window).size() == all; }));
+                    auto* filter = shown_named(window, "note-list-filter");
+                    ASSERT_NE(filter, nullptr);
+                    QTest::mouseClick(filter, Qt::LeftButton);
+                    QWidget* tag_choice = nullptr;
+                    ASSERT_TRUE(app.wait_until([&] {
+                      for (auto* row : window.findChildren<QWidget*>(QStringLiteral("link-filter-choice"))) {
+                        if (!row->isVisible()) continue;
+                        for (auto* l : row->findChildren<ui::toolkit::TextLabel*>())
+                          if (l->text() == QStringLiteral("Tag")) tag_choice = row;
+                        if (tag_choice) return true;
+                      }
+                      return false;
+                    }));
+                    QTest::mouseClick(tag_choice, Qt::LeftButton);
+                    EXPECT_TRUE(app.wait_until([&] {
+                      return app.find_text(QStringLiteral("+ Filter \u00b7 1")) != nullptr &&
+                             visible_rows(window).size() < all;
+                    }));
+
+                    // A row's menu, "Open in reading view": the rendered note.
+                    const auto rows = visible_rows(window);
+                    ASSERT_FALSE(rows.empty());
+                    for (auto* row : window.findChildren<QWidget*>(QStringLiteral("note-row")))
+                      if (row->isVisible() && row->property("note_id").toString().toStdString() == rows[0])
+                        QTest::mouseClick(row, Qt::RightButton);
+                    ASSERT_TRUE(app.wait_until([&] {
+                      for (const auto& item : s.overlays.context_menu_items.get_untracked())
+                        if (item.label == "Open in reading view") return true;
+                      return false;
+                    }));
+                    for (const auto& item : s.overlays.context_menu_items.get_untracked())
+                      if (item.label == "Open in reading view" && item.action) (*item.action)();
+                    s.overlays.context_menu_position.set(std::nullopt);
+                    EXPECT_TRUE(app.wait_until([&] {
+                      const auto note = stored_with_id(app, rows[0]);
+                      return note &&
+                             label_shows(window, "reading-title", QString::fromStdString(note->title));
+                    }));
+                  })
+                  .clean());
+}
+
+}  // namespace
+}  // namespace vek::app::testing

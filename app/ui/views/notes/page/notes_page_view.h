@@ -1,0 +1,18 @@
+#pragma once
+// The notes page: the note list (or, collapsed in a wide page, a 28 px rail), and beside it
+// the header, the centre (the editor, the reading view or an empty state) and the status
+// bar. Below 1100 px either the list or the note is shown.
+
+#include <QWidget>
+
+#include "app/ui/toolkit/view.h"
+
+namespace vek::app::state {
+struct AppState;
+}
+
+namespace vek::app::ui::notes {
+
+toolkit::View* notes_page(const state::AppState& s);
+
+}  // namespace vek::app::ui::notes
