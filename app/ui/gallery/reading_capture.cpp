@@ -18,6 +18,7 @@
 #include "app/logic/views/notes/link_picker.h"
 #include "app/logic/views/tags/modal_card.h"
 #include "app/ui/gallery/sheet.h"
+#include "app/ui/toolkit/bindings.h"
 #include "app/ui/views/notes/link_picker_view.h"
 #include "app/ui/views/notes/markdown_editor_view.h"
 #include "app/ui/views/notes/quick_capture_view.h"

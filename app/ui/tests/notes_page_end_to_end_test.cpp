@@ -118,8 +118,10 @@ TEST(NotesPage, QuickCaptureAndANewNoteAreStoredListedAndRead) {
                 [&] { return label_shows(window, "reading-title", QStringLiteral("Call broker")); }));
 
             // "+ New", a title, a list line: the list goes on, and the note saves itself.
+            // A narrow page gave the list's place to the note: "☰" brings it back.
+            if (!shown_named(window, "note-list-new")) s.notes.list_visible.set(true);
+            ASSERT_TRUE(app.wait_until([&] { return shown_named(window, "note-list-new") != nullptr; }));
             auto* add = shown_named(window, "note-list-new");
-            ASSERT_NE(add, nullptr);
             QTest::mouseClick(add, Qt::LeftButton);
             ASSERT_TRUE(app.wait_until([&] {
               return shown_named<ui::components::TextInput>(window, "note-title-input") != nullptr;
@@ -160,6 +162,8 @@ TEST(NotesPage, QuickCaptureAndANewNoteAreStoredListedAndRead) {
                     ASSERT_TRUE(app.wait_for_startup());
                     const state::AppState& s = app.state();
                     QWidget& window = app.window();
+                    // Wide enough for the list and the note side by side.
+                    window.resize(1440, 900);
                     app.open(state::View::Notes);
                     EXPECT_TRUE(app.wait_until([&] { return listed_today(app, plan_id); }));
 
@@ -169,17 +173,20 @@ TEST(NotesPage, QuickCaptureAndANewNoteAreStoredListedAndRead) {
                     auto* search = shown_named<ui::components::TextInput>(window, "note-list-search");
                     ASSERT_NE(search, nullptr);
                     search->editor()->setFocus();
-                    QTest::keyClicks(search->editor(), QStringLiteral("earn"));
+                    // The seeded notes are titled "Note {n}": "Note 1" holds some of them, not all.
+                    QTest::keyClicks(search->editor(), QStringLiteral("Note 1"));
                     ASSERT_TRUE(app.wait_until([&] {
                       const size_t n = visible_rows(window).size();
                       return n > 1 && n < all;
                     }));
+                    // The rows as they stand: a selection in a narrow page gives the list's place to the
+                    // note.
+                    const std::vector<std::string> narrowed = visible_rows(window);
                     QTest::keyClick(search->editor(), Qt::Key_Down);
                     QTest::keyClick(search->editor(), Qt::Key_Down);
                     ASSERT_TRUE(app.wait_until([&] {
-                      const auto rows = visible_rows(window);
                       const auto selected = s.notes.selected_note.get_untracked();
-                      return rows.size() > 1 && selected && selected->str() == rows[1];
+                      return selected && selected->str() == narrowed[1];
                     }));
                     const std::string second = s.notes.selected_note.get_untracked()->str();
                     EXPECT_TRUE(app.wait_until([&] {
@@ -189,7 +196,9 @@ TEST(NotesPage, QuickCaptureAndANewNoteAreStoredListedAndRead) {
                     }));
 
                     // "+ Filter", a tag: only its notes stay, and the button counts it.
-                    search->editor()->clear();
+                    s.notes.list_visible.set(true);
+                    search->editor()->selectAll();
+                    QTest::keyClick(search->editor(), Qt::Key_Backspace);
                     ASSERT_TRUE(app.wait_until([&] { return visible_rows(window).size() == all; }));
                     auto* filter = shown_named(window, "note-list-filter");
                     ASSERT_NE(filter, nullptr);

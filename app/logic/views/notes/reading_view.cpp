@@ -71,6 +71,8 @@ theme::StyleRecord reading_centring_style() {
   reading_sty::StyleRecord s;
   s.width = reading_sty::Length::percent(100);
   s.justify_content = theme::JustifyContent::Center;
+  // The column keeps its own height: a short note leaves the rest of the pane empty.
+  s.align_items = theme::AlignItems::Start;
   return s;
 }
 
@@ -112,7 +114,7 @@ theme::StyleRecord reading_title_style() {
   s.font_size = reading_sty::scaled(&core::theme::ThemeFonts::size_page_title);
   s.font_weight = theme::current().fonts.weight_title;
   s.color = theme::direct_color(reading_sty::T::TextPrimary);
-  s.text_overflow = theme::TextOverflow::Wrap;
+  s.text_overflow = theme::TextOverflow::Ellipsis;
   return s;
 }
 

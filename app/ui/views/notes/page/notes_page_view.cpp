@@ -1,6 +1,7 @@
 #include "app/ui/views/notes/page/notes_page_view.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -23,6 +24,7 @@
 #include "app/logic/views/notes/page/page_texts.h"
 #include "app/logic/views/notes/page/page_trackers.h"
 #include "app/ui/animation/qt_scheduler.h"
+#include "app/ui/components/text_input.h"
 #include "app/ui/platform/desktop.h"
 #include "app/ui/toolkit/bindings.h"
 #include "app/ui/toolkit/width_watch.h"
@@ -243,14 +245,18 @@ QWidget* centre_child(const state::AppState& s, const Page& p, const logic::Cent
   }
   p.title.set(note ? note->title : std::string());
 
-  // The same note again (a save, a reload): the new body keeps the caret and the focus.
+  // The same note again (its first save, a reload): the new editor keeps the writer's place,
+  // the body's caret and whichever of the title and the body had the focus.
   std::optional<size_t> caret;
   bool focused = false;
+  std::optional<int> title_cursor;
   if (note && place->child && place->id == note->id) {
     if (auto* body = place->child->findChild<MarkdownEditorView*>(QStringLiteral("note-body"))) {
       caret = body->document().selection().end();
       focused = body->hasFocus();
     }
+    if (auto* t = place->child->findChild<components::TextInput*>(QStringLiteral("note-title-input")))
+      if (t->editor()->hasFocus()) title_cursor = t->editor()->cursorPosition();
   }
 
   const auto on_deleted = std::make_shared<const std::function<void(const std::string&)>>(
@@ -292,12 +298,18 @@ QWidget* centre_child(const state::AppState& s, const Page& p, const logic::Cent
       e.suggestions = {{core::NoteLinkTarget::portfolio(), "Portfolio"}};
       e.date = ui_context::today();
       e.on_save = [shared = s.shared, snapshot = p.note_snapshot, loaded = p.loaded_version,
-                   new_note = s.notes.new_note, selected = s.notes.selected_note](core::UserEvent saved) {
+                   new_note = s.notes.new_note, selected = s.notes.selected_note,
+                   place](core::UserEvent saved) {
         snapshot.set(saved);
         loaded.set(logic::LoadedVersion{saved.id, saved.updated_at});
         if (const auto& store = shared->callbacks.jobs.save_note) (*store)(saved);
-        new_note.set(false);
-        selected.set(saved.id);
+        // The editor now holds this note; the rebuild for its id finds the writer's place.
+        place->id = saved.id;
+        // Not from inside the editor's own save: the selection rebuilds the centre.
+        QTimer::singleShot(0, [new_note, selected, id = saved.id] {
+          if (new_note.is_alive()) new_note.set(false);
+          if (selected.is_alive()) selected.set(id);
+        });
       };
       e.on_close = [reading = s.notes.reading_view, new_note = s.notes.new_note,
                     selected = s.notes.selected_note, links = s.notes.new_note_links] {
@@ -326,6 +338,15 @@ QWidget* centre_child(const state::AppState& s, const Page& p, const logic::Cent
       host.current_view = s.nav.current_view;
       host.autosave = true;
       child = note_editor(std::move(e), std::move(host));
+      if (title_cursor) {
+        QPointer<components::TextInput> title =
+            child->findChild<components::TextInput*>(QStringLiteral("note-title-input"));
+        QTimer::singleShot(0, child, [title, at = *title_cursor] {
+          if (!title) return;
+          toolkit::request_focus(title->editor());
+          title->editor()->setCursorPosition(at);
+        });
+      }
       break;
     }
   }
