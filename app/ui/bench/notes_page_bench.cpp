@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <chrono>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/logic/state/app_state.h"
@@ -66,6 +68,9 @@ void reading_view_build(benchmark::State& state) {
 }
 BENCHMARK(reading_view_build)->Unit(benchmark::kMillisecond);
 
+// Benchmarks never write the user's settings.
+std::optional<std::string> unwritten(std::string_view, bool) { return std::nullopt; }
+
 struct PageBed {
   vek::reactive::Scope scope = vek::reactive::Scope::root().child();
   vek::app::state::AppState s;
@@ -85,7 +90,7 @@ void notes_page_first_build(benchmark::State& state) {
   vek::app::ui::test_support::install_default_theme();
   PageBed bed;
   for (auto _ : state) {
-    auto* page = bed.scope.run([&] { return ui_notes::notes_page(bed.s); });
+    auto* page = bed.scope.run([&] { return ui_notes::notes_page(bed.s, unwritten); });
     page->resize(1280, 820);
     page->show();
     QApplication::processEvents();
@@ -101,7 +106,7 @@ void notes_page_reload_leaves_the_centre(benchmark::State& state) {
   PageBed bed;
   const std::vector<vek::core::UserEvent> notes = bed.s.subject.notes.get_untracked();
   bed.s.notes.selected_note.set(notes.front().id);
-  auto* page = bed.scope.run([&] { return ui_notes::notes_page(bed.s); });
+  auto* page = bed.scope.run([&] { return ui_notes::notes_page(bed.s, unwritten); });
   page->resize(1280, 820);
   page->show();
   QApplication::processEvents();

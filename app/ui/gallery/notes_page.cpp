@@ -5,6 +5,9 @@
 #include <QString>
 #include <algorithm>
 #include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/logic/state/app_state.h"
@@ -65,7 +68,9 @@ void state(toolkit::View* into, const QString& caption, const app::state::AppSta
            const std::function<void(const app::state::AppState&)>& before,
            const std::function<void(const app::state::AppState&)>& after) {
   if (before) before(s);
-  QWidget* view = notes::notes_page(s);
+  // A picture never writes the user's settings.
+  QWidget* view =
+      notes::notes_page(s, [](std::string_view, bool) -> std::optional<std::string> { return std::nullopt; });
   if (after) after(s);
   into->add(captioned(caption, framed(view, width, 820)));
 }

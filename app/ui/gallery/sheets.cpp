@@ -184,8 +184,8 @@ const std::vector<Sheet>& sheets() {
       {"drawing-overlay", QSize(1240, 1400), drawing_overlay_sheet},
       {"brokerage-connect", QSize(1400, 860), brokerage_connect_sheet},
       {"tag-detail", QSize(2660, 3560), tag_detail_sheet},
-      {"reading-view", QSize(2500, 2800), reading_view_sheet},
-      {"quick-capture", QSize(2300, 1100), quick_capture_sheet},
+      {"reading-view", QSize(2500, 2640), reading_view_sheet},
+      {"quick-capture", QSize(2300, 560), quick_capture_sheet},
       {"notes-page", QSize(2680, 3560), notes_page_sheet},
   };
   return all;

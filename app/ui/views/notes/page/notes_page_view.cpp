@@ -94,10 +94,9 @@ Page make_page(const state::AppState& s) {
   return p;
 }
 
-void install_bindings(const state::AppState& s, const Page& p) {
+void install_bindings(const state::AppState& s, const Page& p, const logic::SettingWriter& write) {
   logic::track_narrow(p.page_width, p.narrow);
   logic::track_has_note(s.notes.selected_note, s.notes.new_note, p.has_note);
-  const logic::SettingWriter write = logic::user_setting_writer();
   logic::persist_switch([r = p.readable_width] { return r.get(); }, std::string(logic::kReadableWidthKey),
                         std::nullopt, write);
   logic::persist_switch([v = s.notes.list_visible] { return !v.get(); },
@@ -397,13 +396,13 @@ toolkit::View* note_list_pane(const state::AppState& s, const Page& p) {
 }  // namespace notes_page_view_detail
 }  // namespace
 
-toolkit::View* notes_page(const state::AppState& s) {
+toolkit::View* notes_page(const state::AppState& s, logic::SettingWriter write) {
   namespace d = notes_page_view_detail;
   auto* root = toolkit::box(toolkit::Axis::Row, logic::page_root_style);
   root->setObjectName(QStringLiteral("notes-page"));
   root->scope().run([&] {
     const d::Page p = d::make_page(s);
-    d::install_bindings(s, p);
+    d::install_bindings(s, p, write);
     const auto visible = s.notes.list_visible;
     const auto narrow = p.narrow;
 

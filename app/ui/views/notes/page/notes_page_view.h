@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include "app/logic/views/notes/page/page_trackers.h"
 #include "app/ui/toolkit/view.h"
 
 namespace vek::app::state {
@@ -13,6 +14,8 @@ struct AppState;
 
 namespace vek::app::ui::notes {
 
-toolkit::View* notes_page(const state::AppState& s);
+// `write` stores the two switches (the user settings file unless given).
+toolkit::View* notes_page(const state::AppState& s,
+                          app::notes::SettingWriter write = app::notes::user_setting_writer());
 
 }  // namespace vek::app::ui::notes
