@@ -136,26 +136,9 @@ MarkdownEditorView* body_field(const logic::QuickCapture& c, const logic::QuickC
 toolkit::View* links_row(const logic::QuickCapture& c, const QuickCaptureProps& props, toolkit::View* owner) {
   auto* row = toolkit::box(toolkit::Axis::Flow, logic::capture_links_row_style);
   row->setObjectName(QStringLiteral("capture-links"));
-  auto* pill = toolkit::label("+ Link", logic::pill_style);
-  pill->setObjectName(QStringLiteral("capture-add-link"));
-  app::components::AnchorTrack track;
-  owner->scope().run([&] {
-    track = {reactive::create_signal(app::components::PopoverPoint{}),
-             reactive::create_signal(app::components::PopoverSize{}),
-             reactive::create_signal(std::optional<uint64_t>())};
-  });
-  auto* watch = new AnchorWatch(pill, track);
-  QPointer<AnchorWatch> watch_guard(watch);
-  owner->scope().run([&] {
-    reactive::on_cleanup([watch_guard] {
-      if (watch_guard) watch_guard->close_shown();
-    });
-  });
+  toolkit::TextLabel* pill =
+      add_link_pill(QStringLiteral("capture-add-link"), owner, props.link_picker_context, c.links);
   QPointer<toolkit::TextLabel> pill_guard(pill);
-  pill->set_on_click([pill_guard, track, sources = props.link_picker_context, links = c.links] {
-    if (pill_guard) toggle_link_picker(pill_guard, track.open, sources, links, false);
-    return EventFlow::Stop;
-  });
   row->add(pill);
   QPointer<toolkit::View> row_guard(row);
   toolkit::keyed_list<core::NoteLinkTarget, std::string>(

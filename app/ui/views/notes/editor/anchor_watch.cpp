@@ -4,6 +4,9 @@
 #include <QWidget>
 #include <utility>
 
+#include "app/logic/views/notes/editor/editor_styles.h"
+#include "app/ui/toolkit/bindings.h"
+
 namespace vek::app::ui::notes {
 
 AnchorWatch::AnchorWatch(QWidget* anchor, app::components::AnchorTrack track, std::function<void()> reopen,
@@ -69,6 +72,30 @@ bool AnchorWatch::eventFilter(QObject* watched, QEvent* event) {
     default: break;
   }
   return QObject::eventFilter(watched, event);
+}
+
+toolkit::TextLabel* add_link_pill(const QString& name, toolkit::View* owner, LinkPickerSources sources,
+                                  app::notes::LinkList links) {
+  auto* pill = toolkit::label("+ Link", app::notes::pill_style);
+  pill->setObjectName(name);
+  app::components::AnchorTrack track;
+  owner->scope().run([&] {
+    track = {reactive::create_signal(app::components::PopoverPoint{}),
+             reactive::create_signal(app::components::PopoverSize{}),
+             reactive::create_signal(std::optional<uint64_t>())};
+  });
+  QPointer<AnchorWatch> watch(new AnchorWatch(pill, track));
+  owner->scope().run([&] {
+    reactive::on_cleanup([watch] {
+      if (watch) watch->close_shown();
+    });
+  });
+  QPointer<toolkit::TextLabel> guard(pill);
+  pill->set_on_click([guard, track, sources = std::move(sources), links = std::move(links)] {
+    if (guard) toggle_link_picker(guard, track.open, sources, links, false);
+    return toolkit::EventFlow::Stop;
+  });
+  return pill;
 }
 
 }  // namespace vek::app::ui::notes

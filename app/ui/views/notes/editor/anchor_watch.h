@@ -10,6 +10,8 @@
 
 #include "app/logic/components/popovers.h"
 #include "app/ui/toolkit/overlay_host.h"
+#include "app/ui/toolkit/text_label.h"
+#include "app/ui/views/notes/link_picker_view.h"
 
 namespace vek::app::ui::notes {
 
@@ -37,5 +39,10 @@ class AnchorWatch final : public QObject {
   std::function<void()> on_shown_;
   QPointer<toolkit::OverlayHost> host_;
 };
+
+// "+ Link", named `name`: a click opens the link picker's 280 px popover at it, or closes
+// it; a move of the pill, or the end of `owner`'s scope, closes it.
+toolkit::TextLabel* add_link_pill(const QString& name, toolkit::View* owner, LinkPickerSources sources,
+                                  app::notes::LinkList links);
 
 }  // namespace vek::app::ui::notes

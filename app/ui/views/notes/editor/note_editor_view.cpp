@@ -151,27 +151,7 @@ toolkit::View* header_row(const Built& b, const reactive::Signal<std::vector<cor
 // The compact layout's "+ Link": the 280 px picker at the pill; a move or the pill's removal
 // closes it.
 toolkit::View* compact_link_pill(const Built& b, toolkit::View* owner) {
-  auto* pill = toolkit::label("+ Link", logic::pill_style);
-  pill->setObjectName(QStringLiteral("note-add-link"));
-  app::components::AnchorTrack track;
-  owner->scope().run([&] {
-    track = {reactive::create_signal(app::components::PopoverPoint{}),
-             reactive::create_signal(app::components::PopoverSize{}),
-             reactive::create_signal(std::optional<uint64_t>())};
-  });
-  auto* watch = new AnchorWatch(pill, track);
-  QPointer<AnchorWatch> watch_guard(watch);
-  owner->scope().run([&] {
-    reactive::on_cleanup([watch_guard] {
-      if (watch_guard) watch_guard->close_shown();
-    });
-  });
-  QPointer<toolkit::TextLabel> guard(pill);
-  pill->set_on_click([guard, track, sources = b.props.link_picker_context, links = b.st.save->links] {
-    if (guard) toggle_link_picker(guard, track.open, sources, links, false);
-    return EventFlow::Stop;
-  });
-  return pill;
+  return add_link_pill(QStringLiteral("note-add-link"), owner, b.props.link_picker_context, b.st.save->links);
 }
 
 toolkit::View* compact_properties(const Built& b, toolkit::View* owner) {
