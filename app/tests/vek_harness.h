@@ -143,4 +143,21 @@ class Harness {
   std::shared_ptr<data::keychain::MemoryKeyStore> keychain_;
 };
 
+// Every list of links a new note is asked for with while it lives, in order: the Notes page
+// takes the list as soon as it opens on the new note, so a check made after the switch
+// reads it here.
+class NewNoteLinksSeen {
+ public:
+  explicit NewNoteLinksSeen(const state::AppState& s);
+  ~NewNoteLinksSeen();
+  NewNoteLinksSeen(const NewNoteLinksSeen&) = delete;
+  NewNoteLinksSeen& operator=(const NewNoteLinksSeen&) = delete;
+  // The last list asked for; empty when none was.
+  std::vector<core::NoteLinkTarget> last() const;
+
+ private:
+  reactive::Scope scope_;
+  std::shared_ptr<std::vector<std::vector<core::NoteLinkTarget>>> seen_;
+};
+
 }  // namespace vek::app::testing

@@ -401,4 +401,21 @@ Ended Harness::run(const std::function<void(Running&)>& body) {
   return end;
 }
 
+NewNoteLinksSeen::NewNoteLinksSeen(const state::AppState& s)
+    : scope_(reactive::Scope::root().child()),
+      seen_(std::make_shared<std::vector<std::vector<core::NoteLinkTarget>>>()) {
+  scope_.run([&] {
+    reactive::create_effect([links = s.notes.new_note_links, seen = seen_] {
+      std::vector<core::NoteLinkTarget> now = links.get();
+      if (!now.empty()) seen->push_back(std::move(now));
+    });
+  });
+}
+
+NewNoteLinksSeen::~NewNoteLinksSeen() { scope_.dispose(); }
+
+std::vector<core::NoteLinkTarget> NewNoteLinksSeen::last() const {
+  return seen_->empty() ? std::vector<core::NoteLinkTarget>() : seen_->back();
+}
+
 }  // namespace vek::app::testing

@@ -242,11 +242,12 @@ TEST(ResearchModulesEndToEnd, HistoryOwnershipNotesFilingsBriefAndMargins) {
     EXPECT_EQ(brief->body, security::research_notes::brief_markdown(expected->input));
 
     // "+ Note": the Notes page with the security as the preset link.
+    const NewNoteLinksSeen asked(s);
     ASSERT_TRUE(app.click_text(QStringLiteral("+ Note")));
     ASSERT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == state::View::Notes; }));
     EXPECT_TRUE(s.notes.new_note.get_untracked());
     EXPECT_EQ(
-        s.notes.new_note_links.get_untracked(),
+        asked.last(),
         (std::vector<core::NoteLinkTarget>{core::NoteLinkTarget::security(core::SecurityId(picks.edgar))}));
 
     // The company-facts security's margins: 5Y, TTM, Overlay, the ROE formula and its copy.
