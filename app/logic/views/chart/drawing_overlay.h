@@ -56,8 +56,8 @@ struct OverlaySignals {
   state::Signal<std::optional<Readout>> cursor_readout;
   state::Signal<std::optional<std::pair<double, double>>> note_range_start;  // press x, seconds
   state::Signal<std::optional<std::pair<double, double>>> note_range_band;   // start x, current x
-  state::Signal<std::optional<size_t>> hovered_pin;                          // into the spec's pins
-  state::Signal<std::optional<size_t>> hovered_lane_marker;                  // into the spec's event lines
+  state::Signal<std::optional<size_t>> hovered_pin;                          // into the chart's pins
+  state::Signal<std::optional<size_t>> hovered_lane_marker;                  // into the chart's event lines
   state::Signal<std::set<core::DrawingId>> selected;  // the current set, with or without a workspace
 };
 OverlaySignals make_overlay_signals();

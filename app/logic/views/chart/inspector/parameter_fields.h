@@ -25,10 +25,10 @@ struct ParamError {
 // The value text to store, or the message. Whole numbers are written back plainly ("+007"
 // is "7"); decimals are kept as typed ("2.50").
 using ParamCheck = std::variant<std::string, ParamError>;
-// The text trimmed of white space and checked against the spec's range.
+// The text trimmed of white space and checked against the parameter's range.
 ParamCheck check_parameter(const IndicatorParamSpec& spec, std::string_view text);
 
-// The field's initial text: the stored value, else the spec's default.
+// The field's initial text: the stored value, else the parameter's default.
 std::string initial_field_text(const IndicatorParamSpec& spec, const Params& params);
 
 struct CommitContext {
