@@ -5,6 +5,7 @@
 
 #include "app/logic/chart_shell/control_styles.h"
 #include "app/logic/theme/colors.h"
+#include "app/logic/theme/surface_styles.h"
 #include "app/logic/theme/text_styles.h"
 #include "app/logic/views/chart/chart_inputs.h"
 #include "app/logic/views/tags/modal_card.h"
@@ -115,16 +116,6 @@ using theme::Length;
 using theme::StyleRecord;
 using T = core::theme::ThemeToken;
 
-namespace {
-
-StyleRecord hover_background() {
-  StyleRecord h;
-  h.background = theme::color(T::BgHover);
-  return h;
-}
-
-}  // namespace
-
 StyleRecord button_style() {
   StyleRecord s;
   s.column_gap = 6;
@@ -159,7 +150,7 @@ StyleRecord row_style(bool disabled, bool selected) {
     s.color = theme::color(T::TextAccent);
     s.background = theme::color(T::BgSelected);
   }
-  s.hover = hover_background();
+  s.hover = theme::hover_background_style();
   return s;
 }
 
@@ -188,7 +179,7 @@ StyleRecord back_button_style() {
   s.set_padding(6, 2);
   s.radius = 4;
   s.cursor = theme::Cursor::Pointer;
-  s.hover = hover_background();
+  s.hover = theme::hover_background_style();
   return s;
 }
 

@@ -130,15 +130,7 @@ using theme::Length;
 using theme::StyleRecord;
 using T = core::theme::ThemeToken;
 
-namespace {
-
-StyleRecord hover_background() {
-  StyleRecord h;
-  h.background = theme::color(T::BgHover);
-  return h;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 StyleRecord rail_glyph_style(bool selected) {
   StyleRecord s = theme::body_secondary_style();
@@ -149,7 +141,7 @@ StyleRecord rail_glyph_style(bool selected) {
 StyleRecord delete_button_style() {
   StyleRecord s = theme::tool_toggle_button_style(false);
   s.color = theme::color(T::TextSecondary);
-  StyleRecord h = hover_background();
+  StyleRecord h = theme::hover_background_style();
   h.color = theme::color(T::TextNegative);
   s.hover = h;
   return s;
@@ -193,7 +185,7 @@ StyleRecord stub_style() {
   s.set_border(1, theme::color(T::BorderSubtle));
   s.radius = 6;
   s.cursor = theme::Cursor::Pointer;
-  StyleRecord h = hover_background();
+  StyleRecord h = theme::hover_background_style();
   h.set_border(1, theme::color(T::BorderFocus));
   s.hover = h;
   return s;
@@ -268,7 +260,7 @@ StyleRecord swatch_row_style() {
   s.set_padding(8, 4);
   s.radius = 4;
   s.cursor = theme::Cursor::Pointer;
-  s.hover = hover_background();
+  s.hover = theme::hover_background_style();
   return s;
 }
 

@@ -160,6 +160,12 @@ StyleRecord list_item_style() {
   return s;
 }
 
+StyleRecord hover_background_style() {
+  StyleRecord s;
+  s.background = color(T::BgHover);
+  return s;
+}
+
 StyleRecord accent_banner_row_style(bool flag, bool has_banner) {
   StyleRecord s;
   full_width(s);

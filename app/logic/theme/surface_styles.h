@@ -24,6 +24,8 @@ StyleRecord header_row_style();
 StyleRecord footer_bar_style();
 StyleRecord divided_row_style();
 StyleRecord list_item_style();
+// Only the hover colour: the hover layer of a row, chip or control.
+StyleRecord hover_background_style();
 // Shown only while `flag` is set and the top bar holds a banner.
 StyleRecord accent_banner_row_style(bool flag, bool has_banner);
 StyleRecord divider_style();

@@ -2,6 +2,7 @@
 
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/store.h"
+#include "app/logic/theme/surface_styles.h"
 #include "app/logic/theme/text_styles.h"
 
 namespace vek::app::notes {
@@ -30,12 +31,6 @@ StyleRecord centred_row(double gap) {
   s.column_gap = gap;
   s.row_gap = gap;
   return s;
-}
-
-StyleRecord hover_background() {
-  StyleRecord h;
-  h.background = theme::color(T::BgHover);
-  return h;
 }
 
 StyleRecord small_button(T text, T background) {
@@ -88,7 +83,7 @@ theme::StyleRecord attachment_row_style() {
   s.width = attachment_sty::Length::percent(100);
   s.set_padding(6, 4);
   s.radius = 4;
-  s.hover = attachment_sty::hover_background();
+  s.hover = theme::hover_background_style();
   return s;
 }
 
@@ -179,7 +174,7 @@ theme::StyleRecord delete_note_button_style() {
   s.font_size = attachment_sty::caption_size();
   s.color = theme::color(attachment_sty::T::TextNegative);
   s.cursor = attachment_sty::Cursor::Pointer;
-  s.hover = attachment_sty::hover_background();
+  s.hover = theme::hover_background_style();
   s.flex_shrink = 0;
   return s;
 }
@@ -195,7 +190,7 @@ theme::StyleRecord delete_confirm_button_style() {
 theme::StyleRecord delete_keep_button_style() {
   auto s = attachment_sty::small_button(attachment_sty::T::TextSecondary, attachment_sty::T::BgHover);
   s.background.reset();
-  s.hover = attachment_sty::hover_background();
+  s.hover = theme::hover_background_style();
   return s;
 }
 

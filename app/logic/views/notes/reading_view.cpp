@@ -6,6 +6,7 @@
 #include "app/logic/charts/scene.h"
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/store.h"
+#include "app/logic/theme/surface_styles.h"
 #include "app/logic/theme/text_styles.h"
 #include "data/clock.h"
 
@@ -26,12 +27,6 @@ std::string utc_day(core::Instant t) {
 float scaled(double core::theme::ThemeFonts::*size) {
   const auto t = theme::current();
   return theme::scaled_size(t, t.fonts.*size);
-}
-
-StyleRecord hover_background() {
-  StyleRecord h;
-  h.background = theme::color(T::BgHover);
-  return h;
 }
 
 }  // namespace reading_view_detail
@@ -127,7 +122,7 @@ theme::StyleRecord reading_edit_button_style() {
   s.set_border(1, theme::direct_color(reading_sty::T::BorderDefault));
   s.cursor = theme::Cursor::Pointer;
   s.flex_shrink = 0;
-  s.hover = reading_sty::hover_background();
+  s.hover = theme::hover_background_style();
   return s;
 }
 
@@ -184,7 +179,7 @@ theme::StyleRecord reading_attachment_row_style() {
   s.set_padding(0, 4);
   s.radius = 4;
   s.cursor = theme::Cursor::Pointer;
-  s.hover = reading_sty::hover_background();
+  s.hover = theme::hover_background_style();
   return s;
 }
 

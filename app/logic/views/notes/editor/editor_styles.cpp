@@ -2,6 +2,7 @@
 
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/store.h"
+#include "app/logic/theme/surface_styles.h"
 #include "app/logic/theme/text_styles.h"
 #include "app/logic/views/notes/attachment_styles.h"
 
@@ -43,15 +44,9 @@ StyleRecord full_width(StyleRecord s) {
   return s;
 }
 
-StyleRecord hover_background() {
-  StyleRecord h;
-  h.background = theme::color(T::BgHover);
-  return h;
-}
-
 StyleRecord clickable(StyleRecord s) {
   s.cursor = Cursor::Pointer;
-  s.hover = hover_background();
+  s.hover = theme::hover_background_style();
   return s;
 }
 
@@ -190,7 +185,7 @@ theme::StyleRecord properties_header_style() {
   auto s = editor_sty::full_width(editor_sty::centred(8));
   s.set_padding(8, 6);
   s.radius = 6;
-  s.hover = editor_sty::hover_background();
+  s.hover = theme::hover_background_style();
   return s;
 }
 
