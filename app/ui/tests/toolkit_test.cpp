@@ -637,6 +637,43 @@ TEST_F(Toolkit, WrappedTextsInAFixedWidthCardGetTheirWrappedHeight) {
   delete one_line;
 }
 
+// A centred row sizes its content by the wrapped text's lines at the row's width, not by the
+// tallest one-line hint beside it (a notice with its button was cut to the button's height).
+TEST_F(Toolkit, ACentredRowGivesItsWrappedTextAllItsLines) {
+  const std::string text =
+      "Your connection is disabled; reconnect it to resume syncing. Reconnecting repairs it.";
+  TextLabel* notice = nullptr;
+  auto* row = build([&] {
+    auto* r = box(Axis::Row, [] {
+      app::theme::StyleRecord s;
+      s.width = app::theme::Length::px(240);
+      s.align_items = app::theme::AlignItems::Center;
+      s.column_gap = 8;
+      return s;
+    });
+    notice = label(text, [] {
+      app::theme::StyleRecord s;
+      s.text_overflow = app::theme::TextOverflow::Wrap;
+      return s;
+    });
+    auto* button = box(Axis::Row, [] {
+      app::theme::StyleRecord s;
+      s.width = app::theme::Length::px(90);
+      s.height = app::theme::Length::px(30);
+      return s;
+    });
+    r->add(notice);
+    r->add(button);
+    return r;
+  });
+  show(row, {400, 300});
+  QApplication::processEvents();
+  const QFontMetrics fm(notice->font());
+  ASSERT_GT(fm.horizontalAdvance(QString::fromStdString(text)), 3 * notice->width()) << "four lines or more";
+  EXPECT_EQ(notice->height(), notice->heightForWidth(notice->width()));
+  EXPECT_GE(notice->height(), 4 * fm.height());
+  EXPECT_GE(row->height(), notice->height());
+}
 // The label keeps its measurements, but a new text, font, overflow or line limit measures
 // again: every answer matches a fresh label's.
 TEST_F(Toolkit, ALabelMeasuresAgainWhenItsTextFontOrOverflowChanges) {

@@ -29,6 +29,28 @@ class ScopeOwner final : public QObject {
 
 int px(double v) { return static_cast<int>(std::lround(v)); }
 
+// A box whose own alignment centres (or ends) its content places that content by the height
+// its wrapped texts take at the given width, not by their one-line hints: otherwise a row of a
+// wrapping text beside a button is cut to the button's height.
+class BoxLayout final : public QBoxLayout {
+ public:
+  using QBoxLayout::QBoxLayout;
+  QSize sizeHint() const override {
+    QSize hint = QBoxLayout::sizeHint();
+    if (placing_width_ >= 0 && hasHeightForWidth())
+      hint.setHeight(std::max(hint.height(), heightForWidth(placing_width_)));
+    return hint;
+  }
+  void setGeometry(const QRect& r) override {
+    placing_width_ = (alignment() & Qt::AlignVertical_Mask) ? r.width() : -1;
+    QBoxLayout::setGeometry(r);
+    placing_width_ = -1;
+  }
+
+ private:
+  int placing_width_ = -1;
+};
+
 QColor mix(const QColor& a, const QColor& b, double t) {
   auto lerp = [t](int x, int y) { return static_cast<int>(std::lround(x + (y - x) * t)); };
   return QColor(lerp(a.red(), b.red()), lerp(a.green(), b.green()), lerp(a.blue(), b.blue()),
@@ -99,7 +121,7 @@ void View::add(QWidget* child) {
     if (axis_ == Axis::Flow) {
       layout_ = new FlowLayout(this);
     } else {
-      layout_ = new QBoxLayout(axis_ == Axis::Row ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, this);
+      layout_ = new BoxLayout(axis_ == Axis::Row ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, this);
     }
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
