@@ -17,6 +17,7 @@
 #include "app/logic/animation/scheduler.h"
 #include "app/logic/charts/chart_area.h"
 #include "app/logic/panic_hook.h"
+#include "app/logic/theme/store.h"
 #include "app/logic/views/chart/legend.h"
 #include "app/logic/views/chart/pane_footer.h"
 #include "app/logic/views/chart/pane_menu.h"
@@ -132,6 +133,33 @@ TEST(ChartLegendRows, ValueChangeSpinnerAndPulse) {
   EXPECT_EQ(chart_pane::pending_text("+1.00%", false, false), "+1.00%");
 }
 
+TEST(ChartLegendRows, PlaceholderAndRangeGroupBorderWithoutTheThemesKey) {
+  const auto placeholder = chart_pane::remove_slot_placeholder_style();
+  EXPECT_EQ(placeholder.width, theme::Length::px(0));
+  EXPECT_EQ(placeholder.flex_shrink, 0);
+
+  // A theme without BorderDefault or BgSurface: the border is opaque grey, while the
+  // background still falls back to BgPrimary.
+  static const auto installed =
+      reactive::Scope::root().run([] { return reactive::create_signal(core::theme::built_in_default()); });
+  theme::install_theme_signal(installed);
+  core::theme::Theme bare = core::theme::built_in_default();
+  const auto primary = core::theme::token_color(bare, ThemeToken::BgPrimary);
+  ASSERT_TRUE(primary);
+  bare.tokens.erase(ThemeToken::BorderDefault);
+  bare.tokens.erase(ThemeToken::BgSurface);
+  installed.set(bare);
+  const auto group = chart_pane::range_preset_group_style();
+  installed.set(core::theme::built_in_default());
+  EXPECT_EQ(group.border_left.color, (core::theme::Color{60, 60, 60, 255}));
+  EXPECT_EQ(group.border_top.width, 1);
+  EXPECT_EQ(group.background, primary);
+  EXPECT_EQ(group.radius, 6);
+  // With the key the theme's own colour is used.
+  EXPECT_EQ(chart_pane::range_preset_group_style().border_left.color,
+            core::theme::token_color(core::theme::built_in_default(), ThemeToken::BorderDefault));
+}
+
 TEST(ChartLegendIndicators, ChipsPerOutputLineAndToggle) {
   core::IndicatorInstance sma;
   sma.params = {{"window", "20"}};
@@ -224,8 +252,8 @@ TEST_F(PaneMenuTest, SubmenusReplaceTheEntriesOnTheNextTurn) {
   EXPECT_TRUE(m.entries.get_untracked().empty()) << "replaced while its row still runs";
   deferred->run();
   EXPECT_EQ(labels(m.entries.get_untracked()),
-            (std::vector<std::string>{"\u2039 Back", "Linear", "Percent change \u2713", "Logarithmic"}));
-  (*m.entries.get_untracked()[3].action)();
+            (std::vector<std::string>{"\u2039 Back", "-", "Linear", "Percent change \u2713", "Logarithmic"}));
+  (*m.entries.get_untracked()[4].action)();
   EXPECT_EQ(scales, (std::vector<core::Normalize>{core::Normalize::LogScale}));
   // Back restores the pane's entries.
   (*m.entries.get_untracked()[0].action)();
@@ -235,15 +263,117 @@ TEST_F(PaneMenuTest, SubmenusReplaceTheEntriesOnTheNextTurn) {
   // A missing pane marks Linear.
   auto gone = menu(1);
   gone.pane_index = 5;
-  EXPECT_EQ(labels(chart_pane::scale_submenu(gone))[1], "Linear \u2713");
+  EXPECT_EQ(labels(chart_pane::scale_submenu(gone))[2], "Linear \u2713");
 
   // Two symbols offer only the line types; the current one is checked.
   EXPECT_EQ(labels(chart_pane::chart_type_submenu(menu(1, 2))),
-            (std::vector<std::string>{"\u2039 Back", "Line \u2713", "Log Line"}));
+            (std::vector<std::string>{"\u2039 Back", "-", "Line \u2713", "Log Line"}));
   const auto all = chart_pane::chart_type_submenu(menu(1));
-  EXPECT_EQ(all.size(), 9u);
-  (*all[2].action)();
+  EXPECT_EQ(all.size(), 10u);
+  (*all[3].action)();
   EXPECT_EQ(types, (std::vector<core::ChartType::Kind>{core::ChartType::Kind::Candlestick}));
+}
+
+TEST_F(PaneMenuTest, ChartTypeListByPaneTypeAndSubjects) {
+  using K = core::ChartType::Kind;
+  using A = core::BaselineAnchor::Kind;
+  const std::vector<std::string> all = {"Line",     "Candles",  "Hollow Candles", "Area",
+                                        "Baseline", "Log Line", "OHLC",           "Bar"};
+  struct Case {
+    const char* name;
+    size_t symbols;
+    core::ChartType type;
+    size_t pane_index;
+    std::vector<std::string> shown;  // after "‹ Back" and the divider
+    const char* checked;             // none: nothing checked
+  } cases[] = {
+      {"area, one subject", 1, {K::Area, {}}, 0, all, "Area"},
+      {"candles over two subjects", 2, {K::Candlestick, {}}, 0, {"Line", "Log Line"}, nullptr},
+      {"log line over three subjects", 3, {K::LogLine, {}}, 0, {"Line", "Log Line"}, "Log Line"},
+      {"baseline on an exact date", 1, {K::Baseline, {A::ExactDate}}, 0, all, "Baseline"},
+      {"a pane that is gone", 2, {K::Ohlc, {}}, 4, all, "Line"},
+  };
+  for (const Case& c : cases) {
+    auto m = menu(1, c.symbols);
+    m.pane_index = c.pane_index;
+    scope.run([&] {
+      auto ws = *m.workspace.get_untracked();
+      ws.panes[0].chart_type = c.type;
+      m.workspace.set(ws);
+    });
+    const auto items = chart_pane::chart_type_submenu(m);
+    ASSERT_GE(items.size(), 2u) << c.name;
+    EXPECT_EQ(items[0].label, "\u2039 Back") << c.name;
+    EXPECT_TRUE(items[0].keep_open) << c.name;
+    EXPECT_TRUE(items[1].separator) << c.name;
+    std::vector<std::string> shown;
+    std::vector<std::string> checked;
+    for (size_t i = 2; i < items.size(); ++i) {
+      shown.push_back(items[i].label);
+      EXPECT_FALSE(items[i].keep_open) << c.name << ": choosing a type closes the menu";
+      if (items[i].detail) checked.push_back(items[i].label);
+    }
+    EXPECT_EQ(shown, c.shown) << c.name;
+    EXPECT_EQ(checked, c.checked ? std::vector<std::string>{c.checked} : std::vector<std::string>{})
+        << c.name;
+  }
+
+  // Choosing Baseline again on an exact-date baseline starts it from the range's start.
+  auto m = menu(1);
+  std::vector<core::ChartType> chosen;
+  m.actions.set_chart_type = [&](size_t, const core::ChartType& t) { chosen.push_back(t); };
+  scope.run([&] {
+    auto ws = *m.workspace.get_untracked();
+    ws.panes[0].chart_type = {K::Baseline, {A::ExactDate}};
+    m.workspace.set(ws);
+  });
+  (*chart_pane::chart_type_submenu(m)[6].action)();
+  ASSERT_EQ(chosen.size(), 1u);
+  EXPECT_EQ(chosen[0].kind, K::Baseline);
+  EXPECT_EQ(chosen[0].anchor.kind, A::RangeStart);
+}
+
+TEST_F(PaneMenuTest, TheTypeListShowsOnTheNextTurnAndBackReadsTheWorkspaceThen) {
+  using K = core::ChartType::Kind;
+  auto m = menu(2);
+  const auto entries = chart_pane::pane_menu_entries(m);
+  ASSERT_TRUE(entries[3].keep_open);
+  (*entries[3].action)();
+  EXPECT_TRUE(m.entries.get_untracked().empty()) << "not while the chosen row still runs";
+  deferred->run();
+  const auto list = m.entries.get_untracked();
+  ASSERT_EQ(list.size(), 10u);
+  EXPECT_EQ(list[2].detail, std::optional<std::string>("\u2713"));
+
+  // The pane turns to candles and the second pane goes before "‹ Back" is chosen.
+  scope.run([&] {
+    auto ws = *m.workspace.get_untracked();
+    ws.panes[0].chart_type = {K::Candlestick, {}};
+    ws.panes.resize(1);
+    m.workspace.set(ws);
+  });
+  (*list[0].action)();
+  deferred->run();
+  const auto back = labels(m.entries.get_untracked());
+  ASSERT_EQ(back.size(), 7u) << "no \"Close pane\" for the last pane";
+  EXPECT_EQ(back[3], "Chart type: Candles\u2003\u203A");
+}
+
+TEST(PaneSnapshot, CopiesThePaneOrNothing) {
+  reactive::Scope scope = reactive::Scope::root().child();
+  scope.run([] {
+    core::ChartWorkspace ws;
+    ws.panes.resize(2);
+    ws.panes[1].normalize = core::Normalize::Percent;
+    auto held = reactive::create_signal(std::optional<core::ChartWorkspace>(ws));
+    const auto copy = chart_pane::pane_snapshot(1, held);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->normalize, core::Normalize::Percent);
+    EXPECT_FALSE(chart_pane::pane_snapshot(2, held));
+    held.set(std::nullopt);
+    EXPECT_FALSE(chart_pane::pane_snapshot(0, held));
+  });
+  scope.dispose();
 }
 
 TEST_F(PaneMenuTest, LegendEntryTogglesAndStores) {

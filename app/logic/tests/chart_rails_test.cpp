@@ -117,6 +117,12 @@ TEST_F(ChartRailSignals, CollapseThenExpandWritesUnderTheRailsOwnKey) {
     // Without a writer the flag changes in memory only.
     cs::collapse_rail(collapsed, cs::Rail::Tools, nullptr);
     EXPECT_TRUE(collapsed.get_untracked());
+    // A click on a rail already collapsed writes again: the action never reads the flag.
+    writes.clear();
+    cs::collapse_rail(collapsed, cs::Rail::Tools, writer);
+    EXPECT_TRUE(collapsed.get_untracked());
+    EXPECT_EQ(writes,
+              (std::vector<std::pair<std::string, std::string>>{{"chart.rail.tools_collapsed", "true"}}));
   });
 }
 

@@ -10,6 +10,7 @@
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/views/accounts/account_names.h"
 #include "app/logic/views/accounts/dated_positions_state.h"
+#include "app/logic/views/accounts/position_row_factory.h"
 #include "app/logic/views/accounts/snapshot_history.h"
 #include "app/logic/visibility/visibility.h"
 #include "core/datetime.h"
@@ -423,6 +424,47 @@ TEST_F(SnapshotHistories, FilterOrderAndLineTexts) {
           });
   remove_snapshot_click(remove, "a", "b", date("2025-01-02"));
   EXPECT_EQ(removed, 1);
+}
+
+// Each row is built in the scope it is given, with a table of its own, and the scope that
+// was current before comes back.
+TEST(PositionRowFactory, RowsInTheListScopeEachWithItsOwnChoices) {
+  reactive::Scope outer = reactive::Scope::root().child();
+  outer.run([&] {
+    const reactive::Scope list = reactive::Scope::current().child();
+    PositionRowValues values{reactive::create_signal(std::vector<PositionRow>()),
+                             reactive::create_signal(SecurityMap()),
+                             reactive::create_signal(core::Currency::USD)};
+    struct Built {
+      uint64_t id;
+      bool in_list_scope;
+      TickerChoices choices;
+    };
+    std::vector<Built> built;
+    PositionRowFactory<size_t> factory{
+        values,
+        {{"sec-a", "AAA"}, {"sec-b", "BBB"}},
+        [&](const PositionRow& r, const PositionRowValues& v, TickerChoices choices) {
+          EXPECT_EQ(v.rows, values.rows);
+          built.push_back({r.id, reactive::Scope::current() == list, std::move(choices)});
+          built.back().choices.front().second = "edited";  // a row's copy is its own
+          return built.size();
+        }};
+    for (uint64_t id : {7u, 8u, 9u}) {
+      PositionRow row;
+      row.id = id;
+      const size_t got = factory(row, list);
+      EXPECT_EQ(got, built.size());
+      EXPECT_TRUE(reactive::Scope::current() == outer) << "the previous scope is current again";
+    }
+    ASSERT_EQ(built.size(), 3u);
+    for (const Built& b : built) {
+      EXPECT_TRUE(b.in_list_scope) << b.id;
+      EXPECT_EQ(b.choices, (TickerChoices{{"sec-a", "edited"}, {"sec-b", "BBB"}})) << b.id;
+    }
+    EXPECT_EQ(factory.choices, (TickerChoices{{"sec-a", "AAA"}, {"sec-b", "BBB"}}));
+  });
+  outer.dispose();
 }
 
 }  // namespace dated_positions_state_test

@@ -341,6 +341,163 @@ TEST_F(SavedViews, AnOldTablesCleanUpLeavesANewerTablesHandle) {
   EXPECT_EQ(s.holdings.sort_state.get_untracked(), std::nullopt);
 }
 
+// The four menu entries over one list each: what the list, the selection and the dirty flag
+// hold afterwards and how many writers were called. A record reads "id", "*" when starred
+// and "^" when its spec was updated.
+TEST_F(SavedViews, MenuEntriesOverTheirEdgeCases) {
+  const auto marks = [](const std::vector<SavedViewRow>& rows) {
+    std::vector<std::string> out;
+    for (const auto& r : rows)
+      out.push_back(r.id + (r.starred ? "*" : "") + (r.updated_at != core::Instant{} ? "^" : ""));
+    return out;
+  };
+  const SavedViewRow other_scope = view("t", "T", true, "transactions");
+  SavedViewRow second_b = view("b", "B again");
+  struct Case {
+    const char* name;
+    std::vector<SavedViewRow> before;
+    std::optional<std::string> active;
+    size_t entry;  // 1 update, 2 set as default, 3 delete
+    std::string id;
+    bool callbacks;
+    std::vector<std::string> after;
+    std::optional<std::string> active_after;
+    bool dirty_after;
+    size_t calls;
+  } cases[] = {
+      {"default among holdings only",
+       {view("a", "A", true), view("b", "B"), other_scope},
+       "a",
+       2,
+       "b",
+       true,
+       {"a", "b*", "t*"},
+       "a",
+       true,
+       1},
+      {"default of a view gone",
+       {view("a", "A", true), view("b", "B"), other_scope},
+       std::nullopt,
+       2,
+       "x",
+       true,
+       {"a", "b", "t*"},
+       std::nullopt,
+       true,
+       1},
+      {"default without a writer",
+       {view("a", "A", true), view("b", "B")},
+       std::nullopt,
+       2,
+       "b",
+       false,
+       {"a", "b*"},
+       std::nullopt,
+       true,
+       0},
+      {"delete the active view",
+       {view("a", "A"), view("b", "B")},
+       "a",
+       3,
+       "a",
+       true,
+       {"b"},
+       std::nullopt,
+       true,
+       1},
+      {"delete another view", {view("a", "A"), view("b", "B")}, "a", 3, "b", true, {"a"}, "a", true, 1},
+      {"delete both of a doubled id",
+       {view("d", "D"), view("b", "B"), view("d", "D2")},
+       "b",
+       3,
+       "d",
+       true,
+       {"b"},
+       "b",
+       true,
+       1},
+      {"delete without a writer",
+       {view("a", "A"), view("b", "B")},
+       "a",
+       3,
+       "a",
+       false,
+       {"b"},
+       std::nullopt,
+       true,
+       0},
+      {"update a view not active",
+       {view("a", "A"), view("b", "B", true), second_b},
+       "a",
+       1,
+       "b",
+       true,
+       {"a", "b*^", "b"},
+       "b",
+       false,
+       1},
+      {"update without a writer", {view("a", "A")}, std::nullopt, 1, "a", false, {"a^"}, "a", false, 0},
+      {"update a view gone", {view("a", "A")}, "a", 1, "x", true, {"a"}, "a", true, 0},
+  };
+  const auto jobs = s.shared->callbacks.jobs;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    upserts.clear();
+    deletes.clear();
+    stars.clear();
+    auto& live = s.shared->callbacks.jobs;
+    live.save_saved_view = c.callbacks ? jobs.save_saved_view : nullptr;
+    live.delete_saved_view = c.callbacks ? jobs.delete_saved_view : nullptr;
+    live.star_saved_view = c.callbacks ? jobs.star_saved_view : nullptr;
+    std::vector<SavedViewRow> before = c.before;
+    for (auto& r : before) r.created_at = kNow;
+    s.holdings.saved_views.set(before);
+    s.holdings.active_saved_view.set(c.active);
+    s.holdings.filters_active.set(true);
+
+    const auto entries = saved_view_menu_entries(s, form, view(c.id, "Any"));
+    ASSERT_EQ(entries.size(), 4u);
+    for (const auto& e : entries) {
+      EXPECT_FALSE(e.keep_open) << e.label;
+      EXPECT_FALSE(e.separator) << e.label;
+    }
+    (*entries[c.entry].action)();
+
+    const auto after = s.holdings.saved_views.get_untracked();
+    EXPECT_EQ(marks(after), c.after);
+    EXPECT_EQ(selected(), c.active_after);
+    EXPECT_EQ(dirty(), c.dirty_after);
+    EXPECT_EQ(upserts.size() + deletes.size() + stars.size(), c.calls);
+    // Whatever stays keeps its name, scope and creation time.
+    for (const auto& r : after) {
+      EXPECT_EQ(r.created_at, kNow) << r.id;
+      EXPECT_FALSE(r.name.empty()) << r.id;
+    }
+    if (c.entry == 1 && c.calls == 1) {
+      ASSERT_EQ(upserts.size(), 1u);
+      EXPECT_EQ(upserts[0].name, "B") << "the first record with the id, its name kept";
+      EXPECT_EQ(after[2].name, "B again");
+      EXPECT_TRUE(after[2].spec.empty()) << "records after the first match are not looked at";
+    }
+  }
+  s.shared->callbacks.jobs = jobs;
+}
+
+// A secondary press opens the menu at the pointer and neither applies nor selects the view;
+// "Rename" fills the name form for this view.
+TEST_F(SavedViews, TheMenuOpensWhereItWasPressedAndRenameFillsTheForm) {
+  s.holdings.saved_views.set({view("a", "A"), view("b", "Bonds")});
+  s.holdings.active_saved_view.set("a");
+  saved_view_menu(s, form, s.holdings.saved_views.get_untracked()[1], {40, 12});
+  EXPECT_EQ(s.overlays.context_menu_position.get_untracked(), (state::WindowPoint{40, 12}));
+  EXPECT_EQ(s.overlays.context_menu_items.get_untracked().size(), 4u);
+  EXPECT_EQ(selected(), "a");
+  (*s.overlays.context_menu_items.get_untracked()[0].action)();
+  EXPECT_TRUE(form.open.get_untracked());
+  EXPECT_EQ(form.name.get_untracked(), "Bonds");
+  EXPECT_EQ(form.editing.get_untracked(), std::optional<std::string>("b"));
+}
+
 }  // namespace saved_views_test
 }  // namespace
 }  // namespace vek::app::accounts

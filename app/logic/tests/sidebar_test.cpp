@@ -500,6 +500,15 @@ TEST_F(Sidebar, RefreshPricesHandsTheWorkspaceTickersOnceEach) {
   (*items[0].action)();
   EXPECT_EQ(editing.get_untracked(), std::optional<std::string>("ws-a"));
   EXPECT_EQ(text.get_untracked(), "Growth");
+
+  // A tab whose id is not listed still renames, from an empty text.
+  const auto unknown =
+      chart_page::workspace_tab_menu_items(s, core::WorkspaceId("ws-gone"), editing, text, refresh);
+  ASSERT_EQ(unknown.size(), 2u);
+  EXPECT_EQ(unknown[0].label, "Rename");
+  (*unknown[0].action)();
+  EXPECT_EQ(editing.get_untracked(), std::optional<std::string>("ws-gone"));
+  EXPECT_EQ(text.get_untracked(), "");
 }
 
 // The footer.

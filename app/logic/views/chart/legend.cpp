@@ -185,6 +185,14 @@ theme::StyleRecord legend_remove_style() {
   return s;
 }
 
+theme::StyleRecord remove_slot_placeholder_style() {
+  theme::StyleRecord s;
+  s.width = theme::Length::px(0);
+  s.min_width = theme::Length::px(0);
+  s.flex_shrink = 0;
+  return s;
+}
+
 theme::StyleRecord legend_spinner_style() {
   theme::StyleRecord s;
   s.font_size = 13;
@@ -357,7 +365,7 @@ theme::StyleRecord range_preset_group_style() {
   s.column_gap = 2;
   s.align_items = theme::AlignItems::Center;
   s.flex_shrink = 0;
-  s.set_border(1, theme::color(T::BorderDefault));
+  s.set_border(1, theme::direct_color(T::BorderDefault));
   s.radius = 6;
   s.background = theme::color(T::BgSurface);
   return s;

@@ -62,6 +62,9 @@ uint8_t pulse_alpha(uint64_t pulse);
 core::theme::Color legend_change_color(core::theme::Color given, bool pending, uint64_t pulse, bool exempt);
 
 theme::StyleRecord legend_remove_style();
+// In the remove button's place on a row that offers no removal: 0 px wide, yet a child, so
+// the row's 8 px gaps still put the swatch 16 px in.
+theme::StyleRecord remove_slot_placeholder_style();
 theme::StyleRecord legend_spinner_style();
 theme::StyleRecord legend_swatch_style(core::theme::Color color);
 theme::StyleRecord legend_label_style();
@@ -99,6 +102,8 @@ inline constexpr double kOverflowPopupWidth = 320;
 const std::vector<chart_shell::PresetCell>& range_presets();
 // "1D" … "MAX", "Custom".
 std::string_view range_label(const core::TimeRange& range);
+// The presets' group: its border is the theme's own BorderDefault (opaque grey when the
+// theme has none), its background BgSurface through its fallbacks.
 theme::StyleRecord range_preset_group_style();
 // Laid over a preset button of the footer: less padding, and it keeps its width.
 theme::StyleRecord footer_preset_style();

@@ -26,15 +26,20 @@ state::ContextMenuItem divider() {
   return item;
 }
 
-const core::Pane* pane_at(const std::optional<core::ChartWorkspace>& ws, size_t index) {
-  if (!ws || index >= ws->panes.size()) return nullptr;
-  return &ws->panes[index];
-}
-
 const char* const kCheck = "\u2713";
 
 }  // namespace pane_menu_detail
 }  // namespace
+
+std::optional<core::Pane> pane_snapshot(size_t pane_index,
+                                        const state::Signal<std::optional<core::ChartWorkspace>>& workspace) {
+  if (!workspace.is_alive()) return std::nullopt;
+  return workspace.with_untracked(
+      [&](const std::optional<core::ChartWorkspace>& ws) -> std::optional<core::Pane> {
+        if (!ws || pane_index >= ws->panes.size()) return std::nullopt;
+        return ws->panes[pane_index];
+      });
+}
 
 std::string_view scale_name(core::Normalize normalize) {
   switch (normalize) {
@@ -47,8 +52,11 @@ std::string_view scale_name(core::Normalize normalize) {
 
 MenuItems pane_menu_entries(const PaneMenu& m) {
   namespace d = pane_menu_detail;
-  const auto ws = m.workspace.is_alive() ? m.workspace.get_untracked() : std::nullopt;
-  const core::Pane* pane = d::pane_at(ws, m.pane_index);
+  const std::optional<core::Pane> pane = pane_snapshot(m.pane_index, m.workspace);
+  const size_t pane_count =
+      m.workspace.is_alive()
+          ? m.workspace.with_untracked([](const auto& ws) { return ws ? ws->panes.size() : size_t{0}; })
+          : 0;
   MenuItems out;
   out.push_back(d::entry("Add symbol\u2026", [add = m.actions.add_symbol] {
     if (add) add();
@@ -72,7 +80,7 @@ MenuItems pane_menu_entries(const PaneMenu& m) {
   const bool hidden = m.legend_hidden.is_alive() && m.legend_hidden.get_untracked();
   out.push_back(d::entry(hidden ? "Show legend" : "Hide legend",
                          [hidden = m.legend_hidden, writer = m.writer] { toggle_legend(hidden, writer); }));
-  if (ws && ws->panes.size() > 1)
+  if (pane_count > 1)
     out.push_back(d::entry("Close pane", [close = m.actions.close_pane, i = m.pane_index] {
       if (close) close(i);
     }));
@@ -82,20 +90,19 @@ MenuItems pane_menu_entries(const PaneMenu& m) {
 MenuItems chart_type_submenu(const PaneMenu& m) {
   namespace d = pane_menu_detail;
   using K = core::ChartType::Kind;
-  const auto ws = m.workspace.is_alive() ? m.workspace.get_untracked() : std::nullopt;
-  const core::Pane* pane = d::pane_at(ws, m.pane_index);
-  const core::ChartType current = pane ? pane->chart_type : core::ChartType{};
+  const std::optional<core::Pane> pane = pane_snapshot(m.pane_index, m.workspace);
+  const std::string_view current = palette::chart_type_label(pane ? pane->chart_type : core::ChartType{});
   std::vector<K> kinds = {K::Line, K::Candlestick, K::HollowCandlestick, K::Area, K::Baseline, K::LogLine,
                           K::Ohlc, K::Bar};
   if (pane && pane->symbols.size() > 1) kinds = {K::Line, K::LogLine};
-  MenuItems out{back_entry(m)};
+  MenuItems out{back_entry(m), d::divider()};
   for (K kind : kinds) {
     const core::ChartType type{kind, {}};  // a Baseline from the range's start
-    auto item = d::entry(std::string(palette::chart_type_label(type)),
-                         [set = m.actions.set_chart_type, type, i = m.pane_index] {
-                           if (set) set(i, type);
-                         });
-    if (current.kind == kind) item.detail = d::kCheck;
+    const std::string_view label = palette::chart_type_label(type);
+    auto item = d::entry(std::string(label), [set = m.actions.set_chart_type, type, i = m.pane_index] {
+      if (set) set(i, type);
+    });
+    if (label == current) item.detail = d::kCheck;
     out.push_back(std::move(item));
   }
   return out;
@@ -104,10 +111,9 @@ MenuItems chart_type_submenu(const PaneMenu& m) {
 MenuItems scale_submenu(const PaneMenu& m) {
   namespace d = pane_menu_detail;
   using N = core::Normalize;
-  const auto ws = m.workspace.is_alive() ? m.workspace.get_untracked() : std::nullopt;
-  const core::Pane* pane = d::pane_at(ws, m.pane_index);
+  const std::optional<core::Pane> pane = pane_snapshot(m.pane_index, m.workspace);
   const N current = pane ? pane->normalize : N::Absolute;
-  MenuItems out{back_entry(m)};
+  MenuItems out{back_entry(m), d::divider()};
   for (N n : {N::Absolute, N::Percent, N::LogScale}) {
     auto item = d::entry(std::string(scale_name(n)), [set = m.actions.set_normalize, n, i = m.pane_index] {
       if (set) set(i, n);

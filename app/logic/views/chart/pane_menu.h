@@ -41,15 +41,20 @@ struct PaneMenu {
   PaneMenuActions actions;
 };
 
+// A copy of the menu's pane as the workspace holds it now; none when the workspace is gone
+// or has fewer panes.
+std::optional<core::Pane> pane_snapshot(size_t pane_index,
+                                        const state::Signal<std::optional<core::ChartWorkspace>>& workspace);
 // "Linear", "Percent change", "Logarithmic".
 std::string_view scale_name(core::Normalize normalize);
 // The pane's entries: "Add symbol…", "Add indicator…", a divider, "Chart type: X ›",
 // "Scale: X ›", a divider, the legend toggle and, with two panes or more, "Close pane".
 MenuItems pane_menu_entries(const PaneMenu& m);
-// "‹ Back" then the types (only Line and Log Line for several symbols), the current one
-// checked; choosing one hands it to `set_chart_type`.
+// "‹ Back", a divider, then the types (only Line and Log Line for several symbols), the
+// current one checked by its name (Line for a pane that is gone); choosing one hands it to
+// `set_chart_type`, Baseline always from the range's start.
 MenuItems chart_type_submenu(const PaneMenu& m);
-// "‹ Back" then the three scales, the current one checked ("Linear" for a missing pane).
+// "‹ Back", a divider, then the three scales, the current one checked ("Linear" for a missing pane).
 MenuItems scale_submenu(const PaneMenu& m);
 state::ContextMenuItem back_entry(const PaneMenu& m);
 // Replaces the open menu's entries on the next turn, so the row being clicked outlives its
