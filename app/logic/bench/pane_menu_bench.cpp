@@ -22,7 +22,9 @@ namespace cp = vek::app::chart_pane;
 // One queued turn, run by hand.
 class NextTurn final : public vek::app::animation::Scheduler {
  public:
-  void schedule_once(std::chrono::milliseconds, std::function<void()> fn) override { queue.push_back(std::move(fn)); }
+  void schedule_once(std::chrono::milliseconds, std::function<void()> fn) override {
+    queue.push_back(std::move(fn));
+  }
   void run() {
     auto q = std::move(queue);
     queue.clear();

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "app/logic/theme/surface_styles.h"
+#include "app/logic/views/accounts/saved_views.h"
 #include "app/logic/views/chart/chart_dates.h"
 #include "app/logic/views/chart/legend.h"
 #include "app/logic/views/chart/page_state.h"
 #include "app/logic/views/chart/pane_footer.h"
 #include "app/logic/views/chart/pane_menu.h"
+#include "app/logic/views/chart/workspace_menu.h"
 #include "app/ui/charts/chart_widget.h"
 #include "app/ui/frame/context_menu_view.h"
 #include "app/ui/gallery/chart_data.h"
@@ -113,6 +115,7 @@ QWidget* build(const Case& c, cp::PaneViewState* state_out = nullptr,
   ctx.context_menu_position = s->overlays.context_menu_position;
   ctx.add_symbol = [] {};
   ctx.open_workspace = [] {};
+  ctx.remove_subject = [](size_t, const core::PaneSubject&) {};  // rows show their "×"
   QWidget* views =
       state_out ? ui::chart::pane_view(0, 1, page, ctx, state_out) : ui::chart::pane_views(page, ctx);
   if (ctx_out) *ctx_out = ctx;
@@ -333,6 +336,7 @@ void chart_legend_footer_sheet(toolkit::View& page) {
     ui::chart::LegendContext lc;
     lc.v = v;
     lc.legend_hidden = pg.legend_hidden;
+    lc.remove_subject = [](size_t, const core::PaneSubject&) {};
     QWidget* list =
         card(ui::chart::legend_overflow_list(lc, v.body.legend.get_untracked(), 0), cp::kOverflowPopupWidth);
     holder->setParent(list);
@@ -340,6 +344,145 @@ void chart_legend_footer_sheet(toolkit::View& page) {
   }
   menus->add(mrow);
   page.add(menus);
+}
+
+}  // namespace vek::app::ui::gallery
+
+namespace vek::app::ui::gallery {
+
+namespace {
+namespace chart_menus_parts {
+
+using namespace chart_pane_parts;
+
+// The window's context menu card over a window state of its own holding `items`.
+QWidget* still_items(state::AppState* s, std::vector<state::ContextMenuItem> items) {
+  s->overlays.context_menu_items.set(std::move(items));
+  QWidget* view = frame::still_context_menu(s->overlays);
+  QObject::connect(view, &QObject::destroyed, [s] { delete s; });
+  return view;
+}
+
+cp::LegendRow series_row(const std::string& label, double change, app::theme::Color color) {
+  cp::LegendRow r;
+  r.origin = ticker(label);
+  r.label = label;
+  r.secondary = label;
+  r.last = 182.4;
+  r.change_pct = change;
+  r.color = color;
+  return r;
+}
+
+}  // namespace chart_menus_parts
+}  // namespace
+
+void chart_menus_sheet(toolkit::View& page) {
+  using namespace chart_menus_parts;
+  using core::ChartType;
+  using core::LayoutPreset;
+  const ChartData& m = m_data();
+  const core::PaneSubject a = ticker(m.tickers.at(0));
+  const core::PaneSubject b = ticker(m.tickers.at(1));
+
+  auto* lists = section(QStringLiteral("Pane menu lists"));
+  auto* lrow = flow(16, 16, app::theme::AlignItems::Start, false);
+  const core::ChartWorkspace single = workspace({pane({a}, ChartType::Kind::Area)}, LayoutPreset::Single);
+  core::Pane percent = pane({a, b}, ChartType::Kind::Candlestick);
+  percent.normalize = core::Normalize::Percent;
+  const core::ChartWorkspace comparison = workspace({percent}, LayoutPreset::Single);
+  lrow->add(
+      captioned(QStringLiteral("chart type, one symbol (Area)"), still_menu(cp::chart_type_submenu, single)));
+  lrow->add(captioned(QStringLiteral("chart type, comparison (Candles: none checked)"),
+                      still_menu(cp::chart_type_submenu, comparison)));
+  lrow->add(
+      captioned(QStringLiteral("scale list (Percent change)"), still_menu(cp::scale_submenu, comparison)));
+  lrow->add(captioned(QStringLiteral("pane menu, legend hidden"), [&] {
+    core::ChartWorkspace two = workspace({pane({a}), pane({b})}, LayoutPreset::TwoHorizontal);
+    return still_menu(
+        [](const cp::PaneMenu& menu) {
+          menu.legend_hidden.set(true);
+          return cp::pane_menu_entries(menu);
+        },
+        two);
+  }()));
+  lists->add(lrow);
+  page.add(lists);
+
+  auto* others = section(QStringLiteral("Tab and saved view menus"));
+  auto* orow = flow(16, 16, app::theme::AlignItems::Start, false);
+  {
+    auto* s = new state::AppState(state::AppState::create_empty());
+    s->chart.workspace_list.set({{core::WorkspaceId("ws-a"), "Growth", {}}});
+    auto editing = reactive::create_signal(std::optional<std::string>());
+    auto text = reactive::create_signal(std::string());
+    auto refresh = std::make_shared<const std::function<void(const app::chart_page::SymbolNames&)>>(
+        [](const app::chart_page::SymbolNames&) {});
+    orow->add(captioned(QStringLiteral("tab menu, with a price refresh"),
+                        still_items(s, app::chart_page::workspace_tab_menu_items(
+                                           *s, core::WorkspaceId("ws-a"), editing, text, refresh))));
+    auto* bare = new state::AppState(state::AppState::create_empty());
+    orow->add(captioned(QStringLiteral("tab menu, no price refresh"),
+                        still_items(bare, app::chart_page::workspace_tab_menu_items(
+                                              *bare, core::WorkspaceId("ws-a"), editing, text, nullptr))));
+  }
+  {
+    auto* s = new state::AppState(state::AppState::create_empty());
+    state::SavedViewRow v;
+    v.id = "holdings-1";
+    v.scope = "holdings";
+    v.name = "Two accounts";
+    s->holdings.saved_views.set({v});
+    const accounts::ViewNameForm form = accounts::make_view_name_form(*s);
+    orow->add(captioned(QStringLiteral("saved view menu"),
+                        still_items(s, accounts::saved_view_menu_entries(*s, form, v))));
+  }
+  others->add(orow);
+  page.add(others);
+
+  auto* rows = section(QStringLiteral("Symbol change rows and the range selector"));
+  auto* rrow = flow(24, 16, app::theme::AlignItems::Start, false);
+  Case c;
+  c.ws = workspace({pane({a, b})}, LayoutPreset::Single);
+  cp::PaneViewState v;
+  QWidget* holder = build(c, &v);
+  holder->hide();
+  const auto column = [&](bool removable) {
+    ui::chart::LegendContext lc;
+    lc.v = v;
+    lc.legend_hidden = reactive::create_signal(false);
+    if (removable) lc.remove_subject = [](size_t, const core::PaneSubject&) {};
+    // Rows keep their own width, as in the legend strip.
+    auto* col = toolkit::box(toolkit::Axis::Column, [] {
+      app::theme::StyleRecord s;
+      s.row_gap = 2;
+      s.align_items = app::theme::AlignItems::Start;
+      return s;
+    });
+    col->add(
+        ui::chart::symbol_change_row(lc, series_row(m.tickers.at(0), 1.25, app::theme::series_color(0)), 0));
+    col->add(
+        ui::chart::symbol_change_row(lc, series_row(m.tickers.at(1), 0.0, app::theme::series_color(1)), 0));
+    col->add(
+        ui::chart::symbol_change_row(lc, series_row(m.tickers.at(2), -0.4, app::theme::series_color(2)), 0));
+    cp::LegendRow none = series_row("NODATA", 0, app::theme::series_color(3));
+    none.has_data = false;
+    col->add(ui::chart::symbol_change_row(lc, none, 0));
+    cp::LegendRow loading = series_row(m.tickers.at(3), 2.5, app::theme::series_color(4));
+    loading.loading = true;
+    col->add(ui::chart::symbol_change_row(lc, loading, 3));
+    return card(col, 300);
+  };
+  QWidget* with_remove = column(true);
+  holder->setParent(with_remove);
+  rrow->add(captioned(QStringLiteral("rows with \u00D7 (+1.25, 0, -0.40, no data, loading)"), with_remove));
+  rrow->add(captioned(QStringLiteral("rows without \u00D7: the swatch 16 px in"), column(false)));
+  ui::chart::FooterContext footer;
+  footer.v = v;
+  footer.v.time_range = reactive::create_signal(core::TimeRange{core::TimeRange::Kind::Year1});
+  rrow->add(captioned(QStringLiteral("range selector, 1Y"), ui::chart::range_preset_row(footer)));
+  rows->add(rrow);
+  page.add(rows);
 }
 
 }  // namespace vek::app::ui::gallery

@@ -129,6 +129,7 @@ Built build(const std::string& ticker, std::vector<core::Drawing> drawings,
   ctx.range_preview = reactive::create_signal(std::optional<std::pair<double, double>>());
   ctx.context_menu_position = s->overlays.context_menu_position;
   ctx.context_menu_items = s->overlays.context_menu_items;
+  ctx.remove_subject = [](size_t, const core::PaneSubject&) {};  // rows show their "×"
   b.view = ui::chart::pane_view(0, 1, b.page, ctx, &b.v);
   b.view->setFixedSize(size);
   QObject::connect(b.view, &QObject::destroyed, [s] { delete s; });

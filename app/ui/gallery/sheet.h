@@ -401,5 +401,8 @@ void reading_view_sheet(toolkit::View& page);
 void quick_capture_sheet(toolkit::View& page);
 // The notes page in its states over the seeded notes.
 void notes_page_sheet(toolkit::View& page);
+// The chart pane's chart-type and scale lists, the workspace tab menu, the saved holdings
+// view menu, symbol change rows with and without their remove button, and the range selector.
+void chart_menus_sheet(toolkit::View& page);
 
 }  // namespace vek::app::ui::gallery

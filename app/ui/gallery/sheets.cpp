@@ -187,6 +187,7 @@ const std::vector<Sheet>& sheets() {
       {"reading-view", QSize(2500, 2640), reading_view_sheet},
       {"quick-capture", QSize(2300, 560), quick_capture_sheet},
       {"notes-page", QSize(2680, 3560), notes_page_sheet},
+      {"chart-menus", QSize(1500, 760), chart_menus_sheet},
   };
   return all;
 }

@@ -2,7 +2,8 @@
 // portfolio with the shown workspace set to one pane of a held ticker. A right press on the
 // pane opens its menu in the window; "Hide legend" hides the legend, and a restart starts
 // with it hidden. A wheel notch over the pane narrows its window, and 150 ms later the pane
-// has a Custom range stored with the workspace, which the restart loads.
+// has a Custom range stored with the workspace, which the restart loads. After the restart,
+// on the Chart page, the pane's menu turns the pane to candles through its chart-type list.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include "app/tests/vek_harness.h"
 #include "app/ui/charts/chart_widget.h"
 #include "app/ui/main_window.h"
+#include "app/ui/toolkit/text_label.h"
 #include "app/ui/toolkit/view.h"
 #include "app/ui/views/chart/pane_view.h"
 #include "reactive/reactive.h"
@@ -59,6 +61,7 @@ TEST(ChartLegendEndToEnd, HideLegendFromThePaneMenuAndZoomWithTheWheelBothSurviv
     ws.panes[0].symbols = {{core::PaneSubject::Kind::Ticker, ticker}};
     ws.panes[0].time_range = core::TimeRange{core::TimeRange::Kind::Year1};
     ws.panes[0].indicators.clear();
+    ws.panes[0].chart_type = core::ChartType{};
     auto open = s.chart.workspaces.get_untracked();
     open[*shown] = ws;
     s.chart.workspaces.set(open);
@@ -161,6 +164,41 @@ TEST(ChartLegendEndToEnd, HideLegendFromThePaneMenuAndZoomWithTheWheelBothSurviv
     ASSERT_FALSE(ws.panes.empty());
     ASSERT_TRUE(ws.panes[0].time_range);
     EXPECT_EQ(ws.panes[0].time_range->kind, core::TimeRange::Kind::Custom);
+    ASSERT_NE(ws.panes[0].chart_type.kind, core::ChartType::Kind::Candlestick);
+
+    // On the Chart page itself: the pane's menu, "Chart type", then "Candles" in the list
+    // that replaces it; the pane turns to candles and the menu closes.
+    app.open(state::View::Chart);
+    QWidget& window = app.window();
+    QWidget* frame = nullptr;
+    ASSERT_TRUE(app.wait_until([&] {
+      frame = nullptr;
+      for (QWidget* w : window.findChildren<QWidget*>(QStringLiteral("pane-frame-0")))
+        if (w->isVisible()) frame = w;
+      return frame != nullptr;
+    })) << "the Chart page showed no pane";
+    QTest::mousePress(frame, Qt::RightButton, Qt::NoModifier, QPoint(200, 150));
+    QWidget* chart_type = nullptr;
+    ASSERT_TRUE(app.wait_until([&] {
+      chart_type = nullptr;
+      for (auto* l : window.findChildren<ui::toolkit::TextLabel*>())
+        if (l->isVisible() && l->text().startsWith(QStringLiteral("Chart type: "))) chart_type = l;
+      return chart_type != nullptr;
+    })) << "the pane's menu never showed its chart-type entry";
+    QTest::mouseClick(chart_type, Qt::LeftButton, Qt::NoModifier, chart_type->rect().center());
+    ASSERT_TRUE(app.wait_until([&] { return app.find_text(QStringLiteral("Hollow Candles")) != nullptr; }))
+        << "the chart-type list never replaced the menu";
+    ASSERT_TRUE(app.click_text(QStringLiteral("Candles")));
+    EXPECT_TRUE(app.wait_until([&] {
+      const auto open = s.chart.workspaces.get_untracked();
+      const auto it = open.find(*shown);
+      return it != open.end() && !it->second.panes.empty() &&
+             it->second.panes[0].chart_type.kind == core::ChartType::Kind::Candlestick;
+    })) << "the pane kept its type";
+    EXPECT_TRUE(app.wait_until([&] {
+      return !s.overlays.context_menu_position.get_untracked() &&
+             !app.find_text(QStringLiteral("Hollow Candles"));
+    })) << "the menu stayed open";
   });
   EXPECT_TRUE(second.clean());
 }

@@ -13,7 +13,9 @@
 #include "app/logic/state/app_state.h"
 #include "app/logic/views/chart/page_state.h"
 #include "app/ui/tests/widget_suite.h"
+#include "app/ui/toolkit/text_label.h"
 #include "app/ui/toolkit/view.h"
+#include "app/ui/views/chart/legend_view.h"
 #include "app/ui/views/chart/pane_view.h"
 
 namespace vek::app::ui {
@@ -131,6 +133,44 @@ TEST_F(ChartPaneViews, ARightPressFillsTheWindowMenuAndALeftPressOpensNothing) {
   ASSERT_EQ(items.size(), 8u);
   EXPECT_EQ(items.back().label, "Close pane");
   EXPECT_EQ(page.selection.get_untracked(), state::single_pane(1));
+}
+
+// A series row without a remove action keeps a 0 px first child, so its gaps put the swatch
+// 16 px in; with one, "×" comes first and the swatch moves right by its width.
+TEST_F(ChartPaneViews, ASymbolRowsSwatchSitsSixteenPixelsInWithoutItsRemoveButton) {
+  page.workspace.set(workspace(1, core::LayoutPreset::Single));
+  cp::PaneViewState v;
+  show(scope.run([&] { return chart::pane_view(0, 1, page, ctx, &v); }));
+  cp::LegendRow row;
+  row.origin = {core::PaneSubject::Kind::Ticker, "AAPL"};
+  row.label = "AAPL";
+  row.change_pct = -0.4;
+  const auto children = [&](bool removable) {
+    chart::LegendContext lc;
+    lc.v = v;
+    lc.legend_hidden = page.legend_hidden;
+    if (removable) lc.remove_subject = [](size_t, const core::PaneSubject&) {};
+    QWidget* built = scope.run([&] { return chart::symbol_change_row(lc, row, 0); });
+    QWidget* r = show(built, built->sizeHint());  // as the legend strip lays it: its own width
+    return r->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+  };
+  const auto plain = children(false);
+  ASSERT_EQ(plain.size(), 6u);
+  EXPECT_EQ(plain[0]->width(), 0);
+  EXPECT_EQ(plain[2]->x(), 16);
+  EXPECT_EQ(plain[2]->width(), 12);
+  auto* change = qobject_cast<toolkit::TextLabel*>(plain[5]);
+  ASSERT_TRUE(change);
+  EXPECT_EQ(change->text(), QStringLiteral("-0.40%"));
+
+  const auto removable = children(true);
+  ASSERT_EQ(removable.size(), 6u);
+  auto* remove = qobject_cast<toolkit::TextLabel*>(removable[0]);
+  ASSERT_TRUE(remove);
+  EXPECT_EQ(remove->text(), QStringLiteral("\u00D7"));
+  EXPECT_GE(remove->width(), 20);
+  EXPECT_LT(remove->width(), 40);
+  EXPECT_EQ(removable[2]->x(), remove->width() + 16);
 }
 
 TEST_F(ChartPaneViews, EscapeDropsTheAnnotationAndFocusLossAddsIt) {

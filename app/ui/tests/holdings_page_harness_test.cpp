@@ -247,6 +247,10 @@ TEST(HoldingsPageEndToEnd, TriedAsANewUserWouldAndRecalledAfterARestart) {
     const state::AppState& s = app.state();
     ASSERT_TRUE(app.wait_until([&] { return s.holdings.active_saved_view.get_untracked() == saved_id; }));
     EXPECT_EQ(s.holdings.account_filter.get_untracked(), two);
+    bool starred = false;
+    for (const auto& v : s.holdings.saved_views.get_untracked())
+      if (v.id == saved_id) starred = v.starred;
+    EXPECT_TRUE(starred) << "the default view lost its star over the restart";
     app.open(state::View::Holdings);
     ASSERT_TRUE(app.wait_until([&] { return !visible_rows(app.window()).empty(); }));
     EXPECT_EQ(s.holdings.active_saved_view.get_untracked(), saved_id) << "the table's arrival keeps the view";

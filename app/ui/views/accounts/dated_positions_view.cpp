@@ -238,14 +238,18 @@ ui::toolkit::View* holding_columns_view(DatedPositionsState state) {
   head->add(toolkit::grow_spacer());
   column->add(head);
 
-  const TickerChoices choices = state.securities.with_untracked(ticker_choices);
+  PositionRowFactory<QWidget*> factory{
+      {state.rows, state.securities, state.currency},
+      state.securities.with_untracked(ticker_choices),
+      [](const PositionRow& r, const PositionRowValues& v, TickerChoices choices) -> QWidget* {
+        return position_row_editor(r, v.rows, v.securities, v.currency, std::move(choices));
+      }};
   auto* rows = box(toolkit::Axis::Column, position_rows_style);
   rows->setObjectName(QStringLiteral("positions-rows"));
+  // The keyed list calls this inside the slot it made for the row in the list's scope.
   toolkit::keyed_list<PositionRow, uint64_t>(
       rows, [list = state.rows] { return list.get(); }, [](const PositionRow& r) { return r.id; },
-      [state, choices](const PositionRow& r) -> QWidget* {
-        return position_row_editor(r, state.rows, state.securities, state.currency, choices);
-      });
+      [factory](const PositionRow& r) { return factory(r, reactive::Scope::current()); });
   // Long lists scroll inside their own 560 px.
   auto* list_box = box(toolkit::Axis::Column, position_list_box_style);
   list_box->add(toolkit::fitting_scroll_area(rows));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/logic/views/accounts/dated_positions_state.h"
+#include "app/logic/views/accounts/position_row_factory.h"
 #include "app/ui/toolkit/view.h"
 
 namespace vek::app::accounts {
@@ -17,7 +18,6 @@ ui::toolkit::View* dated_positions_body(DatedPositionsState state, bool total_va
 ui::toolkit::View* single_balance_view(DatedPositionsState state);
 ui::toolkit::View* holding_columns_view(DatedPositionsState state);
 
-using TickerChoices = std::vector<std::pair<std::string, std::string>>;
 ui::toolkit::View* position_row_editor(PositionRow row, Signal<std::vector<PositionRow>> rows,
                                        Signal<SecurityMap> securities, Signal<core::Currency> currency,
                                        TickerChoices choices);

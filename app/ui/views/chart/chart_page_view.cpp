@@ -521,6 +521,9 @@ QWidget* chart_page(const state::AppState& s, ChartPageDeps deps) {
   ctx.set_splits = p.callbacks.set_splits;
   ctx.add_symbol = d::add_symbol_action(s);
   ctx.open_workspace = d::open_workspace_action(s);
+  ctx.menu_actions = {ctx.add_symbol, p.callbacks.close_pane, p.callbacks.set_chart_type,
+                      p.callbacks.set_normalize};
+  ctx.remove_subject = p.callbacks.remove_subject;
   toolkit::dyn_child(body, [p, ctx, s]() -> QWidget* {
     const bool has = p.has_workspace.get();
     return reactive::untrack([&]() -> QWidget* {

@@ -265,13 +265,17 @@ QWidget* symbol_change_row(const LegendContext& ctx, const app::chart_pane::Lege
                                {static_cast<double>(at.x()), static_cast<double>(at.y())});
     };
 
-  auto* remove = d::text("\u00D7", cp::legend_remove_style);
-  remove->setObjectName(QStringLiteral("legend-remove"));
-  remove->set_on_click([r = ctx.remove_subject, i = v.pane_index, subject = row.origin] {
-    if (r) r(i, subject);
-    return app::components::EventFlow::Stop;
-  });
-  box->add(remove);
+  if (ctx.remove_subject) {
+    auto* remove = d::text("\u00D7", cp::legend_remove_style);
+    remove->setObjectName(QStringLiteral("legend-remove"));
+    remove->set_on_click([r = ctx.remove_subject, i = v.pane_index, subject = row.origin] {
+      r(i, subject);
+      return app::components::EventFlow::Stop;
+    });
+    box->add(remove);
+  } else {
+    box->add(toolkit::box(toolkit::Axis::Row, cp::remove_slot_placeholder_style));
+  }
   if (row.loading) {
     box->add(d::text(cp::spinner_glyph(tick), cp::legend_spinner_style));
   } else {
