@@ -20,6 +20,7 @@
 #include "app/logic/ui_context/ui_context.h"
 #include "app/logic/views/chart/chart_commands.h"
 #include "app/logic/views/chart/pane_body.h"
+#include "app/logic/views/chart/pane_menu.h"
 #include "app/logic/views/chart/workspace.h"
 #include "app/logic/views/chart/workspace_menu.h"
 #include "app/ui/animation/qt_scheduler.h"
@@ -524,6 +525,13 @@ QWidget* chart_page(const state::AppState& s, ChartPageDeps deps) {
   ctx.menu_actions = {ctx.add_symbol, p.callbacks.close_pane, p.callbacks.set_chart_type,
                       p.callbacks.set_normalize};
   ctx.remove_subject = p.callbacks.remove_subject;
+  // The legend rows' menus, their indicator chips, and the footer's presets and calendar.
+  ctx.row_menu = app::chart_pane::row_menu_signals(s);
+  ctx.set_indicators = p.callbacks.set_indicators;
+  ctx.broadcast = [held = p.callbacks.broadcast_held](std::optional<core::keymap::ChordFlags> f) {
+    return held && f && held(app::state::HeldModifiers{f->ctrl, f->alt, f->shift, f->meta});
+  };
+  ctx.calendar_target = s.chart.calendar_target;
   toolkit::dyn_child(body, [p, ctx, s]() -> QWidget* {
     const bool has = p.has_workspace.get();
     return reactive::untrack([&]() -> QWidget* {
