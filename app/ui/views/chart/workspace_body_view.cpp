@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QResizeEvent>
+#include <QTimer>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -11,18 +12,25 @@
 #include "app/logic/chart_shell/range_panel.h"
 #include "app/logic/chart_shell/workspace_body.h"
 #include "app/logic/config/config.h"
+#include "app/logic/main/startup/notes_vault.h"
+#include "app/logic/main/window/note_editor_save.h"
 #include "app/logic/theme/text_styles.h"
 #include "app/logic/ui_context/ui_context.h"
 #include "app/logic/views/chart/inspector.h"
 #include "app/logic/views/chart/page_readers.h"
+#include "app/logic/views/notes/link_labels.h"
+#include "app/logic/views/notes/name_table.h"
+#include "app/ui/animation/qt_scheduler.h"
 #include "app/ui/platform/desktop.h"
 #include "app/ui/toolkit/bindings.h"
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/toolkit/view.h"
 #include "app/ui/views/chart/brush_view.h"
+#include "app/ui/views/chart/inspector/events_panel_view.h"
 #include "app/ui/views/chart/inspector/indicator_picker_view.h"
 #include "app/ui/views/chart/inspector_panel_view.h"
 #include "app/ui/views/chart/ribbon_view.h"
+#include "app/ui/views/notes/editor/note_editor_view.h"
 
 namespace vek::app::ui::chart_shell {
 
@@ -105,6 +113,49 @@ QWidget* tab_placeholder(reactive::Signal<std::string> title, std::string_view l
   return box;
 }
 
+// The compact note editor over the window's services, for the Events tab's editor slot.
+inspector::PaneNoteEditor pane_note_editor(const state::AppState& s) {
+  auto scheduler = std::make_shared<animation::QtScheduler>();
+  auto opener = std::make_shared<platform::DesktopOpener>();
+  return [shared = s.shared, sources = ui::notes::link_picker_sources(s), tags = s.subject.tags,
+          accounts = s.portfolio.accounts, scheduler,
+          opener](const inspector::PaneNoteEditorSpec& spec) -> QWidget* {
+    const app::notes::VaultDir vault = [] { return main::notes_vault_dir(); };
+    ui::notes::NoteEditorProps p;
+    p.link_picker_context = sources;
+    p.note = spec.note;
+    if (!spec.note) p.initial_links = spec.links;
+    p.date = spec.date;
+    p.end_date = spec.end_date;
+    const std::vector<core::Tag> tag_list = tags.get_untracked();
+    const app::notes::NameTable names = app::notes::name_table(accounts);
+    for (const core::NoteLinkTarget& target : spec.options)
+      p.suggestions.push_back({target, app::notes::link_label(target, tag_list, names)});
+    // The panel goes with the slot's next rebuild: never from inside its own click.
+    p.on_save = [save = spec.hooks.save](core::UserEvent note) {
+      QTimer::singleShot(0, [save, note = std::move(note)]() mutable { save(std::move(note)); });
+    };
+    p.on_close = [cancel = spec.hooks.cancel] { QTimer::singleShot(0, cancel); };
+    if (spec.hooks.remove)
+      p.on_delete = std::make_shared<const std::function<void(const std::string&)>>(
+          [remove = spec.hooks.remove](const std::string& id) {
+            QTimer::singleShot(0, [remove, id] { (*remove)(id); });
+          });
+    p.accounts = accounts;
+    p.tags = tags;
+    p.compact = true;
+    p.file_chooser = shared->file_chooser;
+    p.vault = vault;
+    p.open_attachment = [opener, vault](bool is_file, const std::string& target) {
+      app::notes::open_attachment(opener, vault, is_file, target);
+    };
+    p.scheduler = scheduler;
+    p.clock = data::SystemClock::shared();
+    p.focus_body = false;
+    return ui::notes::note_editor(std::move(p), app::notes::NoteEditorHost{});
+  };
+}
+
 double unix_now() {
   return static_cast<double>(
       std::chrono::duration_cast<std::chrono::seconds>(core::now_utc().time_since_epoch()).count());
@@ -133,8 +184,9 @@ QWidget* workspace_body(const WorkspaceBodyContext& c) {
   reactive::Signal<app::brush::SharedBrushData> brush;
   reactive::Signal<app::ribbon::SharedRibbonData> ribbon;
   reactive::Signal<std::optional<app::ribbon::HoverGroup>> hovered;
-  [[maybe_unused]] reactive::Signal<cs::NoteRange> note_range;  // the Events tab's note rows take it
+  reactive::Signal<cs::NoteRange> note_range;  // the Events tab's note rows take it
   inspector::PickerArgs picker;
+  inspector::EventsPanelArgs events;
   body->scope().run([&] {
     docked = create_signal(!c.narrow.get_untracked());
     toolkit::derive<bool>(body, docked, [narrow = c.narrow] { return !narrow.get(); });
@@ -240,6 +292,33 @@ QWidget* workspace_body(const WorkspaceBodyContext& c) {
           if (apply) apply(-1, r, false);
         },
         c.panes.range_preview, committed, selection_active, listeners));
+    // The Events tab's inputs: the selected pane, its title, the last time under the pointer
+    // and the window's notes, tags, note editor and delete job.
+    events.set_visibility = c.callbacks.set_events;
+    events.pane = create_signal(page.selection.get_untracked().primary);
+    toolkit::derive<size_t>(body, events.pane, [sel = page.selection] { return sel.get().primary; });
+    events.pointer_time = create_signal(std::optional<double>());
+    reactive::create_effect([cross = page.crosshair, last = events.pointer_time] {
+      if (const auto at = cross.get()) last.set(at->time);
+    });
+    events.pane_label = title;
+    events.workspace = page.workspace;
+    events.notes = s.subject.notes;
+    events.tags = s.subject.tags;
+    events.symbol_tags = s.subject.symbol_tags;
+    events.delete_note = std::make_shared<const std::function<void(const std::string&)>>(
+        [weak = std::weak_ptr<state::SharedHandles>(s.shared)](const std::string& id) {
+          if (const auto shared = weak.lock())
+            if (const auto& remove = shared->callbacks.jobs.delete_note) (*remove)(core::UserEventId(id));
+        });
+    events.range_setter = note_range;
+    events.time_range = page.page_time_range;
+    events.note_request = page.pending_note;
+    events.save_note = [store = app::main::note_editor_save(s.shared)](const core::UserEvent& note) {
+      store(note);
+    };
+    events.editor_view = d::pane_note_editor(s);
+    events.today = [] { return app::ui_context::today(); };
     reactive::on_cleanup([pick = s.chart.calendar_on_pick, reset = s.chart.window_reset] {
       if (pick.is_alive()) pick.set(nullptr);
       if (reset.is_alive()) reset.set(nullptr);
@@ -255,11 +334,7 @@ QWidget* workspace_body(const WorkspaceBodyContext& c) {
                     return tab;
                   },
                   state::InspectorTab::Indicators});
-  tabs.push_back({"Events",
-                  [title](reactive::Signal<bool>) {
-                    return d::tab_placeholder(title, "Event layers and notes of this pane show here.",
-                                              "inspector-events");
-                  },
+  tabs.push_back({"Events", [events](reactive::Signal<bool>) { return inspector::events_panel(events); },
                   state::InspectorTab::Events});
   tabs.push_back({"Objects",
                   [title](reactive::Signal<bool>) {
