@@ -404,5 +404,7 @@ void notes_page_sheet(toolkit::View& page);
 // The chart pane's chart-type and scale lists, the workspace tab menu, the saved holdings
 // view menu, symbol change rows with and without their remove button, and the range selector.
 void chart_menus_sheet(toolkit::View& page);
+// The chart inspector's Events tab on fixtures over the seeded notes.
+void inspector_events_sheet(toolkit::View& page);
 
 }  // namespace vek::app::ui::gallery
