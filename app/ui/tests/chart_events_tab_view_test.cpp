@@ -111,6 +111,10 @@ TEST_F(EventsTabViews, DeleteAsksFirstThenCallsTheJobOnceAndTheRowGoesWithTheNex
   ASSERT_TRUE(row) << "the newer note is listed";
   click(named(row, QStringLiteral("note-row-delete")));
   ASSERT_TRUE(named(row, QStringLiteral("note-row-confirm"))) << "the row asks";
+  EXPECT_EQ(named(tab.get(), QStringLiteral("note-row-n-2")), row) << "restyled, the list not rebuilt";
+  click(named(named(tab.get(), QStringLiteral("note-row-n-1")), QStringLiteral("note-row-delete")));
+  EXPECT_FALSE(named(row, QStringLiteral("note-row-confirm"))) << "asking on another row ends this one";
+  click(named(row, QStringLiteral("note-row-delete")));
   EXPECT_FALSE(named(row, QStringLiteral("note-row-reveal")));
   EXPECT_TRUE(deleted.empty());
   click(named(row, QStringLiteral("note-row-confirm-delete")));

@@ -1,6 +1,8 @@
 #include "app/ui/views/chart/inspector/events_panel_view.h"
 
 #include <QScrollArea>
+#include <QTimer>
+#include <algorithm>
 #include <utility>
 
 #include "app/logic/chart_shell/event_switches.h"
@@ -107,6 +109,22 @@ toolkit::View* show_all_switch(reactive::Signal<bool> flag) {
                       QStringLiteral("events-show-all"));
 }
 
+// A long list (Show all over a large vault) is built a batch a turn, so no frame waits for
+// all of it; the batches stop when the list is rebuilt.
+constexpr size_t kRowsPerTurn = 60;
+
+void append_rows(toolkit::View* stack, std::shared_ptr<const std::vector<ins::PaneNoteRow>> rows,
+                 std::shared_ptr<const std::vector<core::Tag>> tags, const NoteRowContext& rc, size_t from) {
+  const size_t to = std::min(rows->size(), from + kRowsPerTurn);
+  stack->scope().run([&] {
+    for (size_t i = from; i < to; ++i)
+      stack->add(pane_note_row((*rows)[i].note, ins::via_label((*rows)[i], *tags), rc));
+  });
+  if (from > 0) toolkit::sizes_changed(stack);
+  if (to < rows->size())
+    QTimer::singleShot(0, stack, [stack, rows, tags, rc, to] { append_rows(stack, rows, tags, rc, to); });
+}
+
 toolkit::View* notes_section(const EventsPanelArgs& a, const ins::PaneNoteForm& form,
                              reactive::Signal<bool> show_all) {
   auto* section = toolkit::box(toolkit::Axis::Column, ins::note_list_style);
@@ -141,11 +159,11 @@ toolkit::View* notes_section(const EventsPanelArgs& a, const ins::PaneNoteForm& 
   rows_host->setObjectName(QStringLiteral("events-note-rows"));
   // The rows' feed: every write of the list rebuilds them whole.
   toolkit::dyn_child(rows_host, [rows = list.rows, tags = a.tags, rc]() -> QWidget* {
-    const std::vector<ins::PaneNoteRow> shown = rows.get();
+    auto shown = std::make_shared<const std::vector<ins::PaneNoteRow>>(rows.get());
     return reactive::untrack([&]() -> QWidget* {
-      const std::vector<core::Tag> known = tags.get_untracked();
+      auto known = std::make_shared<const std::vector<core::Tag>>(tags.get_untracked());
       auto* stack = toolkit::box(toolkit::Axis::Column, ins::note_list_style);
-      for (const ins::PaneNoteRow& r : shown) stack->add(pane_note_row(r.note, ins::via_label(r, known), rc));
+      append_rows(stack, shown, known, rc, 0);
       return stack;
     });
   });
