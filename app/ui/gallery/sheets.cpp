@@ -188,7 +188,7 @@ const std::vector<Sheet>& sheets() {
       {"quick-capture", QSize(2300, 560), quick_capture_sheet},
       {"notes-page", QSize(2680, 3560), notes_page_sheet},
       {"chart-menus", QSize(1500, 760), chart_menus_sheet},
-      {"inspector-events", QSize(2480, 1980), inspector_events_sheet},
+      {"inspector-events", QSize(2480, 1000), inspector_events_sheet},
   };
   return all;
 }

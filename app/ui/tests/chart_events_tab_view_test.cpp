@@ -270,8 +270,9 @@ TEST(ChartEventsTabEndToEnd, AHeldTickersNotesItsLayersAndANewNote) {
                 app.wait_until([&] { return shown_in(window, QStringLiteral("events-note-editor")); }));
             QWidget* editor = shown_in(window, QStringLiteral("events-note-editor"));
             bool linked = false;
-            for (TextLabel* l : editor->findChildren<TextLabel*>())
-              if (l->isVisible() && l->text() == QString::fromStdString(target)) linked = true;
+            for (QWidget* chip : editor->findChildren<QWidget*>(QStringLiteral("link-chip")))
+              for (TextLabel* l : chip->findChildren<TextLabel*>())
+                if (l->text() == QString::fromStdString(target)) linked = true;
             EXPECT_TRUE(linked) << "the new note carries the ticker's link";
           })
           .clean());

@@ -97,24 +97,29 @@ PaneNoteForm make_pane_note_form(core::Date today) {
 
 void open_pane_note_form(const PaneNoteForm& form, core::Date date, std::optional<core::Date> end_date,
                          core::NoteLinkTarget link, std::vector<core::NoteLinkTarget> suggestions) {
-  form.editing_id.set(std::nullopt);
-  form.editing_note.set(std::nullopt);
-  form.date.set(date);
-  form.end_date.set(end_date);
-  form.links.set({std::move(link)});
-  form.link_suggestions.set(std::move(suggestions));
-  form.list_note_id.set(std::nullopt);
-  form.generation.update([](uint64_t& g) { ++g; });
-  form.open.set(true);
+  // One update: the editor slot rebuilds once, from the whole form.
+  reactive::batch([&] {
+    form.editing_id.set(std::nullopt);
+    form.editing_note.set(std::nullopt);
+    form.date.set(date);
+    form.end_date.set(end_date);
+    form.links.set({std::move(link)});
+    form.link_suggestions.set(std::move(suggestions));
+    form.list_note_id.set(std::nullopt);
+    form.generation.update([](uint64_t& g) { ++g; });
+    form.open.set(true);
+  });
 }
 
 void edit_pane_note(const PaneNoteForm& form, const core::UserEvent& note) {
-  form.editing_id.set(note.id.str());
-  form.editing_note.set(note);
-  form.link_suggestions.set({});
-  form.list_note_id.set(std::nullopt);
-  form.generation.update([](uint64_t& g) { ++g; });
-  form.open.set(true);
+  reactive::batch([&] {
+    form.editing_id.set(note.id.str());
+    form.editing_note.set(note);
+    form.link_suggestions.set({});
+    form.list_note_id.set(std::nullopt);
+    form.generation.update([](uint64_t& g) { ++g; });
+    form.open.set(true);
+  });
 }
 
 core::Date add_note_date(std::optional<double> pointer_seconds, core::Date today) {
@@ -177,6 +182,7 @@ theme::StyleRecord events_column_style() {
   namespace d = events_panel_detail;
   d::StyleRecord s;
   s.width = d::Length::percent(100);
+  s.min_width = d::Length::px(0);
   d::gaps(s, 4);
   s.padding.left = 8;
   s.padding.top = 8;

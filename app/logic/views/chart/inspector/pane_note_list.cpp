@@ -177,6 +177,8 @@ theme::StyleRecord notes_caption_style() {
 theme::StyleRecord notes_empty_style(bool has_rows) {
   theme::StyleRecord s = theme::small_tertiary_text_style();
   s.set_padding(4, 6);
+  s.min_width = theme::Length::px(0);
+  s.text_overflow = theme::TextOverflow::Wrap;
   if (has_rows) s.display = theme::Display::None;
   return s;
 }

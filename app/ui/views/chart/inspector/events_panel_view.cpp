@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/logic/chart_shell/event_switches.h"
+#include "app/logic/chart_shell/rails.h"
 #include "app/logic/theme/control_styles.h"
 #include "app/logic/theme/surface_styles.h"
 #include "app/logic/theme/text_styles.h"
@@ -51,10 +52,21 @@ toolkit::View* event_switch(std::function<bool()> on, std::function<void()> clic
   return track;
 }
 
+// A label that gives up its width to the switch beside it in a narrow inspector.
+std::function<app::theme::StyleRecord()> shrinking(std::function<app::theme::StyleRecord()> style) {
+  return [style = std::move(style)] {
+    app::theme::StyleRecord s = style();
+    s.min_width = app::theme::Length::px(0);
+    s.flex_shrink = 1;
+    s.text_overflow = app::theme::TextOverflow::Ellipsis;
+    return s;
+  };
+}
+
 toolkit::View* text_column(std::string_view title, std::function<app::theme::StyleRecord()> title_style,
                            toolkit::TextLabel* subtitle) {
   auto* column = toolkit::box(toolkit::Axis::Column, ins::switch_text_column_style);
-  column->add(toolkit::label(title, std::move(title_style)));
+  column->add(toolkit::label(title, shrinking(std::move(title_style))));
   column->add(subtitle);
   return column;
 }
@@ -63,7 +75,7 @@ toolkit::View* master_row(reactive::Signal<size_t> pane, reactive::Signal<core::
                           const ins::SetVisibility& apply) {
   auto* row = toolkit::box(toolkit::Axis::Row, ins::master_row_style);
   row->setObjectName(QStringLiteral("events-master-row"));
-  auto* subtitle = toolkit::label("", app::theme::small_tertiary_text_style);
+  auto* subtitle = toolkit::label("", shrinking(app::theme::small_tertiary_text_style));
   subtitle->setObjectName(QStringLiteral("events-master-subtitle"));
   toolkit::bind_text(subtitle, [shown] { return std::string(ins::events_subtitle(shown.get())); });
   row->add(text_column("Show events", app::theme::caption_emphasis_primary_style, subtitle));
@@ -80,8 +92,15 @@ toolkit::View* layer_row(size_t index, reactive::Signal<size_t> pane,
   auto* row = toolkit::box(toolkit::Axis::Row, ins::layer_row_style);
   row->setObjectName(QStringLiteral("events-layer-%1").arg(index));
   row->add(toolkit::box(toolkit::Axis::Row, [token = layer.swatch] { return ins::layer_dot_style(token); }));
-  row->add(text_column(layer.label, app::theme::caption_primary_style,
-                       toolkit::label(layer.description, app::theme::small_tertiary_text_style)));
+  // Dimmed with the list while the master switch is off.
+  row->add(text_column(
+      layer.label,
+      [shown] {
+        app::theme::StyleRecord st = app::theme::caption_primary_style();
+        if (!shown.get().enabled) st.color = ins::layer_list_style(false).color;
+        return st;
+      },
+      toolkit::label(layer.description, shrinking(app::theme::small_tertiary_text_style))));
   row->add(event_switch([shown, field = layer.field] { return shown.get().*field; },
                         [pane, shown, apply, index] {
                           ins::click_event_layer(pane.get_untracked(), shown.get_untracked(), index, apply);
@@ -268,7 +287,7 @@ toolkit::View* pane_note_row(const core::UserEvent& note, const std::optional<st
   reveal_button->setObjectName(QStringLiteral("note-row-reveal"));
   summary->add(row_icon_cell(reveal_button));
   components::IconButtonSpec remove;
-  remove.icon = components::GlyphSource{"\U0001F5D1"};
+  remove.icon = components::SvgSource{std::string(app::chart_shell::delete_icon_svg())};
   remove.icon_size = 14;
   remove.button_size = 20;
   remove.tooltip = "Delete";
@@ -334,9 +353,10 @@ QWidget* events_panel(const EventsPanelArgs& args) {
   column->add(d::add_note_row(args, form));
   column->add(d::editor_slot(args, form));
   column->add(d::notes_section(args, form, show_all));
+  // Room the list leaves stays below it.
   column->add(toolkit::box(toolkit::Axis::Column, [] {
     app::theme::StyleRecord rest;
-    rest.flex_grow = 1;
+    rest.height = app::theme::Length::percent(100);
     return rest;
   }));
 
