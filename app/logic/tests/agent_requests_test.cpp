@@ -77,8 +77,8 @@ TEST_F(AgentRequestsBed, AViewMovesTheWindowAndAnyOtherTargetIsRefusedNamingIt) 
        "tag 'Growth' cannot be shown: this version of Vek cannot open a tag page yet"},
       {agent::ShowNote{"evt-1"}, std::nullopt,
        "note 'evt-1' cannot be shown: this version of Vek cannot open a note yet"},
-      {agent::ShowPerformance{"1y"}, std::nullopt,
-       "performance range '1y' cannot be shown: this version of Vek cannot open a performance range yet"},
+      {agent::ShowPerformance{" 3m "}, "performance", ""},
+      {agent::ShowPerformance{"2w"}, std::nullopt, "no time range '2w'"},
   };
   for (const auto& c : cases) {
     s.nav.current_view.set(state::View::Accounts);
@@ -119,6 +119,25 @@ TEST_F(AgentRequestsBed, ASecurityOpensOnAFreshTrailWithItsWindowAndModule) {
   EXPECT_EQ(s.nav.security_return_view.get_untracked(), state::View::Accounts);
   EXPECT_EQ(s.layout.security_price_range.get_untracked(), 2) << "an unknown window leaves it";
   EXPECT_FALSE(s.subject.module_focus.get_untracked());
+}
+
+TEST_F(AgentRequestsBed, APerformanceRangeWaitsForThePageAndAnUnknownLabelLeavesTheRequest) {
+  using core::TimeRange;
+  const std::pair<const char*, TimeRange::Kind> cases[] = {
+      {"1D", TimeRange::Kind::Day1}, {"ytd", TimeRange::Kind::Ytd},  {"Max", TimeRange::Kind::All},
+      {"ALL", TimeRange::Kind::All}, {"5y", TimeRange::Kind::Year5},
+  };
+  for (const auto& [label, kind] : cases) {
+    s.nav.current_view.set(state::View::Holdings);
+    const Answer got = answer(agent::ShowPerformance{label});
+    ASSERT_TRUE(got && got->ok()) << label;
+    EXPECT_EQ(got->value(), at("performance"));
+    EXPECT_EQ(s.layout.performance_range_request.get_untracked(), TimeRange{kind}) << label;
+  }
+  const Answer bad = answer(agent::ShowPerformance{"10y"});
+  ASSERT_TRUE(bad && !bad->ok());
+  EXPECT_EQ(s.layout.performance_range_request.get_untracked(), TimeRange{TimeRange::Kind::Year5})
+      << "the last good request stands";
 }
 
 TEST_F(AgentRequestsBed, RequestsOfOneDrainAreAnsweredInOrderEachWithThePageAfterIt) {

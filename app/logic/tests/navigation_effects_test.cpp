@@ -187,6 +187,14 @@ TEST_F(NavFixture, ASeveralSymbolRequestOpensOneNewWorkspaceOnTheChartPage) {
   EXPECT_EQ(s.chart.current_workspace.get_untracked(), ws.id);
   EXPECT_EQ(s.nav.current_view.get_untracked(), View::Chart);
 
+  // Already on the chart page: the page is not told to show again.
+  int view_writes = 0;
+  in_scope([&] {
+    reactive::create_effect([&, view = s.nav.current_view] {
+      (void)view.get();
+      ++view_writes;
+    });
+  });
   config(
       "[charts]\ndefault_range = \"1M\"\n[charts.defaults]\nmulti_symbol = \"log_line\"\n"
       "single_symbol_short_range = \"bar\"\n");
@@ -199,6 +207,7 @@ TEST_F(NavFixture, ASeveralSymbolRequestOpensOneNewWorkspaceOnTheChartPage) {
   EXPECT_NE(told[1].id, told[0].id);
   EXPECT_EQ(s.chart.workspace_list.get_untracked().size(), 3u);
   EXPECT_EQ(s.chart.current_workspace.get_untracked(), told[2].id);
+  EXPECT_EQ(view_writes, 1) << "only the effect's first run";
 }
 
 TEST_F(NavFixture, AnInstallRequestStartsTheUpdateOnlyWhenTheFlowIsIdle) {

@@ -1,17 +1,22 @@
 // The chart page's foundations over the real window: Vek started on the seeded M
 // portfolio holds the stored workspaces, hands history requests through the window's slot,
 // and the events store built from the window's transactions and notes leaves out every
-// reinvested dividend's buy and files a note linked to a tag once under each member.
+// reinvested dividend's buy and files a note linked to a tag once under each member; an
+// agent's range request moves the window to the performance page on that range.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/logic/main/mailbox/ui_mailbox.h"
+#include "app/logic/main/startup/window_wiring.h"
 #include "app/logic/views/chart/events_store.h"
 #include "app/tests/vek_harness.h"
 
@@ -93,6 +98,24 @@ TEST(ChartFoundationsEndToEnd, TheWindowFeedsTheEventsStoreAndTheHistorySlot) {
       }
     }
     EXPECT_GT(checked, 0u) << "the seeded notes link some tag with members";
+
+    // An agent's 3M range, posted as the agent bridge posts it: the window answers from the
+    // performance page, whose range effect takes the request up once and clears it.
+    const std::shared_ptr<main::WindowWiring> wiring = app.context().window;
+    ASSERT_TRUE(wiring);
+    auto answer = std::make_shared<std::optional<agent::AgentResult<agent::WindowState>>>();
+    main::WindowReply reply(
+        [answer](std::optional<agent::AgentResult<agent::WindowState>> got) { *answer = std::move(got); });
+    wiring->mailbox.write([&](main::UiMailbox& m) {
+      m.show_requests.push_back({agent::WindowRequest{agent::ShowPerformance{"3M"}}, std::move(reply)});
+    });
+    ASSERT_TRUE(app.wait_until([&] { return answer->has_value(); }));
+    ASSERT_TRUE((*answer)->ok()) << (*answer)->error().message;
+    EXPECT_EQ((*answer)->value().view, "performance");
+    EXPECT_TRUE(app.wait_until([&] {
+      return s.nav.current_view.get_untracked() == state::View::Performance &&
+             !s.layout.performance_range_request.get_untracked();
+    })) << "the page took the range up";
   });
   EXPECT_TRUE(ended.clean());
 }

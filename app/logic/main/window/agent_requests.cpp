@@ -9,6 +9,7 @@
 
 #include "app/logic/catalog/surface_lists.h"
 #include "app/logic/main/window/view_switch.h"
+#include "core/chart/time_range.h"
 #include "core/fundamentals/fundamentals.h"
 #include "log/log.h"
 #include "reactive/reactive.h"
@@ -56,6 +57,18 @@ Refusal show_security(const state::AppState& s, const agent::ShowSecurity& r) {
   return std::nullopt;
 }
 
+// The performance page on the range the label names (1D … MAX or ALL, any case, blanks
+// around ignored); the page takes the range up as it shows.
+Refusal show_performance(const state::AppState& s, const agent::ShowPerformance& r) {
+  const std::optional<core::TimeRange> range = core::time_range::parse_label(r.range);
+  if (!range) return "no time range '" + r.range + "'";
+  reactive::batch([&] {
+    s.layout.performance_range_request.set(*range);
+    switch_view(s.nav, state::View::Performance);
+  });
+  return std::nullopt;
+}
+
 template <class T, class... Ts>
 constexpr size_t alternative_of(const std::variant<Ts...>*) {
   constexpr bool same[] = {std::is_same_v<T, Ts>...};
@@ -82,6 +95,7 @@ constexpr AgentTarget target() {
 constexpr AgentTarget kTargets[] = {
     target<agent::ShowView, show_view>(),
     target<agent::ShowSecurity, show_security>(),
+    target<agent::ShowPerformance, show_performance>(),
 };
 
 // How a refusal names a target, and the page that would show it.

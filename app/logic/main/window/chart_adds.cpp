@@ -6,6 +6,7 @@
 
 #include "app/logic/chart_shell/chart_defaults.h"
 #include "app/logic/main/window/page_requests.h"
+#include "app/logic/main/window/view_switch.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::main {
@@ -87,7 +88,7 @@ void add_to_chart(const state::AppState& s, const core::PaneSubject& subject, co
         entry.updated_at = seconds;
       }
   });
-  s.nav.current_view.set(state::View::Chart);
+  switch_view(s.nav, state::View::Chart);
   save(s, changed);
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/logic/chart_shell/chart_defaults.h"
+#include "app/logic/main/window/view_switch.h"
 #include "app/logic/views/accounts/holdings_view.h"
 #include "core/config/sections.h"
 #include "reactive/reactive.h"
@@ -104,7 +105,8 @@ void open_request_workspace(const state::AppState& s, const std::vector<core::Pa
   });
   s.chart.workspaces.update([&](auto& map) { map.insert_or_assign(ws.id, ws); });
   s.chart.current_workspace.set(ws.id);
-  s.nav.current_view.set(state::View::Chart);
+  // Written only on a change, so a chart page already shown is not built again.
+  switch_view(s.nav, state::View::Chart);
   if (s.shared)
     if (const auto& opened = s.shared->callbacks.workspace_opened; opened && *opened) (*opened)(ws);
 }

@@ -53,7 +53,7 @@ PerformancePageState make_page_state(const state::AppState& s) {
       .line_style = create_signal(size_t{1}),
       .range_preset = create_signal(kAllPreset),
       .time_range = create_signal(core::TimeRange{core::TimeRange::Kind::All}),
-      .range_request = create_signal(std::optional<core::TimeRange>()),
+      .range_request = s.layout.performance_range_request,
       .selected_accounts = create_signal(std::vector<std::string>()),
       .benchmark_shown = create_signal(false),
       .events_shown = create_signal(false),

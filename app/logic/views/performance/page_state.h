@@ -44,7 +44,7 @@ struct PerformancePageState {
   reactive::Signal<size_t> line_style;                  // 0 Line, 1 Area
   reactive::Signal<size_t> range_preset;                // 0..9: "1D" … "MAX"
   reactive::Signal<core::TimeRange> time_range;
-  reactive::Signal<std::optional<core::TimeRange>> range_request;  // an outside request, applied once
+  reactive::Signal<std::optional<core::TimeRange>> range_request;  // the window's outside request
   reactive::Signal<std::vector<std::string>> selected_accounts;    // empty: every account
   reactive::Signal<bool> benchmark_shown;
   reactive::Signal<bool> events_shown;
