@@ -385,7 +385,8 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   s.chart.window_reset = b.signal("chart_window_reset", std::shared_ptr<const std::function<void()>>());
   s.subject.security_tab = b.signal("security_tab", uint8_t{0});
   s.subject.module_focus = b.signal("security_module_focus", std::optional<std::string>());
-  s.layout.performance_range_request = b.signal("performance_range_request", std::optional<TimeRange>());
+  s.layout.performance_range_request =
+      b.signal("performance_range_request", std::optional<core::TimeRange>());
 
   // The handles other threads may share.
   b.handle("runtime");

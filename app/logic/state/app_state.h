@@ -164,7 +164,7 @@ struct LayoutState {
   Signal<bool> metric_chooser_open;                                  // the overview's metric chooser is shown
   // A range an outside request (an agent's) asks the performance page to show: the page
   // applies it once, when it is shown or as it opens, and clears it.
-  Signal<std::optional<TimeRange>> performance_range_request;
+  Signal<std::optional<core::TimeRange>> performance_range_request;
 };
 
 // The portfolio as loaded and as the mailbox drain replaces it.
