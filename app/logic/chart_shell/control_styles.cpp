@@ -110,10 +110,12 @@ StyleRecord legend_swatch_style(theme::Color colour) {
 StyleRecord dot_6_style(theme::Color colour) {
   namespace d = control_styles_detail;
   StyleRecord s;
-  s.width = d::Length::px(6);
+  // A view's fixed width holds its margin: 6 px drawn, 6 px beside it.
+  s.width = d::Length::px(12);
   s.height = d::Length::px(6);
   s.radius = 3;
   s.margin.right = 6;
+  s.flex_shrink = 0;
   s.background = colour;
   return s;
 }

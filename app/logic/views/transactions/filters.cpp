@@ -143,7 +143,8 @@ theme::StyleRecord date_text_field_style() {
   s.radius = 6;
   s.background = theme::color(t, ThemeToken::BgSurface);
   s.color = theme::color(t, ThemeToken::TextPrimary);
-  s.font_size = theme::scaled_size(t, t.fonts.size_body);
+  // Caption size: the placeholder "From  YYYY-MM-DD" fits the 130 px field whole.
+  s.font_size = theme::scaled_size(t, t.fonts.size_caption);
   s.cursor = theme::Cursor::Text;
   s.focus.edit().set_border(1, theme::color(t, ThemeToken::BorderFocus));
   return s;
