@@ -112,8 +112,7 @@ TEST(MemberCells, AmountsMaskedByColumn) {
 
   const std::string mask(visibility::kMask);
   const std::string dash = "\u2014";
-  EXPECT_EQ(member_cell_texts(held, true),
-            (MemberCellTexts{"$10.00", mask, "+1.00%", mask, mask, "+5.00%"}));
+  EXPECT_EQ(member_cell_texts(held, true), (MemberCellTexts{"$10.00", mask, "+1.00%", mask, mask, "+5.00%"}));
   EXPECT_EQ(member_cell_texts(watched, true), (MemberCellTexts{dash, "-$2.00", "-2.00%", mask, mask, dash}));
   EXPECT_EQ(member_cell_texts(held, false),
             (MemberCellTexts{"$10.00", "+$1.00", "+1.00%", dash, "$100.00", "+5.00%"}));
@@ -163,9 +162,9 @@ TEST_F(MembersNav, MovesWrapPagesClampAndStaleSelectionsOpenNothing) {
     std::optional<size_t> to;
   };
   const Step steps[] = {
-      {5, 4, Step::Move, 1, 0},       {5, std::nullopt, Step::Move, -1, 4}, {5, std::nullopt, Step::Move, 1, 0},
-      {30, 25, Step::Page, 1, 29},    {30, 25, Step::Page, -1, 13},         {3, 9, Step::Move, 1, 1},
-      {3, 9, Step::Page, 1, 2},       {0, 2, Step::Move, 1, std::nullopt},  {0, 2, Step::Page, 1, std::nullopt},
+      {5, 4, Step::Move, 1, 0},    {5, std::nullopt, Step::Move, -1, 4}, {5, std::nullopt, Step::Move, 1, 0},
+      {30, 25, Step::Page, 1, 29}, {30, 25, Step::Page, -1, 13},         {3, 9, Step::Move, 1, 1},
+      {3, 9, Step::Page, 1, 2},    {0, 2, Step::Move, 1, std::nullopt},  {0, 2, Step::Page, 1, std::nullopt},
       {30, 0, Step::Page, 0.5, 6},
   };
   for (const Step& s : steps) {
@@ -175,7 +174,8 @@ TEST_F(MembersNav, MovesWrapPagesClampAndStaleSelectionsOpenNothing) {
       (*h.move_by)(static_cast<ptrdiff_t>(s.by));
     else
       (*h.page)(s.by);
-    EXPECT_EQ(selected.get_untracked(), s.to) << s.rows << " rows from " << s.from.value_or(99) << " by " << s.by;
+    EXPECT_EQ(selected.get_untracked(), s.to)
+        << s.rows << " rows from " << s.from.value_or(99) << " by " << s.by;
   }
 
   const components::table::NavHandle three = nav(3);
@@ -194,7 +194,8 @@ struct Membership {
   std::unordered_map<core::SecurityId, std::shared_ptr<const std::vector<core::TagId>>> map;
   QuoteRows quotes;
   void add(const std::string& id, const std::string& symbol, const std::string& tag = "t1") {
-    map[core::SecurityId(id)] = std::make_shared<const std::vector<core::TagId>>(std::vector{core::TagId(tag)});
+    map[core::SecurityId(id)] =
+        std::make_shared<const std::vector<core::TagId>>(std::vector{core::TagId(tag)});
     quotes[id].security_id = id;
     quotes[id].symbol = symbol;
     quotes[id].name = symbol + " Corp";
@@ -295,8 +296,8 @@ TEST_F(TagChart, RebasesToTheFirstCloseInTheWindow) {
   EXPECT_NEAR(rebased[1].y, 10, 1e-9);
   EXPECT_NEAR(rebased[2].y, -10, 1e-9);
   EXPECT_DOUBLE_EQ(rebased[0].x, 100);
-  EXPECT_TRUE(percent_change_since(points, 300).empty());                            // one close
-  EXPECT_TRUE(percent_change_since({{100, 0}, {200, 5}, {300, 6}}, 0).empty());       // first close 0
+  EXPECT_TRUE(percent_change_since(points, 300).empty());                        // one close
+  EXPECT_TRUE(percent_change_since({{100, 0}, {200, 5}, {300, 6}}, 0).empty());  // first close 0
 }
 
 TEST_F(TagChart, MembersKeepTheirColoursAndTheBenchmarkIsDashed) {
@@ -345,7 +346,8 @@ TEST_F(TagChart, LongSeriesAreThinnedAndTheLegendNotesTwelveSeries) {
   for (int64_t i = 0; i < 5000; ++i) many.emplace_back(i * 60, 100 + static_cast<double>(i % 7));
   state::TagInsights data;
   data.members = {{"AAA", closes(many)}};
-  EXPECT_EQ(tag_chart_spec(data, TagChartRange::OneYear, 1970y / January / 2d).series[0].points->size(), 1000u);
+  EXPECT_EQ(tag_chart_spec(data, TagChartRange::OneYear, 1970y / January / 2d).series[0].points->size(),
+            1000u);
 
   state::TagInsights eleven, twelve;
   for (int i = 0; i < 11; ++i) eleven.members.emplace_back("T" + std::to_string(i), nullptr);

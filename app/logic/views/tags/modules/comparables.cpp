@@ -25,8 +25,9 @@ std::vector<std::string> comps_tickers(const core::TagId& tag, const state::Symb
   return out;
 }
 
-std::optional<TagComps> tag_comps(const std::vector<std::string>& tickers, const state::OverviewCache& overviews,
-                                  const state::PeriodsCache& periods, const CompsChoice& choice) {
+std::optional<TagComps> tag_comps(const std::vector<std::string>& tickers,
+                                  const state::OverviewCache& overviews, const state::PeriodsCache& periods,
+                                  const CompsChoice& choice) {
   if (tickers.empty()) return std::nullopt;
   std::vector<core::PeerCompany> peers;
   if (overviews)

@@ -43,8 +43,9 @@ struct CompsChoice {
 
 // None without a compared ticker. A ticker without an overview has no row or point, but
 // its fundamentals still count toward the growth figures.
-std::optional<TagComps> tag_comps(const std::vector<std::string>& tickers, const state::OverviewCache& overviews,
-                                  const state::PeriodsCache& periods, const CompsChoice& choice);
+std::optional<TagComps> tag_comps(const std::vector<std::string>& tickers,
+                                  const state::OverviewCache& overviews, const state::PeriodsCache& periods,
+                                  const CompsChoice& choice);
 
 // None without a tag; else how many tickers are compared.
 std::optional<size_t> comps_member_count(const std::optional<core::TagId>& tag,

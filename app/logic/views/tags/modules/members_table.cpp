@@ -103,7 +103,8 @@ std::shared_ptr<const components::SparkSeries> thirty_day_points(const state::Sh
   if (std::distance(first, series->end()) < 2) return nullptr;
   auto out = std::make_shared<components::SparkSeries>();
   out->reserve(static_cast<size_t>(std::distance(first, series->end())));
-  for (auto it = first; it != series->end(); ++it) out->push_back({static_cast<double>(it->first), it->second});
+  for (auto it = first; it != series->end(); ++it)
+    out->push_back({static_cast<double>(it->first), it->second});
   return out;
 }
 

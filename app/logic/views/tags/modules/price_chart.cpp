@@ -38,7 +38,8 @@ core::Date range_start(TagChartRange range, core::Date today) {
     case TagChartRange::OneMonth: return core::Date{day - std::chrono::days{30}};
     case TagChartRange::ThreeMonths: return core::Date{day - std::chrono::days{91}};
     case TagChartRange::SixMonths: return core::Date{day - std::chrono::days{182}};
-    case TagChartRange::YearToDate: return core::Date{today.year(), std::chrono::January, std::chrono::day{1}};
+    case TagChartRange::YearToDate:
+      return core::Date{today.year(), std::chrono::January, std::chrono::day{1}};
     case TagChartRange::OneYear: return core::Date{day - std::chrono::days{365}};
   }
   return today;
