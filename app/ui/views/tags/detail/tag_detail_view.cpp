@@ -23,6 +23,8 @@
 #include "app/logic/views/tags/detail/page_model.h"
 #include "app/logic/views/tags/detail/transactions.h"
 #include "app/logic/views/tags/handlers.h"
+#include "app/logic/views/tags/modules/members_table.h"
+#include "app/logic/views/tags/modules/price_chart.h"
 #include "app/logic/views/tags/tags_page.h"
 #include "app/logic/visibility/visibility.h"
 #include "app/ui/toolkit/bindings.h"
@@ -33,6 +35,9 @@
 #include "app/ui/views/modules/module_stack_view.h"
 #include "app/ui/views/security/recent_transactions_view.h"
 #include "app/ui/views/security/shared_views_view.h"
+#include "app/ui/views/tags/modules/detail_modules_view.h"
+#include "app/ui/views/tags/modules/members_table_view.h"
+#include "app/ui/views/tags/modules/peer_comparison_view.h"
 #include "data/clock.h"
 
 namespace vek::app::tags {
@@ -82,6 +87,14 @@ class SideScroll final : public QScrollArea {
     if (content->minimumSizeHint().width() > width()) h += horizontalScrollBar()->sizeHint().height();
     return h;
   }
+};
+
+// What the cards keep across rebuilds of the body: the members table's keyboard row, the
+// chart's range and the comparison's metric set.
+struct ModuleSignals {
+  reactive::Signal<std::optional<size_t>> member_selected;
+  reactive::Signal<TagChartRange> range;
+  reactive::Signal<core::CompTemplate> tmpl;
 };
 
 View* text_button(std::string_view text, std::function<theme::StyleRecord()> style, const char* name,
@@ -142,17 +155,50 @@ View* skeleton() {
   return column;
 }
 
-ui::modules::ViewBuilder caption_builder(std::string text) {
-  return ui::modules::view_builder(
-      [text = std::move(text)]() -> QWidget* { return toolkit::label(text, theme::caption_tertiary_style); });
+ui::modules::ViewBuilder build(std::function<QWidget*()> make) {
+  return ui::modules::view_builder(std::move(make));
 }
 
-ui::modules::ViewBuilder stand_in(std::string_view title) {
-  return ui::modules::view_builder(
-      [text = std::string(title)]() -> QWidget* { return security::placeholder_label(text); });
+QWidget* members_card(const state::AppState& s, const DetailData& data, const ModuleSignals& page) {
+  auto* host = new View(Axis::Column);
+  theme::StyleRecord full;
+  full.width = theme::Length::percent(100);
+  host->set_layer(0, full);
+  // The sparklines come with the tag's price series, loaded after the page opens.
+  toolkit::dyn_child(host, [s, rows = data.rows, page]() -> QWidget* {
+    const std::optional<state::TagInsights> insights = s.loaded.tag_insights.get();
+    const state::OverviewCache overviews = s.loaded.overviews.get();
+    return reactive::untrack([&]() -> QWidget* {
+      MembersTableInputs in;
+      in.rows = rows;
+      in.series = series_by_key(rows, insights);
+      if (overviews) in.overviews = *overviews;
+      in.quotes = s.portfolio.portfolio_snapshot.with_untracked(
+          [](const state::PortfolioSnapshot& p) { return p.quote_rows; });
+      in.open_member = s.overlays.security_drawer_target;
+      in.selected = page.member_selected;
+      in.nav_slot = s.nav.list_navigator;
+      in.current_view = s.nav.current_view;
+      return members_table(in);
+    });
+  });
+  return host;
 }
 
-std::vector<ModuleSpec> module_specs(const state::AppState& s, const DetailData& data) {
+QWidget* notes_card(const state::AppState& s, const core::TagId& id) {
+  auto* host = new View(Axis::Column);
+  theme::StyleRecord full;
+  full.width = theme::Length::percent(100);
+  host->set_layer(0, full);
+  toolkit::dyn_child(host, [s, id]() -> QWidget* {
+    auto notes = std::make_shared<const std::vector<core::UserEvent>>(s.subject.notes.get());
+    return reactive::untrack([&]() -> QWidget* { return notes_module(s, id, notes); });
+  });
+  return host;
+}
+
+std::vector<ModuleSpec> module_specs(const state::AppState& s, const DetailData& data,
+                                     const ModuleSignals& page) {
   std::vector<ModuleSpec> out;
   const std::vector<std::string> built = built_card_ids(data);
   for (const DetailCard& card : detail_cards()) {
@@ -161,24 +207,36 @@ std::vector<ModuleSpec> module_specs(const state::AppState& s, const DetailData&
     spec.id = std::string(card.id);
     spec.title = std::string(card.title);
     spec.span = card.span;
-    spec.body = stand_in(card.title);
-    if (card.id == "heat") {
-      spec.body = ui::modules::view_builder([tiles = data.tiles, selected = s.subject.selected_security] {
-        return static_cast<QWidget*>(day_change_tiles(tiles, selected));
+    if (card.id == "earnings") {
+      spec.body = build([earnings = data.earnings]() -> QWidget* { return earnings_module(earnings); });
+    } else if (card.id == "heat") {
+      spec.body = build([tiles = data.tiles, selected = s.subject.selected_security]() -> QWidget* {
+        return day_change_tiles(tiles, selected);
       });
+    } else if (card.id == "compare") {
+      spec.body = build([s, range = page.range]() -> QWidget* {
+        return performance_module(s.loaded.tag_insights, range, [] { return data::local_today(); });
+      });
+      spec.header_controls =
+          build([range = page.range]() -> QWidget* { return performance_range_chips(range); });
+    } else if (card.id == "comps") {
+      spec.body = build(
+          [s, id = data.id, tmpl = page.tmpl]() -> QWidget* { return peer_comparison_body(s, id, tmpl); });
+      spec.header_accessory =
+          build([s, id = data.id]() -> QWidget* { return peer_comparison_caption(s, id); });
+      spec.header_controls =
+          build([s, id = data.id, tmpl = page.tmpl]() -> QWidget* { return comps_table_menu(s, id, tmpl); });
     } else if (card.id == "activity") {
-      spec.body = ui::modules::view_builder([s, symbols = data.member_symbols] {
-        return static_cast<QWidget*>(transactions_module(s, symbols));
-      });
+      spec.body =
+          build([s, symbols = data.member_symbols]() -> QWidget* { return transactions_module(s, symbols); });
     } else if (card.id == "exposure") {
-      spec.body = ui::modules::view_builder(
-          [shares = data.exposure] { return static_cast<QWidget*>(exposure_bar(shares)); });
-    } else if (card.id == "comps" || card.id == "members") {
-      spec.header_accessory = caption_builder(member_count_text(data.rows.size()));
+      spec.body = build([shares = data.exposure]() -> QWidget* { return exposure_bar(shares); });
+    } else if (card.id == "members") {
+      spec.body = build([s, data, page]() -> QWidget* { return members_card(s, data, page); });
+      spec.header_accessory = build([n = data.rows.size()]() -> QWidget* { return member_count_caption(n); });
     } else if (card.id == "notes") {
-      spec.header_controls = ui::modules::view_builder([s, id = data.id]() -> QWidget* {
-        return text_button("+ Note", toolbar_button_style, "tag-add-note", [s, id] { add_tag_note(s, id); });
-      });
+      spec.body = build([s, id = data.id]() -> QWidget* { return notes_card(s, id); });
+      spec.header_controls = build([s, id = data.id]() -> QWidget* { return new_note_button(s, id); });
     }
     out.push_back(std::move(spec));
   }
@@ -186,12 +244,12 @@ std::vector<ModuleSpec> module_specs(const state::AppState& s, const DetailData&
 }
 
 QWidget* members_body(const state::AppState& s, const DetailData& data,
-                      const std::optional<modules::ModuleStackContext>& stack) {
+                      const std::optional<modules::ModuleStackContext>& stack, const ModuleSignals& page) {
   auto* body = toolkit::box(Axis::Column, detail_body_style);
   body->setObjectName(QStringLiteral("tag-detail-body"));
   body->add(detail_toolbar(s, data));
   body->add(summary_strip(summary_figures(data.summary)));
-  if (stack) body->add(ui::modules::module_stack("tag_detail.modules", *stack, module_specs(s, data)));
+  if (stack) body->add(ui::modules::module_stack("tag_detail.modules", *stack, module_specs(s, data, page)));
   return body;
 }
 
@@ -275,6 +333,8 @@ ui::toolkit::View* day_change_tiles(const std::vector<DayChangeTileItem>& items,
   return row;
 }
 
+QWidget* side_scroll(QWidget* content) { return new tag_detail_view_detail::SideScroll(content); }
+
 ui::toolkit::View* transactions_module(const state::AppState& s, std::set<std::string> member_symbols) {
   namespace d = tag_detail_view_detail;
   auto* host = d::toolkit::box(d::Axis::Column, detail_skeleton_style);
@@ -329,7 +389,11 @@ QWidget* tag_detail_frame(const state::AppState& s, std::shared_ptr<animation::S
   root->setObjectName(QStringLiteral("tag-detail-page"));
   reactive::Signal<std::optional<core::TagId>> page_tag;
   std::optional<modules::ModuleStackContext> stack;
+  d::ModuleSignals page;
   root->scope().run([&] {
+    page.member_selected = reactive::create_signal(std::optional<size_t>());
+    page.range = reactive::create_signal(TagChartRange::OneMonth);
+    page.tmpl = reactive::create_signal(core::CompTemplate{});
     const ui_context::UiContext* ui = ui_context::current();
     page_tag = follow_selected_tag(s.subject.selected_tag, scheduler);
     // Deferred menu work of the stack stops once the page has gone.
@@ -358,7 +422,7 @@ QWidget* tag_detail_frame(const state::AppState& s, std::shared_ptr<animation::S
 
   auto* body = new d::View(d::Axis::Column);
   body->set_layer(0, full);
-  d::toolkit::dyn_child(body, [s, page_tag, stack]() -> QWidget* {
+  d::toolkit::dyn_child(body, [s, page_tag, stack, page]() -> QWidget* {
     const std::optional<core::TagId> id = page_tag.get();
     const std::optional<core::TagId> selected = s.subject.selected_tag.get();
     if (!id) return selected ? d::skeleton() : new d::View;
@@ -376,7 +440,7 @@ QWidget* tag_detail_frame(const state::AppState& s, std::shared_ptr<animation::S
     (void)visibility::amounts_hidden();
     return reactive::untrack([&]() -> QWidget* {
       if (data.rows.empty()) return d::no_members_card(s, data);
-      return d::members_body(s, data, stack);
+      return d::members_body(s, data, stack, page);
     });
   });
   column->add(body);

@@ -1,0 +1,41 @@
+#pragma once
+// The tag page's members table: a header and one row per member in thirteen fixed columns,
+// at least 1327 px wide and scrolling sideways inside its card. A click on a row opens that
+// member; the list keys move an independent selection while the Tag page is current.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/logic/components/table/nav.h"
+#include "app/logic/state/flow_records.h"
+#include "app/logic/state/records.h"
+#include "app/logic/state/view.h"
+#include "app/logic/views/tags/member_rows.h"
+#include "app/logic/views/tags/modules/members_table.h"
+#include "app/ui/toolkit/view.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::tags {
+
+struct MembersTableInputs {
+  std::vector<MemberRow> rows;
+  std::map<std::string, state::SharedSeries> series;  // by security id
+  CompanyOverviews overviews;
+  QuoteRows quotes;
+  reactive::Signal<std::optional<state::SecurityTarget>> open_member;
+  reactive::Signal<std::optional<size_t>> selected;
+  std::optional<components::table::NavSlot> nav_slot;  // none: no keyboard
+  reactive::Signal<state::View> current_view;
+};
+
+QWidget* members_table(const MembersTableInputs& in);
+ui::toolkit::View* members_header_cell(std::string_view label, bool left, double width);
+ui::toolkit::View* members_table_row(const MemberStats& stats, const MemberRow& row,
+                                     const state::SharedSeries& series, size_t index,
+                                     const reactive::Signal<std::optional<size_t>>& selected,
+                                     const reactive::Signal<std::optional<state::SecurityTarget>>& open);
+ui::toolkit::View* members_value_cell(const std::string& text, core::theme::Color colour, double width);
+
+}  // namespace vek::app::tags
