@@ -437,6 +437,15 @@ TEST(KeyActions, EveryActionAgainstTheWindowState) {
        [](W& w) { EXPECT_FALSE(w.s.overlays.holdings_drawer_target.get_untracked()); }},
       {"clear focus", plain(Kind::ListClearFocus), View::Holdings, [](W& w) { w.list_on_screen(); },
        KeyResult::Consumed, {"nav:clear"}, nothing},
+      {"a list without a clear step lets Escape go back", plain(Kind::ListClearFocus), View::Tag,
+       [](W& w) {
+         w.list_on_screen();
+         auto handle = w.s.nav.list_navigator.get_untracked();
+         handle->clear = nullptr;
+         w.s.nav.list_navigator.set(handle);
+         w.s.nav.previous_view.set(View::Tags);
+       },
+       KeyResult::Consumed, {}, [](W& w) { EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Tags); }},
       {"close the drawer", plain(Kind::HoldingsCloseDrawer), View::Holdings,
        [](W& w) {
          w.s.overlays.holdings_drawer_target.set(std::pair<std::string, std::string>{"acct", "sec"});

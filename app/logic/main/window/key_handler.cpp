@@ -490,8 +490,8 @@ KeyResult run_action(const KeyHandler& h, const core::keymap::KeymapAction& acti
     case Kind::ListClearFocus:
       if (s.overlays.holdings_drawer_target.get_untracked())
         close_holdings_drawer(s.overlays);
-      else
-        list_action(s, action.kind);
+      else if (!components::table::dispatch_list_action(s.nav.list_navigator, action.kind))
+        return escape_cascade(h);  // a list that keeps no clear step lets Escape close and go back
       return KeyResult::Consumed;
     case Kind::HoldingsCloseDrawer:
       if (s.overlays.holdings_drawer_target.get_untracked()) close_holdings_drawer(s.overlays);

@@ -143,9 +143,12 @@ components::table::NavHandle members_nav(const reactive::Signal<std::optional<si
                                          std::vector<MemberActivation> list,
                                          reactive::Signal<std::optional<state::SecurityTarget>> open) {
   auto shared = std::make_shared<const std::vector<MemberActivation>>(std::move(list));
-  return components::table::list_nav(
+  components::table::NavHandle handle = components::table::list_nav(
       selected, [shared] { return shared->size(); },
       [shared, open](size_t i) { open_member_at(*shared, i, open); });
+  // No clear step: Escape on the Tag page closes the drawer the table opened, then goes back.
+  handle.clear = nullptr;
+  return handle;
 }
 
 }  // namespace vek::app::tags
