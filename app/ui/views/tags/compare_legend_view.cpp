@@ -12,7 +12,7 @@ namespace vek::app::tags {
 QWidget* compare_legend(const std::shared_ptr<const CompareLegendKey>& key) {
   using ui::toolkit::Axis;
   if (!key) return new ui::toolkit::View(Axis::Row);
-  ui::toolkit::View* row = ui::toolkit::box(Axis::Row, [] { return security::drawer_wrap_row_style(10); });
+  ui::toolkit::View* row = ui::toolkit::box(Axis::Flow, [] { return security::drawer_wrap_row_style(10); });
   row->setObjectName(QStringLiteral("compare-legend"));
   for (const LegendEntry& e : compare_legend_entries(*key)) {
     const core::theme::Color colour = e.series_index ? theme::series_color(*e.series_index)
