@@ -5,8 +5,8 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,7 +44,8 @@ app::tags::MembersTableInputs inputs(size_t n) {
     o.prev_close = core::dec("120");
     in.overviews.emplace(r.ticker, o);
     auto series = std::make_shared<std::vector<app::state::SeriesPoint>>();
-    for (int64_t d = 0; d < 30; ++d) series->emplace_back(d * 86400, 100 + static_cast<double>((d * 7 + i) % 11));
+    for (int64_t d = 0; d < 30; ++d)
+      series->emplace_back(d * 86400, 100 + static_cast<double>((d * 7 + i) % 11));
     in.series.emplace(r.key, series);
   }
   return in;

@@ -406,5 +406,7 @@ void notes_page_sheet(toolkit::View& page);
 void chart_menus_sheet(toolkit::View& page);
 // The chart inspector's Events tab on fixtures over the seeded notes.
 void inspector_events_sheet(toolkit::View& page);
+// The tag page's module bodies from fixtures.
+void tag_modules_sheet(toolkit::View& page);
 
 }  // namespace vek::app::ui::gallery

@@ -66,8 +66,8 @@ ui::toolkit::View* peer_comparison_content(const std::optional<TagComps>& comps,
   if (comps->table.rows.empty())
     table_side->add(security::placeholder_label(std::string(kNoMemberFundamentals)));
   else
-    table_side->add(
-        peers::comp_table_view(comps->table, comps->table.rows.size() > 1, open, std::nullopt, comps->currency));
+    table_side->add(peers::comp_table_view(comps->table, comps->table.rows.size() > 1, open, std::nullopt,
+                                           comps->currency));
   d::View* scatter = peers::scatter_section(comps->scatter_points, comps->x_metric, comps->y_metric, open);
 
   if (!wide) {
@@ -132,7 +132,9 @@ ui::toolkit::View* comps_table_menu(const state::AppState& s, const core::TagId&
   namespace d = peer_comparison_view_detail;
   d::View* menu = ui::components::table_menu(
       s.prefs.config, "tag comps",
-      [s, tag, tmpl] { return reactive::untrack([&] { return tag_comps_export(comps_inputs(s, tag, tmpl)); }); },
+      [s, tag, tmpl] {
+        return reactive::untrack([&] { return tag_comps_export(comps_inputs(s, tag, tmpl)); });
+      },
       s.shared ? s.shared->file_chooser : nullptr);
   menu->setObjectName(QStringLiteral("tag-comps-export"));
   return menu;

@@ -15,7 +15,8 @@ struct AppState;
 
 namespace vek::app::tags {
 
-inline constexpr std::string_view kNoComparableMembers = "Add a security to this tag to compare its members here.";
+inline constexpr std::string_view kNoComparableMembers =
+    "Add a security to this tag to compare its members here.";
 inline constexpr std::string_view kNoMemberFundamentals =
     "No cached fundamentals yet for this tag's members \u2014 this fills in once they finish loading.";
 
