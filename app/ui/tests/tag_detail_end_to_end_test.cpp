@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/logic/platform/file_chooser.h"
+#include "app/logic/views/tags/handlers.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/main_window.h"
 #include "app/ui/toolkit/text_label.h"
@@ -60,6 +61,32 @@ std::vector<std::string> lines_of(const std::filesystem::path& p) {
   std::vector<std::string> out;
   for (std::string line; std::getline(in, line);) out.push_back(line);
   return out;
+}
+
+// A tag of twelve members, else the one with the most.
+std::optional<core::Tag> largest_tag(const state::AppState& s) {
+  std::optional<core::Tag> out;
+  size_t best = 0;
+  for (const core::Tag& t : s.subject.tags.get_untracked()) {
+    const size_t n = member_count(s, t.id);
+    if (n == 12) return t;
+    if (n > best) {
+      best = n;
+      out = t;
+    }
+  }
+  return out;
+}
+
+// The deepest widget under the centre: the control a pointer there would press.
+QWidget* under_centre(QWidget* w) {
+  QWidget* inner = w->childAt(w->rect().center());
+  return inner ? inner : w;
+}
+
+std::string first_label(QWidget* w) {
+  auto* label = w ? w->findChild<ui::toolkit::TextLabel*>() : nullptr;
+  return label ? label->text().toStdString() : std::string();
 }
 
 }  // namespace tag_detail_e2e
@@ -138,6 +165,70 @@ TEST(TagDetailEndToEnd, ACardOpensThePageWhosePinExportPickerAndBackWork) {
     QTest::keyClick(&app.window(), Qt::Key_Escape);
     ASSERT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == state::View::Tags; }));
     EXPECT_TRUE(app.wait_until([&] { return app.find_text(QStringLiteral("ALL TAGS")) != nullptr; }));
+  });
+  EXPECT_TRUE(run.clean()) << run.error;
+}
+
+TEST(TagDetailEndToEnd, TheModulesOpenMembersCompareExportAndRedraw) {
+  using namespace tag_detail_e2e;
+  auto chooser = std::make_shared<std::shared_ptr<SavingChooser>>();
+  HarnessOptions options;
+  options.seed = Seed::M;
+  options.platform = [chooser](main::Platform& p) { p.file_chooser = *chooser; };
+  Harness harness(options);
+  const std::filesystem::path export_path = harness.sandbox().home() / "comps.csv";
+  *chooser = std::make_shared<SavingChooser>(export_path);
+
+  const Ended run = harness.run([&](Running& app) {
+    app.window().resize(1280, 820);
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    const std::optional<core::Tag> tag = largest_tag(s);
+    ASSERT_TRUE(tag && member_count(s, tag->id) >= 2) << "M has a tag of several members";
+    app.open(state::View::Tags);
+    tags::open_tag_page(s, tag->id);
+    ASSERT_TRUE(app.wait_until([&] { return shown(app, "tag-members-table") != nullptr; }));
+
+    // Down, Down and open: the second row's member in the drawer. The table is built again
+    // when the tag's prices arrive, so its rows are found afresh.
+    std::string second;
+    ASSERT_TRUE(app.wait_until([&] {
+      second = first_label(app.window().findChild<QWidget*>(QStringLiteral("tag-member-row-1")));
+      return !second.empty();
+    }));
+    QTest::keyClick(&app.window(), Qt::Key_Down);
+    QTest::keyClick(&app.window(), Qt::Key_Down);
+    QTest::keyClick(&app.window(), Qt::Key_Return);
+    ASSERT_TRUE(app.wait_until([&] {
+      const auto target = s.overlays.security_drawer_target.get_untracked();
+      return target && target->symbol == second;
+    }));
+    s.overlays.security_drawer_target.set(std::nullopt);
+
+    // "Growth": the growth columns, then the export of that table.
+    ASSERT_TRUE(app.wait_until([&] { return shown(app, "peers-tab-growth") != nullptr; }));
+    click(shown(app, "peers-tab-growth"));
+    ASSERT_TRUE(app.wait_until([&] { return app.find_text(QStringLiteral("Rev CAGR 3Y")) != nullptr; }));
+    ASSERT_TRUE(app.wait_until([&] { return shown(app, "tag-comps-export") != nullptr; }));
+    click(under_centre(shown(app, "tag-comps-export")));
+    ASSERT_TRUE(app.wait_until([&] { return std::filesystem::exists(export_path); }));
+    ASSERT_EQ((*chooser)->offered.size(), 1u);
+    EXPECT_EQ((*chooser)->offered[0], "tag-comps-growth.csv");
+    const std::vector<std::string> lines = lines_of(export_path);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "Ticker,Name,Mkt Cap,Rev CAGR 3Y,52w Chg");
+
+    // "YTD": the chart drawn again from the same prices over the other window.
+    auto hash = [&] {
+      QWidget* chart = shown(app, "tag-performance-chart");
+      return chart ? chart->property("chart_hash").toULongLong() : 0;
+    };
+    // The prices arrive after the page opens; the month may hold none of them.
+    ASSERT_TRUE(app.wait_until([&] { return s.loaded.tag_insights.get_untracked().has_value(); }));
+    const qulonglong before = hash();
+    ASSERT_NE(shown(app, "tag-range-YTD"), nullptr);
+    click(shown(app, "tag-range-YTD"));
+    EXPECT_TRUE(app.wait_until([&] { return hash() != before && hash() != 0; }));
   });
   EXPECT_TRUE(run.clean()) << run.error;
 }
