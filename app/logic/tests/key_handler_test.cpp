@@ -446,6 +446,15 @@ TEST(KeyActions, EveryActionAgainstTheWindowState) {
          w.s.nav.previous_view.set(View::Tags);
        },
        KeyResult::Consumed, {}, [](W& w) { EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Tags); }},
+      {"Escape over a list without a clear step goes back", plain(Kind::HoldingsCloseDrawer), View::Tag,
+       [](W& w) {
+         w.list_on_screen();
+         auto handle = w.s.nav.list_navigator.get_untracked();
+         handle->clear = nullptr;
+         w.s.nav.list_navigator.set(handle);
+         w.s.nav.previous_view.set(View::Tags);
+       },
+       KeyResult::Consumed, {}, [](W& w) { EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Tags); }},
       {"close the drawer", plain(Kind::HoldingsCloseDrawer), View::Holdings,
        [](W& w) {
          w.s.overlays.holdings_drawer_target.set(std::pair<std::string, std::string>{"acct", "sec"});

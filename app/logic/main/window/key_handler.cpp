@@ -262,6 +262,12 @@ void toggle_inspector_tab(const KeyHandler& h, state::InspectorTab tab) {
   inspector::toggle_tab(s.chart.inspector_open, s.chart.inspector_tab, s.prefs.config, h.config_folder, tab);
 }
 
+// Whether the active list has a clear step; one without leaves Escape to the window.
+bool list_clears(const state::AppState& s) {
+  const std::optional<components::table::NavHandle> handle = s.nav.list_navigator.get_untracked();
+  return !handle || handle->clear;
+}
+
 void list_action(const state::AppState& s, Kind kind) {
   (void)components::table::dispatch_list_action(s.nav.list_navigator, kind);
 }
@@ -494,7 +500,10 @@ KeyResult run_action(const KeyHandler& h, const core::keymap::KeymapAction& acti
         return escape_cascade(h);  // a list that keeps no clear step lets Escape close and go back
       return KeyResult::Consumed;
     case Kind::HoldingsCloseDrawer:
-      if (s.overlays.holdings_drawer_target.get_untracked()) close_holdings_drawer(s.overlays);
+      if (s.overlays.holdings_drawer_target.get_untracked())
+        close_holdings_drawer(s.overlays);
+      else if (!list_clears(s))
+        return escape_cascade(h);
       return KeyResult::Consumed;
     case Kind::FilterFocus:
       if (components::table::dispatch_list_action(s.nav.list_navigator, Kind::FilterFocus))
