@@ -84,8 +84,9 @@ QWidget* under_centre(QWidget* w) {
   return inner ? inner : w;
 }
 
+// The row's name: its only label that is a direct child.
 std::string first_label(QWidget* w) {
-  auto* label = w ? w->findChild<ui::toolkit::TextLabel*>() : nullptr;
+  auto* label = w ? w->findChild<ui::toolkit::TextLabel*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
   return label ? label->text().toStdString() : std::string();
 }
 
@@ -201,7 +202,7 @@ TEST(TagDetailEndToEnd, TheModulesOpenMembersCompareExportAndRedraw) {
     QTest::keyClick(&app.window(), Qt::Key_Return);
     ASSERT_TRUE(app.wait_until([&] {
       const auto target = s.overlays.security_drawer_target.get_untracked();
-      return target && target->symbol == second;
+      return target && target->name == second;
     }));
     s.overlays.security_drawer_target.set(std::nullopt);
 
