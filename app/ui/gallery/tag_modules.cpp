@@ -20,10 +20,10 @@
 #include "app/logic/views/tags/modules/comparables.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/toolkit/bindings.h"
+#include "app/ui/views/tags/detail/tag_detail_view.h"
 #include "app/ui/views/tags/modules/detail_modules_view.h"
 #include "app/ui/views/tags/modules/members_table_view.h"
 #include "app/ui/views/tags/modules/peer_comparison_view.h"
-#include "app/ui/views/tags/detail/tag_detail_view.h"
 #include "core/decimal.h"
 
 namespace vek::app::ui::gallery {
@@ -32,8 +32,8 @@ namespace {
 namespace tag_modules_sheet_parts {
 
 using namespace std::chrono;
-using core::dec;
 using app::tags::MemberRow;
+using core::dec;
 
 constexpr int kWidth = 1280;
 const core::Date kToday = 2026y / November / 20d;
@@ -67,7 +67,8 @@ struct Member {
 
 std::vector<MemberRow> member_rows() {
   const Member members[] = {
-      {"AMD", "Advanced Micro Devices", true, "$146.00", "-$101.20", "-1.24%", "55.0000", "$8,030.00", "+9.40%"},
+      {"AMD", "Advanced Micro Devices", true, "$146.00", "-$101.20", "-1.24%", "55.0000", "$8,030.00",
+       "+9.40%"},
       {"ASML", "ASML Holding", true, "$740.00", "-$88.80", "-2.91%", "4.0000", "$2,960.00", "+3.50%"},
       {"AVGO", "Broadcom", false, "$1,620.40", "+$4.30", "+0.27%", "", "", ""},
       {"INTC", "Intel Corporation with a very long registered company name", false, "$21.30", "+$0.21",
@@ -114,8 +115,10 @@ core::CompanyOverview company(const char* ticker, const char* name, const char* 
 
 std::map<std::string, core::CompanyOverview> overviews() {
   return {
-      {"AMD", company("AMD", "Advanced Micro Devices", "118.456", "236000000000", std::nullopt, "93", "227", "147")},
-      {"ASML", company("ASML", "ASML Holding, N.V.", "36.10", "291000000000", "0.0093", "645", "1110", "742")},
+      {"AMD",
+       company("AMD", "Advanced Micro Devices", "118.456", "236000000000", std::nullopt, "93", "227", "147")},
+      {"ASML",
+       company("ASML", "ASML Holding, N.V.", "36.10", "291000000000", "0.0093", "645", "1110", "742")},
       {"AVGO", company("AVGO", "Broadcom", "140.00", "756000000000", "0.0131", "119", "1850", "1616")},
       {"NVDA", company("NVDA", "NVIDIA", "52.50", "3190000000000", "0.0003", "75", "152", "128")},
   };
@@ -134,7 +137,8 @@ app::state::SharedSeries walk(double start, double drift, int days, int64_t from
 app::state::TagInsights twelve_members() {
   const int64_t from = (sys_days{kToday} - days{40}).time_since_epoch().count() * 86400;
   app::state::TagInsights data;
-  const char* tickers[] = {"AMAT", "AMD", "ARM", "ASML", "AVGO", "INTC", "LRCX", "MU", "NVDA", "QCOM", "TSM", "TXN"};
+  const char* tickers[] = {"AMAT", "AMD", "ARM",  "ASML", "AVGO", "INTC",
+                           "LRCX", "MU",  "NVDA", "QCOM", "TSM",  "TXN"};
   for (int i = 0; i < 12; ++i)
     data.members.emplace_back(tickers[i], walk(50 + 9 * i, 0.004 - 0.0007 * i, 41, from));
   data.benchmark = std::pair{std::string("SPY"), walk(500, 0.0008, 41, from)};
@@ -188,13 +192,14 @@ std::vector<core::UserEvent> notes() {
     e.links = {core::NoteLinkTarget::tag(core::TagId("semis"))};
     return e;
   };
-  core::UserEvent spanning = note("n2", 2026y / November / 4d, "Foundry capacity check",
-                                  std::string("\n  Utilisation back above 90% at the leading nodes.\nMore."),
-                                  std::string("teal"));
+  core::UserEvent spanning =
+      note("n2", 2026y / November / 4d, "Foundry capacity check",
+           std::string("\n  Utilisation back above 90% at the leading nodes.\nMore."), std::string("teal"));
   spanning.end_date = 2026y / November / 11d;
-  return {note("n1", 2026y / November / 18d, "Export rules tightened again", std::string("Watch the guidance."),
-               std::nullopt),
-          spanning, note("n3", 2026y / October / 30d, "Memory prices turning", std::nullopt, std::string("#e07a5f"))};
+  return {note("n1", 2026y / November / 18d, "Export rules tightened again",
+               std::string("Watch the guidance."), std::nullopt),
+          spanning,
+          note("n3", 2026y / October / 30d, "Memory prices turning", std::nullopt, std::string("#e07a5f"))};
 }
 
 void settle() {
@@ -217,7 +222,8 @@ void tag_modules_sheet(toolkit::View& page) {
     auto tmpl = reactive::create_signal(core::CompTemplate{});
     auto today = [] { return kToday; };
 
-    grid->add(captioned(QStringLiteral("members: held and watched, row 2 selected"), card(kWidth, members(s, selected))));
+    grid->add(captioned(QStringLiteral("members: held and watched, row 2 selected"),
+                        card(kWidth, members(s, selected))));
     {
       const app::ui_context::UiContext* installed = app::ui_context::current();
       const app::ui_context::UiContext saved = installed ? *installed : app::ui_context::UiContext{};
@@ -230,7 +236,8 @@ void tag_modules_sheet(toolkit::View& page) {
     }
     grid->add(captioned(QStringLiteral("comparison: wide-1000"), comparison(comps(true), 1032, tmpl)));
     grid->add(captioned(QStringLiteral("comparison: narrow-999"), comparison(comps(true), 1031, tmpl)));
-    grid->add(captioned(QStringLiteral("comparison: no fundamentals"), comparison(comps(false), kWidth, tmpl)));
+    grid->add(
+        captioned(QStringLiteral("comparison: no fundamentals"), comparison(comps(false), kWidth, tmpl)));
     grid->add(captioned(QStringLiteral("comparison: empty"), comparison(std::nullopt, kWidth, tmpl)));
 
     auto range = reactive::create_signal(app::tags::TagChartRange::OneMonth);
@@ -249,32 +256,32 @@ void tag_modules_sheet(toolkit::View& page) {
       return card(kWidth, column);
     };
     grid->add(captioned(QStringLiteral("performance: loading"), performance(std::nullopt)));
-    grid->add(captioned(QStringLiteral("performance: loaded, 12 members and benchmark"), performance(twelve_members())));
+    grid->add(captioned(QStringLiteral("performance: loaded, 12 members and benchmark"),
+                        performance(twelve_members())));
     app::state::TagInsights bare;
     bare.members = {{"AMD", nullptr}, {"NVDA", nullptr}};
     grid->add(captioned(QStringLiteral("performance: no-history"), performance(bare)));
 
     std::vector<app::tags::MemberEarnings> earnings;
-    for (const auto& [ticker, days_ahead] :
-         std::vector<std::pair<const char*, int>>{{"NVDA", 0}, {"MU", 1}, {"AMD", 7}, {"AVGO", 8}, {"ASML", 23}})
+    for (const auto& [ticker, days_ahead] : std::vector<std::pair<const char*, int>>{
+             {"NVDA", 0}, {"MU", 1}, {"AMD", 7}, {"AVGO", 8}, {"ASML", 23}})
       earnings.push_back({ticker, days_ahead, core::Date{sys_days{kToday} + days{days_ahead}}});
     grid->add(captioned(QStringLiteral("earnings: 0, 1, 7, 8 and 23 days ahead"),
                         card(620, app::tags::earnings_module(earnings))));
     grid->add(captioned(QStringLiteral("notes: empty"),
                         card(620, app::tags::notes_module(s, core::TagId("semis"), nullptr))));
-    grid->add(captioned(
-        QStringLiteral("notes: loaded, with + Note"),
-        card(620, [&] {
-          auto* column = new toolkit::View(toolkit::Axis::Column);
-          app::theme::StyleRecord st;
-          st.row_gap = 10;
-          st.width = app::theme::Length::percent(100);
-          column->set_layer(0, st);
-          column->add(app::tags::new_note_button(s, core::TagId("semis")));
-          column->add(app::tags::notes_module(s, core::TagId("semis"),
-                                              std::make_shared<const std::vector<core::UserEvent>>(notes())));
-          return column;
-        }())));
+    grid->add(captioned(QStringLiteral("notes: loaded, with + Note"), card(620, [&] {
+                          auto* column = new toolkit::View(toolkit::Axis::Column);
+                          app::theme::StyleRecord st;
+                          st.row_gap = 10;
+                          st.width = app::theme::Length::percent(100);
+                          column->set_layer(0, st);
+                          column->add(app::tags::new_note_button(s, core::TagId("semis")));
+                          column->add(app::tags::notes_module(
+                              s, core::TagId("semis"),
+                              std::make_shared<const std::vector<core::UserEvent>>(notes())));
+                          return column;
+                        }())));
     page.add(grid);
   });
   page.show();
