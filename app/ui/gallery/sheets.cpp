@@ -189,7 +189,7 @@ const std::vector<Sheet>& sheets() {
       {"notes-page", QSize(2680, 3560), notes_page_sheet},
       {"chart-menus", QSize(1500, 760), chart_menus_sheet},
       {"inspector-events", QSize(2480, 1000), inspector_events_sheet},
-      {"tag-modules", QSize(2660, 1960), tag_modules_sheet},
+      {"tag-modules", QSize(2660, 2160), tag_modules_sheet},
   };
   return all;
 }
