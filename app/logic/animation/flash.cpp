@@ -44,6 +44,13 @@ reactive::Effect flash_on_change(std::function<core::Decimal()> source,
       [source = std::move(source), cells = std::move(cells)] { flash_detail::on_value(*cells, source()); });
 }
 
+reactive::Effect flash_on_known_change(std::function<std::optional<core::Decimal>()> source,
+                                       std::shared_ptr<FlashAnimation> cells) {
+  return reactive::create_effect([source = std::move(source), cells = std::move(cells)] {
+    if (const std::optional<core::Decimal> value = source()) flash_detail::on_value(*cells, *value);
+  });
+}
+
 reactive::Effect flash_on_change_text(std::function<std::string()> source,
                                       std::shared_ptr<FlashAnimation> cells) {
   return reactive::create_effect([source = std::move(source), cells = std::move(cells)] {

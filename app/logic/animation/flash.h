@@ -39,6 +39,10 @@ struct FlashTint {
 // are allowed; the first value never flashes.
 reactive::Effect flash_on_change(std::function<core::Decimal()> source,
                                  std::shared_ptr<FlashAnimation> cells);
+// The same for a value that may be unknown: none keeps the value seen before, so a value
+// that goes away and comes back unchanged does not flash.
+reactive::Effect flash_on_known_change(std::function<std::optional<core::Decimal>()> source,
+                                       std::shared_ptr<FlashAnimation> cells);
 // The same for a formatted text (zero when it holds no number).
 reactive::Effect flash_on_change_text(std::function<std::string()> source,
                                       std::shared_ptr<FlashAnimation> cells);

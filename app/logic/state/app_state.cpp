@@ -85,6 +85,7 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   s.layout.widget_gallery_open = b.signal("widget_gallery_open", false);
   s.layout.widget_options_target =
       b.signal("widget_options_target", std::optional<state::WidgetOptionsTarget>());
+  s.layout.security_chart_range = b.signal("security_chart_range", DrawerRange::OneYear);
 
   // The start-up data.
   s.portfolio.snapshot_row_count = b.signal("snapshot_row_count", uint64_t{start.holding_rows.size()});

@@ -165,6 +165,8 @@ struct LayoutState {
   // A range an outside request (an agent's) asks the performance page to show: the page
   // applies it once, when it is shown or as it opens, and clears it.
   Signal<std::optional<core::TimeRange>> performance_range_request;
+  // The security page's price chart range; kept while the window lives, never saved.
+  Signal<DrawerRange> security_chart_range;
 };
 
 // The portfolio as loaded and as the mailbox drain replaces it.

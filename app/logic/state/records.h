@@ -166,8 +166,9 @@ struct PriceBarsRequest {
   std::shared_ptr<std::atomic<uint64_t>> latest;
 };
 
-// The price range of the positions drawers.
-enum class DrawerRange : uint8_t { OneYear, FiveYears, Max };
+// The lookback of the price history charts (the security page's and the drawers'), counted
+// back from the newest bar; stored as one byte, codes 0 to 5 in this order.
+enum class DrawerRange : uint8_t { OneMonth, ThreeMonths, SixMonths, OneYear, FiveYears, Max };
 
 // The chart time ranges; the state starts on the whole history.
 enum class TimeRange : uint8_t { Day1, Day5, Month1, Month3, Month6, Ytd, Year1, Year3, Year5, All };

@@ -6,6 +6,7 @@
 
 #include "app/logic/main/window/drawers.h"
 #include "app/logic/main/window/view_switch.h"
+#include "app/logic/views/security/price_chart.h"
 #include "core/fundamentals/fundamentals.h"
 #include "core/fundamentals/multiples.h"
 #include "core/money.h"
@@ -278,13 +279,9 @@ void install_valuation_fetch(state::Signal<DrawerHolding> holding,
   });
 }
 
-uint8_t drawer_range_code(state::DrawerRange range) {
-  return static_cast<uint8_t>(3 + static_cast<uint8_t>(range));
-}
+uint8_t drawer_range_code(state::DrawerRange range) { return static_cast<uint8_t>(range); }
 
-std::string_view drawer_range_label(state::DrawerRange range) {
-  return kDrawerRangeLabels[std::min<size_t>(drawer_range_code(range), kDrawerRangeLabels.size() - 1)];
-}
+std::string_view drawer_range_label(state::DrawerRange range) { return price_range_label(range); }
 
 void select_drawer_range(const state::Signal<state::DrawerRange>& range, state::DrawerRange choice) {
   range.set(choice);

@@ -151,9 +151,8 @@ state::Signal<DrawerHolding> holding_data_for(state::Signal<std::optional<state:
 void install_valuation_fetch(state::Signal<DrawerHolding> holding,
                              state::Slot<void(const state::FundamentalsRequest&)> fetch);
 
-// The range switch: codes 0 to 5 are 1M, 3M, 6M, 1Y, 5Y, MAX, and the switch offers the
-// last three, which are the drawer range's values; a code below 3 highlights nothing.
-inline constexpr std::array<std::string_view, 6> kDrawerRangeLabels = {"1M", "3M", "6M", "1Y", "5Y", "MAX"};
+// The range switch: of the six price chart ranges (codes 0 to 5, 1M to MAX) it offers the
+// last three; a range below 1Y (set elsewhere) highlights nothing.
 inline constexpr std::array<state::DrawerRange, 3> kDrawerRangeChoices = {
     state::DrawerRange::OneYear, state::DrawerRange::FiveYears, state::DrawerRange::Max};
 uint8_t drawer_range_code(state::DrawerRange range);

@@ -1,0 +1,73 @@
+#pragma once
+// The drawer's price headline: the key it is rebuilt on (whether a price and a day change
+// exist), the day change of the last two closes, and the host's animations that outlive
+// each rebuild: the price and change glides and the flash behind them when the last close
+// moves.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "app/logic/animation/amount.h"
+#include "app/logic/animation/flash.h"
+#include "app/logic/state/flow_records.h"
+#include "app/logic/theme/style_record.h"
+#include "core/currency.h"
+#include "core/decimal.h"
+#include "core/records.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::security {
+
+// presence: 2 without a holding, 1 with a bar, 0 without bars; the change needs two bars
+// and a previous close other than zero.
+struct HeadlineKey {
+  uint8_t presence = 2;
+  bool change_available = false;
+  friend bool operator==(const HeadlineKey&, const HeadlineKey&) = default;
+};
+HeadlineKey headline_key(const std::optional<state::PositionDetail>& holding);
+
+// (last − previous) / previous of the last two closes; none with fewer than two bars, a
+// previous close of zero, or a result past the decimal range.
+std::optional<core::Decimal> day_change_ratio(std::span<const core::PriceBar> bars);
+// The last close; none without a holding or bars.
+std::optional<core::Decimal> last_close(const std::optional<state::PositionDetail>& holding);
+
+// Owned by the host; the content rebuilt under it reads the values through these.
+struct HeadlineAnimations {
+  reactive::Memo<core::Decimal> price_target;   // the last close, zero without one
+  reactive::Memo<core::Decimal> change_target;  // the day change, zero without one
+  std::shared_ptr<animation::AmountAnimation> price;
+  std::shared_ptr<animation::AmountAnimation> change;
+  std::shared_ptr<animation::FlashAnimation> flash;
+};
+// In the current scope: the two glides (200 ms ease-out, the motion scale clamped to 0..4;
+// at once with motion off or reduced) and the flash (never on the first close, nor with
+// flashes off or reduced motion). An unchanged close restarts nothing.
+HeadlineAnimations install_headline_animations(
+    reactive::Signal<std::optional<state::PositionDetail>> holding);
+
+// The flash as the host reads it: direction 0 up, 1 down, 2 none, and its strength.
+struct FlashReading {
+  uint8_t direction = 2;
+  double intensity = 0;
+  friend bool operator==(const FlashReading&, const FlashReading&) = default;
+};
+FlashReading read_flash(animation::FlashAnimation& flash);
+
+// The host's box: padding 4/2, radius 6, the flash's tint behind it while one runs.
+theme::StyleRecord headline_host_style(animation::FlashAnimation& flash);
+// The row: items centred, no gaps.
+theme::StyleRecord headline_row_style();
+// "—" while there is no price: 24, TextSecondary.
+theme::StyleRecord headline_placeholder_style();
+
+// The price in the holding's currency (US dollars without one).
+std::string headline_price_text(const core::Decimal& price, const std::optional<core::Currency>& currency);
+// A pill names the price's currency when it is known and not the display currency.
+bool shows_currency_pill(const std::optional<core::Currency>& price_currency, core::Currency display);
+
+}  // namespace vek::app::security
