@@ -179,20 +179,23 @@ toolkit::View* compare_chip_host(const logic::PerformancePageState& page, const 
   return slot;
 }
 
-toolkit::View* events_chip_host(const logic::PerformancePageState& page) {
+toolkit::View* events_toggle_chip(reactive::Signal<bool> shown, const QString& name) {
   using namespace controls_detail;
   auto* slot = slot_row();
-  toolkit::dyn_child(slot, [page]() -> QWidget* {
-    const bool on = page.events_shown.get();
+  toolkit::dyn_child(slot, [shown, name]() -> QWidget* {
+    const bool on = shown.get();
     return reactive::untrack([&] {
       auto* c = chip(
-          "Events", [on] { return logic::events_chip_style(on); },
-          [shown = page.events_shown] { logic::toggle_events(shown); });
-      c->setObjectName(QStringLiteral("performance-events-chip"));
+          "Events", [on] { return logic::events_chip_style(on); }, [shown] { logic::toggle_events(shown); });
+      c->setObjectName(name);
       return c;
     });
   });
   return slot;
+}
+
+toolkit::View* events_chip_host(const logic::PerformancePageState& page) {
+  return events_toggle_chip(page.events_shown, QStringLiteral("performance-events-chip"));
 }
 
 toolkit::View* chart_mode_switch(reactive::Signal<size_t> mode, reactive::Signal<bool> benchmark_shown) {

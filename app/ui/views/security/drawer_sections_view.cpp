@@ -16,6 +16,7 @@
 #include "app/ui/frame/drawer_view.h"
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/accounts/holding_history_view.h"
+#include "app/ui/views/security/drawer_price_view.h"
 #include "app/ui/views/security/research/valuation_history_view.h"
 #include "app/ui/views/security/shared_views_view.h"
 #include "app/ui/views/security/tiles_view.h"
@@ -297,7 +298,7 @@ View* drawer_column(const state::AppState& s, const DrawerInputs& in) {
   View* column = ui::toolkit::box(Axis::Column, main::drawer_column_style);
   column->setObjectName(QStringLiteral("drawer-column"));
   column->add(drawer_header(holding, in.close));
-  column->add(d::reserved_slot("drawer-price-headline"));
+  column->add(price_headline_host(holding, s.portfolio.base_currency));
   column->add(section_host<std::optional<core::Date>>(overview_key(next_earnings_key), d::earnings_section));
   column->add(section_host<std::optional<TagChipsKey>>(
       [s, holding] {
@@ -306,14 +307,12 @@ View* drawer_column(const state::AppState& s, const DrawerInputs& in) {
         return holding.with([&](const DrawerHolding& h) { return tag_chips_key(h, tags, colors); });
       },
       [s](const std::optional<TagChipsKey>& key) { return d::tag_chips_section(s, key); }));
-  // The 52-week bar comes with the drawer's prices; its host follows the range already.
-  column->add(section_host<std::optional<Week52Key>>(
-      overview_key(week52_range_key), [](const std::optional<Week52Key>&) -> QWidget* { return nullptr; }));
+  column->add(section_host<std::optional<Week52Key>>(overview_key(week52_range_key), week52_range_bar));
   column->add(drawer_range_switch(in.range));
 
   View* body = ui::toolkit::box(Axis::Column, [] { return drawer_stack_style(14); });
   body->setObjectName(QStringLiteral("drawer-detail-body"));
-  body->add(d::reserved_slot("drawer-price-chart"));
+  body->add(drawer_price_chart(holding, in.range, s.status.network_state));
   {
     // The notes come back only for another security or a new notes list.
     const reactive::Memo<NotesKey> notes = notes_key_memo(holding, s.subject.notes);

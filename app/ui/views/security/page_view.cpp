@@ -29,6 +29,7 @@
 #include "app/ui/views/security/key_stats_view.h"
 #include "app/ui/views/security/module_bodies_view.h"
 #include "app/ui/views/security/page_header_view.h"
+#include "app/ui/views/security/price_chart_view.h"
 #include "app/ui/views/security/research/documents_view.h"
 #include "app/ui/views/security/research/financials_view.h"
 #include "app/ui/views/security/research/margins_card_view.h"
@@ -211,6 +212,15 @@ std::vector<ModuleSpec> module_specs(const state::AppState& s, const PageState& 
           ui::modules::view_builder([s, tmpl = page.comp_template] { return peers::table_menu(s, tmpl); });
       spec.body =
           ui::modules::view_builder([s, tmpl = page.comp_template] { return peers::peers_body(s, tmpl); });
+    } else if (m.id == "chart") {
+      spec.header_controls = ui::modules::view_builder([s, page] {
+        return price_chart_header(page.has_trades, page.trade_markers, s.layout.security_chart_range);
+      });
+      spec.body = ui::modules::view_builder([s, page] {
+        return price_chart_body({s.loaded.security_research, s.layout.security_chart_range,
+                                 s.subject.open_security, s.portfolio.transaction_rows, page.security_id,
+                                 page.trade_markers, s.status.network_state});
+      });
     } else {
       continue;
     }
