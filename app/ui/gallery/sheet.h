@@ -408,5 +408,6 @@ void chart_menus_sheet(toolkit::View& page);
 void inspector_events_sheet(toolkit::View& page);
 // The tag page's module bodies from fixtures.
 void tag_modules_sheet(toolkit::View& page);
+void price_charts_sheet(toolkit::View& page);
 
 }  // namespace vek::app::ui::gallery

@@ -4,7 +4,9 @@
 // back through the visited security to the holdings page, the financials card of the
 // security whose statements come from a real filer (quarterly, then TTM, the chart, the CSV
 // export through a chooser that answers a fixed path), and the choices after a restart; the
-// peer comparison's hand-made list kept as a tag.
+// peer comparison's hand-made list kept as a tag; the price chart of the most-traded
+// holding with its trades pinned, at 1M and with Events off, and a security without bars
+// while offline.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -27,6 +29,7 @@
 #include "app/logic/views/security/research/financials.h"
 #include "app/logic/views/security/research/financials_export.h"
 #include "app/tests/vek_harness.h"
+#include "app/ui/charts/chart_area_view.h"
 #include "app/ui/components/text_input.h"
 #include "app/ui/main_window.h"
 #include "app/ui/toolkit/text_label.h"
@@ -469,6 +472,84 @@ TEST(SecurityPageEndToEnd, ThePeerComparisonKeepsAHandMadeListAsATagAndOpensAPee
       return open && core::unicode::to_upper(open->symbol) == key;
     }));
     EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Security);
+    app.quit();
+  });
+  EXPECT_TRUE(run.clean()) << run.error << " status " << run.status;
+}
+
+// The holding with the most buys, sells and dividends on file.
+Holding most_traded(const state::AppState& s) {
+  std::map<std::string, size_t> trades;
+  for (const state::TransactionRow& r : s.portfolio.transaction_rows.get_untracked())
+    if (r.kind == core::TransactionKind::Buy || r.kind == core::TransactionKind::Sell ||
+        r.kind == core::TransactionKind::Dividend)
+      ++trades[r.security_id];
+  Holding best;
+  size_t most = 0;
+  for (const state::HoldingRow& row : s.portfolio.holding_rows.get_untracked()) {
+    const size_t n = trades[row.security_id];
+    if (row.ticker.empty() || n <= most) continue;
+    most = n;
+    best = Holding{row.security_id, row.ticker, row.name.value_or(row.ticker)};
+  }
+  return best;
+}
+
+// The pins the page's price chart paints now; none while it is not shown.
+std::optional<size_t> chart_pins(Running& app) {
+  auto* chart = dynamic_cast<ui::charts::ChartArea*>(shown(app, "price-chart-area"));
+  if (!chart || chart->width() <= 0) return std::nullopt;
+  size_t dots = 0;
+  for (const app::charts::PaintOp& op : chart->current_scene())
+    dots += std::holds_alternative<app::charts::Dot>(op);
+  return dots;
+}
+
+bool chart_reads(Running& app, const std::string& text) {
+  auto* chart = dynamic_cast<ui::charts::ChartArea*>(shown(app, "price-chart-area"));
+  if (!chart) return false;
+  for (const app::charts::PaintOp& op : chart->current_scene())
+    if (const auto* t = std::get_if<app::charts::DrawText>(&op); t && t->text == text) return true;
+  return false;
+}
+
+TEST(SecurityPageEndToEnd, ThePriceChartPinsTradesTakesARangeAndEventsOffAndReadsOffline) {
+  Harness harness(Seed::M);
+  const Ended run = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    ASSERT_TRUE(app.wait_until([&] { return !s.portfolio.transaction_rows.get_untracked().empty(); }));
+    const Holding traded = most_traded(s);
+    ASSERT_FALSE(traded.id.empty());
+    app.open(state::View::Holdings);
+    open_from_palette(app, traded);
+    size_t year_pins = 0;
+    ASSERT_TRUE(app.wait_until([&] {
+      year_pins = chart_pins(app).value_or(0);
+      return year_pins > 0;
+    })) << "the trades are pinned on the price chart";
+
+    auto click = [&](const char* name) {
+      auto* v = dynamic_cast<ui::toolkit::View*>(shown(app, name));
+      ASSERT_NE(v, nullptr) << name;
+      v->dispatch_click();
+    };
+    click("price-range-1M");
+    ASSERT_TRUE(app.wait_until(
+        [&] { return s.layout.security_chart_range.get_untracked() == state::DrawerRange::OneMonth; }));
+    EXPECT_TRUE(app.wait_until([&] { return chart_pins(app).value_or(year_pins + 1) <= year_pins; }))
+        << "a month holds no more trades than the year";
+    // The chip is rebuilt on its flag: find it again for each click.
+    click("price-chart-events");
+    EXPECT_TRUE(app.wait_until([&] { return chart_pins(app) == size_t{0}; }))
+        << "Events off takes the pins away";
+
+    // A symbol nothing is stored for, with the network reported offline.
+    open_from_palette(app, Holding{"", "ZZZQ", "No Such Co"});
+    EXPECT_TRUE(app.wait_until([&] {
+      if (s.status.network_state.get_untracked() != 2) s.status.network_state.set(2);
+      return chart_reads(app, "Price history unavailable offline");
+    }));
     app.quit();
   });
   EXPECT_TRUE(run.clean()) << run.error << " status " << run.status;
