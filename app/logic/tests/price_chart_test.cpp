@@ -256,10 +256,11 @@ TEST_F(PriceChartTest, ReRunsOnlyOnWhatTheRunRead) {
   };
   // network, range, selection, markers, id, transactions
   EXPECT_EQ(touch_all(), (std::vector<int>{1, 0, 0, 0, 0, 0})) << "no research";
+  // The selection decides whether loaded research is the page's.
   load({}, true);
-  EXPECT_EQ(touch_all(), (std::vector<int>{0, 0, 0, 0, 0, 0})) << "loading";
+  EXPECT_EQ(touch_all(), (std::vector<int>{0, 0, 1, 0, 0, 0})) << "loading";
   load(daily_bars(ymd(2024, 1, 1), 1));
-  EXPECT_EQ(touch_all(), (std::vector<int>{1, 1, 0, 0, 0, 0})) << "one point";
+  EXPECT_EQ(touch_all(), (std::vector<int>{1, 1, 1, 0, 0, 0})) << "one point";
   load(daily_bars(ymd(2024, 1, 1), 5));
   EXPECT_EQ(touch_all(), (std::vector<int>{0, 1, 1, 1, 1, 1})) << "a chart with markers";
   in.trade_markers.set(false);

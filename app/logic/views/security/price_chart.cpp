@@ -41,12 +41,12 @@ core::theme::Color accent() {
 }
 
 // The research when it is for the selection (its overview, where it has one, names the
-// selected symbol); the selection is read without subscribing, as a new selection always
-// replaces the research.
+// selected symbol). The selection is followed: opening another security may leave the last
+// one's research in place until the new one loads.
 std::shared_ptr<const state::SecurityResearch> matching_detail(const PriceChartInputs& in) {
   std::shared_ptr<const state::SecurityResearch> detail = in.detail.get();
   if (!detail || !detail->overview) return detail;
-  const std::optional<SecurityRef> selected = security_ref_of(in.selected.get_untracked());
+  const std::optional<SecurityRef> selected = security_ref_of(in.selected.get());
   return overview_matches(selected, *detail->overview) ? detail : nullptr;
 }
 

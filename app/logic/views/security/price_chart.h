@@ -92,8 +92,9 @@ struct PriceChartInputs {
 
 // The page's chart: each run builds the whole specification and reads only what that run
 // needs (the network state only for a placeholder, the range only for loaded prices, the
-// selection and the markers flag only with a chart to draw, the id and the transactions
-// only while the flag is on). Research for another security counts as none.
+// markers flag only with a chart to draw, the id and the transactions only while the flag
+// is on). Research whose overview names another security than the selection counts as
+// none, so the selection is read whenever the research has an overview.
 reactive::Effect price_chart_refresh(const PriceChartInputs& in, SpecSignal spec);
 // The drawer's chart over its record: no loading text, pins always on.
 reactive::Effect drawer_price_history_refresh(reactive::Signal<uint8_t> network_state,
