@@ -118,7 +118,11 @@ QWidget* week52_range_bar(const std::optional<Week52Key>& range) {
   d::View* column = ui::toolkit::box(d::Axis::Column, [] { return d::column_style(4); });
   column->setObjectName(QStringLiteral("drawer-52-week"));
   d::View* track = ui::toolkit::box(d::Axis::Row, week52_track_style);
-  track->add(ui::toolkit::box(d::Axis::Row, [fraction] { return week52_fill_style(fraction); }));
+  track->add(ui::toolkit::box(d::Axis::Row, [fraction] {
+    theme::StyleRecord s = week52_fill_style(fraction);
+    s.height = theme::Length::percent(100);
+    return s;
+  }));
   column->add(track);
   d::View* labels = ui::toolkit::box(d::Axis::Row, d::label_row_style);
   labels->add(ui::toolkit::label(core::money_fmt::format_money(range->low, range->currency),
