@@ -118,7 +118,7 @@ void BM_DrawerHeadlineFrame(benchmark::State& state) {
     });
   });
   for (auto _ : state) {
-    clock->advance(microseconds(1));  // stays inside the glide and the flash
+    clock->advance(nanoseconds(1));  // stays inside the glide and the flash
     vek::app::animation::frame_tick(vek::app::ui_context::frame_clock());
     benchmark::DoNotOptimize(text.size());
   }
