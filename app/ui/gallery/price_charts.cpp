@@ -60,6 +60,7 @@ toolkit::View* card(double width) {
     s.background = app::theme::color(T::BgSurface);
     s.set_border(1, app::theme::color(T::BorderDefault));
     s.radius = 8;
+    s.flex_shrink = 0;
     return s;
   });
 }
@@ -147,7 +148,8 @@ void price_charts_sheet(toolkit::View& page) {
   namespace d = price_charts_sheet;
   using d::Detail;
   using security::PriceChartRange;
-  auto* charts = section(QStringLiteral("Security page"));
+  page.add(section(QStringLiteral("Security page")));
+  auto* charts = flow(24, 24, app::theme::AlignItems::Start);
   charts->add(
       captioned(QStringLiteral("1M with pins"), d::page_chart(page, {.range = PriceChartRange::OneMonth})));
   charts->add(captioned(QStringLiteral("1Y with pins"), d::page_chart(page, {})));
@@ -160,7 +162,8 @@ void price_charts_sheet(toolkit::View& page) {
   charts->add(captioned(QStringLiteral("no history"), d::page_chart(page, {.detail = Detail::NoBars})));
   page.add(charts);
 
-  auto* drawer = section(QStringLiteral("Drawer"));
+  page.add(section(QStringLiteral("Drawer")));
+  auto* drawer = flow(24, 24, app::theme::AlignItems::Start);
   drawer->add(
       captioned(QStringLiteral("chart at 5Y"), d::drawer_chart(page, PriceChartRange::FiveYears, 452)));
   // Values land at once; the flash keeps its first frame on the frozen clock.
@@ -187,7 +190,8 @@ void price_charts_sheet(toolkit::View& page) {
   drawer->add(bars);
   page.add(drawer);
 
-  auto* narrow = section(QStringLiteral("Narrow"));
+  page.add(section(QStringLiteral("Narrow")));
+  auto* narrow = flow(24, 24, app::theme::AlignItems::Start);
   narrow->add(captioned(QStringLiteral("page chart, 320 wide"), d::page_chart(page, {.width = 320})));
   narrow->add(
       captioned(QStringLiteral("drawer chart, 260 wide"), d::drawer_chart(page, PriceChartRange::Max, 260)));

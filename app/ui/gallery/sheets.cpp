@@ -190,7 +190,7 @@ const std::vector<Sheet>& sheets() {
       {"chart-menus", QSize(1500, 760), chart_menus_sheet},
       {"inspector-events", QSize(2480, 1000), inspector_events_sheet},
       {"tag-modules", QSize(2660, 2160), tag_modules_sheet},
-      {"price-charts", QSize(1840, 2200), price_charts_sheet},
+      {"price-charts", QSize(1840, 2300), price_charts_sheet},
   };
   return all;
 }

@@ -1,5 +1,6 @@
 #include "app/ui/views/security/drawer_price_view.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "app/ui/charts/chart_area_view.h"
 #include "app/ui/toolkit/bindings.h"
 #include "app/ui/toolkit/text_label.h"
+#include "app/ui/toolkit/width_watch.h"
 #include "app/ui/views/security/drawer_sections_view.h"
 #include "app/ui/views/security/pill_label_view.h"
 #include "core/money_fmt.h"
@@ -74,6 +76,7 @@ QWidget* price_headline(const HeadlineKey& key, const HeadlineInputs& in) {
     });
     row->add(change);
   }
+  row->add(ui::toolkit::grow_spacer());
   return row;
 }
 
@@ -118,11 +121,19 @@ QWidget* week52_range_bar(const std::optional<Week52Key>& range) {
   d::View* column = ui::toolkit::box(d::Axis::Column, [] { return d::column_style(4); });
   column->setObjectName(QStringLiteral("drawer-52-week"));
   d::View* track = ui::toolkit::box(d::Axis::Row, week52_track_style);
-  track->add(ui::toolkit::box(d::Axis::Row, [fraction] {
+  // The fill's share of the track is laid out in pixels from the track's measured width.
+  reactive::Signal<double> width;
+  track->scope().run([&] { width = reactive::create_signal(0.0); });
+  track->add(ui::toolkit::box(d::Axis::Row, [fraction, width] {
     theme::StyleRecord s = week52_fill_style(fraction);
+    s.width = theme::Length::px(std::round(fraction * width.get()));
     s.height = theme::Length::percent(100);
     return s;
   }));
+  track->add(ui::toolkit::grow_spacer());
+  ui::toolkit::watch_width(track, [width](double w) {
+    if (width.is_alive() && std::abs(width.get_untracked() - w) > 0.5) width.set(w);
+  });
   column->add(track);
   d::View* labels = ui::toolkit::box(d::Axis::Row, d::label_row_style);
   labels->add(ui::toolkit::label(core::money_fmt::format_money(range->low, range->currency),

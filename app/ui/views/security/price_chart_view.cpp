@@ -38,7 +38,12 @@ StyleRecord body_style() {
 ui::toolkit::View* price_chart_header(reactive::Signal<bool> held, reactive::Signal<bool> trade_markers,
                                       reactive::Signal<PriceChartRange> range) {
   namespace d = price_chart_view_detail;
-  d::View* row = ui::toolkit::box(d::Axis::Row, [] { return d::centred_row(8); });
+  // The chips move under the Events chip when the card is too narrow for both.
+  d::View* row = ui::toolkit::box(d::Axis::Flow, [] {
+    theme::StyleRecord s = d::centred_row(8);
+    s.flex_wrap = theme::FlexWrap::Wrap;
+    return s;
+  });
   row->setObjectName(QStringLiteral("price-chart-controls"));
   auto* events = new d::View(d::Axis::Row);
   ui::toolkit::dyn_child(events, [held, trade_markers]() -> QWidget* {
@@ -48,7 +53,11 @@ ui::toolkit::View* price_chart_header(reactive::Signal<bool> held, reactive::Sig
     });
   });
   row->add(events);
-  d::View* chips = ui::toolkit::box(d::Axis::Row, [] { return d::centred_row(2); });
+  d::View* chips = ui::toolkit::box(d::Axis::Row, [] {
+    theme::StyleRecord s = d::centred_row(2);
+    s.flex_shrink = 0;
+    return s;
+  });
   for (const PriceChartRange code : kPriceChartRanges) {
     auto* chip = ui::toolkit::label(price_range_label(code), [range, code] {
       return components::chip_style(theme::StyleRecord{}, range.get() == code);
