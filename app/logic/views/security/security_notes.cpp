@@ -69,6 +69,15 @@ components::EventFlow open_note(const NoteOpenSignals& signals, const core::User
   return components::EventFlow::Stop;
 }
 
+components::EventFlow start_note_for_security(const NoteOpenSignals& signals, std::string_view symbol) {
+  if (signals.new_note_links.is_alive())
+    signals.new_note_links.set({core::NoteLinkTarget::security(core::SecurityId(std::string(symbol)))});
+  if (signals.selected_note.is_alive()) signals.selected_note.set(std::nullopt);
+  if (signals.new_note.is_alive()) signals.new_note.set(true);
+  if (signals.show_page) signals.show_page(state::View::Notes);
+  return components::EventFlow::Stop;
+}
+
 std::optional<NoteAuthorship> agent_authorship(const core::UserEvent& note,
                                                const std::set<std::string>& agent_note_ids) {
   if (!agent_note_ids.contains(note.id.str())) return std::nullopt;

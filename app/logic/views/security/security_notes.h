@@ -74,6 +74,9 @@ struct NoteOpenSignals {
 NoteOpenSignals note_open_signals(const state::AppState& s);
 // Clears the prefill and the new-note flag, selects the note, then shows the Notes page.
 components::EventFlow open_note(const NoteOpenSignals& signals, const core::UserEventId& id);
+// A new note linked to the security: the link as its one prefill (a second press leaves one),
+// no selected note, the new-note flag, then the Notes page.
+components::EventFlow start_note_for_security(const NoteOpenSignals& signals, std::string_view symbol);
 
 // Agent-written notes carry no more than their ids in the window: the record names the
 // agent in general and dates the note by its creation.

@@ -4,10 +4,10 @@
 #include <array>
 #include <cstdio>
 
-#include "app/logic/main/window/view_switch.h"
 #include "app/logic/state/app_state.h"
 #include "app/logic/views/security/header_block.h"
 #include "app/logic/views/security/research/ownership.h"
+#include "app/logic/views/security/security_notes.h"
 #include "core/filing.h"
 #include "core/money_fmt.h"
 #include "core/money_fmt_compact.h"
@@ -248,10 +248,7 @@ std::optional<SelectedBrief> brief_input_for_selected(const state::AppState& s, 
 void new_note_for_security(const state::AppState& s) {
   const std::optional<SecurityRef> selected = selected_ref(s);
   if (!selected) return;
-  s.notes.new_note_links.set({core::NoteLinkTarget::security(core::SecurityId(selected->symbol))});
-  s.notes.selected_note.set(std::nullopt);
-  s.notes.new_note.set(true);
-  main::switch_view(s.nav, state::View::Notes);
+  start_note_for_security(note_open_signals(s), selected->symbol);
 }
 
 void generate_brief(const state::AppState& s, const data::Clock& clock) {

@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "app/logic/views/security/dividends.h"
+#include "app/logic/views/security/drawer_bodies.h"
+#include "app/logic/views/security/lots.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::security {
+namespace {
+
+using core::Decimal;
+using core::TransactionKind;
+using namespace std::chrono;
+
+Decimal dec(const char* text) { return Decimal::parse(text).value(); }
+core::Date ymd(int y, unsigned m, unsigned d) { return core::Date{year{y}, month{m}, day{d}}; }
+core::Date days_before(core::Date d, int n) { return core::Date{sys_days(d) - days(n)}; }
+
+core::Transaction trade(TransactionKind kind, core::Date date, const char* quantity, const char* amount,
+                        std::string id = "") {
+  static int next = 0;
+  core::Transaction t;
+  t.id = core::TransactionId(id.empty() ? "t" + std::to_string(++next) : id);
+  t.kind = kind;
+  t.trade_date = date;
+  t.quantity = dec(quantity);
+  t.amount = core::Money{dec(amount), core::Currency::USD};
+  return t;
+}
+
+state::PositionAccount account(std::string label, std::vector<core::Transaction> transactions) {
+  state::PositionAccount a;
+  a.account_id = "acct-" + label;
+  a.label = std::move(label);
+  a.transactions = std::move(transactions);
+  return a;
+}
+
+state::PositionDetail position(std::vector<state::PositionAccount> accounts, const char* close = "120") {
+  state::PositionDetail p;
+  p.security_id = "sec-acme";
+  p.ticker = "ACME";
+  core::PriceBar bar;
+  bar.close = dec(close);
+  p.bars.push_back(bar);
+  p.accounts = std::move(accounts);
+  return p;
+}
+
+TEST(LotsTable, RowTexts) {
+  const core::Date today = ymd(2026, 12, 21);
+  struct Case {
+    const char* name;
+    int age;
+    const char* quantity;
+    const char* cost;
+    const char* price;
+    std::string acquired_suffix;
+    LotRowTexts want;
+  };
+  const std::vector<Case> cases = {
+      {"gain", 0, "10", "1000", "120", "  today", {"", "10", "$100.00", "$1,200.00", "$200.00 (+20.00%)", false}},
+      {"loss", 29, "10", "1000", "90", "  29d ago", {"", "10", "$100.00", "$900.00", "-$100.00 (-10.00%)", true}},
+      {"zero gain", 30, "10", "1000", "100", "  1mo ago", {"", "10", "$100.00", "$1,000.00", "$0.00 (+0.00%)", false}},
+      {"trailing zeros", 364, "10.500", "1050", "100", "  12mo ago",
+       {"", "10.5", "$100.00", "$1,050.00", "$0.00 (+0.00%)", false}},
+      {"a year", 365, "3", "300", "100", "  1y ago", {"", "3", "$100.00", "$300.00", "$0.00 (+0.00%)", false}},
+      {"future", -3, "3", "300", "100", "", {"", "3", "$100.00", "$300.00", "$0.00 (+0.00%)", false}},
+      // No price known: the value is zero and the gain is minus the cost.
+      {"no price", 45, "2", "50", "0", "  1mo ago", {"", "2", "$25.00", "$0.00", "-$50.00 (-100.00%)", true}},
+      // Neither division can fail on zero.
+      {"zero cost and quantity", 400, "0", "0", "10", "  1y ago",
+       {"", "0", "$0.00", "$0.00", "$0.00 (+0.00%)", false}},
+      // Half to even on the percentage, cut never rounded on the quantity.
+      {"ties to even", 1, "1.0", "8", "8.01", "  1d ago", {"", "1", "$8.00", "$8.01", "$0.01 (+0.12%)", false}},
+  };
+  for (const Case& c : cases) {
+    core::Lot lot;
+    lot.trade_date = days_before(today, c.age);
+    lot.quantity = dec(c.quantity);
+    lot.cost_basis = dec(c.cost);
+    LotRowTexts want = c.want;
+    want.acquired = core::format_date(lot.trade_date) + c.acquired_suffix;
+    EXPECT_EQ(lot_row_texts(lot, dec(c.price), core::Currency::USD, today), want) << c.name;
+  }
+}
+
+TEST(LotsTable, BeyondTheDecimalRangeReadsADash) {
+  core::Lot lot;
+  lot.trade_date = ymd(2026, 1, 1);
+  lot.quantity = dec("79228162514264337593543950");
+  lot.cost_basis = dec("1");
+  const LotRowTexts t = lot_row_texts(lot, dec("100000"), core::Currency::USD, ymd(2026, 2, 1));
+  EXPECT_EQ(t.value, "\u2014");
+  EXPECT_EQ(t.gain, "\u2014");
+}
+
+TEST(PositionLots, MethodsAccountsAndAbsence) {
+  const auto buys_then_sell = [](std::string label) {
+    return account(std::move(label), {trade(TransactionKind::Buy, ymd(2024, 1, 2), "10", "-1000"),
+                                      trade(TransactionKind::Buy, ymd(2025, 1, 2), "10", "-1500"),
+                                      trade(TransactionKind::Sell, ymd(2026, 1, 2), "5", "700")});
+  };
+  const state::PositionDetail one = position({buys_then_sell("Brokerage")});
+  const auto fifo = compute_position_lots(one, core::LotMethod::Fifo);
+  const auto lifo = compute_position_lots(one, core::LotMethod::Lifo);
+  ASSERT_TRUE(fifo && lifo);
+  ASSERT_EQ(fifo->accounts.size(), 1U);
+  ASSERT_EQ(fifo->accounts[0].lots.size(), 2U);
+  EXPECT_EQ(fifo->accounts[0].lots[0].quantity, dec("5")) << "first in goes out first";
+  EXPECT_EQ(lifo->accounts[0].lots[1].quantity, dec("5")) << "last in goes out first";
+  EXPECT_NE(fifo, lifo);
+  EXPECT_EQ(compute_position_lots(one, core::LotMethod::SpecificId), fifo)
+      << "without stored disposals Spec-ID is first in, first out";
+  EXPECT_EQ(fifo->price, dec("120"));
+  EXPECT_FALSE(several_accounts_with_lots(*fifo));
+
+  // Two accounts with lots name their accounts; a sold-out one stays listed, lot-less.
+  state::PositionDetail two = position({buys_then_sell("IRA"), buys_then_sell("Taxable")});
+  EXPECT_TRUE(several_accounts_with_lots(*compute_position_lots(two, core::LotMethod::Fifo)));
+  two.accounts[1].transactions.push_back(trade(TransactionKind::Sell, ymd(2026, 2, 2), "15", "2000"));
+  const auto one_left = compute_position_lots(two, core::LotMethod::Fifo);
+  ASSERT_EQ(one_left->accounts.size(), 2U);
+  EXPECT_TRUE(one_left->accounts[1].lots.empty());
+  EXPECT_FALSE(several_accounts_with_lots(*one_left));
+  EXPECT_TRUE(has_any_lot(*one_left));
+
+  state::PositionDetail no_bars = position({buys_then_sell("Brokerage")});
+  no_bars.bars.clear();
+  EXPECT_EQ(compute_position_lots(no_bars, core::LotMethod::Fifo)->price, std::nullopt);
+  EXPECT_FALSE(has_any_lot(*compute_position_lots(position({}), core::LotMethod::Fifo)));
+  EXPECT_EQ(compute_position_lots(std::nullopt, core::LotMethod::Fifo), std::nullopt)
+      << "nothing before the data arrives";
+}
+
+TEST(PositionLots, ARepeatedChoiceTellsTheReadersAgain) {
+  reactive::Scope scope = reactive::Scope::root().child();
+  scope.run([] {
+    const auto method = reactive::create_signal(core::LotMethod::Fifo);
+    int runs = 0;
+    reactive::create_effect([&] {
+      method.track();
+      ++runs;
+    });
+    select_lot_method(method, core::LotMethod::Lifo);
+    select_lot_method(method, core::LotMethod::Lifo);
+    EXPECT_EQ(runs, 3);
+    EXPECT_EQ(method.get_untracked(), core::LotMethod::Lifo);
+  });
+  scope.dispose();
+}
+
+TEST(DividendHistory, SharesHeldOnEachPayment) {
+  using K = TransactionKind;
+  struct Case {
+    const char* name;
+    std::vector<core::Transaction> transactions;
+    std::vector<std::pair<const char*, const char*>> want;  // (per share, amount)
+  };
+  const core::Date d1 = ymd(2025, 1, 10), d2 = ymd(2025, 2, 10), d3 = ymd(2025, 3, 10);
+  const std::vector<Case> cases = {
+      {"before any buy", {trade(K::Dividend, d1, "0", "5"), trade(K::Buy, d2, "10", "-100")}, {{"0", "5"}}},
+      {"same-day buy counts", {trade(K::Dividend, d1, "0", "6"), trade(K::Buy, d1, "10", "-100"),
+                               trade(K::Buy, d1, "20", "-200")}, {{"0.2", "6"}}},
+      {"split of 2", {trade(K::Buy, d1, "10", "-100"), trade(K::Split, d2, "2", "0"), trade(K::Dividend, d3, "0", "10")},
+       {{"0.5", "10"}}},
+      {"split of 0 and -1", {trade(K::Buy, d1, "10", "-100"), trade(K::Split, d2, "0", "0"),
+                             trade(K::Split, d2, "-1", "0"), trade(K::Dividend, d3, "0", "10")}, {{"1", "10"}}},
+      {"oversell", {trade(K::Buy, d1, "10", "-100"), trade(K::Sell, d2, "15", "150"), trade(K::Buy, d2, "0", "0"),
+                    trade(K::Dividend, d3, "0", "10")}, {{"0", "10"}}},
+      {"negative amount", {trade(K::Buy, d1, "-4", "-100"), trade(K::Dividend, d2, "0", "-2")}, {{"0.5", "2"}}},
+      {"other kinds ignored", {trade(K::Buy, d1, "5", "-50"), trade(K::Fee, d1, "100", "1"),
+                               trade(K::Transfer, d1, "100", "0"), trade(K::Dividend, d2, "0", "1")}, {{"0.2", "1"}}},
+  };
+  for (const Case& c : cases) {
+    const DividendHistory h = dividend_history(position({account("A", c.transactions)}), 12);
+    ASSERT_TRUE(h.entries) << c.name;
+    std::vector<std::pair<Decimal, Decimal>> got;
+    for (const DividendEntry& e : *h.entries) got.emplace_back(e.per_share, e.amount);
+    std::vector<std::pair<Decimal, Decimal>> want;
+    for (const auto& [per_share, amount] : c.want) want.emplace_back(dec(per_share), dec(amount));
+    EXPECT_EQ(got, want) << c.name;
+  }
+}
+
+TEST(DividendHistory, AcrossAccountsOldestFirstAndWithoutAHolding) {
+  using K = TransactionKind;
+  const DividendHistory h = dividend_history(
+      position({account("A", {trade(K::Buy, ymd(2025, 1, 1), "10", "-1"), trade(K::Dividend, ymd(2025, 6, 1), "0", "4")}),
+                account("B", {trade(K::Buy, ymd(2025, 2, 1), "10", "-1"), trade(K::Dividend, ymd(2025, 3, 1), "0", "4")})}),
+      7);
+  ASSERT_TRUE(h.entries);
+  ASSERT_EQ(h.entries->size(), 2U);
+  EXPECT_EQ((*h.entries)[0].date, ymd(2025, 3, 1));
+  EXPECT_EQ((*h.entries)[0].per_share, dec("0.2")) << "the shares of both accounts";
+  EXPECT_EQ(h.history_size, 7U);
+
+  const DividendHistory none = dividend_history(std::nullopt, 12);
+  EXPECT_EQ(none.entries, std::nullopt);
+  EXPECT_EQ(none.currency, core::Currency::USD);
+}
+
+TEST(DividendsList, RowsTotalsAndTexts) {
+  std::vector<DividendEntry> twenty;
+  for (int i = 0; i < 20; ++i) twenty.push_back({days_before(ymd(2026, 1, 1), 90 * (20 - i)), Decimal(1), Decimal(i + 1)});
+  for (const auto& [limit, rows] : std::vector<std::pair<uint32_t, size_t>>{{12, 12}, {0, 0}, {30, 20}}) {
+    const std::vector<DividendEntry> shown = newest_dividends(twenty, limit);
+    ASSERT_EQ(shown.size(), rows) << limit;
+    if (rows > 0) {
+      EXPECT_EQ(shown.front().amount, Decimal(20)) << "newest first";
+    }
+  }
+  EXPECT_EQ(dividends_total(twenty), Decimal(210)) << "the total counts the rows left out";
+  EXPECT_EQ(dividends_total({{ymd(2026, 1, 1), Decimal(), dec("79228162514264337593543950335")},
+                             {ymd(2026, 1, 2), Decimal(), Decimal(1)}}),
+            std::nullopt);
+
+  EXPECT_EQ(per_share_heading(core::Currency::USD), "$/sh");
+  EXPECT_EQ(per_share_heading(core::Currency::CHF), "CHF/sh");
+  EXPECT_EQ(per_share_heading(core::Currency::GBX), "/sh");
+  EXPECT_EQ(payments_text(1), "1 payment");
+  EXPECT_EQ(payments_text(2), "2 payments");
+}
+
+TEST(DrawerBodies, Keys) {
+  EXPECT_FALSE(drawer_ready(std::nullopt));
+  EXPECT_TRUE(drawer_ready(position({})));
+  EXPECT_FALSE(drawer_held(position({})));
+  EXPECT_TRUE(drawer_held(position({account("A", {})})));
+  for (const auto& [snapshot, on, shows] :
+       std::vector<std::tuple<bool, bool, bool>>{{true, true, false}, {false, true, true}, {false, false, false}})
+    EXPECT_EQ(drawer_shows_dividends(snapshot, on), shows);
+}
+
+}  // namespace
+}  // namespace vek::app::security

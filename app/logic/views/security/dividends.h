@@ -1,0 +1,51 @@
+#pragma once
+// The dividends a drawer's holding received: each with the amount per share held that day,
+// the rows the section lists, its per-share heading and its summary texts.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/logic/state/flow_records.h"
+#include "core/currency.h"
+#include "core/datetime.h"
+#include "core/decimal.h"
+
+namespace vek::app::security {
+
+struct DividendEntry {
+  core::Date date{};
+  core::Decimal per_share;  // 0 while no share is held, or past the decimal range
+  core::Decimal amount;     // received, never negative
+  friend bool operator==(const DividendEntry&, const DividendEntry&) = default;
+};
+
+struct DividendHistory {
+  std::optional<std::vector<DividendEntry>> entries;  // oldest first; none without a holding
+  uint32_t history_size = 12;                         // rows the section lists at most
+  core::Currency currency = core::Currency::USD;
+  friend bool operator==(const DividendHistory&, const DividendHistory&) = default;
+};
+
+// Every account's transactions in trade-date order; on one day buys, sells and splits come
+// before that day's dividends. Shares run up with buys, down with sells (never below zero)
+// and multiply by a split's positive ratio; each dividend is divided by the shares held.
+DividendHistory dividend_history(const std::optional<state::PositionDetail>& holding, uint32_t history_size);
+// The same with the row count read from the configuration files on each call.
+DividendHistory compute_dividends(const std::optional<state::PositionDetail>& holding);
+
+// The newest `limit` entries, newest first.
+std::vector<DividendEntry> newest_dividends(const std::vector<DividendEntry>& entries, uint32_t limit);
+// The sum of every amount received; none past the decimal range.
+std::optional<core::Decimal> dividends_total(const std::vector<DividendEntry>& entries);
+// "$/sh", "CHF/sh", "/sh" for pence.
+std::string per_share_heading(core::Currency currency);
+// "1 payment", "{} payments".
+std::string payments_text(size_t count);
+
+inline constexpr std::string_view kNoDividendsReceived = "No dividends received yet";
+
+}  // namespace vek::app::security
