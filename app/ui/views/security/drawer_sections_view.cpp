@@ -8,6 +8,7 @@
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/text_styles.h"
 #include "app/logic/ui_context/ui_context.h"
+#include "app/logic/views/security/drawer_bodies.h"
 #include "app/logic/views/security/styles.h"
 #include "app/logic/views/tags/handlers.h"
 #include "app/logic/visibility/visibility.h"
@@ -17,6 +18,7 @@
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/accounts/holding_history_view.h"
 #include "app/ui/views/security/drawer_price_view.h"
+#include "app/ui/views/security/drawer_bodies_view.h"
 #include "app/ui/views/security/research/valuation_history_view.h"
 #include "app/ui/views/security/shared_views_view.h"
 #include "app/ui/views/security/tiles_view.h"
@@ -310,24 +312,55 @@ View* drawer_column(const state::AppState& s, const DrawerInputs& in) {
   column->add(section_host<std::optional<Week52Key>>(overview_key(week52_range_key), week52_range_bar));
   column->add(drawer_range_switch(in.range));
 
-  View* body = ui::toolkit::box(Axis::Column, [] { return drawer_stack_style(14); });
-  body->setObjectName(QStringLiteral("drawer-detail-body"));
-  body->add(drawer_price_chart(holding, in.range, s.status.network_state));
-  {
-    // The notes come back only for another security or a new notes list.
-    const reactive::Memo<NotesKey> notes = notes_key_memo(holding, s.subject.notes);
-    View* host = section_host<NotesKey>([notes] { return notes.get(); },
-                                        [](const NotesKey&) -> QWidget* { return nullptr; });
-    host->setObjectName(QStringLiteral("drawer-notes"));
-    body->add(host);
-  }
-  body->add(company_card(s, in));
   // The window hands its loader over after the drawers are built; it is looked up per request.
   install_valuation_fetch(holding,
                           std::make_shared<const std::function<void(const state::FundamentalsRequest&)>>(
                               [shared = s.shared](const state::FundamentalsRequest& r) {
                                 if (const auto& fetch = shared->callbacks.request_fundamentals) (*fetch)(r);
                               }));
+  // The body is built again only when the holding's readiness changes.
+  const reactive::Memo<bool> ready =
+      reactive::create_memo<bool>([holding] { return holding.with(drawer_ready); });
+  auto* body_host = new View(Axis::Column);
+  body_host->setObjectName(QStringLiteral("drawer-body"));
+  ui::toolkit::bind(body_host, [] { return drawer_stack_style(0); });
+  ui::toolkit::dyn_child(body_host, [s, in, ready]() -> QWidget* {
+    const bool is_ready = ready.get();
+    return reactive::untrack([&]() -> QWidget* {
+      return in.kind == DrawerKind::Holdings ? drawer_body_with_snapshots(s, in, is_ready)
+                                             : drawer_body_with_lots(s, in, is_ready);
+    });
+  });
+  column->add(body_host);
+  return column;
+}
+
+void add_drawer_sections(View* body, const state::AppState& s, const DrawerInputs& in) {
+  namespace d = drawer_sections_view_detail;
+  const auto holding = in.holding;
+  auto overview_key = [s, holding](auto key_of) {
+    return [s, holding, key_of] {
+      const auto overview = d::holding_overview(s, holding);
+      return holding.with([&](const DrawerHolding& h) { return key_of(h, overview.get()); });
+    };
+  };
+  body->add(drawer_price_chart(holding, in.range, s.status.network_state));
+  {
+    // The notes come back only for another security or a new notes list.
+    const reactive::Memo<NotesKey> notes = notes_key_memo(holding, s.subject.notes);
+    View* host = section_host<NotesKey>(
+        [notes] { return notes.get(); },
+        [s, holding](const NotesKey&) {
+          return notes_section(
+              s, holding.with_untracked([](const DrawerHolding& h) -> std::optional<std::string> {
+                if (!h) return std::nullopt;
+                return h->ticker;
+              }));
+        });
+    host->setObjectName(QStringLiteral("drawer-notes"));
+    body->add(host);
+  }
+  body->add(company_card(s, in));
   body->add(section_host<std::optional<ValuationKey>>(
       [s, holding] {
         const auto overview = d::holding_overview(s, holding);
@@ -350,10 +383,6 @@ View* drawer_column(const state::AppState& s, const DrawerInputs& in) {
       [holding] { return holding.with(trailing_returns_key); }, return_chips));
   body->add(section_host<std::optional<core::CompanyOverview>>(overview_key(matching_overview),
                                                                revenue_vs_earnings_section));
-  body->add(d::reserved_slot("drawer-lots"));
-  body->add(d::reserved_slot("drawer-dividends"));
-  column->add(body);
-  return column;
 }
 
 ui::frame::DrawerContents drawer_contents(const state::AppState& s) {
@@ -364,19 +393,14 @@ ui::frame::DrawerContents drawer_contents(const state::AppState& s) {
     in.holding = holding_data_for(s.loaded.position_detail, target.second);
     in.range = s.holdings.holdings_drawer_range;
     in.close = [s] { drawer_close(s, DrawerKind::Holdings); };
-    View* column = drawer_column(s, in);
-    // A holding kept by dated snapshots shows their history where its lots will stand.
-    auto* history = new View(Axis::Column);
-    ui::toolkit::bind(history, [] { return drawer_stack_style(0); });
-    ui::toolkit::dyn_child(history, [s] {
-      const bool snapshot_mode = s.portfolio.portfolio_snapshot.with([&](const state::PortfolioSnapshot& p) {
+    // A holding kept by dated snapshots shows their history where the lots would stand.
+    const reactive::Memo<bool> snapshot_mode = reactive::create_memo<bool>([s] {
+      return s.portfolio.portfolio_snapshot.with([&](const state::PortfolioSnapshot& p) {
         return main::drawer_target_listed(s.overlays.holdings_drawer_target.get(), p.holding_snapshots);
       });
-      return reactive::untrack(
-          [&] { return app::accounts::holding_history_section(s, snapshot_mode, false); });
     });
-    column->add(history);
-    return column;
+    in.snapshot_mode = [snapshot_mode] { return snapshot_mode.get(); };
+    return drawer_column(s, in);
   };
   c.security = [s](state::Signal<std::optional<state::SecurityTarget>> target) -> QWidget* {
     auto* host = new View(Axis::Column);

@@ -47,6 +47,8 @@ struct DrawerInputs {
   state::Signal<state::DrawerRange> range;
   DrawerKind kind = DrawerKind::Holdings;
   std::function<void()> close;
+  // The holdings drawer's: whether the holding keeps dated snapshots (read tracked).
+  std::function<bool()> snapshot_mode;
 };
 
 // The title host, a spacer and "Close".
@@ -63,6 +65,10 @@ QWidget* return_chips(const std::optional<core::PeriodReturns>& returns);
 QWidget* quarterly_financials_section(const std::optional<QuarterlyFinancialsKey>& key);
 // "Revenue vs Earnings" of the overview's quarters; null without any.
 QWidget* revenue_vs_earnings_section(const std::optional<core::CompanyOverview>& overview);
+
+// The eight sections every body shows, in order: price history, notes, company, valuation,
+// ownership, quarterly financials, trailing returns, revenue and earnings.
+void add_drawer_sections(ui::toolkit::View* body, const state::AppState& s, const DrawerInputs& in);
 
 // The whole column for one holding.
 ui::toolkit::View* drawer_column(const state::AppState& s, const DrawerInputs& in);
