@@ -10,6 +10,8 @@ namespace vek::app::ui::gallery {
 
 // The security drawer's column (security_drawer.cpp).
 void security_drawer_sheet(toolkit::View& page);
+// The drawer's lots, dividends, notes and bodies (drawer_lots_dividends.cpp).
+void drawer_lots_dividends_sheet(toolkit::View& page);
 
 const std::vector<Sheet>& sheets() {
   static const std::vector<Sheet> all = {
@@ -191,6 +193,7 @@ const std::vector<Sheet>& sheets() {
       {"inspector-events", QSize(2480, 1000), inspector_events_sheet},
       {"tag-modules", QSize(2660, 2160), tag_modules_sheet},
       {"price-charts", QSize(1840, 2300), price_charts_sheet},
+      {"drawer-lots-dividends", QSize(2600, 4200), drawer_lots_dividends_sheet},
   };
   return all;
 }
