@@ -64,20 +64,60 @@ TEST(LotsTable, RowTexts) {
     LotRowTexts want;
   };
   const std::vector<Case> cases = {
-      {"gain", 0, "10", "1000", "120", "  today", {"", "10", "$100.00", "$1,200.00", "$200.00 (+20.00%)", false}},
-      {"loss", 29, "10", "1000", "90", "  29d ago", {"", "10", "$100.00", "$900.00", "-$100.00 (-10.00%)", true}},
-      {"zero gain", 30, "10", "1000", "100", "  1mo ago", {"", "10", "$100.00", "$1,000.00", "$0.00 (+0.00%)", false}},
-      {"trailing zeros", 364, "10.500", "1050", "100", "  12mo ago",
+      {"gain",
+       0,
+       "10",
+       "1000",
+       "120",
+       "  today",
+       {"", "10", "$100.00", "$1,200.00", "$200.00 (+20.00%)", false}},
+      {"loss",
+       29,
+       "10",
+       "1000",
+       "90",
+       "  29d ago",
+       {"", "10", "$100.00", "$900.00", "-$100.00 (-10.00%)", true}},
+      {"zero gain",
+       30,
+       "10",
+       "1000",
+       "100",
+       "  1mo ago",
+       {"", "10", "$100.00", "$1,000.00", "$0.00 (+0.00%)", false}},
+      {"trailing zeros",
+       364,
+       "10.500",
+       "1050",
+       "100",
+       "  12mo ago",
        {"", "10.5", "$100.00", "$1,050.00", "$0.00 (+0.00%)", false}},
-      {"a year", 365, "3", "300", "100", "  1y ago", {"", "3", "$100.00", "$300.00", "$0.00 (+0.00%)", false}},
+      {"a year",
+       365,
+       "3",
+       "300",
+       "100",
+       "  1y ago",
+       {"", "3", "$100.00", "$300.00", "$0.00 (+0.00%)", false}},
       {"future", -3, "3", "300", "100", "", {"", "3", "$100.00", "$300.00", "$0.00 (+0.00%)", false}},
       // No price known: the value is zero and the gain is minus the cost.
       {"no price", 45, "2", "50", "0", "  1mo ago", {"", "2", "$25.00", "$0.00", "-$50.00 (-100.00%)", true}},
       // Neither division can fail on zero.
-      {"zero cost and quantity", 400, "0", "0", "10", "  1y ago",
+      {"zero cost and quantity",
+       400,
+       "0",
+       "0",
+       "10",
+       "  1y ago",
        {"", "0", "$0.00", "$0.00", "$0.00 (+0.00%)", false}},
       // Half to even on the percentage, cut never rounded on the quantity.
-      {"ties to even", 1, "1.0", "8", "8.01", "  1d ago", {"", "1", "$8.00", "$8.01", "$0.01 (+0.12%)", false}},
+      {"ties to even",
+       1,
+       "1.0",
+       "8",
+       "8.01",
+       "  1d ago",
+       {"", "1", "$8.00", "$8.01", "$0.01 (+0.12%)", false}},
   };
   for (const Case& c : cases) {
     core::Lot lot;
@@ -165,17 +205,27 @@ TEST(DividendHistory, SharesHeldOnEachPayment) {
   const core::Date d1 = ymd(2025, 1, 10), d2 = ymd(2025, 2, 10), d3 = ymd(2025, 3, 10);
   const std::vector<Case> cases = {
       {"before any buy", {trade(K::Dividend, d1, "0", "5"), trade(K::Buy, d2, "10", "-100")}, {{"0", "5"}}},
-      {"same-day buy counts", {trade(K::Dividend, d1, "0", "6"), trade(K::Buy, d1, "10", "-100"),
-                               trade(K::Buy, d1, "20", "-200")}, {{"0.2", "6"}}},
-      {"split of 2", {trade(K::Buy, d1, "10", "-100"), trade(K::Split, d2, "2", "0"), trade(K::Dividend, d3, "0", "10")},
+      {"same-day buy counts",
+       {trade(K::Dividend, d1, "0", "6"), trade(K::Buy, d1, "10", "-100"), trade(K::Buy, d1, "20", "-200")},
+       {{"0.2", "6"}}},
+      {"split of 2",
+       {trade(K::Buy, d1, "10", "-100"), trade(K::Split, d2, "2", "0"), trade(K::Dividend, d3, "0", "10")},
        {{"0.5", "10"}}},
-      {"split of 0 and -1", {trade(K::Buy, d1, "10", "-100"), trade(K::Split, d2, "0", "0"),
-                             trade(K::Split, d2, "-1", "0"), trade(K::Dividend, d3, "0", "10")}, {{"1", "10"}}},
-      {"oversell", {trade(K::Buy, d1, "10", "-100"), trade(K::Sell, d2, "15", "150"), trade(K::Buy, d2, "0", "0"),
-                    trade(K::Dividend, d3, "0", "10")}, {{"0", "10"}}},
-      {"negative amount", {trade(K::Buy, d1, "-4", "-100"), trade(K::Dividend, d2, "0", "-2")}, {{"0.5", "2"}}},
-      {"other kinds ignored", {trade(K::Buy, d1, "5", "-50"), trade(K::Fee, d1, "100", "1"),
-                               trade(K::Transfer, d1, "100", "0"), trade(K::Dividend, d2, "0", "1")}, {{"0.2", "1"}}},
+      {"split of 0 and -1",
+       {trade(K::Buy, d1, "10", "-100"), trade(K::Split, d2, "0", "0"), trade(K::Split, d2, "-1", "0"),
+        trade(K::Dividend, d3, "0", "10")},
+       {{"1", "10"}}},
+      {"oversell",
+       {trade(K::Buy, d1, "10", "-100"), trade(K::Sell, d2, "15", "150"), trade(K::Buy, d2, "0", "0"),
+        trade(K::Dividend, d3, "0", "10")},
+       {{"0", "10"}}},
+      {"negative amount",
+       {trade(K::Buy, d1, "-4", "-100"), trade(K::Dividend, d2, "0", "-2")},
+       {{"0.5", "2"}}},
+      {"other kinds ignored",
+       {trade(K::Buy, d1, "5", "-50"), trade(K::Fee, d1, "100", "1"), trade(K::Transfer, d1, "100", "0"),
+        trade(K::Dividend, d2, "0", "1")},
+       {{"0.2", "1"}}},
   };
   for (const Case& c : cases) {
     const DividendHistory h = dividend_history(position({account("A", c.transactions)}), 12);
@@ -190,10 +240,12 @@ TEST(DividendHistory, SharesHeldOnEachPayment) {
 
 TEST(DividendHistory, AcrossAccountsOldestFirstAndWithoutAHolding) {
   using K = TransactionKind;
-  const DividendHistory h = dividend_history(
-      position({account("A", {trade(K::Buy, ymd(2025, 1, 1), "10", "-1"), trade(K::Dividend, ymd(2025, 6, 1), "0", "4")}),
-                account("B", {trade(K::Buy, ymd(2025, 2, 1), "10", "-1"), trade(K::Dividend, ymd(2025, 3, 1), "0", "4")})}),
-      7);
+  const DividendHistory h =
+      dividend_history(position({account("A", {trade(K::Buy, ymd(2025, 1, 1), "10", "-1"),
+                                               trade(K::Dividend, ymd(2025, 6, 1), "0", "4")}),
+                                 account("B", {trade(K::Buy, ymd(2025, 2, 1), "10", "-1"),
+                                               trade(K::Dividend, ymd(2025, 3, 1), "0", "4")})}),
+                       7);
   ASSERT_TRUE(h.entries);
   ASSERT_EQ(h.entries->size(), 2U);
   EXPECT_EQ((*h.entries)[0].date, ymd(2025, 3, 1));
@@ -207,7 +259,8 @@ TEST(DividendHistory, AcrossAccountsOldestFirstAndWithoutAHolding) {
 
 TEST(DividendsList, RowsTotalsAndTexts) {
   std::vector<DividendEntry> twenty;
-  for (int i = 0; i < 20; ++i) twenty.push_back({days_before(ymd(2026, 1, 1), 90 * (20 - i)), Decimal(1), Decimal(i + 1)});
+  for (int i = 0; i < 20; ++i)
+    twenty.push_back({days_before(ymd(2026, 1, 1), 90 * (20 - i)), Decimal(1), Decimal(i + 1)});
   for (const auto& [limit, rows] : std::vector<std::pair<uint32_t, size_t>>{{12, 12}, {0, 0}, {30, 20}}) {
     const std::vector<DividendEntry> shown = newest_dividends(twenty, limit);
     ASSERT_EQ(shown.size(), rows) << limit;
@@ -232,8 +285,8 @@ TEST(DrawerBodies, Keys) {
   EXPECT_TRUE(drawer_ready(position({})));
   EXPECT_FALSE(drawer_held(position({})));
   EXPECT_TRUE(drawer_held(position({account("A", {})})));
-  for (const auto& [snapshot, on, shows] :
-       std::vector<std::tuple<bool, bool, bool>>{{true, true, false}, {false, true, true}, {false, false, false}})
+  for (const auto& [snapshot, on, shows] : std::vector<std::tuple<bool, bool, bool>>{
+           {true, true, false}, {false, true, true}, {false, false, false}})
     EXPECT_EQ(drawer_shows_dividends(snapshot, on), shows);
 }
 

@@ -16,12 +16,9 @@ int same_day_rank(core::TransactionKind kind) {
   switch (kind) {
     case K::Buy:
     case K::Sell:
-    case K::Split:
-      return 0;
-    case K::Dividend:
-      return 1;
-    default:
-      return 2;
+    case K::Split: return 0;
+    case K::Dividend: return 1;
+    default: return 2;
   }
 }
 
@@ -47,9 +44,7 @@ DividendHistory dividend_history(const std::optional<state::PositionDetail>& hol
   // A step that would leave the decimal range leaves the share count as it was.
   for (const core::Transaction* t : order) {
     switch (t->kind) {
-      case K::Buy:
-        shares = shares.checked_add(t->quantity.abs()).value_or(shares);
-        break;
+      case K::Buy: shares = shares.checked_add(t->quantity.abs()).value_or(shares); break;
       case K::Sell:
         shares = shares.checked_sub(t->quantity.abs()).value_or(shares);
         if (shares.is_negative()) shares = core::Decimal();
@@ -65,8 +60,7 @@ DividendHistory dividend_history(const std::optional<state::PositionDetail>& hol
         entries.push_back(e);
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
   out.entries = std::move(entries);

@@ -8,6 +8,8 @@ bool drawer_held(const std::optional<state::PositionDetail>& holding) {
   return holding && !holding->accounts.empty();
 }
 
-bool drawer_shows_dividends(bool snapshot_mode, bool dividends_switch) { return !snapshot_mode && dividends_switch; }
+bool drawer_shows_dividends(bool snapshot_mode, bool dividends_switch) {
+  return !snapshot_mode && dividends_switch;
+}
 
 }  // namespace vek::app::security

@@ -82,8 +82,9 @@ LotRowTexts lot_row_texts(const core::Lot& lot, const core::Decimal& price, core
     return t;
   }
   t.gain_negative = gain->is_negative();
-  const std::optional<core::Decimal> fraction =
-      lot.cost_basis.is_zero() ? std::optional<core::Decimal>(core::Decimal()) : gain->checked_div(lot.cost_basis);
+  const std::optional<core::Decimal> fraction = lot.cost_basis.is_zero()
+                                                    ? std::optional<core::Decimal>(core::Decimal())
+                                                    : gain->checked_div(lot.cost_basis);
   const std::optional<std::string> percent = fraction ? signed_percent(*fraction) : std::nullopt;
   t.gain = money(*gain) + " (" + percent.value_or(std::string(kDash)) + ")";
   return t;

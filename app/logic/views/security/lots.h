@@ -24,7 +24,7 @@ struct AccountLots {
 };
 
 struct LotsListState {
-  std::vector<AccountLots> accounts;  // in the holding's order
+  std::vector<AccountLots> accounts;   // in the holding's order
   std::optional<core::Decimal> price;  // the last bar's close; none without bars
   core::Currency currency = core::Currency::USD;
   friend bool operator==(const LotsListState&, const LotsListState&) = default;
