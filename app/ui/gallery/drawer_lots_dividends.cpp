@@ -139,7 +139,7 @@ QWidget* body(toolkit::View& page, security::DrawerKind kind, bool snapshot_mode
     in.close = [] {};
     in.snapshot_mode = [snapshot_mode] { return snapshot_mode; };
     QWidget* b = kind == security::DrawerKind::Holdings ? security::drawer_body_with_snapshots(s, in, true)
-                                                       : security::drawer_body_with_lots(s, in, true);
+                                                        : security::drawer_body_with_lots(s, in, true);
     return boxed(b, 480);
   });
 }
@@ -168,8 +168,10 @@ QWidget* loading(toolkit::View& page) {
 void drawer_lots_dividends_sheet(toolkit::View& page) {
   namespace d = drawer_lots_dividends_sheet;
   auto* blocks = flow(24, 24, app::theme::AlignItems::Start);
-  blocks->add(captioned(QStringLiteral("lots by FIFO, two accounts"), d::lots_block(page, core::LotMethod::Fifo)));
-  blocks->add(captioned(QStringLiteral("lots by LIFO, two accounts"), d::lots_block(page, core::LotMethod::Lifo)));
+  blocks->add(
+      captioned(QStringLiteral("lots by FIFO, two accounts"), d::lots_block(page, core::LotMethod::Fifo)));
+  blocks->add(
+      captioned(QStringLiteral("lots by LIFO, two accounts"), d::lots_block(page, core::LotMethod::Lifo)));
   const ui_context::UiContext* installed = ui_context::current();
   const ui_context::UiContext saved = installed ? *installed : ui_context::UiContext{};
   ui_context::UiContext masked = saved;

@@ -38,7 +38,9 @@ TextLabel* label_reading(QWidget* root, const QString& text) {
   return nullptr;
 }
 
-bool reads(QWidget* root, const char* text) { return label_reading(root, QString::fromUtf8(text)) != nullptr; }
+bool reads(QWidget* root, const char* text) {
+  return label_reading(root, QString::fromUtf8(text)) != nullptr;
+}
 
 void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2)); }
 
@@ -100,7 +102,8 @@ class DrawerBodies : public ui::test_support::WidgetSuite {
 };
 
 TEST_F(DrawerBodies, LotsFollowTheMethodAndHideAmountsKeepingPercentages) {
-  auto holding = scope.run([] { return reactive::create_signal<DrawerHolding>(acme({two_buys("Brokerage")})); });
+  auto holding =
+      scope.run([] { return reactive::create_signal<DrawerHolding>(acme({two_buys("Brokerage")})); });
   auto method = scope.run([] { return reactive::create_signal(core::LotMethod::Fifo); });
   auto root = show(scope.run([&] {
     auto* box = new View(ui::toolkit::Axis::Column);
@@ -141,7 +144,8 @@ TEST_F(DrawerBodies, LotsFollowTheMethodAndHideAmountsKeepingPercentages) {
 
 TEST_F(DrawerBodies, DividendsListTheNewestUpToTheHistorySize) {
   std::vector<DividendEntry> fourteen;
-  for (unsigned m = 1; m <= 12; ++m) fourteen.push_back({ymd(2025, m, 15), core::Decimal(1), core::Decimal(10)});
+  for (unsigned m = 1; m <= 12; ++m)
+    fourteen.push_back({ymd(2025, m, 15), core::Decimal(1), core::Decimal(10)});
   fourteen.push_back({ymd(2026, 1, 15), core::Decimal(1), core::Decimal(10)});
   fourteen.push_back({ymd(2026, 2, 15), core::Decimal(1), core::Decimal(10)});
   struct Case {
@@ -151,7 +155,9 @@ TEST_F(DrawerBodies, DividendsListTheNewestUpToTheHistorySize) {
     const char* heading;
   };
   for (const Case& c : {Case{12, core::Currency::USD, 12, "$/sh"}, Case{0, core::Currency::GBX, 0, "/sh"}}) {
-    auto root = show(scope.run([&] { return dividends_body(DividendHistory{fourteen, c.limit, c.currency}); }));
+    auto root = show(scope.run([&] {
+      return dividends_body(DividendHistory{fourteen, c.limit, c.currency});
+    }));
     const auto* rows = root->findChild<View*>(QStringLiteral("dividends-rows"));
     ASSERT_NE(rows, nullptr);
     EXPECT_EQ(rows->findChildren<View*>(QStringLiteral("lot-row")).size(), c.rows) << c.limit;
@@ -163,7 +169,8 @@ TEST_F(DrawerBodies, DividendsListTheNewestUpToTheHistorySize) {
     }
   }
   auto one = show(scope.run([&] {
-    return dividends_body(DividendHistory{std::vector<DividendEntry>{fourteen.front()}, 12, core::Currency::USD});
+    return dividends_body(
+        DividendHistory{std::vector<DividendEntry>{fourteen.front()}, 12, core::Currency::USD});
   }));
   EXPECT_TRUE(reads(one.get(), "1 payment"));
   hidden.set(true);
@@ -171,7 +178,9 @@ TEST_F(DrawerBodies, DividendsListTheNewestUpToTheHistorySize) {
   EXPECT_TRUE(reads(one.get(), "\u2022\u2022\u2022\u2022\u2022"));
   EXPECT_TRUE(reads(one.get(), "received"));
   hidden.set(false);
-  auto none = show(scope.run([] { return dividends_body(DividendHistory{std::vector<DividendEntry>{}, 12, {}}); }));
+  auto none = show(scope.run([] {
+    return dividends_body(DividendHistory{std::vector<DividendEntry>{}, 12, {}});
+  }));
   EXPECT_TRUE(reads(none.get(), "No dividends received yet"));
   EXPECT_FALSE(reads(none.get(), "received"));
 }

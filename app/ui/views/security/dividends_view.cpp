@@ -29,7 +29,8 @@ constexpr float kAmountWeight = 1.5F;
 using ui::toolkit::Axis;
 using ui::toolkit::View;
 
-View* dividend_summary_line(const std::optional<core::Decimal>& total, size_t count, core::Currency currency) {
+View* dividend_summary_line(const std::optional<core::Decimal>& total, size_t count,
+                            core::Currency currency) {
   View* row = ui::toolkit::box(Axis::Row, dividend_summary_row_style);
   row->setObjectName(QStringLiteral("dividends-summary"));
   auto* amount = new ui::toolkit::TextLabel();

@@ -46,7 +46,8 @@ View* body_frame(const state::AppState& s, const DrawerInputs& in, bool ready) {
   return body;
 }
 
-QWidget* lots_block(const state::Signal<core::LotMethod>& method, const state::Signal<DrawerHolding>& holding) {
+QWidget* lots_block(const state::Signal<core::LotMethod>& method,
+                    const state::Signal<DrawerHolding>& holding) {
   View* pair = new View(Axis::Column);
   pair->add(lots_panel(method));
   pair->add(lots_list(holding, method));
@@ -61,9 +62,11 @@ using ui::toolkit::View;
 
 QWidget* notes_section(const state::AppState& s, const std::optional<std::string>& ticker) {
   if (!ticker) return nullptr;
-  const std::vector<LinkedNote> linked = s.subject.notes.with_untracked([&](const std::vector<core::UserEvent>& all) {
-    return notes_for_security(all, core::SecurityId(*ticker), security_tag_ids(s.subject.symbol_tags.get_untracked()));
-  });
+  const std::vector<LinkedNote> linked =
+      s.subject.notes.with_untracked([&](const std::vector<core::UserEvent>& all) {
+        return notes_for_security(all, core::SecurityId(*ticker),
+                                  security_tag_ids(s.subject.symbol_tags.get_untracked()));
+      });
   if (linked.empty()) return nullptr;
   const NoteOpenSignals open = note_open_signals(s);
   View* section = ui::toolkit::box(Axis::Column, [] { return drawer_stack_style(6); });
@@ -71,7 +74,8 @@ QWidget* notes_section(const state::AppState& s, const std::optional<std::string
   section->add(ui::toolkit::label("Notes", drawer_heading_style));
   View* list = ui::toolkit::box(Axis::Column, [] { return drawer_stack_style(0); });
   const std::set<std::string> agent_ids = s.subject.agent_note_ids.get_untracked();
-  for (const LinkedNote& l : linked) list->add(note_card(l, s.subject.tag_colors, agent_authorship(l.note, agent_ids), open));
+  for (const LinkedNote& l : linked)
+    list->add(note_card(l, s.subject.tag_colors, agent_authorship(l.note, agent_ids), open));
   section->add(list);
   View* add = ui::toolkit::box(Axis::Row, theme::list_item_style);
   add->setObjectName(QStringLiteral("drawer-add-note"));
@@ -84,7 +88,8 @@ QWidget* notes_section(const state::AppState& s, const std::optional<std::string
 
 QWidget* drawer_dividends_slot(bool snapshot_mode, const state::Signal<DrawerHolding>& holding,
                                bool dividends_switch) {
-  if (!drawer_shows_dividends(snapshot_mode, dividends_switch)) return drawer_bodies_view_detail::empty_view();
+  if (!drawer_shows_dividends(snapshot_mode, dividends_switch))
+    return drawer_bodies_view_detail::empty_view();
   return dividends_section(holding);
 }
 
@@ -111,9 +116,8 @@ View* drawer_body_with_snapshots(const state::AppState& s, const DrawerInputs& i
   ui::toolkit::dyn_child(snapshots, [s, snapshot_mode, show_lots = prefs.show_lots, holding = in.holding] {
     const bool mode = snapshot_mode();
     return reactive::untrack([&] {
-      return app::accounts::holding_history_section(s, mode, show_lots, [&] {
-        return d::lots_block(s.holdings.drawer_lot_method, holding);
-      });
+      return app::accounts::holding_history_section(
+          s, mode, show_lots, [&] { return d::lots_block(s.holdings.drawer_lot_method, holding); });
     });
   });
   body->add(snapshots);

@@ -66,11 +66,10 @@ View* lots_table(const LotsTableParams& params, const AccountLots& account) {
   } else {
     table->add(d::empty_view());
   }
-  table->add(lot_table_row({lot_header_cell("Acquired", false, d::kAcquiredWeight),
-                            lot_header_cell("Qty", true, d::kQuantityWeight),
-                            lot_header_cell("Cost/sh", true, d::kCostWeight),
-                            lot_header_cell("Value", true, d::kValueWeight),
-                            lot_header_cell("Unrl P/L", true, d::kGainWeight)}));
+  table->add(lot_table_row(
+      {lot_header_cell("Acquired", false, d::kAcquiredWeight),
+       lot_header_cell("Qty", true, d::kQuantityWeight), lot_header_cell("Cost/sh", true, d::kCostWeight),
+       lot_header_cell("Value", true, d::kValueWeight), lot_header_cell("Unrl P/L", true, d::kGainWeight)}));
   View* body = ui::toolkit::box(Axis::Column, [] { return drawer_stack_style(0); });
   const core::theme::Color primary = theme::direct_color(T::TextPrimary);
   const core::theme::Color secondary = theme::color(T::TextSecondary);
@@ -110,9 +109,8 @@ View* lots_panel(reactive::Signal<core::LotMethod> method) {
   row->add(ui::toolkit::grow_spacer());
   View* options = ui::toolkit::box(Axis::Row, lot_method_row_style);
   for (const auto& [text, code] : kLotMethodChoices) {
-    auto* option = ui::toolkit::label(text, [method, code = code] {
-      return lot_method_option_style(method.get(), code);
-    });
+    auto* option = ui::toolkit::label(
+        text, [method, code = code] { return lot_method_option_style(method.get(), code); });
     option->setObjectName(QStringLiteral("lot-method-") + ui::toolkit::text_of(text));
     option->set_on_click([method, code = code] {
       select_lot_method(method, code);
