@@ -36,4 +36,16 @@ components::EventFlow toggle_drawing_lock(const std::function<Drawings()>& get,
   return components::EventFlow::Stop;
 }
 
+components::EventFlow toggle_drawing_hidden(const std::function<Drawings()>& get,
+                                            const std::function<void(const Drawings&)>& apply,
+                                            const core::DrawingId& id) {
+  if (!get || !apply) return components::EventFlow::Stop;
+  Drawings list = get();
+  auto it = std::find_if(list.begin(), list.end(), [&](const core::Drawing& d) { return d.id == id; });
+  if (it == list.end()) return components::EventFlow::Stop;
+  it->hidden = !it->hidden;
+  apply(list);
+  return components::EventFlow::Stop;
+}
+
 }  // namespace vek::app::objects

@@ -25,5 +25,9 @@ components::EventFlow toggle_indicator(const std::function<Indicators()>& get,
 components::EventFlow toggle_drawing_lock(const std::function<Drawings()>& get,
                                           const std::function<void(const Drawings&)>& apply,
                                           const core::DrawingId& id);
+// "Show" / "Hide" of the drawing with the id (the first, should two share it).
+components::EventFlow toggle_drawing_hidden(const std::function<Drawings()>& get,
+                                            const std::function<void(const Drawings&)>& apply,
+                                            const core::DrawingId& id);
 
 }  // namespace vek::app::objects
