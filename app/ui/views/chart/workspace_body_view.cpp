@@ -28,6 +28,7 @@
 #include "app/ui/views/chart/brush_view.h"
 #include "app/ui/views/chart/inspector/events_panel_view.h"
 #include "app/ui/views/chart/inspector/indicator_picker_view.h"
+#include "app/ui/views/chart/inspector/objects_view.h"
 #include "app/ui/views/chart/inspector_panel_view.h"
 #include "app/ui/views/chart/ribbon_view.h"
 #include "app/ui/views/notes/editor/note_editor_view.h"
@@ -336,11 +337,29 @@ QWidget* workspace_body(const WorkspaceBodyContext& c) {
                   state::InspectorTab::Indicators});
   tabs.push_back({"Events", [events](reactive::Signal<bool>) { return inspector::events_panel(events); },
                   state::InspectorTab::Events});
+  const auto save_setting = [weak = std::weak_ptr<state::SharedHandles>(s.shared)](const std::string& key,
+                                                                                   const std::string& value) {
+    if (const auto shared = weak.lock())
+      if (const auto& save = shared->callbacks.jobs.save_chart_ui_pref; save && *save) (*save)(key, value);
+  };
+  inspector::ObjectsTabInputs objects;
+  objects.workspace = page.workspace;
+  objects.workspace_id = page.current_workspace_id;
+  objects.securities = s.portfolio.securities;
+  objects.holding_rows = s.portfolio.holding_rows;
+  objects.selection = page.selected_drawings;
+  objects.set_drawings = c.callbacks.set_drawings;
+  objects.set_indicators = c.callbacks.set_indicators;
+  // "Edit in Indicators": the Indicators tab, remembered as a tab click would; nothing on it.
+  objects.show_indicators_tab = [tab = page.inspector_tab, config = page.config, save_setting] {
+    (void)app::inspector::select_tab(
+        tab, state::InspectorTab::Indicators, [config, save_setting](state::InspectorTab t) {
+          app::inspector::persist_last_tab(config, std::nullopt, t);
+          save_setting("charts.inspector.last_tab", std::string(app::inspector::tab_setting_text(t)));
+        });
+  };
   tabs.push_back({"Objects",
-                  [title](reactive::Signal<bool>) {
-                    return d::tab_placeholder(title, "Drawings and indicators of every pane show here.",
-                                              "inspector-objects");
-                  },
+                  [objects](reactive::Signal<bool> fully) { return inspector::objects_tab(objects, fully); },
                   state::InspectorTab::Objects});
   inspector::PanelInputs in;
   in.open = page.inspector_open;
@@ -348,11 +367,7 @@ QWidget* workspace_body(const WorkspaceBodyContext& c) {
   in.docked = docked;
   in.width = width;
   in.config = page.config;
-  in.save_setting = [weak = std::weak_ptr<state::SharedHandles>(s.shared)](const std::string& key,
-                                                                           const std::string& value) {
-    if (const auto shared = weak.lock())
-      if (const auto& save = shared->callbacks.jobs.save_chart_ui_pref; save && *save) (*save)(key, value);
-  };
+  in.save_setting = save_setting;
   in.placement = placement;
   in.fully_open = fully_open;
   QWidget* panel = inspector::panel_shell(in, std::move(tabs));
