@@ -409,5 +409,8 @@ void inspector_events_sheet(toolkit::View& page);
 // The tag page's module bodies from fixtures.
 void tag_modules_sheet(toolkit::View& page);
 void price_charts_sheet(toolkit::View& page);
+// The inspector's Objects tab on fixtures: loading, empty, two M panes with drawings and
+// indicators, a selected row, indicators only, narrow, and the locked delete's tooltip.
+void inspector_objects_sheet(toolkit::View& page);
 
 }  // namespace vek::app::ui::gallery
