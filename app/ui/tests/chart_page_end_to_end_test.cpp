@@ -5,7 +5,8 @@
 // ago charted and its aged history asked for once through the window's refresh path; the
 // inspector's Events tab from the Chart menu opening and closing it; after a restart the
 // tabs, the layout, the ratio, the collapsed rail and the chart type come back, the type
-// change logged once.
+// change logged once; on the inspector's Objects tab a drawing locked, unlocked and deleted
+// and an indicator hidden, all still so after a restart.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -24,9 +25,11 @@
 #include "app/ui/views/chart/brush_view.h"
 #include "app/ui/views/chart/drawing_overlay_view.h"
 #include "core/chart/drawing.h"
+#include "core/decimal.h"
 #include "data/repo/prices.h"
 #include "data/repo/repository.h"
 #include "data/repo/securities.h"
+#include "data/repo/workspaces.h"
 
 namespace vek::app::testing {
 namespace {
@@ -512,6 +515,157 @@ TEST(ChartPageEndToEnd, TrendLineDrawnMovedAndDuplicatedComesBackAfterARestart) 
                       ASSERT_TRUE(rows.count(d.id.str())) << d.id.str();
                       EXPECT_EQ(rows.at(d.id.str()), core::drawing::payload(d));
                     }
+                  })
+                  .clean());
+}
+
+// The chart actions of the audit log, oldest first.
+std::vector<std::string> chart_actions(data::SqliteRepository& repo) {
+  std::vector<std::string> out;
+  auto conn = repo.connection();
+  if (!conn) return out;
+  auto rows = (*conn)->query("SELECT action FROM audit_log WHERE action LIKE 'chart.%' ORDER BY rowid");
+  if (!rows) return out;
+  for (const auto& r : *rows) out.push_back(r.get<std::string>("action").value_or(""));
+  return out;
+}
+
+// A workspace with two drawings and two indicators on a held ticker: on the inspector's
+// Objects tab a drawing is locked (its delete then does nothing), unlocked and deleted, and an
+// indicator hidden; after a restart the drawing is gone, the indicator hidden, the audit rows
+// in the order of the clicks.
+TEST(ChartPageEndToEnd, ObjectsTabLocksDeletesAndHides) {
+  Harness harness(Seed::M);
+  const core::WorkspaceId id("ws-objects-check");
+  ASSERT_TRUE(harness.with_repository([&](data::SqliteRepository& repo) {
+    const auto securities = data::repo::list_securities(repo);
+    ASSERT_TRUE(securities.ok());
+    std::string ticker;
+    for (const core::Security& sec : *securities)
+      if (sec.ticker && sec.kind == core::SecurityKind::Held) {
+        ticker = *sec.ticker;
+        break;
+      }
+    ASSERT_FALSE(ticker.empty());
+    core::ChartWorkspace ws;
+    ws.id = id;
+    ws.name = "Objects check";
+    ws.time_range.kind = core::TimeRange::Kind::All;
+    core::Pane pane;
+    pane.symbols = {{core::PaneSubject::Kind::Ticker, ticker}};
+    for (const char* d : {"d-line", "d-level"}) {
+      core::Drawing drawing;
+      drawing.kind =
+          std::string_view(d) == "d-line" ? core::Drawing::Kind::TrendLine : core::Drawing::Kind::Horizontal;
+      drawing.id = core::DrawingId(d);
+      drawing.from = {ticker, core::now_utc() - std::chrono::hours(24 * 90), core::dec("100")};
+      drawing.to = {ticker, core::now_utc() - std::chrono::hours(24 * 30), core::dec("110")};
+      drawing.y = core::dec("105");
+      pane.drawings.push_back(drawing);
+    }
+    core::IndicatorInstance sma;
+    sma.kind = core::IndicatorKind::Sma;
+    sma.params = {{"window", "20"}};
+    core::IndicatorInstance ema = sma;
+    ema.kind = core::IndicatorKind::Ema;
+    pane.indicators = {sma, ema};
+    ws.panes = {pane};
+    ASSERT_TRUE(data::repo::save_workspace(repo, ws).ok());
+  }));
+  size_t actions_before = 0;
+  const auto pane_of = [&](const state::AppState& s) {
+    const auto ws = shown_workspace(s);
+    return ws && ws->id == id && !ws->panes.empty() ? std::optional<core::Pane>(ws->panes[0]) : std::nullopt;
+  };
+  EXPECT_TRUE(
+      harness
+          .run([&](Running& app) {
+            ASSERT_TRUE(app.wait_for_startup());
+            const state::AppState& s = app.state();
+            ASSERT_EQ(s.chart.current_workspace.get_untracked(), std::optional<core::WorkspaceId>(id));
+            actions_before = chart_actions(app.repository()).size();
+            app.open(state::View::Chart);
+            QWidget& window = app.window();
+            s.chart.inspector_tab.set(state::InspectorTab::Objects);
+            s.chart.inspector_open.set(true);
+            // Re-found before each click: every change rebuilds the rows.
+            const auto row = [&](const char* drawing) -> QWidget* {
+              QWidget* tab = shown_child(window, QStringLiteral("inspector-objects"));
+              if (!tab) return nullptr;
+              for (QWidget* w : tab->findChildren<QWidget*>(QStringLiteral("objects-drawing-row")))
+                if (w->isVisible() && w->property("drawing_id").toString() == QLatin1String(drawing))
+                  return w;
+              return nullptr;
+            };
+            const auto button = [&](const char* drawing, const char* name) -> QWidget* {
+              QWidget* r = row(drawing);
+              return r ? r->findChild<QWidget*>(QLatin1String(name)) : nullptr;
+            };
+            ASSERT_TRUE(app.wait_until([&] { return button("d-line", "objects-lock"); }));
+
+            QTest::mouseClick(button("d-line", "objects-lock"), Qt::LeftButton);
+            ASSERT_TRUE(app.wait_until([&] {
+              const auto p = pane_of(s);
+              return p && p->drawings.size() == 2 && p->drawings[0].locked &&
+                     button("d-line", "objects-delete-locked");
+            }));
+            QTest::mouseClick(button("d-line", "objects-delete-locked"), Qt::LeftButton);
+            QApplication::processEvents();
+            EXPECT_EQ(pane_of(s)->drawings.size(), 2u);
+
+            QTest::mouseClick(button("d-line", "objects-lock"), Qt::LeftButton);
+            ASSERT_TRUE(app.wait_until([&] {
+              const auto p = pane_of(s);
+              return p && !p->drawings[0].locked && button("d-line", "objects-delete");
+            }));
+            QTest::mouseClick(button("d-line", "objects-delete"), Qt::LeftButton);
+            ASSERT_TRUE(app.wait_until([&] {
+              const auto p = pane_of(s);
+              return p && p->drawings.size() == 1 && !row("d-line");
+            }));
+
+            const auto indicator_eye = [&](int i) -> QWidget* {
+              QWidget* tab = shown_child(window, QStringLiteral("inspector-objects"));
+              if (!tab) return nullptr;
+              QList<QWidget*> shown;
+              for (QWidget* w : tab->findChildren<QWidget*>(QStringLiteral("objects-indicator-row")))
+                if (w->isVisible()) shown.push_back(w);
+              return i < shown.size() ? shown[i]->findChild<QWidget*>(QStringLiteral("objects-visibility"))
+                                      : nullptr;
+            };
+            ASSERT_TRUE(app.wait_until([&] { return indicator_eye(1); }));
+            QTest::mouseClick(indicator_eye(1), Qt::LeftButton);
+            ASSERT_TRUE(app.wait_until([&] {
+              const auto p = pane_of(s);
+              return p && p->indicators.size() == 2 && p->indicators[0].style.visible &&
+                     !p->indicators[1].style.visible;
+            }));
+            ASSERT_TRUE(
+                app.wait_until([&] { return chart_actions(app.repository()).size() == actions_before + 4; }));
+          })
+          .clean());
+
+  EXPECT_TRUE(harness
+                  .run([&](Running& app) {
+                    ASSERT_TRUE(app.wait_for_startup());
+                    const state::AppState& s = app.state();
+                    const auto map = s.chart.workspaces.get_untracked();
+                    const auto it = map.find(id);
+                    ASSERT_NE(it, map.end());
+                    ASSERT_EQ(it->second.panes.size(), 1u);
+                    const core::Pane& p = it->second.panes[0];
+                    ASSERT_EQ(p.drawings.size(), 1u);
+                    EXPECT_EQ(p.drawings[0].id, core::DrawingId("d-level"));
+                    ASSERT_EQ(p.indicators.size(), 2u);
+                    EXPECT_TRUE(p.indicators[0].style.visible);
+                    EXPECT_FALSE(p.indicators[1].style.visible);
+                    const auto actions = chart_actions(app.repository());
+                    ASSERT_EQ(actions.size(), actions_before + 4);
+                    EXPECT_EQ(
+                        std::vector<std::string>(
+                            actions.begin() + static_cast<std::ptrdiff_t>(actions_before), actions.end()),
+                        (std::vector<std::string>{"chart.drawing_updated", "chart.drawing_updated",
+                                                  "chart.drawing_deleted", "chart.indicator_updated"}));
                   })
                   .clean());
 }

@@ -2,12 +2,16 @@
 // glyph closes it, every content exists from the start with only the current one shown;
 // on the chart page it docks beside the panes on a wide page and floats over them on a
 // narrow one, sliding out before it hides. Its Indicators tab focuses its filter when it
-// opens and commits a typed parameter; the documentation card closes on its backdrop.
+// opens and commits a typed parameter; the documentation card closes on its backdrop. Its
+// Objects tab beside a chart pane: a click on a drawing row selects that drawing alone and
+// the chart draws its handles; a locked row's delete does nothing, an unlocked one deletes;
+// an indicator hidden comes back dimmed.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <memory>
 #include <string>
@@ -15,8 +19,12 @@
 #include <vector>
 
 #include "app/logic/state/app_state.h"
+#include "app/logic/theme/colors.h"
 #include "app/logic/theme/text_styles.h"
 #include "app/logic/views/chart/inspector/catalog.h"
+#include "app/logic/views/chart/page_state.h"
+#include "app/logic/views/chart/pane_body.h"
+#include "app/logic/views/chart/workspace.h"
 #include "app/ui/components/text_input.h"
 #include "app/ui/tests/widget_suite.h"
 #include "app/ui/toolkit/bindings.h"
@@ -25,7 +33,10 @@
 #include "app/ui/views/chart/chart_page_view.h"
 #include "app/ui/views/chart/inspector/indicator_docs_view.h"
 #include "app/ui/views/chart/inspector/indicator_picker_view.h"
+#include "app/ui/views/chart/inspector/objects_view.h"
 #include "app/ui/views/chart/inspector_panel_view.h"
+#include "app/ui/views/chart/pane_view.h"
+#include "core/decimal.h"
 
 namespace vek::app::ui {
 namespace {
@@ -281,6 +292,201 @@ TEST_F(IndicatorPickerViews, AClickInsideTheCardKeepsItAndTheBackdropClosesIt) {
   // The backdrop clears only the flag.
   EXPECT_EQ(s->chart.documentation_kind.get_untracked(), static_cast<uint8_t>(core::IndicatorKind::Macd));
 }
+
+namespace chart_objects_view_test {
+
+core::Drawing drawing(core::Drawing::Kind kind, const std::string& id, bool locked = false) {
+  core::Drawing d;
+  d.kind = kind;
+  d.id = core::DrawingId(id);
+  d.locked = locked;
+  d.from.price = d.to.price = d.y = core::dec("100");
+  return d;
+}
+
+class ChartObjectsView : public test_support::WidgetSuite {
+ protected:
+  void SetUp() override {
+    WidgetSuite::SetUp();
+    scope.run([&] {
+      app_state = std::make_unique<state::AppState>(state::AppState::create_empty(clock));
+      page = app::chart::make_page_state(*app_state);
+    });
+    core::Security sec;
+    sec.id = core::SecurityId("AAA");
+    sec.ticker = "AAA";
+    sec.name = "Triple A";
+    app_state->portfolio.securities.set({sec});
+    state::CachedSeries series;
+    const int64_t first = 1'700'000'000 - 1'700'000'000 % 86400;
+    for (int i = 0; i < 60; ++i) {
+      const double close = 95 + i * 0.2;
+      series.points.push_back({first + i * 86400, close});
+      series.bars.push_back({first + i * 86400, close, close + 1, close - 1, close, 1000});
+    }
+    app_state->history.series.set(std::make_shared<const std::map<state::SeriesKey, state::CachedSeries>>(
+        std::map<state::SeriesKey, state::CachedSeries>{{{state::SeriesKind::Security, "AAA"}, series}}));
+
+    core::ChartWorkspace ws;
+    ws.id = core::WorkspaceId("w1");
+    ws.layout = core::LayoutPreset::Single;
+    ws.time_range = {core::TimeRange::Kind::All};
+    core::Pane p;
+    p.symbols = {{core::PaneSubject::Kind::Ticker, "AAA"}};
+    p.drawings = {drawing(core::Drawing::Kind::Horizontal, "d-1"),
+                  drawing(core::Drawing::Kind::Horizontal, "d-2"),
+                  drawing(core::Drawing::Kind::Horizontal, "d-3", true)};
+    p.indicators = {app::inspector::default_indicator(core::IndicatorKind::Sma, core::IndicatorTarget::Main),
+                    app::inspector::default_indicator(core::IndicatorKind::Ema, core::IndicatorTarget::Main)};
+    ws.panes = {p};
+    page.open_workspaces.set({{ws.id, ws}});
+    page.current_workspace_id.set(ws.id);
+    page.workspace.set(ws);
+    // Every drawing but d-3 selected, as a marquee leaves them.
+    page.selected_drawings.set({{{ws.id, 0}, {core::DrawingId("d-1"), core::DrawingId("d-2")}}});
+
+    context.page = page;
+    context.clock = clock;
+    context.hooks.save_with_audit_many = std::make_shared<const std::function<void(
+        const core::ChartWorkspace&, const std::vector<app::workspace::ChartAuditEvent>&)>>(
+        [this](const core::ChartWorkspace& w, const std::vector<app::workspace::ChartAuditEvent>& events) {
+          for (const auto& e : events) actions.push_back(e.action);
+          page.workspace.set(w);
+        });
+    ctx.deps.scheduler = scheduler;
+    ctx.deps.clock = clock;
+    ctx.workspace = context;
+    ctx.body_inputs = [this](size_t i) {
+      return app::chart_pane::window_inputs(*app_state, page.workspace, i,
+                                            std::make_shared<app::indicator_cache::IndicatorCache>());
+    };
+    in.workspace = page.workspace;
+    in.workspace_id = page.current_workspace_id;
+    in.securities = app_state->portfolio.securities;
+    in.holding_rows = app_state->portfolio.holding_rows;
+    in.selection = page.selected_drawings;
+    in.set_drawings = [this](size_t pane, std::vector<core::Drawing> l) {
+      app::workspace::set_pane_drawings(context, pane, std::move(l));
+    };
+    in.set_indicators = [this](size_t pane, std::vector<core::IndicatorInstance> l) {
+      app::workspace::set_pane_indicators(context, pane, std::move(l));
+    };
+    in.show_indicators_tab = [this] { ++edits; };
+  }
+  void TearDown() override {
+    widgets.clear();
+    QApplication::processEvents();
+    UiContextTest::TearDown();
+  }
+  QWidget* show(QWidget* w, QSize size) {
+    widgets.emplace_back(w);
+    w->setAttribute(Qt::WA_DontShowOnScreen);
+    w->setFixedSize(size);
+    w->show();
+    QApplication::processEvents();
+    return w;
+  }
+  QWidget* row_of(QWidget* tab, const QString& id) const {
+    for (QWidget* w : tab->findChildren<QWidget*>(QStringLiteral("objects-drawing-row")))
+      if (w->property("drawing_id").toString() == id && w->isVisible()) return w;
+    return nullptr;
+  }
+  std::vector<core::Drawing> drawings() const {
+    return page.open_workspaces.get_untracked().at(core::WorkspaceId("w1")).panes[0].drawings;
+  }
+
+  std::unique_ptr<state::AppState> app_state;
+  app::chart::ChartPageState page;
+  app::workspace::Context context;
+  ui::chart::PaneViewContext ctx;
+  inspector::ObjectsTabInputs in;
+  std::vector<std::string> actions;
+  int edits = 0;
+  std::vector<std::unique_ptr<QWidget>> widgets;
+};
+
+TEST_F(ChartObjectsView, ARowClickSelectsOnlyItsDrawingOnTheChartToo) {
+  app::chart_pane::PaneViewState v;
+  QWidget* view = scope.run([&] { return ui::chart::pane_view(0, 1, page, ctx, &v); });
+  show(view, {800, 500});
+  QWidget* tab = show(scope.run([&] { return inspector::objects_tab_body(in, true); }), {320, 600});
+  for (int i = 0; i < 20 && !v.shared_spec.get_untracked(); ++i) {
+    while (scheduler->fire()) {}
+    QApplication::processEvents();
+  }
+  ASSERT_TRUE(v.shared_spec.get_untracked());
+  EXPECT_EQ(v.shared_spec.get_untracked()->selected_drawings, (std::set<std::string>{"d-1", "d-2"}));
+
+  QPointer<QWidget> row = row_of(tab, QStringLiteral("d-2"));
+  ASSERT_TRUE(row);
+  QTest::mouseClick(row, Qt::LeftButton, Qt::NoModifier, QPoint(30, row->height() / 2));
+  QApplication::processEvents();
+  EXPECT_EQ(page.selected_drawings.get_untracked().at({core::WorkspaceId("w1"), 0}),
+            std::set<core::DrawingId>{core::DrawingId("d-2")});
+  // The chart's spec marks only that drawing, so only its handles are drawn.
+  EXPECT_EQ(v.shared_spec.get_untracked()->selected_drawings, std::set<std::string>{"d-2"});
+  // A selection change restyles the rows; the list is not rebuilt.
+  EXPECT_TRUE(row);
+  EXPECT_EQ(row_of(tab, QStringLiteral("d-2")), row.data());
+  EXPECT_TRUE(actions.empty());
+}
+
+TEST_F(ChartObjectsView, LockedRowsDoNotDeleteAndUnlockedOnesDo) {
+  QWidget* tab = show(scope.run([&] { return inspector::objects_tab_body(in, true); }), {320, 600});
+  QWidget* locked = row_of(tab, QStringLiteral("d-3"));
+  ASSERT_TRUE(locked);
+  EXPECT_FALSE(locked->findChild<QWidget*>(QStringLiteral("objects-delete")));
+  QWidget* inert = locked->findChild<QWidget*>(QStringLiteral("objects-delete-locked"));
+  ASSERT_TRUE(inert);
+  QTest::mouseClick(inert, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+  QApplication::processEvents();
+  EXPECT_EQ(drawings().size(), 3u);
+  EXPECT_TRUE(actions.empty());
+
+  // Unlocked from its padlock, the row comes back with a working delete.
+  QTest::mouseClick(locked->findChild<QWidget*>(QStringLiteral("objects-lock")), Qt::LeftButton,
+                    Qt::NoModifier, QPoint(10, 10));
+  QApplication::processEvents();
+  EXPECT_EQ(actions, std::vector<std::string>{"chart.drawing_updated"});
+  QWidget* unlocked = row_of(tab, QStringLiteral("d-3"));
+  ASSERT_TRUE(unlocked);
+  QWidget* del = unlocked->findChild<QWidget*>(QStringLiteral("objects-delete"));
+  ASSERT_TRUE(del);
+  QTest::mouseClick(del, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+  QApplication::processEvents();
+  ASSERT_EQ(drawings().size(), 2u);
+  EXPECT_EQ(actions.back(), "chart.drawing_deleted");
+  EXPECT_FALSE(row_of(tab, QStringLiteral("d-3")));
+  // An unselected drawing's delete leaves the selection as it was.
+  EXPECT_EQ(page.selected_drawings.get_untracked().at({core::WorkspaceId("w1"), 0}).size(), 2u);
+}
+
+TEST_F(ChartObjectsView, AHiddenIndicatorComesBackDimmedAndEditOpensTheIndicatorsTab) {
+  QWidget* tab = show(scope.run([&] { return inspector::objects_tab_body(in, true); }), {320, 600});
+  auto rows = tab->findChildren<toolkit::View*>(QStringLiteral("objects-indicator-row"));
+  ASSERT_EQ(rows.size(), 2);
+  QTest::mouseClick(rows[1]->findChild<QWidget*>(QStringLiteral("objects-visibility")), Qt::LeftButton,
+                    Qt::NoModifier, QPoint(10, 10));
+  QApplication::processEvents();
+  const auto list = page.workspace.get_untracked()->panes[0].indicators;
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_TRUE(list[0].style.visible);
+  EXPECT_FALSE(list[1].style.visible);
+  rows = tab->findChildren<toolkit::View*>(QStringLiteral("objects-indicator-row"));
+  QList<toolkit::View*> shown;
+  for (auto* r : rows)
+    if (r->isVisible()) shown.push_back(r);
+  ASSERT_EQ(shown.size(), 2);
+  auto* label = shown[1]->findChild<toolkit::TextLabel*>();
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->base_style().color, app::theme::color(app::theme::ThemeToken::TextTertiary));
+
+  QTest::mouseClick(shown[0]->findChild<QWidget*>(QStringLiteral("objects-edit")), Qt::LeftButton,
+                    Qt::NoModifier, QPoint(10, 10));
+  EXPECT_EQ(edits, 1);
+}
+
+}  // namespace chart_objects_view_test
 
 }  // namespace
 }  // namespace vek::app::ui

@@ -37,8 +37,8 @@ QByteArray bytes(std::string_view s) { return QByteArray(s.data(), static_cast<q
 
 // A 20 px box holding a 12 px line icon, explained by its tooltip. Without a click it is
 // the locked delete: grey, no pointer, no hover.
-QWidget* icon_cell(std::string_view svg, bool dim, std::string_view tooltip, std::function<toolkit::EventFlow()> click,
-                   const char* name) {
+QWidget* icon_cell(std::string_view svg, bool dim, std::string_view tooltip,
+                   std::function<toolkit::EventFlow()> click, const char* name) {
   const bool live = static_cast<bool>(click);
   auto* box = toolkit::box(Axis::Row, live ? ins::row_icon_button_style : ins::locked_delete_style);
   box->setObjectName(QString::fromUtf8(name));
@@ -52,7 +52,8 @@ QWidget* icon_cell(std::string_view svg, bool dim, std::string_view tooltip, std
       return s;
     });
   box->add(icon);
-  if (live) box->set_on_click(std::move(click));
+  // The inert box keeps its click too: no button's click reaches the row.
+  box->set_on_click(live ? std::move(click) : [] { return toolkit::EventFlow::Stop; });
   return components::hint_tooltip(box, tooltip);
 }
 
@@ -88,18 +89,20 @@ toolkit::View* drawing_row(const app::objects::RowContext& c, size_t pane,
   auto apply = [c, pane](const std::vector<core::Drawing>& list) {
     if (c.commit_drawings) c.commit_drawings(pane, list);
   };
-  box->add(d::icon_cell(hidden ? ins::eye_off_icon_svg() : ins::eye_icon_svg(), hidden, hidden ? "Show" : "Hide",
-                        [get, apply, id = row.id] { return app::objects::toggle_drawing_hidden(get, apply, id); },
-                        "objects-visibility"));
-  box->add(d::icon_cell(row.locked ? ins::lock_icon_svg() : ins::unlock_icon_svg(), row.locked,
-                        row.locked ? "Unlock" : "Lock",
-                        [get, apply, id = row.id] { return app::objects::toggle_drawing_lock(get, apply, id); },
-                        "objects-lock"));
+  box->add(d::icon_cell(
+      hidden ? ins::eye_off_icon_svg() : ins::eye_icon_svg(), hidden, hidden ? "Show" : "Hide",
+      [get, apply, id = row.id] { return app::objects::toggle_drawing_hidden(get, apply, id); },
+      "objects-visibility"));
+  box->add(d::icon_cell(
+      row.locked ? ins::lock_icon_svg() : ins::unlock_icon_svg(), row.locked, row.locked ? "Unlock" : "Lock",
+      [get, apply, id = row.id] { return app::objects::toggle_drawing_lock(get, apply, id); },
+      "objects-lock"));
   if (row.locked)
     box->add(d::icon_cell(ins::trash_icon_svg(), false, "Unlock to delete", {}, "objects-delete-locked"));
   else
-    box->add(d::icon_cell(ins::trash_icon_svg(), false, "Delete",
-                          [c, pane, id = row.id] { return ins::delete_drawing(c, pane, id); }, "objects-delete"));
+    box->add(d::icon_cell(
+        ins::trash_icon_svg(), false, "Delete",
+        [c, pane, id = row.id] { return ins::delete_drawing(c, pane, id); }, "objects-delete"));
   return box;
 }
 
@@ -118,18 +121,20 @@ toolkit::View* indicator_row(const app::objects::RowContext& c, size_t pane,
     if (c.commit_indicators) c.commit_indicators(pane, list);
   };
   const size_t index = row.index;
-  box->add(d::icon_cell(visible ? ins::eye_icon_svg() : ins::eye_off_icon_svg(), !visible, visible ? "Hide" : "Show",
-                        [get, apply, index] { return app::objects::toggle_indicator(get, apply, index); },
-                        "objects-visibility"));
-  box->add(d::icon_cell(ins::pencil_icon_svg(), false, "Edit in Indicators",
-                        [edit = c.edit_indicators] {
-                          if (edit) edit();
-                          return toolkit::EventFlow::Stop;
-                        },
-                        "objects-edit"));
-  box->add(d::icon_cell(ins::trash_icon_svg(), false, "Delete",
-                        [get, apply, index] { return app::objects::remove_indicator(get, apply, index); },
-                        "objects-delete"));
+  box->add(d::icon_cell(
+      visible ? ins::eye_icon_svg() : ins::eye_off_icon_svg(), !visible, visible ? "Hide" : "Show",
+      [get, apply, index] { return app::objects::toggle_indicator(get, apply, index); },
+      "objects-visibility"));
+  box->add(d::icon_cell(
+      ins::pencil_icon_svg(), false, "Edit in Indicators",
+      [edit = c.edit_indicators] {
+        if (edit) edit();
+        return toolkit::EventFlow::Stop;
+      },
+      "objects-edit"));
+  box->add(d::icon_cell(
+      ins::trash_icon_svg(), false, "Delete",
+      [get, apply, index] { return app::objects::remove_indicator(get, apply, index); }, "objects-delete"));
   return box;
 }
 
@@ -185,7 +190,8 @@ QWidget* objects_tab_body(const ObjectsTabInputs& in, bool ready) {
       return in.workspace.with([&](const auto& ws) { return app::objects::build_pane_objects(labels, ws); });
     });
     auto open_id = reactive::create_signal(in.workspace_id.get_untracked());
-    toolkit::derive<std::optional<core::WorkspaceId>>(outer, open_id, [id = in.workspace_id] { return id.get(); });
+    toolkit::derive<std::optional<core::WorkspaceId>>(outer, open_id,
+                                                      [id = in.workspace_id] { return id.get(); });
     c.workspace_id = open_id;
     c.selection = in.selection;
     c.pane_drawings = [ws = in.workspace](size_t i) {
