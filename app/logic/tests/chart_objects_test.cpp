@@ -67,7 +67,8 @@ TEST_F(ChartObjects, GroupsListOnlyPanesWithObjectsUnderTheirTitles) {
   const std::vector<Case> cases = {
       {"no subjects", {}, "Pane 2"},
       {"portfolio then a ticker", {portfolio(), ticker("AAPL")}, "Pane 2 \u2014 Portfolio, AAPL"},
-      {"four subjects", {ticker("AAPL"), ticker("MSFT"), ticker("NVDA"), ticker("GOOG")},
+      {"four subjects",
+       {ticker("AAPL"), ticker("MSFT"), ticker("NVDA"), ticker("GOOG")},
        "Pane 2 \u2014 AAPL, MSFT, \u2026"},
   };
   for (const Case& c : cases) {
@@ -87,8 +88,10 @@ TEST_F(ChartObjects, DrawingRowsNameTheirKindAndSymbol) {
   Drawing hidden = drawing(K::Rect, "d-5");
   hidden.hidden = true;
   hidden.locked = true;
-  core::IndicatorInstance sma = inspector::default_indicator(core::IndicatorKind::Sma, core::IndicatorTarget::Main);
-  core::IndicatorInstance rsi = inspector::default_indicator(core::IndicatorKind::Rsi, core::IndicatorTarget::Separate);
+  core::IndicatorInstance sma =
+      inspector::default_indicator(core::IndicatorKind::Sma, core::IndicatorTarget::Main);
+  core::IndicatorInstance rsi =
+      inspector::default_indicator(core::IndicatorKind::Rsi, core::IndicatorTarget::Separate);
   rsi.style.visible = false;
   const auto groups = objects::build_pane_objects(
       labels, workspace_of({pane({ticker("AAPL")},
@@ -105,7 +108,8 @@ TEST_F(ChartObjects, DrawingRowsNameTheirKindAndSymbol) {
   EXPECT_EQ(rows[2].label, "Text \u2014 AAPL");
   EXPECT_EQ(rows[3].label, "Measurement \u2014 AAPL");
   EXPECT_EQ(rows[3].glyph, "\u21d4");
-  EXPECT_EQ(rows[4], (inspector_lists::ObjectRow{DrawingId("d-5"), "Rectangle \u2014 AAPL", "\u25a1", true, true}));
+  EXPECT_EQ(rows[4],
+            (inspector_lists::ObjectRow{DrawingId("d-5"), "Rectangle \u2014 AAPL", "\u25a1", true, true}));
   ASSERT_EQ(groups[0].indicators.size(), 2u);
   EXPECT_EQ(groups[0].indicators[0], (inspector_lists::ObjectIndicatorRow{"SMA 20", 0, true}));
   EXPECT_EQ(groups[0].indicators[1].index, 1u);
@@ -122,7 +126,8 @@ TEST_F(ChartObjects, CatalogMatchesTakeTheGroupAndTheQueryAsTyped) {
   const auto matches = [](IndicatorGroup group, std::string_view query) {
     std::vector<std::string> out;
     std::span<const inspector::IndicatorCatalogEntry> rest = inspector::indicator_catalog();
-    while (auto e = inspector_lists::next_catalog_match(rest, group, query)) out.emplace_back(e->abbreviation);
+    while (auto e = inspector_lists::next_catalog_match(rest, group, query))
+      out.emplace_back(e->abbreviation);
     return out;
   };
   // "vol" finds every volatility entry through the group's name.

@@ -26,10 +26,10 @@ namespace core = vek::core;
 core::ChartWorkspace big_workspace(const std::vector<core::Security>& securities) {
   core::ChartWorkspace ws;
   ws.id = core::WorkspaceId("bench-objects");
-  const core::IndicatorKind kinds[] = {core::IndicatorKind::Sma, core::IndicatorKind::Ema,
-                                       core::IndicatorKind::Wma, core::IndicatorKind::Rsi,
+  const core::IndicatorKind kinds[] = {core::IndicatorKind::Sma,  core::IndicatorKind::Ema,
+                                       core::IndicatorKind::Wma,  core::IndicatorKind::Rsi,
                                        core::IndicatorKind::Macd, core::IndicatorKind::BollingerBands,
-                                       core::IndicatorKind::Atr, core::IndicatorKind::Obv};
+                                       core::IndicatorKind::Atr,  core::IndicatorKind::Obv};
   for (size_t p = 0; p < 4; ++p) {
     core::Pane pane;
     const core::Security& sec = securities.at(p % securities.size());

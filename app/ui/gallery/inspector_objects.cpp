@@ -98,9 +98,11 @@ void inspector_objects_sheet(toolkit::View& page) {
   Drawing locked = drawing(K::Fib, "d-fib");
   locked.locked = true;
   const std::vector<core::Pane> two = {
-      pane({t(0), t(1)}, {drawing(K::TrendLine, "d-trend"), drawing(K::Horizontal, "d-level"), hidden, locked},
+      pane({t(0), t(1)},
+           {drawing(K::TrendLine, "d-trend"), drawing(K::Horizontal, "d-level"), hidden, locked},
            {IK::Sma, IK::Rsi}),
-      pane({t(2)}, {drawing(K::Text, "d-text"), drawing(K::TrendLine, "d-other", t(3))}, {IK::BollingerBands, IK::Macd}),
+      pane({t(2)}, {drawing(K::Text, "d-text"), drawing(K::TrendLine, "d-other", t(3))},
+           {IK::BollingerBands, IK::Macd}),
   };
   Case both;
   both.panes = two;

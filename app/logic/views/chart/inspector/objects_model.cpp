@@ -24,7 +24,9 @@ std::string lower(std::string_view s) {
   return out;
 }
 
-bool holds(std::string_view text, std::string_view query) { return lower(text).find(query) != std::string::npos; }
+bool holds(std::string_view text, std::string_view query) {
+  return lower(text).find(query) != std::string::npos;
+}
 
 }  // namespace objects_model_detail
 }  // namespace
@@ -88,8 +90,8 @@ std::optional<PaneObjects> next_pane_objects(std::span<const PaneItem>& rest, co
                                          std::string(drawing_glyph(d.kind)), d.hidden, d.locked});
     group.indicators.reserve(item.indicators.size());
     for (size_t i = 0; i < item.indicators.size(); ++i)
-      group.indicators.push_back(
-          ObjectIndicatorRow{inspector::indicator_label(item.indicators[i]), i, item.indicators[i].style.visible});
+      group.indicators.push_back(ObjectIndicatorRow{inspector::indicator_label(item.indicators[i]), i,
+                                                    item.indicators[i].style.visible});
     return group;
   }
   return std::nullopt;
@@ -159,8 +161,9 @@ bool is_drawing_selected(reactive::Signal<Selection> selection, WorkspaceIdSigna
   });
 }
 
-components::EventFlow select_only_drawing(reactive::Signal<Selection> selection, WorkspaceIdSignal workspace_id,
-                                          size_t pane, const core::DrawingId& id) {
+components::EventFlow select_only_drawing(reactive::Signal<Selection> selection,
+                                          WorkspaceIdSignal workspace_id, size_t pane,
+                                          const core::DrawingId& id) {
   if (!selection.is_alive() || !workspace_id.is_alive()) return components::EventFlow::Stop;
   const auto ws = workspace_id.get_untracked();
   if (!ws) return components::EventFlow::Stop;
@@ -177,7 +180,8 @@ components::EventFlow delete_drawing(const objects::RowContext& c, size_t pane, 
   const std::optional<core::WorkspaceId> ws =
       c.workspace_id.is_alive() ? c.workspace_id.get_untracked() : std::nullopt;
   std::vector<core::Drawing> list = c.pane_drawings(pane);
-  const auto gone = std::remove_if(list.begin(), list.end(), [&](const core::Drawing& d) { return d.id == id; });
+  const auto gone =
+      std::remove_if(list.begin(), list.end(), [&](const core::Drawing& d) { return d.id == id; });
   if (gone == list.end()) return components::EventFlow::Stop;
   list.erase(gone, list.end());
   if (ws && c.selection.is_alive()) {

@@ -123,8 +123,9 @@ bool is_drawing_selected(reactive::Signal<Selection> selection, WorkspaceIdSigna
                          const core::DrawingId& id);
 // The pane's selection becomes exactly the id (one notification); nothing without a
 // workspace id. Keeps the click.
-components::EventFlow select_only_drawing(reactive::Signal<Selection> selection, WorkspaceIdSignal workspace_id,
-                                          size_t pane, const core::DrawingId& id);
+components::EventFlow select_only_drawing(reactive::Signal<Selection> selection,
+                                          WorkspaceIdSignal workspace_id, size_t pane,
+                                          const core::DrawingId& id);
 
 // What every row of the tab acts through.
 struct RowContext {

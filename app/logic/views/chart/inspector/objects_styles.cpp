@@ -193,7 +193,7 @@ theme::StyleRecord objects_outer_style() {
   return s;
 }
 
-#define VEK_LINE_ICON(body)                                                                          \
+#define VEK_LINE_ICON(body)                                                                                \
   "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\" fill=\"none\" stroke=\"currentColor\" " \
   "stroke-width=\"2\" stroke-linecap=\"round\" stroke-linejoin=\"round\">" body "</svg>"
 
@@ -211,23 +211,27 @@ std::string_view eye_off_icon_svg() {
 
 std::string_view lock_icon_svg() {
   return VEK_LINE_ICON(
-      "<rect x=\"3\" y=\"11\" width=\"18\" height=\"11\" rx=\"2\" ry=\"2\"/><path d=\"M7 11V7a5 5 0 0 1 10 0v4\"/>");
+      "<rect x=\"3\" y=\"11\" width=\"18\" height=\"11\" rx=\"2\" ry=\"2\"/><path d=\"M7 11V7a5 5 0 0 1 10 "
+      "0v4\"/>");
 }
 
 std::string_view unlock_icon_svg() {
   return VEK_LINE_ICON(
-      "<rect x=\"3\" y=\"11\" width=\"18\" height=\"11\" rx=\"2\" ry=\"2\"/><path d=\"M7 11V7a5 5 0 0 1 9.9-1\"/>");
+      "<rect x=\"3\" y=\"11\" width=\"18\" height=\"11\" rx=\"2\" ry=\"2\"/><path d=\"M7 11V7a5 5 0 0 1 "
+      "9.9-1\"/>");
 }
 
 std::string_view trash_icon_svg() {
   return VEK_LINE_ICON(
       "<polyline points=\"3 6 5 6 21 6\"/>"
-      "<path d=\"M19 6l-1 14a2 2 0 0 1-2 2H8a2 2 0 0 1-2-2L5 6\"/><path d=\"M10 11v6\"/><path d=\"M14 11v6\"/>"
+      "<path d=\"M19 6l-1 14a2 2 0 0 1-2 2H8a2 2 0 0 1-2-2L5 6\"/><path d=\"M10 11v6\"/><path d=\"M14 "
+      "11v6\"/>"
       "<path d=\"M9 6V4a1 1 0 0 1 1-1h4a1 1 0 0 1 1 1v2\"/>");
 }
 
 std::string_view pencil_icon_svg() {
-  return VEK_LINE_ICON("<path d=\"M12 20h9\"/><path d=\"M16.5 3.5a2.12 2.12 0 0 1 3 3L7 19l-4 1 1-4 12.5-12.5z\"/>");
+  return VEK_LINE_ICON(
+      "<path d=\"M12 20h9\"/><path d=\"M16.5 3.5a2.12 2.12 0 0 1 3 3L7 19l-4 1 1-4 12.5-12.5z\"/>");
 }
 
 #undef VEK_LINE_ICON
