@@ -203,7 +203,16 @@ QWidget* objects_tab_body(const ObjectsTabInputs& in, bool ready) {
     c.commit_drawings = in.set_drawings;
     c.commit_indicators = in.set_indicators;
     c.edit_indicators = in.show_indicators_tab;
-    toolkit::dyn_child(host, [c, model] { return objects_panel(c, model.get()); });
+    auto* panel = new toolkit::View(toolkit::Axis::Column);
+    panel->set_layer(0, [] {
+      app::theme::StyleRecord st;
+      st.width = app::theme::Length::percent(100);
+      return st;
+    }());
+    toolkit::dyn_child(panel, [c, model] { return objects_panel(c, model.get()); });
+    host->add(panel);
+    // Takes the rest of the height, so a short list stays at the top.
+    host->add(toolkit::grow_spacer());
   });
   QScrollArea* scroll = toolkit::transparent_scroll_area(host);
   scroll->setObjectName(QStringLiteral("objects-scroll"));
