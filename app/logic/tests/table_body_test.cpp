@@ -96,6 +96,27 @@ TEST(TableViewport, WindowHoldsExactlyTheLinesInView) {
   }
 }
 
+// Lines of differing heights: equal heights give what the fixed height gives; a short line
+// between tall ones is in the window only while it meets the viewport.
+TEST(TableViewport, TheWindowOverLineTopsFollowsEachLinesHeight) {
+  for (const size_t count : {size_t{0}, size_t{4}, size_t{100}}) {
+    std::vector<double> tops;
+    for (size_t i = 0; i <= count; ++i) tops.push_back(36.0 * static_cast<double>(i));
+    for (const auto& [top, bottom] : std::vector<std::pair<double, double>>{
+             {0, 360}, {18, 378}, {360, 720}, {3600, 3960}, {5000, 5360}, {0, 0}, {-40, 20}}) {
+      EXPECT_EQ(line_window(top, bottom, tops), line_window(top, bottom, 36, count))
+          << count << " lines, " << top << ".." << bottom;
+    }
+  }
+  // A 30 px heading, an 80 px row, a 30 px heading, an 80 px row.
+  const std::vector<double> tops = {0, 30, 110, 140, 220};
+  EXPECT_EQ(line_window(0, 30, tops), (LineWindow{0, 1, 0, 220}));
+  EXPECT_EQ(line_window(29, 111, tops), (LineWindow{0, 3, 0, 220}));
+  EXPECT_EQ(line_window(110, 140, tops), (LineWindow{2, 3, 110, 220}));
+  EXPECT_EQ(line_window(139, 400, tops), (LineWindow{2, 4, 110, 220}));
+  EXPECT_EQ(line_window(220, 400, tops), (LineWindow{4, 4, 220, 220}));
+}
+
 // Ten lines in view, three a frame: 3, 6, 9, then the rest and no budget from then on;
 // waiting while nothing shows; a window that fits at once.
 TEST(TableViewport, TheLineBudgetGrowsUntilTheWindowIsWholeOnce) {

@@ -1,12 +1,12 @@
 // The note list offscreen: a right press on a row opens the window's menu at the pointer and
 // selects nothing; a click selects the note and, on a narrow page, hides the list; a row that
-// becomes selected scrolls into view once.
+// becomes selected scrolls into view once; only the rows in view are built.
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -87,7 +87,8 @@ class NoteListViewTest : public ::testing::Test {
 
 TEST_F(NoteListViewTest, RightPressOpensTheMenuAtThePointer) {
   const auto list = rows();
-  ASSERT_EQ(list.size(), 30U);
+  ASSERT_GE(list.size(), 2U);
+  EXPECT_LT(list.size(), 30U) << "only the rows in view are built";
   QTest::mousePress(list[1], Qt::RightButton, Qt::NoModifier, QPoint(20, 10));
   QApplication::processEvents();
   EXPECT_EQ(selected(), std::nullopt);
@@ -115,7 +116,7 @@ TEST_F(NoteListViewTest, ClickSelectsAndNarrowCollapses) {
 }
 
 TEST_F(NoteListViewTest, NewlySelectedRowScrollsIntoViewOnce) {
-  auto* area = window->findChild<QScrollArea*>();
+  auto* area = window->findChild<QAbstractScrollArea*>(QStringLiteral("note-list-rows"));
   ASSERT_NE(area, nullptr);
   ASSERT_EQ(area->verticalScrollBar()->value(), 0);
   ctx.signals.selected_note.set(core::UserEventId("n100"));  // the last row
@@ -135,15 +136,19 @@ TEST_F(NoteListViewTest, RowsAreKeptThroughEditsAndNarrowedBySearch) {
       if (w->property("note_id").toString() == QLatin1String(id)) return w;
     return nullptr;
   };
-  QWidget* before = row_of("n105");
+  // Tall enough for every row the search below keeps.
+  window->resize(340, 1400);
+  QApplication::processEvents();
+  const size_t built = rows().size();
+  QWidget* before = row_of("n125");
   ASSERT_NE(before, nullptr);
   // An edit keeps the row's view; an update time newer than all moves it to the top.
   ctx.notes.update([](auto& list) {
-    list[5].title = "Renamed";
-    list[5].updated_at = std::chrono::sys_days{std::chrono::year{2025} / 3 / 2} + std::chrono::hours{12};
+    list[25].title = "Renamed";
+    list[25].updated_at = std::chrono::sys_days{std::chrono::year{2025} / 3 / 2} + std::chrono::hours{12};
   });
   QApplication::processEvents();
-  EXPECT_EQ(row_of("n105"), before);
+  EXPECT_EQ(row_of("n125"), before);
   EXPECT_EQ(rows().front(), before);
   // Typing narrows the rows at once; the dropped rows go.
   auto* field = window->findChild<QLineEdit*>();
@@ -152,13 +157,53 @@ TEST_F(NoteListViewTest, RowsAreKeptThroughEditsAndNarrowedBySearch) {
   QApplication::processEvents();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(ctx.query.get_untracked(), "note 2");
-  EXPECT_EQ(rows().size(), 11U) << "Note 2 and Note 20 to Note 29";
-  EXPECT_EQ(row_of("n105"), nullptr);
+  EXPECT_EQ(rows().size(), 10U) << "Note 2 and Note 20 to Note 29 but the renamed 25";
+  EXPECT_EQ(row_of("n125"), nullptr);
   QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClick(field, Qt::Key_Backspace);
   QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(ctx.query.get_untracked(), "");
-  EXPECT_EQ(rows().size(), 30U);
+  EXPECT_EQ(rows().size(), built);
+}
+
+TEST_F(NoteListViewTest, ManyNotesBuildTheRowsInViewAndTheLastOnceScrolledTo) {
+  std::vector<core::UserEvent> many;
+  for (int i = 0; i < 2000; ++i) {
+    core::UserEvent n;
+    n.id = core::UserEventId("m" + std::to_string(10000 + i));
+    n.title = "Many " + std::to_string(i);
+    n.event_date = std::chrono::year{2024} / 1 / 1;
+    n.updated_at = std::chrono::sys_days{std::chrono::year{2024} / 1 / 1} + std::chrono::hours{i};
+    many.push_back(n);
+  }
+  ctx.notes.set(many);
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_GT(rows().size(), 0U);
+  EXPECT_LT(rows().size(), 10U)
+      << "a 360 px window shows a few rows; the list is "
+      << window->findChild<QAbstractScrollArea*>(QStringLiteral("note-list-rows"))->viewport()->height()
+      << " px tall in a window of " << window->height();
+  const auto has = [&](const char* id) {
+    for (QWidget* w : rows())
+      if (w->property("note_id").toString() == QLatin1String(id)) return true;
+    return false;
+  };
+  EXPECT_FALSE(has("m10000")) << "the oldest note is last";
+  auto* area = window->findChild<QAbstractScrollArea*>(QStringLiteral("note-list-rows"));
+  ASSERT_NE(area, nullptr);
+  area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(has("m10000"));
+  EXPECT_LT(rows().size(), 10U);
+  // The keys reach a row far from the view: selecting it brings it in.
+  ctx.signals.selected_note.set(core::UserEventId("m11999"));
+  QApplication::processEvents();
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(has("m11999"));
 }
 
 }  // namespace note_list_view_test

@@ -5,6 +5,7 @@
 // texts changed (its fingerprint, so its key) is rebuilt alone.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -46,10 +47,9 @@ struct LineKeying {
 // update to apply, or none when nothing was added, removed or moved and both heights stayed.
 template <class Row>
 std::optional<BodyUpdate> next_body_update(BodyMemory& memory, const std::vector<DisplayRow<Row>>& lines,
-                                           double top, double bottom, double line_height,
-                                           const LineKeying<Row>& keying, size_t budget = kNoLineBudget) {
+                                           LineWindow window, const LineKeying<Row>& keying) {
   BodyUpdate u;
-  u.window = within_budget(line_window(top, bottom, line_height, lines.size()), budget);
+  u.window = window;
   u.keys.reserve(u.window.end - u.window.first);
   for (size_t i = u.window.first; i < u.window.end; ++i) {
     u.keys.push_back(line_key(lines[i], keying.row_key, keying.fingerprint));
@@ -64,6 +64,31 @@ std::optional<BodyUpdate> next_body_update(BodyMemory& memory, const std::vector
   memory.ran = true;
   if (!changed) return std::nullopt;
   return u;
+}
+
+template <class Row>
+std::optional<BodyUpdate> next_body_update(BodyMemory& memory, const std::vector<DisplayRow<Row>>& lines,
+                                           double top, double bottom, double line_height,
+                                           const LineKeying<Row>& keying, size_t budget = kNoLineBudget) {
+  return next_body_update(memory, lines,
+                          within_budget(line_window(top, bottom, line_height, lines.size()), budget), keying);
+}
+
+// The tops of lines of differing heights, one entry more than lines (the last is the height
+// of all lines).
+using LineTops = std::shared_ptr<const std::vector<double>>;
+template <class Row>
+LineTops line_tops(const std::vector<DisplayRow<Row>>& lines,
+                   const std::function<double(const DisplayRow<Row>&)>& height) {
+  auto tops = std::make_shared<std::vector<double>>();
+  tops->reserve(lines.size() + 1);
+  double at = 0;
+  for (const auto& line : lines) {
+    tops->push_back(at);
+    at += height(line);
+  }
+  tops->push_back(at);
+  return tops;
 }
 
 // The body's effect: re-runs when the display list, the vertical offset, the viewport's
@@ -85,6 +110,36 @@ reactive::Effect body_effect(reactive::Signal<SharedList<DisplayRow<Row>>> lines
     if (auto update =
             next_body_update(*memory, list ? *list : none, top, bottom, line_height, keying, most)) {
       if (apply) apply(list, *update);
+    }
+  });
+}
+
+// The body's effect over lines of differing heights: as `body_effect`, the tops found once
+// for each display list and handed to `apply` with the update.
+template <class Row>
+reactive::Effect sized_body_effect(
+    reactive::Signal<SharedList<DisplayRow<Row>>> lines, ViewportSignals viewport,
+    std::function<double(const DisplayRow<Row>&)> height, LineKeying<Row> keying,
+    std::function<void(const SharedList<DisplayRow<Row>>&, const LineTops&, const BodyUpdate&)> apply) {
+  struct Memory {
+    BodyMemory body;
+    SharedList<DisplayRow<Row>> list;
+    LineTops tops;
+  };
+  auto memory = std::make_shared<Memory>();
+  return reactive::create_effect([=] {
+    const SharedList<DisplayRow<Row>> list = lines.get();
+    const double top = viewport.scroll_y.get();
+    const double bottom = top + viewport.viewport_height.get();
+    static const std::vector<DisplayRow<Row>> none;
+    const auto& shown = list ? *list : none;
+    if (!memory->tops || memory->list != list) {
+      memory->tops = line_tops(shown, height);
+      memory->list = list;
+    }
+    if (auto update =
+            next_body_update(memory->body, shown, line_window(top, bottom, *memory->tops), keying)) {
+      if (apply) apply(list, memory->tops, *update);
     }
   });
 }

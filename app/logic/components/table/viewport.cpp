@@ -48,6 +48,21 @@ LineWindow line_window(double top, double bottom, double line_height, size_t lin
   return w;
 }
 
+LineWindow line_window(double top, double bottom, const std::vector<double>& tops) {
+  LineWindow w;
+  if (tops.size() < 2) return w;
+  const size_t count = tops.size() - 1;
+  w.total = tops.back();
+  // The first line whose bottom lies below `top`, and the first whose top is at or past
+  // `bottom`.
+  w.first = static_cast<size_t>(std::upper_bound(tops.begin() + 1, tops.end(), top) - (tops.begin() + 1));
+  w.first = std::min(w.first, count);
+  const auto end = std::lower_bound(tops.begin(), tops.end() - 1, bottom) - tops.begin();
+  w.end = std::max(w.first, static_cast<size_t>(end));
+  w.before = tops[w.first];
+  return w;
+}
+
 LineWindow within_budget(LineWindow window, size_t budget) {
   if (window.end - window.first > budget) window.end = window.first + budget;
   return window;

@@ -3,6 +3,7 @@
 // signals written only when they change, and the window of lines inside the viewport.
 
 #include <cstddef>
+#include <vector>
 
 #include "reactive/reactive.h"
 
@@ -43,6 +44,9 @@ struct LineWindow {
   friend bool operator==(const LineWindow&, const LineWindow&) = default;
 };
 LineWindow line_window(double top, double bottom, double line_height, size_t line_count);
+// The same over lines of differing heights: line i spans `tops[i]` to `tops[i + 1]`, the last
+// entry being the height of all lines (so one more entry than lines).
+LineWindow line_window(double top, double bottom, const std::vector<double>& tops);
 
 // A body may build its window over frames, so a page's first frame stays within one: this
 // many lines in its first frame and as many more in each frame after, until the window has

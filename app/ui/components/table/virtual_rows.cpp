@@ -122,6 +122,12 @@ void VirtualRows::apply(const app::components::table::BodyUpdate& update, const 
   updateGeometry();
 }
 
+void VirtualRows::apply(const app::components::table::BodyUpdate& update, const Build& build,
+                        app::components::table::LineTops tops) {
+  tops_ = std::move(tops);
+  apply(update, build);
+}
+
 void VirtualRows::set_row_width(double width) {
   if (row_width_ == width) return;
   row_width_ = width;
@@ -184,11 +190,15 @@ bool VirtualRows::event(QEvent* event) {
 }
 
 bool VirtualRows::window_built() const {
-  if (!(line_height_ > 0)) return true;
-  const auto count = static_cast<size_t>(std::lround(total_ / line_height_));
   const double top = verticalScrollBar()->value();
-  const auto window =
-      app::components::table::line_window(top, top + viewport()->height(), line_height_, count);
+  app::components::table::LineWindow window;
+  if (tops_) {
+    window = app::components::table::line_window(top, top + viewport()->height(), *tops_);
+  } else {
+    if (!(line_height_ > 0)) return true;
+    const auto count = static_cast<size_t>(std::lround(total_ / line_height_));
+    window = app::components::table::line_window(top, top + viewport()->height(), line_height_, count);
+  }
   for (size_t at = window.first; at < window.end; ++at)
     if (!lines_.contains(at)) return false;
   return true;
@@ -226,9 +236,14 @@ void VirtualRows::place() {
   const int width = rows_detail::px(row_width_);
   const int height = rows_detail::px(line_height_);
   for (auto& [at, line] : lines_) {
-    if (line.view)
+    if (!line.view) continue;
+    if (tops_ && at + 1 < tops_->size()) {
+      const int top = rows_detail::px((*tops_)[at]);
+      line.view->setGeometry(-dx, top - dy, width, rows_detail::px((*tops_)[at + 1]) - top);
+    } else {
       line.view->setGeometry(-dx, rows_detail::px(static_cast<double>(at) * line_height_) - dy, width,
                              height);
+    }
   }
   if (footer_ && !footer_->isHidden()) {
     footer_->setGeometry(0, rows_detail::px(total_) - dy, viewport()->width(),

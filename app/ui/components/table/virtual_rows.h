@@ -35,6 +35,10 @@ class VirtualRows : public QAbstractScrollArea {
 
   // Drops, moves and builds as the plan says, then places every line.
   void apply(const app::components::table::BodyUpdate& update, const Build& build);
+  // The same for lines of differing heights, each placed at its top and as tall as the gap to
+  // the next; `line_height` then only steps the scroll bar.
+  void apply(const app::components::table::BodyUpdate& update, const Build& build,
+             app::components::table::LineTops tops);
   // The width every line and the content take (never below the table's content width).
   void set_row_width(double width);
   // A view shown after the last line, as wide as the viewport (the empty state's slot).
@@ -78,6 +82,7 @@ class VirtualRows : public QAbstractScrollArea {
   double footer_height() const;
 
   double line_height_;
+  app::components::table::LineTops tops_;  // none: every line is `line_height_` tall
   Listeners listeners_;
   reactive::Scope scope_;
   std::map<size_t, Line> lines_;  // by display line

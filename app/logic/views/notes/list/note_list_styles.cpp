@@ -60,7 +60,10 @@ theme::StyleRecord note_list_pane_style(bool collapsed, bool narrow) {
   if (collapsed) {
     s.display = sty::Display::None;
   } else if (!narrow) {
-    s.width = sty::Length::px(340);
+    // Held at 340 by its bounds rather than a fixed width: a fixed width would make the
+    // pane's least height its natural one, and the list asks for many rows.
+    s.min_width = sty::Length::px(340);
+    s.max_width = sty::Length::px(340);
     s.flex_shrink = 0;
   } else {
     s.width = sty::Length::percent(100);
@@ -146,20 +149,11 @@ theme::StyleRecord note_list_scroll_style() {
   return s;
 }
 
-theme::StyleRecord note_list_column_style() {
+theme::StyleRecord note_list_line_style() {
   sty::StyleRecord s;
   s.width = sty::Length::percent(100);
-  s.row_gap = 4;
-  s.column_gap = 4;
-  s.padding = sty::Edges{0, 8, 12, 8};
-  return s;
-}
-
-theme::StyleRecord note_list_rows_style() {
-  sty::StyleRecord s;
-  s.width = sty::Length::percent(100);
-  s.row_gap = 4;
-  s.column_gap = 4;
+  s.height = sty::Length::percent(100);
+  s.padding = sty::Edges{0, 8, 4, 8};
   return s;
 }
 
@@ -174,6 +168,8 @@ theme::StyleRecord note_list_empty_style(bool shown) {
 theme::StyleRecord note_row_style(bool selected) {
   sty::StyleRecord s;
   s.width = sty::Length::percent(100);
+  s.height = sty::Length::percent(100);
+  s.min_height = sty::Length::px(0);
   s.row_gap = 4;
   s.column_gap = 4;
   s.padding = sty::Edges{8, 8, 8, 8};
@@ -228,8 +224,9 @@ theme::StyleRecord note_row_preview_style(bool shown) {
 }
 
 theme::StyleRecord note_row_chips_style() {
+  // One line: the row's height is fixed, so pills past its width are cut at the edge.
   auto s = sty::full_row(4);
-  s.flex_wrap = theme::FlexWrap::Wrap;
+  s.min_width = sty::Length::px(0);
   return s;
 }
 

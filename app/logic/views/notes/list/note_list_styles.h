@@ -10,6 +10,11 @@
 
 namespace vek::app::notes {
 
+// The list builds only the lines in view, so its lines have fixed heights: a date heading,
+// and a note's row with the gap below it.
+inline constexpr double kNoteHeadingLineHeight = 30;
+inline constexpr double kNoteRowLineHeight = 84;
+
 // Hidden while collapsed; else 340 wide, or the full width on the primary background.
 theme::StyleRecord note_list_pane_style(bool collapsed, bool narrow);
 theme::StyleRecord note_list_top_style();
@@ -23,8 +28,8 @@ theme::StyleRecord note_list_filter_row_style();
 // Accent with filters, secondary without.
 theme::StyleRecord note_list_filter_button_style(bool active);
 theme::StyleRecord note_list_scroll_style();
-theme::StyleRecord note_list_column_style();
-theme::StyleRecord note_list_rows_style();
+// A list line around a note's row: the side margins and the gap below.
+theme::StyleRecord note_list_line_style();
 // Not laid out while there are visible notes.
 theme::StyleRecord note_list_empty_style(bool shown);
 

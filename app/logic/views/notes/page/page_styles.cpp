@@ -104,8 +104,10 @@ theme::StyleRecord list_slot_style(bool visible, bool narrow) {
     s.width = page_sty::Length::percent(100);
     s.flex_grow = 1;
   } else {
-    s.width = page_sty::Length::px(340);
+    // Bounds, not a fixed width: a fixed width makes the least height the list's natural
+    // one, which would hold the window open to many rows.
     s.min_width = page_sty::Length::px(340);
+    s.max_width = page_sty::Length::px(340);
     s.flex_shrink = 0;
   }
   return page_sty::shown_or_not(s, visible);

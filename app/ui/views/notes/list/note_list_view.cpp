@@ -1,6 +1,5 @@
 #include "app/ui/views/notes/list/note_list_view.h"
 
-#include <QBoxLayout>
 #include <QEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -16,10 +15,10 @@
 #include "app/logic/views/notes/list/note_row_texts.h"
 #include "app/logic/views/notes/name_table.h"
 #include "app/ui/components/anchored_popover.h"
+#include "app/ui/components/table/virtual_rows.h"
 #include "app/ui/components/text_input.h"
 #include "app/ui/toolkit/bindings.h"
 #include "app/ui/toolkit/scroll_area.h"
-#include "app/ui/views/modules/module_stack_view.h"
 #include "app/ui/views/notes/link_chips_view.h"
 
 namespace vek::app::ui::notes {
@@ -60,8 +59,10 @@ bool is_selected(const reactive::Signal<std::optional<core::UserEventId>>& selec
 QWidget* note_row(const core::UserEvent& note, const NoteListContext& ctx) {
   const std::vector<core::Tag> tags = ctx.tags.try_get().value_or(std::vector<core::Tag>());
   std::optional<data::repo::AgentNoteOrigin> origin;
-  if (ctx.provenance)
-    if (auto it = ctx.provenance->find(note.id.str()); it != ctx.provenance->end()) origin = it->second;
+  if (ctx.provenance.is_alive())
+    ctx.provenance.with_untracked([&](const data::repo::AgentNoteProvenance& by_id) {
+      if (auto it = by_id.find(note.id.str()); it != by_id.end()) origin = it->second;
+    });
   const logic::NoteRowTexts t = logic::note_row_texts(note, tags, logic::name_table(ctx.accounts), origin);
   const std::string id = note.id.str();
   const auto selected = ctx.signals.selected_note;
@@ -93,16 +94,86 @@ QWidget* note_row(const core::UserEvent& note, const NoteListContext& ctx) {
     items.set(logic::note_row_menu(s, note_id, deleter));
     position.set(at);
   });
-  QPointer<QWidget> guard(row);
-  row->scope().run([&] {
-    auto was = std::make_shared<bool>(false);
-    reactive::create_effect([selected, id, was, guard] {
-      const bool now = is_selected(selected, id);
-      if (now && !*was && guard) ui::modules::scroll_into_view(guard);
-      *was = now;
-    });
-  });
   return row;
+}
+
+// The rows under their headings: only the lines in view have views. A note that becomes
+// selected (a click, the keys, another page) is scrolled into view once.
+QWidget* note_rows(const logic::NoteListModel& model, const NoteListContext& ctx) {
+  namespace t = app::components::table;
+  using Line = t::DisplayRow<logic::NoteListItem>;
+  const auto lines = reactive::create_signal(t::SharedList<Line>());
+  reactive::create_effect([model, lines] {
+    std::vector<Line> all;
+    model.rows.with([&](const std::vector<logic::NoteListItem>& rows) {
+      all.reserve(rows.size());
+      for (const auto& item : rows) all.emplace_back(t::Data<logic::NoteListItem>{item});
+    });
+    lines.set(t::share_list(std::move(all)));
+  });
+  const t::ViewportSignals viewport = t::make_viewport(0);
+  auto* body = components::table::viewport_rows(logic::kNoteRowLineHeight, viewport);
+  body->setObjectName(QStringLiteral("note-list-rows"));
+  QPointer<components::table::VirtualRows> guard(body);
+
+  const auto query = ctx.query;
+  const logic::LinkFilters filters = ctx.link_filters;
+  auto* empty = toolkit::label("", [model] {
+    return logic::note_list_empty_style(model.visible.with([](const auto& v) { return v.empty(); }));
+  });
+  empty->setObjectName(QStringLiteral("note-list-empty"));
+  toolkit::bind_text(empty, [model, query, filters] {
+    const size_t count = model.visible.with([](const auto& v) { return v.size(); });
+    const size_t filter_count = filters.with([](const auto& f) { return f.size(); });
+    return std::string(logic::empty_state_text(count, query.get(), filter_count));
+  });
+  body->set_footer(empty);
+
+  // The tops of the list last applied, for bringing a selected row into view.
+  auto shown_tops = std::make_shared<t::LineTops>();
+  t::LineKeying<logic::NoteListItem> keying;
+  keying.row_key = [](const logic::NoteListItem& item) { return logic::list_row_key(item); };
+  t::sized_body_effect<logic::NoteListItem>(
+      lines, viewport,
+      [](const Line& line) {
+        const auto& item = std::get<t::Data<logic::NoteListItem>>(line).row;
+        return std::holds_alternative<logic::NoteListHeader>(item) ? logic::kNoteHeadingLineHeight
+                                                                   : logic::kNoteRowLineHeight;
+      },
+      keying,
+      [guard, ctx, shown_tops](const t::SharedList<Line>& shown, const t::LineTops& tops,
+                               const t::BodyUpdate& u) {
+        if (!guard) return;
+        *shown_tops = tops;
+        guard->apply(
+            u,
+            [&](size_t at) -> QWidget* {
+              const auto& item = std::get<t::Data<logic::NoteListItem>>((*shown)[at]).row;
+              if (std::holds_alternative<logic::NoteListHeader>(item)) return list_row(item, ctx);
+              auto* line = toolkit::box(toolkit::Axis::Column, logic::note_list_line_style);
+              line->add(list_row(item, ctx));
+              return line;
+            },
+            tops);
+      });
+
+  const auto selected = ctx.signals.selected_note;
+  auto last = std::make_shared<std::optional<core::UserEventId>>();
+  reactive::create_effect([selected, lines, guard, shown_tops, last] {
+    const std::optional<core::UserEventId> now = selected.get();
+    const bool changed = now != *last;
+    *last = now;
+    if (!changed || !now || !guard || !*shown_tops) return;
+    const t::SharedList<Line> list = lines.get_untracked();
+    if (!list) return;
+    const std::string key = "n:" + now->str();
+    for (size_t i = 0; i < list->size() && i + 1 < (*shown_tops)->size(); ++i) {
+      if (logic::list_row_key(std::get<t::Data<logic::NoteListItem>>((*list)[i]).row) != key) continue;
+      guard->reveal((**shown_tops)[i], (**shown_tops)[i + 1]);
+      return;
+    }
+  });
+  return body;
 }
 
 QWidget* filter_chips(const NoteListContext& ctx) {
@@ -222,29 +293,8 @@ toolkit::View* note_list(NoteListContext ctx) {
     top->add(filter_row);
     pane->add(top);
 
-    auto* column = toolkit::box(toolkit::Axis::Column, logic::note_list_column_style);
-    auto* rows = toolkit::box(toolkit::Axis::Column, logic::note_list_rows_style);
-    rows->setObjectName(QStringLiteral("note-list-rows"));
-    toolkit::keyed_list<logic::NoteListItem, std::string>(
-        rows, [model] { return model.rows.get(); },
-        [](const logic::NoteListItem& item) { return logic::list_row_key(item); },
-        [ctx](const logic::NoteListItem& item) { return list_row(item, ctx); });
-    column->add(rows);
-    const auto query = ctx.query;
-    auto* empty = toolkit::label("", [model] {
-      return logic::note_list_empty_style(model.visible.with([](const auto& v) { return v.empty(); }));
-    });
-    empty->setObjectName(QStringLiteral("note-list-empty"));
-    toolkit::bind_text(empty, [model, query, filters] {
-      const size_t count = model.visible.with([](const auto& v) { return v.size(); });
-      const size_t filter_count = filters.with([](const auto& f) { return f.size(); });
-      return std::string(logic::empty_state_text(count, query.get(), filter_count));
-    });
-    column->add(empty);
-    // The free room below the rows, so a short list keeps its rows at their own height.
-    if (auto* lines = qobject_cast<QBoxLayout*>(column->layout())) lines->addStretch(1);
     auto* scroll = toolkit::box(toolkit::Axis::Column, logic::note_list_scroll_style);
-    scroll->add(toolkit::transparent_scroll_area(column));
+    scroll->add(note_rows(model, ctx));
     pane->add(scroll);
 
     if (ctx.nav_slot) {
