@@ -189,8 +189,7 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
 
   // Note dialogs and the context menu.
   s.overlays.note_editor_request = b.signal("note_editor_request", std::optional<NoteEditorRequest>());
-  s.overlays.quick_capture_request =
-      b.signal("quick_capture_request", std::optional<std::vector<core::NoteLinkTarget>>());
+  s.overlays.quick_capture_request = b.signal("quick_capture_request", std::optional<QuickCaptureRequest>());
   s.overlays.context_menu_items = b.signal("context_menu_items", std::vector<ContextMenuItem>());
   s.overlays.context_menu_position = b.signal("context_menu_position", std::optional<WindowPoint>());
 
@@ -240,6 +239,7 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   s.portfolio.sync_flag = b.signal("sync_flag", std::optional<bool>());
   s.subject.notes = b.signal("notes", std::vector<core::UserEvent>());
   s.subject.agent_note_ids = b.signal("agent_note_ids", std::set<std::string>());
+  s.subject.note_provenance = b.signal("note_provenance", data::repo::AgentNoteProvenance());
   s.status.last_sync_label = b.signal("last_sync_label", std::optional<std::string>());
   s.status.last_sync_at = b.signal("last_sync_at", std::optional<std::string>());
   s.status.activity = b.signal("activity", std::vector<activity::ActivityEntry>());

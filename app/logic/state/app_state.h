@@ -46,6 +46,7 @@
 #include "core/theme/theme.h"
 #include "data/clock.h"
 #include "data/config/pref_lists.h"
+#include "data/repo/notes.h"
 #include "data/repo/workspaces.h"
 #include "reactive/reactive.h"
 
@@ -225,7 +226,7 @@ struct OverlayState {
   Signal<std::optional<SecurityTarget>> security_drawer_target;
   Signal<std::optional<SecurityTarget>> drawer_selection;  // shared by both drawers
   Signal<std::optional<NoteEditorRequest>> note_editor_request;
-  Signal<std::optional<std::vector<core::NoteLinkTarget>>> quick_capture_request;
+  Signal<std::optional<QuickCaptureRequest>> quick_capture_request;
 };
 
 // The security page's subject and the tags.
@@ -238,7 +239,9 @@ struct SubjectState {
   Signal<TagColorMap> tag_colors;
   Signal<std::optional<core::TagId>> selected_tag;
   Signal<std::vector<core::UserEvent>> notes;
-  Signal<std::set<std::string>> agent_note_ids;               // notes the agent wrote
+  Signal<std::set<std::string>> agent_note_ids;  // notes the agent wrote
+  // Which agent wrote each of those notes and when, by note id.
+  Signal<data::repo::AgentNoteProvenance> note_provenance;
   Signal<std::vector<std::string>> security_extra_selection;  // the security page's added selection
   // The security a page marks as the one at hand, whatever page it is; none: no page does.
   Signal<std::optional<SecurityTarget>> selected_security;

@@ -59,6 +59,13 @@ struct NoteEditorRequest {
   friend bool operator==(const NoteEditorRequest&, const NoteEditorRequest&) = default;
 };
 
+// Quick capture opened on a new note that starts with these links and this date.
+struct QuickCaptureRequest {
+  std::vector<core::NoteLinkTarget> links;
+  core::Date date{};
+  friend bool operator==(const QuickCaptureRequest&, const QuickCaptureRequest&) = default;
+};
+
 // A tag the user asked to delete, with the number of its securities.
 struct DeleteTagConfirmation {
   core::TagId tag_id;

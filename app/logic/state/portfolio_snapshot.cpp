@@ -18,10 +18,10 @@ bool same_sparklines(const std::shared_ptr<const SparklineMap>& a,
 
 auto fields(const PortfolioSnapshot& s) {
   return std::tie(s.base_currency, s.benchmark_symbol, s.tags, s.tag_memberships, s.notes, s.agent_note_ids,
-                  s.sector_profiles, s.holding_snapshots, s.account_records, s.security_records, s.positions,
-                  s.accounts, s.totals, s.texts, s.realized, s.currencies_in_use, s.fx_coverage, s.allocation,
-                  s.series, s.series_accounts, s.benchmark_series, s.series_fingerprint, s.transaction_rows,
-                  s.quote_rows);
+                  s.note_provenance, s.sector_profiles, s.holding_snapshots, s.account_records,
+                  s.security_records, s.positions, s.accounts, s.totals, s.texts, s.realized,
+                  s.currencies_in_use, s.fx_coverage, s.allocation, s.series, s.series_accounts,
+                  s.benchmark_series, s.series_fingerprint, s.transaction_rows, s.quote_rows);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "core/region.h"
 #include "core/sector_profile.h"
 #include "data/repo/holding_snapshots.h"
+#include "data/repo/notes.h"
 #include "data/repo/tags.h"
 
 namespace vek::app::state {
@@ -208,6 +209,7 @@ struct PortfolioSnapshot {
   std::vector<data::repo::SecurityTagMembership> tag_memberships;
   std::vector<core::UserEvent> notes;
   std::set<std::string> agent_note_ids;
+  data::repo::AgentNoteProvenance note_provenance;             // by note id, for the agent's notes
   std::map<std::string, core::SectorProfile> sector_profiles;  // by security id
   std::vector<data::repo::HoldingSnapshot> holding_snapshots;
   // The stored records, for the pages that list accounts or look securities up; moved

@@ -167,7 +167,7 @@ TEST_F(AgentRequestsBed, WhileADialogShowsOnlyTheStateIsAnswered) {
        }},
       {"quick capture",
        [&](bool on) {
-         s.overlays.quick_capture_request.set(on ? std::optional(std::vector<core::NoteLinkTarget>{})
+         s.overlays.quick_capture_request.set(on ? std::optional(state::QuickCaptureRequest{})
                                                  : std::nullopt);
        }},
       {"symbol palette", [&](bool on) { s.nav.symbol_palette_open.set(on); }},

@@ -62,6 +62,8 @@ TEST_F(Repo, NotesRefreshMarksTheAgentsNotesAndSurvivesAFailedAuditRead) {
   NotesUpdate update = refresh_notes(*repo);
   ASSERT_EQ(update.notes.size(), 2U);
   EXPECT_EQ(update.agent_note_ids, (std::set<std::string>{"ue-2"}));
+  ASSERT_EQ(update.note_provenance.size(), 1U) << "who wrote the agent's note goes along";
+  EXPECT_TRUE(update.note_provenance.contains("ue-2"));
 
   exec("ALTER TABLE audit_log RENAME TO audit_log_gone");
   log::Capture logs;

@@ -94,10 +94,7 @@ struct QuickCaptureTest : ::testing::Test {
   void SetUp() override {
     testing::drain_toasts();
     scope = reactive::Scope::root().child();
-    scope.run([&] {
-      host.request =
-          reactive::create_signal(std::optional<std::vector<NoteLinkTarget>>(std::vector<NoteLinkTarget>{}));
-    });
+    scope.run([&] { host.request = reactive::create_signal(std::optional(state::QuickCaptureRequest{})); });
     host.saver = [this]() -> NoteSaver { return saver; };
     host.open_editor = [this](CaptureDraft d) { drafts.push_back(std::move(d)); };
     host.clock =
@@ -146,7 +143,7 @@ TEST_F(QuickCaptureTest, SaveTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.title) + " / " + c.date);
-    host.request.set(std::vector<NoteLinkTarget>{});
+    host.request.set(state::QuickCaptureRequest{});
     open({});
     saved.clear();
     const NoteSaver kept = saver;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -475,6 +476,23 @@ TEST(PaletteDispatch, NewNoteLinks) {
     EXPECT_EQ(request->links, std::vector<core::NoteLink>{c.expected});
     EXPECT_FALSE(w.s.nav.palette_open.get_untracked());
   }
+}
+
+// Quick capture opens on the command's links and the local date of the window's clock
+// (08:00 UTC on 15 January 2027 is still the 14th ten hours west).
+TEST(PaletteDispatch, QuickNoteCarriesItsLinksAndTheLocalDate) {
+  ::setenv("TZ", "XST10", 1);
+  ::tzset();
+  PdWorld w;
+  w.s.nav.palette_open.set(true);
+  w.run(k::QuickNote{{core::NoteLink::tag(core::TagId("t1"))}});
+  ::unsetenv("TZ");
+  ::tzset();
+  const auto request = w.s.overlays.quick_capture_request.get_untracked();
+  ASSERT_TRUE(request.has_value());
+  EXPECT_EQ(request->links, std::vector<core::NoteLink>{core::NoteLink::tag(core::TagId("t1"))});
+  EXPECT_EQ(request->date, core::Date{std::chrono::year{2027} / 1 / 14});
+  EXPECT_FALSE(w.s.nav.palette_open.get_untracked());
 }
 
 TEST(PaletteDispatch, ChartNoteOnDateAndOpenNote) {

@@ -43,7 +43,7 @@ TEST_F(SnapshotInputsTest, AnEmptyDatabaseGivesEmptyInputs) {
   EXPECT_TRUE(in.benchmark_bars->empty());
   EXPECT_TRUE(in.tag_memberships.ok());
   EXPECT_TRUE(in.notes.ok());
-  EXPECT_TRUE(in.agent_note_ids.ok());
+  EXPECT_TRUE(in.note_provenance.ok());
   EXPECT_TRUE(in.fx_rates.ok());
   EXPECT_TRUE(in.holding_snapshots.ok());
 }

@@ -196,7 +196,7 @@ TEST_F(DrainFixture, OneRunAppliesEveryFieldInTheMailboxOrder) {
     m.activity.push_back(entry(*clock, "synced"));
     m.last_sync_at.put("2026-03-05T14:03:09+00:00");
     m.last_sync_label = "Last sync: 14:03:09";
-    m.notes.put({{core::UserEvent{}}, {"n1"}});
+    m.notes.put({{core::UserEvent{}}, {"n1"}, {}});
     m.overview_widgets.put({});
     m.snapshot.put(snapshot_named("SPY"));
   });

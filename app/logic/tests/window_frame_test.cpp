@@ -200,7 +200,7 @@ TEST_F(FrameFixture, EscapeClosesOnlyTheOpenModalAndPassesOnWithNoneOpen) {
   EXPECT_EQ(close_modal_on_escape(true, o.note_editor_request), EventFlow::Continue);
   EXPECT_EQ(close_modal_on_escape(true, o.quick_capture_request), EventFlow::Continue);
 
-  o.quick_capture_request.set(std::vector<core::NoteLinkTarget>{});
+  o.quick_capture_request.set(state::QuickCaptureRequest{});
   EXPECT_EQ(close_modal_on_escape(false, o.quick_capture_request), EventFlow::Continue) << "not Escape";
   EXPECT_EQ(close_modal_on_escape(true, o.note_editor_request), EventFlow::Continue);
   EXPECT_EQ(close_modal_on_escape(true, o.quick_capture_request), EventFlow::Stop);

@@ -70,7 +70,7 @@ QWidget* note_editor_placeholder(const state::NoteEditorRequest&, const std::opt
   return placeholder_dialog(title, detail, std::move(close));
 }
 
-QWidget* quick_capture_placeholder(const std::vector<core::NoteLinkTarget>&, std::function<void()> close) {
+QWidget* quick_capture_placeholder(const state::QuickCaptureRequest&, std::function<void()> close) {
   return placeholder_dialog("Quick note", "Quick capture opens here.", std::move(close));
 }
 
@@ -139,10 +139,10 @@ ModalFrames install_modal_frames(QWidget* window, const state::AppState& s,
   m.note_editor->setObjectName(QStringLiteral("note-editor-backdrop"));
 
   const auto capture_request = s.overlays.quick_capture_request;
-  m.quick_capture = modal_frame<std::vector<core::NoteLinkTarget>>(
+  m.quick_capture = modal_frame<state::QuickCaptureRequest>(
       window, capture_request, [] { return tags::modal_card_style(main::kQuickCaptureWidth); },
-      [capture_request, build = contents.quick_capture](const std::vector<core::NoteLinkTarget>& links) {
-        return build(links, [capture_request] { capture_request.set(std::nullopt); });
+      [capture_request, build = contents.quick_capture](const state::QuickCaptureRequest& request) {
+        return build(request, [capture_request] { capture_request.set(std::nullopt); });
       });
   m.quick_capture->setObjectName(QStringLiteral("quick-capture-backdrop"));
 

@@ -29,7 +29,7 @@ struct ModalContents {
   std::function<QWidget*(const state::NoteEditorRequest&, const std::optional<core::UserEvent>& note,
                          std::function<void()> close)>
       note_editor;
-  std::function<QWidget*(const std::vector<core::NoteLinkTarget>& links, std::function<void()> close)>
+  std::function<QWidget*(const state::QuickCaptureRequest& request, std::function<void()> close)>
       quick_capture;
   std::function<QWidget*()> palette;
   // The palette brings its own layer (backdrop, z order, closing rules); wins over `palette`.

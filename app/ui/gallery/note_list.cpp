@@ -2,6 +2,7 @@
 // under date headings with one selected, a search that matches nothing, two link filters
 // with the "+ Filter" popover's content beside, the narrow page's full-width pane and a
 // row's menu.
+#include <QCoreApplication>
 #include <QString>
 #include <algorithm>
 #include <chrono>
@@ -71,12 +72,12 @@ Pane pane(std::vector<core::UserEvent> list, const MNotes& m, bool narrow = fals
                reactive::create_signal(uint64_t{0})};
   c.tags = reactive::create_signal(m.tags);
   c.accounts = reactive::create_signal(m.accounts);
-  auto provenance = std::make_shared<data::repo::AgentNoteProvenance>();
+  data::repo::AgentNoteProvenance provenance;
   if (!m.notes.empty()) {
     const core::UserEvent& newest = notes_newest(m);
-    (*provenance)[newest.id.str()] = {"Research agent", newest.updated_at};
+    provenance[newest.id.str()] = {"Research agent", newest.updated_at};
   }
-  c.provenance = provenance;
+  c.provenance = reactive::create_signal(std::move(provenance));
   c.menu_items = reactive::create_signal(std::vector<state::ContextMenuItem>());
   c.menu_position = reactive::create_signal(std::optional<state::WindowPoint>());
   c.today = [today = m.today] { return today; };
@@ -123,10 +124,21 @@ void note_list_sheet(toolkit::View& page) {
     Pane loaded = pane(m.notes, m);
     const std::vector<core::UserEvent> shown = app::notes::visible_notes(m.notes, {}, "");
     if (shown.size() > 1) loaded.ctx.signals.selected_note.set(shown[1].id);
-    const auto loaded_rows = loaded.view->findChildren<toolkit::View*>(QStringLiteral("note-row"));
+    // Rows exist only once the list knows its size: laid out alone first, so a row can be
+    // hovered, then placed in the sheet.
+    toolkit::View* loaded_box = sized(loaded.view, 340, 760);
+    loaded_box->setAttribute(Qt::WA_DontShowOnScreen);
+    loaded_box->show();
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    std::vector<toolkit::View*> loaded_rows;
+    for (auto* r : loaded.view->findChildren<toolkit::View*>(QStringLiteral("note-row")))
+      loaded_rows.push_back(r);
+    std::sort(loaded_rows.begin(), loaded_rows.end(), [](QWidget* a, QWidget* b) {
+      return a->mapTo(a->window(), QPoint()).y() < b->mapTo(b->window(), QPoint()).y();
+    });
     if (loaded_rows.size() > 3) loaded_rows[3]->pin_states(toolkit::ViewStates{.hovered = true});
-    row->add(captioned(QStringLiteral("loaded: seeded M, second row selected, fourth hovered"),
-                       sized(loaded.view, 340, 760)));
+    loaded_box->hide();
+    row->add(captioned(QStringLiteral("loaded: seeded M, second row selected, fourth hovered"), loaded_box));
 
     Pane none = pane(m.notes, m);
     none.ctx.query.set("zqxv");

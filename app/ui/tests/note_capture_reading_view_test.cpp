@@ -41,7 +41,7 @@ class CaptureReadingTest : public ::testing::Test {
       tags = reactive::create_signal(std::vector<core::Tag>());
       accounts = reactive::create_signal(std::vector<core::Account>());
       holdings = reactive::create_signal(std::vector<state::HoldingRow>());
-      request = reactive::create_signal(std::optional<std::vector<NoteLinkTarget>>());
+      request = reactive::create_signal(std::optional<state::QuickCaptureRequest>());
     });
     window = new QWidget;
     window->resize(900, 700);
@@ -63,15 +63,15 @@ class CaptureReadingTest : public ::testing::Test {
     return nullptr;
   }
 
-  // The dialog in the window's modal frame, shown while `request` holds links.
+  // The dialog in the window's modal frame, shown while `request` holds one.
   void install_dialog() {
     scope.run([&] {
-      frame::modal_frame<std::vector<NoteLinkTarget>>(
+      frame::modal_frame<state::QuickCaptureRequest>(
           window, request, [] { return tags::modal_card_style(520); },
-          [this](const std::vector<NoteLinkTarget>& links) -> QWidget* {
+          [this](const state::QuickCaptureRequest& r) -> QWidget* {
             QuickCaptureProps p;
-            p.links = links;
-            p.date = year{2024} / 3 / 5;
+            p.links = r.links;
+            p.date = r.date;
             p.host.request = request;
             p.host.open_editor = [this](app::notes::CaptureDraft d) { drafts.push_back(std::move(d)); };
             p.host.saver = [this]() -> app::notes::NoteSaver { return saver; };
@@ -86,7 +86,7 @@ class CaptureReadingTest : public ::testing::Test {
     settle();
   }
   void open_dialog() {
-    request.set(std::vector<NoteLinkTarget>{});
+    request.set(state::QuickCaptureRequest{{}, year{2024} / 3 / 5});
     settle();
   }
   QLineEdit* title() const {
@@ -98,7 +98,7 @@ class CaptureReadingTest : public ::testing::Test {
   reactive::Signal<std::vector<core::Tag>> tags;
   reactive::Signal<std::vector<core::Account>> accounts;
   reactive::Signal<std::vector<state::HoldingRow>> holdings;
-  reactive::Signal<std::optional<std::vector<NoteLinkTarget>>> request;
+  reactive::Signal<std::optional<state::QuickCaptureRequest>> request;
   std::vector<app::notes::CaptureDraft> drafts;
   std::vector<core::UserEvent> saved;
   app::notes::NoteSaver saver = std::make_shared<const std::function<void(const core::UserEvent&)>>(

@@ -6,8 +6,10 @@
 // list: a search, Down twice, a tag filter and a row's "Open in reading view".
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
@@ -22,6 +24,7 @@
 #include "app/ui/main_window.h"
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/notes/markdown_editor_view.h"
+#include "data/clock.h"
 #include "data/repo/notes.h"
 #include "data/repo/repository.h"
 
@@ -64,6 +67,14 @@ std::vector<std::string> visible_rows(QWidget& window) {
   return out;
 }
 
+// The height of every line of the list, built or not: only the lines in view have rows, so
+// a narrower list shows as a shorter one.
+int listed_height(QWidget& window) {
+  auto* rows = shown_named<QAbstractScrollArea>(window, "note-list-rows");
+  if (!rows) return 0;
+  return rows->verticalScrollBar()->maximum() + rows->viewport()->height();
+}
+
 bool label_shows(QWidget& window, const char* name, const QString& text) {
   auto* label = shown_named<ui::toolkit::TextLabel>(window, name);
   return label && label->text() == text;
@@ -90,7 +101,7 @@ TEST(NotesPage, QuickCaptureAndANewNoteAreStoredListedAndRead) {
             QWidget& window = app.window();
 
             // Quick capture, opened as the palette opens it.
-            s.overlays.quick_capture_request.set(std::vector<core::NoteLinkTarget>{});
+            s.overlays.quick_capture_request.set(state::QuickCaptureRequest{{}, data::local_today()});
             ASSERT_TRUE(app.wait_until([&] {
               auto* t = shown_named<ui::components::TextInput>(window, "capture-title");
               return t && t->editor()->hasFocus();
@@ -154,6 +165,14 @@ TEST(NotesPage, QuickCaptureAndANewNoteAreStoredListedAndRead) {
             QTest::keyClick(typing, Qt::Key_E, Qt::ControlModifier);
             EXPECT_TRUE(app.wait_until(
                 [&] { return label_shows(window, "reading-title", QStringLiteral("Q3 plan")); }));
+
+            // A note an agent writes; the next start reads who wrote it.
+            auto agents = core::UserEvent::create(
+                core::UserEventId("agent-brief"), core::NoteScope::portfolio(), data::local_today(),
+                std::nullopt, "Agent brief", std::nullopt, std::nullopt, {}, {});
+            ASSERT_TRUE(agents.ok());
+            ASSERT_TRUE(
+                data::repo::save_note(app.repository(), *agents, data::stored::AuditActor::Agent, true).ok());
           })
           .clean());
   ASSERT_FALSE(plan_id.empty());
@@ -169,16 +188,14 @@ TEST(NotesPage, QuickCaptureAndANewNoteAreStoredListedAndRead) {
 
                     // The list: a search narrows it at once, Down twice selects the second row.
                     ASSERT_TRUE(app.wait_until([&] { return !visible_rows(window).empty(); }));
-                    const size_t all = visible_rows(window).size();
+                    const int all = listed_height(window);
                     auto* search = shown_named<ui::components::TextInput>(window, "note-list-search");
                     ASSERT_NE(search, nullptr);
                     search->editor()->setFocus();
                     // The seeded notes are titled "Note {n}": "Note 1" holds some of them, not all.
                     QTest::keyClicks(search->editor(), QStringLiteral("Note 1"));
-                    ASSERT_TRUE(app.wait_until([&] {
-                      const size_t n = visible_rows(window).size();
-                      return n > 1 && n < all;
-                    }));
+                    ASSERT_TRUE(app.wait_until(
+                        [&] { return visible_rows(window).size() > 1 && listed_height(window) < all; }));
                     // The rows as they stand: a selection in a narrow page gives the list's place to the
                     // note.
                     const std::vector<std::string> narrowed = visible_rows(window);
@@ -199,7 +216,7 @@ TEST(NotesPage, QuickCaptureAndANewNoteAreStoredListedAndRead) {
                     s.notes.list_visible.set(true);
                     search->editor()->selectAll();
                     QTest::keyClick(search->editor(), Qt::Key_Backspace);
-                    ASSERT_TRUE(app.wait_until([&] { return visible_rows(window).size() == all; }));
+                    ASSERT_TRUE(app.wait_until([&] { return listed_height(window) == all; }));
                     auto* filter = shown_named(window, "note-list-filter");
                     ASSERT_NE(filter, nullptr);
                     QTest::mouseClick(filter, Qt::LeftButton);
@@ -216,7 +233,7 @@ TEST(NotesPage, QuickCaptureAndANewNoteAreStoredListedAndRead) {
                     QTest::mouseClick(tag_choice, Qt::LeftButton);
                     EXPECT_TRUE(app.wait_until([&] {
                       return app.find_text(QStringLiteral("+ Filter \u00b7 1")) != nullptr &&
-                             visible_rows(window).size() < all;
+                             listed_height(window) < all;
                     }));
 
                     // A row's menu, "Open in reading view": the rendered note.
@@ -237,6 +254,14 @@ TEST(NotesPage, QuickCaptureAndANewNoteAreStoredListedAndRead) {
                       const auto note = stored_with_id(app, rows[0]);
                       return note &&
                              label_shows(window, "reading-title", QString::fromStdString(note->title));
+                    }));
+
+                    // The agent's note reads who generated it.
+                    s.notes.selected_note.set(core::UserEventId("agent-brief"));
+                    s.notes.reading_view.set(true);
+                    EXPECT_TRUE(app.wait_until([&] {
+                      auto* line = shown_named<ui::toolkit::TextLabel>(window, "reading-provenance");
+                      return line && line->text().startsWith(QStringLiteral("Generated by "));
                     }));
                   })
                   .clean());

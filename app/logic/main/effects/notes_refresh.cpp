@@ -22,6 +22,7 @@ NotesUpdate refresh_notes(const data::SqliteRepository& repo) {
   auto agents = provenance.get();
   if (agents) {
     for (const auto& entry : *agents) update.agent_note_ids.insert(entry.first);
+    update.note_provenance = std::move(*agents);
   } else {
     vek::log::warn("vek", "notes refresh: agent_note_provenance failed: " + agents.error().fmt());
   }

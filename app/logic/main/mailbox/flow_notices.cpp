@@ -59,6 +59,7 @@ void clear_portfolio(const state::AppState& s) {
   s.portfolio.snapshot_row_count.set(0);
   s.subject.notes.set({});
   s.subject.agent_note_ids.set({});
+  s.subject.note_provenance.set({});
   s.flows.selected_account.set(std::nullopt);
   s.flows.account_list_rows.set({});
   s.flows.editing_account.set(std::nullopt);

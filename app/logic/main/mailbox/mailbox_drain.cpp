@@ -194,6 +194,7 @@ void drain_ui_record(DrainContext& ctx, UiMailbox& m) {
     reactive::batch([&] {
       set_if_changed(s.subject.notes, std::move(notes->notes));
       set_if_changed(s.subject.agent_note_ids, std::move(notes->agent_note_ids));
+      set_if_changed(s.subject.note_provenance, std::move(notes->note_provenance));
     });
   }
 

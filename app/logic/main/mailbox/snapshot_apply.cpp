@@ -157,6 +157,7 @@ void apply_portfolio_snapshot(const state::AppState& s, state::PortfolioSnapshot
     // The notes live in their own signals; the stored snapshot keeps none.
     d::set_if_changed(s.subject.notes, std::exchange(snapshot.notes, {}));
     d::set_if_changed(s.subject.agent_note_ids, std::exchange(snapshot.agent_note_ids, {}));
+    d::set_if_changed(s.subject.note_provenance, std::exchange(snapshot.note_provenance, {}));
     d::set_if_changed(s.portfolio.accounts, std::exchange(snapshot.account_records, {}));
     d::set_if_changed(s.portfolio.securities, std::exchange(snapshot.security_records, {}));
 

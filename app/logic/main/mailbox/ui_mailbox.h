@@ -29,6 +29,7 @@
 #include "core/chart/workspace.h"
 #include "core/note.h"
 #include "data/config/pref_lists.h"
+#include "data/repo/notes.h"
 
 namespace vek::app::main {
 
@@ -100,6 +101,7 @@ struct ShowRequest {
 struct NotesUpdate {
   std::vector<core::UserEvent> notes;
   std::set<std::string> agent_note_ids;
+  data::repo::AgentNoteProvenance note_provenance;
 };
 
 struct SeriesPoints {

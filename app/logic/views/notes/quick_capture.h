@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/state/overlays.h"
 #include "app/logic/views/notes/note_commit.h"
 #include "core/note.h"
 #include "data/clock.h"
@@ -38,7 +39,7 @@ struct CaptureDraft {
 
 // What the dialog reaches of the window.
 struct QuickCaptureHost {
-  reactive::Signal<std::optional<std::vector<core::NoteLinkTarget>>> request;
+  reactive::Signal<std::optional<state::QuickCaptureRequest>> request;
   // Opens the full note editor on a new note that starts as the draft.
   std::function<void(CaptureDraft)> open_editor;
   std::function<NoteSaver()> saver;  // read when saving: start-up may install it later

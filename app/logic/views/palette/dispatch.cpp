@@ -14,6 +14,7 @@
 #include "app/logic/views/overview_grid/layout.h"
 #include "core/config/config.h"
 #include "core/unicode.h"
+#include "data/clock.h"
 #include "data/config/config_store.h"
 #include "log/log.h"
 #include "reactive/reactive.h"
@@ -515,7 +516,8 @@ void dispatch(const DispatchContext& c, const PaletteCommand& command) {
           add_note_on_date(c, cmd.date);
         else if constexpr (std::is_same_v<C, k::QuickNote>) {
           close_palette(s);
-          s.overlays.quick_capture_request.set(cmd.links);
+          s.overlays.quick_capture_request.set(
+              state::QuickCaptureRequest{cmd.links, data::local_calendar_date(c.clock->wall())});
         } else if constexpr (std::is_same_v<C, k::NewNote>) {
           const core::NoteLink link = new_note_link(c);
           close_palette(s);

@@ -223,10 +223,10 @@ QuickCaptureDialog quick_capture_dialog(const state::AppState& s, DraftSlot draf
   return [request = s.overlays.quick_capture_request, editor_request = s.overlays.note_editor_request,
           shared = s.shared, sources = link_picker_sources(s), tags = s.subject.tags,
           accounts = s.portfolio.accounts,
-          draft](const std::vector<core::NoteLinkTarget>& links, std::function<void()>) -> QWidget* {
+          draft](const state::QuickCaptureRequest& opened, std::function<void()>) -> QWidget* {
     QuickCaptureProps p;
-    p.links = links;
-    p.date = data::local_today();
+    p.links = opened.links;
+    p.date = opened.date;
     p.host.request = request;
     p.host.open_editor = [editor_request, draft](app::notes::CaptureDraft d) {
       const std::vector<core::NoteLinkTarget> with = d.links;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/logic/state/overlays.h"
 #include "app/logic/views/notes/quick_capture.h"
 #include "app/ui/toolkit/view.h"
 #include "app/ui/views/notes/editor/note_editor_dialog.h"
@@ -36,9 +37,9 @@ struct QuickCaptureView {
 
 QuickCaptureView quick_capture_view(QuickCaptureProps props);
 
-// The window's builder for the dialog, given the request's links.
+// The window's builder for the dialog, given the request (its links and date).
 using QuickCaptureDialog =
-    std::function<QWidget*(const std::vector<core::NoteLinkTarget>& links, std::function<void()> close)>;
+    std::function<QWidget*(const state::QuickCaptureRequest& request, std::function<void()> close)>;
 // Alt+Enter leaves the draft in `draft` and asks for the note editor on a new note.
 QuickCaptureDialog quick_capture_dialog(const state::AppState& s, DraftSlot draft);
 

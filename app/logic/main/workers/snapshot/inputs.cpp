@@ -22,13 +22,6 @@ auto start(F&& read) {
   return std::async(std::launch::async, std::forward<F>(read));
 }
 
-Input<std::set<std::string>> agent_note_ids(const data::SqliteRepository& repo) {
-  VEK_TRY(auto provenance, data::repo::agent_note_provenance(repo));
-  std::set<std::string> ids;
-  for (const auto& [id, origin] : provenance) ids.insert(id);
-  return ids;
-}
-
 }  // namespace
 }  // namespace inputs_detail
 
@@ -46,7 +39,7 @@ SnapshotInputs load_snapshot_inputs(const data::SqliteRepository& repo, std::str
   auto memberships = start([&] { return r::list_security_tag_memberships(repo); });
   auto benchmark_bars = start([&] { return r::load_recent_prices(repo, benchmark, kBenchmarkBarLimit); });
   auto notes = start([&] { return r::list_user_events(repo); });
-  auto agent_notes = start([&] { return inputs_detail::agent_note_ids(repo); });
+  auto agent_notes = start([&] { return r::agent_note_provenance(repo); });
   auto fx_rates = start([&] { return r::load_fx_rates_since(repo, std::nullopt); });
   auto holding_snapshots = start([&] { return r::list_holding_snapshots(repo); });
   return SnapshotInputs{accounts.get(),         holdings.get(),        securities.get(),  quotes.get(),

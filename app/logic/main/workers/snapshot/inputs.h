@@ -14,6 +14,7 @@
 #include "core/records.h"
 #include "core/sector_profile.h"
 #include "data/repo/holding_snapshots.h"
+#include "data/repo/notes.h"
 #include "data/repo/repository.h"
 #include "data/repo/tags.h"
 #include "data/repo/transactions.h"
@@ -37,9 +38,9 @@ struct SnapshotInputs {
   Input<std::map<std::string, core::SectorProfile>> sector_profiles;
   Input<std::vector<core::Tag>> tags;
   Input<std::vector<data::repo::SecurityTagMembership>> tag_memberships;
-  Input<std::vector<core::PriceBar>> benchmark_bars;  // newest first, at most kBenchmarkBarLimit
-  Input<std::vector<core::UserEvent>> notes;          // with their links and attachments
-  Input<std::set<std::string>> agent_note_ids;        // notes an agent created
+  Input<std::vector<core::PriceBar>> benchmark_bars;       // newest first, at most kBenchmarkBarLimit
+  Input<std::vector<core::UserEvent>> notes;               // with their links and attachments
+  Input<data::repo::AgentNoteProvenance> note_provenance;  // who wrote which note, by note id
   Input<std::vector<core::FxRateRow>> fx_rates;
   Input<std::vector<data::repo::HoldingSnapshot>> holding_snapshots;
 };

@@ -106,7 +106,8 @@ Result<state::PortfolioSnapshot, SnapshotBuildError> build_portfolio_snapshot(
   s.tags = or_empty(std::move(in.tags));
   s.tag_memberships = or_empty(std::move(in.tag_memberships));
   s.notes = or_empty(std::move(in.notes));
-  s.agent_note_ids = or_empty(std::move(in.agent_note_ids));
+  s.note_provenance = or_empty(std::move(in.note_provenance));
+  for (const auto& [id, origin] : s.note_provenance) s.agent_note_ids.insert(id);
   s.sector_profiles = or_empty(std::move(in.sector_profiles));
   s.holding_snapshots = std::move(holding_snapshots);
   s.account_records = accounts;

@@ -27,8 +27,8 @@ struct NoteListContext {
   app::notes::NoteListSignals signals;
   reactive::Signal<std::vector<core::Tag>> tags;
   reactive::Signal<std::vector<core::Account>> accounts;
-  // Who wrote which note, read when a row is built; none: no provenance lines.
-  std::shared_ptr<const data::repo::AgentNoteProvenance> provenance;
+  // Who wrote which note, read when a row is built; unset: no provenance lines.
+  reactive::Signal<data::repo::AgentNoteProvenance> provenance;
   reactive::Signal<std::vector<state::ContextMenuItem>> menu_items;
   reactive::Signal<std::optional<state::WindowPoint>> menu_position;
   app::notes::NoteDeleter deleter;  // unset on the notes page

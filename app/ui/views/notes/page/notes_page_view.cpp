@@ -65,9 +65,10 @@ struct Page {
   Vault vault;
   std::shared_ptr<animation::QtScheduler> scheduler;
   std::shared_ptr<platform::DesktopOpener> opener;
+  std::function<core::Instant()> now;
 };
 
-Page make_page(const state::AppState& s) {
+Page make_page(const state::AppState& s, const NotesPageStart& start) {
   const core::config::NotesConfig cfg = app::config::load_notes_config();
   s.notes.list_visible.set(!cfg.list_collapsed);
   Page p;
@@ -77,7 +78,7 @@ Page make_page(const state::AppState& s) {
   p.title = reactive::create_signal(std::string());
   p.has_note = reactive::create_signal(s.notes.selected_note.get_untracked().has_value() ||
                                        s.notes.new_note.get_untracked());
-  p.save_status = reactive::create_signal(app::status::SaveStatus{});
+  p.save_status = reactive::create_signal(start.save_status.value_or(app::status::SaveStatus{}));
   p.save_tick = reactive::create_signal(uint64_t{0});
   p.save_tick_running = reactive::create_signal(false);
   p.page_width = reactive::create_signal(std::numeric_limits<double>::max());
@@ -91,6 +92,7 @@ Page make_page(const state::AppState& s) {
   p.vault = main::notes_vault_dir();
   p.scheduler = std::make_shared<animation::QtScheduler>();
   p.opener = std::make_shared<platform::DesktopOpener>();
+  p.now = start.now ? start.now : [] { return core::now_utc(); };
   return p;
 }
 
@@ -192,9 +194,9 @@ toolkit::View* status_bar(const state::AppState& s, const Page& p) {
                         [st = p.save_status] { return logic::save_dot_style(st.get().phase); }));
   auto* saved = toolkit::label("", logic::save_text_style);
   saved->setObjectName(QStringLiteral("notes-save-text"));
-  toolkit::bind_text(saved, [st = p.save_status, tick = p.save_tick] {
+  toolkit::bind_text(saved, [st = p.save_status, tick = p.save_tick, now = p.now] {
     tick.get();
-    return logic::save_status_text(st.get(), core::now_utc());
+    return logic::save_status_text(st.get(), now());
   });
   row->add(saved);
   auto* path = toolkit::label("", logic::status_path_style);
@@ -278,6 +280,9 @@ QWidget* centre_child(const state::AppState& s, const Page& p, const logic::Cent
       ReadingViewProps r;
       r.readable_width = p.readable_width;
       r.note = *note;
+      s.subject.note_provenance.with_untracked([&](const data::repo::AgentNoteProvenance& by_id) {
+        if (auto it = by_id.find(note->id.str()); it != by_id.end()) r.provenance = it->second;
+      });
       r.on_edit = std::make_shared<const std::function<void()>>(
           [reading = s.notes.reading_view] { reading.set(false); });
       r.tags = s.subject.tags;
@@ -385,6 +390,7 @@ toolkit::View* note_list_pane(const state::AppState& s, const Page& p) {
                  s.notes.list_visible,  p.narrow,         p.new_note_requests};
   ctx.tags = s.subject.tags;
   ctx.accounts = s.portfolio.accounts;
+  ctx.provenance = s.subject.note_provenance;
   ctx.menu_items = s.overlays.context_menu_items;
   ctx.menu_position = s.overlays.context_menu_position;
   ctx.today = [] { return ui_context::today(); };
@@ -396,12 +402,12 @@ toolkit::View* note_list_pane(const state::AppState& s, const Page& p) {
 }  // namespace notes_page_view_detail
 }  // namespace
 
-toolkit::View* notes_page(const state::AppState& s, logic::SettingWriter write) {
+toolkit::View* notes_page(const state::AppState& s, logic::SettingWriter write, NotesPageStart start) {
   namespace d = notes_page_view_detail;
   auto* root = toolkit::box(toolkit::Axis::Row, logic::page_root_style);
   root->setObjectName(QStringLiteral("notes-page"));
   root->scope().run([&] {
-    const d::Page p = d::make_page(s);
+    const d::Page p = d::make_page(s, start);
     d::install_bindings(s, p, write);
     const auto visible = s.notes.list_visible;
     const auto narrow = p.narrow;

@@ -4,9 +4,13 @@
 // bar. Below 1100 px either the list or the note is shown.
 
 #include <QWidget>
+#include <functional>
+#include <optional>
 
+#include "app/logic/status/status_text.h"
 #include "app/logic/views/notes/page/page_trackers.h"
 #include "app/ui/toolkit/view.h"
+#include "core/datetime.h"
 
 namespace vek::app::state {
 struct AppState;
@@ -14,8 +18,16 @@ struct AppState;
 
 namespace vek::app::ui::notes {
 
+// Where a picture starts the page off: the save state its status bar shows and the clock
+// the bar reads the save's age against.
+struct NotesPageStart {
+  std::optional<app::status::SaveStatus> save_status;
+  std::function<core::Instant()> now;  // none: the system clock
+};
+
 // `write` stores the two switches (the user settings file unless given).
 toolkit::View* notes_page(const state::AppState& s,
-                          app::notes::SettingWriter write = app::notes::user_setting_writer());
+                          app::notes::SettingWriter write = app::notes::user_setting_writer(),
+                          NotesPageStart start = {});
 
 }  // namespace vek::app::ui::notes
