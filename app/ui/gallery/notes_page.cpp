@@ -1,10 +1,12 @@
-// The notes page at 1280 × 820 on the seeded M notes: no notes, a note in the editor, the
-// reading view, a new note, the 900 px page showing the list and then the note, and the
-// list collapsed to its rail in a wide page.
+// The notes page at 1280 × 820 on the seeded M notes: no notes, a note in the editor saved
+// 12 s ago, the reading view of an agent's note, a new note, the 900 px page showing the
+// list and then the note, the list collapsed to its rail in a wide page, and a failed save.
 #include <QCoreApplication>
 #include <QString>
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,7 +14,9 @@
 
 #include "app/logic/state/app_state.h"
 #include "app/logic/theme/colors.h"
+#include "app/logic/toast/stack.h"
 #include "app/ui/gallery/sheet.h"
+#include "app/ui/notices/toast_stack.h"
 #include "app/ui/views/notes/page/notes_page_view.h"
 #include "bench/portfolio.h"
 
@@ -49,6 +53,27 @@ std::optional<core::UserEventId> newest(const app::state::AppState& s) {
       ->id;
 }
 
+// A fixed "now" for the save's age, so the picture never moves.
+core::Instant sheet_now() {
+  return std::chrono::sys_days{std::chrono::year{2025} / 3 / 14} + std::chrono::hours{15};
+}
+
+app::status::SaveStatus saved_ago(std::chrono::seconds age) {
+  return {app::status::SaveStatus::Phase::Saved, "", sheet_now() - age};
+}
+
+// The window's toast over the page after a save that did not reach the database.
+void failed_save_toast(QWidget* over) {
+  const reactive::Scope scope = reactive::Scope::current().child();
+  app::toast::Toast t{"Note save failed", std::string("database is locked"), 1, app::toast::ToastAction::None,
+                      app::toast::ToastKind::Error};
+  app::toast::ToastEntry entry{std::move(t), std::make_shared<std::chrono::steady_clock::time_point>(),
+                               std::make_shared<bool>(false),
+                               scope.run([] { return reactive::create_signal(true); }), scope};
+  notices::install_toast_layer(over, reactive::create_signal(std::vector<app::toast::ToastEntry>{entry}),
+                               nullptr);
+}
+
 toolkit::View* framed(QWidget* view, double width, double height) {
   auto* holder = new toolkit::View(toolkit::Axis::Column);
   StyleRecord s;
@@ -64,15 +89,19 @@ toolkit::View* framed(QWidget* view, double width, double height) {
 }
 
 // One state: the page built over `s`, then `after` (what the user did) applied.
-void state(toolkit::View* into, const QString& caption, const app::state::AppState& s, double width,
-           const std::function<void(const app::state::AppState&)>& before,
-           const std::function<void(const app::state::AppState&)>& after) {
+toolkit::View* state(toolkit::View* into, const QString& caption, const app::state::AppState& s, double width,
+                     const std::function<void(const app::state::AppState&)>& before,
+                     const std::function<void(const app::state::AppState&)>& after,
+                     std::optional<app::status::SaveStatus> save_status = std::nullopt) {
   if (before) before(s);
   // A picture never writes the user's settings.
   QWidget* view =
-      notes::notes_page(s, [](std::string_view, bool) -> std::optional<std::string> { return std::nullopt; });
+      notes::notes_page(s, [](std::string_view, bool) -> std::optional<std::string> { return std::nullopt; },
+                        {save_status, sheet_now});
   if (after) after(s);
-  into->add(captioned(caption, framed(view, width, 820)));
+  toolkit::View* frame = framed(view, width, 820);
+  into->add(captioned(caption, frame));
+  return frame;
 }
 
 }  // namespace notes_page_sheet_parts
@@ -85,11 +114,16 @@ void notes_page_sheet(toolkit::View& page) {
     auto* sheet = section(QStringLiteral("Notes page (1280 \u00d7 820)"));
     auto* states = flow(24, 24, app::theme::AlignItems::Start);
     state(states, QStringLiteral("empty"), notes_state(true), 1280, {}, {});
-    state(states, QStringLiteral("loaded"), notes_state(false), 1280,
-          [](const S& s) { s.notes.selected_note.set(newest(s)); }, {});
     state(
-        states, QStringLiteral("reading"), notes_state(false), 1280,
-        [](const S& s) { s.notes.selected_note.set(newest(s)); },
+        states, QStringLiteral("loaded (saved 12 s ago)"), notes_state(false), 1280,
+        [](const S& s) { s.notes.selected_note.set(newest(s)); }, {}, saved_ago(std::chrono::seconds{12}));
+    state(
+        states, QStringLiteral("reading (an agent's note)"), notes_state(false), 1280,
+        [](const S& s) {
+          const auto id = newest(s);
+          s.notes.selected_note.set(id);
+          if (id) s.subject.note_provenance.set({{id->str(), {"Research agent", sheet_now()}}});
+        },
         [](const S& s) { s.notes.reading_view.set(true); });
     state(states, QStringLiteral("new-note"), notes_state(false), 1280,
           [](const S& s) { s.notes.new_note.set(true); }, {});
@@ -103,6 +137,10 @@ void notes_page_sheet(toolkit::View& page) {
         states, QStringLiteral("collapsed-wide (rail)"), notes_state(false), 1280,
         [](const S& s) { s.notes.selected_note.set(newest(s)); },
         [](const S& s) { s.notes.list_visible.set(false); });
+    // The status bar still says saved: the save job answers with the toast alone.
+    failed_save_toast(state(
+        states, QStringLiteral("error (the save failed)"), notes_state(false), 1280,
+        [](const S& s) { s.notes.selected_note.set(newest(s)); }, {}, saved_ago(std::chrono::seconds{0})));
     sheet->add(states);
     page.add(sheet);
   });
