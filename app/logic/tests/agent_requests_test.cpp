@@ -73,10 +73,8 @@ TEST_F(AgentRequestsBed, AViewMovesTheWindowAndAnyOtherTargetIsRefusedNamingIt) 
       {agent::ShowView{"security"}, std::nullopt, "no view named 'security'"},
       {agent::ShowView{"tag"}, std::nullopt, "no view named 'tag'"},
       {agent::ShowView{"Holdings "}, std::nullopt, "no view named 'Holdings '"},
-      {agent::ShowTag{"Growth"}, std::nullopt,
-       "tag 'Growth' cannot be shown: this version of Vek cannot open a tag page yet"},
-      {agent::ShowNote{"evt-1"}, std::nullopt,
-       "note 'evt-1' cannot be shown: this version of Vek cannot open a note yet"},
+      {agent::ShowTag{"Growth"}, std::nullopt, "no tag named 'Growth'"},
+      {agent::ShowNote{"evt-1"}, std::nullopt, "no note with id 'evt-1'"},
       {agent::ShowPerformance{" 3m "}, "performance", ""},
       {agent::ShowPerformance{"2w"}, std::nullopt, "no time range '2w'"},
   };
@@ -115,10 +113,61 @@ TEST_F(AgentRequestsBed, ASecurityOpensOnAFreshTrailWithItsWindowAndModule) {
   s.subject.module_focus.set(std::nullopt);
   s.nav.current_view.set(state::View::Accounts);
   const Answer plain = answer(agent::ShowSecurity{"NVDA", std::nullopt, std::string("decade")});
-  ASSERT_TRUE(plain && plain->ok());
+  ASSERT_TRUE(plain && !plain->ok());
+  EXPECT_EQ(plain->error().message, "no research range 'decade'");
+  EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Security) << "the page opens all the same";
   EXPECT_EQ(s.nav.security_return_view.get_untracked(), state::View::Accounts);
   EXPECT_EQ(s.layout.security_price_range.get_untracked(), 2) << "an unknown window leaves it";
   EXPECT_FALSE(s.subject.module_focus.get_untracked());
+
+  core::Security listed;
+  listed.id = core::SecurityId("BRK.B");
+  listed.ticker = "BRK.B";
+  listed.name = "Berkshire Hathaway";
+  s.portfolio.securities.set({listed});
+  const Answer lower = answer(agent::ShowSecurity{"brk.b", std::nullopt, std::nullopt});
+  ASSERT_TRUE(lower && lower->ok());
+  EXPECT_EQ(s.subject.open_security.get_untracked(),
+            std::optional<state::RecentSecurity>(
+                state::RecentSecurity{"BRK.B", "Berkshire Hathaway", std::nullopt}))
+      << "a listed security is found in any case";
+
+  const Answer module = answer(agent::ShowSecurity{"NVDA", std::string("Peer Comparison"), std::nullopt});
+  ASSERT_TRUE(module && module->ok());
+  EXPECT_EQ(s.subject.module_focus.get_untracked(), std::optional<std::string>("peers"));
+  const Answer unknown = answer(agent::ShowSecurity{"NVDA", std::string("horoscope"), std::nullopt});
+  ASSERT_TRUE(unknown && !unknown->ok());
+  EXPECT_EQ(unknown->error().message, "no research module 'horoscope'");
+  EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Security);
+}
+
+TEST_F(AgentRequestsBed, ATagOrANoteOpensItsPageByItsExactNameOrId) {
+  core::Tag growth;
+  growth.id = core::TagId("tag-1");
+  growth.name = "Growth";
+  s.subject.tags.set({growth});
+  core::UserEvent note;
+  note.id = core::UserEventId("ue-7");
+  s.subject.notes.set({note});
+
+  s.nav.current_view.set(state::View::Holdings);
+  const Answer tag = answer(agent::ShowTag{"Growth"});
+  ASSERT_TRUE(tag && tag->ok());
+  EXPECT_EQ(tag->value(), at("tag", std::nullopt, "Growth"));
+  EXPECT_EQ(s.subject.selected_tag.get_untracked(), std::optional<core::TagId>(growth.id));
+  EXPECT_EQ(s.nav.previous_view.get_untracked(), state::View::Holdings) << "the way back";
+  const Answer other_case = answer(agent::ShowTag{"growth"});
+  ASSERT_TRUE(other_case && !other_case->ok());
+  EXPECT_EQ(other_case->error().message, "no tag named 'growth'");
+
+  const Answer opened = answer(agent::ShowNote{"ue-7"});
+  ASSERT_TRUE(opened && opened->ok());
+  EXPECT_EQ(opened->value(), at("notes"));
+  EXPECT_EQ(s.notes.selected_note.get_untracked(), std::optional<core::UserEventId>(note.id));
+  const Answer missing = answer(agent::ShowNote{"ue-70"});
+  ASSERT_TRUE(missing && !missing->ok());
+  EXPECT_EQ(missing->error().message, "no note with id 'ue-70'");
+  EXPECT_EQ(s.notes.selected_note.get_untracked(), std::optional<core::UserEventId>(note.id));
 }
 
 TEST_F(AgentRequestsBed, APerformanceRangeWaitsForThePageAndAnUnknownLabelLeavesTheRequest) {

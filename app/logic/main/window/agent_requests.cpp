@@ -1,5 +1,6 @@
 #include "app/logic/main/window/agent_requests.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -8,9 +9,12 @@
 #include <vector>
 
 #include "app/logic/catalog/surface_lists.h"
+#include "app/logic/main/display/display_text.h"
+#include "app/logic/main/window/key_handler.h"
 #include "app/logic/main/window/view_switch.h"
 #include "core/chart/time_range.h"
 #include "core/fundamentals/fundamentals.h"
+#include "core/unicode.h"
 #include "log/log.h"
 #include "reactive/reactive.h"
 
@@ -39,7 +43,18 @@ Refusal show_security(const state::AppState& s, const agent::ShowSecurity& r) {
   const state::View back = now == state::View::Security
                                ? s.nav.security_return_view.get_untracked().value_or(state::View::Overview)
                                : now;
-  const state::RecentSecurity target{r.ticker, "", std::nullopt};
+  // A listed security is chosen by its ticker in any ASCII case; another opens as written.
+  state::RecentSecurity target{r.ticker, "", std::nullopt};
+  s.portfolio.securities.with_untracked([&](const std::vector<core::Security>& listed) {
+    const std::string wanted = core::unicode::ascii_upper(r.ticker);
+    for (const core::Security& sec : listed) {
+      if (sec.ticker && core::unicode::ascii_upper(*sec.ticker) == wanted) {
+        target = {*sec.ticker, sec.name, std::nullopt};
+        return;
+      }
+    }
+  });
+  Refusal refused;
   reactive::batch([&] {
     s.nav.security_history.set({});
     s.nav.security_return_view.set(back);
@@ -49,11 +64,48 @@ Refusal show_security(const state::AppState& s, const agent::ShowSecurity& r) {
     s.subject.open_security.set(target);
     switch_view(s.nav, state::View::Security);
     if (other) s.loaded.security_research.set(nullptr);
-    if (r.range)
+    if (r.range) {
+      // A window it does not know is refused, the page staying open.
       if (auto window = core::ValuationWindow::parse(*r.range))
         s.layout.security_price_range.set(static_cast<uint8_t>(window->kind));
-    if (r.module) s.subject.module_focus.set(*r.module);
+      else
+        refused = "no research range '" + *r.range + "'";
+    }
+    if (r.module) {
+      if (auto module = resolve_security_module(*r.module))
+        s.subject.module_focus.set(*module);
+      else if (!refused)
+        refused = "no research module '" + *r.module + "'";
+    }
   });
+  return refused;
+}
+
+// The tag page of the tag with exactly that name; the page shown now is its way back.
+Refusal show_tag(const state::AppState& s, const agent::ShowTag& r) {
+  std::optional<core::TagId> id;
+  s.subject.tags.with_untracked([&](const std::vector<core::Tag>& tags) {
+    for (const core::Tag& t : tags)
+      if (!id && t.name == r.tag) id = t.id;
+  });
+  if (!id) return "no tag named '" + r.tag + "'";
+  reactive::batch([&] {
+    const state::View now = s.nav.current_view.get_untracked();
+    if (now != state::View::Tag) s.nav.previous_view.set(now);
+    s.subject.selected_tag.set(*id);
+    switch_view(s.nav, state::View::Tag);
+  });
+  return std::nullopt;
+}
+
+// The Notes page on the note with exactly that id.
+Refusal show_note(const state::AppState& s, const agent::ShowNote& r) {
+  const core::UserEventId id(r.note_id);
+  const bool known = s.subject.notes.with_untracked([&](const std::vector<core::UserEvent>& notes) {
+    return std::any_of(notes.begin(), notes.end(), [&](const core::UserEvent& n) { return n.id == id; });
+  });
+  if (!known) return "no note with id '" + r.note_id + "'";
+  open_note_in_notes(s, id);
   return std::nullopt;
 }
 
@@ -96,6 +148,8 @@ constexpr AgentTarget kTargets[] = {
     target<agent::ShowView, show_view>(),
     target<agent::ShowSecurity, show_security>(),
     target<agent::ShowPerformance, show_performance>(),
+    target<agent::ShowTag, show_tag>(),
+    target<agent::ShowNote, show_note>(),
 };
 
 // How a refusal names a target, and the page that would show it.

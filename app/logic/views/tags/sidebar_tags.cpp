@@ -6,6 +6,7 @@
 #include "app/logic/main/display/tag_helpers.h"
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/store.h"
+#include "app/logic/theme/text_styles.h"
 #include "app/logic/views/tags/handlers.h"
 
 namespace vek::app::tags {

@@ -89,31 +89,6 @@ class TopRow final : public QWidget {
   reactive::Signal<cs::PanelPlacement> placement_;
 };
 
-// A tab's content until its own lands: the selected pane's title over a muted line.
-QWidget* tab_placeholder(reactive::Signal<std::string> title, std::string_view line, const char* name) {
-  auto* box = toolkit::box(Axis::Column, [] {
-    app::theme::StyleRecord s;
-    s.width = app::theme::Length::percent(100);
-    s.height = app::theme::Length::percent(100);
-    s.set_padding(12, 12);
-    s.row_gap = 6;
-    s.column_gap = 6;
-    return s;
-  });
-  box->setObjectName(QString::fromUtf8(name));
-  auto* heading = toolkit::label("", app::theme::caption_emphasis_primary_style);
-  toolkit::bind_text(heading, [title] { return title.get(); });
-  box->add(heading);
-  box->add(toolkit::label(line, app::theme::caption_tertiary_style));
-  // Takes the rest of the height, so the lines stay at the top.
-  box->add(toolkit::box(Axis::Column, [] {
-    app::theme::StyleRecord s;
-    s.height = app::theme::Length::percent(100);
-    return s;
-  }));
-  return box;
-}
-
 // The compact note editor over the window's services, for the Events tab's editor slot.
 inspector::PaneNoteEditor pane_note_editor(const state::AppState& s) {
   auto scheduler = std::make_shared<animation::QtScheduler>();

@@ -17,8 +17,8 @@
 #include "app/ui/frame/drawer_view.h"
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/accounts/holding_history_view.h"
-#include "app/ui/views/security/drawer_price_view.h"
 #include "app/ui/views/security/drawer_bodies_view.h"
+#include "app/ui/views/security/drawer_price_view.h"
 #include "app/ui/views/security/research/valuation_history_view.h"
 #include "app/ui/views/security/shared_views_view.h"
 #include "app/ui/views/security/tiles_view.h"
@@ -33,18 +33,6 @@ namespace drawer_sections_view_detail {
 using T = core::theme::ThemeToken;
 using ui::toolkit::Axis;
 using ui::toolkit::View;
-
-// The drawer's pieces that come with its prices and bodies: a named, empty box for now.
-View* reserved_slot(const char* name) {
-  auto* slot = new View(Axis::Column);
-  slot->setObjectName(QString::fromLatin1(name));
-  ui::toolkit::bind(slot, [] {
-    theme::StyleRecord s = drawer_stack_style(0);
-    s.display = theme::Display::None;
-    return s;
-  });
-  return slot;
-}
 
 const data::Clock& drawer_clock() {
   if (const auto* c = ui_context::current(); c && c->clock) return *c->clock;
