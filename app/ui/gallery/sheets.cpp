@@ -193,7 +193,7 @@ const std::vector<Sheet>& sheets() {
       {"inspector-events", QSize(2480, 1000), inspector_events_sheet},
       {"tag-modules", QSize(2660, 2160), tag_modules_sheet},
       {"price-charts", QSize(1840, 2300), price_charts_sheet},
-      {"drawer-lots-dividends", QSize(2600, 4200), drawer_lots_dividends_sheet},
+      {"drawer-lots-dividends", QSize(2600, 2480), drawer_lots_dividends_sheet},
       {"inspector-objects", QSize(1800, 1300), inspector_objects_sheet},
   };
   return all;
