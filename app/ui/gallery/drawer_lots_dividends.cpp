@@ -183,7 +183,8 @@ void drawer_lots_dividends_sheet(toolkit::View& page) {
   blocks->add(captioned(QStringLiteral("14 dividends: the newest 12 listed"), d::dividends_block(page, 14)));
   blocks->add(captioned(QStringLiteral("no dividends"), d::dividends_block(page, 0)));
   blocks->add(captioned(QStringLiteral("notes linked to the security"), d::notes(page)));
-  blocks->add(captioned(QStringLiteral("narrow: 440 px, the drawer's content"), d::lots_block(page, core::LotMethod::Fifo, 440)));
+  blocks->add(captioned(QStringLiteral("narrow: 440 px, the drawer's content"),
+                        d::lots_block(page, core::LotMethod::Fifo, 440)));
   blocks->add(captioned(QStringLiteral("narrow dividends"), d::dividends_block(page, 3, 440)));
   page.add(blocks);
   auto* bodies = flow(24, 24, app::theme::AlignItems::Start);

@@ -79,11 +79,10 @@ TEST(AgentWindow, TheOfficialClientReadsMovesAndRearrangesTheRealWindow) {
              modules[1].id == "chart" && !modules[1].visible;
     })) << "the window's security modules did not follow";
 
-    // A page that has not landed is refused naming the target; the window stays.
+    // A tag the window does not have is refused naming it; the window stays.
     json no_tag = refused(agent.call(app, "show_in_app", {{"target", {{"tag", "Growth"}}}}, true));
     EXPECT_EQ(no_tag["code"], "not_found");
-    EXPECT_EQ(no_tag["message"],
-              "tag 'Growth' cannot be shown: this version of Vek cannot open a tag page yet");
+    EXPECT_EQ(no_tag["message"], "no tag named 'Growth'");
     EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Holdings);
 
     // With a dialog open the window is not moved, but still says where it is.
