@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <string>
 
 #include "app/logic/visibility/visibility.h"
+#include "core/money_fmt_compact.h"
 
 namespace vek::app::charts {
 
@@ -11,6 +14,43 @@ namespace {
 namespace axis_detail {
 
 float fade_factor(const TickEntry& e) { return static_cast<float>(std::min(1.0, std::max(e.opacity, 0.0))); }
+
+// A money tick in whole units or with `decimals` places ("$1,395", "-€12.50", "1,395p").
+std::string money_tick(core::Currency currency, double value, uint32_t decimals) {
+  const auto exact = core::Decimal::from_double_exact(value);
+  if (!exact) return "";
+  std::string digits = core::money_fmt::format_grouped(exact->abs(), decimals);
+  const bool zero = digits.find_first_not_of("0.,") == std::string::npos;
+  std::string text =
+      (exact->is_negative() && !zero ? "-" : "") + core::money_fmt::currency_prefix(currency) + digits;
+  if (currency == core::Currency::GBX) text += "p";
+  return text;
+}
+
+// The labels of the value axis. Compact money ticks that repeat over a narrow range ("$1.4K"
+// on three lines) are written in whole units instead, and with cents when those repeat too.
+std::vector<std::string> value_labels(const TickSet& set, const ChartValueKind& kind, bool log) {
+  std::vector<std::string> labels;
+  labels.reserve(set.entries.size());
+  for (const TickEntry& e : set.entries)
+    labels.push_back(log ? log_label(e.value) : format_value(kind, e.value));
+  if (log || kind.type != ChartValueKind::Type::Money) return labels;
+  auto repeats = [&set](const std::vector<std::string>& texts) {
+    std::set<std::pair<std::string, double>> seen;
+    std::set<std::string> texts_seen;
+    for (size_t i = 0; i < texts.size(); ++i) {
+      if (!seen.insert({texts[i], set.entries[i].value}).second) continue;
+      if (!texts_seen.insert(texts[i]).second) return true;
+    }
+    return false;
+  };
+  for (uint32_t decimals : {0U, 2U}) {
+    if (!repeats(labels)) break;
+    for (size_t i = 0; i < labels.size(); ++i)
+      labels[i] = money_tick(kind.currency, set.entries[i].value, decimals);
+  }
+  return labels;
+}
 
 }  // namespace axis_detail
 }  // namespace
@@ -37,14 +77,16 @@ void paint_value_axis(Scene& scene, const ChartScale& scale, const TickSet& set,
                       bool show_grid, const ChartLook& look, const MeasureText& measure) {
   const TextStyle style = axis_label_style(look);
   const bool log = is_log(scale);
-  for (const TickEntry& e : set.entries) {
+  std::vector<std::string> labels = axis_detail::value_labels(set, kind, log);
+  for (size_t i = 0; i < set.entries.size(); ++i) {
+    const TickEntry& e = set.entries[i];
     const double y = y_of(scale, e.value);
     const float a = axis_detail::fade_factor(e);
     if (show_grid) {
       scene.push_back(StrokeLine{
           {scale.left, y}, {scale.right, y}, scale_alpha(token_color(look, ThemeToken::ChartGrid), a), 0.5});
     }
-    std::string text = log ? log_label(e.value) : format_value(kind, e.value);
+    std::string text = std::move(labels[i]);
     if (!log && kind.type == ChartValueKind::Type::Money) text = visibility::mask_amount(text);
     const TextSize size = measure(text, style);
     scene.push_back(DrawText{std::move(text),

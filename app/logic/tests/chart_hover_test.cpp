@@ -139,6 +139,30 @@ TEST(ChartAxis, LabelsFadeWithTheirTicks) {
   EXPECT_EQ(texts_of(time_scene), std::vector<std::string>{"Nov 19"});
 }
 
+// Compact money ticks that would repeat over a narrow range take whole units, then cents.
+TEST(ChartAxis, MoneyTicksThatWouldRepeatTakeMoreDigits) {
+  struct Case {
+    core::Currency currency;
+    std::vector<double> ticks;
+    std::vector<std::string> labels;
+  };
+  const std::vector<Case> cases = {
+      {core::Currency::USD, {1000, 2000, 3000}, {"$1.0K", "$2.0K", "$3.0K"}},
+      {core::Currency::USD, {1380, 1400, 1420}, {"$1,380", "$1,400", "$1,420"}},
+      {core::Currency::USD, {1400, 1400.5, 1401}, {"$1,400.00", "$1,400.50", "$1,401.00"}},
+      {core::Currency::EUR, {-1420, -1400}, {"-\u20ac1,420", "-\u20ac1,400"}},
+      {core::Currency::GBX, {1380, 1400}, {"1,380p", "1,400p"}},
+  };
+  for (const Case& c : cases) {
+    TickSet set;
+    for (double v : c.ticks) set.entries.push_back({v, 1, 1});
+    Scene scene;
+    paint_value_axis(scene, scale(), set, ChartValueKind::money(c.currency), false, test_look(),
+                     fake_measure());
+    EXPECT_EQ(texts_of(scene), c.labels) << c.labels.front();
+  }
+}
+
 class ChartHoverMasking : public testing::UiContextTest {};
 
 TEST_F(ChartHoverMasking, MoneyReadOutsAreMasked) {
