@@ -12,7 +12,6 @@
 #include "app/logic/chart_shell/range_panel.h"
 #include "app/logic/chart_shell/workspace_body.h"
 #include "app/logic/config/config.h"
-#include "app/logic/main/startup/notes_vault.h"
 #include "app/logic/main/window/note_editor_save.h"
 #include "app/logic/theme/text_styles.h"
 #include "app/logic/ui_context/ui_context.h"
@@ -20,7 +19,6 @@
 #include "app/logic/views/chart/page_readers.h"
 #include "app/logic/views/notes/link_labels.h"
 #include "app/logic/views/notes/name_table.h"
-#include "app/ui/animation/qt_scheduler.h"
 #include "app/ui/platform/desktop.h"
 #include "app/ui/toolkit/bindings.h"
 #include "app/ui/toolkit/text_label.h"
@@ -31,6 +29,7 @@
 #include "app/ui/views/chart/inspector/objects_view.h"
 #include "app/ui/views/chart/inspector_panel_view.h"
 #include "app/ui/views/chart/ribbon_view.h"
+#include "app/ui/views/notes/editor/note_editor_dialog.h"
 #include "app/ui/views/notes/editor/note_editor_view.h"
 
 namespace vek::app::ui::chart_shell {
@@ -91,14 +90,9 @@ class TopRow final : public QWidget {
 
 // The compact note editor over the window's services, for the Events tab's editor slot.
 inspector::PaneNoteEditor pane_note_editor(const state::AppState& s) {
-  auto scheduler = std::make_shared<animation::QtScheduler>();
-  auto opener = std::make_shared<platform::DesktopOpener>();
-  return [shared = s.shared, sources = ui::notes::link_picker_sources(s), tags = s.subject.tags,
-          accounts = s.portfolio.accounts, scheduler,
-          opener](const inspector::PaneNoteEditorSpec& spec) -> QWidget* {
-    const app::notes::VaultDir vault = [] { return main::notes_vault_dir(); };
-    ui::notes::NoteEditorProps p;
-    p.link_picker_context = sources;
+  return [base = ui::notes::window_editor_props(s), tags = s.subject.tags,
+          accounts = s.portfolio.accounts](const inspector::PaneNoteEditorSpec& spec) -> QWidget* {
+    ui::notes::NoteEditorProps p = base();
     p.note = spec.note;
     if (!spec.note) p.initial_links = spec.links;
     p.date = spec.date;
@@ -117,16 +111,6 @@ inspector::PaneNoteEditor pane_note_editor(const state::AppState& s) {
           [remove = spec.hooks.remove](const std::string& id) {
             QTimer::singleShot(0, [remove, id] { (*remove)(id); });
           });
-    p.accounts = accounts;
-    p.tags = tags;
-    p.compact = true;
-    p.file_chooser = shared->file_chooser;
-    p.vault = vault;
-    p.open_attachment = [opener, vault](bool is_file, const std::string& target) {
-      app::notes::open_attachment(opener, vault, is_file, target);
-    };
-    p.scheduler = scheduler;
-    p.clock = data::SystemClock::shared();
     p.focus_body = false;
     return ui::notes::note_editor(std::move(p), app::notes::NoteEditorHost{});
   };

@@ -14,19 +14,36 @@
 
 namespace vek::app::ui::notes {
 
-NoteEditorDialog note_editor_dialog(const state::AppState& s, DraftSlot draft) {
+std::function<NoteEditorProps()> window_editor_props(const state::AppState& s) {
   auto scheduler = std::make_shared<animation::QtScheduler>();
   auto opener = std::make_shared<platform::DesktopOpener>();
   return [shared = s.shared, sources = link_picker_sources(s), tags = s.subject.tags,
-          accounts = s.portfolio.accounts, scheduler, opener,
-          draft](const state::NoteEditorRequest& request, const std::optional<core::UserEvent>& note,
-                 std::function<void()> close) -> QWidget* {
-    // Closing takes the panel away: never from inside its own click.
-    auto close_later = [close] { QTimer::singleShot(0, [close] { close(); }); };
+          accounts = s.portfolio.accounts, scheduler, opener] {
     const app::notes::VaultDir vault = [] { return main::notes_vault_dir(); };
-
     NoteEditorProps p;
     p.link_picker_context = sources;
+    p.accounts = accounts;
+    p.tags = tags;
+    p.compact = true;
+    p.file_chooser = shared->file_chooser;
+    p.vault = vault;
+    p.open_attachment = [opener, vault](bool is_file, const std::string& target) {
+      app::notes::open_attachment(opener, vault, is_file, target);
+    };
+    p.scheduler = scheduler;
+    p.clock = data::SystemClock::shared();
+    return p;
+  };
+}
+
+NoteEditorDialog note_editor_dialog(const state::AppState& s, DraftSlot draft) {
+  return [shared = s.shared, base = window_editor_props(s), draft](const state::NoteEditorRequest& request,
+                                                                   const std::optional<core::UserEvent>& note,
+                                                                   std::function<void()> close) -> QWidget* {
+    // Closing takes the panel away: never from inside its own click.
+    auto close_later = [close] { QTimer::singleShot(0, [close] { close(); }); };
+
+    NoteEditorProps p = base();
     p.note = note;
     if (!note) p.initial_links = request.links;
     p.date = ui_context::today();
@@ -47,16 +64,6 @@ NoteEditorDialog note_editor_dialog(const state::AppState& s, DraftSlot draft) {
           if (const auto& remove = shared->callbacks.jobs.delete_note) (*remove)(core::UserEventId(id));
           close_later();
         });
-    p.accounts = accounts;
-    p.tags = tags;
-    p.compact = true;
-    p.file_chooser = shared->file_chooser;
-    p.vault = vault;
-    p.open_attachment = [opener, vault](bool is_file, const std::string& target) {
-      app::notes::open_attachment(opener, vault, is_file, target);
-    };
-    p.scheduler = scheduler;
-    p.clock = data::SystemClock::shared();
     return note_editor(std::move(p), app::notes::NoteEditorHost{});
   };
 }

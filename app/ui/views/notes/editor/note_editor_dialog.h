@@ -10,6 +10,7 @@
 
 #include "app/logic/state/app_state.h"
 #include "app/logic/views/notes/quick_capture.h"
+#include "app/ui/views/notes/editor/note_editor_view.h"
 
 namespace vek::app::ui::notes {
 
@@ -22,5 +23,10 @@ using NoteEditorDialog =
 using DraftSlot = std::shared_ptr<std::optional<app::notes::CaptureDraft>>;
 
 NoteEditorDialog note_editor_dialog(const state::AppState& s, DraftSlot draft = nullptr);
+
+// The compact editor's props over the window's services (link sources, accounts, tags, the
+// vault and its attachments, a scheduler and the clock), for every editor the window hosts;
+// the caller fills in the note, its dates and what saving and closing do.
+std::function<NoteEditorProps()> window_editor_props(const state::AppState& s);
 
 }  // namespace vek::app::ui::notes
