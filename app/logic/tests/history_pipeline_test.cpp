@@ -369,6 +369,50 @@ TEST_F(WorkerFixture, CoveredHistoryIsReadFromTheStoreAndABatchSharesOneNotice) 
   EXPECT_LT(m.series_points[0].points[0].time, m.series_points[0].points[1].time);
 }
 
+// Stored bars from day -5 to day 1 reach the start of every request below.
+TEST_F(WorkerFixture, AStaleRefreshFetchesPastTheStoredBarsAndPublishesThemWithTheNewOnes) {
+  std::vector<core::PriceBar> stored = {yahoo_bar(-5, 9), yahoo_bar(1, 10)};
+  for (auto& b : stored) b.security_id = core::SecurityId("AGED");
+  add_security("AGED");
+  ASSERT_TRUE(data::repo::store_bars(*repo, stored).ok());
+  source->answer = [](int) -> Answer {
+    return std::vector<core::PriceBar>{yahoo_bar(1, 12), yahoo_bar(2, 13)};
+  };
+
+  serve({request("AGED")});
+  EXPECT_TRUE(source->calls.empty()) << "an ordinary request is covered";
+  taken();
+
+  serve({request("AGED", true)});
+  ASSERT_EQ(source->calls.size(), 1u);
+  EXPECT_EQ(stored_rows("AGED"), 3u);
+  auto m = taken();
+  ASSERT_EQ(m.series_points.size(), 1u);
+  std::vector<double> values;
+  for (const auto& p : m.series_points[0].points) values.push_back(p.value);
+  EXPECT_EQ(values, (std::vector<double>{9, 12, 13})) << "the stored day -5, day 1 as fetched again, day 2";
+  ASSERT_EQ(m.series_bars.size(), 1u);
+  EXPECT_EQ(m.series_bars[0].bars.size(), 3u);
+}
+
+TEST_F(WorkerFixture, AFailedFetchStillPublishesTheStoredBarsAndNothingWithoutThem) {
+  std::vector<core::PriceBar> stored = {yahoo_bar(5, 9), yahoo_bar(6, 10)};
+  for (auto& b : stored) b.security_id = core::SecurityId("LATE");
+  add_security("LATE");
+  ASSERT_TRUE(data::repo::store_bars(*repo, stored).ok());
+  source->answer = [](int) -> Answer { return Err(core::CoreError::invalid_input("HTTP 503")); };
+
+  // Stored bars start after the window's start, so both requests fetch and fail.
+  serve({request("LATE"), request("NONE")});
+  auto m = taken();
+  EXPECT_EQ(update_messages(m), (std::vector<std::string>{"History fetch failed for LATE: HTTP 503",
+                                                          "History fetch failed for NONE: HTTP 503"}));
+  ASSERT_EQ(m.series_points.size(), 1u);
+  EXPECT_EQ(m.series_points[0].key, security_series_key("LATE"));
+  EXPECT_EQ(m.series_points[0].points.size(), 2u);
+  testing::drain_toasts();
+}
+
 TEST_F(WorkerFixture, TheBatchNoticeNamesOneTickerOrCountsTheRequests) {
   std::vector<std::string> notices;
   ASSERT_TRUE(ctx.queue->try_send(request("AAPL")));

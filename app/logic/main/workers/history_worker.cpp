@@ -130,9 +130,13 @@ HistoryWorker::Outcome HistoryWorker::history_step(const HistoryRequest& request
   const core::Instant start =
       request.history_start_hint ? std::max(request.from, *request.history_start_hint) : request.from;
   if (!request.forced()) {
-    auto earliest = sync.bars->earliest_bar_ts(id);
-    if (!earliest) return Failed{earliest.error().fmt()};
-    if (earliest.value() && *earliest.value() <= start) return Covered{};
+    // A stale refresh asks for bars past the stored ones' end: the stored start says
+    // nothing about whether it is covered.
+    if (!request.is_refresh) {
+      auto earliest = sync.bars->earliest_bar_ts(id);
+      if (!earliest) return Failed{earliest.error().fmt()};
+      if (earliest.value() && *earliest.value() <= start) return Covered{};
+    }
     std::lock_guard lock(sync.recent->mu);
     auto found = sync.recent->value.find(request.security_id);
     if (found != sync.recent->value.end() && request.from >= found->second.window_start) {
@@ -184,7 +188,7 @@ HistoryWorker::Outcome HistoryWorker::history_step(const HistoryRequest& request
         request.generation->load(std::memory_order_acquire) > request.generation_at_enqueue)
       return Superseded{};
     Fetched fetched;
-    fetched.series = history_series(rows);
+    fetched.bars = rows;
     const auto first =
         std::min_element(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.ts < b.ts; });
     if (first->ts > request.from + d::kHistoryStartGap) fetched.history_start = first->ts;
@@ -249,14 +253,26 @@ bool HistoryWorker::serve(const HistoryRequest& request) {
   std::vector<std::string> unavailable_add, unavailable_remove;
   std::optional<core::Instant> history_start;
 
-  if (std::holds_alternative<Covered>(outcome) || std::holds_alternative<Recent>(outcome)) {
-    log::debug(d::kLogTarget, "noop for " + ticker);
+  // The stored series, with `fetched` over it where both have a bar on the same instant.
+  auto stored_series = [&](const std::vector<core::PriceBar>& fetched) {
     auto rows = data::repo::load_recent_prices(*ctx_.repo, core::SecurityId(id), d::kStoredRowLimit);
-    if (!rows)
+    if (!rows) {
       log::debug(d::kLogTarget, "failed to read prices for chart_store after fetch of " + ticker + ": " +
                                     rows.error().fmt());
-    else
-      series = history_series(rows.value());
+      return history_series(fetched);
+    }
+    std::map<core::Instant, core::PriceBar> by_time;
+    for (auto& r : rows.value()) by_time.insert_or_assign(r.ts, std::move(r));
+    for (const auto& r : fetched) by_time.insert_or_assign(r.ts, r);
+    std::vector<core::PriceBar> merged;
+    merged.reserve(by_time.size());
+    for (auto& [ts, r] : by_time) merged.push_back(std::move(r));
+    return history_series(merged);
+  };
+
+  if (std::holds_alternative<Covered>(outcome) || std::holds_alternative<Recent>(outcome)) {
+    log::debug(d::kLogTarget, "noop for " + ticker);
+    series = stored_series({});
     if (!series.points.empty()) {
       forget_missing();
       unavailable_remove.push_back(id);
@@ -289,13 +305,16 @@ bool HistoryWorker::serve(const HistoryRequest& request) {
     message = "Fetched " + std::to_string(f->rows) + " price points for " + ticker + " (" +
               d::date_text(request.from) + " → " + d::date_text(request.to) + ")";
     activity::log_activity(activity::ActivityKind::Fetch, false, message);
-    if (f->rows != 0 && f->series.points.empty())
+    if (f->rows != 0 && history_series(f->bars).points.empty())
       log::debug(d::kLogTarget,
                  "fetched " + std::to_string(f->rows) + " rows for " + ticker +
                      " but in-memory points are empty — likely Decimal→f64 conversion failure");
     forget_missing();
     unavailable_remove.push_back(id);
-    series = std::move(f->series);
+    // The fetched window over what was stored: the points replace the window's whole
+    // series, so a refresh of the last days or a forced fetch of the last years must not
+    // leave only that window on the chart.
+    series = stored_series(f->bars);
     if (f->history_start) {
       auto marked =
           data::repo::record_history_start(*ctx_.repo, core::SecurityId(id), unix_seconds(*f->history_start));
@@ -320,7 +339,10 @@ bool HistoryWorker::serve(const HistoryRequest& request) {
   } else {
     const std::string& error = std::get<Failed>(outcome).error;
     failed = true;
-    publish = false;
+    // Offline, the bars already stored are still the chart's: a failed fetch of an older
+    // start must not leave the window without them.
+    series = stored_series({});
+    publish = !series.points.empty();
     message = "History fetch failed for " + ticker + ": " + error;
     activity::log_activity(activity::ActivityKind::Fetch, true, message);
     set_state([&](auto& map) {

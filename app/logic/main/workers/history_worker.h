@@ -1,10 +1,10 @@
 #pragma once
 // The price-history worker: serves the history queue one request at a time, in arrival
 // order, for the life of the runtime. For each request it makes sure the security has a
-// row, skips the fetch when stored bars already reach the start or the same fetch ran
-// lately, fetches daily bars with a short retry, stores them, keeps the "unavailable" and
-// "history start" markers, and hands the series, a status line and activity lines to the
-// window through the mailbox.
+// row, skips the fetch when stored bars already reach the start (unless it is a stale
+// refresh) or the same fetch ran lately, fetches daily bars with a short retry, stores
+// them, keeps the "unavailable" and "history start" markers, and hands the series, a
+// status line and activity lines to the window through the mailbox.
 
 #include <atomic>
 #include <cstdint>
@@ -71,7 +71,7 @@ class HistoryWorker : public std::enable_shared_from_this<HistoryWorker> {
   struct Covered {};
   struct Recent {};
   struct Fetched {
-    HistorySeries series;
+    std::vector<core::PriceBar> bars;  // as fetched
     uint64_t rows = 0;
     std::optional<core::Instant> history_start;
   };
