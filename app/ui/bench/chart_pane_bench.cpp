@@ -3,8 +3,8 @@
 // into the other three) followed by the paint of the four panes, against the 16 ms frame; the
 // same paint after the four charts' content changed (a new spec or size: every plot drawn
 // again); a crosshair tick over a pane of 12 series and 6 indicators (its legend's values);
-// a wheel notch to the repainted window; and building the four pane views (signals, effects, the pane bodies'
-// first runs, the widgets).
+// a wheel notch to the repainted views, and to the window as Qt repaints it; and building
+// the four pane views (signals, effects, the pane bodies' first runs, the widgets).
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +25,7 @@
 #include "app/logic/views/chart/page_state.h"
 #include "app/ui/charts/chart_widget.h"
 #include "app/ui/tests/offscreen_app.h"
+#include "app/ui/tests/paint_counter.h"
 #include "app/ui/views/chart/pane_view.h"
 #include "reactive/reactive.h"
 
@@ -183,6 +184,34 @@ void pane_wheel_zoom(benchmark::State& state) {
   delete views;
 }
 BENCHMARK(pane_wheel_zoom)->Unit(benchmark::kMillisecond);
+
+// The same notch in a shown window, repainted as Qt repaints it: only what the notch made
+// dirty (the first pane's plot and what it moved), not every view of the four panes.
+void pane_wheel_zoom_window_repaint(benchmark::State& state) {
+  Bed bed;
+  QWidget* views = bed.build();
+  views->setFixedSize(1600, 900);
+  views->show();
+  QApplication::processEvents();
+  auto* body = views->findChild<QWidget*>(QStringLiteral("pane-body"));
+  const auto charts = views->findChildren<app::ui::charts::ChartWidget*>(QStringLiteral("pane-chart"));
+  app::ui::test_support::PaintCounter first, other;
+  charts.front()->installEventFilter(&first);
+  charts.back()->installEventFilter(&other);
+  int n = 0;
+  for (auto _ : state) {
+    const int notch = (n++ % 2 == 0) ? 120 : -120;
+    const QPointF at(200, 150);
+    QWheelEvent wheel(at, body->mapToGlobal(at), QPoint(), QPoint(0, notch), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(body, &wheel);
+    QCoreApplication::sendPostedEvents(views, QEvent::UpdateRequest);
+  }
+  if (first.paints < n) state.SkipWithError("the zoomed pane was not repainted for every notch");
+  state.counters["other_pane_paints"] = other.paints;
+  delete views;
+}
+BENCHMARK(pane_wheel_zoom_window_repaint)->Unit(benchmark::kMillisecond);
 
 void pane_views_build(benchmark::State& state) {
   Bed bed;

@@ -17,6 +17,9 @@ namespace painter_detail {
 
 using namespace app::charts;
 
+// Points per stroked piece of a long line (see StrokePath below).
+constexpr size_t kStrokePiece = 128;
+
 // A rectangle with each corner rounded by its own radius.
 QPainterPath rounded(const Rect& r, const CornerRadii& c) {
   const double limit = std::min(r.width(), r.height()) / 2;
@@ -156,6 +159,23 @@ void draw(QPainter& p, const StrokePath& o) {
   }
   p.setPen(pen);
   p.setBrush(Qt::NoBrush);
+  // The cost of Qt's antialiased stroke grows faster than the line's length: measured, a
+  // 2,500-point line costs several times what the same line costs in pieces. A solid open
+  // line is stroked in pieces, each beginning with the last segment of the one before so
+  // the join between them is drawn; a dash pattern would restart at every piece, so dashed
+  // and closed lines are stroked whole.
+  if (!o.closed && o.dash.empty() && o.points.size() > kStrokePiece + 1) {
+    QPolygonF piece;
+    piece.reserve(static_cast<qsizetype>(kStrokePiece + 2));
+    for (size_t start = 0; start + 1 < o.points.size(); start += kStrokePiece) {
+      const size_t end = std::min(o.points.size(), start + kStrokePiece + 1);
+      piece.clear();
+      for (size_t i = start == 0 ? 0 : start - 1; i < end; ++i)
+        piece << QPointF(o.points[i].x, o.points[i].y);
+      p.drawPolyline(piece);
+    }
+    return;
+  }
   QPolygonF poly;
   poly.reserve(static_cast<qsizetype>(o.points.size()));
   for (const Point& pt : o.points) poly << QPointF(pt.x, pt.y);
