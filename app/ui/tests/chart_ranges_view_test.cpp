@@ -17,6 +17,7 @@
 #include "app/ui/toolkit/view.h"
 #include "app/ui/views/chart/calendar_overlay_view.h"
 #include "app/ui/views/chart/date_range_row_view.h"
+#include "app/ui/views/chart/range_panel_view.h"
 
 namespace vek::app::ui {
 namespace {
@@ -150,6 +151,36 @@ TEST_F(ChartRangesView, ADayPickedAndADateTypedReachTheirCallbacks) {
   ASSERT_EQ(typed.size(), 1u);
   EXPECT_EQ(typed[0], (TimeRange{TimeRange::Kind::Custom, ymd(2024, 3, 5), ymd(2024, 3, 15)}));
   EXPECT_EQ(start->editor()->text(), QStringLiteral("2024-03-05"));
+}
+
+// The range menu is a 220 px popup, narrower than the date-range row: the row wraps there,
+// so its fields keep their width and nothing in it overlaps.
+TEST_F(ChartRangesView, TheRangeMenusDateFieldsWrapInsteadOfOverlapping) {
+  QWidget popup;
+  popup.resize(220, 400);
+  toolkit::View* panel = nullptr;
+  scope.run([&] {
+    panel = chart::range_panel({}, c.range, chart::DateRowInputs{c.range, c.target, preview, c.today}, {});
+  });
+  panel->setParent(&popup);
+  panel->setFixedWidth(220);
+  popup.show();
+  QApplication::processEvents();
+  QWidget* dates = nullptr;
+  for (auto* w : panel->findChildren<QWidget*>(QStringLiteral("date-range-row"))) dates = w;
+  ASSERT_NE(dates, nullptr);
+  std::vector<QRect> placed;
+  for (auto* child : dates->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (child->isVisible()) placed.push_back(child->geometry());
+  ASSERT_EQ(placed.size(), 6u) << "two fields, two calendar buttons, the arrow and the span";
+  for (size_t i = 0; i < placed.size(); ++i) {
+    EXPECT_LE(placed[i].right(), dates->width()) << i;
+    for (size_t j = i + 1; j < placed.size(); ++j)
+      EXPECT_FALSE(placed[i].intersects(placed[j])) << i << " " << j;
+  }
+  auto* start = panel->findChild<QWidget*>(QStringLiteral("range-start-field"));
+  ASSERT_NE(start, nullptr);
+  EXPECT_EQ(start->width(), 120);
 }
 
 }  // namespace chart_ranges_view_test

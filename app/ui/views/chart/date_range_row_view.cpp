@@ -74,11 +74,11 @@ toolkit::View* date_range_row(reactive::Signal<core::TimeRange> range,
                               reactive::Signal<state::CalendarTarget> calendar_target,
                               reactive::Signal<std::optional<std::pair<double, double>>>& range_preview,
                               std::function<void(const core::TimeRange&)> on_change,
-                              app::date_range_inputs::Today today) {
+                              app::date_range_inputs::Today today, toolkit::Axis axis) {
   namespace d = date_range_row_detail;
   namespace dri = app::date_range_inputs;
   if (!today) today = ui_context::today;
-  auto* row = toolkit::box(toolkit::Axis::Row, dri::date_range_row_style);
+  auto* row = toolkit::box(axis, dri::date_range_row_style);
   row->setObjectName(QStringLiteral("date-range-row"));
   row->scope().run([&] {
     const dri::DateInput start =

@@ -13,11 +13,13 @@ namespace vek::app::ui::chart {
 // The 28 px calendar button of one end: opens the calendar on it, or closes it.
 QWidget* date_field(reactive::Signal<state::CalendarTarget> target, app::date_range_inputs::RangeBound bound);
 
-// `today` empty: the window clock's local date.
+// `today` empty: the window clock's local date. `axis` Flow wraps the row where it is
+// narrower than its fields (the range menu's 220 px popup).
 toolkit::View* date_range_row(reactive::Signal<core::TimeRange> range,
                               reactive::Signal<state::CalendarTarget> calendar_target,
                               reactive::Signal<std::optional<std::pair<double, double>>>& range_preview,
                               std::function<void(const core::TimeRange&)> on_change,
-                              app::date_range_inputs::Today today = {});
+                              app::date_range_inputs::Today today = {},
+                              toolkit::Axis axis = toolkit::Axis::Row);
 
 }  // namespace vek::app::ui::chart

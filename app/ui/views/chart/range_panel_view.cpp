@@ -66,7 +66,7 @@ toolkit::View* range_panel(app::chart_shell::RangeCallback on_change,
       [on_change](const core::TimeRange& r) {
         if (on_change) on_change(-1, r, false);
       },
-      date_row.today));
+      date_row.today, toolkit::Axis::Flow));
   return panel;
 }
 
