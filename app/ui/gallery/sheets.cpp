@@ -168,7 +168,7 @@ const std::vector<Sheet>& sheets() {
       {"holding-drawer-history", QSize(1000, 360), holding_drawer_history_sheet},
       {"performance-page", kPerformancePageSheetSize, performance_page_sheet},
       {"security-page", QSize(2660, 3600), security_page_sheet},
-      {"chart-legend-footer", QSize(1560, 1560), chart_legend_footer_sheet},
+      {"chart-legend-footer", QSize(1560, 1680), chart_legend_footer_sheet},
       {"valuation", QSize(1960, 1900), valuation_sheet},
       {"ownership-notes-activity", QSize(2460, 2700), ownership_notes_activity_sheet},
       {"filings-brief", QSize(2400, 2760), filings_brief_sheet},
