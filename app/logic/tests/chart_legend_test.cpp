@@ -102,6 +102,7 @@ TEST(ChartLegendRows, ValueChangeSpinnerAndPulse) {
     std::string value;
     std::string change_text;
     ThemeToken token;
+    bool in_window = true;
   };
   const Case cases[] = {
       {"no data", false, 10, 1, false, "no data", "", ThemeToken::TextTertiary},
@@ -110,6 +111,7 @@ TEST(ChartLegendRows, ValueChangeSpinnerAndPulse) {
       {"amounts hidden", true, 10, 2.5, true, "", "+2.50%", ThemeToken::TextPositive},
       {"infinite value", true, inf, 1, false, "", "+1.00%", ThemeToken::TextPositive},
       {"NaN value", true, nan, -1, false, "", "-1.00%", ThemeToken::TextNegative},
+      {"loading, no bar yet", true, 0, 0, false, "", "", ThemeToken::TextTertiary, false},
   };
   for (const Case& c : cases) {
     chart_pane::LegendRow row;
@@ -117,6 +119,7 @@ TEST(ChartLegendRows, ValueChangeSpinnerAndPulse) {
     row.has_data = c.has_data;
     row.last = c.last;
     row.change_pct = c.change;
+    row.in_window = c.in_window;
     const auto t = chart_pane::legend_row_texts(row, c.hidden, core::Currency::USD);
     EXPECT_EQ(t.value, c.value) << c.what;
     EXPECT_EQ(t.change, c.change_text) << c.what;

@@ -131,6 +131,9 @@ LegendRowTexts legend_row_texts(const LegendRow& row, bool amounts_hidden, core:
     out.dimmed = true;
     return out;
   }
+  // A series still loading, or with no bar in the window, has no figure yet: not $0.00 and
+  // +0.00%.
+  if (!row.in_window) return out;
   if (!amounts_hidden && std::isfinite(row.last))
     if (const auto d = core::Decimal::from_double_shortest(row.last))
       out.value = core::money_fmt::format_money_compact(*d, currency);

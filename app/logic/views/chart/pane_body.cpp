@@ -549,6 +549,7 @@ PaneLoadKey update_pane_chart(const PaneBodyInputs& in, const std::optional<Pane
     row.marked = sd.r.secondary && marked.contains(*sd.r.secondary) && !sd.no_data;
     row.has_data = !sd.no_data;
     row.loading = sd.r.ticker && loading.contains(id);
+    row.in_window = !sd.window.empty();
     legend.push_back(std::move(row));
     plotted_of[i] = std::move(plotted);
   }

@@ -46,7 +46,8 @@ struct LegendRow {
   theme::Color color;
   bool marked = false;
   bool has_data = true;
-  bool loading = false;  // a history request for its series is pending
+  bool loading = false;   // a history request for its series is pending
+  bool in_window = true;  // a bar of its series falls in the window: `last` and the change mean something
   friend bool operator==(const LegendRow&, const LegendRow&) = default;
 };
 
