@@ -160,6 +160,16 @@ void pane_legend_tick(benchmark::State& state) {
 }
 BENCHMARK(pane_legend_tick)->Unit(benchmark::kMillisecond);
 
+// One wheel notch over the first pane's body, in and out by turns so the window stays
+// inside the data.
+void send_notch(QWidget* body, int n) {
+  const int notch = n % 2 == 0 ? 120 : -120;
+  const QPointF at(200, 150);
+  QWheelEvent wheel(at, body->mapToGlobal(at), QPoint(), QPoint(0, notch), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(body, &wheel);
+}
+
 // One wheel notch over the first of four panes, then the paint of the window it moved.
 void pane_wheel_zoom(benchmark::State& state) {
   Bed bed;
@@ -172,12 +182,7 @@ void pane_wheel_zoom(benchmark::State& state) {
   QImage image(views->size(), QImage::Format_ARGB32_Premultiplied);
   int n = 0;
   for (auto _ : state) {
-    // In and out by turns, so the window stays inside the data.
-    const int notch = (n++ % 2 == 0) ? 120 : -120;
-    const QPointF at(200, 150);
-    QWheelEvent wheel(at, body->mapToGlobal(at), QPoint(), QPoint(0, notch), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QApplication::sendEvent(body, &wheel);
+    send_notch(body, n++);
     QPainter painter(&image);
     views->render(&painter);
   }
@@ -200,11 +205,7 @@ void pane_wheel_zoom_window_repaint(benchmark::State& state) {
   charts.back()->installEventFilter(&other);
   int n = 0;
   for (auto _ : state) {
-    const int notch = (n++ % 2 == 0) ? 120 : -120;
-    const QPointF at(200, 150);
-    QWheelEvent wheel(at, body->mapToGlobal(at), QPoint(), QPoint(0, notch), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QApplication::sendEvent(body, &wheel);
+    send_notch(body, n++);
     QCoreApplication::sendPostedEvents(views, QEvent::UpdateRequest);
   }
   if (first.paints < n) state.SkipWithError("the zoomed pane was not repainted for every notch");

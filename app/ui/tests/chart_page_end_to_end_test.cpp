@@ -1,16 +1,14 @@
 // The chart page as a new user meets it: the real `vek` on the generated M portfolio, a tab
 // added with "+", two panes side by side from the tool rail, the divider dragged, a pane
 // selected and found again after switching tabs away and back, the drawing rail collapsed
-// and Candles chosen from the chart-type button; a held ticker whose history ends three days
-// ago charted and its aged history asked for once through the window's refresh path; the
-// inspector's Events tab from the Chart menu opening and closing it; after a restart the
-// tabs, the layout, the ratio, the collapsed rail and the chart type come back, the type
-// change logged once; on the inspector's Objects tab a drawing locked, unlocked and deleted
-// and an indicator hidden, all still so after a restart.
+// and Candles chosen from the chart-type button; after a restart the tabs, the layout, the
+// ratio, the collapsed rail and the chart type come back, the type change logged once; on
+// the inspector's Objects tab a drawing locked, unlocked and deleted and an indicator
+// hidden, all still so after a restart. (An aged ticker's refresh and the Events toggle are
+// tried against a loopback market-data service in chart_stale_refresh_end_to_end_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QMenuBar>
 #include <QTest>
 #include <chrono>
 #include <map>
@@ -22,11 +20,9 @@
 #include "app/ui/components/text_input.h"
 #include "app/ui/main_window.h"
 #include "app/ui/toolkit/text_label.h"
-#include "app/ui/views/chart/brush_view.h"
 #include "app/ui/views/chart/drawing_overlay_view.h"
 #include "core/chart/drawing.h"
 #include "core/decimal.h"
-#include "data/repo/prices.h"
 #include "data/repo/repository.h"
 #include "data/repo/securities.h"
 #include "data/repo/workspaces.h"
@@ -58,18 +54,6 @@ size_t type_changes(data::SqliteRepository& repo) {
   return rows ? rows->size() : 0;
 }
 
-int64_t seconds_of(core::Instant t) {
-  return std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count();
-}
-
-QAction* menu_action(ui::MainWindow& w, const QString& menu, const QString& item) {
-  for (QAction* m : w.menuBar()->actions())
-    if (m->text() == menu && m->menu())
-      for (QAction* a : m->menu()->actions())
-        if (a->text() == item) return a;
-  return nullptr;
-}
-
 std::optional<core::ChartWorkspace> shown_workspace(const state::AppState& s) {
   const auto id = s.chart.current_workspace.get_untracked();
   if (!id) return std::nullopt;
@@ -80,31 +64,7 @@ std::optional<core::ChartWorkspace> shown_workspace(const state::AppState& s) {
 }
 
 TEST(ChartPageEndToEnd, TabsLayoutSplitAndSelectionAsANewUserUsesThem) {
-  std::string target;    // a held ticker
-  int64_t last_bar = 0;  // its last stored bar, three days ago
   Harness harness(Seed::M);
-  // One held ticker's stored history moved to end three days ago.
-  ASSERT_TRUE(harness.with_repository([&](data::SqliteRepository& repo) {
-    const auto securities = data::repo::list_securities(repo);
-    ASSERT_TRUE(securities.ok());
-    for (const core::Security& sec : *securities) {
-      if (!sec.ticker || sec.kind != core::SecurityKind::Held) continue;
-      const auto recent = data::repo::load_recent_prices(repo, sec.id, 1);
-      if (!recent.ok() || recent->empty()) continue;
-      const auto today = std::chrono::floor<std::chrono::days>(core::now_utc());
-      std::vector<core::PriceBar> bars;
-      for (int back = 60; back >= 3; --back) {
-        core::PriceBar b = recent->front();
-        b.ts = core::Instant(today - std::chrono::days(back) + std::chrono::hours(21));
-        bars.push_back(b);
-      }
-      ASSERT_TRUE(data::repo::store_bars(repo, bars).ok());
-      target = *sec.ticker;
-      last_bar = seconds_of(bars.back().ts);
-      break;
-    }
-  }));
-  ASSERT_FALSE(target.empty());
   std::optional<core::WorkspaceId> added;
   size_t tabs_before = 0;
   size_t changes_before = 0;
@@ -224,48 +184,6 @@ TEST(ChartPageEndToEnd, TabsLayoutSplitAndSelectionAsANewUserUsesThem) {
                 app.wait_until([&] { return !shown_child(window, QStringLiteral("chart-type-menu")); }));
             EXPECT_TRUE(label_in(window, QStringLiteral("chart-type-button"), QStringLiteral("Candles")));
             ASSERT_TRUE(app.wait_until([&] { return type_changes(app.repository()) == changes_before + 1; }));
-
-            // The aged ticker charted: the page asks the window's refresh path for its history
-            // once, from five days before its last bar.
-            using Fetch =
-                void(std::vector<std::pair<std::string, std::string>>, core::Instant, core::Instant);
-            std::vector<std::pair<std::string, int64_t>> refreshed;  // ticker, start
-            const auto original = s.shared->callbacks.history_stale_refresh;
-            ASSERT_TRUE(original && *original);
-            s.shared->callbacks.history_stale_refresh = std::make_shared<const std::function<Fetch>>(
-                [&refreshed, original](std::vector<std::pair<std::string, std::string>> items,
-                                       core::Instant from, core::Instant to) {
-                  for (const auto& item : items) refreshed.emplace_back(item.second, seconds_of(from));
-                  (*original)(std::move(items), from, to);
-                });
-            s.chart.symbol_request.set(target);
-            ASSERT_TRUE(app.wait_until([&] {
-              const auto ws = shown_workspace(s);
-              return ws && ws->panes.size() == 1 && !ws->panes[0].symbols.empty() &&
-                     ws->panes[0].symbols[0].text == target;
-            }));
-            ASSERT_TRUE(app.wait_until([&] { return !refreshed.empty(); }));
-            EXPECT_EQ(refreshed,
-                      (std::vector<std::pair<std::string, int64_t>>{{target, last_bar - 432'000}}));
-            auto* brush = window.findChild<ui::chart::BrushStripView*>(QStringLiteral("chart-brush"));
-            ASSERT_TRUE(brush && brush->strip().data.get_untracked());
-            ASSERT_TRUE(brush->strip().data.get_untracked()->domain);
-            EXPECT_GE(brush->strip().data.get_untracked()->domain->second, last_bar);
-
-            // The Chart menu's Events opens the inspector on that tab, and again closes it.
-            QAction* events = menu_action(app.window(), QStringLiteral("Chart"), QStringLiteral("Events"));
-            ASSERT_TRUE(events);
-            s.chart.inspector_open.set(false);
-            events->trigger();
-            ASSERT_TRUE(
-                app.wait_until([&] { return shown_child(window, QStringLiteral("inspector-panel")); }));
-            EXPECT_EQ(s.chart.inspector_tab.get_untracked(), state::InspectorTab::Events);
-            events->trigger();
-            EXPECT_TRUE(
-                app.wait_until([&] { return !shown_child(window, QStringLiteral("inspector-panel")); }));
-            // Within the hour the ticker is not asked for again.
-            EXPECT_EQ(refreshed.size(), 1u);
-            s.shared->callbacks.history_stale_refresh = original;
           })
           .clean());
   ASSERT_TRUE(added);

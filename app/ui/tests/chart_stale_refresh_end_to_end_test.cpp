@@ -1,8 +1,9 @@
 // A held ticker's stale history as a new user meets it: the real `vek` on the generated M
 // portfolio with the market-data service on loopback, the ticker's stored bars ending three
-// days ago. Charting it sends one request for it to the service, and once the new bars are
-// in the brush under the panes reaches them; toggling the Events tab closes and opens the
-// inspector.
+// days ago. Charting it sends one request for it to the service, from five days before its
+// last bar, and once the new bars are in the brush under the panes reaches them; the Chart
+// menu's Events opens the inspector on that tab and closes it again, and within the hour the
+// ticker is not asked for again.
 #include <gtest/gtest.h>
 
 #include <QMenuBar>
@@ -85,13 +86,14 @@ TEST(ChartStaleRefreshEndToEnd, AnAgedTickerIsFetchedOnceAndTheBrushReachesItsNe
 
   FakeHttpServer server;
   std::mutex mu;
-  std::vector<std::string> asked;  // the target's chart requests, in order
+  std::vector<int64_t> asked;  // the start of each of the target's chart requests
   server.otherwise([&](const SeenRequest& r) {
     if (r.path.starts_with(kChartPrefix)) {
       const std::string symbol = r.path.substr(kChartPrefix.size());
       std::lock_guard lock(mu);
       if (!target.empty() && symbol == target) {
-        asked.push_back(r.target);
+        const auto from = r.params.find("period1");
+        asked.push_back(from == r.params.end() ? -1 : std::stoll(from->second));
         return json(chart_of(fresh, "100"));
       }
     }
@@ -150,8 +152,10 @@ TEST(ChartStaleRefreshEndToEnd, AnAgedTickerIsFetchedOnceAndTheBrushReachesItsNe
               return data && data->domain && data->domain->second >= fresh.back();
             });
             {
+              // From five days before its last bar, on the day's start.
               std::lock_guard lock(mu);
-              EXPECT_EQ(asked.size(), 1u);
+              const int64_t from = last_bar - 432'000;
+              EXPECT_EQ(asked, std::vector<int64_t>{from - from % 86'400});
             }
             ASSERT_TRUE(extended);
             EXPECT_GT(fresh.back(), last_bar);
