@@ -395,19 +395,29 @@ TEST_F(WorkerFixture, AStaleRefreshFetchesPastTheStoredBarsAndPublishesThemWithT
   EXPECT_EQ(m.series_bars[0].bars.size(), 3u);
 }
 
-TEST_F(WorkerFixture, AFailedFetchStillPublishesTheStoredBarsAndNothingWithoutThem) {
+TEST_F(WorkerFixture, AWindowsFailedLoadStillPublishesTheStoredBars) {
   std::vector<core::PriceBar> stored = {yahoo_bar(5, 9), yahoo_bar(6, 10)};
   for (auto& b : stored) b.security_id = core::SecurityId("LATE");
   add_security("LATE");
   ASSERT_TRUE(data::repo::store_bars(*repo, stored).ok());
   source->answer = [](int) -> Answer { return Err(core::CoreError::invalid_input("HTTP 503")); };
+  // The window's loads carry its generation; the background's do not.
+  auto generation = std::make_shared<std::atomic<uint64_t>>(1);
+  auto window_load = [&](std::string ticker) {
+    HistoryRequest r = request(std::move(ticker));
+    r.generation = generation;
+    r.generation_at_enqueue = 1;
+    return r;
+  };
 
-  // Stored bars start after the window's start, so both requests fetch and fail.
-  serve({request("LATE"), request("NONE")});
+  // Stored bars start after the window's start, so every request fetches and fails.
+  serve({window_load("LATE"), window_load("NONE"), request("LATE")});
   auto m = taken();
   EXPECT_EQ(update_messages(m), (std::vector<std::string>{"History fetch failed for LATE: HTTP 503",
-                                                          "History fetch failed for NONE: HTTP 503"}));
-  ASSERT_EQ(m.series_points.size(), 1u);
+                                                          "History fetch failed for NONE: HTTP 503",
+                                                          "History fetch failed for LATE: HTTP 503"}));
+  ASSERT_EQ(m.series_points.size(), 1u) << "the window's load of LATE only: none stored for NONE, "
+                                           "and the background's failure publishes nothing";
   EXPECT_EQ(m.series_points[0].key, security_series_key("LATE"));
   EXPECT_EQ(m.series_points[0].points.size(), 2u);
   testing::drain_toasts();

@@ -438,6 +438,19 @@ TEST_F(DrainFixture, SeriesBarsMergeByTimeAndPointsReplace) {
   EXPECT_EQ(cached.bars, (std::vector<state::SeriesBar>{bar(100, 1), bar(200, 2.5), bar(300, 3)}));
   EXPECT_EQ(cached.points, (state::DatedSeries{{300, 3}}));
   EXPECT_EQ(held->at(key).bars.size(), 2u) << "a reader's copy of the cache is never changed";
+
+  // The same series published again (a covered request reads it from the store) leaves the
+  // cache as it was, so nothing that charts it runs again.
+  Recorder rec;
+  in_scope([&] { rec.watch(s.history.series, "series"); });
+  const auto before = s.history.series.get_untracked();
+  post([&](UiMailbox& m) {
+    m.series_bars.push_back({key, cached.bars});
+    m.series_points.push_back({key, cached.points});
+  });
+  drain();
+  EXPECT_EQ(s.history.series.get_untracked(), before);
+  EXPECT_EQ(rec.count("series"), 0u);
 }
 
 TEST_F(DrainFixture, OnlineAndTickAreWrittenOnlyWhenTheyChange) {

@@ -67,13 +67,14 @@ void apply_history_loading(DrainContext& ctx, UiMailbox& m) {
 }
 
 // Points replace their key's points; bars merge by time, a newer bar replacing one at the
-// same time.
+// same time. The worker publishes a ticker's stored series again whenever a request finds
+// it covered; when nothing changed the cache is left as it is, so no chart redraws for it.
 void apply_series(DrainContext& ctx, UiMailbox& m) {
   auto points = std::exchange(m.series_points, {});
   auto bars = std::exchange(m.series_bars, {});
   if (points.empty() && bars.empty()) return;
-  auto next = std::make_shared<std::map<state::SeriesKey, state::CachedSeries>>(
-      *ctx.app.history.series.get_untracked());
+  const state::SeriesCache before = ctx.app.history.series.get_untracked();
+  auto next = std::make_shared<std::map<state::SeriesKey, state::CachedSeries>>(*before);
   for (auto& p : points) (*next)[std::move(p.key)].points = std::move(p.points);
   for (auto& b : bars) {
     auto& stored = (*next)[std::move(b.key)].bars;
@@ -84,6 +85,7 @@ void apply_series(DrainContext& ctx, UiMailbox& m) {
     stored.reserve(by_time.size());
     for (auto& [time, bar] : by_time) stored.push_back(bar);
   }
+  if (*next == *before) return;
   ctx.app.history.series.set(std::move(next));
 }
 

@@ -339,10 +339,14 @@ bool HistoryWorker::serve(const HistoryRequest& request) {
   } else {
     const std::string& error = std::get<Failed>(outcome).error;
     failed = true;
-    // Offline, the bars already stored are still the chart's: a failed fetch of an older
-    // start must not leave the window without them.
-    series = stored_series({});
-    publish = !series.points.empty();
+    // Offline, the bars already stored are still the chart's: a window's own load (it
+    // carries the window's generation) that failed to reach further back must not leave the
+    // chart without them. Background fetches that fail publish nothing.
+    publish = false;
+    if (request.generation) {
+      series = stored_series({});
+      publish = !series.points.empty();
+    }
     message = "History fetch failed for " + ticker + ": " + error;
     activity::log_activity(activity::ActivityKind::Fetch, true, message);
     set_state([&](auto& map) {
