@@ -305,7 +305,10 @@ bool HistoryWorker::serve(const HistoryRequest& request) {
     message = "Fetched " + std::to_string(f->rows) + " price points for " + ticker + " (" +
               d::date_text(request.from) + " → " + d::date_text(request.to) + ")";
     activity::log_activity(activity::ActivityKind::Fetch, false, message);
-    if (f->rows != 0 && history_series(f->bars).points.empty())
+    const bool any_point = std::any_of(f->bars.begin(), f->bars.end(), [](const core::PriceBar& b) {
+      return d::finite(b.price().to_double());
+    });
+    if (f->rows != 0 && !any_point)
       log::debug(d::kLogTarget,
                  "fetched " + std::to_string(f->rows) + " rows for " + ticker +
                      " but in-memory points are empty — likely Decimal→f64 conversion failure");
