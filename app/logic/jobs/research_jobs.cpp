@@ -194,10 +194,12 @@ void security_research_job(const LoaderEnv& env, const std::string& symbol) {
   Ownership ownership = read_ownership(*env.repo, symbol);
 
   bool first_published = false;
+  std::vector<core::PriceBar> stored_prices;
   if (stored) {
+    stored_prices = main::read_price_history(*env.repo, symbol);
     state::SecurityResearch first;
     first.overview = stored;
-    first.prices = main::read_price_history(*env.repo, symbol);
+    first.prices = stored_prices;
     first.benchmark_prices = main::read_price_history(*env.repo, bench_symbol);
     first.benchmark_symbol = bench_symbol;
     first.short_interest = ownership.short_interest;
@@ -225,6 +227,9 @@ void security_research_job(const LoaderEnv& env, const std::string& symbol) {
                                        d::unix_seconds(now));
     if (bars) complete.prices = std::move(*bars);
   }
+  // Offline the fetch fails: the stored prices the first record showed stay on the chart
+  // instead of an empty history replacing them.
+  if (complete.prices.empty()) complete.prices = std::move(stored_prices);
   complete.benchmark_prices = d::benchmark_history(env, bench_symbol);
   complete.benchmark_symbol = bench_symbol;
   complete.short_interest = std::move(ownership.short_interest);
