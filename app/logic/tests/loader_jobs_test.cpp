@@ -507,6 +507,24 @@ TEST_F(Loaders, ResearchPublishesTheStoredOverviewFirstThenTheFetchedBars) {
   EXPECT_EQ(waker->seen.size(), 2u);
 }
 
+// Offline the price fetch fails: the complete record keeps the stored prices the first one
+// showed, so the chart is not emptied when the window drains only the later record.
+TEST_F(Loaders, ResearchKeepsTheStoredPricesWhenThePriceFetchFails) {
+  with_overview_client();
+  store_overview("OFF", 2h);
+  security("sec-off", "OFF");
+  bars("sec-off", 3, now() - 24h);
+  market->set_bars("OFF", Err(core::CoreError::network("offline")));
+  market->set_bars("SPY", std::vector<core::PriceBar>{});
+
+  security_research_job(env, "OFF");
+  ASSERT_EQ(waker->seen.size(), 2u);
+  EXPECT_EQ(waker->seen[0]->prices.size(), 3u);
+  EXPECT_FALSE(waker->seen[0]->prices_pending);
+  EXPECT_EQ(waker->seen[1]->prices.size(), 3u) << "the failed fetch left the stored prices";
+  EXPECT_FALSE(waker->seen[1]->prices_pending);
+}
+
 TEST_F(Loaders, HoldersOfOneSymbolArePublishedEvenWhenItHasNone) {
   exec(
       "INSERT INTO holder_snapshots (symbol, kind, holder, report_date, pct_held) VALUES "
