@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,8 +45,17 @@ QImage strip(testing::Running& app, int height) {
 std::vector<Shot> take(testing::Running& app, int height) {
   const app::state::AppState& s = app.state();
   std::vector<Shot> shots;
+  // The window's bridge writes its own sync label ("Not synced" here) on every tick, at
+  // whatever moment a loaded machine lets it: each picture sets the fixed one again after the
+  // last drain before it.
+  const std::optional<std::string> sync_label = "Last sync: 14:03:27";
   auto shoot = [&](const char* caption) {
-    rest(app);
+    for (int tries = 0; tries < 20; ++tries) {
+      rest(app);
+      s.status.last_sync_label.set(sync_label);
+      for (int i = 0; i < 4; ++i) QApplication::processEvents();
+      if (s.status.last_sync_label.get_untracked() == sync_label) break;
+    }
     shots.push_back({QString::fromUtf8(caption), strip(app, height)});
   };
   app::sidebar::Context c = app::sidebar::context_of(s);
@@ -64,7 +74,6 @@ std::vector<Shot> take(testing::Running& app, int height) {
                                  {"MSFT", "Microsoft", std::nullopt},
                                  {"NVDA", "NVIDIA", std::nullopt}});
   s.chart.current_workspace.set(list[2].id);
-  s.status.last_sync_label.set("Last sync: 14:03:27");
   app.open(app::state::View::Chart);
   shoot("pins, recents, 5 workspaces");
 
