@@ -3,12 +3,15 @@
 // the clock. A job runs on a runtime worker from start to end, never touches view state and
 // reports through the mailbox, a toast or the log only.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/logic/main/mailbox/ui_mailbox.h"
+#include "app/logic/main/workers/pending_writes.h"
 #include "app/logic/toast/toast.h"
 #include "data/clock.h"
 #include "data/env.h"
@@ -28,6 +31,13 @@ struct JobEnv {
   std::shared_ptr<toast::ToastSink> toasts;  // null: the process-wide sink
   std::shared_ptr<const data::Clock> clock;  // null: the system clock
   data::Env env = data::Env::process();      // where the data and notes folders are found
+  main::PendingWritesHandle writes;          // null: quitting does not wait for the writes
+
+  // A write job the quit waits for (see `main::PendingWrites`).
+  template <class F>
+  std::function<void()> write(F job) const {
+    return main::counted_write(writes, std::move(job));
+  }
 
   const data::Clock& clock_ref() const { return clock ? *clock : *data::SystemClock::shared(); }
   void toast(toast::ToastKind kind, std::string_view title, std::optional<std::string_view> body) const;

@@ -2,8 +2,11 @@
 
 #include <cstdio>
 #include <fstream>
+#include <thread>
 
 #include "app/logic/main/startup/startup.h"
+#include "app/logic/main/startup/window_wiring.h"
+#include "app/logic/main/workers/pending_writes.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "data/at_rest.h"
 #include "data/encrypt.h"
@@ -103,6 +106,27 @@ std::vector<std::string> accounts_in_copy(TempHome& home, const std::filesystem:
   if (rows)
     for (const auto& r : *rows) ids.push_back(*r.at(0).text());
   return ids;
+}
+
+// A write the window started just before the quit ends before the database closes, so it is
+// in the copy rather than failing on a closed pool.
+TEST(DataAtRest, AWriteStillRunningAtTheQuitIsInTheCopy) {
+  TempHome home;
+  home.host.during_loop = [](StartupContext& c) {
+    ASSERT_NE(c.window, nullptr);
+    c.runtime_handle.spawn(counted_write(c.window->writes, [pool = c.db_pool] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      auto conn = pool->acquire();
+      ASSERT_TRUE(conn.ok());
+      auto inserted = (*conn)->execute(
+          "INSERT INTO accounts (id, institution, account_type, linked_via, created_at) "
+          "VALUES ('acc-late', 'Broker', 'brokerage', 'manual', '2026-01-02T03:04:05Z')");
+      ASSERT_TRUE(inserted.ok());
+    }));
+  };
+  StartupContext ctx;
+  ASSERT_EQ(run(home.platform(), ctx), 0);
+  EXPECT_EQ(accounts_in_copy(home, home.data_dir() / "vek.db.age"), std::vector<std::string>{"acc-late"});
 }
 
 TEST(DataAtRest, ADeclinedRecoveryKeepsTheCopyAsideThroughLaterRuns) {

@@ -34,24 +34,25 @@ void install_account_launchers(state::JobSlots& slots, const jobs::AccountJobEnv
                                                const std::optional<std::string>&)>(
       [rt, env](const core::AccountId& id, const std::optional<std::string>& name,
                 const std::optional<std::string>& color) {
-        rt.spawn([env, id, name, color] { jobs::account_display_update_job(env, id, name, color); });
+        rt.spawn(env.job.write(
+            [env, id, name, color] { jobs::account_display_update_job(env, id, name, color); }));
       });
   slots.create_manual_account =
       launcher<void(const core::AccountInput&)>([rt, env](const core::AccountInput& form) {
-        rt.spawn([env, form] { jobs::manual_account_create_job(env, form); });
+        rt.spawn(env.job.write([env, form] { jobs::manual_account_create_job(env, form); }));
       });
   slots.set_account_tracking =
       launcher<void(const core::AccountId&, bool)>([rt, env](const core::AccountId& id, bool snapshot) {
-        rt.spawn([env, id, snapshot] { jobs::account_tracking_job(env, id, snapshot); });
+        rt.spawn(env.job.write([env, id, snapshot] { jobs::account_tracking_job(env, id, snapshot); }));
       });
   slots.save_positions_snapshot = launcher<void(const std::vector<data::repo::HoldingSnapshot>&)>(
       [rt, env](const std::vector<data::repo::HoldingSnapshot>& rows) {
-        rt.spawn([env, rows] { jobs::snapshot_save_job(env, rows); });
+        rt.spawn(env.job.write([env, rows] { jobs::snapshot_save_job(env, rows); }));
       });
   slots.delete_dated_position = launcher<void(const core::AccountId&, const core::SecurityId&, core::Date)>(
       [rt, env](const core::AccountId& account, const core::SecurityId& security, core::Date as_of) {
-        rt.spawn(
-            [env, account, security, as_of] { jobs::snapshot_delete_job(env, account, security, as_of); });
+        rt.spawn(env.job.write(
+            [env, account, security, as_of] { jobs::snapshot_delete_job(env, account, security, as_of); }));
       });
 }
 
@@ -65,9 +66,10 @@ void install_tag_mutation_launcher(const state::AppState& s, TagMutationInputs i
                 std::chrono::time_point_cast<std::chrono::nanoseconds>(in.env.clock_ref().wall());
             state::TagMutation mutation = account_launchers_detail::with_new_tag_id(edit);
             if (in.apply) in.apply(subject, mutation, now);
-            in.runtime.spawn([env = in.env, history = in.history, resync = in.resync, mutation, now] {
-              jobs::tag_mutation_job(env, history, mutation, now, resync);
-            });
+            in.runtime.spawn(
+                in.env.write([env = in.env, history = in.history, resync = in.resync, mutation, now] {
+                  jobs::tag_mutation_job(env, history, mutation, now, resync);
+                }));
           });
 }
 

@@ -29,17 +29,18 @@ state::Launcher<void(const std::vector<MetricPref>&)> list_saver(const data::Run
   return launcher<void(const std::vector<MetricPref>&)>(
       [rt, env, key = std::string(key), failure](const std::vector<MetricPref>& list) {
         jobs::SettingWrite write{key, MetricPref::write_list(list), failure};
-        rt.spawn([env, write = std::move(write)] { jobs::ui_pref_save_job(env, write); });
+        rt.spawn(env.write([env, write = std::move(write)] { jobs::ui_pref_save_job(env, write); }));
       });
 }
 
 // A saver of rows whose key the caller names.
 state::SettingSaver setting_saver(const data::RuntimeHandle& rt, const jobs::JobEnv& env,
                                   std::string_view failure) {
-  return launcher<void(const std::string&, const std::string&)>([rt, env, failure](const std::string& key,
-                                                                                   const std::string& value) {
-    rt.spawn([env, write = jobs::SettingWrite{key, value, failure}] { jobs::ui_pref_save_job(env, write); });
-  });
+  return launcher<void(const std::string&, const std::string&)>(
+      [rt, env, failure](const std::string& key, const std::string& value) {
+        rt.spawn(env.write(
+            [env, write = jobs::SettingWrite{key, value, failure}] { jobs::ui_pref_save_job(env, write); }));
+      });
 }
 
 void install_preference_savers(state::CallbackSlots& c, const data::RuntimeHandle& rt,
@@ -58,14 +59,15 @@ void install_preference_savers(state::CallbackSlots& c, const data::RuntimeHandl
   j.save_chart_ui_pref = setting_saver(rt, env, jobs::kChartUiPrefFailure);
   j.save_research_controls = setting_saver(rt, env, jobs::kResearchControlsFailure);
   j.forget_column_mappings =
-      launcher<void()>([rt, env] { rt.spawn([env] { jobs::forget_column_mappings_job(env); }); });
+      launcher<void()>([rt, env] { rt.spawn(env.write([env] { jobs::forget_column_mappings_job(env); })); });
 }
 
 void install_setting_launchers(state::JobSlots& j, const JobLauncherInputs& in) {
   const data::RuntimeHandle rt = in.runtime;
   const jobs::JobEnv env = in.env;
-  j.save_encryption_toggle = launcher<void(bool)>(
-      [rt, env](bool enabled) { rt.spawn([env, enabled] { jobs::encryption_toggle_job(env, enabled); }); });
+  j.save_encryption_toggle = launcher<void(bool)>([rt, env](bool enabled) {
+    rt.spawn(env.write([env, enabled] { jobs::encryption_toggle_job(env, enabled); }));
+  });
   if (in.usage) {
     j.measure_usage = launcher<void()>([rt, env, usage = in.usage] {
       rt.spawn([env, usage] {
@@ -78,7 +80,7 @@ void install_setting_launchers(state::JobSlots& j, const JobLauncherInputs& in) 
   auto strands = std::make_shared<KeyStrands>([rt](KeyStrands::Work work) { rt.spawn(std::move(work)); });
   j.persist_agent_setting = launcher<void(const std::string&, const std::string&)>(
       [strands, env](const std::string& key, const std::string& value) {
-        strands->post(key, [env, key, value] { jobs::agent_setting_save_job(env, key, value); });
+        strands->post(key, env.write([env, key, value] { jobs::agent_setting_save_job(env, key, value); }));
       });
   j.persist_onboarding_progress =
       launcher<void(const std::string&, bool)>([rt, env](const std::string& step, bool completed) {
@@ -87,7 +89,7 @@ void install_setting_launchers(state::JobSlots& j, const JobLauncherInputs& in) 
           rt.block_on([&env] { jobs::onboarding_completed_job(env); });
           return;
         }
-        rt.spawn([env, step] { jobs::onboarding_step_job(env, step); });
+        rt.spawn(env.write([env, step] { jobs::onboarding_step_job(env, step); }));
       });
   if (in.startup_tasks) {
     j.spawn_startup_tasks = launcher<void()>(
@@ -99,16 +101,20 @@ void install_setting_launchers(state::JobSlots& j, const JobLauncherInputs& in) 
 void install_record_launchers(state::JobSlots& j, const data::RuntimeHandle& rt, const jobs::JobEnv& env) {
   j.save_saved_view =
       launcher<void(const data::views::SavedView&)>([rt, env](const data::views::SavedView& v) {
-        rt.spawn([env, v] { jobs::saved_view_upsert_job(env, v); });
+        rt.spawn(env.write([env, v] { jobs::saved_view_upsert_job(env, v); }));
       });
-  j.delete_saved_view = launcher<void(const std::string&)>(
-      [rt, env](const std::string& id) { rt.spawn([env, id] { jobs::saved_view_delete_job(env, id); }); });
-  j.star_saved_view = launcher<void(const std::string&)>(
-      [rt, env](const std::string& id) { rt.spawn([env, id] { jobs::saved_view_star_job(env, id); }); });
-  j.save_note = launcher<void(const core::UserEvent&)>(
-      [rt, env](const core::UserEvent& note) { rt.spawn([env, note] { jobs::note_save_job(env, note); }); });
-  j.delete_note = launcher<void(const core::UserEventId&)>(
-      [rt, env](const core::UserEventId& id) { rt.spawn([env, id] { jobs::note_delete_job(env, id); }); });
+  j.delete_saved_view = launcher<void(const std::string&)>([rt, env](const std::string& id) {
+    rt.spawn(env.write([env, id] { jobs::saved_view_delete_job(env, id); }));
+  });
+  j.star_saved_view = launcher<void(const std::string&)>([rt, env](const std::string& id) {
+    rt.spawn(env.write([env, id] { jobs::saved_view_star_job(env, id); }));
+  });
+  j.save_note = launcher<void(const core::UserEvent&)>([rt, env](const core::UserEvent& note) {
+    rt.spawn(env.write([env, note] { jobs::note_save_job(env, note); }));
+  });
+  j.delete_note = launcher<void(const core::UserEventId&)>([rt, env](const core::UserEventId& id) {
+    rt.spawn(env.write([env, id] { jobs::note_delete_job(env, id); }));
+  });
 }
 
 }  // namespace
@@ -127,7 +133,7 @@ std::function<void(core::Currency)> base_currency_snapshot_launcher(data::Runtim
                                                                     SnapshotRebuild rebuild) {
   return [runtime = std::move(runtime), env = std::move(env),
           rebuild = std::move(rebuild)](core::Currency base) {
-    runtime.spawn([env, rebuild, base] { jobs::base_currency_snapshot_job(env, rebuild, base); });
+    runtime.spawn(env.write([env, rebuild, base] { jobs::base_currency_snapshot_job(env, rebuild, base); }));
   };
 }
 

@@ -50,26 +50,27 @@ void install_workspace_hooks(state::JobSlots& slots, const WorkspaceHookInputs& 
   auto strands = std::make_shared<KeyStrands>([rt](KeyStrands::Work work) { rt.spawn(std::move(work)); });
   slots.save_workspace =
       launcher<void(const core::ChartWorkspace&)>([strands, env](const core::ChartWorkspace& ws) {
-        strands->post(ws.id.str(), [env, ws] { jobs::workspace_save_job(env, ws); });
+        strands->post(ws.id.str(), env.write([env, ws] { jobs::workspace_save_job(env, ws); }));
       });
   slots.delete_workspace =
       launcher<void(const core::WorkspaceId&)>([strands, env](const core::WorkspaceId& id) {
-        strands->post(id.str(), [env, id] { jobs::workspace_delete_job(env, id); });
+        strands->post(id.str(), env.write([env, id] { jobs::workspace_delete_job(env, id); }));
       });
   slots.save_workspace_with_audit =
       launcher<void(const core::ChartWorkspace&, const std::string&, const std::string&)>(
           [strands, env](const core::ChartWorkspace& ws, const std::string& action,
                          const std::string& detail) {
-            strands->post(ws.id.str(), [env, ws, action, detail] {
+            strands->post(ws.id.str(), env.write([env, ws, action, detail] {
               jobs::workspace_save_with_audit_job(env, ws, action, detail);
-            });
+            }));
           });
   slots.save_workspace_with_audit_many =
       launcher<void(const core::ChartWorkspace&, const std::vector<data::repo::WorkspaceAuditEvent>&)>(
           [strands, env](const core::ChartWorkspace& ws,
                          const std::vector<data::repo::WorkspaceAuditEvent>& events) {
-            strands->post(ws.id.str(),
-                          [env, ws, events] { jobs::workspace_save_with_audit_many_job(env, ws, events); });
+            strands->post(ws.id.str(), env.write([env, ws, events] {
+              jobs::workspace_save_with_audit_many_job(env, ws, events);
+            }));
           });
   if (!in.chooser) return;
   const auto chooser = in.chooser;
@@ -78,13 +79,14 @@ void install_workspace_hooks(state::JobSlots& slots, const WorkspaceHookInputs& 
                               const std::string& start) {
         auto path = chooser->save_panel(export_panel(start, suggested));
         if (!path) return;
-        strands->post(id.str(),
-                      [env, id, path = std::move(*path)] { jobs::workspace_export_job(env, id, path); });
+        strands->post(id.str(), env.write([env, id, path = std::move(*path)] {
+          jobs::workspace_export_job(env, id, path);
+        }));
       });
   slots.import_workspace = launcher<void(const std::string&)>([rt, env, chooser](const std::string& start) {
     auto path = chooser->open_panel(import_panel(start));
     if (!path) return;
-    rt.spawn([env, path = std::move(*path)] { jobs::workspace_import_job(env, path); });
+    rt.spawn(env.write([env, path = std::move(*path)] { jobs::workspace_import_job(env, path); }));
   });
 }
 

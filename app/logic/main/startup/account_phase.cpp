@@ -16,10 +16,7 @@
 namespace vek::app::main::steps_impl {
 
 void load_brokerage_registration(StartupContext& ctx, const Platform& p) {
-  jobs::JobEnv env;
-  env.repo = ctx.repository;
-  env.mailbox = ctx.window->mailbox;
-  env.env = p.env;
+  const jobs::JobEnv env = job_env(ctx, p);
   ctx.runtime_handle.spawn([env] { jobs::load_snaptrade_user_id(env); });
   if (ctx.window->background)
     ctx.window->state->shared->callbacks.background_control =
@@ -31,9 +28,7 @@ void install_account_actions(StartupContext& ctx, const Platform& p) {
   WindowWiring& w = *ctx.window;
   const state::AppState& s = *w.state;
   jobs::AccountJobEnv env;
-  env.job.repo = ctx.repository;
-  env.job.mailbox = w.mailbox;
-  env.job.env = p.env;
+  env.job = job_env(ctx, p);
   env.runtime = ctx.runtime_handle;
   env.rebuild = snapshot_rebuild(ctx);
   // The loop's benchmark cell, which the window keeps current.

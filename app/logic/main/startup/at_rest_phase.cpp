@@ -5,6 +5,7 @@
 
 #include "app/logic/main/startup/startup.h"
 #include "app/logic/main/startup/test_hooks.h"
+#include "app/logic/main/workers/pending_writes.h"
 #include "data/at_rest.h"
 #include "data/dirs.h"
 #include "data/encrypt.h"
@@ -195,10 +196,15 @@ void open_secrets_store(StartupContext& ctx, const Platform& p) {
 }  // namespace steps_impl
 
 std::function<void()> at_rest_exit_job(std::shared_ptr<data::at_rest::AtRestHandle> handle,
-                                       std::shared_ptr<data::sql::Pool> pool, bool startup_encryption) {
-  return [handle = std::move(handle), pool = std::move(pool), startup_encryption]() mutable {
-    auto close_pool = [pool](std::chrono::milliseconds timeout) {
+                                       std::shared_ptr<data::sql::Pool> pool, bool startup_encryption,
+                                       std::shared_ptr<PendingWrites> writes) {
+  return [handle = std::move(handle), pool = std::move(pool), startup_encryption,
+          writes = std::move(writes)]() mutable {
+    auto close_pool = [pool, writes](std::chrono::milliseconds timeout) {
       if (!pool) return true;
+      // A write cut off here would fail halfway, after the window showed it done.
+      if (writes && !writes->wait_idle(kPendingWritesLimit))
+        vek::log::warn(kLogTarget, "writes still running after 5 s; closing the database without them");
       pool->close();
       auto deadline = std::chrono::steady_clock::now() + timeout;
       while (pool->open_connections() > 0) {

@@ -66,6 +66,7 @@ class FileChooser;
 namespace vek::app::main {
 
 struct WindowWiring;
+class PendingWrites;
 struct StartupTaskContext;
 struct ReleaseCheckInputs;
 struct UpdateInstallInputs;
@@ -237,10 +238,12 @@ void show_unlock_failure(Alerts& alerts, const std::string& error_text);
 // A start-up that ends before the window: removes the plaintext this run decrypted.
 void end_start_early(StartupContext& ctx);
 
-// Checkpoints and closes the pool, then encrypts the database again, leaves it plain, or
-// leaves it to another running instance.
+// Waits for the window's writes still running (at most 5 s; null `writes`: none), checkpoints
+// and closes the pool, then encrypts the database again, leaves it plain, or leaves it to
+// another running instance.
 std::function<void()> at_rest_exit_job(std::shared_ptr<data::at_rest::AtRestHandle> handle,
-                                       std::shared_ptr<data::sql::Pool> pool, bool startup_encryption);
+                                       std::shared_ptr<data::sql::Pool> pool, bool startup_encryption,
+                                       std::shared_ptr<PendingWrites> writes = nullptr);
 
 // The platform's key source, made on first use.
 const data::at_rest::KeySource& key_source(StartupContext& ctx, const Platform& platform);

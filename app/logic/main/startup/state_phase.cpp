@@ -207,10 +207,7 @@ void start_startup_tasks(StartupContext& ctx, const Platform& p) {
       again.start = start;
       tasks(again);
     };
-  jobs::JobEnv env;
-  env.repo = ctx.repository;
-  env.mailbox = w.mailbox;
-  env.env = p.env;
+  const jobs::JobEnv env = job_env(ctx, p);
   // One measurement record for the settings window's usage section and the maintenance jobs.
   auto usage = std::make_shared<UsageShared>();
   install_job_launchers(*w.state, JobLauncherInputs{ctx.runtime_handle, env, usage, reload});

@@ -5,6 +5,7 @@
 
 #include "app/logic/main/startup/quit_signals.h"
 #include "app/logic/main/startup/startup.h"
+#include "app/logic/main/startup/window_wiring.h"
 #include "log/log.h"
 
 namespace vek::app::main {
@@ -19,7 +20,8 @@ std::atomic<StartupContext*> running{nullptr};
 void prepare_shutdown(StartupContext& ctx) {
   if (ctx.shutdown_holder) return;
   if (ctx.at_rest && !ctx.at_rest_exit_job)
-    ctx.at_rest_exit_job = at_rest_exit_job(ctx.at_rest, ctx.db_pool, ctx.startup.encryption);
+    ctx.at_rest_exit_job = at_rest_exit_job(ctx.at_rest, ctx.db_pool, ctx.startup.encryption,
+                                            ctx.window ? ctx.window->writes : nullptr);
   if (ctx.at_rest_exit_job) {
     bool may_use_runtime = ctx.db_pool != nullptr && ctx.runtime_handle.valid();
     ctx.shutdown_holder = std::make_unique<ShutdownHolder>(std::move(ctx.at_rest_exit_job),

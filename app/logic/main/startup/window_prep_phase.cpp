@@ -36,14 +36,6 @@ namespace vek::app::main {
 namespace {
 namespace window_prep_detail {
 
-jobs::JobEnv job_env(const StartupContext& ctx, const Platform& p) {
-  jobs::JobEnv env;
-  env.repo = ctx.repository;
-  env.mailbox = ctx.window->mailbox;
-  env.env = p.env;
-  return env;
-}
-
 // The history queue's three ways in for the window, and the agent's, which runs off the
 // main thread and so asks without the window's history starts.
 void wire_history(StartupContext& ctx, WindowWiring& w) {
@@ -80,6 +72,15 @@ void wire_history(StartupContext& ctx, WindowWiring& w) {
 }  // namespace window_prep_detail
 }  // namespace
 
+jobs::JobEnv job_env(const StartupContext& ctx, const Platform& p) {
+  jobs::JobEnv env;
+  env.repo = ctx.repository;
+  env.mailbox = ctx.window->mailbox;
+  env.env = p.env;
+  env.writes = ctx.window->writes;
+  return env;
+}
+
 SnapshotRebuild snapshot_rebuild(const StartupContext& ctx) {
   auto sparklines = ctx.sparkline_cache ? ctx.sparkline_cache : std::make_shared<snapshot::SparklineCache>();
   return [weak = std::weak_ptr<data::SqliteRepository>(ctx.repository), sparklines](
@@ -99,9 +100,8 @@ namespace steps_impl {
 
 void load_chart_workspaces(StartupContext& ctx, const Platform& p) {
   WindowWiring& w = *ctx.window;
-  main::load_chart_workspaces(
-      *w.state, ctx.repository, ctx.runtime_handle,
-      WorkspaceHookInputs{ctx.runtime_handle, window_prep_detail::job_env(ctx, p), p.file_chooser});
+  main::load_chart_workspaces(*w.state, ctx.repository, ctx.runtime_handle,
+                              WorkspaceHookInputs{ctx.runtime_handle, job_env(ctx, p), p.file_chooser});
 }
 
 void apply_preferences(StartupContext& ctx, const Platform& p) {
@@ -148,7 +148,7 @@ void install_window_effects(StartupContext& ctx, const Platform& p) {
         apply_base_currency(links, c);
       };
       in.followers.rebuild_snapshot =
-          base_currency_snapshot_launcher(ctx.runtime_handle, d::job_env(ctx, p), snapshot_rebuild(ctx));
+          base_currency_snapshot_launcher(ctx.runtime_handle, job_env(ctx, p), snapshot_rebuild(ctx));
       in.followers.sync_loop = w.sync_cells;
       w.daily_sync = std::make_shared<std::atomic<bool>>(true);
       in.followers.daily_resync = w.daily_sync;

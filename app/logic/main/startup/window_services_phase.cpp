@@ -95,10 +95,7 @@ void install_window_services(StartupContext& ctx, const Platform& p) {
   WindowWiring& w = *ctx.window;
   const state::AppState& s = *w.state;
 
-  jobs::JobEnv env;
-  env.repo = ctx.repository;
-  env.mailbox = w.mailbox;
-  env.env = p.env;
+  const jobs::JobEnv env = job_env(ctx, p);
   // A failed tag write posts the stored tags back through a fresh snapshot.
   auto resync = [rebuild = snapshot_rebuild(ctx), mailbox = w.mailbox] {
     auto snapshot = rebuild(config::load_benchmark_symbol(), config::load_base_currency());

@@ -14,10 +14,12 @@
 
 #include "app/logic/agent_bridge/agent_bridge.h"
 #include "app/logic/background/background.h"
+#include "app/logic/jobs/job_env.h"
 #include "app/logic/main/effects/config_followers.h"
 #include "app/logic/main/mailbox/ui_mailbox.h"
 #include "app/logic/main/window/window_publish.h"
 #include "app/logic/main/workers/history_queue.h"
+#include "app/logic/main/workers/pending_writes.h"
 #include "app/logic/main/workers/price_refresh.h"
 #include "app/logic/main/workers/ui_bridge.h"
 #include "app/logic/main/workers/write_gate.h"
@@ -44,6 +46,7 @@ class SparklineCache;
 namespace vek::app::main {
 
 struct StartupContext;
+struct Platform;
 class HistoryWorker;
 class UiBridgeThread;
 
@@ -106,6 +109,8 @@ struct WindowWiring {
   std::shared_ptr<std::atomic<bool>> daily_sync;
   // Keeps the run's portfolio writers apart.
   WriteGateHandle write_gate = std::make_shared<WriteGate>();
+  // The window's writes still running; the quit closes the database after them.
+  PendingWritesHandle writes = std::make_shared<PendingWrites>();
   // Serves the history queue; null when the run has no market-data client.
   std::shared_ptr<HistoryWorker> history_worker;
   // The brokerage sync's flag as the bridge watches it; nothing sends on it until the
@@ -186,6 +191,10 @@ struct BrokerageInputs {
 // A portfolio snapshot rebuild over the run's repository and sparkline cache. It does not
 // keep the database open: a thread that outlives the run rebuilds nothing.
 SnapshotRebuild snapshot_rebuild(const StartupContext& ctx);
+
+// What the window's jobs reach: the run's repository, the window's mailbox and writes, the
+// platform's folders.
+jobs::JobEnv job_env(const StartupContext& ctx, const Platform& p);
 
 // `updates` in the data folder.
 std::filesystem::path update_staging_dir(const std::filesystem::path& data_dir);

@@ -1,0 +1,48 @@
+#pragma once
+// The writes the person asked for that have not ended yet. Quitting closes the database
+// only after them, so a tag made or a note saved just before the quit is kept rather than
+// failing on a closed pool halfway through.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+namespace vek::app::main {
+
+inline constexpr std::chrono::seconds kPendingWritesLimit{5};
+
+class PendingWrites {
+ public:
+  // Counts one write while the ticket (or a copy of it) lives.
+  using Ticket = std::shared_ptr<void>;
+  Ticket enter();
+
+  // Waits until no write is left, or `limit` passes; true when none is left.
+  bool wait_idle(std::chrono::milliseconds limit);
+
+ private:
+  struct State {
+    std::mutex mu;
+    std::condition_variable idle;
+    size_t count = 0;
+  };
+  // Shared with the tickets, which may outlive this.
+  std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+using PendingWritesHandle = std::shared_ptr<PendingWrites>;
+
+// `job` counted from now until it has run, or until it is dropped unrun (a stopped runtime
+// drops its queue). Null `writes`: `job` as it is.
+template <class F>
+std::function<void()> counted_write(const PendingWritesHandle& writes, F job) {
+  return [ticket = writes ? writes->enter() : nullptr, job = std::move(job)]() mutable {
+    job();
+    ticket.reset();
+  };
+}
+
+}  // namespace vek::app::main
