@@ -58,6 +58,7 @@ void refresh_fundamentals(LoopState& loop, Cycle& cycle) {
   uint64_t refreshed = 0;
   uint64_t errors = 0;
   for (const std::string& symbol : due_fundamentals(symbols, *meta, wall_now(loop))) {
+    if (loop_stopping(loop)) break;
     auto synced = data::sync_fundamentals::refresh_symbol(*loop.repo, *loop.fundamentals, symbol);
     if (!synced) {
       log::debug(d::kLogTarget, "fundamentals fetch failed",

@@ -90,6 +90,7 @@ void refresh_price_bars(LoopState& loop, Cycle& cycle) {
   if (cycle.offline) return;
   RepublishList refreshed;
   for (const auto& [ticker, id] : cycle.quote_ticker_map) {
+    if (loop_stopping(loop)) break;
     switch (d::refresh_one(loop, cycle, ticker, id)) {
       case d::Turn::Skipped: ++cycle.bars_skipped; break;
       case d::Turn::Failed: ++cycle.bars_failed; break;

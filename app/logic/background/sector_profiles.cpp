@@ -64,7 +64,7 @@ void refresh_sector_profiles(LoopState& loop, Cycle& cycle) {
   uint64_t refreshed = 0;
   uint64_t errors = 0;
   const size_t count = std::min(due->size(), kProfilesPerCycle);
-  for (size_t i = 0; i < count; ++i) {
+  for (size_t i = 0; i < count && !loop_stopping(loop); ++i) {
     const std::string& id = (*due)[i];
     auto mapped = ticker_of.find(id);
     if (mapped == ticker_of.end()) {

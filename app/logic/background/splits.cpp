@@ -99,6 +99,7 @@ void sync_splits(LoopState& loop, Cycle& cycle) {
   const int64_t end = d::unix_seconds(now);
   uint64_t total = 0;
   for (const auto& [ticker, id] : cycle.quote_ticker_map) {
+    if (loop_stopping(loop)) break;
     {
       std::lock_guard lock(loop.split_synced_ids.mu);
       if (loop.split_synced_ids.value.count(id)) continue;

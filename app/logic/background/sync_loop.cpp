@@ -263,6 +263,8 @@ void push_fetch(LoopState& loop, std::string message) {
                           std::move(message));
 }
 
+bool loop_stopping(const LoopState& loop) { return loop.stopping && loop.stopping(); }
+
 core::Instant wall_now(const LoopState& loop) {
   return std::chrono::time_point_cast<std::chrono::nanoseconds>(loop.clock->wall());
 }
@@ -354,7 +356,7 @@ void run_cycle(LoopState& loop, Cycle& cycle, CyclePhases& phases) {
   namespace d = sync_loop_detail;
   loop.cells.sync_running.send(true);
   // A stopping runtime waits for the worker this cycle holds: the cycle ends at its next step.
-  const auto go_on = [&loop] { return !(loop.stopping && loop.stopping()); };
+  const auto go_on = [&loop] { return !loop_stopping(loop); };
   if (!loop.reclassified) {
     auto n = reclassify_stock_securities(*loop.repo, *loop.market, loop.stopping);
     if (n) {

@@ -125,6 +125,9 @@ void push_fetch(LoopState& loop, std::string message);
 // The loop clock's wall time.
 core::Instant wall_now(const LoopState& loop);
 
+// The runtime is stopping: a cycle leaves at its next step or security.
+bool loop_stopping(const LoopState& loop);
+
 // max(interval, 5 s).
 std::chrono::seconds wait_length(uint64_t interval_secs);
 

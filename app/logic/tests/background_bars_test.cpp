@@ -95,6 +95,26 @@ TEST_F(PriceBars, WhenASecurityIsAskedAndForWhichWindow) {
   }
 }
 
+// A quit while the refresh walks the securities ends it after the one being fetched, so the
+// runtime's shutdown does not wait out one request per held security.
+TEST_F(PriceBars, AStoppingRuntimeEndsTheRefreshAfterTheSecurityInHand) {
+  Cycle cycle;
+  for (const char* t : {"AAA", "BBB", "CCC"}) {
+    quoted(cycle, t, t);
+    market->set_bars(t, {testing::price_bar(now() - 1h, "10")});
+  }
+  bool stopped = false;
+  loop().stopping = [&] {
+    stopped = stopped || !market->bar_calls.empty();
+    return stopped;
+  };
+  refresh_price_bars(loop(), cycle);
+  ASSERT_EQ(market->bar_calls.size(), 1u);
+  EXPECT_EQ(market->bar_calls[0].symbol, "AAA");
+  EXPECT_EQ(cycle.bars_refreshed, 1u);
+  loop().stopping = nullptr;
+}
+
 TEST_F(PriceBars, TheNewestStoredDayIsRewrittenAndEarlierDaysAreDropped) {
   Cycle cycle;
   quoted(cycle, "AAPL", "AAPL");
