@@ -47,6 +47,20 @@ RepoResult<vek::Unit> upsert_security(const SqliteRepository& repo, const core::
   return upsert_security_on(repo, *conn, security);
 }
 
+RepoResult<vek::Unit> add_chart_only_security(const SqliteRepository& repo, const core::SecurityId& id,
+                                              std::string_view symbol) {
+  if (auto stored = get_security(repo, id); stored && *stored) return vek::Unit{};
+  core::Security row;
+  row.id = id;
+  row.ticker = symbol.empty() ? id.str() : std::string(symbol);
+  row.name = *row.ticker;
+  row.security_type = core::SecurityType::Stock;
+  row.source = "yahoo";
+  row.kind = core::SecurityKind::ChartOnly;
+  row.currency = core::Currency::USD;
+  return upsert_security(repo, row);
+}
+
 RepoResult<core::Security> security_from_row(const sql::Row& row) {
   RowReader r(row);
   core::Security s;

@@ -5,6 +5,7 @@
 // Every successful write refreshes the security's symbol document.
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "core/records.h"
@@ -16,6 +17,12 @@ RepoResult<vek::Unit> upsert_security_on(const SqliteRepository& repo, sql::Conn
                                          const core::Security& security);
 // The same on a pooled connection.
 RepoResult<vek::Unit> upsert_security(const SqliteRepository& repo, const core::Security& security);
+
+// A chart-only row for a security that has none: ticker and name the symbol (the id when it
+// is empty), a stock in dollars from Yahoo. A stored row is left as it is, since the upsert
+// would put the symbol over its name and clear its CUSIP; a failed read writes the row.
+RepoResult<vek::Unit> add_chart_only_security(const SqliteRepository& repo, const core::SecurityId& id,
+                                              std::string_view symbol);
 
 // Absent when no row has the id.
 RepoResult<std::optional<core::Security>> get_security(const SqliteRepository& repo,

@@ -119,14 +119,16 @@ TEST_F(ChartOnlySecurity, ANewSecurityIsChartOnlyAndAHeldOneKeepsItsRow) {
   EXPECT_EQ((*fresh)->name, "ZZZ");
 
   exec(
-      "INSERT INTO securities (id, ticker, name, security_type, currency) VALUES ('SAP', 'SAP', 'SAP SE', "
-      "'etf', 'EUR')");
+      "INSERT INTO securities (id, ticker, cusip, name, security_type, currency) VALUES ('SAP', 'SAP', "
+      "'D66992104', 'SAP SE', 'etf', 'EUR')");
   ensure_chart_only_security(*repo, core::SecurityId("SAP"), "SAP");
   auto held = data::repo::get_security(*repo, core::SecurityId("SAP"));
   ASSERT_TRUE(held.ok() && *held);
   EXPECT_EQ((*held)->kind, core::SecurityKind::Held);
   EXPECT_EQ((*held)->currency, core::Currency::EUR);
   EXPECT_EQ((*held)->security_type, core::SecurityType::Etf);
+  EXPECT_EQ((*held)->name, "SAP SE");
+  EXPECT_EQ((*held)->cusip, std::optional<std::string>("D66992104"));
 }
 
 TEST_F(ChartOnlySecurity, AFailedWriteIsLoggedAtDebugAndGoesNoFurther) {

@@ -66,16 +66,7 @@ void request_member_history(const std::optional<HistoryRequestSender>& sender, s
 
 void ensure_chart_only_security(const data::SqliteRepository& repo, const core::SecurityId& id,
                                 std::string_view symbol) {
-  core::Security row;
-  row.id = id;
-  row.ticker = std::string(symbol);
-  row.name = std::string(symbol);
-  row.security_type = core::SecurityType::Stock;
-  row.source = "yahoo";
-  row.kind = core::SecurityKind::ChartOnly;
-  row.currency = core::Currency::USD;
-  if (auto stored = data::repo::get_security(repo, id); stored && *stored) row.currency = (*stored)->currency;
-  if (auto written = data::repo::upsert_security(repo, row); !written)
+  if (auto written = data::repo::add_chart_only_security(repo, id, symbol); !written)
     log::debug(background_filters_detail::kTagsLogTarget,
                "chart-only security upsert for tag membership failed: " + written.error().fmt());
 }

@@ -108,16 +108,8 @@ void HistoryWorker::serve_batch(std::vector<HistoryRequest> batch) {
 
 void HistoryWorker::ensure_security(const HistoryRequest& request) {
   namespace d = history_worker_detail;
-  core::Security security;
-  security.id = core::SecurityId(request.security_id);
-  security.name = request.ticker;
-  security.ticker = request.ticker;
-  security.source = "yahoo";
-  security.kind = core::SecurityKind::ChartOnly;
-  security.security_type = core::SecurityType::Stock;
-  auto stored = data::repo::get_security(*ctx_.repo, security.id);
-  if (stored && stored.value()) security.currency = stored.value()->currency;
-  auto upserted = data::repo::upsert_security(*ctx_.repo, security);
+  auto upserted =
+      data::repo::add_chart_only_security(*ctx_.repo, core::SecurityId(request.security_id), request.ticker);
   if (!upserted)
     log::debug(d::kLogTarget,
                "chart-only security upsert failed for " + request.ticker + ": " + upserted.error().fmt());
