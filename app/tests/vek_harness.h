@@ -160,4 +160,9 @@ class NewNoteLinksSeen {
   std::shared_ptr<std::vector<std::vector<core::NoteLinkTarget>>> seen_;
 };
 
+// Every service on the loopback fake at `port`, which has no budget to spare: the host budgets
+// and the market-data client's two requests a second are lifted, so a run does not wait on
+// them (their own tests hold them).
+data::net::NetEnvironment loopback_services(uint16_t port);
+
 }  // namespace vek::app::testing

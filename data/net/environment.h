@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -74,6 +75,9 @@ struct NetEnvironment {
   bool use_system_proxy = true;
   // PEM certificates trusted in place of the system's (a test server's own); empty: the system's.
   std::string trusted_pem;
+  // The market-data client's pace in requests a second; none: the client's configured one.
+  // Tests against a loopback fake lift it.
+  std::optional<uint32_t> yahoo_requests_per_second;
 
   static NetEnvironment production();
   // Every service at http://127.0.0.1:<port>, only 127.0.0.1 allowed (so "localhost" is an

@@ -75,7 +75,8 @@ vek::Result<std::shared_ptr<YahooClient>, YahooError> YahooClient::create(YahooC
   VEK_TRY(Connector made, make_connector(env));
   auto connector = std::make_shared<const Connector>(std::move(made));
   auto clock = env.clock ? env.clock : SystemClock::shared();
-  auto limiter = std::make_shared<TokenBucketLimiter>(config.effective_requests_per_second(), clock);
+  auto limiter = std::make_shared<TokenBucketLimiter>(
+      env.yahoo_requests_per_second.value_or(config.effective_requests_per_second()), clock);
   return std::make_shared<YahooClient>(config, std::make_shared<HttpChartSource>(connector),
                                        std::move(limiter), std::move(clock), connector);
 }

@@ -31,6 +31,7 @@
 #include "data/db/db.h"
 #include "data/encrypt.h"
 #include "data/keychain.h"
+#include "data/net/host_budget.h"
 #include "data/repo/repository.h"
 #include "data/repo/settings.h"
 #include "data/tests/temp_dir.h"
@@ -416,6 +417,13 @@ NewNoteLinksSeen::~NewNoteLinksSeen() { scope_.dispose(); }
 
 std::vector<core::NoteLinkTarget> NewNoteLinksSeen::last() const {
   return seen_->empty() ? std::vector<core::NoteLinkTarget>() : seen_->back();
+}
+
+data::net::NetEnvironment loopback_services(uint16_t port) {
+  data::net::NetEnvironment env = data::net::NetEnvironment::loopback(port);
+  env.budgets = std::make_shared<data::net::HostBudgets>(data::net::HostBudget{1'000'000, 1'000'000});
+  env.yahoo_requests_per_second = 1'000'000;
+  return env;
 }
 
 }  // namespace vek::app::testing

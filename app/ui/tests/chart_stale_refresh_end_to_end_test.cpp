@@ -18,7 +18,6 @@
 #include "app/ui/main_window.h"
 #include "app/ui/views/chart/brush_view.h"
 #include "data/net/environment.h"
-#include "data/net/host_budget.h"
 #include "data/repo/prices.h"
 #include "data/repo/repository.h"
 #include "data/repo/securities.h"
@@ -102,9 +101,7 @@ TEST(ChartStaleRefreshEndToEnd, AnAgedTickerIsFetchedOnceAndTheBrushReachesItsNe
 
   HarnessOptions options;
   options.seed = Seed::M;
-  data::net::NetEnvironment net = data::net::NetEnvironment::loopback(server.port());
-  // The fake service is not rate limited; the clients' own limits still hold.
-  net.budgets = std::make_shared<data::net::HostBudgets>(data::net::HostBudget{1000, 1000});
+  const data::net::NetEnvironment net = loopback_services(server.port());
   options.platform = [net](main::Platform& p) {
     p.net_environment = [net] { return net; };
     p.run_background = false;

@@ -21,7 +21,6 @@
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/accounts/holdings_cells_view.h"
 #include "data/net/environment.h"
-#include "data/net/host_budget.h"
 #include "data/tests/fake_http_server.h"
 
 namespace vek::app::testing {
@@ -78,11 +77,7 @@ TEST(HoldingsCellsEndToEnd, ARefreshedPriceRollsInPlaceAndNothingElseIsRebuilt) 
   options.seed = Seed::S;
   options.env = {{"VEK_LOG", "warn"}};
   options.platform = [port = server.port()](main::Platform& p) {
-    p.net_environment = [port] {
-      data::net::NetEnvironment env = data::net::NetEnvironment::loopback(port);
-      env.budgets = std::make_shared<data::net::HostBudgets>(data::net::HostBudget{1000, 1000});
-      return env;
-    };
+    p.net_environment = [port] { return loopback_services(port); };
   };
   Harness harness(std::move(options));
   const Ended ended = harness.run([&](Running& app) {

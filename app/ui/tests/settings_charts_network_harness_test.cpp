@@ -25,7 +25,6 @@
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/settings/settings_page_view.h"
 #include "data/net/environment.h"
-#include "data/net/host_budget.h"
 #include "data/repo/prices.h"
 #include "data/repo/securities.h"
 #include "data/tests/fake_http_server.h"
@@ -115,11 +114,7 @@ TEST(SettingsChartsNetworkEndToEnd, ABenchmarkTypedAndAnIntervalSavedReachTheSer
   // Round the clock, so the background cycle that fetches the new benchmark runs on any day.
   options.user_toml = "[network]\nmarket_hours = \"24/7\"\n";
   options.platform = [port = server.port()](main::Platform& p) {
-    p.net_environment = [port] {
-      data::net::NetEnvironment env = data::net::NetEnvironment::loopback(port);
-      env.budgets = std::make_shared<data::net::HostBudgets>(data::net::HostBudget{1000, 1000});
-      return env;
-    };
+    p.net_environment = [port] { return loopback_services(port); };
   };
   Harness harness(std::move(options));
   const std::filesystem::path user_toml = harness.sandbox().config_dir() / "user.toml";

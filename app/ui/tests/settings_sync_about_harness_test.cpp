@@ -37,7 +37,6 @@
 #include "app/ui/toolkit/view.h"
 #include "data/clock.h"
 #include "data/net/environment.h"
-#include "data/net/host_budget.h"
 #include "data/repo/snaptrade_rows.h"
 #include "data/secrets.h"
 #include "data/tests/fake_http_server.h"
@@ -119,11 +118,7 @@ TEST(SettingsSyncAboutEndToEnd, CheckForUpdatesFindsTheNewVersionTheSyncSwitchPr
   options.seed = Seed::S;
   options.env = {{"VEK_LOG", "warn"}};
   options.platform = [port = server.port()](main::Platform& p) {
-    p.net_environment = [port] {
-      data::net::NetEnvironment env = data::net::NetEnvironment::loopback(port);
-      env.budgets = std::make_shared<data::net::HostBudgets>(data::net::HostBudget{1000, 1000});
-      return env;
-    };
+    p.net_environment = [port] { return loopback_services(port); };
     p.start_release_check = [](const main::ReleaseCheckInputs& in) {
       update_flow::UpdateCheckContext c{in.runtime, in.client, in.wake, in.mailbox,
                                         in.offline, in.repo,   "0.3.0", nullptr};
@@ -248,11 +243,7 @@ TEST(SettingsSyncAboutEndToEnd, ALinkedUserIsResyncedOnScheduleQuietlyAndByHandW
     p.run_background = false;  // no quote cycle through the proxy to call the machine offline
     p.start_brokerage = [start = p.start_brokerage, port, clock](const main::BrokerageInputs& in) {
       main::BrokerageInputs linked = in;
-      linked.net_environment = [port] {
-        data::net::NetEnvironment env = data::net::NetEnvironment::loopback(port);
-        env.budgets = std::make_shared<data::net::HostBudgets>(data::net::HostBudget{1000, 1000});
-        return env;
-      };
+      linked.net_environment = [port] { return loopback_services(port); };
       linked.scheduler_clock = clock;
       start(linked);
     };
@@ -363,11 +354,7 @@ TEST(SettingsSyncAboutEndToEnd, ANewUserConnectsABrokerageThroughTheBrowserAndSe
     p.run_background = false;
     p.start_brokerage = [start = p.start_brokerage, port, browser](const main::BrokerageInputs& in) {
       main::BrokerageInputs linked = in;
-      linked.net_environment = [port] {
-        data::net::NetEnvironment env = data::net::NetEnvironment::loopback(port);
-        env.budgets = std::make_shared<data::net::HostBudgets>(data::net::HostBudget{1000, 1000});
-        return env;
-      };
+      linked.net_environment = [port] { return loopback_services(port); };
       linked.portal_launcher = browser;
       start(linked);
     };

@@ -15,7 +15,6 @@
 #include "app/tests/vek_harness.h"
 #include "app/ui/main_window.h"
 #include "data/net/environment.h"
-#include "data/net/host_budget.h"
 #include "data/tests/fake_http_server.h"
 
 namespace vek::app::testing {
@@ -56,11 +55,7 @@ TEST(SymbolPickerEndToEnd, AHeldTickerAndEnterChartItAndAnUnknownOneWarns) {
   options.env = {{"VEK_LOG", "warn"}};
   options.platform = [port = server.port()](main::Platform& p) {
     p.run_background = false;
-    p.net_environment = [port] {
-      data::net::NetEnvironment env = data::net::NetEnvironment::loopback(port);
-      env.budgets = std::make_shared<data::net::HostBudgets>(data::net::HostBudget{1000, 1000});
-      return env;
-    };
+    p.net_environment = [port] { return loopback_services(port); };
   };
   Harness harness(std::move(options));
   const Ended end = harness.run([&](Running& app) {

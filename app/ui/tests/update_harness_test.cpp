@@ -14,7 +14,6 @@
 #include "app/ui/main_window.h"
 #include "app/ui/toolkit/text_label.h"
 #include "data/net/environment.h"
-#include "data/net/host_budget.h"
 #include "data/tests/fake_http_server.h"
 
 namespace vek::app::testing {
@@ -46,11 +45,7 @@ TEST(UpdateEndToEnd, ANewVersionShowsInTheActivityPanelWithOneToast) {
   // Waits the loop began: each comes after a check's answer was posted.
   auto waits = std::make_shared<std::atomic<int>>(0);
   options.platform = [port = server.port(), waits](main::Platform& p) {
-    p.net_environment = [port] {
-      data::net::NetEnvironment env = data::net::NetEnvironment::loopback(port);
-      env.budgets = std::make_shared<data::net::HostBudgets>(data::net::HostBudget{1000, 1000});
-      return env;
-    };
+    p.net_environment = [port] { return loopback_services(port); };
     p.start_release_check = [waits](const main::ReleaseCheckInputs& in) {
       update_flow::UpdateCheckContext c{in.runtime, in.client, in.wake, in.mailbox,
                                         in.offline, in.repo,   "0.3.0", [waits] { ++*waits; }};
