@@ -51,6 +51,13 @@ void every_tick(const std::shared_ptr<EveryState>& state) {
 
 bool RuntimeHandle::stopped() const { return !io_ || io_->stopped(); }
 
+std::function<bool()> RuntimeHandle::stopping() const {
+  return [weak = std::weak_ptr<asio::io_context>(io_)] {
+    const auto io = weak.lock();
+    return !io || io->stopped();
+  };
+}
+
 void RuntimeHandle::post(std::function<void()> job) const { asio::post(*io_, std::move(job)); }
 
 void RuntimeHandle::run_every(std::chrono::nanoseconds period, std::function<void()> tick) const {

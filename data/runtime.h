@@ -34,6 +34,9 @@ class RuntimeHandle {
   std::shared_ptr<const Clock> shared_clock() const { return clock_; }
   bool valid() const { return io_ != nullptr; }
   bool stopped() const;
+  // `stopped` for a long job to ask between its steps. It holds the runtime weakly, so a
+  // queued job that keeps it does not keep the runtime alive.
+  std::function<bool()> stopping() const;
 
   // Runs `f` on a worker and returns at once.
   template <class F>

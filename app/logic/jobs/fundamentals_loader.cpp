@@ -119,6 +119,7 @@ void fundamentals_load_job(const FundamentalsLoader& loader, const state::Fundam
   size_t started = 0;
   std::vector<std::string> deferred;
   for (const std::string& symbol : symbols) {
+    if (env.stopped()) return;
     const bool periods = d::contains(need_periods, symbol);
     const bool overview = d::contains(need_overview, symbol);
     if (!periods && !overview) continue;

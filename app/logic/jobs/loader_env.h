@@ -52,12 +52,16 @@ struct LoaderEnv {
   std::shared_ptr<const data::sync_fundamentals::FundamentalsSources> fundamentals;  // null: never fetched
   std::shared_ptr<const data::Clock> clock;                                          // null: the system clock
   std::function<std::string()> benchmark_symbol;  // empty: the configured one
+  // True once the runtime stops: a job leaves its per-symbol fetches at the next symbol, so a
+  // quit does not wait out one request per symbol. Empty: never.
+  std::function<bool()> stopping;
 
   const data::Clock& clock_ref() const { return clock ? *clock : *data::SystemClock::shared(); }
   core::Instant now_utc() const {
     return std::chrono::time_point_cast<std::chrono::nanoseconds>(clock_ref().wall());
   }
   std::string benchmark() const;
+  bool stopped() const { return stopping && stopping(); }
 };
 
 }  // namespace vek::app::jobs

@@ -126,6 +126,7 @@ void market_events_job(const LoaderEnv& env, const std::vector<std::string>& sym
   const core::Date today{std::chrono::floor<std::chrono::days>(now)};
   std::vector<state::MarketEventsEntry> out;
   for (const std::string& symbol : symbols) {
+    if (env.stopped()) return;
     std::optional<core::CompanyOverview> stored;
     if (auto read = data::repo::get_overview(*env.repo, symbol); !read)
       log::warn(d::kTarget, "market events overview lookup failed: " + read.error().fmt(),
@@ -195,6 +196,7 @@ void market_snapshot_job(const LoaderEnv& env, const std::vector<std::string>& s
   const int64_t start = d::unix_seconds(at - kSparklineWindow);
   std::vector<state::MarketSnapshotEntry> out;
   for (const std::string& symbol : wanted) {
+    if (env.stopped()) return;
     state::MarketSnapshotEntry entry;
     entry.symbol = symbol;
     entry.label = symbol;

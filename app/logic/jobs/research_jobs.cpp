@@ -112,6 +112,7 @@ void tag_price_series(const LoaderEnv& env, const std::vector<std::pair<std::str
 void tag_overviews(const LoaderEnv& env, FetchThrottle& attempts, const std::vector<std::string>& tickers) {
   std::vector<core::CompanyOverview> found;
   for (const std::string& ticker : tickers) {
+    if (env.stopped()) return;
     auto stored = stored_overview(env, ticker);
     if (stored && fresh(env, *stored)) {
       found.push_back(std::move(*stored));

@@ -601,5 +601,18 @@ TEST_F(Loaders, TagOverviewsAreTriedOncePerHalfHour) {
   EXPECT_FALSE(run({}));
 }
 
+// A quit while a job walks its symbols ends the job at the next symbol, for the tag overviews
+// and the market events alike.
+TEST_F(Loaders, AStoppingRuntimeEndsTheOverviewFetchesAtTheNextSymbol) {
+  with_overview_client();
+  for (const char* t : {"AAA", "BBB", "CCC"}) yahoo.profile(t, {background::testing::status_answer(500)});
+  env.stopping = [&] { return overview_fetches() >= 1; };
+  FetchThrottle attempts(kInsightAttemptSpacing);
+  tag_insights_job(env, attempts, state::TagInsightsRequest(std::vector<std::string>{"AAA", "BBB", "CCC"}));
+  EXPECT_EQ(overview_fetches(), 1);
+  market_events_job(env, {"BBB", "CCC"});
+  EXPECT_EQ(overview_fetches(), 1);
+}
+
 }  // namespace
 }  // namespace vek::app::jobs

@@ -49,6 +49,7 @@ LoaderLauncherInputs loader_inputs(const StartupContext& ctx, const Platform& p,
     vek::log::warn(kLogTarget, "failed to build overview client: " + overview.error().fmt());
   in.loaders.fundamentals = ctx.fundamentals;
   in.loaders.clock = ctx.runtime_handle.shared_clock();
+  in.loaders.stopping = ctx.runtime_handle.stopping();
   in.index = ctx.symbol_index;
   in.delete_user = brokerage_user_delete(ctx.repository, p.net_environment);
   in.export_notifications = [] { return toast::notification_enabled(config::load_or_empty(), "export"); };
