@@ -24,9 +24,12 @@ int main(int argc, char** argv) {
   }
   const std::string size_arg = argv[1];
   vek::bench::Size size;
-  if (size_arg == "S") size = vek::bench::Size::S;
-  else if (size_arg == "M") size = vek::bench::Size::M;
-  else if (size_arg == "L") size = vek::bench::Size::L;
+  if (size_arg == "S")
+    size = vek::bench::Size::S;
+  else if (size_arg == "M")
+    size = vek::bench::Size::M;
+  else if (size_arg == "L")
+    size = vek::bench::Size::L;
   else {
     std::fprintf(stderr, "vek-seed: the size is S, M or L, not %s\n", size_arg.c_str());
     return 2;
