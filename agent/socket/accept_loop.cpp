@@ -7,7 +7,10 @@
 #include <asio/post.hpp>
 #include <asio/strand.hpp>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -91,8 +94,7 @@ class AcceptLoop : public std::enable_shared_from_this<AcceptLoop> {
     // The value before the addition decides, so the cap needs no lock.
     if (shared_.counter->fetch_add(1) >= options_.session_cap) {
       shared_.counter->fetch_sub(1);
-      log::warn(kLogTarget, "agent session cap (" + std::to_string(options_.session_cap) +
-                                ") reached, dropping connection");
+      note_cap_refusal();
       ::close(fd);
       return;
     }
@@ -101,9 +103,29 @@ class AcceptLoop : public std::enable_shared_from_this<AcceptLoop> {
     serve_connection(io_, fd, std::move(session), options_.session);
   }
 
+  // A client retrying in a loop would write a line per try: the first refusal is logged,
+  // then one line a minute with the count of those since.
+  void note_cap_refusal() {
+    const auto now = std::chrono::steady_clock::now();
+    if (cap_logged_at_ && now - *cap_logged_at_ < std::chrono::minutes(1)) {
+      ++cap_refusals_unlogged_;
+      return;
+    }
+    std::string line =
+        "agent session cap (" + std::to_string(options_.session_cap) + ") reached, dropping connection";
+    if (cap_refusals_unlogged_ > 0)
+      line += " (" + std::to_string(cap_refusals_unlogged_) + " more dropped in the minute before)";
+    log::warn(kLogTarget, line);
+    cap_logged_at_ = now;
+    cap_refusals_unlogged_ = 0;
+  }
+
   void end() {
     if (ended_) return;
     ended_ = true;
+    if (cap_refusals_unlogged_ > 0)
+      log::warn(kLogTarget, "agent session cap: " + std::to_string(cap_refusals_unlogged_) +
+                                " more connections dropped since the last line");
     stop_registration_.reset();
     if (shared_.presence) shared_.presence->clear();
     // Sessions keep their own references; the loop lets go of its own.
@@ -123,6 +145,8 @@ class AcceptLoop : public std::enable_shared_from_this<AcceptLoop> {
   AcceptOptions options_;
   CancelRegistration stop_registration_;
   bool ended_ = false;
+  std::optional<std::chrono::steady_clock::time_point> cap_logged_at_;
+  uint64_t cap_refusals_unlogged_ = 0;
 };
 
 }  // namespace accept_detail

@@ -257,7 +257,8 @@ class AgentSession : public std::enable_shared_from_this<AgentSession> {
       label_ = "connected";
     }
     if (shared_.presence) shared_.presence->join(label_, shared_.counter.get());
-    if (shared_.context && shared_.context->audit) shared_.context->audit("agent.connected", label_);
+    if (shared_.context && shared_.context->audit)
+      shared_.context->audit("agent.connected", log_text(label_));
     paused_ = false;
     // A stop that came during the handshake ends serving at once.
     if (shared_.cancel.cancelled()) return begin_drain(options_.drain_after_stop);
@@ -380,7 +381,7 @@ class AgentSession : public std::enable_shared_from_this<AgentSession> {
     // connect again at once, and must not find the old session still counted.
     if (shared_.counter) shared_.counter->fetch_sub(1);
     if (opened_ && shared_.context && shared_.context->audit)
-      shared_.context->audit("agent.disconnected", label_);
+      shared_.context->audit("agent.disconnected", log_text(label_));
     if (opened_ && shared_.presence) shared_.presence->leave(label_, shared_.counter.get());
     // Let go of everything the accept loop lent; tools still running keep this object
     // alive, but not the server's completion.
@@ -429,7 +430,7 @@ class AgentSession : public std::enable_shared_from_this<AgentSession> {
     log::warn(kLogTarget, "agent session left its answers unread for " + limit + ", closing",
               {{"unread", std::to_string(unread_)}});
     if (opened_ && shared_.context && shared_.context->audit)
-      shared_.context->audit("agent.dropped", label_ + ": answers unread for " + limit);
+      shared_.context->audit("agent.dropped", log_text(label_) + ": answers unread for " + limit);
     end();
   }
 

@@ -69,6 +69,17 @@ TEST(AcceptLoop, AFifthSessionIsRefusedUntilOneOfFourEnds) {
   EXPECT_TRUE(logs.wait_for("WARN agent session cap (4) reached, dropping connection"));
   EXPECT_EQ(bed.counter->load(), 4u);
 
+  // A client retrying in a loop writes no line per try.
+  for (int i = 0; i < 20; ++i) {
+    auto again = connect_to(bed.dir.socket);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->wait_closed(&rest));
+  }
+  size_t cap_lines = 0;
+  for (const auto& line : logs.all())
+    if (line.find("agent session cap (4) reached") != std::string::npos) ++cap_lines;
+  EXPECT_EQ(cap_lines, 1u);
+
   clients[1]->close();
   ASSERT_TRUE(bed.presence->wait_for([](const auto& p) { return p.labels.size() == 3; }, kDeadline));
   auto next = connect_to(bed.dir.socket);

@@ -163,6 +163,16 @@ TEST(SessionFlow, PresenceAndAuditFollowEachSession) {
   EXPECT_EQ(disconnected, 3);
 }
 
+TEST(SessionFlow, AClientNameWithControlCharactersIsAuditedEscaped) {
+  SessionHarness h;
+  open_session(*h.client, "agent\nWARN forged\x1b[31m");
+  h.client->close();
+  ASSERT_TRUE(h.wait_ended());
+  const auto audits = h.audits();
+  ASSERT_EQ(audits.size(), 2u);
+  for (const auto& [action, label] : audits) EXPECT_EQ(label, "agent\\nWARN forged\\x1b[31m") << action;
+}
+
 TEST(SessionFlow, AnAnswerToAClientThatIsGoneIsAFailedWriteNotASignal) {
   // The default disposition would end this test process if the write raised SIGPIPE. An
   // earlier test of the process may have ignored it; it gets its disposition back.

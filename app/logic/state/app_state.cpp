@@ -427,7 +427,7 @@ InspectorTab inspector_tab_from_config(const core::config::LayeredConfig& layers
   auto read = core::config::get_string(layers, "charts.inspector.last_tab");
   const std::string* text = read.get();
   if (!text) return InspectorTab::Indicators;
-  std::string lower = core::unicode::ascii_lower(*text);
+  std::string lower = core::unicode::ascii_lower(core::unicode::trim(*text));
   if (lower == "events") return InspectorTab::Events;
   if (lower == "objects") return InspectorTab::Objects;
   return InspectorTab::Indicators;

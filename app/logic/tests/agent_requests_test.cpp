@@ -95,7 +95,7 @@ TEST_F(AgentRequestsBed, AViewMovesTheWindowAndAnyOtherTargetIsRefusedNamingIt) 
   }
 }
 
-TEST_F(AgentRequestsBed, ASecurityOpensOnAFreshTrailWithItsWindowAndModule) {
+TEST_F(AgentRequestsBed, ASecurityOpensOnAFreshTrailWithItsWindowAndModuleAndARefusalMovesNothing) {
   s.nav.security_history.set({state::RecentSecurity{"AAPL", "", std::nullopt}});
   s.subject.open_security.set(state::RecentSecurity{"MSFT", "", std::nullopt});
   s.nav.security_return_view.set(state::View::Holdings);
@@ -115,8 +115,8 @@ TEST_F(AgentRequestsBed, ASecurityOpensOnAFreshTrailWithItsWindowAndModule) {
   const Answer plain = answer(agent::ShowSecurity{"NVDA", std::nullopt, std::string("decade")});
   ASSERT_TRUE(plain && !plain->ok());
   EXPECT_EQ(plain->error().message, "no research range 'decade'");
-  EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Security) << "the page opens all the same";
-  EXPECT_EQ(s.nav.security_return_view.get_untracked(), state::View::Accounts);
+  EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Accounts) << "a refused request moves nothing";
+  EXPECT_EQ(s.nav.security_return_view.get_untracked(), state::View::Holdings);
   EXPECT_EQ(s.layout.security_price_range.get_untracked(), 2) << "an unknown window leaves it";
   EXPECT_FALSE(s.subject.module_focus.get_untracked());
 
@@ -135,13 +135,15 @@ TEST_F(AgentRequestsBed, ASecurityOpensOnAFreshTrailWithItsWindowAndModule) {
   const Answer module = answer(agent::ShowSecurity{"NVDA", std::string("Peer Comparison"), std::nullopt});
   ASSERT_TRUE(module && module->ok());
   EXPECT_EQ(s.subject.module_focus.get_untracked(), std::optional<std::string>("peers"));
-  const Answer unknown = answer(agent::ShowSecurity{"NVDA", std::string("horoscope"), std::nullopt});
+  s.nav.current_view.set(state::View::Holdings);
+  const Answer unknown = answer(agent::ShowSecurity{"AAPL", std::string("horoscope"), std::nullopt});
   ASSERT_TRUE(unknown && !unknown->ok());
   EXPECT_EQ(unknown->error().message, "no research module 'horoscope'");
-  EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Security);
+  EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Holdings) << "a refused request moves nothing";
+  EXPECT_EQ(s.subject.open_security.get_untracked()->symbol, "NVDA");
 }
 
-TEST_F(AgentRequestsBed, ATagOrANoteOpensItsPageByItsExactNameOrId) {
+TEST_F(AgentRequestsBed, ATagOpensByItsNameInAnyCaseAndANoteByItsId) {
   core::Tag growth;
   growth.id = core::TagId("tag-1");
   growth.name = "Growth";
@@ -156,9 +158,23 @@ TEST_F(AgentRequestsBed, ATagOrANoteOpensItsPageByItsExactNameOrId) {
   EXPECT_EQ(tag->value(), at("tag", std::nullopt, "Growth"));
   EXPECT_EQ(s.subject.selected_tag.get_untracked(), std::optional<core::TagId>(growth.id));
   EXPECT_EQ(s.nav.previous_view.get_untracked(), state::View::Holdings) << "the way back";
-  const Answer other_case = answer(agent::ShowTag{"growth"});
-  ASSERT_TRUE(other_case && !other_case->ok());
-  EXPECT_EQ(other_case->error().message, "no tag named 'growth'");
+  core::Tag lower = growth;
+  lower.id = core::TagId("tag-2");
+  lower.name = "growth";
+  core::Tag income;
+  income.id = core::TagId("tag-3");
+  income.name = "Income";
+  s.subject.tags.set({growth, lower, income});
+  const Answer exact = answer(agent::ShowTag{"growth"});
+  ASSERT_TRUE(exact && exact->ok());
+  EXPECT_EQ(s.subject.selected_tag.get_untracked(), std::optional<core::TagId>(lower.id))
+      << "the exact spelling first";
+  const Answer other_case = answer(agent::ShowTag{"INCOME"});
+  ASSERT_TRUE(other_case && other_case->ok());
+  EXPECT_EQ(s.subject.selected_tag.get_untracked(), std::optional<core::TagId>(income.id));
+  const Answer none = answer(agent::ShowTag{"Value"});
+  ASSERT_TRUE(none && !none->ok());
+  EXPECT_EQ(none->error().message, "no tag named 'Value'");
 
   const Answer opened = answer(agent::ShowNote{"ue-7"});
   ASSERT_TRUE(opened && opened->ok());

@@ -173,7 +173,7 @@ TEST_F(StateFixture, UnreadableConfigurationGivesEveryDefault) {
   EXPECT_EQ(s.chart.inspector_tab.get_untracked(), InspectorTab::Indicators);
 }
 
-TEST(InspectorTabSetting, ReadIgnoringAsciiCase) {
+TEST(InspectorTabSetting, ReadIgnoringAsciiCaseAndPadding) {
   struct Case {
     const char* toml;
     InspectorTab tab;
@@ -181,6 +181,8 @@ TEST(InspectorTabSetting, ReadIgnoringAsciiCase) {
   const Case cases[] = {
       {"[charts.inspector]\nlast_tab = \"EVENTS\"\n", InspectorTab::Events},
       {"[charts.inspector]\nlast_tab = \"objects\"\n", InspectorTab::Objects},
+      {"[charts.inspector]\nlast_tab = \" events \"\n", InspectorTab::Events},
+      {"[charts.inspector]\nlast_tab = \"\tObjects\"\n", InspectorTab::Objects},
       {"[charts.inspector]\nlast_tab = \"drawings\"\n", InspectorTab::Indicators},
       {"[charts.inspector]\nlast_tab = 1\n", InspectorTab::Indicators},
       {"", InspectorTab::Indicators},

@@ -22,11 +22,15 @@ LayeredConfig layers_of(std::string_view toml) {
   return layers;
 }
 
-TEST(ConfigFollowerRules, RoundTheClockOnlyForTheExactText) {
+TEST(ConfigFollowerRules, RoundTheClockForTheTrimmedText) {
   const std::pair<const char*, bool> cases[] = {
-      {"network.market_hours = \"24/7\"", true},     {"network.market_hours = \"24/7 \"", false},
-      {"network.market_hours = \"24/7 ET\"", false}, {"network.market_hours = \"09:30-16:00 ET\"", false},
-      {"network.market_hours = 247", false},         {"", false},
+      {"network.market_hours = \"24/7\"", true},
+      {"network.market_hours = \"24/7 \"", true},
+      {"network.market_hours = \" 24/7\"", true},
+      {"network.market_hours = \"24/7 ET\"", false},
+      {"network.market_hours = \"09:30-16:00 ET\"", false},
+      {"network.market_hours = 247", false},
+      {"", false},
   };
   for (const auto& [toml, on] : cases) EXPECT_EQ(round_the_clock_from_config(layers_of(toml)), on) << toml;
 }
@@ -130,7 +134,7 @@ TEST_F(FollowerFixture, TheLoopAndResyncCellsFollowWithoutARestart) {
   EXPECT_TRUE(f.sync_loop->round_the_clock.load());
   EXPECT_FALSE(f.daily_resync->load());
 
-  s.prefs.config.set(layers_of("[network]\nsync_interval_secs = 0\nmarket_hours = \"24/7 \"\n"));
+  s.prefs.config.set(layers_of("[network]\nsync_interval_secs = 0\nmarket_hours = \"24/7 ET\"\n"));
   EXPECT_EQ(f.sync_loop->interval_secs.load(), 300u);
   EXPECT_FALSE(f.sync_loop->round_the_clock.load());
   EXPECT_TRUE(f.daily_resync->load()) << "a removed switch means on";

@@ -48,15 +48,21 @@ class SettingsTagsTest : public ::testing::Test {
                            tags_case_tag("t3", "#x")};
 };
 
-TEST_F(SettingsTagsTest, CreateSendsTheTextAsTypedAndEmptiesTheField) {
+TEST_F(SettingsTagsTest, CreateSendsTheNormalisedNameAndEmptiesTheField) {
   struct Case {
     const char* typed;
     bool with_launcher;
     bool sends;
+    const char* name = "";
   };
   const Case cases[] = {
-      {" #Research ", true, true}, {"##x", true, true}, {"", true, false},        {"   ", true, false},
-      {"#", true, false},          {"# ", true, false}, {"Growth", false, false},
+      {" #Research ", true, true, "Research"},
+      {"##x", true, true, "#x"},
+      {"", true, false},
+      {"   ", true, false},
+      {"#", true, false},
+      {"# ", true, false},
+      {"Growth", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -71,7 +77,7 @@ TEST_F(SettingsTagsTest, CreateSendsTheTextAsTypedAndEmptiesTheField) {
     ASSERT_EQ(sent->size(), 1u);
     const auto* create = std::get_if<edit::Create>(&sent->front());
     ASSERT_NE(create, nullptr);
-    EXPECT_EQ(create->name, c.typed);
+    EXPECT_EQ(create->name, c.name);
     EXPECT_FALSE(create->color.has_value());
     EXPECT_EQ(page.new_text.get_untracked(), "");
   }

@@ -5,6 +5,7 @@
 #include "app/logic/config/config.h"
 #include "app/logic/panic_hook.h"
 #include "core/config/readers.h"
+#include "core/unicode.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::main {
@@ -15,8 +16,9 @@ uint64_t sync_interval_from_config(const core::config::LayeredConfig& layers) {
 }
 
 bool round_the_clock_from_config(const core::config::LayeredConfig& layers) {
-  // Exact text: "24/7 " or "24/7 ET" mean the regular session.
-  return core::config::get_string(layers, "network.market_hours").value_or("09:30-16:00 ET") == "24/7";
+  // Hand-written values keep their padding; "24/7 ET" still means the regular session.
+  std::string hours = core::config::get_string(layers, "network.market_hours").value_or("09:30-16:00 ET");
+  return core::unicode::trim(hours) == "24/7";
 }
 
 bool daily_resync_from_config(const core::config::LayeredConfig& layers) {

@@ -41,7 +41,7 @@ struct ConfigFollowers {
 
 // `network.sync_interval_secs`, 300 when missing, invalid or 0.
 uint64_t sync_interval_from_config(const core::config::LayeredConfig& layers);
-// True only for `network.market_hours` exactly "24/7".
+// True for `network.market_hours` "24/7", surrounding spaces ignored.
 bool round_the_clock_from_config(const core::config::LayeredConfig& layers);
 // `sync.snaptrade_auto_daily`; missing and invalid both mean on.
 bool daily_resync_from_config(const core::config::LayeredConfig& layers);

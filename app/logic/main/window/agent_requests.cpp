@@ -54,7 +54,13 @@ Refusal show_security(const state::AppState& s, const agent::ShowSecurity& r) {
       }
     }
   });
-  Refusal refused;
+  // A range or module the page does not know is refused before anything moves.
+  std::optional<core::ValuationWindow> window;
+  if (r.range && !(window = core::ValuationWindow::parse(*r.range)))
+    return "no research range '" + *r.range + "'";
+  std::optional<std::string> module;
+  if (r.module && !(module = resolve_security_module(*r.module)))
+    return "no research module '" + *r.module + "'";
   reactive::batch([&] {
     s.nav.security_history.set({});
     s.nav.security_return_view.set(back);
@@ -64,29 +70,25 @@ Refusal show_security(const state::AppState& s, const agent::ShowSecurity& r) {
     s.subject.open_security.set(target);
     switch_view(s.nav, state::View::Security);
     if (other) s.loaded.security_research.set(nullptr);
-    if (r.range) {
-      // A window it does not know is refused, the page staying open.
-      if (auto window = core::ValuationWindow::parse(*r.range))
-        s.layout.security_price_range.set(static_cast<uint8_t>(window->kind));
-      else
-        refused = "no research range '" + *r.range + "'";
-    }
-    if (r.module) {
-      if (auto module = resolve_security_module(*r.module))
-        s.subject.module_focus.set(*module);
-      else if (!refused)
-        refused = "no research module '" + *r.module + "'";
-    }
+    if (window) s.layout.security_price_range.set(static_cast<uint8_t>(window->kind));
+    if (module) s.subject.module_focus.set(*module);
   });
-  return refused;
+  return std::nullopt;
 }
 
-// The tag page of the tag with exactly that name; the page shown now is its way back.
+// The tag page of the tag with that name in any letter case (as saving a tag treats it),
+// the exact spelling first; the page shown now is its way back.
 Refusal show_tag(const state::AppState& s, const agent::ShowTag& r) {
   std::optional<core::TagId> id;
   s.subject.tags.with_untracked([&](const std::vector<core::Tag>& tags) {
-    for (const core::Tag& t : tags)
-      if (!id && t.name == r.tag) id = t.id;
+    const std::string wanted = core::unicode::to_lower(r.tag);
+    for (const core::Tag& t : tags) {
+      if (t.name == r.tag) {
+        id = t.id;
+        return;
+      }
+      if (!id && core::unicode::to_lower(t.name) == wanted) id = t.id;
+    }
   });
   if (!id) return "no tag named '" + r.tag + "'";
   reactive::batch([&] {

@@ -79,8 +79,11 @@ components::EventFlow start_note_for_security(const NoteOpenSignals& signals, st
 }
 
 std::optional<NoteAuthorship> agent_authorship(const core::UserEvent& note,
-                                               const std::set<std::string>& agent_note_ids) {
+                                               const std::set<std::string>& agent_note_ids,
+                                               const data::repo::AgentNoteProvenance& provenance) {
   if (!agent_note_ids.contains(note.id.str())) return std::nullopt;
+  if (auto it = provenance.find(note.id.str()); it != provenance.end() && !it->second.agent.empty())
+    return NoteAuthorship{it->second.agent, note.created_at};
   return NoteAuthorship{"an agent", note.created_at};
 }
 

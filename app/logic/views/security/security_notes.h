@@ -17,6 +17,7 @@
 #include "app/logic/state/view.h"
 #include "core/datetime.h"
 #include "core/note.h"
+#include "data/repo/notes.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::state {
@@ -78,10 +79,11 @@ components::EventFlow open_note(const NoteOpenSignals& signals, const core::User
 // no selected note, the new-note flag, then the Notes page.
 components::EventFlow start_note_for_security(const NoteOpenSignals& signals, std::string_view symbol);
 
-// Agent-written notes carry no more than their ids in the window: the record names the
-// agent in general and dates the note by its creation.
+// An agent's note names the agent that wrote it where its origin is known, else "an agent",
+// and is dated by its creation.
 std::optional<NoteAuthorship> agent_authorship(const core::UserEvent& note,
-                                               const std::set<std::string>& agent_note_ids);
+                                               const std::set<std::string>& agent_note_ids,
+                                               const data::repo::AgentNoteProvenance& provenance = {});
 
 inline constexpr std::string_view kNoSecuritySelected = "No security selected.";
 inline constexpr std::string_view kNoLinkedNotes = "No notes linked to this security yet.";

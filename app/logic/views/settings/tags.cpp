@@ -97,9 +97,9 @@ core::TagColor effective_tag_color(const core::Tag& tag) {
 }
 
 void create_tag(const TagsPageState& page, const TagEditAction& edit) {
-  const std::string text = page.new_text.get_untracked();
-  if (!core::tag::normalize_name(text) || !edit) return;
-  (*edit)(state::tag_edit::Create{text, std::nullopt, {}});
+  auto name = core::tag::normalize_name(page.new_text.get_untracked());
+  if (!name || !edit) return;
+  (*edit)(state::tag_edit::Create{std::move(*name), std::nullopt, {}});
   page.new_text.set(std::string());
 }
 

@@ -77,7 +77,7 @@ std::string tags_empty_text(const std::shared_ptr<const core::keymap::Keymap>& k
 core::TagColor effective_tag_color(const core::Tag& tag);
 
 // "Create tag" and Enter: a name that normalises to nothing, or no launcher, does nothing
-// (the field keeps its text); else the text goes as typed and the field empties.
+// (the field keeps its text); else the normalised name goes and the field empties.
 void create_tag(const TagsPageState& page, const TagEditAction& edit);
 
 // "Rename": the field starts on the name, this tag in rename mode, any palette closed.

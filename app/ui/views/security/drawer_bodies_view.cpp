@@ -74,8 +74,9 @@ QWidget* notes_section(const state::AppState& s, const std::optional<std::string
   section->add(ui::toolkit::label("Notes", drawer_heading_style));
   View* list = ui::toolkit::box(Axis::Column, [] { return drawer_stack_style(0); });
   const std::set<std::string> agent_ids = s.subject.agent_note_ids.get_untracked();
+  const data::repo::AgentNoteProvenance origins = s.subject.note_provenance.get_untracked();
   for (const LinkedNote& l : linked)
-    list->add(note_card(l, s.subject.tag_colors, agent_authorship(l.note, agent_ids), open));
+    list->add(note_card(l, s.subject.tag_colors, agent_authorship(l.note, agent_ids, origins), open));
   section->add(list);
   View* add = ui::toolkit::box(Axis::Row, theme::list_item_style);
   add->setObjectName(QStringLiteral("drawer-add-note"));

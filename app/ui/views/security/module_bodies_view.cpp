@@ -147,8 +147,9 @@ View* notes_body(const state::AppState& s) {
       input.notes = notes;
       input.security_tags = security_tag_ids(s.subject.symbol_tags.get_untracked());
       input.tags = s.subject.tag_colors;
-      input.authorship = [ids = s.subject.agent_note_ids.get_untracked()](const core::UserEvent& note) {
-        return agent_authorship(note, ids);
+      input.authorship = [ids = s.subject.agent_note_ids.get_untracked(),
+                          origins = s.subject.note_provenance.get_untracked()](const core::UserEvent& note) {
+        return agent_authorship(note, ids, origins);
       };
       input.open = note_open_signals(s);
       return notes_panel(input);
