@@ -17,6 +17,7 @@
 #include "data/repo/accounts.h"
 #include "data/repo/holding_snapshots.h"
 #include "data/repo/holdings.h"
+#include "data/repo/ledger_positions.h"
 #include "data/repo/securities.h"
 #include "data/repo/transactions.h"
 #include "data/sha256.h"
@@ -116,6 +117,7 @@ class Committer {
     VEK_TRY(write_securities());
     VEK_TRY(write_transactions());
     VEK_TRY(write_holdings());
+    VEK_TRY(repo::follow_ledger_positions_on(conn_, mapped_accounts(), {}, reported_));
     VEK_TRY(write_decisions());
     VEK_TRY(stored::insert_audit_entry_on(
         conn_, {0, AuditAction::Kind::Import, final_detail(), now_, AuditActor::Import}));
@@ -129,6 +131,12 @@ class Committer {
   }
 
   std::string source() const { return st_.source_name; }
+
+  std::vector<core::AccountId> mapped_accounts() const {
+    std::vector<core::AccountId> out;
+    for (const auto& [ref, id] : account_of_) out.push_back(id);
+    return out;
+  }
 
   // ------------------------------------------------------------------ accounts
 
@@ -405,6 +413,7 @@ class Committer {
         out.as_of = local_instant(h.as_of);
         out.source = "upload";
         VEK_TRY(repo::upsert_holding_on(conn_, out));
+        reported_.push_back(out.id);
       }
       ++summary_.holdings;
     }
@@ -470,6 +479,7 @@ class Committer {
   std::unordered_map<std::string, core::SecurityId> security_of_;
   std::map<core::Currency, core::SecurityId> cash_of_;
   std::unordered_set<std::string> created_accounts_;
+  std::vector<core::HoldingId> reported_;  // the statement's positions, as of its date
   std::map<std::pair<RowKind, uint64_t>, const RowStatus*> status_;
 };
 

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "data/repo/audit.h"
+#include "data/repo/holding_snapshots.h"
+#include "data/repo/ledger_positions.h"
 #include "data/repo/read_cache.h"
 #include "data/repo/row_reader.h"
 #include "data/repo/search_refresh.h"
@@ -115,6 +117,12 @@ RepoResult<vek::Unit> set_account_tracking(const SqliteRepository& repo, const c
         "account " + id.str() + " tracking " + std::string(old_text) + " -> " + new_text;
     VEK_TRY(stored::insert_audit_on(tx, stored::AuditAction::Kind::AccountTrackingChanged, detail,
                                     stored::AuditActor::User));
+    if (tracking == core::Tracking::Ledger) return follow_ledger_positions_on(tx, {&id, 1});
+    // Back to its dated positions, when it has any (with none, its holdings stay).
+    VEK_TRY(auto dated,
+            tx.query_row("SELECT COUNT(*) AS n FROM holding_snapshots WHERE account_id = ?", {id.str()}));
+    VEK_TRY(const int64_t n, dated->get<int64_t>("n"));
+    if (n > 0) VEK_TRY(materialize_snapshot_holdings(repo, tx, id));
     return vek::Unit{};
   });
 }

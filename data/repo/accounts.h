@@ -39,7 +39,9 @@ RepoResult<bool> account_exists(const SqliteRepository& repo, const core::Accoun
 RepoResult<uint64_t> count_account_transactions(const SqliteRepository& repo, const core::AccountId& id);
 
 // Stores the tracking and appends "account_tracking_changed" ("account <id> tracking <old>
-// -> <new>"), actor user, in one transaction.
+// -> <new>"), actor user, in one transaction; an account that now tracks its ledger has
+// its positions follow it, one back on snapshots takes its latest dated positions when it
+// has any, in the same transaction.
 RepoResult<vek::Unit> set_account_tracking(const SqliteRepository& repo, const core::AccountId& id,
                                            std::string_view old_text, core::Tracking tracking);
 

@@ -9,6 +9,7 @@
 
 #include "core/money_json.h"
 #include "data/repo/audit.h"
+#include "data/repo/ledger_positions.h"
 #include "data/repo/read_cache.h"
 #include "data/repo/row_reader.h"
 #include "data/stored/money_text.h"
@@ -190,7 +191,23 @@ RepoResult<vek::Unit> upsert_transactions_on(sql::Connection& conn,
 
 RepoResult<vek::Unit> upsert_transactions(const SqliteRepository& repo,
                                           std::span<const core::Transaction> batch) {
-  return repo.with_transaction([&](sql::Connection& conn) { return upsert_transactions_on(conn, batch); });
+  return repo.with_transaction([&](sql::Connection& conn) -> RepoResult<vek::Unit> {
+    // A new version may move a row to another account or security: both positions follow.
+    std::vector<core::AccountId> accounts;
+    std::vector<core::SecurityId> moved_from;
+    for (const core::Transaction& t : batch) {
+      accounts.push_back(t.account_id);
+      VEK_TRY(auto old,
+              conn.query_row("SELECT account_id, security_id FROM transactions WHERE id = ?", {t.id.str()}));
+      if (!old) continue;
+      VEK_TRY(std::string account, old->get<std::string>("account_id"));
+      VEK_TRY(std::string security, old->get<std::string>("security_id"));
+      accounts.emplace_back(std::move(account));
+      moved_from.emplace_back(std::move(security));
+    }
+    VEK_TRY(upsert_transactions_on(conn, batch));
+    return follow_ledger_positions_on(conn, accounts, moved_from);
+  });
 }
 
 RepoResult<core::Transaction> transaction_from_view(const sql::RowView& row) {
@@ -254,6 +271,18 @@ RepoResult<std::vector<core::Transaction>> list_recent_transactions(const Sqlite
 
 RepoResult<std::shared_ptr<const Ledger>> whole_ledger(const SqliteRepository& repo) {
   return repo.read_cache().ledger(repo);
+}
+
+RepoResult<std::optional<core::Date>> earliest_history_date(const SqliteRepository& repo) {
+  VEK_TRY(auto conn, repo.connection());
+  VEK_TRY(auto row, conn->query_row("SELECT MIN(d) AS d FROM (SELECT MIN(trade_date) AS d FROM transactions "
+                                    "UNION ALL SELECT MIN(as_of) FROM holding_snapshots)"));
+  if (!row) return std::optional<core::Date>{};
+  VEK_TRY(const auto text, row->get<std::optional<std::string>>("d"));
+  if (!text) return std::optional<core::Date>{};
+  const auto day = core::parse_date(*text);
+  if (!day) return std::optional<core::Date>{};
+  return std::optional<core::Date>{*day};
 }
 
 RepoResult<std::vector<core::Transaction>> list_transactions_for_account(sql::Connection& conn,

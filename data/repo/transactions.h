@@ -33,7 +33,8 @@ RepoResult<vek::Unit> sign_and_upsert_transaction_on(sql::Connection& conn, cons
 RepoResult<vek::Unit> upsert_transaction(const SqliteRepository& repo, const core::Transaction& t);
 // Writes the rows in order, each signed and keyed by its occurrence in the batch.
 RepoResult<vek::Unit> upsert_transactions_on(sql::Connection& conn, std::span<const core::Transaction> batch);
-// The whole batch in one transaction of its own.
+// The whole batch in one transaction of its own, with the ledger accounts' positions
+// following the rows (data/repo/ledger_positions.h) before it commits.
 RepoResult<vek::Unit> upsert_transactions(const SqliteRepository& repo,
                                           std::span<const core::Transaction> batch);
 
@@ -61,6 +62,10 @@ RepoResult<std::vector<core::Transaction>> list_recent_transactions(const Sqlite
 // rows whose stored text changed are decoded again.
 using Ledger = std::vector<core::Transaction>;
 RepoResult<std::shared_ptr<const Ledger>> whole_ledger(const SqliteRepository& repo);
+
+// The day the portfolio's history starts: its first trade date or dated position, the
+// earlier; none when it has neither.
+RepoResult<std::optional<core::Date>> earliest_history_date(const SqliteRepository& repo);
 
 // In the engine's order.
 RepoResult<std::vector<core::Transaction>> list_transactions_for_account(sql::Connection& conn,

@@ -52,7 +52,11 @@ struct TransactionsStore : PortfolioFixture {
       out.push_back(db_testing::text(r, "id"));
     return out;
   }
-  std::string last_audit_detail() { return text("SELECT detail FROM audit_log ORDER BY id DESC LIMIT 1"); }
+  // The ledger's own rows: a write's positions add theirs after it.
+  int64_t ledger_audit_count() { return scalar("SELECT COUNT(*) FROM audit_log WHERE action = 'import'"); }
+  std::string last_audit_detail() {
+    return text("SELECT detail FROM audit_log WHERE action = 'import' ORDER BY id DESC LIMIT 1");
+  }
 };
 
 TEST_F(TransactionsStore, AWriteIsANewVersionASignatureMergeOrANewRow) {
@@ -99,10 +103,10 @@ TEST_F(TransactionsStore, IdenticalTradesWrittenTogetherStayApart) {
   };
   // Two genuine buys of one size and price on one day, from one statement.
   const std::vector<core::Transaction> statement = {txn("csv-line-1", "csv"), txn("csv-line-2", "csv")};
-  const int64_t audits = audit_count();
+  const int64_t audits = ledger_audit_count();
   ASSERT_TRUE(upsert_transactions(*repo, statement).ok());
   EXPECT_EQ(signatures(), (std::vector<std::string>{"csv-line-1 " + sig, "csv-line-2 " + sig + "#2"}));
-  EXPECT_EQ(audit_count(), audits + 2);
+  EXPECT_EQ(ledger_audit_count(), audits + 2);
 
   // The same statement again updates its own rows.
   ASSERT_TRUE(upsert_transactions(*repo, statement).ok());
@@ -199,8 +203,10 @@ TEST_F(TransactionsStore, OneBatchRevisesMergesAndAddsBesideStoredRows) {
             "A1|2025-01-15|Buy|AAPL|11|160000 11");
   EXPECT_EQ(text("SELECT source FROM transactions WHERE id = 't2'"), "ofx");
   // One audit row per written row, all stamped with the batch's one reading of the clock.
-  EXPECT_EQ(scalar("SELECT COUNT(*) FROM audit_log WHERE id > ?", {last_audit}), 3);
-  EXPECT_EQ(scalar("SELECT COUNT(DISTINCT created_at) FROM audit_log WHERE id > ?", {last_audit}), 1);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM audit_log WHERE id > ? AND action = 'import'", {last_audit}), 3);
+  EXPECT_EQ(scalar("SELECT COUNT(DISTINCT created_at) FROM audit_log WHERE id > ? AND action = 'import'",
+                   {last_audit}),
+            1);
   EXPECT_EQ(text("PRAGMA integrity_check"), "ok");
 
   // Any other refusal is the batch's error, not a cue to update: nothing of it is kept.
@@ -210,7 +216,7 @@ TEST_F(TransactionsStore, OneBatchRevisesMergesAndAddsBesideStoredRows) {
   ASSERT_FALSE(r.ok());
   EXPECT_NE(r.error().fmt().find("FOREIGN KEY"), std::string::npos) << r.error().fmt();
   EXPECT_EQ(stored_ids(), (std::vector<std::string>{"t1", "t2", "t3"}));
-  EXPECT_EQ(scalar("SELECT COUNT(*) FROM audit_log WHERE id > ?", {last_audit}), 3);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM audit_log WHERE id > ? AND action = 'import'", {last_audit}), 3);
 }
 
 TEST_F(TransactionsStore, ReadersDecodeByNameAndFailOnTheFirstBadRow) {

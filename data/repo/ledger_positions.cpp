@@ -1,0 +1,220 @@
+#include "data/repo/ledger_positions.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+
+#include "core/checked_math.h"
+#include "core/lots.h"
+#include "data/repo/holdings.h"
+#include "data/repo/log_target.h"
+#include "data/repo/row_reader.h"
+#include "data/repo/transactions.h"
+#include "data/stored/audit.h"
+#include "log/log.h"
+
+namespace vek::data::repo {
+
+namespace {
+namespace ledger_positions_detail {
+
+using core::Decimal;
+using core::TransactionKind;
+
+bool moves_shares(const core::Transaction& t) {
+  switch (t.kind) {
+    case TransactionKind::Buy:
+    case TransactionKind::Sell:
+    case TransactionKind::Split: return true;
+    case TransactionKind::Transfer: return !t.quantity.is_zero();
+    default: return false;
+  }
+}
+
+bool provider_source(const std::string& source) { return source == "snaptrade" || source == "plaid"; }
+
+// The currency the position's cost is kept in: that of its latest trade with an amount.
+std::optional<core::Currency> cost_currency(std::span<const core::Transaction> transactions) {
+  std::optional<core::Currency> out;
+  for (const core::Transaction* t : core::lots::transaction_order(transactions)) {
+    if (!moves_shares(*t)) continue;
+    if (!t->amount.amount.is_zero())
+      out = t->amount.currency;
+    else if (!out)
+      out = t->price.currency;
+  }
+  return out;
+}
+
+struct AccountRow {
+  core::Tracking tracking = core::Tracking::Ledger;
+  core::LinkSource linked_via = core::LinkSource::Manual;
+};
+
+RepoResult<std::optional<AccountRow>> account_row(sql::Connection& conn, const core::AccountId& id) {
+  VEK_TRY(auto row, conn.query_row("SELECT tracking, linked_via FROM accounts WHERE id = ?", {id.str()}));
+  if (!row) return std::optional<AccountRow>{};
+  VEK_TRY(const std::string tracking, row->get<std::string>("tracking"));
+  VEK_TRY(const std::string linked, row->get<std::string>("linked_via"));
+  return std::optional<AccountRow>{
+      AccountRow{core::tracking_from_key(tracking), core::link_source_from_key(linked)}};
+}
+
+RepoResult<std::set<std::string>> cash_security_ids(sql::Connection& conn) {
+  VEK_TRY(auto rows, conn.query("SELECT id FROM securities WHERE security_type = ?",
+                                {std::string(core::key(core::SecurityType::Cash))}));
+  std::set<std::string> out;
+  for (const sql::Row& r : rows) {
+    VEK_TRY(std::string id, r.get<std::string>("id"));
+    out.insert(std::move(id));
+  }
+  return out;
+}
+
+RepoResult<vek::Unit> drop_holding(sql::Connection& conn, const core::Holding& h, std::string_view why) {
+  VEK_TRY(conn.execute("DELETE FROM holdings WHERE id = ?", {h.id.str()}));
+  return stored::insert_audit_on(conn, stored::AuditAction::Kind::Sync,
+                                 "removed holding " + h.id.str() + ": " + std::string(why),
+                                 stored::AuditActor::User);
+}
+
+struct Scope {
+  std::set<std::string> cash;      // security ids
+  std::set<std::string> reported;  // holding ids
+  std::span<const core::SecurityId> removed;
+  core::Instant now;
+};
+
+RepoResult<vek::Unit> follow_account(sql::Connection& conn, const core::AccountId& account,
+                                     const Scope& scope) {
+  VEK_TRY(const auto row, account_row(conn, account));
+  if (!row || row->tracking != core::Tracking::Ledger) return vek::Unit{};
+  if (row->linked_via == core::LinkSource::SnapTrade || row->linked_via == core::LinkSource::Plaid)
+    return vek::Unit{};
+
+  VEK_TRY(const auto transactions, list_transactions_for_account(conn, account));
+  VEK_TRY(auto held_rows,
+          conn.query("SELECT id, account_id, security_id, quantity, cost_basis, as_of, source, "
+                     "basis_reported FROM holdings WHERE account_id = ?",
+                     {account.str()}));
+  VEK_TRY(const auto holdings, decode_rows(held_rows, holding_from_row));
+
+  std::map<std::string, std::vector<core::Transaction>> by_security;
+  for (const core::Transaction& t : transactions) by_security[t.security_id.str()].push_back(t);
+  std::map<std::string, const core::Holding*> held;
+  for (const core::Holding& h : holdings) held[h.security_id.str()] = &h;
+
+  std::set<std::string> followed;
+  for (const auto& [security, rows] : by_security)
+    if (std::any_of(rows.begin(), rows.end(), moves_shares)) followed.insert(security);
+  for (const core::Holding& h : holdings) {
+    if (h.source == "ledger") followed.insert(h.security_id.str());
+    // Dated positions are no longer this account's positions once it tracks its ledger.
+    if (h.source == "snapshot" && !followed.count(h.security_id.str()))
+      VEK_TRY(drop_holding(conn, h, "the account tracks its ledger"));
+  }
+  for (const core::SecurityId& s : scope.removed) followed.insert(s.str());
+
+  for (const std::string& security : followed) {
+    if (scope.cash.count(security)) continue;
+    auto existing = held.find(security);
+    const core::Holding* stored = existing == held.end() ? nullptr : existing->second;
+    if (stored && (provider_source(stored->source) || scope.reported.count(stored->id.str()))) continue;
+
+    static const std::vector<core::Transaction> kNone;
+    auto rows = by_security.find(security);
+    const std::vector<core::Transaction>& own = rows == by_security.end() ? kNone : rows->second;
+    const LedgerPosition position = ledger_position(own);
+    if (!position.complete) {
+      log::info(kLogTarget, "position left as stored: its ledger sells shares it never held",
+                {{"account", account.str()}, {"security", security}});
+      continue;
+    }
+    if (!position.quantity.is_positive()) {
+      if (stored) VEK_TRY(drop_holding(conn, *stored, "closed in the ledger"));
+      continue;
+    }
+
+    core::Holding h;
+    h.id = core::holding_id(account, core::SecurityId(security));
+    h.account_id = account;
+    h.security_id = core::SecurityId(security);
+    h.quantity = position.quantity;
+    const core::Currency currency =
+        cost_currency(own).value_or(stored ? stored->cost_basis.currency : core::Currency::USD);
+    h.cost_basis = core::Money{position.cost_basis, currency};
+    h.as_of = scope.now;
+    h.source = "ledger";
+    if (stored && stored->source == "ledger" && stored->quantity == h.quantity &&
+        stored->cost_basis.amount == h.cost_basis.amount && stored->cost_basis.currency == currency)
+      continue;
+    VEK_TRY(upsert_holding_on(conn, h));
+    // The upsert keeps a row's writer; this row is the ledger's from now on.
+    VEK_TRY(conn.execute("UPDATE holdings SET source = 'ledger' WHERE id = ?", {h.id.str()}));
+  }
+  return vek::Unit{};
+}
+
+}  // namespace ledger_positions_detail
+}  // namespace
+
+LedgerPosition ledger_position(std::span<const core::Transaction> transactions) {
+  namespace d = ledger_positions_detail;
+  using core::Decimal;
+  Decimal quantity;
+  bool complete = true;
+  // Takes shares out, never below zero; taking more than are held means a part is missing.
+  auto take = [&](const Decimal& shares) {
+    if (shares > quantity) complete = false;
+    quantity = core::checked::sub(quantity, std::min(quantity, shares));
+  };
+  for (const core::Transaction* t : core::lots::transaction_order(transactions)) {
+    if (!d::moves_shares(*t)) continue;
+    try {
+      switch (t->kind) {
+        case core::TransactionKind::Buy: quantity = core::checked::add(quantity, t->quantity.abs()); break;
+        case core::TransactionKind::Sell: take(t->quantity.abs()); break;
+        case core::TransactionKind::Split:
+          if (t->quantity.is_positive()) quantity = core::checked::mul(quantity, t->quantity);
+          break;
+        case core::TransactionKind::Transfer:
+          if (t->quantity.is_positive())
+            quantity = core::checked::add(quantity, t->quantity);
+          else
+            take(t->quantity.abs());
+          break;
+        default: break;
+      }
+    } catch (const core::checked::Overflow&) {
+      log::warn(kLogTarget, "transaction left out of its position: beyond the decimal range",
+                {{"transaction", t->id.str()}});
+    }
+  }
+  const core::LotBook book = core::lots::build_lots(transactions, core::LotMethod::Fifo, {});
+  Decimal cost;
+  for (const core::Lot& lot : book.lots)
+    if (auto sum = cost.checked_add(lot.cost_basis)) cost = *sum;
+  return LedgerPosition{quantity, cost, complete};
+}
+
+RepoResult<vek::Unit> follow_ledger_positions_on(sql::Connection& conn,
+                                                 std::span<const core::AccountId> accounts,
+                                                 std::span<const core::SecurityId> removed,
+                                                 std::span<const core::HoldingId> reported) {
+  namespace d = ledger_positions_detail;
+  if (accounts.empty()) return vek::Unit{};
+  d::Scope scope;
+  VEK_TRY(scope.cash, d::cash_security_ids(conn));
+  for (const core::HoldingId& id : reported) scope.reported.insert(id.str());
+  scope.removed = removed;
+  scope.now = core::now_utc();
+  std::set<std::string> done;
+  for (const core::AccountId& account : accounts) {
+    if (!done.insert(account.str()).second) continue;
+    VEK_TRY(d::follow_account(conn, account, scope));
+  }
+  return vek::Unit{};
+}
+
+}  // namespace vek::data::repo

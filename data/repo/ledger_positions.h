@@ -1,0 +1,52 @@
+#pragma once
+// Positions that follow the ledger. In an account tracked as a ledger the holdings of
+// traded securities are derived from the account's transactions; every write that changes
+// those transactions calls the follower on its own connection, inside its transaction, so
+// the two are stored together or not at all.
+//
+// Which holdings follow: every security with a buy, sell, split or share transfer in the
+// account, and every row the follower wrote before (source "ledger"). A position the
+// ledger closes loses its row. Rows left by snapshot tracking (source "snapshot") go
+// once the account tracks its ledger. Left alone: snapshot-tracked accounts, accounts
+// linked to a brokerage (the broker's positions prevail; its activity history is often
+// partial), holdings the broker reported, cash, positions of securities never traded in
+// the account (a statement's position export, say), positions a statement reported in the
+// same write (as of its date, its own rows included), and positions whose ledger does not
+// start from zero (a sell of more shares than it holds: an older part is missing).
+
+#include <span>
+#include <vector>
+
+#include "core/decimal.h"
+#include "core/records.h"
+#include "data/repo/repository.h"
+
+namespace vek::data::repo {
+
+// One position as its transactions leave it.
+struct LedgerPosition {
+  core::Decimal quantity;    // shares held, never below zero
+  core::Decimal cost_basis;  // the open first-in-first-out lots' cost, in the amounts' currency
+  bool complete = true;      // no sell or transfer out took more shares than were held
+
+  friend bool operator==(const LedgerPosition&, const LedgerPosition&) = default;
+};
+
+// Over one (account, security) position's transactions, in the lots' processing order:
+// buys add shares, sells and transfers out take them (never below zero), transfers in
+// add them, splits multiply them. The cost is the one of the open lots, so the holding
+// and its lots add up. A transaction beyond the decimal range is left out, as the lots do.
+LedgerPosition ledger_position(std::span<const core::Transaction> transactions);
+
+// Re-derives the ledger-followed holdings of each account (see above) on the caller's
+// connection. `removed` names securities whose transactions the write moved away or
+// deleted: their rows follow the ledger even when no transaction is left. `reported` are
+// the holdings a statement wrote in the same transaction. An account id with no account
+// row is passed over. Each changed row is written with its audit row; an unchanged one is
+// not written again.
+RepoResult<vek::Unit> follow_ledger_positions_on(sql::Connection& conn,
+                                                 std::span<const core::AccountId> accounts,
+                                                 std::span<const core::SecurityId> removed = {},
+                                                 std::span<const core::HoldingId> reported = {});
+
+}  // namespace vek::data::repo
