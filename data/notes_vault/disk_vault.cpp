@@ -73,6 +73,12 @@ core::NoteFile note_file_of(const core::UserEvent& note, const TagNameLookup& ta
   return file;
 }
 
+bool body_was_cut(std::string_view file_body, const std::optional<std::string>& stored) {
+  if (core::unicode::count_scalars(file_body) <= core::UserEvent::kMaxBodyChars) return false;
+  return stored.value_or(std::string()) ==
+         core::note_file::truncate_chars(file_body, core::UserEvent::kMaxBodyChars);
+}
+
 std::string parent_folder(std::string_view relative) {
   const size_t slash = relative.rfind('/');
   return slash == std::string_view::npos ? std::string() : std::string(relative.substr(0, slash));
@@ -199,6 +205,8 @@ vek::Result<fs::path, DataError> DiskVault::write_note_file(const core::UserEven
         file.extra_lines = old.extra_lines;
         file.author_agent = file.author_agent || old.author_agent;
         old_stem = disk_vault_stem(old.title);
+        // The row holds a longer file's body cut to the stored limit: the file keeps its own.
+        if (body_was_cut(old.body, note.body)) file.body = old.body;
       }
     }
   }
@@ -330,6 +338,29 @@ std::string DiskVault::with_note_file_tags(std::string_view text, std::string_vi
   core::NoteFile file = core::note_file::parse(text, file_stem(key), today);
   file.tags = tags;
   return core::note_file::serialize(file);
+}
+
+bool file_body_longer_than_stored(NotesVault& vault, const core::UserEvent& note) {
+  if (!note.body || core::unicode::count_scalars(*note.body) < core::UserEvent::kMaxBodyChars) return false;
+  const auto relative = vault.note_path_of(note.id.str());
+  if (!relative) return false;
+  // Enough of the file for its front matter and one character past the stored body: a
+  // 200 MB note is not read whole for this.
+  constexpr size_t kFrontMatterRoom = 256 * 1024;
+  std::ifstream in(vault.root() / *relative, std::ios::binary);
+  if (!in) return false;
+  std::string head(note.body->size() + kFrontMatterRoom, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<size_t>(in.gcount()));
+  const core::NoteFile file =
+      core::note_file::parse(core::unicode::to_valid_utf8(head), file_stem(*relative), note.event_date);
+  return file.id == note.id.str() && body_was_cut(file.body, note.body);
+}
+
+std::string unsaved_copy_path(NotesVault& vault, const core::UserEvent& note) {
+  if (auto relative = vault.note_path_of(note.id.str()))
+    return note_key(*relative) + std::string(kUnsavedCopySuffix);
+  return disk_vault_stem(note.title) + std::string(kUnsavedCopySuffix);
 }
 
 bool is_note_path(std::string_view relative) {

@@ -65,6 +65,17 @@ class DiskVault final : public NotesVault {
   std::shared_ptr<const Clock> clock_;
 };
 
+// Whether the note's file holds a longer body than the note's stored one, which is that
+// body cut to the stored limit: such a note is only read in the application, never edited.
+bool file_body_longer_than_stored(NotesVault& vault, const core::UserEvent& note);
+
+// Where the application keeps the text a person had not saved when the note's file changed
+// outside it: beside the note's file ("<name> (unsaved in Vek).txt"), or at the vault's top
+// level under the title when the note has no file any more. Not a note file, so no pass
+// takes it in. Vault-relative, "/" between parts.
+std::string unsaved_copy_path(NotesVault& vault, const core::UserEvent& note);
+inline constexpr std::string_view kUnsavedCopySuffix = " (unsaved in Vek).txt";
+
 // Why a text does not read as vault.json ("not JSON", "missing field `version`").
 struct VaultMetaError {
   std::string message;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 
 #include "core/note_file.h"
@@ -48,9 +49,50 @@ struct FileStep {
   std::optional<std::string> present;
 };
 
+// Ids taken by a file in this pass or batch, with the vault-relative path of that file.
+using Claims = std::map<std::string, std::string>;
+
+// Whether the file at `relative` holds the note `id` in its front matter.
+bool file_holds_id(DiskVault& vault, const std::string& relative, const std::string& id, core::Date today) {
+  const fs::path path = vault.root() / relative;
+  if (!vault.contains(path)) return false;
+  const auto bytes = reconcile_read(path);
+  if (!bytes) return false;
+  return core::note_file::parse(core::unicode::to_valid_utf8(*bytes), file_stem(relative), today).id == id;
+}
+
+// A file whose id another file holds is a copy (a duplicated note file): the file the
+// vault records for the id, still holding it, or one of this pass that took it first.
+bool is_copy(DiskVault& vault, const Claims& claims, const std::string& key, const std::string& id,
+             core::Date today) {
+  if (auto claim = claims.find(id); claim != claims.end()) return claim->second != key;
+  const auto recorded = vault.note_path_of(id);
+  return recorded && *recorded != key && file_holds_id(vault, *recorded, id, today);
+}
+
+// A file without an id of its own (none, or a copied one): a new note with a fresh id,
+// written into its front matter.
+vek::Result<FileStep, DataError> settle_as_new(core::NoteFile file, const fs::path& path,
+                                               const std::string& key, const std::string& digest,
+                                               const VaultSnapshot& snap, DiskVault& vault,
+                                               const SqliteRepository& repo,
+                                               const BeforeOverwrite& before_overwrite) {
+  // Checked before the row is made: a file left for the next event must not leave a row
+  // behind, or that event would mint a second id for it.
+  if (!still_as_read(path, digest, before_overwrite)) return FileStep{Outcome::Skipped, std::nullopt};
+  file.id = core::UserEventId::mint().str();
+  // A copy's attachment entries would otherwise move the original's rows to the copy.
+  for (core::NoteFileAttachment& a : file.attachments) a.id = core::AttachmentId::mint();
+  VEK_TRY(ingest_note_file(repo, file, snap));
+  const std::string written = core::note_file::serialize(file);
+  VEK_TRY(vault.write_atomic(key, written));
+  vault.record_file(*file.id, key, sha256_hex(written));
+  return FileStep{Outcome::Imported, file.id};
+}
+
 vek::Result<FileStep, DataError> settle_file(const fs::path& path, const VaultSnapshot& snap,
                                              DiskVault& vault, const SqliteRepository& repo,
-                                             const BeforeOverwrite& before_overwrite) {
+                                             const BeforeOverwrite& before_overwrite, Claims& claims) {
   const std::optional<std::string> key = vault_key(vault.root(), path);
   if (!key || !vault.contains(path)) return FileStep{};
   const std::optional<std::string> bytes = reconcile_read(path);
@@ -61,17 +103,14 @@ vek::Result<FileStep, DataError> settle_file(const fs::path& path, const VaultSn
   const std::string digest = sha256_hex(*bytes);
   core::NoteFile file = core::note_file::parse(text, file_stem(*key), snap.today);
 
-  if (!file.id) {
-    // Checked before the row is made: a file left for the next event must not leave a row
-    // behind, or that event would mint a second id for it.
-    if (!still_as_read(path, digest, before_overwrite)) return FileStep{Outcome::Skipped, std::nullopt};
-    file.id = core::UserEventId::mint().str();
-    VEK_TRY(ingest_note_file(repo, file, snap));
-    const std::string written = core::note_file::serialize(file);
-    VEK_TRY(vault.write_atomic(*key, written));
-    vault.record_file(*file.id, *key, sha256_hex(written));
-    return FileStep{Outcome::Imported, file.id};
+  if (!file.id)
+    return settle_as_new(std::move(file), path, *key, digest, snap, vault, repo, before_overwrite);
+  if (is_copy(vault, claims, *key, *file.id, snap.today)) {
+    log::info(kLogTarget, "note file holds the id of another note file; it becomes a note of its own",
+              {{"path", *key}, {"id", *file.id}});
+    return settle_as_new(std::move(file), path, *key, digest, snap, vault, repo, before_overwrite);
   }
+  claims.emplace(*file.id, *key);
 
   auto row = snap.notes.find(*file.id);
   if (row == snap.notes.end()) {
@@ -111,8 +150,9 @@ void count(ReconcileReport& report, Outcome outcome) {
 void settle_files(const std::vector<fs::path>& files, const VaultSnapshot& snap, DiskVault& vault,
                   const SqliteRepository& repo, const BeforeOverwrite& before_overwrite,
                   ReconcileReport& report, std::set<std::string>& present) {
+  Claims claims;
   for (const fs::path& path : files) {
-    auto step = settle_file(path, snap, vault, repo, before_overwrite);
+    auto step = settle_file(path, snap, vault, repo, before_overwrite, claims);
     if (step) {
       count(report, step->outcome);
       if (step->present) present.insert(*step->present);

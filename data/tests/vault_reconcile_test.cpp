@@ -7,6 +7,7 @@
 #include <set>
 
 #include "core/note_file.h"
+#include "core/unicode.h"
 #include "data/notes_vault/disk_vault.h"
 #include "data/notes_vault/ingest.h"
 #include "data/notes_vault/reconcile.h"
@@ -322,6 +323,136 @@ TEST_F(VaultReconcile, AFileOverwrittenWithoutItsIdKeepsTheUsersText) {
     EXPECT_EQ(removed->deleted, 1u);
     EXPECT_EQ(lines("SELECT id FROM user_events"), std::vector<std::string>{"ue-1"});
   }
+}
+
+// A note file duplicated inside the vault (a template, a backup) carries the original's
+// id; it must become a note of its own and never take the original's row.
+TEST_F(VaultReconcile, ACopiedNoteFileBecomesItsOwnNote) {
+  struct Case {
+    const char* name;
+    bool drop_updated;  // the copy's `updated` line removed
+    bool by_watcher;    // seen by a watcher batch, else by the start-up pass
+  };
+  const Case cases[] = {
+      {"copy, start-up pass", false, false},
+      {"copy without updated, start-up pass", true, false},
+      {"copy, watcher batch", false, true},
+      {"copy without updated, watcher batch", true, true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    exec("DELETE FROM note_attachments");
+    exec("DELETE FROM user_events");
+    const fs::path dir = root / ("case " + std::to_string(++n));
+    auto opened = DiskVault::open(dir);
+    ASSERT_TRUE(opened.ok());
+    vault = *opened;
+    repo->set_vault(vault);
+    core::UserEvent original = note("ue-1", "Note 2", "2024-03-05T09:00:00Z");
+    original.attachments.push_back({core::AttachmentId("att-1"), core::NoteAttachmentKind::Url,
+                                    "https://example.com/report", std::nullopt,
+                                    *core::parse_rfc3339("2024-03-05T08:00:00Z")});
+    ASSERT_TRUE(repo::save_note(*repo, original, stored::AuditActor::User, true).ok());
+    const std::string original_text = read_text(dir / "Note 2.md");
+
+    std::string copy = original_text;
+    if (c.drop_updated) {
+      const size_t at = copy.find("updated: ");
+      ASSERT_NE(at, std::string::npos);
+      copy.erase(at, copy.find('\n', at) + 1 - at);
+    }
+    copy.replace(copy.find("Row body"), 8, "Template body");
+    write_bytes(dir / "Note 2 copy.md", copy);
+
+    if (c.by_watcher) {
+      auto batch = reconcile_paths({dir / "Note 2 copy.md"}, *vault, *repo);
+      ASSERT_TRUE(batch.ok());
+      EXPECT_EQ(*batch, (ReconcileReport{.imported = 1}));
+    } else {
+      EXPECT_EQ(pass(), (ReconcileReport{.imported = 1, .skipped = 1}));
+    }
+
+    // The original keeps its row, its file and its attachment.
+    EXPECT_EQ(body_of("ue-1"), "Row body\n");
+    EXPECT_EQ(read_text(dir / "Note 2.md"), original_text);
+    EXPECT_EQ(vault->note_path_of("ue-1"), "Note 2.md");
+    EXPECT_EQ(lines("SELECT note_id FROM note_attachments WHERE id = 'att-1'"),
+              std::vector<std::string>{"ue-1"});
+
+    // The copy has a fresh id written into its front matter, and a row of its own.
+    const core::NoteFile mine =
+        core::note_file::parse(read_text(dir / "Note 2 copy.md"), "x", 2024y / May / 1d);
+    ASSERT_TRUE(mine.id);
+    EXPECT_NE(*mine.id, "ue-1");
+    EXPECT_EQ(mine.body, "Template body\n");
+    EXPECT_EQ(body_of(*mine.id), "Template body\n");
+    EXPECT_EQ(vault->note_path_of(*mine.id), "Note 2 copy.md");
+    ASSERT_EQ(mine.attachments.size(), 1u);
+    EXPECT_NE(mine.attachments[0].id.str(), "att-1");
+    EXPECT_EQ(lines("SELECT count(*) FROM note_attachments"), std::vector<std::string>{"2"});
+
+    // Settled, and a later save of the original goes to its own file.
+    EXPECT_EQ(pass(), (ReconcileReport{.skipped = 2}));
+    ASSERT_TRUE(
+        repo::save_note(*repo, note("ue-1", "Note 2", "2024-03-05T10:00:00Z"), stored::AuditActor::User, true)
+            .ok());
+    EXPECT_EQ(core::note_file::parse(read_text(dir / "Note 2 copy.md"), "x", 2024y / May / 1d).body,
+              "Template body\n");
+    EXPECT_EQ(core::note_file::parse(read_text(dir / "Note 2.md"), "x", 2024y / May / 1d).id, "ue-1");
+  }
+}
+
+// Without any bookkeeping (vault.json lost) the first of two files with one id keeps it.
+TEST_F(VaultReconcile, TwoFilesWithOneUnknownIdMakeTwoNotes) {
+  const std::string text = "---\nvek_id: ue-twin\ntitle: Twin\n---\nsame\n";
+  write_bytes(root / "A.md", text);
+  write_bytes(root / "B.md", text);
+  EXPECT_EQ(pass(), (ReconcileReport{.imported = 2}));
+  EXPECT_EQ(lines("SELECT count(*) FROM user_events"), std::vector<std::string>{"2"});
+  const auto a = core::note_file::parse(read_text(root / "A.md"), "x", 2024y / May / 1d).id;
+  const auto b = core::note_file::parse(read_text(root / "B.md"), "x", 2024y / May / 1d).id;
+  ASSERT_TRUE(a && b);
+  EXPECT_NE(*a, *b);
+  EXPECT_TRUE(*a == "ue-twin" || *b == "ue-twin");
+  EXPECT_EQ(pass(), (ReconcileReport{.skipped = 2}));
+}
+
+// A body over the stored limit is cut in the row only: saves of the title or the
+// properties keep the file's whole body.
+TEST_F(VaultReconcile, ALongNoteIsNeverCutOnDisk) {
+  repo->set_vault(vault);
+  std::string body;
+  for (int i = 0; body.size() < 88'000; ++i) body += "line " + std::to_string(i) + " \xc3\xa9\n";
+  write_bytes(root / "Long.md", "---\nvek_id: ue-long\ntitle: Long\ndate: 2024-03-05\n---\n" + body);
+  EXPECT_EQ(pass(), (ReconcileReport{.imported = 1}));
+  ASSERT_TRUE(snapshot().notes.contains("ue-long"));
+  core::UserEvent note = snapshot().notes.at("ue-long");
+  EXPECT_EQ(core::unicode::count_scalars(*note.body), core::UserEvent::kMaxBodyChars);
+  EXPECT_TRUE(file_body_longer_than_stored(*vault, note));
+
+  // A title save renames the file and keeps the body; so does a later pass.
+  note.title = "Longer title";
+  note.color = "blue";
+  note.updated_at = *core::parse_rfc3339("2030-01-01T00:00:00Z");
+  ASSERT_TRUE(repo::save_note(*repo, note, stored::AuditActor::User, true).ok());
+  ASSERT_TRUE(fs::exists(root / "Longer title.md"));
+  EXPECT_FALSE(fs::exists(root / "Long.md"));
+  const core::NoteFile saved =
+      core::note_file::parse(read_text(root / "Longer title.md"), "x", 2024y / May / 1d);
+  EXPECT_EQ(saved.title, "Longer title");
+  EXPECT_EQ(saved.color, "blue");
+  EXPECT_EQ(saved.body, body);
+  EXPECT_TRUE(file_body_longer_than_stored(*vault, note));
+  EXPECT_EQ(pass(), (ReconcileReport{.skipped = 1}));
+  EXPECT_EQ(core::note_file::parse(read_text(root / "Longer title.md"), "x", 2024y / May / 1d).body, body);
+
+  // A body someone replaced (an agent's save) is written as given.
+  note.body = "short now\n";
+  ASSERT_TRUE(repo::save_note(*repo, note, stored::AuditActor::Agent, true).ok());
+  EXPECT_EQ(core::note_file::parse(read_text(root / "Longer title.md"), "x", 2024y / May / 1d).body,
+            "short now\n");
+  EXPECT_FALSE(file_body_longer_than_stored(*vault, note));
 }
 
 TEST_F(VaultReconcile, DeliveriesFormBatches) {
