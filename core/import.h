@@ -47,6 +47,10 @@ struct StatementHolding {
   Decimal cost_basis;  // zero means unknown
   LocalDateTime as_of{};
   Currency currency = Currency::USD;
+  // The statement's own price of one unit as of `as_of`, and the position's market value;
+  // none where the file gives none.
+  std::optional<Decimal> price{};
+  std::optional<Decimal> market_value{};
 
   friend bool operator==(const StatementHolding&, const StatementHolding&) = default;
 };
@@ -55,8 +59,20 @@ struct StatementSecurity {
   std::string symbol;
   std::optional<std::string> name;
   std::optional<std::string> cusip;
+  std::optional<SecurityType> kind{};  // what the file says the security is
 
   friend bool operator==(const StatementSecurity&, const StatementSecurity&) = default;
+};
+
+// What a statement says of one of its accounts beyond its rows.
+struct StatementAccount {
+  std::string key;                       // the statement's account key
+  std::optional<std::string> broker_id;  // the institution that issued the statement
+  std::optional<AccountType> account_type;
+  std::optional<Decimal> cash;  // the cash balance the statement reports
+  Currency cash_currency = Currency::USD;
+
+  friend bool operator==(const StatementAccount&, const StatementAccount&) = default;
 };
 
 struct StatementHeader {
@@ -72,6 +88,7 @@ struct ParsedStatement {
   std::string file_sha256;
   std::string source_name;
   std::vector<std::string> accounts;
+  std::vector<StatementAccount> account_details;  // at most one per account key
   std::vector<StatementRow> rows;
   std::vector<StatementHolding> holdings;
   std::vector<StatementSecurity> securities;

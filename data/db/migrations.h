@@ -40,7 +40,7 @@ struct Migration {
 };
 
 // The version this build writes.
-inline constexpr int64_t kSchemaVersion = 56;
+inline constexpr int64_t kSchemaVersion = 57;
 // The table the runner keeps its history in.
 inline constexpr std::string_view kHistoryTable = "schema_migrations";
 

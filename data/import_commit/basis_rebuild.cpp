@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "data/import_commit/log_target.h"
@@ -47,7 +49,50 @@ bool apply_basis_row(RunningPosition& pos, const core::StatementRow& row) {
   return true;
 }
 
+// `into` with `other` added; none when a sum leaves the range.
+std::optional<core::StatementHolding> added(const core::StatementHolding& into,
+                                            const core::StatementHolding& other) {
+  core::StatementHolding out = into;
+  auto quantity = into.quantity.checked_add(other.quantity);
+  auto cost = into.cost_basis.checked_add(other.cost_basis);
+  if (!quantity || !cost) return std::nullopt;
+  out.quantity = *quantity;
+  out.cost_basis = *cost;
+  out.as_of = std::max(into.as_of, other.as_of);
+  out.market_value.reset();
+  if (into.market_value && other.market_value) {
+    auto value = into.market_value->checked_add(*other.market_value);
+    if (!value) return std::nullopt;
+    out.market_value = *value;
+  }
+  if (into.price != other.price) {
+    out.price.reset();
+    if (out.market_value && !out.quantity.is_zero())
+      if (auto price = out.market_value->checked_div(out.quantity)) out.price = price->abs();
+  }
+  return out;
+}
+
 }  // namespace
+
+void combine_positions(std::vector<core::StatementHolding>& holdings) {
+  std::vector<core::StatementHolding> out;
+  out.reserve(holdings.size());
+  std::map<std::tuple<std::string, std::string, core::Currency>, size_t> first;
+  for (core::StatementHolding& h : holdings) {
+    auto [it, fresh] = first.try_emplace({h.account, h.symbol, h.currency}, out.size());
+    if (!fresh) {
+      if (auto sum = added(out[it->second], h)) {
+        out[it->second] = std::move(*sum);
+        continue;
+      }
+      log::warn(kLogTarget, "positions of one security too large to add; kept apart",
+                {{"ticker", h.symbol}, {"account", h.account}});
+    }
+    out.push_back(std::move(h));
+  }
+  holdings = std::move(out);
+}
 
 void rebuild_cost_basis(std::span<const core::StatementRow> rows,
                         std::vector<core::StatementHolding>& holdings) {

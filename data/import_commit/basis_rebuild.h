@@ -14,6 +14,13 @@ namespace vek::data::import_commit {
 // when that is above zero. A cost basis the file gave is never changed. A sell with no
 // shares bought before it is logged and passed over; a pair whose sums leave the decimal
 // range is dropped (its holdings keep cost 0) with one warning.
+// Positions of one account, symbol and currency become one, at the first one's place: a
+// broker that lists a security once per sub-account holds their sum. Quantities, cost
+// bases and market values add up; the date is the latest; the price is the one they agree
+// on, else their market value over their quantity when every one has a value. A sum that
+// leaves the decimal range keeps the positions apart.
+void combine_positions(std::vector<core::StatementHolding>& holdings);
+
 void rebuild_cost_basis(std::span<const core::StatementRow> rows,
                         std::vector<core::StatementHolding>& holdings);
 

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <map>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -18,6 +19,7 @@
 #include "data/repo/holding_snapshots.h"
 #include "data/repo/holdings.h"
 #include "data/repo/ledger_positions.h"
+#include "data/repo/quotes.h"
 #include "data/repo/securities.h"
 #include "data/repo/transactions.h"
 #include "data/sha256.h"
@@ -117,6 +119,9 @@ class Committer {
     VEK_TRY(write_securities());
     VEK_TRY(write_transactions());
     VEK_TRY(write_holdings());
+    VEK_TRY(write_cash());
+    VEK_TRY(write_statement_prices());
+    // Last, so a ledger account's positions follow every transaction this import wrote.
     VEK_TRY(repo::follow_ledger_positions_on(conn_, mapped_accounts(), {}, reported_));
     VEK_TRY(write_decisions());
     VEK_TRY(stored::insert_audit_entry_on(
@@ -161,6 +166,7 @@ class Committer {
     account_of_[ref] = a->id;
     snapshot_of_[ref] = a->tracking == core::Tracking::Snapshot;
 
+    VEK_TRY(record_broker(ref, a->id));
     const std::string_view number = core::unicode::trim(ref);
     const bool has_number = a->account_number && !core::unicode::trim(*a->account_number).empty();
     if (has_number || !looks_like_account_number(number)) return vek::Unit{};
@@ -174,6 +180,17 @@ class Committer {
                                    "recorded account number " + std::string(number) + " for account " +
                                        a->id.str() + " from " + source(),
                                    AuditActor::Import);
+  }
+
+  // The broker a statement names stays with its account, so a statement from another
+  // broker under the same account id is not matched to it; a recorded broker is kept.
+  repo::RepoResult<vek::Unit> record_broker(const std::string& ref, const core::AccountId& id) {
+    const core::StatementAccount* facts = statement_account(st_, ref);
+    if (!facts || !facts->broker_id) return vek::Unit{};
+    auto changed = conn_.execute("UPDATE accounts SET broker_id = ? WHERE id = ? AND broker_id IS NULL",
+                                 {*facts->broker_id, id.str()});
+    if (!changed) return Err(invalid(changed.error().message));
+    return vek::Unit{};
   }
 
   bool id_taken(const std::string& id) const {
@@ -202,7 +219,8 @@ class Committer {
     a.institution = draft.institution.empty() ? "Imported" : draft.institution;
     a.source = "upload";
     // A draft left as planned is named after the statement; a renamed one by its name.
-    if (draft == core::Account::new_imported(ref, plan_.currency))
+    if (draft == planned_account(st_, ref, plan_.currency) ||
+        draft == core::Account::new_imported(ref, plan_.currency))
       a.nickname = "Imported - " + ref;
     else
       a.display_name = draft.name;
@@ -214,6 +232,7 @@ class Committer {
     a.cash_currency = draft.cash_currency;
     a.created_at = now_;
     VEK_TRY(repo::insert_account(repo_, conn_, a));
+    VEK_TRY(record_broker(ref, a.id));
     ++summary_.accounts_created;
     report(ImportProgress::AccountCreated{ref});
     created_accounts_.insert(a.id.str());
@@ -391,6 +410,7 @@ class Committer {
         log::warn(kLogTarget, "skipping holding with unmapped security", {{"symbol", h.symbol}});
         continue;
       }
+      if (h.price && h.symbol != "CASH") priced_.push_back({*security, local_instant(h.as_of), *h.price});
       if (snapshot_of_[h.account]) {
         if (std::find(touched.begin(), touched.end(), account->second) == touched.end())
           touched.push_back(account->second);
@@ -429,6 +449,43 @@ class Committer {
           AuditActor::Import));
     }
     report(ImportProgress::HoldingsWritten{summary_.holdings, summary_.holdings_kept});
+    return vek::Unit{};
+  }
+
+  // ------------------------------------------------------------------ cash and prices
+
+  // The cash balance a statement reports is the account's cash, unless a brokerage sync
+  // keeps the account (its holdings stay as the sync reported them, and so does its cash).
+  repo::RepoResult<vek::Unit> write_cash() {
+    for (const core::StatementAccount& info : st_.account_details) {
+      if (!info.cash) continue;
+      auto account = account_of_.find(info.key);
+      if (account == account_of_.end()) continue;
+      const core::Account* stored = find_account(accounts_, account->second.str());
+      if (stored && stored->linked_via != core::LinkSource::Manual) continue;
+      auto changed = conn_.execute(
+          "UPDATE accounts SET cash_balance = ?, cash_currency = ? WHERE id = ?",
+          {info.cash->to_string(), std::string(core::code(info.cash_currency)), account->second.str()});
+      if (!changed) return Err(invalid(changed.error().message));
+      VEK_TRY(stored::insert_audit_on(conn_, AuditAction::Kind::Import,
+                                      "cash balance " + info.cash->to_string() + " " +
+                                          std::string(core::code(info.cash_currency)) + " for account " +
+                                          account->second.str() + " from " + source(),
+                                      AuditActor::Import));
+    }
+    return vek::Unit{};
+  }
+
+  // The price each written position carries, as of its date, for its security: the newest
+  // of them, kept only while no newer quote is stored.
+  repo::RepoResult<vek::Unit> write_statement_prices() {
+    std::map<core::SecurityId, std::pair<core::Instant, core::Decimal>> latest;
+    for (const auto& [security, at, price] : priced_) {
+      auto [it, fresh] = latest.try_emplace(security, at, price);
+      if (!fresh && at > it->second.first) it->second = {at, price};
+    }
+    for (const auto& [security, priced] : latest)
+      VEK_TRY(repo::write_statement_price_on(conn_, security, priced.first, priced.second));
     return vek::Unit{};
   }
 
@@ -481,6 +538,7 @@ class Committer {
   std::unordered_set<std::string> created_accounts_;
   std::vector<core::HoldingId> reported_;  // the statement's positions, as of its date
   std::map<std::pair<RowKind, uint64_t>, const RowStatus*> status_;
+  std::vector<std::tuple<core::SecurityId, core::Instant, core::Decimal>> priced_;
 };
 
 }  // namespace commit_detail

@@ -147,6 +147,35 @@ core::SecurityId cash_security_id(core::Currency currency, bool bare) {
   return core::SecurityId("CASH-" + std::string(core::code(currency)));
 }
 
+std::vector<core::Account> accounts_of_broker(std::span<const core::Account> accounts,
+                                              const std::map<std::string, std::string>& brokers,
+                                              const std::optional<std::string>& broker) {
+  std::vector<core::Account> out;
+  for (const core::Account& a : accounts) {
+    auto recorded = brokers.find(a.id.str());
+    if (broker && recorded != brokers.end() &&
+        core::unicode::ascii_upper(recorded->second) != core::unicode::ascii_upper(*broker))
+      continue;
+    out.push_back(a);
+  }
+  return out;
+}
+
+const core::StatementAccount* statement_account(const core::ParsedStatement& statement,
+                                                std::string_view key) {
+  for (const core::StatementAccount& a : statement.account_details)
+    if (a.key == key) return &a;
+  return nullptr;
+}
+
+core::AccountInput planned_account(const core::ParsedStatement& statement, std::string_view key,
+                                   core::Currency currency) {
+  core::AccountInput out = core::Account::new_imported(key, currency);
+  if (const core::StatementAccount* a = statement_account(statement, key); a && a->account_type)
+    out.account_type = *a->account_type;
+  return out;
+}
+
 std::map<std::string, core::Currency> symbol_currency_map(const core::ParsedStatement& statement) {
   std::map<std::string, core::Currency> out;
   for (const core::StatementRow& row : statement.rows) out.try_emplace(row.symbol, row.currency);

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/import.h"
 #include "core/records.h"
@@ -36,6 +37,13 @@ struct AccountMatch {
 std::optional<AccountMatch> match_account(std::string_view reference,
                                           std::span<const core::Account> accounts);
 
+// The stored accounts a statement from `broker` may be matched to: those without a
+// recorded broker and those of the same one (ASCII case ignored); `brokers` maps account
+// ids to their recorded broker. A statement that names no broker may go to any.
+std::vector<core::Account> accounts_of_broker(std::span<const core::Account> accounts,
+                                              const std::map<std::string, std::string>& brokers,
+                                              const std::optional<std::string>& broker);
+
 // The last four characters of the trimmed text when they are all ASCII digits.
 std::optional<std::string> last4_digits(std::string_view text);
 // Longer than 4 bytes, at least one ASCII digit, nothing but ASCII letters, digits and "-".
@@ -47,6 +55,14 @@ bool has_masked_last4(std::string_view text, std::string_view digits);
 // "CASH" when `bare`, else "CASH-" and the currency code. Callers ask for the bare id
 // when no stored security holds it and the currency is the statement's.
 core::SecurityId cash_security_id(core::Currency currency, bool bare);
+
+// What the statement says of the account with this key; none when it says nothing.
+const core::StatementAccount* statement_account(const core::ParsedStatement& statement, std::string_view key);
+
+// The account an import proposes to create for a statement account: named after its key,
+// of the type the statement gives (a retirement plan's statement a 401(k)).
+core::AccountInput planned_account(const core::ParsedStatement& statement, std::string_view key,
+                                   core::Currency currency);
 
 // Each symbol to the currency of the first row (file order), then holding, naming it.
 std::map<std::string, core::Currency> symbol_currency_map(const core::ParsedStatement& statement);

@@ -47,12 +47,28 @@ core::import::KnownAccount known_account(const core::Account& a) {
   return k;
 }
 
-void plan_accounts(ImportPlan& plan, const core::ParsedStatement& st, std::span<const core::Account> stored) {
+// Account id to the broker its statements came from, for the accounts that have one.
+repo::RepoResult<std::map<std::string, std::string>> stored_brokers(const SqliteRepository& repo) {
+  VEK_TRY(auto conn, repo.connection());
+  VEK_TRY(auto rows, conn->query("SELECT id, broker_id FROM accounts WHERE broker_id IS NOT NULL"));
+  std::map<std::string, std::string> out;
+  for (const sql::Row& row : rows) {
+    VEK_TRY(auto id, row.get<std::string>("id"));
+    VEK_TRY(auto broker, row.get<std::string>("broker_id"));
+    out.emplace(std::move(id), std::move(broker));
+  }
+  return out;
+}
+
+void plan_accounts(ImportPlan& plan, const core::ParsedStatement& st, std::span<const core::Account> stored,
+                   const std::map<std::string, std::string>& brokers) {
   for (const std::string& ref : st.accounts) {
     core::import::PlannedAccount pa;
     pa.key = ref;
-    pa.default_choice = core::import::AccountChoice::create(core::Account::new_imported(ref, plan.currency));
-    if (auto m = match_account(ref, stored)) {
+    pa.default_choice = core::import::AccountChoice::create(planned_account(st, ref, plan.currency));
+    const core::StatementAccount* facts = statement_account(st, ref);
+    const auto candidates = accounts_of_broker(stored, brokers, facts ? facts->broker_id : std::nullopt);
+    if (auto m = match_account(ref, candidates)) {
       pa.default_choice = core::import::AccountChoice::existing(m->id);
       pa.match_reason = m->reason;
     }
@@ -66,6 +82,7 @@ struct Candidate {
   std::string symbol;
   std::optional<std::string> name;
   std::optional<std::string> cusip;
+  std::optional<core::SecurityType> kind;
 };
 
 // The statement's securities, then its resolved tickers; cash and repeats passed over.
@@ -76,8 +93,8 @@ std::vector<Candidate> security_candidates(const core::ParsedStatement& st) {
     if (c.symbol == "CASH" || !taken.insert(c.symbol).second) return;
     out.push_back(std::move(c));
   };
-  for (const core::StatementSecurity& s : st.securities) add({s.symbol, s.name, s.cusip});
-  for (const std::string& t : st.tickers) add({t, std::nullopt, std::nullopt});
+  for (const core::StatementSecurity& s : st.securities) add({s.symbol, s.name, s.cusip, s.kind});
+  for (const std::string& t : st.tickers) add({t, std::nullopt, std::nullopt, std::nullopt});
   return out;
 }
 
@@ -117,15 +134,19 @@ void plan_securities(ImportPlan& plan, const core::ParsedStatement& st,
       if (search && online && !query.empty()) {
         if (auto hit = look_up(*search, query)) {
           const std::string_view hit_name = core::unicode::trim(hit->name);
-          const core::SecurityType type =
+          core::SecurityType type =
               yahoo::security_type_from_quote_type(hit->quote_type).value_or(core::SecurityType::Stock);
           std::string name(hit_name.empty() ? c.symbol : hit_name);
           ps.lookup_candidate = core::import::LookupCandidate{
               name, hit->exchange.empty() ? std::nullopt : std::optional<std::string>(hit->exchange), type};
-          return {SecurityChoice::create({std::move(name), type, currency}), "lookup"};
+          // What the statement says of its own security comes before a search's plain
+          // "stock" and its name.
+          if (c.kind && type == core::SecurityType::Stock) type = *c.kind;
+          return {SecurityChoice::create({c.name.value_or(std::move(name)), type, currency}), "lookup"};
         }
       }
-      return {SecurityChoice::create({c.name.value_or(c.symbol), core::SecurityType::Stock, currency}),
+      return {SecurityChoice::create(
+                  {c.name.value_or(c.symbol), c.kind.value_or(core::SecurityType::Stock), currency}),
               std::nullopt};
     };
     std::tie(ps.default_choice, ps.match_source) = propose();
@@ -207,7 +228,8 @@ repo::RepoResult<core::import::ImportPlan> prepare_plan(
   VEK_TRY(auto securities, repo::list_securities(repo));
   for (const core::Account& a : accounts) base.known_accounts.push_back(pd::known_account(a));
 
-  pd::plan_accounts(base, st, accounts);
+  VEK_TRY(const auto brokers, pd::stored_brokers(repo));
+  pd::plan_accounts(base, st, accounts, brokers);
   pd::plan_securities(base, st, securities, search, online);
   VEK_TRY(pd::gather_signatures(base, repo, accounts));
 

@@ -40,6 +40,7 @@ constexpr std::array<std::string_view, 21> kAggregates = {
 
 struct Statement {
   std::string account;
+  std::optional<std::string> broker_id;
   std::string_view block;
   core::Currency currency = core::Currency::USD;
 };
@@ -76,19 +77,20 @@ class DecimalFields {
   explicit DecimalFields(std::string_view block) : block_(block) {}
 
   std::optional<Decimal> get(std::string_view name) {
-    if (auto value = element_value(block_, name)) {
+    const auto value = element_value(block_, name);
+    if (value) {
       if (auto parsed = parse_decimal(*value)) return parsed;
     } else if (!has_element(block_, name)) {
       return std::nullopt;
     }
-    if (!unreadable_) unreadable_ = std::string(name);
+    if (!unreadable_) unreadable_ = std::string(name) + " \"" + value.value_or("") + "\"";
     return std::nullopt;
   }
 
   // TOTAL, or TRNAMT when the block has no TOTAL.
   std::optional<Decimal> total() { return get(has_element(block_, "TOTAL") ? "TOTAL" : "TRNAMT"); }
 
-  // The first field that was there but could not be read.
+  // The first field that was there but could not be read, with its value.
   const std::optional<std::string>& unreadable() const { return unreadable_; }
 
  private:
@@ -96,13 +98,40 @@ class DecimalFields {
   std::optional<std::string> unreadable_;
 };
 
+// The aggregates a security list describes its securities in, and what each says it is.
+constexpr std::array<std::pair<std::string_view, core::SecurityType>, 5> kSecurityAggregates = {{
+    {"MFINFO", core::SecurityType::MutualFund},
+    {"STOCKINFO", core::SecurityType::Stock},
+    {"DEBTINFO", core::SecurityType::Bond},
+    {"OPTINFO", core::SecurityType::Option},
+    {"OTHERINFO", core::SecurityType::Other},
+}};
+
+struct KindSpan {
+  std::string_view block;
+  core::SecurityType kind;
+};
+
+// The kind of the aggregate that holds a SECINFO, by where it lies in the document.
+std::optional<core::SecurityType> kind_around(const std::vector<KindSpan>& spans, std::string_view info) {
+  for (const KindSpan& span : spans) {
+    if (info.data() >= span.block.data() &&
+        info.data() + info.size() <= span.block.data() + span.block.size())
+      return span.kind;
+  }
+  return std::nullopt;
+}
+
 SecInfoMap security_list(std::string_view document) {
+  std::vector<KindSpan> spans;
+  for (const auto& [aggregate, kind] : kSecurityAggregates)
+    for (std::string_view block : elements(document, aggregate)) spans.push_back({block, kind});
   SecInfoMap out;
   for (std::string_view info : elements(document, "SECINFO")) {
     auto unique_id = element_value(info, "UNIQUEID");
     if (!unique_id) continue;
     SecInfo sec{*unique_id, element_value(info, "TICKER").value_or(*unique_id),
-                element_value(info, "SECNAME")};
+                element_value(info, "SECNAME"), kind_around(spans, info)};
     out.insert_or_assign(*unique_id, std::move(sec));
   }
   return out;
@@ -125,9 +154,12 @@ std::vector<Statement> statements_of(std::string_view document) {
     Statement st;
     st.block = block;
     std::optional<std::string> account;
-    if (auto from = elements(block, "INVACCTFROM"); !from.empty())
+    if (auto from = elements(block, "INVACCTFROM"); !from.empty()) {
       account = element_value(from.front(), "ACCTID");
+      st.broker_id = element_value(from.front(), "BROKERID");
+    }
     if (!account) account = element_value(block, "ACCTID");
+    if (!st.broker_id) st.broker_id = element_value(block, "BROKERID");
     st.account = account.value_or("");
     const auto own = element_value(block, "CURDEF");
     const auto parsed = own ? core::parse_currency(*own) : std::nullopt;
@@ -184,12 +216,14 @@ class Reader {
       : document_(document), now_(now), securities_(security_list(document)) {}
 
   void read(core::ParsedStatement& out) {
+    note_bank_statements();
     const std::vector<Statement> statements = statements_of(document_);
     shared_ = shared_fitids(statements);
     for (const Statement& st : statements) {
       if (!st.account.empty() &&
           std::find(out.accounts.begin(), out.accounts.end(), st.account) == out.accounts.end()) {
         out.accounts.push_back(st.account);
+        out.account_details.push_back(account_of(st));
       }
       for (std::string_view aggregate : kAggregates) {
         for (std::string_view block : elements(st.block, aggregate))
@@ -198,15 +232,54 @@ class Reader {
       for (std::string_view position : elements(st.block, "INVPOS"))
         read_position(st, position, out.holdings);
     }
+    import_commit::combine_positions(out.holdings);
     import_commit::rebuild_cost_basis(out.rows, out.holdings);
     list_symbols(out);
-    out.skipped = warnings_.size();
+    out.skipped = warnings_.size() - kept_with_warning_ + unread_rows_;
     if (warnings_.size() > kKeptWarnings) warnings_.resize(kKeptWarnings);
     out.warnings = std::move(warnings_);
   }
 
  private:
   void warn(std::string text) { warnings_.push_back(std::move(text)); }
+
+  // Bank and card statements hold no investments: their transactions are not read, and
+  // the reader says so instead of finding nothing.
+  void note_bank_statements() {
+    if (has_element(document_, "INVSTMTRS")) return;
+    for (std::string_view aggregate : {std::string_view("STMTRS"), std::string_view("CCSTMTRS")}) {
+      for (std::string_view block : elements(document_, aggregate)) {
+        const size_t count = elements(block, "STMTTRN").size();
+        warn("ofx: a bank statement (" + std::string(aggregate) + ") holds no investments; its " +
+             std::to_string(count) + (count == 1 ? " transaction is" : " transactions are") + " not imported");
+        ++kept_with_warning_;  // the one warning stands for every transaction left out
+        unread_rows_ += count;
+      }
+    }
+  }
+
+  // The broker, the kind of plan and the cash balance the statement reports.
+  core::StatementAccount account_of(const Statement& st) {
+    core::StatementAccount out;
+    out.key = st.account;
+    out.broker_id = st.broker_id;
+    if (has_element(st.block, "INV401KBAL") || has_element(st.block, "INV401K"))
+      out.account_type = core::AccountType::Plan401k;
+    out.cash_currency = st.currency;
+    for (std::string_view balance : elements(st.block, "INVBAL")) {
+      if (!has_element(balance, "AVAILCASH")) continue;
+      const auto text = element_value(balance, "AVAILCASH");
+      if (auto cash = text ? parse_decimal(*text) : std::nullopt) {
+        out.cash = *cash;
+      } else {
+        warn("ofx: the cash balance (AVAILCASH) of account " + st.account + " is unreadable: \"" +
+             text.value_or("") + "\"");
+        ++kept_with_warning_;
+      }
+      break;
+    }
+    return out;
+  }
 
   void read_transaction(const Statement& st, std::string_view aggregate, std::string_view block,
                         std::vector<core::StatementRow>& rows) {
@@ -215,11 +288,13 @@ class Reader {
       warn("ofx: skipping " + std::string(aggregate) + " row with no FITID");
       return;
     }
-    auto traded = element_value(block, "DTTRADE");
-    if (!traded) traded = element_value(block, "DTPOSTED");
+    std::string_view date_field = "DTTRADE";
+    auto traded = element_value(block, date_field);
+    if (!traded) traded = element_value(block, date_field = "DTPOSTED");
     const auto trade_at = traded ? parse_ofx_date(*traded) : std::nullopt;
     if (!trade_at) {
-      warn("ofx: skipping FITID " + *fitid + " (" + std::string(aggregate) + ") with no parseable date");
+      warn("ofx: skipping FITID " + *fitid + " (" + std::string(aggregate) + ") with " +
+           (traded ? "an unreadable " + std::string(date_field) + " \"" + *traded + "\"" : std::string("no date")));
       return;
     }
     core::StatementRow row;
@@ -368,22 +443,44 @@ class Reader {
     std::optional<core::LocalDateTime> as_of;
     if (auto priced = element_value(block, "DTPRICEASOF")) as_of = parse_ofx_date(*priced);
     holding.as_of = as_of.value_or(now_);
+    holding.price = statement_value(block, "UNITPRICE", symbol);
+    holding.market_value = statement_value(block, "MKTVAL", symbol);
+    if (holding.price) holding.price = holding.price->abs();
+    if (!holding.price && holding.market_value)
+      if (auto price = holding.market_value->checked_div(holding.quantity)) holding.price = price->abs();
     holdings.push_back(std::move(holding));
   }
 
+  // A price field of a position: none when absent; an unreadable one is said and none.
+  std::optional<Decimal> statement_value(std::string_view block, std::string_view name,
+                                         const std::string& symbol) {
+    if (!has_element(block, name)) return std::nullopt;
+    const auto text = element_value(block, name);
+    if (auto value = text ? parse_decimal(*text) : std::nullopt) return value;
+    warn("ofx: the " + std::string(name) + " of the position in " + symbol + " is unreadable: \"" +
+         text.value_or("") + "\"");
+    ++kept_with_warning_;
+    return std::nullopt;
+  }
+
+  // Bare identifiers as securities; tickers listed, and described as well when the
+  // security list names them or says what they are.
   void list_symbols(core::ParsedStatement& out) const {
     for (const auto& [symbol, from_ticker] : symbols_) {
-      if (from_ticker) {
-        out.tickers.push_back(symbol);  // the register is ordered by bytes already
-        continue;
-      }
-      core::StatementSecurity security{symbol, std::nullopt, std::nullopt};
-      for (const auto& [unique_id, info] : securities_) {
-        if (unique_id == symbol || core::import::normalize_symbol_cell(info.ticker) == symbol) {
-          security.name = info.name;
-          security.cusip = info.unique_id;
+      const SecInfo* info = nullptr;
+      for (const auto& [unique_id, sec] : securities_) {
+        if (unique_id == symbol || core::import::normalize_symbol_cell(sec.ticker) == symbol) {
+          info = &sec;
           break;
         }
+      }
+      if (from_ticker) out.tickers.push_back(symbol);  // the register is ordered by bytes already
+      if (from_ticker && (!info || (!info->name && !info->kind))) continue;
+      core::StatementSecurity security{symbol, std::nullopt, std::nullopt};
+      if (info) {
+        security.name = info->name;
+        security.cusip = info->unique_id;
+        security.kind = info->kind;
       }
       out.securities.push_back(std::move(security));
     }
@@ -396,6 +493,8 @@ class Reader {
   std::set<std::string, std::less<>> shared_;
   References references_;
   std::vector<std::string> warnings_;
+  size_t kept_with_warning_ = 0;  // warnings about a field of a row or account that is kept
+  size_t unread_rows_ = 0;        // rows of statements the reader does not import
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "core/currency.h"
 #include "core/datetime.h"
 #include "core/decimal.h"
+#include "core/records.h"
 
 namespace vek::data::import_ofx {
 
@@ -20,6 +21,7 @@ struct SecInfo {
   std::string unique_id;
   std::string ticker;  // the unique id when the file gives no TICKER
   std::optional<std::string> name;
+  std::optional<core::SecurityType> kind{};  // from the aggregate the description sits in
 };
 using SecInfoMap = std::map<std::string, SecInfo, std::less<>>;
 

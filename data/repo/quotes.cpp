@@ -77,6 +77,29 @@ RepoResult<vek::Unit> write_snapshot_price_on(sql::Connection& conn, const core:
   return upsert_quote_on(conn, q);
 }
 
+RepoResult<bool> write_statement_price_on(sql::Connection& conn, const core::SecurityId& security_id,
+                                          core::Instant ts, const core::Decimal& price) {
+  VEK_TRY(auto stored,
+          conn.query_row("SELECT ts FROM quotes_live WHERE security_id = ?", {security_id.str()}));
+  if (stored.has_value()) {
+    RowReader r(*stored);
+    const std::string text = r.text("ts");
+    VEK_TRY(r.status());
+    if (!text.empty()) {
+      auto at = stored::parse_instant(text);
+      if (at && *at >= ts) return false;
+    }
+  }
+  VEK_TRY(conn.execute(
+      "INSERT INTO quotes_live (security_id, ts, last, bid, ask, day_change, source, previous_close) "
+      "VALUES (?, ?, ?, NULL, NULL, '0', 'statement', NULL) "
+      "ON CONFLICT(security_id) DO UPDATE SET ts = excluded.ts, last = excluded.last, bid = NULL, ask = "
+      "NULL, "
+      "day_change = '0', source = 'statement', previous_close = NULL",
+      {security_id.str(), stored::timestamp_text(ts), price.to_string()}));
+  return true;
+}
+
 RepoResult<vek::Unit> mark_quote_unavailable(const SqliteRepository& repo,
                                              const core::SecurityId& security_id) {
   VEK_TRY(pooled_execute(

@@ -27,6 +27,12 @@ RepoResult<vek::Unit> upsert_quote(const SqliteRepository& repo, const core::Quo
 // removes that quote when the latest dated position carries none.
 RepoResult<vek::Unit> write_snapshot_price_on(sql::Connection& conn, const core::SecurityId& security_id);
 
+// A statement's price of the security as of `ts`, source "statement": stored unless a
+// quote at least as new is (a placeholder is none); it never counts as a fetch, so a
+// quote fetched later replaces it. True when it was stored.
+RepoResult<bool> write_statement_price_on(sql::Connection& conn, const core::SecurityId& security_id,
+                                          core::Instant ts, const core::Decimal& price);
+
 // Marks the security as confirmed without bars, now.
 RepoResult<vek::Unit> mark_quote_unavailable(const SqliteRepository& repo,
                                              const core::SecurityId& security_id);

@@ -2,9 +2,13 @@
 // would, then imported a second time.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "data/import_commit/commit.h"
 #include "data/import_commit/prepare.h"
 #include "data/import_ofx/reader.h"
+#include "data/repo/quotes.h"
 #include "import_commit_fixture.h"
 
 namespace vek::data::import_commit {
@@ -47,19 +51,20 @@ TEST_F(OfxImportTest, EachFileIntoAnEmptyDatabaseThenAgain) {
   const std::vector<Case> cases = {
       {"vanguard.ofx",
        {"01234567890|Imported|Imported - 01234567890"},
-       {"VFIAX|VFIAX|stock"},
-       // The file lists the fund twice; its later line is the position.
-       {"01234567890-VFIAX|142.2"},
+       {"VFIAX|Name of share|mutual_fund"},
+       // The file lists the fund twice; the position is their sum.
+       {"01234567890-VFIAX|244.2"},
        1},
       {"fidelity-brokerage.ofx",
        {"SomeAccountId|Imported|Imported - SomeAccountId"},
-       {"CASH|Cash|cash", "FCASH|FCASH|stock"},
+       {"CASH|Cash|cash", "FCASH|FIDELITY CASH|mutual_fund"},
        {},
        4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     exec("DELETE FROM holdings");
+    exec("DELETE FROM quotes_live");
     exec("DELETE FROM transactions");
     exec("DELETE FROM securities");
     exec("DELETE FROM accounts");
@@ -96,6 +101,126 @@ TEST_F(OfxImportTest, AllSharedFilesCommitAndReimportNothing) {
     EXPECT_EQ(again.inserted, 0u);
     EXPECT_EQ(again.accounts_created + again.securities_created, 0u);
   }
+}
+
+// A new user's statement imported offline: the account holds the cash the statement
+// reports and each position is worth the statement's price, so the account's value is
+// the statement's total before any quote is fetched.
+TEST_F(OfxImportTest, AStatementsCashPricesNamesAndKindsAreStored) {
+  const auto st = read("sgml-cash-prices-names.ofx");
+  import(st);
+  EXPECT_EQ(lines("SELECT id, cash_balance, cash_currency, account_type FROM accounts"),
+            (std::vector<std::string>{"77001234|18073.98|USD|brokerage"}));
+  EXPECT_EQ(lines("SELECT id, name, security_type, cusip FROM securities WHERE id != 'CASH' ORDER BY id"),
+            (std::vector<std::string>{
+                "912828ZQ6|US TREASURY NOTE 0.625% 05/15/2030|bond|912828ZQ6",
+                "EXFAX|EXAMPLE 500 INDEX FUND ADMIRAL|mutual_fund|922908710",
+                "INTC|INTEL CORP|stock|458140100",
+            }));
+  EXPECT_EQ(lines("SELECT security_id, last, source, last_fetched_at IS NULL FROM quotes_live ORDER BY 1"),
+            (std::vector<std::string>{
+                "912828ZQ6|108.962|statement|1",  // never taken for a fetch
+                "EXFAX|450.00|statement|1",
+                "INTC|31.25|statement|1",
+            }));
+  EXPECT_EQ(
+      lines("SELECT kind, json_extract(amount, '$.amount') FROM transactions WHERE security_id = 'CASH' "
+            "ORDER BY trade_date"),
+      (std::vector<std::string>{"transfer|-20000.00", "fee|25.00", "fee|2.50", "transfer|500.00",
+                                "transfer|100.00", "interest|-12.34"}));
+
+  auto accounts = repo::list_accounts(*repo);
+  auto holdings = repo::list_holdings(*repo);
+  auto quotes = repo::list_live_quotes(*repo);
+  ASSERT_TRUE(accounts.ok() && holdings.ok() && quotes.ok());
+  core::Decimal value = accounts->at(0).cash_balance;
+  for (const core::Holding& h : *holdings)
+    for (const core::Quote& q : *quotes)
+      if (q.security_id == h.security_id) value = *value.checked_add(*h.quantity.checked_mul(q.last));
+  EXPECT_EQ(value.round_dp(2).to_string(), "32993.79");
+  EXPECT_EQ(lines("SELECT security_id, quantity FROM holdings ORDER BY 1"),
+            (std::vector<std::string>{"912828ZQ6|5", "EXFAX|25", "INTC|100"}));
+}
+
+// A statement's price gives way to a newer quote and replaces an older one; a quote
+// fetched after the import replaces it.
+TEST_F(OfxImportTest, StatementPricesGiveWayToNewerQuotes) {
+  seed_security("INTC");
+  seed_security("EXFAX");
+  auto quote = [&](const char* id, core::Date day, const char* last) {
+    core::Quote q;
+    q.security_id = core::SecurityId(id);
+    q.ts = std::chrono::sys_days(day);
+    q.last = dec(last);
+    q.source = "yahoo";
+    write([&](sql::Connection& c) { return repo::upsert_quote_on(c, q); });
+  };
+  quote("INTC", import_testing::day(2024, 7, 1), "33.00");  // newer than the statement
+  quote("EXFAX", import_testing::day(2024, 6, 1), "400.00");
+  import(read("sgml-cash-prices-names.ofx"));
+  EXPECT_EQ(lines("SELECT security_id, last, source FROM quotes_live WHERE security_id IN ('INTC', 'EXFAX') "
+                  "ORDER BY 1"),
+            (std::vector<std::string>{"EXFAX|450.00|statement", "INTC|33.00|yahoo"}));
+  quote("EXFAX", import_testing::day(2024, 7, 2), "460.00");
+  EXPECT_EQ(lines("SELECT last, source FROM quotes_live WHERE security_id = 'EXFAX'"),
+            (std::vector<std::string>{"460.00|yahoo"}));
+}
+
+// An account is known by its broker and its id: another broker's statement under the same
+// account id is another account, while an account with no broker recorded still matches.
+TEST_F(OfxImportTest, AccountsAreToldApartByBroker) {
+  std::string text;
+  {
+    std::ifstream in(std::string(VEK_TEST_DATA_DIR) + "/import/ofx/sgml-cash-prices-names.ofx",
+                     std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  auto parse = [&](const std::string& broker) {
+    std::string changed = text;
+    changed.replace(changed.find("first-broker.example"), std::string("first-broker.example").size(), broker);
+    auto st = import_ofx::parse_document(changed, broker + ".ofx", *core::start_of_day(day(2024, 7, 1)));
+    EXPECT_TRUE(st.ok());
+    return std::make_shared<const core::ParsedStatement>(st.ok() ? std::move(*st) : core::ParsedStatement{});
+  };
+  import(parse("first-broker.example"));
+  auto plan = prepare_plan(parse("second-broker.example"), *repo, nullptr, false);
+  ASSERT_TRUE(plan.ok());
+  ASSERT_EQ(plan->accounts.size(), 1u);
+  EXPECT_EQ(plan->accounts[0].match_reason, std::nullopt);
+  ASSERT_TRUE(commit_import(*repo, *plan, {}, {}).ok());
+  const auto accounts = lines("SELECT broker_id, cash_balance FROM accounts ORDER BY broker_id");
+  EXPECT_EQ(accounts,
+            (std::vector<std::string>{"first-broker.example|18073.98", "second-broker.example|18073.98"}));
+  EXPECT_EQ(lines("SELECT a.broker_id, count(*) FROM holdings h JOIN accounts a ON a.id = h.account_id "
+                  "GROUP BY a.broker_id ORDER BY 1"),
+            (std::vector<std::string>{"first-broker.example|3", "second-broker.example|3"}));
+  // The same broker's next statement goes to its account, by id.
+  auto again = prepare_plan(parse("FIRST-BROKER.EXAMPLE"), *repo, nullptr, false);
+  ASSERT_TRUE(again.ok());
+  EXPECT_EQ(again->accounts.at(0).match_reason, std::optional<std::string>("id"));
+
+  // An account whose broker was never recorded (typed in by hand) is matched as before,
+  // and takes the statement's broker from then on.
+  exec("DELETE FROM holdings");
+  exec("DELETE FROM transactions");
+  exec("DELETE FROM accounts");
+  seed_account("77001234");
+  import(parse("third-broker.example"));
+  EXPECT_EQ(lines("SELECT id, broker_id FROM accounts"),
+            (std::vector<std::string>{"77001234|third-broker.example"}));
+}
+
+TEST_F(OfxImportTest, ARetirementPlanStatementProposesA401k) {
+  const std::string text =
+      "<OFX><INVSTMTRS><CURDEF>USD<INVACCTFROM><BROKERID>plan.example<ACCTID>K-9</INVACCTFROM>"
+      "<INVTRANLIST><INVBANKTRAN><STMTTRN><TRNTYPE>CREDIT<DTPOSTED>20240105<TRNAMT>100<FITID>1</STMTTRN>"
+      "</INVBANKTRAN></INVTRANLIST><INV401KBAL><TOTAL>100</INV401KBAL></INVSTMTRS></OFX>";
+  auto st =
+      import_ofx::parse_document(text, "plan.ofx", *core::start_of_day(import_testing::day(2024, 2, 1)));
+  ASSERT_TRUE(st.ok());
+  import(std::make_shared<const core::ParsedStatement>(std::move(*st)));
+  EXPECT_EQ(lines("SELECT id, account_type, nickname FROM accounts"),
+            (std::vector<std::string>{"K-9|401k|Imported - K-9"}));
 }
 
 }  // namespace

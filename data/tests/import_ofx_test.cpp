@@ -54,6 +54,15 @@ std::vector<std::string> holding_lines(const core::ParsedStatement& s) {
   return out;
 }
 
+// "symbol|name|cusip|kind" of each described security, "-" for what it lacks.
+std::vector<std::string> security_lines(const core::ParsedStatement& s) {
+  std::vector<std::string> out;
+  for (const core::StatementSecurity& sec : s.securities)
+    out.push_back(sec.symbol + "|" + sec.name.value_or("-") + "|" + sec.cusip.value_or("-") + "|" +
+                  (sec.kind ? std::string(core::key(*sec.kind)) : "-"));
+  return out;
+}
+
 // One investment statement around the given transaction list.
 std::string statement(std::string_view transactions, std::string_view positions = "",
                       std::string_view account = "A1") {
@@ -259,7 +268,11 @@ TEST(OfxReader, OwnXmlFileWithEveryRule) {
             }));
   EXPECT_EQ(s.accounts, (std::vector<std::string>{"111", "222"}));
   EXPECT_EQ(s.tickers, (std::vector<std::string>{"AAPL", "VTI"}));
-  EXPECT_EQ(s.securities, (std::vector<core::StatementSecurity>{{"00206R102", "AT&T Inc.", "00206R102"}}));
+  EXPECT_EQ(security_lines(s), (std::vector<std::string>{
+                                   "00206R102|AT&T Inc.|00206R102|stock",
+                                   "AAPL|Apple Inc.|037833100|stock",
+                                   "VTI|Total Stock Market ETF|922908769|mutual_fund",
+                               }));
   EXPECT_TRUE(s.warnings.empty());
   EXPECT_EQ(s.format, "ofx");
   EXPECT_EQ(s.layout, "ofx");
@@ -316,32 +329,34 @@ TEST(OfxReader, DamagedStatementsAreSkippedRowsOrRefusals) {
       if (r != row) kept.push_back(r);
     return kept;
   };
-  const std::string no_date_b1 = "ofx: skipping FITID B1 (BUYSTOCK) with no parseable date";
+  auto no_date_b1 = [](const char* value) {
+    return "ofx: skipping FITID B1 (BUYSTOCK) with an unreadable DTTRADE \"" + std::string(value) + "\"";
+  };
   const std::vector<Case> cases = {
       {"intact", "", "", std::nullopt, {}, all_rows},
       {"far trade date",
        "<DTTRADE>20240105",
        "<DTTRADE>99991231",
        std::nullopt,
-       {no_date_b1},
+       {no_date_b1("99991231")},
        without(buy_skipped)},
       {"year zero",
        "<DTTRADE>20240105",
        "<DTTRADE>00000101",
        std::nullopt,
-       {no_date_b1},
+       {no_date_b1("00000101")},
        without(buy_skipped)},
       {"thirteen digits of year one",
        "<DTTRADE>20240105",
        "<DTTRADE>0001010100000",
        std::nullopt,
-       {no_date_b1},
+       {no_date_b1("0001010100000")},
        without(buy_skipped)},
       {"far posted date",
        "<DTPOSTED>20240120",
        "<DTPOSTED>99991231",
        std::nullopt,
-       {"ofx: skipping FITID C1 (INVBANKTRAN) with no parseable date"},
+       {"ofx: skipping FITID C1 (INVBANKTRAN) with an unreadable DTPOSTED \"99991231\""},
        without("C1 Transfer CASH 0 -500.00 55501234")},
       // A settle or price date the clock cannot hold is only missing.
       {"far settle date", "<DTSETTLE>20240109", "<DTSETTLE>99991231235959", std::nullopt, {}, all_rows},
@@ -350,37 +365,37 @@ TEST(OfxReader, DamagedStatementsAreSkippedRowsOrRefusals) {
        "<TOTAL>-1855.00",
        "<TOTAL>1e400",
        std::nullopt,
-       {"ofx: skipping FITID B1 (BUYSTOCK) with an unreadable TOTAL"},
+       {"ofx: skipping FITID B1 (BUYSTOCK) with an unreadable TOTAL \"1e400\""},
        without(buy_skipped)},
       {"total not a number",
        "<TOTAL>-1855.00",
        "<TOTAL>NaN",
        std::nullopt,
-       {"ofx: skipping FITID B1 (BUYSTOCK) with an unreadable TOTAL"},
+       {"ofx: skipping FITID B1 (BUYSTOCK) with an unreadable TOTAL \"NaN\""},
        without(buy_skipped)},
       {"trailing minus",
        "<TOTAL>2.40",
        "<TOTAL>5-",
        std::nullopt,
-       {"ofx: skipping FITID D1 (INCOME) with an unreadable TOTAL"},
+       {"ofx: skipping FITID D1 (INCOME) with an unreadable TOTAL \"5-\""},
        without("D1 Dividend AAPL 0 -2.40 55501234")},
       {"empty total",
        "<TOTAL>2.40",
        "<TOTAL>",
        std::nullopt,
-       {"ofx: skipping FITID D1 (INCOME) with an unreadable TOTAL"},
+       {"ofx: skipping FITID D1 (INCOME) with an unreadable TOTAL \"\""},
        without("D1 Dividend AAPL 0 -2.40 55501234")},
       {"units past the decimal",
        "<UNITS>10\n<UNITPRICE>185.50",
        "<UNITS>1e400\n<UNITPRICE>185.50",
        std::nullopt,
-       {"ofx: skipping FITID B1 (BUYSTOCK) with an unreadable UNITS"},
+       {"ofx: skipping FITID B1 (BUYSTOCK) with an unreadable UNITS \"1e400\""},
        without(buy_skipped)},
       {"bank amount",
        "<TRNAMT>500.00",
        "<TRNAMT>NaN",
        std::nullopt,
-       {"ofx: skipping FITID C1 (INVBANKTRAN) with an unreadable TRNAMT"},
+       {"ofx: skipping FITID C1 (INVBANKTRAN) with an unreadable TRNAMT \"NaN\""},
        without("C1 Transfer CASH 0 -500.00 55501234")},
       {"cut in the sign-on", "<LANGUAGE>", "", "the file ends before its statement does", {}, {}},
       {"cut between transactions", "<INCOME>", "", "the file ends before its statement does", {}, {}},
@@ -459,6 +474,9 @@ TEST(OfxReader, StatementsAccountsAndCurrencies) {
       "</STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>");
   EXPECT_TRUE(bank.rows.empty());
   EXPECT_EQ(bank.accounts, (std::vector<std::string>{"77"}));
+  EXPECT_EQ(bank.warnings, (std::vector<std::string>{
+                               "ofx: a bank statement (STMTRS) holds no investments; its 1 transaction is not imported"}));
+  EXPECT_EQ(bank.skipped, 1u);
 
   // No account: rows carry "", the list leaves it out.
   const auto anonymous = parse(statement("<INCOME><FITID>1<DTTRADE>20240102<TOTAL>3</INCOME>", "", ""));
@@ -486,7 +504,7 @@ TEST(OfxReader, WarningsAreCountedAndTheFirst25Kept) {
   EXPECT_EQ(s.skipped, 33u);
   ASSERT_EQ(s.warnings.size(), 25u);
   EXPECT_EQ(s.warnings[0], "ofx: skipping BUYSTOCK row with no FITID");
-  EXPECT_EQ(s.warnings[10], "ofx: skipping FITID d0 (BUYSTOCK) with no parseable date");
+  EXPECT_EQ(s.warnings[10], "ofx: skipping FITID d0 (BUYSTOCK) with an unreadable DTTRADE \"2024\"");
   EXPECT_EQ(s.warnings[20], "ofx: skipping position for Z with zero units");
 
   const auto few = parse(statement("",
@@ -495,6 +513,65 @@ TEST(OfxReader, WarningsAreCountedAndTheFirst25Kept) {
   EXPECT_EQ(few.warnings, (std::vector<std::string>{"ofx: skipping position with no <SECID>",
                                                     "ofx: skipping position for Y with no UNITS",
                                                     "ofx: skipping position for Y with unparseable UNITS"}));
+}
+
+// What a statement says beyond its rows: the cash balance, the positions' own prices and
+// values as of their price date, the securities' names and kinds, the broker, and one
+// security listed once per sub-account.
+TEST(OfxReader, CashPricesNamesKindsAndBrokerOfAStatement) {
+  const auto s = parse(fixture("sgml-cash-prices-names.ofx"));
+  EXPECT_EQ(row_lines(s), (std::vector<std::string>{
+                              "B1 Buy INTC 100 3000.00 77001234",
+                              "K1 Interest CASH 0 -12.34 77001234",
+                              "K2 Fee CASH 0 25.00 77001234",
+                              "K3 Fee CASH 0 2.50 77001234",
+                              "K4 Transfer CASH 0 -20000.00 77001234",
+                              "K5 Transfer CASH 0 500.00 77001234",
+                              "K6 Transfer CASH 0 100.00 77001234",
+                          }));
+  std::vector<std::string> priced;
+  for (const core::StatementHolding& h : s.holdings)
+    priced.push_back(h.symbol + " " + h.quantity.to_string() + " " + (h.price ? h.price->to_string() : "-") +
+                     " " + (h.market_value ? h.market_value->to_string() : "-") + " " +
+                     core::format_local_datetime(h.as_of));
+  EXPECT_EQ(priced, (std::vector<std::string>{
+                        "INTC 100 31.25 3125.00 2024-06-28T16:00:00",
+                        "EXFAX 25 450.00 11250.00 2024-06-28T16:00:00",    // two sub-accounts added
+                        "912828ZQ6 5 108.962 544.81 2024-06-27T00:00:00",  // priced by its value
+                    }));
+  EXPECT_EQ(s.tickers, (std::vector<std::string>{"912828ZQ6", "EXFAX", "INTC"}));
+  EXPECT_EQ(security_lines(s), (std::vector<std::string>{
+                                   "912828ZQ6|US TREASURY NOTE 0.625% 05/15/2030|912828ZQ6|bond",
+                                   "EXFAX|EXAMPLE 500 INDEX FUND ADMIRAL|922908710|mutual_fund",
+                                   "INTC|INTEL CORP|458140100|stock",
+                               }));
+  ASSERT_EQ(s.account_details.size(), 1u);
+  const core::StatementAccount& account = s.account_details[0];
+  EXPECT_EQ(account.key, "77001234");
+  EXPECT_EQ(account.broker_id, "first-broker.example");
+  EXPECT_EQ(account.cash, std::optional(Decimal::parse("18073.98").value()));
+  EXPECT_EQ(account.account_type, std::nullopt);
+  EXPECT_TRUE(s.warnings.empty());
+}
+
+TEST(OfxReader, RetirementPlansAndUnreadableBalancesOrPrices) {
+  const std::string plan =
+      "<OFX><INVSTMTRS><CURDEF>USD<INVACCTFROM><BROKERID>b<ACCTID>401</INVACCTFROM><INVPOSLIST>"
+      "<INVPOS><UNIQUEID>Q<UNITS>2<UNITPRICE>1O.5<MKTVAL>21</INVPOS></INVPOSLIST>"
+      "<INVBAL><AVAILCASH>12,5</INVBAL><INV401KBAL><TOTAL>100</INV401KBAL></INVSTMTRS></OFX>";
+  const auto s = parse(plan);
+  ASSERT_EQ(s.account_details.size(), 1u);
+  EXPECT_EQ(s.account_details[0].account_type, std::optional(core::AccountType(core::AccountType::Plan401k)));
+  EXPECT_EQ(s.account_details[0].cash, std::nullopt);
+  // The position is kept, priced by its value; what could not be read is said, and no row
+  // counts as skipped for it.
+  ASSERT_EQ(s.holdings.size(), 1u);
+  EXPECT_EQ(s.holdings[0].price, std::optional(Decimal::parse("10.5").value()));
+  EXPECT_EQ(s.warnings, (std::vector<std::string>{
+                            "ofx: the cash balance (AVAILCASH) of account 401 is unreadable: \"12,5\"",
+                            "ofx: the UNITPRICE of the position in Q is unreadable: \"1O.5\"",
+                        }));
+  EXPECT_EQ(s.skipped, 0u);
 }
 
 TEST(OfxReader, PositionsWithoutPriceDateAreDatedNow) {
@@ -516,12 +593,14 @@ TEST(OfxReader, RealStatements) {
   EXPECT_EQ(vanguard.accounts, (std::vector<std::string>{"01234567890"}));
   EXPECT_EQ(row_lines(vanguard),
             (std::vector<std::string>{"01234567890.0123.07152011.0 Sell VFIAX -42.123 -4212.3 01234567890"}));
-  EXPECT_EQ(holding_lines(vanguard), (std::vector<std::string>{
-                                         "01234567890 VFIAX 102.0 0 2011-07-26T16:00:00 USD",
-                                         "01234567890 VFIAX 142.2 0 2011-07-26T16:00:00 USD",
-                                     }));
+  // One fund listed twice (two lines of one sub-account here) is held once, their sum.
+  EXPECT_EQ(holding_lines(vanguard),
+            (std::vector<std::string>{"01234567890 VFIAX 244.2 0 2011-07-26T16:00:00 USD"}));
+  EXPECT_EQ(vanguard.holdings.at(0).market_value.value().to_string(), "24479.72");
   EXPECT_EQ(vanguard.tickers, (std::vector<std::string>{"VFIAX"}));
-  EXPECT_TRUE(vanguard.securities.empty());
+  // The file describes the fund twice under one CUSIP; the later description holds.
+  EXPECT_EQ(security_lines(vanguard),
+            (std::vector<std::string>{"VFIAX|Name of share|012345678|mutual_fund"}));
 
   const auto fidelity = parse(fixture("fidelity-brokerage.ofx"));
   EXPECT_EQ(row_lines(fidelity), (std::vector<std::string>{
@@ -549,10 +628,14 @@ TEST(OfxReader, RealStatements) {
           "TIAA#20170307160000.000[-4:EDT]160000.000[-4:EDT] Transfer TIAATRAD 0 0 111A1111 22B222 33C333"}));
   EXPECT_EQ(tiaa.holdings.size(), 6u);
   EXPECT_EQ(tiaa.tickers, (std::vector<std::string>{"QCBMIX", "QREARX", "TIAATRAD"}));
-  EXPECT_EQ(tiaa.securities,
-            (std::vector<core::StatementSecurity>{{"222222126", std::nullopt, std::nullopt},
-                                                  {"222222217", std::nullopt, std::nullopt},
-                                                  {"222222258", std::nullopt, std::nullopt}}));
+  EXPECT_EQ(security_lines(tiaa), (std::vector<std::string>{
+                                      "222222126|-|-|-",
+                                      "222222217|-|-|-",
+                                      "222222258|-|-|-",
+                                      "QCBMIX|CREF Bond Market R3|222222233|other",
+                                      "QREARX|TIAA Real Estate|333333200|other",
+                                      "TIAATRAD|TIAA Traditional|111111111|other",
+                                  }));
 }
 
 TEST(OfxReader, NotUtf8ReadsAsWindows1252AndTheFingerprintCoversTheBytes) {

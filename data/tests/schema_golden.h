@@ -25,6 +25,7 @@ table accounts
   color TEXT
   tracking TEXT NN default='ledger'
   account_number TEXT
+  broker_id TEXT
   index auto unique (id)
 
 table securities
