@@ -21,6 +21,12 @@ bool names_no_position(std::string_view text) {
                              [&](std::string_view w) { return lower.find(w) != std::string::npos; });
 }
 
+// A line of cash, not of a position or a total.
+bool names_cash(std::string_view text) {
+  const std::string lower = core::unicode::ascii_lower(text);
+  return lower.find("cash") != std::string::npos && lower.find("total") == std::string::npos;
+}
+
 bool all_blank(const std::vector<std::string>& cells) {
   return std::ranges::all_of(cells, [](const std::string& c) { return core::unicode::trim(c).empty(); });
 }
@@ -46,7 +52,23 @@ void read_holdings(const ReaderOptions& options, const TableText& table, const C
     const std::string_view symbol_text = field_cell(cells, columns, CsvField::Symbol);
     const std::string_view description = field_cell(cells, columns, CsvField::Description);
     const std::optional<std::string> symbol = holding_symbol(symbol_text);
+    const std::string_view account = field_cell(cells, columns, CsvField::Account);
+    const std::string account_key =
+        !account.empty() ? std::string(account) : block_account.value_or(options.default_account);
+    const core::Currency currency =
+        parse_currency(field_cell(cells, columns, CsvField::Currency)).value_or(options.default_currency);
     if (!symbol) {
+      // The cash line of a positions export is the account's cash balance.
+      if (names_cash(symbol_text) || (symbol_text.empty() && names_cash(description))) {
+        const std::string_view value_text = field_cell(cells, columns, CsvField::Value);
+        if (auto value = parse_number(value_text)) {
+          draft.builder.push_cash(account_key, *value, currency);
+        } else if (!clean_cell(value_text).empty() && !is_placeholder(clean_cell(value_text))) {
+          draft.builder.push_warning("holdings row " + std::to_string(number) + ": unreadable cash value \"" +
+                                     std::string(value_text) + "\"");
+        }
+        continue;
+      }
       if (symbol_text.empty() || names_no_position(symbol_text) || names_no_position(description)) continue;
       draft.builder.push_warning("holdings row " + std::to_string(number) + ": \"" +
                                  std::string(symbol_text) + "\" is not a symbol");
@@ -67,11 +89,12 @@ void read_holdings(const ReaderOptions& options, const TableText& table, const C
     holding.quantity = *quantity;
     holding.cost_basis =
         parse_number(field_cell(cells, columns, CsvField::CostBasis)).value_or(core::Decimal()).abs();
-    const std::string_view account = field_cell(cells, columns, CsvField::Account);
-    holding.account =
-        !account.empty() ? std::string(account) : block_account.value_or(options.default_account);
-    holding.currency =
-        parse_currency(field_cell(cells, columns, CsvField::Currency)).value_or(options.default_currency);
+    holding.account = account_key;
+    holding.currency = currency;
+    holding.market_value = parse_number(field_cell(cells, columns, CsvField::Value));
+    if (auto price = parse_number(field_cell(cells, columns, CsvField::Price))) holding.price = price->abs();
+    if (!holding.price && holding.market_value)
+      if (auto price = holding.market_value->checked_div(*quantity)) holding.price = price->abs();
     draft.builder.push_holding(std::move(holding), description.empty()
                                                        ? std::nullopt
                                                        : std::optional<std::string_view>(description));

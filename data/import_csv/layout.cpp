@@ -110,9 +110,18 @@ ColumnAssignment assign_columns(std::span<const std::string> header, const core:
     for (const auto& [field, name] : named)
       if (name) assign_column(keys, slot_of(a, field), *name, taken);
   }
-  for (CsvField field : kSynonymOrder)
+  // A map the person set in the review says which columns are read: a field it names no
+  // column for stays off, and so does the description, which the review offers no
+  // column for (a column left at "Ignore" names no security).
+  core::CsvColumnMap columns_only = map;
+  columns_only.date_format = core::CsvColumnMap::defaults().date_format;
+  const bool reviewed = columns_only != core::CsvColumnMap::defaults();
+  for (CsvField field : kSynonymOrder) {
+    if (reviewed && field != CsvField::Fees && field != CsvField::CostBasis && field != CsvField::Value)
+      continue;
     for (std::string_view synonym : kFields[static_cast<size_t>(field)].synonyms)
       assign_column(keys, slot_of(a, field), synonym, taken);
+  }
   return a;
 }
 

@@ -199,6 +199,7 @@ core::ParsedStatement parse_statement(const ReaderOptions& options, std::string_
     for (core::StatementHolding& h : statement.holdings)
       h.as_of = core::LocalDateTime(as_of.time_since_epoch());
   }
+  import_commit::combine_positions(statement.holdings);
   import_commit::rebuild_cost_basis(statement.rows, statement.holdings);
   return statement;
 }

@@ -34,6 +34,21 @@ void StatementBuilder::push_holding(core::StatementHolding holding,
   statement_.holdings.push_back(std::move(holding));
 }
 
+void StatementBuilder::push_cash(const std::string& account, const core::Decimal& amount,
+                                 core::Currency currency) {
+  accounts_.insert(account);
+  for (core::StatementAccount& a : statement_.account_details) {
+    if (a.key != account) continue;
+    if (auto sum = a.cash.value_or(core::Decimal()).checked_add(amount)) a.cash = *sum;
+    return;
+  }
+  core::StatementAccount a;
+  a.key = account;
+  a.cash = amount;
+  a.cash_currency = currency;
+  statement_.account_details.push_back(std::move(a));
+}
+
 void StatementBuilder::push_warning(std::string text) {
   ++statement_.skipped;
   if (statement_.warnings.size() < kMaxWarnings) statement_.warnings.push_back(std::move(text));
@@ -52,6 +67,8 @@ void StatementBuilder::rename_account(const std::string& from, const std::string
     if (row.account == from) row.account = to;
   for (core::StatementHolding& holding : statement_.holdings)
     if (holding.account == from) holding.account = to;
+  for (core::StatementAccount& a : statement_.account_details)
+    if (a.key == from) a.key = to;
 }
 
 void StatementBuilder::note_row_line(uint64_t row_number, uint64_t line) {

@@ -25,6 +25,8 @@ class StatementBuilder {
   // Appends a transaction; its reference becomes the decimal text of the row number.
   void push_row(uint64_t row_number, core::StatementRow row, std::optional<std::string_view> description);
   void push_holding(core::StatementHolding holding, std::optional<std::string_view> description);
+  // A cash balance line of an account; two lines of one account add up.
+  void push_cash(const std::string& account, const core::Decimal& amount, core::Currency currency);
   // One skipped row: always counted, its text kept while fewer than 25 are kept.
   void push_warning(std::string text);
   // Keeps the header only when none was recorded yet; true when this one was kept.

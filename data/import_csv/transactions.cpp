@@ -148,6 +148,20 @@ void read_transactions(const ReaderOptions& options, const TableText& table, con
       symbol = "CASH";
     }
 
+    // A cell that holds text but no number is refused with the row: reading it as empty
+    // would put a figure the file never said in its place.
+    auto unreadable = [&](CsvField field, std::string_view what) {
+      const std::string_view text = field_cell(cells, columns, field);
+      const std::string_view cleaned = clean_cell(text);
+      if (cleaned.empty() || is_placeholder(cleaned) || parse_number(text)) return false;
+      warn("unreadable " + std::string(what) + " " + quoted(text) + " (line " + std::to_string(file_line) +
+           ")");
+      return true;
+    };
+    if (unreadable(CsvField::Quantity, "quantity") || unreadable(CsvField::Price, "price") ||
+        unreadable(CsvField::Amount, "amount"))
+      continue;
+
     const std::string_view quantity_text = field_cell(cells, columns, CsvField::Quantity);
     std::optional<core::Decimal> quantity = parse_number(quantity_text);
     if (trade && (!quantity || quantity->is_zero())) {

@@ -192,6 +192,13 @@ TEST(StatementFiles, SchwabHistoryRows) {
 TEST(StatementFiles, PositionsGetOneAsOfAndCostBasis) {
   const core::ParsedStatement s = parse(read_statement_fixture("schwab-positions-individual.csv"));
   EXPECT_EQ(holding_lines(s), std::vector<std::string>{"SCHB 500 22951.97 234"});
+  // The cash line is the account's cash balance.
+  ASSERT_EQ(s.account_details.size(), 1u);
+  EXPECT_EQ(s.account_details[0].key, "234");
+  EXPECT_EQ(s.account_details[0].cash.value().to_string(), "650.37");
+  ASSERT_EQ(s.holdings.size(), 1u);
+  EXPECT_EQ(s.holdings[0].price.value().to_string(), "48.08");
+  EXPECT_EQ(s.holdings[0].market_value.value().to_string(), "24040.00");
 }
 
 TEST(StatementFiles, InteractiveBrokersRowsAndPositions) {
@@ -362,6 +369,53 @@ TEST(TransactionRows, KindsSymbolsAmountsAndWarnings) {
                         }));
   ASSERT_GE(s.rows.size(), 1u);
   EXPECT_EQ(s.securities.back().symbol, "VTI");
+}
+
+// A number cell that does not read refuses its row, with its line; only an empty or
+// placeholder amount is computed from the quantity and price.
+TEST(TransactionRows, AnUnreadableNumberRefusesItsRow) {
+  const std::string text =
+      "Date,Action,Symbol,Quantity,Price,Amount\n"
+      "01/02/2024,Buy,MSFT,10,16.00,16x0.O0\n"
+      "01/03/2024,Buy,MSFT,1O,16.00,160.00\n"
+      "01/04/2024,Buy,MSFT,10,l6.00,160.00\n"
+      "01/05/2024,Buy,MSFT,10,16.00,\n"
+      "01/06/2024,Buy,MSFT,10,16.00,--\n";
+  const core::ParsedStatement s = parse(text);
+  EXPECT_EQ(row_lines(s),
+            (std::vector<std::string>{"4 Buy MSFT 10 160.00 default", "5 Buy MSFT 10 160.00 default"}));
+  EXPECT_EQ(s.warnings, (std::vector<std::string>{
+                            "row 1: unreadable amount \"16x0.O0\" (line 2)",
+                            "row 2: unreadable quantity \"1O\" (line 3)",
+                            "row 3: unreadable price \"l6.00\" (line 4)",
+                        }));
+  EXPECT_EQ(s.skipped, 3u);
+}
+
+// Columns the review leaves at "Ignore" are read for nothing: a memo column names no
+// security, and a column the map does not name is not found by its header either.
+TEST(TransactionRows, ColumnsAReviewedMapIgnoresAreNotRead) {
+  const std::string text =
+      "When,What,Ticker,Qty,Cost,Total,Memo,Trade Date\n"
+      "2024-01-02,Buy,MSFT,10,16,160,Bought Microsoft,2023-12-29\n";
+  ReaderOptions reviewed;
+  reviewed.column_map.date = "When";
+  reviewed.column_map.kind = "What";
+  reviewed.column_map.quantity = "Qty";
+  reviewed.column_map.price = "Cost";
+  reviewed.column_map.amount = "Total";
+  const core::ParsedStatement s = parse(text, reviewed);
+  EXPECT_EQ(row_lines(s), (std::vector<std::string>{"1 Buy MSFT 10 160 default"}));
+  ASSERT_EQ(s.rows.size(), 1u);
+  EXPECT_EQ(core::format_date(s.rows[0].trade_date), "2024-01-02");
+  ASSERT_EQ(s.securities.size(), 1u);
+  EXPECT_EQ(s.securities[0].name, std::nullopt);  // no name taken from the memo
+
+  // Without a reviewed map the memo still describes the security.
+  const core::ParsedStatement detected = parse(
+      "Date,Action,Symbol,Quantity,Price,Amount,Memo\n2024-01-02,Buy,MSFT,10,16,160,Bought Microsoft\n");
+  ASSERT_EQ(detected.securities.size(), 1u);
+  EXPECT_EQ(detected.securities[0].name, "Bought Microsoft");
 }
 
 TEST(TransactionRows, DayFirstIsDecidedOncePerTable) {
