@@ -63,10 +63,14 @@ std::optional<std::string> skipped_rows_text(const core::ParsedStatement& st) {
   return text;
 }
 
-std::string no_usable_rows_message(std::string_view file_name, uint64_t skipped) {
-  if (skipped > 0)
-    return std::string(file_name) + " had no usable rows. " + std::to_string(skipped) +
-           " rows were skipped; the Activity Log lists why.";
+std::string no_usable_rows_message(std::string_view file_name, uint64_t skipped,
+                                   std::span<const std::string> warnings) {
+  if (skipped > 0) {
+    std::string text = std::string(file_name) + " had no usable rows";
+    if (!warnings.empty()) text += " (" + warnings.front() + ")";
+    return text + ". " + std::to_string(skipped) + " row" + start_detail::plural(skipped) +
+           (skipped == 1 ? " was" : " were") + " skipped; the Activity Log lists why.";
+  }
   return std::string(file_name) + " contains no transactions or holdings Vek recognises.";
 }
 
@@ -106,7 +110,7 @@ void start_import(const ImportContext& ctx, const std::filesystem::path& path) {
   post_finished(ctx, activity::kSucceeded, statement_summary(st));
   if (auto skipped = skipped_rows_text(st)) post_finished(ctx, activity::kFailed, std::move(*skipped));
   if (st.rows.empty() && st.holdings.empty()) {
-    report_import_failure(ctx, sequence, no_usable_rows_message(file, st.skipped));
+    report_import_failure(ctx, sequence, no_usable_rows_message(file, st.skipped, st.warnings));
     return;
   }
 

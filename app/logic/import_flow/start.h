@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -34,8 +35,11 @@ std::string statement_summary(const core::ParsedStatement& statement);
 // rows.
 std::optional<std::string> skipped_rows_text(const core::ParsedStatement& statement);
 
-// Why a statement with neither rows nor holdings cannot be imported.
-std::string no_usable_rows_message(std::string_view file_name, uint64_t skipped);
+// Why a statement with neither rows nor holdings cannot be imported, naming the first
+// thing the reader could not use: "bad.csv had no usable rows (row 1: unparseable date
+// "someday"). 1 row was skipped; the Activity Log lists why."
+std::string no_usable_rows_message(std::string_view file_name, uint64_t skipped,
+                                   std::span<const std::string> warnings = {});
 
 // Review is skipped only for a known layout that the reader read whole, whose accounts and
 // symbols all map to stored ones, with nothing left to decide, when the user asked for it.

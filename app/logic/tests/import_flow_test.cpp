@@ -196,6 +196,11 @@ TEST(ImportFlowTexts, WhatWasReadAndWhatWasSkipped) {
 
   EXPECT_EQ(no_usable_rows_message("bad.csv", 4),
             "bad.csv had no usable rows. 4 rows were skipped; the Activity Log lists why.");
+  const std::vector<std::string> why = {"row 1: unparseable date \"someday\"", "row 2: …"};
+  EXPECT_EQ(
+      no_usable_rows_message("bad.csv", 1, why),
+      "bad.csv had no usable rows (row 1: unparseable date \"someday\"). 1 row was skipped; the Activity "
+      "Log lists why.");
   EXPECT_EQ(no_usable_rows_message("empty.csv", 0),
             "empty.csv contains no transactions or holdings Vek recognises.");
 }
@@ -464,7 +469,9 @@ TEST_F(FlowFixture, FailuresRewriteTheProgressLineAndLeaveTheDatabaseAlone) {
       {"only unusable rows",
        write("bad.csv", header + "someday,Buy,AAPL,1,10,-10\n"),
        {},
-       "bad.csv had no usable rows. 1 rows were skipped; the Activity Log lists why."},
+       "bad.csv had no usable rows (row 1: unparseable date \"someday\"). 1 row was skipped; the Activity "
+       "Log "
+       "lists why."},
       {"nothing recognised",
        write("empty.csv", header),
        {},
@@ -795,6 +802,14 @@ TEST_F(FlowFixture, TheHooksStartEachStepOnAThreadOfItsOwnAndOnlyWithARuntime) {
       waker->wait_until([&] { return box([](main::UiMailbox& m) { return m.staged_import.pending(); }); }));
   auto staged = take_staged();
   EXPECT_EQ(staged->return_view, state::View::Performance) << "the page current when the command ran";
+  // The next dialog opens in the folder of the statement chosen last.
+  ASSERT_EQ(cancelled->asked.size(), 1u);
+  EXPECT_EQ(cancelled->asked[0].start_folder, fs::path()) << "nothing chosen yet";
+  hooks.chooser = cancelled;
+  main::start_statement_import(hooks, state::View::Performance);
+  ASSERT_EQ(cancelled->asked.size(), 2u);
+  EXPECT_EQ(cancelled->asked[1].start_folder, kGeneric.parent_path());
+  hooks.chooser = chooser;
 
   s.nav.current_view.set(state::View::ImportReview);
   (*s.shared->callbacks.apply_column_map)(

@@ -209,6 +209,28 @@ TEST(ReviewRowTexts, SymbolNamesAndAccountTargets) {
   EXPECT_EQ(account_label(plan, "NOCHOICE").identity, "NOCHOICE");
 }
 
+// The Account column names the account each row goes to as the decisions stand, not the
+// statement's own key.
+TEST(ReviewRows, TheAccountColumnFollowsAnAssignment) {
+  ImportPlan plan = review_plan();
+  auto shown = [&] {
+    std::vector<std::string> out;
+    for (const ReviewRow& r : review_rows(&plan, false)) out.push_back(r.account + " -> " + r.account_text);
+    return out;
+  };
+  ASSERT_FALSE(shown().empty());
+  const std::string key = review_rows(&plan, false).front().account;
+  plan.decisions.account_overrides.insert_or_assign(key,
+                                                    AccountChoice::existing(plan.known_accounts.at(0).id));
+  plan = ImportPlan::build(plan, plan.decisions);
+  EXPECT_EQ(shown().front(), key + " -> " + plan.known_accounts.at(0).label);
+  core::AccountInput renamed = core::Account::new_imported(key, core::Currency::USD);
+  renamed.name = "Joint brokerage";
+  plan.decisions.account_overrides.insert_or_assign(key, AccountChoice::create(renamed));
+  plan = ImportPlan::build(plan, plan.decisions);
+  EXPECT_EQ(shown().front(), key + " -> Joint brokerage");
+}
+
 TEST(ReviewRowOrder, BytesPrefixesAndStatusThenDate) {
   EXPECT_TRUE(compare_bytes("A1", "A12") < 0);
   EXPECT_TRUE(compare_bytes("a1", "B1") > 0) << "byte order, no case folding";

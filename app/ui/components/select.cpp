@@ -126,7 +126,16 @@ void open_list(const std::shared_ptr<SelectState>& st) {
   };
   st->open = toolkit::OverlayHost::of(window)->add(list, std::move(spec));
   list->adjustSize();
-  list->move(st->trigger->mapTo(window, QPoint(0, st->trigger->height())));
+  // Below the trigger, or above it where the window ends first, kept inside the window.
+  const QPoint at = st->trigger->mapTo(window, QPoint(0, 0));
+  const logic::PopoverAnchor anchor{static_cast<double>(at.x()), static_cast<double>(at.y()),
+                                    static_cast<double>(st->trigger->width()),
+                                    static_cast<double>(st->trigger->height())};
+  const auto placed = logic::place_popover(
+      anchor, {}, {static_cast<double>(list->width()), static_cast<double>(list->height())},
+      {static_cast<double>(window->width()), static_cast<double>(window->height())});
+  list->move(placed ? QPoint(static_cast<int>(placed->x), static_cast<int>(placed->y))
+                    : QPoint(at.x(), at.y() + st->trigger->height()));
   list->setFocus();
 }
 

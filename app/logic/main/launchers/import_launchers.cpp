@@ -1,5 +1,6 @@
 #include "app/logic/main/launchers/import_launchers.h"
 
+#include <filesystem>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -8,6 +9,7 @@
 #include "app/logic/import_flow/run.h"
 #include "app/logic/import_flow/start.h"
 #include "app/logic/panic_hook.h"
+#include "data/repo/settings.h"
 #include "log/log.h"
 
 namespace vek::app::main {
@@ -16,6 +18,23 @@ namespace {
 namespace import_launchers_detail {
 
 constexpr std::string_view kLogTarget = "vek";
+// The folder of the statement imported last: the next file dialog opens there.
+constexpr std::string_view kLastFolderKey = "import.last_folder";
+
+std::filesystem::path last_folder(const data::SqliteRepository* repo) {
+  if (!repo) return {};
+  auto stored = data::repo::get_setting(*repo, kLastFolderKey);
+  if (!stored || !*stored) return {};
+  std::error_code ec;
+  const std::filesystem::path folder(**stored);
+  return std::filesystem::is_directory(folder, ec) ? folder : std::filesystem::path();
+}
+
+void remember_folder(const data::SqliteRepository* repo, const std::filesystem::path& file) {
+  if (!repo || !file.has_parent_path()) return;
+  if (auto r = data::repo::set_setting(*repo, kLastFolderKey, file.parent_path().string()); !r)
+    log::warn(kLogTarget, "could not remember the statement folder", {{"error", r.error().fmt()}});
+}
 
 // One detached thread per request with the default stack; the step owns its copies.
 template <class F>
@@ -57,10 +76,14 @@ std::optional<import_flow::ImportContext> import_context(const ImportHooks& hook
 void start_statement_import(const ImportHooks& hooks, std::optional<state::View> return_view) {
   auto ctx = import_context(hooks, return_view);
   if (!ctx || !hooks.chooser) return;
-  auto path = hooks.chooser->open_panel(import_flow::statement_panel());
+  platform::FilePanel panel = import_flow::statement_panel();
+  panel.start_folder = import_launchers_detail::last_folder(hooks.repo.get());
+  auto path = hooks.chooser->open_panel(panel);
   if (!path) return;
-  import_launchers_detail::spawn(
-      [ctx = std::move(*ctx), path = std::move(*path)] { import_flow::start_import(ctx, path); });
+  import_launchers_detail::spawn([ctx = std::move(*ctx), path = std::move(*path)] {
+    import_launchers_detail::remember_folder(ctx.repo.get(), path);
+    import_flow::start_import(ctx, path);
+  });
 }
 
 void start_import_commit(const ImportHooks& hooks, std::optional<state::View> return_view,

@@ -111,11 +111,14 @@ AccountLabel account_label(const core::import::ImportPlan& plan, std::string_vie
   if (choice) {
     if (const auto* existing = choice->as<core::import::AccountChoice::Existing>()) {
       for (const core::import::KnownAccount& known : plan.known_accounts) {
-        if (known.id == existing->id) return {known.color, known.id.str()};
+        if (known.id == existing->id) return {known.color, known.id.str(), known.label};
       }
+    } else if (const auto* created = choice->as<core::import::AccountChoice::New>()) {
+      const std::string& name = created->account.name;
+      return {created->account.color, std::string(reference), name.empty() ? std::string(reference) : name};
     }
   }
-  return {std::nullopt, std::string(reference)};
+  return {std::nullopt, std::string(reference), std::string(reference)};
 }
 
 std::string quantity_text(const core::Decimal& quantity) {
@@ -154,6 +157,7 @@ std::vector<ReviewRow> review_rows(const core::import::ImportPlan* plan, bool ho
     AccountLabel label = account_label(*plan, account);
     r.account_color = std::move(label.color);
     r.account_identity = std::move(label.identity);
+    r.account_text = std::move(label.name);
     r.symbol = symbol;
     r.display_symbol = security_display_name(names, symbol);
   };
@@ -193,7 +197,7 @@ std::string row_key(const ReviewRow& row) { return row.key; }
 uint64_t row_fingerprint(const ReviewRow& row) {
   // Every text a cell shows and what colours it: a re-read swaps the rows of one key in
   // place, so a row that kept its key but not its content must not keep its view.
-  return components::table::hash_texts({status_text(row.status), row.date_text, row.account,
+  return components::table::hash_texts({status_text(row.status), row.date_text, row.account, row.account_text,
                                         row.account_color.value_or(std::string()), row.account_identity,
                                         row.kind_text, row.symbol, row.display_symbol, row.quantity_text,
                                         row.price_text, row.amount_text});

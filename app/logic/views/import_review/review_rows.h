@@ -49,6 +49,7 @@ std::string security_display_name(const SymbolNames& names, std::string_view sym
 struct AccountLabel {
   std::optional<std::string> color;
   std::string identity;
+  std::string name;  // the chosen account's label, or the new account's name
 };
 AccountLabel account_label(const core::import::ImportPlan& plan, std::string_view reference);
 
@@ -67,8 +68,9 @@ struct ReviewRow {
   bool holding = false;
   ReviewStatus status = ReviewStatus::New;
   core::Date date{};
-  std::string date_text;  // "%Y-%m-%d"
-  std::string account;    // the statement's reference: shown, sorted and assigned by
+  std::string date_text;     // "%Y-%m-%d"
+  std::string account;       // the statement's reference: sorted and assigned by
+  std::string account_text;  // the account the row goes to, as the decisions stand
   std::optional<std::string> account_color;
   std::string account_identity;               // what the dot's colour is hashed from
   std::optional<core::TransactionKind> kind;  // none for a holding

@@ -67,7 +67,7 @@ QWidget* account_cell(const t::ColumnLook& look, const ReviewRow& row) {
   dot->setObjectName(QStringLiteral("review-account-dot"));
   toolkit::bind(dot, [row] { return logic::account_dot_style(row); });
   inner->add(dot);
-  auto* name = new toolkit::TextLabel(QString::fromStdString(row.account));
+  auto* name = new toolkit::TextLabel(QString::fromStdString(row.account_text));
   name->set_max_lines(1);
   toolkit::bind(name, [token = logic::account_text_token(row)] {
     app::theme::StyleRecord s;
