@@ -1,6 +1,7 @@
 #include "reactive/graph.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -213,6 +214,34 @@ void fault(const char* what) {
   std::abort();
 }
 
+namespace {
+
+#ifdef NDEBUG
+std::atomic<MisusePolicy> policy{MisusePolicy::Refuse};
+#else
+std::atomic<MisusePolicy> policy{MisusePolicy::Abort};
+#endif
+
+std::function<void(const char*)>& reporter() {
+  static std::function<void(const char*)> r;
+  return r;
+}
+
+}  // namespace
+
+MisusePolicy misuse_policy() { return policy.load(); }
+void set_misuse_policy(MisusePolicy p) { policy.store(p); }
+void set_misuse_reporter(std::function<void(const char*)> report) { reporter() = std::move(report); }
+
+void misuse(const char* what) {
+  if (policy.load() == MisusePolicy::Abort) fault(what);
+  if (reporter()) {
+    reporter()(what);
+  } else {
+    std::fprintf(stderr, "reactive: %s (refused)\n", what);
+  }
+}
+
 NodeId new_signal(std::unique_ptr<AnyValue> value) {
   Graph& g = graph();
   NodeId id = g.make(Kind::Signal, owner_for_new());
@@ -224,7 +253,10 @@ bool alive(NodeId id) { return id.valid() && graph().get(id) != nullptr; }
 
 AnyValue* value_of(NodeId id) {
   Node* n = graph().get(id);
-  if (!n || n->kind != Kind::Signal) fault("read or write of a disposed signal");
+  if (!n || n->kind != Kind::Signal) {
+    misuse("read or write of a disposed signal");
+    return nullptr;
+  }
   return n->value.get();
 }
 
@@ -235,17 +267,14 @@ AnyValue* try_value_of(NodeId id) {
 
 void replace_value(NodeId id, std::unique_ptr<AnyValue> value) {
   Node* n = graph().get(id);
-  if (!n || n->kind != Kind::Signal) fault("write of a disposed signal");
+  if (!n || n->kind != Kind::Signal) return misuse("write of a disposed signal");
   n->value = std::move(value);
 }
 
 void track(NodeId id) {
   Graph& g = graph();
   Node* s = g.get(id);
-  if (!s) {
-    if (id.valid()) fault("read of a disposed signal");
-    fault("read of a signal that was never created");
-  }
+  if (!s) return misuse(id.valid() ? "read of a disposed signal" : "read of a signal that was never created");
   Node* e = g.get(g.observer_);
   if (!e) return;
   if (std::find(e->sources.begin(), e->sources.end(), id) != e->sources.end()) return;
@@ -256,7 +285,7 @@ void track(NodeId id) {
 void notify(NodeId id) {
   Graph& g = graph();
   Node* s = g.get(id);
-  if (!s) fault("write of a disposed signal");
+  if (!s) return misuse("write of a disposed signal");
   auto subs = s->subscribers;
   for (NodeId sub : subs) g.queue(sub);
   g.flush();
@@ -289,7 +318,11 @@ NodeId current_scope() { return owner_for_new(); }
 
 NodeId new_scope(NodeId parent) {
   Graph& g = graph();
-  if (!g.get(parent)) fault("child of a disposed scope");
+  if (!g.get(parent)) {
+    // Refused: the scope belongs to the root and lives until disposed by hand.
+    misuse("child of a disposed scope");
+    return g.make(Kind::Scope, g.root_);
+  }
   return g.make(Kind::Scope, parent);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 namespace vek::reactive::detail {
 
@@ -28,14 +29,33 @@ struct ValueOf final : AnyValue {
   T value;
 };
 
-// Misuse that is a programming fault (a disposed value read, a handle used on another
+// Misuse that is a programming fault and cannot be carried on from (a handle used on another
 // thread): reports and aborts.
 [[noreturn]] void fault(const char* what);
+
+// What a read or write of a disposed value does (see reactive.h).
+enum class MisusePolicy : uint8_t { Abort, Refuse };
+MisusePolicy misuse_policy();
+void set_misuse_policy(MisusePolicy policy);
+void set_misuse_reporter(std::function<void(const char*)> report);
+// Reports a use of a disposed value; aborts unless the policy refuses it, then returns.
+void misuse(const char* what);
+
+// What a refused read answers: the empty value of the type.
+template <class T>
+const T& refused_value() {
+  if constexpr (std::is_default_constructible_v<T>) {
+    static const T none{};
+    return none;
+  } else {
+    fault("read of a disposed value whose type has no empty value");
+  }
+}
 
 NodeId new_signal(std::unique_ptr<AnyValue> value);
 bool alive(NodeId id);
 // The value of a live signal; null when the signal holds none yet (a memo before its
-// first run). Faults when the signal is gone.
+// first run), and when it is gone (after reporting the misuse, which may abort).
 AnyValue* value_of(NodeId id);
 // Like value_of, but null when the signal is gone.
 AnyValue* try_value_of(NodeId id);

@@ -15,8 +15,11 @@
 //   scope (or to that run) and is disposed with it; an effect disposes what its previous run
 //   created before it runs again. Clean-ups run when their scope is disposed, child scopes
 //   first, while the scope's own signals can still be read.
-// - Reading a disposed signal with get/with is a programming fault; the try_ forms answer
-//   nothing instead.
+// - Reading or writing a disposed signal with get/with/set is a programming fault; the try_
+//   forms answer nothing instead. A debug build (and every test) aborts on the fault, where it
+//   is made; a release build refuses it and carries on (a read answers the type's empty
+//   value, a write does nothing) after one report through `set_misuse_reporter`, because a
+//   late pointer event over a page being taken down must not end the program.
 
 #include <functional>
 #include <memory>
@@ -37,15 +40,19 @@ class Signal {
     detail::track(id_);
     return get_untracked();
   }
-  T get_untracked() const { return cell()->value; }
+  T get_untracked() const {
+    if (auto* c = cell()) return c->value;
+    return detail::refused_value<T>();
+  }
   template <class F>
   decltype(auto) with(F&& f) const {
     detail::track(id_);
-    return f(std::as_const(cell()->value));
+    return with_untracked(std::forward<F>(f));
   }
   template <class F>
   decltype(auto) with_untracked(F&& f) const {
-    return f(std::as_const(cell()->value));
+    auto* c = cell();
+    return f(c ? std::as_const(c->value) : detail::refused_value<T>());
   }
   std::optional<T> try_get() const {
     if (!detail::alive(id_)) return std::nullopt;
@@ -53,13 +60,17 @@ class Signal {
   }
 
   void set(T value) const {
-    cell()->value = std::move(value);
+    auto* c = cell();
+    if (!c) return;
+    c->value = std::move(value);
     detail::notify(id_);
   }
   // Changes the value in place, then notifies.
   template <class F>
   void update(F&& f) const {
-    f(cell()->value);
+    auto* c = cell();
+    if (!c) return;
+    f(c->value);
     detail::notify(id_);
   }
   bool try_set(T value) const {
@@ -85,6 +96,7 @@ class Signal {
   template <class U>
   friend Signal<U> create_signal(U);
   explicit Signal(detail::NodeId id) : id_(id) {}
+  // Null when the signal is gone and the use was refused.
   detail::ValueOf<T>* cell() const { return static_cast<detail::ValueOf<T>*>(detail::value_of(id_)); }
   detail::NodeId id_;
 };
@@ -118,15 +130,19 @@ class Memo {
     detail::track(out_);
     return get_untracked();
   }
-  T get_untracked() const { return cell()->value; }
+  T get_untracked() const {
+    if (auto* c = cell()) return c->value;
+    return detail::refused_value<T>();
+  }
   template <class F>
   decltype(auto) with(F&& f) const {
     detail::track(out_);
-    return f(std::as_const(cell()->value));
+    return with_untracked(std::forward<F>(f));
   }
   template <class F>
   decltype(auto) with_untracked(F&& f) const {
-    return f(std::as_const(cell()->value));
+    auto* c = cell();
+    return f(c ? std::as_const(c->value) : detail::refused_value<T>());
   }
   std::optional<T> try_get() const {
     if (!detail::alive(out_) || !detail::try_value_of(out_)) return std::nullopt;
@@ -142,9 +158,11 @@ class Memo {
   template <class U, class Eq>
   friend Memo<U> create_memo(std::function<U()>, Eq);
   Memo(detail::NodeId out, detail::NodeId effect) : out_(out), effect_(effect) {}
+  // Null when the memo is gone and the read was refused.
   detail::ValueOf<T>* cell() const {
+    const bool gone = !detail::alive(out_);
     auto* v = detail::value_of(out_);
-    if (!v) detail::fault("memo read during its own first computation");
+    if (!v && !gone) detail::fault("memo read during its own first computation");
     return static_cast<detail::ValueOf<T>*>(v);
   }
   detail::NodeId out_;
@@ -237,6 +255,14 @@ class Scope {
   explicit Scope(detail::NodeId id) : id_(id) {}
   detail::NodeId id_;
 };
+
+using detail::MisusePolicy;
+inline MisusePolicy misuse_policy() { return detail::misuse_policy(); }
+inline void set_misuse_policy(MisusePolicy policy) { detail::set_misuse_policy(policy); }
+// Where refused misuse is reported (standard error when none is set).
+inline void set_misuse_reporter(std::function<void(const char*)> report) {
+  detail::set_misuse_reporter(std::move(report));
+}
 
 // Runs `fn` when the current scope (or the running effect's run) is disposed.
 inline void on_cleanup(std::function<void()> fn) { detail::add_cleanup(std::move(fn)); }

@@ -281,5 +281,39 @@ TEST(ReactiveDeath, ReadingADisposedSignalIsAFault) {
       "other than the one that made it");
 }
 
+// What a release build does with the same faults: each use is reported and refused, and the
+// graph goes on working.
+TEST(ReactiveRefused, ADisposedValueReadsEmptyAndIgnoresWrites) {
+  const MisusePolicy before = reactive::misuse_policy();
+  std::vector<std::string> reports;
+  reactive::set_misuse_policy(MisusePolicy::Refuse);
+  reactive::set_misuse_reporter([&](const char* what) { reports.emplace_back(what); });
+  Scope scope = Scope::root().child();
+  std::vector<std::string> seen;
+  scope.run([&] {
+    auto gone = create_signal(std::string("kept"));
+    auto hovered = create_signal(true);
+    auto memo = create_memo<int>([hovered] { return hovered.get() ? 1 : 2; });
+    auto live = create_signal(0);
+    create_effect([&] { seen.push_back(std::to_string(live.get())); });
+    gone.dispose();
+    hovered.dispose();
+    memo.dispose();
+    EXPECT_EQ(gone.get(), "");
+    EXPECT_EQ(gone.with([](const std::string& v) { return v.size(); }), 0u);
+    hovered.set(false);
+    hovered.update([](bool& v) { v = !v; });
+    EXPECT_FALSE(hovered.get_untracked());
+    EXPECT_EQ(memo.get(), 0);
+    live.set(1);
+  });
+  scope.dispose();
+  reactive::set_misuse_reporter({});
+  reactive::set_misuse_policy(before);
+  EXPECT_EQ(seen, (std::vector<std::string>{"0", "1"}));
+  ASSERT_GE(reports.size(), 6u);
+  for (const auto& r : reports) EXPECT_NE(r.find("disposed"), std::string::npos) << r;
+}
+
 }  // namespace
 }  // namespace vek::reactive

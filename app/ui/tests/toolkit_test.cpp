@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -396,6 +397,67 @@ TEST_F(Toolkit, DynChildRebuildDisposesTheOldScope) {
   EXPECT_EQ(host->findChildren<TextLabel*>().size(), 1u);
   delete host;
   EXPECT_EQ(live, 0);
+}
+
+// Records, each time its widget is hidden, whether a signal of the widget's still stands: the
+// pointer's leave and the focus's loss reach the widget's handlers as it is hidden.
+class HideProbe final : public QObject {
+ public:
+  HideProbe(QWidget* widget, reactive::Signal<bool> hovered, std::shared_ptr<std::vector<bool>> seen)
+      : QObject(widget), hovered_(hovered), seen_(std::move(seen)) {
+    widget->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Hide) seen_->push_back(hovered_.is_alive());
+    return false;
+  }
+
+ private:
+  reactive::Signal<bool> hovered_;
+  std::shared_ptr<std::vector<bool>> seen_;
+};
+
+// Each way a shown child goes: a dynamic child rebuilt, a keyed row whose key went away, a
+// view deleted while shown. Each is hidden before the scope of its signals is disposed.
+TEST_F(Toolkit, AChildGoingAwayIsHiddenWhileItsSignalsStand) {
+  // Shared with the probes: the window's teardown hides them after the test body.
+  const auto seen_by_probes = std::make_shared<std::vector<bool>>();
+  std::vector<bool>& seen = *seen_by_probes;
+  auto probed = [&] {
+    auto* child = new TextLabel(QStringLiteral("probe"));
+    const auto hovered = child->scope().run([] { return reactive::create_signal(false); });
+    new HideProbe(child, hovered, seen_by_probes);
+    return child;
+  };
+  const auto version = reactive::create_signal(0);
+  const auto keys = reactive::create_signal(std::vector<int>{1, 2});
+  View* doomed = nullptr;
+  auto* host = build([&] {
+    auto* h = new View(Axis::Column);
+    auto* dynamic = new View;
+    dyn_child(dynamic, [&] {
+      (void)version.get();
+      return probed();
+    });
+    h->add(dynamic);
+    auto* rows = new View;
+    keyed_list<int, int>(
+        rows, [&] { return keys.get(); }, [](const int& k) { return k; },
+        [&](const int&) { return probed(); });
+    h->add(rows);
+    doomed = new View;
+    doomed->scope().run([&] { doomed->add(probed()); });
+    h->add(doomed);
+    return h;
+  });
+  show(host);
+  ASSERT_TRUE(seen.empty());
+  version.set(1);
+  EXPECT_EQ(seen, std::vector<bool>{true}) << "the rebuilt dynamic child";
+  keys.set({1});
+  EXPECT_EQ(seen, (std::vector<bool>{true, true})) << "the row whose key went";
+  delete doomed;
+  EXPECT_EQ(seen, (std::vector<bool>{true, true, true})) << "the view deleted while shown";
 }
 
 // A flow beside a fixed box in a row, as the filter bar holds its chips: the row grows

@@ -74,21 +74,37 @@ void sizes_changed(QWidget* widget) {
   for (QWidget* w = widget; w && !w->isWindow(); w = w->parentWidget()) w->updateGeometry();
 }
 
+void retire(QWidget* child, reactive::Scope scope) {
+  if (child) {
+    if (QWidget* parent = child->parentWidget(); parent && parent->layout())
+      parent->layout()->removeWidget(child);
+    child->hide();
+  }
+  if (scope.is_alive()) scope.dispose();
+  if (child) child->deleteLater();
+}
+
 void dyn_child(View* host, std::function<QWidget*()> build) {
+  struct Built {
+    QPointer<QWidget> widget;
+    reactive::Scope scope;
+  };
   QPointer<View> guard(host);
-  auto current = std::make_shared<QPointer<QWidget>>();
-  host->scope().run([&] {
-    reactive::create_effect([guard, current, build = std::move(build)] {
-      // What this run creates (the child's scope among it) belongs to the run and is
-      // disposed before the next one.
-      QWidget* child = build();
-      if (!guard) return;
-      if (QWidget* old = *current) {
-        if (QLayout* l = guard->layout()) l->removeWidget(old);
-        old->hide();
-        old->deleteLater();
+  auto current = std::make_shared<Built>();
+  const reactive::Scope host_scope = host->scope();
+  host_scope.run([&] {
+    reactive::create_effect([guard, current, host_scope, build = std::move(build)] {
+      // The build runs tracked, so its reads rebuild the child, but what it makes belongs to
+      // a scope of its own: the old child's scope must outlive the old child's hiding.
+      if (!host_scope.is_alive()) return;
+      const reactive::Scope scope = host_scope.child();
+      QWidget* child = scope.run([&] { return build(); });
+      if (!guard) {
+        retire(child, scope);
+        return;
       }
-      *current = child;
+      const Built old = std::exchange(*current, Built{child, scope});
+      retire(old.widget, old.scope);
       if (child) guard->add(child);
       // A narrow card would otherwise keep the least width of a wider first build.
       sizes_changed(guard);

@@ -51,8 +51,14 @@ View* grow_spacer();
 // being laid out (a width watch firing) can leave an ancestor holding the old sizes.
 void sizes_changed(QWidget* widget);
 
-// A child rebuilt whenever what `build` reads changes: the old child and everything its
-// build made are disposed first.
+// Takes a built child out of its parent's layout and out of view, then disposes the scope
+// that owns its signals, then deletes it once the event loop is back. In that order because
+// hiding sends the pointer's leave and the focus's loss to the child's own handlers, which
+// still read and write those signals.
+void retire(QWidget* child, reactive::Scope scope);
+
+// A child rebuilt whenever what `build` reads changes: the new child is built first, then
+// the old one and everything its build made are retired.
 void dyn_child(View* host, std::function<QWidget*()> build);
 
 // Rows keyed by `key`: a row whose key stays is kept (and moved into the new order); new
@@ -89,14 +95,7 @@ void keyed_list(View* host, std::function<std::vector<T>()> items, std::function
         }
         order.push_back(next.at(k).widget);
       }
-      for (auto& [_, gone] : *rows) {
-        gone.scope.dispose();
-        if (gone.widget) {
-          if (QLayout* l = guard->layout()) l->removeWidget(gone.widget);
-          gone.widget->hide();
-          gone.widget->deleteLater();
-        }
-      }
+      for (auto& [_, gone] : *rows) retire(gone.widget, gone.scope);
       *rows = std::move(next);
       if (arrange) {
         for (QWidget* w : order) {

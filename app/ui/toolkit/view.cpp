@@ -107,6 +107,9 @@ View::View(Axis axis, QWidget* parent)
 View::~View() {
   // A view taken down mid-transition gives its frame request back, or the clock ticks on.
   if (animating_) app::animation::release_frame();
+  // A view deleted while shown sends the pointer's leave to its children as it goes: they
+  // get it now, while the scope that owns their signals still stands.
+  if (isVisible()) hide();
   scope_.dispose();
 }
 

@@ -22,6 +22,7 @@
 #include "data/secrets.h"
 #include "data/update/self_update.h"
 #include "log/log.h"
+#include "reactive/reactive.h"
 
 namespace vek::app::main {
 
@@ -36,6 +37,9 @@ Platform Platform::process(Alerts& alerts, WindowHost& host) {
     std::string complaints;
     auto filter = logging::filter_from(filter_value, &complaints);
     if (!complaints.empty()) std::fprintf(stderr, "%s\n", complaints.c_str());
+    // A release build carries on past a disposed value's use (reactive.h): a line for whoever
+    // reads the debug log, not a message for the person at the window.
+    reactive::set_misuse_reporter([](const char* what) { vek::log::debug("vek::reactive", what); });
     return vek::log::install_stderr_sink(std::move(filter), colour);
   };
   p.install_panic_hook = [](std::optional<std::filesystem::path> crash_dir) {

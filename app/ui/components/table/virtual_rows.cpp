@@ -1,4 +1,5 @@
 #include "app/ui/components/table/virtual_rows.h"
+#include "app/ui/toolkit/bindings.h"
 #include "app/ui/toolkit/scroll_area.h"
 
 #include <QCoreApplication>
@@ -71,18 +72,14 @@ VirtualRows::VirtualRows(double line_height, Listeners listeners, QWidget* paren
 }
 
 VirtualRows::~VirtualRows() {
+  // Deleted while shown, the rows see the pointer leave as it goes: while their scopes stand.
+  if (isVisible()) hide();
   for (auto& [_, line] : lines_) {
     if (line.scope.is_alive()) line.scope.dispose();
   }
 }
 
-void VirtualRows::drop(Line& line) {
-  if (line.scope.is_alive()) line.scope.dispose();
-  if (line.view) {
-    line.view->hide();
-    line.view->deleteLater();
-  }
-}
+void VirtualRows::drop(Line& line) { toolkit::retire(line.view, line.scope); }
 
 void VirtualRows::apply(const app::components::table::BodyUpdate& update, const Build& build) {
   const auto& plan = update.plan;

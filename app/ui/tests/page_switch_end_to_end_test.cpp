@@ -1,0 +1,120 @@
+// Moving between pages with the pointer resting where a person leaves it: the real `vek` on
+// the generated S portfolio, keys and pointer through the window system's event path, so the
+// old page's widgets see the pointer leave as the new page replaces them. Each path here once
+// aborted on its way to Settings ("read or write of a disposed signal").
+#include <gtest/gtest.h>
+
+#include <QWidget>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "app/tests/vek_harness.h"
+#include "app/ui/main_window.h"
+#include "app/ui/tests/window_walk.h"
+#include "data/repo/settings.h"
+
+namespace vek::app::testing {
+namespace {
+
+using state::View;
+
+// The largest shown widget whose class or object name contains `name`.
+QWidget* largest_shown(Running& app, const char* name) {
+  QWidget* best = nullptr;
+  for (QWidget* w : app.window().findChildren<QWidget*>()) {
+    if (!w->isVisible()) continue;
+    const bool named = QString::fromUtf8(w->metaObject()->className()).contains(QLatin1String(name)) ||
+                       w->objectName().contains(QLatin1String(name));
+    if (!named) continue;
+    if (!best || w->width() * w->height() > best->width() * best->height()) best = w;
+  }
+  return best;
+}
+
+bool on_view(Running& app, View view) {
+  return app.wait_until([&] { return app.state().nav.current_view.get_untracked() == view; });
+}
+
+// The page's middle, right of the sidebar: where the pointer rests after a click in a page.
+QPoint page_middle(Running& app) { return {app.window().width() * 3 / 5, app.window().height() / 2}; }
+
+TEST(PageSwitchEndToEnd, FromAClickInTheChartToSettingsByItsShortcut) {
+  Harness harness(Seed::S);
+  const Ended end = harness.run([](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    WindowWalk walk(app, 0);
+    walk.keys("g c");
+    ASSERT_TRUE(on_view(app, View::Chart));
+    ASSERT_TRUE(app.wait_until([&] { return largest_shown(app, "ChartWidget") != nullptr; }));
+    walk.click_on(largest_shown(app, "ChartWidget"));
+    walk.keys("Ctrl+,");
+    EXPECT_TRUE(on_view(app, View::Settings)) << walk.replay_note();
+    walk.settle(50);
+    EXPECT_TRUE(app.window().isVisible());
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+}
+
+TEST(PageSwitchEndToEnd, ThePointerRestingOnTheAllocationDonutWhileSettingsOpens) {
+  Harness harness(Seed::S);
+  const Ended end = harness.run([](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    ASSERT_EQ(app.state().nav.current_view.get_untracked(), View::Overview);
+    WindowWalk walk(app, 0);
+    ASSERT_TRUE(app.wait_until([&] { return largest_shown(app, "donut") != nullptr; }));
+    walk.rest_on(largest_shown(app, "donut"));
+    walk.keys("g s");
+    EXPECT_TRUE(on_view(app, View::Settings)) << walk.replay_note();
+    walk.settle(50);
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+}
+
+TEST(PageSwitchEndToEnd, SkippingTheTourThenSettingsByItsKeys) {
+  Harness harness(Seed::S);
+  // A first start on someone's data: the onboarding shows over it.
+  ASSERT_TRUE(harness.with_repository([](data::SqliteRepository& repo) {
+    EXPECT_TRUE(data::repo::delete_setting(repo, "onboarding_completed"));
+  }));
+  const Ended end = harness.run([](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    WindowWalk walk(app, 0);
+    ASSERT_TRUE(app.wait_until([&] { return app.find_text("Skip tour") != nullptr; }));
+    walk.click_on(app.find_text("Skip tour"));
+    ASSERT_TRUE(app.wait_until([&] { return !app.state().status.onboarding_open.get_untracked(); }));
+    walk.keys("g s");
+    EXPECT_TRUE(on_view(app, View::Settings)) << walk.replay_note();
+    walk.settle(50);
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+}
+
+TEST(PageSwitchEndToEnd, ARunOfGoToKeysWithThePointerOverEachPage) {
+  Harness harness(Seed::S);
+  const Ended end = harness.run([](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    WindowWalk walk(app, 0);
+    walk.move_to(page_middle(app));
+    // Each page replaces the last under the resting pointer. Whether a page's own single keys
+    // let a go-to sequence through is the keymap's matter: the run goes on either way.
+    const std::vector<std::pair<const char*, View>> run = {
+        {"g h", View::Holdings},    {"g o", View::Overview},     {"g a", View::Allocation},
+        {"g p", View::Performance}, {"g x", View::Transactions}, {"g n", View::Notes},
+        {"g t", View::Tags}};
+    for (const auto& [keys, view] : run) {
+      walk.keys(keys);
+      app.wait_until([&] { return app.state().nav.current_view.get_untracked() == view; },
+                     std::chrono::seconds(3));
+      // The pointer moves a little on the new page, so its widgets see it enter.
+      walk.move_to(page_middle(app) + QPoint(walk.steps() % 7, 3));
+    }
+    walk.keys("g s");
+    EXPECT_TRUE(on_view(app, View::Settings)) << walk.replay_note();
+    walk.settle(50);
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+}
+
+}  // namespace
+}  // namespace vek::app::testing
