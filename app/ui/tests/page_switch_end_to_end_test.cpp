@@ -64,6 +64,8 @@ TEST(PageSwitchEndToEnd, ThePointerRestingOnTheAllocationDonutWhileSettingsOpens
     WindowWalk walk(app, 0);
     ASSERT_TRUE(app.wait_until([&] { return largest_shown(app, "donut") != nullptr; }));
     walk.rest_on(largest_shown(app, "donut"));
+    // Resting: the slice under the pointer highlights and its tooltip comes up.
+    walk.settle(1200);
     walk.keys("g s");
     EXPECT_TRUE(on_view(app, View::Settings)) << walk.replay_note();
     walk.settle(50);

@@ -33,6 +33,13 @@ using core::keymap::NamedKey;
 const WindowWalk* current_walk = nullptr;
 struct sigaction previous_abort {};
 
+// The pointer to a point of the window as the desktop moves it: the cursor's place (which Qt
+// reads to send the synthetic leave when a widget under it is hidden) and a move event.
+void pointer_to(QWidget& window, QPoint at) {
+  QCursor::setPos(window.mapToGlobal(at));
+  QCoreApplication::processEvents();
+}
+
 void write_all(const std::string& text) {
   size_t done = 0;
   while (done < text.size()) {
@@ -232,7 +239,7 @@ void WindowWalk::keys(std::string_view chords) {
 
 void WindowWalk::move_to(QPoint at) {
   record("move to " + std::to_string(at.x()) + "," + std::to_string(at.y()));
-  if (QWindow* window = app_.window().windowHandle()) QTest::mouseMove(window, at);
+  pointer_to(app_.window(), at);
   ++events_;
   ++steps_;
   settle();
@@ -241,7 +248,7 @@ void WindowWalk::move_to(QPoint at) {
 void WindowWalk::rest_on(QWidget* widget) {
   const QPoint at = widget->mapTo(&app_.window(), widget->rect().center());
   record("rest on " + describe(widget));
-  if (QWindow* window = app_.window().windowHandle()) QTest::mouseMove(window, at);
+  pointer_to(app_.window(), at);
   ++events_;
   ++steps_;
   // Long enough for a hover's tooltip or highlight to come up.
@@ -254,7 +261,7 @@ void WindowWalk::click(QPoint at, bool secondary) {
   QWindow* window = app_.window().windowHandle();
   if (!window) return;
   const Qt::MouseButton button = secondary ? Qt::RightButton : Qt::LeftButton;
-  QTest::mouseMove(window, at);
+  pointer_to(app_.window(), at);
   QTest::mousePress(window, button, {}, at);
   QTest::mouseRelease(window, button, {}, at);
   events_ += 3;
@@ -268,7 +275,7 @@ void WindowWalk::click_on(QWidget* widget, bool secondary) {
   QWindow* window = app_.window().windowHandle();
   if (!window) return;
   const Qt::MouseButton button = secondary ? Qt::RightButton : Qt::LeftButton;
-  QTest::mouseMove(window, at);
+  pointer_to(app_.window(), at);
   QTest::mousePress(window, button, {}, at);
   QTest::mouseRelease(window, button, {}, at);
   events_ += 3;
