@@ -304,11 +304,21 @@ void WindowWalk::switch_theme() {
 
 QWidget* WindowWalk::pick_target() {
   QWidget* window = &app_.window();
-  std::vector<QWidget*> candidates;
+  std::vector<QWidget*> candidates, appeared;
   for (QWidget* w : window->findChildren<QWidget*>()) {
-    if (clickable(w) && reachable(window, w) && !leaves_the_walk(describe(w))) candidates.push_back(w);
+    if (!clickable(w) || !reachable(window, w) || leaves_the_walk(describe(w))) continue;
+    candidates.push_back(w);
+    if (std::find(last_targets_.begin(), last_targets_.end(), w) == last_targets_.end())
+      appeared.push_back(w);
   }
+  const bool fresh = !last_targets_.empty();
+  last_targets_.assign(candidates.begin(), candidates.end());
   if (candidates.empty()) return nullptr;
+  // What the last step opened (a context menu's items, a popover's rows) is what a person
+  // clicks next, most of the time.
+  if (fresh && !appeared.empty() && appeared.size() < candidates.size() &&
+      std::uniform_int_distribution<int>(0, 9)(rng_) < 7)
+    return appeared[std::uniform_int_distribution<size_t>(0, appeared.size() - 1)(rng_)];
   return candidates[std::uniform_int_distribution<size_t>(0, candidates.size() - 1)(rng_)];
 }
 

@@ -10,6 +10,7 @@
 // widget tree, never at fixed coordinates.
 
 #include <QPoint>
+#include <QPointer>
 #include <cstdint>
 #include <deque>
 #include <random>
@@ -64,6 +65,8 @@ class WindowWalk {
   int steps_ = 0;
   long events_ = 0;
   std::deque<std::string> lines_;
+  // What the last pick could click: what appeared since (a menu, a popover) is preferred.
+  std::vector<QPointer<QWidget>> last_targets_;
 };
 
 // The seed a walk takes from VEK_WALK_SEED when set, else `fallback`.

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "app/logic/platform/file_chooser.h"
@@ -62,6 +63,7 @@ struct Walked {
   long events = 0;
   int steps = 0;
   double seconds = 0;
+  size_t pages = 0;
 };
 
 // Walks one seed until `max_events` or `max_seconds`, quits, and checks the database.
@@ -83,15 +85,19 @@ Walked walk_seed_through_the_window(uint64_t seed, long max_events, double max_s
     auto elapsed = [&] {
       return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
-    while (walk.events() < max_events && elapsed() < max_seconds && app.window().isVisible()) walk.step();
-    walked = {walk.events(), walk.steps(), elapsed()};
+    std::set<state::View> pages;
+    while (walk.events() < max_events && elapsed() < max_seconds && app.window().isVisible()) {
+      walk.step();
+      pages.insert(app.state().nav.current_view.get_untracked());
+    }
+    walked = {walk.events(), walk.steps(), elapsed(), pages.size()};
     EXPECT_TRUE(app.window().isVisible()) << "the walk closed the window" << walk.replay_note();
   });
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status << " (walk seed " << seed << ")";
   EXPECT_EQ(integrity_of(harness.database()), "ok") << "walk seed " << seed;
-  std::printf("window walk: seed %llu, %ld events in %d steps, %.1f s, %.1f events/s\n",
-              static_cast<unsigned long long>(seed), walked.events, walked.steps, walked.seconds,
-              walked.seconds > 0 ? walked.events / walked.seconds : 0.0);
+  std::printf("window walk: seed %llu, %ld events in %d steps over %zu pages, %.1f s, %.1f events/s\n",
+              static_cast<unsigned long long>(seed), walked.events, walked.steps, walked.pages,
+              walked.seconds, walked.seconds > 0 ? walked.events / walked.seconds : 0.0);
   return walked;
 }
 
