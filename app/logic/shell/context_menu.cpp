@@ -21,6 +21,18 @@ using T = core::theme::ThemeToken;
 
 bool within_half_pixel(double a, double b) { return std::abs(a - b) <= 0.5; }
 
+// The row under the pointer on the raised card: the theme's hover, unless it is all but the
+// card's own colour (a light theme's raised card is mixed toward it), then the card's
+// colour taken a step further from the page.
+core::theme::Color row_hover_background() {
+  const core::theme::Color card = theme::elevated_background();
+  const core::theme::Color hover = theme::color(T::BgHover);
+  if (theme::contrast_ratio(hover, card) >= 1.08) return hover;
+  const double toward = theme::relative_luminance(card) < 0.5 ? 255.0 : 0.0;
+  auto channel = [toward](uint8_t c) { return static_cast<uint8_t>(std::lround(c + (toward - c) * 0.08)); };
+  return core::theme::Color{channel(card.r), channel(card.g), channel(card.b), card.a};
+}
+
 }  // namespace context_menu_detail
 }  // namespace
 
@@ -141,7 +153,7 @@ theme::StyleRecord menu_row_style() {
   s.align_items = theme::AlignItems::Center;
   s.radius = 5;
   s.cursor = theme::Cursor::Pointer;
-  s.hover.edit().background = theme::color(T::BgHover);
+  s.hover.edit().background = row_hover_background();
   return s;
 }
 

@@ -11,6 +11,9 @@
 #include "app/logic/shell/hotkey_dialog.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/toast_fixture.h"
+#include "app/logic/theme/colors.h"
+#include "app/logic/theme/store.h"
+#include "data/themes/load.h"
 
 namespace vek::app::shell {
 namespace {
@@ -68,6 +71,22 @@ TEST(ContextMenu, ALayoutWithinHalfAPixelOfTheLastOneMovesNothing) {
   EXPECT_FALSE(place_context_menu(placement, {200.4, 150.5}, {1270, 810}, {1280, 820}));
   // The card grew: placed again, above the point by its new height.
   EXPECT_EQ(place_context_menu(placement, {200, 180}, {1270, 810}, {1280, 820}), (WindowPoint{1072, 630}));
+}
+
+// The row under the pointer stands out from the card in every built-in theme (a light
+// theme's raised card is mixed toward the theme's hover colour).
+TEST(ContextMenu, TheHoveredRowShowsOnTheCardInEveryTheme) {
+  static auto shown =
+      reactive::Scope::root().run([] { return reactive::create_signal(core::theme::built_in_default()); });
+  theme::install_theme_signal(shown);
+  for (const core::theme::Theme& t : data::themes::load_all(std::nullopt)) {
+    SCOPED_TRACE(t.name);
+    shown.set(t);
+    const theme::StyleRecord row = menu_row_style();
+    ASSERT_TRUE(row.hover && row.hover->background);
+    EXPECT_GE(theme::contrast_ratio(*row.hover->background, theme::elevated_background()), 1.08);
+  }
+  shown.set(core::theme::built_in_default());
 }
 
 TEST_F(ShellFixture, ARowRunsItsActionAndClosesTheMenuUnlessItKeepsItOpen) {

@@ -117,6 +117,7 @@ void View::add(QWidget* child) {
   child->setParent(this);
   if (auto* v = qobject_cast<View*>(child); v && v->base_style().position == app::theme::Position::Absolute) {
     v->restyle();
+    v->raise();
     if (!v->hidden_by_style_) v->show();
     return;
   }
@@ -267,7 +268,12 @@ void View::apply_geometry(const app::theme::StyleRecord& s) {
     if (QWidget* parent = parentWidget(); parent && parent->layout()) parent->layout()->removeWidget(this);
     move(px(s.inset.left.value_or(0)), px(s.inset.top.value_or(0)));
     if (w && h) resize(*w, *h);
-    raise();
+    // Raised once, when it leaves the flow: a restyle (a hover, a theme change) must not lift
+    // it over absolute siblings added after it, or a menu's click catcher covers its card.
+    if (!absolute_) raise();
+    absolute_ = true;
+  } else {
+    absolute_ = false;
   }
   // A style that hides the view shows it again once it no longer does; views hidden by
   // anything else are left hidden.

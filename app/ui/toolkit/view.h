@@ -107,6 +107,7 @@ class View : public QWidget {
   std::function<EventFlow(const QKeyEvent&)> on_key_;
   bool press_inside_ = false;
   bool hidden_by_style_ = false;
+  bool absolute_ = false;  // placed over its parent, out of the layout
 
   struct ColourRun {
     QColor from{0, 0, 0, 0}, to{0, 0, 0, 0}, now{0, 0, 0, 0};

@@ -1,0 +1,43 @@
+#pragma once
+// Pointer input through the window's own event path: every event goes to the top-level
+// window's QWindow, so Qt itself finds the widget under the point, sends enter and leave,
+// grabs on the press and delivers the release, as it does for a person's pointer. Sending
+// an event to a chosen widget skips all of that, and passes where the real window fails.
+// Points are in the top-level window's coordinates.
+
+#include <QPoint>
+#include <QString>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+#include "app/ui/toolkit/text_label.h"
+
+namespace vek::app::ui::test_support {
+
+inline QPoint centre_in_window(const QWidget* w) { return w->mapTo(w->window(), w->rect().center()); }
+
+inline void pointer_move(QWidget* window, QPoint at) { QTest::mouseMove(window->windowHandle(), at); }
+
+// A press and a release at one point, after the pointer moved there.
+inline void pointer_click(QWidget* window, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+  QWindow* handle = window->windowHandle();
+  QTest::mouseMove(handle, at);
+  QTest::mousePress(handle, button, {}, at);
+  QTest::mouseRelease(handle, button, {}, at);
+}
+
+// The row of the shown context menu that reads `label`; null when none shows.
+inline QWidget* shown_menu_row(const QWidget* window, const QString& label) {
+  for (QWidget* row : window->findChildren<QWidget*>(QStringLiteral("context-menu-row"))) {
+    if (!row->isVisible()) continue;
+    for (const auto* text : row->findChildren<toolkit::TextLabel*>())
+      if (text->text() == label) return row;
+  }
+  return nullptr;
+}
+
+// The widget the window would hand a press at `at` to.
+inline QWidget* widget_at(QWidget* window, QPoint at) { return window->childAt(at); }
+
+}  // namespace vek::app::ui::test_support
