@@ -29,12 +29,14 @@ void finish(const DemoLoadEnv& env, uint64_t sequence, const Gate& gate,
   std::optional<state::PortfolioSnapshot> snapshot;
   if (env.rebuild) snapshot = env.rebuild(benchmark, base);
   main::NotesUpdate notes = main::refresh_notes(*env.repo);
+  std::function<void()> lists = env.reload_lists ? env.reload_lists() : nullptr;
   {
     // No wake: the report right after wakes the window once for all of it.
     std::lock_guard lock(env.mailbox.ui->mu);
     main::UiMailbox& m = env.mailbox.ui->value;
     if (snapshot) m.snapshot.put(std::move(*snapshot));
     m.notes.put(std::move(notes));
+    if (lists) m.finished_work.push_back(std::move(lists));
     m.refresh_after_import = true;  // the data was replaced: fetch its prices
   }
   report_demo_result(env.mailbox, sequence, summary_text(summary));

@@ -38,6 +38,9 @@ struct DemoLoadEnv {
   std::function<std::string()> benchmark_symbol;  // read when the snapshot is rebuilt
   std::function<core::Currency()> base_currency;
   std::shared_ptr<const data::Clock> clock = data::SystemClock::shared();  // today, in UTC
+  // Reads what the window lists beside the portfolio (workspaces, saved views) after the
+  // load, on the worker; what it answers runs on the window's thread. Empty: nothing.
+  std::function<std::function<void()>()> reload_lists;
 };
 
 // "3 accounts, 23 holdings, 412 transactions, 7 notes. Prices are loading."

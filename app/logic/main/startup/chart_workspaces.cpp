@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/main/startup/stored_lists.h"
 #include "app/logic/views/chart/workspace.h"
 #include "data/repo/repository.h"
 #include "data/repo/workspaces.h"
@@ -38,22 +39,11 @@ void load_chart_workspaces(const state::AppState& s, const std::shared_ptr<data:
   namespace d = chart_workspaces_detail;
   const data::SqliteRepository& store = *repo;
   // A listing that fails counts as an empty store.
-  auto listed = runtime.block_on([&] { return data::repo::list_workspaces(store); });
-  std::vector<data::repo::WorkspaceSummary> list;
-  std::map<core::WorkspaceId, core::ChartWorkspace> loaded;
+  StoredWorkspaces stored = runtime.block_on([&] { return read_chart_workspaces(store); });
+  std::vector<data::repo::WorkspaceSummary> list = std::move(stored.list);
+  std::map<core::WorkspaceId, core::ChartWorkspace> loaded = std::move(stored.loaded);
   std::optional<core::WorkspaceId> active;
-  if (listed) {
-    for (const auto& summary : *listed) {
-      auto ws = runtime.block_on([&] { return data::repo::load_workspace(store, summary.id); });
-      if (!ws) {
-        log::warn(d::kLogTarget, "failed to load workspace " + summary.id.str() + ": " + ws.error().fmt());
-        continue;
-      }
-      loaded.insert_or_assign(summary.id, std::move(*ws));
-      list.push_back(summary);
-      if (!active) active = summary.id;
-    }
-  }
+  if (!list.empty()) active = list.front().id;
   if (loaded.empty()) {
     core::ChartWorkspace ws = default_chart_workspace();
     auto saved = runtime.block_on([&] { return data::repo::save_workspace(store, ws); });

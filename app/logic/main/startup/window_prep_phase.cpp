@@ -18,9 +18,11 @@
 #include "app/logic/main/startup/chart_workspaces.h"
 #include "app/logic/main/startup/preference_restore.h"
 #include "app/logic/main/startup/startup.h"
+#include "app/logic/main/startup/stored_lists.h"
 #include "app/logic/main/startup/window_wiring.h"
 #include "app/logic/main/window/agent_requests.h"
 #include "app/logic/main/workers/snapshot/rebuild.h"
+#include "app/logic/snaptrade_flow/bookkeeping.h"
 #include "app/logic/theme/store.h"
 #include "app/logic/ui_context/ui_context.h"
 #include "core/config/config.h"
@@ -83,7 +85,9 @@ jobs::JobEnv job_env(const StartupContext& ctx, const Platform& p) {
 
 SnapshotRebuild snapshot_rebuild(const StartupContext& ctx) {
   auto sparklines = ctx.sparkline_cache ? ctx.sparkline_cache : std::make_shared<snapshot::SparklineCache>();
-  return [weak = std::weak_ptr<data::SqliteRepository>(ctx.repository), sparklines](
+  std::optional<MailboxHandle> mailbox;
+  if (ctx.window) mailbox = ctx.window->mailbox;
+  return [weak = std::weak_ptr<data::SqliteRepository>(ctx.repository), sparklines, mailbox](
              const std::string& benchmark, core::Currency base) -> std::optional<state::PortfolioSnapshot> {
     auto repo = weak.lock();
     if (!repo) return std::nullopt;
@@ -92,6 +96,9 @@ SnapshotRebuild snapshot_rebuild(const StartupContext& ctx) {
       log::warn(kLogTarget, "portfolio snapshot rebuild failed: " + built.error().message);
       return std::nullopt;
     }
+    // Whatever wrote (a demo load, an import that made accounts, an account edit), the
+    // accounts lists follow the new snapshot.
+    if (mailbox) snaptrade_flow::post_connections_state(*repo, *mailbox);
     return std::move(built).value();
   };
 }
@@ -185,19 +192,8 @@ void install_window_effects(StartupContext& ctx, const Platform& p) {
 void saved_views_and_config_watcher(StartupContext& ctx, const Platform& p) {
   WindowWiring& w = *ctx.window;
   const state::AppState& s = *w.state;
-  // One row that does not decode empties the whole list, silently.
-  auto views = ctx.runtime_handle.block_on([&] { return data::views::list_saved_views(*ctx.repository); });
-  std::vector<state::SavedViewRow> rows;
-  if (views) {
-    for (const auto& v : *views) {
-      auto spec = core::config::write_pretty(v.spec);
-      if (!spec) {
-        rows.clear();
-        break;
-      }
-      rows.push_back({v.id, v.scope, v.starred, std::move(*spec), v.name, v.created_at, v.updated_at});
-    }
-  }
+  std::vector<state::SavedViewRow> rows =
+      ctx.runtime_handle.block_on([&] { return read_saved_view_rows(*ctx.repository); });
   s.holdings.saved_views.set(std::move(rows));
 
   const auto dir = data::paths::config_dir(p.env);

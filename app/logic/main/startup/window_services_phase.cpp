@@ -15,6 +15,7 @@
 #include "app/logic/main/launchers/import_launchers.h"
 #include "app/logic/main/launchers/tag_edits.h"
 #include "app/logic/main/startup/startup.h"
+#include "app/logic/main/startup/stored_lists.h"
 #include "app/logic/main/startup/window_wiring.h"
 #include "app/logic/main/window/page_requests.h"
 #include "app/logic/main/workers/history_worker.h"
@@ -131,6 +132,7 @@ void demo_and_statement_import(StartupContext& ctx, const Platform& p) {
   env.benchmark_symbol = [] { return config::load_benchmark_symbol(); };
   env.base_currency = [] { return config::load_base_currency(); };
   env.clock = ctx.runtime_handle.shared_clock();
+  env.reload_lists = stored_lists_reload(ctx.repository, *w.state);
   w.state->shared->callbacks.load_demo = demo_load_action(
       DemoLaunchInputs{ctx.runtime_handle.valid() ? std::optional(ctx.runtime_handle) : std::nullopt,
                        w.write_gate, std::move(env)});
