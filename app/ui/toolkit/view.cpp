@@ -173,6 +173,11 @@ void View::set_layer(int layer, app::theme::StyleRecord record) {
   restyle();
 }
 
+void View::hold_size_policy(QSizePolicy policy) {
+  held_policy_ = policy;
+  setSizePolicy(policy);
+}
+
 void View::set_on_click(std::function<EventFlow()> handler) { on_click_ = std::move(handler); }
 void View::set_on_key(std::function<EventFlow(const QKeyEvent&)> handler) { on_key_ = std::move(handler); }
 
@@ -236,7 +241,8 @@ void View::apply_geometry(const app::theme::StyleRecord& s) {
     if (fixed_length) return QSizePolicy::Fixed;
     return grow ? QSizePolicy::Expanding : QSizePolicy::Preferred;
   };
-  setSizePolicy(policy(w.has_value(), grow_w), policy(h.has_value(), grow_h));
+  setSizePolicy(
+      held_policy_.value_or(QSizePolicy(policy(w.has_value(), grow_w), policy(h.has_value(), grow_h))));
 
   const auto& pad = s.padding;
   const auto& bt = s.border_top;

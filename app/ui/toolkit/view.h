@@ -6,6 +6,7 @@
 // clock when the record carries a transition and motion allows it.
 
 #include <QColor>
+#include <QSizePolicy>
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -53,6 +54,10 @@ class View : public QWidget {
   const app::theme::StyleRecord& base_style() const { return base_; }
   // What is drawn now: the base with the states that hold.
   const app::theme::StyleRecord& effective_style() const { return effective_; }
+
+  // Keeps this size policy through every restyle (a hover, a theme change), where the style
+  // would otherwise set its own: a box that must keep its height in a column sharing the rest.
+  void hold_size_policy(QSizePolicy policy);
 
   // A click: press and release on the view. Stop keeps it here; Continue hands it to the
   // nearest enclosing view with a click handler. A view without a handler lets it through.
@@ -108,6 +113,7 @@ class View : public QWidget {
   bool press_inside_ = false;
   bool hidden_by_style_ = false;
   bool absolute_ = false;  // placed over its parent, out of the layout
+  std::optional<QSizePolicy> held_policy_;
 
   struct ColourRun {
     QColor from{0, 0, 0, 0}, to{0, 0, 0, 0}, now{0, 0, 0, 0};

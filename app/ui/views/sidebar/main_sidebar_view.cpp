@@ -564,9 +564,10 @@ toolkit::View* main_sidebar(const state::AppState& s, SidebarInputs in) {
   toolkit::bind(scroll_box, [] { return d::logic::sidebar_scroll_style(); });
   scroll_box->add(scroll);
   column->add(scroll_box);
-  // The card and the footer keep their own height; the sections take the rest.
-  for (QWidget* fixed : {static_cast<QWidget*>(portfolio_card(s)), static_cast<QWidget*>(footer(c))}) {
-    fixed->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  // The card and the footer keep their own height, through theme changes and hovers too;
+  // the sections take the rest.
+  for (toolkit::View* fixed : {portfolio_card(s), footer(c)}) {
+    fixed->hold_size_policy(QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed));
     column->add(fixed);
   }
 
