@@ -786,8 +786,7 @@ struct KeySequences : ::testing::Test {
 };
 
 TEST_F(KeySequences, TheSecondKeyCountsWithin900Milliseconds) {
-  // In a list, where the one-key binding of h is not the context's own and so leaves the
-  // sequence a chance (on a page of Global context it would interrupt it).
+  // In a list, where h alone is bound only globally.
   w.list_on_screen();
   w.press(kh_char("g"));
   EXPECT_EQ(pending().size(), 1u);
@@ -867,6 +866,34 @@ TEST_F(KeySequences, ControlKTogglesThePaletteWhateverTheKeymapSays) {
   w.s.prefs.theme_preview.set(true);
   w.press(kh_named(ToolkitKey::Escape), KeyResult::Passed);
   EXPECT_TRUE(w.s.nav.palette_open.get_untracked());
+}
+
+// The chart page binds x, n, t and h alone; after "g" they finish the window's go-to
+// sequence instead, and alone they still act on the chart.
+TEST(KeySequencesOnTheChart, AGoToSequenceWinsOverTheChartsOwnKeys) {
+  const auto builtin = core::keymap::builtin_text("default");
+  ASSERT_TRUE(builtin);
+  const struct {
+    const char* key;
+    View view;
+  } cases[] = {{"x", View::Transactions}, {"n", View::Accounts}, {"t", View::Tags}, {"h", View::Holdings}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    KhWorld w;
+    w.s.keys.keymap.set(kh_keymap(*builtin));
+    w.s.nav.current_view.set(View::Chart);
+    w.press(kh_char("g"));
+    w.press(kh_char(c.key));
+    EXPECT_EQ(w.s.nav.current_view.get_untracked(), c.view);
+    EXPECT_EQ(w.s.chart.drawing_tool.get_untracked(), 0) << "no drawing tool armed";
+    EXPECT_TRUE(w.h.sequence.pending.get_untracked().empty());
+  }
+  KhWorld w;
+  w.s.keys.keymap.set(kh_keymap(*builtin));
+  w.s.nav.current_view.set(View::Chart);
+  w.press(kh_char("x"));
+  EXPECT_NE(w.s.chart.drawing_tool.get_untracked(), 0) << "x alone arms the text tool";
+  EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Chart);
 }
 
 TEST_F(KeySequences, TheChartPageNeverFindsAListBinding) {

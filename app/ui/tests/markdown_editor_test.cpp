@@ -121,18 +121,23 @@ TEST_F(MarkdownEditorTest, TypingABulletListFillsTheBody) {
 TEST_F(MarkdownEditorTest, TheEditorsChordsComeFirstAndTheOthersReachTheKeymap) {
   MarkdownEditorView* v = editor("see ");
   caret_to_end(v);
-  QTest::keyClick(v, Qt::Key_K, Qt::ControlModifier);
+  QTest::keyClick(v, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(v->text(), "see []()");
   EXPECT_EQ(v->document().selection().caret, 5u) << "between the brackets";
-  EXPECT_TRUE(keymap_fake->seen.empty()) << "Ctrl+K inserted markup and never opened the palette";
+  EXPECT_TRUE(keymap_fake->seen.empty()) << "Ctrl+Shift+K inserted markup and reached no binding";
+
+  QTest::keyClick(v, Qt::Key_K, Qt::ControlModifier);
+  ASSERT_EQ(keymap_fake->seen.size(), 1u) << "Ctrl+K opens the palette while typing";
+  EXPECT_EQ(keymap_fake->seen[0].key, core::keymap::Key::character(U'k'));
+  EXPECT_EQ(v->text(), "see []()") << "and inserts nothing";
 
   QTest::keyClick(v, Qt::Key_S, Qt::ControlModifier);
-  ASSERT_EQ(keymap_fake->seen.size(), 1u) << "Ctrl+S saves while typing";
-  EXPECT_EQ(keymap_fake->seen[0].key, core::keymap::Key::character(U's'));
+  ASSERT_EQ(keymap_fake->seen.size(), 2u) << "Ctrl+S saves while typing";
+  EXPECT_EQ(keymap_fake->seen[1].key, core::keymap::Key::character(U's'));
   EXPECT_EQ(v->text(), "see []()");
 
   QTest::keyClick(v, Qt::Key_L, Qt::ControlModifier);
-  EXPECT_EQ(keymap_fake->seen.size(), 2u) << "a chord the editor does not use goes on to the keymap";
+  EXPECT_EQ(keymap_fake->seen.size(), 3u) << "a chord the editor does not use goes on to the keymap";
   EXPECT_EQ(v->text(), "see []()");
 
   keymap_fake->seen.clear();

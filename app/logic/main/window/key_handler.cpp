@@ -121,29 +121,44 @@ Resolved resolve(const KeyHandler& h, const Keymap& keymap, const KeyChord& chor
     }
   }
   const KeyContext context = context_of(s);
-  if (const KeymapAction* a = keymap.lookup(chord, context)) {
-    clear_pending(seq);
-    return {*a};
-  }
   std::vector<KeyChord> typed = seq.pending.get_untracked();
   // A late chord starts afresh even when the time-out has not run yet.
   const data::Clock::TimePoint now = h.clock ? h.clock->now() : data::Clock::TimePoint{};
   if (!typed.empty() && h.clock && now - *seq.last_chord >= kKeySequenceTimeout) typed.clear();
+  auto wait_for_more = [&](std::vector<KeyChord> so_far) {
+    seq.pending.set(std::move(so_far));
+    *seq.last_chord = now;
+    const uint64_t generation = ++*seq.generation;
+    if (h.scheduler)
+      h.scheduler->schedule_once(kKeySequenceTimeout,
+                                 [seq, generation] { key_sequence_timeout(seq, generation); });
+    return Resolved{std::nullopt, KeyResult::Consumed};
+  };
+  // A sequence under way goes on before the page's single keys: "g" then "x" opens a view
+  // on the chart page too, where "x" alone sets the chart type.
+  if (!typed.empty()) {
+    std::vector<KeyChord> longer = typed;
+    longer.push_back(chord);
+    const Keymap::SequenceMatch match = keymap.match_sequence(longer, context);
+    if (match.kind == Keymap::SequenceMatch::Kind::Match) {
+      clear_pending(seq);
+      return {*match.action};
+    }
+    if (match.kind == Keymap::SequenceMatch::Kind::Pending) return wait_for_more(std::move(longer));
+    // Broken off: the chord counts on its own.
+    typed.clear();
+  }
+  if (const KeymapAction* a = keymap.lookup(chord, context)) {
+    clear_pending(seq);
+    return {*a};
+  }
   typed.push_back(chord);
   const Keymap::SequenceMatch match = keymap.match_sequence(typed, context);
   if (match.kind == Keymap::SequenceMatch::Kind::Match) {
     clear_pending(seq);
     return {*match.action};
   }
-  if (match.kind == Keymap::SequenceMatch::Kind::Pending) {
-    seq.pending.set(std::move(typed));
-    *seq.last_chord = now;
-    const uint64_t generation = ++*seq.generation;
-    if (h.scheduler)
-      h.scheduler->schedule_once(kKeySequenceTimeout,
-                                 [seq, generation] { key_sequence_timeout(seq, generation); });
-    return {std::nullopt, KeyResult::Consumed};
-  }
+  if (match.kind == Keymap::SequenceMatch::Kind::Pending) return wait_for_more(std::move(typed));
   clear_pending(seq);
   if (const KeymapAction* a = keymap.lookup_or_global(chord, context)) return {*a};
   return {};

@@ -80,8 +80,9 @@ std::optional<ApplyMarkdownEdit> markdown_command(const EditorKeyPress& p, const
   if (mods_are(m, true, false)) {
     if (is_letter(p, 'b')) return command(toggle_wrap(text, s0, s1, "**"));
     if (is_letter(p, 'i')) return command(toggle_wrap(text, s0, s1, "*"));
-    if (is_letter(p, 'k')) return command(insert_link_markup(text, s0, s1));
   }
+  // Control-K is always the palette's, so the link takes the shifted chord.
+  if (mods_are(m, true, true) && is_letter(p, 'k')) return command(insert_link_markup(text, s0, s1));
   if (mods_are(m, true, true) && is_letter(p, 'x')) return command(toggle_wrap(text, s0, s1, "~~"));
   return std::nullopt;
 }

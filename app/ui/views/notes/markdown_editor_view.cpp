@@ -124,7 +124,8 @@ std::vector<core::keymap::KeyChord> editor_chords(bool markdown) {
       named(ToolkitKey::Tab, false, true),
   };
   if (markdown) {
-    for (auto c : {named(ToolkitKey::Enter, true), letter('b'), letter('i'), letter('k'), letter('x', true)})
+    for (auto c :
+         {named(ToolkitKey::Enter, true), letter('b'), letter('i'), letter('k', true), letter('x', true)})
       out.push_back(c);
   }
   return out;

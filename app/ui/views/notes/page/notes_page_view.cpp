@@ -227,6 +227,10 @@ toolkit::View* empty_centre() {
 struct Place {
   std::optional<core::UserEventId> id;
   QPointer<QWidget> child;
+  // Focus the child is still to take (it is given at the next turn): a rebuild before then
+  // hands it on instead of reading it from widgets that do not have it yet.
+  bool body_focus_pending = false;
+  std::optional<int> title_cursor_pending;
 };
 
 QWidget* centre_child(const state::AppState& s, const Page& p, const logic::CentreKey& key,
@@ -254,11 +258,17 @@ QWidget* centre_child(const state::AppState& s, const Page& p, const logic::Cent
   if (note && place->child && place->id == note->id) {
     if (auto* body = place->child->findChild<MarkdownEditorView*>(QStringLiteral("note-body"))) {
       caret = body->document().selection().end();
-      focused = body->hasFocus();
+      focused = body->hasFocus() || place->body_focus_pending;
     }
-    if (auto* t = place->child->findChild<components::TextInput*>(QStringLiteral("note-title-input")))
-      if (t->editor()->hasFocus()) title_cursor = t->editor()->cursorPosition();
+    if (auto* t = place->child->findChild<components::TextInput*>(QStringLiteral("note-title-input"))) {
+      if (t->editor()->hasFocus())
+        title_cursor = t->editor()->cursorPosition();
+      else if (!focused)
+        title_cursor = place->title_cursor_pending;
+    }
   }
+  place->body_focus_pending = false;
+  place->title_cursor_pending.reset();
 
   const auto on_deleted = std::make_shared<const std::function<void(const std::string&)>>(
       [shared = s.shared, reading = s.notes.reading_view, new_note = s.notes.new_note,
@@ -310,9 +320,13 @@ QWidget* centre_child(const state::AppState& s, const Page& p, const logic::Cent
         // The editor now holds this note; the rebuild for its id finds the writer's place.
         place->id = saved.id;
         // Not from inside the editor's own save: the selection rebuilds the centre.
+        // Both at once: one after the other, the centre was built empty in between, and
+        // the editor's focus went with it.
         QTimer::singleShot(0, [new_note, selected, id = saved.id] {
-          if (new_note.is_alive()) new_note.set(false);
-          if (selected.is_alive()) selected.set(id);
+          reactive::batch([&] {
+            if (new_note.is_alive()) new_note.set(false);
+            if (selected.is_alive()) selected.set(id);
+          });
         });
       };
       e.on_close = [reading = s.notes.reading_view, new_note = s.notes.new_note,
@@ -342,10 +356,17 @@ QWidget* centre_child(const state::AppState& s, const Page& p, const logic::Cent
       host.current_view = s.nav.current_view;
       host.autosave = true;
       child = note_editor(std::move(e), std::move(host));
+      if (focused) {
+        // After the editor's own deferred focus, which was asked for first.
+        place->body_focus_pending = true;
+        QTimer::singleShot(0, child, [place] { place->body_focus_pending = false; });
+      }
       if (title_cursor) {
         QPointer<components::TextInput> title =
             child->findChild<components::TextInput*>(QStringLiteral("note-title-input"));
-        QTimer::singleShot(0, child, [title, at = *title_cursor] {
+        place->title_cursor_pending = title_cursor;
+        QTimer::singleShot(0, child, [title, place, at = *title_cursor] {
+          place->title_cursor_pending.reset();
           if (!title) return;
           toolkit::request_focus(title->editor());
           title->editor()->setCursorPosition(at);

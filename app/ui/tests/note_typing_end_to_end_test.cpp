@@ -1,0 +1,96 @@
+// Typing a new note in the real window, keys and pointer through the window's own event
+// path: the title, then a click on the body's placeholder while the first save rebuilds
+// the editor, then the body's text with a "/" in it. The typing once went nowhere after
+// the click, and from the "/" on into the notes search.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QWindow>
+#include <algorithm>
+#include <string>
+
+#include "app/tests/vek_harness.h"
+#include "app/ui/components/text_input.h"
+#include "app/ui/main_window.h"
+#include "app/ui/tests/real_pointer.h"
+#include "app/ui/views/notes/markdown_editor_view.h"
+
+namespace vek::app::testing {
+namespace {
+namespace note_typing_tests {
+
+using ui::notes::MarkdownEditorView;
+using ui::test_support::centre_in_window;
+using ui::test_support::pointer_click;
+
+QWidget* top_of(Running& app) { return app.window().window(); }
+
+// Keys as the keyboard sends them: to the window, which hands them to the focused widget.
+void type(Running& app, const std::string& text) {
+  for (const char c : text) QTest::keyClick(top_of(app)->windowHandle(), c);
+}
+
+MarkdownEditorView* shown_body(Running& app) {
+  for (auto* body : app.window().findChildren<MarkdownEditorView*>(QStringLiteral("note-body")))
+    if (body->isVisible()) return body;
+  return nullptr;
+}
+
+QLineEdit* shown_line(Running& app, const QString& name) {
+  for (auto* input : app.window().findChildren<ui::components::TextInput*>(name))
+    if (input->isVisible()) return input->editor();
+  return nullptr;
+}
+
+bool stored(const state::AppState& s, const std::string& title) {
+  const auto notes = s.subject.notes.get_untracked();
+  return std::any_of(notes.begin(), notes.end(), [&](const core::UserEvent& n) { return n.title == title; });
+}
+
+TEST(NoteTypingEndToEnd, TheBodyClickedAfterTheTitleTakesTheTypingAndItsSlash) {
+  Harness harness(Seed::S);
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    app.open(state::View::Notes);
+    QWidget* add = nullptr;
+    ASSERT_TRUE(app.wait_until([&] { return (add = app.find_text("+ New")) != nullptr; }));
+    pointer_click(top_of(app), centre_in_window(add));
+    QLineEdit* title = nullptr;
+    ASSERT_TRUE(app.wait_until([&] { return (title = shown_line(app, "note-title-input")) != nullptr; }));
+    pointer_click(top_of(app), centre_in_window(title));
+    ASSERT_TRUE(app.wait_until([&] { return title->hasFocus(); }));
+    type(app, "Fast title");
+
+    // At once, on the placeholder's first line.
+    MarkdownEditorView* clicked = shown_body(app);
+    ASSERT_NE(clicked, nullptr);
+    ASSERT_TRUE(clicked->showing_placeholder());
+    pointer_click(top_of(app), clicked->mapTo(top_of(app), QPoint(24, 12)));
+    // The first save rebuilds the editor for the stored note; the typing comes after.
+    ASSERT_TRUE(app.wait_until([&] { return stored(s, "Fast title"); }));
+    app.wait_until([] { return false; }, std::chrono::milliseconds(500));
+    type(app, "abc/def");
+
+    EXPECT_TRUE(app.wait_until([&] {
+      MarkdownEditorView* body = shown_body(app);
+      return body && body->text() == "abc/def";
+    })) << "the body holds what was typed";
+    for (auto* search :
+         app.window().findChildren<ui::components::TextInput*>(QStringLiteral("note-list-search")))
+      EXPECT_TRUE(search->editor()->text().isEmpty())
+          << "the notes search took " << search->editor()->text().toStdString();
+
+    // Control-K is the palette's, even in the body; the link moved to Control-Shift-K.
+    QTest::keyClick(top_of(app)->windowHandle(), Qt::Key_K, Qt::ControlModifier);
+    EXPECT_TRUE(app.wait_until([&] { return s.nav.palette_open.get_untracked(); }));
+    EXPECT_EQ(shown_body(app)->text(), "abc/def");
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+}
+
+}  // namespace note_typing_tests
+}  // namespace
+}  // namespace vek::app::testing
