@@ -29,6 +29,12 @@ core::Security value_security(const HoldingSnapshot& row) {
   return s;
 }
 
+// Midnight UTC of the day; none for a day outside the years an instant holds.
+std::optional<core::Instant> start_of_utc_day(core::Date day) {
+  if (!core::in_time_range(day)) return std::nullopt;
+  return core::Instant(std::chrono::sys_days(day));
+}
+
 }  // namespace
 
 bool is_value_only_security(std::string_view security_id) {
@@ -41,6 +47,11 @@ RepoResult<uint64_t> upsert_holding_snapshots(const SqliteRepository& repo, sql:
   std::set<std::string> pseudo;
   uint64_t count = 0;
   for (const auto& row : rows) {
+    // Holdings and price bars carry the day as an instant, which only these years can hold.
+    if (!core::in_time_range(row.as_of))
+      return Err(stored::Error(core::CoreError::invalid_input(
+          "snapshot date " + core::format_date(row.as_of) + " is outside the years " +
+          std::to_string(core::kFirstTimeYear) + " to " + std::to_string(core::kLastTimeYear))));
     if (is_value_only_security(row.security_id.str()) && pseudo.insert(row.security_id.str()).second) {
       VEK_TRY(upsert_security_on(repo, conn, value_security(row)));
     }
@@ -70,9 +81,10 @@ RepoResult<vek::Unit> delete_holding_snapshot_on(sql::Connection& conn, const co
   VEK_TRY(conn.execute("DELETE FROM holding_snapshots WHERE account_id = ? AND security_id = ? AND as_of = ?",
                        {account_id.str(), security_id.str(), core::format_date(as_of)}));
   if (!is_value_only_security(security_id.str())) return vek::Unit{};
-  // The bar write_snapshot_bar_on wrote for the day.
-  VEK_TRY(conn.execute("DELETE FROM prices WHERE security_id = ? AND ts = ?",
-                       {security_id.str(), stored::timestamp_text(std::chrono::sys_days(as_of))}));
+  // The bar write_snapshot_bar_on wrote for the day; a day no instant holds has none.
+  if (const auto day = start_of_utc_day(as_of))
+    VEK_TRY(conn.execute("DELETE FROM prices WHERE security_id = ? AND ts = ?",
+                         {security_id.str(), stored::timestamp_text(*day)}));
   return write_snapshot_price_on(conn, security_id);
 }
 
@@ -121,7 +133,10 @@ RepoResult<vek::Unit> materialize_snapshot_holdings(const SqliteRepository&, sql
     h.security_id = snap.security_id;
     h.quantity = snap.quantity;
     h.cost_basis = core::Money{snap.cost_basis, snap.currency};
-    h.as_of = std::chrono::sys_days(snap.as_of);
+    const auto day = start_of_utc_day(snap.as_of);
+    if (!day)
+      return Err(stored::Error::decode("snapshot as_of out of range: " + core::format_date(snap.as_of)));
+    h.as_of = *day;
     h.source = "snapshot";
     VEK_TRY(upsert_holding_on(conn, h));
   }

@@ -608,6 +608,30 @@ TEST_F(DatedPositions, ARebuildThatCannotDecodeRemovesNothing) {
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM holdings WHERE id = 'S1-CCC'"), 1);
 }
 
+// Holdings carry the day as a nanosecond instant, which holds only the years 1678 to 2261:
+// a day outside them is refused as a value, never converted.
+TEST_F(DatedPositions, DaysNoInstantHoldsAreRefusedNotConverted) {
+  auto cn = conn();
+  for (const core::Date day : {year{0} / 1 / 1, year{1677} / 12 / 31, year{2263} / 1 / 1}) {
+    auto r = write({snap("S1", "AAA", day, "1")});
+    ASSERT_FALSE(r.ok()) << core::format_date(day);
+    EXPECT_NE(r.error().fmt().find("outside the years 1678 to 2261"), std::string::npos) << r.error().fmt();
+  }
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM holding_snapshots"), 0);
+  ASSERT_TRUE(
+      write({snap("S1", "AAA", year{1678} / 1 / 1, "1"), snap("S1", "BBB", year{2261} / 12 / 31, "2")}).ok());
+
+  // A row stored before the check (an older build wrote them) makes the rebuild fail cleanly.
+  exec("UPDATE holding_snapshots SET as_of = '0000-01-01' WHERE security_id = 'AAA'");
+  auto r = materialize_snapshot_holdings(*repo, *cn, core::AccountId("S1"));
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().fmt(), "snapshot as_of out of range: 0000-01-01");
+  EXPECT_TRUE(
+      delete_holding_snapshot_on(*cn, core::AccountId("S1"), core::SecurityId("AAA"), year{0} / 1 / 1).ok());
+  ASSERT_TRUE(materialize_snapshot_holdings(*repo, *cn, core::AccountId("S1")).ok());
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM holdings WHERE account_id = 'S1'"), 1);
+}
+
 TEST_F(DatedPositions, ListingOrdersByDayThenAccountThenSecurity) {
   ASSERT_TRUE(write({snap("S2", "AAA", year{2025} / 1 / 2, "1"), snap("S1", "BBB", year{2025} / 1 / 2, "1"),
                      snap("S1", "AAA", year{2025} / 1 / 2, "1"), snap("S2", "AAA", year{2025} / 1 / 1, "1")})
