@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <utility>
 
 #include "core/unicode.h"
 #include "data/notes_vault/notes_vault.h"
@@ -38,9 +39,11 @@ RepoResult<std::optional<std::string>> stored_name(const SqliteRepository& repo,
 stored::AuditAction tag_action(const char* name) { return stored::AuditAction::custom(name); }
 
 // Rewrites the tag lists of the vault's note files that name `old_name` (ASCII letter
-// case aside). Stops at the first failed write; the rename stands either way.
-void rewrite_note_files(notes_vault::NotesVault& vault, std::string_view old_name,
-                        std::string_view new_name) {
+// case aside). With `drop_repeats` (a merge into a tag the file may list already) the
+// new name is listed once, where it first stands. Stops at the first failed write; the
+// rename stands either way.
+void rewrite_note_files(notes_vault::NotesVault& vault, std::string_view old_name, std::string_view new_name,
+                        bool drop_repeats = false) {
   namespace fs = std::filesystem;
   const core::Date today = core::utc_date(core::now_utc());
   const std::string old_lower = core::unicode::ascii_lower(old_name);
@@ -66,6 +69,14 @@ void rewrite_note_files(notes_vault::NotesVault& vault, std::string_view old_nam
       }
     }
     if (!matched) continue;
+    if (drop_repeats) {
+      const std::string new_lower = core::unicode::ascii_lower(new_name);
+      bool seen = false;
+      std::erase_if(*tags, [&](const std::string& tag) {
+        if (core::unicode::ascii_lower(tag) != new_lower) return false;
+        return std::exchange(seen, true);
+      });
+    }
     const std::string updated = vault.with_note_file_tags(text, key, today, *tags);
     if (auto w = vault.write_atomic(rel, updated); !w) {
       log::warn(kLogTarget, "tag renamed in the database but not in every note file",
@@ -213,6 +224,7 @@ RepoResult<vek::Unit> reorder_tags(const SqliteRepository& repo, const std::vect
 RepoResult<vek::Unit> merge_tags(const SqliteRepository& repo, const core::TagId& target,
                                  const core::TagId& source) {
   if (target == source) return Err(core::CoreError::invalid_input("cannot merge a tag into itself"));
+  std::pair<std::string, std::string> names;  // source, target
   auto done = repo.with_transaction([&](sql::Connection& conn) -> RepoResult<vek::Unit> {
     VEK_TRY(auto target_name, name_on(conn, target));
     VEK_TRY(auto source_name, name_on(conn, source));
@@ -223,7 +235,17 @@ RepoResult<vek::Unit> merge_tags(const SqliteRepository& repo, const core::TagId
                          "SELECT ?, entity_type, entity_id, added_at FROM tag_memberships WHERE tag_id = ?",
                          {target.str(), source.str()}));
     VEK_TRY(conn.execute("DELETE FROM tag_memberships WHERE tag_id = ?", {source.str()}));
+    // The notes' links follow in place (a note's first link gives its scope, so its row
+    // keeps its position); a note linked to both keeps the target's link alone.
+    VEK_TRY(
+        conn.execute("UPDATE note_links SET entity_id = ? WHERE entity_type = 'tag' AND entity_id = ? AND "
+                     "note_id NOT IN (SELECT note_id FROM note_links WHERE entity_type = 'tag' AND "
+                     "entity_id = ?)",
+                     {target.str(), source.str(), target.str()}));
+    VEK_TRY(
+        conn.execute("DELETE FROM note_links WHERE entity_type = 'tag' AND entity_id = ?", {source.str()}));
     VEK_TRY(conn.execute("DELETE FROM tags WHERE id = ?", {source.str()}));
+    names = {*source_name, *target_name};
     return stored::insert_audit_on(conn, tag_action("tag.merge"),
                                    "merged tag '#" + *source_name + "' into '#" + *target_name + "' (" +
                                        std::to_string(moved) + " memberships moved)",
@@ -232,6 +254,7 @@ RepoResult<vek::Unit> merge_tags(const SqliteRepository& repo, const core::TagId
   VEK_TRY(done);
   if (auto index = repo.search_index()) index->delete_tag(source);
   reindex_tag(repo, target);
+  if (auto vault = repo.vault()) rewrite_note_files(*vault, names.first, names.second, true);
   return vek::Unit{};
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Tags and their security members (tables tags and tag_memberships). Every change
 // appends one audit row naming the tag and keeps the tag's search document in step; a
-// rename also rewrites the tag's name in the note files of the vault. Only the delete
-// runs in a transaction: the other operations run their statements one by one on pooled
+// rename or a merge also rewrites the tag's name in the note files of the vault. Only the delete
+// and the merge run in a transaction: the other operations run their statements one by one on pooled
 // connections, and their audit row follows the change as a statement of its own. The
 // `_on` forms run the same statements, audit row included, on the caller's connection
 // (a transaction's, so they commit with the rest of it).
@@ -85,10 +85,11 @@ RepoResult<vek::Unit> set_tag_description(const SqliteRepository& repo, const co
 // user, in one transaction.
 RepoResult<vek::Unit> reorder_tags(const SqliteRepository& repo, const std::vector<core::TagId>& ids);
 
-// Moves the source's memberships to the target (one the target has keeps its own row),
-// deletes the source and appends "custom:tag.merge" ("merged tag '#<source>' into
-// '#<target>' (<n> memberships moved)"), actor user, in one transaction; then the search
-// index drops the source and refreshes the target. "cannot merge a tag into itself" and
+// Moves the source's memberships and note links to the target (one the target has keeps
+// its own row), deletes the source and appends "custom:tag.merge" ("merged tag '#<source>'
+// into '#<target>' (<n> memberships moved)"), actor user, in one transaction; then the
+// search index drops the source and refreshes the target, and the vault's note files that
+// list the source list the target instead (once). "cannot merge a tag into itself" and
 // "merge requires two existing tags" touch nothing.
 RepoResult<vek::Unit> merge_tags(const SqliteRepository& repo, const core::TagId& target,
                                  const core::TagId& source);

@@ -260,5 +260,52 @@ TEST_F(TagRenameInVault, AFailedWriteStopsTheWalkButNotTheRename) {
   EXPECT_EQ(lines("SELECT name FROM tags"), std::vector<std::string>{"Technology"});
 }
 
+// Notes tagged with the merged tag: their links move in the same transaction (the row's
+// place kept, a note already linked to the target keeping one link) and their files list
+// the target instead, once.
+TEST_F(TagRenameInVault, AMergeMovesTheNotesTagsAndRewritesTheirFiles) {
+  create("t2", "Growth");
+  exec(
+      "INSERT INTO tag_memberships (tag_id, entity_type, entity_id, added_at) VALUES "
+      "('t1', 'security', 'AAPL', '2025-01-01T00:00:00+00:00')");
+  for (const char* id : {"n1", "n2", "n3"})
+    exec(std::string(
+             "INSERT INTO user_events (id, scope, event_date, title, created_at, updated_at) VALUES ('") +
+         id +
+         "', 'portfolio', '2025-01-01', 'note', '2025-01-01T00:00:00+00:00', '2025-01-01T00:00:00+00:00')");
+  exec(
+      "INSERT INTO note_links (note_id, entity_type, entity_id, added_at) VALUES "
+      "('n1', 'tag', 't1', 'x'), ('n1', 'portfolio', '', 'x'), "
+      "('n2', 'tag', 't2', 'x'), ('n2', 'tag', 't1', 'x'), "
+      "('n3', 'security', 'AAPL', 'x')");
+
+  ASSERT_TRUE(merge_tags(*repo, core::TagId("t2"), core::TagId("t1")).ok());
+  EXPECT_EQ(lines("SELECT note_id, entity_type, entity_id FROM note_links ORDER BY note_id, rowid"),
+            (std::vector<std::string>{"n1|tag|t2", "n1|portfolio|", "n2|tag|t2", "n3|security|AAPL"}));
+  EXPECT_EQ(lines("SELECT tag_id, entity_id FROM tag_memberships"), std::vector<std::string>{"t2|AAPL"});
+  EXPECT_EQ(lines("SELECT id FROM tags"), std::vector<std::string>{"t2"});
+  EXPECT_EQ(audit().back(), "custom:tag.merge|merged tag '#Tech' into '#Growth' (1 memberships moved)|user");
+
+  EXPECT_EQ(file("a.md"), "tags: Growth\nbody a\n");
+  EXPECT_EQ(file("b.md"), "tags: Growth\nbody b\n") << "listed once";
+  EXPECT_EQ(file("sub/d.MD"), "tags: Growth\nbody d\n");
+  EXPECT_EQ(file("plain.md"), "tags: Other\nuntouched\r\n");
+  EXPECT_EQ(vault->meta().digests["b.md"], notes_vault::content_digest(file("b.md")));
+}
+
+// A merge that fails moves nothing: not the links, not the files.
+TEST_F(TagRenameInVault, AMergeThatCannotRunLeavesNotesAlone) {
+  exec(
+      "INSERT INTO user_events (id, scope, event_date, title, created_at, updated_at) VALUES "
+      "('n1', 'portfolio', '2025-01-01', 'note', '2025-01-01T00:00:00+00:00', '2025-01-01T00:00:00+00:00')");
+  exec("INSERT INTO note_links (note_id, entity_type, entity_id, added_at) VALUES ('n1', 'tag', 't1', 'x')");
+  EXPECT_EQ(error_of(merge_tags(*repo, core::TagId("missing"), core::TagId("t1"))),
+            "merge requires two existing tags");
+  EXPECT_EQ(error_of(merge_tags(*repo, core::TagId("t1"), core::TagId("t1"))),
+            "cannot merge a tag into itself");
+  EXPECT_EQ(lines("SELECT entity_id FROM note_links"), std::vector<std::string>{"t1"});
+  EXPECT_EQ(file("b.md"), "tags: Growth,Tech\nbody b\n");
+}
+
 }  // namespace
 }  // namespace vek::data::repo
