@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -139,6 +140,85 @@ TEST(SelfUpdate, ChecksEveryPackageBeforeAnythingIsInstalled) {
     }
     EXPECT_FALSE(fs::exists(p.dir / "evil"));  // nothing landed outside the staging folder
   }
+}
+
+// A package that would fill the disk, or is not signed by the pinned key, is refused from
+// its listing and its MANIFEST read out of the archive: not one member reaches the disk.
+TEST(SelfUpdate, RefusesBeforeAnyMemberIsWritten) {
+  struct Case {
+    std::string name;
+    std::function<void(Package&)> change;  // after signing, before packing
+    std::string want;
+    bool pinned = true;
+    std::function<void(Package&)> instead_of_pack = nullptr;
+  };
+  const auto shell = [](const std::string& command) {
+    const int rc = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << command;
+  };
+  const std::vector<Case> cases = {
+      {"files above the cap",
+       [](Package& p) {
+         write(p.folder / "bin/zeros", std::string(300 * 1024, '\0'));
+         testing::sign_install_folder(p.folder, p.key);
+       },
+       "update package refused: its files add up to more than 262144 bytes"},
+      {"signed by another key",
+       [](Package& p) {
+         ReleaseKey other;
+         write(p.folder / "MANIFEST.sig", other.sign(text_of(p.folder / "MANIFEST")));
+       },
+       "code signature invalid: MANIFEST.sig does not verify"},
+      {"no signature", [](Package& p) { write(p.folder / "MANIFEST.sig", ""); },
+       "code signature invalid: MANIFEST.sig does not verify"},
+      {"no MANIFEST", [](Package& p) { fs::remove(p.folder / "MANIFEST"); },
+       "code signature invalid: MANIFEST is missing"},
+      {"another signer", [](Package& p) { testing::sign_install_folder(p.folder, p.key, "signer: 00ff"); },
+       "signer mismatch: expected team "},
+      {"no pinned key", [](Package&) {}, "code signature invalid: this build has no release signing key",
+       false},
+      {"a member listed twice", [](Package&) {}, "tar failed: archive lists vek/VERSION twice", true,
+       [&](Package& p) {
+         const std::string tar = (p.dir / "vek.tar").string();
+         shell("/usr/bin/tar -cf '" + tar + "' -C '" + p.dir.path().string() + "' vek");
+         shell("/usr/bin/tar -rf '" + tar + "' -C '" + p.dir.path().string() + "' vek/VERSION");
+         shell("/usr/bin/gzip -c '" + tar + "' > '" + p.archive.string() + "'");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Package p;
+    testing::write_install_folder(p.folder, "0.4.0");
+    testing::sign_install_folder(p.folder, p.key);
+    c.change(p);
+    if (c.instead_of_pack)
+      c.instead_of_pack(p);
+    else
+      testing::pack(p.folder, p.archive);
+    auto got = self_update::extract_and_verify(p.archive, p.staging, "0.4.0",
+                                               c.pinned ? std::optional(p.key.public_key()) : std::nullopt,
+                                               self_update::ExtractLimits{256 * 1024});
+    ASSERT_FALSE(got.ok());
+    EXPECT_EQ(got.error().rfind(c.want, 0), 0u) << got.error();
+    EXPECT_FALSE(fs::exists(p.staging)) << "nothing written";
+    EXPECT_TRUE(fs::exists(p.archive)) << "the refused package is left for the caller to remove";
+  }
+
+  // Under the cap the same package installs.
+  Package p;
+  testing::write_install_folder(p.folder, "0.4.0");
+  write(p.folder / "bin/zeros", std::string(200 * 1024, '\0'));
+  testing::sign_install_folder(p.folder, p.key);
+  testing::pack(p.folder, p.archive);
+  auto got = self_update::extract_and_verify(p.archive, p.staging, "0.4.0", p.key.public_key(),
+                                             self_update::ExtractLimits{256 * 1024});
+  ASSERT_TRUE(got.ok()) << got.error();
+  EXPECT_EQ(fs::file_size(*got / "bin/zeros"), 200u * 1024);
+}
+
+TEST(SelfUpdate, StagesBesideTheInstallFolder) {
+  EXPECT_EQ(self_update::staging_beside("/home/me/opt/vek"), fs::path("/home/me/opt/.vek.update"));
+  EXPECT_EQ(self_update::staging_beside("/home/me/opt/vek/"), fs::path("/home/me/opt/.vek.update"));
 }
 
 TEST(SelfUpdate, TheReleaseKeySettingAndTheRunningFolder) {

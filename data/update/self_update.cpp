@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -33,6 +35,7 @@ constexpr std::string_view kLogTarget = "vek::platform::self_update";
 constexpr std::string_view kTar = "/usr/bin/tar";
 constexpr size_t kSignatureBytes = 64;
 constexpr size_t kKeyBytes = 32;
+constexpr uint64_t kMaxManifestBytes = 1 << 20;
 
 struct ToolRun {
   bool ok = false;  // exited normally with 0
@@ -164,21 +167,69 @@ std::vector<std::string> lines_of(const std::string& text) {
   return out;
 }
 
+// What the archive's listing says, read before anything is written.
+struct Listing {
+  uint64_t total_bytes = 0;
+  std::map<std::string, uint64_t> sizes;  // member name as listed -> its size
+};
+
+// The size column of a verbose listing line ("-rw-r--r-- user/group 1234 date time name").
+std::optional<uint64_t> listed_size(std::string_view line) {
+  for (int field = 0; field < 2; ++field) {
+    const size_t gap = line.find(' ');
+    if (gap == std::string_view::npos) return std::nullopt;
+    line.remove_prefix(gap);
+    while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+  }
+  uint64_t size = 0;
+  size_t digits = 0;
+  for (; digits < line.size() && line[digits] >= '0' && line[digits] <= '9'; ++digits) {
+    if (size > (UINT64_MAX - 9) / 10) return std::nullopt;
+    size = size * 10 + static_cast<uint64_t>(line[digits] - '0');
+  }
+  if (digits == 0 || digits == line.size() || line[digits] != ' ') return std::nullopt;
+  return size;
+}
+
 // Lists the archive before anything is written: every member must be a plain file or a
-// folder under a relative name without "..".
-vek::Result<vek::Unit, std::string> check_members(const fs::path& archive) {
+// folder under a relative name without "..", listed once, and together the files must fit
+// under the cap.
+vek::Result<Listing, std::string> check_members(const fs::path& archive, uint64_t max_bytes) {
   auto names = run_tool(std::string(kTar), {"-tzf", archive.string()});
   if (!names) return vek::Err("tar spawn failed: " + names.error());
   if (!names->ok) return vek::Err("tar failed: " + trimmed(names->err));
-  for (const std::string& name : lines_of(names->out))
+  const std::vector<std::string> listed = lines_of(names->out);
+  for (const std::string& name : listed)
     if (!contained(name)) return vek::Err("tar failed: archive entry escapes the staging folder: " + name);
   auto long_list = run_tool(std::string(kTar), {"-tvzf", archive.string()});
   if (!long_list) return vek::Err("tar spawn failed: " + long_list.error());
   if (!long_list->ok) return vek::Err("tar failed: " + trimmed(long_list->err));
-  for (const std::string& line : lines_of(long_list->out))
+  const std::vector<std::string> lines = lines_of(long_list->out);
+  for (const std::string& line : lines)
     if (!line.empty() && line.front() != '-' && line.front() != 'd')
       return vek::Err("tar failed: archive holds a link or special file: " + line);
-  return vek::Unit{};
+  if (lines.size() != listed.size())
+    return vek::Err(std::string("tar failed: the archive's listings disagree"));
+  Listing out;
+  for (size_t i = 0; i < listed.size(); ++i) {
+    const auto size = listed_size(lines[i]);
+    if (!size) return vek::Err("tar failed: cannot read the size of " + listed[i]);
+    if (!out.sizes.emplace(listed[i], *size).second)
+      return vek::Err("tar failed: archive lists " + listed[i] + " twice");
+    out.total_bytes += std::min(*size, max_bytes + 1);
+    if (out.total_bytes > max_bytes)
+      return vek::Err("update package refused: its files add up to more than " + std::to_string(max_bytes) +
+                      " bytes");
+  }
+  return out;
+}
+
+// A member unpacked to memory alone; nothing is written.
+vek::Result<std::string, std::string> member_text(const fs::path& archive, const std::string& name) {
+  auto read = run_tool(std::string(kTar), {"-xzOf", archive.string(), "--no-wildcards", "--", name});
+  if (!read) return vek::Err("tar spawn failed: " + read.error());
+  if (!read->ok) return vek::Err("tar failed: " + trimmed(read->err));
+  return std::move(read->out);
 }
 
 bool signature_verifies(const std::vector<uint8_t>& key, const std::string& message, const std::string& sig) {
@@ -250,6 +301,37 @@ vek::Result<vek::Unit, std::string> check_entries(const fs::path& folder,
   return vek::Unit{};
 }
 
+// The first top-level folder (by name) the listing shows with a MANIFEST.sig; only plain
+// names, which the listing shows as they are.
+std::optional<std::string> listed_folder(const Listing& listing) {
+  const std::string suffix = "/" + std::string(kSignatureName);
+  for (const auto& [name, size] : listing.sizes) {
+    if (!name.ends_with(suffix)) continue;
+    const std::string top = name.substr(0, name.size() - suffix.size());
+    const bool plain = !top.empty() && top != "." && std::all_of(top.begin(), top.end(), [](char c) {
+      return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-';
+    });
+    if (plain) return top;
+  }
+  return std::nullopt;
+}
+
+// The signer line names the pinned key.
+vek::Result<vek::Unit, std::string> check_signer(const std::string& manifest,
+                                                 const std::vector<uint8_t>& key) {
+  const std::vector<std::string> lines = lines_of(manifest);
+  const std::string expected_signer = key_fingerprint(key);
+  std::string found = "none";
+  constexpr std::string_view kSigner = "signer:";
+  if (!lines.empty() && lines[0].starts_with(kSigner)) {
+    std::string value = trimmed(std::string_view(lines[0]).substr(kSigner.size()));
+    if (!value.empty()) found = value;
+  }
+  if (found != expected_signer)
+    return vek::Err("signer mismatch: expected team " + expected_signer + ", found " + found);
+  return vek::Unit{};
+}
+
 // The first top-level folder (by name) that holds a MANIFEST.sig.
 std::optional<fs::path> staged_folder(const fs::path& staging) {
   std::error_code ec;
@@ -295,6 +377,15 @@ std::optional<std::filesystem::path> install_folder_of(const std::filesystem::pa
   return std::nullopt;
 }
 
+std::filesystem::path staging_beside(const std::filesystem::path& install) {
+  const std::filesystem::path folder = install.lexically_normal();
+  const std::filesystem::path name =
+      folder.has_filename() ? folder.filename() : folder.parent_path().filename();
+  const std::filesystem::path parent =
+      folder.has_filename() ? folder.parent_path() : folder.parent_path().parent_path();
+  return parent / ("." + name.string() + ".update");
+}
+
 std::string manifest_text(const std::filesystem::path& folder, const std::vector<uint8_t>& key) {
   using namespace self_update_detail;  // NOLINT: function scope
   std::map<std::string, std::string> lines;
@@ -313,40 +404,41 @@ std::string manifest_text(const std::filesystem::path& folder, const std::vector
 
 vek::Result<std::filesystem::path, std::string> extract_and_verify(
     const std::filesystem::path& archive, const std::filesystem::path& staging,
-    const std::string& expected_version, const std::optional<std::vector<uint8_t>>& key) {
+    const std::string& expected_version, const std::optional<std::vector<uint8_t>>& key,
+    const ExtractLimits& limits) {
   using namespace self_update_detail;  // NOLINT: function scope
+  VEK_TRY(const Listing listing, check_members(archive, limits.max_unpacked_bytes));
+  // The signature is checked over MANIFEST as the archive holds it, before a file is written.
+  const std::optional<std::string> top = listed_folder(listing);
+  if (!top) return vek::Err(std::string("archive contained no install folder"));
+  if (!key) return vek::Err(invalid("this build has no release signing key"));
+  const std::string manifest_member = *top + "/" + std::string(kManifestName);
+  const auto manifest_size = listing.sizes.find(manifest_member);
+  if (manifest_size == listing.sizes.end()) return vek::Err(invalid("MANIFEST is missing"));
+  if (manifest_size->second > kMaxManifestBytes) return vek::Err(invalid("MANIFEST is too large"));
+  VEK_TRY(const std::string manifest, member_text(archive, manifest_member));
+  VEK_TRY(const std::string sig, member_text(archive, *top + "/" + std::string(kSignatureName)));
+  if (!signature_verifies(*key, manifest, sig)) return vek::Err(invalid("MANIFEST.sig does not verify"));
+  VEK_TRY(check_signer(manifest, *key));
+
   std::error_code ec;
   fs::create_directories(staging, ec);
   if (ec) return vek::Err("staging dir: " + ec.message());
-  VEK_TRY(vek::Unit members, check_members(archive));
-  (void)members;
   auto unpacked = run_tool(std::string(kTar), {"-xzf", archive.string(), "-C", staging.string(),
                                                "--no-same-owner", "--preserve-permissions"});
   if (!unpacked) return vek::Err("tar spawn failed: " + unpacked.error());
   if (!unpacked->ok) return vek::Err("tar failed: " + trimmed(unpacked->err));
   const std::optional<fs::path> staged = staged_folder(staging);
-  if (!staged) return vek::Err(std::string("archive contained no install folder"));
-
-  if (!key) return vek::Err(invalid("this build has no release signing key"));
-  const auto manifest =
+  if (!staged || *staged != staging / *top)
+    return vek::Err(std::string("archive contained no install folder"));
+  // What landed must be what was checked.
+  const auto on_disk =
       is_regular(*staged / kManifestName) ? read_file(*staged / kManifestName) : std::nullopt;
-  if (!manifest) return vek::Err(invalid("MANIFEST is missing"));
-  const auto sig = read_file(*staged / kSignatureName);
-  if (!sig || !signature_verifies(*key, *manifest, *sig))
+  const auto sig_on_disk = read_file(*staged / kSignatureName);
+  if (!on_disk || !sig_on_disk || *on_disk != manifest || *sig_on_disk != sig)
     return vek::Err(invalid("MANIFEST.sig does not verify"));
-  const std::vector<std::string> lines = lines_of(*manifest);
-  VEK_TRY(vek::Unit entries, check_entries(*staged, lines));
+  VEK_TRY(vek::Unit entries, check_entries(*staged, lines_of(manifest)));
   (void)entries;
-
-  const std::string expected_signer = key_fingerprint(*key);
-  std::string found = "none";
-  constexpr std::string_view kSigner = "signer:";
-  if (!lines.empty() && lines[0].starts_with(kSigner)) {
-    std::string value = trimmed(std::string_view(lines[0]).substr(kSigner.size()));
-    if (!value.empty()) found = value;
-  }
-  if (found != expected_signer)
-    return vek::Err("signer mismatch: expected team " + expected_signer + ", found " + found);
 
   const auto version = is_regular(*staged / "VERSION") ? read_file(*staged / "VERSION") : std::nullopt;
   if (!version) return vek::Err(std::string("cannot read the staged bundle's version: VERSION is missing"));

@@ -5,15 +5,18 @@
 // line per other regular file, "<hex SHA-256> <octal mode> <relative path>", sorted by
 // path. MANIFEST.sig is the raw 64-byte Ed25519 signature of MANIFEST.
 //
-// An update package is a gzip tar archive holding one such folder. It is unpacked into the
-// staging folder (refusing absolute names, "..", links and special files), its MANIFEST
-// is checked against the pinned release key, every file against MANIFEST, and VERSION
-// against the manifest's version; only then is it swapped in for the running folder,
-// the old one kept beside it until the new one is in place. Nothing here runs a shell
+// An update package is a gzip tar archive holding one such folder. Its listing is checked
+// first (refusing absolute names, "..", links, special files, repeated names and members
+// that add up to more than a cap), then its MANIFEST, read from the archive, against the
+// pinned release key; only then is it unpacked into the staging folder beside the install
+// folder (the same file system, so the swap is a rename), every file checked against
+// MANIFEST, and VERSION against the manifest's version; then it is swapped in for the
+// running folder, the old one kept beside it until the new one is in place. Nothing here runs a shell
 // except the relauncher, which gets the folder only as an argument.
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -44,11 +47,23 @@ std::optional<std::filesystem::path> install_folder_of(const std::filesystem::pa
 // files), with the signer line for `key`. Used to make packages.
 std::string manifest_text(const std::filesystem::path& folder, const std::vector<uint8_t>& key);
 
-// Unpacks `archive` into `staging` and checks what it holds; the staged folder on success,
-// else the reason. The archive is removed only after every check passed.
+// The staging folder of an update of `install`: a hidden folder beside it, in its parent.
+std::filesystem::path staging_beside(const std::filesystem::path& install);
+
+// The most an update package's files may add up to: a bundle is a few tens of MB.
+inline constexpr uint64_t kMaxUnpackedBytes = uint64_t{1} << 30;
+struct ExtractLimits {
+  uint64_t max_unpacked_bytes = kMaxUnpackedBytes;
+};
+
+// Checks `archive` and, when its listing and its signed MANIFEST pass, unpacks it into
+// `staging` and checks what it holds; the staged folder on success, else the reason.
+// Nothing is written before the listing and the signature passed. The archive is removed
+// only after every check passed.
 vek::Result<std::filesystem::path, std::string> extract_and_verify(
     const std::filesystem::path& archive, const std::filesystem::path& staging,
-    const std::string& expected_version, const std::optional<std::vector<uint8_t>>& key);
+    const std::string& expected_version, const std::optional<std::vector<uint8_t>>& key,
+    const ExtractLimits& limits = {});
 
 // Moves `staged` into the place of `current`, keeping the old folder as
 // "<name>.old-<pid>" beside it until the new one is in; put back when that fails.
