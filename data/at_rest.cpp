@@ -221,6 +221,16 @@ Result<std::filesystem::path, int> move_without_overwriting(const std::filesyste
   return Err(EEXIST);
 }
 
+// Whether another running instance holds the folder, asked before this run takes its own
+// shared lock (a lock of this run's would answer for itself).
+bool other_instance_holds(const std::filesystem::path& lock_path) {
+  const UniqueFd probe(::open(lock_path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+  if (!probe.is_open()) return false;
+  if (flock_retrying(probe.get(), LOCK_EX | LOCK_NB) != 0) return errno == EWOULDBLOCK;
+  flock_retrying(probe.get(), LOCK_UN);
+  return false;
+}
+
 // Trades the shared lock for an exclusive one without waiting: true when no other
 // instance holds the folder. The shared lock is given up either way.
 Result<std::optional<UniqueFd>, DataError> take_last_instance_lock(AtRestHandle& handle) {
@@ -367,6 +377,7 @@ Result<AtRestHandle, DataError> prepare(const std::filesystem::path& data_dir, K
   h.lock_path = data_dir / "vek.db.lock";
   h.key_source = std::move(key_source);
 
+  const bool alone = !other_instance_holds(h.lock_path);
   h.lock.reset(::open(h.lock_path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
   if (!h.lock.is_open()) return Err(io_error(errno));
   if (flock_retrying(h.lock.get(), LOCK_SH) != 0) return Err(io_error(errno));
@@ -374,6 +385,8 @@ Result<AtRestHandle, DataError> prepare(const std::filesystem::path& data_dir, K
   if (!path_exists(h.db_path) || path_exists(restore_temp_path(h.db_path)))
     VEK_TRY(restore_if_missing(h, hook));
   VEK_TRY(check_leftover_against_blob(h));
+  h.plaintext_left_over =
+      alone && !h.decrypted_this_run && path_exists(h.blob_path) && path_exists(h.db_path);
   make_working_db_private(h.db_path);
   return h;
 }

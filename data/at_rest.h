@@ -50,6 +50,9 @@ struct AtRestHandle {
   std::optional<AtRestKey> key;     // once resolved in this run
   KeyResolver key_source;
   bool decrypted_this_run = false;
+  // A working database beside the blob that no running instance held: the last session
+  // ended without its exit step (a kill, a crash), and this run uses and encrypts it.
+  bool plaintext_left_over = false;
   std::optional<BlobIdentity> key_opens;  // the blob the key was seen to open
   KeepBlob keep_blob = KeepBlob::No;
 

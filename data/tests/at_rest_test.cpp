@@ -238,6 +238,27 @@ TEST_F(AtRestFixture, SecondInstanceDefersToTheLastOne) {
   EXPECT_EQ(blob_marker(blob(), key, scratch), "new");
 }
 
+// A working database beside the blob is a session's leftover only when no running
+// instance holds the folder; one this start restored is not.
+TEST_F(AtRestFixture, APlainDatabaseNoInstanceHoldsIsTheLastSessionsLeftover) {
+  seed_blob("old");
+  make_db(db(), "edits of the killed run");
+  auto first = prepare(dir.path(), resolver());
+  ASSERT_TRUE(first.ok());
+  EXPECT_TRUE(first->plaintext_left_over);
+  auto second = prepare(dir.path(), resolver());
+  ASSERT_TRUE(second.ok());
+  EXPECT_FALSE(second->plaintext_left_over) << "the first instance is using it";
+  ASSERT_TRUE(finish_on_exit(std::move(second).value(), nullptr, true, fake_env({})).ok());
+  ASSERT_TRUE(finish_on_exit(std::move(first).value(), nullptr, true, fake_env({})).ok());
+  ASSERT_FALSE(path_exists(db()));
+
+  auto restored = prepare(dir.path(), resolver());
+  ASSERT_TRUE(restored.ok());
+  EXPECT_TRUE(restored->decrypted_this_run);
+  EXPECT_FALSE(restored->plaintext_left_over);
+}
+
 TEST_F(AtRestFixture, BusyCheckpointLeavesThePreviousBlob) {
   seed_blob("old");
   make_db(db(), "new");
