@@ -434,7 +434,7 @@ TEST(PositionRowFactory, RowsInTheListScopeEachWithItsOwnChoices) {
     const reactive::Scope list = reactive::Scope::current().child();
     PositionRowValues values{reactive::create_signal(std::vector<PositionRow>()),
                              reactive::create_signal(SecurityMap()),
-                             reactive::create_signal(core::Currency::USD)};
+                             reactive::create_signal(core::Currency::USD), DecimalMark::Point};
     struct Built {
       uint64_t id;
       bool in_list_scope;

@@ -28,6 +28,56 @@ TEST(DatedPositionsInput, AmountsDropSpacesDollarsAndCommas) {
   EXPECT_EQ(read(" $ , "), std::nullopt);
 }
 
+// What the form takes from a typed number, by the locale's decimal mark: a value only when
+// the text reads one way; otherwise why not.
+TEST(DatedPositionsInput, NumbersReadExactlyOrAreRefusedWithTheReason) {
+  constexpr auto P = DecimalMark::Point;
+  constexpr auto C = DecimalMark::Comma;
+  struct Case {
+    const char* text;
+    DecimalMark mark;
+    std::optional<std::string> value;
+    std::optional<AmountRefusal> refusal;
+  };
+  const std::string places28 = "0." + std::string(27, '0') + "1";
+  const std::string places29 = "0." + std::string(28, '0') + "1";
+  const std::vector<Case> cases = {
+      {"1,5", P, std::nullopt, AmountRefusal::Grouping},
+      {"1,5", C, "1.5", std::nullopt},
+      {"1.5", P, "1.5", std::nullopt},
+      {"1.5", C, std::nullopt, AmountRefusal::Grouping},
+      {"1,500", P, "1500", std::nullopt},
+      {"1.500,25", C, "1500.25", std::nullopt},
+      {"12,345,678.9", P, "12345678.9", std::nullopt},
+      {"12,34,567", P, std::nullopt, AmountRefusal::Grouping},
+      {",500", P, std::nullopt, AmountRefusal::Grouping},
+      {"1500.2,5", P, std::nullopt, AmountRefusal::Grouping},
+      {"1e-400", P, std::nullopt, AmountRefusal::Exponent},
+      {"1E3", P, std::nullopt, AmountRefusal::Exponent},
+      {"2,5e3", C, std::nullopt, AmountRefusal::Exponent},
+      {places28.c_str(), P, places28, std::nullopt},
+      {places29.c_str(), P, std::nullopt, AmountRefusal::TooPrecise},
+      {"1234567890123456789012345.123456", P, std::nullopt, AmountRefusal::TooPrecise},
+      {"79228162514264337593543950336", P, std::nullopt, AmountRefusal::TooLarge},
+      {"1.2.3", P, std::nullopt, AmountRefusal::NotANumber},
+      {"--5", P, std::nullopt, AmountRefusal::NotANumber},
+      {"0x10", P, std::nullopt, AmountRefusal::NotANumber},
+      {" - ", P, std::nullopt, AmountRefusal::NotANumber},
+      {"  ", P, std::nullopt, AmountRefusal::Empty},
+  };
+  for (const Case& c : cases) {
+    const auto got = read_amount(c.text, c.mark);
+    const std::string where = std::string(c.text) + (c.mark == C ? " (comma)" : " (point)");
+    if (c.value) {
+      ASSERT_TRUE(got) << where;
+      EXPECT_EQ(got->to_string(), *c.value) << where;
+    } else {
+      ASSERT_FALSE(got) << where;
+      EXPECT_EQ(got.error(), *c.refusal) << where;
+    }
+  }
+}
+
 TEST(DatedPositionsInput, TickersResolveExactlyThenByAsciiCaseThenUpperCased) {
   const std::map<std::string, int> known = {{"AAPL", 0}, {"BRK.b", 0}, {"aapl", 0}, {"Vti", 0}, {"VTI", 0}};
   EXPECT_EQ(resolve_security_id("aapl", known), "aapl") << "an exact key first";
@@ -82,6 +132,51 @@ TEST(DatedPositionsSave, TheFirstFailureInOrderStopsTheSave) {
     ASSERT_FALSE(rows) << c.message;
     EXPECT_EQ(rows.error(), c.message);
   }
+}
+
+// The form says why it refuses what the store cannot hold, instead of saving something else.
+TEST(DatedPositionsSave, DatesAndNumbersTheStoreCannotHoldAreRefusedWithTheReason) {
+  const std::vector<std::string> known = {"AAPL"};
+  const auto dated = [](const char* date) {
+    SnapshotInput in = positions({{"aapl", "1", "1"}});
+    in.date_text = date;
+    return in;
+  };
+  const auto typed = [](const char* quantity, const char* cost, DecimalMark mark = DecimalMark::Point) {
+    SnapshotInput in = positions({{"aapl", quantity, cost}});
+    in.decimal_mark = mark;
+    return in;
+  };
+  struct Case {
+    SnapshotInput input;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {dated("0000-01-01"), "Enter a date from 1678 through 2261; Vek cannot store 0000-01-01."},
+      {dated("1677-12-31"), "Enter a date from 1678 through 2261; Vek cannot store 1677-12-31."},
+      {dated("2263-01-01"), "Enter a date from 1678 through 2261; Vek cannot store 2263-01-01."},
+      {typed("1,5", "1"),
+       "The quantity for aapl \u201c1,5\u201d does not read exactly: the decimal mark is \u201c.\u201d and "
+       "\u201c,\u201d only groups thousands (1,500.25)."},
+      {typed("1", "1.5", DecimalMark::Comma),
+       "The cost basis for aapl \u201c1.5\u201d does not read exactly: the decimal mark is \u201c,\u201d and "
+       "\u201c.\u201d only groups thousands (1.500,25)."},
+      {typed("1e-400", "1"),
+       "The quantity for aapl \u201c1e-400\u201d does not read exactly: write it out in full, without an "
+       "exponent."},
+      {typed("1", "ten"), "Enter a cost basis for aapl."},
+  };
+  for (const Case& c : cases) {
+    const auto rows = snapshot_rows(c.input, known);
+    ASSERT_FALSE(rows) << c.message;
+    EXPECT_EQ(rows.error(), c.message);
+  }
+  for (const char* date : {"1678-01-01", "2261-12-31"})
+    EXPECT_TRUE(snapshot_rows(dated(date), known)) << date;
+  const auto comma = snapshot_rows(typed("1,5", "1.234,50", DecimalMark::Comma), known);
+  ASSERT_TRUE(comma);
+  EXPECT_EQ(comma.value()[0].quantity.to_string(), "1.5");
+  EXPECT_EQ(comma.value()[0].cost_basis.to_string(), "1234.50");
 }
 
 TEST(DatedPositionsSave, RowsCarryTheResolvedIdsTheDateAndTheCurrency) {

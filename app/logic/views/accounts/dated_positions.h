@@ -3,6 +3,7 @@
 // (an as-of date and either the account's total value or a list of positions) checked in
 // order and turned into the stored rows, or the first message that stops the save.
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -16,9 +17,22 @@
 
 namespace vek::app::accounts {
 
-// An amount as typed: trimmed, spaces, "$", "," and no-break spaces dropped, then a decimal (a
-// leading minus gives a negative number); none when nothing is left or it does not read.
-std::optional<core::Decimal> parse_decimal_input(std::string_view text);
+// The mark the person's locale writes before decimals; the other one may group thousands.
+enum class DecimalMark : uint8_t { Point, Comma };
+
+// Why a typed amount is not taken: rather than guess, the form refuses what it cannot read
+// exactly ("1,5" where "," groups thousands, "1e-400", a 29th decimal place).
+enum class AmountRefusal : uint8_t { Empty, NotANumber, Grouping, Exponent, TooPrecise, TooLarge };
+
+// An amount as typed: trimmed; spaces, no-break spaces and "$" dropped; the locale's other
+// mark only between groups of three integer digits; a leading minus gives a negative number.
+Result<core::Decimal, AmountRefusal> read_amount(std::string_view text, DecimalMark mark);
+// The same for the value column, where any refusal shows as no value.
+std::optional<core::Decimal> parse_decimal_input(std::string_view text,
+                                                 DecimalMark mark = DecimalMark::Point);
+// Why, as a clause after "does not read exactly: " (none for Empty and NotANumber, which the
+// form asks for again in its own words).
+std::optional<std::string> amount_refusal_reason(AmountRefusal refusal, DecimalMark mark);
 
 // The stored id a typed ticker (trimmed) names: a known id equal to it first, then the first
 // known id, in byte order, equal to it with ASCII letters folded, else the ticker in full
@@ -42,11 +56,13 @@ struct SnapshotInput {
   std::string account_value_text;
   std::vector<PositionInput> rows;
   core::Currency currency = core::Currency::USD;
+  DecimalMark decimal_mark = DecimalMark::Point;
 };
 
 // The rows to store, every one "manual", in the input's currency and dated as typed: the
 // account's ":VALUE" row (quantity 1, cost and value the total) in total-value mode, else one
-// per non-blank position row. The message of the first failure otherwise.
+// per non-blank position row. The message of the first failure otherwise; a date outside
+// the years an instant holds is one.
 Result<std::vector<data::repo::HoldingSnapshot>, std::string> snapshot_rows(
     const SnapshotInput& input, const std::vector<std::string>& known_sorted);
 

@@ -94,11 +94,11 @@ void remove_position_row(Signal<std::vector<PositionRow>> rows, uint64_t id) {
 }
 
 std::string position_value_text(std::string_view ticker, std::string_view quantity,
-                                const SecurityMap& securities, core::Currency currency) {
+                                const SecurityMap& securities, core::Currency currency, DecimalMark mark) {
   namespace d = dated_positions_state_detail;
   const std::string_view typed = core::unicode::trim(ticker);
   if (typed.empty()) return std::string(d::kDash);
-  const auto qty = parse_decimal_input(quantity);
+  const auto qty = parse_decimal_input(quantity, mark);
   const SecurityEntry* found = nullptr;
   for (const auto& [id, entry] : securities) {
     if (d::ascii_equal_folded(id, typed)) {
@@ -157,6 +157,7 @@ void save_positions(const DatedPositionsState& state, const SnapshotWriter& writ
   input.total_value_only = state.total_value_only.get_untracked();
   input.account_value_text = state.total_value.get_untracked();
   input.currency = state.currency.get_untracked();
+  input.decimal_mark = state.decimal_mark;
   state.rows.with_untracked([&](const std::vector<PositionRow>& rows) {
     for (const PositionRow& r : rows)
       input.rows.push_back(

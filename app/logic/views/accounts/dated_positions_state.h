@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/views/accounts/dated_positions.h"
 #include "core/currency.h"
 #include "core/datetime.h"
 #include "core/decimal.h"
@@ -77,7 +78,8 @@ struct DatedPositionsState {
   Signal<std::optional<std::string>> save_failure;
   std::shared_ptr<const void> database;  // kept for the history; the views never read it
   Signal<bool> history_ready;
-  RemoveSnapshot remove_snapshot;  // none: history rows offer "Remove" but do nothing
+  RemoveSnapshot remove_snapshot;                 // none: history rows offer "Remove" but do nothing
+  DecimalMark decimal_mark = DecimalMark::Point;  // the person's locale's
 };
 
 // The signals of a fresh state in the current scope, with the window's signals given;
@@ -110,7 +112,8 @@ void remove_position_row(Signal<std::vector<PositionRow>> rows, uint64_t id);
 // first in key order), in the currency, masked while amounts are hidden; "—" when it
 // cannot be computed (no ticker, no match, no price, no quantity, out of range).
 std::string position_value_text(std::string_view ticker, std::string_view quantity,
-                                const SecurityMap& securities, core::Currency currency);
+                                const SecurityMap& securities, core::Currency currency,
+                                DecimalMark mark = DecimalMark::Point);
 
 // The picker's (security id, "{id} · {name}") pairs: value-only ids skipped, byte order,
 // repeated ids dropped.

@@ -22,6 +22,7 @@ struct PositionRowValues {
   Signal<std::vector<PositionRow>> rows;
   Signal<SecurityMap> securities;
   Signal<core::Currency> currency;
+  DecimalMark decimal_mark = DecimalMark::Point;
 };
 
 template <class View>

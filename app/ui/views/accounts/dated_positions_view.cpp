@@ -239,10 +239,10 @@ ui::toolkit::View* holding_columns_view(DatedPositionsState state) {
   column->add(head);
 
   PositionRowFactory<QWidget*> factory{
-      {state.rows, state.securities, state.currency},
+      {state.rows, state.securities, state.currency, state.decimal_mark},
       state.securities.with_untracked(ticker_choices),
       [](const PositionRow& r, const PositionRowValues& v, TickerChoices choices) -> QWidget* {
-        return position_row_editor(r, v.rows, v.securities, v.currency, std::move(choices));
+        return position_row_editor(r, v.rows, v.securities, v.currency, std::move(choices), v.decimal_mark);
       }};
   auto* rows = box(toolkit::Axis::Column, position_rows_style);
   rows->setObjectName(QStringLiteral("positions-rows"));
@@ -266,7 +266,7 @@ ui::toolkit::View* holding_columns_view(DatedPositionsState state) {
 
 ui::toolkit::View* position_row_editor(PositionRow row, Signal<std::vector<PositionRow>> rows,
                                        Signal<SecurityMap> securities, Signal<core::Currency> currency,
-                                       TickerChoices choices) {
+                                       TickerChoices choices, DecimalMark mark) {
   using namespace dated_positions_view_detail;
   auto* line = box(toolkit::Axis::Row, position_row_style);
   line->setObjectName(QStringLiteral("positions-row-%1").arg(row.id));
@@ -282,11 +282,11 @@ ui::toolkit::View* position_row_editor(PositionRow row, Signal<std::vector<Posit
   auto* value = new toolkit::TextLabel;
   value->setObjectName(QStringLiteral("positions-value"));
   toolkit::bind(value, value_cell_style);
-  toolkit::bind_text(value, [row, securities, currency] {
+  toolkit::bind_text(value, [row, securities, currency, mark] {
     const std::string t = row.ticker.get();
     const std::string q = row.quantity.get();
     const core::Currency c = currency.get();
-    return securities.with([&](const SecurityMap& m) { return position_value_text(t, q, m, c); });
+    return securities.with([&](const SecurityMap& m) { return position_value_text(t, q, m, c, mark); });
   });
   line->add(value);
   line->add(clickable("\u2715", remove_glyph_style, "positions-remove",

@@ -20,7 +20,7 @@ ui::toolkit::View* holding_columns_view(DatedPositionsState state);
 
 ui::toolkit::View* position_row_editor(PositionRow row, Signal<std::vector<PositionRow>> rows,
                                        Signal<SecurityMap> securities, Signal<core::Currency> currency,
-                                       TickerChoices choices);
+                                       TickerChoices choices, DecimalMark mark = DecimalMark::Point);
 
 // The account's saved rows under "SNAPSHOT HISTORY", rebuilt with the stored list.
 ui::toolkit::View* snapshot_history(const std::string& account_id, DatedPositionsState state);

@@ -1,5 +1,6 @@
 #include "app/ui/views/accounts/positions_drawer_view.h"
 
+#include <QLocale>
 #include <memory>
 #include <string>
 #include <utility>
@@ -68,6 +69,8 @@ DatedPositionsState positions_drawer_state(const state::AppState& s) {
   window.currency = s.portfolio.base_currency;
   window.save_failure = s.flows.account_form_error;
   DatedPositionsState state = make_dated_positions_state(window, today_iso_date());
+  state.decimal_mark =
+      QLocale::system().decimalPoint() == QStringLiteral(",") ? DecimalMark::Comma : DecimalMark::Point;
 
   FormLoader loader;
   loader.owner = reactive::Scope::current();
