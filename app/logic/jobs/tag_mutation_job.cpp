@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "app/logic/main/effects/notes_refresh.h"
+#include "app/logic/main/mailbox/ui_mailbox.h"
 #include "core/unicode.h"
 #include "data/repo/tags.h"
 #include "log/log.h"
@@ -124,8 +126,15 @@ struct Run {
       failed("Couldn't delete tag", "delete", r.error());
   }
   void operator()(const edit::Merge& e) const {
-    if (auto r = data::repo::merge_tags(*env.repo, e.target, e.source); !r)
+    if (auto r = data::repo::merge_tags(*env.repo, e.target, e.source); !r) {
       failed("Couldn't merge tags", "merge", r.error());
+      return;
+    }
+    // The window holds no guess for a merge: the stored tags, and the notes now linked to
+    // the target, replace what it shows (an open note saved later keeps the target).
+    if (resync) resync();
+    auto notes = main::refresh_notes(*env.repo);
+    env.mailbox.write([&](main::UiMailbox& m) { m.notes.put(std::move(notes)); });
   }
   void operator()(const edit::SetDescription& e) const {
     if (auto r = data::repo::set_tag_description(*env.repo, e.tag_id, e.description, AuditActor::User); !r)
