@@ -146,6 +146,7 @@ TEST_F(UpdateRun, EachFailureEndsTheRunWithItsMessage) {
     EXPECT_EQ(phase->phase, Phase::Failed);
     EXPECT_EQ(phase->message.rfind(c.want, 0), 0u) << phase->message;
     EXPECT_FALSE(fs::exists(ctx.staging));
+    EXPECT_FALSE(fs::exists(data::self_update::staging_beside(install)));
     EXPECT_EQ(data::testing::file_bytes(install / "VERSION"), "0.3.0\n");
   }
 }
@@ -160,9 +161,9 @@ TEST_F(UpdateRun, ASignedNewerPackageReplacesTheInstallFolder) {
   EXPECT_EQ(phase->phase, Phase::Ready);
   EXPECT_EQ(phase->bundle_path, install.string());
   EXPECT_EQ(data::testing::file_bytes(install / "VERSION"), "0.4.0\n");
-  EXPECT_FALSE(fs::exists(ctx.staging / ".update.tar.gz"));
+  EXPECT_FALSE(fs::exists(ctx.staging)) << "nothing staged in the data folder";
   for (const auto& e : fs::directory_iterator(install.parent_path()))
-    EXPECT_EQ(e.path().filename(), "vek");  // no backup left
+    EXPECT_EQ(e.path().filename(), "vek");  // no backup and no staging folder left
   EXPECT_EQ(lines("SELECT action, detail FROM audit_log"),
             std::vector<std::string>{"custom:update_staged|Vek 0.4.0 staged over 0.3.0"});
   const auto posts = server.requests();
@@ -182,7 +183,9 @@ TEST_F(UpdateRun, ASignedNewerPackageReplacesTheInstallFolder) {
   EXPECT_EQ(last_phase()->phase, Phase::Ready);
 }
 
-TEST_F(UpdateRun, AFolderOnAnotherFileSystemIsPutBack) {
+// The package is staged beside the install folder, so an install folder on another file
+// system than the data folder is updated by a rename all the same.
+TEST_F(UpdateRun, AFolderOnAnotherFileSystemThanTheDataIsUpdated) {
   data::testing::TempDir other("/dev/shm");
   struct stat a {
   }, b{};
@@ -194,9 +197,10 @@ TEST_F(UpdateRun, AFolderOnAnotherFileSystemIsPutBack) {
   data::testing::sign_install_folder(install, key);
   offer("p.tar.gz");
   auto ran = run_update(ctx);
-  ASSERT_FALSE(ran.ok());
-  EXPECT_EQ(ran.error(), "cannot install new bundle: Invalid cross-device link");
-  EXPECT_EQ(data::testing::file_bytes(install / "VERSION"), "0.3.0\n");
+  ASSERT_TRUE(ran.ok()) << ran.error();
+  EXPECT_EQ(data::testing::file_bytes(install / "VERSION"), "0.4.0\n");
+  EXPECT_FALSE(fs::exists(data::self_update::staging_beside(install)));
+  EXPECT_FALSE(fs::exists(ctx.staging)) << "nothing staged in the data folder";
 }
 
 // The folder reached through a link inside itself: once it has moved aside, neither the new

@@ -101,11 +101,18 @@ vek::Result<std::filesystem::path, std::string> run_update(const UpdateTaskConte
     return vek::Err("The update service returned an unusable file name (" +
                     quoted_literal(manifest->filename) + ").");
 
+  // Beside the install folder, so the new folder moves in by a rename on one file system
+  // and a large package never fills the data folder the database lives in.
+  const fs::path staging = data::self_update::staging_beside(*install);
   std::error_code ec;
-  fs::remove_all(ctx.staging, ec);
-  fs::create_directories(ctx.staging, ec);
+  fs::remove_all(staging, ec);
+  fs::create_directories(staging, ec);
   if (ec) return vek::Err("Could not create the staging folder: " + ec.message());
-  const fs::path package = ctx.staging / *name;
+  struct Cleanup {
+    fs::path folder;
+    ~Cleanup() { remove_staging(folder); }
+  } cleanup{staging};
+  const fs::path package = staging / *name;
 
   auto downloaded = data::update::download_package(
       *manifest, package, client->allowlist, ctx.net, [&ctx](uint64_t done, uint64_t total) {
@@ -118,7 +125,7 @@ vek::Result<std::filesystem::path, std::string> run_update(const UpdateTaskConte
   }
   post_phase(ctx.mailbox, {Phase::Verifying});
   VEK_TRY(fs::path staged,
-          data::self_update::extract_and_verify(package, ctx.staging, manifest->version, ctx.release_key));
+          data::self_update::extract_and_verify(package, staging, manifest->version, ctx.release_key));
   VEK_TRY(vek::Unit installed, data::self_update::install_bundle(*install, staged));
   (void)installed;
 

@@ -1,7 +1,8 @@
 #pragma once
 // The in-app update: from a published newer version to the new install folder in place,
 // with only a restart missing. One run per process; every step posts its phase to the
-// window, and a failure posts the reason and removes the staging folder.
+// window, and a failure posts the reason; the staging folder beside the install folder is
+// removed when the run ends either way.
 
 #include <atomic>
 #include <cstdint>
@@ -19,7 +20,9 @@
 namespace vek::app::update_flow {
 
 struct UpdateTaskContext {
-  std::filesystem::path staging;  // `updates` in the data folder
+  // Where earlier builds staged (`updates` in the data folder), removed after a failed
+  // run; a run stages beside the install folder.
+  std::filesystem::path staging;
   main::MailboxHandle mailbox;
   std::shared_ptr<data::SqliteRepository> repo;     // for the audit row; null: none
   std::string version;                              // this build's
