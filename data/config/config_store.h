@@ -1,12 +1,15 @@
 #pragma once
 // The configuration layer files: defaults.toml < user.toml < local.toml directly in the
-// configuration folder. Only user.toml is ever written, whole, in the pretty form,
-// through a temporary file renamed over it.
+// configuration folder. Only user.toml is ever written, through a temporary file renamed
+// over it: edited in its own text where its layout allows (comments and every byte outside
+// the changed keys kept), else whole in the pretty form.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/config/config.h"
 #include "core/result.h"
@@ -21,13 +24,24 @@ inline constexpr std::string_view kLocalFile = "local.toml";
 // The configuration directory of the run, or "." when there is none.
 std::filesystem::path config_folder();
 
+// A configuration file is a few kilobytes; a larger one than this is not read at all.
+inline constexpr uintmax_t kMaxConfigBytes = 1024 * 1024;
+
 // Reads one TOML file: none when it does not exist; an unreadable file (permission, a
-// folder in its place, text that is not UTF-8) is an I/O error, bad TOML a TOML error.
+// folder in its place, text that is not UTF-8, more than kMaxConfigBytes) is an I/O error,
+// bad TOML a TOML error naming the line. Messages start with the file's path.
 Result<std::optional<core::config::ConfigTable>, DataError> read_toml_file(const std::filesystem::path& path);
 
 // The three layers of the folder; a missing file is an empty layer. The first failure
 // wins and no layers are returned.
 Result<core::config::LayeredConfig, DataError> read_layers(const std::filesystem::path& folder);
+// The three layers, each file read on its own: one that cannot be read is an empty layer
+// and its message is kept, in layer order; the other layers stand.
+struct LayersRead {
+  core::config::LayeredConfig layers;
+  std::vector<std::string> problems;
+};
+LayersRead read_layers_each(const std::filesystem::path& folder);
 // read_layers of config_folder(). Creates nothing.
 Result<core::config::LayeredConfig, DataError> load();
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "core/config/readers.h"
@@ -83,7 +84,7 @@ TEST_F(ConfigFolder, SetUserValueKeys) {
       {"", ".ui..theme", ConfigValue("Dark"), "[ui]\ntheme = \"Dark\"\n"},
       {"a = \"x\"\n", "a.b.c", ConfigValue(1), "[a.b]\nc = 1\n"},
       {"# my comment\nkeep = true\n[ui]\ntheme = \"Old\"\n", "ui.theme", ConfigValue("New"),
-       "keep = true\n\n[ui]\ntheme = \"New\"\n"},
+       "# my comment\nkeep = true\n[ui]\ntheme = \"New\"\n"},
       {"broken = [\n", "ui.theme", ConfigValue("New"), nullptr},
   };
   for (const Case& c : cases) {
@@ -151,14 +152,110 @@ TEST_F(ConfigFolder, WriteCreatesFolderAndReplacesSections) {
   motion.scale = 2.0;
   ASSERT_TRUE(write_user_value(dir_, "motion", core::config::to_value(motion)).ok());
   EXPECT_EQ(get("user.toml"),
-            "[motion]\nenabled = true\nscale = 2.0\ntransitions_enabled = false\n\n"
-            "[motion.flash]\nenabled = true\n\n[ui]\ntheme = \"T\"\n");
+            "[motion]\nenabled = true\nscale = 2.0\ntransitions_enabled = false\n[ui]\ntheme = \"T\"\n\n"
+            "[motion.flash]\nenabled = true\n");
 
   ASSERT_TRUE(write_user_value(dir_, "a.b", ConfigValue(1)).ok());
   EXPECT_NE(get("user.toml").find("\"a.b\" = 1\n"), std::string::npos);
   // No temporary file is left behind.
   for (const auto& entry : fs::directory_iterator(dir_))
     EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+// A settings write changes the key it writes and keeps every other byte of the person's
+// file: comments, blank lines, order, spacing.
+TEST_F(ConfigFolder, WritesKeepTheFileAsWrittenOutsideTheChangedKey) {
+  const std::string file =
+      "# Vek settings, kept by hand\n"
+      "\n"
+      "# the look\n"
+      "[ui]\n"
+      "theme   = \"Old\"    # the one I like\n"
+      "density = \"compact\" # small rows\n"
+      "\n"
+      "[general]\n"
+      "city = \"Z\u00fcrich\" # h\u00e9 \u00fc\n"
+      "list = [\n"
+      "  1, # one\n"
+      "  2,\n"
+      "]\n"
+      "\n"
+      "# trailing words\n";
+  const auto with = [&](const std::string& from, const std::string& to) {
+    std::string s = file;
+    const size_t at = s.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return s.replace(at, from.size(), to);
+  };
+  struct Case {
+    const char* what;
+    std::function<Result<Unit, DataError>()> write;
+    std::string after;
+  };
+  const std::vector<Case> cases = {
+      {"a value with a comment after it",
+       [&] { return set_user_value(dir_, "ui.theme", ConfigValue("New")); }, with("\"Old\"", "\"New\"")},
+      {"a value after non-ASCII text",
+       [&] { return set_user_value(dir_, "general.city", ConfigValue("Bern")); },
+       with("\"Z\u00fcrich\"", "\"Bern\"")},
+      {"a multi-line array",
+       [&] {
+         return set_user_value(dir_, "general.list", ConfigValue(core::config::ConfigArray{ConfigValue(3)}));
+       },
+       with("[\n  1, # one\n  2,\n]", "[3]")},
+      {"a new key of a table", [&] { return set_user_value(dir_, "ui.scale", ConfigValue(1.5)); },
+       with("density = \"compact\" # small rows\n", "density = \"compact\" # small rows\nscale = 1.5\n")},
+      {"a new table", [&] { return set_user_value(dir_, "charts.benchmark_symbol", ConfigValue("VTI")); },
+       file + "\n[charts]\nbenchmark_symbol = \"VTI\"\n"},
+      {"a removed key", [&] { return remove_user_value(dir_, "ui.density"); },
+       with("density = \"compact\" # small rows\n", "")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    put("user.toml", file);
+    auto r = c.write();
+    ASSERT_TRUE(r.ok()) << r.error().fmt();
+    EXPECT_EQ(get("user.toml"), c.after);
+  }
+
+  // A layout the text edit cannot follow (a dotted key's table gets a key) is still written
+  // right, whole.
+  put("user.toml", "# note\nui.theme = \"Old\"\n");
+  ASSERT_TRUE(set_user_value(dir_, "ui.scale", ConfigValue(2)).ok());
+  auto back = core::config::parse_toml(get("user.toml"));
+  ASSERT_TRUE(back.ok());
+  EXPECT_EQ(core::config::get_string(core::config::LayeredConfig{{}, *back, {}}, "ui.theme").value_or(""),
+            "Old");
+}
+
+// Each layer is read on its own: a file too large or not TOML is left out, said with its
+// path (and the line of the syntax error), and the other layers stand.
+TEST_F(ConfigFolder, AFileThatCannotBeReadLeavesTheOtherLayers) {
+  put("defaults.toml", "[network]\nsync_interval_secs = 300\n");
+  put("user.toml", "[ui]\ntheme = \"Dark\"\nbroken = = 1\n");
+  put("local.toml", "[general]\nbase_currency = \"EUR\"\n");
+  auto read = read_layers_each(dir_);
+  ASSERT_EQ(read.problems.size(), 1u);
+  EXPECT_NE(read.problems[0].find((dir_ / "user.toml").string()), std::string::npos) << read.problems[0];
+  EXPECT_NE(read.problems[0].find("line 3"), std::string::npos) << read.problems[0];
+  EXPECT_TRUE(read.layers.user.empty());
+  EXPECT_EQ(core::config::get_u64(read.layers, "network.sync_interval_secs").value_or(0), 300u);
+  EXPECT_EQ(core::config::get_string(read.layers, "general.base_currency").value_or(""), "EUR");
+
+  // Over the cap the file is refused from its size, before a byte of it is read.
+  put("user.toml", "[ui]\ntheme = \"Dark\"\n");
+  fs::resize_file(dir_ / "user.toml", kMaxConfigBytes + 1);
+  read = read_layers_each(dir_);
+  ASSERT_EQ(read.problems.size(), 1u);
+  EXPECT_NE(read.problems[0].find("larger than the 1 MB a configuration file may be"), std::string::npos)
+      << read.problems[0];
+  EXPECT_EQ(core::config::get_string(read.layers, "general.base_currency").value_or(""), "EUR");
+  EXPECT_FALSE(set_user_value(dir_, "ui.theme", ConfigValue("Light")).ok()) << "never written over";
+  EXPECT_EQ(fs::file_size(dir_ / "user.toml"), kMaxConfigBytes + 1);
+
+  put("user.toml", "[ui]\ntheme = \"Dark\"\n");
+  read = read_layers_each(dir_);
+  EXPECT_TRUE(read.problems.empty());
 }
 
 TEST_F(ConfigFolder, WriteFollowsSymbolicLink) {
