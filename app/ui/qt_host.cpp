@@ -142,10 +142,14 @@ void plain_buttons(QMessageBox& box) {
   for (QAbstractButton* b : box.buttons()) b->setIcon(QIcon());
 }
 
-std::optional<main::KeychainNotice> keychain_notice() {
-  const main::KeychainNotice* notice = main::keychain_notice().get();
-  if (!notice) return std::nullopt;
-  return *notice;
+// The plain database first: it says what this quit will do.
+std::vector<main::KeychainNotice> startup_notices() {
+  std::vector<main::KeychainNotice> out;
+  if (const main::KeychainNotice* left = main::plaintext_notice().get()) out.push_back(*left);
+  if (const main::KeychainNotice* key = main::keychain_notice().get()) out.push_back(*key);
+  if (const auto* config = main::config_notices().get())
+    out.insert(out.end(), config->begin(), config->end());
+  return out;
 }
 
 }  // namespace qt_host_detail
@@ -269,10 +273,12 @@ void QtHost::run(main::StartupContext& ctx, const std::function<void()>& will_te
   });
 
   window.show();
-  QTimer::singleShot(0, &window, [this, &window, scheduler] {
+  std::shared_ptr<activity::ActivityList> activity =
+      wiring->background ? wiring->background->activity : nullptr;
+  QTimer::singleShot(0, &window, [this, &window, scheduler, activity] {
     vek::log::info(main::kLogTarget, "main window shown",
                    {{"width", std::to_string(window.width())}, {"height", std::to_string(window.height())}});
-    main::raise_keychain_toast_later(*scheduler, qt_host_detail::keychain_notice());
+    main::raise_keychain_toast_later(*scheduler, qt_host_detail::startup_notices(), activity);
     if (on_shown) on_shown(window);
     if (main::test_hooks::quit_when_shown()) QCoreApplication::quit();
   });

@@ -1,5 +1,8 @@
 #include "app/logic/config/config.h"
 
+#include <mutex>
+#include <set>
+
 #include "core/config/readers.h"
 #include "core/unicode.h"
 #include "data/config/config_store.h"
@@ -18,10 +21,23 @@ constexpr std::string_view kLogTarget = "vek::config";
 core::config::LayeredConfig load_or_empty() { return load_or_empty(data::config::config_folder()); }
 
 core::config::LayeredConfig load_or_empty(const std::filesystem::path& folder) {
-  auto layers = data::config::read_layers(folder);
-  if (layers) return std::move(*layers);
-  vek::log::warn(config_detail::kLogTarget, "failed to load layered config: " + layers.error().fmt());
-  return {};
+  std::vector<std::string> problems;
+  return load_or_empty(folder, problems);
+}
+
+core::config::LayeredConfig load_or_empty(const std::filesystem::path& folder,
+                                          std::vector<std::string>& problems) {
+  auto read = data::config::read_layers_each(folder);
+  for (const std::string& problem : read.problems) {
+    // The layers are read often; one warning per problem is enough.
+    static std::mutex mu;
+    static std::set<std::string> told;
+    std::lock_guard lock(mu);
+    if (told.insert(problem).second)
+      vek::log::warn(config_detail::kLogTarget, "configuration file not read: " + problem);
+  }
+  problems = std::move(read.problems);
+  return std::move(read.layers);
 }
 
 core::Currency base_currency(const core::config::LayeredConfig& layers) {

@@ -5,17 +5,22 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/config/config.h"
 #include "core/currency.h"
 
 namespace vek::app::config {
 
-// The merged layers of the configuration folder; on any error a warning "failed to load
-// layered config: {}" and empty layers. Never fails.
+// The merged layers of the configuration folder. A file that cannot be read (too large,
+// bad TOML, unreadable) is an empty layer, warned about once per run as "configuration
+// file not read: {}"; the other layers stand. Never fails.
 core::config::LayeredConfig load_or_empty();
 // The same for the layers of that folder.
 core::config::LayeredConfig load_or_empty(const std::filesystem::path& folder);
+// The same, with the messages of the files not read, in layer order.
+core::config::LayeredConfig load_or_empty(const std::filesystem::path& folder,
+                                          std::vector<std::string>& problems);
 
 // `general.base_currency` as a currency code; USD when missing, not text or not a code.
 core::Currency base_currency(const core::config::LayeredConfig& layers);

@@ -185,8 +185,15 @@ struct ReleaseStatus {
 // Whether this run keeps the data at rest encrypted, as the privacy settings show it.
 struct EncryptionStatus {
   enum class Kind : uint8_t { On, Off, OffByOverride, Unavailable };
+  // Where the key is: the OS keychain, an owner-only key file (in `key_folder`), or the
+  // passphrase the person starts Vek with.
+  enum class KeyPlace : uint8_t { Keychain, KeyFile, Passphrase };
+  EncryptionStatus() = default;
+  EncryptionStatus(Kind k, std::string why = {}) : kind(k), error(std::move(why)) {}  // NOLINT
   Kind kind = Kind::Off;
   std::string error;  // why no key could be had; Unavailable only
+  KeyPlace key_place = KeyPlace::Keychain;
+  std::string key_folder;  // KeyFile only
   friend bool operator==(const EncryptionStatus&, const EncryptionStatus&) = default;
 };
 

@@ -166,7 +166,7 @@ TEST_F(StateFixture, UnreadableConfigurationGivesEveryDefault) {
   write_user_toml("[general\n");
   vek::log::Capture cap;
   AppState s = full();
-  EXPECT_EQ(cap.count("failed to load layered config: "), 1u);
+  EXPECT_EQ(cap.count("configuration file not read: "), 1u);
   EXPECT_EQ(s.portfolio.base_currency.get_untracked(), core::Currency::USD);
   EXPECT_EQ(s.portfolio.portfolio_snapshot.get_untracked().benchmark_symbol, "SPY");
   EXPECT_EQ(s.shared->prefix_cache->capacity(), 200u);

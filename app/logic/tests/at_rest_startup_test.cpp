@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/logic/main/startup/startup.h"
+#include "app/logic/main/startup/startup_state.h"
 #include "app/logic/main/startup/window_wiring.h"
 #include "app/logic/main/workers/pending_writes.h"
 #include "app/logic/tests/startup_fakes.h"
@@ -380,6 +381,44 @@ TEST(DataAtRest, AnExitThatFailedIsToldAtTheNextStart) {
   EXPECT_EQ(home.alerts.errors.size(), 1u);  // told once
 }
 
+// A session killed before its exit step leaves vek.db beside the copy: the next start
+// uses it, says so once, and its quit encrypts it.
+TEST(DataAtRest, APlainDatabaseAKilledSessionLeftIsUsedToldOnceAndEncryptedAtQuit) {
+  TempHome home;
+  run_with_an_account(home);
+  const auto db = home.data_dir() / "vek.db";
+  const auto blob = home.data_dir() / "vek.db.age";
+  ASSERT_FALSE(std::filesystem::exists(db));
+  // What a kill -9 leaves: the working database decrypted at its start, never encrypted back.
+  auto key = data::at_rest::resolve_key(home.platform().key_source());
+  ASSERT_TRUE(key);
+  ASSERT_TRUE(data::at_rest::open_decrypted(blob, db, *key));
+
+  int accounts = -1;
+  home.host.during_loop = [&accounts](StartupContext& c) {
+    auto conn = c.db_pool->acquire();
+    ASSERT_TRUE(conn.ok());
+    auto row = (*conn)->query_row("SELECT COUNT(*) FROM accounts");
+    ASSERT_TRUE(row.ok() && *row);
+    accounts = static_cast<int>(*(*row)->at(0).integer());
+  };
+  StartupContext second;
+  vek::log::Capture cap;
+  EXPECT_EQ(run(home.platform(), second), 0);
+  home.host.during_loop = nullptr;
+  EXPECT_EQ(accounts, 1) << "the plain file left behind is the one used";
+  ASSERT_TRUE(second.plaintext_notice.has_value());
+  EXPECT_EQ(*second.plaintext_notice, plaintext_left_notice(home.data_dir()));
+  EXPECT_EQ(cap.count("the last session ended without re-encrypting the database"), 1u);
+  EXPECT_TRUE(home.alerts.errors.empty()) << "a notice in the window, not an alert";
+  EXPECT_FALSE(std::filesystem::exists(db)) << "encrypted at this quit";
+  EXPECT_TRUE(std::filesystem::exists(blob));
+
+  StartupContext third;
+  EXPECT_EQ(run(home.platform(), third), 0);
+  EXPECT_FALSE(third.plaintext_notice.has_value()) << "a clean start says nothing";
+}
+
 TEST(DataAtRest, ARestoreThatFailsOnAFileSaysWhatFailed) {
   TempHome home;
   run_with_an_account(home);
@@ -422,6 +461,57 @@ TEST(DataAtRest, AKeyInAPlainFileIsToldOnceByTheWindowWithoutAnAlert) {
     }
   }
   EXPECT_TRUE(home.alerts.errors.empty()) << "no alert holds up the start";
+}
+
+// With encryption forced off there is nothing to protect: no key is made, nothing is said
+// about one, and Settings shows where a key would be.
+TEST(DataAtRest, EncryptionForcedOffMakesNoKeyAndTellsNothing) {
+  TempHome home;
+  home.env.set("VEK_ENCRYPTION", "off");
+  auto file_store = std::make_shared<data::keychain::FileKeyStore>(home.data_dir() / "keyring");
+  main::Platform p = home.platform();
+  p.key_source = [file_store] {
+    return data::at_rest::KeySource{
+        [] { return data::at_rest::passphrase_from_environment(); }, file_store, {}};
+  };
+  StartupContext ctx;
+  EXPECT_EQ(run(p, ctx), 0);
+  EXPECT_EQ(home.host.runs, 1);
+  EXPECT_FALSE(ctx.keychain_notice.has_value());
+  EXPECT_FALSE(
+      data::at_rest::keychain_get(file_store.get(), data::at_rest::kKeyService, data::at_rest::kKeyAccount))
+      << "no key was made";
+  EXPECT_TRUE(home.secrets_opened.empty());
+  EXPECT_TRUE(std::filesystem::exists(home.data_dir() / "vek.db"));
+  EXPECT_FALSE(std::filesystem::exists(home.data_dir() / "vek.db.age"));
+}
+
+// The unlock advice speaks of where this run's key is.
+TEST(DataAtRest, TheUnlockAdviceNamesWhereTheKeyIs) {
+  using Place = state::EncryptionStatus::KeyPlace;
+  struct Case {
+    KeyLocation key;
+    std::string says;
+    std::string never;
+  };
+  const Case cases[] = {
+      {{Place::Passphrase, {}}, "Start Vek again with the passphrase the copy was made with", "keychain"},
+      {{Place::KeyFile, "/home/me/.local/share/vek/keyring"},
+       "a key file in /home/me/.local/share/vek/keyring. Restore that folder",
+       "keychain"},
+      {{Place::Keychain, {}}, "OS keychain (com.vek.encryption). Restore that keychain item", "passphrase"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    testing::FakeAlerts alerts;
+    show_unlock_failure(alerts, "decryption error: incorrect passphrase", c.key);
+    ASSERT_EQ(alerts.errors.size(), 1u);
+    const std::string& body = alerts.errors[0].second;
+    EXPECT_NE(body.find(c.says), std::string::npos) << body;
+    EXPECT_EQ(body.find(c.never, body.find("\n\n", body.find("incorrect passphrase"))), std::string::npos)
+        << body;
+    EXPECT_TRUE(body.ends_with("No data was changed and no new database was created."));
+  }
 }
 
 }  // namespace

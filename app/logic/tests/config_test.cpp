@@ -29,11 +29,11 @@ TEST(LayeredConfigLoad, AWarningNamesTheLayerFileItComesFrom) {
     std::ofstream(dir / c.file) << c.bytes;
     vek::log::Capture cap;
     auto layers = load_or_empty();
-    EXPECT_TRUE(layers.defaults.empty());  // one bad layer leaves them all out
+    EXPECT_FALSE(layers.defaults.empty());  // one bad layer leaves the others standing
     auto records = cap.records();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].level, vek::log::Level::Warn);
-    EXPECT_TRUE(records[0].message.starts_with(std::string("failed to load layered config: ") + c.error +
+    EXPECT_TRUE(records[0].message.starts_with(std::string("configuration file not read: ") + c.error +
                                                (dir / c.file).string() + ": "))
         << records[0].message;
   }

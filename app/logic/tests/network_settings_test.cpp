@@ -68,13 +68,18 @@ TEST(StartupConfiguration, StartupSwitches) {
   }
 }
 
-TEST(StartupConfiguration, AnUnreadableConfigurationStartsWithEmptyLayers) {
+// The file that does not read is left out and told in the window, naming it and the line.
+TEST(StartupConfiguration, AnUnreadableConfigurationFileIsLeftOutAndTold) {
   TempHome home;
   vek::log::Capture cap;
   StartupContext ctx;
   start_with(home, "[network\nbroken", ctx);
   EXPECT_EQ(ctx.network, (NetworkSettings{300, false, "SPY", true}));
-  EXPECT_GE(cap.count("failed to load layered config: "), 1u);
+  EXPECT_EQ(cap.count("configuration file not read: "), 1u);
+  ASSERT_EQ(ctx.config_notices.size(), 1u);
+  EXPECT_EQ(ctx.config_notices[0].title, "A configuration file was not read");
+  EXPECT_NE(ctx.config_notices[0].body.find("user.toml"), std::string::npos) << ctx.config_notices[0].body;
+  EXPECT_NE(ctx.config_notices[0].body.find(" at line "), std::string::npos) << ctx.config_notices[0].body;
 }
 
 }  // namespace

@@ -209,15 +209,17 @@ TEST(AppWideSettings, BaseCurrencyAndBenchmarkFallBackSilently) {
   }
 }
 
-TEST(AppWideSettings, AnUnreadableUserLayerWarnsOnEachLoadAndIgnoresTheDefaults) {
+// A user layer that does not read is left out, warned about once however often the layers
+// are read; the defaults stand.
+TEST(AppWideSettings, AnUnreadableUserLayerIsWarnedOnceAndTheDefaultsStand) {
   ConfigFolder folder;
   folder.write("defaults.toml", "[general]\nbase_currency = \"EUR\"\n[charts]\nbenchmark_symbol = \"QQQ\"\n");
   EXPECT_EQ(load_base_currency(), core::Currency::EUR);
   folder.write("user.toml", "[general\n");
   vek::log::Capture cap;
-  EXPECT_EQ(load_base_currency(), core::Currency::USD);
-  EXPECT_EQ(load_benchmark_symbol(), "SPY");
-  EXPECT_EQ(cap.count("failed to load layered config: "), 2u);
+  EXPECT_EQ(load_base_currency(), core::Currency::EUR);
+  EXPECT_EQ(load_benchmark_symbol(), "QQQ");
+  EXPECT_EQ(cap.count("configuration file not read: "), 1u);
 }
 
 TEST(NotesVaultFolder, FollowsTheSettingThenTheDataDirectory) {

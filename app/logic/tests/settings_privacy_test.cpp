@@ -54,6 +54,33 @@ TEST(SettingsPrivacy, StatusTextsAndExplanations) {
   }
 }
 
+// "On" says where the key really is.
+TEST(SettingsPrivacy, TheOnExplanationSaysWhereTheKeyIs) {
+  using Place = state::EncryptionStatus::KeyPlace;
+  struct Case {
+    Place place;
+    std::string folder;
+    std::string says;
+  };
+  const Case cases[] = {
+      {Place::Keychain, "", "with a key stored in the OS keychain."},
+      {Place::KeyFile, "/home/me/.local/share/vek/keyring",
+       "with a key kept in a file in /home/me/.local/share/vek/keyring, readable only by you. Back up that "
+       "folder with vek.db.age."},
+      {Place::Passphrase, "", "with your passphrase (VEK_ENCRYPTION_PASSPHRASE), which Vek does not store"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    state::EncryptionStatus status{Kind::On, ""};
+    status.key_place = c.place;
+    status.key_folder = c.folder;
+    const std::string text = encryption_description(status);
+    EXPECT_NE(text.find(c.says), std::string::npos) << text;
+    EXPECT_EQ(text.find("keychain") != std::string::npos, c.place == Place::Keychain) << text;
+    EXPECT_TRUE(text.ends_with("it re-encrypts when you quit. Toggle changes apply at the next quit."));
+  }
+}
+
 class SettingsResetDialog : public ::testing::Test {
  protected:
   void SetUp() override {

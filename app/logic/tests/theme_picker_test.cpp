@@ -308,40 +308,48 @@ TEST_F(ThemePickerFixture, AThemeOfTheActiveNameIsNotAppliedAgain) {
   EXPECT_EQ(s.prefs.theme.get_untracked().series_fill_alpha, 99);
 }
 
-TEST(KeychainToast, TheNoticeBecomesAWarningToastAfterTheWindowOpens) {
+// Each notice about the data at rest becomes a warning toast that stays until closed, and
+// a line of the activity log.
+TEST(KeychainToast, TheNoticesBecomeWarningsThatStayAndAreLogged) {
   app::testing::drain_toasts();
   app::testing::FakeScheduler scheduler;
-  main::raise_keychain_toast_later(scheduler, std::nullopt);
+  auto activity = std::make_shared<activity::ActivityList>();
+  main::raise_keychain_toast_later(scheduler, {}, activity);
   EXPECT_TRUE(scheduler.pending.empty()) << "no notice, no toast";
 
-  struct Case {
-    main::KeychainNotice notice;
-    std::string title;
+  const std::string folder = "/home/someone/.local/share/vek/keyring";
+  const std::vector<main::KeychainNotice> notices = {
+      main::plaintext_left_notice("/home/someone/.local/share/vek"),
+      main::key_file_notice(folder),
+      main::unencrypted_notice(std::string(600, 'x')),
   };
-  const Case cases[] = {
-      {main::unencrypted_notice(std::string(300, 'x')), "Your database is not encrypted"},
-      {main::key_file_notice("/home/someone/.local/share/vek/keyring"),
-       "Your encryption key is stored in a file"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.title);
-    main::raise_keychain_toast_later(scheduler, c.notice);
-    ASSERT_EQ(scheduler.pending.size(), 1u);
-    EXPECT_EQ(scheduler.pending[0].delay, std::chrono::milliseconds(1200));
-    EXPECT_TRUE(app::testing::drain_toasts().empty()) << "nothing before the delay";
-    scheduler.fire();
-    const auto toasts = app::testing::drain_toasts();
-    ASSERT_EQ(toasts.size(), 1u);
-    EXPECT_EQ(toasts[0].kind, toast::ToastKind::Warning);
-    EXPECT_EQ(toasts[0].title, c.title);
-    ASSERT_TRUE(toasts[0].body.has_value());
-    EXPECT_LE(toasts[0].body->size(), toast::kBodyChars + 3) << "the body is cut to the toast's limit";
+  main::raise_keychain_toast_later(scheduler, notices, activity);
+  ASSERT_EQ(scheduler.pending.size(), 1u);
+  EXPECT_EQ(scheduler.pending[0].delay, std::chrono::milliseconds(1200));
+  EXPECT_TRUE(app::testing::drain_toasts().empty()) << "nothing before the delay";
+  scheduler.fire();
+  const auto toasts = app::testing::drain_toasts();
+  ASSERT_EQ(toasts.size(), 3u);
+  const std::vector<std::string> titles = {"Your database was left unencrypted",
+                                           "Your encryption key is stored in a file",
+                                           "Your database is not encrypted"};
+  const auto logged = activity->snapshot();
+  ASSERT_EQ(logged.size(), 3u);
+  for (size_t i = 0; i < toasts.size(); ++i) {
+    SCOPED_TRACE(titles[i]);
+    EXPECT_EQ(toasts[i].kind, toast::ToastKind::Warning);
+    EXPECT_EQ(toasts[i].title, titles[i]);
+    EXPECT_TRUE(toasts[i].until_dismissed);
+    ASSERT_TRUE(toasts[i].body.has_value());
+    EXPECT_LE(toasts[i].body->size(), toast::kLongBodyChars + 3);
+    EXPECT_TRUE(logged[i].message.starts_with(titles[i] + ". ")) << logged[i].message;
   }
-  // The key file's notice keeps where the key is and what to back up within that limit.
-  const auto body = main::key_file_notice("/home/someone/.local/share/vek/keyring").body;
-  EXPECT_NE(body.find("/home/someone/.local/share/vek/keyring"), std::string::npos);
-  EXPECT_NE(body.find("vek.db.age"), std::string::npos);
-  EXPECT_LE(body.size(), toast::kBodyChars);
+  // Read whole: where the key is and what to back up, what the plain file is and when it is encrypted.
+  EXPECT_EQ(*toasts[1].body, notices[1].body);
+  EXPECT_NE(toasts[1].body->find(folder), std::string::npos);
+  EXPECT_NE(toasts[1].body->find("vek.db.age"), std::string::npos);
+  EXPECT_EQ(*toasts[0].body, notices[0].body);
+  EXPECT_NE(toasts[0].body->find("will encrypt it when you quit this time"), std::string::npos);
 }
 
 }  // namespace

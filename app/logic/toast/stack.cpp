@@ -67,13 +67,13 @@ void sync_queue(EntryList entries, ToastSink& sink, reactive::Scope owner) {
       const milliseconds shown_for = display_time(toast.kind);
       const reactive::Scope scope = owner.child();
       auto visible = scope.run([] { return reactive::create_signal(true); });
-      timers.emplace_back(toast.id, shown_for);
+      if (!toast.until_dismissed) timers.emplace_back(toast.id, shown_for);
       list.push_back({std::move(toast), std::make_shared<steady_clock::time_point>(at + shown_for),
                       std::make_shared<bool>(false), visible, scope});
     }
     std::vector<uint64_t> shown;
     for (const ToastEntry& e : list)
-      if (is_visible(e)) shown.push_back(e.toast.id);
+      if (is_visible(e) && !e.toast.until_dismissed) shown.push_back(e.toast.id);
     if (shown.size() > kMaxVisible) overflow.assign(shown.begin(), shown.end() - kMaxVisible);
   });
   for (const auto& [id, delay] : timers) schedule(delay, [entries, id = id] { dismiss_check(entries, id); });

@@ -109,12 +109,26 @@ ToastSink::ToastSink(std::shared_ptr<platform::UiWaker> waker, std::shared_ptr<c
 
 void ToastSink::push(ToastKind kind, std::string_view title, std::optional<std::string_view> body,
                      ToastAction action) {
-  Toast toast{clip_text(title, kTitleChars), clip_body(body), next_id_.fetch_add(1), action, kind};
+  Toast toast{clip_text(title, kTitleChars), clip_body(body), next_id_.fetch_add(1), action, kind, false};
   {
     std::lock_guard lock(queue_mu_);
     queue_.push_back(std::move(toast));
   }
   // Woken after the lock is let go, so the window never waits on a pusher.
+  if (waker_) waker_->wake();
+}
+
+void ToastSink::push_until_dismissed(ToastKind kind, std::string_view title, std::string_view body) {
+  Toast toast{clip_text(title, kTitleChars),
+              clip_text(body, kLongBodyChars),
+              next_id_.fetch_add(1),
+              ToastAction::None,
+              kind,
+              true};
+  {
+    std::lock_guard lock(queue_mu_);
+    queue_.push_back(std::move(toast));
+  }
   if (waker_) waker_->wake();
 }
 
@@ -172,6 +186,10 @@ void push(ToastKind kind, std::string_view title, std::optional<std::string_view
 void push_throttled(std::string_view key, uint64_t min_seconds, ToastKind kind, std::string_view title,
                     std::optional<std::string_view> body) {
   if (auto sink = installed()) sink->push_throttled(key, min_seconds, kind, title, body);
+}
+
+void push_until_dismissed(ToastKind kind, std::string_view title, std::string_view body) {
+  if (auto sink = installed()) sink->push_until_dismissed(kind, title, body);
 }
 
 void info(std::string_view title, std::optional<std::string_view> body) {

@@ -30,11 +30,14 @@ struct Toast {
   uint64_t id = 0;                  // unique within a run
   ToastAction action = ToastAction::None;
   ToastKind kind = ToastKind::Info;
+  bool until_dismissed = false;  // no timer and no overflow closes it: the person does
   friend bool operator==(const Toast&, const Toast&) = default;
 };
 
 inline constexpr size_t kTitleChars = 64;
 inline constexpr size_t kBodyChars = 180;
+// A notice that stays until dismissed is read whole: a folder path does not fit in 180.
+inline constexpr size_t kLongBodyChars = 480;
 
 // White space runs become one space; a text longer than `max_chars` characters is cut at
 // its last space past half the limit (else at the limit) and ends in "…".
@@ -52,6 +55,8 @@ class ToastSink {
 
   void push(ToastKind kind, std::string_view title, std::optional<std::string_view> body,
             ToastAction action = ToastAction::None);
+  // Shown until the person closes it, its body clipped at kLongBodyChars.
+  void push_until_dismissed(ToastKind kind, std::string_view title, std::string_view body);
   // Shows nothing when a toast with the key was shown less than `min_seconds` whole seconds
   // ago; a suppressed push leaves the quiet period as it was.
   void push_throttled(std::string_view key, uint64_t min_seconds, ToastKind kind, std::string_view title,
@@ -87,6 +92,7 @@ void push(ToastKind kind, std::string_view title, std::optional<std::string_view
           ToastAction action = ToastAction::None);
 void push_throttled(std::string_view key, uint64_t min_seconds, ToastKind kind, std::string_view title,
                     std::optional<std::string_view> body);
+void push_until_dismissed(ToastKind kind, std::string_view title, std::string_view body);
 void info(std::string_view title, std::optional<std::string_view> body = std::nullopt);
 void warn(std::string_view title, std::optional<std::string_view> body = std::nullopt);
 void accounts_synced(std::optional<std::string_view> body);

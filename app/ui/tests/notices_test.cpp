@@ -157,6 +157,31 @@ TEST_F(Notices, TheCardRunsItsActionTheCloseButtonOnlyClosesAndHoverHolds) {
   EXPECT_FALSE(entries.get_untracked().back().visible.get_untracked()) << "a click closes the card";
 }
 
+// A notice that must be read stays through every timer and a storm of other toasts, until
+// its own close button is pressed.
+TEST_F(Notices, ANoticeUntilDismissedOutlastsTimersAndOtherToastsUntilClosed) {
+  scope.run([&] { notices::install_toast_layer(window_, entries, nullptr); });
+  const std::string body = "The key that encrypts your data is in /home/someone/.local/share/vek/keyring, " +
+                           std::string(200, 'k');
+  sink->push_until_dismissed(ToastKind::Warning, "Your encryption key is stored in a file", body);
+  app::toast::sync_queue(entries, *sink, scope);
+  for (int i = 0; i < 6; ++i) push(ToastKind::Info, "Copied");
+  clock->advance(600s);
+  while (scheduler->fire()) settle();
+  settle();
+  ASSERT_EQ(cards().size(), 1U) << "the others went; the notice stays";
+  toolkit::View* notice = cards()[0];
+  EXPECT_EQ(title_of(notice), QStringLiteral("Your encryption key is stored in a file"));
+  EXPECT_TRUE(contains(texts(notice), body)) << "read whole, not cut at the short limit";
+
+  auto* close = notice->findChild<toolkit::View*>(QStringLiteral("toast-close"));
+  ASSERT_NE(close, nullptr);
+  QTest::mouseClick(close, Qt::LeftButton, Qt::NoModifier, close->rect().center());
+  while (scheduler->fire()) settle();
+  settle();
+  EXPECT_TRUE(cards().empty());
+}
+
 TEST_F(Notices, ACardWithoutAHandlerHidesItsActionAndFadesWithItsPresence) {
   scope.run([&] { notices::install_toast_layer(window_, entries, nullptr); });
   push(ToastKind::Warning, "Imported with warnings", ToastAction::OpenReview);

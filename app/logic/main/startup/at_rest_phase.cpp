@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "app/logic/main/startup/startup.h"
+#include "app/logic/main/startup/startup_state.h"
 #include "app/logic/main/startup/test_hooks.h"
 #include "app/logic/main/workers/pending_writes.h"
 #include "data/at_rest.h"
@@ -70,15 +71,32 @@ void show_exit_failure(Alerts& alerts, const std::filesystem::path& data_dir, co
 }  // namespace at_rest_detail
 }  // namespace
 
-void show_unlock_failure(Alerts& alerts, const std::string& error_text) {
+void show_unlock_failure(Alerts& alerts, const std::string& error_text, const KeyLocation& key) {
+  using Place = state::EncryptionStatus::KeyPlace;
   std::string body = "Your database is encrypted, but it could not be unlocked.\n\n";
   if (at_rest_detail::is_refusal(error_text)) body += std::string(at_rest_detail::kRefusalAdvice) + "\n\n";
-  body += error_text;
-  body += "\n\nThe encryption key normally lives in the OS keychain (" +
-          std::string(data::at_rest::kKeyService) +
-          "). Restore that keychain item, or restore vek.db.age (or the previous generation, vek.db.age.bak) "
-          "from a "
-          "backup, then relaunch. No data was changed and no new database was created.";
+  body += error_text + "\n\n";
+  constexpr std::string_view kCopies =
+      "restore vek.db.age (or the previous generation, vek.db.age.bak) from a backup, then relaunch. No data "
+      "was "
+      "changed and no new database was created.";
+  switch (key.place) {
+    case Place::Passphrase:
+      body +=
+          "Vek was started with a passphrase (VEK_ENCRYPTION_PASSPHRASE) that does not open this copy. "
+          "Start Vek again with the passphrase the copy was made with, or " +
+          std::string(kCopies);
+      break;
+    case Place::KeyFile:
+      body += "The encryption key lives in a key file in " + key.folder.string() +
+              ". Restore that folder from a backup, or " + std::string(kCopies);
+      break;
+    case Place::Keychain:
+      body += "The encryption key normally lives in the OS keychain (" +
+              std::string(data::at_rest::kKeyService) + "). Restore that keychain item, or " +
+              std::string(kCopies);
+      break;
+  }
   alerts.error("Vek cannot unlock your database", body);
 }
 
@@ -101,6 +119,13 @@ void prepare_at_rest(StartupContext& ctx, const Platform& p) {
     if (auto failed = ar::take_exit_failure(dir)) {
       vek::log::warn(kLogTarget, "the last exit left the database unencrypted: " + *failed);
       at_rest_detail::show_exit_failure(*p.alerts, dir, *failed);
+    } else if (ctx.at_rest->plaintext_left_over &&
+               ar::env_encryption_override(p.env) != ar::EncryptionOverride::ForceOff) {
+      // Kept and used as it is; said once, at this start, beside what this quit will do.
+      vek::log::warn(kLogTarget, "the last session ended without re-encrypting the database",
+                     {{"path", ctx.at_rest->db_path.string()}});
+      ctx.plaintext_notice = plaintext_left_notice(dir);
+      plaintext_notice().set(*ctx.plaintext_notice);
     }
     return;
   }
@@ -118,7 +143,7 @@ void prepare_at_rest(StartupContext& ctx, const Platform& p) {
   if (err.is<data::DataError::Io>())
     at_rest_detail::show_restore_failure(*p.alerts, err.fmt());
   else
-    show_unlock_failure(*p.alerts, err.fmt());
+    show_unlock_failure(*p.alerts, err.fmt(), key_location(source, data::paths::platform_data_dir(p.env)));
   ctx.exit_status = 1;
 }
 
@@ -158,17 +183,27 @@ void recovery_prompt(StartupContext& ctx, const Platform& p) {
     return;
   }
   vek::log::error(kLogTarget, "blob recovery failed: " + recovered.error().fmt());
-  show_unlock_failure(*p.alerts, recovered.error().fmt());
+  show_unlock_failure(*p.alerts, recovered.error().fmt(),
+                      key_location(key_source(ctx, p), data::paths::platform_data_dir(p.env)));
   ctx.exit_status = 1;
 }
 
 void resolve_secrets_key(StartupContext& ctx, const Platform& p) {
+  namespace ar = data::at_rest;
   const auto& source = key_source(ctx, p);
-  auto key = data::at_rest::resolve_key(source);
+  // Encryption forced off: a key that exists is used, none is made, and nothing is said.
+  const bool off = ar::env_encryption_override(p.env) == ar::EncryptionOverride::ForceOff;
+  if (off && !(source.passphrase && source.passphrase()) &&
+      !ar::keychain_get(source.store.get(), ar::kKeyService, ar::kKeyAccount)) {
+    vek::log::info(kLogTarget,
+                   "encryption is off and no key exists: none is made, the secrets store stays closed");
+    return;
+  }
+  auto key = ar::resolve_key(source);
   if (key) {
-    ctx.secrets_key = std::make_shared<data::at_rest::AtRestKey>(std::move(*key));
+    ctx.secrets_key = std::make_shared<ar::AtRestKey>(std::move(*key));
     // Without a desktop keyring the identity is a plain file in the user's data folder.
-    if (!ctx.secrets_key->is_passphrase() && source.store && source.store->backend() == "file")
+    if (!off && !ctx.secrets_key->is_passphrase() && source.store && source.store->backend() == "file")
       at_rest_detail::notice_key_file(ctx, p);
     return;
   }

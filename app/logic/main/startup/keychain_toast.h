@@ -1,13 +1,16 @@
 #pragma once
-// The keychain notice start-up left for the window: raised as a warning toast a moment
-// after the window opens, so it is not lost behind the window's first paint.
+// The notices about the data at rest start-up left for the window: raised as warning
+// toasts a moment after the window opens, so they are not lost behind the window's first
+// paint; each stays until the person closes it and is written in the activity log.
 
 #include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "app/logic/activity/activity.h"
 #include "app/logic/animation/scheduler.h"
 
 namespace vek::app::main {
@@ -17,6 +20,9 @@ inline constexpr std::chrono::milliseconds kKeychainToastDelay{1200};
 inline constexpr std::string_view kKeychainToastTitle = "Your database is not encrypted";
 // The key is kept in the owner-only key file: the data is encrypted, and the file needs a backup.
 inline constexpr std::string_view kKeyFileToastTitle = "Your encryption key is stored in a file";
+// The last run ended without its exit step: its plain database is used and encrypted at this quit.
+inline constexpr std::string_view kPlaintextLeftTitle = "Your database was left unencrypted";
+inline constexpr std::string_view kConfigFileTitle = "A configuration file was not read";
 
 struct KeychainNotice {
   std::string title;
@@ -28,8 +34,13 @@ struct KeychainNotice {
 KeychainNotice unencrypted_notice(std::string body);
 // No desktop keyring: where the key file lies and what to back up with the data.
 KeychainNotice key_file_notice(const std::filesystem::path& key_folder);
+// A configuration file start-up did not read; `problem` names it (and a syntax error's line).
+KeychainNotice config_file_notice(std::string problem);
+// The last session was stopped or crashed before it re-encrypted `vek.db` in `data_dir`.
+KeychainNotice plaintext_left_notice(const std::filesystem::path& data_dir);
 
-// Schedules the toast when there is a notice; nothing otherwise.
-void raise_keychain_toast_later(animation::Scheduler& scheduler, const std::optional<KeychainNotice>& notice);
+// Schedules the toast, and its line in `activity` when given, for each notice there is.
+void raise_keychain_toast_later(animation::Scheduler& scheduler, const std::vector<KeychainNotice>& notices,
+                                std::shared_ptr<activity::ActivityList> activity = nullptr);
 
 }  // namespace vek::app::main

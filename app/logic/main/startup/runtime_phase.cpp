@@ -5,6 +5,7 @@
 #include "app/logic/main/startup/startup.h"
 #include "app/logic/panic_hook.h"
 #include "core/config/sections.h"
+#include "data/config/config_store.h"
 #include "data/dirs.h"
 #include "log/log.h"
 
@@ -26,7 +27,11 @@ void build_runtime(StartupContext& ctx, const Platform& p) {
 }
 
 void load_configuration(StartupContext& ctx, const Platform&) {
-  ctx.config = config::load_or_empty();
+  std::vector<std::string> problems;
+  ctx.config = config::load_or_empty(data::config::config_folder(), problems);
+  // Told in the window too, naming the file (and the line of a syntax error).
+  for (const std::string& problem : problems) ctx.config_notices.push_back(config_file_notice(problem));
+  if (!ctx.config_notices.empty()) config_notices().set(ctx.config_notices);
   // A missing or invalid table gives every switch its default, true.
   ctx.startup = core::config::get_startup(ctx.config).value_or(core::config::StartupConfig{});
 }

@@ -16,6 +16,16 @@ SetOnce<KeychainNotice>& keychain_notice() {
   return slot;
 }
 
+SetOnce<KeychainNotice>& plaintext_notice() {
+  static SetOnce<KeychainNotice> slot;
+  return slot;
+}
+
+SetOnce<std::vector<KeychainNotice>>& config_notices() {
+  static SetOnce<std::vector<KeychainNotice>> slot;
+  return slot;
+}
+
 const data::at_rest::KeySource& key_source(StartupContext& ctx, const Platform& platform) {
   if (!ctx.key_source) {
     ctx.key_source = std::make_shared<data::at_rest::KeySource>(

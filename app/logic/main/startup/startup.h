@@ -187,6 +187,8 @@ struct StartupContext {
   std::shared_ptr<data::at_rest::AtRestHandle> at_rest;   // after a successful preparation
   std::shared_ptr<data::at_rest::AtRestKey> secrets_key;  // the key of the secrets store, when resolved
   std::optional<KeychainNotice> keychain_notice;          // what this run tells the window about the key
+  std::optional<KeychainNotice> plaintext_notice;         // a plain database the last session left
+  std::vector<KeychainNotice> config_notices;             // configuration files that were not read
   std::shared_ptr<data::sql::Pool> db_pool;               // the open database; null on the degraded start
   // With the database: the repository (index and vault attached when they opened), the
   // symbol index (null when it could not open), whether its seeding waits for the
@@ -232,8 +234,10 @@ const std::vector<Step>& steps();
 // start-up lets the step in progress finish, then only the shutdown runs.
 int run(const Platform& platform, StartupContext& ctx);
 
-// The unlock alert: an encrypted database that could not be unlocked.
-void show_unlock_failure(Alerts& alerts, const std::string& error_text);
+struct KeyLocation;
+// The unlock alert: an encrypted database that could not be unlocked, with advice for
+// where this run's key is.
+void show_unlock_failure(Alerts& alerts, const std::string& error_text, const KeyLocation& key);
 
 // A start-up that ends before the window: removes the plaintext this run decrypted.
 void end_start_early(StartupContext& ctx);
@@ -250,6 +254,10 @@ const data::at_rest::KeySource& key_source(StartupContext& ctx, const Platform& 
 
 // The keychain notice for the window, written once before the window exists.
 SetOnce<KeychainNotice>& keychain_notice();
+// The notice of a plain database a stopped or crashed session left; set once.
+SetOnce<KeychainNotice>& plaintext_notice();
+// The notices of configuration files start-up could not read; set once.
+SetOnce<std::vector<KeychainNotice>>& config_notices();
 
 // Step bodies, one per phase file.
 namespace steps_impl {

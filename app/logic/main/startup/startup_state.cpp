@@ -3,6 +3,7 @@
 #include "app/logic/main/startup/startup.h"
 #include "app/logic/views/onboarding/overlay.h"
 #include "data/encrypt.h"
+#include "data/keychain.h"
 #include "log/log.h"
 #include "reactive/reactive.h"
 
@@ -33,6 +34,15 @@ state::EncryptionStatus encryption_key_check(bool blob_present, const data::at_r
   std::string error = key.error().fmt();
   vek::log::warn(kLogTarget, "encryption key unavailable: " + error);
   return {Kind::Unavailable, std::move(error)};
+}
+
+KeyLocation key_location(const data::at_rest::KeySource& source,
+                         const std::optional<std::filesystem::path>& data_dir) {
+  using Place = state::EncryptionStatus::KeyPlace;
+  if (source.passphrase && source.passphrase()) return {Place::Passphrase, {}};
+  if (source.store && source.store->backend() == "file" && data_dir)
+    return {Place::KeyFile, *data_dir / "keyring"};
+  return {Place::Keychain, {}};
 }
 
 void apply_startup_state(const state::AppState& s, const jobs::StartupState& st, bool auto_show_first_run) {

@@ -3,7 +3,9 @@
 // demo flag, the last syncs and start, whether the data at rest is encrypted this run, and
 // the agent switches with the skills export.
 
+#include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "app/logic/jobs/startup_reads.h"
 #include "app/logic/state/app_state.h"
@@ -21,6 +23,15 @@ state::EncryptionStatus decide_encryption_status(data::at_rest::EncryptionOverri
 // On with an encrypted copy on disk or a passphrase; otherwise the keychain key, created
 // when missing. A key that cannot be had is logged and makes the status Unavailable.
 state::EncryptionStatus encryption_key_check(bool blob_present, const data::at_rest::KeySource& source);
+
+// Where this run's key is: the passphrase when one is given, the key file in
+// `<data dir>/keyring` when the store is the file back end, else the OS keychain.
+struct KeyLocation {
+  state::EncryptionStatus::KeyPlace place = state::EncryptionStatus::KeyPlace::Keychain;
+  std::filesystem::path folder;  // KeyFile only
+};
+KeyLocation key_location(const data::at_rest::KeySource& source,
+                         const std::optional<std::filesystem::path>& data_dir);
 
 // The start-up rows into the window's signals. Onboarding opens (first-run or resume) only
 // when it is not done and `auto_show_first_run` allows it.

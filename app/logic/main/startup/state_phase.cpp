@@ -1,6 +1,8 @@
 // Window preparation: the background services and the window state, the runtime handle
 // and keymap, the start-up reads of earlier runs, and the self-update's pieces.
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "app/logic/agent_bridge/agent_bridge.h"
 #include "app/logic/background/market_data.h"
@@ -15,8 +17,10 @@
 #include "app/logic/toast/notifications.h"
 #include "core/config/sections.h"
 #include "data/at_rest.h"
+#include "data/dirs.h"
 #include "data/repo/repository.h"
 #include "data/search/index.h"
+#include "data/update/self_update.h"
 #include "data/yahoo/search.h"
 #include "data/yahoo_overview/fetch.h"
 #include "log/log.h"
@@ -138,9 +142,13 @@ void read_startup_state(StartupContext& ctx, const Platform& p) {
 
   const bool blob_present = ctx.at_rest && data::at_rest::path_exists(ctx.at_rest->blob_path);
   const auto& source = key_source(ctx, p);
-  s.status.encryption_status.set(decide_encryption_status(
+  state::EncryptionStatus status = decide_encryption_status(
       data::at_rest::env_encryption_override(p.env), st.encryption_on(), ctx.startup.encryption,
-      [&] { return encryption_key_check(blob_present, source); }));
+      [&] { return encryption_key_check(blob_present, source); });
+  const KeyLocation key = key_location(source, data::paths::platform_data_dir(p.env));
+  status.key_place = key.place;
+  status.key_folder = key.folder.string();
+  s.status.encryption_status.set(std::move(status));
   s.status.encryption_saved.set(st.encryption_on());
 
   const jobs::AgentSwitches switches = jobs::resolve_agent_switches(
@@ -172,6 +180,12 @@ void release_client_and_staging(StartupContext& ctx, const Platform& p) {
   }
   const auto staging = update_staging_dir(*ctx.data_dir);
   clean_update_staging(staging);
+  {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (const auto install = ec ? std::nullopt : data::self_update::install_folder_of(exe))
+      clean_update_staging(data::self_update::staging_beside(*install));
+  }
   if (!ctx.repository) {
     vek::log::debug(kLogTarget, "no repo available; in-app update start effect not wired");
     return;

@@ -42,11 +42,24 @@ std::string_view encryption_status_label(const state::EncryptionStatus& status) 
 std::string encryption_description(const state::EncryptionStatus& status) {
   using namespace privacy_section_detail;
   switch (status.kind) {
-    case Kind::On:
-      return "The database file is encrypted at rest with a key stored in the OS keychain. While Vek is "
-             "running "
-             "it is decrypted on disk and it re-encrypts when you quit. Toggle changes apply at the next "
-             "quit.";
+    case Kind::On: {
+      using Place = state::EncryptionStatus::KeyPlace;
+      constexpr std::string_view kWhile =
+          " While Vek is running it is decrypted on disk and it re-encrypts when you quit. Toggle changes "
+          "apply at the next quit.";
+      switch (status.key_place) {
+        case Place::Passphrase:
+          return "The database file is encrypted at rest with your passphrase (VEK_ENCRYPTION_PASSPHRASE), "
+                 "which Vek does not store: without it the data cannot be opened." +
+                 std::string(kWhile);
+        case Place::KeyFile:
+          return "The database file is encrypted at rest with a key kept in a file in " + status.key_folder +
+                 ", readable only by you. Back up that folder with vek.db.age." + std::string(kWhile);
+        case Place::Keychain: break;
+      }
+      return "The database file is encrypted at rest with a key stored in the OS keychain." +
+             std::string(kWhile);
+    }
     case Kind::Off:
       return "The database is stored unencrypted on this machine. Turning encryption on takes effect the "
              "next "
