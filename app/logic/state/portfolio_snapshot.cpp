@@ -2,6 +2,8 @@
 
 #include <tuple>
 
+#include "core/datetime.h"
+
 namespace vek::app::state {
 
 namespace portfolio_snapshot_detail {
@@ -21,7 +23,7 @@ auto fields(const PortfolioSnapshot& s) {
                   s.note_provenance, s.sector_profiles, s.holding_snapshots, s.account_records,
                   s.security_records, s.positions, s.accounts, s.totals, s.texts, s.realized,
                   s.currencies_in_use, s.fx_coverage, s.allocation, s.series, s.series_accounts,
-                  s.benchmark_series, s.series_fingerprint, s.transaction_rows, s.quote_rows);
+                  s.benchmark_series, s.series_fingerprint, s.transaction_rows, s.quote_rows, s.quotes_as_of);
 }
 
 }  // namespace
@@ -36,6 +38,11 @@ PortfolioSnapshot::~PortfolioSnapshot() = default;
 bool operator==(const PortfolioSnapshot& a, const PortfolioSnapshot& b) {
   using namespace portfolio_snapshot_detail;
   return fields(a) == fields(b) && same_sparklines(a.sparklines, b.sparklines);
+}
+
+std::optional<std::string> quotes_as_of_text(const PortfolioSnapshot& snapshot) {
+  if (!snapshot.quotes_as_of) return std::nullopt;
+  return core::format_rfc3339_z(*snapshot.quotes_as_of);
 }
 
 }  // namespace vek::app::state

@@ -238,8 +238,14 @@ struct PortfolioSnapshot {
 
   std::vector<TransactionRow> transaction_rows;  // newest first
   std::map<std::string, QuoteRow> quote_rows;    // by security id
+  // The time of the newest stored market quote: what the freshness texts tell the age of.
+  std::optional<core::Instant> quotes_as_of;
 
   friend bool operator==(const PortfolioSnapshot& a, const PortfolioSnapshot& b);
 };
+
+// The newest stored market quote's time as RFC 3339 (UTC), the freshness texts' stamp; none
+// without a stored quote. A refresh that stored nothing leaves it as it was.
+std::optional<std::string> quotes_as_of_text(const PortfolioSnapshot& snapshot);
 
 }  // namespace vek::app::state

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/main/workers/snapshot/rows.h"
 #include "app/logic/views/accounts/account_names.h"
 #include "app/logic/views/accounts/holdings_table.h"
+#include "app/logic/views/overview_grid/page.h"
 #include "core/config/sections.h"
 #include "core/datetime.h"
 
@@ -172,6 +174,46 @@ TEST(HoldingsFreshness, AgesAndTheRefreshLabel) {
   EXPECT_EQ(refresh_button_label(7, false), "↻ Refresh prices");
   EXPECT_EQ(refresh_button_label(1, true), "⠙ Refreshing…");
   EXPECT_EQ(refresh_button_label(11, true), "⠙ Refreshing…");
+}
+
+// Freshness is the age of the newest stored market quote: a dated value-only position's
+// quote ("snapshot") is not one, and quotes stored months ago read their months however
+// lately a refresh was tried.
+TEST(HoldingsTableFreshness, TheAgeOfTheNewestStoredQuote) {
+  using namespace std::chrono;
+  const system_clock::time_point now = sys_days{year{2026} / 12 / 29} + hours{9};
+  auto quote = [](const char* source, sys_days day) {
+    core::Quote q;
+    q.ts = core::Instant(day + hours{20});
+    q.source = source;
+    return q;
+  };
+  const sys_days june30 = year{2026} / 6 / 30, dec28 = year{2026} / 12 / 28;
+  struct Case {
+    std::vector<core::Quote> stored;
+    const char* holdings;
+    const char* overview_suffix;
+  };
+  const Case cases[] = {
+      {{}, "Quotes: never", ""},
+      {{quote("snapshot", dec28)}, "Quotes: never", ""},
+      {{quote("yahoo", june30)}, "Quotes: 181d ago", " · quotes as of 181d ago"},
+      {{quote("yahoo", june30), quote("snaptrade", dec28), quote("snapshot", dec28 + days{1})},
+       "Quotes: 13h ago",
+       " · quotes as of 13h ago"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.holdings);
+    state::PortfolioSnapshot snapshot;
+    snapshot.quotes_as_of = main::snapshot::newest_quote_time(c.stored);
+    const auto stamp = state::quotes_as_of_text(snapshot);
+    EXPECT_EQ(quotes_age_label(stamp, now), c.holdings);
+    const std::string line = overview_grid::date_line_text(now, stamp);
+    EXPECT_TRUE(line.ends_with(c.overview_suffix)) << line;
+    if (!*c.overview_suffix) {
+      EXPECT_EQ(line.find("quotes as of"), std::string::npos) << line;
+    }
+  }
 }
 
 }  // namespace

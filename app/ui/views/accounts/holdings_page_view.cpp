@@ -174,10 +174,10 @@ QWidget* holdings_freshness_line(const state::AppState& s, reactive::Signal<uint
   row->add(d::toolkit::grow_spacer());
   auto* quotes = d::toolkit::label("", theme::caption_tertiary_style);
   quotes->setObjectName(QStringLiteral("holdings-quotes-age"));
-  d::toolkit::bind_text(quotes, [tick, live = s.status.last_sync_at, stored = s.status.last_market_sync_at] {
+  // The age of the newest stored quote, never the time of the last attempt.
+  d::toolkit::bind_text(quotes, [tick, snapshot = s.portfolio.portfolio_snapshot] {
     tick.track();
-    auto at = live.get();
-    if (!at) at = stored.get();
+    auto at = snapshot.with([](const state::PortfolioSnapshot& p) { return state::quotes_as_of_text(p); });
     return quotes_age_label(at, std::chrono::system_clock::now());
   });
   row->add(quotes);

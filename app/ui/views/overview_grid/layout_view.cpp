@@ -208,9 +208,12 @@ QWidget* layout_view(const state::AppState& s, const logic::PageMenus& given_men
 
   auto* date = label("", logic::date_line_style);
   date->setObjectName(QStringLiteral("overview-date"));
-  toolkit::bind_text(date, [tick, as_of = s.status.last_sync_at] {
+  // The age of the newest stored quote, never the time of the last attempt.
+  toolkit::bind_text(date, [tick, snapshot = s.portfolio.portfolio_snapshot] {
     tick.track();
-    return logic::date_line_text(wall_now(), as_of.get());
+    return logic::date_line_text(wall_now(), snapshot.with([](const state::PortfolioSnapshot& p) {
+      return state::quotes_as_of_text(p);
+    }));
   });
 
   auto* title_row = box(toolkit::Axis::Row, logic::title_row_style);

@@ -92,6 +92,7 @@ Result<state::PortfolioSnapshot, SnapshotBuildError> build_portfolio_snapshot(
   s.transaction_rows = transaction_rows(ledger, kTransactionRowLimit, accounts, securities, accounts_by_id,
                                         securities_by_id, fx, base);
   s.quote_rows = quote_rows(securities, quotes_by_id);
+  s.quotes_as_of = newest_quote_time(quotes);
 
   valued.currencies_in_use.insert(base);
   s.currencies_in_use.assign(valued.currencies_in_use.begin(), valued.currencies_in_use.end());

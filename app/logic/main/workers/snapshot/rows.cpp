@@ -81,6 +81,13 @@ std::vector<state::TransactionRow> transaction_rows(const std::shared_ptr<const 
   return out;
 }
 
+std::optional<core::Instant> newest_quote_time(std::span<const core::Quote> quotes) {
+  std::optional<core::Instant> newest;
+  for (const core::Quote& q : quotes)
+    if (q.source != "snapshot" && (!newest || q.ts > *newest)) newest = q.ts;
+  return newest;
+}
+
 std::map<std::string, state::QuoteRow> quote_rows(std::span<const core::Security> securities,
                                                   const QuotesById& quotes) {
   std::map<std::string, state::QuoteRow> out;

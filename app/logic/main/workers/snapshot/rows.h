@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -19,6 +20,10 @@ namespace vek::app::main::snapshot {
 // security's), the day change and its percentage of the previous close.
 std::map<std::string, state::QuoteRow> quote_rows(std::span<const core::Security> securities,
                                                   const QuotesById& quotes);
+
+// The time of the newest market quote; the quotes a dated value-only position writes
+// ("snapshot") are not market figures. None without one.
+std::optional<core::Instant> newest_quote_time(std::span<const core::Quote> quotes);
 
 // The rows of the ledger's newest `limit` transactions (build_transaction_row). A row
 // whose transaction, and the accounts, securities, rates and base currency, are those of
