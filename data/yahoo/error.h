@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace vek::data::yahoo {
 
@@ -24,5 +25,12 @@ struct YahooError {
   bool network() const { return kind == Kind::TimedOut || kind == Kind::Connection; }
   const std::string& fmt() const { return message; }
 };
+
+// Whether an error's text, however callers wrapped it, tells of a request that never reached
+// the service (a failed connection or a time-out) rather than an answer it gave.
+inline bool unreachable_text(std::string_view text) {
+  return text.find("connection to yahoo! finance server failed") != std::string_view::npos ||
+         text.find("request timed out") != std::string_view::npos;
+}
 
 }  // namespace vek::data::yahoo

@@ -60,6 +60,7 @@ void enqueue_backfill(main::HistoryQueue& queue, const std::shared_ptr<std::atom
     request.generation_at_enqueue = generation_value;
     request.from = from;
     request.to = now;
+    request.background = true;
     if (auto start = history_starts.find(id); start != history_starts.end())
       request.history_start_hint = history_start_instant(start->second);
     requests.push_back(std::move(request));

@@ -3,7 +3,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <set>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "app/logic/main/mailbox/snapshot_apply.h"
 #include "app/logic/main/workers/history_queue.h"
@@ -12,10 +18,14 @@
 #include "app/logic/main/workers/price_refresh.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/toast_fixture.h"
+#include "data/net/host_budget.h"
 #include "data/repo/prices.h"
 #include "data/repo/quotes.h"
 #include "data/repo/securities.h"
+#include "data/tests/fake_http_server.h"
 #include "data/tests/store_fixture.h"
+#include "data/yahoo/client.h"
+#include "data/yahoo/daily_bars.h"
 #include "log/log.h"
 
 namespace vek::app::main {
@@ -140,26 +150,44 @@ TEST_F(QueueFixture, RequestsCarryTheGenerationAndTheKnownHistoryStart) {
   EXPECT_EQ(requests[2].mode, kModeOrdinary);
 }
 
-TEST_F(QueueFixture, AFullQueueDropsWithAWarningAndLaterItemsAreStillTried) {
-  for (int i = 0; i < 63; ++i)
-    enqueue_stale_history_refresh(ctx, {{"S" + std::to_string(i), "S"}}, day_start(0), day_start(1));
+// A sweep over more securities than the queue holds: the rest waits its turn, in order,
+// without a warning per request; only a closed queue refuses, said once per call.
+TEST_F(QueueFixture, ASweepPastTheBoundWaitsItsTurnAndOnlyAClosedQueueWarnsOncePerCall) {
   vek::log::Capture log;
-  enqueue_history_fetch(ctx, s, {{"A", "A"}, {"B", "B"}, {"C", "C"}}, day_start(0), day_start(1));
-  EXPECT_EQ(ctx.queue->waiting(), 64u);
-  EXPECT_EQ(log.count("history fetch queue full or closed"), 2u);
+  HistoryItems sweep;
+  for (int i = 0; i < 200; ++i) sweep.emplace_back("S" + std::to_string(i), "S" + std::to_string(i));
+  enqueue_history_fetch(ctx, s, sweep, day_start(0), day_start(1));
   enqueue_stale_history_refresh(ctx, {{"D", "D"}}, day_start(0), day_start(1));
   enqueue_forced_history_fetch(ctx, s, {{"E", "E"}});
-  EXPECT_EQ(log.count("stale-history refresh queue full or closed"), 1u);
-  EXPECT_EQ(log.count("forced history fetch queue full or closed"), 1u);
+  EXPECT_EQ(ctx.queue->waiting(), 202u);
+  EXPECT_EQ(log.count("history fetch queue full or closed"), 0u);
+
+  std::vector<std::string> order;
+  for (auto batch = sent(); !batch.empty(); batch = sent()) {
+    EXPECT_LE(batch.size(), kHistoryQueueCapacity) << "a pass takes what the queue holds";
+    for (const auto& r : batch) order.push_back(r.security_id);
+  }
+  ASSERT_EQ(order.size(), 202u);
+  EXPECT_EQ(order.front(), "S0");
+  EXPECT_EQ(order[199], "S199");
+  EXPECT_EQ(order[200], "D");
+  EXPECT_EQ(order[201], "E");
+
+  ctx.queue->close();
+  clock->advance(1s);
+  enqueue_history_fetch(ctx, s, {{"A", "A"}, {"B", "B"}}, day_start(0), day_start(1));
+  enqueue_stale_history_refresh(ctx, {{"A", "A"}, {"B", "B"}}, day_start(0), day_start(1));
+  enqueue_forced_history_fetch(ctx, s, {{"A", "A"}, {"B", "B"}});
+  std::map<std::string, int> warned;
+  for (const auto& r : log.records()) ++warned[r.message];
+  EXPECT_EQ(warned, (std::map<std::string, int>{{"history fetch queue full or closed", 1},
+                                                {"stale-history refresh queue full or closed", 1},
+                                                {"forced history fetch queue full or closed", 1}}));
   for (const auto& r : log.records()) {
     if (r.message.find("queue full or closed") != std::string::npos) {
-      EXPECT_EQ(r.fields, (std::vector<std::pair<std::string, std::string>>{{"error", "full"}}));
+      EXPECT_EQ(r.fields, (std::vector<std::pair<std::string, std::string>>{{"error", "closed"}}));
     }
   }
-  // A dropped ordinary request still counts for de-duplication.
-  sent();
-  enqueue_history_fetch(ctx, s, {{"B", "B"}}, day_start(0), day_start(1));
-  EXPECT_EQ(ctx.queue->waiting(), 0u);
 }
 
 TEST_F(QueueFixture, AForcedFetchForgetsTheMarkersAndAsksForTheLastEighteenHundredFiftyFiveDays) {
@@ -175,7 +203,7 @@ TEST_F(QueueFixture, AForcedFetchForgetsTheMarkersAndAsksForTheLastEighteenHundr
       << "even when the queue is full";
   EXPECT_EQ(ctx.unavailable_markers->value, (std::set<std::string>{"Z"}));
 
-  sent();
+  while (!sent().empty()) {}
   enqueue_forced_history_fetch(ctx, s, {{"A", "A"}});
   auto requests = sent();
   ASSERT_EQ(requests.size(), 1u);
@@ -591,6 +619,171 @@ TEST_F(WorkerFixture, TheStoreCallbackWritesNothingUntilItsTaskRuns) {
   EXPECT_EQ(stored_rows("AAPL"), 1u);
 }
 
+// ------------------------------------------------------------------------ offline
+
+// A loopback port that refuses every connection: bound, never listening.
+class DeadPort {
+ public:
+  DeadPort() : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), len) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+      ADD_FAILURE() << "no loopback port";
+    port_ = ntohs(a.sin_port);
+  }
+  ~DeadPort() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  uint16_t port() const { return port_; }
+
+ private:
+  int fd_;
+  uint16_t port_ = 0;
+};
+
+// The real market-data client, first against the dead port (the network is down), then
+// against a fake that answers every chart with two bars (it is back).
+struct NetworkComesBack final : data::yahoo::DailyBarSource {
+  NetworkComesBack(uint16_t dead, uint16_t live, std::shared_ptr<const data::Clock> clock)
+      : down(client(dead)), up(client(live)), clock(std::move(clock)) {}
+  static std::shared_ptr<data::yahoo::DailyBarSource> client(uint16_t port) {
+    data::net::NetEnvironment env = data::net::NetEnvironment::loopback(port);
+    env.budgets = std::make_shared<data::net::HostBudgets>(data::net::HostBudget{100000, 100000});
+    data::yahoo::YahooClientConfig config;
+    config.requests_per_second = 100000;
+    auto c = data::yahoo::YahooClient::create(config, env);
+    EXPECT_TRUE(c.ok());
+    return data::yahoo::daily_bar_source(*c);
+  }
+  Answer fetch_daily_bars(std::string_view symbol, Instant from, Instant to) override {
+    if (online.load()) return up->fetch_daily_bars(symbol, from, to);
+    {
+      std::lock_guard lock(mu);
+      refused_at.push_back(clock->now());
+    }
+    auto answer = down->fetch_daily_bars(symbol, from, to);
+    if (answer) {
+      ADD_FAILURE() << "the dead port answered";
+    }
+    return answer;
+  }
+  std::vector<data::Clock::TimePoint> refused() {
+    std::lock_guard lock(mu);
+    return refused_at;
+  }
+  std::shared_ptr<data::yahoo::DailyBarSource> down, up;
+  std::shared_ptr<const data::Clock> clock;
+  std::atomic<bool> online{false};
+  std::mutex mu;
+  std::vector<data::Clock::TimePoint> refused_at;
+};
+
+std::string two_bars_chart() {
+  return R"({"chart":{"result":[{"meta":{"currency":"USD"},"timestamp":[1727740800,1727827200],)"
+         R"("indicators":{"quote":[{"open":[10,11],"high":[10,11],"low":[10,11],"close":[10,11],)"
+         R"("volume":[5,5]}]}}],"error":null}})";
+}
+
+TEST(HistoryOffline, TheWaitAfterEachUnreachableTryDoublesFromFiveSecondsUpToFiveMinutes) {
+  using std::chrono::seconds;
+  const std::vector<std::pair<uint32_t, seconds>> cases = {{0, seconds(0)},   {1, seconds(5)},
+                                                           {2, seconds(10)},  {3, seconds(20)},
+                                                           {7, seconds(300)}, {4000, seconds(300)}};
+  for (const auto& [tries, wait] : cases) EXPECT_EQ(offline_wait(tries), wait) << tries;
+}
+
+// A sweep over 200 securities with the network down, then back: one notice for the whole
+// episode and none per ticker, one refused request per try with growing waits between them,
+// one line in the log, and once the service answers, one request per security.
+TEST_F(WorkerFixture, OfflineASweepWaitsWithOneNoticeAndResumesOneRequestPerSecurity) {
+  testing::fresh_toasts();
+  auto manual = std::make_shared<data::ManualClock>(std::chrono::system_clock::time_point{} + 490000h);
+  DeadPort dead;
+  data::testing::FakeHttpServer service;
+  service.otherwise(
+      [](const data::testing::SeenRequest&) { return data::testing::answer_text(two_bars_chart()); });
+  auto source = std::make_shared<NetworkComesBack>(dead.port(), service.port(), manual);
+  auto rt = data::Runtime::create({1, manual, nullptr});
+  ASSERT_TRUE(rt.ok());
+  HistoryWorkerContext c = ctx;
+  c.clock = manual;
+  c.sync = make_history_sync(source, shared_repo);
+  vek::log::Capture log;
+  auto worker = start_history_worker((*rt)->handle(), c);
+
+  HistoryEnqueueContext enqueue;
+  enqueue.queue = c.queue;
+  enqueue.generation = std::make_shared<std::atomic<uint64_t>>(1);
+  enqueue.clock = manual;
+  HistoryItems sweep;
+  for (int i = 0; i < 200; ++i) sweep.emplace_back("S" + std::to_string(i), "S" + std::to_string(i));
+  enqueue_history_fetch(enqueue, HistoryStartHint(), sweep, day_start(0), day_start(30));
+
+  // Three tries while down: each one request, then a wait of 5, 10, 20 s.
+  std::vector<data::Clock::TimePoint> tries;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(manual->wait_for_sleepers(1));
+    tries = source->refused();
+    ASSERT_EQ(tries.size(), static_cast<size_t>(i + 1)) << "one request per try";
+    EXPECT_TRUE(worker->waiting_offline());
+    if (i < 2) {
+      ASSERT_TRUE(manual->advance_to_next_sleeper());
+    }
+  }
+  EXPECT_EQ(tries[1] - tries[0], 5s);
+  EXPECT_EQ(tries[2] - tries[1], 10s);
+  EXPECT_EQ(c.queue->waiting(), 200u) << "the sweep waits whole, none dropped";
+  EXPECT_EQ(log.count("history fetch queue full or closed"), 0u);
+  EXPECT_EQ(log.count("price-history source unreachable"), 1u);
+
+  auto toasts = testing::drain_toasts();
+  ASSERT_EQ(toasts.size(), 1u) << "one notice for the episode";
+  EXPECT_EQ(toasts[0].kind, toast::ToastKind::Warning);
+  EXPECT_TRUE(toasts[0].title.starts_with("Vek is offline")) << toasts[0].title;
+  EXPECT_EQ(toasts[0].title.find("connection"), std::string::npos) << "plain words, not the transport's";
+
+  source->online.store(true);
+  ASSERT_TRUE(manual->advance_to_next_sleeper());
+  ASSERT_TRUE(service.wait_for_requests(200));
+  for (int i = 0; i < 3000 && c.queue->waiting() + c.in_flight->load() > 0; ++i)
+    std::this_thread::sleep_for(10ms);
+  std::this_thread::sleep_for(50ms);
+  std::set<std::string> asked;
+  for (const auto& r : service.requests()) asked.insert(r.path);
+  EXPECT_EQ(service.request_count(), 200u) << "one request per security";
+  EXPECT_EQ(asked.size(), 200u);
+  EXPECT_FALSE(worker->waiting_offline());
+  EXPECT_EQ(source->refused().size(), 3u);
+  EXPECT_EQ(stored_rows("S199"), 2u);
+
+  toasts = testing::drain_toasts();
+  ASSERT_EQ(toasts.size(), 1u);
+  EXPECT_EQ(toasts[0].title, "Back online");
+  EXPECT_EQ(log.count("history fetches resume"), 1u);
+  (*rt)->shutdown();
+}
+
+// The start-up backfill is the background's: offline it raises nothing at all, the status
+// bar says it.
+TEST_F(WorkerFixture, OfflineTheBackgroundsFetchesRaiseNoToast) {
+  testing::fresh_toasts();
+  source->answer = [](int) -> Answer {
+    return Err(core::CoreError::network(
+        "yahoo bars fetch for X: connection to yahoo! finance server failed: Could not resolve host"));
+  };
+  HistoryRequest backfill = request("X");
+  backfill.background = true;
+  serve({backfill});
+  EXPECT_EQ(source->calls.size(), 1u) << "no retry inside a try that did not reach the service";
+  EXPECT_TRUE(worker->waiting_offline());
+  EXPECT_EQ(ctx.queue->waiting(), 1u) << "the request waits for the next try";
+  EXPECT_TRUE(testing::drain_toasts().empty());
+  EXPECT_FALSE(ctx.history_state->value.contains("X")) << "no failure counted against the security";
+}
+
 struct RefreshFixture : QueueFixture {
   void SetUp() override {
     QueueFixture::SetUp();
@@ -613,15 +806,28 @@ struct RefreshFixture : QueueFixture {
   int refresh_room = 1;
 };
 
-TEST_F(RefreshFixture, OfflineRefusesWithAToastAndOtherwiseAsksBeforeWaking) {
+TEST_F(RefreshFixture, OfflineRefusesWithOneNoticeAndOtherwiseAsksBeforeWaking) {
+  testing::fresh_toasts();
   s.status.network_state.set(kOffline);
+  refresh_prices_now(s, links);
   refresh_prices_now(s, links);
   EXPECT_TRUE(sends.empty());
   EXPECT_FALSE(links.refresh_pending->load());
   auto toasts = testing::drain_toasts();
+  ASSERT_EQ(toasts.size(), 1u) << "said once while offline";
+  EXPECT_EQ(toasts[0].title, "Vek is offline; showing stored prices");
+  EXPECT_EQ(toasts[0].kind, toast::ToastKind::Warning);
+
+  // With stored quotes the notice names their day.
+  testing::fresh_toasts();
+  s.portfolio.portfolio_snapshot.update([](state::PortfolioSnapshot& p) {
+    p.quotes_as_of = core::Instant{} + std::chrono::hours(24 * (20634) + 20);  // 2026-06-30 20:00 UTC
+  });
+  refresh_prices_now(s, links);
+  toasts = testing::drain_toasts();
   ASSERT_EQ(toasts.size(), 1u);
-  EXPECT_EQ(toasts[0].title, "You're offline");
-  EXPECT_EQ(toasts[0].body, "Can't refresh prices until your connection is back.");
+  EXPECT_TRUE(toasts[0].title.starts_with("Vek is offline; showing prices stored up to Jun 30"))
+      << toasts[0].title;
 
   for (uint8_t state : {kOnlineUnknown, kOnline}) {
     s.status.network_state.set(state);

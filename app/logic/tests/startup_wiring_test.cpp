@@ -301,7 +301,8 @@ TEST(StartupWiring, TheBridgeBringsTheLoopsFindingsToTheWindowAndTheHistoryQueue
         return entry && entry->message == "Pulling data for ZZZ…";
       });
     }));
-    EXPECT_EQ(c.window->history_queue->waiting(), 0u);
+    // Taken; with no network it may be back in the queue, waiting for the worker's next try.
+    EXPECT_LE(c.window->history_queue->waiting(), 1u);
     auto row = data::repo::get_security(*c.repository, core::SecurityId("chart-zzz"));
     ASSERT_TRUE(row.ok());
     ASSERT_TRUE(row.value().has_value());

@@ -26,4 +26,11 @@ inline std::shared_ptr<toast::ToastSink> global_toasts() {
 // What was pushed since the last call.
 inline std::vector<toast::Toast> drain_toasts() { return global_toasts()->take(); }
 
+// The same, and an earlier test's offline episode ended without a notice.
+inline std::vector<toast::Toast> fresh_toasts() {
+  global_toasts()->rearm(toast::kOfflineKey);
+  global_toasts()->rearm(toast::kBackOnlineKey);
+  return drain_toasts();
+}
+
 }  // namespace vek::app::testing

@@ -150,6 +150,24 @@ void ToastSink::push_throttled(std::string_view key, uint64_t min_seconds, Toast
   push(kind, title, body, ToastAction::None);
 }
 
+bool ToastSink::push_once(std::string_view key, ToastKind kind, std::string_view title,
+                          std::optional<std::string_view> body) {
+  {
+    std::lock_guard lock(throttle_mu_);
+    if (!shown_once_.emplace(key).second) return false;
+  }
+  push(kind, title, body, ToastAction::None);
+  return true;
+}
+
+bool ToastSink::rearm(std::string_view key) {
+  std::lock_guard lock(throttle_mu_);
+  auto it = shown_once_.find(key);
+  if (it == shown_once_.end()) return false;
+  shown_once_.erase(it);
+  return true;
+}
+
 std::vector<Toast> ToastSink::take() {
   std::lock_guard lock(queue_mu_);
   return std::exchange(queue_, {});
@@ -192,6 +210,17 @@ void push_until_dismissed(ToastKind kind, std::string_view title, std::string_vi
   if (auto sink = installed()) sink->push_until_dismissed(kind, title, body);
 }
 
+bool push_once(std::string_view key, ToastKind kind, std::string_view title,
+               std::optional<std::string_view> body) {
+  auto sink = installed();
+  return sink && sink->push_once(key, kind, title, body);
+}
+
+bool rearm(std::string_view key) {
+  auto sink = installed();
+  return sink && sink->rearm(key);
+}
+
 void info(std::string_view title, std::optional<std::string_view> body) {
   push(ToastKind::Info, title, body);
 }
@@ -216,6 +245,37 @@ void report_tag_change_failure(ToastSink& sink, std::string_view title, std::str
                                std::string_view error_text) {
   log::warn(kLogTarget, "tag " + std::string(operation) + " failed: " + std::string(error_text));
   sink.push_throttled("tag-mutation", 10, ToastKind::Error, title, "The change wasn't saved.");
+}
+
+std::string offline_title(std::optional<core::Date> stored_up_to, core::Date today) {
+  if (!stored_up_to || !stored_up_to->ok()) return "Vek is offline; showing stored prices";
+  static constexpr std::string_view kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  std::string text = "Vek is offline; showing prices stored up to ";
+  text += kMonths[static_cast<unsigned>(stored_up_to->month()) - 1];
+  text += " " + std::to_string(static_cast<unsigned>(stored_up_to->day()));
+  if (stored_up_to->year() != today.year())
+    text += ", " + std::to_string(static_cast<int>(stored_up_to->year()));
+  return text;
+}
+
+bool report_offline(std::optional<core::Date> stored_up_to, core::Date today) {
+  auto sink = installed();
+  if (!sink) return false;
+  sink->rearm(kBackOnlineKey);
+  return sink->push_once(kOfflineKey, ToastKind::Warning, offline_title(stored_up_to, today),
+                         "Retrying automatically. The activity log has the details.");
+}
+
+void note_offline() {
+  if (auto sink = installed()) sink->rearm(kBackOnlineKey);
+}
+
+void report_online(bool said) {
+  auto sink = installed();
+  if (!sink) return;
+  const bool shown = sink->rearm(kOfflineKey);
+  if (shown || said) sink->push_once(kBackOnlineKey, ToastKind::Success, "Back online", std::nullopt);
 }
 
 }  // namespace vek::app::toast

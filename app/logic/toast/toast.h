@@ -10,11 +10,13 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/logic/platform/ui_waker.h"
+#include "core/datetime.h"
 #include "data/clock.h"
 
 namespace vek::app::toast {
@@ -61,6 +63,12 @@ class ToastSink {
   // ago; a suppressed push leaves the quiet period as it was.
   void push_throttled(std::string_view key, uint64_t min_seconds, ToastKind kind, std::string_view title,
                       std::optional<std::string_view> body);
+  // Shows the toast only when none with the key was shown since the key was last rearmed
+  // (a notice that holds for a whole episode, such as being offline); true when shown.
+  bool push_once(std::string_view key, ToastKind kind, std::string_view title,
+                 std::optional<std::string_view> body);
+  // Ends the key's episode; true when its toast had been shown in it.
+  bool rearm(std::string_view key);
   // Everything queued, oldest first; the queue is left empty.
   std::vector<Toast> take();
 
@@ -72,6 +80,7 @@ class ToastSink {
   std::vector<Toast> queue_;
   std::mutex throttle_mu_;
   std::map<std::string, std::chrono::steady_clock::time_point, std::less<>> shown_at_;
+  std::set<std::string, std::less<>> shown_once_;
 };
 
 // The process-wide sink. The first install wins and lasts for the run; later ones are
@@ -93,6 +102,9 @@ void push(ToastKind kind, std::string_view title, std::optional<std::string_view
 void push_throttled(std::string_view key, uint64_t min_seconds, ToastKind kind, std::string_view title,
                     std::optional<std::string_view> body);
 void push_until_dismissed(ToastKind kind, std::string_view title, std::string_view body);
+bool push_once(std::string_view key, ToastKind kind, std::string_view title,
+               std::optional<std::string_view> body);
+bool rearm(std::string_view key);
 void info(std::string_view title, std::optional<std::string_view> body = std::nullopt);
 void warn(std::string_view title, std::optional<std::string_view> body = std::nullopt);
 void accounts_synced(std::optional<std::string_view> body);
@@ -102,5 +114,21 @@ void report_tag_change_failure(std::string_view title, std::string_view operatio
 // The same through a sink of the caller's.
 void report_tag_change_failure(ToastSink& sink, std::string_view title, std::string_view operation,
                                std::string_view error_text);
+
+// Being offline is one episode with at most one notice, whoever notices first (the
+// background sync losing the network, a chart load or a refresh the person asked for);
+// background fetches that fail raise none of their own, the status bar says it.
+inline constexpr std::string_view kOfflineKey = "offline";
+inline constexpr std::string_view kBackOnlineKey = "back-online";
+// "Vek is offline; showing prices stored up to Jun 30" (the year added when it is not
+// `today`'s); "Vek is offline; showing stored prices" without a stored date.
+std::string offline_title(std::optional<core::Date> stored_up_to, core::Date today);
+// The episode's one notice, on the installed sink; true when shown now.
+bool report_offline(std::optional<core::Date> stored_up_to, core::Date today);
+// The episode goes on without a notice (the status bar says it).
+void note_offline();
+// The episode ends: "Back online" once, when the episode was noticed (`said` true: the
+// status bar said so) or its notice shown.
+void report_online(bool said);
 
 }  // namespace vek::app::toast

@@ -10,6 +10,7 @@
 #include "app/logic/toast/notifications.h"
 #include "app/logic/toast/toast.h"
 #include "core/datetime.h"
+#include "data/clock.h"
 #include "data/text.h"
 #include "log/log.h"
 #include "reactive/reactive.h"
@@ -42,6 +43,15 @@ void run_refresh(const state::AppState& s) {
 }
 
 bool offline(const state::AppState& s) { return s.status.network_state.get_untracked() == kOffline; }
+
+// The day of the newest stored quote, for the offline notice.
+std::optional<core::Date> stored_quotes_date(const state::AppState& s) {
+  return s.portfolio.portfolio_snapshot.with_untracked(
+      [](const state::PortfolioSnapshot& p) -> std::optional<core::Date> {
+        if (!p.quotes_as_of) return std::nullopt;
+        return core::utc_date(*p.quotes_as_of);
+      });
+}
 
 // The window after a reset: an empty portfolio and no selections.
 void clear_portfolio(const state::AppState& s) {
@@ -305,10 +315,14 @@ void apply_refresh_and_connection(DrainContext& ctx, bool prices_refreshing, std
 
   const uint8_t shown = s.status.network_state.get_untracked();
   if (shown != online) {
+    // Losing a network the window had is worth the episode's one notice; starting without
+    // one, the status bar says it.
     if (shown == kOnline && online == kOffline)
-      toast::push(d::ToastKind::Warning, "You're offline", "Prices and sync paused. Retrying automatically.");
+      toast::report_offline(d::stored_quotes_date(s), data::local_today());
+    else if (online == kOffline)
+      toast::note_offline();
     else if (shown == kOffline && online == kOnline)
-      toast::push(d::ToastKind::Success, "Back online");
+      toast::report_online(true);
     s.status.network_state.set(online);
   }
 }

@@ -10,9 +10,14 @@ namespace history_queue_detail {
 
 constexpr std::string_view kLogTarget = "vek";
 
-void send_or_warn(HistoryQueue& queue, HistoryRequest request, std::string_view message) {
-  auto sent = queue.try_send(std::move(request));
-  if (!sent) log::warn(kLogTarget, message, {{"error", std::string(send_error_text(sent.error()))}});
+// A sweep longer than the queue's bound waits its turn; only a closed queue (the window
+// is going) refuses, and that is said once for the call.
+void send_or_warn(HistoryQueue& queue, HistoryRequest request, std::string_view message, bool& warned) {
+  auto sent = queue.send(std::move(request));
+  if (!sent && !warned) {
+    warned = true;
+    log::warn(kLogTarget, message, {{"error", std::string(send_error_text(sent.error()))}});
+  }
 }
 
 core::Instant now_utc(const data::Clock& clock) {
@@ -49,6 +54,30 @@ Result<Unit, SendError> HistoryQueue::try_send(HistoryRequest request) {
   return Unit{};
 }
 
+Result<Unit, SendError> HistoryQueue::send(HistoryRequest request) {
+  std::function<void()> schedule;
+  {
+    std::lock_guard lock(mu_);
+    if (closed_) return Err(SendError::Closed);
+    if (items_.size() >= capacity_ || !overflow_.empty())
+      overflow_.push_back(std::move(request));
+    else
+      items_.push_back(std::move(request));
+    if (idle_ && schedule_) {
+      idle_ = false;
+      schedule = schedule_;
+    }
+  }
+  if (schedule) schedule();
+  return Unit{};
+}
+
+void HistoryQueue::put_back(std::vector<HistoryRequest> requests) {
+  std::lock_guard lock(mu_);
+  for (auto it = requests.rbegin(); it != requests.rend(); ++it) items_.push_front(std::move(*it));
+  idle_ = false;
+}
+
 Result<Unit, SendError> HistoryQueue::send_backlog(std::vector<HistoryRequest> requests) {
   std::function<void()> schedule;
   {
@@ -82,6 +111,10 @@ std::vector<HistoryRequest> HistoryQueue::take_waiting_or_idle() {
   std::vector<HistoryRequest> out(std::make_move_iterator(items_.begin()),
                                   std::make_move_iterator(items_.end()));
   items_.clear();
+  while (items_.size() < capacity_ && !overflow_.empty()) {
+    items_.push_back(std::move(overflow_.front()));
+    overflow_.pop_front();
+  }
   if (out.empty()) {
     while (out.size() < kBacklogBatch && !backlog_.empty()) {
       out.push_back(std::move(backlog_.front()));
@@ -99,7 +132,7 @@ void HistoryQueue::close() {
 
 size_t HistoryQueue::waiting() const {
   std::lock_guard lock(mu_);
-  return items_.size() + backlog_.size();
+  return items_.size() + overflow_.size() + backlog_.size();
 }
 
 void enqueue_history_fetch(const HistoryEnqueueContext& ctx, const state::AppState& s, HistoryItems items,
@@ -124,6 +157,7 @@ void enqueue_history_fetch(const HistoryEnqueueContext& ctx, const HistoryStartH
     std::lock_guard lock(ctx.recent->mu);
     std::erase_if(ctx.recent->value, [&](const auto& entry) { return !d::fresh(entry.second, now); });
   }
+  bool warned = false;
   for (auto& [security_id, ticker] : items) {
     RecentRequestKey key{security_id, unix_seconds(from), unix_seconds(to)};
     {
@@ -136,17 +170,18 @@ void enqueue_history_fetch(const HistoryEnqueueContext& ctx, const HistoryStartH
     HistoryRequest request{
         std::move(security_id), std::move(ticker), ctx.generation, generation, from, to, hint, false,
         kModeOrdinary};
-    d::send_or_warn(*ctx.queue, std::move(request), "history fetch queue full or closed");
+    d::send_or_warn(*ctx.queue, std::move(request), "history fetch queue full or closed", warned);
   }
 }
 
 void enqueue_stale_history_refresh(const HistoryEnqueueContext& ctx, HistoryItems items, core::Instant from,
                                    core::Instant to) {
   namespace d = history_queue_detail;
+  bool warned = false;
   for (auto& [security_id, ticker] : items) {
     HistoryRequest request{
         std::move(security_id), std::move(ticker), nullptr, 0, from, to, std::nullopt, true, kModeOrdinary};
-    d::send_or_warn(*ctx.queue, std::move(request), "stale-history refresh queue full or closed");
+    d::send_or_warn(*ctx.queue, std::move(request), "stale-history refresh queue full or closed", warned);
   }
 }
 
@@ -163,6 +198,7 @@ void enqueue_forced_history_fetch(const HistoryEnqueueContext& ctx, const state:
   }
   const core::Instant to = d::now_utc(*ctx.clock);
   const core::Instant from = to - kForcedWindow;
+  bool warned = false;
   for (auto& [security_id, ticker] : items) {
     if (ctx.repo && ctx.runtime.valid()) {
       ctx.runtime.spawn([repo = ctx.repo, id = security_id] {
@@ -173,7 +209,7 @@ void enqueue_forced_history_fetch(const HistoryEnqueueContext& ctx, const state:
     }
     HistoryRequest request{
         std::move(security_id), std::move(ticker), nullptr, 0, from, to, std::nullopt, true, kModeForced};
-    d::send_or_warn(*ctx.queue, std::move(request), "forced history fetch queue full or closed");
+    d::send_or_warn(*ctx.queue, std::move(request), "forced history fetch queue full or closed", warned);
   }
 }
 

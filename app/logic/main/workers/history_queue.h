@@ -1,10 +1,10 @@
 #pragma once
-// The one queue of daily price-history requests: bounded at 64, many senders, served by
-// the price-history worker one request at a time in arrival order. Sends never wait; a
-// full or closed queue refuses the request at once. The start-up backfill, far longer than
-// the bound, waits in a backlog of its own behind every other request. The window's three ways to ask
-// (ordinary window loads with de-duplication, stale refreshes, forced full fetches) are
-// built here once, at start-up.
+// The one queue of daily price-history requests: 64 at a time, many senders, served by
+// the price-history worker one request at a time in arrival order. Sends never wait; the
+// window's sends past the bound wait their turn, and only a closed queue refuses them. The start-up backfill,
+// far longer than the bound, waits in a backlog of its own behind every other request. The window's three
+// ways to ask (ordinary window loads with de-duplication, stale refreshes, forced full fetches) are built
+// here once, at start-up.
 //
 // HistoryRequest is the one request record: the worker's "forced" flag is `mode ==
 // kModeForced`, its "origin" is `mode`, and a request with `is_refresh` set never gets a
@@ -50,6 +50,9 @@ struct HistoryRequest {
   std::optional<core::Instant> history_start_hint;
   bool is_refresh = false;
   uint8_t mode = kModeOrdinary;
+  // Sent by the background (the start-up backfill), not for something the person opened:
+  // its failures raise no toast.
+  bool background = false;
 
   bool forced() const { return mode == kModeForced; }
 };
@@ -68,6 +71,12 @@ class HistoryQueue {
   explicit HistoryQueue(size_t capacity = kHistoryQueueCapacity) : capacity_(capacity) {}
 
   Result<Unit, SendError> try_send(HistoryRequest request);
+  // Never refused for room: past the bound the request waits its turn behind the others
+  // (a sweep over many securities); refused only when closed.
+  Result<Unit, SendError> send(HistoryRequest request);
+  // Puts requests back at the head of the queue, in their order, without scheduling the
+  // consumer: it holds them while it waits to try again and takes them up itself.
+  void put_back(std::vector<HistoryRequest> requests);
   // Requests sent in bulk (the start-up backfill) are never refused for room: they wait in a
   // backlog of their own, handed out a few at a time and only when nothing else waits, so a
   // long list neither loses its tail nor crowds out the window's own requests.
@@ -79,12 +88,13 @@ class HistoryQueue {
   std::vector<HistoryRequest> take_waiting_or_idle();
   // Refuses later sends.
   void close();
-  size_t waiting() const;  // the backlog included
+  size_t waiting() const;  // the overflow and the backlog included
 
  private:
   const size_t capacity_;
   mutable std::mutex mu_;
   std::deque<HistoryRequest> items_;
+  std::deque<HistoryRequest> overflow_;  // sent past the bound, next in line
   std::deque<HistoryRequest> backlog_;
   std::function<void()> schedule_;
   bool idle_ = true;

@@ -6,11 +6,13 @@
 
 #include "app/logic/activity/activity.h"
 #include "app/logic/main/mailbox/snapshot_apply.h"
+#include "app/logic/main/workers/snapshot/rows.h"
 #include "app/logic/main/workers/ui_bridge.h"
 #include "app/logic/toast/toast.h"
 #include "data/repo/prices.h"
 #include "data/repo/quotes.h"
 #include "data/repo/securities.h"
+#include "data/yahoo/error.h"
 #include "log/log.h"
 
 namespace vek::app::main {
@@ -53,6 +55,15 @@ std::string failure_toast_body(std::string_view ticker, const std::string& error
   return "Couldn't load history: " + error;
 }
 
+// The day of the newest stored quote, which the offline notice names.
+std::optional<core::Date> stored_quotes_date(const data::SqliteRepository& repo) {
+  auto quotes = data::repo::list_live_quotes(repo);
+  if (!quotes) return std::nullopt;
+  auto newest = snapshot::newest_quote_time(*quotes);
+  if (!newest) return std::nullopt;
+  return core::utc_date(*newest);
+}
+
 }  // namespace history_worker_detail
 }  // namespace
 
@@ -81,8 +92,51 @@ void HistoryWorker::schedule() {
   });
 }
 
+std::chrono::seconds offline_wait(uint32_t tries) {
+  constexpr std::chrono::seconds kFirst{5};
+  constexpr std::chrono::seconds kLongest{300};
+  if (tries == 0) return std::chrono::seconds(0);
+  const uint32_t doublings = std::min<uint32_t>(tries - 1, 16);
+  return std::min(kFirst * (int64_t{1} << doublings), kLongest);
+}
+
+void HistoryWorker::retry_now() {
+  held_.store(false);
+  if (runtime_.valid() && !runtime_.stopped()) schedule();
+}
+
+void HistoryWorker::wait_offline(const std::string& error) {
+  namespace d = history_worker_detail;
+  const uint32_t tries = offline_tries_.fetch_add(1) + 1;
+  held_.store(true);
+  const auto wait = offline_wait(tries);
+  if (tries == 1) {
+    // One line for the episode; each later try only at debug level.
+    log::warn(d::kLogTarget, "price-history source unreachable; history fetches wait",
+              {{"error", error}, {"retry_in_s", std::to_string(wait.count())}});
+    activity::log_activity(activity::ActivityKind::Fetch, true,
+                           "Price history paused: the market-data service can't be reached (" + error + ")");
+  } else {
+    log::debug(d::kLogTarget, "price-history source still unreachable",
+               {{"tries", std::to_string(tries)}, {"retry_in_s", std::to_string(wait.count())}});
+  }
+  if (!runtime_.valid() || runtime_.stopped()) return;
+  ctx_.clock->call_at(runtime_.io(), ctx_.clock->now() + wait, [weak = weak_from_this()] {
+    if (auto w = weak.lock()) w->retry_now();
+  });
+}
+
+void HistoryWorker::back_online() {
+  namespace d = history_worker_detail;
+  offline_tries_.store(0);
+  log::info(d::kLogTarget, "price-history source reachable again; history fetches resume");
+  activity::log_activity(activity::ActivityKind::Fetch, false, "Price history fetching resumed");
+  toast::report_online(false);
+}
+
 void HistoryWorker::run_pending() {
   for (;;) {
+    if (held_.load()) return;
     auto batch = ctx_.queue->take_waiting_or_idle();
     if (batch.empty()) return;
     serve_batch(std::move(batch));
@@ -95,15 +149,27 @@ void HistoryWorker::serve_batch(std::vector<HistoryRequest> batch) {
                            : "Fetching history (" + std::to_string(batch.size()) + " securities)";
   ctx_.mailbox.write([&](UiMailbox& m) { m.history_notice.put(std::move(notice)); });
   bool fetched = false;
+  std::optional<std::string> unreachable;
   // Requests that arrive meanwhile wait for the next batch, as the worker's own repairs do.
   // Once the runtime stops (the window quit), the rest of the batch goes unserved: each
   // request would wait for the rate limit and its retries while shutdown joins this thread.
-  for (const HistoryRequest& request : batch) {
+  for (size_t i = 0; i < batch.size(); ++i) {
     if (shutting_down()) break;
-    fetched = serve(request) || fetched;
+    Served served = serve(batch[i]);
+    if (served.unreachable) {
+      // Offline: the rest would fail the same way, one after another. They wait, in order,
+      // and the next try asks for the first of them only.
+      unreachable = last_error_;
+      ctx_.queue->put_back({std::make_move_iterator(batch.begin() + static_cast<std::ptrdiff_t>(i)),
+                            std::make_move_iterator(batch.end())});
+      break;
+    }
+    if (served.reached && waiting_offline()) back_online();
+    fetched = served.fetched || fetched;
   }
   if (fetched && ctx_.notify_background) ctx_.notify_background();
   ctx_.mailbox.write([](UiMailbox& m) { m.history_notice.put(std::nullopt); });
+  if (unreachable) wait_offline(*unreachable);
 }
 
 void HistoryWorker::ensure_security(const HistoryRequest& request) {
@@ -143,13 +209,16 @@ HistoryWorker::Outcome HistoryWorker::history_step(const HistoryRequest& request
   }
 
   vek::Result<std::vector<core::PriceBar>, core::CoreError> answer = std::vector<core::PriceBar>{};
+  bool unreachable = false;
   {
     d::Permit permit(*sync.permits);
     for (int attempt = 1; attempt <= d::kAttempts; ++attempt) {
       answer = sync.source->fetch_daily_bars(request.ticker, request.from, request.to);
-      const bool transient =
-          answer ? answer.value().empty() : answer.error().as<core::CoreError::Network>() != nullptr;
-      if (!transient || attempt == d::kAttempts) break;
+      const bool network = !answer && answer.error().as<core::CoreError::Network>() != nullptr;
+      // Not reached at all: the worker's own back-off tries again, not this loop.
+      unreachable = network && data::yahoo::unreachable_text(answer.error().fmt());
+      const bool transient = answer ? answer.value().empty() : network;
+      if (!transient || unreachable || attempt == d::kAttempts) break;
       // No retry while shutdown waits for this thread; a transient answer is no verdict, so
       // an empty one must not mark the security as having no history.
       if (shutting_down()) {
@@ -164,7 +233,7 @@ HistoryWorker::Outcome HistoryWorker::history_step(const HistoryRequest& request
       std::lock_guard lock(sync.in_flight->mu);
       sync.in_flight->value.erase(key);
     }
-    if (!answer) return Failed{answer.error().fmt()};
+    if (!answer) return Failed{answer.error().fmt(), unreachable};
     std::vector<core::PriceBar> rows = std::move(answer).value();
     if (rows.empty()) {
       log::warn(d::kLogTarget, "price-history source returned no rows after retries",
@@ -192,16 +261,17 @@ HistoryWorker::Outcome HistoryWorker::history_step(const HistoryRequest& request
   }
 }
 
-bool HistoryWorker::serve(const HistoryRequest& request) {
+HistoryWorker::Served HistoryWorker::serve(const HistoryRequest& request) {
   namespace d = history_worker_detail;
   const std::string& id = request.security_id;
   const std::string& ticker = request.ticker;
   ensure_security(request);
 
-  bool quiet;
+  // While offline a try is quiet as well: the episode has its one activity line.
+  bool quiet = waiting_offline();
   {
     std::lock_guard lock(ctx_.no_history->mu);
-    quiet = ctx_.no_history->value.contains(id);
+    quiet = quiet || ctx_.no_history->value.contains(id);
   }
   uint64_t sequence = 0;
   if (!quiet) {
@@ -239,6 +309,7 @@ bool HistoryWorker::serve(const HistoryRequest& request) {
   Outcome outcome = history_step(request);
   std::string message;
   bool failed = false;
+  bool unreachable = false;
   bool publish = true;
   bool fetched_rows = false;
   HistorySeries series;
@@ -331,6 +402,21 @@ bool HistoryWorker::serve(const HistoryRequest& request) {
     log::debug(d::kLogTarget, "superseded stale fetch for " + ticker);
     message = "Skipped " + ticker + " (range changed)";
     publish = false;
+  } else if (const auto* f = std::get_if<Failed>(&outcome); f && f->unreachable) {
+    // The service was not reached: the request waits for the worker's next try. The stored
+    // bars stay the chart's; the person hears once that Vek is offline (a background fetch
+    // says nothing: the status bar does).
+    failed = true;
+    unreachable = true;
+    last_error_ = f->error;
+    publish = false;
+    if (request.generation) {
+      series = stored_series({});
+      publish = !series.points.empty();
+    }
+    // Plain words where the status line shows it; the raw error is in the episode's line.
+    message = "History for " + ticker + " waits: the market-data service can't be reached";
+    if (!request.background) toast::report_offline(d::stored_quotes_date(*ctx_.repo), data::local_today());
   } else {
     const std::string& error = std::get<Failed>(outcome).error;
     failed = true;
@@ -348,8 +434,10 @@ bool HistoryWorker::serve(const HistoryRequest& request) {
       uint8_t& count = map[id];
       count = static_cast<uint8_t>(std::min<int>(count + 1, kHistoryGaveUp));
     });
-    toast::push_throttled("history-fetch-fail:" + ticker, 60, toast::ToastKind::Error,
-                          "Couldn't load “" + ticker + "”", d::failure_toast_body(ticker, error));
+    // Only a fetch the person asked for says so; the background's are in the activity log.
+    if (!request.background)
+      toast::push_throttled("history-fetch-fail:" + ticker, 60, toast::ToastKind::Error,
+                            "Couldn't load “" + ticker + "”", d::failure_toast_body(ticker, error));
   }
 
   // Marker changes and the history start go out with the request's end.
@@ -373,7 +461,9 @@ bool HistoryWorker::serve(const HistoryRequest& request) {
       m.series_bars.push_back({key, std::move(series.bars)});
     });
   }
-  return fetched_rows;
+  const bool reached = std::holds_alternative<Fetched>(outcome) || std::holds_alternative<NoRows>(outcome) ||
+                       std::holds_alternative<Superseded>(outcome) || (failed && !unreachable);
+  return {fetched_rows, reached, unreachable};
 }
 
 std::shared_ptr<HistoryWorker> start_history_worker(const data::RuntimeHandle& runtime,

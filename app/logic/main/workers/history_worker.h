@@ -63,7 +63,14 @@ class HistoryWorker : public std::enable_shared_from_this<HistoryWorker> {
   // Serves batches until the queue is empty.
   void run_pending();
   // Serves one batch: the notice, each request, the background message, the cleared notice.
+  // A request that cannot reach the service puts itself and the rest of the batch back in
+  // the queue, and the worker waits before it tries again (see `offline_wait`).
   void serve_batch(std::vector<HistoryRequest> batch);
+  // While the service cannot be reached: the wait before the next try, and whether the
+  // queue's requests are held.
+  bool waiting_offline() const { return offline_tries_ > 0; }
+  // Ends a wait now (the runtime's timer does it when one runs the worker).
+  void retry_now();
 
  private:
   // The runtime it runs on has stopped; never without one (a worker driven by hand).
@@ -78,18 +85,34 @@ class HistoryWorker : public std::enable_shared_from_this<HistoryWorker> {
   struct Superseded {};
   struct NoRows {};
   struct Failed {
-    std::string error;  // its display text
+    std::string error;         // its display text
+    bool unreachable = false;  // the service was not reached (no connection, a time-out)
+  };
+  struct Served {
+    bool fetched = false;      // bars were fetched and stored
+    bool reached = false;      // the service answered, whatever it said
+    bool unreachable = false;  // the request goes back to the queue
   };
   using Outcome = std::variant<Covered, Recent, Fetched, Superseded, NoRows, Failed>;
 
-  bool serve(const HistoryRequest& request);  // true when bars were fetched and stored
+  Served serve(const HistoryRequest& request);
+  void wait_offline(const std::string& error);
+  void back_online();
   Outcome history_step(const HistoryRequest& request);
   void ensure_security(const HistoryRequest& request);
 
   HistoryWorkerContext ctx_;
   data::RuntimeHandle runtime_;
   std::set<std::string> repaired_once_;
+  // Tries that found the service unreachable in a row; the waits between them double.
+  std::atomic<uint32_t> offline_tries_{0};
+  std::atomic<bool> held_{false};  // the queue's requests wait for the retry
+  std::string last_error_;         // the last unreachable try's error text
 };
+
+// The wait after the n-th try in a row (from 1) that could not reach the service: 5 s,
+// doubling, at most 5 minutes.
+std::chrono::seconds offline_wait(uint32_t tries);
 
 // Installs the worker as the queue's consumer: each pass runs as a job on the runtime.
 // The caller keeps the worker alive for as long as it should serve; the queue holds it

@@ -6,8 +6,13 @@ namespace vek::app::main {
 
 void refresh_prices_now(const state::AppState& s, const BackgroundLinks& links) {
   if (s.status.network_state.get_untracked() == kOffline) {
-    toast::push(toast::ToastKind::Warning, "You're offline",
-                "Can't refresh prices until your connection is back.");
+    // Said once while the network stays down; the status bar goes on saying it.
+    const auto stored = s.portfolio.portfolio_snapshot.with_untracked(
+        [](const state::PortfolioSnapshot& p) -> std::optional<core::Date> {
+          if (!p.quotes_as_of) return std::nullopt;
+          return core::utc_date(*p.quotes_as_of);
+        });
+    toast::report_offline(stored, data::local_today());
     return;
   }
   links.refresh_pending->store(true);

@@ -24,7 +24,7 @@ struct BackgroundLinks {
   std::shared_ptr<Locked<uint8_t>> control = std::make_shared<Locked<uint8_t>>();
 };
 
-// Offline: the "You're offline" toast and nothing else. Otherwise marks the refresh as
+// Offline: the offline notice (once while offline) and nothing else. Otherwise marks the refresh as
 // the user's (so its end raises "Prices updated"), asks for it, then wakes the loop.
 void refresh_prices_now(const state::AppState& s, const BackgroundLinks& links);
 
