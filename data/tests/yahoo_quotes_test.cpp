@@ -237,6 +237,18 @@ TEST(YahooQuotes, AnUnreachableServiceIsANetworkFailureAndABadAnswerIsNot) {
   EXPECT_EQ(lost.network_failures, 3u);
   for (const auto& [ticker, message] : lost.failures)
     EXPECT_TRUE(message.starts_with("connection to yahoo! finance server failed: ")) << message;
+  EXPECT_EQ(lost.not_asked, 0u);
+
+  // Offline, a long list stops once the first answers all failed to reach the service: the
+  // rest would each wait for the pace and fail the same way.
+  std::vector<std::string> many;
+  for (int i = 0; i < 40; ++i) many.push_back("T" + std::to_string(i));
+  QuoteBatch stopped = fetch_quotes(*unreachable, many, true);
+  EXPECT_GE(stopped.attempted, kUnreachedBeforeStop);
+  EXPECT_LE(stopped.attempted, kUnreachedBeforeStop + kQuoteRequestsInFlight - 1)
+      << "the other pipeline's last";
+  EXPECT_EQ(stopped.network_failures, stopped.attempted);
+  EXPECT_EQ(stopped.not_asked, many.size() - stopped.attempted);
 }
 
 std::string search_answer(const std::vector<std::tuple<std::string, std::string, std::string, bool>>& hits) {

@@ -146,15 +146,24 @@ QuoteBatch fetch_quotes(const YahooClient& client, std::span<const std::string> 
     to_fetch.push_back(ticker);
   }
 
-  // Two pipelines take the next ticker as each finishes; outcomes in finishing order.
+  // Two pipelines take the next ticker as each finishes; outcomes in finishing order. When
+  // the first answers all fail to reach the service, the rest are not asked: offline, each
+  // would wait for the pace and fail the same way.
   std::vector<QuoteOutcome> outcomes;
   std::mutex outcomes_mu;
   std::atomic<size_t> next{0};
+  bool reached = false;
+  size_t unreached = 0;
   auto pipeline = [&] {
     for (size_t i = next++; i < to_fetch.size(); i = next++) {
       QuoteOutcome outcome = fetch_one_quote(client, to_fetch[i], start);
       std::lock_guard lock(outcomes_mu);
+      if (outcome.network_failure)
+        ++unreached;
+      else
+        reached = true;
       outcomes.push_back(std::move(outcome));
+      if (!reached && unreached >= kUnreachedBeforeStop) return;
     }
   };
   {
@@ -165,6 +174,7 @@ QuoteBatch fetch_quotes(const YahooClient& client, std::span<const std::string> 
   }
 
   batch.attempted = outcomes.size();
+  batch.not_asked = to_fetch.size() - std::min(to_fetch.size(), outcomes.size());
   for (QuoteOutcome& o : outcomes) {
     if (!o.quote) {
       ++batch.failed;

@@ -31,9 +31,15 @@ struct QuoteBatch {
   uint64_t attempted = 0;         // tickers sent to the service
   uint64_t failed = 0;            // entries of `failures`
   uint64_t network_failures = 0;  // time-outs and failed connections among them
+  uint64_t not_asked = 0;         // tickers left out once the service proved unreachable
 };
 
-// Never fails as a whole: every problem is one entry of `failures`. With `force` the
+// Failed connections or time-outs, with no answer before them, after which a call asks no more.
+inline constexpr size_t kUnreachedBeforeStop = 4;
+
+// Never fails as a whole: every problem is one entry of `failures`. The first
+// `kUnreachedBeforeStop` answers all failing to reach the service end the call: the rest
+// are counted in `not_asked`. With `force` the
 // cache is not read. Plausible fetched quotes are cached under the ticker as written,
 // stamped with the call's start; the cache is pruned at the end of every call.
 QuoteBatch fetch_quotes(const YahooClient& client, std::span<const std::string> tickers, bool force);

@@ -121,7 +121,8 @@ void probe_connectivity(LoopState& loop) {
     ticker = loop.benchmark_ticker->value;
   }
   const std::vector<std::string> tickers{ticker};
-  const QuoteBatch batch = loop.market->fetch_quotes(tickers, false);
+  // Never a cached answer: the point is to reach the service.
+  const QuoteBatch batch = loop.market->fetch_quotes(tickers, true);
   if (auto state = network_verdict(batch.attempted, batch.network_failures, false))
     publish_network_state(loop, *state);
 }
@@ -154,19 +155,27 @@ void refresh_quotes(LoopState& loop, Cycle& cycle) {
   if (skipped > 0)
     push_sync(loop, false, "Skipped " + std::to_string(skipped) + " ticker(s) (data current after-hours)");
   if (store_failed >= 1) push_sync(loop, true, "Failed to save " + std::to_string(store_failed) + " quotes");
-  if (!batch.failures.empty())
+  // Offline, the unpriced tickers say nothing of the securities: one line says why.
+  const bool unreached = cycle.offline && batch.quotes.empty();
+  if (!batch.failures.empty() && !unreached)
     push_sync(loop, true,
               "Could not price " + std::to_string(batch.failures.size()) +
                   " ticker(s): " + unpriced_list(batch.failures));
   std::string summary = "Refreshed " + std::to_string(batch.quotes.size()) + " holdings";
   if (!batch.failures.empty()) summary += " (" + std::to_string(batch.failures.size()) + " failed)";
-  push_sync(loop, false, summary);
+  if (unreached) {
+    summary = "Quotes not refreshed: the market-data service can't be reached; stored quotes kept";
+    if (!batch.failures.empty()) summary += " (" + batch.failures.front().second + ")";
+  }
+  push_sync(loop, unreached, summary);
 
   if (auto r = data::repo::record_audit(*loop.repo, data::stored::AuditAction::Kind::Sync, summary,
                                         data::stored::AuditActor::Sync);
       !r)
     log::warn(d::kLogTarget, "failed to write quote-refresh audit entry: " + r.error().fmt());
 
+  // A refresh that stored nothing makes no figure younger.
+  if (unreached) return;
   const core::Instant done = std::chrono::time_point_cast<std::chrono::nanoseconds>(loop.clock->wall());
   if (auto r = data::repo::set_setting(*loop.repo, kLastYahooSetting, core::format_rfc3339_offset(done)); !r)
     log::warn(d::kLogTarget, "failed to persist sync.last_yahoo_at: " + r.error().fmt());

@@ -106,7 +106,7 @@ class SyncLoop : public std::enable_shared_from_this<SyncLoop> {
   }
 
   void arm_wait() {
-    const auto length = wait_length(state_->sync_interval_secs->load());
+    const auto length = offline_wait_length(state_->sync_interval_secs->load(), state_->offline_cycles);
     uint64_t gen = 0;
     {
       std::lock_guard lock(mu_);
@@ -276,6 +276,14 @@ std::chrono::seconds wait_length(uint64_t interval_secs) {
   return std::chrono::seconds(static_cast<int64_t>(std::min(secs, kCap)));
 }
 
+std::chrono::seconds offline_wait_length(uint64_t interval_secs, uint32_t offline_cycles) {
+  const std::chrono::seconds full = wait_length(interval_secs);
+  if (offline_cycles == 0) return full;
+  constexpr std::chrono::seconds kFirst{30};
+  const uint32_t doublings = std::min<uint32_t>(offline_cycles - 1, 20);
+  return std::min(full, kFirst * (int64_t{1} << doublings));
+}
+
 std::optional<core::Instant> instant_from_unix(int64_t seconds) {
   if (seconds > sync_loop_detail::kUnixSecondsLimit || seconds < -sync_loop_detail::kUnixSecondsLimit)
     return std::nullopt;
@@ -355,27 +363,22 @@ void prune_orphans(LoopState& loop) {
 void run_cycle(LoopState& loop, Cycle& cycle, CyclePhases& phases) {
   namespace d = sync_loop_detail;
   loop.cells.sync_running.send(true);
+  // Offline, a cycle first asks whether the network is back, with one request; until it is,
+  // nothing else is tried (each step would fail per security) and the next try waits longer.
+  if (loop.network == NetworkState::Offline && !cycle.prices_requested) {
+    probe_connectivity(loop);
+    if (loop.network == NetworkState::Offline) {
+      ++loop.offline_cycles;
+      cycle.offline = true;
+      log::debug(d::kLogTarget, "still offline; cycle skipped",
+                 {{"offline_cycles", std::to_string(loop.offline_cycles)}});
+      loop.cells.sync_running.send(false);
+      return;
+    }
+  }
+  loop.offline_cycles = 0;
   // A stopping runtime waits for the worker this cycle holds: the cycle ends at its next step.
   const auto go_on = [&loop] { return !loop_stopping(loop); };
-  if (!loop.reclassified) {
-    auto n = reclassify_stock_securities(*loop.repo, *loop.market, loop.stopping);
-    if (n) {
-      loop.reclassified = true;
-      if (*n > 0)
-        push_sync(loop, false, "Reclassified " + std::to_string(*n) + " securities via Yahoo quoteType");
-    } else {
-      log::warn(d::kLogTarget, "reclassify_stock_securities failed", {{"error", n.error().fmt()}});
-    }
-  }
-  if (!loop.names_backfilled && go_on()) {
-    auto n = backfill_security_names(*loop.repo, *loop.market, loop.stopping);
-    if (n) {
-      loop.names_backfilled = true;
-      if (*n > 0) push_sync(loop, false, "Resolved display names for " + std::to_string(*n) + " securities");
-    } else {
-      log::warn(d::kLogTarget, "backfill_security_names failed", {{"error", n.error().fmt()}});
-    }
-  }
   if (!go_on() || !list_securities_for_cycle(loop, cycle)) {
     loop.cells.sync_running.send(false);
     return;
@@ -387,11 +390,35 @@ void run_cycle(LoopState& loop, Cycle& cycle, CyclePhases& phases) {
     return;
   }
   if (go_on()) refresh_quotes(loop, cycle);
+  if (cycle.offline) loop.offline_cycles = 1;
+  // The one-off repairs ask the service once per security: only once it has answered.
+  if (!cycle.offline) {
+    if (!loop.reclassified && go_on()) {
+      auto n = reclassify_stock_securities(*loop.repo, *loop.market, loop.stopping);
+      if (n) {
+        loop.reclassified = true;
+        if (*n > 0)
+          push_sync(loop, false, "Reclassified " + std::to_string(*n) + " securities via Yahoo quoteType");
+      } else {
+        log::warn(d::kLogTarget, "reclassify_stock_securities failed", {{"error", n.error().fmt()}});
+      }
+    }
+    if (!loop.names_backfilled && go_on()) {
+      auto n = backfill_security_names(*loop.repo, *loop.market, loop.stopping);
+      if (n) {
+        loop.names_backfilled = true;
+        if (*n > 0)
+          push_sync(loop, false, "Resolved display names for " + std::to_string(*n) + " securities");
+      } else {
+        log::warn(d::kLogTarget, "backfill_security_names failed", {{"error", n.error().fmt()}});
+      }
+    }
+  }
   if (go_on()) phases.refresh_price_bars(loop, cycle);
   if (go_on() && !cycle.offline) phases.sync_splits(loop, cycle);
   if (go_on()) phases.price_bar_summary(loop, cycle);
-  if (go_on()) phases.refresh_benchmark(loop, cycle);
-  if (go_on() && loop.profile_client) phases.refresh_sector_profiles(loop, cycle);
+  if (go_on() && !cycle.offline) phases.refresh_benchmark(loop, cycle);
+  if (go_on() && !cycle.offline && loop.profile_client) phases.refresh_sector_profiles(loop, cycle);
   if (go_on()) phases.refresh_fundamentals(loop, cycle);
   if (go_on() && loop.cycle_count % kPruneEvery == 0) prune_orphans(loop);
   loop.cells.sync_running.send(false);

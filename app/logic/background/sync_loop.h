@@ -63,6 +63,9 @@ struct LoopState {
   std::string last_benchmark_ticker;
 
   uint64_t cycle_count = 0;
+  // Cycles in a row that found the service unreachable: each only probes the network with
+  // one request, and the waits between them grow (offline_wait_length).
+  uint32_t offline_cycles = 0;
 
   // The last exchange-rate refresh of this run: when (monotonic) and for which currencies.
   std::optional<data::Clock::TimePoint> fx_last_refresh;
@@ -89,8 +92,9 @@ struct Cycle {
   uint64_t bars_failed = 0;
 };
 
-// The phases between the quote refresh and the prune. The loop calls the split sync only
-// when the cycle is not offline and the sector profiles only with a profile client.
+// The phases between the quote refresh and the prune. The loop calls the split sync, the
+// benchmark and the sector profiles only when the cycle is not offline, and the sector
+// profiles only with a profile client.
 class CyclePhases {
  public:
   virtual ~CyclePhases() = default;
@@ -130,6 +134,9 @@ bool loop_stopping(const LoopState& loop);
 
 // max(interval, 5 s).
 std::chrono::seconds wait_length(uint64_t interval_secs);
+// The wait after the n-th offline cycle in a row: 30 s, doubling, never past the interval's
+// wait; the interval's wait with none.
+std::chrono::seconds offline_wait_length(uint64_t interval_secs, uint32_t offline_cycles);
 
 // Fills last_bars_fetch from the stored quote fetch times.
 void hydrate_last_bars_fetch(LoopState& loop);

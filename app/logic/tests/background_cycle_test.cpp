@@ -84,10 +84,10 @@ TEST_F(LoopFixture, OneFullCycleThroughTheMarketDataClientWritesTheExpectedState
                                       "EUR|2026-03-13|1.09|2026-03-16T15:00:00+00:00"}));
   EXPECT_EQ(audit(), (std::vector<std::string>{"sync|Refreshed 2 holdings|sync"}));
   EXPECT_EQ(*data::repo::get_setting(*repo, "sync.last_yahoo_at"), "2026-03-16T15:00:00+00:00");
-  EXPECT_EQ(
-      activity_lines(handle),
-      (std::vector<std::string>{"Resolved display names for 2 securities",
-                                "Refreshed 2 exchange rate(s) for 1 currency(ies)", "Refreshed 2 holdings"}));
+  EXPECT_EQ(activity_lines(handle),
+            (std::vector<std::string>{"Refreshed 2 exchange rate(s) for 1 currency(ies)",
+                                      "Refreshed 2 holdings", "Resolved display names for 2 securities"}))
+      << "the one-off repairs run once the service has answered";
   EXPECT_EQ(handle.network_state.borrow(), NetworkState::Online);
   EXPECT_EQ(handle.last_quote_refresh.borrow(),
             std::chrono::time_point_cast<std::chrono::nanoseconds>(testing::monday_1500_utc()));

@@ -53,6 +53,39 @@ TEST_F(LoopTest, WaitsTheIntervalWithAFiveSecondFloor) {
   EXPECT_FALSE(phases->cycles()[1].first);
 }
 
+// Offline a cycle asks one question (is the network back?) instead of failing per
+// security, and the waits between the questions grow up to the interval.
+TEST_F(LoopTest, OfflineEachCycleOnlyProbesAndTheWaitsGrowUntilTheNetworkIsBack) {
+  add_active("MSFT", "MSFT");
+  market->quotes.clear();
+  auto handle = start_loop();
+  ASSERT_TRUE(wait_for_waits(1));
+  EXPECT_EQ(handle.network_state.borrow(), NetworkState::Offline);
+  EXPECT_EQ(wait_lengths().back(), 30s);
+  const size_t full_cycles = phases->cycles().size();
+  for (const auto wait : {60s, 120s, 240s, 300s, 300s}) {
+    SCOPED_TRACE(wait.count());
+    const size_t asked = market->quote_log().size();
+    run_out_wait();
+    const auto calls = market->quote_log();
+    ASSERT_EQ(calls.size(), asked + 1) << "one probe a cycle";
+    EXPECT_EQ(calls.back().tickers, std::vector<std::string>{"SPY"});
+    EXPECT_TRUE(calls.back().force) << "never answered from the cache";
+    EXPECT_EQ(wait_lengths().back(), wait);
+  }
+  EXPECT_EQ(phases->cycles().size(), full_cycles) << "no later phase ran while offline";
+
+  market->quotes["SPY"] = testing::quote("SPY", "500");
+  market->quotes["AAPL"] = testing::quote("AAPL", "190");
+  market->quotes["MSFT"] = testing::quote("MSFT", "400");
+  run_out_wait();
+  EXPECT_EQ(handle.network_state.borrow(), NetworkState::Online);
+  EXPECT_EQ(phases->cycles().size(), full_cycles + 1) << "the whole cycle runs again";
+  EXPECT_EQ(wait_lengths().back(), 300s);
+  EXPECT_EQ(offline_wait_length(600, 0), 600s);
+  EXPECT_EQ(offline_wait_length(0, 1), 5s) << "never past the interval's wait";
+}
+
 TEST_F(LoopTest, EachQueuedWakeEndsOneWaitAndTheFirstCycleTakesEveryPriceRequest) {
   inputs.start_gate = std::make_shared<StartGate>();
   auto handle = start_loop();

@@ -244,11 +244,28 @@ TEST_F(QuoteRefresh, TheNetworkStateFollowsWhatWasAskedOfTheNetwork) {
   }
 }
 
+// A refresh that reached nobody stored nothing, so it makes no figure younger: no refresh
+// time, one line saying why instead of a line naming unpriced tickers.
+TEST_F(QuoteRefresh, ARefreshThatCouldNotReachTheServiceRecordsNoRefreshTime) {
+  for (const char* t : {"X1", "X2", "X3"}) add_active(t, t);
+  Cycle cycle = listed();
+  cycle.first_cycle = true;
+  refresh_quotes(loop(), cycle);
+  EXPECT_TRUE(cycle.offline);
+  EXPECT_EQ(bg->handle.network_state.borrow(), NetworkState::Offline);
+  EXPECT_EQ(bg->handle.last_quote_refresh.borrow(), std::nullopt);
+  EXPECT_EQ(*data::repo::get_setting(*repo, kLastYahooSetting), std::nullopt);
+  EXPECT_EQ(activity(),
+            (std::vector<std::string>{"failed: Quotes not refreshed: the market-data service can't be "
+                                      "reached; stored quotes kept (request timed out)"}));
+  EXPECT_TRUE(loop().quotes_in_flight->value.empty());
+}
+
 TEST_F(QuoteRefresh, TheProbeQuotesTheBenchmarkAndHasNoSingleTickerException) {
   probe_connectivity(loop());
   ASSERT_EQ(market->quote_calls.size(), 1u);
   EXPECT_EQ(market->quote_calls[0].tickers, (std::vector<std::string>{"SPY"}));
-  EXPECT_FALSE(market->quote_calls[0].force);
+  EXPECT_TRUE(market->quote_calls[0].force) << "a cached answer says nothing of the network";
   EXPECT_EQ(bg->handle.network_state.borrow(), NetworkState::Offline);
   EXPECT_FALSE(request_price_refresh(bg->handle)) << "refused while offline";
   EXPECT_TRUE(bg->price_refresh->take_all().empty());
