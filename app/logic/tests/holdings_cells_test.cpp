@@ -272,25 +272,34 @@ TEST_F(RollingCell, AQuantityWithoutDigitsNeverRollsAndGivesItsRequestsBack) {
   EXPECT_EQ(active(), 0u) << "two texts without a number are the same value";
 }
 
-TEST_F(RollingCell, LiveColumnsSpinWhileTheirQuoteIsRefetched) {
+// A refetch that cannot reach the service may take minutes: the stored price must show
+// all the while; only a row without a figure yet spins.
+TEST_F(RollingCell, AStoredPriceStaysWhileItsQuoteIsRefetchedAndOnlyAnUnpricedRowSpins) {
   reactive::Signal<uint64_t> ticks;
   reactive::Signal<std::set<std::string>> refreshing;
   scope.run([&] {
     ticks = reactive::create_signal<uint64_t>(0);
     refreshing = reactive::create_signal(std::set<std::string>{"SAP"});
   });
-  build("price", "€180.00", LiveQuote{ticks, refreshing});
+  const LiveQuote live{ticks, refreshing};
+  build("price", "€180.00", live);
+  EXPECT_EQ(shown.back(), "€180.00");
+  EXPECT_TRUE(live_refreshing("SAP", live));
+  EXPECT_FALSE(live_refreshing("AAPL", live));
+  EXPECT_FALSE(live_refreshing("SAP", std::nullopt));
+
+  build("price", "—", live);
   std::vector<std::string> frames;
   for (uint64_t t = 0; t < 12; ++t) {
     ticks.set(t);
-    frames.push_back(shown.back());
+    frames.push_back(rolling_cell_text("price", "SAP", live, cell));
   }
   EXPECT_EQ(frames[0], "⠋");
   EXPECT_EQ(frames[1], "⠙");
   EXPECT_EQ(frames[9], "⠏");
   EXPECT_EQ(frames[10], "⠋") << "the tick modulo ten";
   refreshing.set({"AAPL"});
-  EXPECT_EQ(shown.back(), "€180.00");
+  EXPECT_EQ(rolling_cell_text("price", "SAP", live, cell), "—");
 }
 
 TEST(HoldingsCellLooks, ToneZeroReadsTheThemesOwnTextColourOrGrey) {

@@ -200,16 +200,21 @@ void value_cell_motion(std::function<std::string()> text, const ValueCellState& 
   });
 }
 
+bool live_refreshing(const std::string& security_id, const std::optional<LiveQuote>& live) {
+  return live &&
+         live->refreshing.with([&](const std::set<std::string>& ids) { return ids.count(security_id) != 0; });
+}
+
 std::string rolling_cell_text(std::string_view column, const std::string& security_id,
                               const std::optional<LiveQuote>& live, const ValueCellState& state) {
-  if (live) {
-    const uint64_t tick = live->tick.get();
-    const bool refreshing =
-        live->refreshing.with([&](const std::set<std::string>& ids) { return ids.count(security_id) != 0; });
-    if (refreshing) return std::string(spinner_frame(tick));
-  }
   animation::AmountAnimation& roll = *state.roll;
   const auto target = core::money_fmt::parse_amount(roll.text);
+  // A stored figure stays while its quote is refetched (its tone marks the refresh); the
+  // spinner stands only where there is none yet.
+  if (live && !target) {
+    const uint64_t tick = live->tick.get();
+    if (live_refreshing(security_id, live)) return std::string(spinner_frame(tick));
+  }
   if (!target) {
     // A text without a number shows as it is; a roll already under way still runs out, so
     // its frame request is given back.

@@ -55,7 +55,7 @@ std::string cell_text(std::string_view column, const state::HoldingRow& row);
 bool is_amount_column(std::string_view column);
 // The money columns that show "FX" while the row's currency has no exchange rate.
 bool shows_fx_placeholder(std::string_view column);
-// "price" and "day_change": a spinner while the row's quote is refetched.
+// "price" and "day_change": marked while the row's quote is refetched.
 bool is_live_column(std::string_view column);
 // Amount and live columns.
 bool is_rolling_column(std::string_view column);
@@ -91,9 +91,13 @@ struct ValueCellState {
 // neither.
 void value_cell_motion(std::function<std::string()> text, const ValueCellState& state);
 
-// The text of a rolling cell now: the spinner while a live row is refetched; the newest
-// text as it is when it holds no number or once the roll arrived; otherwise the number on
-// its way written in the text's shape. Amount columns are masked.
+// Whether the row's quote is being refetched (tracked); false without live columns.
+bool live_refreshing(const std::string& security_id, const std::optional<LiveQuote>& live);
+
+// The text of a rolling cell now: the spinner while a live row without a stored figure is
+// refetched (a stored one stays); the newest text as it is when it holds no number or once
+// the roll arrived; otherwise the number on its way written in the text's shape. Amount
+// columns are masked.
 std::string rolling_cell_text(std::string_view column, const std::string& security_id,
                               const std::optional<LiveQuote>& live, const ValueCellState& state);
 // The base look with the flash's tint behind it while one runs.

@@ -66,7 +66,10 @@ QWidget* value_label(const HoldingsColumnSpec& spec, HoldingRowSignal row,
     row.track();
     return rolling_cell_text(spec.id, security, live, cell);
   });
-  toolkit::bind(label, [spec, tone, cell] { return value_cell_style(spec, tone(), cell); });
+  // A refetch in flight quiets the stored figure instead of hiding it.
+  toolkit::bind(label, [spec, tone, cell, live, security] {
+    return value_cell_style(spec, live_refreshing(security, live) ? CellTone::Secondary : tone(), cell);
+  });
   return label;
 }
 
