@@ -116,6 +116,9 @@ StyleRecord summary_row_style() {
   StyleRecord s;
   s.column_gap = 6;
   s.align_items = theme::AlignItems::Center;
+  // Gives way to the row's other parts: a long message never widens the window.
+  s.flex_shrink = 1;
+  s.min_width = theme::Length::px(0);
   return s;
 }
 
@@ -132,7 +135,13 @@ StyleRecord entry_glyph_style(ThemeToken colour, double min_width) {
 }
 
 StyleRecord entry_message_style(bool failed) {
-  return small_text(failed ? ThemeToken::TextNegative : ThemeToken::TextSecondary);
+  // Cut to the room it has, the whole text in its tooltip: a failed fetch's raw error can
+  // run to hundreds of characters.
+  StyleRecord s = small_text(failed ? ThemeToken::TextNegative : ThemeToken::TextSecondary);
+  s.text_overflow = theme::TextOverflow::Ellipsis;
+  s.flex_shrink = 1;
+  s.min_width = theme::Length::px(0);
+  return s;
 }
 
 StyleRecord fx_notice_style(bool warning, bool shown) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/logic/ui_context/ui_context.h"
+#include "log/log.h"
 
 namespace vek::app::toast {
 namespace {
@@ -13,6 +14,18 @@ using std::chrono::steady_clock;
 
 constexpr milliseconds kHoverRecheck{300};
 constexpr milliseconds kLeaveGrace{2500};
+// One line per toast shown, so a run's toasts can be counted from its log.
+constexpr std::string_view kShownTarget = "vek::toast";
+
+std::string_view kind_name(ToastKind kind) {
+  switch (kind) {
+    case ToastKind::Info: return "info";
+    case ToastKind::Success: return "success";
+    case ToastKind::Warning: return "warning";
+    case ToastKind::Error: return "error";
+  }
+  return "info";
+}
 
 steady_clock::time_point now() {
   const auto* ctx = ui_context::current();
@@ -64,6 +77,8 @@ void sync_queue(EntryList entries, ToastSink& sink, reactive::Scope owner) {
   const auto at = now();
   entries.update([&](std::vector<ToastEntry>& list) {
     for (Toast& toast : taken) {
+      log::debug(kShownTarget, "toast shown",
+                 {{"kind", std::string(kind_name(toast.kind))}, {"title", toast.title}});
       const milliseconds shown_for = display_time(toast.kind);
       const reactive::Scope scope = owner.child();
       auto visible = scope.run([] { return reactive::create_signal(true); });

@@ -63,7 +63,10 @@ toolkit::View* glyph_and_message(const activity::ActivityEntry& e, uint32_t tick
   const core::theme::ThemeToken colour = g.color;
   row->add(label(g.text, [colour, glyph_width] { return status::entry_glyph_style(colour, glyph_width); }));
   const bool failed = status::entry_failed(e);
-  row->add(label(e.message, [failed] { return status::entry_message_style(failed); }));
+  auto* message = label(e.message, [failed] { return status::entry_message_style(failed); });
+  message->setObjectName(QStringLiteral("status-entry-message"));
+  with_tooltip(message, e.message);
+  row->add(message);
   return row;
 }
 

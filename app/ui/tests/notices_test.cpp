@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QTest>
+#include <QVBoxLayout>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "app/ui/tests/widget_suite.h"
 #include "app/ui/toolkit/text_label.h"
 #include "core/theme/theme.h"
+#include "log/log.h"
 
 namespace vek::app::ui {
 namespace {
@@ -280,6 +282,55 @@ TEST_F(Notices, TheLogListsEveryEntryNewestFirstWithGlyphsAndColours) {
   const auto summary = texts(row);
   EXPECT_TRUE(contains(summary, "Syncing accounts"));
   EXPECT_FALSE(contains(summary, "Price refresh failed"));
+}
+
+// A failed fetch's raw error once widened the window past the screen and kept it so: the
+// newest message gives way to the room the row has, in both forms of the area, with the
+// whole text in its tooltip.
+TEST_F(Notices, AVeryLongMessageLeavesTheAreasMinimumWidthAsItWas) {
+  std::string long_text = "History fetch failed for XABG: network error: ";
+  while (long_text.size() < 2000) long_text += "connection to the server failed: could not resolve host ";
+  long_text.resize(2000);
+  for (bool expanded : {false, true}) {
+    SCOPED_TRACE(expanded ? "the log" : "the row");
+    int widths[2] = {0, 0};
+    int i = 0;
+    for (const std::string& text : {std::string("Fetched 3"), long_text}) {
+      auto* host = new QWidget(window_);
+      auto* layout = new QVBoxLayout(host);
+      scope.run([&] {
+        auto in = status_inputs({activity(1, text, app::activity::kStateFailed)});
+        layout->addWidget(expanded ? notices::activity_panel_expanded(in) : notices::activity_panel(in));
+      });
+      host->show();
+      settle();
+      widths[i++] = host->minimumSizeHint().width();
+      if (text == long_text) {
+        auto* message = host->findChild<toolkit::TextLabel*>(QStringLiteral("status-entry-message"));
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(message->text().size(), 2000) << "the label keeps the whole text and cuts it when painted";
+        EXPECT_EQ(message->effective_style().text_overflow, app::theme::TextOverflow::Ellipsis);
+      }
+      delete host;
+    }
+    EXPECT_EQ(widths[1], widths[0]);
+  }
+}
+
+// Each toast the window shows leaves one debug line, so a run's toasts can be counted.
+TEST_F(Notices, EachToastShownWritesOneDebugLineWithItsKindAndTitle) {
+  vek::log::Capture log;
+  push(ToastKind::Warning, "Vek is offline; showing prices stored up to Jun 30");
+  push(ToastKind::Success, "Back online");
+  std::vector<std::vector<std::pair<std::string, std::string>>> lines;
+  for (const auto& r : log.records())
+    if (r.target == "vek::toast") {
+      EXPECT_EQ(r.level, vek::log::Level::Debug);
+      lines.push_back(r.fields);
+    }
+  EXPECT_EQ(lines, (std::vector<std::vector<std::pair<std::string, std::string>>>{
+                       {{"kind", "warning"}, {"title", "Vek is offline; showing prices stored up to Jun 30"}},
+                       {{"kind", "success"}, {"title", "Back online"}}}));
 }
 
 TEST_F(Notices, NoticesOpenTheirSettingsAndTheSavingIndicatorFollowsItsSignals) {
