@@ -313,10 +313,33 @@ TEST(SymbolPickerSearch, OneRequestPerPauseAndTheCacheAnswersAtOnce) {
   EXPECT_EQ(w.local_asks, before + 1);
 }
 
+// Offline the list says so under the local rows, in the palette's words, and only for a
+// finished search of a real query.
+TEST(SymbolPickerSearch, AFailedSearchAddsTheOfflineNoteUnderTheLocalRows) {
+  struct Case {
+    const char* query;
+    bool searching, failed;
+    bool noted;
+  };
+  for (const Case c : {Case{"msft", false, true, true}, Case{"msft", false, false, false},
+                       Case{"msft", true, true, false}, Case{"  ", false, true, false}}) {
+    SCOPED_TRACE(c.query + std::string(c.searching ? " searching" : "") + (c.failed ? " failed" : ""));
+    PickerInputs in;
+    in.query = c.query;
+    in.searching = c.searching;
+    in.failed = c.failed;
+    EXPECT_EQ(offline_note(in).has_value(), c.noted);
+    if (c.noted) {
+      EXPECT_EQ(*offline_note(in), "Search unavailable offline \u2014 showing local results");
+    }
+  }
+}
+
 TEST(SymbolPickerSearch, FailuresStaleAnswersAndNoService) {
   {
-    // Two failures within 30 s: two warnings, one toast; the flags say unavailable.
+    // Two failures: two warnings, no toast (the list says it); the flags say unavailable.
     SearchWorld w;
+    app::testing::drain_toasts();
     w.remote->fail = true;
     log::Capture logs;
     w.picker.query.set("msft");
@@ -327,10 +350,7 @@ TEST(SymbolPickerSearch, FailuresStaleAnswersAndNoService) {
     for (const log::Record& r : logs.records())
       if (r.message == kFailureLog) ++warnings;
     EXPECT_EQ(warnings, 2);
-    const std::vector<toast::Toast> toasts = app::testing::drain_toasts();
-    ASSERT_EQ(toasts.size(), 1u);
-    EXPECT_EQ(toasts[0].kind, toast::ToastKind::Error);
-    EXPECT_EQ(toasts[0].title, "Symbol search failed");
+    EXPECT_TRUE(app::testing::drain_toasts().empty());
     EXPECT_TRUE(w.picker.failed.get_untracked());
     EXPECT_FALSE(w.picker.searching.get_untracked());
     EXPECT_TRUE(w.picker.remote.get_untracked().empty());

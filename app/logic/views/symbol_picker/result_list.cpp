@@ -113,6 +113,11 @@ EmptyText empty_text(const PickerInputs& in) {
   return {"No matches for " + curly_quoted(q), "Check the symbol or try a full Yahoo ticker (e.g. JPMG.L)."};
 }
 
+std::optional<std::string> offline_note(const PickerInputs& in) {
+  if (!in.failed || in.searching || core::unicode::trim(in.query).empty()) return std::nullopt;
+  return "Search unavailable offline \u2014 showing local results";
+}
+
 std::optional<std::string> shown_subtitle(const SearchEntry& entry) {
   const std::string_view sub = core::unicode::trim(entry.subtitle);
   if (sub.empty()) return std::nullopt;

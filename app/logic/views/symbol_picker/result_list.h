@@ -53,6 +53,10 @@ struct EmptyText {
 };
 EmptyText empty_text(const PickerInputs& in);
 
+// The line under the rows while the remote search cannot be reached and the query is not
+// blank: "Search unavailable offline — showing local results".
+std::optional<std::string> offline_note(const PickerInputs& in);
+
 // The subtitle a row shows: none when blank or equal to the title (ASCII case ignored).
 std::optional<std::string> shown_subtitle(const SearchEntry& entry);
 

@@ -14,12 +14,6 @@ namespace vek::app::symbol_picker {
 namespace {
 namespace search_detail {
 
-void raise_failure_toast() {
-  toast::push_throttled(kFailureToastKey, kFailureToastSeconds, toast::ToastKind::Error,
-                        "Symbol search failed",
-                        "Couldn\u2019t reach Yahoo Finance. Showing local matches only.");
-}
-
 void close_and_clear(const PickerState& p) {
   p.open.set(false);
   if (!p.query.get_untracked().empty()) p.query.set(std::string());
@@ -84,7 +78,7 @@ void install_search_effects(const PickerState& p, main::SymbolSearchServices ser
         job.waker = waker;
         job.log_target = std::string(kLogTarget);
         job.log_message = std::string(kFailureLog);
-        job.on_failure = raise_failure_toast;
+        // A failure says so in the list (`offline_note`), never in a toast of its own.
         main::start_remote_search(*services.runtime, std::move(job));
       });
     });

@@ -24,8 +24,6 @@ namespace vek::app::symbol_picker {
 
 inline constexpr std::string_view kLogTarget = "vek::views::symbol_picker";
 inline constexpr std::string_view kFailureLog = "yahoo symbol search failed; falling back to local results";
-inline constexpr std::string_view kFailureToastKey = "symbol-search-fail";
-inline constexpr uint64_t kFailureToastSeconds = 30;
 
 using PickAction = std::function<void(const SymbolPick&)>;
 

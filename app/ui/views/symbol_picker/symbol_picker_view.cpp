@@ -225,6 +225,11 @@ QWidget* results_body(const ListContext& c, const PickerInputs& in,
     registry.emplace_back(line.index, row);
     column->add(row);
   }
+  if (auto note = offline_note(in)) {
+    auto* line = toolkit::label(*note, theme::caption_tertiary_style);
+    line->setObjectName(QStringLiteral("symbol-picker-offline-note"));
+    column->add(line);
+  }
   return column;
 }
 
