@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <thread>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -745,16 +746,33 @@ TEST_F(WorkerFixture, OfflineASweepWaitsWithOneNoticeAndResumesOneRequestPerSecu
   EXPECT_TRUE(toasts[0].title.starts_with("Vek is offline")) << toasts[0].title;
   EXPECT_EQ(toasts[0].title.find("connection"), std::string::npos) << "plain words, not the transport's";
 
+  // A chart opened while offline shows its stored bars at once; its fetch waits its turn.
+  std::vector<core::PriceBar> stored = {yahoo_bar(-5, 9), yahoo_bar(1, 10)};
+  for (auto& b : stored) b.security_id = core::SecurityId("CHART");
+  add_security("CHART");
+  ASSERT_TRUE(data::repo::store_bars(*repo, stored).ok());
+  taken();
+  enqueue_history_fetch(enqueue, HistoryStartHint(), {{"CHART", "CHART"}}, day_start(-30), day_start(30));
+  bool shown = false;
+  for (int i = 0; i < 500 && !shown; ++i) {
+    std::this_thread::sleep_for(2ms);
+    std::lock_guard lock(c.mailbox.ui->mu);
+    for (const auto& p : c.mailbox.ui->value.series_points)
+      shown = shown || (p.key == security_series_key("CHART") && p.points.size() == 2);
+  }
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(source->refused().size(), 3u) << "no fetch for it meanwhile";
+
   source->online.store(true);
   ASSERT_TRUE(manual->advance_to_next_sleeper());
-  ASSERT_TRUE(service.wait_for_requests(200));
+  ASSERT_TRUE(service.wait_for_requests(201));
   for (int i = 0; i < 3000 && c.queue->waiting() + c.in_flight->load() > 0; ++i)
     std::this_thread::sleep_for(10ms);
   std::this_thread::sleep_for(50ms);
   std::set<std::string> asked;
   for (const auto& r : service.requests()) asked.insert(r.path);
-  EXPECT_EQ(service.request_count(), 200u) << "one request per security";
-  EXPECT_EQ(asked.size(), 200u);
+  EXPECT_EQ(service.request_count(), 201u) << "one request per security";
+  EXPECT_EQ(asked.size(), 201u);
   EXPECT_FALSE(worker->waiting_offline());
   EXPECT_EQ(source->refused().size(), 3u);
   EXPECT_EQ(stored_rows("S199"), 2u);

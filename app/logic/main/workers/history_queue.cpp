@@ -56,9 +56,15 @@ Result<Unit, SendError> HistoryQueue::try_send(HistoryRequest request) {
 
 Result<Unit, SendError> HistoryQueue::send(HistoryRequest request) {
   std::function<void()> schedule;
+  std::function<void(HistoryRequest)> arrival;
+  std::optional<HistoryRequest> seen;
   {
     std::lock_guard lock(mu_);
     if (closed_) return Err(SendError::Closed);
+    if (held_ && held_arrival_ && request.generation) {
+      arrival = held_arrival_;
+      seen = request;
+    }
     if (items_.size() >= capacity_ || !overflow_.empty())
       overflow_.push_back(std::move(request));
     else
@@ -69,7 +75,18 @@ Result<Unit, SendError> HistoryQueue::send(HistoryRequest request) {
     }
   }
   if (schedule) schedule();
+  if (arrival) arrival(std::move(*seen));
   return Unit{};
+}
+
+void HistoryQueue::hold(bool held) {
+  std::lock_guard lock(mu_);
+  held_ = held;
+}
+
+void HistoryQueue::set_held_arrival(std::function<void(HistoryRequest)> arrival) {
+  std::lock_guard lock(mu_);
+  held_arrival_ = std::move(arrival);
 }
 
 void HistoryQueue::put_back(std::vector<HistoryRequest> requests) {

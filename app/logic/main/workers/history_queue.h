@@ -77,6 +77,10 @@ class HistoryQueue {
   // Puts requests back at the head of the queue, in their order, without scheduling the
   // consumer: it holds them while it waits to try again and takes them up itself.
   void put_back(std::vector<HistoryRequest> requests);
+  // While held (the consumer waits for the network), a window's request (one with a
+  // generation) is also handed to `arrival` as it is queued, so stored data can be shown.
+  void hold(bool held);
+  void set_held_arrival(std::function<void(HistoryRequest)> arrival);
   // Requests sent in bulk (the start-up backfill) are never refused for room: they wait in a
   // backlog of their own, handed out a few at a time and only when nothing else waits, so a
   // long list neither loses its tail nor crowds out the window's own requests.
@@ -99,6 +103,8 @@ class HistoryQueue {
   std::function<void()> schedule_;
   bool idle_ = true;
   bool closed_ = false;
+  bool held_ = false;
+  std::function<void(HistoryRequest)> held_arrival_;
 };
 
 // De-duplication of ordinary requests: (security id, from seconds, to seconds) to the

@@ -64,6 +64,24 @@ std::optional<core::Date> stored_quotes_date(const data::SqliteRepository& repo)
   return core::utc_date(*newest);
 }
 
+// The stored series, with `fetched` over it where both have a bar on the same instant.
+HistorySeries stored_series(const data::SqliteRepository& repo, const std::string& id,
+                            const std::string& ticker, const std::vector<core::PriceBar>& fetched) {
+  auto rows = data::repo::load_recent_prices(repo, core::SecurityId(id), kStoredRowLimit);
+  if (!rows) {
+    log::debug(kLogTarget,
+               "failed to read prices for chart_store after fetch of " + ticker + ": " + rows.error().fmt());
+    return history_series(fetched);
+  }
+  std::map<core::Instant, core::PriceBar> by_time;
+  for (auto& r : rows.value()) by_time.insert_or_assign(r.ts, std::move(r));
+  for (const auto& r : fetched) by_time.insert_or_assign(r.ts, r);
+  std::vector<core::PriceBar> merged;
+  merged.reserve(by_time.size());
+  for (auto& [ts, r] : by_time) merged.push_back(std::move(r));
+  return history_series(merged);
+}
+
 }  // namespace history_worker_detail
 }  // namespace
 
@@ -109,6 +127,7 @@ void HistoryWorker::wait_offline(const std::string& error) {
   namespace d = history_worker_detail;
   const uint32_t tries = offline_tries_.fetch_add(1) + 1;
   held_.store(true);
+  ctx_.queue->hold(true);
   const auto wait = offline_wait(tries);
   if (tries == 1) {
     // One line for the episode; each later try only at debug level.
@@ -126,8 +145,27 @@ void HistoryWorker::wait_offline(const std::string& error) {
   });
 }
 
+void HistoryWorker::publish_stored(const HistoryRequest& request) {
+  namespace d = history_worker_detail;
+  HistorySeries series = d::stored_series(*ctx_.repo, request.security_id, request.ticker, {});
+  if (series.points.empty()) return;
+  const auto key = security_series_key(request.security_id);
+  ctx_.mailbox.write([&](UiMailbox& m) {
+    m.series_points.push_back({key, std::move(series.points)});
+    m.series_bars.push_back({key, std::move(series.bars)});
+  });
+}
+
+void HistoryWorker::publish_stored_later(HistoryRequest request) {
+  if (!runtime_.valid() || runtime_.stopped()) return;
+  runtime_.spawn([weak = weak_from_this(), request = std::move(request)] {
+    if (auto w = weak.lock()) w->publish_stored(request);
+  });
+}
+
 void HistoryWorker::back_online() {
   namespace d = history_worker_detail;
+  ctx_.queue->hold(false);
   offline_tries_.store(0);
   log::info(d::kLogTarget, "price-history source reachable again; history fetches resume");
   activity::log_activity(activity::ActivityKind::Fetch, false, "Price history fetching resumed");
@@ -318,19 +356,7 @@ HistoryWorker::Served HistoryWorker::serve(const HistoryRequest& request) {
 
   // The stored series, with `fetched` over it where both have a bar on the same instant.
   auto stored_series = [&](const std::vector<core::PriceBar>& fetched) {
-    auto rows = data::repo::load_recent_prices(*ctx_.repo, core::SecurityId(id), d::kStoredRowLimit);
-    if (!rows) {
-      log::debug(d::kLogTarget, "failed to read prices for chart_store after fetch of " + ticker + ": " +
-                                    rows.error().fmt());
-      return history_series(fetched);
-    }
-    std::map<core::Instant, core::PriceBar> by_time;
-    for (auto& r : rows.value()) by_time.insert_or_assign(r.ts, std::move(r));
-    for (const auto& r : fetched) by_time.insert_or_assign(r.ts, r);
-    std::vector<core::PriceBar> merged;
-    merged.reserve(by_time.size());
-    for (auto& [ts, r] : by_time) merged.push_back(std::move(r));
-    return history_series(merged);
+    return d::stored_series(*ctx_.repo, id, ticker, fetched);
   };
 
   if (std::holds_alternative<Covered>(outcome) || std::holds_alternative<Recent>(outcome)) {
@@ -472,6 +498,10 @@ std::shared_ptr<HistoryWorker> start_history_worker(const data::RuntimeHandle& r
   auto worker = std::make_shared<HistoryWorker>(std::move(ctx), runtime);
   queue->set_consumer([weak = std::weak_ptr<HistoryWorker>(worker)] {
     if (auto w = weak.lock()) w->schedule();
+  });
+  // Offline, a chart opened meanwhile shows its stored bars at once; its fetch waits.
+  queue->set_held_arrival([weak = std::weak_ptr<HistoryWorker>(worker)](HistoryRequest request) {
+    if (auto w = weak.lock()) w->publish_stored_later(std::move(request));
   });
   return worker;
 }

@@ -71,6 +71,10 @@ class HistoryWorker : public std::enable_shared_from_this<HistoryWorker> {
   bool waiting_offline() const { return offline_tries_ > 0; }
   // Ends a wait now (the runtime's timer does it when one runs the worker).
   void retry_now();
+  // Hands the window the request's stored series, when there is one (no fetch).
+  void publish_stored(const HistoryRequest& request);
+  // The same as a job on the runtime (the queue calls it under a sender's thread).
+  void publish_stored_later(HistoryRequest request);
 
  private:
   // The runtime it runs on has stopped; never without one (a worker driven by hand).
