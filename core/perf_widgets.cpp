@@ -65,7 +65,7 @@ std::vector<Mover> window_movers(std::span<const MoverInput> positions, std::opt
     const double first = first_pt->value;
     const double last = last_pt->value;
     if (!std::isfinite(first) || !(first > 0) || !std::isfinite(last)) continue;
-    out.push_back({p.name, last / first - 1.0, (last - first) * p.quantity});
+    out.push_back({p.name, last / first - 1.0, (last - first) * p.quantity, p.currency});
   }
   return out;
 }

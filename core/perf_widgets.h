@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/currency.h"
 #include "core/datetime.h"
 #include "core/decimal.h"
 
@@ -45,12 +46,14 @@ struct MoverInput {
   std::string name;
   std::vector<SeriesPoint> series;  // ascending by time
   double quantity = 0;
+  Currency currency = Currency::USD;  // the series' prices
 };
 
 struct Mover {
   std::string name;
   double window_return = 0;  // a fraction
-  double value_change = 0;   // (last - first) x quantity
+  double value_change = 0;   // (last - first) x quantity, in `currency`
+  Currency currency = Currency::USD;
   friend bool operator==(const Mover&, const Mover&) = default;
 };
 

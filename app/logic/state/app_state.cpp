@@ -2,6 +2,7 @@
 
 #include "app/logic/config/config.h"
 #include "app/logic/main/display/default_prefs.h"
+#include "app/logic/main/display/display_text.h"
 #include "app/logic/main/effects/holdings_settings_sync.h"
 #include "core/config/readers.h"
 #include "core/keymap/builtin.h"
@@ -12,9 +13,6 @@ namespace vek::app::state {
 
 namespace {
 namespace app_state_detail {
-
-constexpr std::string_view kEmptyTotalText = "$0.00";
-constexpr std::string_view kEmptyChangeText = "$0.00 (0.00%)";
 
 // Creates members in order and writes down their names, so both constructors can be
 // held to the same set.
@@ -40,12 +38,12 @@ class Builder {
 AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::Clock> clock) {
   const bool full = startup.has_value();
   StartupData start = full ? std::move(*startup) : StartupData{};
-  if (!full) {
-    start.total_value_text = kEmptyTotalText;
-    start.change_text = kEmptyChangeText;
-  }
   // One reading of the files serves every setting below, so they agree with each other.
   core::config::LayeredConfig layers = config::load_or_empty();
+  if (!full) {
+    start.total_value_text = main::empty_total_text(config::base_currency(layers));
+    start.change_text = main::empty_change_text(config::base_currency(layers));
+  }
 
   AppState s;
   s.shared = std::make_shared<SharedHandles>();

@@ -31,7 +31,10 @@ TEST(HoldingsDisplayNumbers, EveryReaderOverOneTable) {
       {"(12.5%)", -12.5, "-12.5", std::nullopt},
       {"+3.1%", 3.1, "3.1", std::nullopt},
       {"\u2014", 0, "0", std::nullopt},
-      {"\u20ac12", 0, "12", std::nullopt},  // another currency's sign: no number, though digits stay
+      {"\u20ac12", 12, "12", std::nullopt},  // every currency's amount reads as its number
+      {"-CHF 1,234.50", -1234.5, "-1234.50", std::nullopt},
+      {"\u00a51,235", 1235, "1235", std::nullopt},
+      {"12.50p", 12.5, "12.50", std::nullopt},
       {"", 0, "0", std::nullopt},
       {"5 %", 5, "5", 5},
       {"abc", 0, "0", std::nullopt},

@@ -15,6 +15,7 @@
 #include "app/logic/views/overview_grid/holdings_widget.h"
 #include "app/logic/views/overview_grid/ops.h"
 #include "app/logic/views/overview_grid/renderer.h"
+#include "core/money_fmt.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::overview_grid {
@@ -57,6 +58,10 @@ std::vector<state::PositionRow> positions(const std::vector<Pos>& list) {
     r.name = p.symbol.empty() ? "Value of " + p.account : p.symbol + " Inc";
     r.value_text = p.value_text;
     r.gain_pct_text = p.gain_pct_text;
+    // The records the card reads, as the snapshot fills them beside the texts.
+    const std::optional<core::Decimal> value = core::money_fmt::parse_amount(p.value_text);
+    r.priced = value.has_value();
+    r.value = value.value_or(core::Decimal());
     if (p.day) r.day_change_pct = dec(*p.day);
     out.push_back(r);
   }
@@ -81,10 +86,10 @@ TEST_F(HoldingsAllocationCards, RankedLinesMergeBySymbolAndOrderByMode) {
   });
   const std::vector<HoldingsWidgetRow> largest = ranked_holdings(held, "largest");
   EXPECT_EQ(symbols(largest), "AAPL VTI _ TSLA MSFT ");
-  EXPECT_DOUBLE_EQ(largest[0].value, 1500.5) << "one line for the symbol held twice";
+  EXPECT_EQ(largest[0].value, dec("1500.5")) << "one line for the symbol held twice";
   EXPECT_EQ(largest[0].day_change, std::optional<double>(2.5));
   EXPECT_EQ(largest[0].total_return, std::optional<double>(10)) << "the first position's return stays";
-  EXPECT_DOUBLE_EQ(largest[2].value, 500) << "value-only positions share one line";
+  EXPECT_EQ(largest[2].value, dec("500")) << "value-only positions share one line";
   EXPECT_EQ(largest[2].name, "Value of a1") << "named after the first of them";
 
   EXPECT_EQ(symbols(ranked_holdings(held, "winners")), "AAPL TSLA _ MSFT VTI ")
@@ -110,7 +115,7 @@ TEST_F(HoldingsAllocationCards, AccountSectionsListEveryPositionUnderTheirAccoun
   const std::vector<HoldingGroup> groups = holdings_by_account(nameless, "movers");
   ASSERT_EQ(groups.size(), 4u);
   EXPECT_EQ(groups[0].label, "Acct a2");
-  EXPECT_DOUBLE_EQ(groups[0].total, 1400);
+  EXPECT_EQ(groups[0].total, dec("1400"));
   EXPECT_EQ(symbols(groups[0].rows), "MSFT AAPL ") << "rows ordered by the mode within the section";
   EXPECT_EQ(groups[1].label, "Acct a1") << "equal totals keep first appearance";
   EXPECT_EQ(symbols(groups[1].rows), "AAPL ");

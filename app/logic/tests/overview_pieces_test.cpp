@@ -125,11 +125,12 @@ TEST(OverviewValues, SignedPercentCellsAndRatioTones) {
   for (const Tone& c : tones) EXPECT_EQ(ratio_tone(c.ratio), c.tone) << (c.ratio ? *c.ratio : -999);
 }
 
-TEST(OverviewValues, DollarsAndPercentRatios) {
+TEST(OverviewValues, AmountsInTheirCurrencyAndPercentRatios) {
   struct Dollars {
     double amount;
     const char* text;
   };
+  // Dollars as the card always wrote them.
   const Dollars dollars[] = {
       {0, "$0.00"},
       {5, "$5.00"},
@@ -152,7 +153,26 @@ TEST(OverviewValues, DollarsAndPercentRatios) {
       {-0.005, "-$0.01"},
       {kPiecesNaN, "\u2014"},
   };
-  for (const Dollars& c : dollars) EXPECT_EQ(format_dollars(c.amount), c.text) << c.amount;
+  for (const Dollars& c : dollars)
+    EXPECT_EQ(format_amount(c.amount, core::Currency::USD), c.text) << c.amount;
+  // Every other currency with its own prefix and decimals, rounded the same way.
+  struct Amount {
+    double amount;
+    core::Currency currency;
+    const char* text;
+  };
+  const Amount amounts[] = {
+      {1234567.891, core::Currency::EUR, "\u20ac1,234,567.89"},
+      {-1234.5, core::Currency::GBP, "-\u00a31,234.50"},
+      {1234.5, core::Currency::JPY, "\u00a51,235"},
+      {-0.4, core::Currency::JPY, "\u00a50"},
+      {-1234.5, core::Currency::CHF, "-CHF 1,234.50"},
+      {12.5, core::Currency::GBX, "12.50p"},
+      {kPiecesNaN, core::Currency::EUR, "\u2014"},
+  };
+  for (const Amount& c : amounts) EXPECT_EQ(format_amount(c.amount, c.currency), c.text) << c.amount;
+  EXPECT_EQ(format_amount(core::dec("-0.005"), core::Currency::USD), "-$0.01");
+  EXPECT_EQ(format_amount(core::dec("1234.5"), core::Currency::EUR), "\u20ac1,234.50");
 
   struct Case {
     const char* numerator;

@@ -180,12 +180,14 @@ TEST(PerformanceWidgets, MoversSplitSortAndCut) {
 
 TEST(PerformanceWidgets, MoversSumOneSecurityAcrossAccountsAndKeepTheWindow) {
   const state::SeriesCache cache = cache_of({{"s1", {50, 100, 120, 150}}}, day(2024, 6, 4));
-  const std::vector<state::HoldingRow> rows = {
-      holding("a1", "s1", "NVDA", "2"), holding("a2", "s1", "NVDA", "3"), holding("a3", "s1", "NVDA", "100")};
+  std::vector<state::HoldingRow> rows = {holding("a1", "s1", "NVDA", "2"), holding("a2", "s1", "NVDA", "3"),
+                                         holding("a3", "s1", "NVDA", "100")};
+  for (state::HoldingRow& r : rows) r.currency = core::Currency::EUR;
   const std::vector<std::string> selected = {"a1", "a2"};
   MoversData m = compute_movers(cache, TF::Max, rows, selected, kNow);
   ASSERT_EQ(m.gainers.size(), 1u);
   EXPECT_DOUBLE_EQ(m.gainers[0].value_change, (150 - 50) * 5.0);
+  EXPECT_EQ(m.gainers[0].currency, core::Currency::EUR) << "the gain is in the prices' currency";
   // 5D from 5 June 15:00 keeps the points of the 6th and 7th only.
   m = compute_movers(cache, TF::Day5, rows, selected, kNow);
   ASSERT_EQ(m.gainers.size(), 1u);
@@ -359,20 +361,31 @@ TEST(PerformanceWidgets, MoneyTextsTilesAndMasks) {
   EXPECT_EQ(masked[2].colour, core::theme::ThemeToken::TextNegative) << "the Net keeps its sign's colour";
   EXPECT_EQ(trade_amount_text(dec("5"), true, usd), "•••••");
   EXPECT_EQ(trade_amount_text(dec("5"), false, usd), "$5.00");
-  EXPECT_EQ(mover_gain_text(12.4, true), "•••••");
+  EXPECT_EQ(mover_gain_text(12.4, true, usd), "•••••");
 }
 
 TEST(PerformanceWidgets, MoverTextsAndBars) {
-  const Mover nvda{"NVDA", 0.1234, -87.4};
+  const Mover nvda{"NVDA", 0.1234, -87.4, core::Currency::USD};
   EXPECT_EQ(mover_headline(&nvda), "NVDA +12.3%");
   EXPECT_EQ(mover_headline(nullptr), "—");
   const Mover down{"X", -0.05, 1};
   EXPECT_EQ(mover_headline(&down), "X -5.0%");
   // The list gives the percent's sign, the gain its own.
   EXPECT_EQ(mover_percent_text(nvda.window_return, true), "+12.3%");
-  EXPECT_EQ(mover_gain_text(nvda.value_change, false), "-$87");
-  EXPECT_EQ(mover_gain_text(1234.6, false), "+$1235");
-  EXPECT_EQ(mover_gain_text(2.5, false), "+$2") << "halves to even";
+  EXPECT_EQ(mover_gain_text(nvda.value_change, false, nvda.currency), "-$87");
+  // The gain in the mover's own currency.
+  struct Gain {
+    double gain;
+    core::Currency currency;
+    const char* text;
+  };
+  const Gain gains[] = {
+      {1234.6, core::Currency::USD, "+$1235"},   {2.5, core::Currency::USD, "+$2"},  // halves to even
+      {-87.4, core::Currency::EUR, "-\u20ac87"}, {1234.6, core::Currency::JPY, "+\u00a51235"},
+      {10, core::Currency::CHF, "+CHF 10"},      {-3, core::Currency::GBX, "-3p"},
+      {3, core::Currency::GBP, "+\u00a33"},
+  };
+  for (const Gain& g : gains) EXPECT_EQ(mover_gain_text(g.gain, false, g.currency), g.text) << g.gain;
   EXPECT_EQ(mover_percent_text(-0.05, false), "-5.0%");
   EXPECT_EQ(mover_percent_text(0.0, true), "+0.0%");
 

@@ -135,4 +135,11 @@ QImage allocation_page_shot(QSize size, const std::string& theme) {
       [&](testing::Running& app) { return allocation_page_shots::take(app); }, 9);
 }
 
+QImage allocation_page_eur_shot(QSize size, const std::string& theme) {
+  return real_window(
+      testing::Seed::M, app::state::View::Allocation, size, theme,
+      [](testing::Running& app) { allocation_page_shots::settle(app); }, {},
+      "\n[general]\nbase_currency = \"EUR\"\n");
+}
+
 }  // namespace vek::app::ui::gallery

@@ -97,12 +97,14 @@ const testing::Sandbox* first_started(testing::Seed seed, EditDatabase edit, con
 
 QImage real_window(testing::Seed seed, app::state::View view, QSize size, const std::string& theme,
                    const std::function<void(testing::Running&)>& prepare,
-                   const std::function<void(data::SqliteRepository&)>& edit_database) {
+                   const std::function<void(data::SqliteRepository&)>& edit_database,
+                   const std::string& extra_toml) {
   // A named function edits the same way each time, so its first start can be shared; a
   // lambda's first start is made for the picture alone.
   const EditDatabase* named = edit_database ? edit_database.target<EditDatabase>() : nullptr;
   std::optional<testing::Harness> own;
   testing::HarnessOptions options = still_options(seed, theme);
+  options.user_toml += extra_toml;
   if (!edit_database || named) {
     const testing::Sandbox* started = first_started(seed, named ? *named : nullptr, theme);
     if (!started) return {};

@@ -64,12 +64,19 @@ QImage overview_m_shot(QSize size, const std::string& theme) {
   return overview_page_shots::seeded(size, theme);
 }
 
+QImage overview_m_eur_shot(QSize size, const std::string& theme) {
+  return real_window(
+      testing::Seed::M, app::state::View::Overview, size, theme,
+      [](testing::Running& app) { overview_page_shots::settle(app); }, {},
+      "\n[general]\nbase_currency = \"EUR\"\n");
+}
+
 QImage overview_error_shot(QSize size, const std::string& theme) {
   return overview_page_shots::seeded(
       size, theme,
       [](testing::Running&) {
         toast::push(toast::ToastKind::Error, "Couldn't save setting",
-                    "performance.risk_free_rate: the configuration file is read-only");
+                    "Risk-free rate kept its previous value.");
       },
       [](data::SqliteRepository& repo) {
         (void)data::repo::set_setting(

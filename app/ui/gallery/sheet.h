@@ -151,11 +151,13 @@ void theme_picker_shot(toolkit::View& page);
 // A picture of the real window, `size` large and in the named theme: started through the
 // test harness on the seeded database with no network, taken once the deferred start-up
 // is done and `view` is shown; `prepare` may act on the window before, and `edit_database`
-// on the seeded database before the start. Empty when the start failed. A page's sheet of
-// the real window is one line over it.
+// on the seeded database before the start; `extra_toml` is added to the configuration
+// (a base currency). Empty when the start failed. A page's sheet of the real window is one
+// line over it.
 QImage real_window(testing::Seed seed, app::state::View view, QSize size, const std::string& theme,
                    const std::function<void(testing::Running&)>& prepare = {},
-                   const std::function<void(data::SqliteRepository&)>& edit_database = {});
+                   const std::function<void(data::SqliteRepository&)>& edit_database = {},
+                   const std::string& extra_toml = {});
 // The states `take` shoots in the real window on the seeded M portfolio with `view` shown,
 // two to a row under their names; empty when the start failed or `take` shot other than
 // `count` states.
@@ -193,6 +195,8 @@ QImage harness_m_shot(QSize size, const std::string& theme);
 QImage overview_empty_shot(QSize size, const std::string& theme);
 void overview_loading_shot(toolkit::View& page);
 QImage overview_m_shot(QSize size, const std::string& theme);
+// The same portfolio kept in euros.
+QImage overview_m_eur_shot(QSize size, const std::string& theme);
 QImage widget_cards_shot(QSize size, const std::string& theme);
 // The widget options popover of each kind and its controls' states in the real window.
 QImage widget_options_shot(QSize size, const std::string& theme);
@@ -272,6 +276,8 @@ QImage holdings_page_shot(QSize size, const std::string& theme);
 // classes with targets, drift over the threshold, Sector, Region, two accounts compared,
 // 700 px, amounts hidden, holdings before prices, and no holdings.
 QImage allocation_page_shot(QSize size, const std::string& theme);
+// The page on the seeded M portfolio kept in euros.
+QImage allocation_page_eur_shot(QSize size, const std::string& theme);
 QImage saved_views_shot(QSize size, const std::string& theme);
 // The command palette over the real window on the seeded M portfolio in each of its states,
 // from one start.

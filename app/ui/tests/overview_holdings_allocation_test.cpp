@@ -206,7 +206,8 @@ TEST_F(OverviewHoldingsAllocation, RowsBarsAndTheMoreLineOpenAllocation) {
 
 TEST_F(OverviewHoldingsAllocation, AnAccountHeaderMasksItsTotalAndKeepsItsCount) {
   toolkit::View* header = scope.run([] {
-    return overview_grid::account_group_header("Brokerage", {10, 20, 30, 255}, 0, 1234.999);
+    return overview_grid::account_group_header("Brokerage", {10, 20, 30, 255}, 0, core::dec("1234.999"),
+                                               core::Currency::USD);
   });
   EXPECT_EQ(texts_of(header), (std::vector<std::string>{"Brokerage", "0", "$1,235.00"}));
   hidden.set(true);

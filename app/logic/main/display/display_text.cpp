@@ -6,6 +6,7 @@
 
 #include "app/logic/main/display/default_prefs.h"
 #include "core/datetime.h"
+#include "core/money_fmt.h"
 
 namespace vek::app::main {
 
@@ -70,6 +71,10 @@ std::string format_local_timestamp(std::string_view stored) {
   return local_time_format(std::chrono::time_point_cast<std::chrono::system_clock::duration>(*at),
                            "%Y-%m-%d %H:%M");
 }
+
+std::string empty_total_text(core::Currency base) { return core::money_fmt::format_money({}, base); }
+
+std::string empty_change_text(core::Currency base) { return empty_total_text(base) + " (0.00%)"; }
 
 std::optional<std::string> resolve_security_module(std::string_view requested) {
   namespace d = display_text_detail;

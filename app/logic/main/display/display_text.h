@@ -1,11 +1,14 @@
 #pragma once
-// Texts the window shows for stored values: a stored time in the machine's zone, and the
-// security page module an agent names in its own words.
+// Texts the window shows for stored values: a stored time in the machine's zone, the
+// portfolio summary of an empty portfolio, and the security page module an agent names in
+// its own words.
 
 #include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "core/currency.h"
 
 namespace vek::app::main {
 
@@ -14,6 +17,11 @@ std::string local_time_format(std::chrono::system_clock::time_point wall, const 
 
 // An RFC 3339 time as local "%Y-%m-%d %H:%M"; any other text comes back unchanged.
 std::string format_local_timestamp(std::string_view stored);
+
+// The summary of a portfolio that holds nothing: "€0.00" and "€0.00 (0.00%)" in the base
+// currency, with its own decimals ("¥0").
+std::string empty_total_text(core::Currency base);
+std::string empty_change_text(core::Currency base);
 
 // The security page module a request names: lower-cased, every run of characters other
 // than ASCII letters and digits made one "_", trimmed of "_", known aliases mapped

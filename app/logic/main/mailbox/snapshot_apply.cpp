@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/main/display/display_text.h"
 #include "app/logic/main/display/tag_helpers.h"
 #include "data/repo/prices.h"
 
@@ -16,9 +17,6 @@ namespace vek::app::main {
 
 namespace {
 namespace snapshot_apply_detail {
-
-constexpr std::string_view kEmptyChangeText = "$0.00 (0.00%)";
-constexpr std::string_view kEmptyTotalText = "$0.00";
 
 template <class T>
 void set_if_changed(const state::Signal<T>& signal, T value) {
@@ -139,8 +137,9 @@ void apply_portfolio_snapshot(const state::AppState& s, state::PortfolioSnapshot
   namespace d = snapshot_apply_detail;
   reactive::batch([&] {
     // Header texts are plain sets: cheap, and their views only re-read a string.
-    s.portfolio.total_value_text.set(snapshot.texts.total_value.value_or(std::string(d::kEmptyTotalText)));
-    s.portfolio.change_text.set(snapshot.texts.day_change.value_or(std::string(d::kEmptyChangeText)));
+    const core::Currency base = snapshot.base_currency;
+    s.portfolio.total_value_text.set(snapshot.texts.total_value.value_or(empty_total_text(base)));
+    s.portfolio.change_text.set(snapshot.texts.day_change.value_or(empty_change_text(base)));
     s.portfolio.change_non_negative.set(snapshot.totals.day_change_non_negative);
     s.portfolio.snapshot_row_count.set(snapshot.positions.size());
 

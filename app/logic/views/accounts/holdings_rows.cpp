@@ -47,18 +47,12 @@ double parse_display_number(std::string_view text) {
   }
   size_t n = 0;
   bool negative = false;
+  // Whatever the currency writes around the number (a symbol, letters, "%", "p") is dropped.
   for (char c : text) {
-    switch (c) {
-      case ' ':
-      case '$':
-      case '%':
-      case ')':
-      case '+':
-      case ',': break;
-      case '(':
-      case '-': negative = true; break;
-      default: kept[n++] = c;
-    }
+    if ((c >= '0' && c <= '9') || c == '.')
+      kept[n++] = c;
+    else if (c == '(' || c == '-')
+      negative = true;
   }
   const double value = holdings_rows_detail::finite_number(std::string_view(kept, n)).value_or(0.0);
   return negative ? -value : value;

@@ -25,8 +25,9 @@ using HoldingRows = components::table::SharedList<state::HoldingRow>;
 // when its history gives none.
 using GrowthMap = std::map<std::string, std::optional<core::Decimal>>;
 
-// A display text as a number: spaces, "$", "%", ")", "+" and "," dropped, "(" and "-"
-// dropped too but making it negative; 0 when the rest is not a finite number ("€12", "—").
+// A display text as a number: only the digits and "." kept (so any currency's symbol, "%"
+// and grouping commas drop out), "(" and "-" making it negative; 0 when the rest is not a
+// finite number ("—", "1.2.3").
 double parse_display_number(std::string_view text);
 // Only the digits and "." kept, negative when "(" or "-" appear anywhere; 0 when nothing
 // readable is left.

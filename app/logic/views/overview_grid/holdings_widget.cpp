@@ -33,7 +33,7 @@ SortKey sort_key(std::string_view mode) {
 double descending_key(const HoldingsWidgetRow& row, SortKey key) {
   constexpr double kLowest = -std::numeric_limits<double>::infinity();
   switch (key) {
-    case SortKey::Largest: return row.value;
+    case SortKey::Largest: return row.value.to_double();
     case SortKey::Winners: return row.total_return.value_or(kLowest);
     // Lowest first, rows without a return still last.
     case SortKey::Losers: return row.total_return ? -*row.total_return : kLowest;
@@ -54,10 +54,11 @@ bool before(double a, double b) {
 HoldingsWidgetRow holdings_row(const state::PositionRow& position) {
   HoldingsWidgetRow row;
   if (position.day_change_pct) row.day_change = position.day_change_pct->to_double();
+  // A percent text carries no currency; the value is the record's own.
   row.total_return = parse_display_number(position.gain_pct_text);
   row.symbol = position.symbol;
   row.name = position.name;
-  row.value = parse_display_number(position.value_text).value_or(0);
+  if (position.priced && !position.not_converted) row.value = position.value;
   return row;
 }
 
@@ -106,9 +107,8 @@ std::vector<HoldingGroup> holdings_by_account(std::span<const state::PositionRow
     g.rows.push_back(holdings_row(p));
     g.total += g.rows.back().value;
   }
-  std::stable_sort(groups.begin(), groups.end(), [](const HoldingGroup& a, const HoldingGroup& b) {
-    return holdings_widget_detail::before(a.total, b.total);
-  });
+  std::stable_sort(groups.begin(), groups.end(),
+                   [](const HoldingGroup& a, const HoldingGroup& b) { return a.total > b.total; });
   for (HoldingGroup& g : groups) sort_movers_rows(g.rows, mode);
   return groups;
 }

@@ -2,8 +2,7 @@
 // The overview's holdings card: the snapshot's positions as short lines, merged by symbol
 // into one ranked list or gathered into account sections, ordered by the card's mode; the
 // subtitle and the header control's texts; and the looks of the account section header.
-// Every number is read back from the positions' display texts, so the card shows what the
-// other pages show.
+// Every number is the positions' own, so the card sorts and sums what the other pages show.
 
 #include <cstddef>
 #include <optional>
@@ -27,11 +26,11 @@ struct HoldingsWidgetRow {
   std::optional<double> total_return;  // percent
   std::string symbol;
   std::string name;
-  double value = 0;  // 0 for an unpriced or unconverted position
+  core::Decimal value;  // in the base currency; 0 for an unpriced or unconverted position
   friend bool operator==(const HoldingsWidgetRow&, const HoldingsWidgetRow&) = default;
 };
 
-// The position's day change, its gain percent and value texts read back.
+// The position's day change, gain percent and value.
 HoldingsWidgetRow holdings_row(const state::PositionRow& position);
 
 // In place and stable: "largest" by value, largest first; "winners" and "losers" by total
@@ -50,7 +49,7 @@ std::vector<HoldingsWidgetRow> ranked_holdings(std::span<const state::PositionRo
 struct HoldingGroup {
   std::string label;
   std::vector<HoldingsWidgetRow> rows;
-  double total = 0;
+  core::Decimal total;
   core::theme::Color colour;
   friend bool operator==(const HoldingGroup&, const HoldingGroup&) = default;
 };

@@ -8,6 +8,7 @@
 
 #include "app/logic/components/chips.h"
 #include "core/market_hours.h"
+#include "core/money_fmt_compact.h"
 
 namespace vek::app::overview_grid {
 
@@ -20,19 +21,6 @@ std::string two_places(double value) {
   char buf[512];
   std::snprintf(buf, sizeof buf, "%.2f", value);
   return buf;
-}
-
-// Whole dollars with a comma between every three digits from the right.
-std::string grouped(double whole) {
-  char buf[512];
-  std::snprintf(buf, sizeof buf, "%.0f", whole);
-  const std::string digits = buf;
-  std::string out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
 }
 
 uint32_t steps_of(double side) {
@@ -78,20 +66,19 @@ std::optional<double> parse_display_number(std::string_view text) {
   return accounting && value > 0 ? -value : value;
 }
 
-std::string format_dollars(double amount) {
-  if (!std::isfinite(amount)) return std::string(kNoValue);
-  const double magnitude = std::fabs(amount);
-  double whole = std::floor(magnitude);
-  // Rounded to the cent (halves away from zero) before the split, so 1.999 carries to $2.00.
-  long long cents = std::llround((magnitude - whole) * 100);
-  if (cents >= 100) {
-    whole += 1;
-    cents = 0;
-  }
-  char tail[24];
-  std::snprintf(tail, sizeof tail, ".%02lld", cents);
-  const bool negative = amount < 0 && (whole > 0 || cents > 0);
-  return std::string(negative ? "-" : "") + "$" + values_detail::grouped(whole) + tail;
+std::string format_amount(const core::Decimal& amount, core::Currency currency) {
+  namespace mf = core::money_fmt;
+  const std::string digits = mf::format_grouped(amount.abs(), core::decimals(currency));
+  const bool negative = amount.is_negative() && digits.find_first_not_of("0,.") != std::string::npos;
+  std::string out = (negative ? "-" : "") + mf::currency_prefix(currency) + digits;
+  if (currency == core::Currency::GBX) out += 'p';
+  return out;
+}
+
+std::string format_amount(double amount, core::Currency currency) {
+  const std::optional<core::Decimal> exact = core::Decimal::from_double_exact(amount);
+  if (!std::isfinite(amount) || !exact) return std::string(kNoValue);
+  return format_amount(*exact, currency);
 }
 
 TonedText signed_percent(std::optional<double> value) {

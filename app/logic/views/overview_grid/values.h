@@ -1,6 +1,6 @@
 #pragma once
 // The values the overview widgets read and show beside their options: text and list
-// options, displayed figures read back into numbers, dollar and signed percent texts with
+// options, displayed figures read back into numbers, amount and signed percent texts with
 // their tones, the tone of a risk ratio, percent ratios, the allocation body's size step,
 // the market session line and the small texts and tests of the widget card frames.
 
@@ -12,7 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/currency.h"
 #include "core/datetime.h"
+#include "core/decimal.h"
 #include "core/json.h"
 #include "core/theme/token.h"
 
@@ -35,10 +37,12 @@ std::vector<std::string> widget_option_list(const WidgetOptions& options, std::s
 // minus make it negative ("(1,234.50)" reads −1234.5). None for "—", blanks and "1.2.3".
 std::optional<double> parse_display_number(std::string_view text);
 
-// "-$1,234.50": a minus when negative, "$", whole dollars grouped by commas, two cents
-// digits; rounded to the cent first (halves away from zero), and no minus on an amount
-// that rounds to zero. "—" for a figure that is not finite.
-std::string format_dollars(double amount);
+// An amount in the currency: a minus when negative, the currency's prefix, whole units
+// grouped by commas and the currency's decimals ("-$1,234.50", "€12.00", "¥1,235",
+// "12.50p"); rounded to those decimals first (halves away from zero), and no minus on an
+// amount that rounds to zero. "—" for a figure that is not finite.
+std::string format_amount(const core::Decimal& amount, core::Currency currency);
+std::string format_amount(double amount, core::Currency currency);
 
 // A text with the tone it is drawn in.
 struct TonedText {

@@ -29,6 +29,12 @@ using app::theme::StyleRecord;
 using toolkit::box;
 using toolkit::label;
 
+// The currency of the snapshot the rows were read from.
+core::Currency base_currency(const state::AppState& s) {
+  return s.portfolio.portfolio_snapshot.with_untracked(
+      [](const state::PortfolioSnapshot& p) { return p.base_currency; });
+}
+
 QWidget* empty_body() {
   auto* b = box(toolkit::Axis::Column, logic::full_width_box_style);
   b->setObjectName(QStringLiteral("overview-holdings-empty"));
@@ -62,7 +68,7 @@ QWidget* account_line(const state::AppState& s, const std::vector<logic::Holding
   if (line.row)
     cell->add(mover_row(s, g.rows[*line.row]));
   else
-    cell->add(account_group_header(g.label, g.colour, g.rows.size(), g.total));
+    cell->add(account_group_header(g.label, g.colour, g.rows.size(), g.total, base_currency(s)));
   return cell;
 }
 
@@ -101,7 +107,8 @@ QWidget* account_sections(const state::AppState& s, std::vector<logic::HoldingGr
 }  // namespace
 
 toolkit::View* mover_row(const state::AppState& s, const logic::HoldingsWidgetRow& row) {
-  return security_row(s, {row.symbol, row.name, row.value, row.day_change, row.total_return});
+  return security_row(s, {row.symbol, row.name, row.value.to_double(), row.day_change, row.total_return,
+                          holdings_view_detail::base_currency(s)});
 }
 
 toolkit::View* holdings_page(const state::AppState& s, const std::vector<logic::HoldingsWidgetRow>& rows,
@@ -123,7 +130,7 @@ toolkit::View* holdings_page(const state::AppState& s, const std::vector<logic::
 }
 
 toolkit::View* account_group_header(const std::string& name, core::theme::Color colour, size_t count,
-                                    double total) {
+                                    const core::Decimal& total, core::Currency currency) {
   using namespace holdings_view_detail;
   auto* row = box(toolkit::Axis::Row, logic::note_row_style);
   row->setObjectName(QStringLiteral("overview-holdings-group-header"));
@@ -135,7 +142,8 @@ toolkit::View* account_group_header(const std::string& name, core::theme::Color 
   row->add(box(toolkit::Axis::Row, logic::filler_style));
   auto* sum = label("", logic::mono_10_5_secondary_style);
   sum->setObjectName(QStringLiteral("overview-holdings-group-total"));
-  toolkit::bind_text(sum, [text = logic::format_dollars(total)] { return visibility::mask_amount(text); });
+  toolkit::bind_text(
+      sum, [text = logic::format_amount(total, currency)] { return visibility::mask_amount(text); });
   row->add(sum);
   return row;
 }

@@ -31,9 +31,9 @@ toolkit::View* holdings_page(const state::AppState& s,
                              const std::vector<app::overview_grid::HoldingsWidgetRow>& rows,
                              app::overview_grid::RowSlice slice, double row_height);
 
-// An account section's header: its colour dot, name, position count and total in dollars
-// (masked in place while amounts are hidden).
+// An account section's header: its colour dot, name, position count and total in the
+// currency (masked in place while amounts are hidden).
 toolkit::View* account_group_header(const std::string& name, core::theme::Color colour, size_t count,
-                                    double total);
+                                    const core::Decimal& total, core::Currency currency);
 
 }  // namespace vek::app::ui::overview_grid

@@ -99,8 +99,9 @@ toolkit::View* security_row(const state::AppState& s, const SecurityRowData& dat
   auto* amount = new toolkit::TextLabel;
   toolkit::bind(amount, [] { return logic::row_amount_style(); });
   // Reads the hide-amounts flag, so hiding masks the figure in place.
-  toolkit::bind_text(amount,
-                     [text = logic::format_dollars(data.amount)] { return visibility::mask_amount(text); });
+  toolkit::bind_text(amount, [text = logic::format_amount(data.amount, data.currency)] {
+    return visibility::mask_amount(text);
+  });
   row->add(amount);
   row->add(change_cell(data.first_change, 56));
   row->add(change_cell(data.second_change, 60));

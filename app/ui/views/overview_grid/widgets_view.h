@@ -16,6 +16,7 @@
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/toolkit/view.h"
 #include "core/chart/time_range.h"
+#include "core/currency.h"
 #include "core/datetime.h"
 #include "reactive/reactive.h"
 
@@ -45,9 +46,10 @@ toolkit::TextLabel* option_caption(const std::string& label);
 struct SecurityRowData {
   std::string symbol;
   std::string name;
-  double amount = 0;                    // dollars
+  double amount = 0;                    // in `currency`
   std::optional<double> first_change;   // percent
   std::optional<double> second_change;  // percent
+  core::Currency currency = core::Currency::USD;
 };
 
 // Symbol, name, amount (masked while amounts are hidden, without a rebuild) and two change

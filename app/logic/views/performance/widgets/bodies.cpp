@@ -11,6 +11,7 @@
 #include "app/logic/theme/text_styles.h"
 #include "app/logic/visibility/visibility.h"
 #include "core/money.h"
+#include "core/money_fmt_compact.h"
 #include "core/unicode.h"
 
 namespace vek::app::performance::widgets {
@@ -117,10 +118,11 @@ std::string mover_percent_text(double window_return, bool gainers) {
   return (gainers ? "+" : "-") + bodies_detail::one_place(std::abs(window_return) * 100) + "%";
 }
 
-std::string mover_gain_text(double gain, bool hidden) {
+std::string mover_gain_text(double gain, bool hidden, core::Currency currency) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.0f", std::nearbyint(std::abs(gain)));
-  std::string text = std::string(gain >= 0 ? "+" : "-") + "$" + buf;
+  std::string text = std::string(gain >= 0 ? "+" : "-") + core::money_fmt::currency_prefix(currency) + buf;
+  if (currency == core::Currency::GBX) text += 'p';
   return hidden ? visibility::mask_amount(text) : text;
 }
 

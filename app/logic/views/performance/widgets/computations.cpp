@@ -138,7 +138,7 @@ MoversData compute_movers(const state::SeriesCache& cache, WidgetTimeframe timef
   for (const auto& [row, quantity] : positions) {
     const state::DatedSeries* points = d::cached_points(cache, row->security_id);
     if (!points || points->size() < 2) continue;
-    core::perf_widgets::MoverInput in{row->ticker, {}, quantity};
+    core::perf_widgets::MoverInput in{row->ticker, {}, quantity, row->currency};
     in.series.reserve(points->size());
     for (const state::DatedPoint& p : *points) in.series.push_back({p.time, p.value});
     inputs.push_back(std::move(in));

@@ -38,7 +38,7 @@ const std::array<MembersColumn, kMembersColumns>& members_columns() {
       {"Name", 160, true},
       {"30d", 72, true},
       {"Last", 100, false},
-      {"Day $", 95, false},
+      {"Day Chg", 95, false},
       {"Day %", 80, false},
       {"P/E", 70, false},
       {"Mkt Cap", 85, false},

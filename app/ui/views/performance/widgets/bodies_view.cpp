@@ -46,8 +46,8 @@ QWidget* mover_row(const Mover& m, bool gainers, reactive::Signal<bool> hidden, 
                      [token] { return mover_percent_style(theme::color(token)); }));
   auto* gain = end_label("", mover_gain_style);
   gain->setObjectName(QStringLiteral("mover-gain"));
-  ui::toolkit::bind_text(gain, [hidden, value = m.value_change] {
-    return mover_gain_text(value, hidden.is_alive() && hidden.get());
+  ui::toolkit::bind_text(gain, [hidden, value = m.value_change, currency = m.currency] {
+    return mover_gain_text(value, hidden.is_alive() && hidden.get(), currency);
   });
   row->add(gain);
   return row;
