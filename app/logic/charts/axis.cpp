@@ -73,6 +73,17 @@ std::vector<double> time_axis_ticks(const ChartScale& scale, bool at_data,
 
 TextStyle axis_label_style(const ChartLook& look) { return {look.mono_family, 10, 400}; }
 
+double value_axis_width(const TickSet& set, const ChartValueKind& kind, bool log, const ChartLook& look,
+                        const MeasureText& measure) {
+  const TextStyle style = axis_label_style(look);
+  double widest = 0;
+  for (std::string& text : axis_detail::value_labels(set, kind, log)) {
+    if (!log && kind.type == ChartValueKind::Type::Money) text = visibility::mask_amount(text);
+    widest = std::max(widest, measure(text, style).width);
+  }
+  return widest + 6 + 4;
+}
+
 void paint_value_axis(Scene& scene, const ChartScale& scale, const TickSet& set, const ChartValueKind& kind,
                       bool show_grid, const ChartLook& look, const MeasureText& measure) {
   const TextStyle style = axis_label_style(look);
@@ -99,9 +110,11 @@ void paint_value_axis(Scene& scene, const ChartScale& scale, const TickSet& set,
 void paint_time_axis(Scene& scene, const ChartScale& scale, const TickSet& set, TimeLabel label,
                      const ChartLook& look, const MeasureText& measure) {
   const TextStyle style = axis_label_style(look);
+  std::string previous;
   for (const TickEntry& e : set.entries) {
     std::string text = timestamp_text(e.value, label);
-    if (text.empty()) continue;
+    if (text.empty() || text == previous) continue;
+    previous = text;
     const double x = x_of(scale, e.value);
     const TextSize size = measure(text, style);
     scene.push_back(

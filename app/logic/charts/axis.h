@@ -23,11 +23,17 @@ std::vector<double> time_axis_ticks(const ChartScale& scale, bool at_data,
 // Monospace, 10 px, regular.
 TextStyle axis_label_style(const ChartLook& look);
 
+// The room right of the plot the value labels of `set` take: their widest text (as
+// painted, so masked while amounts are hidden) with the 6 px gap before it and 4 after.
+double value_axis_width(const TickSet& set, const ChartValueKind& kind, bool log, const ChartLook& look,
+                        const MeasureText& measure);
+
 // Grid lines (when asked for) and labels right of the plot; money labels follow the
 // hide-amounts switch.
 void paint_value_axis(Scene& scene, const ChartScale& scale, const TickSet& set, const ChartValueKind& kind,
                       bool show_grid, const ChartLook& look, const MeasureText& measure);
-// Labels centred under their times.
+// Labels centred under their times; a label that would repeat the one before it is left
+// out (a short span of data under day labels), so no two neighbours read the same.
 void paint_time_axis(Scene& scene, const ChartScale& scale, const TickSet& set, TimeLabel label,
                      const ChartLook& look, const MeasureText& measure);
 

@@ -457,13 +457,14 @@ ChartPaint paint_chart_area(ChartAreaState& state, const ChartSpec& spec, const 
     values = line_chart::fallback_value_domain(spec, window);
   }
   const Range times = line_chart::time_domain(spec, window);
-  const Rect plot = line_chart::plot_rect(width, height);
-  const ChartScale scale{plot.x0,      plot.y0,      plot.x1,       plot.y1,       times.first,
-                         times.second, values.first, values.second, spec.log_scale};
-  out.scale = scale;
+  Rect plot = line_chart::plot_rect(width, height);
+  ChartScale scale{plot.x0,      plot.y0,      plot.x1,       plot.y1,       times.first,
+                   times.second, values.first, values.second, spec.log_scale};
   Scene& scene = out.scene;
 
   const auto tick_now = now.time_since_epoch();
+  // The value ticks follow the plot's height only, so their labels measure the room right
+  // of the plot before anything is placed: a long full-money label is never cut.
   const auto value_ticks = value_axis_ticks(scale, state.value_ticks);
   std::vector<double> first_times;
   if (spec.x_ticks_at_data && !spec.series.empty() && spec.series.front().points) {
@@ -472,6 +473,10 @@ ChartPaint paint_chart_area(ChartAreaState& state, const ChartSpec& spec, const 
   const auto time_ticks = time_axis_ticks(scale, spec.x_ticks_at_data, first_times);
   out.repaint |= update_tick_set(state.value_ticks, tick_now, value_ticks, no_motion);
   out.repaint |= update_tick_set(state.time_ticks, tick_now, time_ticks, no_motion);
+  plot = line_chart::plot_rect(
+      width, height, value_axis_width(state.value_ticks, spec.value_kind, is_log(scale), look, measure));
+  scale.right = plot.x1;
+  out.scale = scale;
   const size_t axis_first = scene.size();
   paint_value_axis(scene, scale, state.value_ticks, spec.value_kind, spec.show_grid, look, measure);
   paint_time_axis(scene, scale, state.time_ticks,

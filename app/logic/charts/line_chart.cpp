@@ -36,6 +36,13 @@ struct Extent {
 
 double pad_of(double span) { return span < 1e-9 ? 1.0 : span * 0.05; }
 
+// min and max widened by 5 % of their span in log space (a flat series by 10 % each way).
+Range log_padded(double min, double max) {
+  const double span = std::log(max / min);
+  const double factor = span < 1e-9 ? 1.1 : std::exp(span * 0.05);
+  return {min / factor, max * factor};
+}
+
 size_t lower_bound_x(std::span<const Point> pts, double x) {
   return static_cast<size_t>(
       std::lower_bound(pts.begin(), pts.end(), x, [](const Point& p, double v) { return p.x < v; }) -
@@ -121,7 +128,10 @@ SeriesStyle drawn_series_style(SeriesStyle style) {
 
 namespace line_chart {
 
-Rect plot_rect(double width, double height) { return Rect{10, 10, width - 60, height - 30}; }
+Rect plot_rect(double width, double height, double axis_width) {
+  const double right = std::clamp(axis_width, kValueAxisMinWidth, std::max(kValueAxisMinWidth, width / 2));
+  return Rect{10, 10, width - right, height - 30};
+}
 
 bool paintable(double width, double height) {
   return !(width < 1 || height < 1 || width - 70 < 1 || height - 40 < 1);
@@ -139,7 +149,8 @@ std::optional<Range> active_window(const std::optional<Range>& window) {
   return std::nullopt;
 }
 
-Range value_range(const std::optional<YRangeRule>& rule, double min, double max) {
+Range value_range(const std::optional<YRangeRule>& rule, double min, double max, bool log) {
+  if (!rule && log && min > 0 && std::isfinite(max)) return line_chart_detail::log_padded(min, max);
   if (!rule) {
     const double pad = line_chart_detail::pad_of(max - min);
     return {min - pad, max + pad};
@@ -226,7 +237,7 @@ std::optional<Range> value_target(const ChartSpec& spec, const std::optional<Ran
   }
   if (baseline) e.add(*baseline);
   if (window && !e.usable()) return std::nullopt;
-  return value_range(spec.y_rule, e.min, e.max);
+  return value_range(spec.y_rule, e.min, e.max, spec.log_scale);
 }
 
 Range fallback_value_domain(const ChartSpec& spec, const std::optional<Range>& window) {
@@ -242,6 +253,7 @@ Range fallback_value_domain(const ChartSpec& spec, const std::optional<Range>& w
     }
   }
   if (!e.usable()) return {0.0, 1.0};
+  if (spec.log_scale && e.min > 0) return line_chart_detail::log_padded(e.min, e.max);
   const double pad = line_chart_detail::pad_of(e.max - e.min);
   return {e.min - pad, e.max + pad};
 }

@@ -116,8 +116,11 @@ SeriesStyle drawn_series_style(SeriesStyle style);
 
 namespace line_chart {
 
-// The plot inside a view of this size: 10 px left and top, 60 px right, 30 px below.
-Rect plot_rect(double width, double height);
+// The least room right of the plot, for the value axis's labels.
+inline constexpr double kValueAxisMinWidth = 60;
+// The plot inside a view of this size: 10 px left and top, `axis_width` right (at least
+// 60 px, at most half the view), 30 px below.
+Rect plot_rect(double width, double height, double axis_width = kValueAxisMinWidth);
 // Whether a view of this size paints at all.
 bool paintable(double width, double height);
 // A series of two or more points, or bars in a bar style.
@@ -126,8 +129,10 @@ bool has_data(const ChartSpec& spec);
 // A window counts while its start is before its end.
 std::optional<Range> active_window(const std::optional<Range>& window);
 
-// The value domain a rule derives from the data's min and max.
-Range value_range(const std::optional<YRangeRule>& rule, double min, double max);
+// The value domain a rule derives from the data's min and max. On a log axis (`log` with
+// a positive minimum) the default padding is 5 % of the span in log space, so the bounds
+// stay positive and the axis stays logarithmic.
+Range value_range(const std::optional<YRangeRule>& rule, double min, double max, bool log = false);
 
 // The value of a sorted point list at time `t`: the first value before it, the last after
 // it, else interpolated (the left value where neighbours are closer than 1e-9).

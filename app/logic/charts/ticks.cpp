@@ -154,8 +154,8 @@ std::string timestamp_text(double seconds, TimeLabel kind) {
   if (kind == TimeLabel::MonthDay) {
     std::snprintf(buf, sizeof buf, "%s %02u", ticks_detail::kMonths[civil->month - 1], civil->day);
   } else {
-    const long long yy = ((civil->year % 100) + 100) % 100;
-    std::snprintf(buf, sizeof buf, "%s %02lld", ticks_detail::kMonths[civil->month - 1], yy);
+    std::snprintf(buf, sizeof buf, "%s %lld", ticks_detail::kMonths[civil->month - 1],
+                  static_cast<long long>(civil->year));
   }
   return buf;
 }

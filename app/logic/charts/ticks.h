@@ -38,7 +38,9 @@ std::vector<double> log_ticks(double y_min, double y_max);
 // seven), kept within [x_min, x_max].
 std::vector<double> data_ticks(std::span<const double> xs, double x_min, double x_max);
 
-enum class TimeLabel : uint8_t { MonthDay, MonthYear };  // "%b %d", "%b %y"
+// "%b %d" and "%b %Y": a month's label always has its whole year, so "Feb 2019" never
+// reads as a day.
+enum class TimeLabel : uint8_t { MonthDay, MonthYear };
 // Month and year once the domain spans more than 400 days or ticks sit at the data.
 TimeLabel time_label_kind(double x_min, double x_max, bool at_data);
 // A UTC time written by the pattern; empty when it lies outside the representable dates.

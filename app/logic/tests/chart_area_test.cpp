@@ -5,6 +5,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "app/logic/charts/chart_area.h"
 #include "app/logic/charts/line_morph.h"
@@ -199,6 +202,75 @@ TEST(ChartAreaPaint, EmptyStateAndTooSmall) {
   one_point.style = ChartStyle::Candles;
   one_point.bars = {core::ChartBar{5, 1, 3, 0, 2, 0}};
   EXPECT_TRUE(paint(state, one_point, {}).scale) << "a single candle is data";
+}
+
+TEST(ChartAreaPaint, ValueLabelsAreNeverCutAndALogAxisStaysLog) {
+  // A portfolio over 35 million moving by a few thousand: compact ticks would repeat, so the
+  // labels are whole amounts, and the plot gives them the room they take.
+  struct Case {
+    const char* name;
+    double low, high;
+    core::Currency currency;
+  };
+  const Case cases[] = {
+      {"35M in dollars", 35'030'000, 35'034'000, core::Currency::USD},
+      {"35M in euros", 35'030'000, 35'034'000, core::Currency::EUR},
+      {"350M in Swiss francs", 350'300'000, 350'340'000, core::Currency::CHF},
+      {"a small one keeps the least room", 100, 200, core::Currency::USD},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChartSpec spec = spec_of({{0, c.low}, {86400, c.high}});
+    spec.value_kind = ChartValueKind::money(c.currency);
+    ChartAreaState state;
+    const double width = 400;
+    const ChartPaint p = paint(state, spec, {}, width, 400);
+    ASSERT_TRUE(p.scale);
+    size_t value_labels = 0;
+    for (const DrawText& t : ops_of<DrawText>(p.scene)) {
+      if (t.top_left.y > p.scale->bottom) continue;  // time labels sit under the plot
+      ++value_labels;
+      EXPECT_LE(t.top_left.x + testing::fake_text_size(t.text, t.style).width, width) << t.text;
+    }
+    EXPECT_GT(value_labels, 2u);
+    EXPECT_LE(p.scale->right, width - line_chart::kValueAxisMinWidth);
+  }
+
+  // Prices from 1 to 1,000 on a log axis: padded in log space, the lower bound stays above 0.
+  ChartSpec log_spec = ChartSpec::with_series({series_of("a", {{0, 1}, {1, 30}, {2, 1000}})}, true);
+  ChartAreaState state;
+  const ChartPaint p = paint(state, log_spec, {});
+  ASSERT_TRUE(p.scale);
+  EXPECT_TRUE(is_log(*p.scale)) << p.scale->y_min;
+  EXPECT_GT(p.scale->y_min, 0.5);
+  EXPECT_LT(p.scale->y_min, 1);
+  EXPECT_GT(p.scale->y_max, 1000);
+  EXPECT_LT(p.scale->y_max, 2000);
+}
+
+TEST(ChartAreaPaint, TimeLabelsNeverRepeat) {
+  // The data's span, from a day (a range reaching past the last stored point keeps one)
+  // to decades; ticks at nice steps, or at the data.
+  const double day = 86400, start = 1782777600;  // 2026-06-30
+  for (const double span :
+       {0.2 * day, day, 2 * day, 9 * day, 45 * day, 180 * day, 400 * day, 1100 * day, 7300 * day}) {
+    for (const bool at_data : {false, true}) {
+      SCOPED_TRACE(std::to_string(span / day) + (at_data ? " days, at the data" : " days"));
+      PointList pts;
+      for (int i = 0; i <= 24; ++i) pts.push_back({start + span * i / 24, 100.0 + i});
+      ChartSpec spec = spec_of(pts);
+      spec.x_ticks_at_data = at_data;
+      ChartAreaState state;
+      const ChartPaint p = paint(state, spec, {}, 700, 240);
+      ASSERT_TRUE(p.scale);
+      std::vector<std::string> labels;
+      for (const DrawText& t : ops_of<DrawText>(p.scene))
+        if (t.top_left.y > p.scale->bottom) labels.push_back(t.text);
+      EXPECT_FALSE(labels.empty());
+      EXPECT_EQ(std::set<std::string>(labels.begin(), labels.end()).size(), labels.size())
+          << ::testing::PrintToString(labels);
+    }
+  }
 }
 
 TEST(ChartAreaPaint, BaselineSplitsExactlyAtTheCrossing) {

@@ -84,7 +84,7 @@ TEST(ChartTicks, TimeLabelsAndDataTicks) {
   EXPECT_EQ(time_label_kind(0, 399 * day, false), TimeLabel::MonthDay);
   EXPECT_EQ(time_label_kind(0, 10 * day, true), TimeLabel::MonthYear);
   EXPECT_EQ(timestamp_text(1700000000, TimeLabel::MonthDay), "Nov 14");
-  EXPECT_EQ(timestamp_text(1700000000, TimeLabel::MonthYear), "Nov 23");
+  EXPECT_EQ(timestamp_text(1700000000, TimeLabel::MonthYear), "Nov 2023") << "never read as a day";
   EXPECT_EQ(date_text(1700000000), "Nov 14, 2023");
   EXPECT_EQ(date_text(std::numeric_limits<double>::infinity()), "");
 

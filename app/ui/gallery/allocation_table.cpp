@@ -79,9 +79,10 @@ toolkit::View* table(const std::string& first_column, std::vector<lc::Allocation
     s.radius = 6;
     return s;
   });
-  box->add(ui::allocation::header_row(first_column));
-  box->add(ui::allocation::slice_rows(reactive::create_signal(std::move(slices)),
-                                      reactive::create_signal(std::move(open))));
+  const auto list = reactive::create_signal(std::move(slices));
+  const ui::allocation::ValueWidth value_width = ui::allocation::value_column_width(list);
+  box->add(ui::allocation::header_row(first_column, value_width));
+  box->add(ui::allocation::slice_rows(list, reactive::create_signal(std::move(open)), value_width));
   return box;
 }
 
@@ -123,6 +124,24 @@ void allocation_table_sheet(toolkit::View& page) {
       table("CURRENCY", lc::grouped_slices(rows, {}, true, lc::kSchemeCurrency, core::Currency::USD), {})));
   others->add(orow);
   page.add(others);
+
+  // A portfolio of tens of millions kept in euros: the value column takes its widest amount.
+  std::vector<lc::AllocationHolding> large;
+  for (lc::AllocationHolding h : rows) {
+    h.currency = core::Currency::EUR;
+    h.value = h.value * core::dec("1917.3");
+    large.push_back(std::move(h));
+  }
+  auto* euros = section(QStringLiteral("In euros, tens of millions"));
+  auto* erow = flow(20, 12, app::theme::AlignItems::Start);
+  erow->add(
+      captioned(QStringLiteral("asset classes in EUR"),
+                table("ASSET CLASS", lc::asset_class_slices(large, {}, false, {}, core::Currency::EUR), {})));
+  erow->add(captioned(
+      QStringLiteral("sector look-through in EUR"),
+      table("SECTOR", lc::sector_slices(large, fixture_profiles(), {}, false, core::Currency::EUR), {})));
+  euros->add(erow);
+  page.add(euros);
 }
 
 }  // namespace vek::app::ui::gallery

@@ -172,10 +172,16 @@ theme::StyleRecord slice_name_style() {
   return s;
 }
 
-theme::StyleRecord slice_value_style() {
+double value_column_width(double widest_text) {
+  if (!std::isfinite(widest_text)) return kValueColumn.width;
+  return std::max(kValueColumn.width, std::ceil(widest_text) + kValueColumn.right_padding + 2);
+}
+
+theme::StyleRecord slice_value_style(double width) {
   using namespace table_detail;
   StyleRecord s = cell_text(13, ThemeToken::TextPrimary);
-  s.width = Length::px(kValueColumn.width);
+  s.width = Length::px(width);
+  s.flex_shrink = 0;
   s.justify_content = theme::JustifyContent::End;
   s.padding.right = kValueColumn.right_padding;
   return s;

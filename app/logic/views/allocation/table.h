@@ -69,7 +69,10 @@ inline constexpr ColumnHeader kDriftColumn{"DRIFT", 76, 0};
 theme::StyleRecord slice_row_style();
 theme::StyleRecord slice_swatch_style(core::theme::Color color);
 theme::StyleRecord slice_name_style();
-theme::StyleRecord slice_value_style();
+// The value column fits its widest text: at least the column's 96, else that text, the
+// right padding and 2 to spare.
+double value_column_width(double widest_text);
+theme::StyleRecord slice_value_style(double width = kValueColumn.width);
 theme::StyleRecord slice_weight_style();
 // Tertiary for "—", else positive or negative by the flag.
 theme::StyleRecord slice_drift_style(std::string_view drift_text, bool non_negative);

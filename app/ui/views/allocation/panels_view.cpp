@@ -97,8 +97,9 @@ QWidget* bucket_table(const std::string& first_column,
                       reactive::Signal<double> measured) {
   auto* card = toolkit::box(toolkit::Axis::Column, app::components::full_width_card_style);
   card->setObjectName(QStringLiteral("allocation-bucket-table"));
-  card->add(header_row(first_column));
-  card->add(slice_rows(slices, expanded));
+  const ValueWidth value_width = card->scope().run([&] { return value_column_width(slices); });
+  card->add(header_row(first_column, value_width));
+  card->add(slice_rows(slices, expanded, value_width));
   // The chart beside the table follows its height (the table does not follow the chart).
   components::follow_height(card, measured, 0.5);
   return card;

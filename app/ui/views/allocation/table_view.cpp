@@ -1,6 +1,9 @@
 #include "app/ui/views/allocation/table_view.h"
 
+#include <QApplication>
+#include <QFontMetricsF>
 #include <QString>
+#include <algorithm>
 
 #include "app/logic/visibility/visibility.h"
 #include "app/ui/toolkit/bindings.h"
@@ -20,8 +23,38 @@ toolkit::TextLabel* label(const std::string& text, std::function<app::theme::Sty
   return cell;
 }
 
+double width_of(const ValueWidth& value_width) {
+  return value_width ? value_width() : lc::kValueColumn.width;
+}
+
+// The font a cell of this record draws in, as the toolkit sets it.
+QFont font_of(const app::theme::StyleRecord& s) {
+  QFont f = QApplication::font();
+  if (s.font_size && *s.font_size > 0)
+    f.setPixelSize(std::max(1, static_cast<int>(std::lround(*s.font_size))));
+  if (s.font_weight) f.setWeight(static_cast<QFont::Weight>(*s.font_weight));
+  if (s.font_family) f.setFamilies({QString::fromStdString(*s.font_family)});
+  return f;
+}
+
 }  // namespace table_view_detail
 }  // namespace
+
+ValueWidth value_column_width(reactive::Signal<std::vector<lc::AllocationSlice>> slices) {
+  auto memo = reactive::create_memo<double>([slices] {
+    const bool hidden = visibility::amounts_hidden();
+    const QFontMetricsF fm(table_view_detail::font_of(lc::slice_value_style()));
+    double widest = 0;
+    slices.with([&](const std::vector<lc::AllocationSlice>& list) {
+      for (const lc::AllocationSlice& s : list) {
+        const std::string text = hidden ? visibility::mask_amount(s.value_text) : s.value_text;
+        widest = std::max(widest, fm.horizontalAdvance(QString::fromStdString(text)));
+      }
+    });
+    return lc::value_column_width(widest);
+  });
+  return [memo] { return memo.get(); };
+}
 
 toolkit::View* column_header_cell(const std::string& text, double width, double right_padding) {
   auto* cell = table_view_detail::label(
@@ -30,12 +63,21 @@ toolkit::View* column_header_cell(const std::string& text, double width, double 
   return cell;
 }
 
-toolkit::View* header_row(const std::string& first_column) {
+toolkit::View* header_row(const std::string& first_column, ValueWidth value_width) {
   auto* row = new toolkit::View(toolkit::Axis::Row);
   row->setObjectName(QStringLiteral("allocation-header-row"));
   toolkit::bind(row, lc::header_row_style);
   row->add(table_view_detail::label(first_column, lc::header_label_style));
-  for (const lc::ColumnHeader& c : {lc::kValueColumn, lc::kWeightColumn, lc::kDriftColumn})
+  auto* value = table_view_detail::label(
+      std::string(lc::kValueColumn.text),
+      [value_width] {
+        return lc::column_header_cell_style(table_view_detail::width_of(value_width),
+                                            lc::kValueColumn.right_padding);
+      },
+      true);
+  value->setObjectName(QStringLiteral("allocation-column-header"));
+  row->add(value);
+  for (const lc::ColumnHeader& c : {lc::kWeightColumn, lc::kDriftColumn})
     row->add(column_header_cell(std::string(c.text), c.width, c.right_padding));
   return row;
 }
@@ -44,7 +86,8 @@ toolkit::View* holdings_list(const std::vector<lc::AllocationSliceHolding>& hold
   return member_list(holdings, open);
 }
 
-toolkit::View* slice_row(size_t index, lc::AllocationSlice slice, lc::ExpandedRows expanded) {
+toolkit::View* slice_row(size_t index, lc::AllocationSlice slice, lc::ExpandedRows expanded,
+                         ValueWidth value_width) {
   using namespace table_view_detail;
   auto* block = new toolkit::View(toolkit::Axis::Column);
   block->setObjectName(QStringLiteral("allocation-slice"));
@@ -56,7 +99,9 @@ toolkit::View* slice_row(size_t index, lc::AllocationSlice slice, lc::ExpandedRo
   toolkit::bind(swatch, [c = slice.color] { return lc::slice_swatch_style(c); });
   line->add(swatch);
   line->add(label(slice.label, lc::slice_name_style));
-  auto* value = label(visibility::mask_amount(slice.value_text), lc::slice_value_style, true);
+  auto* value = label(
+      visibility::mask_amount(slice.value_text),
+      [value_width] { return lc::slice_value_style(width_of(value_width)); }, true);
   value->setObjectName(QStringLiteral("allocation-slice-value"));
   line->add(value);
   line->add(label(slice.weight_text, lc::slice_weight_style, true));
@@ -82,10 +127,10 @@ toolkit::View* slice_row(size_t index, lc::AllocationSlice slice, lc::ExpandedRo
 }
 
 toolkit::View* slice_rows(reactive::Signal<std::vector<lc::AllocationSlice>> slices,
-                          lc::ExpandedRows expanded) {
+                          lc::ExpandedRows expanded, ValueWidth value_width) {
   auto* host = new toolkit::View(toolkit::Axis::Column);
   host->setObjectName(QStringLiteral("allocation-slice-rows"));
-  toolkit::dyn_child(host, [slices, expanded] {
+  toolkit::dyn_child(host, [slices, expanded, value_width] {
     // Read here so hiding amounts rebuilds every row with its value masked.
     visibility::amounts_hidden();
     auto* column = new toolkit::View(toolkit::Axis::Column);
@@ -93,7 +138,8 @@ toolkit::View* slice_rows(reactive::Signal<std::vector<lc::AllocationSlice>> sli
     full.width = app::theme::Length::percent(100);
     column->set_layer(0, full);
     std::vector<lc::AllocationSlice> list = slices.get();
-    for (size_t i = 0; i < list.size(); ++i) column->add(slice_row(i, std::move(list[i]), expanded));
+    for (size_t i = 0; i < list.size(); ++i)
+      column->add(slice_row(i, std::move(list[i]), expanded, value_width));
     return column;
   });
   return host;
