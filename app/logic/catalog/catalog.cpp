@@ -124,7 +124,7 @@ CardOptionSpec number(std::string_view key, std::string_view label, std::string_
 }
 
 std::vector<CardOptionSpec> performance_options() {
-  return {select("mode", "Series", {{"value", "Value ($)"}, {"return", "Return (%)"}}),
+  return {select("mode", "Series", {{"value", "Value"}, {"return", "Return (%)"}}),
           select("range", "Default range",
                  {{"1M", "1M"}, {"3M", "3M"}, {"6M", "6M"}, {"YTD", "YTD"}, {"1Y", "1Y"}, {"All", "All"}}),
           select("style", "Style", {{"area", "Area"}, {"line", "Line"}}),
@@ -164,6 +164,7 @@ std::vector<CardOptionSpec> risk_options() {
                             {{"0.90", "90%"}, {"0.95", "95%"}, {"0.99", "99%"}}};
   confidence.config_key = "performance.var_confidence";
   confidence.numeric = true;
+  confidence.in_effect = "0.95";  // the confidence the card computes with when none is set
   return {select("period", "Period", {{"1Y", "1 year"}, {"3Y", "3 years"}, {"All", "All time"}}),
           multi_select("stats", "Stats",
                        {{"sharpe", "Sharpe"},
@@ -177,7 +178,7 @@ std::vector<CardOptionSpec> risk_options() {
                         {"info_ratio", "Information ratio"},
                         {"alpha", "Alpha vs benchmark"}}),
           plain(Kind::Heading, "_risk_constants_heading", "Constants (shared with Settings > Performance)"),
-          number("risk_free_rate", "Risk-free rate", "performance.risk_free_rate", "0.0400", false),
+          number("risk_free_rate", "Risk-free rate", "performance.risk_free_rate", "0.0000", false),
           std::move(confidence),
           number("sortino_target", "Sortino target", "performance.sortino_target", "risk-free rate", true)};
 }

@@ -47,6 +47,7 @@ struct CardOptionSpec {
   uint16_t decimals = 0;           // Number: places shown
   bool clearable = false;          // Number: an empty field removes the setting
   bool numeric = false;            // ConfigSelect: the value is stored as a float
+  std::string_view in_effect{};    // ConfigSelect: the choice in effect while the setting is unset
 };
 
 struct CardSpec {

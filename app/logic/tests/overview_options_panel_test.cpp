@@ -170,15 +170,16 @@ class OverviewConfigChoice : public ::testing::Test {
   reactive::Scope scope;
 };
 
-TEST_F(OverviewConfigChoice, TheStoredConfidenceChoosesTheNearestChoiceOrTheFirst) {
+TEST_F(OverviewConfigChoice, TheConfidenceShownIsTheOneInEffect) {
   const std::vector<components::SelectOption> choices =
       options::select_choices(*catalog::card_option("risk", "var_confidence"));
   const std::pair<const char*, const char*> cases[] = {
       {"[performance]\nvar_confidence = 0.95\n", "95%"},
       {"[performance]\nvar_confidence = 0.9900000000001\n", "99%"},
       {"[performance]\nvar_confidence = 0.97\n", "90%"},
-      {"[performance]\nvar_confidence = \"high\"\n", "90%"},
-      {"", "90%"},
+      // Unset or unreadable, the card computes with 95 %, and the select says so.
+      {"[performance]\nvar_confidence = \"high\"\n", "95%"},
+      {"", "95%"},
   };
   for (const auto& [toml, shown] : cases)
     EXPECT_EQ(components::current_label(choices, current(toml)).label, shown) << toml;

@@ -111,7 +111,7 @@ TEST(OverviewOptionTable, TheRiskCardsConstantsAndTheMetricChooser) {
   ASSERT_NE(rate, nullptr);
   EXPECT_EQ(rate->kind, CardOptionKind::Number);
   EXPECT_EQ(rate->config_key, "performance.risk_free_rate");
-  EXPECT_EQ(rate->placeholder, "0.0400");
+  EXPECT_EQ(rate->placeholder, "0.0000") << "the rate in effect while none is set";
   EXPECT_EQ(rate->decimals, 4);
   EXPECT_FALSE(rate->clearable);
   const auto* target = catalog::card_option("risk", "sortino_target");

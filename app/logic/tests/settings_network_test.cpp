@@ -44,7 +44,8 @@ TEST(NetworkSection, StartingValuesFallBackAndAHandWrittenIntervalShowsTheFirstC
   const Case cases[] = {
       {"", 300, "5 minutes", "09:30 - 16:00 ET"},
       {"[network]\nsync_interval_secs = 0\n", 300, "5 minutes", "09:30 - 16:00 ET"},
-      {"[network]\nsync_interval_secs = 120\n", 120, "30 seconds", "09:30 - 16:00 ET"},
+      {"[network]\nsync_interval_secs = 120\n", 120, "2 minutes", "09:30 - 16:00 ET"},  // in effect, unlisted
+      {"[network]\nsync_interval_secs = 7200\n", 7200, "2 hours", "09:30 - 16:00 ET"},
       {"[network]\nsync_interval_secs = \"fast\"\nmarket_hours = \"\"\n", 300, "5 minutes",
        "09:30 - 16:00 ET"},
       {"[network]\nsync_interval_secs = 3600\nmarket_hours = \"24/7\"\n", 3600, "1 hour",
@@ -53,14 +54,26 @@ TEST(NetworkSection, StartingValuesFallBackAndAHandWrittenIntervalShowsTheFirstC
   for (const Case& c : cases) {
     const auto layers = user_layer(c.toml);
     EXPECT_EQ(starting_interval(layers), c.interval) << c.toml;
-    EXPECT_EQ(
-        components::current_label(sync_interval_options(), std::to_string(starting_interval(layers))).label,
-        c.interval_label)
+    EXPECT_EQ(components::current_label(sync_interval_options(starting_interval(layers)),
+                                        std::to_string(starting_interval(layers)))
+                  .label,
+              c.interval_label)
         << c.toml;
     EXPECT_EQ(components::current_label(market_hours_options(), starting_market_hours(layers)).label,
               c.hours_label)
         << c.toml;
   }
+  const auto values = [](uint64_t in_effect) {
+    std::string out;
+    for (const components::SelectOption& o : sync_interval_options(in_effect)) out += o.value + " ";
+    return out;
+  };
+  EXPECT_EQ(values(300), "30 60 300 900 3600 ") << "a listed interval adds nothing";
+  EXPECT_EQ(values(120), "30 60 120 300 900 3600 ") << "in its place";
+  EXPECT_EQ(values(10), "10 30 60 300 900 3600 ");
+  EXPECT_EQ(values(7200), "30 60 300 900 3600 7200 ");
+  EXPECT_EQ(interval_label(90), "90 seconds");
+  EXPECT_EQ(interval_label(60), "1 minute");
 }
 
 class NetworkDraft : public SettingsDraftFixture {

@@ -204,6 +204,8 @@ std::string config_choice_value(const core::config::LayeredConfig& config,
         const std::optional<double> v = d::finite_number(c.value);
         if (v && std::abs(*v - *stored) <= 1e-9) return std::string(c.value);
       }
+    } else if (!spec.in_effect.empty()) {
+      return std::string(spec.in_effect);
     }
   } else {
     const auto read = core::config::get_string(config, spec.config_key);

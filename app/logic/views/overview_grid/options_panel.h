@@ -81,7 +81,8 @@ bool toggle_value(const WidgetOptions& options, std::string_view key);
 std::vector<components::SelectOption> select_choices(const catalog::CardOptionSpec& spec);
 // The current choice of a configuration-backed select: a numeric one is the first choice
 // within 1e-9 of the stored number; a text one is the stored text, whatever it is; the
-// first choice otherwise (missing or unreadable setting, no match), empty without choices.
+// choice in effect for an unset numeric one that names it; the first choice otherwise
+// (missing or unreadable setting, no match), empty without choices.
 std::string config_choice_value(const core::config::LayeredConfig& config,
                                 const catalog::CardOptionSpec& spec);
 

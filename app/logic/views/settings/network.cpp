@@ -8,12 +8,25 @@
 
 namespace vek::app::settings {
 
-const std::vector<components::SelectOption>& sync_interval_options() {
-  static const std::vector<components::SelectOption> options = {{"30", "30 seconds"},
-                                                                {"60", "1 minute"},
-                                                                {"300", "5 minutes"},
-                                                                {"900", "15 minutes"},
-                                                                {"3600", "1 hour"}};
+std::string interval_label(uint64_t seconds) {
+  const auto counted = [](uint64_t n, const char* unit) {
+    return std::to_string(n) + " " + unit + (n == 1 ? "" : "s");
+  };
+  if (seconds > 0 && seconds % 3600 == 0) return counted(seconds / 3600, "hour");
+  if (seconds > 0 && seconds % 60 == 0) return counted(seconds / 60, "minute");
+  return counted(seconds, "second");
+}
+
+std::vector<components::SelectOption> sync_interval_options(uint64_t in_effect) {
+  std::vector<components::SelectOption> options;
+  bool listed = false;
+  for (const uint64_t secs : {30, 60, 300, 900, 3600}) {
+    if (!listed && in_effect < secs)
+      options.push_back({std::to_string(in_effect), interval_label(in_effect)});
+    listed = listed || in_effect <= secs;
+    options.push_back({std::to_string(secs), interval_label(secs)});
+  }
+  if (!listed) options.push_back({std::to_string(in_effect), interval_label(in_effect)});
   return options;
 }
 

@@ -20,8 +20,11 @@ inline constexpr std::string_view kSyncIntervalKey = "network.sync_interval_secs
 inline constexpr std::string_view kMarketHoursKey = "network.market_hours";
 inline constexpr std::string_view kRegularHours = "09:30-16:00 ET";
 
-// "30 seconds" … "1 hour", stored as their seconds in decimal.
-const std::vector<components::SelectOption>& sync_interval_options();
+// "30 seconds" … "1 hour", stored as their seconds in decimal; an interval in effect that
+// is none of them joins the list in its place ("2 minutes"), so the select shows it.
+std::vector<components::SelectOption> sync_interval_options(uint64_t in_effect);
+// "45 seconds", "1 minute", "2 minutes", "1 hour", "90 seconds".
+std::string interval_label(uint64_t seconds);
 // The regular session and "Always (crypto/24h)".
 const std::vector<components::SelectOption>& market_hours_options();
 

@@ -20,7 +20,7 @@ toolkit::View* network_page(const SettingsContext& ctx) {
   auto interval_choice = reactive::create_signal(std::to_string(interval_now));
   logic::bind_unsigned(ctx.draft, interval, interval_now, logic::kSyncIntervalKey);
   logic::link_interval_choice(interval_choice, interval);
-  toolkit::View* interval_select = choice_select(logic::sync_interval_options(), interval_choice);
+  toolkit::View* interval_select = choice_select(logic::sync_interval_options(interval_now), interval_choice);
   interval_select->setObjectName(QStringLiteral("settings-sync-interval"));
   page->add(setting_row("Sync Interval", interval_select, "5 minutes",
                         logic::value_source(disk, logic::kSyncIntervalKey)));
