@@ -241,9 +241,9 @@ TEST_F(OverviewMenus, AddMetricSuffixesTellWhereElseAMetricShows) {
   for (const ContextMenuItem& item : items) {
     EXPECT_FALSE(item.separator);
     EXPECT_FALSE(item.keep_open);
-    if (item.label.ends_with("  \u00b7 HERO"))
+    if (item.label.ends_with("  \u00b7 on the total card"))
       ++hero;
-    else if (item.label.ends_with("  \u00b7 ADV"))
+    else if (item.label.ends_with("  \u00b7 from Performance"))
       ++adv;
     else if (item.label.find('\xc2') == std::string::npos)
       ++plain;
@@ -251,17 +251,18 @@ TEST_F(OverviewMenus, AddMetricSuffixesTellWhereElseAMetricShows) {
   EXPECT_EQ(hero, 2u);
   EXPECT_EQ(adv, 16u);
   EXPECT_EQ(plain, 8u);
-  EXPECT_EQ(items[4].label, "Day Change  \u00b7 HERO");
+  EXPECT_EQ(items[4].label, "Day Change  \u00b7 on the total card");
   EXPECT_EQ(items[0].label, "Cash Holdings");
   EXPECT_EQ(items[0].detail, std::optional<std::string>("\u2713")) << "shown by default";
-  EXPECT_EQ(label_of("Sharpe"), "Sharpe Ratio  \u00b7 ADV");
+  EXPECT_EQ(label_of("Sharpe"), "Sharpe Ratio  \u00b7 from Performance");
 
   set_layout({widget("r", "risk")});
-  EXPECT_EQ(label_of("Sharpe"), "Sharpe Ratio  \u00b7 RISK");
+  EXPECT_EQ(label_of("Sharpe"), "Sharpe Ratio  \u00b7 on the Risk & ratios card");
   set_layout({widget("r", "risk"), widget("p", "performance", M, false)});
-  EXPECT_EQ(label_of("Max Drawdown"), "Max Drawdown  \u00b7 PERF") << "the later widget, hidden too";
+  EXPECT_EQ(label_of("Max Drawdown"), "Max Drawdown  \u00b7 on the Performance card")
+      << "the later widget, hidden too";
   set_layout({widget("p", "performance", M), widget("r", "risk")});
-  EXPECT_EQ(label_of("Max Drawdown"), "Max Drawdown  \u00b7 RISK");
+  EXPECT_EQ(label_of("Max Drawdown"), "Max Drawdown  \u00b7 on the Risk & ratios card");
   EXPECT_EQ(label_of("Annual Income"), "Annual Income");
 }
 

@@ -196,7 +196,7 @@ TEST(OverviewRiskRows, LabelsValuesAndTones) {
   m.cvar_95 = 0.0;
   const std::vector<std::string> losses = {"max_drawdown", "cvar", "beta", "volatility"};
   const auto l = risk_metric_rows(losses, m);
-  EXPECT_EQ(l[0], (RiskMetricRow{"Max drawdown", "-12.5%", ThemeToken::TextNegative})) << "unscaled";
+  EXPECT_EQ(l[0], (RiskMetricRow{"Max drawdown", "-12.54%", ThemeToken::TextNegative})) << "unscaled";
   EXPECT_EQ(l[1], (RiskMetricRow{"CVaR 95% (1d)", "0.0%", ThemeToken::TextPrimary})) << "exactly 0";
   EXPECT_EQ(l[2], (RiskMetricRow{"Beta", "\u2014", ThemeToken::TextTertiary}));
   EXPECT_EQ(l[3].value, "\u2014");

@@ -268,7 +268,7 @@ TEST(OverviewStatTiles, TextsAndColours) {
       {StatTile::Period, nan, "\u2014", ThemeToken::TextTertiary},
       // The drawdown is stored in percent: shown as it is.
       {StatTile::MaxDrawdown, -12.54, "-12.54%", ThemeToken::TextNegative},
-      {StatTile::MaxDrawdown, 0.0, "+0.00%", ThemeToken::TextNegative},
+      {StatTile::MaxDrawdown, 0.0, "0.00%", ThemeToken::TextTertiary},  // no loss: neutral, unsigned
       {StatTile::MaxDrawdown, std::nullopt, "\u2014", ThemeToken::TextTertiary},
   };
   for (const Case& c : cases) {

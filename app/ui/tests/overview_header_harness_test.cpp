@@ -71,7 +71,7 @@ TEST(OverviewHeaderEndToEnd, AWidgetAndAMetricAddedFromTheMenusSurviveARestart) 
     const auto at = s.overlays.context_menu_position.get_untracked();
     ASSERT_TRUE(at.has_value());
     const std::string sharpe = *menu_label_starting(s, "Sharpe Ratio");
-    EXPECT_EQ(sharpe, "Sharpe Ratio  \u00b7 RISK") << "the risk card shows it now";
+    EXPECT_EQ(sharpe, "Sharpe Ratio  \u00b7 on the Risk & ratios card") << "the risk card shows it now";
     ASSERT_TRUE(app.wait_until([&] { return app.find_text(QString::fromStdString(sharpe)); }));
     ASSERT_TRUE(app.click_text(QString::fromStdString(sharpe)));
     ASSERT_TRUE(app.wait_until([&] {

@@ -207,11 +207,13 @@ void widget_context_menu(const state::AppState& s, const Deferral& later, const 
 // --- the header metrics -----------------------------------------------------------------
 
 std::unordered_map<std::string, std::string> metric_placement_tags(const std::vector<WidgetPref>& layout) {
-  std::unordered_map<std::string, std::string> out{{"day_change", "HERO"}, {"day_change_pct", "HERO"}};
+  std::unordered_map<std::string, std::string> out{{"day_change", "on the total card"},
+                                                   {"day_change_pct", "on the total card"}};
   for (const WidgetPref& w : layout) {
     const catalog::CardSpec* card = catalog::card_by_id(w.kind);
     if (!card) continue;
-    for (std::string_view metric : card->metric_ids) out[std::string(metric)] = std::string(card->tag);
+    for (std::string_view metric : card->metric_ids)
+      out[std::string(metric)] = "on the " + std::string(card->title) + " card";
   }
   return out;
 }
@@ -230,7 +232,7 @@ MenuItems add_metric_menu_items(const state::AppState& s, const Deferral& later,
     if (const auto tag = tags.find(option.id); tag != tags.end())
       label += "  \u00b7 " + tag->second;
     else if (advanced.contains(option.id))
-      label += "  \u00b7 ADV";
+      label += "  \u00b7 from Performance";
     out.push_back(d::checked(d::entry(std::move(label), [s, later, id = option.id,
                                                          at] { toggle_metric_and_reopen(s, later, id, at); }),
                              shown));

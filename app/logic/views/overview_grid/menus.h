@@ -63,13 +63,13 @@ void widget_context_menu(const state::AppState& s, const Deferral& later, const 
 
 // --- the header metrics -----------------------------------------------------------------
 
-// Which metrics the dashboard shows elsewhere: the day changes on the total card ("HERO"),
-// then every widget's catalog metrics under its kind's tag, later widgets (hidden ones too)
-// replacing earlier ones.
+// Where else the dashboard shows a metric, in the person's words: the day changes "on the
+// total card", then every widget's catalog metrics "on the Risk & ratios card" (its kind's
+// title), later widgets (hidden ones too) replacing earlier ones.
 std::unordered_map<std::string, std::string> metric_placement_tags(
     const std::vector<data::config::WidgetPref>& layout);
 // Every overview metric in the catalog's order, "✓" on the shown ones, its label followed
-// by "  · " and its placement tag, else "  · ADV" for a performance metric. A row hides
+// by "  · " and where else it shows, else "  · from Performance" for a performance metric. A row hides
 // or shows its metric on the next turn, saves the strip and opens the menu again at `at`.
 MenuItems add_metric_menu_items(const state::AppState& s, const Deferral& later, state::WindowPoint at);
 void show_add_metric_menu(const state::AppState& s, const Deferral& later, state::WindowPoint at);

@@ -85,7 +85,8 @@ std::vector<RiskMetricRow> risk_metric_rows(std::span<const std::string> ids,
           {"Alpha", v ? (*v >= 0 ? "+" : "") + fixed(*v * 100, 2) + "%" : std::string(kNoValue), tone});
     } else if (id == "max_drawdown") {
       const auto v = finite(m.max_drawdown);
-      rows.push_back({"Max drawdown", v ? fixed(*v, 1) + "%" : std::string(kNoValue), loss_tone(v)});
+      // Two places, as the performance card and page write a drawdown.
+      rows.push_back({"Max drawdown", v ? fixed(*v, 2) + "%" : std::string(kNoValue), loss_tone(v)});
     } else if (id == "var" || id == "cvar") {
       const auto v = finite(id == "var" ? m.var_95 : m.cvar_95);
       rows.push_back({(id == "var" ? "VaR " : "CVaR ") + c + "% (1d)", or_none(v, pct1), loss_tone(v)});

@@ -216,11 +216,14 @@ StatTileValue stat_tile_value(StatTile tile, std::optional<double> value) {
   if (!value || !std::isfinite(*value))
     return {std::string(widgets_detail::kPlaceholder), ThemeToken::TextTertiary};
   // The drawdown is kept in percent already; the returns are fractions.
-  const double shown = tile == StatTile::MaxDrawdown ? *value : *value * 100;
-  std::string text = (*value >= 0 ? "+" : "") + widgets_detail::two_places(*value == 0 ? 0.0 : shown) + "%";
+  const bool drawdown = tile == StatTile::MaxDrawdown;
+  const double shown = drawdown ? *value : *value * 100;
+  // A drawdown is a loss or nothing: no "+" before it, and no loss colour on a zero.
+  std::string text =
+      (*value >= 0 && !drawdown ? "+" : "") + widgets_detail::two_places(*value == 0 ? 0.0 : shown) + "%";
   ThemeToken color = ThemeToken::TextTertiary;
-  if (tile == StatTile::MaxDrawdown)
-    color = ThemeToken::TextNegative;
+  if (drawdown)
+    color = *value < 0 ? ThemeToken::TextNegative : ThemeToken::TextTertiary;
   else if (*value > 0)
     color = ThemeToken::TextPositive;
   else if (*value < 0)

@@ -114,8 +114,9 @@ struct StatTileValue {
   friend bool operator==(const StatTileValue&, const StatTileValue&) = default;
 };
 // Returns are fractions shown × 100 ("+12.34%"); the maximum drawdown is stored in
-// percent and shown as it is, always in the loss colour. "+" goes before zero and above;
-// others take the gain, loss or neutral colour by sign. An absent (or not finite) figure
+// percent and shown as it is, without "+" and in the loss colour unless it is zero. "+"
+// goes before a zero and higher return; figures take the gain, loss or neutral colour by
+// sign. An absent (or not finite) figure
 // is "—" in the neutral colour. The money-weighted return arrives as its decimal's double.
 StatTileValue stat_tile_value(StatTile tile, std::optional<double> value);
 
