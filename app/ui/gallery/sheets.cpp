@@ -58,7 +58,7 @@ const std::vector<Sheet>& sheets() {
       {"overview-header", QSize(1280, 820), nullptr, overview_header_shot},
       {"overview-menus", QSize(1280, 820), nullptr, overview_menus_shot},
       {"widget-gallery", QSize(1280, 820), nullptr, widget_gallery_shot},
-      {"allocation-table", QSize(1200, 1100), allocation_table_sheet},
+      {"allocation-table", QSize(1200, 1800), allocation_table_sheet},
       {"allocation-page", QSize(1280, 820), nullptr, allocation_page_shot},
       {"allocation-page-eur", QSize(1280, 820), nullptr, allocation_page_eur_shot},
       {"settings-rows", QSize(820, 1110), settings_rows_sheet},
