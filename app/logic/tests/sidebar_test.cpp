@@ -9,6 +9,7 @@
 #include "app/logic/theme/colors.h"
 #include "app/logic/views/chart/workspace_menu.h"
 #include "app/logic/views/sidebar/footer.h"
+#include "app/logic/views/sidebar/main_sidebar.h"
 #include "app/logic/views/sidebar/navigation.h"
 #include "app/logic/views/sidebar/pins.h"
 #include "app/logic/views/sidebar/workspace_ops.h"
@@ -564,5 +565,14 @@ TEST(SidebarFooter, SettingsTooltipAndUpdateDot) {
 }
 
 }  // namespace sidebar_test
+TEST(SidebarPortfolioCard, LoadingOrFailedIsNeverAZeroTotal) {
+  EXPECT_EQ(sidebar::portfolio_card_headline("\u20ac30,401,560.92", std::nullopt), "\u20ac30,401,560.92");
+  EXPECT_EQ(sidebar::portfolio_card_headline("", std::nullopt), "Loading\u2026")
+      << "before the first snapshot";
+  EXPECT_EQ(sidebar::portfolio_card_headline("", std::string("disk I/O error")), "Not loaded");
+  EXPECT_EQ(sidebar::portfolio_card_headline("\u20ac0.00", std::nullopt), "\u20ac0.00")
+      << "a loaded empty portfolio";
+}
+
 }  // namespace
 }  // namespace vek::app

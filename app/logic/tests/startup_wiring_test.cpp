@@ -126,8 +126,9 @@ TEST(StartupWiring, AFullStartBuildsTheWindowStateWithTheLoopRuntimeAndKeymap) {
     ASSERT_TRUE(s.shared->background.has_value());
     EXPECT_TRUE(s.shared->background->try_send());
     EXPECT_TRUE(s.shared->callbacks.refresh_prices);
-    EXPECT_EQ(s.portfolio.total_value_text.get_untracked(), "$0.00");
-    EXPECT_EQ(s.portfolio.change_text.get_untracked(), "$0.00 (0.00%)");
+    // Nothing loaded yet: no zero total stands in for the portfolio.
+    EXPECT_EQ(s.portfolio.total_value_text.get_untracked(), "");
+    EXPECT_EQ(s.portfolio.change_text.get_untracked(), "");
     // The window's background writes and the reload of the start-up tasks.
     EXPECT_TRUE(s.shared->callbacks.jobs.persist_onboarding_progress);
     EXPECT_EQ(c.window->history_queue->waiting(), 0u);

@@ -65,7 +65,12 @@ toolkit::View* quote_card(reactive::Signal<bool> dismiss, reactive::Signal<std::
   toolkit::bind_text(price_label, [price] { return visibility::mask_amount(price.get()); });
   card->add(price_label);
 
-  auto* row = toolkit::box(toolkit::Axis::Row, [] { return lc::quote_arrow_row_style(); });
+  // No change to show (nothing loaded yet): no arrow, no amount, no "today".
+  auto* row = toolkit::box(toolkit::Axis::Row, [change] {
+    app::theme::StyleRecord st = lc::quote_arrow_row_style();
+    if (change.get().empty()) st.display = app::theme::Display::None;
+    return st;
+  });
   add_arrow(row, up, true);
   add_arrow(row, up, false);
   auto* change_label = toolkit::label("", [up] { return lc::quote_change_style(up.get()); });

@@ -104,6 +104,9 @@ void portfolio_loading_shot(toolkit::View& page) {
   using namespace window_shots_parts;
   auto s = with_portfolio();
   s.portfolio.portfolio_not_ready.set(true);
+  // Before the first snapshot the window holds no totals yet.
+  s.portfolio.total_value_text.set("");
+  s.portfolio.change_text.set("");
   s.nav.current_view.set(View::Holdings);
   frame_in(page, s);
 }

@@ -8,7 +8,6 @@
 #include "app/logic/background/market_data.h"
 #include "app/logic/config/config.h"
 #include "app/logic/keymap/shortcuts.h"
-#include "app/logic/main/display/display_text.h"
 #include "app/logic/main/launchers/brokerage_launchers.h"
 #include "app/logic/main/launchers/job_launchers.h"
 #include "app/logic/main/launchers/loader_launchers.h"
@@ -79,8 +78,7 @@ void start_background_and_state(StartupContext& ctx, const Platform& p) {
   in.sync_interval_secs->store(ctx.network.sync_interval_secs);
   in.always_open->store(ctx.network.round_the_clock);
   in.benchmark_ticker->value = ctx.network.benchmark;
-  const core::Currency in_base = config::base_currency(config::load_or_empty());
-  in.base_currency->value = in_base;
+  in.base_currency->value = config::base_currency(config::load_or_empty());
   w.history_queue = std::make_shared<HistoryQueue>(kHistoryQueueCapacity);
   in.chart_republish = w.history_queue;
   if (ctx.network.readiness_signal) w.start_gate = std::make_shared<background::StartGate>();
@@ -98,8 +96,9 @@ void start_background_and_state(StartupContext& ctx, const Platform& p) {
   w.links.control = bg.control;
 
   state::StartupData data;
-  data.total_value_text = empty_total_text(in_base);
-  data.change_text = empty_change_text(in_base);
+  // Empty until the first snapshot: the window shows the portfolio loading, never a zero.
+  data.total_value_text.clear();
+  data.change_text.clear();
   data.background = state::BackgroundSender{w.links.wake};
   data.brokerage_linking_configured = ctx.brokerage_credentials;
   w.in_scope([&] { w.state = state::AppState::create(std::move(data)); });

@@ -65,6 +65,11 @@ std::span<const PageEntry> page_group_entries() {
   return kEntries;
 }
 
+std::string portfolio_card_headline(std::string_view total, const std::optional<std::string>& load_error) {
+  if (!total.empty()) return std::string(total);
+  return std::string(load_error ? kCardNotLoaded : kCardLoading);
+}
+
 theme::StyleRecord sidebar_column_style() {
   namespace d = main_sidebar_detail;
   d::StyleRecord s;

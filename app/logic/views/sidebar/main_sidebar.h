@@ -3,7 +3,9 @@
 // the looks the sidebar itself sets (the 220 px column, its scroll area and section column,
 // the row actions and the Research caption).
 
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "app/logic/state/view.h"
@@ -37,6 +39,13 @@ extern const std::string_view kPencil;
 }  // namespace icons
 
 inline constexpr double kSidebarWidth = 220;
+
+// The portfolio card's headline: the total once the portfolio has one (it is empty until
+// the first snapshot), else "Not loaded" after a failed load, else "Loading…" — never a
+// zero total while nothing is loaded. Short, as they take the total's large type.
+inline constexpr std::string_view kCardLoading = "Loading\u2026";
+inline constexpr std::string_view kCardNotLoaded = "Not loaded";
+std::string portfolio_card_headline(std::string_view total, const std::optional<std::string>& load_error);
 
 theme::StyleRecord sidebar_column_style();
 theme::StyleRecord sidebar_scroll_style();

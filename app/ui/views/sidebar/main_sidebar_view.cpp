@@ -532,8 +532,16 @@ toolkit::View* portfolio_card(const state::AppState& s) {
       }
       points.set(std::move(out));
     });
-    return components::quote_card(dismiss, s.portfolio.change_text, s.portfolio.change_non_negative,
-                                  s.portfolio.total_value_text, points);
+    // Until the first snapshot the totals are empty: the card says it is loading (or that
+    // the load failed) and leaves the change line out.
+    auto headline = reactive::create_signal(std::string());
+    reactive::create_effect(
+        [total = s.portfolio.total_value_text, error = s.portfolio.portfolio_load_error, headline] {
+          std::string next = app::sidebar::portfolio_card_headline(total.get(), error.get());
+          if (headline.get_untracked() != next) headline.set(std::move(next));
+        });
+    return components::quote_card(dismiss, s.portfolio.change_text, s.portfolio.change_non_negative, headline,
+                                  points);
   });
   host->add(card);
   return host;
