@@ -117,6 +117,16 @@ TEST(PerformanceFlows, GainAndMoneyWeightedReturnNeedFiniteValues) {
   const double npv = -1000 - 1000 / std::pow(1 + r, 100 / 365.25) + 2200 / std::pow(1 + r, 365 / 365.25);
   EXPECT_NEAR(npv, 0, 1e-4);
   EXPECT_GT(r, 0.1);
+  // A window of a day or a month says nothing as a yearly rate; from 90 days it does.
+  for (const auto& [days, shown] : {std::pair{1, false}, std::pair{30, false}, std::pair{89, false},
+                                    std::pair{90, true}, std::pair{200, true}}) {
+    PerformanceMetrics brief = m;
+    brief.end_time = flow_time(days);
+    brief.end_value = 1010;
+    WindowFlows none = flows;
+    none.flows.clear();
+    EXPECT_EQ(money_weighted_return(brief, none, core::Currency::USD).has_value(), shown) << days << " days";
+  }
 
   PerformanceMetrics endless = m;
   endless.start_value = std::numeric_limits<double>::infinity();

@@ -87,6 +87,7 @@ std::optional<core::Decimal> market_gain(const PerformanceMetrics& m, const Wind
 std::optional<core::Decimal> money_weighted_return(const PerformanceMetrics& m, const WindowFlows& flows,
                                                    core::Currency base) {
   if (!m.start_value || !m.end_value || !m.start_time || !m.end_time) return std::nullopt;
+  if (!((*m.end_time - *m.start_time) / 86400 >= kShortestAnnualDays - 0.5)) return std::nullopt;
   const auto start = flows_detail::local_time_of(*m.start_time);
   const auto end = flows_detail::local_time_of(*m.end_time);
   const auto start_value = core::Decimal::from_double_exact(*m.start_value);

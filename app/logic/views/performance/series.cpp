@@ -301,7 +301,7 @@ void growth_metrics(PerformanceMetrics& m, const PointList& g_points, const stat
   if (std::abs(g.front()) >= kTiny) m.total_return = g.back() / g.front() - 1;
   if (have_window && m.total_return) {
     const double days = window_days(m);
-    if (days >= 90) m.annualized = annualize(*m.total_return, days);
+    if (days >= kShortestAnnualDays) m.annualized = annualize(*m.total_return, days);
   }
 
   double peak = -std::numeric_limits<double>::infinity();

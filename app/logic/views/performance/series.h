@@ -67,6 +67,9 @@ using FirstActivityDates = std::map<std::string, core::Date>;
 
 // Absent fields could not be computed. Returns are fractions; the maximum drawdown alone
 // is in percent (0 or negative). The four money figures come from the window's flows.
+// The shortest window, in days, whose return is also given as a yearly rate.
+inline constexpr double kShortestAnnualDays = 90;
+
 struct PerformanceMetrics {
   std::optional<double> start_time;
   std::optional<double> end_time;
