@@ -91,6 +91,8 @@ struct PositionRow {
   std::string gain_text;
   std::string gain_pct_text;
   std::string weight_text;
+  // Percent of the portfolio, unrounded: what sums of weights add, formatting once.
+  std::optional<core::Decimal> weight_pct;
   friend bool operator==(const PositionRow&, const PositionRow&) = default;
 };
 
@@ -111,11 +113,12 @@ struct SnapshotTotals {
   core::Decimal value;
   core::Decimal cash;
   core::Decimal day_change;
-  core::Decimal cost_basis;
+  core::Decimal cost_basis;  // of the priced positions: what their unrealized gain is over
   core::Decimal unrealized_gain;
   core::Decimal day_change_pct;
   bool day_change_non_negative = true;
   bool gain_non_negative = true;
+  uint64_t unpriced_positions = 0;  // without a price: no value, no gain
   friend bool operator==(const SnapshotTotals&, const SnapshotTotals&) = default;
 };
 

@@ -13,6 +13,7 @@
 #include "app/logic/main/display/tag_helpers.h"
 #include "app/logic/theme/colors.h"
 #include "app/logic/views/overview_grid/tags_widget.h"
+#include "app/logic/views/tags/member_rows.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::overview_grid {
@@ -34,6 +35,7 @@ state::PositionRow held_position(std::string id, std::string value, std::string 
   p.symbol = id;
   p.quantity_text = "1";
   p.value_text = std::move(value);
+  if (!weight.empty()) p.weight_pct = tags::parse_percent_text(weight);
   p.weight_text = std::move(weight);
   p.day_change_text = std::move(day_change);
   p.day_change_non_negative = up;

@@ -11,6 +11,7 @@
 #include "app/logic/views/security/page_header.h"
 #include "app/logic/views/security/position_strip.h"
 #include "app/logic/views/security/snapshots.h"
+#include "app/logic/views/tags/member_rows.h"
 #include "core/datetime.h"
 
 namespace vek::app::security {
@@ -47,6 +48,7 @@ state::PositionRow position_row(const char* id, const char* account, const char*
   r.value_text = value;
   r.cost_text = cost;
   r.weight_text = weight;
+  if (*weight) r.weight_pct = tags::parse_percent_text(weight);
   return r;
 }
 
@@ -331,6 +333,35 @@ TEST_F(SecurityPositionStrip, EdgeCases) {
   }
   const auto loss = position_stats(cases[4].rows, "X", core::Currency::USD);
   EXPECT_EQ((*loss)[4].colour, ThemeToken::TextNegative);
+}
+
+// The rows show one decimal; the header adds what they stand for.
+TEST_F(SecurityPositionStrip, WeightIsTheSumOfExactWeightsNotOfTheirTexts) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> exact;  // each account's percent of the portfolio
+    const char* expected;
+  };
+  const Case cases[] = {
+      // Nine rows of 0.4277…% write "0.4%" each: 3.60 from the texts, 3.85 exactly.
+      {"rounded down nine times",
+       {"0.42778", "0.42778", "0.42778", "0.42778", "0.42778", "0.42778", "0.42778", "0.42778", "0.42778"},
+       "Weight=3.85%"},
+      {"rounded up", {"0.46", "0.46", "0.46"}, "Weight=1.38%"},
+      {"too small for one decimal", {"0.04", "0.04", "0.04", "0.04"}, "Weight=0.16%"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<state::PositionRow> rows;
+    for (const char* pct : c.exact) {
+      rows.push_back(position_row("X", "A", "1", "$1.00", "$1.00", ""));
+      rows.back().weight_pct = dec(pct);
+      rows.back().weight_text = fixed_places(dec(pct), 1).value() + "%";
+    }
+    const auto stats = position_stats(rows, "X", core::Currency::USD);
+    ASSERT_TRUE(stats);
+    EXPECT_EQ(strip_texts_of(*stats).at(5), c.expected);
+  }
 }
 
 TEST_F(SecurityPositionStrip, SumsBeyondTheDecimalRangeReadAsDashes) {

@@ -104,5 +104,30 @@ TEST(SnapshotValuation, NoWeightsWithoutValueAndCashBelowZeroIsIgnored) {
   EXPECT_EQ(v.texts.day_change, "+$0.00 (+0.00%)");
 }
 
+// A position without a price has no value and no gain: its row shows none, and the totals
+// gain over the priced positions only, saying how many are left out.
+TEST(SnapshotValuation, AnUnpricedPositionHasNoGainAndTheTotalsCountIt) {
+  Book book;
+  core::Account acc;
+  acc.id = core::AccountId("acc");
+  book.accounts = {acc};
+  book.quotes = {quote("PRICED", "12")};
+  auto v = book.value({holding("acc", "PRICED", "10", "100"), holding("acc", "NOQUOTE", "5", "20000")});
+  const auto unpriced = *std::find_if(v.positions.begin(), v.positions.end(),
+                                      [](const auto& r) { return r.security_id == "NOQUOTE"; });
+  EXPECT_FALSE(unpriced.priced);
+  EXPECT_EQ(unpriced.gain_text, "");
+  EXPECT_EQ(unpriced.gain_pct_text, "");
+  EXPECT_EQ(unpriced.gain_direction, state::ChangeDirection::Unknown);
+  EXPECT_EQ(v.totals.cost_basis, dec("100"));
+  EXPECT_EQ(v.totals.unrealized_gain, dec("20"));
+  EXPECT_EQ(v.totals.unpriced_positions, 1u);
+  EXPECT_EQ(v.texts.unrealized_gain, "+$20.00 (+20.00%) \u00b7 1 unpriced");
+
+  // Nothing priced: no gain figure, only the count.
+  auto none = book.value({holding("acc", "NOQUOTE", "5", "20000")});
+  EXPECT_EQ(none.texts.unrealized_gain, "1 unpriced");
+}
+
 }  // namespace
 }  // namespace vek::app::main::snapshot

@@ -173,6 +173,7 @@ TEST(TagListSections, CardDataFromThePortfolio) {
   held.value_text = "$300.00";
   held.quantity_text = "1";
   held.weight_text = "3.0%";
+  held.weight_pct = dec("3");
   const std::vector<state::PositionRow> positions{held};
   const core::Date today = std::chrono::year(2026) / 3 / 1;
   CompanyOverviews overviews;
@@ -200,7 +201,7 @@ TEST(TagListSections, CardKeyFollowsWhatTheCardShows) {
   base.tag.name = "Growth";
   base.summary.member_count = 1;
   base.rows.push_back(MemberRow{"MSFT", "MSFT", "Microsoft", "$300.00", "+$1.00", "+0.33%", true, true,
-                                "1.0000", "$300.00", "+3.00%"});
+                                "1.0000", "$300.00", "+3.00%", core::dec("3")});
   const std::string key = tag_card_key(base, "c");
   EXPECT_EQ(key, tag_card_key(base, "c"));
   EXPECT_TRUE(key.starts_with("t#"));

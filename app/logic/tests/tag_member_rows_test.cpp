@@ -32,6 +32,7 @@ PositionRow position(std::string id, std::string quantity, std::string value, st
   p.name = id + " Inc.";
   p.quantity_text = std::move(quantity);
   p.value_text = std::move(value);
+  if (!weight.empty()) p.weight_pct = parse_percent_text(weight);
   p.weight_text = std::move(weight);
   p.day_change_text = std::move(day_change);
   p.price_text = std::move(price);
@@ -49,6 +50,7 @@ MemberRow held(std::string ticker, std::string value, std::string change, bool u
   r.day_change = std::move(change);
   r.day_up = up;
   r.day_change_pct = std::move(pct);
+  if (!weight.empty()) r.weight_pct = parse_percent_text(weight);
   r.weight = std::move(weight);
   return r;
 }
@@ -95,6 +97,24 @@ TEST(TagMemberRows, PositionsOfOneSecurityMergeIntoOneRow) {
   EXPECT_EQ(r.day_change_pct, "-0.40%");
 }
 
+// Each position shows one decimal; the member row and the tag add the exact weights and
+// format the sum once.
+TEST(TagMemberSummary, WeightsAddExactValuesNotTheirTexts) {
+  auto at = [](const char* id, const char* exact) {
+    PositionRow p = position(id, "1", "$1.00", "");
+    p.weight_pct = dec(exact);
+    p.weight_text = "0.0%";  // what one decimal makes of each of these
+    return p;
+  };
+  const std::vector<PositionRow> positions = {at("A", "0.04"), at("A", "0.049"), at("B", "0.03"),
+                                              at("C", "0.045")};
+  const auto rows =
+      merge_rows_by_key(core::TagId("t"), members_of("t", {"A", "B", "C"}), positions, {}, Currency::USD);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].weight, "+0.08%");
+  EXPECT_EQ(rows_summary(rows, Currency::USD).weight, "0.16%");
+}
+
 TEST(TagMemberRows, FiguresAreCutNotRounded) {
   const std::vector<PositionRow> positions = {
       position("A", "1.23456", "$1.00", "1.239%", "+$1.00", "$1.00", true, dec("1.259")),
@@ -116,10 +136,11 @@ TEST(TagMemberRows, MembersWithoutPositionsComeFromQuotesOrTheirId) {
   const auto rows = merge_rows_by_key(core::TagId("t"), members_of("t", {"ZZZ", "NVDA", "AAPL"}), {other},
                                       quotes, Currency::USD);
   ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[0], (MemberRow{"AAPL", "AAPL", "Apple (quote)", "$1.00", "", "", true, false, "", "", ""}));
-  EXPECT_EQ(rows[1],
-            (MemberRow{"NVDA", "NVDA", "Nvidia", "$120.00", "-$2.00", "-1.64%", false, false, "", "", ""}));
-  EXPECT_EQ(rows[2], (MemberRow{"ZZZ", "ZZZ", "ZZZ", "", "", "", true, false, "", "", ""}));
+  EXPECT_EQ(rows[0], (MemberRow{"AAPL", "AAPL", "Apple (quote)", "$1.00", "", "", true, false, "", "", "",
+                                std::nullopt}));
+  EXPECT_EQ(rows[1], (MemberRow{"NVDA", "NVDA", "Nvidia", "$120.00", "-$2.00", "-1.64%", false, false, "", "",
+                                "", std::nullopt}));
+  EXPECT_EQ(rows[2], (MemberRow{"ZZZ", "ZZZ", "ZZZ", "", "", "", true, false, "", "", "", std::nullopt}));
 
   EXPECT_TRUE(merge_rows_by_key(core::TagId("other"), members_of("t", {"A"}), {}, {}, Currency::USD).empty());
   EXPECT_TRUE(merge_rows_by_key(core::TagId("t"), nullptr, {}, {}, Currency::USD).empty());

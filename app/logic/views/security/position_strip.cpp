@@ -69,7 +69,7 @@ std::optional<std::vector<PositionStat>> position_stats(std::span<const state::P
     const core::Decimal value = core::money_fmt::parse_number_text(row.value_text);
     v.add(value);
     c.add(core::money_fmt::parse_number_text(row.cost_text));
-    w.add(tags::parse_percent_text(row.weight_text));
+    if (row.weight_pct) w.add(*row.weight_pct);
     accounts.emplace_back(row.account_name, value);
   }
   if (accounts.empty()) return std::nullopt;

@@ -54,7 +54,7 @@ struct Accumulator {
 void take(Accumulator& a, const state::PositionRow& p) {
   add(a.quantity, parse_decimal_text(p.quantity_text));
   add(a.market_value, core::money_fmt::parse_number_text(p.value_text));
-  add(a.weight, parse_percent_text(p.weight_text));
+  if (p.weight_pct) add(a.weight, *p.weight_pct);
   if (a.ticker.empty()) a.ticker = p.symbol;
   if (a.name.empty()) a.name = p.name;
   if (!a.day_change.empty()) return;
@@ -72,12 +72,13 @@ std::string held_figure(const Sum& sum, const auto& write) {
 }
 
 MemberRow held_row(const std::string& id, const Accumulator& a, core::Currency base) {
-  MemberRow r{id, a.ticker, a.name, a.last, a.day_change, a.day_change_pct, a.day_up, true, "", "", ""};
+  MemberRow r{id, a.ticker, a.name, a.last, a.day_change, a.day_change_pct, a.day_up, true, "", "", "", {}};
   r.quantity = held_figure(a.quantity, [](const Decimal& q) { return cut_text(q, 4); });
   r.market_value = held_figure(a.market_value, [base](const Decimal& v) {
     return core::Money{v, base}.fmt();
   });
   r.weight = held_figure(a.weight, [](const Decimal& w) { return signed_percent(w); });
+  r.weight_pct = a.weight;
   return r;
 }
 
@@ -92,7 +93,8 @@ MemberRow quoted_row(const std::string& id, const state::QuoteRow& q) {
           false,
           "",
           "",
-          ""};
+          "",
+          std::nullopt};
 }
 
 }  // namespace member_rows_detail
@@ -136,7 +138,7 @@ std::vector<MemberRow> merge_rows_by_key(const core::TagId& tag_id, const state:
     } else if (auto q = quotes.find(id); q != quotes.end()) {
       rows.push_back(d::quoted_row(id, q->second));
     } else {
-      rows.push_back({id, id, id, "", "", "", true, false, "", "", ""});
+      rows.push_back({id, id, id, "", "", "", true, false, "", "", "", std::nullopt});
     }
   }
 
@@ -164,7 +166,7 @@ MemberSummary rows_summary(const std::vector<MemberRow>& rows, core::Currency ba
     d::add(value, core::money_fmt::parse_number_text(r.market_value));
     const Decimal move = core::money_fmt::parse_number_text(r.day_change).abs();
     d::add(change, r.day_up ? move : -move);
-    d::add(weight, parse_percent_text(r.weight));
+    if (r.weight_pct) d::add(weight, *r.weight_pct);
     if (r.day_change_pct.empty()) continue;
     const Decimal pct = parse_percent_text(r.day_change_pct);
     if (!best || pct > best->first) best.emplace(pct, &r);

@@ -32,13 +32,14 @@ struct MemberRow {
   std::string ticker;
   std::string name;
   std::string last;
-  std::string day_change;      // its direction is `day_up`
-  std::string day_change_pct;  // "+1.25%", "-0.40%"
-  bool day_up = true;          // the day change is not negative
-  bool held = false;           // some position is in this security
-  std::string quantity;        // over all positions, four decimals
-  std::string market_value;    // over all positions, in the base currency
-  std::string weight;          // over all positions, "+12.30%"
+  std::string day_change;                   // its direction is `day_up`
+  std::string day_change_pct;               // "+1.25%", "-0.40%"
+  bool day_up = true;                       // the day change is not negative
+  bool held = false;                        // some position is in this security
+  std::string quantity;                     // over all positions, four decimals
+  std::string market_value;                 // over all positions, in the base currency
+  std::string weight;                       // over all positions, "+12.30%"
+  std::optional<core::Decimal> weight_pct;  // the exact sum behind `weight`
   friend bool operator==(const MemberRow&, const MemberRow&) = default;
 };
 

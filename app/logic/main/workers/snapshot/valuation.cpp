@@ -68,7 +68,10 @@ void set_weights(std::vector<state::PositionRow>& rows, const Decimal& whole) {
   if (!whole.is_positive()) return;
   for (auto& row : rows) {
     if (row.not_converted) continue;
-    if (auto pct = percent_of(row.value, whole)) row.weight_text = fixed_text(*pct, 1) + "%";
+    if (auto pct = percent_of(row.value, whole)) {
+      row.weight_pct = *pct;
+      row.weight_text = fixed_text(*pct, 1) + "%";
+    }
   }
 }
 
@@ -175,9 +178,11 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
         day_change = convert(fx, *local, prices_in, base);
     if (day_change) add_to(totals.day_change, *day_change);
     auto cost_base = convert(fx, cost.amount, cost.currency, base);
-    if (cost_base) add_to(totals.cost_basis, *cost_base);
+    // No price means no market value and no gain: its cost stays out of the gain's basis.
+    if (cost_base && priced) add_to(totals.cost_basis, *cost_base);
+    if (!priced) ++totals.unpriced_positions;
     std::optional<Decimal> gain;
-    if (value && cost_base) gain = value->checked_sub(*cost_base);
+    if (value && cost_base && priced) gain = value->checked_sub(*cost_base);
     std::optional<Decimal> gain_pct;
     if (gain && cost_base && !cost_base->is_zero()) gain_pct = percent_of(*gain, *cost_base);
     std::optional<Decimal> day_pct;
@@ -263,6 +268,10 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
     t.gain_pct = signed_percent_text(gain_pct);
   } else {
     t.cost = t.unrealized_gain = t.gain_pct = "—";
+  }
+  if (totals.unpriced_positions != 0) {
+    const std::string unpriced = std::to_string(totals.unpriced_positions) + " unpriced";
+    t.unrealized_gain = *t.unrealized_gain == "—" ? unpriced : *t.unrealized_gain + " \u00b7 " + unpriced;
   }
   return out;
 }
