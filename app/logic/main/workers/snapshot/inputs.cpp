@@ -25,7 +25,8 @@ auto start(F&& read) {
 }  // namespace
 }  // namespace inputs_detail
 
-SnapshotInputs load_snapshot_inputs(const data::SqliteRepository& repo, std::string_view benchmark_symbol) {
+SnapshotInputs load_snapshot_inputs(const data::SqliteRepository& repo, std::string_view benchmark_symbol,
+                                    uint32_t benchmark_bar_limit) {
   using inputs_detail::start;
   namespace r = data::repo;
   const core::SecurityId benchmark = r::benchmark_series_id(benchmark_symbol);
@@ -37,7 +38,7 @@ SnapshotInputs load_snapshot_inputs(const data::SqliteRepository& repo, std::str
   auto sector_profiles = start([&] { return r::load_sector_profiles(repo); });
   auto tags = start([&] { return r::list_tags(repo); });
   auto memberships = start([&] { return r::list_security_tag_memberships(repo); });
-  auto benchmark_bars = start([&] { return r::load_recent_prices(repo, benchmark, kBenchmarkBarLimit); });
+  auto benchmark_bars = start([&] { return r::load_recent_prices(repo, benchmark, benchmark_bar_limit); });
   auto notes = start([&] { return r::list_user_events(repo); });
   auto agent_notes = start([&] { return r::agent_note_provenance(repo); });
   auto fx_rates = start([&] { return r::load_fx_rates_since(repo, std::nullopt); });

@@ -27,6 +27,7 @@ using Input = data::repo::RepoResult<T>;
 // The most transactions the snapshot carries as display rows, the newest; the
 // computations read every one.
 inline constexpr uint64_t kTransactionRowLimit = 50'000;
+// The benchmark's bars read while no history limit is given.
 inline constexpr uint32_t kBenchmarkBarLimit = 2'000;
 
 struct SnapshotInputs {
@@ -38,15 +39,17 @@ struct SnapshotInputs {
   Input<std::map<std::string, core::SectorProfile>> sector_profiles;
   Input<std::vector<core::Tag>> tags;
   Input<std::vector<data::repo::SecurityTagMembership>> tag_memberships;
-  Input<std::vector<core::PriceBar>> benchmark_bars;       // newest first, at most kBenchmarkBarLimit
+  Input<std::vector<core::PriceBar>> benchmark_bars;       // newest first, at most the bar limit
   Input<std::vector<core::UserEvent>> notes;               // with their links and attachments
   Input<data::repo::AgentNoteProvenance> note_provenance;  // who wrote which note, by note id
   Input<std::vector<core::FxRateRow>> fx_rates;
   Input<std::vector<data::repo::HoldingSnapshot>> holding_snapshots;
 };
 
-// Runs the thirteen reads at once on the repository's pool and returns when all are done.
-SnapshotInputs load_snapshot_inputs(const data::SqliteRepository& repo, std::string_view benchmark_symbol);
+// Runs the thirteen reads at once on the repository's pool and returns when all are done;
+// the benchmark's newest `benchmark_bars` bars.
+SnapshotInputs load_snapshot_inputs(const data::SqliteRepository& repo, std::string_view benchmark_symbol,
+                                    uint32_t benchmark_bars = kBenchmarkBarLimit);
 
 // The value of a read, or an empty one when it failed (the error is dropped).
 template <class T>

@@ -43,7 +43,10 @@ BuildEnvironment BuildEnvironment::current() { return {data::local_today(), data
 Result<state::PortfolioSnapshot, SnapshotBuildError> build_portfolio_snapshot(
     const data::SqliteRepository& repo, SparklineCache& cache, std::string_view benchmark_symbol,
     core::Currency base, const BuildEnvironment& env) {
-  SnapshotInputs in = load_snapshot_inputs(repo, benchmark_symbol);
+  // MAX reaches back to the first transaction or dated position: every series is read that far.
+  const auto first_day = data::repo::earliest_history_date(repo);
+  const uint32_t bar_limit = history_bar_limit(first_day ? *first_day : std::nullopt, env.today);
+  SnapshotInputs in = load_snapshot_inputs(repo, benchmark_symbol, bar_limit);
   const auto accounts = or_empty(std::move(in.accounts));
   const auto holdings = or_empty(std::move(in.holdings));
   const auto securities = or_empty(std::move(in.securities));
@@ -74,7 +77,7 @@ Result<state::PortfolioSnapshot, SnapshotBuildError> build_portfolio_snapshot(
   const RealizedGain realized = realized_gain(ledger, method, disposals, fx, base);
   AnnualIncome income = annual_income(transactions, fx, base, env.today);
 
-  const BarsHandle bars = load_bars(repo, cache, securities);
+  const BarsHandle bars = load_bars(repo, cache, securities, bar_limit);
   auto holding_snapshots = or_empty(std::move(in.holding_snapshots));
   VEK_TRY(auto returns, return_series({accounts, holdings, transactions, security_map, *bars, fx, base,
                                        holding_snapshots, env.today, ledger, bars}));

@@ -4,6 +4,7 @@
 #include <bit>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -114,21 +115,27 @@ uint64_t ids_fingerprint(std::vector<std::string> ids) {
   return h.finish();
 }
 
+uint32_t history_bar_limit(std::optional<core::Date> first, core::Date today) {
+  if (!first || !first->ok() || !today.ok() || *first > today) return kBarsPerSecurity;
+  const int64_t days = (std::chrono::sys_days(today) - std::chrono::sys_days(*first)).count() + 1 + 7;
+  return static_cast<uint32_t>(std::min<int64_t>(days, std::numeric_limits<uint32_t>::max()));
+}
+
 BarsHandle load_bars(const data::SqliteRepository& repo, SparklineCache& cache,
-                     std::span<const core::Security> securities) {
+                     std::span<const core::Security> securities, uint32_t limit) {
   std::vector<std::string> ids;
   std::vector<core::SecurityId> keys;
   for (const auto& s : securities) {
     ids.push_back(s.id.str());
     keys.push_back(s.id);
   }
+  ids.push_back("\xff" + std::to_string(limit));  // a longer history is another read
   const uint64_t fingerprint = ids_fingerprint(ids);
   const uint64_t generation = repo.price_generation();
   if (auto hit = cache.find(generation, fingerprint)) return hit;
   BarsHandle handle = std::make_shared<const core::valuation::SeriesMap>();
   if (!keys.empty())
-    if (auto loaded = repo.read_cache().price_series(repo, keys, kBarsPerSecurity))
-      handle = std::move(*loaded);
+    if (auto loaded = repo.read_cache().price_series(repo, keys, limit)) handle = std::move(*loaded);
   cache.store(generation, fingerprint, handle);
   return handle;
 }

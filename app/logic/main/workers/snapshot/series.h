@@ -41,17 +41,23 @@ class SparklineCache {
   std::optional<Entry> entry_;
 };
 
+// The bars read per security while nothing dates the portfolio's history.
 inline constexpr uint32_t kBarsPerSecurity = 2'000;
 inline constexpr size_t kSparklinePoints = 120;
 
 // SipHash-1-3 over the ids in byte order, each followed by 0xFF.
 uint64_t ids_fingerprint(std::vector<std::string> ids);
 
-// The cached bars when generation and ids are unchanged; otherwise every security's
-// newest bars (an empty map when the read fails), oldest first, from the repository's
-// read cache, which reads again only the securities stored since; then cached.
+// How many of a security's newest daily bars cover the history from `first` (the first
+// transaction or dated position) to `today`: a bar a calendar day at most, and a week
+// before `first` for the price it starts from. kBarsPerSecurity without a first day.
+uint32_t history_bar_limit(std::optional<core::Date> first, core::Date today);
+
+// The cached bars when generation, ids and limit are unchanged; otherwise every security's
+// newest `limit` bars (an empty map when the read fails), oldest first, from the
+// repository's read cache, which reads again only the securities stored since; then cached.
 BarsHandle load_bars(const data::SqliteRepository& repo, SparklineCache& cache,
-                     std::span<const core::Security> securities);
+                     std::span<const core::Security> securities, uint32_t limit = kBarsPerSecurity);
 
 // Each security's newest closes, at most kSparklinePoints, oldest first, from bars held
 // oldest first.
