@@ -117,16 +117,16 @@ data::stored::Result<state::TransactionTotals> transaction_totals(const data::Sq
     auto it = std::find_if(totals.by_currency.begin(), totals.by_currency.end(),
                            [&](const auto& c) { return c.currency == money.currency; });
     if (it == totals.by_currency.end()) {
-      totals.by_currency.push_back(state::CurrencyTotals{money.currency, {}, {}, {}, {}, {}, {}});
+      totals.by_currency.push_back(state::CurrencyTotals{money.currency, {}, {}, {}, {}, {}, {}, 0, 0, 0});
       it = totals.by_currency.end() - 1;
     }
     const core::Decimal abs = money.amount.abs();
     using K = core::TransactionKind;
     switch (kind) {
-      case K::Buy: ++totals.buy_count, it->bought += abs; break;
-      case K::Sell: ++totals.sell_count, it->sold += abs; break;
+      case K::Buy: ++totals.buy_count, ++it->buy_count, it->bought += abs; break;
+      case K::Sell: ++totals.sell_count, ++it->sell_count, it->sold += abs; break;
       case K::Dividend:
-      case K::Interest: ++totals.income_count, it->income += abs; break;
+      case K::Interest: ++totals.income_count, ++it->income_count, it->income += abs; break;
       case K::Fee: it->fees += abs; break;
       case K::Transfer:
       case K::Other: it->other -= money.amount; break;

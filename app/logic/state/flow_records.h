@@ -128,6 +128,9 @@ struct CurrencyTotals {
   core::Decimal fees;
   core::Decimal other;
   core::Decimal net;
+  uint64_t buy_count = 0;  // the counts of this currency's matches
+  uint64_t sell_count = 0;
+  uint64_t income_count = 0;
   friend bool operator==(const CurrencyTotals&, const CurrencyTotals&) = default;
 };
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -277,6 +278,12 @@ TEST_F(DataJobs, TotalsByCurrencyInOrderOfFirstOccurrence) {
   EXPECT_EQ(usd.sold, core::dec("40"));
   EXPECT_EQ(usd.other, core::dec("5")) << "a stored -5 transfer brings cash in";
   EXPECT_EQ(usd.net, core::dec("-55"));
+  // Each currency counts its own rows.
+  EXPECT_EQ((std::array{usd.buy_count, usd.sell_count, usd.income_count}),
+            (std::array<uint64_t, 3>{1, 1, 0}));
+  const auto& eur = totals->by_currency[0];
+  EXPECT_EQ((std::array{eur.buy_count, eur.sell_count, eur.income_count}),
+            (std::array<uint64_t, 3>{0, 0, 1}));
 
   core::TransactionFilter none;
   none.security_ids = std::vector<core::SecurityId>{};

@@ -397,11 +397,15 @@ TEST(TransactionsSummaryStrip, TilesFollowTheTotals) {
   // Buys summing to zero keep their tile; transfers netting to zero have none.
   mixed.by_currency = {totals_in(core::Currency::USD, "0", "0", "12.5", "1", "0"),
                        totals_in(core::Currency::EUR, "100", "0", "0", "0", "-40")};
+  // Each currency counts its own matches, never those of all currencies.
+  mixed.by_currency[0].buy_count = 2;
+  mixed.by_currency[0].income_count = 2;
+  mixed.by_currency[1].buy_count = 1;
   const auto items = summary_items(mixed);
   EXPECT_EQ(item_texts(items),
             (std::vector<std::string>{"Transactions=1,234", "Span=Jan 2023 \u2013 Mar 2024", "[USD]",
-                                      "Bought=$0.00 \u00b7 3", "Income=$12.50 \u00b7 2", "Fees=$1.00",
-                                      "[EUR]", "Bought=€100.00 \u00b7 3", "Transfers=-€40.00"}));
+                                      "Bought=$0.00 \u00b7 2", "Income=$12.50 \u00b7 2", "Fees=$1.00",
+                                      "[EUR]", "Bought=€100.00 \u00b7 1", "Transfers=-€40.00"}));
   const auto& withdrawal = std::get<SummaryTile>(items.back());
   EXPECT_EQ(withdrawal.tone, SummaryTone::Negative);
   EXPECT_FALSE(std::get<SummaryTile>(items[0]).masked) << "the count is never hidden";

@@ -51,13 +51,12 @@ std::vector<SummaryItem> summary_items(const TransactionsSummary& summary) {
   for (const state::CurrencyTotals& t : summary.by_currency) {
     const core::Currency c = t.currency;
     if (pills) out.push_back(CurrencyPill{c});
-    if (summary.buy_count != 0 || t.bought > zero)
-      out.push_back(SummaryTile{"Bought", with_count(t.bought, c, summary.buy_count)});
-    if (summary.sell_count != 0 || t.sold > zero)
-      out.push_back(SummaryTile{"Sold", with_count(t.sold, c, summary.sell_count)});
+    if (t.buy_count != 0 || t.bought > zero)
+      out.push_back(SummaryTile{"Bought", with_count(t.bought, c, t.buy_count)});
+    if (t.sell_count != 0 || t.sold > zero)
+      out.push_back(SummaryTile{"Sold", with_count(t.sold, c, t.sell_count)});
     if (t.income > zero)
-      out.push_back(
-          SummaryTile{"Income", with_count(t.income, c, summary.income_count), SummaryTone::Positive});
+      out.push_back(SummaryTile{"Income", with_count(t.income, c, t.income_count), SummaryTone::Positive});
     if (t.fees > zero) out.push_back(SummaryTile{"Fees", money(t.fees, c), SummaryTone::Negative});
     // Money in counts positive: a net deposit reads "+", a net withdrawal "-".
     if (t.other != zero) {
@@ -87,6 +86,14 @@ theme::StyleRecord summary_strip_style() {
 theme::StyleRecord summary_tile_style() {
   theme::StyleRecord s;
   s.row_gap = 1;
+  s.flex_shrink = 0;
+  return s;
+}
+
+theme::StyleRecord summary_group_style() {
+  theme::StyleRecord s;
+  s.align_items = theme::AlignItems::Center;
+  s.column_gap = 24;
   s.flex_shrink = 0;
   return s;
 }

@@ -41,6 +41,8 @@ core::theme::Color tone_color(SummaryTone tone);
 
 theme::StyleRecord summary_strip_style();
 theme::StyleRecord summary_tile_style();
+// One currency's pill and tiles, kept on one line: the band wraps between currencies.
+theme::StyleRecord summary_group_style();
 theme::StyleRecord summary_caption_style();
 // The count in primary, the span in secondary, the amounts in their tone's colour.
 theme::StyleRecord summary_value_style(const SummaryTile& tile, bool is_span);

@@ -55,12 +55,16 @@ ui::toolkit::View* summary_strip(TransactionsSummary summary) {
   strip->setObjectName(QStringLiteral("transactions-summary"));
   d::toolkit::bind(strip, summary_strip_style);
   strip->scope().run([&] {
+    d::toolkit::View* group = nullptr;  // the current currency's, after its pill
     for (size_t i = 0; i < items.size(); ++i) {
       if (const auto* pill = std::get_if<CurrencyPill>(&items[i])) {
-        strip->add(security::pill_label(pill->currency));
+        group = d::toolkit::box(d::toolkit::Axis::Row, summary_group_style);
+        group->setObjectName(QStringLiteral("transactions-summary-currency"));
+        strip->add(group);
+        group->add(security::pill_label(pill->currency));
       } else {
         // The second tile is the span, in its own colour.
-        strip->add(summary_tile(std::get<SummaryTile>(items[i]), i == 1));
+        (group ? group : strip)->add(summary_tile(std::get<SummaryTile>(items[i]), i == 1));
       }
     }
   });
