@@ -64,12 +64,12 @@ TEST(TableRowKeys, EachLineKindHasItsKey) {
   EXPECT_EQ(line_key(DisplayRow<Item>(Data<Item>{item}), row_key, fingerprint), "d:h-7#ab00");
   EXPECT_EQ(line_key(DisplayRow<Item>(Data<Item>{item}), row_key, {}), "d:h-7");
 
-  // The hashes below are reference values: H("AAPL") and H("", "").
+  // The hashes below are reference values: H("AAPL") and H("", "", "", "").
   Group g;
   g.key = "acct-1";
-  EXPECT_EQ(group_line_key(g), "g:acct-1#1dcbe1ce95dcba8e");  // no value text hashes as ""
+  EXPECT_EQ(group_line_key(g), "g:acct-1#52c40c8874cad6e2");  // no value text hashes as ""
   g.info.value_text = "";
-  EXPECT_EQ(group_line_key(g), "g:acct-1#1dcbe1ce95dcba8e");
+  EXPECT_EQ(group_line_key(g), "g:acct-1#52c40c8874cad6e2");
   EXPECT_EQ(cash_line_key(Cash{"cash-1", "AAPL", true}), "c:cash-1#dd051abbbc12d697");
   EXPECT_EQ(sum_line_key(Sum{"total", "Total", core::dec("-12.50"), nullptr, 0}), "s:total#-12.50");
   EXPECT_EQ(sum_line_key(Sum{"total", "Total", core::dec("3"), nullptr, 0}), "s:total#3");
@@ -387,6 +387,41 @@ TEST_F(TableBodyTest, ABudgetBuildsTheWindowInStepsAndTheHeightsAtOnce) {
     on_body_scroll(model.viewport, {0, 360, 300, 720});
     ASSERT_EQ(updates.size(), 5u);
     EXPECT_EQ(updates[4].plan.added.size(), 10u) << "without a budget a scroll builds what enters";
+  });
+}
+
+// A filter change keeps a group's key but changes its count: the header is built again
+// with the new count, the rows it kept stay.
+TEST_F(TableBodyTest, AGroupHeaderFollowsTheRowsItHeads) {
+  scope.run([&] {
+    auto shown = reactive::create_signal(std::string("all"));
+    TableConfig<Item> config;
+    config.columns = std::make_shared<const std::vector<TableColumn<Item>>>(testing::item_columns());
+    config.row_key = [](const Item& i) { return i.id; };
+    config.grouping_on = [] { return true; };
+    config.display.group_key = [](const Item& i) {
+      GroupInfo info;
+      info.label = i.group;
+      return std::pair{i.group, info};
+    };
+    config.display.filter = [shown](const Item& i) { return shown.get() == "all" || i.value < 2; };
+    std::vector<Item> rows;
+    for (int i = 0; i < 4; ++i) rows.push_back({"r" + std::to_string(i), "g", i});
+    TableState<Item> state = make_table_state(rows);
+    auto model = create_table_model(config, state);
+    std::vector<std::string> headers;
+    body_effect<Item>(model.lines, model.viewport, 36, {config.row_key, {}},
+                      [&](const SharedList<DisplayRow<Item>>& list, const BodyUpdate& u) {
+                        for (size_t at : u.plan.added)
+                          if (const auto* g = std::get_if<Group>(&(*list)[at]))
+                            headers.push_back(g->count_text);
+                      });
+    on_body_resize(model.viewport, {0, 0, 300, 360}, 0);
+    EXPECT_EQ(headers, std::vector<std::string>{"4 rows"});
+    shown.set("some");
+    EXPECT_EQ(headers, (std::vector<std::string>{"4 rows", "2 rows"}));
+    shown.set("all");
+    EXPECT_EQ(headers, (std::vector<std::string>{"4 rows", "2 rows", "4 rows"}));
   });
 }
 

@@ -37,8 +37,12 @@ std::string hex_u64(uint64_t n) {
 }
 
 std::string group_line_key(const Group& g) {
-  return hashed_key("g:", g.key,
-                    {g.info.label, g.info.value_text ? std::string_view(*g.info.value_text) : ""});
+  // Everything the header shows: a header whose count or sums changed is built again.
+  std::vector<std::string_view> texts = {g.info.label,
+                                         g.info.value_text ? std::string_view(*g.info.value_text) : "",
+                                         g.count_text, g.info.badge ? std::string_view(*g.info.badge) : ""};
+  for (const GroupValue& v : g.info.values) texts.push_back(v.text);
+  return hashed_key("g:", g.key, texts);
 }
 
 std::string cash_line_key(const Cash& c) { return hashed_key("c:", c.id, {c.value_text}); }

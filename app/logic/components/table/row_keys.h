@@ -20,9 +20,10 @@ uint64_t hash_texts(const std::vector<std::string_view>& texts);
 // Lower-case hexadecimal without prefix or leading zeros ("0" for zero).
 std::string hex_u64(uint64_t n);
 
-std::string group_line_key(const Group& g);  // "g:" key "#" H(label, value text or "")
-std::string cash_line_key(const Cash& c);    // "c:" id "#" H(value text)
-std::string sum_line_key(const Sum& s);      // "s:" id "#" the amount as stored: -12.50
+// "g:" key "#" H(label, value text or "", count text, badge or "", each value's text)
+std::string group_line_key(const Group& g);
+std::string cash_line_key(const Cash& c);  // "c:" id "#" H(value text)
+std::string sum_line_key(const Sum& s);    // "s:" id "#" the amount as stored: -12.50
 
 // "d:" row key, then "#" and the fingerprint in hex when the table has one.
 template <class Row>
