@@ -12,12 +12,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/logic/components/filter_bar.h"
 #include "app/logic/main/display/transaction_row.h"
 #include "app/logic/main/mailbox/mailbox_drain.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/store.h"
 #include "app/logic/views/transactions/columns.h"
+#include "app/logic/views/transactions/filters.h"
 #include "app/logic/views/transactions/page_state.h"
 #include "app/logic/views/transactions/text_utils.h"
 #include "core/theme/theme.h"
@@ -188,6 +190,25 @@ TEST_F(TransactionsPage, CustomRangeAppliesOnlyOnceBothDatesRead) {
   EXPECT_EQ(page.query.get_untracked().to, ymd(2024, 2, 1));
   page.custom_to_text.set("2024-02-30");
   EXPECT_EQ(page.query.get_untracked().to, ymd(2024, 2, 1)) << "not a calendar date: unchanged";
+}
+
+// The chip's "×" sets the key back to its default and nothing else: the custom range goes
+// with it, whatever the dates typed.
+TEST_F(TransactionsPage, RemovingTheRangeChipClearsTheRange) {
+  const TransactionsPageState page = build(false);
+  page.range_key.set("custom");
+  page.custom_from_text.set("2024-03-01");
+  page.custom_to_text.set("2024-04-01");
+  ASSERT_EQ(page.query.get_untracked().from, ymd(2024, 3, 1));
+  components::ChoiceItem chip{page.range_key, 110, "Range", {}, range_options()};
+  components::clear_item<int>(components::FilterBarItem<int>(chip));
+  EXPECT_EQ(page.range_key.get_untracked(), "all");
+  EXPECT_EQ(page.range.get_untracked().kind, core::TimeRange::Kind::All);
+  EXPECT_EQ(page.query.get_untracked().from, std::nullopt);
+  EXPECT_EQ(page.query.get_untracked().to, std::nullopt);
+  // A preset key set by itself brings its range too.
+  page.range_key.set("1y");
+  EXPECT_EQ(page.range.get_untracked().kind, core::TimeRange::Kind::Year1);
 }
 
 TEST_F(TransactionsPage, FreshPageIsUnfilteredOnlyWithSweepsShown) {

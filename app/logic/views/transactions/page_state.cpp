@@ -5,6 +5,7 @@
 
 #include "app/logic/main/display/tag_helpers.h"
 #include "app/logic/views/tags/tag_state.h"
+#include "app/logic/views/transactions/filters.h"
 #include "app/logic/views/transactions/text_utils.h"
 #include "core/unicode.h"
 
@@ -275,6 +276,13 @@ void install_page_rules(const TransactionsPageState& page, const state::AppState
   create_effect([page] {
     const PageSort next = page_sort_of(page.table_sort.get());
     if (next != page.sort.get_untracked()) page.sort.set(next);
+  });
+
+  // The range key decides: a preset key however it was set (the menu, the chip's clear, a
+  // saved view) puts its range in force, so no range applies without its chip.
+  create_effect([page] {
+    const std::string key = page.range_key.get();
+    if (key != kCustomRangeKey) reactive::untrack([&] { select_range_preset(page, key); });
   });
 
   // A custom range applies once both typed dates read as dates.
