@@ -45,6 +45,7 @@ struct Pos {
   std::optional<std::string> day = std::nullopt;
   std::string account_name = "";
   std::optional<std::string> colour = std::nullopt;
+  std::string cost_text = "";
 };
 
 std::vector<state::PositionRow> positions(const std::vector<Pos>& list) {
@@ -58,6 +59,7 @@ std::vector<state::PositionRow> positions(const std::vector<Pos>& list) {
     r.name = p.symbol.empty() ? "Value of " + p.account : p.symbol + " Inc";
     r.value_text = p.value_text;
     r.gain_pct_text = p.gain_pct_text;
+    r.cost_text = p.cost_text;
     // The records the card reads, as the snapshot fills them beside the texts.
     const std::optional<core::Decimal> value = core::money_fmt::parse_amount(p.value_text);
     r.priced = value.has_value();
@@ -76,9 +78,9 @@ std::string symbols(const std::vector<HoldingsWidgetRow>& rows) {
 
 TEST_F(HoldingsAllocationCards, RankedLinesMergeBySymbolAndOrderByMode) {
   const auto held = positions({
-      {"a1", "AAPL", "$1,000.00", "+10.00%", "2.5"},
+      {"a1", "AAPL", "$1,000.00", "+25.00%", "2.5", "", std::nullopt, "$800.00"},
       {"a1", "", "$300.00", "—"},
-      {"a2", "AAPL", "$500.50", "+12.00%"},
+      {"a2", "AAPL", "$500.50", "+0.00%", std::nullopt, "", std::nullopt, "$500.50"},
       {"a2", "", "$200.00", "—"},
       {"a2", "MSFT", "", "—"},  // unpriced: value 0, no return
       {"a1", "TSLA", "$50.00", "-20.00%", "-5"},
@@ -88,7 +90,9 @@ TEST_F(HoldingsAllocationCards, RankedLinesMergeBySymbolAndOrderByMode) {
   EXPECT_EQ(symbols(largest), "AAPL VTI _ TSLA MSFT ");
   EXPECT_EQ(largest[0].value, dec("1500.5")) << "one line for the symbol held twice";
   EXPECT_EQ(largest[0].day_change, std::optional<double>(2.5));
-  EXPECT_EQ(largest[0].total_return, std::optional<double>(10)) << "the first position's return stays";
+  // Both accounts' gain over both costs: 200 over 1,300.50, not one account's +25 %.
+  ASSERT_TRUE(largest[0].total_return);
+  EXPECT_NEAR(*largest[0].total_return, 200.0 / 1300.5 * 100.0, 1e-9) << "one scope for value and return";
   EXPECT_EQ(largest[2].value, dec("500")) << "value-only positions share one line";
   EXPECT_EQ(largest[2].name, "Value of a1") << "named after the first of them";
 

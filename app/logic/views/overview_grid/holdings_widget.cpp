@@ -10,6 +10,7 @@
 #include "app/logic/components/tooltips.h"
 #include "app/logic/theme/colors.h"
 #include "app/logic/views/overview_grid/values.h"
+#include "core/money_fmt.h"
 #include "core/records.h"
 #include "core/siphash.h"
 
@@ -74,19 +75,38 @@ void sort_movers_rows(std::span<HoldingsWidgetRow> rows, std::string_view mode) 
 std::vector<HoldingsWidgetRow> ranked_holdings(std::span<const state::PositionRow> positions,
                                                std::string_view mode) {
   std::vector<HoldingsWidgetRow> rows;
+  // The priced positions' value and cost per line: a line's return is over all its accounts.
+  struct Basis {
+    core::Decimal value, cost;
+    size_t positions = 0;
+  };
+  std::vector<Basis> basis;
   std::unordered_map<std::string_view, size_t> by_symbol;
   for (const state::PositionRow& p : positions) {
     const auto [it, fresh] = by_symbol.try_emplace(p.symbol, rows.size());
-    if (fresh) {
-      rows.push_back(holdings_row(p));
-      continue;
-    }
-    HoldingsWidgetRow& merged = rows[it->second];
     const HoldingsWidgetRow next = holdings_row(p);
-    merged.value += next.value;
-    if (!merged.day_change) merged.day_change = next.day_change;
-    if (!merged.total_return) merged.total_return = next.total_return;
+    if (fresh) {
+      rows.push_back(next);
+      basis.emplace_back();
+    } else {
+      HoldingsWidgetRow& merged = rows[it->second];
+      merged.value += next.value;
+      if (!merged.day_change) merged.day_change = next.day_change;
+    }
+    Basis& b = basis[it->second];
+    ++b.positions;
+    const auto cost = core::money_fmt::parse_amount(p.cost_text);
+    if (p.priced && !p.not_converted && cost) {
+      b.value += next.value;
+      b.cost += *cost;
+    }
   }
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (basis[i].positions > 1)
+      rows[i].total_return = basis[i].cost.is_positive()
+                                 ? std::optional<double>((basis[i].value - basis[i].cost).to_double() /
+                                                         basis[i].cost.to_double() * 100.0)
+                                 : std::nullopt;
   sort_movers_rows(rows, mode);
   return rows;
 }

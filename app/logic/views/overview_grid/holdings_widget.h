@@ -39,7 +39,8 @@ HoldingsWidgetRow holdings_row(const state::PositionRow& position);
 void sort_movers_rows(std::span<HoldingsWidgetRow> rows, std::string_view mode);
 
 // One line per symbol (exact text; value-only positions share the empty one), named after
-// its first position; values add up, and the changes are the first ones present. Ordered
+// its first position; values add up, the day change is the first one present and the
+// return is the line's gain over its cost across its priced positions. Ordered
 // by the mode; equal keys keep the order the symbols first appear in.
 std::vector<HoldingsWidgetRow> ranked_holdings(std::span<const state::PositionRow> positions,
                                                std::string_view mode);
