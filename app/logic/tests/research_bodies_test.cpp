@@ -81,6 +81,25 @@ core::HolderRow holder(std::string name, std::optional<const char*> change) {
   return h;
 }
 
+TEST(OwnershipHolders, LargestHoldingFirst) {
+  core::CompanyOverview o;
+  const std::pair<const char*, std::optional<uint64_t>> given[] = {
+      {"A", 117'800'000}, {"B", 72'000'000}, {"C", std::nullopt}, {"D", 72'000'000}, {"E", 86'700'000}};
+  for (const auto& [name, shares] : given) {
+    core::HolderRow h = holder(name, std::nullopt);
+    h.shares = shares;
+    o.institutions.push_back(h);
+  }
+  o.funds = o.institutions;
+  for (HolderKind kind : {HolderKind::Institution, HolderKind::Fund}) {
+    auto table = research::holders_table(o, {}, kind, std::nullopt);
+    ASSERT_TRUE(table);
+    std::string order;
+    for (const auto& row : table->rows) order += row.label;
+    EXPECT_EQ(order, "AEBDC");
+  }
+}
+
 TEST(OwnershipHolders, KindsSparklinesAndTones) {
   core::CompanyOverview o;
   o.institutions = {holder("Vanguard", "0"), holder("BlackRock", "-0.02"), holder("Fidelity", std::nullopt)};

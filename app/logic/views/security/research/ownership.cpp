@@ -169,9 +169,14 @@ std::optional<components::MiniTable> holders_table(const core::CompanyOverview& 
     }
     return table;
   }
-  const std::vector<core::HolderRow>& list =
+  const std::vector<core::HolderRow>& given =
       kind == HolderKind::Fund ? overview.funds : overview.institutions;
-  if (list.empty()) return std::nullopt;
+  if (given.empty()) return std::nullopt;
+  // Largest holding first; holders without a share count last, equal ones as listed.
+  std::vector<core::HolderRow> list = given;
+  std::stable_sort(list.begin(), list.end(), [](const core::HolderRow& a, const core::HolderRow& b) {
+    return a.shares.has_value() && (!b.shares || *a.shares > *b.shares);
+  });
   table.columns = {"Shares", "% Held", "Value", "QoQ"};
   table.label_width = 190;
   table.column_width = 96;
