@@ -61,6 +61,9 @@ void apply_stored_lists(const state::AppState& s, StoredLists lists) {
 
 std::function<std::function<void()>()> stored_lists_reload(std::weak_ptr<data::SqliteRepository> repo,
                                                            state::AppState s) {
+  // The window's callbacks keep this closure: its copy of the state leaves out their handles,
+  // which would otherwise keep themselves alive.
+  s.shared.reset();
   return [repo = std::move(repo), s = std::move(s)]() -> std::function<void()> {
     const auto held = repo.lock();
     if (!held) return nullptr;

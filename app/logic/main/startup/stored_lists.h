@@ -41,7 +41,8 @@ StoredLists read_stored_lists(const data::SqliteRepository& repo);
 void apply_stored_lists(const state::AppState& s, StoredLists lists);
 
 // What a worker runs after such a write: reads the lists and answers with their apply,
-// for the window's thread. Holds the repository weakly.
+// for the window's thread. Holds the repository weakly and the state without its shared
+// handles (the closure is kept in them).
 std::function<std::function<void()>()> stored_lists_reload(std::weak_ptr<data::SqliteRepository> repo,
                                                            state::AppState s);
 

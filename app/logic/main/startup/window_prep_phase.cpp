@@ -85,9 +85,17 @@ jobs::JobEnv job_env(const StartupContext& ctx, const Platform& p) {
 
 SnapshotRebuild snapshot_rebuild(const StartupContext& ctx) {
   auto sparklines = ctx.sparkline_cache ? ctx.sparkline_cache : std::make_shared<snapshot::SparklineCache>();
-  std::optional<MailboxHandle> mailbox;
-  if (ctx.window) mailbox = ctx.window->mailbox;
-  return [weak = std::weak_ptr<data::SqliteRepository>(ctx.repository), sparklines, mailbox](
+  // Held weakly: the window's callbacks keep this closure, and the mailbox's waker keeps the
+  // window, so a strong hold here would keep both alive after the window closes.
+  std::weak_ptr<Locked<UiMailbox>> ui;
+  std::weak_ptr<Locked<SyncMailbox>> sync;
+  std::weak_ptr<platform::UiWaker> waker;
+  if (ctx.window) {
+    ui = ctx.window->mailbox.ui;
+    sync = ctx.window->mailbox.sync;
+    waker = ctx.window->mailbox.waker;
+  }
+  return [weak = std::weak_ptr<data::SqliteRepository>(ctx.repository), sparklines, ui, sync, waker](
              const std::string& benchmark, core::Currency base) -> std::optional<state::PortfolioSnapshot> {
     auto repo = weak.lock();
     if (!repo) return std::nullopt;
@@ -98,7 +106,11 @@ SnapshotRebuild snapshot_rebuild(const StartupContext& ctx) {
     }
     // Whatever wrote (a demo load, an import that made accounts, an account edit), the
     // accounts lists follow the new snapshot.
-    if (mailbox) snaptrade_flow::post_connections_state(*repo, *mailbox);
+    MailboxHandle mailbox;
+    mailbox.ui = ui.lock();
+    mailbox.sync = sync.lock();
+    mailbox.waker = waker.lock();
+    if (mailbox.ui && mailbox.sync) snaptrade_flow::post_connections_state(*repo, mailbox);
     return std::move(built).value();
   };
 }
