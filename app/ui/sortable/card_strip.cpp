@@ -206,7 +206,9 @@ bool CardStrip::pointer(QMouseEvent* event, const std::string* id) {
 }
 
 bool CardStrip::eventFilter(QObject* watched, QEvent* event) {
-  if (forwarding_) return false;
+  // A strip taken away while its cards went on to the strip built in its place still filters
+  // them until it is deleted; with its scope gone it has nothing left to place them by.
+  if (forwarding_ || !scope().is_alive()) return false;
   const auto type = event->type();
   if (type == QEvent::LayoutRequest) {
     // A card whose content changed its size (a value that arrived later) takes the new size.

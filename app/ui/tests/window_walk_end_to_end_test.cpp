@@ -31,6 +31,15 @@ namespace {
 // The seed `make test` walks.
 constexpr uint64_t kFixedSeed = 20261229;
 
+// Seeds that once failed, each walked a little past the step that failed: 91 rebuilt the
+// Performance page's metric cards by a key ("g p", then "t") while the strip taken away still
+// filtered the cards that went on to the new strip.
+struct FailedSeed {
+  uint64_t seed;
+  long events;
+};
+constexpr FailedSeed kFailedSeeds[] = {{91, 60}};
+
 long env_number(const char* name, long fallback) {
   if (const char* v = std::getenv(name); v && *v) return std::strtol(v, nullptr, 10);
   return fallback;
@@ -105,6 +114,13 @@ TEST(WindowWalkEndToEnd, ASeededWalk) {
   const Walked w = walk_seed_through_the_window(walk_seed(kFixedSeed), env_number("VEK_WALK_EVENTS", 3000),
                                                 static_cast<double>(env_number("VEK_WALK_SECONDS", 75)));
   EXPECT_GT(w.steps, 0);
+}
+
+TEST(WindowWalkEndToEnd, SeedsThatOnceFailed) {
+  for (const FailedSeed& f : kFailedSeeds) {
+    SCOPED_TRACE("walk seed " + std::to_string(f.seed));
+    walk_seed_through_the_window(f.seed, f.events, 60);
+  }
 }
 
 }  // namespace
