@@ -118,6 +118,12 @@ TEST(TagOrder, PinnedBySortOrderThenNames) {
                                         colored_tag("2", "Alpha", std::nullopt, false, 9),
                                         colored_tag("3", "alp"), colored_tag("4", "ALPHA")};
   EXPECT_EQ(names(sorted_tags(unpinned)), (std::vector<std::string>{"alp", "Alpha", "ALPHA", "beta"}));
+  // Numbers in names in their natural order.
+  std::vector<core::Tag> themes;
+  for (const char* n : {"Theme 10", "Theme 2", "Theme 1", "Theme 11", "theme 02", "Theme"})
+    themes.push_back(colored_tag(n, n));
+  EXPECT_EQ(names(sorted_tags(themes)),
+            (std::vector<std::string>{"Theme", "Theme 1", "Theme 2", "theme 02", "Theme 10", "Theme 11"}));
   // Equal sort orders fall back to the name.
   EXPECT_TRUE(
       tag_order(colored_tag("1", "a", std::nullopt, true, 3), colored_tag("2", "b", std::nullopt, true, 3)));

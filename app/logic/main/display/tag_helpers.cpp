@@ -46,10 +46,39 @@ std::vector<std::string_view> split_white_space(std::string_view text) {
   return out;
 }
 
-bool name_less(const std::string& a, const std::string& b) { return a < b; }
+bool name_less(const std::string& a, const std::string& b) { return natural_less(a, b); }
 
 }  // namespace tag_helpers_detail
 }  // namespace
+
+bool natural_less(std::string_view a, std::string_view b) {
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (digit(a[i]) && digit(b[j])) {
+      size_t ie = i, je = j;
+      while (ie < a.size() && digit(a[ie])) ++ie;
+      while (je < b.size() && digit(b[je])) ++je;
+      // Leading zeros aside, the longer run is the larger number.
+      std::string_view x = a.substr(i, ie - i), y = b.substr(j, je - j);
+      const auto trimmed = [](std::string_view v) {
+        const size_t nz = v.find_first_not_of('0');
+        return nz == std::string_view::npos ? std::string_view() : v.substr(nz);
+      };
+      const std::string_view tx = trimmed(x), ty = trimmed(y);
+      if (tx.size() != ty.size()) return tx.size() < ty.size();
+      if (tx != ty) return tx < ty;
+      if (x.size() != y.size()) return x.size() < y.size();
+      i = ie;
+      j = je;
+      continue;
+    }
+    if (a[i] != b[j]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]);
+    ++i;
+    ++j;
+  }
+  return a.size() - i < b.size() - j;
+}
 
 std::vector<core::TagId> tag_ids_containing(const core::SecurityId& security, const TagMemberMap& members) {
   std::vector<core::TagId> out;

@@ -53,8 +53,12 @@ std::vector<ResolvedTag> tags_of_symbol(const core::SecurityId& security, const 
 // tag filters, a bare prefix disappears, everything else stays text.
 TagFilterQuery parse_tag_filter_query(std::string_view input);
 
+// Natural order: runs of digits compare as numbers ("Theme 2" before "Theme 10"), the rest
+// bytewise, the shorter first on a tie.
+bool natural_less(std::string_view a, std::string_view b);
+
 // Pinned before unpinned; among pinned, a sort order before none and smaller first;
-// otherwise by lower-cased name, bytewise, the shorter first on a tie.
+// otherwise by lower-cased name in natural order.
 bool tag_order(const core::Tag& a, const core::Tag& b);
 std::vector<core::Tag> sorted_tags(std::vector<core::Tag> tags);
 

@@ -8,6 +8,7 @@
 #include "app/logic/theme/fonts.h"
 #include "app/logic/theme/store.h"
 #include "app/logic/views/overview_grid/values.h"
+#include "core/unicode.h"
 
 namespace vek::app::overview_grid {
 
@@ -77,8 +78,9 @@ std::vector<TagListRow> tag_list_rows(const TagListInputs& in) {
 void sort_tag_rows(std::vector<TagListRow>& rows, std::string_view sort) {
   using tags_widget_detail::greater;
   if (sort == "name") {
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const TagListRow& a, const TagListRow& b) { return a.name < b.name; });
+    std::stable_sort(rows.begin(), rows.end(), [](const TagListRow& a, const TagListRow& b) {
+      return main::natural_less(core::unicode::to_lower(a.name), core::unicode::to_lower(b.name));
+    });
   } else if (sort == "exp") {
     std::stable_sort(rows.begin(), rows.end(), [](const TagListRow& a, const TagListRow& b) {
       return greater(a.exposure, b.exposure);
