@@ -249,6 +249,9 @@ TEST_F(AllocationPageLogic, CentreTotalCountsAndDrilledItems) {
                                                 bucket("Utilities", "n/a")};
   EXPECT_EQ(centre_total(sectors, core::Currency::USD), "$150.00");
   EXPECT_EQ(count_text(sectors.size(), "sectors"), "3 sectors");
+  EXPECT_EQ(count_text(1, "sectors"), "1 sector");
+  EXPECT_EQ(count_text(1, "securities"), "1 security");
+  EXPECT_EQ(count_text(0, "buckets"), "0 buckets");
   EXPECT_EQ(centre_total({}, core::Currency::USD), "$0.00");
 
   const AllocationSlice tech = bucket("Technology", "$100.00", {"8.0%", "0.0%", "x%"});

@@ -32,7 +32,8 @@ struct ChartContext {
 
 // The buckets' values that read back, added and written in the base currency (unmasked).
 std::string centre_total(const std::vector<AllocationSlice>& slices, core::Currency base);
-// The number of holdings over every bucket.
+// The number of securities over every bucket (a holding held in several accounts counts
+// once in its bucket).
 size_t holdings_count(const std::vector<AllocationSlice>& slices);
 
 // The bucket the path's last step names (by exact label); none for an empty path or a

@@ -125,7 +125,12 @@ std::vector<std::vector<size_t>> comparison_rows(size_t cards) {
 }
 
 std::string count_text(size_t n, std::string_view word) {
-  return std::to_string(n) + " " + std::string(word);
+  std::string w(word);
+  if (n == 1 && w.ends_with("ies"))
+    w.replace(w.size() - 3, 3, "y");
+  else if (n == 1 && w.ends_with('s'))
+    w.pop_back();
+  return std::to_string(n) + " " + w;
 }
 
 }  // namespace vek::app::allocation

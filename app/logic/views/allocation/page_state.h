@@ -83,7 +83,7 @@ std::string shown_total(std::string_view value_text, const std::vector<Allocatio
 // a row (the last may hold one).
 std::vector<std::vector<size_t>> comparison_rows(size_t cards);
 
-// "3 sectors", "1 buckets": the word does not change for one.
+// "3 sectors", "1 sector", "1 security": the plural word, made singular for one.
 std::string count_text(size_t n, std::string_view word);
 
 }  // namespace vek::app::allocation
