@@ -173,6 +173,9 @@ TEST(TagMemberSummary, SumsTheHeldMembersOnly) {
   EXPECT_EQ(s.day_change, "-$20.00");
   // -20 / 3020 = -0.6622…%: cut, not rounded.
   EXPECT_EQ(s.day_change_pct, "-0.66%");
+  // A loss that cuts to zero reads as no change.
+  const std::vector<MemberRow> tiny = {held("A", "$100,000.00", "-$0.01", false, "-0.00%", "+1.00%")};
+  EXPECT_EQ(rows_summary(tiny, Currency::USD).day_change_pct, "+0.00%");
   EXPECT_EQ(s.weight, "61.25%");
   EXPECT_EQ(s.best, (MemberMove{"A", "+1.01%"}));
   EXPECT_EQ(s.worst, (MemberMove{"B", "-1.48%"}));

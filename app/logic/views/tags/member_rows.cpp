@@ -186,8 +186,14 @@ MemberSummary rows_summary(const std::vector<MemberRow>& rows, core::Currency ba
       if (pct) pct = pct->checked_mul(Decimal(100));
     }
   }
-  out.day_change_pct =
-      pct ? (pct->is_negative() ? "-" : "+") + d::cut_text(pct->abs(), 2) + "%" : std::string(kNoFigure);
+  if (pct) {
+    // A change that cuts to zero is no loss: "+0.00%", never "-0.00%".
+    const std::string digits = d::cut_text(pct->abs(), 2);
+    const bool zero = digits.find_first_not_of("0.") == std::string::npos;
+    out.day_change_pct = (pct->is_negative() && !zero ? "-" : "+") + digits + "%";
+  } else {
+    out.day_change_pct = std::string(kNoFigure);
+  }
   out.weight = weight ? d::cut_text(*weight, 2) + "%" : std::string(kNoFigure);
   return out;
 }
