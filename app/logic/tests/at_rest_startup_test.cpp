@@ -463,9 +463,9 @@ TEST(DataAtRest, AKeyInAPlainFileIsToldOnceByTheWindowWithoutAnAlert) {
   EXPECT_TRUE(home.alerts.errors.empty()) << "no alert holds up the start";
 }
 
-// With encryption forced off there is nothing to protect: no key is made, nothing is said
-// about one, and Settings shows where a key would be.
-TEST(DataAtRest, EncryptionForcedOffMakesNoKeyAndTellsNothing) {
+// With encryption forced off no vek.db.age is written, so nothing is said about backing
+// the key up beside it; the key still seals the broker credentials.
+TEST(DataAtRest, EncryptionForcedOffTellsNothingAboutTheKey) {
   TempHome home;
   home.env.set("VEK_ENCRYPTION", "off");
   auto file_store = std::make_shared<data::keychain::FileKeyStore>(home.data_dir() / "keyring");
@@ -475,13 +475,12 @@ TEST(DataAtRest, EncryptionForcedOffMakesNoKeyAndTellsNothing) {
         [] { return data::at_rest::passphrase_from_environment(); }, file_store, {}};
   };
   StartupContext ctx;
+  vek::log::Capture cap;
   EXPECT_EQ(run(p, ctx), 0);
   EXPECT_EQ(home.host.runs, 1);
   EXPECT_FALSE(ctx.keychain_notice.has_value());
-  EXPECT_FALSE(
-      data::at_rest::keychain_get(file_store.get(), data::at_rest::kKeyService, data::at_rest::kKeyAccount))
-      << "no key was made";
-  EXPECT_TRUE(home.secrets_opened.empty());
+  EXPECT_EQ(cap.count("the database key is kept in a plain file"), 0u);
+  EXPECT_EQ(home.secrets_opened.size(), 1u) << "broker credentials still have their sealed store";
   EXPECT_TRUE(std::filesystem::exists(home.data_dir() / "vek.db"));
   EXPECT_FALSE(std::filesystem::exists(home.data_dir() / "vek.db.age"));
 }

@@ -191,14 +191,9 @@ void recovery_prompt(StartupContext& ctx, const Platform& p) {
 void resolve_secrets_key(StartupContext& ctx, const Platform& p) {
   namespace ar = data::at_rest;
   const auto& source = key_source(ctx, p);
-  // Encryption forced off: a key that exists is used, none is made, and nothing is said.
+  // Encryption forced off: the key still seals the broker credentials (secrets.age), but
+  // no vek.db.age will need a backup beside it, so nothing is said about it.
   const bool off = ar::env_encryption_override(p.env) == ar::EncryptionOverride::ForceOff;
-  if (off && !(source.passphrase && source.passphrase()) &&
-      !ar::keychain_get(source.store.get(), ar::kKeyService, ar::kKeyAccount)) {
-    vek::log::info(kLogTarget,
-                   "encryption is off and no key exists: none is made, the secrets store stays closed");
-    return;
-  }
   auto key = ar::resolve_key(source);
   if (key) {
     ctx.secrets_key = std::make_shared<ar::AtRestKey>(std::move(*key));
