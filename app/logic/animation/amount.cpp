@@ -120,9 +120,16 @@ std::string format_like(std::string_view templ, const core::Decimal& value) {
   const uint32_t places = amount_detail::template_decimals(head);
   const core::Decimal rounded = value.round_dp(places);
   const auto padded = rounded.abs().rescale(places);
+  std::string digits = (padded ? *padded : rounded.abs()).to_string();
+  // A money text groups its thousands as the formatter does, so a moving figure keeps the
+  // look of the figures beside it.
+  if (!prefix.empty() || !suffix.empty() || head.find(',') != std::string_view::npos) {
+    const size_t point = std::min(digits.find('.'), digits.size());
+    for (size_t at = point; at > 3; at -= 3) digits.insert(at - 3, 1, ',');
+  }
   std::string out = rounded.is_negative() ? "-" : signed_template ? "+" : "";
   out += prefix;
-  out += (padded ? *padded : rounded.abs()).to_string();
+  out += digits;
   out += suffix;
   out += tail;
   return out;

@@ -52,8 +52,9 @@ std::string animated_amount_text(AmountAnimation& cells);
 
 // `value` written in the shape of `templ`: its sign style, currency prefix, "p" suffix,
 // number of decimals (2 when they cannot be read, none when it has no "."), and any tail
-// from " (" on. Rounded half to even, without grouping: 1180.4 in "+$1,234.56 (+1.2%)"
-// gives "+$1180.40 (+1.2%)".
+// from " (" on. Rounded half to even; thousands grouped with "," when the template is money
+// (a currency prefix or "p") or groups its own: 1180.4 in "+$1,234.56 (+1.2%)" gives
+// "+$1,180.40 (+1.2%)".
 std::string format_like(std::string_view templ, const core::Decimal& value);
 
 }  // namespace vek::app::animation

@@ -164,7 +164,7 @@ class RollingCell : public app::testing::UiContextTest {
   theme::StyleRecord look;
 };
 
-TEST_F(RollingCell, AFallingValueRollsUngroupedFlashesTheLossColourAndEndsOnTheRowsText) {
+TEST_F(RollingCell, AFallingValueRollsInTheRowsFormatFlashesTheLossColourAndEndsOnTheRowsText) {
   build("market_value", "$1,250.00");
   EXPECT_EQ(shown.back(), "$1,250.00");
   EXPECT_FALSE(tinted()) << "a new cell's first value neither rolls nor flashes";
@@ -177,7 +177,7 @@ TEST_F(RollingCell, AFallingValueRollsUngroupedFlashesTheLossColourAndEndsOnTheR
   loss.a = static_cast<uint8_t>(std::round(loss.a * 0.18));
   EXPECT_EQ(look.background, loss) << "18 % of the loss colour at the start";
   ASSERT_TRUE(tick(100ms));
-  EXPECT_EQ(shown.back(), "$1100.00") << "three quarters of the way at half time, without grouping";
+  EXPECT_EQ(shown.back(), "$1,100.00") << "three quarters of the way at half time, grouped like the rest";
   ASSERT_TRUE(tick(100ms));
   EXPECT_EQ(shown.back(), "$1,050.00") << "the row's own text at the end";
   EXPECT_EQ(active(), 1u);

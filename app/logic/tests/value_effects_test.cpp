@@ -25,15 +25,18 @@ TEST(FormatLike, WritesTheValueInTheTemplatesShape) {
     const char* expected;
   };
   const Case cases[] = {
-      {"1180.4", "+$1,234.56 (+1.2%)", "+$1180.40 (+1.2%)"},
+      {"1180.4", "+$1,234.56 (+1.2%)", "+$1,180.40 (+1.2%)"},
+      {"480541.96", "$402,314.20", "$480,541.96"},  // a money figure keeps its separators
+      {"1234.5", "1,000.0", "1,234.5"},
+      {"1234.5", "12.0", "1234.5"},  // a plain number that never grouped
       {"-3.256", "$5.00", "-$3.26"},
       {"12.345", "1,234.5p", "12.3p"},
       {"7", "CHF 1,234.50", "CHF 7.00"},
       {"-7", "+€3.00", "-€7.00"},
-      {"2.5", "$4.", "$2"},                 // nothing after the point: no decimals, half to even
-      {"1180000", "$1.2M", "$1180000.00"},  // decimals unreadable: 2
-      {"949.6", "¥950", "¥950"},            // no point: written whole
-      {"-0.001", "+$1.00", "+$0.00"},       // rounds to zero: no minus
+      {"2.5", "$4.", "$2"},                   // nothing after the point: no decimals, half to even
+      {"1180000", "$1.2M", "$1,180,000.00"},  // decimals unreadable: 2
+      {"949.6", "¥950", "¥950"},              // no point: written whole
+      {"-0.001", "+$1.00", "+$0.00"},         // rounds to zero: no minus
       {"5", "R$ 5.0", "R$5.0"},
       {"1.23456789", "1.123456789", "1.23"},  // nine digits after the point: 2
   };
