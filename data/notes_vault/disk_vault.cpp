@@ -89,6 +89,51 @@ bool entry_exists(const fs::path& path) {
   return fs::exists(fs::symlink_status(path, ec));
 }
 
+// vault.json is JSON, so a path that is not valid UTF-8 is kept there as its bytes
+// percent-encoded behind a marker, and read back byte for byte.
+constexpr std::string_view kBytesMarker = "vek-bytes:";
+
+std::string meta_path_text(const std::string& path) {
+  if (core::unicode::is_valid_utf8(path) && !path.starts_with(kBytesMarker)) return path;
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out(kBytesMarker);
+  for (const char ch : path) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b > 0x20 && b < 0x7f && b != '%') {
+      out.push_back(ch);
+    } else {
+      out.push_back('%');
+      out.push_back(kHex[b >> 4]);
+      out.push_back(kHex[b & 0xf]);
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> meta_path_from_text(std::string_view text) {
+  if (!text.starts_with(kBytesMarker)) return std::string(text);
+  text.remove_prefix(kBytesMarker.size());
+  auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      out.push_back(text[i]);
+      continue;
+    }
+    if (i + 2 >= text.size()) return std::nullopt;
+    const int hi = hex(text[i + 1]);
+    const int lo = hex(text[i + 2]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    out.push_back(static_cast<char>(hi * 16 + lo));
+    i += 2;
+  }
+  return out;
+}
+
 enum class Placed : uint8_t { Done, Taken, OtherVolume };
 
 // Moves `from` to `to` only when no entry named `to` exists, decided by the kernel in one
@@ -386,9 +431,9 @@ std::string encode_meta(const VaultMeta& meta) {
                             ? nlohmann::ordered_json(core::format_rfc3339_z(*meta.last_reconcile))
                             : nlohmann::ordered_json(nullptr);
   j["paths"] = nlohmann::ordered_json::object();
-  for (const auto& [id, path] : meta.paths) j["paths"][id] = path;
+  for (const auto& [id, path] : meta.paths) j["paths"][id] = meta_path_text(path);
   j["digests"] = nlohmann::ordered_json::object();
-  for (const auto& [path, digest] : meta.digests) j["digests"][path] = digest;
+  for (const auto& [path, digest] : meta.digests) j["digests"][meta_path_text(path)] = digest;
   return j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
@@ -423,6 +468,15 @@ vek::Result<VaultMeta, VaultMetaError> decode_meta(std::string_view text) {
       (*target)[k] = v.get<std::string>();
     }
   }
+  // Paths written as their bytes come back as those bytes; a malformed one is dropped.
+  std::map<std::string, std::string> paths;
+  for (auto& [id, path] : meta.paths)
+    if (auto raw = meta_path_from_text(path)) paths[id] = std::move(*raw);
+  meta.paths = std::move(paths);
+  std::map<std::string, std::string> digests;
+  for (auto& [path, digest] : meta.digests)
+    if (auto raw = meta_path_from_text(path)) digests[std::move(*raw)] = std::move(digest);
+  meta.digests = std::move(digests);
   // A crafted entry must not steer a write, removal or trash move outside the vault.
   std::erase_if(meta.paths, [](const auto& e) { return !is_note_path(e.second); });
   std::erase_if(meta.digests, [](const auto& e) { return !is_note_path(e.first); });

@@ -88,7 +88,8 @@ vek::Result<vek::Unit, DataError> NotesVault::write_atomic(std::string_view rela
 }
 
 void collect_markdown_files(const std::filesystem::path& folder, int depth,
-                            std::vector<std::filesystem::path>& out) {
+                            std::vector<std::filesystem::path>& out,
+                            std::vector<std::filesystem::path>* passed_over) {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::directory_iterator it(folder, ec);
@@ -99,15 +100,19 @@ void collect_markdown_files(const std::filesystem::path& folder, int depth,
     std::error_code type_ec;
     const fs::file_status st = entry.symlink_status(type_ec);
     if (type_ec) continue;
+    bool markdown = false;
+    if (name.size() >= 3) {
+      std::string ext = name.substr(name.size() - 3);
+      for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      markdown = ext == ".md";
+    }
     if (fs::is_regular_file(st)) {
-      if (name.size() >= 3) {
-        std::string ext = name.substr(name.size() - 3);
-        for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (ext == ".md") out.push_back(entry.path());
-      }
+      if (markdown) out.push_back(entry.path());
     } else if (fs::is_directory(st)) {
       if (depth == 0 && name == "attachments") continue;
-      collect_markdown_files(entry.path(), depth + 1, out);
+      collect_markdown_files(entry.path(), depth + 1, out, passed_over);
+    } else if (markdown && passed_over) {
+      passed_over->push_back(entry.path());
     }
   }
 }

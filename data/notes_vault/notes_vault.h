@@ -117,9 +117,11 @@ class NotesVault {
 
 // Appends the .md files (any letter case) below `folder`, recursing into sub-folders.
 // Names beginning with "." are skipped, so are symbolic links and, at depth 0, the
-// "attachments" folder. A folder that cannot be listed adds nothing.
+// "attachments" folder. A folder that cannot be listed adds nothing. `passed_over`, when
+// given, gets the .md names that are not regular files (links, FIFOs, sockets, devices).
 void collect_markdown_files(const std::filesystem::path& folder, int depth,
-                            std::vector<std::filesystem::path>& out);
+                            std::vector<std::filesystem::path>& out,
+                            std::vector<std::filesystem::path>* passed_over = nullptr);
 
 // A vault-relative path without a final ".md" or ".MD".
 std::string note_key(std::string_view relative_path);

@@ -101,7 +101,7 @@ vek::Result<FileStep, DataError> settle_file(const fs::path& path, const VaultSn
 
   const std::string text = core::unicode::to_valid_utf8(*bytes);
   const std::string digest = sha256_hex(*bytes);
-  core::NoteFile file = core::note_file::parse(text, file_stem(*key), snap.today);
+  core::NoteFile file = core::note_file::parse(text, title_from_file_name(file_stem(*key)), snap.today);
 
   if (!file.id)
     return settle_as_new(std::move(file), path, *key, digest, snap, vault, repo, before_overwrite);
@@ -168,6 +168,23 @@ void settle_files(const std::vector<fs::path>& files, const VaultSnapshot& snap,
 
 }  // namespace
 
+std::vector<std::string> entries_passed_over(const DiskVault& vault) {
+  std::vector<fs::path> files;
+  std::vector<fs::path> passed_over;
+  collect_markdown_files(vault.root(), 0, files, &passed_over);
+  std::vector<std::string> keys;
+  for (const fs::path& p : passed_over)
+    if (auto key = vault_key(vault.root(), p)) keys.push_back(*key);
+  return keys;
+}
+
+std::string title_from_file_name(std::string_view stem) {
+  std::string title = core::unicode::to_valid_utf8(stem);
+  for (char& c : title)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+  return title;
+}
+
 std::optional<std::string> vault_key(const fs::path& root, const fs::path& path) {
   const fs::path rel = path.lexically_normal().lexically_relative(root.lexically_normal());
   if (rel.empty() || rel == ".") return std::nullopt;
@@ -176,7 +193,7 @@ std::optional<std::string> vault_key(const fs::path& root, const fs::path& path)
     const std::string name = part.string();
     if (name.empty() || name == "." || name == "..") return std::nullopt;
     if (!key.empty()) key.push_back('/');
-    key += core::unicode::to_valid_utf8(name);
+    key += name;
   }
   return key;
 }

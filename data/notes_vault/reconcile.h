@@ -37,8 +37,9 @@ struct ReconcileReport {
   friend bool operator==(const ReconcileReport&, const ReconcileReport&) = default;
 };
 
-// The path below the root, "/" between components (invalid UTF-8 replaced); none
-// outside the root or for a component that is not a plain name.
+// The path below the root, "/" between components, its bytes as they are (a name that is
+// not valid UTF-8 must still lead back to its file); none outside the root or for a
+// component that is not a plain name.
 std::optional<std::string> vault_key(const std::filesystem::path& root, const std::filesystem::path& path);
 
 // Called with a file's path after its text was read and before the pass writes over it;
@@ -48,6 +49,14 @@ using BeforeOverwrite = std::function<void(const std::filesystem::path&)>;
 // The full pass. Fails only when the database cannot be read.
 vek::Result<ReconcileReport, DataError> reconcile(DiskVault& vault, const SqliteRepository& repo,
                                                   const BeforeOverwrite& before_overwrite = {});
+// The vault's .md entries no pass takes in for not being regular files (symbolic links,
+// FIFOs, sockets, devices), as vault-relative keys in walk order.
+std::vector<std::string> entries_passed_over(const DiskVault& vault);
+
+// The title a file without one is given from its name: valid UTF-8, control characters
+// (a newline in the name) as spaces.
+std::string title_from_file_name(std::string_view stem);
+
 // One batch of changed absolute paths. Fails only when the snapshot cannot be loaded.
 vek::Result<ReconcileReport, DataError> reconcile_paths(const std::vector<std::filesystem::path>& paths,
                                                         DiskVault& vault, const SqliteRepository& repo,

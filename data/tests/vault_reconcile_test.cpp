@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <future>
@@ -453,6 +455,50 @@ TEST_F(VaultReconcile, ALongNoteIsNeverCutOnDisk) {
   EXPECT_EQ(core::note_file::parse(read_text(root / "Longer title.md"), "x", 2024y / May / 1d).body,
             "short now\n");
   EXPECT_FALSE(file_body_longer_than_stored(*vault, note));
+}
+
+// Odd entries of a vault over two starts (the vault opened again, as a restart does): a
+// name that is not UTF-8 and one with a newline each become one note, once; links and
+// FIFOs are left alone and reported.
+TEST_F(VaultReconcile, OddEntriesSettleOnceOverTwoStarts) {
+  const std::string bad_name = "name-\xff\xfe.md";
+  const std::string newline_name = "line1\nline2.md";
+  write_bytes(root / bad_name, "odd bytes\n");
+  write_bytes(root / newline_name, "two lines\n");
+  write_bytes(root / "Target.md", "the real one\n");
+  fs::create_symlink(root / "Target.md", root / "Link.md");
+  ASSERT_EQ(::mkfifo((root / "Pipe.md").c_str(), 0600), 0);
+
+  const ReconcileReport first = pass();
+  EXPECT_EQ(first.imported, 3u);
+  EXPECT_EQ(first.failed, 0u);
+  std::vector<std::string> passed_over = entries_passed_over(*vault);
+  std::sort(passed_over.begin(), passed_over.end());
+  EXPECT_EQ(passed_over, (std::vector<std::string>{"Link.md", "Pipe.md"}));
+  vault->flush();
+
+  for (int start = 2; start <= 3; ++start) {
+    SCOPED_TRACE("start " + std::to_string(start));
+    auto reopened = DiskVault::open(root.path());
+    ASSERT_TRUE(reopened.ok());
+    vault = *reopened;
+    const ReconcileReport again = pass();
+    EXPECT_EQ(again.imported, 0u);
+    EXPECT_EQ(again.exported, 0u);
+    EXPECT_EQ(again.skipped, 3u);
+    vault->flush();
+  }
+  EXPECT_EQ(lines("SELECT count(*) FROM user_events"), std::vector<std::string>{"3"});
+  // The odd files carry their ids themselves; no second file was made for either.
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(root.path()))
+    if (e.path().filename().string()[0] != '.' && e.path().filename() != "attachments")
+      names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Link.md", "Pipe.md", "Target.md", newline_name, bad_name}));
+  EXPECT_TRUE(core::note_file::parse(read_text(root / bad_name), "x", 2024y / May / 1d).id);
+  EXPECT_EQ(lines("SELECT title FROM user_events ORDER BY title"),
+            (std::vector<std::string>{"Target", "line1 line2", "name-\xef\xbf\xbd\xef\xbf\xbd"}));
 }
 
 TEST_F(VaultReconcile, DeliveriesFormBatches) {

@@ -125,7 +125,13 @@ void run(StartupInputs in) {
   }
 
   // 2. The notes vault against the database.
-  if (auto vault = in.repo->vault()) reconcile_vault_at_start(vault, repo);
+  if (auto vault = in.repo->vault()) {
+    // Listed once, at the start: the watcher's batches never look at such entries.
+    if (auto passed_over = reconcile_vault_at_start(vault, repo); !passed_over.empty()) {
+      auto entry = activity::activity_entry(activity::ActivityKind::Ui, passed_over_text(passed_over), clock);
+      in.mailbox.write([&](main::UiMailbox& m) { m.activity.push_back(std::move(entry)); });
+    }
+  }
 
   // 3. The first snapshot.
   const core::Currency base = in.base_currency ? in.base_currency() : config::load_base_currency();

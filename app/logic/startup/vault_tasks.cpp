@@ -9,6 +9,7 @@
 #include "app/logic/startup/markers.h"
 #include "app/logic/startup/vault_watcher.h"
 #include "app/logic/toast/toast.h"
+#include "core/unicode.h"
 #include "data/notes_vault/disk_vault.h"
 #include "data/notes_vault/reconcile.h"
 #include "log/log.h"
@@ -115,6 +116,27 @@ std::optional<std::filesystem::path> current_vault_folder() {
   return disk->root();
 }
 
+std::optional<std::filesystem::path> keep_unsaved_copy(const core::UserEvent& note, const std::string& text) {
+  const NotesContext context = published_notes_context();
+  if (!context || !context->repo) return std::nullopt;
+  const auto vault = context->repo->vault();
+  if (!vault) return std::nullopt;
+  const std::string relative = data::notes_vault::unsaved_copy_path(*vault, note);
+  if (auto written = vault->write_atomic(relative, text); !written) {
+    log::warn(kLogTarget, "could not keep the unsaved note text beside its file",
+              {{"path", relative}, {"error", written.error().fmt()}});
+    return std::nullopt;
+  }
+  return vault->root() / relative;
+}
+
+bool note_cut_in_database(const core::UserEvent& note) {
+  const NotesContext context = published_notes_context();
+  if (!context || !context->repo) return false;
+  const auto vault = context->repo->vault();
+  return vault && data::notes_vault::file_body_longer_than_stored(*vault, note);
+}
+
 uint64_t vault_watcher_generation() {
   auto& s = vault_tasks_detail::slots();
   std::lock_guard lock(s.watcher_mu);
@@ -145,19 +167,37 @@ void reload_notes(const NotesWatchContext& context) {
   context.mailbox.write([&](main::UiMailbox& m) { m.notes.put(std::move(notes)); });
 }
 
-void reconcile_vault_at_start(const std::shared_ptr<data::notes_vault::NotesVault>& vault,
-                              const data::SqliteRepository& repo) {
+std::vector<std::string> reconcile_vault_at_start(const std::shared_ptr<data::notes_vault::NotesVault>& vault,
+                                                  const data::SqliteRepository& repo) {
   auto disk = std::dynamic_pointer_cast<DiskVault>(vault);
-  if (!disk) return;
+  if (!disk) return {};
   auto report = data::notes_vault::reconcile(*disk, repo);
   if (!report) {
     log::warn(kLogTarget, "notes vault reconcile failed: " + report.error().fmt());
-    return;
+    return {};
   }
   const uint64_t n = report->exported;
-  if (n == 0) return;
-  toast::push(toast::ToastKind::Info, "Notes are now markdown files",
-              std::to_string(n) + " note" + (n == 1 ? "" : "s") + " written to " + disk->root().string());
+  if (n > 0)
+    toast::push(toast::ToastKind::Info, "Notes are now markdown files",
+                std::to_string(n) + " note" + (n == 1 ? "" : "s") + " written to " + disk->root().string());
+  std::vector<std::string> passed_over = data::notes_vault::entries_passed_over(*disk);
+  if (!passed_over.empty())
+    log::info(kLogTarget, "notes vault entries that are not regular files were left alone",
+              {{"count", std::to_string(passed_over.size())}});
+  return passed_over;
+}
+
+std::string passed_over_text(const std::vector<std::string>& keys) {
+  constexpr size_t kNamed = 10;
+  const size_t n = keys.size();
+  std::string out = "Notes vault: " + std::to_string(n) + (n == 1 ? " entry" : " entries") +
+                    " left alone, not regular files (links, FIFOs): ";
+  for (size_t i = 0; i < n && i < kNamed; ++i) {
+    if (i) out += ", ";
+    out += core::unicode::to_valid_utf8(keys[i]);
+  }
+  if (n > kNamed) out += ", and " + std::to_string(n - kNamed) + " more";
+  return out;
 }
 
 void reconcile_relocated_vault(const std::shared_ptr<data::notes_vault::NotesVault>& vault,

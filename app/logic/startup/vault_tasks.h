@@ -9,8 +9,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/logic/main/mailbox/ui_mailbox.h"
+#include "core/note.h"
 #include "data/notes_vault/notes_vault.h"
 #include "data/repo/repository.h"
 #include "data/runtime.h"
@@ -40,6 +42,11 @@ void stop_vault_watcher();
 void restart_vault_watcher();
 // The folder of the vault in use; none before start-up or without a vault on disk.
 std::optional<std::filesystem::path> current_vault_folder();
+// The text a person had not saved, written beside the note's file in the vault in use
+// (unsaved_copy_path); the file written, none without a vault or when it cannot be written.
+std::optional<std::filesystem::path> keep_unsaved_copy(const core::UserEvent& note, const std::string& text);
+// Whether the note's file in the vault in use holds a longer body than the stored, cut one.
+bool note_cut_in_database(const core::UserEvent& note);
 // Grows by one with every watcher started in the process.
 uint64_t vault_watcher_generation();
 // Empties both slots (the watcher stops): for tests, which start many runs in one process.
@@ -49,9 +56,12 @@ void clear_notes_slots();
 void spawn_notes_refresh(const NotesContext& context);
 void reload_notes(const NotesWatchContext& context);
 
-// The pass of a start: "Notes are now markdown files" when notes were written out.
-void reconcile_vault_at_start(const std::shared_ptr<data::notes_vault::NotesVault>& vault,
-                              const data::SqliteRepository& repo);
+// The pass of a start: "Notes are now markdown files" when notes were written out. The
+// vault's .md entries it left alone for not being regular files (links, FIFOs), if any.
+std::vector<std::string> reconcile_vault_at_start(const std::shared_ptr<data::notes_vault::NotesVault>& vault,
+                                                  const data::SqliteRepository& repo);
+// "Notes vault: 2 entries left alone, not regular files: a.md, b.md" (the first ten named).
+std::string passed_over_text(const std::vector<std::string>& keys);
 // The pass after a switch, on a worker: a toast with the outcome, then a notes reload.
 void reconcile_relocated_vault(const std::shared_ptr<data::notes_vault::NotesVault>& vault,
                                const NotesContext& context);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -259,6 +261,21 @@ TEST_F(VaultTasksTest, StartPassAnnouncesNotesWrittenOutWithTheRightPlural) {
   pushed = app::testing::drain_toasts();
   ASSERT_EQ(pushed.size(), 1u);
   EXPECT_EQ(pushed[0].body, "1 note written to " + root.string());
+}
+
+TEST_F(VaultTasksTest, StartPassNamesTheEntriesItLeftAlone) {
+  auto vault = open_vault(root);
+  write_bytes(root / "Real.md", "text\n");
+  fs::create_symlink(root / "Real.md", root / "Link.md");
+  ASSERT_EQ(::mkfifo((root / "Pipe.md").c_str(), 0600), 0);
+  std::vector<std::string> left = reconcile_vault_at_start(vault, *repo);
+  std::sort(left.begin(), left.end());
+  ASSERT_EQ(left, (std::vector<std::string>{"Link.md", "Pipe.md"}));
+  EXPECT_EQ(passed_over_text(left),
+            "Notes vault: 2 entries left alone, not regular files (links, FIFOs): Link.md, Pipe.md");
+  std::vector<std::string> many;
+  for (int i = 0; i < 12; ++i) many.push_back("n" + std::to_string(i) + ".md");
+  EXPECT_TRUE(passed_over_text(many).ends_with("n9.md, and 2 more"));
 }
 
 TEST_F(VaultTasksTest, AFailedStartPassWarnsWithoutAToast) {
