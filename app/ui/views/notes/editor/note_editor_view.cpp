@@ -287,7 +287,8 @@ toolkit::View* error_line(const logic::NoteEditorState& st) {
 toolkit::View* outside_notice(const Built& b) {
   const logic::NoteEditorState& st = b.st;
   const logic::NoteEditorHost& host = b.host;
-  auto* box = toolkit::box(toolkit::Axis::Row, logic::outside_notice_style);
+  // The text on its own lines, the answers under it: a long file name must not push them out.
+  auto* box = toolkit::box(toolkit::Axis::Column, logic::outside_notice_style);
   box->setObjectName(QStringLiteral("note-outside-edit"));
   if (!host.outside) {
     lay_out_when(box, [] { return false; });
@@ -303,20 +304,23 @@ toolkit::View* outside_notice(const Built& b) {
     return logic::outside_edit_text(*open, name);
   });
   box->add(text);
+  auto* answers = toolkit::box(toolkit::Axis::Row, logic::outside_answers_style);
   auto* keep = toolkit::label(logic::kKeepMineLabel, logic::save_button_style);
   keep->setObjectName(QStringLiteral("note-keep-mine"));
   keep->set_on_click([st, host] {
     logic::answer_outside_edit(st, host, true);
     return EventFlow::Stop;
   });
-  box->add(keep);
+  answers->add(keep);
   auto* take = toolkit::label(logic::kTakeTheirsLabel, logic::cancel_button_style);
   take->setObjectName(QStringLiteral("note-take-theirs"));
   take->set_on_click([st, host] {
     logic::answer_outside_edit(st, host, false);
     return EventFlow::Stop;
   });
-  box->add(take);
+  answers->add(take);
+  answers->add(toolkit::grow_spacer());
+  box->add(answers);
   lay_out_when(box, [outside = *host.outside, id = st.save->note_id] {
     const auto open = outside.try_get().value_or(std::nullopt);
     return open && open->id == id;
