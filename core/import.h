@@ -35,6 +35,7 @@ struct StatementRow {
   std::optional<Date> settle_date;
   TransactionKind kind = TransactionKind::Other;
   Currency currency = Currency::USD;
+  std::string memo{};  // what the statement says of the row ("Opening deposit"); "" for nothing
 
   friend bool operator==(const StatementRow&, const StatementRow&) = default;
 };

@@ -380,6 +380,10 @@ class Committer {
       t.settle_date = row.settle_date;
       t.source = st_.format;
       VEK_TRY(repo::upsert_transaction_on(conn_, t, key));
+      if (!row.memo.empty()) {
+        auto noted = conn_.execute("UPDATE transactions SET memo = ? WHERE id = ?", {row.memo, t.id.str()});
+        if (!noted) return Err(invalid(noted.error().message));
+      }
       ++summary_.inserted;
     }
     report(ImportProgress::TransactionsWritten{summary_.inserted, summary_.merged, summary_.skipped});

@@ -193,6 +193,7 @@ void read_transactions(const ReaderOptions& options, const TableText& table, con
     row.trade_date = *trade_date;
     row.settle_date = settle_date;
     row.kind = kind;
+    if (!description.empty() && description != action) row.memo = std::string(description);
     if (cells.size() > header.size()) warn(longer_than_header(file_line, cells.size(), header.size()));
     const bool describes = !description.empty() && description != action && *symbol != "CASH";
     draft.builder.push_row(number, std::move(row),

@@ -251,7 +251,8 @@ class Reader {
       for (std::string_view block : elements(document_, aggregate)) {
         const size_t count = elements(block, "STMTTRN").size();
         warn("ofx: a bank statement (" + std::string(aggregate) + ") holds no investments; its " +
-             std::to_string(count) + (count == 1 ? " transaction is" : " transactions are") + " not imported");
+             std::to_string(count) + (count == 1 ? " transaction is" : " transactions are") +
+             " not imported");
         ++kept_with_warning_;  // the one warning stands for every transaction left out
         unread_rows_ += count;
       }
@@ -294,7 +295,8 @@ class Reader {
     const auto trade_at = traded ? parse_ofx_date(*traded) : std::nullopt;
     if (!trade_at) {
       warn("ofx: skipping FITID " + *fitid + " (" + std::string(aggregate) + ") with " +
-           (traded ? "an unreadable " + std::string(date_field) + " \"" + *traded + "\"" : std::string("no date")));
+           (traded ? "an unreadable " + std::string(date_field) + " \"" + *traded + "\""
+                   : std::string("no date")));
       return;
     }
     core::StatementRow row;
@@ -304,6 +306,7 @@ class Reader {
       if (auto at = parse_ofx_date(*settle)) row.settle_date = core::local_date(*at);
     }
     row.currency = resolve_currency(block, st.currency);
+    row.memo = element_value(block, "MEMO").value_or(element_value(block, "NAME").value_or(""));
     const std::string reference = shared_.contains(*fitid) ? st.account + ":" + *fitid : *fitid;
     DecimalFields fields(block);
     auto unreadable = [&] {

@@ -123,11 +123,11 @@ TEST_F(OfxImportTest, AStatementsCashPricesNamesAndKindsAreStored) {
                 "EXFAX|450.00|statement|1",
                 "INTC|31.25|statement|1",
             }));
-  EXPECT_EQ(
-      lines("SELECT kind, json_extract(amount, '$.amount') FROM transactions WHERE security_id = 'CASH' "
-            "ORDER BY trade_date"),
-      (std::vector<std::string>{"transfer|-20000.00", "fee|25.00", "fee|2.50", "transfer|500.00",
-                                "transfer|100.00", "interest|-12.34"}));
+  EXPECT_EQ(lines("SELECT kind, json_extract(amount, '$.amount'), memo FROM transactions "
+                  "WHERE security_id = 'CASH' ORDER BY trade_date"),
+            (std::vector<std::string>{"transfer|-20000.00|Opening deposit", "fee|25.00|LATE SETTLEMENT FEE",
+                                      "fee|2.50|SERVICE CHARGE", "transfer|500.00|Transfer to bank",
+                                      "transfer|100.00|<null>", "interest|-12.34|INTEREST EARNED"}));
 
   auto accounts = repo::list_accounts(*repo);
   auto holdings = repo::list_holdings(*repo);

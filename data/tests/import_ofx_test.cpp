@@ -474,8 +474,9 @@ TEST(OfxReader, StatementsAccountsAndCurrencies) {
       "</STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>");
   EXPECT_TRUE(bank.rows.empty());
   EXPECT_EQ(bank.accounts, (std::vector<std::string>{"77"}));
-  EXPECT_EQ(bank.warnings, (std::vector<std::string>{
-                               "ofx: a bank statement (STMTRS) holds no investments; its 1 transaction is not imported"}));
+  EXPECT_EQ(bank.warnings,
+            (std::vector<std::string>{
+                "ofx: a bank statement (STMTRS) holds no investments; its 1 transaction is not imported"}));
   EXPECT_EQ(bank.skipped, 1u);
 
   // No account: rows carry "", the list leaves it out.
@@ -529,6 +530,11 @@ TEST(OfxReader, CashPricesNamesKindsAndBrokerOfAStatement) {
                               "K5 Transfer CASH 0 500.00 77001234",
                               "K6 Transfer CASH 0 100.00 77001234",
                           }));
+  std::vector<std::string> memos;
+  for (const core::StatementRow& r : s.rows) memos.push_back(r.memo);
+  // MEMO, else NAME, else nothing.
+  EXPECT_EQ(memos, (std::vector<std::string>{"", "INTEREST EARNED", "LATE SETTLEMENT FEE", "SERVICE CHARGE",
+                                             "Opening deposit", "Transfer to bank", ""}));
   std::vector<std::string> priced;
   for (const core::StatementHolding& h : s.holdings)
     priced.push_back(h.symbol + " " + h.quantity.to_string() + " " + (h.price ? h.price->to_string() : "-") +

@@ -88,6 +88,7 @@ table transactions
   subtype TEXT
   iso_currency_code TEXT
   signature TEXT
+  memo TEXT
   index auto unique (id)
   index idx_transactions_signature unique (signature)
   index idx_transactions_trade_date (trade_date DESC, id DESC)

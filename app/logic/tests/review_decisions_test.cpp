@@ -231,6 +231,22 @@ TEST(ReviewRows, TheAccountColumnFollowsAnAssignment) {
   EXPECT_EQ(shown().front(), key + " -> Joint brokerage");
 }
 
+TEST(ReviewRows, ACashRowShowsItsMemo) {
+  ImportPlan plan = review_plan();
+  auto st = std::make_shared<core::ParsedStatement>(*plan.statement);
+  st->rows.push_back(st->rows.front());
+  st->rows.back().symbol = "CASH";
+  st->rows.back().kind = TransactionKind::Transfer;
+  st->rows.back().memo = "Opening deposit";
+  st->rows.push_back(st->rows.back());
+  st->rows.back().memo.clear();
+  plan.statement = st;
+  const auto rows = review_rows(&plan, false);
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[3].display_symbol, "Opening deposit");
+  EXPECT_EQ(rows[4].display_symbol, "Cash");
+}
+
 TEST(ReviewRowOrder, BytesPrefixesAndStatusThenDate) {
   EXPECT_TRUE(compare_bytes("A1", "A12") < 0);
   EXPECT_TRUE(compare_bytes("a1", "B1") > 0) << "byte order, no case folding";

@@ -1,1 +1,2 @@
+ALTER TABLE transactions DROP COLUMN memo;
 ALTER TABLE accounts DROP COLUMN broker_id;
