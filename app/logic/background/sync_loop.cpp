@@ -379,20 +379,8 @@ void run_cycle(LoopState& loop, Cycle& cycle, CyclePhases& phases) {
   loop.offline_cycles = 0;
   // A stopping runtime waits for the worker this cycle holds: the cycle ends at its next step.
   const auto go_on = [&loop] { return !loop_stopping(loop); };
-  if (!go_on() || !list_securities_for_cycle(loop, cycle)) {
-    loop.cells.sync_running.send(false);
-    return;
-  }
-  refresh_fx(loop, cycle);
-  if (cycle.quote_list.empty()) {
-    probe_connectivity(loop);
-    loop.cells.sync_running.send(false);
-    return;
-  }
-  if (go_on()) refresh_quotes(loop, cycle);
-  if (cycle.offline) loop.offline_cycles = 1;
   // The one-off repairs ask the service once per security: only once it has answered.
-  if (!cycle.offline) {
+  const auto run_repairs = [&] {
     if (!loop.reclassified && go_on()) {
       auto n = reclassify_stock_securities(*loop.repo, *loop.market, loop.stopping);
       if (n) {
@@ -413,7 +401,21 @@ void run_cycle(LoopState& loop, Cycle& cycle, CyclePhases& phases) {
         log::warn(d::kLogTarget, "backfill_security_names failed", {{"error", n.error().fmt()}});
       }
     }
+  };
+  if (!go_on() || !list_securities_for_cycle(loop, cycle)) {
+    loop.cells.sync_running.send(false);
+    return;
   }
+  refresh_fx(loop, cycle);
+  if (cycle.quote_list.empty()) {
+    probe_connectivity(loop);
+    if (loop.network != NetworkState::Offline) run_repairs();
+    loop.cells.sync_running.send(false);
+    return;
+  }
+  if (go_on()) refresh_quotes(loop, cycle);
+  if (cycle.offline) loop.offline_cycles = 1;
+  if (!cycle.offline) run_repairs();
   if (go_on()) phases.refresh_price_bars(loop, cycle);
   if (go_on() && !cycle.offline) phases.sync_splits(loop, cycle);
   if (go_on()) phases.price_bar_summary(loop, cycle);

@@ -89,6 +89,8 @@ TEST_F(Repairs, APassEndsAtTheNextSecurityOnceTheRuntimeStops) {
 }
 
 TEST_F(Repairs, EachPassIsMarkedDoneOnlyAfterItsListingSucceeded) {
+  // The service answers (with no quote): the repairs run only once it has.
+  market->unknown_is_not_network = true;
   add("VTI", "VTI", "VTI");
   market->hits["VTI"] = {hit("VTI", "Vanguard Total Stock Market ETF", "ETF")};
   exec("UPDATE securities SET name = X'00' WHERE id = 'VTI'");
@@ -118,6 +120,7 @@ TEST_F(Repairs, EachPassIsMarkedDoneOnlyAfterItsListingSucceeded) {
 }
 
 TEST_F(Repairs, AFailedSearchSkipsTheSecurityButTheBackfillStillCountsAsDone) {
+  market->unknown_is_not_network = true;
   add("AAPL", "AAPL", "AAPL");
   market->search_fails = true;
   log::Capture logs;
