@@ -73,6 +73,10 @@ TEST(ColumnAssignment, AChangedMapNamesItsColumnsFirst) {
   custom.date = "When";
   custom.account = "Owner";
   custom.settle_date = "Nowhere";
+  // A changed map reads the columns it names and no synonym: "Shares" is no quantity here.
+  EXPECT_EQ(assigned({"When", "Fund", "Owner", "Shares"}, custom),
+            (std::map<std::string, size_t>{{"date", 0}, {"symbol", 1}, {"account", 2}}));
+  custom.quantity = "Shares";
   EXPECT_EQ(assigned({"When", "Fund", "Owner", "Shares"}, custom),
             (std::map<std::string, size_t>{{"date", 0}, {"symbol", 1}, {"account", 2}, {"quantity", 3}}));
 }

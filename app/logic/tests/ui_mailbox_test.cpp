@@ -857,9 +857,10 @@ TEST_F(DrainFixture, ConnectionToastsOnlyBetweenKnownStates) {
   const std::pair<std::vector<uint8_t>, std::vector<std::string>> cases[] = {
       {{kOnline}, {}},
       {{kOffline}, {}},
-      {{kOnline, kOffline}, {"You're offline"}},
+      {{kOnline, kOffline}, {"Vek is offline; showing stored prices"}},
       {{kOffline, kOnline}, {"Back online"}},
-      {{kOnline, kOnline, kOffline, kOffline, kOnline}, {"You're offline", "Back online"}},
+      {{kOnline, kOnline, kOffline, kOffline, kOnline},
+       {"Vek is offline; showing stored prices", "Back online"}},
   };
   for (const auto& [states, titles] : cases) {
     s.status.network_state.set(kOnlineUnknown);
@@ -878,7 +879,7 @@ TEST_F(DrainFixture, ConnectionToastsOnlyBetweenKnownStates) {
   auto toasts = testing::drain_toasts();
   ASSERT_EQ(toasts.size(), 1u);
   EXPECT_EQ(toasts[0].kind, ToastKind::Warning);
-  EXPECT_EQ(toasts[0].body, "Prices and sync paused. Retrying automatically.");
+  EXPECT_EQ(toasts[0].body, "Retrying automatically. The activity log has the details.");
 }
 
 // ------------------------------------------------------------------------ producers

@@ -98,10 +98,13 @@ TEST(BrushRibbonEndToEnd, TheValueSeriesBrushDeliversOneRangeAndTheRibbonItsDivi
     const double end_x = brush::x_of(*domain, 1000, static_cast<double>(bd.selection.second));
     const double to_x = brush::x_of(*domain, 1000, static_cast<double>(last - 200 * 86400));
     QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(int(std::round(end_x)) - 1, 20));
-    for (double x = end_x; x >= to_x; x -= 20) {
-      QMouseEvent move(QEvent::MouseMove, QPointF(x, 20), strip->mapToGlobal(QPointF(x, 20)), Qt::NoButton,
+    // Steps of 20 px, the last one on the release's place: over a long history one step is weeks.
+    for (double x = end_x;; x -= 20) {
+      const double at = std::max(x, to_x);
+      QMouseEvent move(QEvent::MouseMove, QPointF(at, 20), strip->mapToGlobal(QPointF(at, 20)), Qt::NoButton,
                        Qt::LeftButton, Qt::NoModifier);
       QApplication::sendEvent(strip, &move);
+      if (at == to_x) break;
     }
     QTest::mouseRelease(strip, Qt::LeftButton, {}, QPoint(int(to_x), 20));
     EXPECT_EQ(writes, 1);

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "app/logic/main/startup/window_wiring.h"
+#include "app/logic/main/workers/history_worker.h"
 #include "app/logic/main/workers/usage.h"
 #include "app/logic/snaptrade_flow/portal_handoff.h"
 #include "app/logic/toast/toast.h"
@@ -268,8 +269,12 @@ TEST(SettingsSyncAboutEndToEnd, ALinkedUserIsResyncedOnScheduleQuietlyAndByHandW
     // could push its entry out of the fifty kept before it completes.
     const auto queue = app.context().window->history_queue;
     ASSERT_NE(queue, nullptr);
-    ASSERT_TRUE(
-        app.wait_until([&] { return queue->waiting() == 0 && s.history.loading.get_untracked().empty(); }));
+    // Offline, the backfill waits for the network instead and writes no more lines.
+    const auto worker = app.context().window->history_worker;
+    ASSERT_TRUE(app.wait_until([&] {
+      return (queue->waiting() == 0 && s.history.loading.get_untracked().empty()) ||
+             (worker && worker->waiting_offline());
+    }));
 
     // 30 s in, the first tick finds the user never synced and resyncs without a word.
     clock->advance(std::chrono::seconds(29));
@@ -368,8 +373,12 @@ TEST(SettingsSyncAboutEndToEnd, ANewUserConnectsABrokerageThroughTheBrowserAndSe
     // The backfill's lines could push the attempt's entry out of the fifty kept.
     const auto queue = app.context().window->history_queue;
     ASSERT_NE(queue, nullptr);
-    ASSERT_TRUE(
-        app.wait_until([&] { return queue->waiting() == 0 && s.history.loading.get_untracked().empty(); }));
+    // Offline, the backfill waits for the network instead and writes no more lines.
+    const auto worker = app.context().window->history_worker;
+    ASSERT_TRUE(app.wait_until([&] {
+      return (queue->waiting() == 0 && s.history.loading.get_untracked().empty()) ||
+             (worker && worker->waiting_offline());
+    }));
 
     s.nav.settings_section.set(std::string("Accounts"));
     app.open(state::View::Settings);
