@@ -8,7 +8,6 @@
 
 #include "app/logic/config/config.h"
 #include "app/logic/views/performance/settings.h"
-#include "core/chart/time_range.h"
 #include "core/datetime.h"
 
 namespace vek::app::overview_grid {
@@ -292,14 +291,13 @@ void risk_stats_effect(const OverviewCtx& ctx, core::TimeRange period,
 }
 
 charts::ChartSpec performance_chart_spec(std::vector<charts::ChartSeries> series, bool percent,
-                                         core::Currency base, std::optional<charts::Range> span) {
+                                         core::Currency base) {
   const bool drawable = std::any_of(series.begin(), series.end(), [](const charts::ChartSeries& s) {
     return s.points && s.points->size() >= 2;
   });
   charts::ChartSpec spec = charts::ChartSpec::with_series(std::move(series), false);
   spec.value_kind = percent ? charts::ChartValueKind::signed_percent() : charts::ChartValueKind::money(base);
   if (!drawable) spec.empty_text = std::string(kNoPerformanceHistory);
-  if (span && span->first < span->second) spec.x_range = span;
   return spec;
 }
 
@@ -331,11 +329,8 @@ void chart_data_effect(const OverviewCtx& ctx, ChartInputs chart, ChartOutputs o
         ctx.state, source.run, runs, [source = computations_of(source), r = std::move(r), options, out] {
           performance::OverviewWindowSummary summary = timed(
               source, [&] { return source.period_stats(*r.inputs, r.history, options, r.theme, r.now); });
-          std::optional<charts::Range> span;
-          if (const auto start = core::time_range::start_time(options.range, r.now))
-            span = charts::Range{*start, std::chrono::duration<double>(r.now.time_since_epoch()).count()};
           auto spec = std::make_shared<const charts::ChartSpec>(
-              performance_chart_spec(std::move(summary.series), options.percent, options.base, span));
+              performance_chart_spec(std::move(summary.series), options.percent, options.base));
           return std::function<void()>([out, spec = std::move(spec), stats = std::move(summary.metrics)] {
             if (out.spec.is_alive()) out.spec.set(spec);
             publish_stats(out.stats, stats);

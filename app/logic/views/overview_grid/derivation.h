@@ -127,11 +127,9 @@ struct ChartOutputs {
   reactive::Signal<uint64_t> excluded_accounts;  // snapshot accounts the return leaves out
 };
 // The line chart's specification from the report: values in the base currency, returns as
-// signed percents; "No performance history yet" when no line has two points. The time axis
-// covers `span` (the range asked for, up to now) when given, so a range that reaches past
-// the stored points shows how little of it they fill.
+// signed percents; "No performance history yet" when no line has two points.
 charts::ChartSpec performance_chart_spec(std::vector<charts::ChartSeries> series, bool percent,
-                                         core::Currency base, std::optional<charts::Range> span = {});
+                                         core::Currency base);
 void chart_data_effect(const OverviewCtx& ctx, ChartInputs in, ChartOutputs out,
                        StatsSource source = default_stats_source());
 
