@@ -138,7 +138,6 @@ theme::StyleRecord reading_notice_style() {
   reading_sty::StyleRecord s = theme::caption_tertiary_style();
   s.color = theme::color(core::theme::ThemeToken::TextWarning);
   s.width = reading_sty::Length::percent(100);
-  s.text_overflow = theme::TextOverflow::Wrap;
   return s;
 }
 
