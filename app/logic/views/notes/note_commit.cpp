@@ -1,5 +1,6 @@
 #include "app/logic/views/notes/note_commit.h"
 
+#include <algorithm>
 #include <span>
 #include <utility>
 
@@ -130,8 +131,9 @@ void save_from_editor(const NoteSaveContext& ctx, bool force) {
 
 void watch_save_outcomes(std::shared_ptr<const NoteSaveContext> ctx) {
   if (!ctx || !ctx->save_outcomes) return;
-  // Outcomes delivered before this editor was built count too: the first save of a new note
-  // rebuilds its editor, and its outcome may come in between.
+  ctx->save_outcomes->with_untracked([&](const std::vector<state::NoteSaveOutcome>& last) {
+    if (!last.empty()) ctx->wait->seen = std::max(ctx->wait->seen, last.back().sequence);
+  });
   reactive::create_effect([ctx] {
     const auto outcomes = ctx->save_outcomes->try_get();
     if (!outcomes) return;

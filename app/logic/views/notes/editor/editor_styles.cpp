@@ -132,6 +132,8 @@ theme::StyleRecord error_line_style() {
 
 theme::StyleRecord outside_notice_style() {
   auto s = editor_sty::full_width(editor_sty::gaps(8));
+  s.flex_wrap = theme::FlexWrap::Wrap;
+  s.align_items = editor_sty::AlignItems::Center;
   s.set_padding(10, 8);
   s.radius = 6;
   s.background = theme::color(editor_sty::T::BgWarning);
@@ -143,11 +145,8 @@ theme::StyleRecord outside_notice_text_style() {
   auto s = editor_sty::full_width({});
   s.font_size = editor_sty::small_size();
   s.color = theme::color(editor_sty::T::TextPrimary);
-  s.text_overflow = theme::TextOverflow::Wrap;
   return s;
 }
-
-theme::StyleRecord outside_answers_style() { return editor_sty::full_width(editor_sty::centred(8)); }
 
 theme::StyleRecord body_area_style(bool compact, BodyPadding padding) {
   auto s = editor_sty::full_width({});

@@ -20,7 +20,6 @@ theme::StyleRecord error_line_style();
 // The question about an outside change, and the read-only line of a note cut in the database.
 theme::StyleRecord outside_notice_style();
 theme::StyleRecord outside_notice_text_style();
-theme::StyleRecord outside_answers_style();
 theme::StyleRecord body_area_style(bool compact, BodyPadding padding);
 theme::StyleRecord footer_style();
 theme::StyleRecord cancel_button_style();

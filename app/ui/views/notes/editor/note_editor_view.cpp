@@ -287,8 +287,7 @@ toolkit::View* error_line(const logic::NoteEditorState& st) {
 toolkit::View* outside_notice(const Built& b) {
   const logic::NoteEditorState& st = b.st;
   const logic::NoteEditorHost& host = b.host;
-  // The text on its own lines, the answers under it: a long file name must not push them out.
-  auto* box = toolkit::box(toolkit::Axis::Column, logic::outside_notice_style);
+  auto* box = toolkit::box(toolkit::Axis::Row, logic::outside_notice_style);
   box->setObjectName(QStringLiteral("note-outside-edit"));
   if (!host.outside) {
     lay_out_when(box, [] { return false; });
@@ -304,23 +303,20 @@ toolkit::View* outside_notice(const Built& b) {
     return logic::outside_edit_text(*open, name);
   });
   box->add(text);
-  auto* answers = toolkit::box(toolkit::Axis::Row, logic::outside_answers_style);
   auto* keep = toolkit::label(logic::kKeepMineLabel, logic::save_button_style);
   keep->setObjectName(QStringLiteral("note-keep-mine"));
   keep->set_on_click([st, host] {
     logic::answer_outside_edit(st, host, true);
     return EventFlow::Stop;
   });
-  answers->add(keep);
+  box->add(keep);
   auto* take = toolkit::label(logic::kTakeTheirsLabel, logic::cancel_button_style);
   take->setObjectName(QStringLiteral("note-take-theirs"));
   take->set_on_click([st, host] {
     logic::answer_outside_edit(st, host, false);
     return EventFlow::Stop;
   });
-  answers->add(take);
-  answers->add(toolkit::grow_spacer());
-  box->add(answers);
+  box->add(take);
   lay_out_when(box, [outside = *host.outside, id = st.save->note_id] {
     const auto open = outside.try_get().value_or(std::nullopt);
     return open && open->id == id;
