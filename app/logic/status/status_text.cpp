@@ -46,7 +46,6 @@ std::string saving_label(const SaveStatus& status) {
     case SaveStatus::Phase::Idle: return {};
     case SaveStatus::Phase::Saving: return "Saving…";
     case SaveStatus::Phase::Saved: return "Saved · " + status.detail;
-    case SaveStatus::Phase::NotSaved: return "Not saved · " + status.detail;
   }
   return {};
 }

@@ -26,7 +26,6 @@
 #include "app/logic/main/workers/usage.h"
 #include "app/logic/platform/ui_waker.h"
 #include "app/logic/state/flow_records.h"
-#include "app/logic/state/records.h"
 #include "core/chart/workspace.h"
 #include "core/note.h"
 #include "data/config/pref_lists.h"
@@ -132,8 +131,7 @@ struct UiMailbox {
   Latest<std::vector<data::config::WidgetPref>> overview_widgets;
   std::vector<ShowRequest> show_requests;
   Latest<NotesUpdate> notes;
-  std::vector<state::NoteSaveOutcome> note_saves;  // in order; the drain numbers them
-  std::optional<std::string> last_sync_label;      // state
+  std::optional<std::string> last_sync_label;  // state
   Latest<std::string> last_sync_at;
   std::vector<activity::ActivityEntry> activity;
   std::vector<ActivityPost> activity_posts;

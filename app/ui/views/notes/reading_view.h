@@ -27,9 +27,7 @@ struct ReadingViewProps {
   std::optional<reactive::Signal<bool>> readable_width;  // none: always at most 860 wide
   core::UserEvent note;
   std::optional<data::repo::AgentNoteOrigin> provenance;
-  std::shared_ptr<const std::function<void()>>
-      on_edit;                        // "Edit" and a double click on the body; none: no "Edit"
-  std::optional<std::string> notice;  // a line under the header saying why
+  std::shared_ptr<const std::function<void()>> on_edit;  // "Edit" and a double click on the body
   TagList tags;
   AccountList accounts;
   DeleteNote on_delete;  // none: no delete control

@@ -130,24 +130,6 @@ theme::StyleRecord error_line_style() {
   return s;
 }
 
-theme::StyleRecord outside_notice_style() {
-  auto s = editor_sty::full_width(editor_sty::gaps(8));
-  s.flex_wrap = theme::FlexWrap::Wrap;
-  s.align_items = editor_sty::AlignItems::Center;
-  s.set_padding(10, 8);
-  s.radius = 6;
-  s.background = theme::color(editor_sty::T::BgWarning);
-  s.set_border(1, theme::direct_color(editor_sty::T::TextWarning));
-  return s;
-}
-
-theme::StyleRecord outside_notice_text_style() {
-  auto s = editor_sty::full_width({});
-  s.font_size = editor_sty::small_size();
-  s.color = theme::color(editor_sty::T::TextPrimary);
-  return s;
-}
-
 theme::StyleRecord body_area_style(bool compact, BodyPadding padding) {
   auto s = editor_sty::full_width({});
   if (compact) return s;
