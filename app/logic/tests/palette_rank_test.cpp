@@ -136,16 +136,19 @@ TEST(PaletteRank, SectionsScopesAndLimits) {
     EXPECT_EQ(*(at + 9), "M:+1");
   }
   {
-    // The best match in Notes with a context: Context first, then Notes, then by number.
+    // The best match in Notes names its note outright, the context's entries only in part:
+    // Notes first, then the context, then by number.
     RankWorld w;
     w.context.subject = PaletteSubject{PaletteSubject::Tag{core::TagId("t1"), "growth"}};
     w.favorites = {"action.open_note.n1"};
     w.recents = {"action.open_note.n1"};
     const auto headers = pr_headers(w.run("growth"));
     ASSERT_GE(headers.size(), 3u);
-    EXPECT_EQ(headers[0], "#growth");
-    EXPECT_EQ(headers[1], "Notes");
+    EXPECT_EQ(headers[0], "Notes");
+    EXPECT_EQ(headers[1], "#growth");
     EXPECT_EQ(headers[2], "Tags");
+    // A match as good in the context keeps the context first.
+    EXPECT_EQ(pr_headers(w.run("rename"))[0], "#growth");
   }
   {
     // No match while offline: both messages.
@@ -167,6 +170,61 @@ TEST(PaletteRank, SectionsScopesAndLimits) {
     EXPECT_TRUE(std::holds_alternative<row::More>(r.rows.back()));
     pr_check_ordinals(r);
   }
+}
+
+// What a person means by a name: the entry the text names (whole, or its start) comes
+// first, above a fuzzy or keyword match of another entry however boosted, and Enter runs it.
+TEST(PaletteRank, ANamedEntryComesFirst) {
+  struct Case {
+    const char* query;
+    bool on_security;  // the palette opened over XABS, which carries #growth
+    const char* first;
+  };
+  const Case cases[] = {
+      {"tags", true, "view.tags"},                  // not "Add XABS to tag…" nor Transactions
+      {"tags", false, "view.tags"},                 //
+      {"Transactions", true, "view.transactions"},  // the whole name, any case
+      {"hold", true, "view.holdings"},              // a prefix over contextual boosts
+      {"thesis", false, "action.open_note.n2"},     // a note by its title
+      {"xabs", true, "action.security.open"},       // the context's own name still leads
+      {"copy", true, "action.security.copy_ticker"},
+      {"rnm", false, "action.tag.rename"},  // fuzzy alone: the usual order
+  };
+  for (const Case& c : cases) {
+    RankWorld w;
+    if (c.on_security) {
+      w.context.subject = PaletteSubject{PaletteSubject::Security{"XABS", "Xabs Holdings", "s-xabs"}};
+      w.context.subject_tags = {{core::TagId("t1"), "growth"}};
+    }
+    const PaletteResults r = w.run(c.query);
+    const auto first = std::find_if(r.rows.begin(), r.rows.end(),
+                                    [](const PaletteRow& row) { return ordinal_of(row) == size_t{0}; });
+    ASSERT_NE(first, r.rows.end()) << c.query;
+    ASSERT_TRUE(std::holds_alternative<row::Item>(*first)) << c.query;
+    EXPECT_EQ(std::get<row::Item>(*first).scored.entry.id, c.first) << c.query;
+  }
+  {
+    // ">add": a command whose name starts with the word, not one that only lists it among
+    // its keywords.
+    RankWorld w;
+    const PaletteResults r = w.run(">add");
+    const auto& first = std::get<row::Item>(r.rows[1]);
+    EXPECT_TRUE(first.scored.entry.title.starts_with("Add ")) << first.scored.entry.title;
+  }
+  struct Named {
+    const char* title;
+    const char* text;
+    NameMatch expected;
+  };
+  for (const Named& n : std::initializer_list<Named>{{"Tags", "tags", NameMatch::Exact},
+                                                     {"Link Note to\u2026", "link note to", NameMatch::Exact},
+                                                     {"Tags: Settings", "TAGS", NameMatch::Prefix},
+                                                     {"Overview: Add Widget", "add", NameMatch::WordPrefix},
+                                                     {"Open #growth", "growth", NameMatch::WordPrefix},
+                                                     {"Transactions", "tags", NameMatch::Other},
+                                                     {"Headroom", "room", NameMatch::Other},
+                                                     {"\u00c9pargne", "\u00e9p", NameMatch::Prefix}})
+    EXPECT_EQ(name_match(n.title, n.text), n.expected) << n.title << " / " << n.text;
 }
 
 TEST(PaletteRank, TheCapDropsTrailingHeadersAndCountsWhatItHides) {

@@ -1,6 +1,7 @@
 #include "app/logic/views/palette/rank.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <memory>
 #include <numeric>
@@ -126,7 +127,26 @@ struct Hit {
   int64_t total = 0;
   std::vector<size_t> positions;
   Group section = Group::App;
+  NameMatch name = NameMatch::Other;
 };
+
+bool ascii_only(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+std::string folded(std::string_view text) {
+  if (!ascii_only(text)) return core::unicode::to_lower(text);
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+// Whether the hit goes before another whatever their scores: a better name match first.
+bool ahead(const Hit& a, const Hit& b) {
+  if (a.name != b.name) return a.name > b.name;
+  return a.total > b.total;
+}
 
 std::optional<Hit> hit_of(const Candidate& c, size_t position, std::string_view text,
                           std::span<const std::string> favorites, std::span<const std::string> recents) {
@@ -136,7 +156,7 @@ std::optional<Hit> hit_of(const Candidate& c, size_t position, std::string_view 
   if (!favorites.empty() && holds(favorites, c.entry.id)) total += 250;
   if (!recents.empty() && holds(recents, c.entry.id)) total += 150;
   if (c.contextual) total += 400;
-  return Hit{position, total, std::move(m->positions), c.entry.group};
+  return Hit{position, total, std::move(m->positions), c.entry.group, name_match(c.entry.title, text)};
 }
 
 // An id once, in its lowest section (the first of equals): a contextual entry replaces
@@ -173,6 +193,24 @@ struct Member {
 
 }  // namespace palette_rank_detail
 }  // namespace
+
+NameMatch name_match(std::string_view title, std::string_view text) {
+  using namespace palette_rank_detail;
+  if (text.empty()) return NameMatch::Other;
+  std::string name = folded(title);
+  // A title that opens a flow ends in an ellipsis; the name is what comes before it.
+  for (std::string_view tail : {"\u2026", "..."})
+    if (name.ends_with(tail)) name.resize(name.size() - tail.size());
+  const std::string q = folded(text);
+  if (name == q) return NameMatch::Exact;
+  if (name.starts_with(q)) return NameMatch::Prefix;
+  // A later word starts after a space or an ASCII mark ("Overview: Add Widget", "#growth").
+  for (size_t at = name.find(q, 1); at != std::string::npos; at = name.find(q, at + 1)) {
+    const auto before = static_cast<unsigned char>(name[at - 1]);
+    if (before < 0x80 && !std::isalnum(before)) return NameMatch::WordPrefix;
+  }
+  return NameMatch::Other;
+}
 
 void cap_rows(std::vector<PaletteRow>& rows) {
   if (rows.size() <= kRowCap) return;
@@ -305,12 +343,19 @@ PaletteResults rank(const RankInput& in, RankCache& cache) {
   // The scope goes by the entry's own section: a favourite tag stays under "#".
   std::erase_if(hits, [&](const Hit& h) { return !scope_keeps(q.scope, entry_of(h).group); });
 
+  // The section of the best hit leads; the context's own section stays before it unless the
+  // best names the entry better than anything in the context does.
   std::optional<Group> best;
+  bool best_before_context = false;
   if (!q.text.empty() && !hits.empty()) {
-    int64_t top = hits.front().total;
-    for (const Hit& h : hits) top = std::max(top, h.total);
+    const Hit* top = &hits.front();
     for (const Hit& h : hits)
-      if (h.total == top && (!best || h.section < *best)) best = h.section;
+      if (ahead(h, *top) || (!ahead(*top, h) && h.section < top->section)) top = &h;
+    best = top->section;
+    std::optional<NameMatch> context_name;
+    for (const Hit& h : hits)
+      if (h.section == Group::Context && (!context_name || h.name > *context_name)) context_name = h.name;
+    best_before_context = !context_name || top->name > *context_name;
   }
 
   std::map<Group, std::vector<Member>> groups;
@@ -328,8 +373,9 @@ PaletteResults rank(const RankInput& in, RankCache& cache) {
   for (const auto& [g, members] : groups) order.push_back(g);
   if (best && *best != Group::Context) {
     std::vector<Group> moved;
+    if (best_before_context) moved.push_back(*best);
     if (groups.contains(Group::Context)) moved.push_back(Group::Context);
-    moved.push_back(*best);
+    if (!best_before_context) moved.push_back(*best);
     for (Group g : order)
       if (g != Group::Context && g != *best) moved.push_back(g);
     order = std::move(moved);
@@ -343,7 +389,7 @@ PaletteResults rank(const RankInput& in, RankCache& cache) {
         if (a.symbol && b.symbol) return a.symbol->ordinal < b.symbol->ordinal;
         return a.symbol.has_value();
       }
-      if (a.hit->total != b.hit->total) return a.hit->total > b.hit->total;
+      if (ahead(*a.hit, *b.hit) || ahead(*b.hit, *a.hit)) return ahead(*a.hit, *b.hit);
       return a.hit->candidate < b.hit->candidate;
     });
     const size_t limit = limit_of(g);
