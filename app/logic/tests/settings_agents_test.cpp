@@ -61,14 +61,44 @@ TEST(AgentsBridge, ThePathSitsBesideTheExecutableAndTheCommandKeepsItAsItIs) {
       {fs::path("/"), {"vek-mcp", true}},
       {fs::path("vek"), {"vek-mcp", true}},
   };
+  const auto nothing = [](const fs::path&) { return false; };
   for (const Case& c : cases)
-    EXPECT_EQ(settings::bridge_location(c.exe), c.where) << (c.exe ? c.exe->string() : "none");
+    EXPECT_EQ(settings::bridge_location(c.exe, nothing), c.where) << (c.exe ? c.exe->string() : "none");
   EXPECT_EQ(settings::registration_command("/home/a b/Vek app/vek-mcp"),
             "claude mcp add vek -- /home/a b/Vek app/vek-mcp");
   EXPECT_EQ(settings::registration_command("vek-mcp"), "claude mcp add vek -- vek-mcp");
   const auto running = settings::running_executable();
   ASSERT_TRUE(running);
-  EXPECT_EQ(settings::bridge_location(running).path, (running->parent_path() / "vek-mcp").string());
+  EXPECT_TRUE(running->is_absolute());
+}
+
+// The relay shown is one that is there: an installed one beside Vek first, else the one a
+// build tree makes in mcp/ next to app/ (a path beside app/vek there names nothing).
+TEST(AgentsBridge, TheRelayShownIsTheOneOnDisk) {
+  const fs::path root = fs::temp_directory_path() / ("vek-relay-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "build" / "app");
+  fs::create_directories(root / "build" / "mcp");
+  fs::create_directories(root / "opt");
+  const auto touch = [](const fs::path& p) { std::ofstream(p) << "#!/bin/sh\n"; };
+  touch(root / "build" / "mcp" / "vek-mcp");
+  touch(root / "opt" / "vek-mcp");
+  EXPECT_EQ(settings::bridge_location(root / "build" / "app" / "vek").path,
+            (root / "build" / "mcp" / "vek-mcp").string());
+  EXPECT_EQ(settings::bridge_location(root / "opt" / "vek").path, (root / "opt" / "vek-mcp").string());
+  touch(root / "build" / "app" / "vek-mcp");  // installed beside wins
+  EXPECT_EQ(settings::bridge_location(root / "build" / "app" / "vek").path,
+            (root / "build" / "app" / "vek-mcp").string());
+  // Nothing on disk: the place beside the executable, as before.
+  EXPECT_EQ(settings::bridge_location(root / "none" / "vek").path, (root / "none" / "vek-mcp").string());
+  // A folder named like the relay is not it.
+  fs::create_directories(root / "dir" / "app");
+  fs::create_directories(root / "dir" / "mcp" / "vek-mcp");
+  EXPECT_EQ(settings::bridge_location(root / "dir" / "app" / "vek").path,
+            (root / "dir" / "app" / "vek-mcp").string());
+  EXPECT_EQ(settings::registration_command(settings::bridge_location(root / "build" / "app" / "vek").path),
+            "claude mcp add vek -- " + (root / "build" / "app" / "vek-mcp").string());
+  fs::remove_all(root);
 }
 
 TEST_F(AgentsSectionTest, ASwitchWritesOnlyItsChangesInOrderAndNothingWithoutAWriter) {

@@ -62,12 +62,25 @@ std::optional<std::filesystem::path> running_executable() {
   return p;
 }
 
-BridgeLocation bridge_location(const std::optional<std::filesystem::path>& executable) {
+bool relay_file_exists(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
+}
+
+BridgeLocation bridge_location(const std::optional<std::filesystem::path>& executable,
+                               const FileExists& exists) {
   if (!executable || executable->empty() || !executable->has_parent_path() ||
       executable->parent_path() == *executable)
     return {std::string(kBridgeName), true};
-  const std::filesystem::path bridge = executable->parent_path() / kBridgeName;
-  return {bridge.string(), false};
+  const std::filesystem::path folder = executable->parent_path();
+  const std::filesystem::path beside = folder / kBridgeName;
+  if (exists && exists(beside)) return {beside.string(), false};
+  // A build tree keeps the window in app/ and the relay in mcp/.
+  if (folder.filename() == "app" && folder.has_parent_path()) {
+    const std::filesystem::path built = folder.parent_path() / "mcp" / kBridgeName;
+    if (exists && exists(built)) return {built.string(), false};
+  }
+  return {beside.string(), false};
 }
 
 std::string registration_command(std::string_view bridge_path) {

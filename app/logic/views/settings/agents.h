@@ -37,14 +37,20 @@ inline constexpr std::string_view kBridgeUnresolvedNote =
     "Could not resolve the running executable's directory; the binary sits next to the Vek executable.";
 
 struct BridgeLocation {
-  std::string path;         // shown as it is, never checked on disk
+  std::string path;         // shown as it is
   bool unresolved = false;  // the executable gave no folder: the bare name
   friend bool operator==(const BridgeLocation&, const BridgeLocation&) = default;
 };
 // The running executable as the system reports it; none when it cannot say.
 std::optional<std::filesystem::path> running_executable();
-// "vek-mcp" in the executable's folder; the bare name without an executable or a folder.
-BridgeLocation bridge_location(const std::optional<std::filesystem::path>& executable);
+// Whether a relay stands at that path (a regular file); the disk by default.
+using FileExists = std::function<bool(const std::filesystem::path&)>;
+bool relay_file_exists(const std::filesystem::path& path);
+// The relay that is there: "vek-mcp" beside the executable (an installed Vek), else the
+// build tree's "mcp/vek-mcp" beside the executable's "app" folder; with neither on disk,
+// the path beside the executable. The bare name without an executable or a folder.
+BridgeLocation bridge_location(const std::optional<std::filesystem::path>& executable,
+                               const FileExists& exists = relay_file_exists);
 // The prefix and the path as it is: unquoted, so a path with spaces keeps them.
 std::string registration_command(std::string_view bridge_path);
 
