@@ -1,10 +1,16 @@
 #include "app/ui/notices/toast_stack.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QEvent>
+#include <QLineEdit>
 #include <QPointer>
+#include <QRegion>
 #include <QResizeEvent>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/logic/animation/presence.h"
 #include "app/logic/toast/card_styles.h"
@@ -119,8 +125,31 @@ bool same_sample(const app::animation::PresenceSample& a, const app::animation::
   return a.value == b.value && a.present == b.present;
 }
 
-// Places the layer's stack at the top-right corner whenever the window or the stack changes
-// size.
+// The page's controls a toast must leave free, in the window's coordinates: shown buttons,
+// fields and boxes that take a click (the pointing hand), of button size.
+std::vector<app::Rect> page_controls(QWidget* window, const QWidget* stack) {
+  std::vector<app::Rect> out;
+  QWidget* root = window->findChild<QWidget*>(QStringLiteral("window-root"), Qt::FindDirectChildrenOnly);
+  if (!root || !root->isVisible()) return out;
+  for (QWidget* w : root->findChildren<QWidget*>()) {
+    if (w == stack || !w->isVisible()) continue;
+    // A clickable box of the toolkit shows the pointing hand.
+    const bool clickable = qobject_cast<const toolkit::View*>(w) && w->testAttribute(Qt::WA_SetCursor) &&
+                           w->cursor().shape() == Qt::PointingHandCursor;
+    const bool control = clickable || qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
+                         qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w);
+    if (!control) continue;
+    const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+    const app::Rect box{double(r.left()), double(r.top()), double(r.left() + r.width()),
+                        double(r.top() + r.height())};
+    if (toast::is_small_control(box)) out.push_back(box);
+  }
+  return out;
+}
+
+// Places the layer's stack at the window's right, as high as it covers no control of the
+// page, whenever the window or the stack changes size; only its cards take the pointer, so a
+// click beside or between them reaches the page.
 class LayerPlacer final : public QObject {
  public:
   LayerPlacer(QWidget* window, toolkit::View* stack) : QObject(stack), window_(window), stack_(stack) {
@@ -145,7 +174,17 @@ class LayerPlacer final : public QObject {
     const int w = static_cast<int>(std::lround(toast::stack_width(window_->width())));
     const int hfw = stack_->hasHeightForWidth() ? stack_->heightForWidth(w) : -1;
     const int h = hfw >= 0 ? hfw : stack_->sizeHint().height();
-    stack_->setGeometry(window_->width() - inset - w, inset, w, h);
+    const int x = window_->width() - inset - w;
+    const std::vector<app::Rect> controls = page_controls(window_, stack_);
+    const double top = toast::stack_top(x, x + w, h, inset, window_->height() - inset, controls);
+    stack_->setGeometry(x, static_cast<int>(std::lround(top)), w, h);
+    QRegion cards;
+    for (QWidget* card : stack_->findChildren<QWidget*>(QStringLiteral("toast-card")))
+      if (card->isVisible()) cards += QRect(card->mapTo(stack_, QPoint(0, 0)), card->size());
+    if (cards.isEmpty())
+      stack_->clearMask();
+    else
+      stack_->setMask(cards);
   }
 
   QPointer<QWidget> window_;

@@ -15,6 +15,7 @@
 #include "app/logic/toast/stack.h"
 #include "app/ui/notices/status_area.h"
 #include "app/ui/notices/toast_stack.h"
+#include "app/ui/tests/real_pointer.h"
 #include "app/ui/tests/widget_suite.h"
 #include "app/ui/toolkit/text_label.h"
 #include "core/theme/theme.h"
@@ -125,6 +126,60 @@ TEST_F(Notices, TheLayerKeepsCardsByIdAndSitsAtTheTopRightWhileItHasToasts) {
   entries.set({});
   QApplication::processEvents();
   EXPECT_FALSE(stack->isVisible());
+}
+
+// A toast covers no control of the page: with a button at the window's top right the stack
+// sits below it; and only the cards take the pointer, so a press between them reaches the
+// page under the stack (through the window's own event path).
+TEST_F(Notices, ToastsLeaveThePagesControlsFreeAndLetClicksThroughAroundThem) {
+  auto* root = new toolkit::View(toolkit::Axis::Column, window_);
+  root->setObjectName(QStringLiteral("window-root"));
+  root->setGeometry(window_->rect());
+  int page_clicks = 0, button_clicks = 0;
+  auto* page = new toolkit::View(toolkit::Axis::Column, root);
+  page->setGeometry(root->rect());
+  page->set_on_click([&] {
+    ++page_clicks;
+    return toolkit::EventFlow::Stop;
+  });
+  auto* button = new toolkit::View(toolkit::Axis::Row, root);
+  app::theme::StyleRecord pointer;
+  pointer.cursor = app::theme::Cursor::Pointer;
+  button->set_layer(0, pointer);
+  button->setGeometry(600 - 16 - 90, 12, 90, 28);
+  button->set_on_click([&] {
+    ++button_clicks;
+    return toolkit::EventFlow::Stop;
+  });
+  root->show();
+  page->show();
+  button->show();
+  toolkit::View* stack = nullptr;
+  scope.run([&] { stack = notices::install_toast_layer(window_, entries, nullptr); });
+  push(ToastKind::Info, "First");
+  push(ToastKind::Success, "Second");
+  QApplication::processEvents();
+  ASSERT_EQ(cards().size(), 2U);
+  EXPECT_FALSE(stack->geometry().intersects(button->geometry()))
+      << "stack " << stack->y() << ".." << stack->geometry().bottom() << " over the button";
+  EXPECT_EQ(stack->geometry().right(), 600 - 16 - 1);
+  EXPECT_LE(stack->y(), button->geometry().bottom() + 1 + 4) << "as high as the button lets it";
+
+  // The gap between the two cards: the page has the click, no card.
+  const QRect a(cards()[0]->mapTo(window_, QPoint()), cards()[0]->size());
+  const QRect b(cards()[1]->mapTo(window_, QPoint()), cards()[1]->size());
+  ASSERT_GT(b.top(), a.bottom() + 2) << "cards with a gap";
+  test_support::pointer_click(window_, QPoint(a.center().x(), (a.bottom() + b.top()) / 2));
+  QApplication::processEvents();
+  EXPECT_EQ(page_clicks, 1) << "a click between the cards reaches the page";
+  EXPECT_EQ(cards().size(), 2U);
+  // On a card, the card has it and the page does not.
+  test_support::pointer_click(window_, QPoint(a.left() + 40, a.center().y()));
+  QApplication::processEvents();
+  EXPECT_EQ(page_clicks, 1);
+  // The button stays reachable while the toasts show.
+  test_support::pointer_click(window_, button->geometry().center());
+  EXPECT_EQ(button_clicks, 1);
 }
 
 TEST_F(Notices, TheCardRunsItsActionTheCloseButtonOnlyClosesAndHoverHolds) {
