@@ -7,7 +7,6 @@
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/store.h"
 #include "app/logic/theme/text_styles.h"
-#include "app/logic/toast/toast.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::shell {
@@ -79,18 +78,22 @@ void restart_recording(const state::KeymapState& keys) {
 
 void cancel_hotkey_dialog(const state::KeymapState& keys) { hotkey_dialog_detail::close(keys); }
 
+std::optional<std::string> hotkey_conflict(const std::optional<state::HotkeyRequest>& request,
+                                           const state::HotkeyCapture& capture) {
+  if (!request || capture.chords.empty() || !request->check || !*request->check) return std::nullopt;
+  const std::optional<std::string> owner = (*request->check)(capture.chords);
+  if (!owner) return std::nullopt;
+  return keymap::format_key_sequence(capture.chords) + " is assigned to " + *owner + ".";
+}
+
 void commit(const state::KeymapState& keys) {
-  const std::vector<core::keymap::KeyChord> chords = keys.hotkey_capture.get_untracked().chords;
+  const state::HotkeyCapture capture = keys.hotkey_capture.get_untracked();
+  const std::vector<core::keymap::KeyChord>& chords = capture.chords;
   if (chords.empty()) return;
   const std::optional<state::HotkeyRequest> request = keys.hotkey_request.get_untracked();
   if (!request) return;
-  if (request->check && *request->check) {
-    if (const std::optional<std::string> owner = (*request->check)(chords)) {
-      toast::warn("Hotkey already in use",
-                  keymap::format_key_sequence(chords) + " is assigned to " + *owner + ".");
-      return;
-    }
-  }
+  // Keys in use are named in the dialog itself; a toast would sit under its backdrop.
+  if (hotkey_conflict(request, capture)) return;
   if (request->apply && *request->apply) (*request->apply)(chords);
   reactive::batch([&] {
     keys.hotkey_capture.update([](state::HotkeyCapture& c) { c.recording = false; });
@@ -238,12 +241,24 @@ theme::StyleRecord dialog_secondary_button_style() {
   return s;
 }
 
-theme::StyleRecord dialog_save_button_style(bool has_chords) {
+theme::StyleRecord dialog_conflict_style(bool shown) {
+  using namespace hotkey_dialog_detail;
+  const theme::Theme t = theme::current();
+  theme::StyleRecord s = theme::caption_secondary_style();
+  s.color = theme::color(t, T::TextWarning);
+  s.text_overflow = theme::TextOverflow::Wrap;
+  s.max_width = theme::Length::px(360);
+  s.padding.top = 4;
+  if (!shown) s.display = theme::Display::None;
+  return s;
+}
+
+theme::StyleRecord dialog_save_button_style(bool can_save) {
   using namespace hotkey_dialog_detail;
   const theme::Theme t = theme::current();
   theme::StyleRecord s = button_base();
   s.font_weight = t.fonts.weight_strong;
-  if (has_chords) {
+  if (can_save) {
     s.color = theme::color(t, T::TextPositive);
     s.background = theme::color(t, T::BgGain);
     s.cursor = theme::Cursor::Pointer;

@@ -3,10 +3,11 @@
 // request with the label to show, a check that names the action already owning a sequence,
 // and an apply that stores it. The dialog is closed, open and idle, or open and recording:
 // a click on the field or Clear starts recording afresh; keys add chords (three at most,
-// Enter and Escape never among them); Enter ends a recording and then saves; Save refuses
-// a sequence in use with a warning and stays open, and stores a free one before closing;
+// Enter and Escape never among them); Enter ends a recording and then saves; a sequence in
+// use is named in the dialog and Save stays disabled; Save stores a free one and closes;
 // Cancel, a click on the backdrop and Escape close without storing.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,9 +39,14 @@ void install_capture_reset_effect(const state::KeymapState& keys);
 void restart_recording(const state::KeymapState& keys);
 // Cancel, backdrop, Escape: closed, nothing stored.
 void cancel_hotkey_dialog(const state::KeymapState& keys);
-// Save, or Enter while idle: nothing without chords or without a request; a sequence in
-// use raises "Hotkey already in use" and changes nothing; a free one is applied, then the
-// recording stops and the dialog closes.
+// What the dialog says, above its buttons, while the captured keys belong to another
+// action ("Ctrl+K is assigned to Command Palette."); none while they are free or none are
+// captured. Save stays disabled while it shows.
+std::optional<std::string> hotkey_conflict(const std::optional<state::HotkeyRequest>& request,
+                                           const state::HotkeyCapture& capture);
+// Save, or Enter while idle: nothing without chords, without a request or while the keys
+// are in use (the dialog says so); free keys are applied, then the recording stops and the
+// dialog closes.
 void commit(const state::KeymapState& keys);
 
 // A key-down on the dialog, as the view tells it apart: Escape, Enter, a modifier pressed
@@ -67,6 +73,9 @@ theme::StyleRecord dialog_button_row_style();
 theme::StyleRecord dialog_button_style();
 // Clear.
 theme::StyleRecord dialog_secondary_button_style();
-theme::StyleRecord dialog_save_button_style(bool has_chords);
+// Enabled while there are free keys to save.
+theme::StyleRecord dialog_save_button_style(bool can_save);
+// The conflict line: a warning in the card, gone while there is none.
+theme::StyleRecord dialog_conflict_style(bool shown);
 
 }  // namespace vek::app::shell

@@ -191,11 +191,11 @@ TEST_F(ShortcutEditorTest, RecordOpensTheDialogAndACommitSavesAFreeSequenceButKe
       KeyBinding{{key(U'y', true, true)}, KeyContext::global(), KeymapAction::plain(Kind::ImportCsv)});
   editor.keymap.set(std::make_shared<const Keymap>(taken));
   commit({key(U'y', true, true)});
-  auto toasts = testing::drain_toasts();
-  ASSERT_EQ(toasts.size(), 1u);
-  EXPECT_EQ(toasts[0].title, "Hotkey already in use");
-  EXPECT_EQ(toasts[0].body, "Ctrl+Shift+Y is assigned to " +
-                                palette::action_title(KeymapAction::plain(Kind::ImportCsv)) + ".");
+  EXPECT_EQ(
+      shell::hotkey_conflict(editor.keys.hotkey_request.get_untracked(),
+                             editor.keys.hotkey_capture.get_untracked()),
+      "Ctrl+Shift+Y is assigned to " + palette::action_title(KeymapAction::plain(Kind::ImportCsv)) + ".");
+  EXPECT_TRUE(testing::drain_toasts().empty()) << "the dialog says it, not a toast under its backdrop";
   EXPECT_TRUE(editor.keys.hotkey_dialog_open.get_untracked()) << "the recording stays open";
   EXPECT_FALSE(std::filesystem::exists(user_file()));
 

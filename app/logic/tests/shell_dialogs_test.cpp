@@ -206,27 +206,32 @@ TEST_F(HotkeyFixture, EscapeClosesWhileRecordingAndStoresNothing) {
   EXPECT_EQ(hotkey_dialog_title(std::nullopt), "Set hotkey for command");
 }
 
-TEST_F(HotkeyFixture, ASequenceInUseIsRefusedWithOneWarningAndTheDialogStaysOpen) {
+TEST_F(HotkeyFixture, ASequenceInUseIsNamedInTheDialogAndCannotBeSaved) {
   open();
   commit(s.keys);  // nothing captured: nothing happens
   EXPECT_TRUE(is_open());
-  EXPECT_TRUE(app::testing::drain_toasts().empty());
+  EXPECT_EQ(hotkey_conflict(s.keys.hotkey_request.get_untracked(), capture()), std::nullopt);
 
   restart_recording(s.keys);
   press({"g", "h"});
+  // Said inside the dialog (a toast would sit under its backdrop), while the keys are taken.
+  EXPECT_EQ(hotkey_conflict(s.keys.hotkey_request.get_untracked(), capture()),
+            "G H is assigned to Open Holdings.");
   commit(s.keys);
   EXPECT_TRUE(is_open());
   EXPECT_TRUE(applied.empty());
   EXPECT_EQ(capture().chords.size(), 2u) << "the keys stay in the field";
-  const auto toasts = app::testing::drain_toasts();
-  ASSERT_EQ(toasts.size(), 1u);
-  EXPECT_EQ(toasts[0].kind, toast::ToastKind::Warning);
-  EXPECT_EQ(toasts[0].title, "Hotkey already in use");
-  EXPECT_EQ(toasts[0].body, "G H is assigned to Open Holdings.");
+  EXPECT_TRUE(app::testing::drain_toasts().empty());
+  // Enter after the recording ends is the same Save.
+  recorder_key(s.keys, named(RecorderKey::Kind::Enter));
+  recorder_key(s.keys, named(RecorderKey::Kind::Enter));
+  EXPECT_TRUE(is_open());
+  EXPECT_TRUE(applied.empty());
 
-  // Clear and a free sequence: saved once.
+  // Clear and a free sequence: the line goes, saved once.
   restart_recording(s.keys);
   press({"g", "c"});
+  EXPECT_EQ(hotkey_conflict(s.keys.hotkey_request.get_untracked(), capture()), std::nullopt);
   commit(s.keys);
   EXPECT_EQ(applied.size(), 1u);
   EXPECT_FALSE(is_open());

@@ -84,6 +84,17 @@ toolkit::View* dialog(QWidget* window, const state::KeymapState& keys, toolkit::
     card->add(field);
     toolkit::request_focus(field);
 
+    // Keys another action owns: said here, and Save waits for others.
+    const auto conflict =
+        reactive::create_memo<std::optional<std::string>>([r = keys.hotkey_request, c = keys.hotkey_capture] {
+          return shell::hotkey_conflict(r.get(), c.get());
+        });
+    auto* clash = new toolkit::TextLabel;
+    clash->setObjectName(QStringLiteral("hotkey-conflict"));
+    toolkit::bind(clash, [conflict] { return shell::dialog_conflict_style(conflict.get().has_value()); });
+    toolkit::bind_text(clash, [conflict] { return conflict.get().value_or(std::string()); });
+    card->add(clash);
+
     auto* row = new toolkit::View(toolkit::Axis::Row);
     toolkit::bind(row, shell::dialog_button_row_style);
     row->add(button("hotkey-clear", QStringLiteral("Clear"), shell::dialog_secondary_button_style, restart));
@@ -91,7 +102,9 @@ toolkit::View* dialog(QWidget* window, const state::KeymapState& keys, toolkit::
                     [keys] { shell::cancel_hotkey_dialog(keys); }));
     row->add(button(
         "hotkey-save", QStringLiteral("Save"),
-        [c = keys.hotkey_capture] { return shell::dialog_save_button_style(!c.get().chords.empty()); },
+        [c = keys.hotkey_capture, conflict] {
+          return shell::dialog_save_button_style(!c.get().chords.empty() && !conflict.get());
+        },
         [keys] { shell::commit(keys); }));
     card->add(row);
     layer->add(card);

@@ -235,22 +235,9 @@ void settings_keyboard_sheet(toolkit::View& page) {
     app::state::HotkeyCapture capture;
     capture.chords = {core::keymap::KeyChord{core::keymap::Key::character(U'k'), false, false, false, true}};
     ctx.keys.hotkey_capture.set(capture);
-    std::vector<app::toast::ToastEntry> warned;
-    const reactive::Scope scope = reactive::Scope::current().child();
-    app::toast::Toast t{"Hotkey already in use",
-                        app::keymap::format_key_sequence(capture.chords) + " is assigned to " +
-                            app::palette::action_title(core::keymap::KeymapAction::plain(
-                                core::keymap::KeymapAction::Kind::TogglePalette)) +
-                            ".",
-                        1, app::toast::ToastAction::None, app::toast::ToastKind::Warning};
-    warned.push_back({std::move(t), std::make_shared<std::chrono::steady_clock::time_point>(),
-                      std::make_shared<bool>(false), scope.run([] { return reactive::create_signal(true); }),
-                      scope});
-    notices::install_toast_layer(shown, reactive::create_signal(std::move(warned)), nullptr);
-    second->add(captioned(
-        QStringLiteral(
-            "recording-conflict: Record on Sync Now, Ctrl+K taken by the palette; the dialog stays open"),
-        shown));
+    second->add(captioned(QStringLiteral("recording-conflict: Record on Sync Now, Ctrl+K taken by the "
+                                         "palette; the dialog says so and Save waits"),
+                          shown));
   }
   {
     const SettingsContext ctx = keyboard_context("");

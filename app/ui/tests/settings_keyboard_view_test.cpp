@@ -107,10 +107,15 @@ TEST_F(SettingsKeyboardView, RecordTypedChordsAndSaveRebindTheRowAndAUsedChordKe
   // The palette's chord belongs to another action.
   click(box);
   QTest::keyClick(box, Qt::Key_K, Qt::ControlModifier);
+  QApplication::processEvents();
+  // The dialog names the owner above its buttons; Save does nothing while it does.
+  auto* clash = qobject_cast<toolkit::TextLabel*>(named("hotkey-conflict"));
+  ASSERT_NE(clash, nullptr);
+  EXPECT_TRUE(clash->isVisible());
+  EXPECT_TRUE(clash->text().startsWith(QStringLiteral("Ctrl+K is assigned to ")))
+      << clash->text().toStdString();
   click(named("hotkey-save"));
-  auto toasts = app::testing::drain_toasts();
-  ASSERT_EQ(toasts.size(), 1u);
-  EXPECT_EQ(toasts[0].title, "Hotkey already in use");
+  EXPECT_TRUE(app::testing::drain_toasts().empty());
   EXPECT_TRUE(ctx.keys.hotkey_dialog_open.get_untracked());
 
   click(named("hotkey-recording-box"));
@@ -132,7 +137,7 @@ TEST_F(SettingsKeyboardView, RecordTypedChordsAndSaveRebindTheRowAndAUsedChordKe
   EXPECT_FALSE(std::filesystem::exists(data::keymap::user_keymap_path(dir.path())));
   EXPECT_NE(keys_of(sync), QStringLiteral("Ctrl+Shift+Y"));
   ASSERT_NE(named("settings-shortcuts-reset"), nullptr) << "the question closes";
-  toasts = app::testing::drain_toasts();
+  const auto toasts = app::testing::drain_toasts();
   ASSERT_EQ(toasts.size(), 1u);
   EXPECT_EQ(toasts[0].title, "Shortcuts reset");
 }
