@@ -15,7 +15,9 @@
 #include "app/logic/theme/style_record.h"
 #include "app/logic/views/customize/helpers.h"
 #include "app/ui/tests/offscreen_app.h"
+#include "app/ui/tests/real_pointer.h"
 #include "app/ui/toolkit/bindings.h"
+#include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/modules/module_stack_view.h"
 
 namespace vek::app::ui {
@@ -134,6 +136,37 @@ TEST_F(ModuleStackViews, TheChevronFoldsTheCardAndStopsThere) {
   EXPECT_FALSE(collapsed("a"));
   EXPECT_EQ(bodies["a"], 2) << "expanding builds the body anew";
   EXPECT_GT(a->height(), 300);
+}
+
+// The whole header row opens and closes the module, pressed at its title or at its empty
+// middle through the window's own event path; a right press there still opens the menu.
+TEST_F(ModuleStackViews, TheHeaderRowFoldsAndOpensTheModule) {
+  show_stack();
+  toolkit::View* a = card("a");
+  ASSERT_TRUE(a);
+  auto* header = a->findChild<toolkit::View*>(QStringLiteral("module-header"));
+  ASSERT_TRUE(header);
+  QWidget* window = a->window();
+  QWidget* title = nullptr;
+  for (auto* l : header->findChildren<toolkit::TextLabel*>())
+    if (!l->text().isEmpty()) title = l;
+  ASSERT_TRUE(title);
+  test_support::pointer_click(window, test_support::centre_in_window(title));
+  settle();
+  EXPECT_TRUE(collapsed("a")) << "the title folds it";
+  EXPECT_LT(a->height(), 80);
+  // The gap just after the title belongs to the row alone.
+  const QPoint middle = title->mapTo(window, QPoint(title->width() + 4, title->height() / 2));
+  ASSERT_EQ(test_support::widget_at(window, middle), header) << "the row's own space";
+  test_support::pointer_click(window, middle);
+  settle();
+  EXPECT_FALSE(collapsed("a")) << "the row's space beside the title opens it again";
+  EXPECT_GT(a->height(), 300);
+
+  QTest::mousePress(window->windowHandle(), Qt::RightButton, {}, middle);
+  QTest::mouseRelease(window->windowHandle(), Qt::RightButton, {}, middle);
+  EXPECT_TRUE(menu.menu_anchor.get_untracked()) << "the menu, not a fold";
+  EXPECT_FALSE(collapsed("a"));
 }
 
 TEST_F(ModuleStackViews, ARightPressOpensTheMenuAtThePointerAndALeftPressNothing) {

@@ -82,6 +82,7 @@ theme::StyleRecord card_header_style(bool collapsed) {
   s.min_height = Length::px(44);
   s.padding = {8.0, 14.0, 8.0, 14.0};
   s.flex_wrap = theme::FlexWrap::Wrap;
+  s.cursor = theme::Cursor::Pointer;  // the whole row opens and closes the module
   if (!collapsed) {
     s.border_bottom.width = 1;
     s.border_bottom.color = theme::color(T::BorderSubtle);

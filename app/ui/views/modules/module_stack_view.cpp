@@ -67,6 +67,23 @@ class ModuleCardView final : public toolkit::View {
   std::string id_;
 };
 
+// The card's header row: a primary click anywhere its controls let through opens or closes
+// the module, as the chevron does; other buttons go on to the card (its menu).
+class ModuleHeaderView final : public toolkit::View {
+ public:
+  ModuleHeaderView() : toolkit::View(toolkit::Axis::Row) {}
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() != Qt::LeftButton) return event->ignore();
+    toolkit::View::mousePressEvent(event);
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() != Qt::LeftButton) return event->ignore();
+    toolkit::View::mouseReleaseEvent(event);
+  }
+};
+
 toolkit::View* chevron(const ModuleStackContext& ctx, const std::string& id, bool collapsed) {
   auto* button = new toolkit::View(toolkit::Axis::Row);
   toolkit::bind(button, [] { return app::security::module_chevron_button_style(); });
@@ -178,8 +195,13 @@ toolkit::View* module_card(const std::string& key, const ModuleStackContext& ctx
   });
 
   // Header: chevron, title, accessory, spacer, controls.
-  auto* header =
-      toolkit::box(toolkit::Axis::Row, [collapsed] { return lm::card_header_style(collapsed.get()); });
+  auto* header = new d::ModuleHeaderView;
+  header->setObjectName(QStringLiteral("module-header"));
+  toolkit::bind(header, [collapsed] { return lm::card_header_style(collapsed.get()); });
+  header->set_on_click([ctx, id = spec.id] {
+    lm::toggle_module_collapsed(ctx, id);
+    return app::components::EventFlow::Stop;
+  });
   auto* chevron_slot = new toolkit::View(toolkit::Axis::Row);
   toolkit::dyn_child(chevron_slot, [ctx, id = spec.id, collapsed] {
     const bool now = collapsed.get();
