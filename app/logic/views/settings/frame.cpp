@@ -127,6 +127,19 @@ std::string section_title(const SettingsFrameSignals& f) {
 
 bool nothing_to_save(const SettingsFrameSignals& f) { return !has_unsaved_changes_tracked(f.draft); }
 
+std::string_view save_state_text(bool nothing_pending) {
+  return nothing_pending ? "All changes saved \u2014 switches apply at once"
+                         : "Unsaved changes \u2014 Save changes to keep them";
+}
+
+theme::StyleRecord save_state_style(bool nothing_pending) {
+  theme::StyleRecord s = theme::caption_secondary_style();
+  if (!nothing_pending) s.color = theme::color(core::theme::ThemeToken::TextWarning);
+  s.text_overflow = theme::TextOverflow::Ellipsis;
+  s.min_width = theme::Length::px(0);
+  return s;
+}
+
 SaveActions run_save_actions() {
   SaveActions a;
   a.write = [](const SettingsDraft& draft) { return save(draft); };

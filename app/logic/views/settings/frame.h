@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/logic/state/app_state.h"
@@ -111,6 +112,11 @@ void select_section(const SettingsFrameSignals& f, SettingsSection chosen);
 std::string section_title(const SettingsFrameSignals& f);
 // True while nothing differs from its saved value (tracked: the footer's buttons follow).
 bool nothing_to_save(const SettingsFrameSignals& f);
+// The footer's word on what is saved, beside its buttons: switches and pickers apply and are
+// stored as they change, so with no edit pending everything shown is saved; edits that wait
+// for Save are said to.
+std::string_view save_state_text(bool nothing_pending);
+theme::StyleRecord save_state_style(bool nothing_pending);
 
 // What a save does besides writing the draft; each can be replaced in tests.
 struct SaveActions {

@@ -84,6 +84,12 @@ toolkit::View* footer(const FrameInputs& in) {
   auto* bar = toolkit::box(toolkit::Axis::Column, logic::footer_style);
   bar->setObjectName(QStringLiteral("settings-footer"));
   auto* row = toolkit::box(toolkit::Axis::Row, logic::footer_row_style);
+  auto* state =
+      toolkit::label("", [f = in.frame] { return logic::save_state_style(logic::nothing_to_save(f)); });
+  state->setObjectName(QStringLiteral("settings-save-state"));
+  toolkit::bind_text(
+      state, [f = in.frame] { return std::string(logic::save_state_text(logic::nothing_to_save(f))); });
+  row->add(state);
   row->add(toolkit::grow_spacer());
   auto disabled =
       std::make_shared<const std::function<bool()>>([f = in.frame] { return logic::nothing_to_save(f); });
