@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QUrl>
 
+#include "app/ui/theme/native_look.h"
+
 namespace vek::app::ui::platform {
 
 namespace {
@@ -61,15 +63,28 @@ Result<Unit, logic::OpenError> DesktopOpener::run(const QString& url) {
   return Unit{};
 }
 
-std::optional<std::filesystem::path> DialogFileChooser::save_file(const std::string& default_name) {
-  const QString chosen =
-      QFileDialog::getSaveFileName(parent_, QStringLiteral("Save"), QString::fromStdString(default_name));
-  if (chosen.isEmpty()) return std::nullopt;
-  return std::filesystem::path(chosen.toStdString());
-}
-
 namespace {
 namespace desktop_detail {
+
+// The toolkit's own dialog, drawn in the theme's colours: the platform's dialog knows
+// nothing of the theme and shows light in a dark one.
+std::optional<std::filesystem::path> run_dialog(QWidget* parent, QFileDialog::FileMode mode, bool saving,
+                                                const QString& title, const QString& start,
+                                                const QString& filter) {
+  QFileDialog dialog(parent, title, start, filter);
+  dialog.setObjectName(QStringLiteral("vek-file-dialog"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setFileMode(mode);
+  dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  if (mode == QFileDialog::Directory) dialog.setOption(QFileDialog::ShowDirsOnly, true);
+  const core::theme::Theme& look = theme::native_theme();
+  dialog.setPalette(theme::native_palette(look));
+  dialog.setStyleSheet(theme::file_dialog_style_sheet(look));
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty() || chosen.front().isEmpty()) return std::nullopt;
+  return std::filesystem::path(chosen.front().toStdString());
+}
 
 // "CSV (*.csv);;OFX / QFX (*.ofx *.qfx)"; empty for no file type.
 QString name_filter(const logic::FilePanel& panel) {
@@ -87,30 +102,29 @@ QString name_filter(const logic::FilePanel& panel) {
 }  // namespace desktop_detail
 }  // namespace
 
+std::optional<std::filesystem::path> DialogFileChooser::save_file(const std::string& default_name) {
+  return desktop_detail::run_dialog(parent_, QFileDialog::AnyFile, true, QStringLiteral("Save"),
+                                    QString::fromStdString(default_name), QString());
+}
+
 std::optional<std::filesystem::path> DialogFileChooser::save_panel(const logic::FilePanel& panel) {
   std::filesystem::path start = panel.start_folder;
   if (!panel.suggested_name.empty()) start /= panel.suggested_name;
-  const QString chosen = QFileDialog::getSaveFileName(parent_, QString::fromStdString(panel.title),
-                                                      QString::fromStdString(start.string()),
-                                                      desktop_detail::name_filter(panel));
-  if (chosen.isEmpty()) return std::nullopt;
-  return std::filesystem::path(chosen.toStdString());
+  return desktop_detail::run_dialog(parent_, QFileDialog::AnyFile, true, QString::fromStdString(panel.title),
+                                    QString::fromStdString(start.string()),
+                                    desktop_detail::name_filter(panel));
 }
 
 std::optional<std::filesystem::path> DialogFileChooser::open_panel(const logic::FilePanel& panel) {
-  const QString chosen = QFileDialog::getOpenFileName(parent_, QString::fromStdString(panel.title),
-                                                      QString::fromStdString(panel.start_folder.string()),
-                                                      desktop_detail::name_filter(panel));
-  if (chosen.isEmpty()) return std::nullopt;
-  return std::filesystem::path(chosen.toStdString());
+  return desktop_detail::run_dialog(
+      parent_, QFileDialog::ExistingFile, false, QString::fromStdString(panel.title),
+      QString::fromStdString(panel.start_folder.string()), desktop_detail::name_filter(panel));
 }
 
 std::optional<std::filesystem::path> DialogFileChooser::folder_panel(const logic::FilePanel& panel) {
-  const QString chosen = QFileDialog::getExistingDirectory(
-      parent_, QString::fromStdString(panel.title), QString::fromStdString(panel.start_folder.string()),
-      QFileDialog::ShowDirsOnly);
-  if (chosen.isEmpty()) return std::nullopt;
-  return std::filesystem::path(chosen.toStdString());
+  return desktop_detail::run_dialog(parent_, QFileDialog::Directory, false,
+                                    QString::fromStdString(panel.title),
+                                    QString::fromStdString(panel.start_folder.string()), QString());
 }
 
 logic::ClipboardOutcome SystemClipboard::set_text(const std::string& text) {

@@ -2,16 +2,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QGuiApplication>
+#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "app/logic/theme/colors.h"
 #include "app/ui/platform/desktop.h"
 #include "app/ui/tests/offscreen_app.h"
+#include "app/ui/theme/native_look.h"
+#include "app/ui/toolkit/view.h"
 
 namespace vek::app::ui::platform {
 namespace {
@@ -84,6 +90,49 @@ TEST_F(Desktop, ClipboardTakesMultiLineText) {
   SystemClipboard clipboard;
   EXPECT_EQ(clipboard.set_text("AAPL\t101.5\nMSFT\t402"), logic::ClipboardOutcome::Copied);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("AAPL\t101.5\nMSFT\t402"));
+}
+
+// The save dialog is the toolkit's own, in the theme's colours, not the platform's (which
+// knows nothing of the theme): a dark theme gives a dark dialog, and its answer is the path.
+TEST_F(Desktop, TheSaveDialogIsTheToolkitsOwnInTheThemesColours) {
+  core::theme::Theme dark = core::theme::built_in_default();
+  theme::apply_native_look(dark);
+  QWidget parent;
+  DialogFileChooser chooser(&parent);
+  bool seen = false;
+  QColor window, text;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
+    }
+    ASSERT_NE(dialog, nullptr);
+    seen = dialog->testOption(QFileDialog::DontUseNativeDialog);
+    window = dialog->palette().color(QPalette::Window);
+    text = dialog->palette().color(QPalette::WindowText);
+    EXPECT_FALSE(dialog->styleSheet().isEmpty());
+    dialog->selectFile(QString::fromStdString((dir_ / "holdings.csv").string()));
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  logic::FilePanel panel;
+  panel.title = "Export CSV";
+  panel.start_folder = dir_;
+  panel.suggested_name = "transactions.csv";
+  panel.filters = {{"CSV", {"csv"}}};
+  const auto chosen = chooser.save_panel(panel);
+  EXPECT_TRUE(seen) << "the toolkit's dialog";
+  EXPECT_LT(window.lightness(), 100) << "a dark surface in a dark theme";
+  EXPECT_GT(text.lightness(), 150) << "light text on it";
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(chosen->filename(), "holdings.csv");
+
+  // Cancelled: no path.
+  QTimer::singleShot(0, [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) d->reject();
+  });
+  EXPECT_FALSE(chooser.open_panel(panel));
 }
 
 }  // namespace

@@ -90,6 +90,35 @@ QString alert_style_sheet(const core::theme::Theme& t) {
            css(t, ThemeToken::BorderFocus));
 }
 
+QString file_dialog_style_sheet(const core::theme::Theme& t) {
+  using core::theme::ThemeToken;
+  using native_look_detail::css;
+  return QStringLiteral(
+             "QFileDialog { background: %1; color: %2; }"
+             "QFileDialog QLabel { color: %2; }"
+             "QFileDialog QLineEdit, QFileDialog QComboBox { background: %3; color: %2; border: 1px solid %4;"
+             " border-radius: 4px; padding: 3px 6px; selection-background-color: %6; }"
+             "QFileDialog QComboBox QAbstractItemView { background: %3; color: %2; "
+             "selection-background-color: %6; }"
+             "QFileDialog QTreeView, QFileDialog QListView, QFileDialog QSidebar { background: %3; color: %2;"
+             " border: 1px solid %4; alternate-background-color: %7; selection-background-color: %6;"
+             " selection-color: %2; }"
+             "QFileDialog QHeaderView::section { background: %1; color: %8; border: none;"
+             " border-bottom: 1px solid %4; padding: 3px 6px; }"
+             "QFileDialog QPushButton { background: %3; color: %2; border: 1px solid %4; border-radius: 6px;"
+             " padding: 4px 16px; min-width: 64px; }"
+             "QFileDialog QPushButton:hover { background: %5; }"
+             "QFileDialog QPushButton:default { border-color: %9; }"
+             "QFileDialog QPushButton:disabled { color: %8; }"
+             "QFileDialog QToolButton { background: transparent; color: %2; border: none; border-radius: 4px;"
+             " padding: 2px; }"
+             "QFileDialog QToolButton:hover { background: %5; }")
+      .arg(toolkit::css_colour(app::theme::elevated_background(t)), css(t, ThemeToken::TextPrimary),
+           css(t, ThemeToken::BgSurface), css(t, ThemeToken::BorderDefault), css(t, ThemeToken::BgHover),
+           css(t, ThemeToken::BgSelected), css(t, ThemeToken::BgSidebar), css(t, ThemeToken::TextSecondary),
+           css(t, ThemeToken::BorderFocus));
+}
+
 namespace {
 namespace native_look_detail {
 

@@ -1,5 +1,6 @@
 #pragma once
-// The stock Qt surfaces the window cannot draw itself (the menu bar and its menus, alerts)
+// The stock Qt surfaces the window cannot draw itself (the menu bar and its menus, alerts,
+// the file dialog)
 // in the theme's colours, so no light surface shows in a dark theme. Scroll bars take the
 // root style record's bars where each scroll area is made (toolkit/scroll_area.h).
 
@@ -17,6 +18,8 @@ QPalette native_palette(const core::theme::Theme& theme);
 // Style sheets of the menu bar with its menus, and of an alert.
 QString menu_style_sheet(const core::theme::Theme& theme);
 QString alert_style_sheet(const core::theme::Theme& theme);
+// The toolkit's file dialog (save, open, folder): its fields, lists and buttons.
+QString file_dialog_style_sheet(const core::theme::Theme& theme);
 
 // Gives the application the theme's palette, and remembers the theme for alerts.
 void apply_native_look(const core::theme::Theme& theme);
