@@ -4,6 +4,7 @@
 // a family filter, the source badges on their card headers, the notes header and the
 // company brief of a seeded M security.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "app/logic/views/security/research/filings.h"
 #include "app/logic/views/security/research/ownership.h"
 #include "app/logic/views/security/research/research_notes.h"
+#include "app/ui/components/markdown/renderer.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/toolkit/bindings.h"
 #include "app/ui/views/security/recent_transactions_view.h"
@@ -346,6 +348,58 @@ void ownership_notes_activity_sheet(toolkit::View& page) {
   erow->add(captioned(QStringLiteral("notes, narrow"), notes_panel("DEMO", 360)));
   empty->add(erow);
   page.add(empty);
+}
+
+void note_card_long_word_sheet(toolkit::View& page) {
+  using namespace research_bodies_parts;
+  // A word of 2,000 letters with no space in it (a pasted token, a run of keys).
+  static const std::string kWord = [] {
+    std::string w;
+    for (int i = 0; i < 2000; ++i) w += static_cast<char>('a' + i % 26);
+    return w;
+  }();
+  static const std::vector<core::UserEvent> kNotes = [] {
+    std::vector<core::UserEvent> out;
+    core::UserEvent n;
+    n.id = core::UserEventId("n-long");
+    n.event_date = ymd(2025, 3, 12);
+    n.title = "Pasted " + kWord;
+    n.links = {core::NoteLinkTarget::security(core::SecurityId("DEMO"))};
+    n.body = "Token: " + kWord + " ends here.";
+    n.created_at = sys_days{n.event_date} + hours{15};
+    out.push_back(n);
+    core::UserEvent plain = n;
+    plain.id = core::UserEventId("n-plain");
+    plain.title = "Q4 call: margins guided up";
+    plain.body = "Management raised the gross margin outlook.";
+    out.push_back(plain);
+    return out;
+  }();
+  reactive::Signal<state::TagColorMap> tags;
+  page.scope().run([&] {
+    tags = reactive::create_signal(
+        state::TagColorMap(std::make_shared<std::unordered_map<core::TagId, state::TagLook>>()));
+  });
+  const security::NoteOpenSignals open = no_open(page);
+  auto* notes = section(QStringLiteral("A long unbroken word keeps the card's width"));
+  auto* row = flow(20, 12, app::theme::AlignItems::Start);
+  for (double width : {520.0, 360.0}) {
+    auto* p = panel(width);
+    security::NotesPanelInput in;
+    in.symbol = "DEMO";
+    in.notes = kNotes;
+    in.tags = tags;
+    in.open = open;
+    p->add(security::notes_panel(in));
+    row->add(captioned(QStringLiteral("notes card, %1 px").arg(width), p));
+  }
+  static const markdown::LinkHandler ignore =
+      std::make_shared<const std::function<void(const std::string&)>>([](const std::string&) {});
+  auto* reading = panel(420);
+  reading->add(markdown::markdown_view("Before the token.\n\nToken: " + kWord + " ends here.", ignore));
+  row->add(captioned(QStringLiteral("reading view, 420 px: the word breaks at the line's end"), reading));
+  notes->add(row);
+  page.add(notes);
 }
 
 void filings_brief_sheet(toolkit::View& page) {

@@ -106,6 +106,7 @@ void module_stack_sheet(toolkit::View& page);
 void margins_estimates_sheet(toolkit::View& page);
 // The ownership, notes and transaction bodies; the filings list, badges and company brief.
 void ownership_notes_activity_sheet(toolkit::View& page);
+void note_card_long_word_sheet(toolkit::View& page);
 void filings_brief_sheet(toolkit::View& page);
 void settings_rows_sheet(toolkit::View& page);
 void settings_appearance_sheet(toolkit::View& page);
@@ -143,6 +144,7 @@ void context_menu_bottom_right_shot(toolkit::View& page);
 void holdings_drawer_open_shot(toolkit::View& page);
 void modal_note_placeholder_shot(toolkit::View& page);
 void hotkey_dialog_recording_shot(toolkit::View& page);
+void hotkey_dialog_conflict_shot(toolkit::View& page);
 void version_banner_shot(toolkit::View& page);
 void welcome_panel_shot(toolkit::View& page);
 void narrow_880_shot(toolkit::View& page);

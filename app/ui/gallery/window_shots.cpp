@@ -172,6 +172,24 @@ void hotkey_dialog_recording_shot(toolkit::View& page) {
   s.keys.hotkey_capture.set(capture);
 }
 
+// Ctrl+K recorded for Sync Now: the dialog names the palette as its owner and Save waits.
+void hotkey_dialog_conflict_shot(toolkit::View& page) {
+  using namespace window_shots_parts;
+  auto s = with_portfolio();
+  frame_in(page, s);
+  app::state::HotkeyRequest request;
+  request.label = "Sync Now";
+  request.check = std::make_shared<
+      const std::function<std::optional<std::string>(const std::vector<core::keymap::KeyChord>&)>>(
+      [](const std::vector<core::keymap::KeyChord>&) -> std::optional<std::string> {
+        return std::string("Command Palette");
+      });
+  app::shell::open_hotkey_dialog(s.keys, std::move(request));
+  app::state::HotkeyCapture capture;
+  capture.chords = {core::keymap::KeyChord{core::keymap::Key::character(U'k'), false, false, false, true}};
+  s.keys.hotkey_capture.set(capture);
+}
+
 void version_banner_shot(toolkit::View& page) {
   using namespace window_shots_parts;
   auto s = with_portfolio();

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -19,6 +20,8 @@
 #include "app/logic/theme/colors.h"
 #include "app/ui/components/button.h"
 #include "app/ui/components/icon_button.h"
+#include "app/ui/components/markdown/renderer.h"
+#include "app/ui/components/markdown/word_flow.h"
 #include "app/ui/components/text_input.h"
 #include "app/ui/components/toggle_switch.h"
 #include "app/ui/tests/offscreen_app.h"
@@ -286,6 +289,108 @@ TEST_F(Toolkit, DisabledButtonAndToggleConsumeTheClick) {
   QTest::mouseClick(tog, Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_EQ(actions, 1);
   EXPECT_EQ(row_clicks, 0);
+}
+
+// A click as a touchpad tap or a quick mouse gives it: press and release at once, through
+// the window's own event path. Each kind of button acts once per click, also when the
+// pointer jumps there without a move first and when two clicks come as a double click; a
+// press taken off the button before the release does nothing.
+TEST_F(Toolkit, AQuickPressAndReleaseClicksEveryKindOfButton) {
+  int clicks = 0;
+  const auto count = std::make_shared<const std::function<void()>>([&] { ++clicks; });
+  View* primary = nullptr;
+  View* labelled = nullptr;
+  View* icon = nullptr;
+  auto* row = build([&] {
+    auto* r = new View(Axis::Row);
+    app::theme::StyleRecord gaps;
+    gaps.column_gap = 40;
+    r->set_layer(0, gaps);
+    components::ButtonSpec spec;
+    spec.label = std::string("Change\u2026");
+    spec.on_click = count;
+    primary = components::button(std::move(spec));
+    labelled = new TextLabel(QStringLiteral("Update positions"));
+    labelled->set_on_click([&] {
+      ++clicks;
+      return EventFlow::Stop;
+    });
+    components::IconButtonSpec gear;
+    gear.icon = components::GlyphSource{"\u2699"};
+    gear.tooltip = std::string("Settings");
+    gear.on_click = count;
+    icon = components::icon_button(std::move(gear));
+    r->add(primary);
+    r->add(labelled);
+    r->add(icon);
+    return r;
+  });
+  QWidget* window = show(row, {480, 120});
+  QWindow* handle = window->windowHandle();
+  for (View* b : {primary, labelled, icon}) {
+    SCOPED_TRACE(b->metaObject()->className());
+    const QPoint at = b->mapTo(window, b->rect().center());
+    clicks = 0;
+    QTest::mouseMove(handle, at);
+    QTest::mousePress(handle, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, at);
+    EXPECT_EQ(clicks, 1) << "move, then press and release at once";
+    QTest::mouseMove(handle, QPoint(2, 2));
+    QTest::mousePress(handle, Qt::LeftButton, {}, at, 1);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, at, 1);
+    EXPECT_EQ(clicks, 2) << "a press where the pointer jumped";
+    QTest::mouseDClick(handle, Qt::LeftButton, {}, at);
+    EXPECT_EQ(clicks, 4) << "two quick clicks are two";
+    QTest::mousePress(handle, Qt::LeftButton, {}, at + QPoint(1, 0));
+    QTest::mouseMove(handle, QPoint(2, 100));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(2, 100));
+    EXPECT_EQ(clicks, 4) << "released off the button";
+    QCoreApplication::processEvents();
+  }
+}
+
+// A word longer than its box wraps where the box ends, in a wrapping label and in a note's
+// reading view, and a cut label keeps to its box: none of them widens the column holding it.
+TEST_F(Toolkit, ALongUnbrokenWordKeepsItsBoxesWidth) {
+  const QString word = QString(2000, QChar('x'));
+  TextLabel* wrapped = nullptr;
+  TextLabel* cut = nullptr;
+  View* reading = nullptr;
+  auto* column = build([&] {
+    auto* c = new View(Axis::Column);
+    app::theme::StyleRecord s;
+    s.width = app::theme::Length::percent(100);
+    s.min_width = app::theme::Length::px(0);
+    c->set_layer(0, s);
+    wrapped = new TextLabel(QStringLiteral("Token: ") + word);
+    app::theme::StyleRecord w;
+    w.text_overflow = app::theme::TextOverflow::Wrap;
+    wrapped->set_layer(0, w);
+    cut = new TextLabel(word);
+    app::theme::StyleRecord e;
+    e.text_overflow = app::theme::TextOverflow::Ellipsis;
+    cut->set_layer(0, e);
+    static const markdown::LinkHandler ignore =
+        std::make_shared<const std::function<void(const std::string&)>>([](const std::string&) {});
+    reading = markdown::markdown_view("Token: " + word.toStdString() + " ends.", ignore);
+    c->add(wrapped);
+    c->add(cut);
+    c->add(reading);
+    return c;
+  });
+  QWidget* window = show(column, {400, 900});
+  column->setGeometry(0, 0, 400, 900);
+  QCoreApplication::processEvents();
+  EXPECT_LE(column->minimumSizeHint().width(), 400);
+  for (QWidget* w : std::initializer_list<QWidget*>{wrapped, cut, reading}) {
+    EXPECT_LE(w->minimumSizeHint().width(), 400) << w->metaObject()->className();
+    EXPECT_LE(w->mapTo(window, QPoint(w->width(), 0)).x(), 400) << w->metaObject()->className();
+  }
+  EXPECT_GT(wrapped->height(), 3 * QFontMetrics(wrapped->font()).height()) << "the word takes many lines";
+  auto* flow = reading->findChild<markdown::WordFlow*>();
+  ASSERT_NE(flow, nullptr);
+  for (const QRectF& r : flow->word_rects()) EXPECT_LE(r.right(), flow->width() + 0.5);
+  EXPECT_GT(flow->height(), 3 * QFontMetrics(flow->font()).height());
 }
 
 TEST_F(Toolkit, IconButtonTooltipFollowsRebindingAndHiddenButtonStillClicks) {

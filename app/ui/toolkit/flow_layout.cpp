@@ -120,8 +120,13 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
     if (item->isEmpty()) continue;
     // A growing item takes its line from its least width (so a wrapping list inside it
     // stays beside what precedes it while that fits) and the rest of the line after.
-    const QSize s =
-        grows(item) ? QSize(item->minimumSize().width(), item->sizeHint().height()) : item->sizeHint();
+    QSize s = grows(item) ? QSize(item->minimumSize().width(), item->sizeHint().height()) : item->sizeHint();
+    // No item is wider than its line: a long one takes the line and the height it needs
+    // there, rather than running past the box's edge.
+    if (area.width() > 0 && s.width() > area.width()) {
+      s.setWidth(std::max(area.width(), item->minimumSize().width()));
+      if (item->hasHeightForWidth()) s.setHeight(item->heightForWidth(s.width()));
+    }
     if (x > area.x() && x + s.width() > area.right() + 1) {
       const int line = finish_line(first);
       x = area.x();

@@ -9,6 +9,11 @@
 
 namespace vek::app::ui::toolkit {
 
+namespace {
+// The widest word a wrapping text keeps whole, in line heights.
+constexpr double kLongestUnbroken = 12;
+}  // namespace
+
 TextLabel::TextLabel(const QString& text, QWidget* parent) : View(Axis::Row, parent), text_(text) {
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
@@ -75,13 +80,24 @@ QStringList TextLabel::lay_out(int width) const {
     return {text_};
   }
   QStringList out;
-  QTextLayout layout(text_, font());
-  layout.beginLayout();
-  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-    line.setLineWidth(width);
-    out << text_.mid(line.textStart(), line.textLength()).trimmed();
+  // Lines break between words; only a word longer than the whole line breaks where the
+  // line ends, rather than running past the box's edge.
+  for (const auto mode : {QTextOption::WordWrap, QTextOption::WrapAtWordBoundaryOrAnywhere}) {
+    out.clear();
+    QTextLayout layout(text_, font());
+    QTextOption option;
+    option.setWrapMode(mode);
+    layout.setTextOption(option);
+    bool overflows = false;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(width);
+      overflows = overflows || line.naturalTextWidth() > width + 0.5;
+      out << text_.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    if (!overflows) break;
   }
-  layout.endLayout();
   if (max_lines_ > 0 && out.size() > max_lines_) {
     QString rest = QStringList(out.mid(max_lines_ - 1)).join(QLatin1Char(' '));
     out = out.mid(0, max_lines_ - 1);
@@ -127,7 +143,9 @@ QSize TextLabel::minimumSizeHint() const {
         start = -1;
       }
     }
-    kept.longest_word = longest;
+    // A word wider than a few dozen letters (a pasted link, a run of characters) breaks
+    // anywhere rather than widening every box around it.
+    kept.longest_word = std::min(longest, kLongestUnbroken * fm.height());
   }
   const QMargins m = contentsMargins();
   const int narrow = static_cast<int>(std::ceil(*kept.longest_word)) + m.left() + m.right();

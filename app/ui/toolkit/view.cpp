@@ -405,9 +405,18 @@ QSize View::minimumSizeHint() const {
   // would in CSS.
   const bool shrinks = base_.text_overflow == app::theme::TextOverflow::Ellipsis ||
                        base_.text_overflow == app::theme::TextOverflow::Wrap;
-  if (shrinks && base_.min_width && base_.min_width->unit == app::theme::Length::Unit::Px) {
+  const bool least_set = base_.min_width && base_.min_width->unit == app::theme::Length::Unit::Px;
+  if (shrinks && least_set) {
     const QSize hint = sizeHint();
     return {std::min(hint.width(), px(base_.min_width->value)), hint.height()};
+  }
+  // A text cut with an ellipsis never widens its box past the room there is: a long title
+  // or a long unbroken word shows its start and the ellipsis.
+  if (base_.text_overflow == app::theme::TextOverflow::Ellipsis) {
+    const QSize hint = sizeHint();
+    const QMargins m = contentsMargins();
+    const int ellipsis = static_cast<int>(std::ceil(fontMetrics().horizontalAdvance(QChar(0x2026))));
+    return {std::min(hint.width(), ellipsis + m.left() + m.right()), hint.height()};
   }
   return sizeHint();
 }

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <cmath>
 
@@ -17,6 +18,8 @@ namespace md = app::markdown;
 
 constexpr double kRowGap = 2;
 constexpr double kCodePadding = 4;
+// The widest word a flow keeps whole, in row heights.
+constexpr double kLongestUnbroken = 12;
 
 }  // namespace
 
@@ -57,21 +60,45 @@ std::vector<WordFlow::Placed> WordFlow::layout_for(double width) const {
   const auto close_row = [&](size_t end) {
     for (size_t i = row_start; i < end; ++i) out[i].box.moveTop(y + (row_height - out[i].box.height()) / 2);
   };
-  for (const md::FlowWord& w : words_) {
+  const auto next_row = [&] {
+    close_row(out.size());
+    y += row_height + kRowGap;
+    x = 0;
+    row_height = 0;
+    row_start = out.size();
+  };
+  for (size_t index = 0; index < words_.size(); ++index) {
+    const md::FlowWord& w = words_[index];
     Placed p;
     p.font = font_of(w.look);
+    p.word = index;
     const QFontMetricsF fm(p.font);
     const double pad = w.look.code_box ? kCodePadding + 1 : 0;
-    const double wide = fm.horizontalAdvance(QString::fromStdString(w.text)) + 2 * pad;
+    QString rest = QString::fromStdString(w.text);
     const double high = w.look.code_box ? std::ceil(fm.height()) + 2 : w.look.line_height;
     p.ascent = fm.ascent();
-    if (x > 0 && width > 0 && x + wide > width) {
-      close_row(out.size());
-      y += row_height + kRowGap;
-      x = 0;
-      row_height = 0;
-      row_start = out.size();
+    double wide = fm.horizontalAdvance(rest) + 2 * pad;
+    if (x > 0 && width > 0 && x + wide > width) next_row();
+    // A word wider than a whole line goes in pieces, each as much as the line holds.
+    while (width > 0 && wide > width && rest.size() > 1) {
+      QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, rest);
+      qsizetype fits = graphemes.toNextBoundary();
+      for (qsizetype at = graphemes.toNextBoundary(); at > 0 && at < rest.size();
+           at = graphemes.toNextBoundary()) {
+        if (fm.horizontalAdvance(rest.left(at)) + 2 * pad > width) break;
+        fits = at;
+      }
+      if (fits <= 0 || fits >= rest.size()) break;
+      Placed piece = p;
+      piece.text = rest.left(fits);
+      piece.box = QRectF(x, y, fm.horizontalAdvance(piece.text) + 2 * pad, high);
+      row_height = std::max(row_height, high);
+      out.push_back(std::move(piece));
+      next_row();
+      rest = rest.mid(fits);
+      wide = fm.horizontalAdvance(rest) + 2 * pad;
     }
+    p.text = std::move(rest);
     p.box = QRectF(x, y, wide, high);
     x += wide;
     row_height = std::max(row_height, high);
@@ -89,8 +116,14 @@ std::vector<WordFlow::Placed> WordFlow::placed_now() const {
 }
 
 std::vector<QRectF> WordFlow::word_rects() const {
-  std::vector<QRectF> out;
-  for (const Placed& p : placed_now()) out.push_back(p.box);
+  // A word broken over lines answers its first piece.
+  std::vector<QRectF> out(words_.size());
+  std::vector<bool> seen(words_.size(), false);
+  for (const Placed& p : placed_now())
+    if (!seen[p.word]) {
+      seen[p.word] = true;
+      out[p.word] = p.box;
+    }
   return out;
 }
 
@@ -114,10 +147,12 @@ QSize WordFlow::minimumSizeHint() const {
   // As narrow as the widest word (the flow wraps rather than widens its box), and never
   // shorter than one row.
   double widest = 0, row = 0;
-  for (const Placed& p : layout_for(1)) {
+  for (const Placed& p : layout_for(0)) {
     widest = std::max(widest, p.box.width());
     row = std::max(row, p.box.height());
   }
+  // A word wider than a dozen rows are tall breaks instead of widening the box.
+  widest = std::min(widest, kLongestUnbroken * std::max(row, 1.0));
   const QMargins m = contentsMargins();
   return {static_cast<int>(std::ceil(widest)) + m.left() + m.right(),
           std::max(static_cast<int>(std::ceil(row)) + m.top() + m.bottom(), laid_height_)};
@@ -137,8 +172,8 @@ void WordFlow::paintEvent(QPaintEvent* event) {
   painter.setRenderHint(QPainter::Antialiasing);
   const auto placed = placed_now();
   for (size_t i = 0; i < placed.size(); ++i) {
-    const md::FlowWord& w = words_[i];
     const Placed& p = placed[i];
+    const md::FlowWord& w = words_[p.word];
     painter.setFont(p.font);
     QRectF text_box = p.box;
     if (w.look.code_box) {
@@ -148,9 +183,9 @@ void WordFlow::paintEvent(QPaintEvent* event) {
       text_box = p.box.adjusted(kCodePadding + 1, 0, -(kCodePadding + 1), 0);
     }
     painter.setPen(toolkit::to_qcolor(w.look.color));
-    painter.drawText(text_box, Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(w.text));
+    painter.drawText(text_box, Qt::AlignLeft | Qt::AlignVCenter, p.text);
     if (w.look.border && !w.look.code_box) {
-      const bool hover = static_cast<int>(i) == hovered_ && w.look.hover_border;
+      const bool hover = static_cast<int>(p.word) == hovered_ && w.look.hover_border;
       const QColor line = toolkit::to_qcolor(hover ? *w.look.hover_border : *w.look.border);
       painter.fillRect(QRectF(p.box.left(), p.box.bottom() - 1, p.box.width(), 1), line);
     }
@@ -159,8 +194,8 @@ void WordFlow::paintEvent(QPaintEvent* event) {
 
 int WordFlow::word_at(QPointF point) const {
   const auto placed = placed_now();
-  for (size_t i = 0; i < placed.size(); ++i)
-    if (placed[i].box.contains(point)) return static_cast<int>(i);
+  for (const Placed& p : placed)
+    if (p.box.contains(point)) return static_cast<int>(p.word);
   return -1;
 }
 

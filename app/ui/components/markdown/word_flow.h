@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QRectF>
+#include <QString>
 #include <functional>
 #include <memory>
 #include <string>
@@ -48,10 +49,13 @@ class WordFlow : public toolkit::View {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // A word, or one piece of a word too wide for a line (it breaks where the line ends).
   struct Placed {
     QRectF box;
     QFont font;
     double ascent = 0;
+    size_t word = 0;
+    QString text;
   };
   // The words placed in `width`, from the top left of the box inside the padding.
   std::vector<Placed> layout_for(double width) const;

@@ -117,11 +117,20 @@ ui::toolkit::View* position_stat(const PositionStat& stat) {
   ui::toolkit::View* cell = d::box(ui::toolkit::Axis::Row, position_stat_style);
   cell->setObjectName(QStringLiteral("position-stat"));
   cell->add(ui::toolkit::label(stat.label, theme::caption_secondary_style));
-  auto* value =
-      ui::toolkit::label(stat.mask == StatMask::None ? stat.text : std::string(),
-                         [token = stat.colour] { return small_emphasis_style(theme::color(token)); });
+  // A list of accounts may be longer than the page is wide: it wraps; a figure stays whole.
+  const bool list = stat.label == "Accounts";
+  auto* value = ui::toolkit::label(stat.mask == StatMask::None ? stat.text : std::string(),
+                                   [token = stat.colour, list] {
+                                     theme::StyleRecord s = small_emphasis_style(theme::color(token));
+                                     if (list) {
+                                       s.text_overflow = theme::TextOverflow::Wrap;
+                                       s.min_width = theme::Length::px(0);
+                                       s.flex_shrink = 1;
+                                     }
+                                     return s;
+                                   });
   value->setObjectName(QStringLiteral("position-stat-value"));
-  value->set_max_lines(1);
+  if (!list) value->set_max_lines(1);
   if (stat.mask != StatMask::None)
     ui::toolkit::bind_text(value,
                            [plain = stat.text, mask = stat.mask] { return masked_stat_text(plain, mask); });
