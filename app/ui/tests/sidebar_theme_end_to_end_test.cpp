@@ -11,6 +11,7 @@
 #include "app/tests/vek_harness.h"
 #include "app/ui/main_window.h"
 #include "app/ui/tests/real_pointer.h"
+#include "app/ui/toolkit/text_label.h"
 #include "data/themes/load.h"
 
 namespace vek::app::testing {
@@ -65,6 +66,60 @@ TEST(SidebarThemeEndToEnd, AThemeSwitchKeepsTheSectionsAndTheirGeometry) {
       EXPECT_EQ(sidebar_geometry(app).at("sidebar-footer"), before.at("sidebar-footer"));
       break;
     }
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+}
+
+// The tooltip shown over a window child, reading `text`; null when none shows.
+QWidget* shown_tooltip(QWidget* window, const QString& text) {
+  for (auto* label : window->findChildren<ui::toolkit::TextLabel*>(QString(), Qt::FindDirectChildrenOnly))
+    if (label->isVisible() && label->text() == text) return label;
+  return nullptr;
+}
+
+// The pointer resting on each footer button shows its tooltip and moves nothing of the
+// sidebar; a new window size closes the tooltip left behind (the anchor moved from under
+// it) and keeps the card and the footer at the bottom; then a click on the gear opens
+// Settings.
+TEST(SidebarThemeEndToEnd, FooterTooltipsMoveNothingAndGoWithAResize) {
+  Harness harness(Seed::S);
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    app.open(state::View::Overview);
+    settle(app);
+    QWidget* window = app.window().window();
+    const std::map<QString, QRect> before = sidebar_geometry(app);
+    struct Button {
+      const char* name;
+      QString tip;
+    };
+    for (const Button& b : {Button{"sidebar-activity", "Activity"}, Button{"sidebar-settings", "Settings"}}) {
+      SCOPED_TRACE(b.name);
+      QWidget* button = window->findChild<QWidget*>(b.name);
+      ASSERT_NE(button, nullptr);
+      ui::test_support::pointer_move(window, ui::test_support::centre_in_window(button));
+      ASSERT_TRUE(app.wait_until([&] { return shown_tooltip(window, b.tip) != nullptr; },
+                                 std::chrono::milliseconds(5000)));
+      settle(app);
+      const std::map<QString, QRect> hovered = sidebar_geometry(app);
+      for (const QString& name : kParts)
+        EXPECT_EQ(hovered.at(name), before.at(name)) << name.toStdString() << " moved under a tooltip";
+    }
+    ASSERT_NE(shown_tooltip(window, "Settings"), nullptr);
+    window->resize(window->width() - 200, window->height() - 120);
+    settle(app);
+    EXPECT_EQ(shown_tooltip(window, "Settings"), nullptr) << "no tooltip left where the gear was";
+    const std::map<QString, QRect> smaller = sidebar_geometry(app);
+    const QRect side = smaller.at("main-sidebar");
+    EXPECT_EQ(smaller.at("sidebar-footer").bottom(), side.bottom()) << "the footer closes the sidebar";
+    EXPECT_EQ(smaller.at("sidebar-portfolio-card").bottom() + 1, smaller.at("sidebar-footer").top());
+    EXPECT_EQ(smaller.at("sidebar-footer").height(), before.at("sidebar-footer").height());
+    EXPECT_EQ(smaller.at("sidebar-portfolio-card").height(), before.at("sidebar-portfolio-card").height());
+    QWidget* gear = window->findChild<QWidget*>("sidebar-settings");
+    ui::test_support::pointer_click(window, ui::test_support::centre_in_window(gear));
+    EXPECT_TRUE(
+        app.wait_until([&] { return app.state().nav.current_view.get_untracked() == state::View::Settings; },
+                       std::chrono::milliseconds(5000)));
   });
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
 }

@@ -107,7 +107,11 @@ void TooltipController::remove_content() {
 
 bool TooltipController::closes_on(QObject* receiver, const QEvent* event) const {
   switch (event->type()) {
-    case QEvent::KeyPress: return true;
+    case QEvent::KeyPress:
+    case QEvent::Wheel: return true;
+    // The window took a new size: the anchor moved away from under its tooltip, and Qt
+    // sends no leave for a pointer that did not move.
+    case QEvent::Resize: return anchor_ && receiver == anchor_->window();
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
       // Seen at the window, at the widget pressed and at each parent it propagates to: where
