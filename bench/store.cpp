@@ -2,9 +2,12 @@
 
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <mutex>
+#include <set>
 #include <utility>
 
 #include "core/datetime.h"
@@ -41,6 +44,28 @@ std::optional<std::vector<core::FundamentalPeriod>> facts_periods(const std::str
   return core::xbrl::fundamental_periods(symbol, data::edgar::index_company_facts(*facts));
 }
 
+// Folders of databases still open. A benchmark's server often lives until the process
+// ends and is never destroyed, so what is left is removed at exit.
+struct OpenFolders {
+  std::mutex mu;
+  std::set<std::filesystem::path> folders;
+};
+
+OpenFolders& open_folders() {
+  static OpenFolders* folders = [] {
+    auto* f = new OpenFolders;
+    std::atexit([] {
+      OpenFolders& all = open_folders();
+      std::lock_guard lock(all.mu);
+      std::error_code ec;
+      for (const auto& folder : all.folders) std::filesystem::remove_all(folder, ec);
+      all.folders.clear();
+    });
+    return f;
+  }();
+  return *folders;
+}
+
 }  // namespace store_detail
 }  // namespace
 
@@ -57,6 +82,11 @@ vek::Result<std::unique_ptr<TempDatabase>, data::DataError> TempDatabase::open()
   if (!mkdtemp(tmpl.data())) return Err(data::DataError::io("cannot make a temporary folder"));
   std::unique_ptr<TempDatabase> db(new TempDatabase());
   db->folder_ = tmpl;
+  {
+    auto& open = store_detail::open_folders();
+    std::lock_guard lock(open.mu);
+    open.folders.insert(db->folder_);
+  }
   VEK_TRY(auto pool, data::db::open(db->folder_ / "vek.db", data::sql::OpenMode::ReadWriteCreate));
   db->repo_ = std::make_unique<data::SqliteRepository>(std::move(pool));
   return db;
@@ -66,6 +96,9 @@ TempDatabase::~TempDatabase() {
   repo_.reset();
   std::error_code ec;
   std::filesystem::remove_all(folder_, ec);
+  auto& open = store_detail::open_folders();
+  std::lock_guard lock(open.mu);
+  open.folders.erase(folder_);
 }
 
 data::stored::Result<vek::Unit> write_portfolio(data::SqliteRepository& repo, const Portfolio& p) {

@@ -28,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -560,13 +561,23 @@ Server& company_server() {
          const vek::bench::Portfolio& p) -> vek::Result<vek::Unit, std::string> {
         const auto none = [](std::string_view) -> std::optional<std::string> { return std::nullopt; };
         int i = 0;
+        // Two holdings may trade under one symbol; its statements are stored once, in place
+        // of any the generated research gave it.
+        std::set<std::string> with_periods;
         for (const auto& h : p.holdings) {
           const auto& security =
               *std::find_if(p.securities.begin(), p.securities.end(),
                             [&](const vek::core::Security& x) { return x.id == h.security_id; });
           const auto o = cached_overview(vek::core::unicode::to_upper(*security.ticker), i++ * 2 - 60);
           if (auto r = vek::data::repo::store_overview(repo, o, none); !r) return vek::Err(r.error().fmt());
-          if (i > 12) continue;
+          if (i > 12 || !with_periods.insert(o.symbol).second) continue;
+          auto cleared = repo.with_transaction(
+              [&](vek::data::sql::Connection& conn) -> vek::data::repo::RepoResult<vek::Unit> {
+                auto r = conn.execute("DELETE FROM fundamental_periods WHERE symbol = ?", {o.symbol});
+                if (!r) return vek::Err(vek::data::stored::Error(r.error()));
+                return vek::Unit{};
+              });
+          if (!cleared) return vek::Err(cleared.error().fmt());
           if (auto stored =
                   vek::agent::harness::store_periods(repo, company_periods(o.symbol, i), o.fetched_at);
               !stored)

@@ -119,7 +119,8 @@ void BM_SaveTagWith20NewMembers(benchmark::State& state) {
   Bed& b = bed();
   const agent::tools::TagsScope scope{b.read_only, b.tags, now};
   std::vector<double> ms;
-  int round = 0;
+  // Across repetitions too: each round names a tag and members no earlier round made.
+  static int round = 0;
   for (auto _ : state) {
     agent::tools::SaveTagParams p;
     p.name = "bench-" + std::to_string(round);
