@@ -45,7 +45,7 @@ const Bed& large() {
              bar.price().to_double()});
       map[{state::SeriesKind::Security, id.str()}] = std::move(s);
     }
-    b.cache = std::make_shared<const std::map<state::SeriesKey, state::CachedSeries>>(std::move(map));
+    b.cache = state::series_cache_of(std::move(map));
     b.workspace.id = vek::core::WorkspaceId("ws-bench");
     b.workspace.layout = vek::core::LayoutPreset::TwoByTwo;
     b.workspace.time_range = {vek::core::TimeRange::Kind::Year1};

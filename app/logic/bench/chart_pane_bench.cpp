@@ -39,7 +39,7 @@ Bench& bench() {
       if (auto it = p.bars.find(s.id); it != p.bars.end() && s.ticker)
         by_bars.push_back({it->second.size(), &s});
     std::sort(by_bars.begin(), by_bars.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    auto map = std::make_shared<std::map<SeriesKey, vek::app::state::CachedSeries>>();
+    std::map<SeriesKey, vek::app::state::CachedSeries> map;
     for (size_t i = 0; i < 4 && i < by_bars.size(); ++i) {
       const vek::core::Security& s = *by_bars[i].second;
       out->tickers.push_back(*s.ticker);
@@ -50,13 +50,13 @@ Bench& bench() {
         c.bars.push_back({t, bar.open.to_double(), bar.high.to_double(), bar.low.to_double(),
                           bar.close.to_double(), bar.volume});
       }
-      (*map)[{vek::app::state::SeriesKind::Security, s.id.str()}] = std::move(c);
+      map[{vek::app::state::SeriesKind::Security, s.id.str()}] = std::move(c);
     }
     out->scope = vek::reactive::Scope::root().child();
     out->scope.run([&] {
       out->in = cp::make_pane_inputs(0);
       out->in.securities.set(p.securities);
-      out->in.history.set(map);
+      out->in.history.set(vek::app::state::series_cache_of(std::move(map)));
       out->in.pane_width.set(1200.0);
     });
     return out;

@@ -56,11 +56,11 @@ inline Bed make_bed(vek::bench::Size size) {
       row.amount_in_base = t.amount.amount;
       out.snapshot.transaction_rows.push_back(std::move(row));
     }
-    auto cache = std::make_shared<std::map<state::SeriesKey, state::CachedSeries>>();
+    std::map<state::SeriesKey, state::CachedSeries> cache;
     for (const auto& [name, points] : out.snapshot.series)
-      if (auto key = vek::app::main::snapshot_series_key(name)) (*cache)[*key].points = points;
-    (*cache)[vek::app::main::benchmark_series_key("SPY")].points = out.snapshot.benchmark_series;
-    out.history.cache = std::move(cache);
+      if (auto key = vek::app::main::snapshot_series_key(name)) cache[*key].points = points;
+    cache[vek::app::main::benchmark_series_key("SPY")].points = out.snapshot.benchmark_series;
+    out.history.cache = state::series_cache_of(std::move(cache));
     out.first = performance::first_activity_dates(out.snapshot.transaction_rows);
     for (const auto& [id, name] : out.snapshot.series_accounts) out.account_ids.push_back(id);
     out.now = core::Instant(std::chrono::sys_days(p.last_day).time_since_epoch());

@@ -37,15 +37,15 @@ inline WidgetRows widget_rows(const vek::bench::Portfolio& p) {
   main::snapshot::Valuation v =
       main::snapshot::value_portfolio(accounts, p.holdings, securities, quotes, fx, core::Currency::USD);
   out.holdings = main::holding_rows(v.positions);
-  auto cache = std::make_shared<std::map<state::SeriesKey, state::CachedSeries>>();
+  std::map<state::SeriesKey, state::CachedSeries> cache;
   for (const auto& [id, bars] : p.bars) {
-    state::CachedSeries& s = (*cache)[state::SeriesKey{state::SeriesKind::Security, id.str()}];
+    state::CachedSeries& s = cache[state::SeriesKey{state::SeriesKind::Security, id.str()}];
     s.points.reserve(bars.size());
     for (const auto& b : bars)
       s.points.push_back({std::chrono::duration_cast<std::chrono::seconds>(b.ts.time_since_epoch()).count(),
                           b.close.to_double()});
   }
-  out.cache = std::move(cache);
+  out.cache = state::series_cache_of(std::move(cache));
   out.now = core::Instant(std::chrono::sys_days(p.last_day)) + std::chrono::hours(21);
   return out;
 }

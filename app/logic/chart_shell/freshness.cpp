@@ -39,8 +39,8 @@ std::vector<Request> due_requests(const core::ChartWorkspace& workspace,
       const auto key = chart_pane::series_key(subject, securities);
       if (!key || key->name.empty() || !cache) continue;
       const auto it = cache->find(*key);
-      if (it == cache->end() || it->second.points.empty()) continue;
-      const int64_t last = it->second.points.back().time;
+      if (it == cache->end() || it->second->points.empty()) continue;
+      const int64_t last = it->second->points.back().time;
       if (now - last <= kStaleAfter) continue;
       if (const auto logged = log.find(subject.text);
           logged != log.end() && now - logged->second <= kThrottle)

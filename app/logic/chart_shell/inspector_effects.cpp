@@ -24,7 +24,7 @@ const state::DatedSeries* ticker_series(const core::PaneSubject& subject, const 
   const auto key = chart_pane::series_key(subject, securities);
   if (!key) return nullptr;
   const auto it = cache->find(*key);
-  return it == cache->end() ? nullptr : &it->second.points;
+  return it == cache->end() ? nullptr : &it->second->points;
 }
 
 // The cached histories of the selected panes' subjects, empty ones included.
@@ -40,7 +40,7 @@ std::vector<const state::DatedSeries*> selected_histories(const BrushInputs& in)
       else if (subject.kind == K::Portfolio && in.cache)
         if (const auto it = in.cache->find(state::SeriesKey{state::SeriesKind::Total, {}});
             it != in.cache->end())
-          out.push_back(&it->second.points);
+          out.push_back(&it->second->points);
   }
   return out;
 }

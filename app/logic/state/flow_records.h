@@ -66,8 +66,16 @@ struct CachedSeries {
   friend bool operator==(const CachedSeries&, const CachedSeries&) = default;
 };
 
-// Replaced whole on every change, so a reader may keep the map it got.
-using SeriesCache = std::shared_ptr<const std::map<SeriesKey, CachedSeries>>;
+// Replaced whole on every change, so a reader may keep the map it got. Entries are shared
+// and never changed once published: a new map copies pointers, never a series' bars.
+using SeriesEntry = std::shared_ptr<const CachedSeries>;
+using SeriesMap = std::map<SeriesKey, SeriesEntry>;
+using SeriesCache = std::shared_ptr<const SeriesMap>;
+
+// The cached series under `key`, or null when there is none (or no cache).
+const CachedSeries* find_series(const SeriesCache& cache, const SeriesKey& key);
+// A cache holding `entries`, each in its own shared entry.
+SeriesCache series_cache_of(std::map<SeriesKey, CachedSeries> entries);
 // Security id to the first time the price source has history for it.
 using FirstHistoryDates = std::shared_ptr<const std::map<std::string, core::Instant>>;
 

@@ -53,7 +53,7 @@ state::CachedSeries daily(int64_t last, int days = 5) {
 }
 
 state::SeriesCache cache_of(std::map<state::SeriesKey, state::CachedSeries> map) {
-  return std::make_shared<const std::map<state::SeriesKey, state::CachedSeries>>(std::move(map));
+  return state::series_cache_of(std::move(map));
 }
 
 core::ChartWorkspace workspace_of(std::vector<std::vector<PaneSubject>> panes) {

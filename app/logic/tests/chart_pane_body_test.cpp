@@ -125,7 +125,7 @@ class PaneBody : public ::testing::Test {
     in.workspace.update([&](std::optional<core::ChartWorkspace>& ws) { edit(ws->panes[0]); });
   }
   void cache(std::map<state::SeriesKey, state::CachedSeries> map) {
-    in.history.set(std::make_shared<const std::map<state::SeriesKey, state::CachedSeries>>(std::move(map)));
+    in.history.set(state::series_cache_of(std::move(map)));
   }
   PaneLoadKey run() {
     key = chart_pane::update_pane_chart(in, key);
@@ -665,7 +665,7 @@ TEST_F(PaneBody, IndicatorTargetsScalesAndSubPanes) {
   ASSERT_EQ(s.series.size(), 3u);
   const double base = s.rebase_source->at("AAPL")->front().y;
   const double window_start = static_cast<double>(midnight(ymd(2024, 5, 28)));
-  auto* cached = &in.history.get_untracked()->at(sec_key("AAPL"));
+  const state::CachedSeries* cached = in.history.get_untracked()->at(sec_key("AAPL")).get();
   const auto raw_sma =
       chart_pane::indicator_series(indicator(IndicatorKind::Sma, {{"window", "50"}}), cached->bars, {});
   const auto in_window = chart_pane::points_in_window(*raw_sma.lines[0], window_start, 1e18);

@@ -131,7 +131,7 @@ TEST(PaneSeries, TheCachedSeriesOfAPane) {
   const std::vector<core::Security> securities = {security("AAPL", "AAPL")};
   std::map<state::SeriesKey, state::CachedSeries> entries;
   entries[{state::SeriesKind::Security, "AAPL"}].points = {{1, 10}, {2, 11}};
-  const state::SeriesCache tickers = std::make_shared<const decltype(entries)>(entries);
+  const state::SeriesCache tickers = state::series_cache_of(entries);
   core::ChartWorkspace ws;
   ws.panes.resize(2);
   ws.panes[0].symbols = {{S::Kind::Ticker, "aapl"}};
@@ -145,7 +145,7 @@ TEST(PaneSeries, TheCachedSeriesOfAPane) {
   EXPECT_FALSE(chart_pane::cached_series_for(nullptr, &ws, 0, securities));
   // The portfolio total comes first, whatever the pane.
   entries[{state::SeriesKind::Total, {}}].points = {{3, 100}};
-  const state::SeriesCache with_total = std::make_shared<const decltype(entries)>(entries);
+  const state::SeriesCache with_total = state::series_cache_of(entries);
   EXPECT_EQ(chart_pane::cached_series_for(with_total, nullptr, 0, securities),
             (state::DatedSeries{{3, 100}}));
   EXPECT_EQ(chart_pane::cached_series_for(with_total, &ws, 1, securities), (state::DatedSeries{{3, 100}}));

@@ -172,7 +172,7 @@ TEST(OverviewMarketSymbols, TheVisibleMarketWidgetsSymbolsAsWritten) {
 }
 
 state::SeriesCache cache_of(std::map<state::SeriesKey, state::CachedSeries> entries) {
-  return std::make_shared<const std::map<state::SeriesKey, state::CachedSeries>>(std::move(entries));
+  return state::series_cache_of(std::move(entries));
 }
 
 TEST(OverviewHistoryStamps, FollowTheirOwnEntriesOnly) {

@@ -33,9 +33,9 @@ state::DatedSeries daily(int64_t first_day, size_t n) {
 }
 
 state::SeriesCache cache_of(std::map<state::SeriesKey, state::DatedSeries> entries) {
-  auto map = std::make_shared<std::map<state::SeriesKey, state::CachedSeries>>();
-  for (auto& [key, points] : entries) (*map)[key].points = std::move(points);
-  return map;
+  std::map<state::SeriesKey, state::CachedSeries> map;
+  for (auto& [key, points] : entries) map[key].points = std::move(points);
+  return state::series_cache_of(std::move(map));
 }
 
 const state::SeriesKey kTotal{state::SeriesKind::Total, {}};

@@ -63,16 +63,16 @@ struct Fixture {
   }
 
   CacheHandle cache() const {
-    auto map = std::make_shared<std::map<state::SeriesKey, state::CachedSeries>>();
+    std::map<state::SeriesKey, state::CachedSeries> map;
     for (const auto& [name, points] : snap.series) {
       if (name.starts_with("__val__")) continue;
       state::SeriesKey key{state::SeriesKind::Named, name};
       if (name == "total") key = {state::SeriesKind::Total, {}};
       if (name == "__investment__") key = {state::SeriesKind::Investment, {}};
-      (*map)[key].points = points;
+      map[key].points = points;
     }
-    for (const auto& [key, points] : extra) (*map)[key].points = points;
-    return {map};
+    for (const auto& [key, points] : extra) map[key].points = points;
+    return {state::series_cache_of(std::move(map))};
   }
   PerformanceReport run() const { return compute_report(snap, cache(), options, first, theme, now); }
 

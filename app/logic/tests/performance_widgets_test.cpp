@@ -61,14 +61,14 @@ std::vector<std::string> month_texts(const std::vector<MonthFlow>& months) {
 }
 
 state::SeriesCache cache_of(std::map<std::string, std::vector<double>> closes, core::Date first_day) {
-  auto map = std::make_shared<std::map<state::SeriesKey, state::CachedSeries>>();
+  std::map<state::SeriesKey, state::CachedSeries> map;
   for (const auto& [id, values] : closes) {
     state::CachedSeries s;
     for (size_t i = 0; i < values.size(); ++i)
       s.points.push_back({secs(first_day) + int64_t(i) * 86400, values[i]});
-    (*map)[state::SeriesKey{state::SeriesKind::Security, id}] = std::move(s);
+    map[state::SeriesKey{state::SeriesKind::Security, id}] = std::move(s);
   }
-  return map;
+  return state::series_cache_of(std::move(map));
 }
 
 state::HoldingRow holding(const char* account, const char* security, const char* ticker, const char* quantity,

@@ -5,7 +5,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -434,10 +436,10 @@ TEST_F(DrainFixture, SeriesBarsMergeByTimeAndPointsReplace) {
     m.series_points.push_back({key, {{300, 3}}});
   });
   drain();
-  const auto& cached = s.history.series.get_untracked()->at(key);
+  const auto& cached = *s.history.series.get_untracked()->at(key);
   EXPECT_EQ(cached.bars, (std::vector<state::SeriesBar>{bar(100, 1), bar(200, 2.5), bar(300, 3)}));
   EXPECT_EQ(cached.points, (state::DatedSeries{{300, 3}}));
-  EXPECT_EQ(held->at(key).bars.size(), 2u) << "a reader's copy of the cache is never changed";
+  EXPECT_EQ(held->at(key)->bars.size(), 2u) << "a reader's copy of the cache is never changed";
 
   // The same series published again (a covered request reads it from the store) leaves the
   // cache as it was, so nothing that charts it runs again.
@@ -451,6 +453,46 @@ TEST_F(DrainFixture, SeriesBarsMergeByTimeAndPointsReplace) {
   drain();
   EXPECT_EQ(s.history.series.get_untracked(), before);
   EXPECT_EQ(rec.count("series"), 0u);
+}
+
+TEST_F(DrainFixture, ABurstOfArrivingSeriesBuildsEachSeriesOnce) {
+  // Series arrive one per drain after start; each drain must build only the series it
+  // brings and share every one published before, never copy them.
+  auto bar = [](int64_t t, double close) { return state::SeriesBar{t, close, close, close, close, 10}; };
+  constexpr int kSeries = 40;
+  std::map<state::SeriesKey, const state::CachedSeries*> first_published;
+  std::set<const state::CachedSeries*> built;
+  for (int i = 0; i < kSeries; ++i) {
+    const auto key = security_series_key("S" + std::to_string(i));
+    post([&](UiMailbox& m) {
+      m.series_bars.push_back({key, {bar(100, i), bar(200, i + 1)}});
+      m.series_points.push_back({key, {{100, double(i)}, {200, double(i + 1)}}});
+    });
+    drain();
+    const state::SeriesCache cache = s.history.series.get_untracked();
+    ASSERT_EQ(cache->size(), size_t(i + 1));
+    for (const auto& [k, entry] : *cache) {
+      built.insert(entry.get());
+      first_published.emplace(k, entry.get());
+      EXPECT_EQ(entry.get(), first_published.at(k)) << k.name << " was built again by a later drain";
+    }
+  }
+  EXPECT_EQ(built.size(), size_t(kSeries)) << "one built series per arriving series";
+
+  // A later arrival for one series rebuilds that series alone.
+  const auto again = security_series_key("S3");
+  post([&](UiMailbox& m) { m.series_bars.push_back({again, {bar(300, 9), bar(300, 10)}}); });
+  drain();
+  const state::SeriesCache cache = s.history.series.get_untracked();
+  size_t rebuilt = 0;
+  for (const auto& [k, entry] : *cache) rebuilt += entry.get() != first_published.at(k);
+  EXPECT_EQ(rebuilt, 1u);
+  EXPECT_EQ(cache->at(again)->bars, (std::vector<state::SeriesBar>{bar(100, 3), bar(200, 4), bar(300, 10)}))
+      << "of two bars at one time the later wins";
+  EXPECT_EQ(state::find_series(cache, security_series_key("S7"))->points,
+            (state::DatedSeries{{100, 7}, {200, 8}}));
+  EXPECT_EQ(state::find_series(cache, security_series_key("NONE")), nullptr);
+  EXPECT_EQ(state::find_series(nullptr, again), nullptr);
 }
 
 TEST_F(DrainFixture, OnlineAndTickAreWrittenOnlyWhenTheyChange) {
@@ -517,7 +559,7 @@ TEST_F(DrainFixture, ApplyingTheSameSnapshotTwiceRewritesOnlyTheHeaderTexts) {
   EXPECT_TRUE(cache->contains({state::SeriesKind::Investment, ""}));
   EXPECT_TRUE(cache->contains({state::SeriesKind::Named, "acct-1"}));
   EXPECT_TRUE(cache->contains(benchmark_series_key("SPY")));
-  EXPECT_EQ(cache->at(benchmark_series_key("SPY")).points, (state::DatedSeries{{1, 2.0}}));
+  EXPECT_EQ(cache->at(benchmark_series_key("SPY"))->points, (state::DatedSeries{{1, 2.0}}));
   EXPECT_EQ(cache->size(), 4u) << "no per-account value series";
   EXPECT_EQ(s.portfolio.total_value_text.get_untracked(), "$1,000.00");
   EXPECT_EQ(s.portfolio.snapshot_row_count.get_untracked(), 1u);

@@ -73,8 +73,7 @@ struct Bed {
         if (tickers.size() == 8) break;
       }
       s->portfolio.securities.set(gen.securities);
-      s->history.series.set(
-          std::make_shared<const std::map<app::state::SeriesKey, app::state::CachedSeries>>(cache));
+      s->history.series.set(app::state::series_cache_of(cache));
       std::map<core::WorkspaceId, core::ChartWorkspace> map;
       std::vector<vek::data::repo::WorkspaceSummary> list;
       for (size_t w = 0; w < 2; ++w) {

@@ -80,8 +80,7 @@ struct Bed {
         ws.panes.push_back(std::move(pane));
       }
       s->portfolio.securities.set(securities);
-      s->history.series.set(
-          std::make_shared<const std::map<app::state::SeriesKey, app::state::CachedSeries>>(cache));
+      s->history.series.set(app::state::series_cache_of(cache));
       page = app::chart::make_page_state(*s);
       page.workspace.set(ws);
       std::set<size_t> all;

@@ -99,8 +99,7 @@ struct Bed {
         if (tickers.size() == 4) break;
       }
       s->portfolio.securities.set(gen.securities);
-      s->history.series.set(
-          std::make_shared<const std::map<app::state::SeriesKey, app::state::CachedSeries>>(cache));
+      s->history.series.set(app::state::series_cache_of(cache));
       core::ChartWorkspace ws;
       ws.id = core::WorkspaceId("bench-rails");
       ws.name = "Bench";

@@ -86,7 +86,7 @@ QWidget* build(const Case& c) {
       std::make_shared<data::ManualClock>(std::chrono::sys_days(d.last_day) + std::chrono::hours(20));
   auto* s = new state::AppState(state::AppState::create_empty(clock));
   s->portfolio.securities.set(d.securities);
-  s->history.series.set(std::make_shared<const std::map<state::SeriesKey, state::CachedSeries>>(d.cache));
+  s->history.series.set(state::series_cache_of(d.cache));
   std::set<std::string> loading;
   for (const core::Security& sec : d.securities)
     if (sec.ticker && c.loading.count(*sec.ticker)) loading.insert(sec.id.str());

@@ -89,7 +89,7 @@ QWidget* build(const Case& c, cp::PaneViewState* state_out = nullptr,
       std::make_shared<data::ManualClock>(std::chrono::sys_days(m.last_day) + std::chrono::hours(20));
   auto* s = new state::AppState(state::AppState::create_empty(clock));
   s->portfolio.securities.set(m.securities);
-  s->history.series.set(std::make_shared<const std::map<state::SeriesKey, state::CachedSeries>>(m.cache));
+  s->history.series.set(state::series_cache_of(m.cache));
   // A ticker without a security keeps its history under its own name.
   std::set<std::string> loading = c.loading;
   std::set<std::string> none = c.no_history;

@@ -100,7 +100,7 @@ Built build(const std::string& ticker, std::vector<core::Drawing> drawings,
       std::make_shared<data::ManualClock>(std::chrono::sys_days(m.last_day) + std::chrono::hours(20));
   auto* s = new state::AppState(state::AppState::create_empty(clock));
   s->portfolio.securities.set(m.securities);
-  s->history.series.set(std::make_shared<const std::map<state::SeriesKey, state::CachedSeries>>(m.cache));
+  s->history.series.set(state::series_cache_of(m.cache));
   Built b;
   b.page = app::chart::make_page_state(*s);
   core::ChartWorkspace ws;

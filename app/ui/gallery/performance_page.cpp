@@ -57,7 +57,7 @@ state::AppState fixture_state(bool history) {
   s.portfolio.transaction_rows.set(data.rows.transactions);
   s.portfolio.holding_rows.set(data.rows.holdings);
   s.portfolio.accounts.set(data.portfolio.accounts);
-  auto cache = std::make_shared<std::map<state::SeriesKey, state::CachedSeries>>(*data.rows.cache);
+  auto cache = std::make_shared<state::SeriesMap>(*data.rows.cache);
   for (const auto& [key, series] : *bed.history.cache) (*cache)[key] = series;
   s.history.series.set(state::SeriesCache(std::move(cache)));
   return s;

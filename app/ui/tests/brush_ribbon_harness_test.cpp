@@ -31,10 +31,10 @@ TEST(BrushRibbonEndToEnd, TheValueSeriesBrushDeliversOneRangeAndTheRibbonItsDivi
     const state::SeriesKey total{state::SeriesKind::Total, {}};
     ASSERT_TRUE(app.wait_until([&] {
       const state::SeriesCache cache = s.history.series.get_untracked();
-      return cache && cache->contains(total) && cache->at(total).points.size() > 100 &&
+      return cache && cache->contains(total) && cache->at(total)->points.size() > 100 &&
              !s.portfolio.transaction_rows.get_untracked().empty();
     }));
-    const state::DatedSeries series = s.history.series.get_untracked()->at(total).points;
+    const state::DatedSeries series = s.history.series.get_untracked()->at(total)->points;
 
     const std::vector<state::TransactionRow> rows = s.portfolio.transaction_rows.get_untracked();
     const std::vector<core::UserEvent> notes = s.subject.notes.get_untracked();

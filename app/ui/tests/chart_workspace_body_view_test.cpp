@@ -324,7 +324,7 @@ class ChartObjectsView : public test_support::WidgetSuite {
       series.points.push_back({first + i * 86400, close});
       series.bars.push_back({first + i * 86400, close, close + 1, close - 1, close, 1000});
     }
-    app_state->history.series.set(std::make_shared<const std::map<state::SeriesKey, state::CachedSeries>>(
+    app_state->history.series.set(state::series_cache_of(
         std::map<state::SeriesKey, state::CachedSeries>{{{state::SeriesKind::Security, "AAA"}, series}}));
 
     core::ChartWorkspace ws;

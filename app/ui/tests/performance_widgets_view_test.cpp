@@ -103,9 +103,9 @@ TEST_F(PerformanceWidgetViews, TradesTableMasksAmountsWithoutRebuilding) {
   buy.price = core::dec("50");
   buy.symbol = "UP";
   buy.security_id = "s-up";
-  auto cache = std::make_shared<std::map<state::SeriesKey, state::CachedSeries>>();
-  (*cache)[state::SeriesKey{state::SeriesKind::Security, "s-up"}].points = {{0, 55}, {1, 60}};
-  in.cache.set(cache);
+  std::map<state::SeriesKey, state::CachedSeries> cache;
+  cache[state::SeriesKey{state::SeriesKind::Security, "s-up"}].points = {{0, 55}, {1, 60}};
+  in.cache.set(state::series_cache_of(std::move(cache)));
   in.transactions.set({buy});
   QWidget* widget = show(scope.run([&] { return trades_widget(in); }));
   const QList<TextLabel*> rows = widget->findChildren<TextLabel*>("trade-amount");

@@ -1,7 +1,11 @@
 #include "app/logic/main/mailbox/mailbox_drain.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <map>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "app/logic/main/display/display_text.h"
 #include "app/logic/main/mailbox/flow_notices.h"
@@ -66,27 +70,55 @@ void apply_history_loading(DrainContext& ctx, UiMailbox& m) {
   }
 }
 
-// Points replace their key's points; bars merge by time, a newer bar replacing one at the
-// same time. The worker publishes a ticker's stored series again whenever a request finds
-// it covered; when nothing changed the cache is left as it is, so no chart redraws for it.
+// `incoming` merged into `stored` by time, a newer bar replacing one at the same time (the
+// last of several at one time in `incoming` wins). Both come ascending.
+std::vector<state::SeriesBar> merge_bars(const std::vector<state::SeriesBar>& stored,
+                                         std::vector<state::SeriesBar> incoming) {
+  std::stable_sort(incoming.begin(), incoming.end(),
+                   [](const auto& a, const auto& b) { return a.time < b.time; });
+  std::vector<state::SeriesBar> out;
+  out.reserve(stored.size() + incoming.size());
+  size_t i = 0;
+  for (size_t j = 0; j < incoming.size(); ++j) {
+    if (j + 1 < incoming.size() && incoming[j + 1].time == incoming[j].time) continue;
+    while (i < stored.size() && stored[i].time < incoming[j].time) out.push_back(stored[i++]);
+    if (i < stored.size() && stored[i].time == incoming[j].time) ++i;
+    out.push_back(incoming[j]);
+  }
+  out.insert(out.end(), stored.begin() + static_cast<std::ptrdiff_t>(i), stored.end());
+  return out;
+}
+
+// Points replace their key's points; bars merge by time. Only the entries this drain changes
+// are built anew; every other entry is the published one, shared, so a burst of arriving
+// series costs each series once rather than the whole cache per arrival. The worker
+// publishes a ticker's stored series again whenever a request finds it covered; when nothing
+// changed the cache is left as it is, so no chart redraws for it.
 void apply_series(DrainContext& ctx, UiMailbox& m) {
   auto points = std::exchange(m.series_points, {});
   auto bars = std::exchange(m.series_bars, {});
   if (points.empty() && bars.empty()) return;
   const state::SeriesCache before = ctx.app.history.series.get_untracked();
-  auto next = std::make_shared<std::map<state::SeriesKey, state::CachedSeries>>(*before);
-  for (auto& p : points) (*next)[std::move(p.key)].points = std::move(p.points);
+  std::map<state::SeriesKey, state::CachedSeries> changed;
+  auto working = [&](const state::SeriesKey& key) -> state::CachedSeries& {
+    if (auto it = changed.find(key); it != changed.end()) return it->second;
+    const state::CachedSeries* published = state::find_series(before, key);
+    return changed.emplace(key, published ? *published : state::CachedSeries{}).first->second;
+  };
+  for (auto& p : points) working(p.key).points = std::move(p.points);
   for (auto& b : bars) {
-    auto& stored = (*next)[std::move(b.key)].bars;
-    std::map<int64_t, state::SeriesBar> by_time;
-    for (auto& bar : stored) by_time.insert_or_assign(bar.time, bar);
-    for (auto& bar : b.bars) by_time.insert_or_assign(bar.time, bar);
-    stored.clear();
-    stored.reserve(by_time.size());
-    for (auto& [time, bar] : by_time) stored.push_back(bar);
+    auto& stored = working(b.key).bars;
+    stored = merge_bars(stored, std::move(b.bars));
   }
-  if (*next == *before) return;
-  ctx.app.history.series.set(std::move(next));
+  std::shared_ptr<state::SeriesMap> next;
+  for (auto& [key, series] : changed) {
+    const state::CachedSeries* published = state::find_series(before, key);
+    if (published && *published == series) continue;
+    if (!next)
+      next = before ? std::make_shared<state::SeriesMap>(*before) : std::make_shared<state::SeriesMap>();
+    (*next)[key] = std::make_shared<const state::CachedSeries>(std::move(series));
+  }
+  if (next) ctx.app.history.series.set(std::move(next));
 }
 
 void apply_unavailable(DrainContext& ctx, UiMailbox& m) {

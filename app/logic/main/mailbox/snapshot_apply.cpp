@@ -71,14 +71,22 @@ void apply_memberships(const state::SubjectState& subject,
 
 void apply_series(const state::AppState& s, const state::PortfolioSnapshot& snap) {
   if (s.history.series_version.get_untracked() == snap.series_fingerprint) return;
-  auto next =
-      std::make_shared<std::map<state::SeriesKey, state::CachedSeries>>(*s.history.series.get_untracked());
+  const state::SeriesCache before = s.history.series.get_untracked();
+  auto next = before ? std::make_shared<state::SeriesMap>(*before) : std::make_shared<state::SeriesMap>();
+  // A key's bars stay as they were; only its points are replaced.
+  auto replace_points = [&](const state::SeriesKey& key, const state::DatedSeries& points) {
+    const state::CachedSeries* published = state::find_series(before, key);
+    state::CachedSeries entry;
+    if (published) entry.bars = published->bars;
+    entry.points = points;
+    (*next)[key] = std::make_shared<const state::CachedSeries>(std::move(entry));
+  };
   for (const auto& [name, points] : snap.series) {
     auto key = snapshot_series_key(name);
     if (!key) continue;
-    (*next)[*key].points = points;
+    replace_points(*key, points);
   }
-  (*next)[benchmark_series_key(snap.benchmark_symbol)].points = snap.benchmark_series;
+  replace_points(benchmark_series_key(snap.benchmark_symbol), snap.benchmark_series);
   s.history.series.set(std::move(next));
   s.history.series_version.set(snap.series_fingerprint);
 }

@@ -39,7 +39,7 @@ std::optional<state::DatedSeries> cached_series_for(const state::SeriesCache& ca
                                                     const std::vector<core::Security>& securities) {
   if (!cache) return std::nullopt;
   if (auto it = cache->find(state::SeriesKey{state::SeriesKind::Total, {}}); it != cache->end())
-    return it->second.points;
+    return it->second->points;
   if (!workspace || workspace->panes.empty()) return std::nullopt;
   const core::Pane& pane =
       pane_index < workspace->panes.size() ? workspace->panes[pane_index] : workspace->panes.front();
@@ -47,7 +47,7 @@ std::optional<state::DatedSeries> cached_series_for(const state::SeriesCache& ca
     return std::nullopt;
   const auto key = series_key(pane.symbols.front(), securities);
   if (!key) return std::nullopt;
-  if (auto it = cache->find(*key); it != cache->end()) return it->second.points;
+  if (auto it = cache->find(*key); it != cache->end()) return it->second->points;
   return std::nullopt;
 }
 
@@ -248,8 +248,8 @@ std::vector<BarTime> pane_bar_times(const state::Signal<std::optional<core::Char
   if (!key || !cache) return out;
   auto it = cache->find(*key);
   if (it == cache->end()) return out;
-  out.reserve(it->second.points.size());
-  for (const state::DatedPoint& p : it->second.points) {
+  out.reserve(it->second->points.size());
+  for (const state::DatedPoint& p : it->second->points) {
     // Floor division, so a time before 1970 falls on its own day.
     int64_t days = p.time / 86400;
     if (p.time % 86400 < 0) --days;

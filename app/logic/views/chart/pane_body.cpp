@@ -448,8 +448,7 @@ PaneLoadKey update_pane_chart(const PaneBodyInputs& in, const std::optional<Pane
     d::SeriesData sd;
     sd.r = std::move(r);
     const std::string& id = sd.r.key.name;
-    if (cache)
-      if (auto it = cache->find(sd.r.key); it != cache->end()) sd.cached = &it->second;
+    sd.cached = state::find_series(cache, sd.r.key);
     const std::string label = sd.r.secondary.value_or(sd.r.label);
     if (sd.cached) {
       const state::DatedSeries& pts = sd.cached->points;
@@ -654,9 +653,7 @@ PaneLoadKey update_pane_chart(const PaneBodyInputs& in, const std::optional<Pane
         const std::string symbol =
             core::unicode::ascii_upper(d::correlation_symbol(ind, settings.benchmark_symbol));
         const state::SeriesKey ckey = d::ticker_key(symbol, securities);
-        const state::CachedSeries* found = nullptr;
-        if (cache)
-          if (auto it = cache->find(ckey); it != cache->end()) found = &it->second;
+        const state::CachedSeries* found = state::find_series(cache, ckey);
         if (found && !found->points.empty()) {
           companion = found->points;
         } else if (!finished(ckey.name)) {
@@ -841,8 +838,7 @@ PaneBodyInputs make_pane_inputs(size_t pane_index) {
   PaneBodyInputs in;
   in.workspace = create_signal(std::optional<core::ChartWorkspace>());
   in.pane_index = pane_index;
-  in.history = create_signal(
-      state::SeriesCache(std::make_shared<const std::map<state::SeriesKey, state::CachedSeries>>()));
+  in.history = create_signal(state::SeriesCache(std::make_shared<const state::SeriesMap>()));
   in.securities = create_signal(std::vector<core::Security>());
   in.holding_rows = create_signal(std::vector<state::HoldingRow>());
   in.accounts = create_signal(std::vector<core::Account>());

@@ -32,10 +32,9 @@ void save_overview_setting(const state::AppState& s, const std::string& key, con
 }
 
 std::optional<uint64_t> stamp_at(const state::SeriesCache& cache, const state::SeriesKey& key) {
-  if (!cache) return std::nullopt;
-  auto found = cache->find(key);
-  if (found == cache->end()) return std::nullopt;
-  return series_stamp(found->second);
+  const state::CachedSeries* found = state::find_series(cache, key);
+  if (!found) return std::nullopt;
+  return series_stamp(*found);
 }
 
 std::string two_places(double value) {

@@ -18,7 +18,7 @@ namespace brush_data_detail {
 const state::DatedSeries* account_series(const state::SeriesCache& cache, const std::string& id) {
   if (!cache) return nullptr;
   const auto it = cache->find(state::SeriesKey{state::SeriesKind::Named, id});
-  return it == cache->end() ? nullptr : &it->second.points;
+  return it == cache->end() ? nullptr : &it->second->points;
 }
 
 int64_t midnight_of(core::Date date) {

@@ -34,9 +34,7 @@ std::optional<double> min_of(std::optional<double> a, std::optional<double> b) {
 
 const state::CachedSeries* cached(const state::SeriesCache& cache, state::SeriesKind kind,
                                   std::string name = {}) {
-  if (!cache) return nullptr;
-  auto it = cache->find(state::SeriesKey{kind, std::move(name)});
-  return it == cache->end() ? nullptr : &it->second;
+  return state::find_series(cache, state::SeriesKey{kind, std::move(name)});
 }
 
 std::optional<double> earliest(const state::CachedSeries* entry) {

@@ -528,7 +528,7 @@ toolkit::View* portfolio_card(const state::AppState& s) {
       if (cache) {
         auto it = cache->find(state::SeriesKey{state::SeriesKind::Total, {}});
         if (it != cache->end())
-          for (const auto& p : it->second.points) out.emplace_back(static_cast<double>(p.time), p.value);
+          for (const auto& p : it->second->points) out.emplace_back(static_cast<double>(p.time), p.value);
       }
       points.set(std::move(out));
     });

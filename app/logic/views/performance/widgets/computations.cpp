@@ -48,7 +48,7 @@ double quantity_of(const std::string& text) {
 const state::DatedSeries* cached_points(const state::SeriesCache& cache, const std::string& security_id) {
   if (!cache) return nullptr;
   auto it = cache->find(state::SeriesKey{state::SeriesKind::Security, security_id});
-  return it == cache->end() ? nullptr : &it->second.points;
+  return it == cache->end() ? nullptr : &it->second->points;
 }
 
 }  // namespace computations_detail
