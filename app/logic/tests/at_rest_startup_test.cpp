@@ -270,6 +270,45 @@ TEST(DataAtRest, APassphraseKeyLeavesTheKeychainAlone) {
   EXPECT_EQ(home.secrets_opened, (std::vector<std::filesystem::path>{home.data_dir() / "secrets.age"}));
 }
 
+// The passphrase's scrypt runs off the window's thread, after the window shows that it is
+// unlocking; a key from the keychain opens on the window's thread as before.
+TEST(DataAtRest, APassphraseIsDerivedOffTheWindowsThreadAfterTheUnlockingWindowShows) {
+  {
+    TempHome home;
+    home.env.set("VEK_ENCRYPTION_PASSPHRASE", "correct horse");
+    data::at_rest::pin_scrypt_work_factor(10);
+    run_with_an_account(home);
+    ASSERT_TRUE(std::filesystem::exists(home.data_dir() / "vek.db.age"));
+    home.host.events.clear();
+    home.secrets_opened_on.clear();
+
+    StartupContext ctx;
+    bool restored = false;
+    home.host.during_loop = [&](StartupContext& c) {
+      restored = c.at_rest && c.at_rest->decrypted_this_run;
+      home.host.events.push_back("main window");
+    };
+    ASSERT_EQ(run(home.platform(), ctx), 0);
+    EXPECT_TRUE(restored) << "the copy was decrypted with the passphrase";
+    EXPECT_EQ(home.host.events, (std::vector<std::string>{"unlocking shown", "unlocked", "unlocking shown",
+                                                          "unlocked", "main window"}))
+        << "the copy's key and the secrets' key are each derived while the window shows it is unlocking";
+    ASSERT_EQ(home.secrets_opened_on.size(), 1u);
+    EXPECT_NE(home.secrets_opened_on[0], std::this_thread::get_id());
+  }
+
+  // The keychain's key: nothing to wait for, nothing moves off the window's thread.
+  TempHome keychain;
+  run_with_an_account(keychain);
+  keychain.host.events.clear();
+  keychain.secrets_opened_on.clear();
+  StartupContext again;
+  ASSERT_EQ(run(keychain.platform(), again), 0);
+  EXPECT_TRUE(keychain.host.events.empty());
+  ASSERT_EQ(keychain.secrets_opened_on.size(), 1u);
+  EXPECT_EQ(keychain.secrets_opened_on[0], std::this_thread::get_id());
+}
+
 // An empty passphrase keeps opening what it encrypted, but the run says it protects nothing.
 TEST(DataAtRest, AnEmptyPassphraseIsWarnedAboutAtStartUp) {
   for (const char* value : {"", "pw"}) {

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/logic/main/startup/startup.h"
@@ -39,8 +40,15 @@ class FakeHost : public main::WindowHost {
     if (during_loop) during_loop(ctx);
     if (announce_terminate) will_terminate();
   }
+  // What a screen would show first: the window's unlocking state, before the work runs.
+  void while_unlocking(const std::function<void()>& work) override {
+    events.push_back("unlocking shown");
+    main::WindowHost::while_unlocking(work);
+    events.push_back("unlocked");
+  }
   int created = 0;
   int runs = 0;
+  std::vector<std::string> events;
   bool announce_terminate = true;
   std::function<void(main::StartupContext&)> during_loop;
 };
@@ -110,6 +118,7 @@ struct TempHome {
     };
     p.open_secrets = [this](const std::filesystem::path& path, data::at_rest::AtRestKey, auto) {
       secrets_opened.push_back(path);
+      secrets_opened_on.push_back(std::this_thread::get_id());
       return vek::Result<vek::Unit, data::DataError>(vek::Unit{});
     };
     // No home in the user database either, so unsetting HOME means no home at all.
@@ -124,6 +133,7 @@ struct TempHome {
   std::vector<std::pair<bool, std::string>> logging_installs;
   std::optional<std::filesystem::path> crash_dir;
   std::vector<std::filesystem::path> secrets_opened;
+  std::vector<std::thread::id> secrets_opened_on;
   std::shared_ptr<data::keychain::MemoryKeyStore> keystore =
       std::make_shared<data::keychain::MemoryKeyStore>();
 };

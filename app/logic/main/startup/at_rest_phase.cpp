@@ -1,6 +1,7 @@
 // The third phase: the data directory and the data at rest, the recovery prompt for an
 // empty working database beside its encrypted copy, and the key of the secrets store.
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "app/logic/main/startup/startup.h"
@@ -62,6 +63,18 @@ void notice_key_file(StartupContext& ctx, const Platform& p) {
     vek::log::warn(kLogTarget, "could not note that the key-file notice was shown: " + w.error().message);
 }
 
+// A passphrase's key derivation takes seconds of scrypt: it runs off the window's thread
+// while the host shows that the data is being unlocked. A key from the keychain or a key
+// file opens at once, on this thread.
+template <class Work>
+auto unlocking(StartupContext& ctx, const Platform& p, Work&& work) -> decltype(work()) {
+  const auto& source = key_source(ctx, p);
+  if (!p.host || !source.passphrase || !source.passphrase()) return work();
+  std::optional<decltype(work())> out;
+  p.host->while_unlocking([&] { out.emplace(work()); });
+  return std::move(*out);
+}
+
 void show_exit_failure(Alerts& alerts, const std::filesystem::path& data_dir, const std::string& what) {
   alerts.error("Vek could not encrypt your database when it last quit",
                what + "\n\nYour database was left unencrypted as vek.db in " + data_dir.string() +
@@ -111,9 +124,13 @@ void prepare_at_rest(StartupContext& ctx, const Platform& p) {
   auto hold = [](ar::RestorePoint at) {
     test_hooks::hold_before(at == ar::RestorePoint::Decided ? "restore: decided" : "restore: written");
   };
-  auto prepared = created ? ar::prepare(
-                                dir, [source] { return ar::resolve_key(source); }, hold)
-                          : vek::Result<ar::AtRestHandle, data::DataError>(vek::Err{created.error()});
+  auto prepared =
+      created ? at_rest_detail::unlocking(ctx, p,
+                                          [&] {
+                                            return ar::prepare(
+                                                dir, [source] { return ar::resolve_key(source); }, hold);
+                                          })
+              : vek::Result<ar::AtRestHandle, data::DataError>(vek::Err{created.error()});
   if (prepared) {
     ctx.at_rest = std::make_shared<ar::AtRestHandle>(std::move(*prepared));
     if (auto failed = ar::take_exit_failure(dir)) {
@@ -218,8 +235,11 @@ void resolve_secrets_key(StartupContext& ctx, const Platform& p) {
 void open_secrets_store(StartupContext& ctx, const Platform& p) {
   if (!ctx.secrets_key) return;
   auto path = *ctx.data_dir / "secrets.age";
-  auto opened = p.open_secrets ? p.open_secrets(path, ctx.secrets_key->clone(), key_source(ctx, p).store)
-                               : vek::Result<vek::Unit, data::DataError>(vek::Unit{});
+  auto store = key_source(ctx, p).store;
+  auto opened = p.open_secrets
+                    ? at_rest_detail::unlocking(
+                          ctx, p, [&] { return p.open_secrets(path, ctx.secrets_key->clone(), store); })
+                    : vek::Result<vek::Unit, data::DataError>(vek::Unit{});
   if (!opened) vek::log::error(kLogTarget, "secrets store unavailable: " + opened.error().fmt());
 }
 

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include <string>
+#include <thread>
 
 #include "app/logic/main/startup/quit_signals.h"
 #include "app/logic/main/startup/test_hooks.h"
@@ -43,6 +44,8 @@ const data::at_rest::KeySource& key_source(StartupContext& ctx, const Platform& 
   }
   return *ctx.key_source;
 }
+
+void WindowHost::while_unlocking(const std::function<void()>& work) { std::thread(work).join(); }
 
 const std::vector<Step>& steps() {
   using A = Applies;

@@ -98,6 +98,10 @@ class WindowHost {
   // Opens the main window and runs the event loop until the application quits.
   // `will_terminate` is called when the application announces that it will terminate.
   virtual void run(StartupContext& ctx, const std::function<void()>& will_terminate) = 0;
+  // Runs `work` (a passphrase's key derivation and what it opens, seconds of scrypt) on a
+  // thread of its own and returns once it is done. A host with a screen shows that the data
+  // is being unlocked meanwhile and keeps its event loop turning.
+  virtual void while_unlocking(const std::function<void()>& work);
 };
 
 // Process-wide effects that tests replace: a test process runs the sequence many times.
