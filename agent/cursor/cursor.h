@@ -72,8 +72,38 @@ struct Page {
   PageMeta meta;
 };
 
+// What a page's items may take of an answer's 256 KiB size limit; the rest is left to the
+// page's envelope and its other members.
+inline constexpr size_t kPageBudget = 192 * 1024;
+
+// The compact JSON size of one item, for a page kept within kPageBudget.
+template <class T>
+size_t encoded_size(const T& item) {
+  std::string text;
+  return record::record_write(item, text) ? text.size() : 0;
+}
+
 inline constexpr std::string_view kCursorMismatch =
     "cursor does not match the current result set; retry without a cursor";
+
+namespace cursor_detail {
+template <class T, class KeyOf, class Key>
+CursorResult<size_t> page_start(std::span<const T> items, KeyOf& key_of, const std::optional<Key>& cursor) {
+  if (!cursor) return size_t{0};
+  auto named =
+      std::find_if(items.begin(), items.end(), [&](const T& item) { return key_of(item) == *cursor; });
+  if (named == items.end()) return Err(AgentError::invalid_params(std::string(kCursorMismatch)));
+  return static_cast<size_t>(named - items.begin()) + 1;
+}
+
+template <class T, class KeyOf>
+Page<T> page_of(std::span<const T> items, KeyOf& key_of, size_t start, size_t take) {
+  Page<T> page{items.subspan(start, take), {}};
+  page.meta.truncated = start + take < items.size();
+  if (page.meta.truncated && take > 0) page.meta.next_cursor = encode(key_of(items[start + take - 1]));
+  return page;
+}
+}  // namespace cursor_detail
 
 // One page of the complete, filtered and ordered result set. With a cursor the page
 // starts right after the first item whose key equals it (an exact comparison of the
@@ -81,18 +111,26 @@ inline constexpr std::string_view kCursorMismatch =
 template <class T, class KeyOf, class Key>
 CursorResult<Page<T>> paginate(std::span<const T> items, KeyOf key_of, const std::optional<Key>& cursor,
                                std::optional<uint32_t> limit, PageSizes sizes) {
-  size_t start = 0;
-  if (cursor) {
-    auto named =
-        std::find_if(items.begin(), items.end(), [&](const T& item) { return key_of(item) == *cursor; });
-    if (named == items.end()) return Err(AgentError::invalid_params(std::string(kCursorMismatch)));
-    start = static_cast<size_t>(named - items.begin()) + 1;
-  }
+  VEK_TRY(const size_t start, cursor_detail::page_start(items, key_of, cursor));
   const size_t take = std::min(page_size(limit, sizes), items.size() - start);
-  Page<T> page{items.subspan(start, take), {}};
-  page.meta.truncated = start + take < items.size();
-  if (page.meta.truncated && take > 0) page.meta.next_cursor = encode(key_of(items[start + take - 1]));
-  return page;
+  return cursor_detail::page_of(items, key_of, start, take);
+}
+
+// As paginate, and the page also ends before the item that would take the sum of its
+// items' `size_of` past `budget`, never before its first item: a page of items of any size
+// fits the answer's limit.
+template <class T, class KeyOf, class Key, class SizeOf>
+CursorResult<Page<T>> paginate_within(std::span<const T> items, KeyOf key_of,
+                                      const std::optional<Key>& cursor, std::optional<uint32_t> limit,
+                                      PageSizes sizes, SizeOf size_of, size_t budget) {
+  VEK_TRY(const size_t start, cursor_detail::page_start(items, key_of, cursor));
+  const size_t most = std::min(page_size(limit, sizes), items.size() - start);
+  size_t take = 0;
+  for (size_t used = 0; take < most; ++take) {
+    used += size_of(items[start + take]);
+    if (take > 0 && used > budget) break;
+  }
+  return cursor_detail::page_of(items, key_of, start, take);
 }
 
 }  // namespace vek::agent::cursor

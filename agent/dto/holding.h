@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "agent/cursor/cursor.h"
 #include "agent/tools/record.h"
 #include "core/datetime.h"
 #include "core/decimal.h"
@@ -87,6 +88,7 @@ struct HoldingDto {
 struct HoldingListDto {
   std::vector<HoldingDto> holdings;
   std::string base_currency;
+  cursor::PageMeta page;
 
   static constexpr record::RecordInfo kRecord{
       "HoldingListDto", "vek_agent::dto::HoldingListDto",
@@ -95,6 +97,7 @@ struct HoldingListDto {
   static void fields(Self& s, V& v) {
     v.field("holdings", s.holdings);
     v.field("base_currency", s.base_currency, "ISO 4217 code every `_base` holding field is expressed in.");
+    v.field("page", s.page);
   }
 };
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "agent/cursor/cursor.h"
 #include "agent/tools/record.h"
 #include "core/note.h"
 
@@ -95,6 +96,7 @@ struct NoteDto {
 
 struct NoteListDto {
   std::vector<NoteDto> notes;
+  cursor::PageMeta page;
 
   static constexpr record::RecordInfo kRecord{
       "NoteListDto", "vek_agent::dto::NoteListDto",
@@ -102,6 +104,7 @@ struct NoteListDto {
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     v.field("notes", s.notes);
+    v.field("page", s.page);
   }
 };
 

@@ -1,12 +1,16 @@
 #include "agent/tools/holdings.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <map>
 #include <set>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include "agent/alias/alias.h"
+#include "agent/cursor/cursor.h"
 #include "agent/readonly/market.h"
 #include "agent/readonly/reference.h"
 #include "agent/tools/transactions.h"
@@ -20,6 +24,10 @@ namespace {
 namespace holdings_detail {
 
 namespace checked = vek::core::checked;
+
+constexpr cursor::PageSizes kPageSizes{200, 500};
+
+cursor::Pair key_of(const dto::HoldingDto& h) { return {h.account_id, h.security_id}; }
 using vek::core::Decimal;
 
 AgentResult<const vek::core::Tag*> find_tag(const std::vector<vek::core::Tag>& tags,
@@ -145,6 +153,21 @@ AgentResult<dto::HoldingListDto> list(const PortfolioSource& source, const ListH
     }
   }
   out.base_currency = std::string(vek::core::code(book.fx.base));
+  // Every call is paged, an argument-less one too: the whole list at a large portfolio is
+  // several times the answer's limit.
+  std::optional<cursor::Pair> after;
+  if (params.cursor) {
+    VEK_TRY(after, cursor::decode_pair(*params.cursor));
+  }
+  VEK_TRY(auto page, cursor::paginate_within(std::span<const dto::HoldingDto>(out.holdings), &key_of, after,
+                                             params.limit, kPageSizes, &cursor::encoded_size<dto::HoldingDto>,
+                                             cursor::kPageBudget));
+  const auto first = page.items.data() - out.holdings.data();
+  std::vector<dto::HoldingDto> kept(
+      std::make_move_iterator(out.holdings.begin() + first),
+      std::make_move_iterator(out.holdings.begin() + first + static_cast<std::ptrdiff_t>(page.items.size())));
+  out.holdings = std::move(kept);
+  out.page = std::move(page.meta);
   return out;
 }
 

@@ -1,9 +1,14 @@
 #include "agent/tools/notes.h"
 
+#include <cstddef>
+#include <iterator>
+#include <span>
+#include <string>
 #include <unordered_map>
 #include <utility>
 
 #include "agent/alias/alias.h"
+#include "agent/cursor/cursor.h"
 #include "agent/readonly/reference.h"
 #include "core/unicode.h"
 
@@ -14,6 +19,10 @@ namespace notes_detail {
 
 namespace core = vek::core;
 namespace unicode = vek::core::unicode;
+
+constexpr cursor::PageSizes kPageSizes{50, 200};
+
+std::string key_of(const dto::NoteDto& n) { return n.id; }
 
 AgentError writer_missing() {
   return AgentError{"notes cannot be changed in this app", false, ErrorCode::UpstreamError};
@@ -156,6 +165,20 @@ AgentResult<dto::NoteListDto> list_notes_body(const NotesScope& scope, const Lis
     std::optional<std::string> path = scope.writer ? scope.writer->note_path(note.id.str()) : std::nullopt;
     out.notes.push_back(dto::NoteDto::from_event(note, std::move(ticker), std::move(path)));
   }
+  // Every call is paged, an argument-less one too: one note's body alone may be 64 KiB.
+  std::optional<std::string> after;
+  if (params.cursor) {
+    VEK_TRY(after, cursor::decode_key(*params.cursor));
+  }
+  VEK_TRY(auto page,
+          cursor::paginate_within(std::span<const dto::NoteDto>(out.notes), &key_of, after, params.limit,
+                                  kPageSizes, &cursor::encoded_size<dto::NoteDto>, cursor::kPageBudget));
+  const auto first = page.items.data() - out.notes.data();
+  std::vector<dto::NoteDto> kept(
+      std::make_move_iterator(out.notes.begin() + first),
+      std::make_move_iterator(out.notes.begin() + first + static_cast<std::ptrdiff_t>(page.items.size())));
+  out.notes = std::move(kept);
+  out.page = std::move(page.meta);
   return out;
 }
 

@@ -25,6 +25,8 @@ struct ListNotesParams {
   std::optional<std::string> start;
   std::optional<std::string> end;
   std::optional<std::string> kind;  // accepted, never read
+  std::optional<uint32_t> limit;
+  std::optional<std::string> cursor;
 
   static constexpr RecordInfo kRecord{"ListNotesParams", "vek_agent::tools::notes::ListNotesParams", ""};
   template <class Self, class V>
@@ -38,6 +40,12 @@ struct ListNotesParams {
         "kind", s.kind,
         "Deprecated, every note is a note. Accepted for wire compatibility\nbut ignored: passing \"note\" "
         "or \"research\" no longer filters anything.");
+    v.field(
+        "limit", s.limit,
+        "Notes per page. Default 50, max 200; a page also ends before it would\noutgrow the answer's size "
+        "limit.");
+    v.field("cursor", s.cursor,
+            "Opaque cursor from the previous page's `page.next_cursor`. Omit for\nthe first page.");
   }
 };
 

@@ -38,6 +38,8 @@ struct ListHoldingsParams {
   std::optional<std::string> tag;
   std::optional<std::string> ticker;
   std::optional<bool> include_lots;
+  std::optional<uint32_t> limit;
+  std::optional<std::string> cursor;
 
   static constexpr RecordInfo kRecord{"ListHoldingsParams", "vek_agent::tools::portfolio::ListHoldingsParams",
                                       ""};
@@ -48,6 +50,11 @@ struct ListHoldingsParams {
     v.field("ticker", s.ticker, "Restrict to one security by ticker symbol, e.g. \"VTI\".");
     v.field("include_lots", s.include_lots,
             "Include ledger-derived and broker-reported cost basis per holding.\nDefault false.");
+    v.field("limit", s.limit,
+            "Holdings per page. Default 200, max 500; a page also ends before it\nwould outgrow the answer's "
+            "size limit.");
+    v.field("cursor", s.cursor,
+            "Opaque cursor from the previous page's `page.next_cursor`. Omit for\nthe first page.");
   }
 };
 
