@@ -1,7 +1,9 @@
 #include "app/ui/qt_host.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSocketNotifier>
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/logic/animation/reduce_motion.h"
@@ -23,6 +26,7 @@
 #include "app/logic/main/window/app_menu.h"
 #include "app/logic/main/window/window.h"
 #include "app/logic/panic_hook.h"
+#include "app/logic/theme/colors.h"
 #include "app/logic/toast/stack.h"
 #include "app/logic/toast/toast.h"
 #include "app/ui/animation/qt_program_runner.h"
@@ -34,6 +38,7 @@
 #include "app/ui/theme/native_look.h"
 #include "app/ui/theme/qt_fonts.h"
 #include "app/ui/toolkit/event_router.h"
+#include "app/ui/toolkit/qss.h"
 #include "app/ui/toolkit/ui_waker.h"
 #include "app/ui/views/notes/editor/note_editor_dialog.h"
 #include "app/ui/views/notes/quick_capture_view.h"
@@ -150,6 +155,39 @@ std::vector<main::KeychainNotice> startup_notices() {
   if (const auto* config = main::config_notices().get())
     out.insert(out.end(), config->begin(), config->end());
   return out;
+}
+
+// The window of a start with a passphrase while its key is derived: the main window's size,
+// in the theme's colours, saying what is happening.
+std::unique_ptr<QWidget> unlocking_window() {
+  const core::theme::Theme& t = theme::native_theme();
+  const auto colour = [&](core::theme::ThemeToken token) {
+    return toolkit::css_colour(app::theme::color(t, token));
+  };
+  const main::WindowConfig config;
+  auto window = std::make_unique<QWidget>();
+  window->setObjectName("unlocking-window");
+  window->setWindowTitle(QString::fromStdString(config.title));
+  window->resize(config.width, config.height);
+  window->setStyleSheet(
+      QStringLiteral("#unlocking-window { background: %1; }"
+                     "QLabel#unlocking-title { color: %2; font-size: 20px; font-weight: 600; }"
+                     "QLabel#unlocking-detail { color: %3; font-size: 13px; }")
+          .arg(colour(core::theme::ThemeToken::BgPrimary), colour(core::theme::ThemeToken::TextPrimary),
+               colour(core::theme::ThemeToken::TextSecondary)));
+  auto* layout = new QVBoxLayout(window.get());
+  layout->addStretch(1);
+  auto* title = new QLabel(QStringLiteral("Unlocking…"), window.get());
+  title->setObjectName("unlocking-title");
+  title->setAlignment(Qt::AlignHCenter);
+  auto* detail = new QLabel(QStringLiteral("Opening your encrypted data with its passphrase."), window.get());
+  detail->setObjectName("unlocking-detail");
+  detail->setAlignment(Qt::AlignHCenter);
+  layout->addWidget(title);
+  layout->addSpacing(6);
+  layout->addWidget(detail);
+  layout->addStretch(1);
+  return window;
 }
 
 }  // namespace qt_host_detail
@@ -273,6 +311,7 @@ void QtHost::run(main::StartupContext& ctx, const std::function<void()>& will_te
   });
 
   window.show();
+  unlocking_.reset();
   std::shared_ptr<activity::ActivityList> activity =
       wiring->background ? wiring->background->activity : nullptr;
   QTimer::singleShot(0, &window, [this, &window, scheduler, activity] {
@@ -287,7 +326,29 @@ void QtHost::run(main::StartupContext& ctx, const std::function<void()>& will_te
   toast::release(toasts);
 }
 
+void QtHost::while_unlocking(const std::function<void()>& work) {
+  if (!QCoreApplication::instance()) {
+    WindowHost::while_unlocking(work);
+    return;
+  }
+  if (!unlocking_) {
+    unlocking_ = qt_host_detail::unlocking_window();
+    unlocking_->show();
+    QTimer::singleShot(0, unlocking_.get(),
+                       [] { vek::log::info(main::kLogTarget, "unlocking window shown"); });
+  }
+  QEventLoop loop;
+  // Queued, so a quit posted before the loop turns still ends it.
+  std::thread worker([&] {
+    work();
+    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  loop.exec();
+  worker.join();
+}
+
 void QtHost::error(const std::string& title, const std::string& body) {
+  unlocking_.reset();
   if (!has_display()) {
     std::fprintf(stderr, "%s\n\n%s\n", title.c_str(), body.c_str());
     return;
@@ -303,6 +364,7 @@ void QtHost::error(const std::string& title, const std::string& body) {
 
 std::string QtHost::ask(const std::string& title, const std::string& text, const std::string& confirm,
                         const std::string& cancel) {
+  unlocking_.reset();
   if (!has_display()) {
     // Nobody can answer: the question is declined, which touches no file.
     std::fprintf(stderr, "%s\n\n%s\n(no display to answer on: \"%s\")\n", title.c_str(), text.c_str(),

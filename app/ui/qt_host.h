@@ -8,6 +8,7 @@
 #include "app/logic/main/startup/startup.h"
 
 class QApplication;
+class QWidget;
 
 namespace vek::app::ui {
 
@@ -20,6 +21,9 @@ class QtHost final : public main::WindowHost, public main::Alerts {
 
   void create_application() override;
   void run(main::StartupContext& ctx, const std::function<void()>& will_terminate) override;
+  // Shows the "Unlocking…" window at once and keeps it until the main window or an alert
+  // replaces it; the event loop turns while `work` runs on its own thread.
+  void while_unlocking(const std::function<void()>& work) override;
 
   void error(const std::string& title, const std::string& body) override;
   std::string ask(const std::string& title, const std::string& text, const std::string& confirm,
@@ -35,6 +39,7 @@ class QtHost final : public main::WindowHost, public main::Alerts {
   int& argc_;
   char** argv_;
   std::unique_ptr<QApplication> app_;
+  std::unique_ptr<QWidget> unlocking_;
 };
 
 // The platform the `vek` binary runs with: the process's, with the toolkit's one-shot

@@ -3,8 +3,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMenuBar>
@@ -14,6 +16,8 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -191,6 +195,55 @@ TEST_F(Window, WakesFromOtherThreadsReachTheMailboxDrain) {
   };
   host()->run(ctx, [] {});
   EXPECT_EQ(passes, 3);
+}
+
+// Counts the paints of the unlocking window, which the work waits for on its own thread.
+class UnlockingPaints : public QObject {
+ public:
+  std::atomic<int> paints{0};
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && watched->objectName() == "unlocking-window") ++paints;
+    return false;
+  }
+};
+
+QWidget* unlocking_window() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == "unlocking-window") return w;
+  return nullptr;
+}
+
+TEST_F(Window, AStartWithAPassphraseShowsUnlockingBeforeTheKeyUntilTheMainWindowReplacesIt) {
+  UnlockingPaints spy;
+  qApp->installEventFilter(&spy);
+  bool framed_before_key = false;
+  std::thread::id derived_on;
+  host()->while_unlocking([&] {
+    derived_on = std::this_thread::get_id();
+    // The key is ready only once the window has drawn a frame; a window thread busy with
+    // the key would never draw it.
+    for (int i = 0; i < 1000 && spy.paints == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    framed_before_key = spy.paints > 0;
+  });
+  qApp->removeEventFilter(&spy);
+  EXPECT_TRUE(framed_before_key) << "the unlocking window's first frame comes before the key";
+  EXPECT_NE(derived_on, std::this_thread::get_id());
+  QWidget* shown = unlocking_window();
+  ASSERT_NE(shown, nullptr) << "kept up while the rest of the start runs";
+  EXPECT_TRUE(shown->isVisible());
+  QStringList texts;
+  for (QLabel* l : shown->findChildren<QLabel*>()) texts << l->text();
+  EXPECT_TRUE(texts.contains(QStringLiteral("Unlocking…"))) << texts.join(" | ").toStdString();
+
+  bool gone_when_shown = false;
+  host()->on_shown = [&](MainWindow&) {
+    gone_when_shown = unlocking_window() == nullptr;
+    QCoreApplication::quit();
+  };
+  main::StartupContext ctx;
+  host()->run(ctx, [] {});
+  EXPECT_TRUE(gone_when_shown) << "the main window replaces the unlocking one";
 }
 
 TEST_F(Window, SignalsAndClosingTheWindowQuitTheEventLoop) {
