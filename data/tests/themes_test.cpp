@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -53,13 +54,13 @@ const OwnThemeRow kOwnThemes[] = {
     {"BgDanger", "#f0505024", "#c8282820", "#ff3c3c32"},
     {"BgBackdrop", "#000000a0", "#00000064", "#000000c8"},
     {"TextPrimary", "#e4e4e4ff", "#1e1e1eff", "#ffffffff"},
-    {"TextSecondary", "#969696ff", "#5a5a5fff", "#dcdcdcff"},
+    {"TextSecondary", "#a2a2a2ff", "#5a5a5fff", "#dcdcdcff"},
     {"TextTertiary", "#646464ff", "#8c8c91ff", "#b4b4b4ff"},
-    {"TextAccent", "#7696d2ff", "#4678c3ff", "#50b4ffff"},
-    {"TextPositive", "#6eaa82ff", "#3c8750ff", "#00ff64ff"},
-    {"TextNegative", "#d26e6eff", "#c85050ff", "#ff3c3cff"},
-    {"TextWarning", "#d2af64ff", "#af8228ff", "#ffdc00ff"},
-    {"TextNeutral", "#b4b4b9ff", "#6e6e73ff", "#c8c8c8ff"},
+    {"TextAccent", "#85a2d7ff", "#3d68aaff", "#50b4ffff"},
+    {"TextPositive", "#74ad87ff", "#347445ff", "#00ff64ff"},
+    {"TextNegative", "#db8b8bff", "#ae4646ff", "#ff4242ff"},
+    {"TextWarning", "#d2af64ff", "#83621eff", "#ffdc00ff"},
+    {"TextNeutral", "#b4b4b9ff", "#67676cff", "#c8c8c8ff"},
     {"TextInverse", "#141416ff", "#ffffffff", "#000000ff"},
     {"BorderSubtle", "#323236ff", "#e6e6e8ff", "#505050ff"},
     {"BorderDefault", "#3c3c41ff", "#d2d2d7ff", "#8c8c8cff"},
@@ -177,6 +178,48 @@ TEST(BuiltinThemes, OwnThemesHoldTheDesignColours) {
     for (size_t i = 0; i < 8; ++i)
       EXPECT_EQ(themes[t].chart_palette[i], hex(kOwnPalettes[t][i])) << t << " " << i;
   }
+}
+
+// Text a person reads stands out 4.5:1 from every opaque surface it is drawn on, in every
+// theme that comes with the program; the tertiary tone is for what may be faint
+// (placeholders, disabled items).
+TEST(BuiltinThemes, ReadTextReachesFourAndAHalfToOneOnEverySurface) {
+  using core::theme::ThemeToken;
+  auto luminance = [](Color c) {
+    auto channel = [](uint8_t v) {
+      const double x = v / 255.0;
+      return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+  };
+  auto ratio = [&](Color a, Color b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+  };
+  const ThemeToken texts[] = {ThemeToken::TextPrimary,  ThemeToken::TextSecondary, ThemeToken::TextAccent,
+                              ThemeToken::TextPositive, ThemeToken::TextNegative,  ThemeToken::TextWarning,
+                              ThemeToken::TextNeutral};
+  const ThemeToken surfaces[] = {ThemeToken::BgPrimary,  ThemeToken::BgSurface,   ThemeToken::BgSidebar,
+                                 ThemeToken::BgElevated, ThemeToken::BgSecondary, ThemeToken::BgOverlay,
+                                 ThemeToken::BgHover,    ThemeToken::BgMuted};
+  std::vector<std::pair<std::string, Theme>> themes;
+  for (const BuiltinThemeText& b : builtin_theme_texts()) {
+    auto t = parse_theme(b.text);
+    ASSERT_TRUE(t.ok()) << b.file;
+    themes.emplace_back(std::string(b.file), *t);
+  }
+  themes.emplace_back("code default", core::theme::built_in_default());
+  for (const auto& [file, theme] : themes)
+    for (ThemeToken text : texts) {
+      const auto fg = core::theme::token_color(theme, text);
+      if (!fg) continue;
+      for (ThemeToken surface : surfaces) {
+        const auto bg = core::theme::token_color(theme, surface);
+        if (!bg || bg->a != 255) continue;
+        EXPECT_GE(ratio(*fg, *bg), 4.5)
+            << file << " " << core::theme::token_name(text) << " on " << core::theme::token_name(surface);
+      }
+    }
 }
 
 TEST(BuiltinThemes, CodeDefaultDiffersFromTheFileOfItsName) {
