@@ -191,6 +191,23 @@ TEST(PerformanceReport, AWindowUnderNinetyDaysIsNotAnnualized) {
   }
 }
 
+// Stored points that stop half a year before today: a 1Y window is still a year long, so its
+// return is annualised over the year, not as if the window were half a year.
+TEST(PerformanceReport, ARangeIsAnnualisedOverItsOwnLength) {
+  std::vector<double> index;
+  for (int i = 0; i <= 220; ++i) index.push_back(1 + 0.0005 * i);
+  Fixture f;  // today is day 400
+  f.put("total", daily(index));
+  f.put("__investment__", daily(index));
+  f.options.range = core::TimeRange{core::TimeRange::Kind::Year1};
+  const PerformanceMetrics m = f.run().metrics;
+  ASSERT_TRUE(m.total_return && m.annualized && m.start_time);
+  const double days = std::round((double(day(400)) - *m.start_time) / 86400);
+  EXPECT_GT(days, 360);
+  EXPECT_NEAR(*m.annualized, std::pow(1 + *m.total_return, 365.25 / days) - 1, 1e-12);
+  EXPECT_LT(*m.annualized, *m.total_return * 1.01) << "about the year's own return";
+}
+
 TEST(PerformanceReport, GeometricGrowthMatchesTheClosedForms) {
   constexpr int kPoints = 401;
   constexpr double kStep = 1.001;

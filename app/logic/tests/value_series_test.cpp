@@ -123,6 +123,18 @@ TEST(AccountSeries, AccountsWithoutValuedHistoryGiveNothing) {
   EXPECT_FALSE(p.series("a"));  // ids compare byte for byte
 }
 
+// A position sold out by today was still worth something while it was held.
+TEST(AccountSeries, APositionSoldOutCountsWhileItWasHeld) {
+  Portfolio p;
+  core::Transaction sell = buy("F", "S", 3, "10", "-120");
+  sell.kind = TransactionKind::Sell;
+  p.transactions.push_back(buy("F", "S", 1, "10", "100"));
+  p.transactions.push_back(sell);
+  auto f = p.series("F");
+  ASSERT_TRUE(f);
+  EXPECT_EQ(ys(f->value_points), (std::vector<double>{100, 110})) << "days 1 and 2, at 10 and 11";
+}
+
 TEST(TotalSeries, TheWholePortfolioAndTheEmptyOne) {
   Portfolio p;
   auto total = total_twr_series(p.holdings, p.transactions, p.securities, p.bars, {}, core::Currency::USD);

@@ -30,14 +30,37 @@ std::vector<SeriesPoint> to_points(std::span<const core::ValuePoint> values) {
   return out;
 }
 
+// A position sold out by today had a past: each security an account traded joins at
+// quantity 0, and the walk back through its trades gives it its earlier shares.
+std::vector<core::Holding> with_past_positions(std::span<const core::Holding> holdings,
+                                               std::span<const core::Transaction> transactions) {
+  std::vector<core::Holding> out(holdings.begin(), holdings.end());
+  std::set<std::pair<std::string, std::string>> held;
+  for (const core::Holding& h : holdings) held.emplace(h.account_id.str(), h.security_id.str());
+  for (const core::Transaction& t : transactions) {
+    const bool trade = t.kind == core::TransactionKind::Buy || t.kind == core::TransactionKind::Sell ||
+                       t.kind == core::TransactionKind::Transfer;
+    if (!trade || t.quantity.is_zero() || t.security_id.str().empty()) continue;
+    if (!held.emplace(t.account_id.str(), t.security_id.str()).second) continue;
+    core::Holding h;
+    h.id = core::holding_id(t.account_id, t.security_id);
+    h.account_id = t.account_id;
+    h.security_id = t.security_id;
+    h.cost_basis = core::Money{core::Decimal(), t.amount.currency};
+    out.push_back(std::move(h));
+  }
+  return out;
+}
+
 struct Computed {
   std::vector<core::ValuePoint> history;
   std::vector<core::ValuePoint> index;
 };
 
-Computed compute(std::span<const core::Holding> holdings, std::span<const core::Transaction> transactions,
+Computed compute(std::span<const core::Holding> today, std::span<const core::Transaction> transactions,
                  const core::valuation::SecurityMap& securities, const core::valuation::SeriesMap& bars,
                  const core::FxRates& fx, core::Currency base, const core::valuation::DateAxis* axis) {
+  const std::vector<core::Holding> holdings = with_past_positions(today, transactions);
   Computed out;
   out.history =
       axis ? core::valuation::portfolio_value_history(holdings, transactions, securities, bars, *axis, fx,
@@ -78,10 +101,10 @@ std::optional<AccountTwrSeries> account_twr_series(
   std::vector<core::Holding> own_holdings;
   for (const core::Holding& h : holdings)
     if (h.account_id == account_id) own_holdings.push_back(h);
-  if (own_holdings.empty()) return std::nullopt;
   std::vector<core::Transaction> own_transactions;
   for (const core::Transaction& t : transactions)
     if (t.account_id == account_id) own_transactions.push_back(t);
+  if (own_holdings.empty() && own_transactions.empty()) return std::nullopt;
   Computed c = compute(own_holdings, own_transactions, securities, bars, fx, base, axis);
   if (c.index.empty()) return std::nullopt;
   return AccountTwrSeries{account_id.str(), account_display_name(account), to_points(c.history),

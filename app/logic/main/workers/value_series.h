@@ -36,7 +36,8 @@ struct AccountTwrSeries {
   friend bool operator==(const AccountTwrSeries&, const AccountTwrSeries&) = default;
 };
 
-// Buys and sells of cash-like securities are never flows; a holding whose security is
+// Positions sold out by today count while they were held. Buys and sells of cash-like
+// securities are never flows; a holding whose security is
 // unknown counts as not cash-like. `axis`, when given, is the bars' date axis found
 // before (core::valuation::date_axis), shared by several series.
 TwrSeries total_twr_series(std::span<const core::Holding> holdings,
@@ -46,7 +47,8 @@ TwrSeries total_twr_series(std::span<const core::Holding> holdings,
                            core::Currency base, const core::valuation::DateAxis* axis = nullptr);
 
 // The same over the account's own holdings and transactions; none when the account holds
-// nothing or nothing of it could be valued.
+// and traded nothing or nothing of it could be valued. Positions sold out by today count
+// while they were held.
 std::optional<AccountTwrSeries> account_twr_series(
     std::span<const core::Holding> holdings, const core::AccountId& account_id,
     std::span<const core::Transaction> transactions, const core::valuation::SecurityMap& securities,

@@ -42,7 +42,8 @@ std::optional<core::LocalDateTime> local_time_of(double seconds) {
 }  // namespace
 
 WindowFlows window_flows(std::span<const state::TransactionRow> rows, const AccountScope& scope,
-                         bool has_start, bool has_end, core::Currency currency, double start, double end) {
+                         bool has_start, bool has_end, core::Currency currency, double start, double end,
+                         std::optional<double> flows_from) {
   WindowFlows out;
   if (!has_start || !has_end) return out;
   out.computed = true;
@@ -52,13 +53,19 @@ WindowFlows window_flows(std::span<const state::TransactionRow> rows, const Acco
     if (!row.amount_in_base || !flows_detail::counts(scope, row.account_id)) continue;
     const std::chrono::sys_days day(row.trade_date);
     const auto at = static_cast<double>(day.time_since_epoch().count()) * 86400.0;
-    if (at < start || at > end) continue;
+    const bool held_at_start = flows_from && at > *flows_from && at < start;
+    if ((at < start && !held_at_start) || at > end) continue;
     if (dividend) {
+      if (held_at_start) continue;
       out.dividends = out.dividends.value_or(core::Decimal()) + row.amount_in_base->abs();
       continue;
     }
     const core::Decimal amount = -*row.amount_in_base;
     out.net_contributions += amount;
+    if (held_at_start) {
+      out.in_start_value += amount;
+      continue;
+    }
     const auto midnight = core::start_of_day(row.trade_date);
     if (midnight) out.flows.push_back({*midnight, core::Money{amount, currency}});
   }
@@ -81,7 +88,7 @@ std::optional<core::Decimal> market_gain(const PerformanceMetrics& m, const Wind
   if (!m.start_value || !m.end_value || !flows.computed) return std::nullopt;
   const auto change = core::Decimal::from_double_exact(*m.end_value - *m.start_value);
   if (!change) return std::nullopt;
-  return *change - flows.net_contributions;
+  return *change - (flows.net_contributions - flows.in_start_value);
 }
 
 std::optional<core::Decimal> money_weighted_return(const PerformanceMetrics& m, const WindowFlows& flows,
@@ -114,8 +121,9 @@ OverviewWindowSummary overview_window_summary(const state::PortfolioSnapshot& sn
   all.scope = {};
   PerformanceReport report = compute_report(snapshot, history, all, first, theme, now);
   const PerformanceMetrics& m = report.metrics;
-  const WindowFlows flows = window_flows(rows, all.scope, m.start_time.has_value(), m.end_time.has_value(),
-                                         options.base, m.start_time.value_or(0), m.end_time.value_or(0));
+  const WindowFlows flows =
+      window_flows(rows, all.scope, m.start_time.has_value(), m.end_time.has_value(), options.base,
+                   m.start_time.value_or(0), m.end_time.value_or(0), m.flows_from);
   OverviewWindowSummary s;
   s.series = std::move(report.series);
   s.metrics = m;

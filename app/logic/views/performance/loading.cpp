@@ -174,7 +174,7 @@ LoadResult compute_load(const LoadRequest& r) {
   const PerformanceMetrics& m = report.metrics;
   const WindowFlows flows =
       window_flows(in.flow_rows, o.scope, m.start_time.has_value(), m.end_time.has_value(), o.base,
-                   m.start_time.value_or(0), m.end_time.value_or(0));
+                   m.start_time.value_or(0), m.end_time.value_or(0), m.flows_from);
   if (flows.computed) out.metrics.net_contributions = flows.net_contributions;
   out.metrics.dividends = flows.dividends;
   out.metrics.market_gain = flows.computed ? market_gain(m, flows) : std::nullopt;

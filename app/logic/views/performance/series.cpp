@@ -274,9 +274,12 @@ PerformanceHeadline headline_of(const WindowLists& w, bool growth, core::Currenc
   return h;
 }
 
-// Whole days between the window's ends, at least one, halves away from zero.
-double window_days(const PerformanceMetrics& m) {
-  return std::max(std::round((*m.end_time - *m.start_time) / kDay), 1.0);
+// Whole days from the window's first point to its end, at least one, halves away from
+// zero. A range's window ends where the range does (today, or a custom range's last day),
+// even when the stored points stop before it: a year's return is annualised over the year.
+double window_days(const PerformanceMetrics& m, std::optional<double> range_end) {
+  const double end = range_end ? std::max(*range_end, *m.end_time) : *m.end_time;
+  return std::max(std::round((end - *m.start_time) / kDay), 1.0);
 }
 
 std::optional<double> annualize(double total, double days) {
@@ -289,7 +292,7 @@ bool usable(std::optional<double> v) { return v && std::isfinite(*v); }
 // The growth figures and those against the benchmark, over the clipped growth list; the
 // value figures are already in.
 void growth_metrics(PerformanceMetrics& m, const PointList& g_points, const state::DatedSeries& benchmark,
-                    const RiskSettings& risk) {
+                    const RiskSettings& risk, std::optional<double> range_end) {
   if (g_points.size() < 2) return;
   std::vector<double> g;
   g.reserve(g_points.size());
@@ -298,7 +301,7 @@ void growth_metrics(PerformanceMetrics& m, const PointList& g_points, const stat
 
   if (std::abs(g.front()) >= kTiny) m.total_return = g.back() / g.front() - 1;
   if (have_window && m.total_return) {
-    const double days = window_days(m);
+    const double days = window_days(m, range_end);
     if (days >= kShortestAnnualDays) m.annualized = annualize(*m.total_return, days);
   }
 
@@ -395,7 +398,7 @@ void growth_metrics(PerformanceMetrics& m, const PointList& g_points, const stat
   if (!m.annualized || bench.empty()) return;
   const double tracking_error = std::sqrt(track / (k - 1)) * kSqrtYear;
   const std::optional<double> bench_annualized =
-      bench_total ? annualize(*bench_total, window_days(m)) : std::nullopt;
+      bench_total ? annualize(*bench_total, window_days(m, range_end)) : std::nullopt;
   if (usable(m.annualized) && usable(bench_annualized) && std::isfinite(tracking_error) && tracking_error > 0)
     m.info_ratio = (*m.annualized - *bench_annualized) / tracking_error;
 }
@@ -532,6 +535,7 @@ PerformanceReport compute_report(const state::PortfolioSnapshot& snapshot, const
   if (core::time_range::is_custom(options.range))
     end = static_cast<double>(std::chrono::sys_days(options.range.to).time_since_epoch().count()) * d::kDay +
           86399;
+  const PointList whole_value = w.value;
   d::window_filter(w.primary, start, end);
   d::window_filter(w.value, start, end);
   d::window_filter(w.growth, start, end);
@@ -557,8 +561,18 @@ PerformanceReport compute_report(const state::PortfolioSnapshot& snapshot, const
     m.end_time = v.back().x;
     m.end_value = v.back().y;
     m.period_change = v.back().y - v.front().y;
+    m.flows_from = -std::numeric_limits<double>::infinity();
+    for (const charts::Point& p : whole_value) {
+      if (p.x >= v.front().x) break;
+      if (!metric_start || p.x >= *metric_start) m.flows_from = p.x;
+    }
   }
-  d::growth_metrics(m, g, snapshot.benchmark_series, options.risk);
+  const double now_seconds =
+      static_cast<double>(std::chrono::floor<std::chrono::seconds>(now.time_since_epoch()).count());
+  // A range of a set length is annualised over that length; MAX over the stored points.
+  std::optional<double> range_end;
+  if (start) range_end = end ? std::min(*end, now_seconds) : now_seconds;
+  d::growth_metrics(m, g, snapshot.benchmark_series, options.risk, range_end);
   return report;
 }
 

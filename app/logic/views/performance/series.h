@@ -75,6 +75,10 @@ struct PerformanceMetrics {
   std::optional<double> end_time;
   std::optional<double> start_value;
   std::optional<double> end_value;
+  // Flows after this time are the window's: the time of the point before the window's
+  // first, or minus infinity when the window starts with the history (the first value
+  // already holds every flow before it).
+  std::optional<double> flows_from;
   std::optional<double> total_return;
   std::optional<double> period_change;
   std::optional<double> annualized;

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/logic/main/display/account_labels.h"
+#include "app/logic/main/workers/cash_history.h"
 #include "app/logic/main/workers/value_series.h"
 #include "core/siphash.h"
 #include "data/repo/prices.h"
@@ -307,16 +308,39 @@ Result<ReturnSeries, SnapshotBuildError> return_series(const ReturnSeriesInputs&
     kept_series() = std::move(next);
   }
 
+  // The values carry each account's cash, so the accounts add up to the whole and the whole
+  // ends at the portfolio's value as the totals state it.
+  ensure_axis();
+  std::vector<const core::Account*> ledger_accounts;
+  for (const core::Account* a : order)
+    if (a->tracking != core::Tracking::Snapshot) ledger_accounts.push_back(a);
+  std::map<std::string, std::vector<const core::Transaction*>> rows_by_account;
+  std::vector<const core::Transaction*> ledger_rows;
+  for (const core::Transaction& t : in.transactions) rows_by_account[t.account_id.str()].push_back(&t);
+  for (const core::Account* a : ledger_accounts)
+    if (auto it = rows_by_account.find(a->id.str()); it != rows_by_account.end())
+      ledger_rows.insert(ledger_rows.end(), it->second.begin(), it->second.end());
+  auto cash_added = [&](const std::vector<SeriesPoint>& values, std::span<const core::Account* const> of,
+                        std::span<const core::Transaction* const> rows) {
+    return dated(with_cash(values, of, in.holdings, rows, in.securities, *axis, in.fx, in.base));
+  };
+
   ReturnSeries out;
-  for (const AccountRun& run : runs) {
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const AccountRun& run = runs[i];
     if (!run.result) continue;
     out.series[run.result->account_id] = dated(run.result->return_points);
-    out.series["__val__" + run.result->account_id] = dated(run.result->value_points);
+    const core::Account* const own[] = {order[i]};
+    const auto rows = rows_by_account.find(run.result->account_id);
+    out.series["__val__" + run.result->account_id] = cash_added(
+        run.result->value_points, own,
+        rows == rows_by_account.end() ? std::span<const core::Transaction* const>() : rows->second);
     out.pairs.emplace_back(run.result->account_id, run.result->display_name);
   }
   Legend shared = out.pairs;
-  auto combined = combine_total_series(dated(total->value_points), tracked, in.holding_snapshots, in.bars,
-                                       in.fx, in.base, in.today, out.series, shared);
+  auto combined =
+      combine_total_series(cash_added(total->value_points, ledger_accounts, ledger_rows), tracked,
+                           in.holding_snapshots, in.bars, in.fx, in.base, in.today, out.series, shared);
   out.series["total"] = std::move(combined.total);
   out.series["__investment__"] = dated(total->return_points);
   out.pairs = std::move(shared);
