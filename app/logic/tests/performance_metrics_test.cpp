@@ -125,7 +125,7 @@ TEST_F(PerformanceMetricsTexts, TextsAndFlagsOverATableOfRecords) {
        filled,
        {{"total_return", "+5.2%"},
         {"annualized", "+12.0%/yr"},
-        {"max_drawdown", "-12.5%"},
+        {"max_drawdown", "-12.54%"},
         {"volatility", "18.3%"},
         {"sharpe", "1.23"},
         {"beta", "-0.50"},

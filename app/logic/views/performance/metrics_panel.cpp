@@ -109,7 +109,8 @@ std::string text_of(const Def& def, const PerformanceMetrics& m, core::Currency 
       return s == kNone ? s : s + "/yr";
     }
     case Kind::Percent: return percent_text(v);
-    case Kind::Unscaled: return finite(v) ? fixed(*v, 1) + "%" : std::string(kNone);
+    // Two places, as every card writes a drawdown.
+    case Kind::Unscaled: return finite(v) ? fixed(*v, 2) + "%" : std::string(kNone);
     case Kind::Ratio: return ratio_text(v);
     case Kind::Money: return money(v, base);
     case Kind::SignedMoney: return signed_money(v, base);
