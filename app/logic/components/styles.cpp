@@ -38,6 +38,15 @@ void centre(StyleRecord& s) {
   s.justify_content = theme::JustifyContent::Center;
 }
 
+// The accent a visible step toward the page's far end: lighter on a dark theme, darker on a
+// light one, so the hovered button stands apart and its text keeps its contrast.
+Color accent_hover(Color c) {
+  const bool light = theme::current().kind == core::theme::ThemeKind::Light;
+  const double to = light ? 0 : 255;
+  auto step = [&](uint8_t v) { return static_cast<uint8_t>(std::lround(v + (to - v) * 0.16)); };
+  return Color{step(c.r), step(c.g), step(c.b), c.a};
+}
+
 float scaled(double size) {
   const auto t = theme::current();
   return static_cast<float>(size * t.fonts.scale);
@@ -60,7 +69,7 @@ StyleRecord button_style(ButtonVariant variant, ButtonSize size, bool disabled, 
     case ButtonVariant::Primary:
       s.background = disabled ? fade(tok(ThemeToken::TextAccent), 0.35) : tok(ThemeToken::TextAccent);
       s.color = disabled ? fade(tok(ThemeToken::TextInverse), 0.6) : tok(ThemeToken::TextInverse);
-      hover.background = tok(ThemeToken::BorderFocus);
+      hover.background = accent_hover(tok(ThemeToken::TextAccent));
       break;
     case ButtonVariant::Secondary:
       s.background = tok(ThemeToken::BgElevated);

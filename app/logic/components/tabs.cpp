@@ -171,8 +171,9 @@ StyleRecord tab_label_style(bool active, bool filled) {
     s.color = theme::color(ThemeToken::TextPrimary);
     s.font_weight = theme::current().fonts.weight_emphasis;
   } else {
-    s.color = theme::color(ThemeToken::TextTertiary);
-    s.hover.edit().color = theme::color(ThemeToken::TextSecondary);
+    // An inactive tab's name is read, so it is never faint.
+    s.color = theme::color(ThemeToken::TextSecondary);
+    s.hover.edit().color = theme::color(ThemeToken::TextPrimary);
   }
   return s;
 }

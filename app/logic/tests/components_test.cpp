@@ -65,6 +65,26 @@ TEST_F(Components, ButtonColoursByVariantAndState) {
     EXPECT_EQ(s.font_size, 12.0f) << "the table's size, not scaled";
     EXPECT_EQ(s.padding.left, 10);
   }
+  const core::theme::Theme installed = theme::current();
+  for (const bool light : {false, true}) {
+    SCOPED_TRACE(light ? "light" : "dark");
+    core::theme::Theme t = installed;
+    t.kind = light ? core::theme::ThemeKind::Light : core::theme::ThemeKind::Dark;
+    if (light) {  // a light theme's accent under white text
+      t.tokens.insert_or_assign(ThemeToken::TextAccent, Color{61, 104, 170, 255});
+      t.tokens.insert_or_assign(ThemeToken::TextInverse, Color{255, 255, 255, 255});
+    }
+    theme::install_theme_signal(reactive::Scope::root().run([&] { return reactive::create_signal(t); }));
+    const auto primary = button_style(ButtonVariant::Primary, ButtonSize::Small, false, false);
+    ASSERT_TRUE(primary.hover && primary.hover->background && primary.background);
+    const auto hover = *primary.hover->background;
+    EXPECT_NE(hover, *primary.background) << "a hovered primary button looks hovered";
+    EXPECT_GE(theme::contrast_ratio(*primary.color, hover),
+              theme::contrast_ratio(*primary.color, *primary.background))
+        << "its text stays as readable";
+  }
+  theme::install_theme_signal(
+      reactive::Scope::root().run([&] { return reactive::create_signal(installed); }));
   EXPECT_EQ(fade(Color{0, 0, 0, 255}, 0.35).a, 89) << "89.25 rounds down";
   EXPECT_EQ(fade(Color{0, 0, 0, 255}, 0.45).a, 115) << "114.75 rounds up";
 }

@@ -257,7 +257,7 @@ TEST_F(Tabs, LooksMarkActiveDraggedAndDropTarget) {
   EXPECT_EQ(tab_style(false, false, true, {}, {}, 0).flex_shrink, 0.0);
 
   EXPECT_EQ(tab_label_style(true, false).font_weight, theme::current().fonts.weight_emphasis);
-  EXPECT_EQ(tab_label_style(false, false).color, theme::color(ThemeToken::TextTertiary));
+  EXPECT_EQ(tab_label_style(false, false).color, theme::color(ThemeToken::TextSecondary));
   EXPECT_EQ(tab_close_style(false).color->a, 0) << "hidden on inactive tabs until hovered";
   EXPECT_EQ(tab_close_style(true).color, theme::color(ThemeToken::TextTertiary));
   EXPECT_EQ(tab_bar_style(true, false).border_bottom.color, theme::color(ThemeToken::BorderDefault));
