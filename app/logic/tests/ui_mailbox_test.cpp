@@ -290,6 +290,24 @@ TEST_F(DrainFixture, OnlyTheNewestOfTwoSnapshotsReachesTheWindow) {
   EXPECT_EQ(s.portfolio.portfolio_snapshot.get_untracked().benchmark_symbol, "SECOND");
 }
 
+TEST_F(DrainFixture, AStartWithoutThePortfolioShowsItNotLoadedUntilASnapshotArrives) {
+  using Phase = state::StartupState::Phase;
+  s.portfolio.total_value_text.set("");
+  post([](UiMailbox& m) { m.startup_state.put({Phase::Complete, {}}); });
+  drain();
+  ASSERT_TRUE(s.portfolio.portfolio_load_error.get_untracked()) << "no endless loading";
+  post([](UiMailbox& m) { m.snapshot.put(snapshot_named("SPY")); });
+  drain();
+  EXPECT_FALSE(s.portfolio.portfolio_load_error.get_untracked()) << "a snapshot is the portfolio loaded";
+  post([](UiMailbox& m) { m.startup_state.put({Phase::Complete, {}}); });
+  drain();
+  EXPECT_FALSE(s.portfolio.portfolio_load_error.get_untracked());
+  post([](UiMailbox& m) { m.startup_state.put({Phase::Failed, "database is locked"}); });
+  drain();
+  EXPECT_EQ(s.portfolio.portfolio_load_error.get_untracked(),
+            std::optional<std::string>("database is locked"));
+}
+
 TEST_F(DrainFixture, ASnapshotApplierThatThrowsLeavesTheLaterFieldsForTheNextWake) {
   panic_hook::reset_for_tests();
   bool fail = true;

@@ -209,6 +209,8 @@ void handle_show_requests(DrainContext& ctx, std::vector<ShowRequest> requests) 
   }
 }
 
+constexpr std::string_view kPortfolioNotLoaded = "The portfolio could not be loaded. The log says why.";
+
 // Everything under the UiMailbox lock, in the record's field order.
 void drain_ui_record(DrainContext& ctx, UiMailbox& m) {
   const auto& s = ctx.app;
@@ -248,7 +250,17 @@ void drain_ui_record(DrainContext& ctx, UiMailbox& m) {
   apply_unavailable(ctx, m);
   apply_history_starts(ctx, m);
 
-  if (auto startup = m.startup_state.take()) s.status.startup_state.set(std::move(*startup));
+  if (auto startup = m.startup_state.take()) {
+    using Phase = state::StartupState::Phase;
+    // A start that failed, or that finished without the portfolio's first snapshot, leaves no
+    // total to wait for: the failed state shows instead of a load that never ends.
+    if (startup->phase == Phase::Failed)
+      s.portfolio.portfolio_load_error.set(startup->error.empty() ? std::string(kPortfolioNotLoaded)
+                                                                  : startup->error);
+    else if (startup->phase != Phase::NotReported && s.portfolio.total_value_text.get_untracked().empty())
+      s.portfolio.portfolio_load_error.set(std::string(kPortfolioNotLoaded));
+    s.status.startup_state.set(std::move(*startup));
+  }
   if (auto ms = m.startup_ms.take())
     s.status.startup_time_line.set(std::to_string(*ms) + " ms — " +
                                    local_time_format(ctx.clock->wall(), "%Y-%m-%d %H:%M"));

@@ -150,6 +150,7 @@ void apply_portfolio_snapshot(const state::AppState& s, state::PortfolioSnapshot
     s.portfolio.change_text.set(snapshot.texts.day_change.value_or(empty_change_text(base)));
     s.portfolio.change_non_negative.set(snapshot.totals.day_change_non_negative);
     s.portfolio.snapshot_row_count.set(snapshot.positions.size());
+    if (s.portfolio.portfolio_load_error.get_untracked()) s.portfolio.portfolio_load_error.set(std::nullopt);
 
     d::set_if_changed(s.portfolio.holding_rows, holding_rows(snapshot.positions));
     d::set_if_changed(s.portfolio.transaction_rows, snapshot.transaction_rows);
