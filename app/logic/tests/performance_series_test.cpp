@@ -206,6 +206,14 @@ TEST(PerformanceReport, ARangeIsAnnualisedOverItsOwnLength) {
   EXPECT_GT(days, 360);
   EXPECT_NEAR(*m.annualized, std::pow(1 + *m.total_return, 365.25 / days) - 1, 1e-12);
   EXPECT_LT(*m.annualized, *m.total_return * 1.01) << "about the year's own return";
+
+  // A day of stored points in a long range is still no yearly rate.
+  Fixture brief;
+  brief.put("total", daily({100, 101}));
+  brief.put("__investment__", daily({1, 1.01}));
+  brief.now = instant_of(2);
+  brief.options.range = core::TimeRange{core::TimeRange::Kind::Month6};
+  EXPECT_FALSE(brief.run().metrics.annualized);
 }
 
 TEST(PerformanceReport, GeometricGrowthMatchesTheClosedForms) {

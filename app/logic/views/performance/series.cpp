@@ -301,8 +301,9 @@ void growth_metrics(PerformanceMetrics& m, const PointList& g_points, const stat
 
   if (std::abs(g.front()) >= kTiny) m.total_return = g.back() / g.front() - 1;
   if (have_window && m.total_return) {
+    // The stored points must span enough days too: a day's move is no yearly rate.
     const double days = window_days(m, range_end);
-    if (days >= kShortestAnnualDays) m.annualized = annualize(*m.total_return, days);
+    if (window_days(m, std::nullopt) >= kShortestAnnualDays) m.annualized = annualize(*m.total_return, days);
   }
 
   double peak = -std::numeric_limits<double>::infinity();
