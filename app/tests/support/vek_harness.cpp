@@ -125,10 +125,11 @@ bench::Size size_of(Seed seed) {
 }
 
 // vek.db as the generator's writer leaves it, made once per size and copied into each
-// sandbox. The same seed always gives the same portfolio, so the test processes of one
-// executable share it: the first to need a size writes it beside the executable (under an
-// exclusive lock, then a rename), the rest copy it. A rebuilt executable writes its own and
-// clears its old ones. Empty when it could not be written; `error` then says why.
+// sandbox. A test build writes them (tools/seed); elsewhere (the benchmarks) the test
+// processes of one executable share one: the first to need a size writes it beside the
+// executable (under an exclusive lock, then a rename), the rest copy it. A rebuilt executable
+// writes its own and clears its old ones. Empty when it could not be written; `error` then
+// says why.
 struct SeededDatabase {
   fs::path folder;
   std::unique_ptr<data::testing::TempDir> own;  // when no shared folder could be used
@@ -204,10 +205,25 @@ SeededDatabase write_seeded(bench::Size size) {
   return out;
 }
 
+// The database the build wrote for this size (tools/seed), when there is one; else one
+// this executable writes.
+SeededDatabase built_or_written(bench::Size size) {
+#ifdef VEK_SEEDED_DIR
+  const fs::path built = fs::path(VEK_SEEDED_DIR) / bench::size_name(size);
+  std::error_code ec;
+  if (fs::exists(built / "vek.db", ec)) {
+    SeededDatabase out;
+    out.folder = built;
+    return out;
+  }
+#endif
+  return write_seeded(size);
+}
+
 const SeededDatabase& seeded(bench::Size size) {
   static std::map<bench::Size, SeededDatabase> made;
   auto found = made.find(size);
-  if (found == made.end()) found = made.emplace(size, write_seeded(size)).first;
+  if (found == made.end()) found = made.emplace(size, built_or_written(size)).first;
   return found->second;
 }
 
