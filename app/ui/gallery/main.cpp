@@ -1,8 +1,8 @@
 // vek_gallery: renders every sheet in the dark and the light built-in theme to
 // <out>/<sheet>-<dark|light>.png. `--list` names the sheets, `--only <sheet>` renders one,
 // `--check` renders each sheet in both themes and, in one of them (the themes take turns
-// from sheet to sheet), a second time to compare, instead of writing; `--shard K/N` takes only
-// every Nth sheet from the Kth, so the check can run as several tests side by side.
+// from sheet to sheet), a second time to compare, instead of writing; `--shard K/N` takes the Kth
+// of N even shares, so the check can run as several tests side by side.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +19,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "app/logic/animation/motion_prefs.h"
 #include "app/logic/components/entry.h"
@@ -205,12 +206,19 @@ int main(int argc, char** argv) {
   };
   install_context();
 
+  // A sheet of the real window costs a start or more, a sheet of components a fraction of
+  // that: each kind is dealt out in turn on its own, the components from the last shard
+  // back, so every shard gets its share of both.
+  std::vector<size_t> shard_of(sheets.size());
+  for (size_t index = 0, windows = 0, components = 0; index < sheets.size(); ++index)
+    shard_of[index] = sheets[index].shoot ? windows++ % shards : shards - 1 - components++ % shards;
+
   if (!check) QDir().mkpath(QString::fromStdString(out));
   int passed = 0, failed = 0;
   for (size_t index = 0; index < sheets.size(); ++index) {
     const auto& sheet = sheets[index];
     if (!only.empty() && sheet.name != only) continue;
-    if (index % shards != shard) continue;
+    if (shard_of[index] != shard) continue;
     for (size_t variant = 0; variant < std::size(kVariants); ++variant) {
       const Variant& v = kVariants[variant];
       for (const auto& t : themes) {
