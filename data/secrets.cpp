@@ -175,13 +175,24 @@ std::string mint_secret_ref() {
 
 Result<std::unique_ptr<SecretsStore>, DataError> SecretsStore::load(
     std::filesystem::path path, at_rest::AtRestKey key, std::shared_ptr<keychain::KeyStore> legacy) {
+  auto shared = std::make_shared<at_rest::AtRestKey>(std::move(key));
+  return load(
+      std::move(path), [shared]() -> Result<at_rest::AtRestKey, DataError> { return shared->clone(); },
+      std::move(legacy));
+}
+
+Result<std::unique_ptr<SecretsStore>, DataError> SecretsStore::load(
+    std::filesystem::path path, at_rest::KeyResolver make_key, std::shared_ptr<keychain::KeyStore> legacy) {
   using secrets_detail::text_error;
   SecretsData data;
+  std::optional<at_rest::AtRestKey> key;
   if (at_rest::path_exists(path)) {
     auto bytes = private_file::read_all(path);
     if (!bytes) return Err(text_error("failed to read " + path.string() + ": " + bytes.error().message));
+    if (!make_key) return Err(text_error("no key for " + path.string()));
+    VEK_TRY(key, make_key());
     VEK_TRY(Secret plain,
-            at_rest::decrypt({reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()}, key));
+            at_rest::decrypt({reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()}, *key));
     auto parsed = parse_secrets(plain.view());
     plain.clear();
     VEK_TRY(parsed);
@@ -191,8 +202,22 @@ Result<std::unique_ptr<SecretsStore>, DataError> SecretsStore::load(
                             "; refusing to open"));
     data = std::move(parsed).value();
   }
-  return std::unique_ptr<SecretsStore>(
-      new SecretsStore(std::move(path), std::move(key), std::move(legacy), std::move(data)));
+  return std::unique_ptr<SecretsStore>(new SecretsStore(std::move(path), std::move(key), std::move(make_key),
+                                                        std::move(legacy), std::move(data)));
+}
+
+Result<const at_rest::AtRestKey*, DataError> SecretsStore::key() const {
+  std::lock_guard lock(key_mu_);
+  if (!key_) {
+    if (!make_key_) return Err(secrets_detail::text_error("no key for " + path_.string()));
+    VEK_TRY(key_, make_key_());
+  }
+  return &*key_;
+}
+
+bool SecretsStore::has_key() const {
+  std::lock_guard lock(key_mu_);
+  return key_.has_value();
 }
 
 std::optional<Secret> SecretsStore::lookup(std::string_view ref) const {
@@ -300,8 +325,13 @@ Result<Unit, DataError> SecretsStore::delete_snaptrade_secret(std::string_view r
 
 Result<Unit, DataError> SecretsStore::persist(const SecretsData& record) const {
   using secrets_detail::text_error;
+  const SnapTradeSecrets& st = record.snaptrade;
+  // Nothing to seal and nothing sealed before: no file, and no key made for one.
+  if (!st.user_id && !st.user_secret_ref && st.secrets.empty() && !has_key() && !at_rest::path_exists(path_))
+    return Unit{};
+  VEK_TRY(const at_rest::AtRestKey* key, key());
   Secret json = serialize_secrets(record);
-  auto sealed = at_rest::encrypt(json.bytes(), key_);
+  auto sealed = at_rest::encrypt(json.bytes(), *key);
   json.clear();
   VEK_TRY(sealed);
   const auto folder = path_.parent_path();
@@ -345,6 +375,15 @@ Result<Unit, DataError> open(const std::filesystem::path& path, at_rest::AtRestK
   std::lock_guard lock(s.mu);
   if (s.store) return Unit{};
   VEK_TRY(s.store, SecretsStore::load(path, std::move(key), std::move(legacy)));
+  return Unit{};
+}
+
+Result<Unit, DataError> open(const std::filesystem::path& path, at_rest::KeyResolver make_key,
+                             std::shared_ptr<keychain::KeyStore> legacy) {
+  auto& s = secrets_store_detail::slot();
+  std::lock_guard lock(s.mu);
+  if (s.store) return Unit{};
+  VEK_TRY(s.store, SecretsStore::load(path, std::move(make_key), std::move(legacy)));
   return Unit{};
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "data/at_rest.h"
 #include "data/encrypt.h"
 #include "data/error.h"
 #include "data/keychain.h"
@@ -60,6 +61,11 @@ class SecretsStore {
   static Result<std::unique_ptr<SecretsStore>, DataError> load(std::filesystem::path path,
                                                                at_rest::AtRestKey key,
                                                                std::shared_ptr<keychain::KeyStore> legacy);
+  // The same, with the key asked for only when there is a file to read or a credential
+  // to seal: a store that never holds one makes no key.
+  static Result<std::unique_ptr<SecretsStore>, DataError> load(std::filesystem::path path,
+                                                               at_rest::KeyResolver make_key,
+                                                               std::shared_ptr<keychain::KeyStore> legacy);
 
   // The secret under the reference, from the store alone.
   std::optional<Secret> lookup(std::string_view ref) const;
@@ -78,18 +84,28 @@ class SecretsStore {
   // Any other change: applied to a copy, persisted, then swapped in.
   Result<Unit, DataError> update(const std::function<void(SecretsData&)>& change);
   // Writes the record to the file (encrypt, temporary file, flush, rename, flush folder).
+  // An empty record with no file and no key yet writes nothing.
   Result<Unit, DataError> persist(const SecretsData& record) const;
+  // Whether the store has its key (given, or made for a file or a credential).
+  bool has_key() const;
 
   SecretsData snapshot() const;
   const std::filesystem::path& path() const { return path_; }
 
  private:
-  SecretsStore(std::filesystem::path path, at_rest::AtRestKey key, std::shared_ptr<keychain::KeyStore> legacy,
-               SecretsData data)
-      : path_(std::move(path)), key_(std::move(key)), legacy_(std::move(legacy)), data_(std::move(data)) {}
+  SecretsStore(std::filesystem::path path, std::optional<at_rest::AtRestKey> key,
+               at_rest::KeyResolver make_key, std::shared_ptr<keychain::KeyStore> legacy, SecretsData data)
+      : path_(std::move(path)),
+        key_(std::move(key)),
+        make_key_(std::move(make_key)),
+        legacy_(std::move(legacy)),
+        data_(std::move(data)) {}
+  Result<const at_rest::AtRestKey*, DataError> key() const;
 
   std::filesystem::path path_;
-  at_rest::AtRestKey key_;
+  mutable std::mutex key_mu_;
+  mutable std::optional<at_rest::AtRestKey> key_;
+  at_rest::KeyResolver make_key_;
   std::shared_ptr<keychain::KeyStore> legacy_;
   mutable std::mutex mu_;
   SecretsData data_;
@@ -100,6 +116,8 @@ namespace secrets_store {
 inline constexpr std::string_view kNotInitialized = "secrets store not initialized";
 // Loads and installs the store; once installed, later calls do nothing.
 Result<Unit, DataError> open(const std::filesystem::path& path, at_rest::AtRestKey key,
+                             std::shared_ptr<keychain::KeyStore> legacy);
+Result<Unit, DataError> open(const std::filesystem::path& path, at_rest::KeyResolver make_key,
                              std::shared_ptr<keychain::KeyStore> legacy);
 // The installed store, or "secrets store not initialized".
 Result<SecretsStore*, DataError> get();

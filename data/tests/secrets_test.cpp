@@ -172,6 +172,42 @@ TEST_F(SecretsFixture, WrongKeyIsADecryptionError) {
   EXPECT_TRUE(other.error().fmt().starts_with("decryption error: ")) << other.error().fmt();
 }
 
+// A store given a way to make its key asks for it only to read a file or seal a credential;
+// a key that cannot be made fails that write and changes nothing.
+TEST_F(SecretsFixture, TheKeyIsMadeOnlyWhenACredentialIsSealed) {
+  int asked = 0;
+  bool refuse = true;
+  auto make_key = [&]() -> Result<AtRestKey, DataError> {
+    ++asked;
+    if (refuse) return Err(DataError::other("keyring error: locked"));
+    return key.clone();
+  };
+  auto loaded = SecretsStore::load(path(), make_key, legacy);
+  ASSERT_TRUE(loaded.ok()) << loaded.error().fmt();
+  auto store = std::move(loaded).value();
+  EXPECT_FALSE(store->has_key());
+  ASSERT_TRUE(store->update_snaptrade().ok());
+  ASSERT_TRUE(store->delete_snaptrade_secret("nothing").ok());
+  EXPECT_EQ(asked, 0) << "an empty store needs no key";
+  EXPECT_FALSE(at_rest::path_exists(path()));
+
+  auto failed = store->put_snaptrade_secret("r", Secret("v"));
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error().fmt(), "keyring error: locked");
+  EXPECT_FALSE(store->lookup("r").has_value());
+  EXPECT_FALSE(at_rest::path_exists(path()));
+
+  refuse = false;
+  ASSERT_TRUE(store->put_snaptrade_secret("r", Secret("v")).ok());
+  ASSERT_TRUE(store->put_snaptrade_secret("s", Secret("w")).ok());
+  EXPECT_EQ(asked, 2) << "made once, then kept";
+  EXPECT_EQ(open()->lookup("s")->view(), "w");
+
+  // A store whose file exists needs its key to open.
+  refuse = true;
+  EXPECT_FALSE(SecretsStore::load(path(), make_key, legacy).ok());
+}
+
 TEST(SecretsRecord, SerializesCompactlyAndEscapes) {
   SecretsData d;
   d.snaptrade.user_id = Secret("u\"1");
