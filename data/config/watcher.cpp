@@ -19,20 +19,37 @@ namespace vek::data::config {
 namespace fs = std::filesystem;
 using core::config::LayeredConfig;
 
+// Outside the unnamed namespace: the watcher's state holds one.
+namespace watcher_detail {
+// What a failed reload tells, and the failure told last (none after a good reload).
+struct FailureReport {
+  ReloadFailed tell;
+  std::optional<std::string> told;
+};
+}  // namespace watcher_detail
+
 namespace {
+
+using watcher_detail::FailureReport;
 
 constexpr std::string_view kLogTarget = "vek_data::config::watcher";
 
-// Reloads at the first settled *.toml event of the batch and ignores the rest.
+// Reloads at the first settled *.toml event of the batch and ignores the rest. A failed
+// reload keeps every layer as it was: one broken file must not drop the settings of a
+// good one halfway through an edit.
 void handle_batch(const fs::path& folder, const std::vector<Debouncer::Event>& batch,
-                  LatestValue<LayeredConfig>::Sender& sender) {
+                  LatestValue<LayeredConfig>::Sender& sender, FailureReport& failures) {
   for (const Debouncer::Event& e : batch) {
     if (e.still_changing || !is_toml_file_name(e.path)) continue;
     auto layers = read_layers(folder);
     if (layers) {
+      failures.told.reset();
       sender.send(std::move(layers).value());
     } else {
-      log::warn(kLogTarget, "config reload failed: " + layers.error().fmt());
+      const std::string message = layers.error().fmt();
+      log::warn(kLogTarget, "config reload failed: " + message);
+      if (failures.tell && failures.told != message) failures.tell(layers.error());
+      failures.told = message;
     }
     return;
   }
@@ -76,6 +93,7 @@ struct ConfigWatcher::Impl {
   int inotify_fd = -1;
   int stop_fd = -1;
   std::chrono::milliseconds debounce;
+  watcher_detail::FailureReport failures;
   std::optional<LatestValue<LayeredConfig>::Sender> sender;
   std::optional<LatestValue<LayeredConfig>::Receiver> receiver;
   std::thread thread;
@@ -116,7 +134,7 @@ struct ConfigWatcher::Impl {
       }
       auto now = std::chrono::steady_clock::now();
       if (auto deadline = debouncer.deadline(); deadline && now >= *deadline)
-        handle_batch(folder, debouncer.fire(now), *sender);
+        handle_batch(folder, debouncer.fire(now), *sender, failures);
     }
   }
 };
@@ -128,11 +146,16 @@ ConfigWatcher::~ConfigWatcher() = default;
 
 LatestValue<LayeredConfig>::Receiver& ConfigWatcher::receiver() { return *impl_->receiver; }
 
-Result<ConfigWatcher, DataError> spawn_watcher(const fs::path& folder, std::chrono::milliseconds debounce) {
-  VEK_TRY(auto layers, read_layers(folder));
+Result<ConfigWatcher, DataError> spawn_watcher(const fs::path& folder, std::chrono::milliseconds debounce,
+                                               ReloadFailed on_failure) {
+  LayersRead read = read_layers_each(folder);
+  LayeredConfig layers = std::move(read.layers);
   auto impl = std::make_unique<ConfigWatcher::Impl>();
   impl->folder = folder;
   impl->debounce = debounce;
+  impl->failures.tell = std::move(on_failure);
+  // What start-up already told is not told again by the first reload that fails the same way.
+  if (!read.problems.empty()) impl->failures.told = read.problems.front();
   auto [tx, rx] = LatestValue<LayeredConfig>::make(std::move(layers));
   impl->sender.emplace(std::move(tx));
   impl->receiver.emplace(std::move(rx));

@@ -1,10 +1,12 @@
 #pragma once
 // Watches the configuration folder (not its sub-folders) and, once a burst of changes to
 // files named *.toml has settled, re-reads the three layers and publishes them. A reload
-// that fails is logged and the last good layers stay published.
+// that fails is logged, told to the caller once per distinct failure, and the last good
+// layers stay published.
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -49,6 +51,10 @@ class Debouncer {
 // only dot is its first character has no extension).
 bool is_toml_file_name(const std::filesystem::path& path);
 
+// Called on the watcher's thread when a reload fails; the same failure again is not
+// told twice until a reload succeeds.
+using ReloadFailed = std::function<void(const DataError&)>;
+
 class ConfigWatcher {
  public:
   ConfigWatcher(ConfigWatcher&&) noexcept;
@@ -63,14 +69,16 @@ class ConfigWatcher {
 
  private:
   friend Result<ConfigWatcher, DataError> spawn_watcher(const std::filesystem::path&,
-                                                        std::chrono::milliseconds);
+                                                        std::chrono::milliseconds, ReloadFailed);
   explicit ConfigWatcher(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };
 
-// Reads the layers of the folder (a failure is returned and nothing starts), then
-// watches it on a thread of its own. Errors of the watch itself are "notify error: …".
+// Reads the layers of the folder (a file that cannot be read is an empty layer, as at
+// start-up, so fixing it is picked up), then watches it on a thread of its own. Errors of
+// the watch itself are "notify error: …".
 Result<ConfigWatcher, DataError> spawn_watcher(const std::filesystem::path& folder,
-                                               std::chrono::milliseconds debounce = kWatcherDebounce);
+                                               std::chrono::milliseconds debounce = kWatcherDebounce,
+                                               ReloadFailed on_failure = {});
 
 }  // namespace vek::data::config

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "core/config/readers.h"
 #include "data/config/watcher.h"
@@ -115,29 +117,72 @@ TEST_F(WatchedFolder, RenameOverAndDelete) {
   EXPECT_TRUE(rx.borrow_and_update().user.empty());
 }
 
-TEST_F(WatchedFolder, BrokenLayerKeepsLastGoodOne) {
+// A reload that fails keeps every layer as it was and is told once per distinct failure,
+// and again after a good reload.
+TEST_F(WatchedFolder, BrokenLayerKeepsLastGoodOneAndIsToldOnce) {
   put("local.toml", "v = 1\n");
-  ConfigWatcher w = start();
+  std::mutex mu;
+  std::vector<std::string> told;
+  auto w_or = spawn_watcher(dir_, kDebounce, [&](const DataError& e) {
+    std::lock_guard lock(mu);
+    told.push_back(e.fmt());
+  });
+  ASSERT_TRUE(w_or.ok());
+  ConfigWatcher w = std::move(w_or).value();
   auto& rx = w.receiver();
   log::Capture capture;
-  put("local.toml", "v = [\n");
-  const auto deadline = Clock::now() + kSettle;
-  while (capture.count("config reload failed: toml parse error: ") == 0 && Clock::now() < deadline)
-    std::this_thread::yield();
-  EXPECT_EQ(capture.count("config reload failed: toml parse error: "), 1u);
+  const auto wait_logged = [&](size_t n) {
+    const auto deadline = Clock::now() + kSettle;
+    while (capture.count("config reload failed: toml parse error: ") < n && Clock::now() < deadline)
+      std::this_thread::yield();
+    EXPECT_EQ(capture.count("config reload failed: toml parse error: "), n);
+  };
+  // Saved whole by a rename, as editors do: a reload never reads a half-written file.
+  const auto save = [&](std::string_view text) {
+    put("local.toml.part", text);
+    fs::rename(dir_ / "local.toml.part", dir_ / "local.toml");
+  };
+  const auto told_now = [&] {
+    std::lock_guard lock(mu);
+    return told;
+  };
+  save("v = [\n");
+  wait_logged(1);
   EXPECT_FALSE(rx.has_changed());
   EXPECT_EQ(core::config::get_u64(rx.borrow(), "v").value_or(0), 1u);
+  ASSERT_EQ(told_now().size(), 1u);
+  EXPECT_NE(told_now()[0].find("local.toml"), std::string::npos) << told_now()[0];
+  EXPECT_NE(told_now()[0].find("line 1"), std::string::npos) << told_now()[0];
 
-  put("local.toml", "v = 3\n");
+  save("v = [\n");  // saved again as it was: logged, not told again
+  wait_logged(2);
+  EXPECT_EQ(told_now().size(), 1u);
+  save("v = 2\nw = [\n");  // another fault: told
+  wait_logged(3);
+  ASSERT_EQ(told_now().size(), 2u);
+  EXPECT_NE(told_now()[1].find("line 2"), std::string::npos) << told_now()[1];
+
+  save("v = 3\n");
   ASSERT_TRUE(rx.wait_changed(kSettle));
   EXPECT_EQ(core::config::get_u64(rx.borrow_and_update(), "v").value_or(0), 3u);
+  save("v = [\n");  // the first fault again, after a good reload: told again
+  wait_logged(4);
+  EXPECT_EQ(told_now().size(), 3u);
 }
 
+// A file that cannot be read at the start is an empty layer, as start-up reads it, and
+// fixing it is picked up; a folder that cannot be watched fails the start.
 TEST_F(WatchedFolder, StartFailures) {
   put("defaults.toml", "x = [\n");
+  put("user.toml", "y = 1\n");
   auto broken = spawn_watcher(dir_, kDebounce);
-  ASSERT_FALSE(broken.ok());
-  EXPECT_TRUE(broken.error().is<DataError::Toml>());
+  ASSERT_TRUE(broken.ok()) << broken.error().fmt();
+  auto& rx = broken->receiver();
+  EXPECT_TRUE(rx.borrow().defaults.empty());
+  EXPECT_EQ(core::config::get_u64(rx.borrow(), "y").value_or(0), 1u) << "the good layers stand";
+  put("defaults.toml", "x = 2\n");
+  ASSERT_TRUE(rx.wait_changed(kSettle));
+  EXPECT_EQ(core::config::get_u64(rx.borrow_and_update(), "x").value_or(0), 2u);
 
   auto missing = spawn_watcher(dir_ / "nope", kDebounce);
   ASSERT_FALSE(missing.ok());
