@@ -11,6 +11,7 @@
 #include "app/logic/tests/startup_fakes.h"
 #include "data/at_rest.h"
 #include "data/encrypt.h"
+#include "data/secrets.h"
 #include "data/sql.h"
 #include "data/tests/temp_dir.h"
 #include "log/log.h"
@@ -502,26 +503,56 @@ TEST(DataAtRest, AKeyInAPlainFileIsToldOnceByTheWindowWithoutAnAlert) {
   EXPECT_TRUE(home.alerts.errors.empty()) << "no alert holds up the start";
 }
 
-// With encryption forced off no vek.db.age is written, so nothing is said about backing
-// the key up beside it; the key still seals the broker credentials.
-TEST(DataAtRest, EncryptionForcedOffTellsNothingAboutTheKey) {
+// With encryption forced off no vek.db.age is written, so no key is made and nothing is
+// said about backing one up; the secrets store makes the key with the first broker
+// credential it seals, and a later start reads it back with that key.
+TEST(DataAtRest, EncryptionForcedOffMakesNoKeyUntilACredentialIsSealed) {
   TempHome home;
   home.env.set("VEK_ENCRYPTION", "off");
+  const auto key_file = home.data_dir() / "keyring" / std::string(data::at_rest::kKeyService) /
+                        std::string(data::at_rest::kKeyAccount);
   auto file_store = std::make_shared<data::keychain::FileKeyStore>(home.data_dir() / "keyring");
   main::Platform p = home.platform();
   p.key_source = [file_store] {
     return data::at_rest::KeySource{
         [] { return data::at_rest::passphrase_from_environment(); }, file_store, {}};
   };
-  StartupContext ctx;
-  vek::log::Capture cap;
-  EXPECT_EQ(run(p, ctx), 0);
-  EXPECT_EQ(home.host.runs, 1);
-  EXPECT_FALSE(ctx.keychain_notice.has_value());
-  EXPECT_EQ(cap.count("the database key is kept in a plain file"), 0u);
-  EXPECT_EQ(home.secrets_opened.size(), 1u) << "broker credentials still have their sealed store";
-  EXPECT_TRUE(std::filesystem::exists(home.data_dir() / "vek.db"));
-  EXPECT_FALSE(std::filesystem::exists(home.data_dir() / "vek.db.age"));
+  std::unique_ptr<data::SecretsStore> store;
+  p.open_secrets =
+      [&store](const std::filesystem::path& path, data::at_rest::KeyResolver make_key,
+               std::shared_ptr<data::keychain::KeyStore> legacy) -> vek::Result<vek::Unit, data::DataError> {
+    VEK_TRY(store, data::SecretsStore::load(path, std::move(make_key), std::move(legacy)));
+    return vek::Unit{};
+  };
+  {
+    StartupContext ctx;
+    vek::log::Capture cap;
+    EXPECT_EQ(run(p, ctx), 0);
+    EXPECT_EQ(home.host.runs, 1);
+    EXPECT_FALSE(ctx.keychain_notice.has_value());
+    EXPECT_EQ(cap.count("the database key is kept in a plain file"), 0u);
+    EXPECT_TRUE(std::filesystem::exists(home.data_dir() / "vek.db"));
+    EXPECT_FALSE(std::filesystem::exists(home.data_dir() / "vek.db.age"));
+  }
+  ASSERT_NE(store, nullptr) << "broker credentials still have their sealed store";
+  EXPECT_FALSE(std::filesystem::exists(key_file)) << "no key while nothing needs one";
+  // Forgetting the broker on an empty store seals nothing either.
+  ASSERT_TRUE(store->update_snaptrade());
+  EXPECT_FALSE(std::filesystem::exists(key_file));
+  EXPECT_FALSE(std::filesystem::exists(home.data_dir() / "secrets.age"));
+
+  auto ref = store->store_snaptrade_secret("user-1", data::Secret(std::string_view("s3cret")));
+  ASSERT_TRUE(ref) << ref.error().fmt();
+  EXPECT_TRUE(std::filesystem::exists(key_file)) << "the first credential makes the key";
+  EXPECT_TRUE(std::filesystem::exists(home.data_dir() / "secrets.age"));
+
+  store.reset();
+  StartupContext again;
+  EXPECT_EQ(run(p, again), 0);
+  ASSERT_NE(store, nullptr);
+  auto back = store->lookup(*ref);
+  ASSERT_TRUE(back.has_value()) << "the next start opens the sealed credential";
+  EXPECT_EQ(back->view(), "s3cret");
 }
 
 // The unlock advice speaks of where this run's key is.

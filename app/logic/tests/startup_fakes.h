@@ -116,7 +116,7 @@ struct TempHome {
       return data::at_rest::KeySource{
           [] { return data::at_rest::passphrase_from_environment(); }, keystore, {}};
     };
-    p.open_secrets = [this](const std::filesystem::path& path, data::at_rest::AtRestKey, auto) {
+    p.open_secrets = [this](const std::filesystem::path& path, data::at_rest::KeyResolver, auto) {
       secrets_opened.push_back(path);
       secrets_opened_on.push_back(std::this_thread::get_id());
       return vek::Result<vek::Unit, data::DataError>(vek::Unit{});

@@ -207,15 +207,15 @@ void recovery_prompt(StartupContext& ctx, const Platform& p) {
 
 void resolve_secrets_key(StartupContext& ctx, const Platform& p) {
   namespace ar = data::at_rest;
+  // Encryption forced off: no vek.db.age needs the key, so none is made here; the secrets
+  // store makes it with the first broker credential it seals.
+  if (ar::env_encryption_override(p.env) == ar::EncryptionOverride::ForceOff) return;
   const auto& source = key_source(ctx, p);
-  // Encryption forced off: the key still seals the broker credentials (secrets.age), but
-  // no vek.db.age will need a backup beside it, so nothing is said about it.
-  const bool off = ar::env_encryption_override(p.env) == ar::EncryptionOverride::ForceOff;
   auto key = ar::resolve_key(source);
   if (key) {
     ctx.secrets_key = std::make_shared<ar::AtRestKey>(std::move(*key));
     // Without a desktop keyring the identity is a plain file in the user's data folder.
-    if (!off && !ctx.secrets_key->is_passphrase() && source.store && source.store->backend() == "file")
+    if (!ctx.secrets_key->is_passphrase() && source.store && source.store->backend() == "file")
       at_rest_detail::notice_key_file(ctx, p);
     return;
   }
@@ -233,12 +233,22 @@ void resolve_secrets_key(StartupContext& ctx, const Platform& p) {
 }
 
 void open_secrets_store(StartupContext& ctx, const Platform& p) {
-  if (!ctx.secrets_key) return;
+  namespace ar = data::at_rest;
+  const bool off = ar::env_encryption_override(p.env) == ar::EncryptionOverride::ForceOff;
+  if (!ctx.secrets_key && !off) return;
+  const auto& source = key_source(ctx, p);
+  data::at_rest::KeyResolver make_key;
+  if (ctx.secrets_key)
+    make_key = [key = ctx.secrets_key]() -> vek::Result<ar::AtRestKey, data::DataError> {
+      return key->clone();
+    };
+  else
+    make_key = [source] { return ar::resolve_key(source); };
   auto path = *ctx.data_dir / "secrets.age";
-  auto store = key_source(ctx, p).store;
+  auto store = source.store;
   auto opened = p.open_secrets
                     ? at_rest_detail::unlocking(
-                          ctx, p, [&] { return p.open_secrets(path, ctx.secrets_key->clone(), store); })
+                          ctx, p, [&] { return p.open_secrets(path, std::move(make_key), store); })
                     : vek::Result<vek::Unit, data::DataError>(vek::Unit{});
   if (!opened) vek::log::error(kLogTarget, "secrets store unavailable: " + opened.error().fmt());
 }

@@ -47,9 +47,9 @@ Platform Platform::process(Alerts& alerts, WindowHost& host) {
   };
   p.key_source = [] { return data::at_rest::default_key_source(); };
   p.capture_passphrase = [] { data::at_rest::capture_passphrase_from_environment(); };
-  p.open_secrets = [](const std::filesystem::path& path, data::at_rest::AtRestKey key,
+  p.open_secrets = [](const std::filesystem::path& path, data::at_rest::KeyResolver make_key,
                       std::shared_ptr<data::keychain::KeyStore> legacy) {
-    return data::secrets_store::open(path, std::move(key), std::move(legacy));
+    return data::secrets_store::open(path, std::move(make_key), std::move(legacy));
   };
   p.startup_tasks = [](const StartupTaskContext& task) { run_startup_tasks(task); };
   p.start_brokerage = [](const BrokerageInputs& in) { vek::app::main::start_brokerage(in); };

@@ -20,6 +20,7 @@
 #include "app/logic/main/startup/set_once.h"
 #include "app/logic/main/startup/shutdown.h"
 #include "core/result.h"
+#include "data/at_rest.h"
 #include "data/clock.h"
 #include "data/env.h"
 #include "data/net/environment.h"
@@ -125,9 +126,9 @@ struct Platform {
   // Takes the encryption passphrase out of the environment once it is final, so no child
   // process inherits it.
   std::function<void()> capture_passphrase;
-  // Opens the process-wide secrets store.
+  // Opens the process-wide secrets store; its key is asked for when first needed.
   std::function<vek::Result<vek::Unit, data::DataError>(
-      const std::filesystem::path&, data::at_rest::AtRestKey, std::shared_ptr<data::keychain::KeyStore>)>
+      const std::filesystem::path&, data::at_rest::KeyResolver, std::shared_ptr<data::keychain::KeyStore>)>
       open_secrets;
   // Where the network clients go; none: the production hosts.
   std::function<data::net::NetEnvironment()> net_environment;
