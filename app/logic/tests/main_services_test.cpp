@@ -15,6 +15,7 @@
 #include "app/logic/settings/data_dir_scan.h"
 #include "app/logic/tests/counting_waker.h"
 #include "app/logic/tests/temp_dir.h"
+#include "app/logic/tests/toast_fixture.h"
 #include "data/db/db.h"
 #include "data/repo/notes.h"
 #include "data/sql.h"
@@ -301,6 +302,52 @@ TEST_F(Watch, DeletingAndRecreatingTheFileRebuildEachTime) {
   EXPECT_EQ(rebuilds, 2);
   EXPECT_EQ(snapshots_posted(), 1) << "the newest snapshot waits in the mailbox";
   EXPECT_EQ(logs.count("classifications.toml changed; rebuilding snapshot"), 2U);
+}
+
+// A configuration file broken while Vek runs is told in the window: a warning that stays,
+// naming the file and its line, and a line in the activity log; once per fault.
+TEST(ClassificationsWatchStart, ABrokenReloadIsToldInTheWindowOnce) {
+  TempDir dir;
+  write_file(dir.path() / "user.toml", "[display]\nx = 1\n");
+  MailboxHandle mailbox;
+  auto watcher = start_classifications_watch(dir.path(), {}, mailbox);
+  ASSERT_TRUE(watcher.has_value());
+  testing::fresh_toasts();
+  // Saved whole by a rename, as editors do: no reload reads a half-written file.
+  const auto save = [&](std::string_view text) {
+    write_file(dir.path() / "user.toml.part", text);
+    std::filesystem::rename(dir.path() / "user.toml.part", dir.path() / "user.toml");
+  };
+  const auto take = [&] {
+    std::lock_guard lock(mailbox.ui->mu);
+    std::pair out{std::exchange(mailbox.ui->value.activity, {}),
+                  std::exchange(mailbox.ui->value.finished_work, {})};
+    return out;
+  };
+  save("[display]\nx = [\n");
+  std::vector<activity::ActivityEntry> lines;
+  std::vector<std::function<void()>> work;
+  for (int i = 0; i < 400 && work.empty(); ++i) {
+    std::this_thread::sleep_for(10ms);
+    std::tie(lines, work) = take();
+  }
+  ASSERT_EQ(work.size(), 1U);
+  for (auto& apply : work) apply();  // as the window's drain runs it
+  const std::vector<toast::Toast> toasts = testing::drain_toasts();
+  ASSERT_EQ(toasts.size(), 1U);
+  EXPECT_EQ(toasts[0].kind, toast::ToastKind::Warning);
+  EXPECT_TRUE(toasts[0].until_dismissed);
+  EXPECT_EQ(toasts[0].title, kConfigReloadTitle);
+  const std::string body = toasts[0].body.value_or("");
+  EXPECT_NE(body.find("user.toml"), std::string::npos) << body;
+  EXPECT_NE(body.find("line 2"), std::string::npos) << body;
+  EXPECT_NE(body.find("Vek keeps the settings it had"), std::string::npos) << body;
+  ASSERT_EQ(lines.size(), 1U);
+  EXPECT_NE(lines[0].message.find("A configuration change was not applied. "), std::string::npos);
+
+  save("[display]\nx = [\n");  // the same fault saved again
+  std::this_thread::sleep_for(500ms);
+  EXPECT_TRUE(take().second.empty()) << "told once";
 }
 
 TEST(ClassificationsWatchStart, AWatcherThatCannotStartIsLoggedAndNothingRuns) {

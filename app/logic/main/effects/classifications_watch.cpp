@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "app/logic/config/config.h"
+#include "app/logic/toast/toast.h"
+#include "data/clock.h"
 #include "log/log.h"
 
 namespace vek::app::main {
@@ -16,6 +18,16 @@ std::optional<std::string> read_file_bytes(const std::filesystem::path& path) {
   bytes << in.rdbuf();
   if (in.bad()) return std::nullopt;
   return std::move(bytes).str();
+}
+
+void post_config_reload_notice(const MailboxHandle& mailbox, const KeychainNotice& notice) {
+  mailbox.write([&](UiMailbox& box) {
+    box.activity.push_back(activity::activity_entry_with_outcome(
+        activity::ActivityKind::Ui, activity::kFailed, notice.title + ". " + notice.body,
+        *data::SystemClock::shared()));
+    box.finished_work.push_back(
+        [notice] { toast::push_until_dismissed(toast::ToastKind::Warning, notice.title, notice.body); });
+  });
 }
 
 void watch_classifications(ClassificationsWatch watch) {
@@ -36,7 +48,10 @@ void watch_classifications(ClassificationsWatch watch) {
 
 std::optional<data::config::ConfigWatcher> start_classifications_watch(
     const std::filesystem::path& config_dir, SnapshotRebuild rebuild, MailboxHandle mailbox) {
-  auto watcher = data::config::spawn_watcher(config_dir);
+  auto watcher = data::config::spawn_watcher(
+      config_dir, data::config::kWatcherDebounce, [mailbox](const data::DataError& e) {
+        post_config_reload_notice(mailbox, config_reload_notice(e.fmt()));
+      });
   if (!watcher) {
     vek::log::warn("vek", "config watcher failed to start: " + watcher.error().fmt());
     return std::nullopt;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/logic/main/mailbox/ui_mailbox.h"
+#include "app/logic/main/startup/keychain_toast.h"
 #include "app/logic/main/workers/ui_bridge.h"
 #include "core/config/config.h"
 #include "core/result.h"
@@ -29,6 +30,10 @@ struct ClassificationsWatch {
   MailboxHandle mailbox;
 };
 
+// Posts the notice of a reload that failed: a warning toast until closed, and its line in
+// the activity log, both on the window's thread.
+void post_config_reload_notice(const MailboxHandle& mailbox, const KeychainNotice& notice);
+
 // The file's bytes; none when it cannot be read.
 std::optional<std::string> read_file_bytes(const std::filesystem::path& path);
 
@@ -38,8 +43,10 @@ std::optional<std::string> read_file_bytes(const std::filesystem::path& path);
 void watch_classifications(ClassificationsWatch watch);
 
 // Start-up: watches the configuration folder and runs the task on a thread of its own.
-// A watcher that cannot start logs "config watcher failed to start: …" and nothing runs;
-// the returned watcher (none then) must be kept for as long as the task should run.
+// A reload that fails is told in the window (a warning that stays until closed, and a
+// line in the activity log) while the settings in effect stay. A watcher that cannot
+// start logs "config watcher failed to start: …" and nothing runs; the returned watcher
+// (none then) must be kept for as long as the task should run.
 std::optional<data::config::ConfigWatcher> start_classifications_watch(
     const std::filesystem::path& config_dir, SnapshotRebuild rebuild, MailboxHandle mailbox);
 

@@ -22,6 +22,11 @@ KeychainNotice config_file_notice(std::string problem) {
               "again."};
 }
 
+KeychainNotice config_reload_notice(std::string problem) {
+  return {std::string(kConfigReloadTitle),
+          std::move(problem) + ". Vek keeps the settings it had; fix the file and it is read again."};
+}
+
 KeychainNotice plaintext_left_notice(const std::filesystem::path& data_dir) {
   return {std::string(kPlaintextLeftTitle),
           "The last session ended before Vek re-encrypted your data (it was stopped or it crashed), so "

@@ -23,6 +23,8 @@ inline constexpr std::string_view kKeyFileToastTitle = "Your encryption key is s
 // The last run ended without its exit step: its plain database is used and encrypted at this quit.
 inline constexpr std::string_view kPlaintextLeftTitle = "Your database was left unencrypted";
 inline constexpr std::string_view kConfigFileTitle = "A configuration file was not read";
+// A configuration file edited while Vek runs could not be read: the settings in effect stay.
+inline constexpr std::string_view kConfigReloadTitle = "A configuration change was not applied";
 
 struct KeychainNotice {
   std::string title;
@@ -36,6 +38,8 @@ KeychainNotice unencrypted_notice(std::string body);
 KeychainNotice key_file_notice(const std::filesystem::path& key_folder);
 // A configuration file start-up did not read; `problem` names it (and a syntax error's line).
 KeychainNotice config_file_notice(std::string problem);
+// A configuration file that changed while Vek ran and could not be read; `problem` names it.
+KeychainNotice config_reload_notice(std::string problem);
 // The last session was stopped or crashed before it re-encrypted `vek.db` in `data_dir`.
 KeychainNotice plaintext_left_notice(const std::filesystem::path& data_dir);
 
