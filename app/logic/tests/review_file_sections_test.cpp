@@ -16,6 +16,7 @@
 #include "app/logic/views/import_review/securities_section.h"
 #include "app/logic/views/import_review/skipped_section.h"
 #include "core/money.h"
+#include "data/import_csv/reader.h"
 #include "reactive/reactive.h"
 
 namespace vek::app {
@@ -110,6 +111,37 @@ TEST(ColumnMapping, ApplyBuildsTheMapFromTheTargets) {
   };
   for (const Case& c : cases) EXPECT_EQ(column_map_from(cells, c.targets, c.format), c.expected) << c.what;
   EXPECT_EQ(column_map_from(cells, cases[0].targets, "").kind, "type") << "no Kind column keeps the default";
+}
+
+// A column headed with a default field name ("Type") that the person set to Ignore is read
+// for nothing: the reader sees the applied map and leaves that column alone.
+TEST(ColumnMapping, AColumnSetToIgnoreIsNotReadUnderItsDefaultName) {
+  const std::string text =
+      "Date,Type,Ticker,Quantity,Price,Amount\n"
+      "2024-01-02,Dividend,MSFT,10,16,160\n";
+  const std::vector<std::string> cells = {"Date", "Type", "Ticker", "Quantity", "Price", "Amount"};
+  struct Case {
+    const char* what;
+    std::vector<std::string> targets;
+    bool reads_type;
+  };
+  const std::vector<Case> cases = {
+      {"every column at its field", {"date", "kind", "ticker", "quantity", "price", "amount"}, true},
+      {"Type set to Ignore", {"date", "ignore", "ticker", "quantity", "price", "amount"}, false},
+      {"Type set to Ignore, nothing else targeted",
+       {"ignore", "ignore", "ignore", "ignore", "ignore", "ignore"},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    data::import_csv::ReaderOptions options;
+    options.column_map = column_map_from(cells, c.targets, "");
+    EXPECT_EQ(options.column_map.kind == "Type", c.reads_type) << options.column_map.kind;
+    const core::ParsedStatement parsed =
+        data::import_csv::parse_statement(options, text, "test.csv", std::string(64, '0'));
+    const bool dividend = parsed.rows.size() == 1 && parsed.rows[0].kind == core::TransactionKind::Dividend;
+    EXPECT_EQ(dividend, c.reads_type) << parsed.rows.size();
+  }
 }
 
 class ReviewRequests : public testing::UiContextTest {

@@ -1,5 +1,6 @@
 #include "app/logic/views/import_review/file_section.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -7,6 +8,7 @@
 #include "app/logic/theme/text_styles.h"
 #include "app/logic/views/import_review/review_frame.h"
 #include "core/unicode.h"
+#include "data/import_csv/cells.h"
 
 namespace vek::app::import_review {
 
@@ -31,6 +33,15 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kFieldTar
 }};
 
 bool offline(const ImportReviewState& r) { return r.network_state.is_alive() && r.network_state.get() == 2; }
+
+// A name that matches none of the header's columns as the reader compares them.
+std::string no_column_name(const std::vector<std::string>& cells) {
+  const std::vector<std::string> keys = data::import_csv::normalize_headers(cells);
+  std::string name = "(no column)";
+  for (int n = 2; std::ranges::find(keys, data::import_csv::normalize_header(name)) != keys.end(); ++n)
+    name = "(no column " + std::to_string(n) + ")";
+  return name;
+}
 
 }  // namespace file_section_detail
 }  // namespace
@@ -102,6 +113,12 @@ core::CsvColumnMap column_map_from(const std::vector<std::string>& cells,
   core::CsvColumnMap m = core::CsvColumnMap::defaults();
   const std::string_view format = core::unicode::trim(date_format);
   m.date_format = format.empty() ? std::string(kDefaultDateFormat) : std::string(format);
+  // A field no column is pointed at keeps its default name only while no column answers to
+  // it: a column headed "Type" that the person set to Ignore is read for nothing.
+  const std::vector<std::string> keys = data::import_csv::normalize_headers(cells);
+  const std::string none = file_section_detail::no_column_name(cells);
+  for (std::string* field : {&m.ticker, &m.kind, &m.quantity, &m.price, &m.amount, &m.date})
+    if (std::ranges::find(keys, data::import_csv::normalize_header(*field)) != keys.end()) *field = none;
   for (size_t i = 0; i < cells.size() && i < targets.size(); ++i) {
     std::string cell(core::unicode::trim(cells[i]));
     const std::string& t = targets[i];
