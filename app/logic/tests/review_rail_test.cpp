@@ -115,12 +115,12 @@ TEST(AccountCardTexts, TheTargetLineFollowsTheChoiceInEffect) {
     std::string target;
   };
   const std::vector<Case> cases = {
-      {"matched, no override", base.decisions, "1234", "Joint brokerage (matched by number)"},
+      {"matched, no override", base.decisions, "1234", "Joint brokerage (matched by account number)"},
       {"the matched account chosen again", same, "1234", "Joint brokerage"},
       {"a new override", renamed, "1234", "New account \u00b7 Joint"},
       {"a vanished account", vanished, "1234", "acc-gone"},
       {"planned new", base.decisions, "9999", "New account \u00b7 9999"},
-      {"matched snapshot", base.decisions, "SNAP", "House (matched by last4)"},
+      {"matched snapshot", base.decisions, "SNAP", "House (matched by last four digits)"},
   };
   for (const Case& c : cases) {
     const ImportPlan plan = with(base, c.decisions);

@@ -143,6 +143,14 @@ void account_picked(const AccountCard& card, const std::string& value) {
   });
 }
 
+std::string_view match_reason_text(std::string_view reason) {
+  if (reason == "id") return "account ID";
+  if (reason == "number") return "account number";
+  if (reason == "last4") return "last four digits";
+  if (reason == "nickname") return "name";
+  return reason;
+}
+
 std::string account_target_label(const core::import::ImportPlan* plan,
                                  const core::import::PlannedAccount& account) {
   using namespace account_card_detail;
@@ -158,7 +166,7 @@ std::string account_target_label(const core::import::ImportPlan* plan,
     text = known ? known->label : existing->id.str();
   }
   if (account.match_reason && !plan->decisions.account_overrides.contains(account.key))
-    text += " (matched by " + *account.match_reason + ")";
+    text += " (matched by " + std::string(match_reason_text(*account.match_reason)) + ")";
   return text;
 }
 

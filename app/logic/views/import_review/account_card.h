@@ -89,8 +89,11 @@ std::string account_picker_label(const std::vector<components::SelectOption>& op
 // and records that stored account for the reference, unless the decisions are gone.
 void account_picked(const AccountCard& card, const std::string& value);
 
+// How the planner's match reason reads: "id" → "account ID", "number" → "account number",
+// "last4" → "last four digits", "nickname" → "name"; any other as it is.
+std::string_view match_reason_text(std::string_view reason);
 // "Unassigned", "New account · {name}", or the stored account's label (its id when the plan
-// does not know it), with " (matched by {reason})" while the reference has no override.
+// does not know it), with " (matched by {reason text})" while the reference has no override.
 // Empty without a plan.
 std::string account_target_label(const core::import::ImportPlan* plan,
                                  const core::import::PlannedAccount& account);
