@@ -394,6 +394,25 @@ TEST(PaletteDispatch, TagPickerTargets) {
   ASSERT_EQ(toasts.size(), 1u);
   EXPECT_EQ(toasts[0].title, "No security selected");
   EXPECT_FALSE(w.s.nav.tag_picker_target.get_untracked().has_value());
+  // While toasts are held back (a demo load), the same request says nothing.
+  toast::set_suppressed(true);
+  w.run(k::OpenTagPicker{});
+  toast::set_suppressed(false);
+  EXPECT_TRUE(app::testing::drain_toasts().empty());
+  EXPECT_FALSE(w.s.nav.tag_picker_target.get_untracked().has_value());
+
+  // Opened by the symbol of a security the portfolio holds: the picker opens for it.
+  core::Security held;
+  held.id = core::SecurityId("sec-aapl");
+  held.ticker = "AAPL";
+  held.name = "Apple";
+  w.s.portfolio.securities.set({held});
+  w.s.subject.open_security.set(state::RecentSecurity{"AAPL", "Apple", std::nullopt});
+  w.run(k::OpenTagPicker{});
+  ASSERT_TRUE(w.s.nav.tag_picker_target.get_untracked().has_value());
+  EXPECT_EQ(w.s.nav.tag_picker_target.get_untracked()->security_id, "sec-aapl");
+  EXPECT_TRUE(app::testing::drain_toasts().empty());
+  w.s.nav.tag_picker_target.set(std::nullopt);
 
   // A focused holdings row wins over the security page.
   const state::SecurityTarget row{"s7", "NVDA", "Nvidia"};

@@ -269,8 +269,11 @@ void send_tag_mutation(const state::AppState& s, state::TagMutation mutation) {
 
 void open_tag_picker(const state::AppState& s) {
   auto target = main::tag_picker_target(s);
+  // A security page opened by symbol takes the held security of that symbol; one the
+  // portfolio does not hold has no target.
   if (!target || target->security_id.empty()) {
-    toast::warn("No security selected", "Focus a holdings row or open a security first.");
+    if (!toast::suppressed())
+      toast::warn("No security selected", "Focus a holdings row or open a security first.");
     return;
   }
   s.nav.tag_picker_target.set(std::move(target));
