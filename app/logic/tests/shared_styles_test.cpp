@@ -21,6 +21,7 @@
 #include "app/logic/theme/store.h"
 #include "app/logic/theme/surface_styles.h"
 #include "app/logic/theme/text_styles.h"
+#include "app/logic/views/import_review/decisions_panel.h"
 #include "app/logic/views/overview_grid/handlers.h"
 #include "app/logic/views/security/styles.h"
 #include "app/logic/views/settings/tags.h"
@@ -141,6 +142,9 @@ std::vector<Sized> scaled_styles() {
       {"help_card_secondary_style", components::help_card_secondary_style},
       {"key_cap_style", [] { return components::key_cap_style(true); }},
       {"sidebar_caption_style", [] { return components::sidebar_caption_style(false); }},
+      {"raw file line_number_style", import_review::line_number_style},
+      {"raw file line_text_style", import_review::line_text_style},
+      {"raw file strip_text_style", import_review::strip_text_style},
       {"sidebar_title_style",
        [] {
          return components::sidebar_title_style(components::SidebarRowKind::Primary, false, false, false);

@@ -22,7 +22,8 @@ std::string mono_family() { return theme::resolve_font_family(theme::current().f
 StyleRecord mono_caption(T colour) {
   const core::theme::Theme t = theme::current();
   StyleRecord s;
-  s.font_size = static_cast<float>(t.fonts.size_caption);
+  // The raw text follows the person's text size like every other caption.
+  s.font_size = theme::scaled_size(t, t.fonts.size_caption);
   s.font_family = mono_family();
   s.color = theme::color(t, colour);
   s.text_overflow = theme::TextOverflow::Clip;
