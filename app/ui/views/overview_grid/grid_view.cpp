@@ -339,12 +339,20 @@ bool WidgetGrid::pointer(QMouseEvent* event, const Card* card, QObject* watched)
         return true;
       }
       if (event->button() != Qt::LeftButton || flagged_upto(watched, kRemoveControl, card->view) ||
-          flagged_upto(watched, kNoDragProperty, card->view))
+          flagged_upto(watched, kNoDragProperty, card->view) || !card->view)
         return false;
-      if (card->item.customizing || flagged_upto(watched, kDragHandle, card->view)) {
-        press_target_ = qobject_cast<QWidget*>(watched);
-        sortable::begin_drag(*state_, card->item.id, to_grid(event->globalPosition()));
-      }
+      const bool allowed = card->item.customizing || flagged_upto(watched, kDragHandle, card->view);
+      if (allowed) press_target_ = qobject_cast<QWidget*>(watched);
+      // The press in the card and both origins in window coordinates, as the engine takes them.
+      const QPointF in_card = card->view->mapFromGlobal(event->globalPosition());
+      const QPoint card_at = card->view->mapTo(window(), QPoint(0, 0));
+      const QPoint grid_at = mapTo(window(), QPoint(0, 0));
+      (void)sortable::begin_drag_on_pointer_down(
+          *state_, card->item.id, allowed,
+          {app::components::PointerPhase::Down, app::components::PointerButton::Primary, in_card.x(),
+           in_card.y()},
+          app::Point{double(card_at.x()), double(card_at.y())},
+          app::Point{double(grid_at.x()), double(grid_at.y())});
       return false;
     }
     case QEvent::MouseMove: {
