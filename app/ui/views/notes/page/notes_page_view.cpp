@@ -177,7 +177,7 @@ toolkit::View* header(const state::AppState& s, const Page& p) {
 toolkit::View* key_hint(std::string_view key, std::string_view what) {
   auto* row = toolkit::box(toolkit::Axis::Row, logic::key_hint_style);
   row->add(toolkit::label(key, logic::key_chip_style));
-  row->add(toolkit::label(what, app::theme::small_tertiary_text_style));
+  row->add(toolkit::label(what, app::theme::small_secondary_text_style));
   return row;
 }
 
