@@ -75,12 +75,17 @@ void sizes_changed(QWidget* widget) {
 }
 
 void retire(QWidget* child, reactive::Scope scope) {
-  if (child) {
-    if (QWidget* parent = child->parentWidget(); parent && parent->layout())
-      parent->layout()->removeWidget(child);
-    child->hide();
-  }
-  if (scope.is_alive()) scope.dispose();
+  // What the child's handlers and cleanups read while it goes (a last save reading the
+  // page's dirty flag) must not become a dependency of the effect retiring it: that effect
+  // would then rebuild at the next keystroke.
+  reactive::untrack([&] {
+    if (child) {
+      if (QWidget* parent = child->parentWidget(); parent && parent->layout())
+        parent->layout()->removeWidget(child);
+      child->hide();
+    }
+    if (scope.is_alive()) scope.dispose();
+  });
   if (child) child->deleteLater();
 }
 
@@ -105,9 +110,12 @@ void dyn_child(View* host, std::function<QWidget*()> build) {
       }
       const Built old = std::exchange(*current, Built{child, scope});
       retire(old.widget, old.scope);
-      if (child) guard->add(child);
-      // A narrow card would otherwise keep the least width of a wider first build.
-      sizes_changed(guard);
+      // Showing the child runs its own handlers: only the build's reads rebuild it.
+      reactive::untrack([&] {
+        if (child) guard->add(child);
+        // A narrow card would otherwise keep the least width of a wider first build.
+        sizes_changed(guard);
+      });
     });
   });
 }
