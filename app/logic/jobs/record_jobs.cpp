@@ -52,9 +52,17 @@ void note_save_job(const JobEnv& env, const core::UserEvent& note) {
   if (auto r = data::repo::save_note_task(*env.repo, note); !r) {
     log::error(kLogTarget, "user event save failed: " + r.error().fmt());
     env.toast(toast::ToastKind::Error, "Note save failed", r.error().fmt());
+    // The editor keeps the text and says it is not saved.
+    env.mailbox.write([&](main::UiMailbox& m) {
+      m.note_saves.push_back({0, note.id, note.updated_at, r.error().fmt()});
+    });
     return;
   }
-  record_jobs_detail::post_notes(env);
+  auto update = main::refresh_notes(*env.repo);
+  env.mailbox.write([&](main::UiMailbox& m) {
+    m.notes.put(std::move(update));
+    m.note_saves.push_back({0, note.id, note.updated_at, std::nullopt});
+  });
 }
 
 void note_delete_job(const JobEnv& env, const core::UserEventId& id) {

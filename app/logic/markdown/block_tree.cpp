@@ -35,6 +35,7 @@ MdCodeBlock read_code_block(const std::vector<MdEvent>& events, size_t& cursor) 
 MdList read_list(const std::vector<MdEvent>& events, size_t& cursor) {
   MdList out;
   out.ordered = events[cursor].start_number.has_value();
+  out.start = events[cursor].start_number.value_or(1);
   ++cursor;
   while (cursor < events.size() && is_start(events[cursor], MdTag::Item)) {
     ++cursor;

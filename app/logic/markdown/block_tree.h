@@ -57,7 +57,8 @@ struct MdParagraph {
 };
 struct MdList {
   std::vector<MdBlocks> items;
-  bool ordered = false;  // the start number is not kept: lists count from 1
+  bool ordered = false;
+  uint32_t start = 1;  // an ordered list counts from its own first number
   friend bool operator==(const MdList&, const MdList&) = default;
 };
 struct MdCodeBlock {

@@ -45,8 +45,8 @@ std::vector<std::string> split_words(std::string_view text) {
   return out;
 }
 
-std::string list_marker(bool ordered, size_t index) {
-  return ordered ? std::to_string(index + 1) + "." : std::string("\u2022");
+std::string list_marker(bool ordered, size_t index, uint32_t start) {
+  return ordered ? std::to_string(static_cast<uint64_t>(start) + index) + "." : std::string("\u2022");
 }
 
 }  // namespace vek::app::markdown

@@ -30,7 +30,7 @@ std::vector<MdRun> flatten_inlines(const MdInlines& run,
 // spaces give "a " and " ".
 std::vector<std::string> split_words(std::string_view text);
 
-// The marker of an item: "•", or its 1-based position and a full stop.
-std::string list_marker(bool ordered, size_t index);
+// The marker of an item: "•", or its number counted from the list's own start and a full stop.
+std::string list_marker(bool ordered, size_t index, uint32_t start = 1);
 
 }  // namespace vek::app::markdown

@@ -358,6 +358,7 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   s.chart.note_draft = b.signal("chart_note_draft", std::optional<ChartNoteDraft>());
   s.notes.new_note_links = b.signal("new_note_links", std::vector<core::NoteLinkTarget>());
   s.notes.query = b.signal("notes_query", std::string());
+  s.notes.save_outcomes = b.signal("note_save_outcomes", std::vector<NoteSaveOutcome>());
   // What the palette reads of the selections the pages keep.
   s.subject.selected_security = b.signal("selected_security", std::optional<SecurityTarget>());
   s.holdings.selected_row = b.signal("holdings_selected_row", std::optional<HoldingRowKey>());

@@ -500,6 +500,7 @@ struct NotesState {
   Signal<bool> new_note;                                           // the editor holds a new note
   Signal<std::vector<core::NoteLinkTarget>> new_note_links;        // the links a new note starts with
   Signal<std::string> query;                                       // the note list's search text
+  Signal<std::vector<NoteSaveOutcome>> save_outcomes;              // the last delivery's, in order
 };
 
 // Agent access ("agent.enabled") and the five capability switches the user sets.

@@ -109,6 +109,16 @@ struct NotesEditorCommand {
   friend bool operator==(const NotesEditorCommand&, const NotesEditorCommand&) = default;
 };
 
+// What became of one note save, known by the note's id and the saved copy's update stamp;
+// each outcome the window receives raises the sequence.
+struct NoteSaveOutcome {
+  uint64_t sequence = 0;
+  std::optional<core::UserEventId> id;
+  core::Instant updated_at{};
+  std::optional<std::string> error;  // none: stored
+  friend bool operator==(const NoteSaveOutcome&, const NoteSaveOutcome&) = default;
+};
+
 // One row of the saved-views table.
 struct SavedViewRow {
   std::string id;

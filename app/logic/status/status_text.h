@@ -22,9 +22,9 @@ namespace vek::app::status {
 std::string sync_label(bool syncing, const std::optional<std::string>& last_sync);
 
 struct SaveStatus {
-  enum class Phase : uint8_t { Idle, Saving, Saved };
+  enum class Phase : uint8_t { Idle, Saving, Saved, NotSaved };
   Phase phase = Phase::Idle;
-  std::string detail;                       // shown after "Saved · "
+  std::string detail;                       // shown after "Saved · " (after "Not saved · ": why)
   std::optional<core::Instant> saved_at{};  // UTC, so the age is read against the UTC now
   friend bool operator==(const SaveStatus&, const SaveStatus&) = default;
 };

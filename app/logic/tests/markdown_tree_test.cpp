@@ -20,7 +20,9 @@ MdInline em(MdInlines c) { return {MdEmphasis{std::move(c)}}; }
 MdInline link(std::string d, MdInlines c) { return {MdLink{std::move(d), std::move(c)}}; }
 MdBlock para(MdInlines run) { return {MdParagraph{std::move(run)}}; }
 MdBlock heading(uint8_t level, MdInlines run) { return {MdHeading{level, std::move(run)}}; }
-MdBlock list(bool ordered, std::vector<MdBlocks> items) { return {MdList{std::move(items), ordered}}; }
+MdBlock list(bool ordered, std::vector<MdBlocks> items, uint32_t start = 1) {
+  return {MdList{std::move(items), ordered, start}};
+}
 MdBlock code_block(std::string t) { return {MdCodeBlock{std::move(t)}}; }
 MdBlock rule() { return {MdRule{}}; }
 MdBlock table(std::vector<MdInlines> head, std::vector<std::vector<MdInlines>> rows) {
@@ -48,7 +50,7 @@ TEST(MarkdownTree, SourcesReadIntoBlocks) {
         para({text("~~gone~~ and a note[^1]")}), heading(1, {text("Title {#id}")})}},
       {"an ordered list starting at 3",
        "3. c\n4. d",
-       {list(true, {{para({text("c")})}, {para({text("d")})}})}},
+       {list(true, {{para({text("c")})}, {para({text("d")})}}, 3)}},
       {"a code block loses its trailing line feeds",
        "```rust\nfn x() {}\n\n\n```\n\n```\n```",
        {code_block("fn x() {}"), code_block("")}},
@@ -126,6 +128,32 @@ TEST(MarkdownTree, FlatteningAndWords) {
   EXPECT_EQ(list_marker(true, 0), "1.");
   EXPECT_EQ(list_marker(true, 1), "2.");
   EXPECT_EQ(list_marker(false, 4), "\u2022");
+}
+
+// A numbered list keeps the numbers its writer gave it.
+TEST(MarkdownTree, OrderedListsKeepTheirStart) {
+  struct Case {
+    const char* markdown;
+    std::vector<std::string> markers;
+  };
+  const Case cases[] = {
+      {"3. three\n4. four\n", {"3.", "4."}},
+      {"1. one\n1. again\n", {"1.", "2."}},
+      {"0) zero\n1) one\n", {"0.", "1."}},
+      {"- a\n- b\n", {"\u2022", "\u2022"}},
+  };
+  for (const Case& c : cases) {
+    const auto events = parse_events(c.markdown);
+    size_t top = 0;
+    const MdBlocks blocks = parse_blocks(events, top);
+    ASSERT_EQ(blocks.size(), 1u) << c.markdown;
+    const auto* list = std::get_if<MdList>(&blocks[0].v);
+    ASSERT_TRUE(list) << c.markdown;
+    std::vector<std::string> markers;
+    for (size_t i = 0; i < list->items.size(); ++i)
+      markers.push_back(list_marker(list->ordered, i, list->start));
+    EXPECT_EQ(markers, c.markers) << c.markdown;
+  }
 }
 
 TEST(MarkdownTree, WordLooksByPlace) {

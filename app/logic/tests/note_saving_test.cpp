@@ -232,6 +232,71 @@ TEST_F(NoteEditorSave, FailureKeepsDirtyAndStatusThenSavingTurnsSaved) {
   EXPECT_TRUE(scheduler->fire());
 }
 
+// With the window's save outcomes "Saved" waits for the database: a save that fails (a
+// locked database, after its busy wait) is never shown as saved.
+TEST_F(NoteEditorSave, AFailedSaveSaysNotSavedKeepsTheTextAndTriesAgain) {
+  reactive::Signal<std::vector<state::NoteSaveOutcome>> outcomes;
+  const std::shared_ptr<const NoteSaveContext> shared(&ctx, [](const NoteSaveContext*) {});
+  scope.run([&] {
+    outcomes = reactive::create_signal(std::vector<state::NoteSaveOutcome>());
+    ctx.save_outcomes = outcomes;
+    watch_save_outcomes(shared);
+  });
+  uint64_t sequence = 0;
+  const auto deliver = [&](std::vector<std::pair<const core::UserEvent*, std::optional<std::string>>> list) {
+    std::vector<state::NoteSaveOutcome> batch;
+    for (const auto& [note, error] : list) batch.push_back({++sequence, note->id, note->updated_at, error});
+    outcomes.set(std::move(batch));
+  };
+  const auto phase = [&] { return ctx.save_status->get_untracked().phase; };
+  ctx.title.set("Plan");
+  ctx.body.set("mine\n");
+  ctx.dirty.set(true);
+  save_from_editor(ctx, false);
+  ASSERT_EQ(saved.size(), 1u);
+  ASSERT_TRUE(scheduler->fire());  // the 220 ms pass before the database answers
+  EXPECT_EQ(phase(), Phase::Saving);
+
+  core::UserEvent other = saved[0];
+  other.id = core::UserEventId("ue-other");
+  deliver({{&saved[0], std::string("database is locked")}, {&other, std::nullopt}});
+  EXPECT_EQ(phase(), Phase::NotSaved);
+  EXPECT_EQ(status::saving_label(ctx.save_status->get_untracked()), "Not saved \u00b7 database is locked");
+  EXPECT_TRUE(ctx.dirty.get_untracked());
+  EXPECT_EQ(ctx.body.get_untracked(), "mine\n");
+
+  // The retry saves the same text; the status stays "Not saved" until it is stored.
+  ASSERT_EQ(scheduler->pending.size(), 1u);
+  EXPECT_EQ(scheduler->pending[0].delay, kSaveRetryDelay);
+  clock->advance(seconds(3));
+  ASSERT_TRUE(scheduler->fire());
+  ASSERT_EQ(saved.size(), 2u);
+  EXPECT_EQ(saved[1].body, std::optional<std::string>("mine\n"));
+  EXPECT_EQ(phase(), Phase::NotSaved);
+  deliver({{&saved[1], std::nullopt}});
+  EXPECT_EQ(phase(), Phase::NotSaved);  // stored, but its 220 ms are not over
+  ASSERT_TRUE(scheduler->fire());
+  EXPECT_EQ(phase(), Phase::Saved);
+  EXPECT_EQ(ctx.save_status->get_untracked().detail, "Plan.md");
+  EXPECT_FALSE(ctx.dirty.get_untracked());
+
+  // Two saves answered in one delivery: only the last one's outcome counts, and an answer
+  // after the 220 ms sets "Saved" itself.
+  ctx.body.set("more\n");
+  ctx.dirty.set(true);
+  clock->advance(seconds(1));
+  save_from_editor(ctx, false);
+  ctx.dirty.set(true);
+  clock->advance(seconds(1));
+  save_from_editor(ctx, false);
+  ASSERT_EQ(saved.size(), 4u);
+  while (scheduler->fire()) {}
+  EXPECT_EQ(phase(), Phase::Saving);
+  deliver({{&saved[2], std::nullopt}, {&saved[3], std::nullopt}});
+  EXPECT_EQ(phase(), Phase::Saved);
+  EXPECT_TRUE(scheduler->pending.empty());
+}
+
 TEST_F(NoteEditorSave, AutosaveHookRunsOnlyWhenOn) {
   auto shared = std::make_shared<const NoteSaveContext>(ctx);
   ctx.title.set("T");

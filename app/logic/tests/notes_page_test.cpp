@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/views/notes/outside_edit.h"
 #include "app/logic/views/notes/page/centre.h"
 #include "app/logic/views/notes/page/page_texts.h"
 #include "app/logic/views/notes/page/page_trackers.h"
@@ -122,12 +123,11 @@ TEST(NotesPageCentre, WhichCopyAndWhichView) {
   EXPECT_EQ(choose_centre_view(true, false, false), CentreView::Editor);
   EXPECT_EQ(choose_centre_view(true, false, true), CentreView::Reading);
 
-  const std::optional<core::UserEventId> b(core::UserEventId("b"));
-  EXPECT_FALSE(needs_reload(b, listed, LoadedVersion{core::UserEventId("b"), at(20)}));
-  EXPECT_TRUE(needs_reload(b, listed, LoadedVersion{core::UserEventId("b"), at(19)}));
-  EXPECT_TRUE(needs_reload(b, listed, LoadedVersion{core::UserEventId("a"), at(20)}));
-  EXPECT_TRUE(needs_reload(b, listed, std::nullopt));
-  EXPECT_FALSE(needs_reload(std::nullopt, listed, std::nullopt));
+  const core::UserEvent& b = listed[1];
+  ASSERT_EQ(b.id, core::UserEventId("b"));
+  EXPECT_EQ(open_note_change(note("b", 20), true, &b, false), OpenNoteChange::None);
+  EXPECT_EQ(open_note_change(note("b", 19), true, &b, false), OpenNoteChange::Reload);
+  EXPECT_EQ(open_note_change(std::nullopt, true, &b, false), OpenNoteChange::None);
 }
 
 struct NotesPageBindings : ::testing::Test {
@@ -203,18 +203,23 @@ TEST_F(NotesPageBindings, NarrowBelow1100AndTheSelectionRules) {
 
 TEST_F(NotesPageBindings, ReloadsCountOnlyNewerListedCopies) {
   reactive::Signal<std::vector<core::UserEvent>> notes;
-  reactive::Signal<std::optional<LoadedVersion>> loaded;
   reactive::Signal<uint64_t> reloads;
   reactive::Signal<std::vector<core::NoteLinkTarget>> links;
   reactive::Signal<uint64_t> requests;
   scope.run([&] {
     notes = reactive::create_signal(std::vector<core::UserEvent>{note("a", 10)});
-    loaded =
-        reactive::create_signal(std::optional<LoadedVersion>(LoadedVersion{core::UserEventId("a"), at(10)}));
     reloads = reactive::create_signal(uint64_t{0});
     links = reactive::create_signal(std::vector<core::NoteLinkTarget>());
     requests = reactive::create_signal(uint64_t{0});
-    watch_reload(notes, selected, loaded, reloads);
+    OpenNoteSignals open;
+    open.notes = notes;
+    open.selected = selected;
+    open.loaded = reactive::create_signal(std::optional<core::UserEvent>(note("a", 10)));
+    open.snapshot = reactive::create_signal(std::optional<core::UserEvent>());
+    open.dirty = reactive::create_signal(false);
+    open.outside = reactive::create_signal(std::optional<OutsideEdit>());
+    open.reloads = reloads;
+    watch_open_note(open);
     watch_pending_links(links, requests);
   });
   selected.set(core::UserEventId("a"));

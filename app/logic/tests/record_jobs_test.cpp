@@ -3,8 +3,10 @@
 // notes handed back to the window.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "app/logic/jobs/record_jobs.h"
 #include "app/logic/tests/write_jobs_fixture.h"
@@ -87,6 +89,9 @@ TEST_F(RecordJobs, ANoteSavedOrDeletedSendsTheWindowItsNotesAfresh) {
   note_save_job(env, note("ue-1"));
   note_save_job(env, note("ue-2"));
   EXPECT_EQ(posted_note_ids(), (std::vector<std::string>{"ue-1", "ue-2"}));
+  ASSERT_EQ(box().note_saves.size(), 2u);
+  EXPECT_EQ(box().note_saves[1].id, core::UserEventId("ue-2"));
+  EXPECT_EQ(box().note_saves[1].error, std::nullopt);
 
   // One note with attachments, one without a folder.
   std::filesystem::create_directories(attachments("ue-1"));
@@ -110,6 +115,25 @@ TEST_F(RecordJobs, WithoutAVaultFolderTheNoteIsStillDeletedAndTheWindowTold) {
   EXPECT_TRUE(lines("SELECT id FROM user_events").empty());
 }
 
+// Another program (or connection) holding the write lock for a moment: the save waits its
+// busy timeout instead of failing at once.
+TEST_F(RecordJobs, ANoteSaveWaitsForALockedDatabase) {
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((dir.path() / "vek.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::thread release([other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  });
+  note_save_job(env, note("ue-1"));
+  release.join();
+  sqlite3_close(other);
+  EXPECT_TRUE(toasts_shown().empty());
+  ASSERT_EQ(box().note_saves.size(), 1u);
+  EXPECT_EQ(box().note_saves[0].error, std::nullopt);
+  EXPECT_EQ(lines("SELECT id FROM user_events"), std::vector<std::string>{"ue-1"});
+}
+
 TEST_F(RecordJobs, NoteFailuresToastAndPostNothing) {
   std::filesystem::create_directories(attachments("ue-none"));
   note_delete_job(env, core::UserEventId("ue-none"));
@@ -127,7 +151,11 @@ TEST_F(RecordJobs, NoteFailuresToastAndPostNothing) {
   EXPECT_EQ(logged.count("user event delete failed: unknown user event: ue-none"), 1u);
   EXPECT_EQ(logged.count("user event save failed: refused"), 1u);
   EXPECT_FALSE(box().notes.pending());
-  EXPECT_EQ(waker->wakes.load(), 0);
+  // The window is told the save failed, so the editor never shows it as saved.
+  ASSERT_EQ(box().note_saves.size(), 1u);
+  EXPECT_EQ(box().note_saves[0].id, core::UserEventId("ue-1"));
+  EXPECT_EQ(box().note_saves[0].error, std::optional<std::string>("refused"));
+  EXPECT_EQ(waker->wakes.load(), 1);
 }
 
 }  // namespace

@@ -234,6 +234,28 @@ TEST(CompanyBrief, TheNoteKeepsItsIdAndCreationTime) {
   EXPECT_FALSE(research_notes::brief_note(in)) << "a body past the limit";
 }
 
+// The generated brief is read, not edited as source: it is known by its title and its
+// generated opening line; a note the person titled the same way is not.
+TEST(CompanyBrief, AGeneratedBriefIsKnownAsOne) {
+  research_notes::BriefInput brief;
+  brief.symbol = "ACME";
+  brief.generated_on = ymd(2025, 1, 2);
+  research_notes::BriefNoteInput in;
+  in.symbol = "ACME";
+  in.body = research_notes::brief_markdown(brief);
+  in.today = ymd(2025, 1, 2);
+  in.new_id = [] { return core::UserEventId("new"); };
+  auto made = research_notes::brief_note(in);
+  ASSERT_TRUE(made);
+  EXPECT_TRUE(research_notes::is_company_brief(*made));
+  core::UserEvent typed = *made;
+  typed.body = "# My notes\n\nwritten by hand\n";
+  EXPECT_FALSE(research_notes::is_company_brief(typed));
+  core::UserEvent renamed = *made;
+  renamed.title = "ACME thoughts";
+  EXPECT_FALSE(research_notes::is_company_brief(renamed));
+}
+
 TEST(CompanyBrief, NothingSelectedDoesNothing) {
   reactive::Scope scope = reactive::Scope::root().child();
   state::AppState s = scope.run([] { return state::AppState::create_empty(); });

@@ -67,13 +67,14 @@ TEST_F(MarkdownRenderer, EachWordOfALinkIsItsOwnClickAndHoverTarget) {
   EXPECT_EQ(flow->cursor().shape(), Qt::ArrowCursor);
 }
 
-TEST_F(MarkdownRenderer, ListsCountFromOneAndAHeadOnlyTableShowsItsHead) {
+TEST_F(MarkdownRenderer, ListsKeepTheirNumbersAndAHeadOnlyTableShowsItsHead) {
   show("3. first\n4. second\n\n| h1 | h2 |\n|---|---|\n\n```\na\n\nb\n```");
   std::vector<QString> labels;
   for (auto* l : window_->findChildren<toolkit::TextLabel*>()) labels.push_back(l->text());
-  EXPECT_NE(std::find(labels.begin(), labels.end(), QStringLiteral("1.")), labels.end());
-  EXPECT_NE(std::find(labels.begin(), labels.end(), QStringLiteral("2.")), labels.end());
-  EXPECT_EQ(std::find(labels.begin(), labels.end(), QStringLiteral("3.")), labels.end());
+  // A list the writer started at 3 reads 3., 4.
+  EXPECT_NE(std::find(labels.begin(), labels.end(), QStringLiteral("3.")), labels.end());
+  EXPECT_NE(std::find(labels.begin(), labels.end(), QStringLiteral("4.")), labels.end());
+  EXPECT_EQ(std::find(labels.begin(), labels.end(), QStringLiteral("1.")), labels.end());
   // The code block keeps an empty label for its empty line.
   EXPECT_EQ(std::count(labels.begin(), labels.end(), QString()), 1);
   // Two list items and two head cells: four flows, no body cells.

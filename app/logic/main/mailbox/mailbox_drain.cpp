@@ -226,6 +226,14 @@ void drain_ui_record(DrainContext& ctx, UiMailbox& m) {
   handle_agent_requests(ctx, std::exchange(m.ui_pref_requests, {}));
   if (auto widgets = m.overview_widgets.take()) s.layout.overview_layout.set(std::move(*widgets));
   handle_show_requests(ctx, std::exchange(m.show_requests, {}));
+  if (auto saves = std::exchange(m.note_saves, {}); !saves.empty()) {
+    // Numbered after the last delivery's, so a watcher tells new outcomes from seen ones.
+    uint64_t next = s.notes.save_outcomes.with_untracked([](const std::vector<state::NoteSaveOutcome>& last) {
+      return last.empty() ? uint64_t{1} : last.back().sequence + 1;
+    });
+    for (state::NoteSaveOutcome& o : saves) o.sequence = next++;
+    s.notes.save_outcomes.set(std::move(saves));
+  }
   if (auto notes = m.notes.take()) {
     reactive::batch([&] {
       set_if_changed(s.subject.notes, std::move(notes->notes));

@@ -26,6 +26,7 @@
 #include "app/logic/main/workers/usage.h"
 #include "app/logic/platform/ui_waker.h"
 #include "app/logic/state/flow_records.h"
+#include "app/logic/state/records.h"
 #include "core/chart/workspace.h"
 #include "core/note.h"
 #include "data/config/pref_lists.h"
@@ -131,7 +132,8 @@ struct UiMailbox {
   Latest<std::vector<data::config::WidgetPref>> overview_widgets;
   std::vector<ShowRequest> show_requests;
   Latest<NotesUpdate> notes;
-  std::optional<std::string> last_sync_label;  // state
+  std::vector<state::NoteSaveOutcome> note_saves;  // in order; the drain numbers them
+  std::optional<std::string> last_sync_label;      // state
   Latest<std::string> last_sync_at;
   std::vector<activity::ActivityEntry> activity;
   std::vector<ActivityPost> activity_posts;

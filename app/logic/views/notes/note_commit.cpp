@@ -64,6 +64,10 @@ void stamp_message(const reactive::Signal<status::SaveStatus>& status, std::stri
 void save_from_editor(const NoteSaveContext& ctx, bool force) {
   namespace d = note_commit_detail;
   if (!force && !d::read_or(ctx.dirty, false)) return;
+  if (ctx.outside) {
+    const auto open = ctx.outside->try_get().value_or(std::nullopt);
+    if (open && open->id == ctx.note_id) return;
+  }
   const auto title = ctx.title.try_get();
   const auto body = ctx.body.try_get();
   if (!title || !body) return;  // the editor is going away
@@ -95,16 +99,69 @@ void save_from_editor(const NoteSaveContext& ctx, bool force) {
   ctx.error.try_set(std::nullopt);
   ctx.dirty.try_set(false);
   if (ctx.save_status && ctx.save_status->is_alive()) {
-    ctx.save_status->set({status::SaveStatus::Phase::Saving, {}, std::nullopt});
     std::string label = core::note_file::file_name_for_title(built->title) + ".md";
+    // "Not saved" stays until a save is stored.
+    if (ctx.save_status->get_untracked().phase != status::SaveStatus::Phase::NotSaved)
+      ctx.save_status->set({status::SaveStatus::Phase::Saving, {}, std::nullopt});
+    if (ctx.save_outcomes) {
+      const uint64_t seen = ctx.wait->seen;
+      *ctx.wait = SaveWait();
+      ctx.wait->id = ctx.note_id;
+      ctx.wait->updated_at = built->updated_at;
+      ctx.wait->label = label;
+      ctx.wait->seen = seen;
+    }
     if (ctx.scheduler) {
-      // Never cancelled: each save ends with its own "Saved".
-      ctx.scheduler->schedule_once(kSavedDelay, [status = *ctx.save_status, label = std::move(label), clock] {
-        stamp_message(status, label, *clock);
-      });
+      // Never cancelled: each save ends with its own "Saved", once it is stored.
+      ctx.scheduler->schedule_once(
+          kSavedDelay, [status = *ctx.save_status, label = std::move(label), clock,
+                        wait = ctx.save_outcomes ? ctx.wait : nullptr, stamp = built->updated_at] {
+            if (wait) {
+              if (wait->updated_at != stamp) return;  // a later save took over
+              wait->delay_over = true;
+              if (!wait->stored) return;
+            }
+            stamp_message(status, label, *clock);
+          });
     }
   }
   if (ctx.on_save) ctx.on_save(std::move(*built));
+}
+
+void watch_save_outcomes(std::shared_ptr<const NoteSaveContext> ctx) {
+  if (!ctx || !ctx->save_outcomes) return;
+  // Outcomes delivered before this editor was built count too: the first save of a new note
+  // rebuilds its editor, and its outcome may come in between.
+  reactive::create_effect([ctx] {
+    const auto outcomes = ctx->save_outcomes->try_get();
+    if (!outcomes) return;
+    reactive::untrack([&] {
+      SaveWait& wait = *ctx->wait;
+      for (const state::NoteSaveOutcome& o : *outcomes) {
+        if (o.sequence <= wait.seen) continue;
+        wait.seen = o.sequence;
+        if (o.id != ctx->note_id || wait.id != ctx->note_id || o.updated_at != wait.updated_at) continue;
+        if (o.error) {
+          wait.stored = false;
+          if (ctx->save_status)
+            ctx->save_status->try_set({status::SaveStatus::Phase::NotSaved, *o.error, std::nullopt});
+          ctx->dirty.try_set(true);
+          if (ctx->scheduler)
+            ctx->scheduler->schedule_once(kSaveRetryDelay,
+                                          [weak = std::weak_ptr<const NoteSaveContext>(ctx)] {
+                                            if (auto c = weak.lock()) save_from_editor(*c, false);
+                                          });
+          continue;
+        }
+        wait.stored = true;
+        if (wait.delay_over && ctx->save_status) {
+          const std::shared_ptr<const data::Clock> clock =
+              ctx->clock ? ctx->clock : data::SystemClock::shared();
+          stamp_message(*ctx->save_status, wait.label, *clock);
+        }
+      }
+    });
+  });
 }
 
 std::function<void()> autosave_hook(std::shared_ptr<const NoteSaveContext> ctx, bool enabled) {

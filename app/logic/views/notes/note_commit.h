@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "app/logic/animation/scheduler.h"
+#include "app/logic/state/records.h"
 #include "app/logic/status/status_text.h"
+#include "app/logic/views/notes/outside_edit.h"
 #include "core/note.h"
 #include "data/clock.h"
 #include "reactive/reactive.h"
@@ -21,6 +23,20 @@
 namespace vek::app::notes {
 
 inline constexpr std::chrono::milliseconds kSavedDelay{220};
+// A save that failed is tried again this long after its outcome.
+inline constexpr std::chrono::milliseconds kSaveRetryDelay{3000};
+
+// The last save of a note and what is known of it; the page keeps it across the editors it
+// builds for the note (its first save rebuilds the editor). Only the last save's outcome
+// counts: it holds the newest text.
+struct SaveWait {
+  std::optional<core::UserEventId> id;
+  core::Instant updated_at{};  // the last save's stamp
+  bool stored = false;
+  bool delay_over = false;  // its 220 ms passed
+  std::string label;        // its file name
+  uint64_t seen = 0;        // the last outcome sequence looked at
+};
 inline constexpr std::string_view kNoteNotSavedTitle = "Note not saved";
 inline constexpr std::string_view kNoDataDirBody = "No data directory is available yet.";
 
@@ -40,6 +56,12 @@ struct NoteSaveContext {
   reactive::Signal<std::vector<core::NoteAttachment>> attachments;
   reactive::Signal<std::optional<std::string>> error;
   std::optional<reactive::Signal<status::SaveStatus>> save_status;  // the page's, when it has one
+  // The page's question about an outside change: while it is open for this note nothing saves.
+  std::optional<reactive::Signal<std::optional<OutsideEdit>>> outside;
+  // The window's save outcomes, when the host has them: "Saved" then waits for a stored
+  // outcome, and a failure says "Not saved", leaves the editor dirty and saves again.
+  std::optional<reactive::Signal<std::vector<state::NoteSaveOutcome>>> save_outcomes;
+  std::shared_ptr<SaveWait> wait = std::make_shared<SaveWait>();
   std::function<void(core::UserEvent)> on_save;
   std::shared_ptr<animation::Scheduler> scheduler;  // the 220 ms "Saved"
   std::shared_ptr<const data::Clock> clock;         // "today" and the stamps
@@ -55,8 +77,12 @@ void stamp_message(const reactive::Signal<status::SaveStatus>& status, std::stri
 
 // Builds the note and hands it to `on_save`. Without `force` only a dirty editor saves; a new
 // note with blank title and body is never stored; a message goes to the error line and
-// leaves the editor dirty.
+// leaves the editor dirty. Nothing saves while an outside change waits for the person.
 void save_from_editor(const NoteSaveContext& ctx, bool force);
+
+// Each new outcome of this editor's last save: a failure sets "Not saved · why", marks the
+// editor dirty and schedules a save; a success after the save's 220 ms sets "Saved".
+void watch_save_outcomes(std::shared_ptr<const NoteSaveContext> ctx);
 
 // The automatic trigger's callback: an unforced save while `enabled`, else nothing.
 std::function<void()> autosave_hook(std::shared_ptr<const NoteSaveContext> ctx, bool enabled);

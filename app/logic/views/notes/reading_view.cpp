@@ -134,6 +134,14 @@ theme::StyleRecord reading_provenance_style() {
   return s;
 }
 
+theme::StyleRecord reading_notice_style() {
+  reading_sty::StyleRecord s = theme::caption_tertiary_style();
+  s.color = theme::color(core::theme::ThemeToken::TextWarning);
+  s.width = reading_sty::Length::percent(100);
+  s.text_overflow = theme::TextOverflow::Wrap;
+  return s;
+}
+
 theme::StyleRecord reading_chip_row_style() {
   reading_sty::StyleRecord s;
   s.width = reading_sty::Length::percent(100);

@@ -18,6 +18,9 @@ namespace vek::app::notes {
 
 // The page's key for the editor, spelt as the keymap shows it here.
 inline constexpr std::string_view kEditLabel = "Edit Ctrl+E";
+inline constexpr std::string_view kLongNoteNotice =
+    "Read-only: this note's file is longer than the 65,536 characters Vek stores, so Vek shows the first "
+    "65,536 and never saves over the file. Edit it in another editor.";
 // The reading column's width while the readable-width switch is on.
 inline constexpr double kReadingColumnWidth = 860;
 
@@ -42,6 +45,8 @@ theme::StyleRecord reading_title_style();
 theme::StyleRecord reading_edit_button_style();
 theme::StyleRecord reading_meta_style();
 theme::StyleRecord reading_provenance_style();
+// The line of a note shown read-only, in the warning colour.
+theme::StyleRecord reading_notice_style();
 theme::StyleRecord reading_chip_row_style();
 theme::StyleRecord reading_chip_style();
 theme::StyleRecord reading_body_style();

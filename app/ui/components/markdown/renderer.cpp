@@ -23,7 +23,8 @@ QWidget* render_list(const md::MdList& list, const LinkHandler& on_link) {
   toolkit::View* container = box(toolkit::Axis::Column, md::list_container_style);
   for (size_t i = 0; i < list.items.size(); ++i) {
     toolkit::View* row = box(toolkit::Axis::Row, md::list_item_row_style);
-    auto* marker = new toolkit::TextLabel(QString::fromStdString(md::list_marker(list.ordered, i)));
+    auto* marker =
+        new toolkit::TextLabel(QString::fromStdString(md::list_marker(list.ordered, i, list.start)));
     toolkit::bind(marker, md::list_marker_style);
     row->add(marker);
     toolkit::View* content = box(toolkit::Axis::Column, md::item_content_style);

@@ -48,13 +48,15 @@ toolkit::View* header(const ReadingViewProps& p, reactive::Signal<bool> confirmi
   auto* title = toolkit::label(p.note.title, logic::reading_title_style);
   title->setObjectName(QStringLiteral("reading-title"));
   row->add(title);
-  auto* edit = toolkit::label(logic::kEditLabel, logic::reading_edit_button_style);
-  edit->setObjectName(QStringLiteral("reading-edit"));
-  edit->set_on_click([on_edit = p.on_edit] {
-    if (on_edit && *on_edit) (*on_edit)();
-    return EventFlow::Stop;
-  });
-  row->add(edit);
+  if (p.on_edit) {
+    auto* edit = toolkit::label(logic::kEditLabel, logic::reading_edit_button_style);
+    edit->setObjectName(QStringLiteral("reading-edit"));
+    edit->set_on_click([on_edit = p.on_edit] {
+      if (on_edit && *on_edit) (*on_edit)();
+      return EventFlow::Stop;
+    });
+    row->add(edit);
+  }
   row->add(delete_note_control(true, confirming, p.note.id.str(), p.on_delete));
   return row;
 }
@@ -112,6 +114,11 @@ toolkit::View* reading_view(ReadingViewProps props) {
       column->add(new toolkit::View);
     }
     column->add(d::chips(props));
+    if (props.notice) {
+      auto* notice = toolkit::label(*props.notice, logic::reading_notice_style);
+      notice->setObjectName(QStringLiteral("reading-notice"));
+      column->add(notice);
+    }
 
     const markdown::LinkHandler on_link = std::make_shared<const std::function<void(const std::string&)>>(
         [opener = props.opener](const std::string& destination) {

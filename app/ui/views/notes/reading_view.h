@@ -27,7 +27,9 @@ struct ReadingViewProps {
   std::optional<reactive::Signal<bool>> readable_width;  // none: always at most 860 wide
   core::UserEvent note;
   std::optional<data::repo::AgentNoteOrigin> provenance;
-  std::shared_ptr<const std::function<void()>> on_edit;  // "Edit" and a double click on the body
+  std::shared_ptr<const std::function<void()>>
+      on_edit;                        // "Edit" and a double click on the body; none: no "Edit"
+  std::optional<std::string> notice;  // a line under the header saying why
   TagList tags;
   AccountList accounts;
   DeleteNote on_delete;  // none: no delete control

@@ -130,6 +130,25 @@ theme::StyleRecord error_line_style() {
   return s;
 }
 
+theme::StyleRecord outside_notice_style() {
+  auto s = editor_sty::full_width(editor_sty::gaps(8));
+  s.set_padding(10, 8);
+  s.radius = 6;
+  s.background = theme::color(editor_sty::T::BgWarning);
+  s.set_border(1, theme::direct_color(editor_sty::T::TextWarning));
+  return s;
+}
+
+theme::StyleRecord outside_notice_text_style() {
+  auto s = editor_sty::full_width({});
+  s.font_size = editor_sty::small_size();
+  s.color = theme::color(editor_sty::T::TextPrimary);
+  s.text_overflow = theme::TextOverflow::Wrap;
+  return s;
+}
+
+theme::StyleRecord outside_answers_style() { return editor_sty::full_width(editor_sty::centred(8)); }
+
 theme::StyleRecord body_area_style(bool compact, BodyPadding padding) {
   auto s = editor_sty::full_width({});
   if (compact) return s;

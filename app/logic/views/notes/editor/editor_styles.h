@@ -17,6 +17,10 @@ theme::StyleRecord header_band_style();
 theme::StyleRecord header_column_style(bool readable);
 theme::StyleRecord title_input_style();
 theme::StyleRecord error_line_style();
+// The question about an outside change, and the read-only line of a note cut in the database.
+theme::StyleRecord outside_notice_style();
+theme::StyleRecord outside_notice_text_style();
+theme::StyleRecord outside_answers_style();
 theme::StyleRecord body_area_style(bool compact, BodyPadding padding);
 theme::StyleRecord footer_style();
 theme::StyleRecord cancel_button_style();

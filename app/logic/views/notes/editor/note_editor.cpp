@@ -66,7 +66,12 @@ NoteEditorState make_editor_state(const EditorSetup& setup, const NoteEditorHost
   ctx->existing = setup.note.has_value();
   ctx->note_id = setup.note ? setup.note->id : core::UserEventId::mint();
   ctx->stored = setup.note;
-  ctx->dirty = create_signal(false);
+  if (host.dirty) {
+    ctx->dirty = *host.dirty;
+    ctx->dirty.set(false);
+  } else {
+    ctx->dirty = create_signal(false);
+  }
   ctx->title = create_signal(f.title);
   ctx->body = create_signal(f.body);
   ctx->date_text = create_signal(f.date_text);
@@ -77,6 +82,9 @@ NoteEditorState make_editor_state(const EditorSetup& setup, const NoteEditorHost
   ctx->attachments = create_signal(f.attachments);
   ctx->error = create_signal(std::optional<std::string>());
   ctx->save_status = host.save_status;
+  ctx->outside = host.outside;
+  ctx->save_outcomes = host.save_outcomes;
+  if (host.save_wait) ctx->wait = host.save_wait;
   ctx->on_save = setup.on_save;
   ctx->scheduler = setup.scheduler;
   ctx->clock = setup.clock;
@@ -93,7 +101,41 @@ NoteEditorState make_editor_state(const EditorSetup& setup, const NoteEditorHost
   st.wrap_width = create_signal(std::optional<double>());
   st.compact = setup.compact;
   st.autosave = host.autosave && !setup.compact;
+  st.unsaved_copy = create_signal(std::optional<std::filesystem::path>());
   return st;
+}
+
+void watch_outside_edit(const NoteEditorState& state, const NoteEditorHost& host) {
+  if (!host.outside) return;
+  reactive::create_effect(
+      [ctx = state.save, outside = *host.outside, copy = state.unsaved_copy, keep = host.keep_unsaved] {
+        const std::optional<OutsideEdit> open = outside.try_get().value_or(std::nullopt);
+        if (!open || open->id != ctx->note_id) return;
+        reactive::untrack([&] {
+          if (copy.try_get().value_or(std::nullopt) || !keep || !ctx->stored) return;
+          copy.try_set(keep(*ctx->stored, ctx->body.try_get().value_or(std::string())));
+        });
+      });
+}
+
+void answer_outside_edit(const NoteEditorState& state, const NoteEditorHost& host, bool keep) {
+  if (!host.outside) return;
+  OutsideAnswer a;
+  a.outside = *host.outside;
+  a.dirty = state.save->dirty;
+  a.remove_copy = [copy = state.unsaved_copy] {
+    if (auto path = copy.try_get().value_or(std::nullopt)) {
+      std::error_code ignored;
+      std::filesystem::remove(*path, ignored);
+    }
+    copy.try_set(std::nullopt);
+  };
+  a.save_mine = [ctx = state.save] { save_from_editor(*ctx, true); };
+  a.take = host.take_theirs;
+  if (keep)
+    keep_mine(a);
+  else
+    take_theirs(a);
 }
 
 std::string properties_summary(const std::string& date_text, const std::string& end_date_text,

@@ -4,6 +4,7 @@
 // properties, and the numbers of the full layout (body margins and wrap width).
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -42,6 +43,15 @@ struct NoteEditorHost {
   std::optional<CommandSignal> command;
   std::optional<reactive::Signal<state::View>> current_view;
   bool autosave = false;
+  // The page's: the editor's unsaved-change flag, the question about an outside change, and
+  // what answers it (the stored note loaded again, the unsaved text kept beside the file).
+  std::optional<reactive::Signal<bool>> dirty;
+  std::optional<reactive::Signal<std::vector<state::NoteSaveOutcome>>> save_outcomes;
+  std::shared_ptr<SaveWait> save_wait;
+  std::optional<reactive::Signal<std::optional<OutsideEdit>>> outside;
+  std::function<void(const OutsideEdit&)> take_theirs;
+  std::function<std::optional<std::filesystem::path>(const core::UserEvent& note, const std::string& text)>
+      keep_unsaved;
 };
 
 // What a new note starts with.
@@ -83,6 +93,7 @@ struct NoteEditorState {
   reactive::Signal<std::optional<double>> wrap_width;
   bool compact = false;
   bool autosave = false;  // the host asked for it and the layout is the full one
+  reactive::Signal<std::optional<std::filesystem::path>> unsaved_copy;  // while a question is open
 };
 
 struct EditorSetup {
@@ -106,6 +117,11 @@ std::string properties_summary(const std::string& date_text, const std::string& 
 std::string properties_summary(const NoteEditorState& state,
                                const reactive::Signal<std::vector<core::Tag>>& tags,
                                const reactive::Signal<std::vector<core::Account>>& accounts);
+
+// A question about an outside change of this note: the editor's text goes into the copy
+// beside the note (once per question). The answer, with the copy removed.
+void watch_outside_edit(const NoteEditorState& state, const NoteEditorHost& host);
+void answer_outside_edit(const NoteEditorState& state, const NoteEditorHost& host, bool keep);
 
 // "▾" open, "▸" closed.
 std::string_view disclosure_arrow(bool open);

@@ -32,12 +32,4 @@ CentreView choose_centre_view(bool found, bool new_note, bool reading_view) {
   return CentreView::Reading;
 }
 
-bool needs_reload(const std::optional<core::UserEventId>& selected, std::span<const core::UserEvent> notes,
-                  const std::optional<LoadedVersion>& loaded) {
-  if (!selected) return false;
-  const core::UserEvent* listed = centre_detail::find(notes, *selected);
-  if (!listed) return false;
-  return !loaded || loaded->first != *selected || loaded->second < listed->updated_at;
-}
-
 }  // namespace vek::app::notes

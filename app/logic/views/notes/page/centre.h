@@ -24,9 +24,6 @@ struct CentreKey {
 
 enum class CentreView : uint8_t { Empty, NewNote, Editor, Reading };
 
-// The version the centre last loaded: the note's id and its update time.
-using LoadedVersion = std::pair<core::UserEventId, core::Instant>;
-
 struct CentreNote {
   std::optional<core::UserEvent> note;
   bool drop_snapshot = false;  // the list holds the saved copy or a newer one
@@ -37,9 +34,5 @@ CentreNote resolve_centre_note(const CentreKey& key, std::span<const core::UserE
                                const std::optional<core::UserEvent>& snapshot);
 
 CentreView choose_centre_view(bool found, bool new_note, bool reading_view);
-
-// Whether the list holds a newer copy of the selected note than the one loaded.
-bool needs_reload(const std::optional<core::UserEventId>& selected, std::span<const core::UserEvent> notes,
-                  const std::optional<LoadedVersion>& loaded);
 
 }  // namespace vek::app::notes

@@ -222,9 +222,10 @@ theme::StyleRecord save_dot_style(status::SaveStatus::Phase phase) {
   s.min_width = page_sty::Length::px(6);
   s.radius = 3;
   s.flex_shrink = 0;
-  s.background = theme::color(phase == Phase::Saving  ? page_sty::T::TextWarning
-                              : phase == Phase::Saved ? page_sty::T::TextPositive
-                                                      : page_sty::T::TextTertiary);
+  s.background = theme::color(phase == Phase::Saving     ? page_sty::T::TextWarning
+                              : phase == Phase::Saved    ? page_sty::T::TextPositive
+                              : phase == Phase::NotSaved ? page_sty::T::TextNegative
+                                                         : page_sty::T::TextTertiary);
   return s;
 }
 

@@ -87,11 +87,13 @@ void track_has_note(reactive::Signal<std::optional<core::UserEventId>> selected,
 
 void watch_selection(reactive::Signal<std::optional<core::UserEventId>> selected,
                      reactive::Signal<bool> reading_view, reactive::Signal<bool> narrow,
-                     reactive::Signal<bool> list_visible) {
-  reactive::create_effect([selected, reading_view, narrow, list_visible] {
-    if (!selected.get()) return;
+                     reactive::Signal<bool> list_visible,
+                     std::function<bool(const core::UserEventId&)> read_first) {
+  reactive::create_effect([selected, reading_view, narrow, list_visible, read_first] {
+    const std::optional<core::UserEventId> id = selected.get();
+    if (!id) return;
     reactive::untrack([&] {
-      page_trackers_detail::set_if_changed(reading_view, false);
+      page_trackers_detail::set_if_changed(reading_view, read_first && read_first(*id));
       if (narrow.get_untracked()) page_trackers_detail::set_if_changed(list_visible, false);
     });
   });
@@ -102,24 +104,6 @@ void watch_pending_links(reactive::Signal<std::vector<core::NoteLinkTarget>> lin
   reactive::create_effect([links, requests] {
     if (links.get().empty()) return;
     reactive::untrack([&] { requests.set(requests.get_untracked() + 1); });
-  });
-}
-
-void watch_reload(reactive::Signal<std::vector<core::UserEvent>> notes,
-                  reactive::Signal<std::optional<core::UserEventId>> selected,
-                  reactive::Signal<std::optional<LoadedVersion>> loaded, reactive::Signal<uint64_t> reloads) {
-  auto first = std::make_shared<bool>(true);
-  reactive::create_effect([notes, selected, loaded, reloads, first] {
-    notes.with([&](const std::vector<core::UserEvent>& list) {
-      if (*first) {
-        *first = false;
-        return;
-      }
-      reactive::untrack([&] {
-        if (needs_reload(selected.get_untracked(), list, loaded.get_untracked()))
-          reloads.set(reloads.get_untracked() + 1);
-      });
-    });
   });
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 // The notes page's bindings over the window's note state: narrow below 1100 px, the note-open
-// flag, the selection turning reading off (and, narrow, the list away), new-note requests, a
-// newer listed copy of the open note, the two switches written to the settings, and the
-// clock that keeps "Saved … ago" current.
+// flag, the selection turning reading off (and, narrow, the list away), new-note requests,
+// the two switches written to the settings, and the clock that keeps "Saved … ago" current.
 
 #include <cstdint>
 #include <functional>
@@ -41,18 +40,15 @@ void track_narrow(reactive::Signal<double> page_width, reactive::Signal<bool> na
 // A selected note or a new one in progress.
 void track_has_note(reactive::Signal<std::optional<core::UserEventId>> selected,
                     reactive::Signal<bool> new_note, reactive::Signal<bool> has_note);
-// A note selected: reading view off and, while narrow, the list out of the way.
+// A note selected: reading view off (on for a note `read_first` answers true for) and,
+// while narrow, the list out of the way.
 void watch_selection(reactive::Signal<std::optional<core::UserEventId>> selected,
                      reactive::Signal<bool> reading_view, reactive::Signal<bool> narrow,
-                     reactive::Signal<bool> list_visible);
+                     reactive::Signal<bool> list_visible,
+                     std::function<bool(const core::UserEventId&)> read_first = {});
 // Links asked for a new note: one more request.
 void watch_pending_links(reactive::Signal<std::vector<core::NoteLinkTarget>> links,
                          reactive::Signal<uint64_t> requests);
-// A later notes list holding a newer copy of the open note: one more reload (the first run
-// only subscribes).
-void watch_reload(reactive::Signal<std::vector<core::UserEvent>> notes,
-                  reactive::Signal<std::optional<core::UserEventId>> selected,
-                  reactive::Signal<std::optional<LoadedVersion>> loaded, reactive::Signal<uint64_t> reloads);
 
 // One tick a second while Notes is the current page, one timer chain at a time.
 void start_save_tick(reactive::Signal<uint64_t> tick, reactive::Signal<bool> running,

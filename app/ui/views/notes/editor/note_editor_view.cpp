@@ -283,6 +283,51 @@ toolkit::View* error_line(const logic::NoteEditorState& st) {
   return line;
 }
 
+// The question about an outside change of this note, with its two answers.
+toolkit::View* outside_notice(const Built& b) {
+  const logic::NoteEditorState& st = b.st;
+  const logic::NoteEditorHost& host = b.host;
+  // The text on its own lines, the answers under it: a long file name must not push them out.
+  auto* box = toolkit::box(toolkit::Axis::Column, logic::outside_notice_style);
+  box->setObjectName(QStringLiteral("note-outside-edit"));
+  if (!host.outside) {
+    lay_out_when(box, [] { return false; });
+    return box;
+  }
+  auto* text = toolkit::label("", logic::outside_notice_text_style);
+  text->setObjectName(QStringLiteral("note-outside-edit-text"));
+  toolkit::bind_text(text, [outside = *host.outside, copy = st.unsaved_copy] {
+    const auto open = outside.try_get().value_or(std::nullopt);
+    if (!open) return std::string();
+    std::optional<std::string> name;
+    if (auto path = copy.try_get().value_or(std::nullopt)) name = path->filename().string();
+    return logic::outside_edit_text(*open, name);
+  });
+  box->add(text);
+  auto* answers = toolkit::box(toolkit::Axis::Row, logic::outside_answers_style);
+  auto* keep = toolkit::label(logic::kKeepMineLabel, logic::save_button_style);
+  keep->setObjectName(QStringLiteral("note-keep-mine"));
+  keep->set_on_click([st, host] {
+    logic::answer_outside_edit(st, host, true);
+    return EventFlow::Stop;
+  });
+  answers->add(keep);
+  auto* take = toolkit::label(logic::kTakeTheirsLabel, logic::cancel_button_style);
+  take->setObjectName(QStringLiteral("note-take-theirs"));
+  take->set_on_click([st, host] {
+    logic::answer_outside_edit(st, host, false);
+    return EventFlow::Stop;
+  });
+  answers->add(take);
+  answers->add(toolkit::grow_spacer());
+  box->add(answers);
+  lay_out_when(box, [outside = *host.outside, id = st.save->note_id] {
+    const auto open = outside.try_get().value_or(std::nullopt);
+    return open && open->id == id;
+  });
+  return box;
+}
+
 toolkit::View* footer(const Built& b) {
   const logic::NoteEditorState& st = b.st;
   auto* row = toolkit::box(toolkit::Axis::Row, logic::footer_style);
@@ -340,6 +385,7 @@ toolkit::View* note_editor(NoteEditorProps props, logic::NoteEditorHost host) {
     auto* title = d::title_input(b);
     auto* properties = d::properties_box(b, root);
     auto* error = d::error_line(st);
+    auto* outside = d::outside_notice(b);
 
     auto* area =
         toolkit::box(toolkit::Axis::Column, [compact, width = st.width, readable = host.readable_width] {
@@ -352,6 +398,7 @@ toolkit::View* note_editor(NoteEditorProps props, logic::NoteEditorHost host) {
       root->add(title);
       root->add(properties);
       root->add(error);
+      root->add(outside);
       root->add(area);
     } else {
       auto* band = toolkit::box(toolkit::Axis::Column, logic::header_band_style);
@@ -361,6 +408,7 @@ toolkit::View* note_editor(NoteEditorProps props, logic::NoteEditorHost host) {
       column->add(title);
       column->add(properties);
       column->add(error);
+      column->add(outside);
       band->add(column);
       root->add(band);
       root->add(area);
@@ -372,6 +420,8 @@ toolkit::View* note_editor(NoteEditorProps props, logic::NoteEditorHost host) {
     }
     if (!st.autosave) root->add(d::footer(b));
     logic::install_save_triggers(st, host);
+    logic::watch_outside_edit(st, host);
+    logic::watch_save_outcomes(st.save);
 
     if (props.focus_body) {
       QTimer::singleShot(0, root, [focus = body.focus] {

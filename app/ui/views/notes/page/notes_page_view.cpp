@@ -15,14 +15,18 @@
 #include "app/logic/config/preferences.h"
 #include "app/logic/main/startup/notes_vault.h"
 #include "app/logic/main/workers/window_threads.h"
+#include "app/logic/startup/vault_tasks.h"
 #include "app/logic/state/app_state.h"
 #include "app/logic/theme/text_styles.h"
 #include "app/logic/ui_context/ui_context.h"
 #include "app/logic/views/notes/attachments.h"
+#include "app/logic/views/notes/outside_edit.h"
 #include "app/logic/views/notes/page/centre.h"
 #include "app/logic/views/notes/page/page_styles.h"
 #include "app/logic/views/notes/page/page_texts.h"
 #include "app/logic/views/notes/page/page_trackers.h"
+#include "app/logic/views/notes/reading_view.h"
+#include "app/logic/views/security/research/research_notes.h"
 #include "app/ui/animation/qt_scheduler.h"
 #include "app/ui/components/text_input.h"
 #include "app/ui/platform/desktop.h"
@@ -59,13 +63,16 @@ struct Page {
   logic::LinkFilters link_filters;
   reactive::Signal<uint64_t> new_note_requests;
   reactive::Signal<std::optional<core::UserEvent>> note_snapshot;
-  reactive::Signal<std::optional<logic::LoadedVersion>> loaded_version;
+  reactive::Signal<std::optional<core::UserEvent>> loaded;
+  reactive::Signal<bool> dirty;
+  reactive::Signal<std::optional<logic::OutsideEdit>> outside;
   reactive::Signal<uint64_t> reloads;
   logic::CommandSignal command;
   Vault vault;
   std::shared_ptr<animation::QtScheduler> scheduler;
   std::shared_ptr<platform::DesktopOpener> opener;
   std::function<core::Instant()> now;
+  std::shared_ptr<logic::SaveWait> save_wait = std::make_shared<logic::SaveWait>();
 };
 
 Page make_page(const state::AppState& s, const NotesPageStart& start) {
@@ -86,7 +93,9 @@ Page make_page(const state::AppState& s, const NotesPageStart& start) {
   p.link_filters = reactive::create_signal(std::vector<core::NoteLinkTarget>());
   p.new_note_requests = reactive::create_signal(uint64_t{0});
   p.note_snapshot = reactive::create_signal(std::optional<core::UserEvent>());
-  p.loaded_version = reactive::create_signal(std::optional<logic::LoadedVersion>());
+  p.loaded = reactive::create_signal(std::optional<core::UserEvent>());
+  p.dirty = reactive::create_signal(false);
+  p.outside = reactive::create_signal(std::optional<logic::OutsideEdit>());
   p.reloads = reactive::create_signal(uint64_t{0});
   p.command = reactive::create_signal(std::optional<logic::NoteEditorCommand>());
   p.vault = main::notes_vault_dir();
@@ -94,6 +103,10 @@ Page make_page(const state::AppState& s, const NotesPageStart& start) {
   p.opener = std::make_shared<platform::DesktopOpener>();
   p.now = start.now ? start.now : [] { return core::now_utc(); };
   return p;
+}
+
+logic::OpenNoteSignals open_note_signals(const state::AppState& s, const Page& p) {
+  return {s.subject.notes, s.notes.selected_note, p.loaded, p.note_snapshot, p.dirty, p.outside, p.reloads};
 }
 
 void install_bindings(const state::AppState& s, const Page& p, const logic::SettingWriter& write) {
@@ -105,8 +118,15 @@ void install_bindings(const state::AppState& s, const Page& p, const logic::Sett
                         std::string(logic::kListCollapsedKey), p.narrow, write);
   logic::start_save_tick(p.save_tick, p.save_tick_running, s.nav.current_view, p.scheduler);
   logic::watch_pending_links(s.notes.new_note_links, p.new_note_requests);
-  logic::watch_selection(s.notes.selected_note, s.notes.reading_view, p.narrow, s.notes.list_visible);
-  logic::watch_reload(s.subject.notes, s.notes.selected_note, p.loaded_version, p.reloads);
+  logic::watch_selection(s.notes.selected_note, s.notes.reading_view, p.narrow, s.notes.list_visible,
+                         [notes = s.subject.notes](const core::UserEventId& id) {
+                           return notes.with_untracked([&](const std::vector<core::UserEvent>& all) {
+                             for (const core::UserEvent& n : all)
+                               if (n.id == id) return app::security::research_notes::is_company_brief(n);
+                             return false;
+                           });
+                         });
+  logic::watch_open_note(open_note_signals(s, p));
   // The keymap's editor commands reach the open editor.
   reactive::create_effect([cmd = s.notes.editor_command, out = p.command] {
     const state::NotesEditorCommand c = cmd.get();
@@ -239,9 +259,10 @@ QWidget* centre_child(const state::AppState& s, const Page& p, const logic::Cent
   const logic::CentreNote found = logic::resolve_centre_note(key, listed, p.note_snapshot.get_untracked());
   if (found.drop_snapshot) p.note_snapshot.set(std::nullopt);
   const std::optional<core::UserEvent>& note = found.note;
-  p.loaded_version.set(
-      note ? std::optional<logic::LoadedVersion>(logic::LoadedVersion{note->id, note->updated_at})
-           : std::nullopt);
+  p.loaded.set(note);
+  p.dirty.set(false);
+  if (const auto open = p.outside.get_untracked(); open && (!note || open->id != note->id))
+    p.outside.set(std::nullopt);
   std::optional<std::vector<core::NoteLinkTarget>> pending;
   if (!note && key.new_note) {
     std::vector<core::NoteLinkTarget> links = s.notes.new_note_links.get_untracked();
@@ -283,8 +304,10 @@ QWidget* centre_child(const state::AppState& s, const Page& p, const logic::Cent
         opener, [] { return main::notes_vault_dir(); }, is_file, target);
   };
 
+  // A note whose file is longer than the stored body is only read: a save would cut the file.
+  const bool cut = note && startup::note_cut_in_database(*note);
   QWidget* child = nullptr;
-  switch (logic::choose_centre_view(note.has_value(), key.new_note, key.reading_view)) {
+  switch (logic::choose_centre_view(note.has_value(), key.new_note && !cut, key.reading_view || cut)) {
     case logic::CentreView::Empty: child = empty_centre(); break;
     case logic::CentreView::Reading: {
       ReadingViewProps r;
@@ -293,8 +316,11 @@ QWidget* centre_child(const state::AppState& s, const Page& p, const logic::Cent
       s.subject.note_provenance.with_untracked([&](const data::repo::AgentNoteProvenance& by_id) {
         if (auto it = by_id.find(note->id.str()); it != by_id.end()) r.provenance = it->second;
       });
-      r.on_edit = std::make_shared<const std::function<void()>>(
-          [reading = s.notes.reading_view] { reading.set(false); });
+      if (cut)
+        r.notice = std::string(logic::kLongNoteNotice);
+      else
+        r.on_edit = std::make_shared<const std::function<void()>>(
+            [reading = s.notes.reading_view] { reading.set(false); });
       r.tags = s.subject.tags;
       r.accounts = s.portfolio.accounts;
       r.on_delete = on_deleted;
@@ -311,11 +337,11 @@ QWidget* centre_child(const state::AppState& s, const Page& p, const logic::Cent
       e.initial_links = pending;
       e.suggestions = {{core::NoteLinkTarget::portfolio(), "Portfolio"}};
       e.date = ui_context::today();
-      e.on_save = [shared = s.shared, snapshot = p.note_snapshot, loaded = p.loaded_version,
+      e.on_save = [shared = s.shared, snapshot = p.note_snapshot, loaded = p.loaded,
                    new_note = s.notes.new_note, selected = s.notes.selected_note,
                    place](core::UserEvent saved) {
         snapshot.set(saved);
-        loaded.set(logic::LoadedVersion{saved.id, saved.updated_at});
+        loaded.set(saved);
         if (const auto& store = shared->callbacks.jobs.save_note) (*store)(saved);
         // The editor now holds this note; the rebuild for its id finds the writer's place.
         place->id = saved.id;
@@ -355,6 +381,17 @@ QWidget* centre_child(const state::AppState& s, const Page& p, const logic::Cent
       host.command = p.command;
       host.current_view = s.nav.current_view;
       host.autosave = true;
+      host.dirty = p.dirty;
+      host.save_outcomes = s.notes.save_outcomes;
+      host.save_wait = p.save_wait;
+      host.outside = p.outside;
+      host.take_theirs = [signals = open_note_signals(s, p)](const logic::OutsideEdit& edit) {
+        // Not from inside the editor's own click: the reload rebuilds the centre.
+        QTimer::singleShot(0, [signals, edit] { logic::take_stored_note(signals, edit); });
+      };
+      host.keep_unsaved = [](const core::UserEvent& n, const std::string& text) {
+        return startup::keep_unsaved_copy(n, text);
+      };
       child = note_editor(std::move(e), std::move(host));
       if (focused) {
         // After the editor's own deferred focus, which was asked for first.

@@ -1,0 +1,247 @@
+// The open note's file changed by another program, against a real vault and database: the
+// watcher's batch settles the file, the window's notes list follows, and the open editor
+// takes the new text, or asks while it holds an unsaved change and overwrites nothing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/views/notes/editor/editor_triggers.h"
+#include "app/logic/views/notes/editor/note_editor.h"
+#include "app/logic/views/notes/outside_edit.h"
+#include "core/note_file.h"
+#include "data/notes_vault/disk_vault.h"
+#include "data/notes_vault/reconcile.h"
+#include "data/repo/notes.h"
+#include "data/tests/store_fixture.h"
+#include "data/tests/temp_dir.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::notes {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using data::testing::read_text;
+using data::testing::write_bytes;
+
+struct OutsideEditTable : data::store_testing::StoreFixture {
+  data::testing::TempDir root;
+  std::shared_ptr<data::notes_vault::DiskVault> vault;
+  std::shared_ptr<testing::FakeScheduler> scheduler = std::make_shared<testing::FakeScheduler>();
+  reactive::Scope scope;
+  OpenNoteSignals page;
+  NoteEditorHost host;
+  std::optional<NoteEditorState> editor;
+
+  void SetUp() override {
+    StoreFixture::SetUp();
+    auto v = data::notes_vault::DiskVault::open(root.path());
+    ASSERT_TRUE(v.ok());
+    vault = *v;
+    repo->set_vault(vault);
+    scope = reactive::Scope::root().child();
+  }
+  void TearDown() override {
+    scheduler->pending.clear();
+    scope.dispose();
+  }
+
+  core::UserEvent stored(const std::string& id) {
+    auto all = data::repo::list_user_events(*repo);
+    EXPECT_TRUE(all.ok());
+    for (const core::UserEvent& n : *all)
+      if (n.id.str() == id) return n;
+    ADD_FAILURE() << "no note " << id;
+    return {};
+  }
+  void publish_list() {
+    auto all = data::repo::list_user_events(*repo);
+    ASSERT_TRUE(all.ok());
+    page.notes.set(*all);
+  }
+  std::string file_body(const fs::path& p) {
+    return core::note_file::parse(read_text(p), "x", core::Date{}).body;
+  }
+
+  // The notes page with the note open in its editor, as the centre builds it.
+  void open(const core::UserEvent& note) {
+    scope.run([&] {
+      page.notes = reactive::create_signal(std::vector<core::UserEvent>());
+      page.selected = reactive::create_signal(std::optional<core::UserEventId>(note.id));
+      page.loaded = reactive::create_signal(std::optional<core::UserEvent>(note));
+      page.snapshot = reactive::create_signal(std::optional<core::UserEvent>());
+      page.dirty = reactive::create_signal(false);
+      page.outside = reactive::create_signal(std::optional<OutsideEdit>());
+      page.reloads = reactive::create_signal(uint64_t{0});
+      watch_open_note(page);
+
+      host.autosave = true;
+      host.dirty = page.dirty;
+      host.outside = page.outside;
+      host.take_theirs = [this](const OutsideEdit& e) { take_stored_note(page, e); };
+      host.keep_unsaved = [this](const core::UserEvent& n, const std::string& text) {
+        const std::string rel = data::notes_vault::unsaved_copy_path(*vault, n);
+        EXPECT_TRUE(vault->write_atomic(rel, text).ok());
+        return std::optional<fs::path>(vault->root() / rel);
+      };
+      EditorSetup setup;
+      setup.note = note;
+      setup.scheduler = scheduler;
+      setup.on_save = [this](core::UserEvent saved) {
+        page.loaded.set(saved);
+        ASSERT_TRUE(data::repo::save_note(*repo, saved, data::stored::AuditActor::User, true).ok());
+        publish_list();
+      };
+      editor = make_editor_state(setup, host);
+      install_save_triggers(*editor, host);
+      watch_outside_edit(*editor, host);
+    });
+    publish_list();
+  }
+};
+
+TEST_F(OutsideEditTable, TheOpenNotesFileChangesUnderTheEditor) {
+  enum class Outside : uint8_t { Edited, Deleted, Renamed };
+  enum class Answer : uint8_t { None, KeepMine, TakeTheirs };
+  struct Case {
+    const char* name;
+    bool dirty;
+    Outside outside;
+    Answer answer;
+    // What follows on the page (the reloads counted at the end, an answer's included).
+    uint64_t reloads;
+    bool asked;
+    bool closed;
+    // What the note's file holds in the end ("" when there is none).
+    const char* file_body;
+  };
+  const Case cases[] = {
+      {"clean editor, file edited: it takes the file's text", false, Outside::Edited, Answer::None, 1, false,
+       false, "theirs\n"},
+      {"dirty editor, file edited, keep mine", true, Outside::Edited, Answer::KeepMine, 0, true, false,
+       "mine\n"},
+      {"dirty editor, file edited, take theirs", true, Outside::Edited, Answer::TakeTheirs, 1, true, false,
+       "theirs\n"},
+      {"clean editor, file deleted: the note closes", false, Outside::Deleted, Answer::None, 0, false, true,
+       ""},
+      {"dirty editor, file deleted, keep mine brings it back", true, Outside::Deleted, Answer::KeepMine, 0,
+       true, false, "mine\n"},
+      {"dirty editor, file renamed: nothing to ask, the save follows the name", true, Outside::Renamed,
+       Answer::None, 0, false, false, "mine\n"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string id = "ue-" + std::to_string(++n);
+    const std::string title = "Plan " + std::to_string(n);
+    auto made = core::UserEvent::create(
+        core::UserEventId(id), core::NoteScope::portfolio(),
+        core::Date{std::chrono::year{2024}, std::chrono::March, std::chrono::day{5}}, std::nullopt, title,
+        std::string("first\n"), std::nullopt, *core::parse_rfc3339("2024-03-05T08:00:00Z"),
+        *core::parse_rfc3339("2024-03-05T09:00:00Z"));
+    ASSERT_TRUE(made.ok());
+    ASSERT_TRUE(data::repo::save_note(*repo, *made, data::stored::AuditActor::User, true).ok());
+    const fs::path file = vault->root() / (title + ".md");
+    ASSERT_TRUE(fs::exists(file));
+    open(stored(id));
+    if (c.dirty) editor->save->body.set("mine\n");  // typed, the autosave not yet due
+
+    // Another program acts on the file; the watcher's batch settles it; the list follows.
+    fs::path now_at = file;
+    std::vector<fs::path> changed{file};
+    switch (c.outside) {
+      case Outside::Edited: {
+        std::string text = read_text(file);  // `updated` left as it was, as editors do
+        text.replace(text.find("first\n"), 6, "theirs\n");
+        write_bytes(file, text);
+        break;
+      }
+      case Outside::Deleted: fs::remove(file); break;
+      case Outside::Renamed:
+        now_at = vault->root() / (title + " renamed.md");
+        fs::rename(file, now_at);
+        changed.push_back(now_at);
+        break;
+    }
+    ASSERT_TRUE(data::notes_vault::reconcile_paths(changed, *vault, *repo).ok());
+    publish_list();
+
+    EXPECT_EQ(page.reloads.get_untracked(), c.asked ? 0u : c.reloads);
+    EXPECT_EQ(page.outside.get_untracked().has_value(), c.asked);
+    EXPECT_EQ(!page.selected.get_untracked().has_value(), c.closed);
+    const fs::path copy = vault->root() / (title + std::string(data::notes_vault::kUnsavedCopySuffix));
+    if (c.asked) {
+      // Nothing is overwritten while the question is open: not by the autosave, not by
+      // "Save"; the unsaved text waits beside the note.
+      EXPECT_EQ(read_text(copy), "mine\n");
+      while (scheduler->fire()) {}
+      save_now(*editor);
+      if (c.outside == Outside::Edited) {
+        EXPECT_EQ(file_body(file), "theirs\n");
+      } else {
+        EXPECT_FALSE(fs::exists(file));
+      }
+      EXPECT_EQ(editor->save->body.get_untracked(), "mine\n");
+      EXPECT_TRUE(page.dirty.get_untracked());
+    } else {
+      EXPECT_FALSE(fs::exists(copy));
+    }
+
+    if (c.answer != Answer::None) answer_outside_edit(*editor, host, c.answer == Answer::KeepMine);
+    while (scheduler->fire()) {}
+    if (c.outside == Outside::Renamed) save_now(*editor);
+    EXPECT_FALSE(page.outside.get_untracked().has_value());
+    EXPECT_EQ(page.reloads.get_untracked(), c.reloads);
+    EXPECT_FALSE(fs::exists(copy));
+    if (std::string(c.file_body).empty()) {
+      EXPECT_FALSE(fs::exists(now_at));
+      EXPECT_TRUE(lines("SELECT id FROM user_events WHERE id = ?", {id}).empty());
+    } else {
+      ASSERT_TRUE(vault->note_path_of(id));
+      EXPECT_EQ(file_body(vault->root() / *vault->note_path_of(id)), c.file_body);
+      EXPECT_EQ(stored(id).body, std::optional<std::string>(c.file_body));
+    }
+    if (c.outside == Outside::Renamed) {
+      EXPECT_EQ(vault->note_path_of(id), title + " renamed.md");
+      EXPECT_FALSE(fs::exists(file));
+    }
+    if (c.answer == Answer::TakeTheirs) {
+      EXPECT_FALSE(page.dirty.get_untracked());
+    }
+    scope.dispose();
+    scope = reactive::Scope::root().child();
+  }
+}
+
+TEST(OpenNoteChange, DecidesFromContentNotStamps) {
+  auto made = core::UserEvent::create(core::UserEventId("ue-1"), core::NoteScope::portfolio(), core::Date{},
+                                      std::nullopt, "Plan", std::string("a\n"), std::nullopt,
+                                      *core::parse_rfc3339("2024-03-05T08:00:00Z"),
+                                      *core::parse_rfc3339("2024-03-05T09:00:00.500Z"));
+  ASSERT_TRUE(made.ok());
+  const core::UserEvent loaded = *made;
+  core::UserEvent same = loaded;
+  same.updated_at = *core::parse_rfc3339("2024-03-05T09:00:00Z");  // the file's stamp, to the second
+  core::UserEvent edited = same;
+  edited.body = "b\n";
+  core::UserEvent newer = loaded;
+  newer.updated_at += 1s;
+
+  EXPECT_EQ(open_note_change(loaded, true, &same, true), OpenNoteChange::None);
+  EXPECT_EQ(open_note_change(loaded, true, &edited, false), OpenNoteChange::Reload);
+  EXPECT_EQ(open_note_change(loaded, true, &edited, true), OpenNoteChange::Ask);
+  EXPECT_EQ(open_note_change(loaded, true, &newer, false), OpenNoteChange::Reload);
+  EXPECT_EQ(open_note_change(loaded, true, nullptr, false), OpenNoteChange::Close);
+  EXPECT_EQ(open_note_change(loaded, true, nullptr, true), OpenNoteChange::AskGone);
+  // A new note's first save, not listed yet, is not gone.
+  EXPECT_EQ(open_note_change(loaded, false, nullptr, true), OpenNoteChange::None);
+  EXPECT_EQ(open_note_change(std::nullopt, true, &edited, true), OpenNoteChange::None);
+}
+
+}  // namespace
+}  // namespace vek::app::notes

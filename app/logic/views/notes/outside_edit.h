@@ -1,0 +1,78 @@
+#pragma once
+// The open note changed under the editor (its file edited, replaced or deleted by another
+// program): a clean editor takes the stored text; an editor with an unsaved change
+// overwrites nothing and asks the person, "Keep mine" or "Take theirs", while the unsaved
+// text waits in a copy beside the note's file.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/note.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::notes {
+
+// The question to the person about the open note.
+struct OutsideEdit {
+  core::UserEventId id;
+  std::optional<core::UserEvent> theirs;  // none: the note's file was deleted
+  friend bool operator==(const OutsideEdit&, const OutsideEdit&) = default;
+};
+
+enum class OpenNoteChange : uint8_t {
+  None,     // the list holds what the centre loaded or last saved
+  Reload,   // changed elsewhere, nothing unsaved: take the stored note
+  Ask,      // changed elsewhere with an unsaved change
+  Close,    // gone from the list, nothing unsaved
+  AskGone,  // gone from the list with an unsaved change
+};
+
+// Everything a person edits the same: title, body, dates, colour, links, attachments (the
+// stamps aside, which a round trip through the database may round).
+bool same_note_content(const core::UserEvent& a, const core::UserEvent& b);
+
+// `loaded` is the note as the centre loaded or last saved it; `was_listed` whether an
+// earlier list held it (a new note's first save is not yet listed, and not gone).
+OpenNoteChange open_note_change(const std::optional<core::UserEvent>& loaded, bool was_listed,
+                                const core::UserEvent* listed, bool dirty);
+
+struct OpenNoteSignals {
+  reactive::Signal<std::vector<core::UserEvent>> notes;
+  reactive::Signal<std::optional<core::UserEventId>> selected;
+  reactive::Signal<std::optional<core::UserEvent>> loaded;
+  reactive::Signal<std::optional<core::UserEvent>> snapshot;  // the editor's last saved copy
+  reactive::Signal<bool> dirty;                               // the open editor's unsaved change
+  reactive::Signal<std::optional<OutsideEdit>> outside;
+  reactive::Signal<uint64_t> reloads;
+};
+
+// Every later notes list: a reload, a close, or the question, as open_note_change says. While
+// a question is open only its "theirs" follows the list.
+void watch_open_note(const OpenNoteSignals& s);
+// "Take theirs" on the page: the stored note loaded again, or a deleted one closed.
+void take_stored_note(const OpenNoteSignals& s, const OutsideEdit& edit);
+
+// "This note's file changed outside Vek …" with where the unsaved text is kept.
+std::string outside_edit_text(const OutsideEdit& edit, const std::optional<std::string>& copy_name);
+inline constexpr std::string_view kKeepMineLabel = "Keep mine";
+inline constexpr std::string_view kTakeTheirsLabel = "Take theirs";
+
+// The person's answer, for the editor to carry out. Keep mine: the question goes, the copy
+// goes, and the editor's text is saved over the note (a deleted note comes back). Take
+// theirs: the question and the copy go, nothing unsaved stays, and `take` loads the stored
+// note (or closes a deleted one).
+struct OutsideAnswer {
+  reactive::Signal<std::optional<OutsideEdit>> outside;
+  reactive::Signal<bool> dirty;
+  std::function<void()> remove_copy;
+  std::function<void()> save_mine;  // a forced save
+  std::function<void(const OutsideEdit&)> take;
+};
+void keep_mine(const OutsideAnswer& a);
+void take_theirs(const OutsideAnswer& a);
+
+}  // namespace vek::app::notes
