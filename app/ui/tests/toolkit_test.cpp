@@ -522,6 +522,19 @@ class HideProbe final : public QObject {
   std::shared_ptr<std::vector<bool>> seen_;
 };
 
+// Runs `read` each time its widget is hidden.
+class HideReader final : public QObject {
+ public:
+  HideReader(QObject* parent, std::function<void()> read) : QObject(parent), read_(std::move(read)) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Hide) read_();
+    return false;
+  }
+
+ private:
+  std::function<void()> read_;
+};
+
 // Each way a shown child goes: a dynamic child rebuilt, a keyed row whose key went away, a
 // view deleted while shown. Each is hidden before the scope of its signals is disposed.
 TEST_F(Toolkit, AChildGoingAwayIsHiddenWhileItsSignalsStand) {
@@ -563,6 +576,36 @@ TEST_F(Toolkit, AChildGoingAwayIsHiddenWhileItsSignalsStand) {
   EXPECT_EQ(seen, (std::vector<bool>{true, true})) << "the row whose key went";
   delete doomed;
   EXPECT_EQ(seen, (std::vector<bool>{true, true, true})) << "the view deleted while shown";
+}
+
+// A going child's last reads (a save on focus loss, its scope's cleanups) of a signal that
+// outlives it, as an editor's last save reads its page's unsaved flag: writing that signal
+// later must not rebuild the host, or each keystroke would replace the child being typed in.
+TEST_F(Toolkit, WhatAGoingChildReadsDoesNotRebuildItsHost) {
+  const auto version = reactive::create_signal(0);
+  const auto page_flag = reactive::create_signal(false);
+  int builds = 0;
+  auto read_flag = [page_flag] { (void)page_flag.try_get(); };
+  auto* host = build([&] {
+    auto* h = new View;
+    dyn_child(h, [&] {
+      (void)version.get();
+      ++builds;
+      auto* child = new TextLabel(QStringLiteral("child"));
+      child->scope().run([&] { reactive::on_cleanup(read_flag); });
+      child->installEventFilter(new HideReader(child, read_flag));
+      return child;
+    });
+    return h;
+  });
+  show(host);
+  version.set(1);
+  ASSERT_EQ(builds, 2);
+  page_flag.set(true);
+  page_flag.set(false);
+  EXPECT_EQ(builds, 2) << "only what the build reads rebuilds the child";
+  version.set(2);
+  EXPECT_EQ(builds, 3);
 }
 
 // A flow beside a fixed box in a row, as the filter bar holds its chips: the row grows
