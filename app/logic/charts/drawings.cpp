@@ -60,6 +60,15 @@ std::optional<double> fib_label_top(const ChartScale& s, double y, TextSize size
   return std::nullopt;
 }
 
+// Whether a time's x lies within the plot's width: a label whose anchor has left the shown
+// range is not drawn, so it does not stay pinned at the plot's edge after a pan.
+bool in_width(const ChartScale& s, double x) { return x >= s.left && x <= s.right; }
+
+// Whether the span [a, b] (either order) meets the plot's width.
+bool meets_width(const ChartScale& s, double a, double b) {
+  return std::max(a, b) >= s.left && std::min(a, b) <= s.right;
+}
+
 // Where a label's top-left goes so that its plate stays inside the plot (its own place when
 // it fits; the plot's top-left corner when even the plot is too small).
 Point inside_plot(const ChartScale& s, Point at, TextSize size) {
@@ -141,6 +150,9 @@ void paint_drawing(Scene& scene, const ChartScale& s, const core::Drawing& d, bo
     case K::Fib: {
       const double x1 = x_of(s, seconds_of(d.from.ts));
       const double x2 = x_of(s, seconds_of(d.to.ts));
+      if (!meets_width(s, std::min(x1, x2),
+                       extend_fib_to_end ? std::max({x1, x2, s.right}) : std::max(x1, x2)))
+        break;
       const double xs = std::clamp(std::min(x1, x2), s.left, std::max(s.left, s.right));
       const double xe =
           extend_fib_to_end ? s.right : std::clamp(std::max(x1, x2), s.left, std::max(s.left, s.right));
@@ -165,6 +177,7 @@ void paint_drawing(Scene& scene, const ChartScale& s, const core::Drawing& d, bo
     }
     case K::Text: {
       const Point p = project(s, d.at.ts, d.at.price);
+      if (!in_width(s, p.x)) break;
       const double size = text_size > 0 && std::isfinite(text_size) ? text_size : 12.0;
       const Point at = inside_plot(s, p, measure(d.content, {look.ui_family, size, 400}));
       paint_drawing_label(scene, d.content, st.color, false, at.x, at.y, text_size, look, measure);
@@ -174,6 +187,7 @@ void paint_drawing(Scene& scene, const ChartScale& s, const core::Drawing& d, bo
       const Point a = project(s, d.from.ts, d.from.price);
       const Point b = project(s, d.to.ts, d.to.price);
       line(scene, st, a, b);
+      if (!meets_width(s, a.x, b.x)) break;
       // The length of the span, whichever way it was drawn.
       const auto span = static_cast<int64_t>(std::abs(seconds_of(d.to.ts) - seconds_of(d.from.ts)));
       const std::string text = "\u0394t " + core::range::span_label(span);

@@ -149,6 +149,51 @@ TEST(ChartDrawingGeometry, TextAndMeasurementLabelsStayInsideThePlot) {
   }
 }
 
+// After a pan, a drawing wholly before or after the shown range leaves no label pinned at
+// the plot's edge; one reaching into the range keeps its label inside.
+TEST(ChartDrawingGeometry, LabelsOfDrawingsOutsideTheShownRangeAreNotDrawn) {
+  Drawing text = drawing(K::Text);
+  text.content = "Earnings";
+  Drawing span = drawing(K::Measurement);
+  Drawing fib = drawing(K::Fib);
+  fib.levels = {dec("0"), dec("0.5"), dec("1")};
+  struct Case {
+    const char* name;
+    Drawing* d;
+    int64_t from, to;  // seconds; a text sits at `from`
+    bool labelled;
+  };
+  const Case cases[] = {
+      {"text after the range", &text, 180, 180, false},
+      {"text before it", &text, -50, -50, false},
+      {"text at the right edge", &text, 100, 100, true},
+      {"span after", &span, 120, 200, false},
+      {"span before", &span, -90, -10, false},
+      {"span across the edge", &span, 80, 150, true},
+      {"fib after", &fib, 130, 190, false},
+      {"fib before", &fib, -60, -20, false},
+      {"fib reaching in", &fib, -60, 20, true},
+  };
+  for (const Case& c : cases) {
+    c.d->from = anchor(c.from, "20");
+    c.d->to = anchor(c.to, "70");
+    c.d->at = anchor(c.from, "50");
+    Scene scene;
+    line_chart::paint_drawing(scene, kScale, *c.d, false, false, 12, test_look(), fake_measure());
+    EXPECT_EQ(!ops_of<DrawText>(scene).empty(), c.labelled) << c.name;
+    for (const auto& plate : ops_of<FillRect>(scene)) {
+      EXPECT_GE(plate.rect.x0, kScale.left) << c.name;
+      EXPECT_LE(plate.rect.x1, kScale.right) << c.name;
+    }
+  }
+  // A fib drawn to the end of the chart still shows while its start is before the range.
+  fib.from = anchor(-60, "20");
+  fib.to = anchor(-20, "70");
+  Scene extended;
+  line_chart::paint_drawing(extended, kScale, fib, false, true, 12, test_look(), fake_measure());
+  EXPECT_FALSE(ops_of<DrawText>(extended).empty());
+}
+
 TEST(ChartDrawingGeometry, FibLevelOutsideTheDecimalRangeIsLeftOut) {
   Drawing fib = drawing(K::Fib);
   fib.levels = {dec("0"), core::Decimal::max_value(), dec("1")};

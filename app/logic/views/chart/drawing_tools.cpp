@@ -234,13 +234,15 @@ std::set<core::DrawingId> single_id_set(const core::DrawingId& id) { return {id}
 Gesture make_gesture() {
   return {reactive::create_signal(std::optional<core::BarAnchor>()),
           reactive::create_signal(std::optional<std::pair<core::BarAnchor, core::BarAnchor>>()),
-          reactive::create_signal(std::optional<core::Drawing>())};
+          reactive::create_signal(std::optional<core::Drawing>()),
+          reactive::create_signal(std::optional<std::pair<double, double>>())};
 }
 
 void clear_gesture(const Gesture& g) {
   if (g.pending.is_alive() && g.pending.get_untracked()) g.pending.set(std::nullopt);
   if (g.channel_base.is_alive() && g.channel_base.get_untracked()) g.channel_base.set(std::nullopt);
   if (g.preview.is_alive() && g.preview.get_untracked()) g.preview.set(std::nullopt);
+  if (g.pressed_at.is_alive() && g.pressed_at.get_untracked()) g.pressed_at.set(std::nullopt);
 }
 
 bool draw_pointer_down(const CreationInputs& in, double x, double y) {
@@ -269,6 +271,7 @@ bool draw_pointer_down(const CreationInputs& in, double x, double y) {
       const auto pending = g.pending.get_untracked();
       if (!pending) {
         g.pending.set(at);
+        g.pressed_at.set(std::pair(x, y));
         return true;
       }
       const auto base = g.channel_base.get_untracked();
@@ -283,6 +286,7 @@ bool draw_pointer_down(const CreationInputs& in, double x, double y) {
       const auto pending = g.pending.get_untracked();
       if (!pending) {
         g.pending.set(at);
+        g.pressed_at.set(std::pair(x, y));
         return true;
       }
       append(two_point_drawing(tool, *pending, at, step->defaults.fib_levels, step->style));
@@ -314,6 +318,17 @@ void draw_pointer_move(const CreationInputs& in, double x, double y) {
   if (preview)
     if (const auto old = g.preview.get_untracked()) preview->id = old->id;
   g.preview.set(std::move(preview));
+}
+
+bool draw_pointer_up(const CreationInputs& in, double x, double y) {
+  const Gesture& g = in.gesture;
+  if (!g.pressed_at.is_alive()) return false;
+  const auto from = g.pressed_at.get_untracked();
+  if (!from) return false;
+  g.pressed_at.set(std::nullopt);
+  // A release where the press was leaves the first anchor for a second click.
+  if (std::hypot(x - from->first, y - from->second) <= 3 || !g.pending.get_untracked()) return false;
+  return draw_pointer_down(in, x, y);
 }
 
 }  // namespace vek::app::drawing_tools

@@ -79,11 +79,13 @@ std::set<core::DrawingId> single_id_set(const core::DrawingId& id);
 
 // --- creation gestures -------------------------------------------------------------------
 
-// A gesture under way in one pane: the first anchor, a channel's base line, the preview.
+// A gesture under way in one pane: the first anchor, a channel's base line, the preview,
+// and where the press that set the first anchor went down (while the button is held).
 struct Gesture {
   state::Signal<std::optional<core::BarAnchor>> pending;
   state::Signal<std::optional<std::pair<core::BarAnchor, core::BarAnchor>>> channel_base;
   state::Signal<std::optional<core::Drawing>> preview;
+  state::Signal<std::optional<std::pair<double, double>>> pressed_at;
 };
 Gesture make_gesture();
 void clear_gesture(const Gesture& g);
@@ -109,5 +111,9 @@ struct CreationInputs {
 bool draw_pointer_down(const CreationInputs& in, double x, double y);
 // Follows the pointer with the preview of the gesture under way in the focused pane.
 void draw_pointer_move(const CreationInputs& in, double x, double y);
+// The primary button's release: after a drag of more than 3 px from the press that set the
+// first anchor, the release point is the second click (press, drag and release places a
+// line as two clicks do). True when the release was used.
+bool draw_pointer_up(const CreationInputs& in, double x, double y);
 
 }  // namespace vek::app::drawing_tools
