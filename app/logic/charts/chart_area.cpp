@@ -458,6 +458,7 @@ ChartPaint paint_chart_area(ChartAreaState& state, const ChartSpec& spec, const 
   }
   const Range times = line_chart::time_domain(spec, window);
   Rect plot = line_chart::plot_rect(width, height);
+  values = line_chart::clear_of_top(values, spec.top_inset, plot.y1 - plot.y0, spec.log_scale);
   ChartScale scale{plot.x0,      plot.y0,      plot.x1,       plot.y1,       times.first,
                    times.second, values.first, values.second, spec.log_scale};
   Scene& scene = out.scene;

@@ -149,6 +149,17 @@ std::optional<Range> active_window(const std::optional<Range>& window) {
   return std::nullopt;
 }
 
+Range clear_of_top(Range values, double inset, double height, bool log) {
+  if (!(inset > 0) || !(height >= 3 * inset) || !(values.second > values.first)) return values;
+  const double k = inset / (height - inset);
+  if (log && values.first > 0) {
+    const double lo = std::log(values.first);
+    const double hi = std::log(values.second);
+    return {values.first, std::exp(hi + (hi - lo) * k)};
+  }
+  return {values.first, values.second + (values.second - values.first) * k};
+}
+
 Range value_range(const std::optional<YRangeRule>& rule, double min, double max, bool log) {
   if (!rule && log && min > 0 && std::isfinite(max)) return line_chart_detail::log_padded(min, max);
   if (!rule) {

@@ -87,6 +87,9 @@ struct ChartSpec {
   std::set<std::string> selected_drawings;  // drawing ids
   uint64_t content_hash = 0;
   double drawing_text_size = 12.0;
+  // Pixels under the plot's top the data keeps clear of (a legend drawn over the plot): the
+  // value range reaches that much higher. Ignored on a plot under three times as tall.
+  double top_inset = 0;
   std::shared_ptr<const std::map<std::string, SharedPoints>> rebase_source;  // by series key
   bool log_scale = false;
   bool show_grid = true;
@@ -133,6 +136,11 @@ std::optional<Range> active_window(const std::optional<Range>& window);
 // a positive minimum) the default padding is 5 % of the span in log space, so the bounds
 // stay positive and the axis stays logarithmic.
 Range value_range(const std::optional<YRangeRule>& rule, double min, double max, bool log = false);
+
+// The value range stretched upwards so that its old top sits `inset` px below the top of a
+// plot `height` tall (in log space on a log axis with positive bounds); unchanged for no
+// inset or a plot under three insets tall.
+Range clear_of_top(Range values, double inset, double height, bool log);
 
 // The value of a sorted point list at time `t`: the first value before it, the last after
 // it, else interpolated (the left value where neighbours are closer than 1e-9).

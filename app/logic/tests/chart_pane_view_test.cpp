@@ -177,6 +177,30 @@ TEST(PaneViewSizes, PlotHeightsWidthClassesAndViewCounts) {
   EXPECT_EQ(chart_pane::sub_pane_column_height(0, 140), 0);
   EXPECT_EQ(chart_pane::sub_pane_column_height(1, 20), 80);
 
+  // Sub-panes share what the pane has: each takes the setting while the main plot keeps
+  // min(180, 40 %) of the pane, else an equal part of the rest, never under 40; together
+  // they always fit the pane.
+  struct Share {
+    double pane;
+    size_t n;
+    double setting, each;
+  };
+  for (const Share& c : std::initializer_list<Share>{{600, 2, 140, 140},
+                                                     {600, 5, 140, 82},
+                                                     {520, 5, 140, 66},
+                                                     {300, 5, 140, 40},
+                                                     {900, 5, 500, 142},
+                                                     {0, 5, 140, 140},
+                                                     {600, 1, 20, 80}}) {
+    EXPECT_EQ(chart_pane::sub_pane_share(c.pane, c.n, c.setting), c.each) << c.pane << " / " << c.n;
+    if (c.pane <= 0) continue;
+    const double column = chart_pane::sub_pane_column_height(c.n, c.setting, c.pane);
+    EXPECT_EQ(column, (c.n - 1) * 2.0 + c.n * c.each);
+    EXPECT_LE(chart_pane::main_plot_height(c.pane, c.n, c.setting) + column + 2, c.pane + 0.5)
+        << c.pane << " / " << c.n << " overflows";
+  }
+  EXPECT_EQ(chart_pane::sub_pane_entry_style(4, 5, 140, 520).height, theme::Length::px(66));
+
   PaneWidthClass c = chart_pane::initial_width_class(600);
   EXPECT_EQ(c, PaneWidthClass::Medium);
   const std::vector<std::pair<double, PaneWidthClass>> steps{

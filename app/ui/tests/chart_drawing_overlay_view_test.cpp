@@ -1,5 +1,7 @@
 // The chart pane's drawing overlay off screen: the trend-line tool's two clicks commit one
-// drawing, and dragging it with the pointer tool records one update.
+// drawing, and dragging it with the pointer tool records one update; a press, drag and
+// release with a two-point tool places the drawing too; five indicator sub-panes share the
+// pane's height.
 
 #include <gtest/gtest.h>
 
@@ -137,6 +139,100 @@ TEST_F(ChartDrawingOverlayView, TwoClicksDrawATrendLineAndADragMovesIt) {
   ASSERT_EQ(drawings().size(), 1u);
   EXPECT_GT(drawings()[0].from.ts, before.from.ts);
   EXPECT_EQ(drawings()[0].id, before.id);
+}
+
+TEST_F(ChartDrawingOverlayView, PressDragReleaseWithATwoPointToolPlacesTheDrawing) {
+  app::chart_pane::PaneViewState v;
+  QWidget* view = scope.run([&] { return ui::chart::pane_view(0, 1, page, ctx, &v); });
+  widgets.emplace_back(view);
+  view->setAttribute(Qt::WA_DontShowOnScreen);
+  view->setFixedSize(800, 500);
+  view->show();
+  QApplication::processEvents();
+  auto* chart = view->findChild<QWidget*>(QStringLiteral("pane-chart"));
+  ASSERT_TRUE(chart);
+  for (int i = 0; i < 20 && !v.plot_frame.get_untracked(); ++i) {
+    while (scheduler->fire()) {}
+    QApplication::processEvents();
+    chart->repaint();
+  }
+  const auto frame = v.plot_frame.get_untracked();
+  ASSERT_TRUE(frame);
+
+  using K = core::Drawing::Kind;
+  const std::pair<uint8_t, K> tools[] = {{1, K::TrendLine}, {4, K::Rect}, {8, K::Measurement}};
+  for (const auto& [tool, kind] : tools) {
+    page.active_tool.set(tool);
+    QApplication::processEvents();
+    const size_t before = drawings().size();
+    const QPoint a(static_cast<int>(frame->left + 80), static_cast<int>(frame->top + 50));
+    const QPoint b(static_cast<int>(frame->left + 380), static_cast<int>(frame->top + 170));
+    QTest::mousePress(chart, Qt::LeftButton, Qt::NoModifier, a);
+    QTest::mouseMove(chart, a + QPoint(60, 20));
+    QTest::mouseMove(chart, b);
+    EXPECT_TRUE(v.gesture.preview.get_untracked()) << static_cast<int>(tool);
+    QTest::mouseRelease(chart, Qt::LeftButton, Qt::NoModifier, b);
+    ASSERT_EQ(drawings().size(), before + 1) << static_cast<int>(tool);
+    const core::Drawing d = drawings().back();
+    EXPECT_EQ(d.kind, kind);
+    EXPECT_LT(d.from.ts, d.to.ts) << "the press and the release are its two points";
+    EXPECT_FALSE(v.gesture.pending.get_untracked());
+    EXPECT_FALSE(v.gesture.preview.get_untracked());
+  }
+
+  // A press released where it went down still waits for the second click.
+  page.active_tool.set(1);
+  QApplication::processEvents();
+  const size_t before = drawings().size();
+  const QPoint c(static_cast<int>(frame->left + 120), static_cast<int>(frame->top + 90));
+  QTest::mousePress(chart, Qt::LeftButton, Qt::NoModifier, c);
+  QTest::mouseMove(chart, c + QPoint(1, 1));
+  QTest::mouseRelease(chart, Qt::LeftButton, Qt::NoModifier, c + QPoint(1, 1));
+  EXPECT_EQ(drawings().size(), before);
+  EXPECT_TRUE(v.gesture.pending.get_untracked());
+  QTest::mouseClick(chart, Qt::LeftButton, Qt::NoModifier, c + QPoint(200, 40));
+  EXPECT_EQ(drawings().size(), before + 1);
+}
+
+TEST_F(ChartDrawingOverlayView, FiveSubPanesShareThePanesHeight) {
+  using IK = core::IndicatorKind;
+  core::ChartWorkspace ws = page.workspace.get_untracked().value();
+  for (IK kind : {IK::Rsi, IK::Macd, IK::Atr, IK::Obv, IK::Drawdown}) {
+    core::IndicatorInstance i;
+    i.kind = kind;
+    i.target = core::IndicatorTarget::Separate;
+    ws.panes[0].indicators.push_back(i);
+  }
+  page.open_workspaces.set({{ws.id, ws}});
+  page.workspace.set(ws);
+
+  app::chart_pane::PaneViewState v;
+  QWidget* view = scope.run([&] { return ui::chart::pane_view(0, 1, page, ctx, &v); });
+  widgets.emplace_back(view);
+  view->setAttribute(Qt::WA_DontShowOnScreen);
+  for (const int height : {520, 700}) {
+    view->setFixedSize(900, height);
+    view->show();
+    for (int i = 0; i < 30 && v.body.sub_pane_count.get_untracked() != 5; ++i) {
+      while (scheduler->fire()) {}
+      QApplication::processEvents();
+    }
+    ASSERT_EQ(v.body.sub_pane_count.get_untracked(), 5u);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    auto* body = view->findChild<QWidget*>(QStringLiteral("pane-body"));
+    ASSERT_TRUE(body);
+    const QRect inside(body->mapTo(view, QPoint(0, 0)), body->size());
+    int last_bottom = 0;
+    for (int k = 0; k < 5; ++k) {
+      auto* sub = view->findChild<QWidget*>(QStringLiteral("sub-pane-%1").arg(k));
+      ASSERT_TRUE(sub);
+      const QRect r(sub->mapTo(view, QPoint(0, 0)), sub->size());
+      EXPECT_GE(r.height(), app::chart_pane::kSubPaneLeast) << height << " sub-pane " << k;
+      EXPECT_LE(r.bottom(), inside.bottom()) << height << " sub-pane " << k << " is cut off";
+      last_bottom = r.bottom();
+    }
+    EXPECT_GT(last_bottom, inside.bottom() - 12) << "the room goes to the panes";
+  }
 }
 
 }  // namespace

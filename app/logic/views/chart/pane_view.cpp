@@ -154,18 +154,26 @@ std::pair<core::LayoutPreset, size_t> layout_key(const std::optional<core::Chart
   return {workspace->layout, workspace->panes.size()};
 }
 
-double main_plot_height(double pane_height, size_t sub_panes, double sub_pane_height) {
-  if (!(pane_height > 0)) return 180.0;
-  const double d = std::clamp(sub_pane_height, 80.0, 280.0);
+double sub_pane_share(double pane_height, size_t sub_panes, double sub_pane_height) {
+  const double wanted = std::clamp(sub_pane_height, 80.0, 280.0);
+  if (sub_panes == 0 || !(pane_height > 0)) return wanted;
   const double n = static_cast<double>(sub_panes);
-  const double reserved = sub_panes == 0 ? 2.0 : (n - 1) * 2.0 + n * d + 2.0;
-  return std::max(std::floor(pane_height - reserved), 180.0);
+  const double room = pane_height - (n - 1) * 2.0 - 2.0 - std::min(180.0, pane_height * 0.4);
+  return std::clamp(std::floor(room / n), kSubPaneLeast, wanted);
 }
 
-double sub_pane_column_height(size_t sub_panes, double sub_pane_height) {
+double main_plot_height(double pane_height, size_t sub_panes, double sub_pane_height) {
+  if (!(pane_height > 0)) return 180.0;
+  if (sub_panes == 0) return std::max(std::floor(pane_height - 2.0), 180.0);
+  const double n = static_cast<double>(sub_panes);
+  const double reserved = (n - 1) * 2.0 + n * sub_pane_share(pane_height, sub_panes, sub_pane_height) + 2.0;
+  return std::max(std::floor(pane_height - reserved), 60.0);
+}
+
+double sub_pane_column_height(size_t sub_panes, double sub_pane_height, double pane_height) {
   if (sub_panes == 0) return 0;
   const double n = static_cast<double>(sub_panes);
-  return (n - 1) * 2.0 + n * std::clamp(sub_pane_height, 80.0, 280.0);
+  return (n - 1) * 2.0 + n * sub_pane_share(pane_height, sub_panes, sub_pane_height);
 }
 
 PaneWidthClass initial_width_class(double w) {
@@ -244,22 +252,23 @@ theme::StyleRecord empty_layer_style(bool shown) {
   return s;
 }
 
-theme::StyleRecord sub_pane_column_style(size_t sub_panes, double sub_pane_height) {
+theme::StyleRecord sub_pane_column_style(size_t sub_panes, double sub_pane_height, double pane_height) {
   theme::StyleRecord s;
   s.width = theme::Length::percent(100);
   s.row_gap = 2;
   s.column_gap = 2;
   s.flex_shrink = 0;
-  s.height = theme::Length::px(sub_pane_column_height(sub_panes, sub_pane_height));
+  s.height = theme::Length::px(sub_pane_column_height(sub_panes, sub_pane_height, pane_height));
   return s;
 }
 
-theme::StyleRecord sub_pane_entry_style(size_t slot, size_t sub_panes, double sub_pane_height) {
+theme::StyleRecord sub_pane_entry_style(size_t slot, size_t sub_panes, double sub_pane_height,
+                                        double pane_height) {
   theme::StyleRecord s;
   s.width = theme::Length::percent(100);
   s.flex_shrink = 0;
   if (slot < sub_panes) {
-    s.height = theme::Length::px(std::clamp(sub_pane_height, 80.0, 280.0));
+    s.height = theme::Length::px(sub_pane_share(pane_height, sub_panes, sub_pane_height));
     s.background = theme::color(pane_view_detail::T::BgMuted);
   } else {
     s.height = theme::Length::px(0);
@@ -680,6 +689,7 @@ PaneViewState make_pane_view(const chart::ChartPageState& page, PaneBodyInputs b
   v.crosshair_tick = create_signal(uint32_t{0});
   v.crosshair_values = create_signal(std::map<std::string, double>());
   v.legend_content_width = create_signal(0.0);
+  v.legend_height = create_signal(0.0);
   v.legend_overflow = create_signal(false);
   v.overlay_hit_test = create_signal(page.active_tool.get_untracked() == 0);
   v.readout = create_signal(std::vector<ReadoutEntry>());
@@ -724,8 +734,10 @@ PaneViewState make_pane_view(const chart::ChartPageState& page, PaneBodyInputs b
   // The chart draws the stored drawings in their dragged form, the pane's selection and a
   // tool's preview over the body's spec; a drag rebuilds none of the body.
   create_effect([spec = b.spec, out = v.shared_spec, ov = v.overlay, g = v.gesture,
-                 selected = page.selected_drawings, id = page.current_workspace_id, pane_index] {
+                 selected = page.selected_drawings, id = page.current_workspace_id, pane_index,
+                 legend = v.legend_height] {
     charts::ChartSpec s = spec.get();
+    s.top_inset = legend.get();
     std::set<core::DrawingId> ids = ov.selected.get();
     if (const auto ws = id.try_get().value_or(std::nullopt); ws && selected.is_alive())
       ids = selected.with([&](const state::DrawingSelection& map) {

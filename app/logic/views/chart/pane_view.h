@@ -57,10 +57,16 @@ size_t pane_view_count(core::LayoutPreset preset, size_t panes);
 // (preset, pane count) of the shown workspace; Single with none without one.
 std::pair<core::LayoutPreset, size_t> layout_key(const std::optional<core::ChartWorkspace>& workspace);
 
-// The main plot's height: what the sub-panes leave, never under 180 px.
+// Each shown sub-pane's height: the setting's (clamped to 80..280), or less when the pane
+// has not the room, so that every sub-pane fits under a main plot of min(180, 40 % of the
+// pane); never under 40 px. A pane of unknown height (0) takes the setting's.
+inline constexpr double kSubPaneLeast = 40;
+double sub_pane_share(double pane_height, size_t sub_panes, double sub_pane_height);
+// The main plot's height: what the sub-panes leave; never under 180 px without sub-panes,
+// nor under 60 px with them.
 double main_plot_height(double pane_height, size_t sub_panes, double sub_pane_height);
-// The sub-pane column's height: (n − 1) × 2 + n × d, d clamped to 80..280.
-double sub_pane_column_height(size_t sub_panes, double sub_pane_height);
+// The sub-pane column's height: (n − 1) × 2 + n × the share in a pane of that height.
+double sub_pane_column_height(size_t sub_panes, double sub_pane_height, double pane_height = 0);
 
 enum class PaneWidthClass : uint8_t { Wide = 0, Medium = 1, Narrow = 2 };
 PaneWidthClass initial_width_class(double width);
@@ -76,8 +82,9 @@ theme::StyleRecord frame_style(const state::PaneSelection& selection, size_t pan
 theme::StyleRecord legend_box_style(std::optional<double> header_width);
 theme::StyleRecord control_box_style(bool shown);
 theme::StyleRecord empty_layer_style(bool shown);
-theme::StyleRecord sub_pane_column_style(size_t sub_panes, double sub_pane_height);
-theme::StyleRecord sub_pane_entry_style(size_t slot, size_t sub_panes, double sub_pane_height);
+theme::StyleRecord sub_pane_column_style(size_t sub_panes, double sub_pane_height, double pane_height = 0);
+theme::StyleRecord sub_pane_entry_style(size_t slot, size_t sub_panes, double sub_pane_height,
+                                        double pane_height = 0);
 theme::StyleRecord pill_style();
 // The chart views' shared boxes: the date and value inputs, the inspector panels' blocks
 // (padded, roomy, list), an object row's icon cell.
@@ -286,6 +293,7 @@ struct PaneViewState {
   state::Signal<uint32_t> crosshair_tick;
   state::Signal<std::map<std::string, double>> crosshair_values;  // by series key
   state::Signal<double> legend_content_width;
+  state::Signal<double> legend_height;  // the legend box over the plot; the data keeps clear of it
   state::Signal<bool> legend_overflow;
   state::Signal<bool> overlay_hit_test;  // the drawing overlay takes the pointer
   state::Signal<std::vector<ReadoutEntry>> readout;

@@ -141,6 +141,14 @@ class PaneChart final : public charts::ChartArea {
     charts::ChartArea::mouseMoveEvent(event);
   }
   void mouseReleaseEvent(QMouseEvent* event) override {
+    // A drawing tool's drag ends where its second point goes.
+    if (!press_ && event->button() == Qt::LeftButton && tool_.is_alive() && tool_.get_untracked() != 0 &&
+        reactive::untrack([&] {
+          return app::drawing_tools::draw_pointer_up(creation_, event->position().x(), event->position().y());
+        })) {
+      event->accept();
+      return;
+    }
     if (!press_) {
       event->ignore();
       return;
@@ -416,8 +424,10 @@ QWidget* empty_layer(const cp::PaneViewState& v, const PaneViewContext& ctx) {
 
 QWidget* sub_pane_entry(const cp::PaneViewState& v, size_t k) {
   auto* entry = toolkit::box(toolkit::Axis::Column, [v, k] {
-    return cp::sub_pane_entry_style(k, v.body.sub_pane_count.get(), v.sub_pane_height.get());
+    return cp::sub_pane_entry_style(k, v.body.sub_pane_count.get(), v.sub_pane_height.get(),
+                                    v.pane_height.get());
   });
+  entry->setObjectName(QStringLiteral("sub-pane-%1").arg(k));
   // The label row's least form until the inspector's lands: each label and its last value.
   auto* labels = toolkit::box(toolkit::Axis::Row, [] {
     StyleRecord s;
@@ -696,7 +706,8 @@ QWidget* pane_view(size_t pane_index, size_t pane_count, const app::chart::Chart
 
   // The sub-panes, all eight made now; only their heights follow the count.
   auto* column = toolkit::box(toolkit::Axis::Column, [v] {
-    return cp::sub_pane_column_style(v.body.sub_pane_count.get(), v.sub_pane_height.get());
+    return cp::sub_pane_column_style(v.body.sub_pane_count.get(), v.sub_pane_height.get(),
+                                     v.pane_height.get());
   });
   for (size_t k = 0; k < cp::kSubPaneSlots; ++k) column->add(d::sub_pane_entry(v, k));
   wrapper->add(column);
@@ -715,6 +726,10 @@ QWidget* pane_view(size_t pane_index, size_t pane_count, const app::chart::Chart
   lc.remove_subject = ctx.remove_subject;
   lc.set_indicators = ctx.set_indicators;
   legend->add(legend_strip(lc));
+  // The plot's highest points stay below the legend drawn over it.
+  toolkit::watch_size(legend, [h = v.legend_height](double, double height) {
+    if (h.is_alive() && std::abs(h.get_untracked() - height) > 0.5) h.set(height);
+  });
   area->add_placed(legend, [](QSize, QSize) { return QPoint(8, 6); });
   auto* controls = toolkit::box(toolkit::Axis::Row, [shown = page.control_box] {
     StyleRecord s = cp::control_box_style(shown.get());
