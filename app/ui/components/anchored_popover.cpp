@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QTimer>
 #include <memory>
 #include <utility>
 
@@ -34,29 +35,41 @@ app::theme::StyleRecord popover_box_style(double min_width) {
   return s;
 }
 
-// Re-places the card whenever its laid-out size changes by more than half a pixel.
+// Re-places the card whenever its laid-out size changes by more than half a pixel, and once
+// more when it first shows and after its first pass of the event loop, so a card whose size
+// settled before it was watched still ends up inside the window.
 class CardPlacement final : public QObject {
  public:
   CardPlacement(QWidget* card, logic::PopoverAnchor anchor, logic::PopoverOptions options)
       : QObject(card), card_(card), anchor_(anchor), options_(options) {
     card->installEventFilter(this);
+    QTimer::singleShot(0, this, [this] { place(true); });
+  }
+
+  void place(bool always) {
+    const logic::PopoverSize measured{static_cast<double>(card_->width()),
+                                      static_cast<double>(card_->height())};
+    if (!always && !logic::popover_size_changed(size_, measured)) return;
+    size_ = measured;
+    QWidget* window = card_->window();
+    const logic::PopoverSize window_size{static_cast<double>(window->width()),
+                                         static_cast<double>(window->height())};
+    if (const auto at = logic::place_popover(anchor_, options_, size_, window_size)) {
+      const QPoint now = card_->mapTo(window, QPoint(0, 0)) - card_->pos();  // the layer's offset
+      const logic::PopoverPoint here{static_cast<double>(card_->x() + now.x()),
+                                     static_cast<double>(card_->y() + now.y())};
+      if (logic::popover_moved(here, *at))
+        card_->move(static_cast<int>(at->x) - now.x(), static_cast<int>(at->y) - now.y());
+    }
   }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == card_ && event->type() == QEvent::Resize) {
-      const logic::PopoverSize measured{static_cast<double>(card_->width()),
-                                        static_cast<double>(card_->height())};
-      if (logic::popover_size_changed(size_, measured)) {
-        size_ = measured;
-        QWidget* window = card_->window();
-        const logic::PopoverSize window_size{static_cast<double>(window->width()),
-                                             static_cast<double>(window->height())};
-        if (const auto at = logic::place_popover(anchor_, options_, size_, window_size)) {
-          const logic::PopoverPoint now{static_cast<double>(card_->x()), static_cast<double>(card_->y())};
-          if (logic::popover_moved(now, *at)) card_->move(static_cast<int>(at->x), static_cast<int>(at->y));
-        }
-      }
+    if (watched == card_) {
+      if (event->type() == QEvent::Resize) place(false);
+      if (event->type() == QEvent::Show) place(true);
+      // Content that grows after opening (a list built by an effect) resizes the card.
+      if (event->type() == QEvent::LayoutRequest) card_->adjustSize();
     }
     return QObject::eventFilter(watched, event);
   }

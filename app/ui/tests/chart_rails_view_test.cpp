@@ -171,6 +171,47 @@ core::ChartWorkspace one_pane(size_t subjects) {
   return ws;
 }
 
+// The button at the window's right edge, as the chart page's top strip has it: the menu
+// opens inside the window, every row whole, and its anchor page too.
+TEST_F(ChartRailViews, TheChartTypeMenuNearTheRightEdgeOpensInsideTheWindow) {
+  reactive::Signal<std::optional<core::ChartWorkspace>> workspace;
+  reactive::Signal<state::PaneSelection> selection;
+  scope.run([&] {
+    workspace = reactive::create_signal(std::optional<core::ChartWorkspace>(one_pane(1)));
+    selection = reactive::create_signal(state::single_pane(0));
+  });
+  QWidget* content = scope.run([&] {
+    return chart_shell::chart_type_button(
+        workspace, selection, [](const ChartType&) {}, keymap);
+  });
+  QWidget* window = show(content, {700, 420});
+  content->move(window->width() - content->width() - 8, 12);
+  settle();
+  QWidget* button = shown(window, QStringLiteral("chart-type-button"));
+  ASSERT_TRUE(button);
+  const QRect inside = window->rect();
+  const auto within = [&](QWidget* w) {
+    return inside.contains(QRect(w->mapTo(window, QPoint(0, 0)), w->size()));
+  };
+  QTest::mouseClick(button, Qt::LeftButton);
+  settle();
+  QWidget* menu = shown(window, QStringLiteral("chart-type-menu"));
+  ASSERT_TRUE(menu);
+  EXPECT_TRUE(within(menu->parentWidget())) << "the card";
+  for (const char* row :
+       {"Line", "Candles", "Hollow Candles", "Area", "Baseline", "Log Line", "OHLC", "Bar"}) {
+    TextLabel* l = label(menu, QString::fromUtf8(row));
+    ASSERT_TRUE(l) << row;
+    EXPECT_TRUE(within(l)) << row;
+    EXPECT_GE(l->width(), l->sizeHint().width()) << row << " is cut";
+  }
+  QTest::mouseClick(label(menu, QStringLiteral("Baseline")), Qt::LeftButton);
+  settle();
+  QWidget* anchors = shown(window, QStringLiteral("baseline-anchor-panel"));
+  ASSERT_TRUE(anchors);
+  EXPECT_TRUE(within(anchors));
+}
+
 TEST_F(ChartRailViews, TheChartTypeMenuOpensClosesFollowsTheButtonAndChooses) {
   std::vector<ChartType> set;
   reactive::Signal<std::optional<core::ChartWorkspace>> workspace;
@@ -291,7 +332,8 @@ TEST_F(ChartRailViews, ANarrowPagesStubFloatsItsRailBesideIt) {
   settle();
   copy = shown(root, QStringLiteral("floating-rail"));
   ASSERT_TRUE(copy);
-  EXPECT_NEAR(copy->mapTo(root, QPoint(0, 0)).x(), drawing->mapTo(root, QPoint(0, 0)).x(), 12);
+  // Near, the card kept 8 px inside the window.
+  EXPECT_NEAR(copy->mapTo(root, QPoint(0, 0)).x(), drawing->mapTo(root, QPoint(0, 0)).x(), 16);
   root->setFixedSize(1280, 720);
   settle();
   EXPECT_FALSE(shown(root, QStringLiteral("floating-rail")));

@@ -152,6 +152,44 @@ StyleRecord headline_block_style() {
   return s;
 }
 
+std::vector<LegendEntry> legend_entries(const charts::ChartSpec& spec) {
+  std::vector<LegendEntry> out;
+  for (const charts::ChartSeries& s : spec.series) {
+    if (!s.label || s.label->empty() || !s.points || s.points->empty()) continue;
+    out.push_back({*s.label, s.color, s.style == charts::SeriesStyle::Dashed});
+  }
+  if (out.size() < 2) out.clear();
+  return out;
+}
+
+StyleRecord legend_row_style() {
+  StyleRecord s;
+  s.width = Length::percent(100);
+  s.row_gap = 4;
+  s.column_gap = 12;
+  s.padding = theme::Edges{0, 12, 6, 12};
+  s.flex_shrink = 0;
+  return s;
+}
+
+StyleRecord legend_entry_style() {
+  StyleRecord s;
+  s.align_items = theme::AlignItems::Center;
+  s.column_gap = 6;
+  return s;
+}
+
+StyleRecord legend_swatch_style(core::theme::Color color, bool dashed) {
+  StyleRecord s;
+  s.width = Length::px(12);
+  s.height = Length::px(3);
+  s.radius = 1.5;
+  if (dashed) color.a = static_cast<uint8_t>(color.a * 0.6);
+  s.background = color;
+  s.flex_shrink = 0;
+  return s;
+}
+
 StyleRecord chart_box_style(double height) {
   StyleRecord s;
   s.width = Length::percent(100);

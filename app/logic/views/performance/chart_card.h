@@ -56,6 +56,17 @@ bool range_chip_disabled(size_t preset, std::optional<double> activity_start, co
 bool select_range_preset(size_t preset, reactive::Signal<size_t> range_preset,
                          std::optional<double> activity_start, core::Instant now);
 
+// A line the chart's legend names: its label and colour, and whether it is dashed.
+struct LegendEntry {
+  std::string label;
+  core::theme::Color color;
+  bool dashed = false;
+  friend bool operator==(const LegendEntry&, const LegendEntry&) = default;
+};
+// The labelled lines in drawing order while two or more show (compare, the benchmark); a
+// single line needs no legend.
+std::vector<LegendEntry> legend_entries(const charts::ChartSpec& spec);
+
 // --- looks ------------------------------------------------------------------------------
 
 using theme::StyleRecord;
@@ -73,6 +84,11 @@ StyleRecord header_row_style();
 StyleRecord header_block_style();
 // The headline block: full width, gaps 2, padding 12 / 12 / 4 / 8.
 StyleRecord headline_block_style();
+// The legend row under the headline: wrapping, gaps 4 by 12, padding 0 / 12 / 6; an entry
+// is a 12 × 3 swatch (dashed lines a lighter one) beside its label.
+StyleRecord legend_row_style();
+StyleRecord legend_entry_style();
+StyleRecord legend_swatch_style(core::theme::Color color, bool dashed);
 // The chart box: full width, BgSurface, the page's chart height.
 StyleRecord chart_box_style(double height);
 // The ribbon block: full width, 12 left and right; the ribbon 18 and the brush 56 tall.

@@ -482,6 +482,14 @@ QWidget* chart_page(const state::AppState& s, ChartPageDeps deps) {
   tab_group->add(d::tab_strip(p));
   tab_group->add(d::overflow_button(p));
   strip->add(tab_group);
+  // While the tab group is out of the layout the room goes here, so the chart-type button
+  // keeps its own width at the row's end.
+  strip->add(toolkit::box(Axis::Row, [hidden = s.chart.focus_mode] {
+    app::theme::StyleRecord st;
+    st.flex_grow = 1;
+    if (!hidden.get()) st.display = app::theme::Display::None;
+    return st;
+  }));
   auto* buttons = toolkit::box(Axis::Row, [] {
     app::theme::StyleRecord st;
     st.flex_shrink = 0;

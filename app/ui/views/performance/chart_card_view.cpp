@@ -56,6 +56,37 @@ size_t snapshot_count(const reactive::Signal<std::vector<core::Account>>& accoun
       [](const std::vector<core::Account>& all) { return logic::snapshot_accounts(all).size(); });
 }
 
+// The names of the lines while more than one shows; rebuilt only when they change.
+QWidget* legend_row(const logic::PerformancePageState& page) {
+  auto* holder = new toolkit::View(toolkit::Axis::Column);
+  holder->setObjectName(QStringLiteral("performance-chart-legend"));
+  reactive::Signal<std::vector<logic::LegendEntry>> entries;
+  holder->scope().run([&] {
+    entries = reactive::create_signal(std::vector<logic::LegendEntry>());
+    toolkit::derive<std::vector<logic::LegendEntry>>(holder, entries, [spec = page.chart_spec] {
+      return spec.with(
+          [](const auto& s) { return s ? logic::legend_entries(*s) : std::vector<logic::LegendEntry>{}; });
+    });
+  });
+  toolkit::dyn_child(holder, [entries]() -> QWidget* {
+    const std::vector<logic::LegendEntry> shown = entries.get();
+    if (shown.empty()) return nullptr;
+    return reactive::untrack([&]() -> QWidget* {
+      auto* row = toolkit::box(toolkit::Axis::Flow, logic::legend_row_style);
+      for (const logic::LegendEntry& e : shown) {
+        auto* entry = toolkit::box(toolkit::Axis::Row, logic::legend_entry_style);
+        entry->setObjectName(QStringLiteral("performance-legend-entry"));
+        entry->add(toolkit::box(toolkit::Axis::Row,
+                                [c = e.color, d = e.dashed] { return logic::legend_swatch_style(c, d); }));
+        entry->add(toolkit::label(e.label, app::theme::caption_secondary_style));
+        row->add(entry);
+      }
+      return row;
+    });
+  });
+  return holder;
+}
+
 toolkit::View* header_block(const logic::PerformancePageState& page, const state::AppState& s) {
   auto* block = toolkit::box(toolkit::Axis::Column, logic::header_block_style);
   block->setObjectName(QStringLiteral("performance-chart-header"));
@@ -108,6 +139,7 @@ toolkit::View* header_block(const logic::PerformancePageState& page, const state
       app::components::kHintTooltipDelay, true);
   headline->add(note_holder);
   block->add(headline);
+  block->add(legend_row(page));
   return block;
 }
 

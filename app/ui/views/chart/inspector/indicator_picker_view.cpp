@@ -5,7 +5,11 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -129,6 +133,57 @@ QWidget* companion_symbol_picker(Signal<Indicators> list, size_t index, const st
   return column;
 }
 
+// Keeps the catalog's rows where they are on screen while the Active list above them
+// changes after a pick, so the next click lands on the row the person aims at: the area
+// scrolls by the catalog's move, and the room below the lists grows when the content is too
+// short to scroll that far.
+class KeepCatalogStill final : public QObject {
+ public:
+  KeepCatalogStill(QScrollArea* area, QWidget* catalog, QWidget* slack)
+      : QObject(catalog), area_(area), catalog_(catalog), slack_(slack), last_y_(catalog->y()) {
+    catalog->installEventFilter(this);
+    connect(area->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { settle(); });
+  }
+  // A row of the catalog was clicked: its next move is made up for.
+  void arm() { armed_ = true; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == catalog_ && event->type() == QEvent::Move) {
+      const int dy = catalog_->y() - last_y_;
+      last_y_ = catalog_->y();
+      if (armed_ && dy != 0 && area_) {
+        armed_ = false;
+        target_ = std::max(area_->verticalScrollBar()->value() + dy, 0);
+        settle();
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  void settle() {
+    if (!target_ || !area_) return;
+    QScrollBar* bar = area_->verticalScrollBar();
+    if (bar->maximum() >= *target_) {
+      bar->setValue(*target_);
+      target_.reset();
+      return;
+    }
+    // The content has laid out and still cannot scroll so far: room below makes up the rest.
+    if (slack_ && area_->widget() && area_->widget()->height() >= area_->widget()->sizeHint().height())
+      slack_->setMinimumHeight(slack_->minimumHeight() + (*target_ - bar->maximum()));
+    bar->setValue(std::min(*target_, bar->maximum()));
+  }
+
+  QPointer<QScrollArea> area_;
+  QPointer<QWidget> catalog_;
+  QPointer<QWidget> slack_;
+  int last_y_ = 0;
+  bool armed_ = false;
+  std::optional<int> target_;
+};
+
 struct RowContext {
   Signal<Indicators> pane_indicators;
   Signal<std::optional<size_t>> highlighted_row;
@@ -188,7 +243,8 @@ QWidget* indicator_row(const RowContext& c, const core::IndicatorInstance& insta
   return stack;
 }
 
-QWidget* catalog_row(const ins::CatalogRowContext& c, const ins::IndicatorCatalogEntry& entry) {
+QWidget* catalog_row(const ins::CatalogRowContext& c, const ins::IndicatorCatalogEntry& entry,
+                     const std::function<void()>& on_pick) {
   auto* row = toolkit::box(Axis::Row, [disabled = c.disabled] { return ins::catalog_row_style(disabled); });
   row->setObjectName(QString::fromUtf8("catalog-row-" + std::string(entry.abbreviation)));
   auto* text = toolkit::box(Axis::Column, [] {
@@ -209,14 +265,16 @@ QWidget* catalog_row(const ins::CatalogRowContext& c, const ins::IndicatorCatalo
   });
   row->add(info);
   row->add(toolkit::label("+", [d = c.disabled] { return ins::add_glyph_style(d); }));
-  row->set_on_click([c, kind = entry.kind, target = entry.default_target] {
+  row->set_on_click([c, kind = entry.kind, target = entry.default_target, on_pick] {
+    if (on_pick) on_pick();
     ins::add_catalog_indicator(c, kind, target);
     return EventFlow::Stop;
   });
   return row;
 }
 
-QWidget* catalog_list(const ins::CatalogRowContext& c, const std::string& filter) {
+QWidget* catalog_list(const ins::CatalogRowContext& c, const std::string& filter,
+                      const std::function<void()>& on_pick) {
   const std::vector<ins::CatalogGroupBlock> groups = ins::catalog_groups(filter);
   if (groups.empty()) {
     auto* box = toolkit::box(Axis::Column, ins::full_width_style);
@@ -229,7 +287,7 @@ QWidget* catalog_list(const ins::CatalogRowContext& c, const std::string& filter
     auto* block = toolkit::box(Axis::Column, ins::full_width_style);
     block->add(toolkit::label(ins::group_name(g.group), ins::group_heading_style));
     auto* rows = toolkit::box(Axis::Column, ins::full_width_style);
-    for (const ins::IndicatorCatalogEntry& e : g.entries) rows->add(catalog_row(c, e));
+    for (const ins::IndicatorCatalogEntry& e : g.entries) rows->add(catalog_row(c, e, on_pick));
     block->add(rows);
     list->add(block);
   }
@@ -307,23 +365,29 @@ QWidget* indicator_picker(const PickerArgs& args) {
   });
   lists->add(active_slot);
   auto* catalog_slot = toolkit::box(Axis::Column, ins::full_width_style);
-  toolkit::dyn_child(catalog_slot, [args, filter_text, highlighted_row, scheduler]() -> QWidget* {
+  auto still = std::make_shared<QPointer<d::KeepCatalogStill>>();
+  const std::function<void()> on_pick = [still] {
+    if (*still) (*still)->arm();
+  };
+  toolkit::dyn_child(catalog_slot, [args, filter_text, highlighted_row, scheduler, on_pick]() -> QWidget* {
     const std::string filter = filter_text.get();
     const bool multi = args.multi_symbol_pane.get();
     return reactive::untrack([&] {
       const ins::CatalogRowContext c{args.pane_indicators, highlighted_row, args.documentation_kind, multi,
                                      scheduler};
-      return d::catalog_list(c, filter);
+      return d::catalog_list(c, filter, on_pick);
     });
   });
   lists->add(catalog_slot);
   // Room the lists leave stays below them.
-  lists->add(toolkit::box(Axis::Column, [] {
-    app::theme::StyleRecord rest;
-    rest.height = app::theme::Length::percent(100);
-    return rest;
-  }));
+  auto* rest = toolkit::box(Axis::Column, [] {
+    app::theme::StyleRecord r;
+    r.height = app::theme::Length::percent(100);
+    return r;
+  });
+  lists->add(rest);
   QScrollArea* scroll = toolkit::transparent_scroll_area(lists);
+  *still = new d::KeepCatalogStill(scroll, catalog_slot, rest);
   scroll->setObjectName(QStringLiteral("indicator-scroll"));
   scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   picker->add(scroll);
