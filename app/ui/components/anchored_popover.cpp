@@ -105,18 +105,27 @@ void toggle_anchored_popover(QWidget* anchor, reactive::Signal<std::optional<Ove
   const logic::PopoverAnchor rect{static_cast<double>(at.x()), static_cast<double>(at.y()),
                                   static_cast<double>(anchor->width()),
                                   static_cast<double>(anchor->height())};
-  auto* layer = new toolkit::View(toolkit::Axis::Row);
+  // The popover lives in the window's overlays, not in the opener's tree, so what its build
+  // makes belongs to the layer's own scope and ends with the layer: opened from inside an
+  // effect, it would belong to that run and be disposed by the effect's next run while the
+  // card stays shown and takes keys.
+  auto* layer = reactive::Scope::root().run([] { return new toolkit::View(toolkit::Axis::Row); });
   // The click catcher: a press anywhere outside the card closes and stops there.
   layer->set_on_click([close] {
     close();
     return EventFlow::Stop;
   });
-  auto* card = new toolkit::View(toolkit::Axis::Column);
   const double width = spec.width;
-  toolkit::bind(card, [width] { return popover_box_style(width); });
-  card->set_on_click([] { return EventFlow::Stop; });
-  card->setParent(layer);
-  if (QWidget* content = spec.content(close)) card->add(content);
+  auto* card = layer->scope().run([&] {
+    return reactive::untrack([&] {
+      auto* c = new toolkit::View(toolkit::Axis::Column);
+      toolkit::bind(c, [width] { return popover_box_style(width); });
+      c->set_on_click([] { return EventFlow::Stop; });
+      c->setParent(layer);
+      if (QWidget* content = spec.content(close)) c->add(content);
+      return c;
+    });
+  });
   const logic::PopoverPoint start = logic::initial_popover_position(rect, spec.options, width);
   card->move(static_cast<int>(start.x), static_cast<int>(start.y));
   card->show();

@@ -1,7 +1,8 @@
 // Moving between pages with the pointer resting where a person leaves it: the real `vek` on
 // the generated S portfolio, keys and pointer through the window system's event path, so the
 // old page's widgets see the pointer leave as the new page replaces them. Each path here once
-// aborted on its way to Settings ("read or write of a disposed signal").
+// aborted on its way to Settings ("read or write of a disposed signal"), or, from unsaved
+// settings, in a note's link picker opened by "+ Add property".
 #include <gtest/gtest.h>
 
 #include <QWidget>
@@ -12,6 +13,7 @@
 #include "app/tests/vek_harness.h"
 #include "app/ui/main_window.h"
 #include "app/ui/tests/window_walk.h"
+#include "app/ui/toolkit/text_label.h"
 #include "data/repo/settings.h"
 
 namespace vek::app::testing {
@@ -114,6 +116,69 @@ TEST(PageSwitchEndToEnd, ARunOfGoToKeysWithThePointerOverEachPage) {
     walk.keys("g s");
     EXPECT_TRUE(on_view(app, View::Settings)) << walk.replay_note();
     walk.settle(50);
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+}
+
+// The first shown widget named `name` inside the shown widget named `within` ("" for anywhere)
+// whose label reads `text` ("" for any).
+QWidget* shown_in(Running& app, const char* within, const char* name, const QString& text = {}) {
+  for (QWidget* w : app.window().findChildren<QWidget*>()) {
+    if (!w->isVisible()) continue;
+    if (*name && !w->objectName().startsWith(QLatin1String(name))) continue;
+    if (*within) {
+      bool inside = false;
+      for (QWidget* p = w->parentWidget(); p && !inside; p = p->parentWidget())
+        inside = p->objectName() == QLatin1String(within) && p->isVisible();
+      if (!inside) continue;
+    }
+    if (!text.isEmpty()) {
+      auto* label = qobject_cast<ui::toolkit::TextLabel*>(w);
+      if (!label || label->text() != text) continue;
+    }
+    return w;
+  }
+  return nullptr;
+}
+
+TEST(PageSwitchEndToEnd, FromUnsavedSettingsToANotesLinkPickerTypedInto) {
+  Harness harness(Seed::S);
+  const Ended end = harness.run([](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    WindowWalk walk(app, 0);
+    walk.resize(1400, 900);
+    walk.keys("g s");
+    ASSERT_TRUE(on_view(app, View::Settings));
+    QWidget* holdings = nullptr;
+    ASSERT_TRUE(app.wait_until([&] { return (holdings = shown_in(app, "settings-nav", "", "Holdings")); }));
+    walk.click_on(holdings);
+    QWidget* chip = nullptr;
+    ASSERT_TRUE(app.wait_until([&] { return (chip = shown_in(app, "", "settings-column-chip-")); }));
+    walk.click_on(chip);
+    ASSERT_TRUE(s.nav.settings_dirty.get_untracked()) << walk.replay_note();
+    QWidget* notes = nullptr;
+    ASSERT_TRUE(app.wait_until([&] { return (notes = shown_in(app, "sidebar", "", "Notes")); }));
+    walk.click_on(notes);
+    QWidget* discard = nullptr;
+    ASSERT_TRUE(
+        app.wait_until([&] { return (discard = shown_in(app, "settings-unsaved-dialog", "", "Discard")); }));
+    walk.click_on(discard);
+    ASSERT_TRUE(on_view(app, View::Notes));
+    QWidget* row = nullptr;
+    ASSERT_TRUE(app.wait_until([&] { return (row = shown_in(app, "", "note-row")); }));
+    walk.click_on(row);
+    QWidget* add = nullptr;
+    ASSERT_TRUE(app.wait_until([&] { return (add = shown_in(app, "", "note-add-property")); }));
+    walk.click_on(add);
+    // The picker opened from inside the properties' effect keeps its state while it is shown,
+    // so keys typed into it reach live signals.
+    ASSERT_TRUE(app.wait_until([&] { return shown_in(app, "", "link-picker-field") != nullptr; }));
+    walk.keys("t");
+    walk.keys("Down");
+    walk.settle(50);
+    EXPECT_TRUE(app.window().isVisible()) << walk.replay_note();
+    EXPECT_NE(shown_in(app, "", "link-picker-field"), nullptr) << walk.replay_note();
   });
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
 }
