@@ -13,7 +13,7 @@
 #include <chrono>
 #include <optional>
 
-#include "app/logic/perf/perf.h"
+#include "app/logic/support/perf/perf.h"
 #include "app/ui/frame/menu_bar.h"
 #include "app/ui/platform/desktop.h"
 

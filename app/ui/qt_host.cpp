@@ -25,7 +25,7 @@
 #include "app/logic/main/startup/window_wiring.h"
 #include "app/logic/main/window/app_menu.h"
 #include "app/logic/main/window/window.h"
-#include "app/logic/panic_hook.h"
+#include "app/logic/support/panic_hook.h"
 #include "app/logic/theme/colors.h"
 #include "app/logic/toast/stack.h"
 #include "app/logic/toast/toast.h"

@@ -7,7 +7,7 @@
 #include "agent/research/yahoo_source.h"
 #include "agent/tools/catalogue.h"
 #include "app/logic/agent_bridge/ui_bridge.h"
-#include "app/logic/config/config.h"
+#include "app/logic/support/config/config.h"
 #include "data/repo/repository.h"
 #include "data/repo/settings.h"
 #include "data/yahoo_overview/fetch.h"

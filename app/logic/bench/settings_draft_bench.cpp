@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/panic_hook.h"
+#include "app/logic/support/panic_hook.h"
 #include "app/logic/views/settings/draft.h"
 #include "core/config/config.h"
 

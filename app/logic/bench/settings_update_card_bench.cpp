@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "app/logic/panic_hook.h"
+#include "app/logic/support/panic_hook.h"
 #include "app/logic/views/settings/about.h"
 #include "reactive/reactive.h"
 

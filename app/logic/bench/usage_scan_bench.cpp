@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "app/logic/main/workers/usage.h"
-#include "app/logic/settings/data_dir_scan.h"
+#include "app/logic/support/data_dir/data_dir_scan.h"
 #include "bench/store.h"
 #include "data/env.h"
 #include "data/repo/accounts.h"

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "app/logic/activity/activity.h"
-#include "app/logic/config/config.h"
+#include "app/logic/support/config/config.h"
 #include "core/unicode.h"
 #include "data/import/statement_file.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "app/logic/config/config.h"
+#include "app/logic/support/config/config.h"
 #include "data/import_commit/prepare.h"
 #include "data/import_csv/column_map.h"
 #include "data/import_csv/reader.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/logic/activity/activity.h"
-#include "app/logic/config/config.h"
 #include "app/logic/import_flow/progress.h"
+#include "app/logic/support/config/config.h"
 #include "data/import_commit/prepare.h"
 #include "log/log.h"
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "app/logic/config/config.h"
+#include "app/logic/support/config/config.h"
 #include "core/unicode.h"
 #include "data/repo/accounts.h"
 #include "data/sha256.h"

@@ -1,6 +1,6 @@
 #include "app/logic/jobs/loader_env.h"
 
-#include "app/logic/config/config.h"
+#include "app/logic/support/config/config.h"
 
 namespace vek::app::jobs {
 

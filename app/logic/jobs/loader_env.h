@@ -12,7 +12,7 @@
 
 #include "app/logic/background/market_data.h"
 #include "app/logic/main/mailbox/ui_mailbox.h"
-#include "app/logic/perf/perf.h"
+#include "app/logic/support/perf/perf.h"
 #include "core/datetime.h"
 #include "data/clock.h"
 #include "data/repo/repository.h"

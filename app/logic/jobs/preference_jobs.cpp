@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/logic/config/config.h"
+#include "app/logic/support/config/config.h"
 #include "data/import_csv/column_map.h"
 #include "data/repo/settings.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "app/logic/config/config.h"
+#include "app/logic/support/config/config.h"
 #include "core/config/readers.h"
 #include "core/unicode.h"
 #include "data/config/config_store.h"

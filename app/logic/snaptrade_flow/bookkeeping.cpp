@@ -6,9 +6,9 @@
 #include <string>
 #include <unordered_map>
 
-#include "app/logic/config/config.h"
 #include "app/logic/main/display/account_labels.h"
 #include "app/logic/main/display/display_text.h"
+#include "app/logic/support/config/config.h"
 #include "app/logic/views/accounts/account_names.h"
 #include "core/unicode.h"
 #include "data/repo/accounts.h"

@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "app/logic/activity/activity.h"
-#include "app/logic/panic_hook.h"
 #include "app/logic/snaptrade_flow/bookkeeping.h"
 #include "app/logic/snaptrade_flow/texts.h"
+#include "app/logic/support/panic_hook.h"
 #include "app/logic/toast/toast.h"
 #include "core/datetime.h"
 #include "data/repo/settings.h"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/logic/activity/activity.h"
-#include "app/logic/panic_hook.h"
 #include "app/logic/snaptrade_flow/bookkeeping.h"
 #include "app/logic/snaptrade_flow/texts.h"
+#include "app/logic/support/panic_hook.h"
 #include "core/datetime.h"
 #include "data/repo/audit.h"
 #include "data/repo/settings.h"

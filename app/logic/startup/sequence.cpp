@@ -7,11 +7,11 @@
 #include <utility>
 
 #include "app/logic/activity/activity.h"
-#include "app/logic/config/config.h"
 #include "app/logic/main/workers/snapshot/rebuild.h"
 #include "app/logic/startup/backfill.h"
 #include "app/logic/startup/markers.h"
 #include "app/logic/startup/vault_tasks.h"
+#include "app/logic/support/config/config.h"
 #include "core/datetime.h"
 #include "data/repo/accounts.h"
 #include "data/repo/securities.h"

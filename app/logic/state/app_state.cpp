@@ -1,9 +1,9 @@
 #include "app/logic/state/app_state.h"
 
-#include "app/logic/config/config.h"
 #include "app/logic/main/display/default_prefs.h"
 #include "app/logic/main/display/display_text.h"
 #include "app/logic/main/effects/holdings_settings_sync.h"
+#include "app/logic/support/config/config.h"
 #include "core/config/readers.h"
 #include "core/keymap/builtin.h"
 #include "core/unicode.h"

@@ -16,7 +16,7 @@
 
 #include "app/logic/animation/scheduler.h"
 #include "app/logic/charts/chart_area.h"
-#include "app/logic/panic_hook.h"
+#include "app/logic/support/panic_hook.h"
 #include "app/logic/theme/store.h"
 #include "app/logic/views/chart/legend.h"
 #include "app/logic/views/chart/pane_footer.h"

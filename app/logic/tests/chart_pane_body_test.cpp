@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/logic/animation/scheduler.h"
-#include "app/logic/panic_hook.h"
+#include "app/logic/support/panic_hook.h"
 #include "app/logic/theme/colors.h"
 #include "app/logic/views/chart/chart_pane.h"
 #include "app/logic/views/chart/indicator_cache.h"

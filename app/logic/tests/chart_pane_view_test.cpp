@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "app/logic/animation/scheduler.h"
-#include "app/logic/panic_hook.h"
+#include "app/logic/support/panic_hook.h"
 #include "app/logic/tests/chart_fixture.h"
 #include "app/logic/views/chart/pane_footer.h"
 #include "app/logic/views/chart/pane_view.h"

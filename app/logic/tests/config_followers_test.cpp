@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "app/logic/main/effects/config_followers.h"
-#include "app/logic/panic_hook.h"
+#include "app/logic/support/panic_hook.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "core/config/config.h"
 

@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "app/logic/config/config.h"
+#include "app/logic/support/config/config.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "log/log.h"
 

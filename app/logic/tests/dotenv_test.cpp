@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "app/logic/dotenv.h"
+#include "app/logic/support/dotenv.h"
 #include "app/logic/tests/temp_dir.h"
 
 namespace vek::app::dotenv {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/logic/logging.h"
+#include "app/logic/support/logging.h"
 
 namespace vek::app::logging {
 namespace {

@@ -12,7 +12,7 @@
 #include "app/logic/main/effects/classifications_watch.h"
 #include "app/logic/main/effects/notes_refresh.h"
 #include "app/logic/main/workers/usage.h"
-#include "app/logic/settings/data_dir_scan.h"
+#include "app/logic/support/data_dir/data_dir_scan.h"
 #include "app/logic/tests/counting_waker.h"
 #include "app/logic/tests/temp_dir.h"
 #include "app/logic/tests/toast_fixture.h"

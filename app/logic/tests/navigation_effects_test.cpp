@@ -6,7 +6,7 @@
 
 #include "app/logic/main/effects/navigation_effects.h"
 #include "app/logic/main/window/page_requests.h"
-#include "app/logic/perf/perf.h"
+#include "app/logic/support/perf/perf.h"
 #include "app/logic/tests/startup_fakes.h"
 
 namespace vek::app::main {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/logic/components/handlers.h"
-#include "app/logic/panic_hook.h"
+#include "app/logic/support/panic_hook.h"
 #include "app/logic/theme/colors.h"
 #include "app/logic/views/notes/body_editor.h"
 #include "app/logic/views/notes/editor/editor_styles.h"

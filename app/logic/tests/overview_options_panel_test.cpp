@@ -12,7 +12,7 @@
 
 #include "app/logic/catalog/catalog.h"
 #include "app/logic/components/select.h"
-#include "app/logic/config/config.h"
+#include "app/logic/support/config/config.h"
 #include "app/logic/tests/overview_fixture.h"
 #include "app/logic/tests/temp_dir.h"
 #include "app/logic/tests/toast_fixture.h"

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <thread>
 
-#include "app/logic/panic_hook.h"
+#include "app/logic/support/panic_hook.h"
 #include "app/logic/tests/temp_dir.h"
 #include "log/log.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/logic/main/startup/preference_restore.h"
-#include "app/logic/panic_hook.h"
+#include "app/logic/support/panic_hook.h"
 #include "app/logic/ui_context/ui_context.h"
 #include "app/logic/views/performance/widgets/bodies.h"
 #include "app/logic/views/performance/widgets/computations.h"

@@ -8,9 +8,9 @@
 
 #include <unistd.h>
 
-#include "app/logic/config/preferences.h"
 #include "app/logic/main/effects/preference_effects.h"
 #include "app/logic/main/effects/root_effects.h"
+#include "app/logic/support/config/preferences.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "core/config/readers.h"

@@ -2,10 +2,10 @@
 
 #include <fstream>
 
-#include "app/logic/config/config.h"
-#include "app/logic/config/holdings_columns.h"
-#include "app/logic/config/preferences.h"
 #include "app/logic/main/startup/notes_vault.h"
+#include "app/logic/support/config/config.h"
+#include "app/logic/support/config/holdings_columns.h"
+#include "app/logic/support/config/preferences.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "core/config/readers.h"
 #include "log/log.h"

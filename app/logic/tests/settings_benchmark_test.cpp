@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/config/config.h"
+#include "app/logic/support/config/config.h"
 #include "app/logic/tests/temp_dir.h"
 #include "app/logic/views/settings/benchmark.h"
 #include "core/config/readers.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/logic/components/select.h"
-#include "app/logic/config/config.h"
+#include "app/logic/support/config/config.h"
 #include "app/logic/tests/settings_draft_fixture.h"
 #include "app/logic/views/settings/charts.h"
 #include "app/logic/views/settings/draft.h"

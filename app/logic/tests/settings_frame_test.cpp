@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/logic/main/window/view_switch.h"
-#include "app/logic/panic_hook.h"
 #include "app/logic/state/app_state.h"
+#include "app/logic/support/panic_hook.h"
 #include "app/logic/toast/notifications.h"
 #include "app/logic/toast/toast.h"
 #include "app/logic/views/settings/frame.h"

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "app/logic/components/select.h"
-#include "app/logic/config/config.h"
 #include "app/logic/main/effects/config_followers.h"
 #include "app/logic/state/app_state.h"
+#include "app/logic/support/config/config.h"
 #include "app/logic/tests/settings_draft_fixture.h"
 #include "app/logic/views/settings/draft.h"
 #include "app/logic/views/settings/network.h"

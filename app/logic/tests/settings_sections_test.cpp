@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/logic/components/select.h"
-#include "app/logic/panic_hook.h"
 #include "app/logic/platform/opener.h"
+#include "app/logic/support/panic_hook.h"
 #include "app/logic/toast/toast.h"
 #include "app/logic/views/settings/appearance.h"
 #include "app/logic/views/settings/draft.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/logic/keymap/action_titles.h"
-#include "app/logic/panic_hook.h"
 #include "app/logic/shell/hotkey_dialog.h"
+#include "app/logic/support/panic_hook.h"
 #include "app/logic/tests/temp_dir.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "app/logic/views/settings/shortcut_editor.h"

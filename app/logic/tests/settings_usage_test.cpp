@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "app/logic/perf/perf.h"
+#include "app/logic/support/perf/perf.h"
 #include "app/logic/views/settings/usage.h"
 
 namespace vek::app::settings {

@@ -5,7 +5,7 @@
 
 #include "app/logic/main/workers/perf.h"
 #include "app/logic/main/workers/snapshot/rebuild.h"
-#include "app/logic/perf/perf.h"
+#include "app/logic/support/perf/perf.h"
 #include "data/tests/fake_env.h"
 #include "data/tests/store_fixture.h"
 #include "data/tests/temp_dir.h"

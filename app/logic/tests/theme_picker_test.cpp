@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/config/preferences.h"
 #include "app/logic/main/effects/preference_effects.h"
 #include "app/logic/main/startup/keychain_toast.h"
+#include "app/logic/support/config/preferences.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "app/logic/panic_hook.h"
+#include "app/logic/support/panic_hook.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "app/logic/toast/notifications.h"
 #include "app/logic/toast/stack.h"

@@ -15,7 +15,7 @@
 #include "app/logic/main/mailbox/mailbox_drain.h"
 #include "app/logic/main/mailbox/snapshot_apply.h"
 #include "app/logic/main/workers/ui_bridge.h"
-#include "app/logic/panic_hook.h"
+#include "app/logic/support/panic_hook.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "log/log.h"

@@ -9,7 +9,7 @@
 #include "app/logic/main/mailbox/ui_mailbox_effect.h"
 #include "app/logic/main/window/window_publish.h"
 #include "app/logic/main/workers/window_threads.h"
-#include "app/logic/panic_hook.h"
+#include "app/logic/support/panic_hook.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "data/db/db.h"

@@ -16,7 +16,7 @@
 #include "app/logic/main/window/page_host.h"
 #include "app/logic/main/window/root_bindings.h"
 #include "app/logic/main/window/window.h"
-#include "app/logic/perf/perf.h"
+#include "app/logic/support/perf/perf.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "app/logic/panic_hook.h"
+#include "app/logic/support/panic_hook.h"
 
 namespace vek::app::ui_context {
 

@@ -20,9 +20,9 @@
 
 #include "app/logic/main/startup/quit_signals.h"
 #include "app/logic/main/startup/window_wiring.h"
-#include "app/logic/panic_hook.h"
 #include "app/logic/startup/sequence.h"
 #include "app/logic/startup/vault_tasks.h"
+#include "app/logic/support/panic_hook.h"
 #include "app/ui/main_window.h"
 #include "app/ui/qt_host.h"
 #include "app/ui/toolkit/text_label.h"

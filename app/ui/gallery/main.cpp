@@ -23,7 +23,7 @@
 
 #include "app/logic/animation/motion_prefs.h"
 #include "app/logic/components/entry.h"
-#include "app/logic/panic_hook.h"
+#include "app/logic/support/panic_hook.h"
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/store.h"
 #include "app/logic/ui_context/ui_context.h"

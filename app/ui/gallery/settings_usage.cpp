@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/perf/perf.h"
+#include "app/logic/support/perf/perf.h"
 #include "app/logic/views/settings/usage.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/toolkit/view.h"

@@ -28,7 +28,7 @@
 #include "app/logic/main/startup/window_wiring.h"
 #include "app/logic/main/window/app_menu.h"
 #include "app/logic/main/window/window.h"
-#include "app/logic/panic_hook.h"
+#include "app/logic/support/panic_hook.h"
 #include "app/ui/main_window.h"
 #include "app/ui/qt_host.h"
 #include "app/ui/toolkit/overlay_host.h"

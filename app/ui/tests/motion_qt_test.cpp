@@ -11,7 +11,7 @@
 
 #include "app/logic/animation/frame_clock.h"
 #include "app/logic/animation/reduce_motion.h"
-#include "app/logic/panic_hook.h"
+#include "app/logic/support/panic_hook.h"
 #include "app/logic/ui_context/ui_context.h"
 #include "app/ui/animation/qt_program_runner.h"
 #include "app/ui/animation/qt_scheduler.h"

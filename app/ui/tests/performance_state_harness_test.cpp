@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/config/config.h"
+#include "app/logic/support/config/config.h"
 #include "app/logic/views/performance/flows.h"
 #include "app/logic/views/performance/page_state.h"
 #include "app/logic/views/performance/settings.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/config/config.h"
+#include "app/logic/support/config/config.h"
 #include "app/logic/views/settings/draft.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/main_window.h"

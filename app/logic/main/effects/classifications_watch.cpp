@@ -4,7 +4,7 @@
 #include <sstream>
 #include <thread>
 
-#include "app/logic/config/config.h"
+#include "app/logic/support/config/config.h"
 #include "app/logic/toast/toast.h"
 #include "data/clock.h"
 #include "log/log.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/logic/config/config.h"
-#include "app/logic/panic_hook.h"
+#include "app/logic/support/config/config.h"
+#include "app/logic/support/panic_hook.h"
 #include "core/config/readers.h"
 #include "core/unicode.h"
 #include "reactive/reactive.h"

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/config/config.h"
 #include "app/logic/main/display/default_prefs.h"
+#include "app/logic/support/config/config.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::main {

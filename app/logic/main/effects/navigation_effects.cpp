@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "app/logic/perf/perf.h"
+#include "app/logic/support/perf/perf.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::main {

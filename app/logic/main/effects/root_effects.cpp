@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "app/logic/config/preferences.h"
 #include "app/logic/main/effects/drawer_effects.h"
 #include "app/logic/main/effects/holdings_settings_sync.h"
 #include "app/logic/main/effects/navigation_effects.h"
@@ -10,6 +9,7 @@
 #include "app/logic/main/effects/security_requests.h"
 #include "app/logic/main/effects/tag_requests.h"
 #include "app/logic/main/window/page_requests.h"
+#include "app/logic/support/config/preferences.h"
 #include "core/config/sections.h"
 
 namespace vek::app::main {

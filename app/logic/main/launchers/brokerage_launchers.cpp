@@ -5,12 +5,12 @@
 #include <thread>
 #include <utility>
 
-#include "app/logic/config/config.h"
-#include "app/logic/panic_hook.h"
 #include "app/logic/snaptrade_flow/bookkeeping.h"
 #include "app/logic/snaptrade_flow/lifecycle.h"
 #include "app/logic/snaptrade_flow/scheduler.h"
 #include "app/logic/snaptrade_flow/texts.h"
+#include "app/logic/support/config/config.h"
+#include "app/logic/support/panic_hook.h"
 #include "data/repo/settings.h"
 
 namespace vek::app::main {

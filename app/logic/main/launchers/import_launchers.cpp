@@ -8,7 +8,7 @@
 #include "app/logic/import_flow/remap.h"
 #include "app/logic/import_flow/run.h"
 #include "app/logic/import_flow/start.h"
-#include "app/logic/panic_hook.h"
+#include "app/logic/support/panic_hook.h"
 #include "data/repo/settings.h"
 #include "log/log.h"
 

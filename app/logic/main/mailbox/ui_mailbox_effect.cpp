@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "app/logic/panic_hook.h"
+#include "app/logic/support/panic_hook.h"
 #include "log/log.h"
 
 namespace vek::app::main {

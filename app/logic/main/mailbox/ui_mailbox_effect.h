@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/logic/perf/perf.h"
+#include "app/logic/support/perf/perf.h"
 #include "data/clock.h"
 #include "reactive/reactive.h"
 

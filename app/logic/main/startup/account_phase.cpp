@@ -3,7 +3,6 @@
 #include <atomic>
 #include <memory>
 
-#include "app/logic/config/config.h"
 #include "app/logic/jobs/account_jobs.h"
 #include "app/logic/jobs/snapshot_jobs.h"
 #include "app/logic/jobs/startup_reads.h"
@@ -12,6 +11,7 @@
 #include "app/logic/main/startup/window_wiring.h"
 #include "app/logic/main/workers/price_refresh.h"
 #include "app/logic/snaptrade_flow/bookkeeping.h"
+#include "app/logic/support/config/config.h"
 
 namespace vek::app::main::steps_impl {
 

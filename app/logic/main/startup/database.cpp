@@ -1,7 +1,7 @@
 #include "app/logic/main/startup/database.h"
 
-#include "app/logic/config/config.h"
 #include "app/logic/main/startup/notes_vault.h"
+#include "app/logic/support/config/config.h"
 #include "data/at_rest.h"
 #include "data/db/db.h"
 #include "data/encrypt.h"

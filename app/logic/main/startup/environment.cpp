@@ -5,13 +5,13 @@
 #include <optional>
 #include <string>
 
-#include "app/logic/logging.h"
 #include "app/logic/main/launchers/brokerage_launchers.h"
 #include "app/logic/main/startup/quit_signals.h"
 #include "app/logic/main/startup/startup.h"
 #include "app/logic/main/startup/startup_tasks.h"
-#include "app/logic/panic_hook.h"
 #include "app/logic/snaptrade_flow/credentials.h"
+#include "app/logic/support/logging.h"
+#include "app/logic/support/panic_hook.h"
 #include "app/logic/update_flow/check.h"
 #include "app/logic/update_flow/update.h"
 #include "data/dirs.h"

@@ -1,6 +1,6 @@
 #include "app/logic/main/startup/notes_vault.h"
 
-#include "app/logic/config/preferences.h"
+#include "app/logic/support/config/preferences.h"
 #include "core/unicode.h"
 #include "data/dirs.h"
 

@@ -1,9 +1,9 @@
 // The second phase: where the data lives and the async runtime every later step runs on.
 #include <thread>
 
-#include "app/logic/config/config.h"
 #include "app/logic/main/startup/startup.h"
-#include "app/logic/panic_hook.h"
+#include "app/logic/support/config/config.h"
+#include "app/logic/support/panic_hook.h"
 #include "core/config/sections.h"
 #include "data/config/config_store.h"
 #include "data/dirs.h"

@@ -14,11 +14,11 @@
 #include <thread>
 #include <vector>
 
-#include "app/logic/dotenv.h"
 #include "app/logic/main/startup/keychain_toast.h"
 #include "app/logic/main/startup/network.h"
-#include "app/logic/main/startup/set_once.h"
 #include "app/logic/main/startup/shutdown.h"
+#include "app/logic/support/dotenv.h"
+#include "app/logic/support/set_once.h"
 #include "core/result.h"
 #include "data/at_rest.h"
 #include "data/clock.h"

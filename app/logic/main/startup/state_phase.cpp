@@ -6,7 +6,6 @@
 
 #include "app/logic/agent_bridge/agent_bridge.h"
 #include "app/logic/background/market_data.h"
-#include "app/logic/config/config.h"
 #include "app/logic/keymap/shortcuts.h"
 #include "app/logic/main/launchers/brokerage_launchers.h"
 #include "app/logic/main/launchers/job_launchers.h"
@@ -14,6 +13,7 @@
 #include "app/logic/main/startup/startup.h"
 #include "app/logic/main/startup/startup_state.h"
 #include "app/logic/main/startup/window_wiring.h"
+#include "app/logic/support/config/config.h"
 #include "app/logic/toast/notifications.h"
 #include "core/config/sections.h"
 #include "data/at_rest.h"

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/config/config.h"
 #include "app/logic/main/effects/saved_view_tracking.h"
 #include "app/logic/main/launchers/account_launchers.h"
 #include "app/logic/main/launchers/demo_launcher.h"
@@ -21,6 +20,7 @@
 #include "app/logic/main/workers/history_worker.h"
 #include "app/logic/main/workers/window_threads.h"
 #include "app/logic/startup/vault_tasks.h"
+#include "app/logic/support/config/config.h"
 #include "app/logic/views/accounts/holdings_view.h"
 #include "data/yahoo/daily_bars.h"
 #include "data/yahoo/search.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/logic/perf/perf.h"
+#include "app/logic/support/perf/perf.h"
 #include "app/logic/theme/store.h"
 #include "app/logic/theme/text_styles.h"
 #include "reactive/reactive.h"

@@ -3,7 +3,7 @@
 #include <limits>
 #include <string>
 
-#include "app/logic/perf/perf.h"
+#include "app/logic/support/perf/perf.h"
 
 namespace vek::app::main {
 

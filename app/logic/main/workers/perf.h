@@ -1,5 +1,5 @@
 #pragma once
-// The workers' measured phases, counted in the process's stage table (app/logic/perf) that
+// The workers' measured phases, counted in the process's stage table (app/logic/support/perf) that
 // the settings window's usage section reads, with the optional "[vek-perf]" line on
 // standard error when VEK_PERF_LOG is set.
 

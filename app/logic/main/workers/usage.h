@@ -12,8 +12,8 @@
 #include <string>
 
 #include "app/logic/platform/ui_waker.h"
-#include "app/logic/settings/data_dir_scan.h"
 #include "app/logic/state/flow_records.h"
+#include "app/logic/support/data_dir/data_dir_scan.h"
 #include "core/datetime.h"
 #include "core/result.h"
 #include "data/env.h"

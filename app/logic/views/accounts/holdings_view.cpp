@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/logic/config/holdings_columns.h"
+#include "app/logic/support/config/holdings_columns.h"
 #include "core/config/config.h"
 #include "core/decimal.h"
 #include "core/unicode.h"

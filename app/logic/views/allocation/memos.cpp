@@ -1,6 +1,6 @@
 #include "app/logic/views/allocation/memos.h"
 
-#include "app/logic/config/config.h"
+#include "app/logic/support/config/config.h"
 #include "app/logic/theme/store.h"
 
 namespace vek::app::allocation {

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "app/logic/charts/chart_area.h"
-#include "app/logic/config/config.h"
+#include "app/logic/support/config/config.h"
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/store.h"
 #include "app/logic/theme/text_styles.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <utility>
 
-#include "app/logic/config/config.h"
+#include "app/logic/support/config/config.h"
 #include "app/logic/views/performance/settings.h"
 #include "core/datetime.h"
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/logic/charts/line_chart.h"
-#include "app/logic/perf/perf.h"
+#include "app/logic/support/perf/perf.h"
 #include "app/logic/views/overview_grid/page.h"
 #include "app/logic/views/performance/flows.h"
 #include "app/logic/views/performance/series.h"

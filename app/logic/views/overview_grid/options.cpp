@@ -7,7 +7,7 @@
 #include <utility>
 #include <variant>
 
-#include "app/logic/config/config.h"
+#include "app/logic/support/config/config.h"
 #include "app/logic/toast/toast.h"
 #include "core/config/readers.h"
 #include "core/unicode.h"

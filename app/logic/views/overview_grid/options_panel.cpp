@@ -6,8 +6,8 @@
 #include <cmath>
 #include <utility>
 
-#include "app/logic/config/config.h"
 #include "app/logic/main/display/account_labels.h"
+#include "app/logic/support/config/config.h"
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/fonts.h"
 #include "app/logic/theme/store.h"

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "app/logic/charts/ticks.h"
-#include "app/logic/config/config.h"
+#include "app/logic/support/config/config.h"
 #include "app/logic/theme/colors.h"
 #include "app/logic/views/performance/flows.h"
 #include "app/logic/views/performance/settings.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "app/logic/config/config.h"
+#include "app/logic/support/config/config.h"
 #include "app/logic/views/overview_grid/header.h"
 #include "app/logic/visibility/visibility.h"
 #include "core/money_fmt.h"

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "app/logic/components/entry.h"
-#include "app/logic/config/config.h"
+#include "app/logic/support/config/config.h"
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/store.h"
 #include "app/logic/theme/text_styles.h"

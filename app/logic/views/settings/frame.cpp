@@ -3,8 +3,8 @@
 #include <cmath>
 #include <utility>
 
-#include "app/logic/config/config.h"
 #include "app/logic/startup/vault_tasks.h"
+#include "app/logic/support/config/config.h"
 #include "app/logic/theme/store.h"
 #include "app/logic/theme/text_styles.h"
 #include "app/logic/toast/toast.h"

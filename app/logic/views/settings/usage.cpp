@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "app/logic/main/mailbox/flow_notices.h"
-#include "app/logic/perf/perf.h"
+#include "app/logic/support/perf/perf.h"
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/store.h"
 #include "app/logic/theme/text_styles.h"

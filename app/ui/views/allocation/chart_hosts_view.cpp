@@ -4,7 +4,7 @@
 #include <tuple>
 #include <utility>
 
-#include "app/logic/config/config.h"
+#include "app/logic/support/config/config.h"
 #include "app/logic/theme/text_styles.h"
 #include "app/logic/views/allocation/page_state.h"
 #include "app/logic/views/allocation/page_styles.h"

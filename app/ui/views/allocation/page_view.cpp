@@ -5,7 +5,7 @@
 #include <tuple>
 #include <utility>
 
-#include "app/logic/config/config.h"
+#include "app/logic/support/config/config.h"
 #include "app/logic/theme/text_styles.h"
 #include "app/logic/views/allocation/memos.h"
 #include "app/logic/views/allocation/page_state.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "app/logic/config/preferences.h"
+#include "app/logic/support/config/preferences.h"
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/store.h"
 #include "app/logic/theme/text_styles.h"

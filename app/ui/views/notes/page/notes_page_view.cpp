@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "app/logic/components/handlers.h"
-#include "app/logic/config/preferences.h"
 #include "app/logic/main/startup/notes_vault.h"
 #include "app/logic/main/workers/window_threads.h"
 #include "app/logic/startup/vault_tasks.h"
 #include "app/logic/state/app_state.h"
+#include "app/logic/support/config/preferences.h"
 #include "app/logic/theme/text_styles.h"
 #include "app/logic/ui_context/ui_context.h"
 #include "app/logic/views/notes/attachments.h"

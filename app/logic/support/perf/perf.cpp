@@ -1,4 +1,4 @@
-#include "app/logic/perf/perf.h"
+#include "app/logic/support/perf/perf.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "app/logic/config/holdings_columns.h"
+#include "app/logic/support/config/holdings_columns.h"
 
 #include <array>
 #include <string>

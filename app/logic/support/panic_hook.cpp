@@ -1,4 +1,4 @@
-#include "app/logic/panic_hook.h"
+#include "app/logic/support/panic_hook.h"
 
 #include <cxxabi.h>
 #include <execinfo.h>

@@ -1,4 +1,4 @@
-#include "app/logic/config/config.h"
+#include "app/logic/support/config/config.h"
 
 #include <mutex>
 #include <set>

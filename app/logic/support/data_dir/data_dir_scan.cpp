@@ -1,4 +1,4 @@
-#include "app/logic/settings/data_dir_scan.h"
+#include "app/logic/support/data_dir/data_dir_scan.h"
 
 #include <sys/stat.h>
 

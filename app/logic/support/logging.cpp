@@ -1,4 +1,4 @@
-#include "app/logic/logging.h"
+#include "app/logic/support/logging.h"
 
 namespace vek::app::logging {
 

@@ -1,4 +1,4 @@
-#include "app/logic/dotenv.h"
+#include "app/logic/support/dotenv.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,10 +1,10 @@
-#include "app/logic/config/preferences.h"
+#include "app/logic/support/config/preferences.h"
 
 #include <array>
 #include <span>
 #include <string_view>
 
-#include "app/logic/config/config.h"
+#include "app/logic/support/config/config.h"
 #include "core/config/readers.h"
 
 namespace vek::app::config {
