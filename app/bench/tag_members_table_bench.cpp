@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/theme/store.h"
+#include "app/logic/kit/theme/store.h"
 #include "app/ui/tests/offscreen_app.h"
 #include "app/ui/views/tags/modules/members_table_view.h"
 #include "core/decimal.h"

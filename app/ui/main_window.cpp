@@ -15,7 +15,7 @@
 
 #include "app/logic/support/perf/perf.h"
 #include "app/ui/frame/menu_bar.h"
-#include "app/ui/platform/desktop.h"
+#include "app/ui/kit/platform/desktop.h"
 
 namespace vek::app::ui {
 

@@ -6,10 +6,10 @@
 #include <memory>
 #include <optional>
 
+#include "app/logic/kit/platform/opener.h"
 #include "app/logic/main/window/app_menu.h"
 #include "app/logic/main/window/window.h"
 #include "app/logic/main/window/window_state.h"
-#include "app/logic/platform/opener.h"
 #include "app/logic/state/app_state.h"
 
 namespace vek::app::ui {

@@ -15,8 +15,8 @@
 #include "agent/capabilities.h"
 #include "agent/socket/presence.h"
 #include "app/logic/agent_bridge/writers.h"
+#include "app/logic/kit/platform/ui_waker.h"
 #include "app/logic/main/mailbox/ui_mailbox.h"
-#include "app/logic/platform/ui_waker.h"
 #include "data/net/environment.h"
 #include "data/runtime.h"
 

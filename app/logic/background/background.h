@@ -13,10 +13,10 @@
 #include <optional>
 #include <string>
 
-#include "app/logic/activity/activity.h"
 #include "app/logic/background/channels.h"
 #include "app/logic/background/market_data.h"
 #include "app/logic/background/network_state.h"
+#include "app/logic/kit/activity/activity.h"
 #include "app/logic/main/mailbox/mailbox_drain.h"
 #include "app/logic/main/workers/history_queue.h"
 #include "core/currency.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/theme/store.h"
 #include "app/logic/main/workers/snapshot/allocation.h"
-#include "app/logic/theme/store.h"
 #include "app/logic/views/allocation/slices.h"
 #include "bench/portfolio.h"
 #include "core/theme/theme.h"

@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/logic/components/table/display_rows.h"
+#include "app/logic/kit/components/table/display_rows.h"
 #include "app/logic/main/display/tag_helpers.h"
 #include "app/logic/main/mailbox/snapshot_apply.h"
 #include "app/logic/main/workers/snapshot/valuation.h"

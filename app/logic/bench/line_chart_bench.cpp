@@ -8,8 +8,8 @@
 #include <cmath>
 #include <random>
 
-#include "app/logic/charts/chart_area.h"
-#include "app/logic/charts/downsample.h"
+#include "app/logic/kit/charts/chart_area.h"
+#include "app/logic/kit/charts/downsample.h"
 #include "core/theme/theme.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/charts/line_chart.h"
-#include "app/logic/components/mini_table.h"
-#include "app/logic/theme/colors.h"
+#include "app/logic/kit/charts/line_chart.h"
+#include "app/logic/kit/components/mini_table.h"
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/views/security/research/estimates.h"
 #include "app/logic/views/security/research/margin_row.h"
 #include "app/logic/views/security/research/margins.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/animation/scheduler.h"
-#include "app/logic/platform/file_chooser.h"
+#include "app/logic/kit/animation/scheduler.h"
+#include "app/logic/kit/platform/file_chooser.h"
 #include "app/logic/views/notes/attachments.h"
 #include "app/logic/views/notes/note_commit.h"
 #include "app/logic/views/notes/note_dates.h"

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/logic/animation/scheduler.h"
+#include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/views/chart/pane_menu.h"
 #include "bench/portfolio.h"
 #include "reactive/reactive.h"

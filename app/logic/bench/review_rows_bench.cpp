@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/components/table/display_rows.h"
+#include "app/logic/kit/components/table/display_rows.h"
 #include "app/logic/views/import_review/decisions_panel.h"
 #include "app/logic/views/import_review/review_rows.h"
 #include "app/logic/views/import_review/rows_table.h"

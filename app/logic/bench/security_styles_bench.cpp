@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "app/logic/theme/store.h"
+#include "app/logic/kit/theme/store.h"
 #include "app/logic/views/security/styles.h"
 #include "core/theme/theme.h"
 #include "data/themes/load.h"

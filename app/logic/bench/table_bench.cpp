@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/components/table/body.h"
-#include "app/logic/components/table/row_keys.h"
-#include "app/logic/components/table/table.h"
+#include "app/logic/kit/components/table/body.h"
+#include "app/logic/kit/components/table/row_keys.h"
+#include "app/logic/kit/components/table/table.h"
 #include "reactive/reactive.h"
 
 namespace {

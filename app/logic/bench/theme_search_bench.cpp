@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/theme/picker.h"
+#include "app/logic/kit/theme/picker.h"
 #include "core/theme/theme.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "app/logic/chart_shell/control_styles.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/surface_styles.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/surface_styles.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/views/chart/chart_inputs.h"
 #include "app/logic/views/tags/modal_card.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "core/chart/chart_type.h"
 #include "core/chart/workspace.h"
 #include "core/keymap/keymap.h"

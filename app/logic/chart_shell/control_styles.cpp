@@ -1,8 +1,8 @@
 #include "app/logic/chart_shell/control_styles.h"
 
-#include "app/logic/keymap/shortcuts.h"
-#include "app/logic/theme/store.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/keymap/shortcuts.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/text_styles.h"
 
 namespace vek::app::chart_shell {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/logic/components/handlers.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/components/handlers.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "core/keymap/keymap.h"
 #include "reactive/reactive.h"
 

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/kit/state/pane_selection.h"
 #include "app/logic/state/flow_records.h"
-#include "app/logic/state/pane_selection.h"
 #include "app/logic/state/records.h"
 #include "app/logic/views/chart/brush.h"
 #include "app/logic/views/chart/events_store.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/main/window/page_requests.h"
-#include "app/logic/theme/colors.h"
 #include "app/logic/views/chart/events_store.h"
 #include "app/logic/views/chart/pane_view.h"
 

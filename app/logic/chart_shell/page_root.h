@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/views/chart/page_state.h"
 
 namespace vek::app::chart_shell {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "app/logic/keymap/shortcuts.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/surface_styles.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/keymap/shortcuts.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/surface_styles.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/views/tags/modal_card.h"
 
 namespace vek::app::drawing_toolbar {

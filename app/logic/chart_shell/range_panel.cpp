@@ -1,7 +1,7 @@
 #include "app/logic/chart_shell/range_panel.h"
 
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
 #include "app/logic/views/chart/chart_inputs.h"
 #include "app/logic/views/performance/series.h"
 

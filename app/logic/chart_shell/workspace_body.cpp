@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/views/chart/chart_pane.h"
 
 namespace vek::app::chart_shell {

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/state/records.h"
-#include "app/logic/theme/style_record.h"
 #include "app/logic/views/chart/ribbon.h"
 #include "core/chart/workspace.h"
 #include "core/records.h"

@@ -3,7 +3,7 @@
 #include <mutex>
 #include <utility>
 
-#include "app/logic/activity/activity.h"
+#include "app/logic/kit/activity/activity.h"
 #include "app/logic/main/effects/notes_refresh.h"
 #include "core/datetime.h"
 #include "data/repo/accounts.h"

@@ -3,7 +3,7 @@
 #include <ctime>
 #include <utility>
 
-#include "app/logic/activity/activity.h"
+#include "app/logic/kit/activity/activity.h"
 #include "app/logic/support/config/config.h"
 #include "core/unicode.h"
 #include "data/import/statement_file.h"

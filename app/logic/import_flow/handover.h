@@ -14,10 +14,10 @@
 #include <string>
 #include <string_view>
 
+#include "app/logic/kit/state/view.h"
 #include "app/logic/main/mailbox/ui_mailbox.h"
 #include "app/logic/main/workers/ui_bridge.h"
 #include "app/logic/main/workers/write_gate.h"
-#include "app/logic/state/view.h"
 #include "core/config/config.h"
 #include "core/datetime.h"
 #include "data/clock.h"

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/activity/activity.h"
 #include "app/logic/import_flow/progress.h"
+#include "app/logic/kit/activity/activity.h"
 #include "app/logic/support/config/config.h"
 #include "data/import_commit/prepare.h"
 #include "log/log.h"

@@ -4,9 +4,9 @@
 #include <memory>
 #include <utility>
 
-#include "app/logic/activity/activity.h"
 #include "app/logic/import_flow/read.h"
 #include "app/logic/import_flow/run.h"
+#include "app/logic/kit/activity/activity.h"
 #include "app/logic/support/config/config.h"
 #include "core/config/sections.h"
 #include "data/import_commit/prepare.h"

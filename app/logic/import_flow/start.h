@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "app/logic/import_flow/handover.h"
-#include "app/logic/platform/file_chooser.h"
+#include "app/logic/kit/platform/file_chooser.h"
 #include "core/import.h"
 
 namespace vek::app::import_flow {

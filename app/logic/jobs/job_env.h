@@ -10,9 +10,9 @@
 #include <string_view>
 #include <utility>
 
+#include "app/logic/kit/toast/toast.h"
 #include "app/logic/main/mailbox/ui_mailbox.h"
 #include "app/logic/main/workers/pending_writes.h"
-#include "app/logic/toast/toast.h"
 #include "data/clock.h"
 #include "data/env.h"
 #include "data/error.h"

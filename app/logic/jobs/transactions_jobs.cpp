@@ -4,7 +4,7 @@
 #include <map>
 #include <unordered_map>
 
-#include "app/logic/csv_export/csv_export.h"
+#include "app/logic/kit/csv_export/csv_export.h"
 #include "app/logic/main/display/account_labels.h"
 #include "app/logic/main/display/transaction_row.h"
 #include "core/unicode.h"

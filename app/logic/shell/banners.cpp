@@ -1,9 +1,9 @@
 #include "app/logic/shell/banners.h"
 
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/main/window/view_switch.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
-#include "app/logic/theme/text_styles.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::shell {

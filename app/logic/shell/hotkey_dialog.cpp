@@ -3,10 +3,10 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/main/window/overlay_layers.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
-#include "app/logic/theme/text_styles.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::shell {

@@ -11,10 +11,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/logic/components/handlers.h"
-#include "app/logic/keymap/shortcuts.h"
+#include "app/logic/kit/components/handlers.h"
+#include "app/logic/kit/keymap/shortcuts.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/theme/style_record.h"
 
 namespace vek::app::shell {
 

@@ -4,11 +4,11 @@
 #include <chrono>
 #include <utility>
 
-#include "app/logic/activity/activity.h"
+#include "app/logic/kit/activity/activity.h"
+#include "app/logic/kit/toast/toast.h"
 #include "app/logic/snaptrade_flow/bookkeeping.h"
 #include "app/logic/snaptrade_flow/texts.h"
 #include "app/logic/support/panic_hook.h"
-#include "app/logic/toast/toast.h"
 #include "core/datetime.h"
 #include "data/repo/settings.h"
 #include "data/snaptrade/calls.h"

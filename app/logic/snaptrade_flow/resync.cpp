@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/logic/activity/activity.h"
+#include "app/logic/kit/activity/activity.h"
 #include "app/logic/snaptrade_flow/bookkeeping.h"
 #include "app/logic/snaptrade_flow/texts.h"
 #include "app/logic/support/panic_hook.h"

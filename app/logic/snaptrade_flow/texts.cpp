@@ -4,7 +4,7 @@
 #include <array>
 #include <variant>
 
-#include "app/logic/activity/activity.h"
+#include "app/logic/kit/activity/activity.h"
 #include "app/logic/snaptrade_flow/credentials.h"
 #include "data/env.h"
 

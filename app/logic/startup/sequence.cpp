@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "app/logic/activity/activity.h"
+#include "app/logic/kit/activity/activity.h"
 #include "app/logic/main/workers/snapshot/rebuild.h"
 #include "app/logic/startup/backfill.h"
 #include "app/logic/startup/markers.h"

@@ -4,11 +4,11 @@
 #include <string>
 #include <system_error>
 
+#include "app/logic/kit/toast/toast.h"
 #include "app/logic/main/effects/notes_refresh.h"
 #include "app/logic/main/startup/notes_vault.h"
 #include "app/logic/startup/markers.h"
 #include "app/logic/startup/vault_watcher.h"
-#include "app/logic/toast/toast.h"
 #include "core/unicode.h"
 #include "data/notes_vault/disk_vault.h"
 #include "data/notes_vault/reconcile.h"

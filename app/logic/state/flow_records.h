@@ -14,8 +14,8 @@
 #include <variant>
 #include <vector>
 
+#include "app/logic/kit/state/view.h"
 #include "app/logic/state/portfolio_snapshot.h"
-#include "app/logic/state/view.h"
 #include "core/datetime.h"
 #include "core/filing.h"
 #include "core/fundamentals/period.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/logic/state/view.h"
+#include "app/logic/kit/state/view.h"
 
 namespace vek::app::state {
 

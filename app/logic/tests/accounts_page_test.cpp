@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/components/table/nav.h"
+#include "app/logic/kit/components/table/nav.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
 #include "app/logic/tests/startup_fakes.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
 #include "app/logic/views/accounts/account_accent.h"
 #include "app/logic/views/accounts/account_list.h"
 #include "app/logic/views/accounts/accounts_page.h"

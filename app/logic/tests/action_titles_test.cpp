@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/logic/keymap/action_titles.h"
-#include "app/logic/keymap/shortcuts.h"
+#include "app/logic/kit/keymap/shortcuts.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "log/log.h"
 

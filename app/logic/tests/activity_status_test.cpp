@@ -6,8 +6,8 @@
 #include <set>
 #include <thread>
 
-#include "app/logic/activity/activity.h"
-#include "app/logic/status/status_text.h"
+#include "app/logic/kit/activity/activity.h"
+#include "app/logic/kit/status/status_text.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "log/log.h"
 

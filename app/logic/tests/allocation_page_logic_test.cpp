@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/theme/store.h"
+#include "app/logic/kit/theme/store.h"
 #include "app/logic/views/allocation/accounts_filter.h"
 #include "app/logic/views/allocation/chart_host.h"
 #include "app/logic/views/allocation/page_state.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
 #include "app/logic/views/allocation/memos.h"
 #include "app/logic/views/allocation/slices.h"
 #include "app/logic/views/allocation/table.h"

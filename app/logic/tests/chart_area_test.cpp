@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/charts/chart_area.h"
-#include "app/logic/charts/line_morph.h"
-#include "app/logic/charts/series.h"
+#include "app/logic/kit/charts/chart_area.h"
+#include "app/logic/kit/charts/line_morph.h"
+#include "app/logic/kit/charts/series.h"
 #include "app/logic/tests/chart_fixture.h"
 
 namespace vek::app::charts {

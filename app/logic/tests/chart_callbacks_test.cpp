@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/logic/chart_shell/control_styles.h"
-#include "app/logic/theme/colors.h"
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/views/chart/chart_inputs.h"
 #include "app/logic/views/chart/inspector.h"
 #include "app/logic/views/chart/objects.h"

@@ -6,8 +6,8 @@
 #include <chrono>
 #include <cmath>
 
-#include "app/logic/charts/drawing_defaults.h"
-#include "app/logic/charts/drawings.h"
+#include "app/logic/kit/charts/drawing_defaults.h"
+#include "app/logic/kit/charts/drawings.h"
 #include "app/logic/tests/chart_fixture.h"
 #include "core/chart/range.h"
 #include "core/config/config.h"

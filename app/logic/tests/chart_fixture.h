@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/charts/line_chart.h"
-#include "app/logic/charts/scene.h"
+#include "app/logic/kit/charts/line_chart.h"
+#include "app/logic/kit/charts/scene.h"
 #include "core/theme/theme.h"
 
 namespace vek::app::testing {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/charts/axis.h"
-#include "app/logic/charts/crosshair.h"
+#include "app/logic/kit/charts/axis.h"
+#include "app/logic/kit/charts/crosshair.h"
 #include "app/logic/tests/chart_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/charts/pane_neighbor.h"
+#include "app/logic/kit/charts/pane_neighbor.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/views/chart/inspector.h"
 #include "app/logic/views/chart/workspace.h"

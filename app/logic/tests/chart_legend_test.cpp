@@ -14,10 +14,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/animation/scheduler.h"
-#include "app/logic/charts/chart_area.h"
+#include "app/logic/kit/animation/scheduler.h"
+#include "app/logic/kit/charts/chart_area.h"
+#include "app/logic/kit/theme/store.h"
 #include "app/logic/support/panic_hook.h"
-#include "app/logic/theme/store.h"
 #include "app/logic/views/chart/legend.h"
 #include "app/logic/views/chart/pane_footer.h"
 #include "app/logic/views/chart/pane_menu.h"

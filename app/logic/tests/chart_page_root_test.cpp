@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/logic/chart_shell/page_root.h"
-#include "app/logic/components/empty_state.h"
-#include "app/logic/components/tabs.h"
+#include "app/logic/kit/components/empty_state.h"
+#include "app/logic/kit/components/tabs.h"
 #include "app/logic/tests/chart_workspace_fixture.h"
 #include "app/logic/views/chart/pane_splitter.h"
 #include "app/logic/views/chart/workspace.h"

@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/animation/scheduler.h"
+#include "app/logic/kit/animation/scheduler.h"
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/support/panic_hook.h"
-#include "app/logic/theme/colors.h"
 #include "app/logic/views/chart/chart_pane.h"
 #include "app/logic/views/chart/indicator_cache.h"
 #include "app/logic/views/chart/pane_body.h"

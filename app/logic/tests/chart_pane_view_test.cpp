@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/animation/scheduler.h"
+#include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/support/panic_hook.h"
 #include "app/logic/tests/chart_fixture.h"
 #include "app/logic/views/chart/pane_footer.h"

@@ -6,10 +6,10 @@
 #include <optional>
 #include <vector>
 
-#include "app/logic/charts/scale.h"
-#include "app/logic/charts/ticks.h"
-#include "app/logic/charts/tooltip.h"
-#include "app/logic/charts/value_format.h"
+#include "app/logic/kit/charts/scale.h"
+#include "app/logic/kit/charts/ticks.h"
+#include "app/logic/kit/charts/tooltip.h"
+#include "app/logic/kit/charts/value_format.h"
 #include "app/logic/tests/chart_fixture.h"
 
 namespace vek::app::charts {

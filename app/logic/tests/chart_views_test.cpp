@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/charts/bar_chart.h"
-#include "app/logic/charts/bar_feed.h"
-#include "app/logic/charts/column_chart.h"
-#include "app/logic/charts/donut.h"
-#include "app/logic/charts/treemap.h"
+#include "app/logic/kit/charts/bar_chart.h"
+#include "app/logic/kit/charts/bar_feed.h"
+#include "app/logic/kit/charts/column_chart.h"
+#include "app/logic/kit/charts/donut.h"
+#include "app/logic/kit/charts/treemap.h"
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/tests/chart_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/theme/colors.h"
 #include "data/themes/load.h"
 
 namespace vek::app::charts {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/components/tabs.h"
+#include "app/logic/kit/components/tabs.h"
 #include "app/logic/tests/chart_workspace_fixture.h"
 #include "app/logic/views/chart/correlation.h"
 

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/components/entry.h"
-#include "app/logic/components/handlers.h"
-#include "app/logic/components/styles.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/control_styles.h"
-#include "app/logic/theme/store.h"
+#include "app/logic/kit/components/entry.h"
+#include "app/logic/kit/components/handlers.h"
+#include "app/logic/kit/components/styles.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/control_styles.h"
+#include "app/logic/kit/theme/store.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::components {

@@ -7,7 +7,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "app/logic/platform/ui_waker.h"
+#include "app/logic/kit/platform/ui_waker.h"
 
 namespace vek::app::testing {
 

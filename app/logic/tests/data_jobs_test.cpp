@@ -15,7 +15,7 @@
 
 #include "app/logic/jobs/data_jobs.h"
 #include "app/logic/jobs/transactions_jobs.h"
-#include "app/logic/toast/toast.h"
+#include "app/logic/kit/toast/toast.h"
 #include "data/age/age.h"
 #include "data/at_rest.h"
 #include "data/repo/settings.h"

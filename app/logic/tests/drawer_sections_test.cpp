@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/components/chips.h"
-#include "app/logic/theme/colors.h"
+#include "app/logic/kit/components/chips.h"
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/views/security/drawer_sections.h"
 #include "app/logic/views/security/styles.h"
 #include "app/logic/views/tags/compare_legend.h"

@@ -5,11 +5,11 @@
 
 #include <chrono>
 
-#include "app/logic/charts/event_pins.h"
-#include "app/logic/charts/line_chart.h"
+#include "app/logic/kit/charts/event_pins.h"
+#include "app/logic/kit/charts/line_chart.h"
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/tests/chart_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/theme/colors.h"
 
 namespace vek::app::charts {
 namespace {

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "agent/ui_bridge.h"
+#include "app/logic/kit/platform/ui_waker.h"
 #include "app/logic/main/mailbox/ui_mailbox.h"
 #include "app/logic/main/window/agent_requests.h"
-#include "app/logic/platform/ui_waker.h"
 
 namespace vek::app::testing {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/state/app_state.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/theme/colors.h"
 #include "app/logic/views/security/research/financials.h"
 #include "app/logic/views/security/research/financials_export.h"
 #include "app/logic/views/security/research/financials_growth.h"

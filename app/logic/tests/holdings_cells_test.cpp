@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
 #include "app/logic/views/accounts/holdings_cells.h"
 #include "app/logic/views/accounts/holdings_sort.h"
-#include "app/logic/visibility/visibility.h"
 #include "core/overview.h"
 #include "core/theme/theme.h"
 

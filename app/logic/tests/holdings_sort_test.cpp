@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/components/table/display_rows.h"
+#include "app/logic/kit/components/table/display_rows.h"
 #include "app/logic/views/accounts/holdings_sort.h"
 #include "core/overview.h"
 #include "reactive/reactive.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/main/launchers/import_launchers.h"
 #include "app/logic/main/mailbox/mailbox_drain.h"
 #include "app/logic/main/window/root_bindings.h"
@@ -22,7 +23,6 @@
 #include "app/logic/views/import_review/review_cards.h"
 #include "app/logic/views/import_review/review_frame.h"
 #include "app/logic/views/import_review/review_state.h"
-#include "app/logic/visibility/visibility.h"
 #include "reactive/reactive.h"
 
 namespace vek::app {

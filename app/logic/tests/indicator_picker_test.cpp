@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/components/glossary.h"
-#include "app/logic/components/math.h"
+#include "app/logic/kit/components/glossary.h"
+#include "app/logic/kit/components/math.h"
 #include "app/logic/state/app_state.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/views/chart/inspector.h"

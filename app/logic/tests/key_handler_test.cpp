@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app/logic/catalog/catalog.h"
+#include "app/logic/kit/sortable/card_grid.h"
+#include "app/logic/kit/sortable/state.h"
 #include "app/logic/main/window/key_handler.h"
-#include "app/logic/sortable/card_grid.h"
-#include "app/logic/sortable/state.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "core/config/config.h"

@@ -8,10 +8,10 @@
 #include <cmath>
 #include <limits>
 
-#include "app/logic/charts/downsample.h"
-#include "app/logic/charts/frame.h"
-#include "app/logic/charts/line_chart.h"
-#include "app/logic/charts/series.h"
+#include "app/logic/kit/charts/downsample.h"
+#include "app/logic/kit/charts/frame.h"
+#include "app/logic/kit/charts/line_chart.h"
+#include "app/logic/kit/charts/series.h"
 #include "app/logic/tests/chart_fixture.h"
 #include "core/siphash.h"
 

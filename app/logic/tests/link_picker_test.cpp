@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/main/display/tag_helpers.h"
 #include "app/logic/tests/counting_waker.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/theme/colors.h"
 #include "app/logic/views/accounts/account_accent.h"
 #include "app/logic/views/notes/link_picker.h"
 #include "app/logic/views/notes/link_picker_rows.h"

@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/logic/components/code_text_attrs.h"
-#include "app/logic/theme/fonts.h"
-#include "app/logic/theme/store.h"
+#include "app/logic/kit/components/code_text_attrs.h"
+#include "app/logic/kit/theme/fonts.h"
+#include "app/logic/kit/theme/store.h"
 #include "app/logic/views/notes/markdown_styling.h"
 #include "reactive/reactive.h"
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/markdown/block_tree.h"
-#include "app/logic/markdown/inline_runs.h"
-#include "app/logic/markdown/word_looks.h"
-#include "app/logic/theme/colors.h"
+#include "app/logic/kit/markdown/block_tree.h"
+#include "app/logic/kit/markdown/inline_runs.h"
+#include "app/logic/kit/markdown/word_looks.h"
+#include "app/logic/kit/theme/colors.h"
 
 namespace vek::app::markdown {
 namespace markdown_tree_test {

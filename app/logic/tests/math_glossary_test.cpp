@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/components/glossary.h"
-#include "app/logic/components/math.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/fonts.h"
-#include "app/logic/theme/store.h"
+#include "app/logic/kit/components/glossary.h"
+#include "app/logic/kit/components/math.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/fonts.h"
+#include "app/logic/kit/theme/store.h"
 
 namespace vek::app::components {
 namespace {

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/components/mini_table.h"
+#include "app/logic/kit/components/mini_table.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
 #include "app/logic/tests/toast_fixture.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
 
 namespace vek::app::components {
 namespace {

@@ -1,11 +1,11 @@
-#include "app/logic/components/month_grid.h"
+#include "app/logic/kit/components/month_grid.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
 #include "core/theme/theme.h"
 
 namespace vek::app::components {

@@ -6,14 +6,14 @@
 #include <optional>
 #include <thread>
 
-#include "app/logic/animation/frame_clock.h"
-#include "app/logic/animation/motion.h"
-#include "app/logic/animation/presence.h"
-#include "app/logic/animation/reduce_motion.h"
-#include "app/logic/animation/tween.h"
+#include "app/logic/kit/animation/frame_clock.h"
+#include "app/logic/kit/animation/motion.h"
+#include "app/logic/kit/animation/presence.h"
+#include "app/logic/kit/animation/reduce_motion.h"
+#include "app/logic/kit/animation/tween.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/visibility/visibility.h"
 
 namespace vek::app::animation {
 namespace {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/components/colour_row.h"
+#include "app/logic/kit/components/colour_row.h"
 #include "app/logic/views/notes/link_picker_rows.h"
 #include "app/logic/views/onboarding/personalize.h"
 #include "app/logic/views/palette/row_handlers.h"

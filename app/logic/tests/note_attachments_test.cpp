@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/platform/file_chooser.h"
-#include "app/logic/platform/opener.h"
+#include "app/logic/kit/platform/file_chooser.h"
+#include "app/logic/kit/platform/opener.h"
 #include "app/logic/tests/temp_dir.h"
 #include "app/logic/views/notes/attachments.h"
 #include "app/logic/views/notes/name_table.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/components/handlers.h"
+#include "app/logic/kit/components/handlers.h"
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/support/panic_hook.h"
-#include "app/logic/theme/colors.h"
 #include "app/logic/views/notes/body_editor.h"
 #include "app/logic/views/notes/editor/editor_styles.h"
 #include "app/logic/views/notes/editor/editor_triggers.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/platform/opener.h"
+#include "app/logic/kit/platform/opener.h"
 #include "app/logic/views/notes/attachments.h"
 #include "app/logic/views/notes/link_chips.h"
 #include "app/logic/views/notes/link_labels.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
 #include "app/logic/tests/toast_fixture.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
 #include "app/logic/views/notes/quick_capture.h"
 #include "app/logic/views/notes/reading_view.h"
 #include "reactive/reactive.h"

@@ -9,10 +9,10 @@
 #include <mutex>
 #include <sstream>
 
-#include "app/logic/clipboard/copy_feedback.h"
-#include "app/logic/components/handlers.h"
-#include "app/logic/csv_export/csv_export.h"
-#include "app/logic/platform/opener.h"
+#include "app/logic/kit/clipboard/copy_feedback.h"
+#include "app/logic/kit/components/handlers.h"
+#include "app/logic/kit/csv_export/csv_export.h"
+#include "app/logic/kit/platform/opener.h"
 #include "app/logic/tests/temp_dir.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "core/config/config.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/charts/value_chart_inputs.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
+#include "app/logic/kit/charts/value_chart_inputs.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
 #include "app/logic/views/overview_grid/allocation_widget.h"
 #include "app/logic/views/overview_grid/holdings_widget.h"
 #include "app/logic/views/overview_grid/ops.h"

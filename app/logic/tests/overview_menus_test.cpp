@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/toast/toast.h"
 #include "app/logic/shell/context_menu.h"
 #include "app/logic/tests/overview_fixture.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/toast/toast.h"
 #include "app/logic/views/overview_grid/gallery.h"
 #include "app/logic/views/overview_grid/header.h"
 #include "app/logic/views/overview_grid/menus.h"

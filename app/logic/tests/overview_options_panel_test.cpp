@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/logic/catalog/catalog.h"
-#include "app/logic/components/select.h"
+#include "app/logic/kit/components/select.h"
 #include "app/logic/support/config/config.h"
 #include "app/logic/tests/overview_fixture.h"
 #include "app/logic/tests/temp_dir.h"

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/components/handlers.h"
-#include "app/logic/components/styles.h"
-#include "app/logic/components/tabs.h"
+#include "app/logic/kit/components/handlers.h"
+#include "app/logic/kit/components/styles.h"
+#include "app/logic/kit/components/tabs.h"
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/tests/overview_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/theme/colors.h"
 #include "app/logic/views/allocation/panel_switch.h"
 #include "app/logic/views/overview_grid/handlers.h"
 #include "app/logic/views/overview_grid/options.h"

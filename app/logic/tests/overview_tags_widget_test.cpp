@@ -10,8 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/main/display/tag_helpers.h"
-#include "app/logic/theme/colors.h"
 #include "app/logic/views/overview_grid/tags_widget.h"
 #include "app/logic/views/tags/member_rows.h"
 #include "reactive/reactive.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/keymap/shortcuts.h"
+#include "app/logic/kit/keymap/shortcuts.h"
 #include "app/logic/main/effects/preference_effects.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "app/logic/views/palette/catalog.h"

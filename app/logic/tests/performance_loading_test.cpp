@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/theme/colors.h"
 #include "app/logic/views/performance/loading.h"
 #include "app/logic/views/performance/page_state.h"
 #include "core/config/config.h"

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/main/display/default_prefs.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/theme/colors.h"
 #include "app/logic/views/performance/metric_cards.h"
 #include "app/logic/views/performance/metrics_header.h"
 #include "core/config/config.h"

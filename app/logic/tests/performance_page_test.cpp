@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/theme/colors.h"
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/views/performance/chart_card.h"
 #include "app/logic/views/performance/controls.h"
 #include "app/logic/views/performance/page_root.h"

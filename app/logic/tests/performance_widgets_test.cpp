@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/main/startup/preference_restore.h"
 #include "app/logic/support/panic_hook.h"
-#include "app/logic/ui_context/ui_context.h"
 #include "app/logic/views/performance/widgets/bodies.h"
 #include "app/logic/views/performance/widgets/computations.h"
 #include "app/logic/views/performance/widgets/strip.h"

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "app/logic/components/popovers.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
+#include "app/logic/kit/components/popovers.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
 #include "core/theme/theme.h"
 
 namespace vek::app::components {

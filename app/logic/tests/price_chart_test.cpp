@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/theme/colors.h"
 #include "app/logic/views/security/drawer_sections.h"
 #include "app/logic/views/security/price_chart.h"
 #include "app/logic/views/security/price_headline.h"

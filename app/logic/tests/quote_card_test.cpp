@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/logic/components/quote_card.h"
+#include "app/logic/kit/components/quote_card.h"
 
 namespace vek::app {
 namespace {

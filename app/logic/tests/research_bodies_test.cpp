@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/components/mini_table.h"
+#include "app/logic/kit/components/mini_table.h"
 #include "app/logic/views/security/module_bodies.h"
 #include "app/logic/views/security/recent_transactions.h"
 #include "app/logic/views/security/research/ownership.h"

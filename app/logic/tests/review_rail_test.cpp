@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/theme/colors.h"
 #include "app/logic/views/import_review/account_card.h"
 #include "app/logic/views/import_review/choices.h"
 #include "app/logic/views/import_review/review_dialogs.h"

@@ -5,8 +5,8 @@
 #include <variant>
 #include <vector>
 
-#include "app/logic/components/scatter.h"
-#include "app/logic/components/sparkline.h"
+#include "app/logic/kit/components/scatter.h"
+#include "app/logic/kit/components/sparkline.h"
 #include "core/theme/theme.h"
 
 namespace vek::app::components {

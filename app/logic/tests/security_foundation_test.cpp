@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
 #include "app/logic/views/security/derivations.h"
 #include "app/logic/views/security/filing_links.h"
 #include "app/logic/views/security/research_texts.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/logic/catalog/catalog.h"
-#include "app/logic/components/popovers.h"
+#include "app/logic/kit/components/popovers.h"
 #include "app/logic/main/display/default_prefs.h"
 #include "app/logic/state/app_state.h"
 #include "app/logic/tests/ui_context_fixture.h"

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/animation/amount.h"
-#include "app/logic/animation/frame_clock.h"
-#include "app/logic/components/chips.h"
-#include "app/logic/components/handlers.h"
+#include "app/logic/kit/animation/amount.h"
+#include "app/logic/kit/animation/frame_clock.h"
+#include "app/logic/kit/components/chips.h"
+#include "app/logic/kit/components/handlers.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/fonts.h"
+#include "app/logic/kit/theme/layout_styles.h"
+#include "app/logic/kit/theme/store.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/fonts.h"
-#include "app/logic/theme/layout_styles.h"
-#include "app/logic/theme/store.h"
 #include "app/logic/views/security/small_handlers.h"
 #include "app/logic/views/security/styles.h"
 #include "core/json.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/components/select.h"
+#include "app/logic/kit/components/select.h"
 #include "app/logic/support/config/config.h"
 #include "app/logic/tests/settings_draft_fixture.h"
 #include "app/logic/views/settings/charts.h"

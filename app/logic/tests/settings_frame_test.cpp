@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/toast/notifications.h"
+#include "app/logic/kit/toast/toast.h"
 #include "app/logic/main/window/view_switch.h"
 #include "app/logic/state/app_state.h"
 #include "app/logic/support/panic_hook.h"
-#include "app/logic/toast/notifications.h"
-#include "app/logic/toast/toast.h"
 #include "app/logic/views/settings/frame.h"
 #include "app/logic/views/settings/pages.h"
 #include "app/logic/views/settings/sections.h"

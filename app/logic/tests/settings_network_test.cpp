@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/logic/components/select.h"
+#include "app/logic/kit/components/select.h"
 #include "app/logic/main/effects/config_followers.h"
 #include "app/logic/state/app_state.h"
 #include "app/logic/support/config/config.h"

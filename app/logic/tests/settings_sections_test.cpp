@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/components/select.h"
-#include "app/logic/platform/opener.h"
+#include "app/logic/kit/components/select.h"
+#include "app/logic/kit/platform/opener.h"
+#include "app/logic/kit/toast/toast.h"
 #include "app/logic/support/panic_hook.h"
-#include "app/logic/toast/toast.h"
 #include "app/logic/views/settings/appearance.h"
 #include "app/logic/views/settings/draft.h"
 #include "app/logic/views/settings/frame.h"

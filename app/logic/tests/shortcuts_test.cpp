@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "app/logic/keymap/shortcuts.h"
+#include "app/logic/kit/keymap/shortcuts.h"
 #include "app/logic/tests/startup_fakes.h"
 
 namespace vek::app::keymap {

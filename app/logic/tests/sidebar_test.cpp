@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/theme/colors.h"
 #include "app/logic/views/chart/workspace_menu.h"
 #include "app/logic/views/sidebar/footer.h"
 #include "app/logic/views/sidebar/main_sidebar.h"

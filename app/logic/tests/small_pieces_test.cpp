@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/components/table/nav.h"
-#include "app/logic/status/status_styles.h"
-#include "app/logic/status/status_text.h"
+#include "app/logic/kit/components/table/nav.h"
+#include "app/logic/kit/status/status_styles.h"
+#include "app/logic/kit/status/status_text.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
 #include "app/logic/tests/overview_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
 #include "app/logic/views/allocation/member_list.h"
 #include "app/logic/views/overview_grid/widgets.h"
 #include "core/theme/theme.h"

@@ -7,15 +7,15 @@
 #include <thread>
 #include <vector>
 
-#include "app/logic/animation/motion.h"
-#include "app/logic/sortable/card_grid.h"
-#include "app/logic/sortable/listeners.h"
-#include "app/logic/sortable/order.h"
-#include "app/logic/sortable/state.h"
-#include "app/logic/sortable/styles.h"
+#include "app/logic/kit/animation/motion.h"
+#include "app/logic/kit/sortable/card_grid.h"
+#include "app/logic/kit/sortable/listeners.h"
+#include "app/logic/kit/sortable/order.h"
+#include "app/logic/kit/sortable/state.h"
+#include "app/logic/kit/sortable/styles.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
 
 namespace vek::app::sortable {
 namespace {

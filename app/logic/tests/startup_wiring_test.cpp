@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-#include "app/logic/components/entry.h"
+#include "app/logic/kit/components/entry.h"
 #include "app/logic/main/startup/startup.h"
 #include "app/logic/main/startup/startup_state.h"
 #include "app/logic/main/startup/window_wiring.h"

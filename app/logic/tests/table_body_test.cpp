@@ -10,13 +10,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/components/table/activation.h"
-#include "app/logic/components/table/body.h"
-#include "app/logic/components/table/columns.h"
-#include "app/logic/components/table/reconcile.h"
-#include "app/logic/components/table/row_keys.h"
-#include "app/logic/components/table/table.h"
-#include "app/logic/components/table/viewport.h"
+#include "app/logic/kit/components/table/activation.h"
+#include "app/logic/kit/components/table/body.h"
+#include "app/logic/kit/components/table/columns.h"
+#include "app/logic/kit/components/table/reconcile.h"
+#include "app/logic/kit/components/table/row_keys.h"
+#include "app/logic/kit/components/table/table.h"
+#include "app/logic/kit/components/table/viewport.h"
 #include "app/logic/tests/table_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "core/decimal.h"

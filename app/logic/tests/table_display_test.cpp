@@ -6,8 +6,8 @@
 #include <variant>
 #include <vector>
 
-#include "app/logic/components/table/display_rows.h"
-#include "app/logic/components/table/table.h"
+#include "app/logic/kit/components/table/display_rows.h"
+#include "app/logic/kit/components/table/table.h"
 #include "app/logic/tests/table_fixture.h"
 
 namespace vek::app::components::table {

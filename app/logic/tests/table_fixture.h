@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/components/table/table.h"
-#include "app/logic/state/view.h"
+#include "app/logic/kit/components/table/table.h"
+#include "app/logic/kit/state/view.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::components::table::testing {

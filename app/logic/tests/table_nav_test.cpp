@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/components/table/nav.h"
-#include "app/logic/components/table/selection.h"
-#include "app/logic/components/table/table.h"
+#include "app/logic/kit/components/table/nav.h"
+#include "app/logic/kit/components/table/selection.h"
+#include "app/logic/kit/components/table/table.h"
 #include "app/logic/tests/table_fixture.h"
 #include "core/keymap/keymap.h"
 

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/components/table/reveal.h"
-#include "app/logic/components/table/styles.h"
+#include "app/logic/kit/components/table/reveal.h"
+#include "app/logic/kit/components/table/styles.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
 #include "app/logic/tests/table_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
 #include "core/records.h"
 #include "core/theme/theme.h"
 

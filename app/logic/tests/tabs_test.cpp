@@ -1,4 +1,4 @@
-#include "app/logic/components/tabs.h"
+#include "app/logic/kit/components/tabs.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
 #include "core/theme/theme.h"
 
 namespace vek::app::components {

@@ -8,11 +8,11 @@
 #include <thread>
 #include <vector>
 
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/fonts.h"
-#include "app/logic/theme/startup_choice.h"
-#include "app/logic/theme/store.h"
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/fonts.h"
+#include "app/logic/kit/theme/startup_choice.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "core/records.h"
 #include "core/theme/theme.h"
 #include "data/themes/load.h"

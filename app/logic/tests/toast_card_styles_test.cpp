@@ -3,10 +3,10 @@
 #include <cmath>
 #include <limits>
 
-#include "app/logic/status/status_styles.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
-#include "app/logic/toast/card_styles.h"
+#include "app/logic/kit/status/status_styles.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/toast/card_styles.h"
 #include "core/theme/theme.h"
 #include "data/themes/load.h"
 

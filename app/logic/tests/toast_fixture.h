@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "app/logic/kit/toast/toast.h"
 #include "app/logic/tests/counting_waker.h"
-#include "app/logic/toast/toast.h"
 #include "data/clock.h"
 
 namespace vek::app::testing {

@@ -8,12 +8,12 @@
 #include <string>
 #include <thread>
 
+#include "app/logic/kit/toast/notifications.h"
+#include "app/logic/kit/toast/stack.h"
+#include "app/logic/kit/toast/toast.h"
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/support/panic_hook.h"
 #include "app/logic/tests/toast_fixture.h"
-#include "app/logic/toast/notifications.h"
-#include "app/logic/toast/stack.h"
-#include "app/logic/toast/toast.h"
-#include "app/logic/ui_context/ui_context.h"
 #include "core/config/config.h"
 #include "log/log.h"
 

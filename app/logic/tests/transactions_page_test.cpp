@@ -12,12 +12,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/logic/components/filter_bar.h"
+#include "app/logic/kit/components/filter_bar.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
 #include "app/logic/main/display/transaction_row.h"
 #include "app/logic/main/mailbox/mailbox_drain.h"
 #include "app/logic/tests/startup_fakes.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
 #include "app/logic/views/transactions/columns.h"
 #include "app/logic/views/transactions/filters.h"
 #include "app/logic/views/transactions/page_state.h"

@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/kit/theme/store.h"
 #include "app/logic/main/display/account_labels.h"
 #include "app/logic/main/display/transaction_row.h"
 #include "app/logic/tests/startup_fakes.h"
-#include "app/logic/theme/store.h"
 #include "app/logic/views/accounts/account_names.h"
 #include "app/logic/views/transactions/empty_states.h"
 #include "app/logic/views/transactions/filters.h"

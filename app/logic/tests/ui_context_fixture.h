@@ -9,10 +9,10 @@
 #include <memory>
 #include <vector>
 
-#include "app/logic/animation/frame_clock.h"
-#include "app/logic/animation/scheduler.h"
+#include "app/logic/kit/animation/frame_clock.h"
+#include "app/logic/kit/animation/scheduler.h"
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/support/panic_hook.h"
-#include "app/logic/ui_context/ui_context.h"
 #include "data/clock.h"
 #include "reactive/reactive.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/status/status_text.h"
-#include "app/logic/theme/colors.h"
+#include "app/logic/kit/status/status_text.h"
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/update_flow/status.h"
 #include "data/net/environment.h"
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/animation/amount.h"
-#include "app/logic/animation/flash.h"
+#include "app/logic/kit/animation/amount.h"
+#include "app/logic/kit/animation/flash.h"
+#include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/visibility/visibility.h"
 
 namespace vek::app {
 namespace {

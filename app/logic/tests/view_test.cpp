@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/logic/state/pane_selection.h"
-#include "app/logic/state/view.h"
+#include "app/logic/kit/state/pane_selection.h"
+#include "app/logic/kit/state/view.h"
 
 namespace vek::app::state {
 namespace {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/components/entry.h"
+#include "app/logic/kit/components/entry.h"
 #include "app/logic/main/effects/navigation_effects.h"
 #include "app/logic/main/effects/root_view_effects.h"
 #include "app/logic/main/window/command_bar.h"

@@ -1,6 +1,6 @@
 #include "app/logic/update_flow/status.h"
 
-#include "app/logic/theme/colors.h"
+#include "app/logic/kit/theme/colors.h"
 #include "data/net/environment.h"
 
 namespace vek::app::update_flow {

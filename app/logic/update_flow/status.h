@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/state/flow_records.h"
-#include "app/logic/theme/style_record.h"
 
 namespace vek::app::update_flow {
 

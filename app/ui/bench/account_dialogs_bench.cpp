@@ -16,11 +16,11 @@
 #include <optional>
 #include <string_view>
 
+#include "app/logic/kit/theme/store.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/theme/store.h"
 #include "app/logic/views/accounts/account_form.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/toolkit/view.h"
 #include "app/ui/views/accounts/account_dialogs_view.h"
 #include "core/theme/theme.h"
 #include "reactive/reactive.h"

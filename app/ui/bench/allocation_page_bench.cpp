@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/theme/store.h"
 #include "app/logic/main/workers/snapshot/allocation.h"
-#include "app/logic/theme/store.h"
 #include "app/logic/views/allocation/accounts_filter.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/allocation/page_view.h"
 #include "bench/portfolio.h"
 #include "data/regions/dataset.h"

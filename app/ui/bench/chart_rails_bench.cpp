@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "app/logic/state/app_state.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/chart/chart_page_view.h"
 #include "bench/portfolio.h"
 #include "core/chart/chart_bar.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/support/panic_hook.h"
-#include "app/logic/ui_context/ui_context.h"
 #include "app/logic/views/accounts/dated_positions.h"
 #include "app/logic/views/accounts/dated_positions_state.h"
 #include "app/ui/tests/offscreen_app.h"

@@ -11,8 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/ui/kit/toolkit/view.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/toolkit/view.h"
 #include "app/ui/views/chart/inspector/events_panel_view.h"
 #include "bench/portfolio.h"
 #include "reactive/reactive.h"

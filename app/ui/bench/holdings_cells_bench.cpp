@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/animation/frame_clock.h"
-#include "app/logic/ui_context/ui_context.h"
+#include "app/logic/kit/animation/frame_clock.h"
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/ui/tests/offscreen_app.h"
 #include "app/ui/views/accounts/holdings_cells_view.h"
 #include "data/clock.h"

@@ -12,8 +12,8 @@
 
 #include "app/logic/state/app_state.h"
 #include "app/logic/views/chart/inspector/catalog.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/toolkit/view.h"
 #include "app/ui/views/chart/inspector/indicator_docs_view.h"
 #include "app/ui/views/chart/inspector/indicator_picker_view.h"
 #include "reactive/reactive.h"

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "app/logic/markdown/block_tree.h"
-#include "app/ui/components/markdown/renderer.h"
+#include "app/logic/kit/markdown/block_tree.h"
+#include "app/ui/kit/components/markdown/renderer.h"
 #include "app/ui/tests/offscreen_app.h"
 #include "reactive/reactive.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/animation/scheduler.h"
-#include "app/ui/components/text_input.h"
+#include "app/logic/kit/animation/scheduler.h"
+#include "app/ui/kit/components/text_input.h"
 #include "app/ui/tests/offscreen_app.h"
 #include "app/ui/views/notes/editor/note_editor_view.h"
 #include "reactive/reactive.h"

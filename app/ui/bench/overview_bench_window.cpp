@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "app/logic/sortable/listeners.h"
+#include "app/logic/kit/sortable/listeners.h"
 #include "app/ui/tests/offscreen_app.h"
 
 namespace vek::bench {

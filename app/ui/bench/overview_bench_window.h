@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "app/logic/geometry.h"
-#include "app/logic/sortable/state.h"
+#include "app/logic/kit/geometry.h"
+#include "app/logic/kit/sortable/state.h"
 #include "app/logic/state/app_state.h"
 #include "app/ui/views/overview_grid/layout_view.h"
 #include "reactive/reactive.h"

@@ -16,7 +16,7 @@
 #include "app/logic/views/overview_grid/menus.h"
 #include "app/ui/bench/overview_bench_window.h"
 #include "app/ui/frame/context_menu_view.h"
-#include "app/ui/sortable/card_strip.h"
+#include "app/ui/kit/sortable/card_strip.h"
 #include "reactive/reactive.h"
 
 namespace {

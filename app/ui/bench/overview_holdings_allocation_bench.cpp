@@ -15,7 +15,7 @@
 #include "app/logic/main/workers/snapshot/valuation.h"
 #include "app/logic/state/app_state.h"
 #include "app/logic/views/overview_grid/renderer.h"
-#include "app/ui/components/table/virtual_rows.h"
+#include "app/ui/kit/components/table/virtual_rows.h"
 #include "app/ui/tests/offscreen_app.h"
 #include "app/ui/views/overview_grid/allocation_widget_view.h"
 #include "app/ui/views/overview_grid/holdings_widget_view.h"

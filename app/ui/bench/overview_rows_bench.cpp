@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/theme/store.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/theme/store.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/toolkit/view.h"
 #include "app/ui/views/overview_grid/widgets_view.h"
 #include "core/theme/theme.h"
 #include "data/themes/load.h"

@@ -12,9 +12,9 @@
 #include <memory>
 #include <string>
 
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/state/app_state.h"
 #include "app/logic/support/panic_hook.h"
-#include "app/logic/ui_context/ui_context.h"
 #include "app/ui/tests/offscreen_app.h"
 #include "app/ui/views/palette/view_view.h"
 #include "bench/portfolio.h"

@@ -15,8 +15,8 @@
 #include "app/logic/bench/performance_bed.h"
 #include "app/logic/state/app_state.h"
 #include "app/ui/bench/overview_bench_window.h"
-#include "app/ui/charts/chart_area_view.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/charts/chart_area_view.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "app/ui/views/performance/page_view.h"
 #include "reactive/reactive.h"
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "app/logic/bench/widget_rows.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/toolkit/view.h"
 #include "app/ui/views/performance/widgets/strip_view.h"
 #include "reactive/reactive.h"
 

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/theme/store.h"
 #include "app/logic/main/launchers/tag_edits.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/theme/store.h"
 #include "app/ui/tests/offscreen_app.h"
 #include "app/ui/views/tags/detail/tag_detail_view.h"
 #include "app/ui/views/tags/tags_page_view.h"

@@ -3,14 +3,14 @@
 #include <memory>
 #include <utility>
 
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/main/window/root_bindings.h"
-#include "app/logic/theme/text_styles.h"
 #include "app/logic/update_flow/status.h"
-#include "app/ui/components/button.h"
 #include "app/ui/frame/wrapped_label.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/svg_icon.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/components/button.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/svg_icon.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::ui::frame {

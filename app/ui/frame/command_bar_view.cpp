@@ -3,17 +3,17 @@
 #include <memory>
 #include <string>
 
-#include "app/logic/components/entry.h"
-#include "app/logic/components/styles.h"
-#include "app/logic/keymap/shortcuts.h"
+#include "app/logic/kit/components/entry.h"
+#include "app/logic/kit/components/styles.h"
+#include "app/logic/kit/keymap/shortcuts.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/main/window/command_bar.h"
 #include "app/logic/main/window/overlay_layers.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/text_styles.h"
-#include "app/ui/components/icon_button.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/svg_icon.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/components/icon_button.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/svg_icon.h"
+#include "app/ui/kit/toolkit/text_label.h"
 
 namespace vek::app::ui::frame {
 

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "app/logic/state/app_state.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::ui::frame {
 

@@ -11,8 +11,8 @@
 #include "app/logic/main/window/overlay_layers.h"
 #include "app/logic/shell/context_menu.h"
 #include "app/ui/frame/layer.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::ui::frame {

@@ -7,8 +7,8 @@
 #include <QWidget>
 
 #include "app/logic/state/app_state.h"
-#include "app/ui/toolkit/overlay_host.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/overlay_host.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::ui::frame {
 

@@ -6,13 +6,13 @@
 #include <memory>
 #include <string>
 
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/main/window/overlay_layers.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/text_styles.h"
 #include "app/ui/frame/layer.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/scroll_area.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/scroll_area.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/views/accounts/holding_history_view.h"
 #include "reactive/reactive.h"
 

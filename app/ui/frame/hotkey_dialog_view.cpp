@@ -5,12 +5,12 @@
 #include <optional>
 #include <string>
 
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/main/window/overlay_layers.h"
-#include "app/logic/theme/style_record.h"
 #include "app/ui/frame/layer.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/event_router.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/event_router.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::ui::frame {

@@ -7,9 +7,9 @@
 
 #include <functional>
 
-#include "app/logic/theme/style_record.h"
-#include "app/ui/toolkit/overlay_host.h"
-#include "app/ui/toolkit/view.h"
+#include "app/logic/kit/theme/style_record.h"
+#include "app/ui/kit/toolkit/overlay_host.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::ui::frame {
 

@@ -5,15 +5,15 @@
 #include <memory>
 #include <string>
 
+#include "app/logic/kit/theme/surface_styles.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/main/window/overlay_layers.h"
-#include "app/logic/theme/surface_styles.h"
-#include "app/logic/theme/text_styles.h"
 #include "app/logic/views/tags/modal_card.h"
-#include "app/ui/components/button.h"
 #include "app/ui/frame/layer.h"
 #include "app/ui/frame/wrapped_label.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/components/button.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::ui::frame {

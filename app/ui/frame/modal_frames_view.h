@@ -10,13 +10,13 @@
 #include <optional>
 #include <vector>
 
+#include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/main/window/overlay_layers.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/theme/surface_styles.h"
 #include "app/logic/views/tags/modal_card.h"
 #include "app/ui/frame/layer.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::ui::frame {

@@ -3,12 +3,12 @@
 #include <array>
 #include <utility>
 
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/main/window/layout_switchers.h"
-#include "app/logic/theme/text_styles.h"
-#include "app/ui/components/button.h"
 #include "app/ui/frame/wrapped_label.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/components/button.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::ui::frame {

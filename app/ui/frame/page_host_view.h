@@ -9,7 +9,7 @@
 
 #include "app/logic/main/window/page_host.h"
 #include "app/logic/state/app_state.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::ui::frame {
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "app/logic/ui_context/ui_context.h"
-#include "app/ui/theme/theme_picker_view.h"
+#include "app/logic/kit/ui_context/ui_context.h"
+#include "app/ui/kit/theme/theme_picker_view.h"
 #include "app/ui/views/first_launch/setup_screen_view.h"
 #include "app/ui/views/onboarding/overlay_view.h"
 #include "reactive/reactive.h"

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/logic/animation/scheduler.h"
-#include "app/logic/theme/picker.h"
+#include "app/logic/kit/animation/scheduler.h"
+#include "app/logic/kit/theme/picker.h"
 #include "app/logic/views/onboarding/overlay.h"
 #include "app/ui/frame/window_frame.h"
 #include "app/ui/views/palette/view_view.h"

@@ -9,15 +9,15 @@
 #include <functional>
 #include <optional>
 
+#include "app/logic/kit/toast/stack.h"
 #include "app/logic/main/effects/root_view_effects.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/toast/stack.h"
 #include "app/ui/frame/banners_view.h"
 #include "app/ui/frame/command_bar_view.h"
 #include "app/ui/frame/drawer_view.h"
 #include "app/ui/frame/modal_frames_view.h"
 #include "app/ui/frame/page_host_view.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::ui::frame {
 

@@ -10,10 +10,10 @@
 #include <optional>
 #include <string>
 
-#include "app/logic/animation/scheduler.h"
+#include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/main/window/key_handler.h"
 #include "app/logic/state/app_state.h"
-#include "app/ui/toolkit/event_router.h"
+#include "app/ui/kit/toolkit/event_router.h"
 #include "data/clock.h"
 
 namespace vek::app::ui::frame {

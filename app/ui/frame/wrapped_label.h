@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/text_label.h"
 
 namespace vek::app::ui::frame {
 

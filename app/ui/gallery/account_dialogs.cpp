@@ -12,8 +12,8 @@
 #include "app/logic/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/gallery/sheet.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/main_window.h"
-#include "app/ui/toolkit/text_label.h"
 
 namespace vek::app::ui::gallery {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/ui_context/ui_context.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/frame/window_frame.h"
 #include "app/ui/gallery/sheet.h"

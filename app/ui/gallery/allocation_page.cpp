@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/ui_context/ui_context.h"
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/views/accounts/account_names.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/gallery/sheet.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/main_window.h"
-#include "app/ui/toolkit/text_label.h"
 #include "core/config/config.h"
 
 namespace vek::app::ui::gallery {

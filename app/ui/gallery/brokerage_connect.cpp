@@ -8,8 +8,8 @@
 #include "app/logic/views/onboarding/personalize.h"
 #include "app/logic/views/onboarding/sources.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/notices/status_area.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/status/status_area.h"
+#include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/views/onboarding/overlay_view.h"
 #include "core/config/readers.h"
 

@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/charts/event_pins.h"
-#include "app/logic/charts/hover_row.h"
+#include "app/logic/kit/charts/event_pins.h"
+#include "app/logic/kit/charts/hover_row.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/main/workers/value_series.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/ui_context/ui_context.h"
 #include "app/logic/views/chart/chart_dates.h"
-#include "app/ui/charts/hover_row.h"
-#include "app/ui/components/quote_card.h"
 #include "app/ui/gallery/sheet.h"
+#include "app/ui/kit/charts/hover_row.h"
+#include "app/ui/kit/components/quote_card.h"
 #include "app/ui/views/chart/brush_view.h"
 #include "app/ui/views/chart/ribbon_view.h"
 #include "bench/portfolio.h"

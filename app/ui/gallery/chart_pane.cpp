@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/theme/surface_styles.h"
+#include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/views/accounts/saved_views.h"
 #include "app/logic/views/chart/chart_dates.h"
 #include "app/logic/views/chart/legend.h"
@@ -15,11 +15,11 @@
 #include "app/logic/views/chart/pane_footer.h"
 #include "app/logic/views/chart/pane_menu.h"
 #include "app/logic/views/chart/workspace_menu.h"
-#include "app/ui/charts/chart_widget.h"
 #include "app/ui/frame/context_menu_view.h"
 #include "app/ui/gallery/chart_data.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/charts/chart_widget.h"
+#include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/views/chart/legend_view.h"
 #include "app/ui/views/chart/pane_footer_view.h"
 #include "app/ui/views/chart/pane_view.h"

@@ -8,8 +8,8 @@
 
 #include "app/logic/state/app_state.h"
 #include "app/logic/views/chart/chart_calendar_overlay.h"
-#include "app/ui/components/text_input.h"
 #include "app/ui/gallery/sheet.h"
+#include "app/ui/kit/components/text_input.h"
 #include "app/ui/views/chart/anchor_rows_view.h"
 #include "app/ui/views/chart/calendar_overlay_view.h"
 #include "app/ui/views/chart/date_range_row_view.h"

@@ -2,12 +2,12 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/theme/colors.h"
-#include "app/ui/charts/bar_chart_view.h"
-#include "app/ui/charts/column_chart_view.h"
-#include "app/ui/charts/donut_view.h"
-#include "app/ui/charts/treemap_view.h"
+#include "app/logic/kit/theme/colors.h"
 #include "app/ui/gallery/sheet.h"
+#include "app/ui/kit/charts/bar_chart_view.h"
+#include "app/ui/kit/charts/column_chart_view.h"
+#include "app/ui/kit/charts/donut_view.h"
+#include "app/ui/kit/charts/treemap_view.h"
 #include "core/decimal.h"
 #include "core/money_fmt.h"
 

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/components/popovers.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/ui_context/ui_context.h"
+#include "app/logic/kit/components/popovers.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/views/accounts/dated_positions_state.h"
 #include "app/logic/views/accounts/dated_positions_styles.h"
-#include "app/ui/components/option_popovers.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/components/option_popovers.h"
+#include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/views/accounts/dated_positions_view.h"
 #include "app/ui/views/accounts/holding_history_view.h"
 #include "core/datetime.h"

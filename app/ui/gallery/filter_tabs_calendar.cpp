@@ -4,18 +4,18 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/components/filter_bar.h"
-#include "app/logic/components/popovers.h"
-#include "app/logic/components/tabs.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/text_styles.h"
-#include "app/ui/components/button.h"
-#include "app/ui/components/filter_bar.h"
-#include "app/ui/components/month_calendar.h"
-#include "app/ui/components/tabs.h"
+#include "app/logic/kit/components/filter_bar.h"
+#include "app/logic/kit/components/popovers.h"
+#include "app/logic/kit/components/tabs.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/components/button.h"
+#include "app/ui/kit/components/filter_bar.h"
+#include "app/ui/kit/components/month_calendar.h"
+#include "app/ui/kit/components/tabs.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
 
 namespace vek::app::ui::gallery {
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <utility>
 
-#include "app/logic/ui_context/ui_context.h"
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/tests/vek_harness.h"
-#include "app/ui/components/table/virtual_rows.h"
 #include "app/ui/gallery/sheet.h"
+#include "app/ui/kit/components/table/virtual_rows.h"
 #include "app/ui/main_window.h"
 #include "data/clock.h"
 #include "data/net/environment.h"

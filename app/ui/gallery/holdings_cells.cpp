@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/animation/frame_clock.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/ui_context/ui_context.h"
+#include "app/logic/kit/animation/frame_clock.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/views/accounts/holdings_cells.h"
 #include "app/tests/vek_harness.h"
-#include "app/ui/components/table/table_view.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/components/table/table_view.h"
+#include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/views/accounts/holdings_cells_view.h"
 #include "core/money_fmt.h"
 #include "core/overview.h"

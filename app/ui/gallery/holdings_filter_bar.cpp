@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/components/popovers.h"
+#include "app/logic/kit/components/popovers.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/main/display/account_labels.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/ui_context/ui_context.h"
-#include "app/ui/components/filter_bar.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/components/filter_bar.h"
+#include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/views/accounts/holdings_filters_view.h"
 #include "bench/portfolio.h"
 

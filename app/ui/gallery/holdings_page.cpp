@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/ui_context/ui_context.h"
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/views/accounts/holdings_view.h"
 #include "app/logic/views/accounts/saved_views.h"
 #include "app/tests/vek_harness.h"
-#include "app/ui/components/table/virtual_rows.h"
 #include "app/ui/gallery/sheet.h"
+#include "app/ui/kit/components/table/virtual_rows.h"
 #include "app/ui/main_window.h"
 #include "core/config/config.h"
 

@@ -1,6 +1,6 @@
-#include "app/logic/components/styles.h"
-#include "app/ui/components/pictures.h"
+#include "app/logic/kit/components/styles.h"
 #include "app/ui/gallery/sheet.h"
+#include "app/ui/kit/components/pictures.h"
 
 namespace vek::app::ui::gallery {
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "app/tests/vek_harness.h"
-#include "app/ui/components/text_input.h"
 #include "app/ui/gallery/review_shots.h"
 #include "app/ui/gallery/sheet.h"
+#include "app/ui/kit/components/text_input.h"
 #include "app/ui/main_window.h"
 #include "core/import.h"
 #include "data/repo/accounts.h"

@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/animation/scheduler.h"
+#include "app/logic/kit/animation/scheduler.h"
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/theme/colors.h"
 #include "app/logic/views/chart/inspector/catalog.h"
-#include "app/ui/components/text_input.h"
 #include "app/ui/gallery/chart_data.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/components/text_input.h"
+#include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/views/chart/inspector/indicator_docs_view.h"
 #include "app/ui/views/chart/inspector/indicator_picker_view.h"
 

@@ -12,10 +12,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/logic/animation/scheduler.h"
-#include "app/logic/theme/colors.h"
+#include "app/logic/kit/animation/scheduler.h"
+#include "app/logic/kit/theme/colors.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/views/chart/inspector/events_panel_view.h"
 #include "app/ui/views/notes/editor/note_editor_view.h"
 #include "bench/portfolio.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/theme/colors.h"
-#include "app/ui/charts/chart_area_view.h"
+#include "app/logic/kit/theme/colors.h"
 #include "app/ui/gallery/sheet.h"
+#include "app/ui/kit/charts/chart_area_view.h"
 
 namespace vek::app::ui::gallery {
 

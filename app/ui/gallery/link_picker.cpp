@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/animation/scheduler.h"
-#include "app/logic/components/popovers.h"
+#include "app/logic/kit/animation/scheduler.h"
+#include "app/logic/kit/components/popovers.h"
 #include "app/logic/main/mailbox/snapshot_apply.h"
 #include "app/logic/main/workers/snapshot/valuation.h"
 #include "app/ui/gallery/sheet.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/ui_context/ui_context.h"
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/views/sidebar/main_sidebar.h"
 #include "app/logic/views/sidebar/navigation.h"
 #include "app/logic/views/sidebar/pins.h"

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "app/ui/components/markdown/renderer.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/components/markdown/renderer.h"
+#include "app/ui/kit/toolkit/bindings.h"
 
 namespace vek::app::ui::gallery {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/animation/scheduler.h"
 #include "app/logic/catalog/catalog.h"
+#include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/views/customize/helpers.h"
 #include "app/ui/frame/context_menu_view.h"
 #include "app/ui/gallery/sheet.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/animation/scheduler.h"
-#include "app/logic/theme/colors.h"
+#include "app/logic/kit/animation/scheduler.h"
+#include "app/logic/kit/theme/colors.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/views/notes/editor/note_editor_view.h"
 

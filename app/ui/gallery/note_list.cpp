@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/components/popovers.h"
+#include "app/logic/kit/components/popovers.h"
 #include "app/logic/state/app_state.h"
 #include "app/ui/frame/context_menu_view.h"
 #include "app/ui/gallery/sheet.h"

@@ -12,11 +12,11 @@
 #include <string_view>
 #include <vector>
 
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/toast/stack.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/toast/stack.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/notices/toast_stack.h"
+#include "app/ui/kit/toast/toast_stack.h"
 #include "app/ui/views/notes/page/notes_page_view.h"
 #include "bench/portfolio.h"
 

@@ -3,9 +3,9 @@
 #include <optional>
 #include <vector>
 
-#include "app/logic/toast/stack.h"
+#include "app/logic/kit/toast/stack.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/notices/toast_stack.h"
+#include "app/ui/kit/toast/toast_stack.h"
 
 namespace vek::app::ui::gallery {
 

@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/logic/animation/scheduler.h"
-#include "app/logic/components/entry.h"
+#include "app/logic/kit/animation/scheduler.h"
+#include "app/logic/kit/components/entry.h"
 #include "app/ui/frame/window_frame.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/views/first_launch/setup_screen_view.h"

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "app/logic/theme/colors.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/ui/kit/toolkit/bindings.h"
 
 namespace vek::app::ui::gallery {
 

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "core/json.h"
 #include "data/config/pref_lists.h"
 

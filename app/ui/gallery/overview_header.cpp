@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/ui_context/ui_context.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/gallery/sheet.h"
+#include "app/ui/kit/sortable/card_strip.h"
 #include "app/ui/main_window.h"
-#include "app/ui/sortable/card_strip.h"
 #include "app/ui/views/overview_grid/grid_view.h"
 
 namespace vek::app::ui::gallery {

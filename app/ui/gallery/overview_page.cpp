@@ -8,9 +8,9 @@
 #include <string>
 #include <utility>
 
+#include "app/logic/kit/toast/toast.h"
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/toast/toast.h"
-#include "app/logic/ui_context/ui_context.h"
 #include "app/logic/views/overview_grid/derivation.h"
 #include "app/logic/views/overview_grid/layout.h"
 #include "app/tests/vek_harness.h"

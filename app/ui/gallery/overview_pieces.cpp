@@ -3,17 +3,17 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/components/popovers.h"
-#include "app/logic/components/select.h"
+#include "app/logic/kit/components/popovers.h"
+#include "app/logic/kit/components/select.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/ui_context/ui_context.h"
 #include "app/logic/views/overview_grid/styles.h"
 #include "app/logic/views/overview_grid/values.h"
-#include "app/ui/components/small_views.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/components/small_views.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/views/overview_grid/widgets_view.h"
 
 namespace vek::app::ui::gallery {

@@ -11,15 +11,15 @@
 
 #include "app/logic/bench/performance_bed.h"
 #include "app/logic/bench/widget_rows.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/ui_context/ui_context.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/views/performance/chart_card.h"
 #include "app/logic/views/performance/controls.h"
 #include "app/logic/views/performance/page_root.h"
 #include "app/logic/views/performance/page_state.h"
-#include "app/ui/components/option_popovers.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/components/option_popovers.h"
+#include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/views/performance/page_view.h"
 
 namespace vek::app::ui::gallery {

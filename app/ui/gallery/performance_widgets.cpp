@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "app/logic/bench/widget_rows.h"
-#include "app/logic/components/small_views.h"
-#include "app/logic/ui_context/ui_context.h"
+#include "app/logic/kit/components/small_views.h"
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/views/performance/widgets/bodies_view.h"
 #include "app/ui/views/performance/widgets/strip_view.h"
 

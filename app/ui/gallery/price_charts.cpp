@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "app/logic/bench/drawer_fixture.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/ui_context/ui_context.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/views/security/drawer_price_view.h"
 #include "app/ui/views/security/price_chart_view.h"
 #include "core/unicode.h"

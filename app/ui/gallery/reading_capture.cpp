@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/animation/scheduler.h"
-#include "app/logic/components/popovers.h"
-#include "app/logic/theme/colors.h"
+#include "app/logic/kit/animation/scheduler.h"
+#include "app/logic/kit/components/popovers.h"
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/views/notes/link_picker.h"
 #include "app/logic/views/tags/modal_card.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/views/notes/link_picker_view.h"
 #include "app/ui/views/notes/markdown_editor_view.h"
 #include "app/ui/views/notes/quick_capture_view.h"

@@ -3,19 +3,19 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/components/popovers.h"
-#include "app/logic/components/select.h"
-#include "app/logic/theme/colors.h"
-#include "app/ui/components/formula_view.h"
-#include "app/ui/components/glossary_view.h"
-#include "app/ui/components/mini_table_view.h"
-#include "app/ui/components/option_popovers.h"
-#include "app/ui/components/scatter_view.h"
-#include "app/ui/components/sparkline_view.h"
+#include "app/logic/kit/components/popovers.h"
+#include "app/logic/kit/components/select.h"
+#include "app/logic/kit/theme/colors.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/platform/desktop.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/components/formula_view.h"
+#include "app/ui/kit/components/glossary_view.h"
+#include "app/ui/kit/components/mini_table_view.h"
+#include "app/ui/kit/components/option_popovers.h"
+#include "app/ui/kit/components/scatter_view.h"
+#include "app/ui/kit/components/sparkline_view.h"
+#include "app/ui/kit/platform/desktop.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
 
 namespace vek::app::ui::gallery {
 

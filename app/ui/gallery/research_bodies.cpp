@@ -10,18 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/surface_styles.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/main/display/transaction_row.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/surface_styles.h"
-#include "app/logic/theme/text_styles.h"
 #include "app/logic/views/modules/module_card.h"
 #include "app/logic/views/security/recent_transactions.h"
 #include "app/logic/views/security/research/filings.h"
 #include "app/logic/views/security/research/ownership.h"
 #include "app/logic/views/security/research/research_notes.h"
-#include "app/ui/components/markdown/renderer.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/components/markdown/renderer.h"
+#include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/views/security/recent_transactions_view.h"
 #include "app/ui/views/security/research/documents_view.h"
 #include "app/ui/views/security/research/ownership_card_view.h"

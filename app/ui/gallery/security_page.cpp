@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/main/launchers/tag_edits.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/ui_context/ui_context.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/views/security/page_view.h"
 #include "core/decimal.h"
 

@@ -10,10 +10,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/logic/theme/colors.h"
-#include "app/logic/ui_context/ui_context.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/views/security/pill_label_view.h"
 #include "app/ui/views/security/shared_views_view.h"
 #include "app/ui/views/security/shared_widgets_view.h"

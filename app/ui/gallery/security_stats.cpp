@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "app/logic/catalog/catalog.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/main/display/default_prefs.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/text_styles.h"
-#include "app/logic/ui_context/ui_context.h"
 #include "app/logic/views/security/header_stats.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/views/security/compact_header_view.h"
 #include "app/ui/views/security/header_stats_view.h"
 #include "app/ui/views/security/key_stats_view.h"

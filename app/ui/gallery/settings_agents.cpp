@@ -10,7 +10,7 @@
 #include "agent/socket/presence.h"
 #include "app/logic/views/settings/agents.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "app/ui/views/settings/agents_view.h"
 #include "core/datetime.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/theme/colors.h"
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/views/settings/draft.h"
 #include "app/logic/views/settings/frame.h"
 #include "app/ui/gallery/sheet.h"

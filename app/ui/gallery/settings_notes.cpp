@@ -7,7 +7,7 @@
 #include "app/logic/views/settings/draft.h"
 #include "app/logic/views/settings/frame.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "app/ui/views/settings/notes_view.h"
 #include "core/config/config.h"
 #include "reactive/reactive.h"

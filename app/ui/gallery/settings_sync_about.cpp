@@ -12,7 +12,7 @@
 #include "app/logic/views/settings/frame.h"
 #include "app/logic/views/settings/sync.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/views/settings/about_view.h"
 #include "app/ui/views/settings/sync_view.h"
 #include "core/config/config.h"

@@ -9,7 +9,7 @@
 #include "app/logic/support/perf/perf.h"
 #include "app/logic/views/settings/usage.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "app/ui/views/settings/usage_view.h"
 #include "core/datetime.h"
 

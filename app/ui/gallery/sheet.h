@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/state/view.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/state/view.h"
-#include "app/logic/theme/style_record.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "data/config/pref_lists.h"
 
 namespace vek::app::testing {

@@ -2,13 +2,13 @@
 #include <QEnterEvent>
 #include <memory>
 
-#include "app/logic/components/icons.h"
-#include "app/logic/theme/colors.h"
-#include "app/ui/components/sidebar_section.h"
-#include "app/ui/components/small_views.h"
+#include "app/logic/kit/components/icons.h"
+#include "app/logic/kit/theme/colors.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/components/sidebar_section.h"
+#include "app/ui/kit/components/small_views.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
 
 namespace vek::app::ui::gallery {
 

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/theme/colors.h"
 #include "app/logic/views/settings/sync.h"
 #include "app/logic/views/sidebar/main_sidebar.h"
 #include "app/logic/views/sidebar/navigation.h"
-#include "app/ui/components/tooltips.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/components/tooltips.h"
+#include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/views/settings/sync_view.h"
 #include "app/ui/views/sidebar/main_sidebar_view.h"
 #include "data/clock.h"

@@ -1,13 +1,13 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/status/status_styles.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/main/window/layout_switchers.h"
-#include "app/logic/status/status_styles.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/text_styles.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/views/allocation/member_list_view.h"
 #include "reactive/reactive.h"
 

@@ -1,9 +1,9 @@
-#include "app/logic/sortable/state.h"
-#include "app/logic/theme/colors.h"
+#include "app/logic/kit/sortable/state.h"
+#include "app/logic/kit/theme/colors.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/sortable/card_strip.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/sortable/card_strip.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
 
 namespace vek::app::ui::gallery {
 

@@ -1,12 +1,12 @@
-#include "app/logic/components/chips.h"
-#include "app/logic/components/small_views.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/control_styles.h"
-#include "app/logic/theme/surface_styles.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/components/chips.h"
+#include "app/logic/kit/components/small_views.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/control_styles.h"
+#include "app/logic/kit/theme/surface_styles.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
 
 namespace vek::app::ui::gallery {
 

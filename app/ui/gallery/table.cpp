@@ -9,15 +9,15 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/components/table/row_keys.h"
-#include "app/logic/components/table/styles.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/ui_context/ui_context.h"
-#include "app/ui/components/table/table_view.h"
+#include "app/logic/kit/components/table/row_keys.h"
+#include "app/logic/kit/components/table/styles.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/svg_icon.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/components/table/table_view.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/svg_icon.h"
+#include "app/ui/kit/toolkit/text_label.h"
 
 namespace vek::app::ui::gallery {
 

@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/animation/scheduler.h"
+#include "app/logic/kit/animation/scheduler.h"
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/main/launchers/tag_edits.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/ui_context/ui_context.h"
 #include "app/ui/frame/window_frame.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/views/pages.h"

@@ -13,13 +13,13 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/ui_context/ui_context.h"
 #include "app/logic/views/peers/peer_editor.h"
 #include "app/logic/views/tags/modules/comparables.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/views/tags/detail/tag_detail_view.h"
 #include "app/ui/views/tags/modules/detail_modules_view.h"
 #include "app/ui/views/tags/modules/members_table_view.h"

@@ -14,15 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/main/launchers/tag_edits.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/theme/text_styles.h"
-#include "app/logic/ui_context/ui_context.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/gallery/sheet.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/main_window.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/tags/modal_card_view.h"
 #include "app/ui/views/tags/tag_chips_view.h"
 #include "core/decimal.h"

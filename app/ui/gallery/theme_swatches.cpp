@@ -1,9 +1,9 @@
 #include <QGridLayout>
 
-#include "app/logic/theme/colors.h"
+#include "app/logic/kit/theme/colors.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "core/theme/token.h"
 #include "data/themes/load.h"
 

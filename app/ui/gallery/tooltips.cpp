@@ -1,15 +1,15 @@
 #include <chrono>
 #include <memory>
 
-#include "app/logic/components/card_styles.h"
-#include "app/logic/components/tooltips.h"
-#include "app/logic/theme/surface_styles.h"
-#include "app/logic/theme/text_styles.h"
-#include "app/ui/components/button.h"
-#include "app/ui/components/tooltips.h"
+#include "app/logic/kit/components/card_styles.h"
+#include "app/logic/kit/components/tooltips.h"
+#include "app/logic/kit/theme/surface_styles.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/components/button.h"
+#include "app/ui/kit/components/tooltips.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
 
 namespace vek::app::ui::gallery {
 

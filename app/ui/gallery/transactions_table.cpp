@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/ui_context/ui_context.h"
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/views/transactions/filters.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/gallery/sheet.h"

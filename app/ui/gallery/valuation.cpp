@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/theme/colors.h"
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/views/security/valuation/view_model.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/views/security/research/valuation_history_view.h"
 #include "app/ui/views/security/valuation_module_view.h"
 

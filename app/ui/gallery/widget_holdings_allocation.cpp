@@ -7,13 +7,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/theme/colors.h"
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/views/overview_grid/ops.h"
 #include "app/logic/views/overview_grid/page.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/gallery/overview_card_rows.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/bindings.h"
 
 namespace vek::app::ui::gallery {
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/logic/catalog/catalog.h"
-#include "app/logic/ui_context/ui_context.h"
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/views/overview_grid/ops.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/gallery/sheet.h"

@@ -10,18 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/toast/toast.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/theme/store.h"
-#include "app/logic/toast/toast.h"
 #include "app/logic/views/accounts/account_form.h"
 #include "app/logic/views/accounts/account_list.h"
 #include "app/tests/vek_harness.h"
+#include "app/ui/kit/toolkit/event_router.h"
+#include "app/ui/kit/toolkit/overlay_host.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/main_window.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/toolkit/event_router.h"
-#include "app/ui/toolkit/overlay_host.h"
-#include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/accounts/account_dialogs_view.h"
 
 namespace vek::app::accounts {

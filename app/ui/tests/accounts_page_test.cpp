@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/components/table/nav.h"
+#include "app/logic/kit/components/table/nav.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
 #include "app/logic/views/accounts/accounts_page.h"
 #include "app/tests/vek_harness.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/main_window.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/accounts/accounts_page_view.h"
 
 namespace vek::app::accounts {

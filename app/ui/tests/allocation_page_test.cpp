@@ -14,9 +14,9 @@
 
 #include "app/logic/state/app_state.h"
 #include "app/logic/tests/toast_fixture.h"
-#include "app/ui/charts/donut_view.h"
+#include "app/ui/kit/charts/donut_view.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/allocation/page_view.h"
 #include "core/theme/theme.h"
 

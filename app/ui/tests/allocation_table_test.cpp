@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/theme/store.h"
-#include "app/logic/visibility/visibility.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/allocation/table_view.h"
 #include "core/theme/theme.h"
 

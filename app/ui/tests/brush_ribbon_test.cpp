@@ -14,16 +14,16 @@
 #include <thread>
 #include <vector>
 
-#include "app/logic/charts/hover_row.h"
-#include "app/logic/platform/opener.h"
-#include "app/logic/theme/colors.h"
+#include "app/logic/kit/charts/hover_row.h"
+#include "app/logic/kit/platform/opener.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/views/chart/chart_dates.h"
-#include "app/logic/visibility/visibility.h"
-#include "app/ui/charts/hover_row.h"
-#include "app/ui/components/quote_card.h"
+#include "app/ui/kit/charts/hover_row.h"
+#include "app/ui/kit/components/quote_card.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/toolkit/text_label.h"
-#include "app/ui/toolkit/view.h"
 #include "app/ui/views/chart/brush_view.h"
 #include "app/ui/views/chart/ribbon_view.h"
 

@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
+#include "app/logic/kit/theme/store.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/theme/store.h"
-#include "app/ui/charts/chart_area_view.h"
+#include "app/ui/kit/charts/chart_area_view.h"
 #include "app/ui/tests/paint_counter.h"
 #include "app/ui/tests/widget_suite.h"
 #include "core/theme/theme.h"

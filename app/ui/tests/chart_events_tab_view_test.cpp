@@ -16,10 +16,10 @@
 
 #include "app/logic/state/app_state.h"
 #include "app/tests/vek_harness.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "app/ui/main_window.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/toolkit/text_label.h"
-#include "app/ui/toolkit/view.h"
 #include "app/ui/views/chart/inspector/events_panel_view.h"
 #include "data/repo/repository.h"
 

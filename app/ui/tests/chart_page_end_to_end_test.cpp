@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "app/tests/vek_harness.h"
-#include "app/ui/components/text_input.h"
+#include "app/ui/kit/components/text_input.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/main_window.h"
-#include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/chart/drawing_overlay_view.h"
 #include "core/chart/drawing.h"
 #include "core/decimal.h"

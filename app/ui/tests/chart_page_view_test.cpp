@@ -11,9 +11,9 @@
 
 #include "app/logic/state/app_state.h"
 #include "app/logic/views/chart/page_state.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/toolkit/text_label.h"
-#include "app/ui/toolkit/view.h"
 #include "app/ui/views/chart/chart_page_view.h"
 #include "app/ui/views/chart/pane_splitter_view.h"
 #include "app/ui/views/chart/pane_view.h"

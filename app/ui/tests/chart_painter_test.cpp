@@ -11,8 +11,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/logic/charts/scene.h"
-#include "app/ui/charts/painter.h"
+#include "app/logic/kit/charts/scene.h"
+#include "app/ui/kit/charts/painter.h"
 #include "app/ui/tests/offscreen_app.h"
 
 namespace vek::app::ui::charts {

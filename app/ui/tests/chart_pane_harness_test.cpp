@@ -17,8 +17,8 @@
 #include "app/logic/views/chart/indicator_cache.h"
 #include "app/logic/views/chart/page_state.h"
 #include "app/tests/vek_harness.h"
-#include "app/ui/charts/chart_widget.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/charts/chart_widget.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "app/ui/views/chart/pane_view.h"
 #include "reactive/reactive.h"
 

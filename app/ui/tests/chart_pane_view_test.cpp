@@ -12,9 +12,9 @@
 
 #include "app/logic/state/app_state.h"
 #include "app/logic/views/chart/page_state.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/toolkit/text_label.h"
-#include "app/ui/toolkit/view.h"
 #include "app/ui/views/chart/legend_view.h"
 #include "app/ui/views/chart/pane_view.h"
 

@@ -10,16 +10,16 @@
 #include <optional>
 
 #include "app/logic/chart_shell/range_panel.h"
-#include "app/logic/components/month_grid.h"
-#include "app/logic/ui_context/ui_context.h"
+#include "app/logic/kit/components/month_grid.h"
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/views/chart/chart_calendar_overlay.h"
 #include "app/logic/views/chart/chart_commands.h"
 #include "app/logic/views/chart/date_range_inputs.h"
 #include "app/logic/views/chart/page_state.h"
 #include "app/logic/views/chart/workspace.h"
 #include "app/tests/vek_harness.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/main_window.h"
-#include "app/ui/toolkit/text_label.h"
 #include "data/repo/workspaces.h"
 
 namespace vek::app::testing {

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "app/logic/state/app_state.h"
-#include "app/ui/components/text_input.h"
+#include "app/ui/kit/components/text_input.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/toolkit/text_label.h"
-#include "app/ui/toolkit/view.h"
 #include "app/ui/views/chart/calendar_overlay_view.h"
 #include "app/ui/views/chart/date_range_row_view.h"
 #include "app/ui/views/chart/range_panel_view.h"

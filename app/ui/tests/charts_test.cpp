@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
-#include "app/ui/charts/bar_chart_view.h"
-#include "app/ui/charts/column_chart_view.h"
-#include "app/ui/charts/donut_view.h"
-#include "app/ui/charts/treemap_view.h"
+#include "app/ui/kit/charts/bar_chart_view.h"
+#include "app/ui/kit/charts/column_chart_view.h"
+#include "app/ui/kit/charts/donut_view.h"
+#include "app/ui/kit/charts/treemap_view.h"
 #include "app/ui/tests/paint_counter.h"
 #include "app/ui/tests/widget_suite.h"
 #include "core/theme/theme.h"

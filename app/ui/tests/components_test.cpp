@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/theme/colors.h"
-#include "app/ui/components/menu_item.h"
-#include "app/ui/sortable/card_strip.h"
+#include "app/ui/kit/components/menu_item.h"
+#include "app/ui/kit/sortable/card_strip.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/toolkit/text_label.h"
-#include "app/ui/toolkit/view.h"
 
 namespace vek::app::ui {
 namespace {

@@ -12,9 +12,9 @@
 #include "app/logic/main/window/layout_switchers.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/views/overview_grid/widgets.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/allocation/member_list_view.h"
 #include "app/ui/views/customize/helpers_view.h"
 

@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "app/logic/animation/reduce_motion.h"
+#include "app/logic/kit/animation/reduce_motion.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/main_window.h"
 #include "data/repo/settings.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/security/dividends_view.h"
 #include "app/ui/views/security/drawer_bodies_view.h"
 #include "app/ui/views/security/lots_view.h"

@@ -11,16 +11,16 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/kit/theme/store.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/theme/store.h"
-#include "app/ui/components/filter_bar.h"
-#include "app/ui/components/month_calendar.h"
-#include "app/ui/components/tabs.h"
+#include "app/ui/kit/components/filter_bar.h"
+#include "app/ui/kit/components/month_calendar.h"
+#include "app/ui/kit/components/tabs.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/overlay_host.h"
+#include "app/ui/kit/toolkit/svg_icon.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/overlay_host.h"
-#include "app/ui/toolkit/svg_icon.h"
-#include "app/ui/toolkit/text_label.h"
 #include "core/theme/theme.h"
 
 namespace vek::app::ui {

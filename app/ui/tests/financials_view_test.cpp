@@ -11,9 +11,9 @@
 #include <tuple>
 #include <vector>
 
-#include "app/logic/platform/opener.h"
+#include "app/logic/kit/platform/opener.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/security/research/financials_view.h"
 
 namespace vek::app::security::financials {

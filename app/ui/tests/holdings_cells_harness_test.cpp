@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/ui_context/ui_context.h"
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/tests/vek_harness.h"
-#include "app/ui/components/table/table_view.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/components/table/table_view.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/views/accounts/holdings_cells_view.h"
 #include "data/net/environment.h"
 #include "data/tests/fake_http_server.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/components/table/display_rows.h"
+#include "app/logic/kit/components/table/display_rows.h"
 #include "app/logic/views/accounts/holdings_filters.h"
 #include "app/logic/views/accounts/holdings_sort.h"
 #include "app/tests/vek_harness.h"

@@ -19,9 +19,9 @@
 #include "app/logic/views/accounts/holdings_view.h"
 #include "app/logic/views/allocation/accounts_filter.h"
 #include "app/tests/vek_harness.h"
-#include "app/ui/charts/donut_view.h"
+#include "app/ui/kit/charts/donut_view.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/main_window.h"
-#include "app/ui/toolkit/text_label.h"
 #include "core/note.h"
 #include "data/views/saved_views.h"
 

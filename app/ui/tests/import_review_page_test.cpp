@@ -12,14 +12,14 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/components/entry.h"
-#include "app/logic/components/tooltips.h"
+#include "app/logic/kit/components/entry.h"
+#include "app/logic/kit/components/tooltips.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
 #include "app/logic/main/window/root_bindings.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
 #include "app/logic/views/import_review/commit_bar.h"
+#include "app/ui/kit/toolkit/event_router.h"
 #include "app/ui/tests/review_page_suite.h"
-#include "app/ui/toolkit/event_router.h"
 #include "app/ui/views/import_review/review_cards_view.h"
 #include "core/keymap/builtin.h"
 #include "data/keymap/keymap_store.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/tests/vek_harness.h"
+#include "app/ui/kit/toolkit/event_router.h"
 #include "app/ui/main_window.h"
-#include "app/ui/toolkit/event_router.h"
 #include "core/keymap/keymap.h"
 
 namespace vek::app::testing {

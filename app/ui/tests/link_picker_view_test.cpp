@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/animation/scheduler.h"
-#include "app/ui/components/text_input.h"
+#include "app/logic/kit/animation/scheduler.h"
+#include "app/ui/kit/components/text_input.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/notes/link_chips_view.h"
 #include "app/ui/views/notes/link_picker_view.h"
 

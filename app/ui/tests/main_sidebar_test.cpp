@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/components/tooltips.h"
+#include "app/logic/kit/components/tooltips.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/views/sidebar/navigation.h"
 #include "app/tests/vek_harness.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/main_window.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/sidebar/main_sidebar_view.h"
 #include "data/repo/workspaces.h"
 

@@ -29,9 +29,9 @@
 #include "app/logic/main/window/app_menu.h"
 #include "app/logic/main/window/window.h"
 #include "app/logic/support/panic_hook.h"
+#include "app/ui/kit/toolkit/overlay_host.h"
 #include "app/ui/main_window.h"
 #include "app/ui/qt_host.h"
-#include "app/ui/toolkit/overlay_host.h"
 #include "core/theme/theme.h"
 #include "log/log.h"
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/keymap/shortcuts.h"
+#include "app/logic/kit/keymap/shortcuts.h"
+#include "app/ui/kit/toolkit/event_router.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/toolkit/event_router.h"
 #include "app/ui/views/notes/body_editor_view.h"
 #include "app/ui/views/notes/markdown_editor_view.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/ui/components/markdown/renderer.h"
+#include "app/ui/kit/components/markdown/renderer.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/toolkit/text_label.h"
 
 namespace vek::app::ui::markdown {
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/tests/vek_harness.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "app/ui/main_window.h"
-#include "app/ui/toolkit/view.h"
 #include "data/config/pref_lists.h"
 #include "data/repo/settings.h"
 

@@ -9,12 +9,12 @@
 #include <functional>
 #include <memory>
 
-#include "app/logic/animation/frame_clock.h"
-#include "app/logic/animation/reduce_motion.h"
+#include "app/logic/kit/animation/frame_clock.h"
+#include "app/logic/kit/animation/reduce_motion.h"
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/support/panic_hook.h"
-#include "app/logic/ui_context/ui_context.h"
-#include "app/ui/animation/qt_program_runner.h"
-#include "app/ui/animation/qt_scheduler.h"
+#include "app/ui/kit/animation/qt_program_runner.h"
+#include "app/ui/kit/animation/qt_scheduler.h"
 #include "app/ui/tests/offscreen_app.h"
 
 namespace vek::app::ui::animation {

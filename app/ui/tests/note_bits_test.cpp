@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/notes/attachment_views.h"
 #include "app/ui/views/notes/delete_note_control.h"
 

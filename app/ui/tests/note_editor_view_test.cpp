@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/theme/colors.h"
-#include "app/ui/components/text_input.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/ui/kit/components/text_input.h"
+#include "app/ui/kit/toolkit/overlay_host.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/toolkit/overlay_host.h"
-#include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/notes/editor/note_editor_view.h"
 #include "app/ui/views/notes/markdown_editor_view.h"
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/components/code_text_attrs.h"
-#include "app/logic/platform/opener.h"
+#include "app/logic/kit/components/code_text_attrs.h"
+#include "app/logic/kit/platform/opener.h"
 #include "app/logic/views/notes/markdown_styling.h"
 #include "app/tests/vek_harness.h"
-#include "app/ui/components/markdown/renderer.h"
+#include "app/ui/kit/components/markdown/renderer.h"
 #include "data/repo/notes.h"
 #include "data/repo/repository.h"
 

@@ -20,9 +20,9 @@
 
 #include "app/logic/main/startup/notes_vault.h"
 #include "app/tests/vek_harness.h"
-#include "app/ui/components/text_input.h"
+#include "app/ui/kit/components/text_input.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/main_window.h"
-#include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/notes/markdown_editor_view.h"
 #include "data/clock.h"
 #include "data/repo/notes.h"

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/logic/theme/store.h"
+#include "app/logic/kit/theme/store.h"
 #include "app/ui/qt_host.h"
 #include "core/theme/theme.h"
 #include "reactive/reactive.h"

@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "app/logic/tests/startup_fakes.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/toolkit/view.h"
 #include "app/ui/views/first_launch/entrance_reveal.h"
 #include "app/ui/views/first_launch/setup_screen_view.h"
 #include "app/ui/views/onboarding/overlay_view.h"

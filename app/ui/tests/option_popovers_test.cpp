@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/theme/store.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/theme/store.h"
-#include "app/ui/components/button.h"
-#include "app/ui/components/option_popovers.h"
-#include "app/ui/components/small_views.h"
+#include "app/ui/kit/components/button.h"
+#include "app/ui/kit/components/option_popovers.h"
+#include "app/ui/kit/components/small_views.h"
+#include "app/ui/kit/toolkit/event_router.h"
+#include "app/ui/kit/toolkit/overlay_host.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/toolkit/event_router.h"
-#include "app/ui/toolkit/overlay_host.h"
-#include "app/ui/toolkit/text_label.h"
 #include "core/theme/theme.h"
 
 namespace vek::app::ui {

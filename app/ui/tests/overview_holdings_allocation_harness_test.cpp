@@ -9,9 +9,9 @@
 
 #include "app/logic/views/overview_grid/ops.h"
 #include "app/tests/vek_harness.h"
-#include "app/ui/charts/donut_view.h"
+#include "app/ui/kit/charts/donut_view.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/main_window.h"
-#include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/overview_grid/grid_view.h"
 #include "data/repo/settings.h"
 

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "app/logic/views/overview_grid/ops.h"
-#include "app/ui/components/table/virtual_rows.h"
+#include "app/ui/kit/components/table/virtual_rows.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/overview_grid/grid_view.h"
 #include "app/ui/views/overview_grid/holdings_widget_view.h"
 #include "app/ui/views/overview_grid/layout_view.h"

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "app/tests/vek_harness.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/main_window.h"
-#include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/overview_grid/grid_view.h"
 #include "data/net/environment.h"
 #include "data/repo/settings.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/logic/catalog/catalog.h"
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/main/display/default_prefs.h"
-#include "app/logic/ui_context/ui_context.h"
 #include "app/logic/views/overview_grid/layout.h"
 #include "app/logic/views/overview_grid/widgets.h"
 #include "app/tests/vek_harness.h"

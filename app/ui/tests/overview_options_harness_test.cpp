@@ -12,8 +12,8 @@
 
 #include "app/logic/views/overview_grid/layout.h"
 #include "app/tests/vek_harness.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/main_window.h"
-#include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/overview_grid/grid_view.h"
 
 namespace vek::app::testing {

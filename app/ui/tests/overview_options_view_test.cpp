@@ -13,8 +13,8 @@
 
 #include "app/logic/tests/overview_fixture.h"
 #include "app/logic/views/overview_grid/ops.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/overview_grid/layout_view.h"
 
 namespace vek::app::ui {

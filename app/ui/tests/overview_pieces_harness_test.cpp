@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/visibility/visibility.h"
+#include "app/logic/kit/visibility/visibility.h"
 #include "app/tests/vek_harness.h"
-#include "app/ui/components/popup_toggle.h"
+#include "app/ui/kit/components/popup_toggle.h"
+#include "app/ui/kit/toolkit/overlay_host.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/main_window.h"
-#include "app/ui/toolkit/overlay_host.h"
-#include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/overview_grid/widgets_view.h"
 
 namespace vek::app::testing {

@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
-#include "app/logic/visibility/visibility.h"
-#include "app/ui/components/popup_toggle.h"
+#include "app/ui/kit/components/popup_toggle.h"
+#include "app/ui/kit/toolkit/overlay_host.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/toolkit/overlay_host.h"
-#include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/overview_grid/widgets_view.h"
 #include "core/theme/theme.h"
 #include "data/themes/load.h"

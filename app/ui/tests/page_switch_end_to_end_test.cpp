@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app/tests/vek_harness.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/main_window.h"
 #include "app/ui/tests/window_walk.h"
-#include "app/ui/toolkit/text_label.h"
 #include "data/repo/settings.h"
 
 namespace vek::app::testing {

@@ -9,12 +9,12 @@
 #include <algorithm>
 #include <string>
 
-#include "app/logic/keymap/shortcuts.h"
+#include "app/logic/kit/keymap/shortcuts.h"
 #include "app/logic/views/palette/catalog.h"
 #include "app/logic/views/palette/row.h"
 #include "app/tests/vek_harness.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/main_window.h"
-#include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/settings/settings_page_view.h"
 #include "reactive/reactive.h"
 

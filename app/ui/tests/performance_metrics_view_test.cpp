@@ -14,11 +14,11 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/main/display/default_prefs.h"
-#include "app/logic/ui_context/ui_context.h"
-#include "app/ui/sortable/card_strip.h"
+#include "app/ui/kit/sortable/card_strip.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/performance/metrics_header_view.h"
 
 namespace vek::app::ui {

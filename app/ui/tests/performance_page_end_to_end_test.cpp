@@ -14,12 +14,12 @@
 #include <variant>
 #include <vector>
 
-#include "app/logic/charts/scene.h"
+#include "app/logic/kit/charts/scene.h"
 #include "app/logic/views/performance/controls.h"
 #include "app/tests/vek_harness.h"
-#include "app/ui/charts/chart_area_view.h"
-#include "app/ui/toolkit/text_label.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/charts/chart_area_view.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "bench/portfolio.h"
 #include "data/repo/prices.h"
 #include "data/repo/securities.h"

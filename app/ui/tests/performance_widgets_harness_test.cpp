@@ -21,8 +21,8 @@
 #include "app/logic/views/performance/page_state.h"
 #include "app/logic/views/performance/widgets/strip.h"
 #include "app/tests/vek_harness.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/views/performance/widgets/strip_view.h"
 #include "data/repo/settings.h"
 

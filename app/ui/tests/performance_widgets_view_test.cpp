@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/visibility/visibility.h"
+#include "app/logic/kit/visibility/visibility.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/toolkit/text_label.h"
-#include "app/ui/toolkit/view.h"
 #include "app/ui/views/performance/widgets/bodies_view.h"
 #include "app/ui/views/performance/widgets/strip_view.h"
 #include "app/ui/views/performance/widgets/trades_view.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/tests/vek_harness.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/main_window.h"
-#include "app/ui/toolkit/text_label.h"
 
 namespace vek::app::testing {
 namespace {

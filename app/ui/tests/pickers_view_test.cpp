@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/logic/main/launchers/tag_edits.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/tags/delete_tag_dialog_view.h"
 #include "app/ui/views/tags/member_picker_view.h"
 #include "app/ui/views/tags/tag_picker_view.h"

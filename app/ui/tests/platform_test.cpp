@@ -13,11 +13,11 @@
 #include <sstream>
 #include <string>
 
-#include "app/logic/theme/colors.h"
-#include "app/ui/platform/desktop.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/ui/kit/platform/desktop.h"
+#include "app/ui/kit/theme/native_look.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/theme/native_look.h"
-#include "app/ui/toolkit/view.h"
 
 namespace vek::app::ui::platform {
 namespace {

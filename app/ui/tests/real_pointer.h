@@ -11,7 +11,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/text_label.h"
 
 namespace vek::app::ui::test_support {
 

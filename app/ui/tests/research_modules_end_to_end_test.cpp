@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/components/mini_table.h"
+#include "app/logic/kit/components/mini_table.h"
 #include "app/logic/views/palette/dispatch.h"
 #include "app/logic/views/security/module_bodies.h"
 #include "app/logic/views/security/recent_transactions.h"
@@ -26,9 +26,9 @@
 #include "app/logic/views/security/research/research_notes.h"
 #include "app/logic/views/security/security_notes.h"
 #include "app/tests/vek_harness.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "app/ui/main_window.h"
-#include "app/ui/toolkit/text_label.h"
-#include "app/ui/toolkit/view.h"
 #include "bench/portfolio.h"
 #include "core/money_fmt.h"
 #include "core/unicode.h"

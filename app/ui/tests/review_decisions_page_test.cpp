@@ -14,10 +14,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
 #include "app/logic/views/import_review/review_state.h"
-#include "app/ui/components/table/virtual_rows.h"
+#include "app/ui/kit/components/table/virtual_rows.h"
 #include "app/ui/tests/review_page_suite.h"
 #include "app/ui/views/import_review/decisions_panel_view.h"
 

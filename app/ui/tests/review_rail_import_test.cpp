@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/platform/file_chooser.h"
+#include "app/logic/kit/platform/file_chooser.h"
 #include "app/tests/vek_harness.h"
-#include "app/ui/components/text_input.h"
+#include "app/ui/kit/components/text_input.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/main_window.h"
-#include "app/ui/toolkit/text_label.h"
 #include "data/net/environment.h"
 #include "data/repo/accounts.h"
 #include "data/tests/fake_http_server.h"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/ui/components/text_input.h"
+#include "app/ui/kit/components/text_input.h"
 #include "app/ui/tests/review_page_suite.h"
 #include "app/ui/views/import_review/review_rail_view.h"
 

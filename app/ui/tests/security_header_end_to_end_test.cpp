@@ -15,8 +15,8 @@
 
 #include "app/logic/views/palette/dispatch.h"
 #include "app/tests/vek_harness.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/main_window.h"
-#include "app/ui/toolkit/text_label.h"
 #include "data/repo/settings.h"
 #include "reactive/reactive.h"
 

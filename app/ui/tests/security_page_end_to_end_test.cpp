@@ -24,16 +24,16 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/platform/file_chooser.h"
+#include "app/logic/kit/platform/file_chooser.h"
 #include "app/logic/views/palette/dispatch.h"
 #include "app/logic/views/security/research/financials.h"
 #include "app/logic/views/security/research/financials_export.h"
 #include "app/tests/vek_harness.h"
-#include "app/ui/charts/chart_area_view.h"
-#include "app/ui/components/text_input.h"
+#include "app/ui/kit/charts/chart_area_view.h"
+#include "app/ui/kit/components/text_input.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "app/ui/main_window.h"
-#include "app/ui/toolkit/text_label.h"
-#include "app/ui/toolkit/view.h"
 #include "bench/portfolio.h"
 #include "core/unicode.h"
 #include "reactive/reactive.h"

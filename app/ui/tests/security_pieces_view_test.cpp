@@ -12,9 +12,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/logic/platform/opener.h"
+#include "app/logic/kit/platform/opener.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/security/shared_views_view.h"
 #include "app/ui/views/security/table_cells_view.h"
 #include "app/ui/views/security/tiles_view.h"

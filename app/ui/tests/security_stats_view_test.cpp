@@ -12,8 +12,8 @@
 
 #include "app/logic/catalog/catalog.h"
 #include "app/logic/main/display/default_prefs.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/security/header_stats_view.h"
 
 namespace vek::app::security {

@@ -6,11 +6,11 @@
 #include <array>
 #include <cstdint>
 
-#include "app/logic/components/chips.h"
-#include "app/logic/theme/colors.h"
+#include "app/logic/kit/components/chips.h"
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/views/security/styles.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/toolkit/view.h"
 #include "app/ui/views/security/style_views.h"
 #include "core/theme/theme.h"
 

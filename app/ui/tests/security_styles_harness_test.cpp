@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
 #include "app/logic/views/security/styles.h"
 #include "app/tests/vek_harness.h"
 #include "data/themes/load.h"

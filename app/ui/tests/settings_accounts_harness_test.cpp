@@ -12,12 +12,12 @@
 #include <sstream>
 #include <string>
 
-#include "app/logic/platform/file_chooser.h"
+#include "app/logic/kit/platform/file_chooser.h"
 #include "app/logic/startup/vault_tasks.h"
 #include "app/tests/vek_harness.h"
-#include "app/ui/components/text_input.h"
+#include "app/ui/kit/components/text_input.h"
+#include "app/ui/kit/toolkit/overlay_host.h"
 #include "app/ui/main_window.h"
-#include "app/ui/toolkit/overlay_host.h"
 #include "app/ui/views/settings/settings_page_view.h"
 #include "core/datetime.h"
 #include "core/note.h"

@@ -13,10 +13,10 @@
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/views/settings/accounts.h"
 #include "app/logic/views/settings/draft.h"
+#include "app/ui/kit/toolkit/overlay_host.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/toolkit/overlay_host.h"
-#include "app/ui/toolkit/text_label.h"
-#include "app/ui/toolkit/view.h"
 #include "app/ui/views/settings/accounts_view.h"
 
 namespace vek::app::ui::settings {

@@ -16,14 +16,14 @@
 #include <sstream>
 #include <string>
 
-#include "app/logic/keymap/shortcuts.h"
+#include "app/logic/kit/keymap/shortcuts.h"
 #include "app/logic/views/allocation/slices.h"
 #include "app/logic/views/settings/frame.h"
 #include "app/tests/vek_harness.h"
-#include "app/ui/components/text_input.h"
+#include "app/ui/kit/components/text_input.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "app/ui/main_window.h"
-#include "app/ui/toolkit/text_label.h"
-#include "app/ui/toolkit/view.h"
 #include "app/ui/views/settings/settings_page_view.h"
 #include "data/keymap/keymap_store.h"
 

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/theme/store.h"
 #include "app/logic/tests/temp_dir.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/theme/store.h"
 #include "app/logic/views/settings/draft.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/tooltip.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/text_label.h"
-#include "app/ui/toolkit/tooltip.h"
 #include "app/ui/views/settings/rows_view.h"
 #include "core/config/config.h"
 #include "core/theme/theme.h"

@@ -26,16 +26,16 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/toast/toast.h"
 #include "app/logic/main/startup/window_wiring.h"
 #include "app/logic/main/workers/history_worker.h"
 #include "app/logic/main/workers/usage.h"
 #include "app/logic/snaptrade_flow/portal_handoff.h"
-#include "app/logic/toast/toast.h"
 #include "app/logic/update_flow/check.h"
 #include "app/tests/vek_harness.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "app/ui/main_window.h"
-#include "app/ui/toolkit/text_label.h"
-#include "app/ui/toolkit/view.h"
 #include "data/clock.h"
 #include "data/net/environment.h"
 #include "data/repo/snaptrade_rows.h"

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/logic/views/settings/draft.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/toolkit/text_label.h"
-#include "app/ui/toolkit/view.h"
 #include "app/ui/views/settings/about_view.h"
 #include "app/ui/views/settings/sync_view.h"
 

@@ -13,12 +13,12 @@
 #include <set>
 #include <string>
 
-#include "app/logic/platform/file_chooser.h"
+#include "app/logic/kit/platform/file_chooser.h"
 #include "app/tests/vek_harness.h"
-#include "app/ui/components/text_input.h"
+#include "app/ui/kit/components/text_input.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/main_window.h"
 #include "app/ui/tests/official_client.h"
-#include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/settings/settings_page_view.h"
 #include "data/repo/accounts.h"
 #include "data/repo/tags.h"

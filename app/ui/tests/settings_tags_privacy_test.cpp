@@ -15,9 +15,9 @@
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/views/settings/privacy.h"
 #include "app/logic/views/settings/tags.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/toolkit/text_label.h"
-#include "app/ui/toolkit/view.h"
 #include "app/ui/views/settings/privacy_view.h"
 #include "app/ui/views/settings/tags_view.h"
 

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/platform/opener.h"
+#include "app/logic/kit/platform/opener.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/views/settings/usage.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/toolkit/text_label.h"
-#include "app/ui/toolkit/view.h"
 #include "app/ui/views/settings/usage_view.h"
 
 namespace vek::app::ui::settings {

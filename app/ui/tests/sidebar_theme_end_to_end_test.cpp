@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "app/tests/vek_harness.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/main_window.h"
 #include "app/ui/tests/real_pointer.h"
-#include "app/ui/toolkit/text_label.h"
 #include "data/themes/load.h"
 
 namespace vek::app::testing {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/activity/activity.h"
-#include "app/logic/platform/file_chooser.h"
+#include "app/logic/kit/activity/activity.h"
+#include "app/logic/kit/platform/file_chooser.h"
 #include "app/logic/views/import_review/commit_bar.h"
 #include "app/logic/views/import_review/review_frame.h"
 #include "app/tests/vek_harness.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/platform/file_chooser.h"
+#include "app/logic/kit/platform/file_chooser.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/main_window.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/symbol_picker/symbol_picker_view.h"
 
 namespace vek::app::symbol_picker {

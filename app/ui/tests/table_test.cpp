@@ -11,16 +11,16 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/components/table/nav.h"
-#include "app/logic/components/table/row_keys.h"
-#include "app/logic/keymap/shortcuts.h"
+#include "app/logic/kit/components/table/nav.h"
+#include "app/logic/kit/components/table/row_keys.h"
+#include "app/logic/kit/keymap/shortcuts.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
-#include "app/ui/components/table/table_view.h"
+#include "app/ui/kit/components/table/table_view.h"
+#include "app/ui/kit/toolkit/event_router.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/toolkit/event_router.h"
-#include "app/ui/toolkit/text_label.h"
 #include "core/keymap/builtin.h"
 #include "core/theme/theme.h"
 

@@ -12,9 +12,9 @@
 
 #include "app/logic/state/tag_mutation.h"
 #include "app/tests/vek_harness.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "app/ui/main_window.h"
-#include "app/ui/toolkit/text_label.h"
-#include "app/ui/toolkit/view.h"
 #include "data/repo/repository.h"
 
 namespace vek::app::testing {

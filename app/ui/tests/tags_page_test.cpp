@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
 #include "app/logic/main/launchers/tag_edits.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
 #include "app/logic/views/tags/tag_card.h"
 #include "app/logic/views/tags/tag_state.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/tags/modal_card_view.h"
 #include "app/ui/views/tags/tag_chips_view.h"
 #include "app/ui/views/tags/tags_page_view.h"

@@ -13,9 +13,9 @@
 #include <QWidget>
 #include <filesystem>
 
-#include "app/logic/theme/fonts.h"
+#include "app/logic/kit/theme/fonts.h"
+#include "app/ui/kit/theme/qt_fonts.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/theme/qt_fonts.h"
 
 namespace vek::app::ui::theme {
 namespace {

@@ -16,9 +16,9 @@
 
 #include "app/logic/state/app_state.h"
 #include "app/logic/views/security/page_frame.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/toolkit/text_label.h"
-#include "app/ui/toolkit/view.h"
 #include "app/ui/views/peers/peers_view.h"
 #include "app/ui/views/security/research/valuation_history_view.h"
 #include "app/ui/views/security/valuation_module_view.h"

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "app/logic/components/entry.h"
+#include "app/logic/kit/components/entry.h"
+#include "app/logic/kit/theme/store.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/theme/store.h"
 #include "app/ui/tests/offscreen_app.h"
 #include "core/keymap/keymap.h"
 #include "core/theme/theme.h"

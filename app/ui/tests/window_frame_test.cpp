@@ -8,17 +8,17 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/components/entry.h"
+#include "app/logic/kit/components/entry.h"
+#include "app/logic/kit/theme/store.h"
 #include "app/logic/shell/context_menu.h"
 #include "app/logic/shell/hotkey_dialog.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/theme/store.h"
 #include "app/ui/frame/window_frame.h"
+#include "app/ui/kit/toolkit/event_router.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/toolkit/event_router.h"
-#include "app/ui/toolkit/text_label.h"
 #include "core/keymap/builtin.h"
 
 namespace vek::app::ui {

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/components/table/nav.h"
+#include "app/logic/kit/components/table/nav.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/ui/frame/window_keys.h"
+#include "app/ui/kit/toolkit/event_router.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/toolkit/event_router.h"
 #include "core/keymap/builtin.h"
 #include "data/keymap/keymap_store.h"
 

@@ -18,9 +18,9 @@
 #include <cstring>
 #include <string>
 
+#include "app/ui/kit/toolkit/event_router.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/main_window.h"
-#include "app/ui/toolkit/event_router.h"
-#include "app/ui/toolkit/text_label.h"
 #include "core/keymap/keymap.h"
 
 namespace vek::app::testing {

@@ -19,7 +19,7 @@
 #include <set>
 #include <string>
 
-#include "app/logic/platform/file_chooser.h"
+#include "app/logic/kit/platform/file_chooser.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/main_window.h"
 #include "app/ui/tests/window_walk.h"

@@ -1,6 +1,6 @@
 #include "app/ui/views/pages.h"
 
-#include "app/ui/platform/desktop.h"
+#include "app/ui/kit/platform/desktop.h"
 #include "app/ui/views/accounts/account_dialogs_view.h"
 #include "app/ui/views/accounts/accounts_page_view.h"
 #include "app/ui/views/accounts/holdings_page_view.h"

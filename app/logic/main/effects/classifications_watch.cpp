@@ -4,8 +4,8 @@
 #include <sstream>
 #include <thread>
 
+#include "app/logic/kit/toast/toast.h"
 #include "app/logic/support/config/config.h"
-#include "app/logic/toast/toast.h"
 #include "data/clock.h"
 #include "log/log.h"
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/logic/animation/scheduler.h"
+#include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/state/app_state.h"
 
 namespace vek::app::main {

@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/logic/kit/toast/toast.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/toast/toast.h"
 #include "core/config/config.h"
 #include "core/config/sections.h"
 #include "core/result.h"

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/platform/ui_waker.h"
+#include "app/logic/kit/platform/ui_waker.h"
 #include "app/logic/state/prefix_cache.h"
 #include "core/search_hit.h"
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/logic/animation/scheduler.h"
+#include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/main/effects/config_followers.h"
 #include "app/logic/main/effects/preference_effects.h"
 #include "app/logic/main/effects/service_effects.h"

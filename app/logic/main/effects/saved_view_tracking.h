@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "app/logic/animation/scheduler.h"
+#include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/state/app_state.h"
 #include "core/saved_view.h"
 

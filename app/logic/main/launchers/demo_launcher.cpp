@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "app/logic/activity/activity.h"
+#include "app/logic/kit/activity/activity.h"
 #include "log/log.h"
 
 namespace vek::app::main {

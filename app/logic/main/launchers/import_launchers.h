@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "app/logic/import_flow/handover.h"
-#include "app/logic/platform/file_chooser.h"
+#include "app/logic/kit/platform/file_chooser.h"
 #include "app/logic/state/app_state.h"
 
 namespace vek::app::main {

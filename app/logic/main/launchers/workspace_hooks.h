@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "app/logic/jobs/job_env.h"
-#include "app/logic/platform/file_chooser.h"
+#include "app/logic/kit/platform/file_chooser.h"
 #include "app/logic/state/job_slots.h"
 #include "core/config/config.h"
 #include "data/runtime.h"

@@ -4,11 +4,11 @@
 #include <ctime>
 #include <utility>
 
-#include "app/logic/activity/activity.h"
+#include "app/logic/kit/activity/activity.h"
+#include "app/logic/kit/toast/notifications.h"
+#include "app/logic/kit/toast/toast.h"
 #include "app/logic/main/display/display_text.h"
 #include "app/logic/main/window/view_switch.h"
-#include "app/logic/toast/notifications.h"
-#include "app/logic/toast/toast.h"
 #include "core/datetime.h"
 #include "data/clock.h"
 #include "data/text.h"

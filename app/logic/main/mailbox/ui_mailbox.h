@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "agent/ui_bridge.h"
-#include "app/logic/activity/activity.h"
+#include "app/logic/kit/activity/activity.h"
+#include "app/logic/kit/platform/ui_waker.h"
 #include "app/logic/main/workers/usage.h"
-#include "app/logic/platform/ui_waker.h"
 #include "app/logic/state/flow_records.h"
 #include "app/logic/state/records.h"
 #include "core/chart/workspace.h"

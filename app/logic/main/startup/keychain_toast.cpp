@@ -1,6 +1,6 @@
 #include "app/logic/main/startup/keychain_toast.h"
 
-#include "app/logic/toast/toast.h"
+#include "app/logic/kit/toast/toast.h"
 
 namespace vek::app::main {
 

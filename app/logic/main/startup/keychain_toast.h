@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/activity/activity.h"
-#include "app/logic/animation/scheduler.h"
+#include "app/logic/kit/activity/activity.h"
+#include "app/logic/kit/animation/scheduler.h"
 
 namespace vek::app::main {
 

@@ -6,11 +6,11 @@
 
 #include "app/logic/catalog/catalog.h"
 #include "app/logic/jobs/startup_reads.h"
+#include "app/logic/kit/theme/startup_choice.h"
 #include "app/logic/main/display/default_prefs.h"
 #include "app/logic/main/effects/preference_effects.h"
 #include "app/logic/main/startup/startup_settings.h"
 #include "app/logic/support/config/preferences.h"
-#include "app/logic/theme/startup_choice.h"
 #include "core/config/sections.h"
 #include "core/fundamentals/comps.h"
 #include "core/json.h"

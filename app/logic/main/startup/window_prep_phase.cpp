@@ -7,9 +7,11 @@
 #include <utility>
 
 #include "app/logic/agent_bridge/agent_bridge.h"
-#include "app/logic/animation/motion_prefs.h"
-#include "app/logic/animation/reduce_motion.h"
-#include "app/logic/components/entry.h"
+#include "app/logic/kit/animation/motion_prefs.h"
+#include "app/logic/kit/animation/reduce_motion.h"
+#include "app/logic/kit/components/entry.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/main/effects/classifications_watch.h"
 #include "app/logic/main/effects/root_effects.h"
 #include "app/logic/main/launchers/job_launchers.h"
@@ -23,8 +25,6 @@
 #include "app/logic/main/workers/snapshot/rebuild.h"
 #include "app/logic/snaptrade_flow/bookkeeping.h"
 #include "app/logic/support/config/config.h"
-#include "app/logic/theme/store.h"
-#include "app/logic/ui_context/ui_context.h"
 #include "core/config/config.h"
 #include "data/config/config_store.h"
 #include "data/dirs.h"

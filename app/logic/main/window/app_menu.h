@@ -12,8 +12,8 @@
 #include <variant>
 #include <vector>
 
-#include "app/logic/platform/clipboard.h"
-#include "app/logic/platform/opener.h"
+#include "app/logic/kit/platform/clipboard.h"
+#include "app/logic/kit/platform/opener.h"
 #include "app/logic/state/app_state.h"
 #include "app/logic/views/palette/dispatch.h"
 #include "core/keymap/keymap.h"

@@ -3,9 +3,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/components/entry.h"
+#include "app/logic/kit/components/entry.h"
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/main/window/view_switch.h"
-#include "app/logic/theme/colors.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::main {

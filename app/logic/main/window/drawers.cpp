@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "app/logic/animation/frame_clock.h"
-#include "app/logic/animation/motion.h"
+#include "app/logic/kit/animation/frame_clock.h"
+#include "app/logic/kit/animation/motion.h"
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/main/window/overlay_layers.h"
-#include "app/logic/theme/colors.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::main {

@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/animation/motion_prefs.h"
-#include "app/logic/animation/tween.h"
-#include "app/logic/components/handlers.h"
+#include "app/logic/kit/animation/motion_prefs.h"
+#include "app/logic/kit/animation/tween.h"
+#include "app/logic/kit/components/handlers.h"
+#include "app/logic/kit/theme/style_record.h"
+#include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/theme/style_record.h"
-#include "app/logic/theme/surface_styles.h"
 #include "data/repo/holding_snapshots.h"
 
 namespace vek::app::main {

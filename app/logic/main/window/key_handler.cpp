@@ -4,13 +4,13 @@
 #include <utility>
 
 #include "app/logic/catalog/surface_lists.h"
-#include "app/logic/charts/pane_neighbor.h"
-#include "app/logic/components/table/nav.h"
 #include "app/logic/keymap/view_lookups.h"
+#include "app/logic/kit/charts/pane_neighbor.h"
+#include "app/logic/kit/components/table/nav.h"
+#include "app/logic/kit/sortable/state.h"
 #include "app/logic/main/window/command_bar.h"
 #include "app/logic/main/window/drawers.h"
 #include "app/logic/main/window/view_switch.h"
-#include "app/logic/sortable/state.h"
 #include "app/logic/views/chart/inspector.h"
 #include "app/logic/views/chart/workspace.h"
 #include "app/logic/views/customize/helpers.h"

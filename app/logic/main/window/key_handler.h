@@ -17,8 +17,8 @@
 #include <optional>
 #include <vector>
 
-#include "app/logic/animation/scheduler.h"
-#include "app/logic/keymap/shortcuts.h"
+#include "app/logic/kit/animation/scheduler.h"
+#include "app/logic/kit/keymap/shortcuts.h"
 #include "app/logic/state/app_state.h"
 #include "core/chart/time_range.h"
 #include "core/keymap/keymap.h"

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/theme/style_record.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::main {

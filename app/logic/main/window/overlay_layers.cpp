@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/logic/theme/colors.h"
-#include "app/logic/toast/card_styles.h"
-#include "app/logic/toast/toast.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/toast/card_styles.h"
+#include "app/logic/kit/toast/toast.h"
 
 namespace vek::app::main {
 

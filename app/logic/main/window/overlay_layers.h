@@ -9,9 +9,9 @@
 #include <span>
 #include <vector>
 
-#include "app/logic/components/handlers.h"
+#include "app/logic/kit/components/handlers.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/theme/style_record.h"
 #include "core/records.h"
 
 namespace vek::app::main {

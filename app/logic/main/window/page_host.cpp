@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/support/perf/perf.h"
-#include "app/logic/theme/store.h"
-#include "app/logic/theme/text_styles.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::main {

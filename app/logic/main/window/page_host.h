@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/theme/style_record.h"
 
 namespace vek::app::main {
 

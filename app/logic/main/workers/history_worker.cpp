@@ -4,11 +4,11 @@
 #include <cmath>
 #include <utility>
 
-#include "app/logic/activity/activity.h"
+#include "app/logic/kit/activity/activity.h"
+#include "app/logic/kit/toast/toast.h"
 #include "app/logic/main/mailbox/snapshot_apply.h"
 #include "app/logic/main/workers/snapshot/rows.h"
 #include "app/logic/main/workers/ui_bridge.h"
-#include "app/logic/toast/toast.h"
 #include "data/repo/prices.h"
 #include "data/repo/quotes.h"
 #include "data/repo/securities.h"

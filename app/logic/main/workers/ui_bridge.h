@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/activity/activity.h"
 #include "app/logic/background/network_state.h"
+#include "app/logic/kit/activity/activity.h"
 #include "app/logic/main/mailbox/ui_mailbox.h"
 #include "core/currency.h"
 #include "core/datetime.h"

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "app/logic/platform/ui_waker.h"
+#include "app/logic/kit/platform/ui_waker.h"
 #include "app/logic/state/flow_records.h"
 #include "app/logic/support/data_dir/data_dir_scan.h"
 #include "core/datetime.h"

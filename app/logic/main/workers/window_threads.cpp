@@ -3,7 +3,7 @@
 #include <thread>
 #include <utility>
 
-#include "app/logic/toast/toast.h"
+#include "app/logic/kit/toast/toast.h"
 #include "log/log.h"
 
 namespace vek::app::main {

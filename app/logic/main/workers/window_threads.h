@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
+#include "app/logic/kit/platform/opener.h"
 #include "app/logic/main/workers/ui_bridge.h"
-#include "app/logic/platform/opener.h"
 #include "app/logic/state/app_state.h"
 #include "data/runtime.h"
 

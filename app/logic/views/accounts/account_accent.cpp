@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "app/logic/theme/colors.h"
+#include "app/logic/kit/theme/colors.h"
 #include "core/records.h"
 
 namespace vek::app::accounts {

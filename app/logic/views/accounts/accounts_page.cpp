@@ -3,9 +3,9 @@
 #include <cmath>
 #include <utility>
 
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/views/accounts/account_list.h"
 
 namespace vek::app::accounts {

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/components/table/nav.h"
+#include "app/logic/kit/components/table/nav.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/theme/style_record.h"
 
 namespace vek::app::accounts {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "app/logic/animation/scheduler.h"
+#include "app/logic/kit/animation/scheduler.h"
+#include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/views/accounts/account_names.h"
 #include "app/logic/views/accounts/dated_positions.h"
-#include "app/logic/visibility/visibility.h"
 #include "core/money_fmt.h"
 #include "core/unicode.h"
 

@@ -1,8 +1,8 @@
 #include "app/logic/views/accounts/dated_positions_styles.h"
 
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "core/theme/theme.h"
 
 namespace vek::app::accounts {

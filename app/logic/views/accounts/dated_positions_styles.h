@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/theme/style_record.h"
 
 namespace vek::app::accounts {
 

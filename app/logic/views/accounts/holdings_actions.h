@@ -9,10 +9,10 @@
 #include <optional>
 #include <vector>
 
-#include "app/logic/animation/scheduler.h"
-#include "app/logic/components/table/columns.h"
+#include "app/logic/kit/animation/scheduler.h"
+#include "app/logic/kit/components/table/columns.h"
+#include "app/logic/kit/state/overlays.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/state/overlays.h"
 
 namespace vek::app::accounts {
 

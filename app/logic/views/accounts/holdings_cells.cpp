@@ -7,12 +7,12 @@
 #include <limits>
 #include <utility>
 
-#include "app/logic/animation/frame_clock.h"
-#include "app/logic/animation/motion.h"
-#include "app/logic/components/table/styles.h"
-#include "app/logic/theme/colors.h"
+#include "app/logic/kit/animation/frame_clock.h"
+#include "app/logic/kit/animation/motion.h"
+#include "app/logic/kit/components/table/styles.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/views/accounts/holdings_sort.h"
-#include "app/logic/visibility/visibility.h"
 #include "core/currency.h"
 #include "core/money_fmt.h"
 #include "core/unicode.h"

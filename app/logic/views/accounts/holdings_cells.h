@@ -14,10 +14,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/animation/amount.h"
-#include "app/logic/animation/flash.h"
-#include "app/logic/components/sparkline.h"
-#include "app/logic/components/table/styles.h"
+#include "app/logic/kit/animation/amount.h"
+#include "app/logic/kit/animation/flash.h"
+#include "app/logic/kit/components/sparkline.h"
+#include "app/logic/kit/components/table/styles.h"
 #include "app/logic/state/portfolio_snapshot.h"
 #include "app/logic/state/records.h"
 #include "app/logic/views/accounts/holdings_rows.h"

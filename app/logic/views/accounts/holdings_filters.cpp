@@ -4,11 +4,11 @@
 #include <memory>
 #include <utility>
 
-#include "app/logic/components/filter_bar.h"
+#include "app/logic/kit/components/filter_bar.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/main/display/tag_helpers.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
-#include "app/logic/theme/text_styles.h"
 #include "app/logic/views/accounts/account_names.h"
 #include "app/logic/views/accounts/holdings_rows.h"
 #include "app/logic/views/allocation/slices.h"

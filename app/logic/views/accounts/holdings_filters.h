@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/components/select.h"
+#include "app/logic/kit/components/select.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/theme/style_record.h"
 #include "core/sector_profile.h"
 
 namespace vek::app::accounts {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/components/table/display_rows.h"
+#include "app/logic/kit/components/table/display_rows.h"
 #include "app/logic/state/flow_records.h"
 #include "app/logic/state/portfolio_snapshot.h"
 #include "app/logic/state/records.h"

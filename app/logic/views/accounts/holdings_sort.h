@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/logic/components/table/columns.h"
+#include "app/logic/kit/components/table/columns.h"
 #include "app/logic/state/flow_records.h"
 #include "app/logic/state/records.h"
 #include "app/logic/views/accounts/holdings_rows.h"

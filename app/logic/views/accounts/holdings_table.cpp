@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/logic/components/table/row_keys.h"
+#include "app/logic/kit/components/table/row_keys.h"
 #include "app/logic/views/accounts/account_names.h"
 #include "app/logic/views/accounts/holdings_view.h"
 #include "core/currency.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/components/table/columns.h"
-#include "app/logic/components/table/display_rows.h"
+#include "app/logic/kit/components/table/columns.h"
+#include "app/logic/kit/components/table/display_rows.h"
 #include "app/logic/state/portfolio_snapshot.h"
 #include "app/logic/state/records.h"
 #include "app/logic/views/accounts/holdings_cells.h"

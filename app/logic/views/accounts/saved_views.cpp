@@ -7,9 +7,9 @@
 #include <utility>
 #include <variant>
 
-#include "app/logic/components/chips.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/components/chips.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/views/accounts/holdings_view.h"
 #include "core/config/config.h"
 #include "core/saved_view.h"

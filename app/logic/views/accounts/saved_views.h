@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/components/handlers.h"
-#include "app/logic/keymap/shortcuts.h"
+#include "app/logic/kit/components/handlers.h"
+#include "app/logic/kit/keymap/shortcuts.h"
+#include "app/logic/kit/state/overlays.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/state/overlays.h"
-#include "app/logic/theme/style_record.h"
 #include "core/datetime.h"
 #include "data/views/saved_views.h"
 

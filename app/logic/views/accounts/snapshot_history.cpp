@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/logic/components/chips.h"
-#include "app/logic/visibility/visibility.h"
+#include "app/logic/kit/components/chips.h"
+#include "app/logic/kit/visibility/visibility.h"
 #include "core/money_fmt.h"
 
 namespace vek::app::accounts {

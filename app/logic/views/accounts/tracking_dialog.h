@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/components/handlers.h"
+#include "app/logic/kit/components/handlers.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/theme/style_record.h"
 
 namespace vek::app::accounts {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/logic/components/popovers.h"
+#include "app/logic/kit/components/popovers.h"
 #include "app/logic/support/config/config.h"
 #include "app/logic/views/accounts/account_names.h"
 #include "app/logic/views/performance/account_scope.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/components/select.h"
+#include "app/logic/kit/components/select.h"
 #include "app/logic/views/allocation/slices.h"
 #include "core/config/config.h"
 #include "core/currency.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "app/logic/clipboard/copy_feedback.h"
+#include "app/logic/kit/clipboard/copy_feedback.h"
 #include "app/logic/shell/context_menu.h"
 #include "app/logic/views/allocation/page_state.h"
 #include "core/money.h"

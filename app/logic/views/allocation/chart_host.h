@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/charts/treemap.h"
-#include "app/logic/platform/clipboard.h"
+#include "app/logic/kit/charts/treemap.h"
+#include "app/logic/kit/platform/clipboard.h"
 #include "app/logic/state/app_state.h"
 #include "app/logic/views/allocation/table.h"
 

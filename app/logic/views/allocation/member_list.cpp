@@ -1,7 +1,7 @@
 #include "app/logic/views/allocation/member_list.h"
 
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
 
 namespace vek::app::allocation {
 

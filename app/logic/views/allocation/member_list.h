@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/theme/style_record.h"
 
 namespace vek::app::allocation {
 

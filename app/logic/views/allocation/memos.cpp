@@ -1,7 +1,7 @@
 #include "app/logic/views/allocation/memos.h"
 
+#include "app/logic/kit/theme/store.h"
 #include "app/logic/support/config/config.h"
-#include "app/logic/theme/store.h"
 
 namespace vek::app::allocation {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/charts/donut.h"
+#include "app/logic/kit/charts/donut.h"
 #include "app/logic/views/allocation/slices.h"
 #include "core/currency.h"
 

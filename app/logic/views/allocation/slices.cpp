@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "app/logic/theme/colors.h"
+#include "app/logic/kit/theme/colors.h"
 #include "core/config/sections.h"
 #include "core/money.h"
 #include "core/region.h"

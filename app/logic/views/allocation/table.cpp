@@ -5,9 +5,9 @@
 #include <cmath>
 #include <string>
 
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/views/overview_grid/styles.h"
 
 namespace vek::app::allocation {

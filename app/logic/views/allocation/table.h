@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/animation/tween.h"
-#include "app/logic/charts/donut.h"
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/animation/tween.h"
+#include "app/logic/kit/charts/donut.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/views/allocation/slices.h"
 #include "core/decimal.h"
 #include "reactive/reactive.h"

@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "app/logic/components/handlers.h"
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/components/handlers.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "core/chart/chart_type.h"
 #include "reactive/reactive.h"
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "app/logic/charts/downsample.h"
-#include "app/logic/charts/event_pins.h"
+#include "app/logic/kit/charts/downsample.h"
+#include "app/logic/kit/charts/event_pins.h"
 #include "app/logic/views/chart/chart_dates.h"
 #include "app/logic/views/chart/ribbon.h"
 #include "core/chart/range.h"

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "app/logic/chart_shell/control_styles.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/surface_styles.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/main/window/overlay_layers.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
-#include "app/logic/theme/surface_styles.h"
-#include "app/logic/theme/text_styles.h"
 #include "app/logic/views/chart/date_range_inputs.h"
 #include "data/clock.h"
 

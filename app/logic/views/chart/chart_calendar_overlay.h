@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/components/handlers.h"
-#include "app/logic/components/month_grid.h"
+#include "app/logic/kit/components/handlers.h"
+#include "app/logic/kit/components/month_grid.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/state/portfolio_snapshot.h"
-#include "app/logic/theme/style_record.h"
 #include "core/chart/time_range.h"
 #include "reactive/reactive.h"
 

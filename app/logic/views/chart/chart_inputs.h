@@ -13,7 +13,7 @@
 #include <utility>
 #include <variant>
 
-#include "app/logic/components/handlers.h"
+#include "app/logic/kit/components/handlers.h"
 #include "core/datetime.h"
 #include "core/decimal.h"
 #include "core/keymap/keymap.h"

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <string_view>
 
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/main/mailbox/snapshot_apply.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
-#include "app/logic/theme/text_styles.h"
 #include "core/unicode.h"
 
 namespace vek::app::chart_pane {

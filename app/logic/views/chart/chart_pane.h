@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/animation/scheduler.h"
-#include "app/logic/charts/line_chart.h"
+#include "app/logic/kit/animation/scheduler.h"
+#include "app/logic/kit/charts/line_chart.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/state/app_state.h"
 #include "app/logic/state/flow_records.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/style_record.h"
 #include "core/chart/indicator.h"
 #include "core/chart/workspace.h"
 #include "core/records.h"

@@ -5,12 +5,12 @@
 #include <cctype>
 #include <cstdio>
 
-#include "app/logic/components/chips.h"
-#include "app/logic/components/month_grid.h"
+#include "app/logic/kit/components/chips.h"
+#include "app/logic/kit/components/month_grid.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
-#include "app/logic/theme/text_styles.h"
 #include "app/logic/views/chart/chart_dates.h"
 #include "core/chart/range.h"
 #include "data/clock.h"

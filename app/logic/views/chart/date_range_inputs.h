@@ -10,9 +10,9 @@
 #include <string_view>
 #include <utility>
 
-#include "app/logic/components/handlers.h"
+#include "app/logic/kit/components/handlers.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/state/portfolio_snapshot.h"
-#include "app/logic/theme/style_record.h"
 #include "core/chart/time_range.h"
 #include "reactive/reactive.h"
 

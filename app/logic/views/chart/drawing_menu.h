@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/state/overlays.h"
+#include "app/logic/kit/state/overlays.h"
 #include "app/logic/views/chart/drawing_overlay.h"
 
 namespace vek::app::drawing_menu {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/logic/charts/event_pins.h"
+#include "app/logic/kit/charts/event_pins.h"
 #include "app/logic/views/chart/drawing_menu.h"
 #include "app/logic/views/chart/inspector.h"
 #include "app/logic/views/chart/pane_view.h"

@@ -14,10 +14,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/charts/line_chart.h"
-#include "app/logic/charts/scene.h"
-#include "app/logic/components/handlers.h"
-#include "app/logic/state/overlays.h"
+#include "app/logic/kit/charts/line_chart.h"
+#include "app/logic/kit/charts/scene.h"
+#include "app/logic/kit/components/handlers.h"
+#include "app/logic/kit/state/overlays.h"
 #include "app/logic/views/chart/drawing_tools.h"
 #include "app/logic/views/chart/workspace.h"
 

@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/charts/drawing_defaults.h"
-#include "app/logic/charts/scale.h"
-#include "app/logic/state/pane_selection.h"
+#include "app/logic/kit/charts/drawing_defaults.h"
+#include "app/logic/kit/charts/scale.h"
+#include "app/logic/kit/state/pane_selection.h"
 #include "app/logic/views/chart/page_state.h"
 #include "core/chart/drawing.h"
 #include "core/chart/drawing_geometry.h"

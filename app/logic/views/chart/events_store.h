@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/logic/charts/event_pins.h"
+#include "app/logic/kit/charts/event_pins.h"
 #include "app/logic/state/portfolio_snapshot.h"
 #include "app/logic/state/tag_maps.h"
 #include "core/note.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/components/handlers.h"
+#include "app/logic/kit/components/handlers.h"
 
 #include "app/logic/state/app_state.h"
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/views/chart/chart_pane.h"
 #include "app/logic/views/performance/series.h"
 #include "core/money_fmt_compact.h"

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/logic/chart_shell/range_panel.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/theme/style_record.h"
 #include "app/logic/views/chart/pane_body.h"
 #include "core/chart/indicator.h"
 #include "core/chart/time_range.h"

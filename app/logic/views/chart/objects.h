@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/logic/components/handlers.h"
+#include "app/logic/kit/components/handlers.h"
 #include "core/chart/drawing.h"
 #include "core/chart/indicator.h"
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/state/pane_selection.h"
+#include "app/logic/kit/state/pane_selection.h"
 #include "app/logic/state/records.h"
 #include "app/logic/views/chart/events_store.h"
 #include "core/chart/workspace.h"

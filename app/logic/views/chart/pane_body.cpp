@@ -9,9 +9,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "app/logic/charts/series.h"
+#include "app/logic/kit/charts/series.h"
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/main/display/account_labels.h"
-#include "app/logic/theme/colors.h"
 #include "app/logic/views/chart/chart_dates.h"
 #include "app/logic/views/chart/date_range_inputs.h"
 #include "app/logic/views/chart/events.h"

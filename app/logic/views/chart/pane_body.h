@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/animation/scheduler.h"
-#include "app/logic/charts/line_chart.h"
+#include "app/logic/kit/animation/scheduler.h"
+#include "app/logic/kit/charts/line_chart.h"
 #include "app/logic/state/app_state.h"
 #include "app/logic/views/chart/chart_pane.h"
 #include "app/logic/views/chart/events_store.h"

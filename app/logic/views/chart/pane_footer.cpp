@@ -1,10 +1,10 @@
 #include "app/logic/views/chart/pane_footer.h"
 
 #include "app/logic/chart_shell/pan_zoom.h"
-#include "app/logic/keymap/shortcuts.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/keymap/shortcuts.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/views/tags/modal_card.h"
 #include "reactive/reactive.h"
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/logic/components/handlers.h"
+#include "app/logic/kit/components/handlers.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::pane_notes {

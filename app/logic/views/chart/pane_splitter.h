@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "core/chart/workspace.h"
 #include "core/theme/token.h"
 #include "reactive/reactive.h"

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/logic/charts/chart_area.h"
+#include "app/logic/kit/charts/chart_area.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/support/config/config.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
-#include "app/logic/theme/text_styles.h"
 #include "app/logic/views/chart/chart_dates.h"
 #include "app/logic/views/chart/chart_pane.h"
 #include "core/config/readers.h"

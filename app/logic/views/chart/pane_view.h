@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/charts/line_chart.h"
-#include "app/logic/charts/scene.h"
+#include "app/logic/kit/charts/line_chart.h"
+#include "app/logic/kit/charts/scene.h"
 #include "app/logic/views/chart/drawing_overlay.h"
 #include "app/logic/views/chart/drawing_tools.h"
 #include "app/logic/views/chart/page_state.h"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/charts/scene.h"
+#include "app/logic/kit/charts/scene.h"
 #include "app/logic/views/chart/events_store.h"
 #include "core/chart/time_range.h"
 #include "data/clock.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/components/handlers.h"
+#include "app/logic/kit/components/handlers.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::symbol_picker {

@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/animation/scheduler.h"
-#include "app/logic/platform/opener.h"
+#include "app/logic/kit/animation/scheduler.h"
+#include "app/logic/kit/platform/opener.h"
 #include "app/logic/state/app_state.h"
 #include "app/logic/views/chart/page_state.h"
 #include "core/chart/workspace.h"

@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "app/logic/catalog/surface_lists.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/text_styles.h"
 
 namespace vek::app::customize {
 

@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/animation/scheduler.h"
 #include "app/logic/catalog/catalog.h"
+#include "app/logic/kit/animation/scheduler.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/theme/style_record.h"
 #include "data/config/pref_lists.h"
 #include "reactive/reactive.h"
 

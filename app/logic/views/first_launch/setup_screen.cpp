@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/logic/animation/motion.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/fonts.h"
-#include "app/logic/theme/store.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/animation/motion.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/fonts.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "log/log.h"
 
 namespace vek::app::first_launch {

@@ -14,9 +14,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/logic/animation/scheduler.h"
+#include "app/logic/kit/animation/scheduler.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/state/flow_records.h"
-#include "app/logic/theme/style_record.h"
 #include "data/clock.h"
 #include "reactive/reactive.h"
 

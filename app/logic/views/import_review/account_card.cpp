@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/surface_styles.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/surface_styles.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "core/unicode.h"
 
 namespace vek::app::import_review {

@@ -3,7 +3,7 @@
 // around a colour swatch and its dot, and the block its rows sit in. The form shares the
 // account form's choices and labels (app/logic/views/accounts/account_form.h).
 
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "core/records.h"
 
 namespace vek::app::import_review {

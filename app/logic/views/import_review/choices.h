@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "app/logic/components/handlers.h"
+#include "app/logic/kit/components/handlers.h"
 #include "core/currency.h"
 #include "core/import.h"
 #include "reactive/reactive.h"

@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/main/window/command_bar.h"
-#include "app/logic/theme/text_styles.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::import_review {

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/logic/components/handlers.h"
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/components/handlers.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/views/import_review/review_state.h"
 
 namespace vek::app::import_review {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/views/import_review/review_state.h"
 
 namespace vek::app::import_review {

@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/control_styles.h"
-#include "app/logic/theme/fonts.h"
-#include "app/logic/theme/store.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/control_styles.h"
+#include "app/logic/kit/theme/fonts.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/text_styles.h"
 
 namespace vek::app::import_review {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/views/import_review/review_state.h"
 #include "app/logic/views/import_review/rows_table.h"
 

@@ -4,8 +4,8 @@
 #include <array>
 #include <utility>
 
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/views/import_review/review_frame.h"
 #include "core/unicode.h"
 #include "data/import_csv/cells.h"

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/components/select.h"
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/components/select.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/views/import_review/review_state.h"
 #include "core/import.h"
 

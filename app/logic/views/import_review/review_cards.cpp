@@ -1,8 +1,8 @@
 #include "app/logic/views/import_review/review_cards.h"
 
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/text_styles.h"
-#include "app/logic/visibility/visibility.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/kit/visibility/visibility.h"
 
 namespace vek::app::import_review {
 

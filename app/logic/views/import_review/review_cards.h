@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/logic/components/table/styles.h"
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/components/table/styles.h"
+#include "app/logic/kit/theme/style_record.h"
 
 namespace vek::app::import_review {
 

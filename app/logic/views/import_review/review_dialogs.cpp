@@ -4,9 +4,9 @@
 #include <set>
 #include <utility>
 
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/views/import_review/review_rows.h"
 #include "core/unicode.h"
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "core/import.h"
 
 namespace vek::app::import_review {

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <string>
 
-#include "app/logic/components/table/row_keys.h"
+#include "app/logic/kit/components/table/row_keys.h"
 #include "core/datetime.h"
 #include "core/money.h"
 #include "core/money_fmt.h"

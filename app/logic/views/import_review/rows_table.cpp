@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/shell/context_menu.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
-#include "app/logic/theme/text_styles.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::import_review {

@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/components/table/columns.h"
-#include "app/logic/components/table/display_rows.h"
+#include "app/logic/kit/components/table/columns.h"
+#include "app/logic/kit/components/table/display_rows.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/style_record.h"
 #include "app/logic/views/import_review/review_rows.h"
 #include "app/logic/views/import_review/review_state.h"
 

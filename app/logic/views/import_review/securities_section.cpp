@@ -1,7 +1,7 @@
 #include "app/logic/views/import_review/securities_section.h"
 
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/views/import_review/choices.h"
 
 namespace vek::app::import_review {

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/components/select.h"
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/components/select.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "core/import.h"
 
 namespace vek::app::import_review {

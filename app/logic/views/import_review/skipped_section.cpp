@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/text_styles.h"
 
 namespace vek::app::import_review {
 

@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "app/logic/animation/scheduler.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/animation/scheduler.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/views/customize/helpers.h"
 #include "app/logic/views/security/styles.h"
 #include "log/log.h"

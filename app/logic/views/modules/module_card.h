@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/logic/components/view_callbacks.h"
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/components/view_callbacks.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/views/modules/module_stack.h"
 #include "reactive/reactive.h"
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/logic/animation/scheduler.h"
+#include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/views/customize/helpers.h"
 
 namespace vek::app::modules {

@@ -2,7 +2,7 @@
 // The looks of a note's attachment chips (properties panel) and rows (editor panel), the
 // error line under them, the URL field, and the delete-note control.
 
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/theme/style_record.h"
 
 namespace vek::app::notes {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/logic/theme/colors.h"
+#include "app/logic/kit/theme/colors.h"
 
 namespace vek::app::notes {
 

@@ -15,7 +15,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/logic/state/overlays.h"
+#include "app/logic/kit/state/overlays.h"
 #include "app/logic/views/notes/markdown_edit.h"
 #include "core/keymap/keymap.h"
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/theme/style_record.h"
 
 namespace vek::app::notes {
 

@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "app/logic/animation/scheduler.h"
+#include "app/logic/kit/animation/scheduler.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/main/display/tag_helpers.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/ui_context/ui_context.h"
 #include "app/logic/views/accounts/account_accent.h"
 
 namespace vek::app::notes {

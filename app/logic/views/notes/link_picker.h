@@ -14,8 +14,8 @@
 #include <tuple>
 #include <vector>
 
-#include "app/logic/components/handlers.h"
-#include "app/logic/keymap/shortcuts.h"
+#include "app/logic/kit/components/handlers.h"
+#include "app/logic/kit/keymap/shortcuts.h"
 #include "app/logic/views/notes/link_chips.h"
 #include "app/logic/views/notes/link_search.h"
 #include "core/theme/color.h"

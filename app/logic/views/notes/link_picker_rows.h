@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <functional>
 
-#include "app/logic/components/handlers.h"
+#include "app/logic/kit/components/handlers.h"
 #include "core/note.h"
 #include "reactive/reactive.h"
 

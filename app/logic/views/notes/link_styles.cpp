@@ -1,8 +1,8 @@
 #include "app/logic/views/notes/link_styles.h"
 
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/text_styles.h"
 
 namespace vek::app::notes {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "core/theme/color.h"
 
 namespace vek::app::notes {

@@ -16,7 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/logic/components/code_text_attrs.h"
+#include "app/logic/kit/components/code_text_attrs.h"
 #include "app/logic/views/notes/markdown_spans.h"
 #include "reactive/reactive.h"
 

@@ -3,7 +3,7 @@
 #include <span>
 #include <utility>
 
-#include "app/logic/toast/toast.h"
+#include "app/logic/kit/toast/toast.h"
 #include "app/logic/views/notes/editor_logic.h"
 #include "app/logic/views/notes/note_dates.h"
 #include "core/note_file.h"

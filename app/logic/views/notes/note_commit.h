@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/animation/scheduler.h"
+#include "app/logic/kit/animation/scheduler.h"
+#include "app/logic/kit/status/status_text.h"
 #include "app/logic/state/records.h"
-#include "app/logic/status/status_text.h"
 #include "app/logic/views/notes/outside_edit.h"
 #include "core/note.h"
 #include "data/clock.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/logic/platform/opener.h"
+#include "app/logic/kit/platform/opener.h"
 #include "app/logic/views/notes/note_dates.h"
 
 namespace vek::app::notes {

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string_view>
 
-#include "app/logic/components/handlers.h"
-#include "app/logic/keymap/shortcuts.h"
+#include "app/logic/kit/components/handlers.h"
+#include "app/logic/kit/keymap/shortcuts.h"
 #include "core/datetime.h"
 #include "reactive/reactive.h"
 

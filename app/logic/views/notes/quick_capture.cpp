@@ -3,7 +3,7 @@
 #include <chrono>
 #include <utility>
 
-#include "app/logic/toast/toast.h"
+#include "app/logic/kit/toast/toast.h"
 #include "app/logic/views/notes/note_dates.h"
 #include "app/logic/views/notes/note_handlers.h"
 

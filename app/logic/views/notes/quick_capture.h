@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/state/overlays.h"
+#include "app/logic/kit/state/overlays.h"
 #include "app/logic/views/notes/note_commit.h"
 #include "core/note.h"
 #include "data/clock.h"

@@ -2,12 +2,12 @@
 
 #include <chrono>
 
-#include "app/logic/charts/event_pins.h"
-#include "app/logic/charts/scene.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
-#include "app/logic/theme/surface_styles.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/charts/event_pins.h"
+#include "app/logic/kit/charts/scene.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/surface_styles.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "data/clock.h"
 
 namespace vek::app::notes {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/views/notes/link_labels.h"
 #include "core/note.h"
 #include "core/records.h"

@@ -13,12 +13,12 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/animation/scheduler.h"
-#include "app/logic/components/handlers.h"
-#include "app/logic/geometry.h"
+#include "app/logic/kit/animation/scheduler.h"
+#include "app/logic/kit/components/handlers.h"
+#include "app/logic/kit/geometry.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/main/effects/preference_effects.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/theme/style_record.h"
 #include "core/keymap/keymap.h"
 #include "reactive/reactive.h"
 

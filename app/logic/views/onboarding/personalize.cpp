@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/views/onboarding/overlay.h"
 #include "core/config/readers.h"
 #include "data/config/config_store.h"

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/components/handlers.h"
+#include "app/logic/kit/components/handlers.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/main/effects/preference_effects.h"
-#include "app/logic/theme/style_record.h"
 #include "core/config/config.h"
 #include "core/theme/theme.h"
 #include "reactive/reactive.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/views/onboarding/overlay.h"
 
 namespace vek::app::onboarding {

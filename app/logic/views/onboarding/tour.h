@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/animation/scheduler.h"
-#include "app/logic/geometry.h"
+#include "app/logic/kit/animation/scheduler.h"
+#include "app/logic/kit/geometry.h"
 #include "app/logic/views/onboarding/overlay.h"
 
 namespace vek::app::onboarding {

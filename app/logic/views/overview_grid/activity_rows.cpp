@@ -1,9 +1,9 @@
 #include "app/logic/views/overview_grid/activity_rows.h"
 
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/fonts.h"
-#include "app/logic/theme/store.h"
-#include "app/logic/visibility/visibility.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/fonts.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/visibility/visibility.h"
 #include "core/unicode.h"
 
 namespace vek::app::overview_grid {

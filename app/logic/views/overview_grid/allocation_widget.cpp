@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <map>
 
-#include "app/logic/theme/colors.h"
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/views/overview_grid/renderer.h"
 #include "core/checked_math.h"
 #include "core/money.h"

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/state/portfolio_snapshot.h"
-#include "app/logic/theme/style_record.h"
 #include "app/logic/views/allocation/slices.h"
 #include "app/logic/views/overview_grid/values.h"
 #include "core/currency.h"

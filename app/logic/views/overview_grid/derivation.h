@@ -15,7 +15,7 @@
 #include <span>
 #include <vector>
 
-#include "app/logic/charts/line_chart.h"
+#include "app/logic/kit/charts/line_chart.h"
 #include "app/logic/support/perf/perf.h"
 #include "app/logic/views/overview_grid/page.h"
 #include "app/logic/views/performance/flows.h"

@@ -6,9 +6,9 @@
 #include <ctime>
 #include <set>
 
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/fonts.h"
-#include "app/logic/theme/store.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/fonts.h"
+#include "app/logic/kit/theme/store.h"
 #include "app/logic/views/overview_grid/renderer.h"
 #include "core/siphash.h"
 #include "core/unicode.h"

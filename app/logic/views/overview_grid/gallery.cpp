@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "app/logic/catalog/catalog.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/fonts.h"
-#include "app/logic/theme/store.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/fonts.h"
+#include "app/logic/kit/theme/store.h"
 #include "app/logic/views/overview_grid/renderer.h"
 #include "app/logic/views/overview_grid/styles.h"
 #include "core/unicode.h"

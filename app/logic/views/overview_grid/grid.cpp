@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/logic/sortable/card_grid.h"
+#include "app/logic/kit/sortable/card_grid.h"
 #include "app/logic/views/overview_grid/ops.h"
 
 namespace vek::app::overview_grid {

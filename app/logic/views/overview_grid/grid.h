@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/sortable/host.h"
+#include "app/logic/kit/sortable/host.h"
 #include "app/logic/state/app_state.h"
 #include "app/logic/views/overview_grid/layout.h"
 #include "core/json.h"

@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/views/overview_grid/widgets.h"
-#include "app/logic/visibility/visibility.h"
 
 namespace vek::app::overview_grid {
 

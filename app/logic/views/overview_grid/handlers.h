@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string>
 
-#include "app/logic/components/handlers.h"
+#include "app/logic/kit/components/handlers.h"
 #include "app/logic/state/app_state.h"
 #include "app/logic/views/overview_grid/ops.h"
 #include "core/chart/time_range.h"

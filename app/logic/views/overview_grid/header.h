@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/geometry.h"
+#include "app/logic/kit/geometry.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/theme/style_record.h"
 #include "app/logic/views/customize/helpers.h"
 #include "app/logic/views/overview_grid/metric_catalog.h"
 #include "app/logic/views/overview_grid/ops.h"

@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <utility>
 
-#include "app/logic/components/tooltips.h"
-#include "app/logic/theme/colors.h"
+#include "app/logic/kit/components/tooltips.h"
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/views/overview_grid/values.h"
 #include "core/money_fmt.h"
 #include "core/records.h"

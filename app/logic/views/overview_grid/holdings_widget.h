@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/state/portfolio_snapshot.h"
-#include "app/logic/theme/style_record.h"
 #include "core/theme/color.h"
 #include "core/theme/token.h"
 

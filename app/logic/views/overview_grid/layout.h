@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/sortable/card_grid.h"
+#include "app/logic/kit/sortable/card_grid.h"
 #include "app/logic/state/app_state.h"
 #include "data/config/pref_lists.h"
 

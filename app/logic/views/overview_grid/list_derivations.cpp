@@ -4,9 +4,9 @@
 #include <chrono>
 #include <utility>
 
-#include "app/logic/theme/store.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/views/overview_grid/renderer.h"
-#include "app/logic/visibility/visibility.h"
 #include "core/records.h"
 
 namespace vek::app::overview_grid {

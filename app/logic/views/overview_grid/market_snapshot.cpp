@@ -1,8 +1,8 @@
 #include "app/logic/views/overview_grid/market_snapshot.h"
 
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/fonts.h"
-#include "app/logic/theme/store.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/fonts.h"
+#include "app/logic/kit/theme/store.h"
 #include "app/logic/views/overview_grid/renderer.h"
 
 namespace vek::app::overview_grid {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/components/sparkline.h"
+#include "app/logic/kit/components/sparkline.h"
 #include "app/logic/state/app_state.h"
 #include "app/logic/views/overview_grid/styles.h"
 #include "app/logic/views/overview_grid/values.h"

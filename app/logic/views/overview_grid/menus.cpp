@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "app/logic/catalog/catalog.h"
-#include "app/logic/toast/toast.h"
+#include "app/logic/kit/toast/toast.h"
 #include "app/logic/views/customize/helpers.h"
 #include "app/logic/views/overview_grid/layout.h"
 #include "app/logic/views/overview_grid/metric_catalog.h"

@@ -4,8 +4,8 @@
 #include <optional>
 #include <utility>
 
+#include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/views/overview_grid/values.h"
-#include "app/logic/visibility/visibility.h"
 
 namespace vek::app::overview_grid {
 

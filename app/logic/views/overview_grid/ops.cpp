@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "app/logic/catalog/catalog.h"
-#include "app/logic/sortable/order.h"
-#include "app/logic/toast/toast.h"
+#include "app/logic/kit/sortable/order.h"
+#include "app/logic/kit/toast/toast.h"
 #include "core/unicode.h"
 
 namespace vek::app::overview_grid {

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/animation/scheduler.h"
+#include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/state/app_state.h"
 #include "app/logic/views/overview_grid/layout.h"
 #include "core/json.h"

@@ -7,8 +7,8 @@
 #include <utility>
 #include <variant>
 
+#include "app/logic/kit/toast/toast.h"
 #include "app/logic/support/config/config.h"
-#include "app/logic/toast/toast.h"
 #include "core/config/readers.h"
 #include "core/unicode.h"
 #include "data/config/config_store.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/logic/catalog/catalog.h"
-#include "app/logic/components/handlers.h"
-#include "app/logic/keymap/shortcuts.h"
+#include "app/logic/kit/components/handlers.h"
+#include "app/logic/kit/keymap/shortcuts.h"
 #include "app/logic/views/overview_grid/ops.h"
 #include "core/config/config.h"
 #include "reactive/reactive.h"

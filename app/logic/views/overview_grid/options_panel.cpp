@@ -6,13 +6,13 @@
 #include <cmath>
 #include <utility>
 
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/fonts.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/surface_styles.h"
+#include "app/logic/kit/toast/toast.h"
 #include "app/logic/main/display/account_labels.h"
 #include "app/logic/support/config/config.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/fonts.h"
-#include "app/logic/theme/store.h"
-#include "app/logic/theme/surface_styles.h"
-#include "app/logic/toast/toast.h"
 #include "app/logic/views/overview_grid/options.h"
 #include "core/config/readers.h"
 #include "core/theme/theme.h"

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "app/logic/catalog/catalog.h"
-#include "app/logic/components/select.h"
-#include "app/logic/geometry.h"
+#include "app/logic/kit/components/select.h"
+#include "app/logic/kit/geometry.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/theme/style_record.h"
 #include "app/logic/views/overview_grid/values.h"
 #include "core/config/config.h"
 #include "reactive/reactive.h"

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/fonts.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/main/window/layout_switchers.h"
 #include "app/logic/main/window/root_bindings.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/fonts.h"
-#include "app/logic/theme/store.h"
-#include "app/logic/theme/text_styles.h"
 #include "app/logic/views/overview_grid/derivation.h"
 #include "core/datetime.h"
 

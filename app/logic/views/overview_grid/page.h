@@ -15,10 +15,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/geometry.h"
-#include "app/logic/sortable/state.h"
+#include "app/logic/kit/geometry.h"
+#include "app/logic/kit/sortable/state.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/theme/style_record.h"
 #include "app/logic/views/overview_grid/widgets.h"
 #include "app/logic/views/performance/series.h"
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/logic/components/handlers.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/fonts.h"
-#include "app/logic/theme/store.h"
+#include "app/logic/kit/components/handlers.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/fonts.h"
+#include "app/logic/kit/theme/store.h"
 #include "app/logic/views/overview_grid/styles.h"
 
 namespace vek::app::overview_grid {

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/theme/style_record.h"
 
 namespace vek::app::overview_grid {
 

@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "app/logic/catalog/catalog.h"
-#include "app/logic/sortable/card_grid.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/fonts.h"
-#include "app/logic/theme/store.h"
+#include "app/logic/kit/sortable/card_grid.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/fonts.h"
+#include "app/logic/kit/theme/store.h"
 #include "app/logic/views/overview_grid/list_derivations.h"
 #include "app/logic/views/overview_grid/page.h"
 

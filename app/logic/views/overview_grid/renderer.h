@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/theme/style_record.h"
 #include "app/logic/views/overview_grid/values.h"
 #include "core/chart/time_range.h"
 #include "core/theme/token.h"

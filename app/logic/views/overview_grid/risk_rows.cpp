@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <optional>
 
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/fonts.h"
-#include "app/logic/theme/store.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/fonts.h"
+#include "app/logic/kit/theme/store.h"
 #include "app/logic/views/overview_grid/values.h"
 
 namespace vek::app::overview_grid {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/views/performance/series.h"
 #include "core/theme/token.h"
 

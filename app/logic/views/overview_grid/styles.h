@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "core/chart/time_range.h"
 #include "core/theme/color.h"
 #include "core/theme/token.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/fonts.h"
+#include "app/logic/kit/theme/store.h"
 #include "app/logic/main/display/tag_helpers.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/fonts.h"
-#include "app/logic/theme/store.h"
 #include "app/logic/views/overview_grid/values.h"
 #include "core/unicode.h"
 

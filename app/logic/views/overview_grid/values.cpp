@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "app/logic/components/chips.h"
+#include "app/logic/kit/components/chips.h"
 #include "core/market_hours.h"
 #include "core/money_fmt_compact.h"
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/components/handlers.h"
+#include "app/logic/kit/components/handlers.h"
 #include "app/logic/state/app_state.h"
 #include "app/logic/views/overview_grid/ops.h"
 #include "app/logic/views/overview_grid/values.h"

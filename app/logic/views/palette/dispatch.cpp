@@ -5,11 +5,11 @@
 #include <utility>
 
 #include "app/logic/catalog/surface_lists.h"
-#include "app/logic/clipboard/copy_feedback.h"
+#include "app/logic/kit/clipboard/copy_feedback.h"
+#include "app/logic/kit/toast/toast.h"
 #include "app/logic/main/window/command_bar.h"
 #include "app/logic/main/window/key_handler.h"
 #include "app/logic/main/window/view_switch.h"
-#include "app/logic/toast/toast.h"
 #include "app/logic/views/chart/inspector.h"
 #include "app/logic/views/overview_grid/layout.h"
 #include "core/config/config.h"

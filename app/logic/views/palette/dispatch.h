@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/logic/platform/clipboard.h"
+#include "app/logic/kit/platform/clipboard.h"
 #include "app/logic/state/app_state.h"
 #include "core/chart/workspace.h"
 #include "core/currency.h"

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "app/logic/keymap/action_titles.h"
-#include "app/logic/keymap/shortcuts.h"
+#include "app/logic/kit/keymap/shortcuts.h"
 #include "app/logic/shell/context_menu.h"
 #include "app/logic/shell/hotkey_dialog.h"
 #include "app/logic/support/config/config.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "app/logic/components/handlers.h"
+#include "app/logic/kit/components/handlers.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::palette {

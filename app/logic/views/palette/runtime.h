@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/animation/scheduler.h"
+#include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/views/palette/catalog.h"
 #include "app/logic/views/palette/context.h"
 #include "app/logic/views/palette/dispatch.h"

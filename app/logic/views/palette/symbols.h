@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/logic/kit/platform/ui_waker.h"
 #include "app/logic/main/effects/remote_search.h"
-#include "app/logic/platform/ui_waker.h"
 #include "app/logic/state/app_state.h"
 #include "app/logic/views/palette/rows.h"
 #include "core/search_hit.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <unordered_map>
 
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/main/display/tag_helpers.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
-#include "app/logic/theme/text_styles.h"
 #include "app/logic/views/accounts/account_accent.h"
 #include "core/unicode.h"
 #include "reactive/reactive.h"

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/keymap/shortcuts.h"
+#include "app/logic/kit/keymap/shortcuts.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/state/records.h"
-#include "app/logic/theme/style_record.h"
 #include "app/logic/views/palette/rows.h"
 #include "app/logic/views/palette/runtime.h"
 #include "core/theme/token.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/logic/components/mini_table.h"
+#include "app/logic/kit/components/mini_table.h"
 #include "core/decimal.h"
 #include "core/fundamentals/comps.h"
 #include "core/money.h"

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/csv_export/csv_export.h"
+#include "app/logic/kit/csv_export/csv_export.h"
 #include "app/logic/state/flow_records.h"
 #include "app/logic/state/portfolio_snapshot.h"
 #include "app/logic/state/records.h"

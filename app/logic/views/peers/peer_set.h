@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/components/select.h"
+#include "app/logic/kit/components/select.h"
 #include "app/logic/state/records.h"
 #include "reactive/reactive.h"
 

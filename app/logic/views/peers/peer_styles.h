@@ -3,7 +3,7 @@
 // save-as-tag controls, the scatter card and the layout boxes of the comparison view. Each
 // reads the active theme, so a binding restyles it on a theme change.
 
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/theme/style_record.h"
 
 namespace vek::app::peers {
 

@@ -1,6 +1,6 @@
 #include "app/logic/views/performance/account_scope.h"
 
-#include "app/logic/components/filter_bar.h"
+#include "app/logic/kit/components/filter_bar.h"
 
 namespace vek::app::performance {
 

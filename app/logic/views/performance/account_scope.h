@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/components/select.h"
+#include "app/logic/kit/components/select.h"
 
 namespace vek::app::performance {
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/views/performance/series.h"
 #include "core/chart/time_range.h"
 #include "core/datetime.h"

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/components/select.h"
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/components/select.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::performance {

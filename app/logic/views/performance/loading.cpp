@@ -6,9 +6,9 @@
 #include <cmath>
 #include <utility>
 
-#include "app/logic/charts/ticks.h"
+#include "app/logic/kit/charts/ticks.h"
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/support/config/config.h"
-#include "app/logic/theme/colors.h"
 #include "app/logic/views/performance/flows.h"
 #include "app/logic/views/performance/settings.h"
 #include "core/siphash.h"

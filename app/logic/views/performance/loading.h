@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/charts/line_chart.h"
+#include "app/logic/kit/charts/line_chart.h"
 #include "app/logic/state/app_state.h"
 #include "app/logic/views/chart/events_store.h"
 #include "app/logic/views/overview_grid/derivation.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/logic/components/view_callbacks.h"
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/components/view_callbacks.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/views/customize/helpers.h"
 #include "app/logic/views/performance/metrics_panel.h"
 

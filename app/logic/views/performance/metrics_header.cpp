@@ -4,9 +4,9 @@
 #include <string>
 #include <utility>
 
-#include "app/logic/components/small_views.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/ui_context/ui_context.h"
+#include "app/logic/kit/components/small_views.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/views/performance/page_state.h"
 
 namespace vek::app::performance {

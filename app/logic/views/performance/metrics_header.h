@@ -7,10 +7,10 @@
 #include <optional>
 #include <string_view>
 
-#include "app/logic/animation/scheduler.h"
+#include "app/logic/kit/animation/scheduler.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/state/app_state.h"
 #include "app/logic/state/job_slots.h"
-#include "app/logic/theme/style_record.h"
 #include "app/logic/views/customize/helpers.h"
 #include "app/logic/views/performance/series.h"
 

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <utility>
 
+#include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/support/config/config.h"
 #include "app/logic/views/overview_grid/header.h"
-#include "app/logic/visibility/visibility.h"
 #include "core/money_fmt.h"
 
 namespace vek::app::performance {

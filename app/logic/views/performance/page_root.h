@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/components/empty_state.h"
+#include "app/logic/kit/components/empty_state.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/state/portfolio_snapshot.h"
-#include "app/logic/theme/style_record.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::performance {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/charts/line_chart.h"
+#include "app/logic/kit/charts/line_chart.h"
 #include "app/logic/state/app_state.h"
 #include "app/logic/views/chart/brush.h"
 #include "app/logic/views/chart/events_store.h"

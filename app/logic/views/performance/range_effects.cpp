@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/views/performance/selection.h"
-#include "app/logic/visibility/visibility.h"
 
 namespace vek::app::performance {
 

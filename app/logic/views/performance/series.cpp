@@ -7,8 +7,8 @@
 #include <limits>
 #include <utility>
 
-#include "app/logic/charts/frame.h"
-#include "app/logic/theme/colors.h"
+#include "app/logic/kit/charts/frame.h"
+#include "app/logic/kit/theme/colors.h"
 #include "core/money_fmt.h"
 #include "core/perf_metrics.h"
 #include "data/repo/prices.h"

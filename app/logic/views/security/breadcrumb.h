@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/components/handlers.h"
+#include "app/logic/kit/components/handlers.h"
+#include "app/logic/kit/state/view.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/state/flow_records.h"
 #include "app/logic/state/records.h"
-#include "app/logic/state/view.h"
-#include "app/logic/theme/style_record.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::security {

@@ -1,6 +1,6 @@
 #include "app/logic/views/security/compact_header.h"
 
-#include "app/logic/theme/colors.h"
+#include "app/logic/kit/theme/colors.h"
 #include "core/money_fmt.h"
 #include "core/unicode.h"
 

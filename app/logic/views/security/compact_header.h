@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/views/security/snapshots.h"
 
 namespace vek::app::security {

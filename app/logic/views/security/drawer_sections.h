@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/theme/style_record.h"
 #include "app/logic/views/security/valuation/view_model.h"
 #include "core/datetime.h"
 #include "core/fundamentals/growth.h"

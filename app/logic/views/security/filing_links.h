@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/logic/platform/opener.h"
+#include "app/logic/kit/platform/opener.h"
 #include "core/fundamentals/period.h"
 #include "data/repo/fundamentals.h"
 

@@ -1,6 +1,6 @@
 #include "app/logic/views/security/header_block.h"
 
-#include "app/logic/visibility/visibility.h"
+#include "app/logic/kit/visibility/visibility.h"
 #include "core/unicode.h"
 
 namespace vek::app::security {

@@ -3,7 +3,7 @@
 // page navigates with it, the breadcrumb's key and signals, the header snapshot, and the
 // tag chip's click.
 
-#include "app/logic/components/handlers.h"
+#include "app/logic/kit/components/handlers.h"
 #include "app/logic/state/app_state.h"
 #include "app/logic/views/security/breadcrumb.h"
 #include "app/logic/views/security/header_stats.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "app/logic/catalog/catalog.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
 #include "app/logic/views/customize/helpers.h"
 #include "core/fundamentals/fundamentals.h"
 #include "core/fundamentals/multiples.h"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/views/security/security_id.h"
 #include "core/datetime.h"
 #include "core/fundamentals/period.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/views/security/snapshots.h"
 #include "core/overview.h"
 

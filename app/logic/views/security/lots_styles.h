@@ -1,7 +1,7 @@
 #pragma once
 // Looks of the drawer's lots and dividends blocks that no other view shares.
 
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/theme/style_record.h"
 
 namespace vek::app::security {
 

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "app/logic/components/handlers.h"
+#include "app/logic/kit/components/handlers.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/state/records.h"
-#include "app/logic/theme/style_record.h"
 #include "app/logic/views/security/snapshots.h"
 #include "core/datetime.h"
 #include "reactive/reactive.h"

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "app/logic/components/handlers.h"
+#include "app/logic/kit/components/handlers.h"
 #include "app/logic/state/records.h"
 #include "reactive/reactive.h"
 

@@ -1,6 +1,6 @@
 #include "app/logic/views/security/period_returns.h"
 
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/views/security/styles.h"
 
 namespace vek::app::security {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "core/decimal.h"
 #include "core/returns.h"
 

@@ -2,7 +2,7 @@
 // The small pill that names a currency beside an amount in another currency than the one
 // around it.
 
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/theme/style_record.h"
 
 namespace vek::app::security {
 

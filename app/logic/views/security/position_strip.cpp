@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/views/security/header_stats.h"
 #include "app/logic/views/tags/member_rows.h"
-#include "app/logic/visibility/visibility.h"
 #include "core/money_fmt.h"
 
 namespace vek::app::security {

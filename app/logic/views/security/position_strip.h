@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/state/portfolio_snapshot.h"
-#include "app/logic/theme/style_record.h"
 #include "core/decimal.h"
 #include "core/money.h"
 #include "core/theme/token.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <utility>
 
-#include "app/logic/theme/colors.h"
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/views/chart/chart_dates.h"
 #include "app/logic/views/chart/events_store.h"
 #include "app/logic/views/security/snapshots.h"

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/charts/line_chart.h"
+#include "app/logic/kit/charts/line_chart.h"
 #include "app/logic/state/flow_records.h"
 #include "app/logic/state/portfolio_snapshot.h"
 #include "app/logic/state/records.h"

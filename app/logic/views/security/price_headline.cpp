@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "app/logic/animation/motion.h"
-#include "app/logic/theme/colors.h"
+#include "app/logic/kit/animation/motion.h"
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/views/security/styles.h"
 #include "core/money.h"
 

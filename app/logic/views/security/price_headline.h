@@ -10,10 +10,10 @@
 #include <span>
 #include <string>
 
-#include "app/logic/animation/amount.h"
-#include "app/logic/animation/flash.h"
+#include "app/logic/kit/animation/amount.h"
+#include "app/logic/kit/animation/flash.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/state/flow_records.h"
-#include "app/logic/theme/style_record.h"
 #include "core/currency.h"
 #include "core/decimal.h"
 #include "core/records.h"

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/components/mini_table.h"
+#include "app/logic/kit/components/mini_table.h"
+#include "app/logic/kit/state/view.h"
 #include "app/logic/state/portfolio_snapshot.h"
-#include "app/logic/state/view.h"
 
 namespace vek::app::state {
 struct NavigationState;

@@ -1,9 +1,9 @@
 #include "app/logic/views/security/research_bar.h"
 
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/main/display/tag_helpers.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/text_styles.h"
 #include "app/logic/views/security/snapshots.h"
 #include "core/unicode.h"
 

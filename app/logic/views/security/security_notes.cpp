@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "app/logic/charts/event_pins.h"
+#include "app/logic/kit/charts/event_pins.h"
 #include "app/logic/main/window/view_switch.h"
 #include "app/logic/state/app_state.h"
 #include "app/logic/views/notes/editor_logic.h"

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/components/handlers.h"
+#include "app/logic/kit/components/handlers.h"
+#include "app/logic/kit/state/view.h"
 #include "app/logic/state/tag_maps.h"
-#include "app/logic/state/view.h"
 #include "core/datetime.h"
 #include "core/note.h"
 #include "data/repo/notes.h"

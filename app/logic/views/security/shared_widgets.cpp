@@ -1,8 +1,8 @@
 #include "app/logic/views/security/shared_widgets.h"
 
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "core/money_fmt.h"
 
 namespace vek::app::security {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "core/decimal.h"
 #include "core/theme/color.h"
 

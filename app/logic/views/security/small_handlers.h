@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/logic/components/handlers.h"
+#include "app/logic/kit/components/handlers.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::security {

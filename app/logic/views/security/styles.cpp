@@ -4,14 +4,14 @@
 #include <array>
 #include <cmath>
 
-#include "app/logic/animation/motion.h"
-#include "app/logic/components/small_views.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/fonts.h"
-#include "app/logic/theme/layout_styles.h"
-#include "app/logic/theme/store.h"
-#include "app/logic/theme/surface_styles.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/animation/motion.h"
+#include "app/logic/kit/components/small_views.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/fonts.h"
+#include "app/logic/kit/theme/layout_styles.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/surface_styles.h"
+#include "app/logic/kit/theme/text_styles.h"
 
 namespace vek::app::security {
 

@@ -11,8 +11,8 @@
 #include <span>
 #include <string_view>
 
-#include "app/logic/components/chips.h"
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/components/chips.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "core/decimal.h"
 #include "core/lots.h"
 #include "core/theme/color.h"

@@ -1,7 +1,7 @@
 #include "app/logic/views/security/table_cells.h"
 
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
 
 namespace vek::app::security {
 

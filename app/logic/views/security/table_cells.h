@@ -2,7 +2,7 @@
 // Looks of the drawer's small tables: rows of cells that share the row's width by weight,
 // and the note that stands in for a table with nothing to show.
 
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/views/security/styles.h"
 #include "core/theme/color.h"
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/views/security/styles.h"
 #include "core/decimal.h"
 #include "core/theme/token.h"

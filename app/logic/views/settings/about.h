@@ -13,10 +13,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/logic/platform/opener.h"
+#include "app/logic/kit/platform/opener.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/style_record.h"
 #include "core/config/config.h"
 #include "reactive/reactive.h"
 

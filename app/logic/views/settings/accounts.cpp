@@ -3,11 +3,11 @@
 #include <memory>
 #include <utility>
 
-#include "app/logic/components/entry.h"
+#include "app/logic/kit/components/entry.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/support/config/config.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
-#include "app/logic/theme/text_styles.h"
 #include "app/logic/views/accounts/account_form.h"
 #include "app/logic/views/accounts/account_list.h"
 #include "app/logic/views/accounts/account_names.h"

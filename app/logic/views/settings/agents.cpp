@@ -9,7 +9,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "app/logic/toast/toast.h"
+#include "app/logic/kit/toast/toast.h"
 
 namespace vek::app::settings {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/components/select.h"
+#include "app/logic/kit/components/select.h"
 
 namespace vek::app::settings {
 

@@ -14,10 +14,10 @@
 #include <string>
 #include <string_view>
 
+#include "app/logic/kit/platform/ui_waker.h"
+#include "app/logic/kit/toast/toast.h"
 #include "app/logic/main/mailbox/ui_mailbox.h"
-#include "app/logic/platform/ui_waker.h"
 #include "app/logic/state/records.h"
-#include "app/logic/toast/toast.h"
 #include "core/config/config.h"
 #include "data/net/environment.h"
 #include "data/runtime.h"

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/components/select.h"
-#include "app/logic/platform/file_chooser.h"
+#include "app/logic/kit/components/select.h"
+#include "app/logic/kit/platform/file_chooser.h"
 #include "app/logic/state/job_slots.h"
 #include "core/config/config.h"
 #include "reactive/reactive.h"

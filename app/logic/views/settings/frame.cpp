@@ -3,11 +3,11 @@
 #include <cmath>
 #include <utility>
 
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/kit/toast/toast.h"
 #include "app/logic/startup/vault_tasks.h"
 #include "app/logic/support/config/config.h"
-#include "app/logic/theme/store.h"
-#include "app/logic/theme/text_styles.h"
-#include "app/logic/toast/toast.h"
 #include "app/logic/views/settings/pages.h"
 #include "core/config/readers.h"
 #include "data/config/config_store.h"

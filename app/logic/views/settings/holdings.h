@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/logic/components/select.h"
+#include "app/logic/kit/components/select.h"
 #include "core/config/config.h"
 #include "core/config/sections.h"
 

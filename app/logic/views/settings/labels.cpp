@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/logic/components/select.h"
+#include "app/logic/kit/components/select.h"
 #include "core/unicode.h"
 
 namespace vek::app::settings {

@@ -4,8 +4,8 @@
 #include <system_error>
 #include <utility>
 
+#include "app/logic/kit/toast/toast.h"
 #include "app/logic/startup/vault_tasks.h"
-#include "app/logic/toast/toast.h"
 #include "app/logic/views/settings/labels.h"
 #include "app/logic/views/settings/pages.h"
 #include "core/unicode.h"

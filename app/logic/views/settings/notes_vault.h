@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/platform/file_chooser.h"
-#include "app/logic/platform/opener.h"
+#include "app/logic/kit/platform/file_chooser.h"
+#include "app/logic/kit/platform/opener.h"
 #include "app/logic/state/app_state.h"
 #include "core/config/config.h"
 #include "core/result.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/theme/style_record.h"
 #include "app/logic/views/settings/live_sync.h"
 #include "reactive/reactive.h"
 

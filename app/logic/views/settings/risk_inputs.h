@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/components/select.h"
+#include "app/logic/kit/components/select.h"
 #include "core/config/config.h"
 
 namespace vek::app::platform {

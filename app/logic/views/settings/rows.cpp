@@ -1,7 +1,7 @@
 #include "app/logic/views/settings/rows.h"
 
-#include "app/logic/theme/store.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/text_styles.h"
 
 namespace vek::app::settings {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "core/config/config.h"
 
 namespace vek::app::settings {

@@ -1,7 +1,7 @@
 #include "app/logic/views/settings/sections.h"
 
-#include "app/logic/theme/store.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "core/fuzzy.h"
 #include "core/unicode.h"
 

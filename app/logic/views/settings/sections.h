@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/state/records.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/style_record.h"
 
 namespace vek::app::settings {
 

@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "app/logic/keymap/action_titles.h"
-#include "app/logic/keymap/shortcuts.h"
+#include "app/logic/kit/keymap/shortcuts.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/kit/toast/toast.h"
 #include "app/logic/shell/hotkey_dialog.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/text_styles.h"
-#include "app/logic/toast/toast.h"
 #include "data/keymap/keymap_store.h"
 
 namespace vek::app::settings {

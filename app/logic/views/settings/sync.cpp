@@ -5,9 +5,9 @@
 #include <cmath>
 #include <utility>
 
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/main/display/display_text.h"
 #include "app/logic/main/effects/config_followers.h"
-#include "app/logic/theme/text_styles.h"
 #include "data/clock.h"
 
 namespace vek::app::settings {

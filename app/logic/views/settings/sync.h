@@ -14,10 +14,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/components/handlers.h"
+#include "app/logic/kit/components/handlers.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/style_record.h"
 #include "core/config/config.h"
 #include "core/datetime.h"
 #include "data/clock.h"

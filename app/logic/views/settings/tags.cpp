@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "app/logic/components/entry.h"
+#include "app/logic/kit/components/entry.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/main/display/tag_helpers.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
-#include "app/logic/theme/text_styles.h"
 #include "app/logic/views/settings/accounts.h"
 #include "core/unicode.h"
 

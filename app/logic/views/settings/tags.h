@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/components/handlers.h"
-#include "app/logic/keymap/shortcuts.h"
+#include "app/logic/kit/components/handlers.h"
+#include "app/logic/kit/keymap/shortcuts.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/theme/style_record.h"
 #include "core/keymap/keymap.h"
 #include "core/records.h"
 #include "reactive/reactive.h"

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/main/mailbox/flow_notices.h"
 #include "app/logic/support/perf/perf.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
-#include "app/logic/theme/text_styles.h"
 #include "core/money_fmt.h"
 #include "data/text.h"
 

@@ -14,13 +14,13 @@
 #include <string_view>
 #include <vector>
 
+#include "app/logic/kit/platform/opener.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/main/workers/usage.h"
-#include "app/logic/platform/opener.h"
 #include "app/logic/state/app_state.h"
 #include "app/logic/state/flow_records.h"
 #include "app/logic/support/data_dir/data_dir_scan.h"
 #include "app/logic/support/perf/perf.h"
-#include "app/logic/theme/style_record.h"
 #include "core/datetime.h"
 #include "data/repo/storage_stats.h"
 #include "reactive/reactive.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/logic/state/view.h"
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/state/view.h"
+#include "app/logic/kit/theme/style_record.h"
 
 namespace vek::app::sidebar {
 

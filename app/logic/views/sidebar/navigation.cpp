@@ -3,7 +3,7 @@
 #include <chrono>
 #include <utility>
 
-#include "app/logic/ui_context/ui_context.h"
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "core/unicode.h"
 
 namespace vek::app::sidebar {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/logic/animation/scheduler.h"
+#include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/state/app_state.h"
 
 namespace vek::app::platform {

@@ -3,11 +3,11 @@
 #include <memory>
 #include <utility>
 
-#include "app/logic/keymap/shortcuts.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
-#include "app/logic/theme/surface_styles.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/keymap/shortcuts.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/surface_styles.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/views/chart/symbol_picker.h"
 #include "core/unicode.h"
 

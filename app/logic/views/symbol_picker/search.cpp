@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/logic/kit/toast/toast.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/toast/toast.h"
 #include "app/logic/views/chart/symbol_picker.h"
 #include "core/unicode.h"
 #include "data/runtime.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/keymap/shortcuts.h"
+#include "app/logic/kit/keymap/shortcuts.h"
 #include "app/logic/main/effects/remote_search.h"
 #include "app/logic/state/tag_maps.h"
 #include "app/logic/views/symbol_picker/entries.h"

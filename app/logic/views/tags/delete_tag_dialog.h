@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "app/logic/state/overlays.h"
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/state/overlays.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/views/tags/tag_picker.h"
 #include "reactive/reactive.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/logic/components/handlers.h"
+#include "app/logic/kit/components/handlers.h"
 #include "app/logic/state/app_state.h"
 #include "app/logic/views/tags/member_rows.h"
 #include "app/logic/views/tags/tag_state.h"

@@ -1,6 +1,6 @@
 #include "app/logic/views/tags/modal_card.h"
 
-#include "app/logic/theme/colors.h"
+#include "app/logic/kit/theme/colors.h"
 
 namespace vek::app::tags {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/main/display/tag_helpers.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
-#include "app/logic/theme/text_styles.h"
 #include "app/logic/views/tags/handlers.h"
 
 namespace vek::app::tags {

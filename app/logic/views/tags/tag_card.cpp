@@ -4,10 +4,10 @@
 #include <charconv>
 #include <cmath>
 
-#include "app/logic/components/chips.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/components/chips.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "core/unicode.h"
 
 namespace vek::app::tags {

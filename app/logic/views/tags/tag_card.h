@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/views/tags/member_rows.h"
 #include "core/decimal.h"
 #include "core/records.h"

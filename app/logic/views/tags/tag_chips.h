@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "core/ids.h"
 #include "core/records.h"
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/views/tags/handlers.h"
 #include "app/logic/views/tags/tag_state.h"
 

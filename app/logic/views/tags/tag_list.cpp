@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/logic/components/table/row_keys.h"
-#include "app/logic/theme/colors.h"
+#include "app/logic/kit/components/table/row_keys.h"
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/views/tags/tag_card.h"
 
 namespace vek::app::tags {

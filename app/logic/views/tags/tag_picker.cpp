@@ -3,10 +3,10 @@
 #include <utility>
 #include <variant>
 
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
-#include "app/logic/theme/text_styles.h"
 #include "core/unicode.h"
 
 namespace vek::app::tags {

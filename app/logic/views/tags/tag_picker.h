@@ -11,11 +11,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/logic/keymap/shortcuts.h"
+#include "app/logic/kit/keymap/shortcuts.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/state/records.h"
 #include "app/logic/state/tag_maps.h"
 #include "app/logic/state/tag_mutation.h"
-#include "app/logic/theme/style_record.h"
 #include "app/logic/views/tags/tag_match.h"
 #include "reactive/reactive.h"
 

@@ -1,6 +1,6 @@
 #include "app/logic/views/tags/tags_page.h"
 
-#include "app/logic/components/mini_table.h"
+#include "app/logic/kit/components/mini_table.h"
 
 namespace vek::app::tags {
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/views/tags/tag_state.h"
 
 namespace vek::app::tags {

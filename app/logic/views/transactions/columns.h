@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/components/mini_table.h"
-#include "app/logic/components/table/columns.h"
-#include "app/logic/components/table/styles.h"
+#include "app/logic/kit/components/mini_table.h"
+#include "app/logic/kit/components/table/columns.h"
+#include "app/logic/kit/components/table/styles.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/state/portfolio_snapshot.h"
-#include "app/logic/theme/style_record.h"
 #include "core/currency.h"
 #include "core/decimal.h"
 #include "core/records.h"

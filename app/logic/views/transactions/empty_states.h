@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/logic/components/empty_state.h"
+#include "app/logic/kit/components/empty_state.h"
 
 namespace vek::app::transactions {
 

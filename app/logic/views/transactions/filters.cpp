@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "app/logic/components/filter_bar.h"
+#include "app/logic/kit/components/filter_bar.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/main/display/account_labels.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
-#include "app/logic/theme/text_styles.h"
 #include "app/logic/views/accounts/account_names.h"
 #include "core/unicode.h"
 

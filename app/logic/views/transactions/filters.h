@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/components/select.h"
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/components/select.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/views/transactions/page_state.h"
 #include "core/chart/time_range.h"
 #include "core/currency.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/animation/scheduler.h"
-#include "app/logic/components/table/table.h"
+#include "app/logic/kit/animation/scheduler.h"
+#include "app/logic/kit/components/table/table.h"
 #include "app/logic/state/app_state.h"
 #include "core/chart/time_range.h"
 #include "core/datetime.h"

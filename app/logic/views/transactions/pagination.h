@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::transactions {

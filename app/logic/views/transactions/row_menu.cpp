@@ -4,8 +4,8 @@
 #include <functional>
 #include <utility>
 
-#include "app/logic/clipboard/copy_feedback.h"
-#include "app/logic/toast/toast.h"
+#include "app/logic/kit/clipboard/copy_feedback.h"
+#include "app/logic/kit/toast/toast.h"
 #include "app/logic/views/accounts/account_names.h"
 #include "app/logic/views/transactions/columns.h"
 #include "app/logic/views/transactions/filters.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/platform/clipboard.h"
+#include "app/logic/kit/platform/clipboard.h"
 #include "app/logic/state/app_state.h"
 #include "app/logic/views/transactions/page_state.h"
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <utility>
 
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/views/transactions/columns.h"
 #include "app/logic/views/transactions/pagination.h"
 #include "core/money.h"

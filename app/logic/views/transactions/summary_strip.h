@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/views/transactions/page_state.h"
 #include "core/currency.h"
 #include "core/theme/color.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/logic/csv_export/csv_export.h"
+#include "app/logic/kit/csv_export/csv_export.h"
 #include "core/decimal.h"
 
 namespace vek::app::transactions {

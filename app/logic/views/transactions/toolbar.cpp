@@ -4,10 +4,10 @@
 #include <ctime>
 #include <utility>
 
-#include "app/logic/components/chips.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/surface_styles.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/components/chips.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/surface_styles.h"
+#include "app/logic/kit/theme/text_styles.h"
 
 namespace vek::app::transactions {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/logic/components/table/columns.h"
-#include "app/logic/platform/file_chooser.h"
+#include "app/logic/kit/components/table/columns.h"
+#include "app/logic/kit/platform/file_chooser.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/theme/style_record.h"
 #include "app/logic/views/transactions/page_state.h"
 #include "core/datetime.h"
 #include "data/clock.h"

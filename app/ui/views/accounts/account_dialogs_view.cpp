@@ -7,18 +7,18 @@
 #include <string>
 #include <utility>
 
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/main/window/overlay_layers.h"
-#include "app/logic/theme/text_styles.h"
 #include "app/logic/views/tags/modal_card.h"
-#include "app/ui/components/button.h"
-#include "app/ui/components/option_popovers.h"
-#include "app/ui/components/select.h"
-#include "app/ui/components/text_input.h"
 #include "app/ui/frame/modal_frames_view.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/overlay_host.h"
-#include "app/ui/toolkit/scroll_area.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/components/button.h"
+#include "app/ui/kit/components/option_popovers.h"
+#include "app/ui/kit/components/select.h"
+#include "app/ui/kit/components/text_input.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/overlay_host.h"
+#include "app/ui/kit/toolkit/scroll_area.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::accounts {

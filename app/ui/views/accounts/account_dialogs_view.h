@@ -8,7 +8,7 @@
 #include "app/logic/state/app_state.h"
 #include "app/logic/views/accounts/account_form.h"
 #include "app/logic/views/accounts/tracking_dialog.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::accounts {
 

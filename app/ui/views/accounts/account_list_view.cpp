@@ -4,11 +4,11 @@
 #include <string>
 #include <utility>
 
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/views/accounts/account_accent.h"
-#include "app/ui/components/chips.h"
-#include "app/ui/components/empty_state.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/components/chips.h"
+#include "app/ui/kit/components/empty_state.h"
+#include "app/ui/kit/toolkit/bindings.h"
 
 namespace vek::app::accounts {
 

@@ -9,8 +9,8 @@
 
 #include "app/logic/views/accounts/account_list.h"
 #include "app/logic/views/accounts/accounts_page.h"
-#include "app/ui/toolkit/text_label.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::accounts {
 

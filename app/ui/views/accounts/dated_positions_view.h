@@ -9,7 +9,7 @@
 
 #include "app/logic/views/accounts/dated_positions_state.h"
 #include "app/logic/views/accounts/position_row_factory.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::accounts {
 

@@ -1,6 +1,6 @@
 #include "app/ui/views/accounts/detail_slot_view.h"
 
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/bindings.h"
 
 namespace vek::app::accounts {
 

@@ -1,10 +1,10 @@
 #include "app/ui/views/accounts/holding_history_view.h"
 
-#include "app/logic/components/popovers.h"
-#include "app/logic/theme/colors.h"
+#include "app/logic/kit/components/popovers.h"
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/views/accounts/dated_positions_styles.h"
 #include "app/logic/views/accounts/snapshot_history.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/views/security/table_cells_view.h"
 #include "reactive/reactive.h"
 

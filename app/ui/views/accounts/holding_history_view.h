@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/logic/state/app_state.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "data/repo/holding_snapshots.h"
 
 namespace vek::app::accounts {

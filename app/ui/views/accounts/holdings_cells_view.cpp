@@ -5,15 +5,15 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/components/chips.h"
-#include "app/logic/components/table/styles.h"
+#include "app/logic/kit/components/chips.h"
+#include "app/logic/kit/components/table/styles.h"
+#include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/main/display/tag_helpers.h"
-#include "app/logic/theme/surface_styles.h"
 #include "app/logic/views/accounts/account_accent.h"
 #include "app/logic/views/accounts/holdings_sort.h"
-#include "app/ui/components/sparkline_view.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/tooltip.h"
+#include "app/ui/kit/components/sparkline_view.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/tooltip.h"
 #include "app/ui/views/tags/tag_chips_view.h"
 #include "core/unicode.h"
 

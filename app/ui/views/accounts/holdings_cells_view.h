@@ -16,9 +16,9 @@
 #include "app/logic/state/records.h"
 #include "app/logic/state/tag_maps.h"
 #include "app/logic/views/accounts/holdings_cells.h"
-#include "app/ui/components/table/data_row.h"
-#include "app/ui/toolkit/text_label.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/components/table/data_row.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "core/config/sections.h"
 #include "reactive/reactive.h"
 

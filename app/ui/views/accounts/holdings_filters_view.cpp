@@ -6,10 +6,10 @@
 
 #include "app/logic/views/accounts/holdings_filters.h"
 #include "app/logic/views/accounts/saved_views.h"
-#include "app/ui/components/icon_button.h"
-#include "app/ui/components/option_popovers.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/components/icon_button.h"
+#include "app/ui/kit/components/option_popovers.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
 
 namespace vek::app::accounts {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/logic/state/app_state.h"
-#include "app/ui/components/filter_bar.h"
+#include "app/ui/kit/components/filter_bar.h"
 
 namespace vek::app::accounts {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "app/logic/state/app_state.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "core/config/sections.h"
 #include "reactive/reactive.h"
 

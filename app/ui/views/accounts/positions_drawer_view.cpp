@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/main/window/drawers.h"
-#include "app/logic/ui_context/ui_context.h"
 #include "app/logic/views/accounts/dated_positions_styles.h"
 #include "app/ui/frame/layer.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/views/accounts/dated_positions_view.h"
 #include "reactive/reactive.h"
 

@@ -6,7 +6,7 @@
 
 #include "app/logic/state/app_state.h"
 #include "app/logic/views/accounts/dated_positions_state.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::accounts {
 

@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/theme/colors.h"
-#include "app/ui/components/small_views.h"
-#include "app/ui/components/text_input.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/svg_icon.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/ui/kit/components/small_views.h"
+#include "app/ui/kit/components/text_input.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/svg_icon.h"
+#include "app/ui/kit/toolkit/text_label.h"
 
 namespace vek::app::accounts {
 

@@ -4,15 +4,15 @@
 #include <tuple>
 #include <utility>
 
+#include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/support/config/config.h"
-#include "app/logic/theme/text_styles.h"
 #include "app/logic/views/allocation/page_state.h"
 #include "app/logic/views/allocation/page_styles.h"
-#include "app/logic/visibility/visibility.h"
-#include "app/ui/charts/bar_chart_view.h"
-#include "app/ui/charts/donut_view.h"
-#include "app/ui/charts/treemap_view.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/charts/bar_chart_view.h"
+#include "app/ui/kit/charts/donut_view.h"
+#include "app/ui/kit/charts/treemap_view.h"
+#include "app/ui/kit/toolkit/bindings.h"
 
 namespace vek::app::ui::allocation {
 

@@ -9,10 +9,10 @@
 
 #include <QWidget>
 
-#include "app/logic/charts/donut.h"
+#include "app/logic/kit/charts/donut.h"
 #include "app/logic/views/allocation/accounts_filter.h"
 #include "app/logic/views/allocation/chart_host.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::ui::allocation {
 

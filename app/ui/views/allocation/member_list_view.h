@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/logic/views/allocation/member_list.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::ui::allocation {
 

@@ -3,13 +3,13 @@
 #include <array>
 #include <utility>
 
-#include "app/logic/components/popovers.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/components/popovers.h"
+#include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/views/allocation/page_state.h"
 #include "app/logic/views/allocation/page_styles.h"
-#include "app/logic/visibility/visibility.h"
-#include "app/ui/components/popup_toggle.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/components/popup_toggle.h"
+#include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/views/allocation/selectors_view.h"
 #include "app/ui/views/allocation/table_view.h"
 

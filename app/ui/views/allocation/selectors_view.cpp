@@ -3,15 +3,15 @@
 #include <QPointer>
 #include <utility>
 
-#include "app/logic/theme/surface_styles.h"
+#include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/views/allocation/page_state.h"
 #include "app/logic/views/allocation/page_styles.h"
-#include "app/ui/components/option_popovers.h"
-#include "app/ui/components/segmented_control.h"
-#include "app/ui/components/select.h"
-#include "app/ui/components/small_views.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/overlay_host.h"
+#include "app/ui/kit/components/option_popovers.h"
+#include "app/ui/kit/components/segmented_control.h"
+#include "app/ui/kit/components/select.h"
+#include "app/ui/kit/components/small_views.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/overlay_host.h"
 
 namespace vek::app::ui::allocation {
 

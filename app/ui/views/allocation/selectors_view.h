@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/logic/views/allocation/accounts_filter.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::ui::allocation {

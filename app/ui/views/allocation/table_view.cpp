@@ -5,9 +5,9 @@
 #include <QString>
 #include <algorithm>
 
-#include "app/logic/visibility/visibility.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/logic/kit/visibility/visibility.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/views/allocation/member_list_view.h"
 
 namespace vek::app::ui::allocation {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/logic/views/allocation/table.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::ui::allocation {
 

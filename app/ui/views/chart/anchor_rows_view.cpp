@@ -3,12 +3,12 @@
 #include <QKeyEvent>
 #include <utility>
 
-#include "app/logic/keymap/shortcuts.h"
+#include "app/logic/kit/keymap/shortcuts.h"
 #include "app/logic/views/chart/anchor_inputs.h"
-#include "app/ui/components/text_input.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/event_router.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/components/text_input.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/event_router.h"
+#include "app/ui/kit/toolkit/text_label.h"
 
 namespace vek::app::ui::chart {
 

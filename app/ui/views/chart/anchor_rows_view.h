@@ -4,7 +4,7 @@
 // read stays as typed and changes nothing.
 
 #include "app/logic/views/chart/chart_inputs.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "core/chart/chart_type.h"
 
 namespace vek::app::ui::chart {

@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::ui::chart {
 

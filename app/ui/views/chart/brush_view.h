@@ -4,7 +4,7 @@
 // its release when the pointer leaves the strip.
 
 #include "app/logic/views/chart/brush.h"
-#include "app/ui/charts/chart_widget.h"
+#include "app/ui/kit/charts/chart_widget.h"
 
 namespace vek::app::ui::chart {
 

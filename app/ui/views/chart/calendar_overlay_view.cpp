@@ -4,14 +4,14 @@
 #include <memory>
 #include <string>
 
+#include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/main/window/overlay_layers.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/theme/text_styles.h"
-#include "app/logic/ui_context/ui_context.h"
-#include "app/ui/components/month_calendar.h"
 #include "app/ui/frame/layer.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/components/month_calendar.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
 
 namespace vek::app::ui::chart {
 

@@ -7,7 +7,7 @@
 #include <QWidget>
 
 #include "app/logic/views/chart/chart_calendar_overlay.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::state {
 struct AppState;

@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/logic/animation/scheduler.h"
-#include "app/logic/components/empty_state.h"
+#include "app/logic/kit/animation/scheduler.h"
+#include "app/logic/kit/components/empty_state.h"
 #include "app/logic/state/app_state.h"
 #include "data/clock.h"
 

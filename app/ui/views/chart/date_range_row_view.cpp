@@ -7,12 +7,12 @@
 #include <utility>
 
 #include "app/logic/chart_shell/control_styles.h"
-#include "app/logic/components/chips.h"
-#include "app/logic/ui_context/ui_context.h"
-#include "app/ui/components/text_input.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/svg_icon.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/logic/kit/components/chips.h"
+#include "app/logic/kit/ui_context/ui_context.h"
+#include "app/ui/kit/components/text_input.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/svg_icon.h"
+#include "app/ui/kit/toolkit/text_label.h"
 
 namespace vek::app::ui::chart {
 

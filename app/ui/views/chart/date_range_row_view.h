@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "app/logic/views/chart/date_range_inputs.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::ui::chart {
 

@@ -7,7 +7,7 @@
 #include <QPointer>
 
 #include "app/logic/views/chart/drawing_overlay.h"
-#include "app/ui/charts/chart_widget.h"
+#include "app/ui/kit/charts/chart_widget.h"
 
 namespace vek::app::ui::chart {
 

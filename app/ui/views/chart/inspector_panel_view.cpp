@@ -3,12 +3,12 @@
 #include <memory>
 #include <string>
 
-#include "app/logic/animation/presence.h"
 #include "app/logic/chart_shell/page_root.h"
+#include "app/logic/kit/animation/presence.h"
 #include "app/logic/views/chart/inspector.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/text_label.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::ui::inspector {
 

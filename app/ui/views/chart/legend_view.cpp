@@ -10,13 +10,13 @@
 #include <string>
 #include <utility>
 
-#include "app/logic/theme/colors.h"
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/views/chart/legend.h"
-#include "app/ui/components/anchored_popover.h"
-#include "app/ui/components/tooltips.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/text_label.h"
-#include "app/ui/toolkit/width_watch.h"
+#include "app/ui/kit/components/anchored_popover.h"
+#include "app/ui/kit/components/tooltips.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/width_watch.h"
 
 namespace vek::app::ui::chart {
 

@@ -6,15 +6,15 @@
 #include <string>
 #include <utility>
 
-#include "app/logic/components/entry.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/components/entry.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/views/chart/legend.h"
 #include "app/logic/views/chart/pane_footer.h"
 #include "app/logic/views/chart/pane_menu.h"
-#include "app/ui/components/anchored_popover.h"
-#include "app/ui/components/tooltips.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/components/anchored_popover.h"
+#include "app/ui/kit/components/tooltips.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/views/chart/date_range_row_view.h"
 
 namespace vek::app::ui::chart {

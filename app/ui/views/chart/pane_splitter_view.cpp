@@ -6,9 +6,9 @@
 #include <memory>
 #include <utility>
 
-#include "app/logic/theme/colors.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/width_watch.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/width_watch.h"
 
 namespace vek::app::ui::pane_splitter {
 

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "app/logic/chart_shell/control_styles.h"
-#include "app/logic/components/empty_state.h"
+#include "app/logic/kit/components/empty_state.h"
 #include "app/logic/state/app_state.h"
 #include "app/logic/views/chart/page_state.h"
-#include "app/ui/toolkit/overlay_host.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/overlay_host.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "core/keymap/keymap.h"
 
 namespace vek::app::ui::chart_shell {

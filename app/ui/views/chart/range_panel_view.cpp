@@ -4,9 +4,9 @@
 #include <string>
 #include <utility>
 
-#include "app/logic/theme/surface_styles.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/logic/kit/theme/surface_styles.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/views/chart/date_range_row_view.h"
 
 namespace vek::app::ui::chart {

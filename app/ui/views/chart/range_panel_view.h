@@ -4,7 +4,7 @@
 
 #include "app/logic/chart_shell/range_panel.h"
 #include "app/logic/views/chart/date_range_inputs.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::ui::chart {
 

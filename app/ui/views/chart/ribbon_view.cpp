@@ -3,8 +3,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 
-#include "app/logic/platform/opener.h"
-#include "app/ui/toolkit/view.h"
+#include "app/logic/kit/platform/opener.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::ui::chart {
 

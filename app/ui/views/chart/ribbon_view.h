@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/logic/views/chart/ribbon.h"
-#include "app/ui/charts/chart_widget.h"
+#include "app/ui/kit/charts/chart_widget.h"
 
 namespace vek::app::platform {
 class Opener;

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/bindings.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::ui::customize {

@@ -7,11 +7,11 @@
 #include <functional>
 #include <string>
 
-#include "app/logic/sortable/card_grid.h"
+#include "app/logic/kit/sortable/card_grid.h"
 #include "app/logic/views/customize/helpers.h"
-#include "app/ui/sortable/card_strip.h"
-#include "app/ui/toolkit/text_label.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/sortable/card_strip.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::ui::customize {
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "app/ui/frame/layer.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
 
 namespace vek::app::ui::first_launch {
 

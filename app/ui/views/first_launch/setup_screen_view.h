@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "app/logic/views/first_launch/setup_screen.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::ui::first_launch {
 

@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "app/logic/views/import_review/account_card.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::ui::import_review {
 

@@ -1,7 +1,7 @@
 #include "app/ui/views/import_review/account_fields_view.h"
 
-#include "app/ui/components/text_input.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/components/text_input.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::import_review {
 

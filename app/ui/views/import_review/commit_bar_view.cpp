@@ -4,9 +4,9 @@
 #include <string>
 
 #include "app/logic/views/import_review/commit_bar.h"
-#include "app/ui/components/button.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/components/button.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
 
 namespace vek::app::ui::import_review {
 

@@ -4,7 +4,7 @@
 // buttons keep reviewing or discard the import; a click on the backdrop and Escape close it.
 
 #include "app/logic/views/import_review/close_discard.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::ui::import_review {
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "app/logic/views/import_review/empty_review.h"
-#include "app/ui/components/button.h"
-#include "app/ui/components/empty_state.h"
-#include "app/ui/components/tooltips.h"
+#include "app/ui/kit/components/button.h"
+#include "app/ui/kit/components/empty_state.h"
+#include "app/ui/kit/components/tooltips.h"
 #include "core/keymap/keymap.h"
 
 namespace vek::app::ui::import_review {

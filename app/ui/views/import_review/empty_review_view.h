@@ -3,7 +3,7 @@
 // with the import command's button and its shortcut when the window has the command.
 
 #include "app/logic/state/app_state.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::ui::import_review {
 

@@ -1,9 +1,9 @@
 #include "app/ui/views/import_review/import_review_page_view.h"
 
 #include "app/logic/main/window/layout_switchers.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/view.h"
-#include "app/ui/toolkit/width_watch.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/view.h"
+#include "app/ui/kit/toolkit/width_watch.h"
 #include "app/ui/views/import_review/empty_review_view.h"
 #include "app/ui/views/import_review/review_page_view.h"
 #include "reactive/reactive.h"

@@ -3,8 +3,8 @@
 #include <QScrollArea>
 
 #include "app/logic/views/import_review/review_frame.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/scroll_area.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/views/import_review/decisions_panel_view.h"
 #include "app/ui/views/import_review/review_rail_view.h"
 

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "app/logic/theme/colors.h"
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/views/import_review/review_cards.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/bindings.h"
 
 namespace vek::app::ui::import_review {
 

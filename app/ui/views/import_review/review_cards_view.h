@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/logic/components/table/styles.h"
-#include "app/ui/toolkit/text_label.h"
-#include "app/ui/toolkit/view.h"
+#include "app/logic/kit/components/table/styles.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "core/theme/token.h"
 
 namespace vek::app::ui::import_review {

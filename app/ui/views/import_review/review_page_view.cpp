@@ -5,11 +5,11 @@
 #include <string>
 #include <utility>
 
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/views/import_review/review_frame.h"
-#include "app/ui/components/button.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/components/button.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/views/import_review/commit_bar_view.h"
 #include "app/ui/views/import_review/discard_dialog_view.h"
 #include "app/ui/views/import_review/review_body_view.h"

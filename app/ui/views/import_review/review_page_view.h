@@ -6,7 +6,7 @@
 
 #include "app/logic/views/import_review/close_discard.h"
 #include "app/logic/views/import_review/review_state.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::ui::import_review {
 

@@ -6,10 +6,10 @@
 #include <optional>
 #include <utility>
 
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/views/import_review/review_rail.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/views/import_review/account_card_view.h"
 #include "app/ui/views/import_review/file_section_view.h"
 #include "app/ui/views/import_review/securities_section_view.h"

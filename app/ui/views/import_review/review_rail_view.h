@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/logic/views/import_review/review_state.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::ui::import_review {
 

@@ -5,12 +5,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/components/table/styles.h"
-#include "app/logic/theme/colors.h"
+#include "app/logic/kit/components/table/styles.h"
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/views/import_review/review_rows.h"
-#include "app/ui/components/table/table_view.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/components/table/table_view.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/views/import_review/review_cards_view.h"
 #include "reactive/reactive.h"
 

@@ -5,15 +5,15 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/views/import_review/choices.h"
 #include "app/logic/views/import_review/review_cards.h"
 #include "app/logic/views/import_review/review_rail.h"
 #include "app/logic/views/import_review/securities_section.h"
 #include "app/logic/views/import_review/skipped_section.h"
-#include "app/ui/components/select.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/components/select.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/views/import_review/review_cards_view.h"
 #include "app/ui/views/import_review/review_rail_view.h"
 #include "reactive/reactive.h"

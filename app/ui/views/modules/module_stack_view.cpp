@@ -8,14 +8,14 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/components/icons.h"
+#include "app/logic/kit/components/icons.h"
 #include "app/logic/views/modules/module_card.h"
 #include "app/logic/views/modules/module_grid.h"
 #include "app/logic/views/security/styles.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/svg_icon.h"
-#include "app/ui/toolkit/text_label.h"
-#include "app/ui/toolkit/width_watch.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/svg_icon.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/width_watch.h"
 
 namespace vek::app::ui::modules {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/logic/views/modules/module_stack.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::ui::modules {
 

@@ -5,7 +5,7 @@
 #include "app/logic/catalog/catalog.h"
 #include "app/logic/views/security/page_frame.h"
 #include "app/logic/views/security/styles.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/bindings.h"
 
 namespace vek::app::ui::modules {
 

@@ -4,7 +4,7 @@
 
 #include "app/logic/views/notes/attachment_styles.h"
 #include "app/logic/views/notes/attachments.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/bindings.h"
 
 namespace vek::app::ui::notes {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "core/note.h"
 #include "reactive/reactive.h"
 

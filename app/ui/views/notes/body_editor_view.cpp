@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <utility>
 
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::ui::notes {
 

@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "app/logic/components/month_grid.h"
-#include "app/logic/ui_context/ui_context.h"
+#include "app/logic/kit/components/month_grid.h"
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/views/notes/note_handlers.h"
-#include "app/ui/components/month_calendar.h"
+#include "app/ui/kit/components/month_calendar.h"
 
 namespace vek::app::ui::notes {
 

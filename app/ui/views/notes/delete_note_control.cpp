@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "app/logic/views/notes/attachment_styles.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/bindings.h"
 
 namespace vek::app::ui::notes {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::ui::notes {

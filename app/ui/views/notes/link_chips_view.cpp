@@ -3,10 +3,10 @@
 #include <string>
 #include <utility>
 
-#include "app/logic/platform/file_chooser.h"
+#include "app/logic/kit/platform/file_chooser.h"
 #include "app/logic/views/notes/link_labels.h"
 #include "app/logic/views/notes/name_table.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/bindings.h"
 
 namespace vek::app::ui::notes {
 

@@ -10,7 +10,7 @@
 #include "app/logic/views/notes/attachments.h"
 #include "app/logic/views/notes/link_chips.h"
 #include "app/logic/views/notes/link_styles.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "core/records.h"
 
 namespace vek::app::platform {

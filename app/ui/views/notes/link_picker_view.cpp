@@ -6,16 +6,16 @@
 #include <QScrollArea>
 #include <utility>
 
-#include "app/logic/components/entry.h"
+#include "app/logic/kit/components/entry.h"
 #include "app/logic/state/app_state.h"
 #include "app/logic/views/notes/link_picker_rows.h"
 #include "app/logic/views/notes/link_styles.h"
-#include "app/ui/components/anchored_popover.h"
-#include "app/ui/components/text_input.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/event_router.h"
-#include "app/ui/toolkit/scroll_area.h"
-#include "app/ui/toolkit/svg_icon.h"
+#include "app/ui/kit/components/anchored_popover.h"
+#include "app/ui/kit/components/text_input.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/event_router.h"
+#include "app/ui/kit/toolkit/scroll_area.h"
+#include "app/ui/kit/toolkit/svg_icon.h"
 
 namespace vek::app::ui::notes {
 

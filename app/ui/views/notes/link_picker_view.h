@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "app/logic/views/notes/link_picker.h"
-#include "app/ui/toolkit/overlay_host.h"
+#include "app/ui/kit/toolkit/overlay_host.h"
 
 namespace vek::app::state {
 struct AppState;

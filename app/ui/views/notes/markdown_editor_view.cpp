@@ -15,12 +15,12 @@
 #include <cmath>
 #include <utility>
 
-#include "app/logic/keymap/shortcuts.h"
+#include "app/logic/kit/keymap/shortcuts.h"
 #include "app/logic/views/notes/body_editor_keys.h"
-#include "app/ui/platform/desktop.h"
-#include "app/ui/toolkit/event_router.h"
-#include "app/ui/toolkit/scroll_area.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/platform/desktop.h"
+#include "app/ui/kit/toolkit/event_router.h"
+#include "app/ui/kit/toolkit/scroll_area.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::ui::notes {

@@ -21,7 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/logic/platform/clipboard.h"
+#include "app/logic/kit/platform/clipboard.h"
 #include "app/logic/views/notes/body_editor.h"
 #include "app/logic/views/notes/editor_document.h"
 #include "app/logic/views/notes/markdown_styling.h"

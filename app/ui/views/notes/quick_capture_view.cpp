@@ -9,17 +9,17 @@
 #include <memory>
 #include <utility>
 
-#include "app/logic/components/chips.h"
+#include "app/logic/kit/components/chips.h"
 #include "app/logic/state/app_state.h"
 #include "app/logic/views/notes/body_editor_keys.h"
 #include "app/logic/views/notes/capture_styles.h"
 #include "app/logic/views/notes/editor/editor_styles.h"
 #include "app/logic/views/notes/editor/properties.h"
 #include "app/logic/views/notes/link_chips.h"
-#include "app/ui/components/text_input.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/event_router.h"
-#include "app/ui/toolkit/qss.h"
+#include "app/ui/kit/components/text_input.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/event_router.h"
+#include "app/ui/kit/toolkit/qss.h"
 #include "app/ui/views/notes/editor/anchor_watch.h"
 #include "app/ui/views/notes/editor/property_rows_view.h"
 #include "app/ui/views/notes/markdown_editor_view.h"

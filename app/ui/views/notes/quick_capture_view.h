@@ -7,9 +7,9 @@
 #include <functional>
 #include <vector>
 
-#include "app/logic/state/overlays.h"
+#include "app/logic/kit/state/overlays.h"
 #include "app/logic/views/notes/quick_capture.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "app/ui/views/notes/editor/note_editor_dialog.h"
 #include "app/ui/views/notes/link_chips_view.h"
 #include "app/ui/views/notes/link_picker_view.h"

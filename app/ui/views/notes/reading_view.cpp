@@ -11,9 +11,9 @@
 #include "app/logic/views/notes/name_table.h"
 #include "app/logic/views/notes/note_handlers.h"
 #include "app/logic/views/notes/reading_view.h"
-#include "app/ui/components/markdown/renderer.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/scroll_area.h"
+#include "app/ui/kit/components/markdown/renderer.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/scroll_area.h"
 
 namespace vek::app::ui::notes {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "app/ui/views/notes/attachment_views.h"
 #include "app/ui/views/notes/delete_note_control.h"
 #include "app/ui/views/notes/link_chips_view.h"

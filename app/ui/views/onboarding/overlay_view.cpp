@@ -7,12 +7,12 @@
 #include <cmath>
 #include <utility>
 
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/surface_styles.h"
-#include "app/ui/components/button.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/surface_styles.h"
 #include "app/ui/frame/layer.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/width_watch.h"
+#include "app/ui/kit/components/button.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/width_watch.h"
 
 namespace vek::app::ui::onboarding {
 

@@ -9,12 +9,12 @@
 #include <memory>
 #include <string>
 
-#include "app/logic/animation/scheduler.h"
+#include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/state/app_state.h"
 #include "app/logic/views/onboarding/overlay.h"
 #include "app/logic/views/onboarding/tour.h"
-#include "app/ui/toolkit/text_label.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::ui::onboarding {
 

@@ -2,11 +2,11 @@
 
 #include <QByteArray>
 
-#include "app/logic/theme/surface_styles.h"
-#include "app/logic/theme/text_styles.h"
-#include "app/ui/components/button.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/svg_icon.h"
+#include "app/logic/kit/theme/surface_styles.h"
+#include "app/logic/kit/theme/text_styles.h"
+#include "app/ui/kit/components/button.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/svg_icon.h"
 #include "app/ui/views/onboarding/icons.h"
 #include "app/ui/views/onboarding/overlay_view.h"
 

@@ -3,15 +3,15 @@
 #include <QByteArray>
 #include <QScrollArea>
 
+#include "app/logic/kit/theme/surface_styles.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/snaptrade_flow/connect_progress.h"
-#include "app/logic/theme/surface_styles.h"
-#include "app/logic/theme/text_styles.h"
 #include "app/logic/views/onboarding/personalize.h"
 #include "app/logic/views/onboarding/sources.h"
 #include "app/ui/frame/wrapped_label.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/scroll_area.h"
-#include "app/ui/toolkit/svg_icon.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/scroll_area.h"
+#include "app/ui/kit/toolkit/svg_icon.h"
 #include "app/ui/views/onboarding/icons.h"
 #include "app/ui/views/onboarding/overlay_view.h"
 #include "data/themes/load.h"

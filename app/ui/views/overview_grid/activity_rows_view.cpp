@@ -4,10 +4,10 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/views/overview_grid/activity_rows.h"
-#include "app/logic/visibility/visibility.h"
-#include "app/ui/components/masked_amount_label.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/components/masked_amount_label.h"
+#include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/views/overview_grid/paged_list_view.h"
 #include "app/ui/views/overview_grid/renderer_view.h"
 #include "app/ui/views/overview_grid/widgets_view.h"

@@ -3,17 +3,17 @@
 #include <memory>
 #include <utility>
 
-#include "app/logic/charts/value_chart_inputs.h"
+#include "app/logic/kit/charts/value_chart_inputs.h"
+#include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/views/overview_grid/handlers.h"
 #include "app/logic/views/overview_grid/holdings_widget.h"
 #include "app/logic/views/overview_grid/renderer.h"
 #include "app/logic/views/overview_grid/styles.h"
 #include "app/logic/views/overview_grid/widgets.h"
-#include "app/logic/visibility/visibility.h"
-#include "app/ui/charts/donut_view.h"
-#include "app/ui/charts/treemap_view.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/width_watch.h"
+#include "app/ui/kit/charts/donut_view.h"
+#include "app/ui/kit/charts/treemap_view.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/width_watch.h"
 #include "app/ui/views/overview_grid/widgets_view.h"
 
 namespace vek::app::ui::overview_grid {

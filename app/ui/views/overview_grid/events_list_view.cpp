@@ -4,12 +4,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/ui_context/ui_context.h"
+#include "app/logic/kit/ui_context/ui_context.h"
+#include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/views/overview_grid/events_list.h"
 #include "app/logic/views/overview_grid/renderer.h"
-#include "app/logic/visibility/visibility.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/svg_icon.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/svg_icon.h"
 #include "app/ui/views/overview_grid/paged_list_view.h"
 #include "app/ui/views/overview_grid/renderer_view.h"
 #include "app/ui/views/overview_grid/widgets_view.h"

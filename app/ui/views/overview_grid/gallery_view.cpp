@@ -8,10 +8,10 @@
 #include <utility>
 
 #include "app/logic/views/overview_grid/ops.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/scroll_area.h"
-#include "app/ui/toolkit/svg_icon.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/scroll_area.h"
+#include "app/ui/kit/toolkit/svg_icon.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/views/overview_grid/grid_view.h"
 
 namespace vek::app::ui::overview_grid {

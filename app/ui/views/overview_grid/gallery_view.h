@@ -4,7 +4,7 @@
 // stay in the panel.
 
 #include "app/logic/views/overview_grid/gallery.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::ui::overview_grid {
 

@@ -8,12 +8,12 @@
 #include <utility>
 
 #include "app/logic/catalog/catalog.h"
-#include "app/logic/sortable/card_grid.h"
-#include "app/logic/sortable/listeners.h"
-#include "app/logic/sortable/styles.h"
+#include "app/logic/kit/sortable/card_grid.h"
+#include "app/logic/kit/sortable/listeners.h"
+#include "app/logic/kit/sortable/styles.h"
 #include "app/logic/views/overview_grid/ops.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/views/overview_grid/renderer_view.h"
 
 namespace vek::app::ui::overview_grid {

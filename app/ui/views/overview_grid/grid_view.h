@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/sortable/state.h"
+#include "app/logic/kit/sortable/state.h"
 #include "app/logic/views/overview_grid/grid.h"
 #include "app/logic/views/overview_grid/layout.h"
 #include "app/logic/views/overview_grid/page.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::ui::overview_grid {
 

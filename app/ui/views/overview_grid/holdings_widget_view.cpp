@@ -6,17 +6,17 @@
 #include <memory>
 #include <utility>
 
-#include "app/logic/components/table/body.h"
-#include "app/logic/components/table/display_rows.h"
-#include "app/logic/theme/colors.h"
+#include "app/logic/kit/components/table/body.h"
+#include "app/logic/kit/components/table/display_rows.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/views/overview_grid/renderer.h"
 #include "app/logic/views/overview_grid/styles.h"
 #include "app/logic/views/overview_grid/values.h"
-#include "app/logic/visibility/visibility.h"
-#include "app/ui/components/chips.h"
-#include "app/ui/components/table/virtual_rows.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/scroll_area.h"
+#include "app/ui/kit/components/chips.h"
+#include "app/ui/kit/components/table/virtual_rows.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/views/overview_grid/paged_list_view.h"
 #include "app/ui/views/overview_grid/widgets_view.h"
 

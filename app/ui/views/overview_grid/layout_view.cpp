@@ -10,11 +10,11 @@
 #include <string>
 #include <utility>
 
+#include "app/logic/kit/theme/surface_styles.h"
+#include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/main/window/layout_switchers.h"
 #include "app/logic/main/window/root_bindings.h"
-#include "app/logic/theme/surface_styles.h"
-#include "app/logic/theme/text_styles.h"
-#include "app/logic/ui_context/ui_context.h"
 #include "app/logic/views/overview_grid/derivation.h"
 #include "app/logic/views/overview_grid/gallery.h"
 #include "app/logic/views/overview_grid/menus.h"
@@ -23,9 +23,9 @@
 #include "app/logic/views/overview_grid/styles.h"
 #include "app/logic/views/overview_grid/widgets.h"
 #include "app/ui/frame/banners_view.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/scroll_area.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/scroll_area.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/views/first_launch/entrance_reveal.h"
 #include "app/ui/views/overview_grid/gallery_view.h"
 #include "app/ui/views/overview_grid/grid_view.h"

@@ -8,7 +8,7 @@
 
 #include "app/logic/state/app_state.h"
 #include "app/logic/views/overview_grid/page.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 
 class QScrollArea;
 

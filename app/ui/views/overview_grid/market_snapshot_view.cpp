@@ -6,12 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/theme/colors.h"
-#include "app/logic/ui_context/ui_context.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/views/overview_grid/market_snapshot.h"
 #include "app/logic/views/overview_grid/renderer.h"
-#include "app/ui/components/sparkline_view.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/components/sparkline_view.h"
+#include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/views/overview_grid/paged_list_view.h"
 #include "app/ui/views/overview_grid/renderer_view.h"
 #include "app/ui/views/overview_grid/widgets_view.h"

@@ -2,7 +2,7 @@
 
 #include <QEvent>
 
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/bindings.h"
 
 namespace vek::app::ui::overview_grid {
 

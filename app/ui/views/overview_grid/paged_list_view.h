@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/logic/views/overview_grid/paged_list.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/text_label.h"
 
 namespace vek::app::ui::overview_grid {
 

@@ -5,14 +5,14 @@
 #include <memory>
 #include <utility>
 
-#include "app/logic/ui_context/ui_context.h"
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/views/overview_grid/derivation.h"
 #include "app/logic/views/overview_grid/handlers.h"
 #include "app/logic/views/overview_grid/performance_widget.h"
 #include "app/logic/views/overview_grid/renderer.h"
 #include "app/logic/views/overview_grid/styles.h"
-#include "app/ui/charts/chart_area_view.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/charts/chart_area_view.h"
+#include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/views/overview_grid/renderer_view.h"
 #include "app/ui/views/overview_grid/widgets_view.h"
 

@@ -14,7 +14,7 @@
 #include "app/logic/views/overview_grid/list_derivations.h"
 #include "app/logic/views/overview_grid/page.h"
 #include "app/logic/views/overview_grid/risk_rows.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "data/config/pref_lists.h"
 
 namespace vek::app::ui::overview_grid {

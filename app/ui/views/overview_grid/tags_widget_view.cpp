@@ -3,12 +3,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/theme/colors.h"
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/views/overview_grid/list_derivations.h"
 #include "app/logic/views/overview_grid/renderer.h"
 #include "app/logic/views/overview_grid/tags_widget.h"
 #include "app/logic/views/overview_grid/values.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/views/overview_grid/paged_list_view.h"
 #include "app/ui/views/overview_grid/renderer_view.h"
 #include "app/ui/views/overview_grid/widgets_view.h"

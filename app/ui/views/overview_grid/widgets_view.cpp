@@ -5,10 +5,10 @@
 #include <memory>
 #include <utility>
 
-#include "app/logic/theme/colors.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/views/overview_grid/values.h"
-#include "app/logic/visibility/visibility.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/bindings.h"
 
 namespace vek::app::ui::overview_grid {
 

@@ -9,11 +9,11 @@
 #include <memory>
 #include <optional>
 
-#include "app/logic/animation/scheduler.h"
-#include "app/logic/platform/clipboard.h"
+#include "app/logic/kit/animation/scheduler.h"
+#include "app/logic/kit/platform/clipboard.h"
 #include "app/logic/state/app_state.h"
 #include "app/logic/views/palette/runtime.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "data/clock.h"
 
 namespace vek::app::ui::palette {

@@ -13,7 +13,7 @@
 #include "app/logic/views/peers/comp_table.h"
 #include "app/logic/views/peers/comparison.h"
 #include "app/logic/views/peers/peer_editor.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::state {

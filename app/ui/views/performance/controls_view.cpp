@@ -3,18 +3,18 @@
 #include <QEvent>
 #include <QPointer>
 
-#include "app/logic/components/popovers.h"
-#include "app/logic/components/styles.h"
-#include "app/logic/theme/control_styles.h"
-#include "app/logic/theme/surface_styles.h"
+#include "app/logic/kit/components/popovers.h"
+#include "app/logic/kit/components/styles.h"
+#include "app/logic/kit/theme/control_styles.h"
+#include "app/logic/kit/theme/surface_styles.h"
+#include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/views/performance/chart_card.h"
-#include "app/logic/visibility/visibility.h"
-#include "app/ui/components/option_popovers.h"
-#include "app/ui/components/segmented_control.h"
-#include "app/ui/components/small_views.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/overlay_host.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/components/option_popovers.h"
+#include "app/ui/kit/components/segmented_control.h"
+#include "app/ui/kit/components/small_views.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/overlay_host.h"
+#include "app/ui/kit/toolkit/text_label.h"
 
 namespace vek::app::ui::performance {
 

@@ -3,10 +3,10 @@
 #include <QMouseEvent>
 #include <string>
 
-#include "app/logic/sortable/state.h"
-#include "app/logic/theme/text_styles.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/logic/kit/sortable/state.h"
+#include "app/logic/kit/theme/text_styles.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/views/overview_grid/grid_view.h"
 
 namespace vek::app::ui::performance {

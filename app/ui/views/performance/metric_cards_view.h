@@ -7,7 +7,7 @@
 
 #include "app/logic/views/performance/metric_cards.h"
 #include "app/logic/views/performance/metrics_header.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::sortable {
 struct SortableState;

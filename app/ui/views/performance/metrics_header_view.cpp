@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/theme/text_styles.h"
-#include "app/ui/components/icon_button.h"
-#include "app/ui/sortable/card_strip.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/logic/kit/theme/text_styles.h"
+#include "app/ui/kit/components/icon_button.h"
+#include "app/ui/kit/sortable/card_strip.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/views/customize/helpers_view.h"
 #include "app/ui/views/overview_grid/grid_view.h"
 #include "app/ui/views/performance/metric_cards_view.h"

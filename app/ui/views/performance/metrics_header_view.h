@@ -4,7 +4,7 @@
 // that shows one or the other by the page's flag, and the "Widgets" button.
 
 #include "app/logic/views/performance/metrics_header.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::ui::sortable {
 class CardStrip;

@@ -4,12 +4,12 @@
 #include <QPointer>
 #include <QScrollArea>
 
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/views/performance/metrics_header.h"
 #include "app/logic/views/performance/widgets/strip.h"
-#include "app/ui/components/empty_state.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/scroll_area.h"
+#include "app/ui/kit/components/empty_state.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/views/performance/controls_view.h"
 #include "app/ui/views/performance/metrics_header_view.h"
 #include "app/ui/views/performance/widgets/strip_view.h"

@@ -1,8 +1,8 @@
 #include "app/ui/views/security/compact_header_view.h"
 
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/views/security/compact_header.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/views/security/shared_widgets_view.h"
 
 namespace vek::app::security {

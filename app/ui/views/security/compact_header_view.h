@@ -7,7 +7,7 @@
 
 #include "app/logic/state/tag_maps.h"
 #include "app/logic/views/security/snapshots.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "app/ui/views/security/header_stats_view.h"
 #include "app/ui/views/security/shared_views_view.h"
 #include "reactive/reactive.h"

@@ -8,7 +8,7 @@
 
 #include "app/logic/state/flow_records.h"
 #include "app/logic/views/security/dividends.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::security {

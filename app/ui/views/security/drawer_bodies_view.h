@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/logic/state/app_state.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "app/ui/views/security/drawer_sections_view.h"
 
 namespace vek::app::security {

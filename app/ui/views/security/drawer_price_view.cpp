@@ -5,10 +5,10 @@
 #include <string>
 
 #include "app/logic/views/security/styles.h"
-#include "app/ui/charts/chart_area_view.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/text_label.h"
-#include "app/ui/toolkit/width_watch.h"
+#include "app/ui/kit/charts/chart_area_view.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/width_watch.h"
 #include "app/ui/views/security/drawer_sections_view.h"
 #include "app/ui/views/security/pill_label_view.h"
 #include "core/money_fmt.h"

@@ -9,7 +9,7 @@
 #include "app/logic/views/security/drawer_sections.h"
 #include "app/logic/views/security/price_chart.h"
 #include "app/logic/views/security/price_headline.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::security {
 

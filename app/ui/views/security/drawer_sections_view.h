@@ -10,8 +10,8 @@
 
 #include "app/logic/state/app_state.h"
 #include "app/logic/views/security/drawer_sections.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::ui::frame {

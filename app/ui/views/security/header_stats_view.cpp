@@ -5,11 +5,11 @@
 #include <memory>
 #include <utility>
 
-#include "app/logic/theme/text_styles.h"
-#include "app/ui/components/icon_button.h"
-#include "app/ui/components/small_views.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/svg_icon.h"
+#include "app/logic/kit/theme/text_styles.h"
+#include "app/ui/kit/components/icon_button.h"
+#include "app/ui/kit/components/small_views.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/svg_icon.h"
 
 namespace vek::app::security {
 

@@ -8,7 +8,7 @@
 
 #include "app/logic/views/customize/helpers.h"
 #include "app/logic/views/security/header_stats.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::security {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/views/security/shared_widgets.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/width_watch.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/width_watch.h"
 #include "app/ui/views/security/shared_views_view.h"
 #include "app/ui/views/security/tiles_view.h"
 

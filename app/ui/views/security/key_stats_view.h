@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/platform/opener.h"
+#include "app/logic/kit/platform/opener.h"
 #include "app/logic/views/security/key_stats.h"
 #include "app/logic/views/security/snapshots.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::security {
 

@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "app/logic/theme/colors.h"
-#include "app/logic/ui_context/ui_context.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/ui_context/ui_context.h"
+#include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/views/security/drawer_sections.h"
 #include "app/logic/views/security/lots_styles.h"
 #include "app/logic/views/security/styles.h"
-#include "app/logic/visibility/visibility.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/views/security/table_cells_view.h"
 
 namespace vek::app::security {

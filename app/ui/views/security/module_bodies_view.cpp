@@ -11,7 +11,7 @@
 #include "app/logic/views/security/research/card_styles.h"
 #include "app/logic/views/security/research_bar.h"
 #include "app/logic/views/security/security_notes.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/views/security/recent_transactions_view.h"
 #include "app/ui/views/security/research/estimates_card_view.h"
 #include "app/ui/views/security/research/ownership_card_view.h"

@@ -6,7 +6,7 @@
 
 #include "app/logic/state/app_state.h"
 #include "app/logic/views/security/module_bodies.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::security {

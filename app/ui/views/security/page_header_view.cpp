@@ -2,14 +2,14 @@
 
 #include <utility>
 
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/views/security/page_header.h"
 #include "app/logic/views/security/period_returns.h"
 #include "app/logic/views/security/shared_widgets.h"
 #include "app/logic/views/security/tiles.h"
-#include "app/ui/components/chips.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/components/chips.h"
+#include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/views/customize/helpers_view.h"
 #include "app/ui/views/security/pill_label_view.h"
 #include "app/ui/views/security/shared_widgets_view.h"

@@ -8,9 +8,9 @@
 #include <QWidget>
 #include <memory>
 
-#include "app/logic/platform/opener.h"
+#include "app/logic/kit/platform/opener.h"
 #include "app/logic/state/app_state.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "data/clock.h"
 
 namespace vek::app::security {

@@ -1,7 +1,7 @@
 #include "app/ui/views/security/pill_label_view.h"
 
 #include "app/logic/views/security/pill_label.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/bindings.h"
 
 namespace vek::app::security {
 

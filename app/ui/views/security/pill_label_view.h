@@ -1,7 +1,7 @@
 #pragma once
 // The currency pill beside an amount in another currency.
 
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "core/currency.h"
 
 namespace vek::app::security {

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "app/logic/components/chips.h"
-#include "app/ui/charts/chart_area_view.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/logic/kit/components/chips.h"
+#include "app/ui/kit/charts/chart_area_view.h"
+#include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/views/performance/controls_view.h"
 
 namespace vek::app::security {

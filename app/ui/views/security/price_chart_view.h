@@ -3,7 +3,7 @@
 // security is held, then the six range chips) and its 340 px chart body.
 
 #include "app/logic/views/security/price_chart.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::security {
 

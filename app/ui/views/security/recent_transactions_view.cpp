@@ -6,8 +6,8 @@
 #include "app/logic/views/security/recent_transactions.h"
 #include "app/logic/views/security/research/card_styles.h"
 #include "app/logic/views/security/styles.h"
-#include "app/ui/components/mini_table_view.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/components/mini_table_view.h"
+#include "app/ui/kit/toolkit/bindings.h"
 
 namespace vek::app::security {
 

@@ -6,7 +6,7 @@
 #include <span>
 
 #include "app/logic/state/portfolio_snapshot.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::security {
 

@@ -5,15 +5,15 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/components/chips.h"
-#include "app/logic/components/popovers.h"
+#include "app/logic/kit/components/chips.h"
+#include "app/logic/kit/components/popovers.h"
 #include "app/logic/views/peers/peer_set.h"
 #include "app/logic/views/security/header_stats.h"
-#include "app/ui/components/select.h"
-#include "app/ui/components/small_views.h"
-#include "app/ui/components/tooltips.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/svg_icon.h"
+#include "app/ui/kit/components/select.h"
+#include "app/ui/kit/components/small_views.h"
+#include "app/ui/kit/components/tooltips.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/svg_icon.h"
 
 namespace vek::app::security {
 

@@ -9,7 +9,7 @@
 #include "app/logic/state/app_state.h"
 #include "app/logic/views/customize/helpers.h"
 #include "app/logic/views/security/research_bar.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::security {
 

@@ -1,13 +1,13 @@
 #include "app/ui/views/security/security_notes_view.h"
 
-#include "app/logic/charts/event_pins.h"
-#include "app/logic/charts/scene.h"
-#include "app/logic/theme/store.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/charts/event_pins.h"
+#include "app/logic/kit/charts/scene.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/views/security/research/body_styles.h"
 #include "app/logic/views/security/research/card_styles.h"
 #include "app/logic/views/security/styles.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/views/security/shared_views_view.h"
 
 namespace vek::app::security {

@@ -10,7 +10,7 @@
 
 #include "app/logic/state/tag_maps.h"
 #include "app/logic/views/security/security_notes.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::security {

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "app/logic/platform/opener.h"
+#include "app/logic/kit/platform/opener.h"
 #include "app/logic/state/tag_maps.h"
-#include "app/ui/toolkit/text_label.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "core/ids.h"
 #include "reactive/reactive.h"
 

@@ -5,8 +5,8 @@
 #include <QWidget>
 #include <string>
 
-#include "app/ui/toolkit/text_label.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "core/decimal.h"
 
 namespace vek::app::security {

@@ -1,6 +1,6 @@
 #include "app/ui/views/security/style_views.h"
 
-#include "app/ui/components/pictures.h"
+#include "app/ui/kit/components/pictures.h"
 
 namespace vek::app::security {
 

@@ -6,9 +6,9 @@
 
 #include "app/logic/views/security/small_handlers.h"
 #include "app/logic/views/security/styles.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/svg_icon.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/svg_icon.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::security {

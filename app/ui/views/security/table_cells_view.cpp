@@ -1,8 +1,8 @@
 #include "app/ui/views/security/table_cells_view.h"
 
+#include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/views/security/table_cells.h"
-#include "app/logic/visibility/visibility.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/bindings.h"
 
 namespace vek::app::security {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ui/toolkit/text_label.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "core/theme/color.h"
 
 namespace vek::app::security {

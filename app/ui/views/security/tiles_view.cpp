@@ -2,7 +2,7 @@
 
 #include "app/logic/views/security/research_texts.h"
 #include "app/logic/views/security/tiles.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/bindings.h"
 
 namespace vek::app::security {
 

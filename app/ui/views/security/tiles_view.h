@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/ui/toolkit/text_label.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "core/datetime.h"
 #include "core/decimal.h"
 #include "data/clock.h"

@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "app/logic/platform/opener.h"
+#include "app/logic/kit/platform/opener.h"
 #include "app/logic/views/security/page_frame.h"
 #include "app/logic/views/security/valuation/view_model.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::state {

@@ -6,14 +6,14 @@
 #include <string>
 #include <utility>
 
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/views/settings/draft.h"
 #include "app/logic/views/settings/rows.h"
-#include "app/ui/components/button.h"
-#include "app/ui/components/toggle_switch.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/components/button.h"
+#include "app/ui/kit/components/toggle_switch.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/views/customize/helpers_view.h"
 #include "app/ui/views/settings/rows_view.h"
 #include "app/ui/views/settings/section_parts.h"

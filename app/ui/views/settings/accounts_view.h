@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/components/select.h"
+#include "app/logic/kit/components/select.h"
 #include "app/logic/views/settings/accounts.h"
 #include "app/logic/views/settings/frame.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::ui::settings {

@@ -5,13 +5,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/theme/colors.h"
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/views/settings/holdings.h"
 #include "app/logic/views/settings/rows.h"
-#include "app/ui/components/select.h"
-#include "app/ui/components/text_input.h"
-#include "app/ui/components/toggle_switch.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/components/select.h"
+#include "app/ui/kit/components/text_input.h"
+#include "app/ui/kit/components/toggle_switch.h"
+#include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/views/customize/helpers_view.h"
 #include "app/ui/views/settings/accounts_view.h"
 #include "app/ui/views/settings/rows_view.h"

@@ -3,7 +3,7 @@
 // sparkline column and the start-up filters, every control bound to its key in the draft.
 
 #include "app/logic/views/settings/frame.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::ui::settings {
 

@@ -1,7 +1,7 @@
 #include "app/logic/views/settings/draft.h"
 #include "app/logic/views/settings/network.h"
 #include "app/logic/views/settings/rows.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/views/settings/rows_view.h"
 #include "app/ui/views/settings/section_parts.h"
 #include "app/ui/views/settings/sections_view.h"

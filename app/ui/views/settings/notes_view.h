@@ -4,7 +4,7 @@
 // folder, the readable line length and what the vault is.
 
 #include "app/logic/views/settings/frame.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::ui::settings {
 

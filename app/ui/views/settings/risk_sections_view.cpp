@@ -1,15 +1,15 @@
 #include <memory>
 #include <utility>
 
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/views/settings/risk_inputs.h"
 #include "app/logic/views/settings/rows.h"
-#include "app/ui/components/select.h"
-#include "app/ui/components/text_input.h"
-#include "app/ui/components/toggle_switch.h"
-#include "app/ui/platform/desktop.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/components/select.h"
+#include "app/ui/kit/components/text_input.h"
+#include "app/ui/kit/components/toggle_switch.h"
+#include "app/ui/kit/platform/desktop.h"
+#include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/views/customize/helpers_view.h"
 #include "app/ui/views/settings/rows_view.h"
 #include "app/ui/views/settings/section_parts.h"

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "app/logic/views/settings/rows.h"
-#include "app/ui/components/text_input.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/components/text_input.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::ui::settings {

@@ -3,9 +3,9 @@
 #include <memory>
 #include <utility>
 
-#include "app/logic/theme/colors.h"
-#include "app/ui/components/select.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/ui/kit/components/select.h"
+#include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/views/customize/helpers_view.h"
 
 namespace vek::app::ui::settings {

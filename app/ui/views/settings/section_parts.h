@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/components/select.h"
-#include "app/logic/theme/style_record.h"
-#include "app/ui/components/button.h"
+#include "app/logic/kit/components/select.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/ui/frame/wrapped_label.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/components/button.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::ui::settings {

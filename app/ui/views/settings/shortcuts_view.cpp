@@ -3,10 +3,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/views/settings/shortcut_editor.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/views/customize/helpers_view.h"
 #include "app/ui/views/settings/section_parts.h"
 #include "app/ui/views/settings/sections_view.h"

@@ -8,7 +8,7 @@
 
 #include "app/logic/views/settings/frame.h"
 #include "app/logic/views/settings/tags.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::ui::settings {
 

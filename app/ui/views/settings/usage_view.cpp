@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/components/mini_table.h"
-#include "app/logic/theme/text_styles.h"
-#include "app/ui/components/mini_table_view.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/logic/kit/components/mini_table.h"
+#include "app/logic/kit/theme/text_styles.h"
+#include "app/ui/kit/components/mini_table_view.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/views/settings/section_parts.h"
 #include "core/unicode.h"
 

@@ -3,7 +3,7 @@
 // session panels, rebuilt whole for each new measurement.
 
 #include "app/logic/views/settings/usage.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::ui::settings {
 

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "app/logic/views/sidebar/navigation.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::ui::sidebar {
 

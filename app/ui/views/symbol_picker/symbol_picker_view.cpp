@@ -15,17 +15,17 @@
 #include <vector>
 
 #include "app/logic/chart_shell/control_styles.h"
+#include "app/logic/kit/theme/surface_styles.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/main/window/chart_adds.h"
 #include "app/logic/shell/context_menu.h"
-#include "app/logic/theme/surface_styles.h"
-#include "app/logic/theme/text_styles.h"
 #include "app/logic/views/symbol_picker/result_list.h"
 #include "app/logic/views/tags/picker_styles.h"
-#include "app/ui/components/icon_button.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/scroll_area.h"
-#include "app/ui/toolkit/svg_icon.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/components/icon_button.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/scroll_area.h"
+#include "app/ui/kit/toolkit/svg_icon.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/views/tags/picker_frame_view.h"
 
 namespace vek::app::symbol_picker {

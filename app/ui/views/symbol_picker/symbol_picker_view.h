@@ -10,7 +10,7 @@
 #include "app/logic/main/effects/remote_search.h"
 #include "app/logic/state/app_state.h"
 #include "app/logic/views/symbol_picker/search.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::symbol_picker {
 

@@ -1,11 +1,11 @@
 #include "app/ui/views/tags/compare_legend_view.h"
 
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/views/security/drawer_sections.h"
-#include "app/ui/components/segmented_control.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/components/segmented_control.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
 
 namespace vek::app::tags {
 

@@ -4,8 +4,8 @@
 #include "app/logic/views/tags/modal_card.h"
 #include "app/ui/frame/modal_frames_view.h"
 #include "app/ui/frame/wrapped_label.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
 
 namespace vek::app::tags {
 

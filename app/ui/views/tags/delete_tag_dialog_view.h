@@ -4,10 +4,10 @@
 
 #include <QWidget>
 
+#include "app/logic/kit/state/overlays.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/state/overlays.h"
 #include "app/logic/views/tags/tag_picker.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::tags {
 

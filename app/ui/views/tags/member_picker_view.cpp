@@ -3,13 +3,13 @@
 #include <string>
 #include <utility>
 
-#include "app/logic/theme/colors.h"
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/views/tags/member_picker/results.h"
 #include "app/logic/views/tags/picker_effects.h"
 #include "app/logic/views/tags/picker_styles.h"
 #include "app/logic/views/tags/tag_picker.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/views/tags/picker_frame_view.h"
 
 namespace vek::app::member_picker {

@@ -1,7 +1,7 @@
 #include "app/ui/views/tags/modal_card_view.h"
 
 #include "app/logic/views/tags/modal_card.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/bindings.h"
 
 namespace vek::app::tags {
 

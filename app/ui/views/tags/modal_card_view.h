@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::tags {
 

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/keymap/shortcuts.h"
-#include "app/ui/components/text_input.h"
-#include "app/ui/toolkit/view.h"
+#include "app/logic/kit/keymap/shortcuts.h"
+#include "app/ui/kit/components/text_input.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::tags {

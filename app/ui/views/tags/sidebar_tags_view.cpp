@@ -7,12 +7,12 @@
 #include <QTimer>
 #include <vector>
 
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/surface_styles.h"
-#include "app/ui/components/sidebar_section.h"
-#include "app/ui/components/text_input.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/surface_styles.h"
+#include "app/ui/kit/components/sidebar_section.h"
+#include "app/ui/kit/components/text_input.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
 
 namespace vek::app::tags {
 

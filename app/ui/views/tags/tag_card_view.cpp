@@ -9,15 +9,15 @@
 #include <string>
 #include <utility>
 
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/main/display/tag_helpers.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/text_styles.h"
 #include "app/logic/views/tags/tag_card.h"
-#include "app/logic/visibility/visibility.h"
-#include "app/ui/components/chips.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/svg_icon.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/components/chips.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/svg_icon.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::tags {

@@ -11,7 +11,7 @@
 #include "app/logic/views/tags/handlers.h"
 #include "app/logic/views/tags/tag_list.h"
 #include "app/logic/views/tags/tag_state.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::tags {
 

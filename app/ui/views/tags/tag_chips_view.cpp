@@ -1,7 +1,7 @@
 #include "app/ui/views/tags/tag_chips_view.h"
 
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
 
 namespace vek::app::tags {
 

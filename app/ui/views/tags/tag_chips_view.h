@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/logic/views/tags/tag_chips.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::tags {
 

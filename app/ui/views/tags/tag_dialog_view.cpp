@@ -6,12 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/views/tags/tag_dialog.h"
-#include "app/ui/components/button.h"
-#include "app/ui/components/text_input.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/components/button.h"
+#include "app/ui/kit/components/text_input.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
 
 namespace vek::app::tags {
 

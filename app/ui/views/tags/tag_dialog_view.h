@@ -5,7 +5,7 @@
 
 #include "app/logic/views/tags/handlers.h"
 #include "app/logic/views/tags/tag_state.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::tags {
 

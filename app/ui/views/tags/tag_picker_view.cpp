@@ -4,12 +4,12 @@
 #include <utility>
 #include <variant>
 
-#include "app/logic/theme/colors.h"
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/views/tags/picker_effects.h"
 #include "app/logic/views/tags/picker_styles.h"
 #include "app/logic/views/tags/tag_picker.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/views/tags/picker_frame_view.h"
 
 namespace vek::app::tags {

@@ -7,7 +7,7 @@
 #include <QWidget>
 
 #include "app/logic/state/app_state.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::tags {
 

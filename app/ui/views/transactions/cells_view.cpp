@@ -5,13 +5,13 @@
 #include <string>
 #include <utility>
 
-#include "app/logic/components/chips.h"
-#include "app/logic/components/table/styles.h"
-#include "app/logic/theme/colors.h"
+#include "app/logic/kit/components/chips.h"
+#include "app/logic/kit/components/table/styles.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/views/accounts/account_names.h"
-#include "app/logic/visibility/visibility.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/views/security/pill_label_view.h"
 
 namespace vek::app::transactions {

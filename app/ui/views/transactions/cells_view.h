@@ -8,7 +8,7 @@
 
 #include "app/logic/state/app_state.h"
 #include "app/logic/views/transactions/columns.h"
-#include "app/ui/components/table/data_row.h"
+#include "app/ui/kit/components/table/data_row.h"
 
 namespace vek::app::transactions {
 

@@ -3,9 +3,9 @@
 #include <QString>
 #include <memory>
 
-#include "app/ui/components/empty_state.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/components/empty_state.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::transactions {
 

@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "app/logic/components/handlers.h"
+#include "app/logic/kit/components/handlers.h"
 #include "app/logic/views/transactions/empty_states.h"
 #include "reactive/reactive.h"
 

@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "app/logic/views/transactions/filters.h"
-#include "app/ui/components/option_popovers.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/components/option_popovers.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
 
 namespace vek::app::transactions {
 

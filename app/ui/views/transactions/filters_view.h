@@ -8,8 +8,8 @@
 
 #include "app/logic/state/app_state.h"
 #include "app/logic/views/transactions/page_state.h"
-#include "app/ui/components/filter_bar.h"
-#include "app/ui/components/text_input.h"
+#include "app/ui/kit/components/filter_bar.h"
+#include "app/ui/kit/components/text_input.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::transactions {

@@ -3,12 +3,12 @@
 #include <QString>
 #include <utility>
 
-#include "app/logic/components/handlers.h"
+#include "app/logic/kit/components/handlers.h"
 #include "app/logic/views/transactions/toolbar.h"
-#include "app/ui/components/small_views.h"
-#include "app/ui/components/tooltips.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/components/small_views.h"
+#include "app/ui/kit/components/tooltips.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/views/transactions/toolbar_view.h"
 
 namespace vek::app::transactions {

@@ -9,7 +9,7 @@
 
 #include "app/logic/state/app_state.h"
 #include "app/logic/views/transactions/pagination.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::transactions {

@@ -4,9 +4,9 @@
 #include <utility>
 #include <variant>
 
-#include "app/logic/visibility/visibility.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/logic/kit/visibility/visibility.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/views/security/pill_label_view.h"
 
 namespace vek::app::transactions {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/logic/views/transactions/summary_strip.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::transactions {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/logic/animation/scheduler.h"
-#include "app/logic/charts/scene.h"
-#include "app/logic/theme/colors.h"
+#include "app/logic/kit/animation/scheduler.h"
+#include "app/logic/kit/charts/scene.h"
+#include "app/logic/kit/theme/colors.h"
 #include "core/unicode.h"
 
 namespace vek::app::inspector {

@@ -1,7 +1,7 @@
 #include "app/logic/views/chart/inspector/companion_picker.h"
 
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "core/unicode.h"
 
 namespace vek::app::inspector {

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "app/logic/chart_shell/event_switches.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "core/datetime.h"
 
 namespace vek::app::inspector {

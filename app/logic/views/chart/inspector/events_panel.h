@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/state/overlays.h"
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/state/overlays.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "core/chart/workspace.h"
 #include "core/note.h"
 #include "core/theme/token.h"

@@ -2,9 +2,9 @@
 
 #include <array>
 
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
 
 namespace vek::app::inspector {
 

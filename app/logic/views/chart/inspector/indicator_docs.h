@@ -7,8 +7,8 @@
 #include <span>
 #include <string_view>
 
-#include "app/logic/components/glossary.h"
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/components/glossary.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "core/chart/indicator.h"
 #include "reactive/reactive.h"
 

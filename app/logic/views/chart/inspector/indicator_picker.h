@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "core/chart/indicator.h"
 #include "reactive/reactive.h"
 

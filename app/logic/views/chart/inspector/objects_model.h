@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/components/handlers.h"
-#include "app/logic/state/overlays.h"
+#include "app/logic/kit/components/handlers.h"
+#include "app/logic/kit/state/overlays.h"
 #include "app/logic/state/records.h"
 #include "app/logic/views/chart/inspector/catalog.h"
 #include "core/chart/workspace.h"

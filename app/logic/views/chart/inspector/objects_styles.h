@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/style_record.h"
 
 namespace vek::app::inspector {
 

@@ -5,11 +5,11 @@
 #include <map>
 #include <utility>
 
-#include "app/logic/charts/event_pins.h"
-#include "app/logic/charts/scene.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/charts/event_pins.h"
+#include "app/logic/kit/charts/scene.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/views/chart/date_range_inputs.h"
 #include "app/logic/views/chart/inspector/events_panel.h"
 

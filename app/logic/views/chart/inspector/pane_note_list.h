@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/state/tag_maps.h"
-#include "app/logic/theme/style_record.h"
 #include "core/chart/time_range.h"
 #include "core/chart/workspace.h"
 #include "core/note.h"

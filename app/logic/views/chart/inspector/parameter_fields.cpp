@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <span>
 
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "core/unicode.h"
 
 namespace vek::app::inspector {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/views/notes/editor/note_editor.h"
 
 namespace vek::app::notes {

@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-#include "app/logic/components/handlers.h"
+#include "app/logic/kit/components/handlers.h"
 #include "app/logic/views/notes/editor/note_editor.h"
 
 namespace vek::app::notes {

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/state/view.h"
-#include "app/logic/status/status_text.h"
+#include "app/logic/kit/state/view.h"
+#include "app/logic/kit/status/status_text.h"
 #include "app/logic/views/notes/note_commit.h"
 #include "core/datetime.h"
 #include "core/note.h"

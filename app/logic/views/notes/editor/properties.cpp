@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "app/logic/keymap/shortcuts.h"
+#include "app/logic/kit/keymap/shortcuts.h"
 #include "core/records.h"
 
 namespace vek::app::notes {

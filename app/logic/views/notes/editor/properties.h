@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/logic/components/popovers.h"
+#include "app/logic/kit/components/popovers.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::notes {

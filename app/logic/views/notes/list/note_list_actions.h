@@ -11,8 +11,8 @@
 #include <span>
 #include <vector>
 
-#include "app/logic/components/table/nav.h"
-#include "app/logic/state/overlays.h"
+#include "app/logic/kit/components/table/nav.h"
+#include "app/logic/kit/state/overlays.h"
 #include "core/note.h"
 #include "reactive/reactive.h"
 

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "core/records.h"
 
 namespace vek::app::notes {

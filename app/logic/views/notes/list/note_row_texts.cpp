@@ -1,6 +1,6 @@
 #include "app/logic/views/notes/list/note_row_texts.h"
 
-#include "app/logic/charts/event_pins.h"
+#include "app/logic/kit/charts/event_pins.h"
 #include "app/logic/views/notes/editor_logic.h"
 #include "app/logic/views/notes/reading_view.h"
 

@@ -2,8 +2,8 @@
 // The looks of the notes page: its rail, list slot and note column, the header bar with its
 // pills, the status bar with its dot and key hints, and the centre's empty state.
 
-#include "app/logic/status/status_text.h"
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/status/status_text.h"
+#include "app/logic/kit/theme/style_record.h"
 
 namespace vek::app::notes {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/logic/status/status_text.h"
+#include "app/logic/kit/status/status_text.h"
 #include "core/datetime.h"
 
 namespace vek::app::notes {

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/animation/scheduler.h"
-#include "app/logic/state/view.h"
+#include "app/logic/kit/animation/scheduler.h"
+#include "app/logic/kit/state/view.h"
 #include "app/logic/views/notes/page/centre.h"
 #include "core/note.h"
 #include "reactive/reactive.h"

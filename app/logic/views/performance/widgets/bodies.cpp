@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/logic/components/chips.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/fonts.h"
-#include "app/logic/theme/store.h"
-#include "app/logic/theme/text_styles.h"
-#include "app/logic/visibility/visibility.h"
+#include "app/logic/kit/components/chips.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/fonts.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/kit/visibility/visibility.h"
 #include "core/money.h"
 #include "core/money_fmt_compact.h"
 #include "core/unicode.h"

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/charts/column_chart.h"
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/charts/column_chart.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/views/performance/widgets/computations.h"
 #include "core/currency.h"
 #include "core/theme/token.h"

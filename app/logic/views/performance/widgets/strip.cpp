@@ -3,11 +3,11 @@
 #include <nlohmann/json.hpp>
 #include <unordered_set>
 
-#include "app/logic/components/chips.h"
-#include "app/logic/components/small_views.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/fonts.h"
-#include "app/logic/theme/store.h"
+#include "app/logic/kit/components/chips.h"
+#include "app/logic/kit/components/small_views.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/fonts.h"
+#include "app/logic/kit/theme/store.h"
 
 namespace vek::app::performance::widgets {
 

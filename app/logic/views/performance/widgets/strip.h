@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/theme/style_record.h"
 #include "app/logic/views/performance/history_request.h"
 #include "app/logic/views/performance/page_state.h"
 #include "app/logic/views/performance/widgets/bodies.h"

@@ -1,7 +1,7 @@
 #include "app/logic/views/security/research/body_styles.h"
 
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/text_styles.h"
 
 namespace vek::app::security::research {
 

@@ -2,7 +2,7 @@
 // The small looks of the ownership, notes and transaction bodies that the shared styles do
 // not have. Each reads the active theme on every run.
 
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "core/theme/color.h"
 
 namespace vek::app::security::research {

@@ -1,6 +1,6 @@
 #include "app/logic/views/security/research/card_styles.h"
 
-#include "app/logic/theme/colors.h"
+#include "app/logic/kit/theme/colors.h"
 
 namespace vek::app::security::research {
 

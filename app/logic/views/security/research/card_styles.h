@@ -2,7 +2,7 @@
 // The containers and small texts of the margins card and the analyst estimates card. Each
 // reads the active theme on every run, so a bound style follows a theme switch in place.
 
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "core/theme/color.h"
 
 namespace vek::app::security::research {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/logic/components/chips.h"
-#include "app/logic/components/mini_table.h"
+#include "app/logic/kit/components/chips.h"
+#include "app/logic/kit/components/mini_table.h"
 #include "app/logic/views/security/derivations.h"
 #include "core/money_fmt.h"
 #include "core/money_fmt_compact.h"

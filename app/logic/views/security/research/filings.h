@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/components/mini_table.h"
+#include "app/logic/kit/components/mini_table.h"
 #include "app/logic/state/flow_records.h"
 #include "core/filing.h"
 #include "data/repo/fundamentals.h"

@@ -4,10 +4,10 @@
 #include <map>
 #include <utility>
 
-#include "app/logic/components/chips.h"
-#include "app/logic/platform/opener.h"
+#include "app/logic/kit/components/chips.h"
+#include "app/logic/kit/platform/opener.h"
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/theme/colors.h"
 #include "app/logic/views/security/filing_links.h"
 #include "app/logic/views/security/header_block.h"
 #include "app/logic/views/security/snapshots.h"

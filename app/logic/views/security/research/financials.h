@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/charts/column_chart.h"
-#include "app/logic/components/mini_table.h"
+#include "app/logic/kit/charts/column_chart.h"
+#include "app/logic/kit/components/mini_table.h"
 #include "core/currency.h"
 #include "core/fundamentals/fundamentals.h"
 #include "core/fundamentals/growth.h"

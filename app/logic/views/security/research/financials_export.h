@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "app/logic/csv_export/csv_export.h"
+#include "app/logic/kit/csv_export/csv_export.h"
 #include "app/logic/views/security/research/financials.h"
 
 namespace vek::app::security::financials {

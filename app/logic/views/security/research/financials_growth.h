@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/logic/components/mini_table.h"
+#include "app/logic/kit/components/mini_table.h"
 #include "core/derivation.h"
 #include "core/fundamentals/fundamentals.h"
 #include "core/fundamentals/growth.h"

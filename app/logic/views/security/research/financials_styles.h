@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "core/decimal.h"
 
 namespace vek::app::security::financials {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/logic/components/sparkline.h"
+#include "app/logic/kit/components/sparkline.h"
 #include "core/fundamentals/growth.h"
 #include "core/theme/color.h"
 

@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/charts/line_chart.h"
-#include "app/logic/components/mini_table.h"
-#include "app/logic/theme/colors.h"
+#include "app/logic/kit/charts/line_chart.h"
+#include "app/logic/kit/components/mini_table.h"
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/views/chart/chart_dates.h"
 #include "core/money_fmt.h"
 

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/components/mini_table.h"
-#include "app/logic/components/sparkline.h"
+#include "app/logic/kit/components/mini_table.h"
+#include "app/logic/kit/components/sparkline.h"
 #include "app/logic/state/flow_records.h"
 #include "core/datetime.h"
 #include "core/overview.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The looks of the valuation module's own-history rows and enterprise-value bridge card.
 
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/theme/style_record.h"
 
 namespace vek::app::security::research {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/logic/theme/colors.h"
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/views/chart/chart_dates.h"
 
 namespace vek::app::security::valuation {

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/charts/line_chart.h"
-#include "app/logic/components/mini_table.h"
-#include "app/logic/platform/opener.h"
+#include "app/logic/kit/charts/line_chart.h"
+#include "app/logic/kit/components/mini_table.h"
+#include "app/logic/kit/platform/opener.h"
 #include "app/logic/views/security/valuation/view_model.h"
 
 namespace vek::app::security::valuation {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/logic/components/chips.h"
+#include "app/logic/kit/components/chips.h"
 #include "app/logic/views/security/filing_links.h"
 #include "core/fundamentals/stats.h"
 #include "core/unicode.h"

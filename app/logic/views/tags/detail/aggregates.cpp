@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/logic/visibility/visibility.h"
+#include "app/logic/kit/visibility/visibility.h"
 
 namespace vek::app::tags {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/text_styles.h"
 
 namespace vek::app::tags {
 

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "app/logic/theme/style_record.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/views/tags/detail/aggregates.h"
 #include "core/records.h"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <chrono>
 
-#include "app/logic/animation/scheduler.h"
-#include "app/logic/csv_export/csv_export.h"
-#include "app/logic/keymap/shortcuts.h"
+#include "app/logic/kit/animation/scheduler.h"
+#include "app/logic/kit/csv_export/csv_export.h"
+#include "app/logic/kit/keymap/shortcuts.h"
 #include "core/keymap/keymap.h"
 #include "core/unicode.h"
 

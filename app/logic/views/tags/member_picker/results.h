@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/keymap/shortcuts.h"
+#include "app/logic/kit/keymap/shortcuts.h"
+#include "app/logic/kit/state/view.h"
+#include "app/logic/kit/theme/style_record.h"
 #include "app/logic/state/tag_mutation.h"
-#include "app/logic/state/view.h"
-#include "app/logic/theme/style_record.h"
 #include "app/logic/views/tags/member_picker/search.h"
 
 namespace vek::app::member_picker {

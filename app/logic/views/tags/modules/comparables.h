@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/csv_export/csv_export.h"
+#include "app/logic/kit/csv_export/csv_export.h"
 #include "app/logic/state/flow_records.h"
 #include "app/logic/state/records.h"
 #include "app/logic/state/tag_maps.h"

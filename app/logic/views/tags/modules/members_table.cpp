@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/logic/visibility/visibility.h"
+#include "app/logic/kit/visibility/visibility.h"
 #include "core/money_fmt.h"
 #include "core/money_fmt_compact.h"
 #include "core/unicode.h"

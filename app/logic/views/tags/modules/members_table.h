@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/components/sparkline.h"
-#include "app/logic/components/table/nav.h"
+#include "app/logic/kit/components/sparkline.h"
+#include "app/logic/kit/components/table/nav.h"
 #include "app/logic/state/flow_records.h"
 #include "app/logic/state/records.h"
 #include "app/logic/views/tags/member_rows.h"

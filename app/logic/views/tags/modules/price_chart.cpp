@@ -4,8 +4,8 @@
 #include <chrono>
 #include <utility>
 
-#include "app/logic/charts/downsample.h"
-#include "app/logic/theme/colors.h"
+#include "app/logic/kit/charts/downsample.h"
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/views/chart/chart_dates.h"
 
 namespace vek::app::tags {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/charts/line_chart.h"
+#include "app/logic/kit/charts/line_chart.h"
 #include "app/logic/state/flow_records.h"
 #include "app/logic/views/tags/compare_legend.h"
 #include "core/datetime.h"

@@ -7,14 +7,14 @@
 
 #include "app/logic/chart_shell/event_switches.h"
 #include "app/logic/chart_shell/rails.h"
-#include "app/logic/theme/control_styles.h"
-#include "app/logic/theme/surface_styles.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/theme/control_styles.h"
+#include "app/logic/kit/theme/surface_styles.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/views/chart/pane_notes.h"
-#include "app/ui/components/icon_button.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/scroll_area.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/components/icon_button.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/scroll_area.h"
+#include "app/ui/kit/toolkit/text_label.h"
 
 namespace vek::app::ui::inspector {
 

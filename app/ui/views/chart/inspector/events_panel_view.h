@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/state/overlays.h"
+#include "app/logic/kit/state/overlays.h"
 #include "app/logic/state/tag_maps.h"
 #include "app/logic/views/chart/inspector/events_panel.h"
 #include "app/logic/views/chart/inspector/pane_note_list.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "core/records.h"
 #include "reactive/reactive.h"
 

@@ -6,17 +6,17 @@
 #include <memory>
 #include <string>
 
+#include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/main/window/overlay_layers.h"
-#include "app/logic/theme/surface_styles.h"
 #include "app/logic/views/chart/inspector/indicator_docs.h"
-#include "app/ui/components/formula_view.h"
-#include "app/ui/components/glossary_view.h"
-#include "app/ui/components/icon_button.h"
 #include "app/ui/frame/layer.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/scroll_area.h"
-#include "app/ui/toolkit/text_label.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/components/formula_view.h"
+#include "app/ui/kit/components/glossary_view.h"
+#include "app/ui/kit/components/icon_button.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/scroll_area.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "core/unicode.h"
 
 namespace vek::app::ui::inspector {

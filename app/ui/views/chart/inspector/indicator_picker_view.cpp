@@ -13,19 +13,19 @@
 #include <optional>
 #include <utility>
 
-#include "app/logic/ui_context/ui_context.h"
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/views/chart/inspector.h"
 #include "app/logic/views/chart/inspector/catalog.h"
 #include "app/logic/views/chart/inspector/catalog_list.h"
 #include "app/logic/views/chart/inspector/companion_picker.h"
 #include "app/logic/views/chart/inspector/indicator_picker.h"
 #include "app/logic/views/chart/inspector/parameter_fields.h"
-#include "app/ui/components/select.h"
-#include "app/ui/components/text_input.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/scroll_area.h"
-#include "app/ui/toolkit/text_label.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/components/select.h"
+#include "app/ui/kit/components/text_input.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/scroll_area.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::ui::inspector {
 

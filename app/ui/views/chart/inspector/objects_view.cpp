@@ -5,16 +5,16 @@
 #include <string>
 #include <utility>
 
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/views/chart/inspector/objects_styles.h"
 #include "app/logic/views/chart/objects.h"
 #include "app/logic/views/chart/page_readers.h"
-#include "app/ui/components/tooltips.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/scroll_area.h"
-#include "app/ui/toolkit/svg_icon.h"
+#include "app/ui/kit/components/tooltips.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/scroll_area.h"
+#include "app/ui/kit/toolkit/svg_icon.h"
 #include "app/ui/views/customize/helpers_view.h"
 
 namespace vek::app::ui {

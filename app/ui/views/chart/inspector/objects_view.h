@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/state/overlays.h"
+#include "app/logic/kit/state/overlays.h"
 #include "app/logic/state/records.h"
 #include "app/logic/views/chart/inspector/objects_model.h"
-#include "app/ui/toolkit/text_label.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "core/chart/workspace.h"
 #include "reactive/reactive.h"
 

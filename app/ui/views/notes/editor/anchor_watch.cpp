@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "app/logic/views/notes/editor/editor_styles.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/bindings.h"
 
 namespace vek::app::ui::notes {
 

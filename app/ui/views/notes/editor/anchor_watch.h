@@ -8,9 +8,9 @@
 #include <QPointer>
 #include <functional>
 
-#include "app/logic/components/popovers.h"
-#include "app/ui/toolkit/overlay_host.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/logic/kit/components/popovers.h"
+#include "app/ui/kit/toolkit/overlay_host.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/views/notes/link_picker_view.h"
 
 namespace vek::app::ui::notes {

@@ -5,11 +5,11 @@
 #include <memory>
 #include <utility>
 
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/main/startup/notes_vault.h"
 #include "app/logic/main/window/note_editor_save.h"
-#include "app/logic/ui_context/ui_context.h"
-#include "app/ui/animation/qt_scheduler.h"
-#include "app/ui/platform/desktop.h"
+#include "app/ui/kit/animation/qt_scheduler.h"
+#include "app/ui/kit/platform/desktop.h"
 #include "app/ui/views/notes/editor/note_editor_view.h"
 
 namespace vek::app::ui::notes {

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/animation/scheduler.h"
+#include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/views/notes/attachments.h"
 #include "app/logic/views/notes/editor/note_editor.h"
 #include "app/logic/views/notes/link_chips.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "app/ui/views/notes/attachment_views.h"
 #include "app/ui/views/notes/delete_note_control.h"
 #include "app/ui/views/notes/link_chips_view.h"

@@ -3,13 +3,13 @@
 #include <QPointer>
 #include <utility>
 
-#include "app/logic/components/chips.h"
-#include "app/logic/components/handlers.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/components/chips.h"
+#include "app/logic/kit/components/handlers.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/views/notes/editor/editor_styles.h"
 #include "app/logic/views/notes/editor/properties.h"
-#include "app/ui/components/anchored_popover.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/components/anchored_popover.h"
+#include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/views/notes/editor/anchor_watch.h"
 #include "app/ui/views/notes/editor/property_rows_view.h"
 

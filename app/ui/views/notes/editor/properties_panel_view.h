@@ -12,7 +12,7 @@
 
 #include "app/logic/views/notes/attachments.h"
 #include "app/logic/views/notes/link_chips.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "app/ui/views/notes/attachment_views.h"
 #include "app/ui/views/notes/link_chips_view.h"
 #include "app/ui/views/notes/link_picker_view.h"

@@ -4,18 +4,18 @@
 #include <memory>
 #include <utility>
 
-#include "app/logic/components/chips.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/components/chips.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/views/notes/attachments.h"
 #include "app/logic/views/notes/editor/editor_styles.h"
 #include "app/logic/views/notes/link_styles.h"
 #include "app/logic/views/notes/note_handlers.h"
-#include "app/ui/components/anchored_popover.h"
-#include "app/ui/components/icon_button.h"
-#include "app/ui/components/text_input.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/event_router.h"
-#include "app/ui/toolkit/svg_icon.h"
+#include "app/ui/kit/components/anchored_popover.h"
+#include "app/ui/kit/components/icon_button.h"
+#include "app/ui/kit/components/text_input.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/event_router.h"
+#include "app/ui/kit/toolkit/svg_icon.h"
 #include "app/ui/views/notes/date_field_calendar_view.h"
 #include "app/ui/views/notes/editor/anchor_watch.h"
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "core/note.h"
 #include "reactive/reactive.h"
 

@@ -8,17 +8,17 @@
 #include <string>
 #include <utility>
 
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/views/notes/link_styles.h"
 #include "app/logic/views/notes/list/note_list_model.h"
 #include "app/logic/views/notes/list/note_list_styles.h"
 #include "app/logic/views/notes/list/note_row_texts.h"
 #include "app/logic/views/notes/name_table.h"
-#include "app/ui/components/anchored_popover.h"
-#include "app/ui/components/table/virtual_rows.h"
-#include "app/ui/components/text_input.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/scroll_area.h"
+#include "app/ui/kit/components/anchored_popover.h"
+#include "app/ui/kit/components/table/virtual_rows.h"
+#include "app/ui/kit/components/text_input.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/views/notes/link_chips_view.h"
 
 namespace vek::app::ui::notes {

@@ -7,14 +7,14 @@
 #include <memory>
 #include <vector>
 
-#include "app/logic/components/table/nav.h"
-#include "app/logic/state/overlays.h"
+#include "app/logic/kit/components/table/nav.h"
+#include "app/logic/kit/state/overlays.h"
+#include "app/logic/kit/state/view.h"
 #include "app/logic/state/records.h"
-#include "app/logic/state/view.h"
 #include "app/logic/views/notes/list/link_filters.h"
 #include "app/logic/views/notes/list/note_list_actions.h"
 #include "app/logic/views/notes/list/note_list_query.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "core/records.h"
 #include "data/repo/notes.h"
 

@@ -7,9 +7,9 @@
 #include <functional>
 #include <optional>
 
-#include "app/logic/status/status_text.h"
+#include "app/logic/kit/status/status_text.h"
 #include "app/logic/views/notes/page/page_trackers.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "core/datetime.h"
 
 namespace vek::app::state {

@@ -4,10 +4,10 @@
 #include <QSizePolicy>
 #include <cmath>
 
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/text_styles.h"
-#include "app/ui/charts/column_chart_view.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/text_styles.h"
+#include "app/ui/kit/charts/column_chart_view.h"
+#include "app/ui/kit/toolkit/bindings.h"
 
 namespace vek::app::performance::widgets {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/logic/views/performance/widgets/bodies.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::performance::widgets {

@@ -1,8 +1,8 @@
 #include "app/ui/views/performance/widgets/strip_view.h"
 
-#include "app/logic/theme/text_styles.h"
-#include "app/ui/components/small_views.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/logic/kit/theme/text_styles.h"
+#include "app/ui/kit/components/small_views.h"
+#include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/views/performance/widgets/bodies_view.h"
 #include "app/ui/views/performance/widgets/trades_view.h"
 

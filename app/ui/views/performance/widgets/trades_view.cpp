@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/components/table/body.h"
+#include "app/logic/kit/components/table/body.h"
 
-#include "app/ui/components/small_views.h"
-#include "app/ui/components/table/virtual_rows.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/scroll_area.h"
+#include "app/ui/kit/components/small_views.h"
+#include "app/ui/kit/components/table/virtual_rows.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/views/performance/widgets/bodies_view.h"
 
 namespace vek::app::performance::widgets {

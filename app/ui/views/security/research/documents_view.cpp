@@ -2,18 +2,18 @@
 
 #include <utility>
 
-#include "app/logic/theme/surface_styles.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/theme/surface_styles.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/views/security/header_block.h"
 #include "app/logic/views/security/research/badges.h"
 #include "app/logic/views/security/research/card_styles.h"
 #include "app/logic/views/security/research/research_notes.h"
 #include "app/logic/views/security/research_bar.h"
 #include "app/logic/views/security/styles.h"
-#include "app/ui/components/button.h"
-#include "app/ui/components/mini_table_view.h"
-#include "app/ui/components/tooltips.h"
-#include "app/ui/toolkit/bindings.h"
+#include "app/ui/kit/components/button.h"
+#include "app/ui/kit/components/mini_table_view.h"
+#include "app/ui/kit/components/tooltips.h"
+#include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/views/security/research_bar_view.h"
 #include "app/ui/views/security/shared_views_view.h"
 

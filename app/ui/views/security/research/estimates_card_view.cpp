@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "app/logic/components/mini_table.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/components/mini_table.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/views/security/research/card_styles.h"
 #include "app/logic/views/security/research/estimates.h"
 #include "app/logic/views/security/styles.h"
-#include "app/ui/components/mini_table_view.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/width_watch.h"
+#include "app/ui/kit/components/mini_table_view.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/width_watch.h"
 #include "app/ui/views/security/shared_views_view.h"
 #include "app/ui/views/security/shared_widgets_view.h"
 #include "app/ui/views/security/tiles_view.h"

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "core/decimal.h"
 #include "core/overview.h"
 

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/components/mini_table.h"
-#include "app/logic/csv_export/csv_export.h"
-#include "app/logic/platform/clipboard.h"
-#include "app/logic/platform/file_chooser.h"
-#include "app/logic/platform/opener.h"
+#include "app/logic/kit/components/mini_table.h"
+#include "app/logic/kit/csv_export/csv_export.h"
+#include "app/logic/kit/platform/clipboard.h"
+#include "app/logic/kit/platform/file_chooser.h"
+#include "app/logic/kit/platform/opener.h"
 #include "app/logic/views/security/research/financials.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "core/config/config.h"
 #include "reactive/reactive.h"
 

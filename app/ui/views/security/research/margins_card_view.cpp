@@ -2,19 +2,19 @@
 
 #include <memory>
 
-#include "app/logic/charts/line_chart.h"
-#include "app/logic/theme/colors.h"
+#include "app/logic/kit/charts/line_chart.h"
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/views/security/research/card_styles.h"
 #include "app/logic/views/security/research/margin_row.h"
 #include "app/logic/views/security/research/margins.h"
 #include "app/logic/views/security/styles.h"
-#include "app/ui/charts/chart_area_view.h"
-#include "app/ui/components/mini_table_view.h"
-#include "app/ui/components/pictures.h"
-#include "app/ui/components/segmented_control.h"
-#include "app/ui/components/sparkline_view.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/tooltip.h"
+#include "app/ui/kit/charts/chart_area_view.h"
+#include "app/ui/kit/components/mini_table_view.h"
+#include "app/ui/kit/components/pictures.h"
+#include "app/ui/kit/components/segmented_control.h"
+#include "app/ui/kit/components/sparkline_view.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/tooltip.h"
 #include "app/ui/views/security/shared_views_view.h"
 
 namespace vek::app::security::research {

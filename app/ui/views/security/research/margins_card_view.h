@@ -8,9 +8,9 @@
 #include <span>
 #include <string_view>
 
-#include "app/logic/components/mini_table.h"
-#include "app/logic/platform/clipboard.h"
-#include "app/ui/toolkit/view.h"
+#include "app/logic/kit/components/mini_table.h"
+#include "app/logic/kit/platform/clipboard.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "core/fundamentals/fundamentals.h"
 #include "core/fundamentals/growth.h"
 #include "core/overview.h"

@@ -4,17 +4,17 @@
 #include <memory>
 #include <string>
 
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/views/security/research/body_styles.h"
 #include "app/logic/views/security/research/card_styles.h"
 #include "app/logic/views/security/styles.h"
 #include "app/logic/views/security/tiles.h"
-#include "app/ui/components/mini_table_view.h"
-#include "app/ui/components/pictures.h"
-#include "app/ui/components/sparkline_view.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/tooltip.h"
+#include "app/ui/kit/components/mini_table_view.h"
+#include "app/ui/kit/components/pictures.h"
+#include "app/ui/kit/components/sparkline_view.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/tooltip.h"
 #include "app/ui/views/security/shared_views_view.h"
 #include "app/ui/views/security/shared_widgets_view.h"
 

@@ -5,9 +5,9 @@
 
 #include <optional>
 
-#include "app/logic/components/mini_table.h"
+#include "app/logic/kit/components/mini_table.h"
 #include "app/logic/views/security/research/ownership.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "core/overview.h"
 
 namespace vek::app::security::research {

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/logic/components/mini_table.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/components/mini_table.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/views/security/research/ev_bridge.h"
 #include "app/logic/views/security/research/valuation_row.h"
 #include "app/logic/views/security/research/valuation_styles.h"
 #include "app/logic/views/security/styles.h"
-#include "app/ui/components/pictures.h"
-#include "app/ui/components/tooltips.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/width_watch.h"
+#include "app/ui/kit/components/pictures.h"
+#include "app/ui/kit/components/tooltips.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/width_watch.h"
 #include "core/money_fmt_compact.h"
 
 namespace vek::app::security::research {

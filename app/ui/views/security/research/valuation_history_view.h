@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/logic/platform/opener.h"
+#include "app/logic/kit/platform/opener.h"
 #include "app/logic/views/security/valuation/view_model.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "reactive/reactive.h"
 
 class QWidget;

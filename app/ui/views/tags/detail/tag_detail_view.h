@@ -13,7 +13,7 @@
 
 #include "app/logic/state/app_state.h"
 #include "app/logic/views/tags/detail/aggregates.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "core/theme/token.h"
 
 namespace vek::app::animation {

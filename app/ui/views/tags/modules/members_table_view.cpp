@@ -3,16 +3,16 @@
 #include <memory>
 #include <utility>
 
-#include "app/logic/components/small_views.h"
-#include "app/logic/components/sparkline.h"
-#include "app/logic/theme/colors.h"
-#include "app/logic/theme/text_styles.h"
+#include "app/logic/kit/components/small_views.h"
+#include "app/logic/kit/components/sparkline.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/views/tags/modules/module_styles.h"
-#include "app/logic/visibility/visibility.h"
-#include "app/ui/components/small_views.h"
-#include "app/ui/components/sparkline_view.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/kit/components/small_views.h"
+#include "app/ui/kit/components/sparkline_view.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/views/tags/detail/tag_detail_view.h"
 
 namespace vek::app::tags {

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/components/table/nav.h"
+#include "app/logic/kit/components/table/nav.h"
+#include "app/logic/kit/state/view.h"
 #include "app/logic/state/flow_records.h"
 #include "app/logic/state/records.h"
-#include "app/logic/state/view.h"
 #include "app/logic/views/tags/member_rows.h"
 #include "app/logic/views/tags/modules/members_table.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::tags {

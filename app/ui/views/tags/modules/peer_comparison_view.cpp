@@ -5,16 +5,16 @@
 #include <string>
 #include <utility>
 
+#include "app/logic/kit/theme/layout_styles.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/theme/layout_styles.h"
-#include "app/logic/theme/text_styles.h"
 #include "app/logic/views/peers/comparison.h"
 #include "app/logic/views/peers/peer_editor.h"
 #include "app/logic/views/peers/peer_styles.h"
-#include "app/ui/components/mini_table_view.h"
-#include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/text_label.h"
-#include "app/ui/toolkit/width_watch.h"
+#include "app/ui/kit/components/mini_table_view.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/width_watch.h"
 #include "app/ui/views/peers/peers_view.h"
 #include "app/ui/views/security/shared_views_view.h"
 

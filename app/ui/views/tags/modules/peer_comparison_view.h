@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "app/logic/views/tags/modules/comparables.h"
-#include "app/ui/toolkit/view.h"
+#include "app/ui/kit/toolkit/view.h"
 #include "core/fundamentals/comps.h"
 #include "reactive/reactive.h"
 

@@ -1,0 +1,138 @@
+#include "app/logic/kit/animation/amount.h"
+
+#include <utility>
+
+#include "app/logic/kit/animation/frame_clock.h"
+#include "app/logic/kit/visibility/visibility.h"
+#include "core/money_fmt.h"
+
+namespace vek::app::animation {
+
+namespace {
+namespace amount_detail {
+
+void release_running(AmountAnimation& cells) {
+  if (cells.running && !cells.running->released) {
+    release_frame();
+    cells.running->released = true;
+  }
+}
+
+void on_new_target(AmountAnimation& cells, const core::Decimal& target, MotionKind kind) {
+  const MotionPrefs p = motion_prefs();
+  const core::Decimal from = cells.last_shown.value_or(target);
+  if (values_animate(p) && from != target) {
+    const Instant start = now();
+    request_frame();
+    release_running(cells);
+    cells.running = RunningAmount{
+        DecimalTween{start, scaled_duration(kind, p.scale), from, target, false, easing_of(kind)}, false};
+    return;
+  }
+  release_running(cells);
+  cells.running.reset();
+  cells.last_shown = target;
+}
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
+  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// Decimals of the head: the digits after its last "." when there are fewer than nine of
+// them (none after the point gives 0); 2 when what follows is not only digits. A head
+// without a point (whole amounts such as ¥950) is written without decimals.
+uint32_t template_decimals(std::string_view head) {
+  const size_t point = head.rfind('.');
+  if (point == std::string_view::npos) return 0;
+  const std::string_view after = head.substr(point + 1);
+  for (char c : after)
+    if (c < '0' || c > '9') return 2;
+  return after.size() < 9 ? static_cast<uint32_t>(after.size()) : 2;
+}
+
+}  // namespace amount_detail
+}  // namespace
+
+reactive::Effect animate_amount(std::function<core::Decimal()> source, MotionKind kind,
+                                std::shared_ptr<AmountAnimation> cells) {
+  return reactive::create_effect([source = std::move(source), kind, cells = std::move(cells)] {
+    amount_detail::on_new_target(*cells, source(), kind);
+  });
+}
+
+reactive::Effect animate_amount_text(std::function<std::string()> source, MotionKind kind,
+                                     std::shared_ptr<AmountAnimation> cells) {
+  return reactive::create_effect([source = std::move(source), kind, cells = std::move(cells)] {
+    cells->text = source();
+    const core::Decimal target = core::money_fmt::parse_amount(cells->text).value_or(core::Decimal());
+    amount_detail::on_new_target(*cells, target, kind);
+  });
+}
+
+core::Decimal amount_value(AmountAnimation& cells) {
+  if (!cells.running) return cells.last_shown.value_or(core::Decimal());
+  const Instant t = now();
+  const core::Decimal v = value_at(cells.running->tween, t);
+  cells.last_shown = v;
+  if (is_complete(cells.running->tween, t)) {
+    amount_detail::release_running(cells);
+    cells.running.reset();
+  } else {
+    read_frame();
+  }
+  return v;
+}
+
+std::string animated_amount_text(AmountAnimation& cells) {
+  const auto target = core::money_fmt::parse_amount(cells.text);
+  if (!target) return cells.text;
+  const core::Decimal v = amount_value(cells);
+  return visibility::mask_amount(v == *target ? cells.text : format_like(cells.text, v));
+}
+
+std::string format_like(std::string_view templ, const core::Decimal& value) {
+  const std::string_view trimmed = amount_detail::trim(templ);
+  const bool signed_template = !trimmed.empty() && (trimmed.front() == '+' || trimmed.front() == '-');
+
+  const size_t tail_at = templ.find(" (");
+  const std::string_view tail =
+      tail_at == std::string_view::npos ? std::string_view() : templ.substr(tail_at);
+  std::string_view head = templ.substr(0, tail_at == std::string_view::npos ? templ.size() : tail_at);
+
+  while (!head.empty() && (head.front() == '-' || head.front() == '+')) head.remove_prefix(1);
+  std::string_view prefix;
+  if (const auto symbol = visibility::leading_symbol(head)) {
+    prefix = *symbol;
+    head.remove_prefix(symbol->size());
+  }
+  std::string_view suffix;
+  std::string_view head_end = head;
+  while (!head_end.empty() && amount_detail::is_space(head_end.back())) head_end.remove_suffix(1);
+  if (!head_end.empty() && head_end.back() == 'p') {
+    suffix = "p";
+    if (head.back() == 'p') head.remove_suffix(1);
+  }
+
+  const uint32_t places = amount_detail::template_decimals(head);
+  const core::Decimal rounded = value.round_dp(places);
+  const auto padded = rounded.abs().rescale(places);
+  std::string digits = (padded ? *padded : rounded.abs()).to_string();
+  // A money text groups its thousands as the formatter does, so a moving figure keeps the
+  // look of the figures beside it.
+  if (!prefix.empty() || !suffix.empty() || head.find(',') != std::string_view::npos) {
+    const size_t point = std::min(digits.find('.'), digits.size());
+    for (size_t at = point; at > 3; at -= 3) digits.insert(at - 3, 1, ',');
+  }
+  std::string out = rounded.is_negative() ? "-" : signed_template ? "+" : "";
+  out += prefix;
+  out += digits;
+  out += suffix;
+  out += tail;
+  return out;
+}
+
+}  // namespace vek::app::animation

@@ -1,0 +1,90 @@
+#include "app/logic/kit/animation/flash.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "app/logic/kit/animation/frame_clock.h"
+#include "app/logic/kit/animation/motion.h"
+#include "app/logic/kit/theme/colors.h"
+#include "core/money_fmt.h"
+
+namespace vek::app::animation {
+
+namespace {
+namespace flash_detail {
+
+constexpr uint32_t kFlashMs = 600;
+constexpr double kStartStrength = 0.18;
+
+void release_running(FlashAnimation& cells) {
+  if (cells.running && !cells.running->released) {
+    release_frame();
+    cells.running->released = true;
+  }
+}
+
+void on_value(FlashAnimation& cells, const core::Decimal& value) {
+  const std::optional<core::Decimal> old = std::exchange(cells.previous, value);
+  if (!old || *old == value) return;
+  if (!flash_allowed(motion_prefs())) return;
+  const FlashDirection direction = value <= *old ? FlashDirection::Down : FlashDirection::Up;
+  const Instant start = now();
+  request_frame();
+  release_running(cells);
+  cells.running = RunningFlash{start, direction, false};
+}
+
+}  // namespace flash_detail
+}  // namespace
+
+reactive::Effect flash_on_change(std::function<core::Decimal()> source,
+                                 std::shared_ptr<FlashAnimation> cells) {
+  return reactive::create_effect(
+      [source = std::move(source), cells = std::move(cells)] { flash_detail::on_value(*cells, source()); });
+}
+
+reactive::Effect flash_on_known_change(std::function<std::optional<core::Decimal>()> source,
+                                       std::shared_ptr<FlashAnimation> cells) {
+  return reactive::create_effect([source = std::move(source), cells = std::move(cells)] {
+    if (const std::optional<core::Decimal> value = source()) flash_detail::on_value(*cells, *value);
+  });
+}
+
+reactive::Effect flash_on_change_text(std::function<std::string()> source,
+                                      std::shared_ptr<FlashAnimation> cells) {
+  return reactive::create_effect([source = std::move(source), cells = std::move(cells)] {
+    flash_detail::on_value(*cells, core::money_fmt::parse_amount(source()).value_or(core::Decimal()));
+  });
+}
+
+std::optional<FlashTint> flash_tint(FlashAnimation& cells) {
+  const MotionPrefs p = motion_prefs();
+  if (!flash_allowed(p)) {
+    flash_detail::release_running(cells);
+    cells.running.reset();
+    return std::nullopt;
+  }
+  if (!cells.running) return std::nullopt;
+  const Duration d = scaled_duration(flash_detail::kFlashMs, p.scale);
+  const Instant t = now();
+  const Duration elapsed = t < cells.running->start ? Duration::zero() : t - cells.running->start;
+  if (d == Duration::zero() || elapsed >= d) {
+    flash_detail::release_running(cells);
+    cells.running.reset();
+    return std::nullopt;
+  }
+  read_frame();
+  const double progress =
+      std::min(static_cast<double>(elapsed.count()) / static_cast<double>(d.count()), 1.0);
+  return FlashTint{cells.running->direction, flash_detail::kStartStrength * (1 - progress) * (1 - progress)};
+}
+
+core::theme::Color flash_background(const FlashTint& tint) {
+  core::theme::Color c = theme::color(tint.direction == FlashDirection::Up ? core::theme::ThemeToken::BgGain
+                                                                           : core::theme::ThemeToken::BgLoss);
+  c.a = static_cast<uint8_t>(std::min(std::round(c.a * tint.strength), 255.0));
+  return c;
+}
+
+}  // namespace vek::app::animation

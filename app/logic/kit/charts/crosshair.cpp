@@ -1,0 +1,148 @@
+#include "app/logic/kit/charts/crosshair.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/logic/kit/charts/ticks.h"
+#include "app/logic/kit/charts/tooltip.h"
+#include "app/logic/kit/visibility/visibility.h"
+
+namespace vek::app::charts {
+
+namespace {
+namespace crosshair_detail {
+
+Color with_alpha(Color c, uint8_t a) {
+  c.a = a;
+  return c;
+}
+
+std::string value_text(const ChartValueKind& kind, double v) {
+  std::string text = format_value(kind, v);
+  return kind.type == ChartValueKind::Type::Money ? visibility::mask_amount(text) : text;
+}
+
+double point_time(const SeriesPoint& p) { return p.time; }
+double bar_time(const core::ChartBar& b) { return static_cast<double>(b.time); }
+
+}  // namespace crosshair_detail
+}  // namespace
+
+Rect paint_axis_badge(Scene& scene, const std::string& text, bool centre_on_x, double x, double y,
+                      double min_x, double max_x, const ChartLook& look, const MeasureText& measure) {
+  const TextStyle style{look.mono_family, 11, 400};
+  const TextSize size = measure(text, style);
+  const double w = size.width + 12;
+  const double h = size.height + 6;
+  double left = centre_on_x ? x - w / 2 : x;
+  const double top = centre_on_x ? y : y - h / 2;
+  left = std::clamp(left, min_x, std::max(max_x - w, min_x));
+  const Rect box{left, top, left + w, top + h};
+  const double r = corner_radius(w, h, 3);
+  scene.push_back(FillRoundedRect{box, uniform_radii(r), token_color(look, ThemeToken::BgElevated)});
+  scene.push_back(StrokeRoundedRect{box, r, token_color(look, ThemeToken::BorderSubtle), 1.0});
+  scene.push_back(DrawText{text, {left + 6, top + 3}, style, direct_color(look, ThemeToken::TextPrimary)});
+  return box;
+}
+
+void paint_hover_marker(Scene& scene, const ChartScale& scale, Color color, double time, double value,
+                        const ChartLook& look) {
+  const double x = x_of(scale, time);
+  const double y = y_of(scale, value);
+  scene.push_back(StrokeLine{{x, scale.top},
+                             {x, scale.bottom},
+                             crosshair_detail::with_alpha(color, look.theme.crosshair_alpha),
+                             1.0});
+  scene.push_back(Dot{{x, y}, 3.5, direct_color(look, ThemeToken::BgPrimary), color, 1.5});
+}
+
+std::vector<Rect> paint_hover_box(Scene& scene, const ChartScale& scale, const HoverChart& chart,
+                                  bool show_crosshair, bool hide_box, Point pointer, const ChartLook& look,
+                                  const MeasureText& measure) {
+  using namespace crosshair_detail;
+  std::vector<Rect> badges;
+  const double t = t_of(scale, pointer.x);
+  const Color primary = direct_color(look, ThemeToken::TextPrimary);
+  const Color secondary = token_color(look, ThemeToken::TextSecondary);
+  std::vector<TooltipRow> rows;
+  std::optional<Point> anchor;
+  std::optional<double> snap;
+  auto add_date_row = [&](double time) {
+    std::string date = date_text(time);
+    if (!date.empty()) rows.push_back({std::move(date), std::nullopt, secondary, false, false, {}});
+  };
+
+  const bool bar_mode = !chart.line_style && !chart.bars.empty();
+  if (bar_mode) {
+    const core::ChartBar& bar = chart.bars[*nearest_index(chart.bars, t, bar_time)];
+    const double time = bar_time(bar);
+    paint_hover_marker(scene, scale, primary, time, bar.close, look);
+    add_date_row(time);
+    const Color swatch =
+        token_color(look, bar.close >= bar.open ? ThemeToken::ChartCandleUp : ThemeToken::ChartCandleDown);
+    for (const auto& [name, v] : {std::pair{"Open: ", bar.open}, std::pair{"High: ", bar.high},
+                                  std::pair{"Low: ", bar.low}, std::pair{"Close: ", bar.close}}) {
+      rows.push_back({name + value_text(chart.kind, v), std::nullopt, primary, true, true, swatch});
+    }
+    anchor = Point{x_of(scale, time), y_of(scale, bar.close)};
+    snap = time;
+  }
+
+  const size_t first = bar_mode ? 1 : 0;
+  if (!bar_mode) {
+    double best = 0;
+    for (size_t i = first; i < chart.series.size(); ++i) {
+      const auto& points = chart.series[i].points;
+      const auto k = nearest_index(points, t, point_time);
+      if (!k) continue;
+      const double d = std::abs(points[*k].time - t);
+      if (!snap || d < best) {
+        best = d;
+        snap = points[*k].time;
+      }
+    }
+  }
+  if (snap) {
+    for (size_t i = first; i < chart.series.size(); ++i) {
+      const HoverSeries& s = chart.series[i];
+      if (s.points.empty() || *snap < s.points.front().time - 1 || *snap > s.points.back().time + 1) continue;
+      const SeriesPoint& p = s.points[*nearest_index(s.points, *snap, point_time)];
+      paint_hover_marker(scene, scale, s.color, p.time, p.value, look);
+      if (rows.empty() && !bar_mode) {
+        anchor = Point{x_of(scale, p.time), y_of(scale, p.value)};
+        add_date_row(p.time);
+      }
+      rows.push_back({s.label, value_text(chart.kind, p.value), primary, true, true, s.color});
+    }
+  }
+
+  if (show_crosshair) {
+    double v = scale.y_min;
+    if (std::abs(scale.bottom - scale.top) >= 1e-9) {
+      const double s = (scale.bottom - pointer.y) / (scale.bottom - scale.top);
+      v = is_log(scale)
+              ? std::exp(std::log(scale.y_min) + (std::log(scale.y_max) - std::log(scale.y_min)) * s)
+              : scale.y_min + (scale.y_max - scale.y_min) * s;
+    }
+    const std::string value = value_text(chart.kind, v);
+    const std::string date =
+        snap ? date_text(*snap)
+             : timestamp_text(t, time_label_kind(scale.x_min, scale.x_max, chart.x_ticks_at_data));
+    const double y = std::clamp(pointer.y, scale.top, scale.bottom);
+    scene.push_back(StrokeLine{
+        {scale.left, y}, {scale.right, y}, with_alpha(secondary, look.theme.crosshair_alpha), 1.0});
+    if (!value.empty()) {
+      badges.push_back(paint_axis_badge(scene, value, false, scale.right + 6, y, scale.right + 2,
+                                        scale.right + 59, look, measure));
+    }
+    if (!date.empty()) {
+      badges.push_back(paint_axis_badge(scene, date, true, std::clamp(pointer.x, scale.left, scale.right),
+                                        scale.bottom + 4, 2, scale.right + 59, look, measure));
+    }
+  }
+
+  if (!hide_box && !rows.empty() && anchor) paint_tooltip(scene, rows, *anchor, scale.right, look, measure);
+  return badges;
+}
+
+}  // namespace vek::app::charts

@@ -1,0 +1,235 @@
+#include "app/logic/kit/charts/ticks.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace vek::app::charts {
+
+namespace {
+namespace ticks_detail {
+
+constexpr double kEpsilon = 2.220446049250313e-16;
+// About the range of dates a calendar library can represent (±262,000 years).
+constexpr double kLastRepresentableSecond = 8.2e12;
+constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+struct Civil {
+  long long year;
+  unsigned month;
+  unsigned day;
+};
+
+std::optional<Civil> civil_of(double seconds) {
+  if (!std::isfinite(seconds) || std::abs(seconds) > kLastRepresentableSecond) return std::nullopt;
+  const auto secs = std::chrono::seconds(static_cast<long long>(std::floor(seconds)));
+  const auto days = std::chrono::floor<std::chrono::days>(secs);
+  const std::chrono::year_month_day ymd{std::chrono::sys_days(days)};
+  return Civil{static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
+               static_cast<unsigned>(ymd.day())};
+}
+
+}  // namespace ticks_detail
+}  // namespace
+
+NiceTicks nice_ticks(unsigned count, std::optional<double> previous_step, double min, double max) {
+  const double span = max - min;
+  if (!(std::abs(span) >= 1e-12)) return {{min}, std::nullopt};
+  const double n = static_cast<double>(std::max(count, 1u));
+  const double raw = span / n;
+  double step = std::pow(10.0, std::floor(std::log10(std::abs(raw))));
+  const double r = raw / step;
+  if (r <= 1) {
+  } else if (r <= 2) {
+    step *= 2;
+  } else if (r <= 5) {
+    step *= 5;
+  } else {
+    step *= 10;
+  }
+  if (previous_step && std::isfinite(*previous_step) && *previous_step > 0 &&
+      std::abs(*previous_step - step) > step * 1e-9) {
+    const double intervals = span / *previous_step;
+    if (intervals >= std::max(n * 0.5, 1.5) && intervals <= 2 * n) step = *previous_step;
+  }
+  if (!(std::abs(step) >= 1e-15)) return {{min}, std::nullopt};
+  NiceTicks out{{}, step};
+  const size_t limit = 3 * static_cast<size_t>(n) + 10;
+  for (double t = step * std::ceil(min / step); t <= max + step * 1e-9 && out.ticks.size() < limit;
+       t += step) {
+    out.ticks.push_back(t);
+  }
+  return out;
+}
+
+std::optional<double> round_step(double min, double max, unsigned max_intervals) {
+  const double span = max - min;
+  if (!std::isfinite(span) || !(span > 0) || max_intervals == 0) return std::nullopt;
+  const double raw = span / max_intervals;
+  const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+  for (const double m : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+    if (m * magnitude >= raw * (1 - 1e-9)) return m * magnitude;
+  }
+  return 10 * magnitude;
+}
+
+std::vector<double> round_ticks(double min, double max, unsigned max_intervals) {
+  const auto step = round_step(min, max, max_intervals);
+  if (!step) return {};
+  std::vector<double> out;
+  // Whole multiples of the step, so zero is exactly 0 and no tick drifts off its round value.
+  const auto first = static_cast<long long>(std::ceil(min / *step - 1e-9));
+  const auto last = static_cast<long long>(std::floor(max / *step + 1e-9));
+  for (long long k = first; k <= last; ++k) out.push_back(static_cast<double>(k) * *step);
+  return out;
+}
+
+unsigned value_tick_count(double plot_height) {
+  const double n = std::floor(std::max(plot_height, 1.0) / 60);
+  return static_cast<unsigned>(std::clamp(n, 2.0, 6.0));
+}
+
+std::vector<double> log_ticks(double y_min, double y_max) {
+  if (!std::isfinite(y_min) || !std::isfinite(y_max) || y_max <= y_min || y_min <= 0) return {};
+  const int lo = static_cast<int>(std::floor(std::log10(y_min)));
+  const int hi = static_cast<int>(std::ceil(std::log10(y_max)));
+  auto pass = [&](std::initializer_list<double> multipliers) {
+    std::vector<double> out;
+    for (int e = lo; e <= hi; ++e) {
+      const double decade = std::pow(10.0, e);
+      for (double m : multipliers) {
+        const double v = m * decade;
+        if (v >= y_min && v <= y_max) out.push_back(v);
+      }
+    }
+    return out;
+  };
+  std::vector<double> ticks = pass({1, 2, 5});
+  if (ticks.size() >= 3) return ticks;
+  std::vector<double> finer = pass({1, 1.5, 2, 2.5, 3, 4, 5, 6, 8});
+  std::sort(finer.begin(), finer.end());
+  ticks.clear();
+  for (double v : finer) {
+    if (!ticks.empty() && std::abs(v - ticks.back()) < ticks_detail::kEpsilon * std::max(std::abs(v), 1.0)) {
+      continue;
+    }
+    ticks.push_back(v);
+  }
+  if (ticks.size() >= 3) return ticks;
+  ticks.clear();
+  for (double v : nice_ticks(5, std::nullopt, y_min, y_max).ticks) {
+    if (v >= y_min && v <= y_max) ticks.push_back(v);
+  }
+  return ticks;
+}
+
+std::vector<double> data_ticks(std::span<const double> xs, double x_min, double x_max) {
+  std::vector<double> sorted(xs.begin(), xs.end());
+  std::sort(sorted.begin(), sorted.end());
+  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+  std::vector<double> picked;
+  const size_t n = sorted.size();
+  if (n >= 7) {
+    for (size_t k = 0; k < 5; ++k) picked.push_back(sorted[k * (n - 1) / 5]);
+    picked.push_back(sorted[n - 1]);
+  } else {
+    picked = sorted;
+  }
+  std::erase_if(picked, [&](double v) { return v < x_min || v > x_max; });
+  return picked;
+}
+
+TimeLabel time_label_kind(double x_min, double x_max, bool at_data) {
+  return at_data || x_max - x_min > 3.456e7 ? TimeLabel::MonthYear : TimeLabel::MonthDay;
+}
+
+std::string timestamp_text(double seconds, TimeLabel kind) {
+  const auto civil = ticks_detail::civil_of(seconds);
+  if (!civil) return {};
+  char buf[32];
+  if (kind == TimeLabel::MonthDay) {
+    std::snprintf(buf, sizeof buf, "%s %02u", ticks_detail::kMonths[civil->month - 1], civil->day);
+  } else {
+    std::snprintf(buf, sizeof buf, "%s %lld", ticks_detail::kMonths[civil->month - 1],
+                  static_cast<long long>(civil->year));
+  }
+  return buf;
+}
+
+std::string date_text(double seconds) {
+  const auto civil = ticks_detail::civil_of(seconds);
+  if (!civil) return {};
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%s %02u, %lld", ticks_detail::kMonths[civil->month - 1], civil->day,
+                civil->year);
+  return buf;
+}
+
+std::string log_label(double value) {
+  if (!std::isfinite(value)) return "-";
+  const double magnitude = std::abs(value);
+  if (value != 0 && (magnitude < 1e-5 || magnitude >= 1e15)) {
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    std::string text(buf, res.ptr);
+    // The shortest form reads 1e-06 or 1.5e+15; the label writes 1e-6 and 1.5e15.
+    const size_t e = text.find('e');
+    std::string exponent = text.substr(e + 1);
+    std::string sign;
+    if (!exponent.empty() && (exponent[0] == '+' || exponent[0] == '-')) {
+      if (exponent[0] == '-') sign = "-";
+      exponent.erase(0, 1);
+    }
+    exponent.erase(0, std::min(exponent.find_first_not_of('0'), exponent.size() - 1));
+    return text.substr(0, e + 1) + sign + exponent;
+  }
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%.5f", value);
+  std::string text(buf);
+  if (text.find('.') != std::string::npos) {
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+  }
+  return text;
+}
+
+bool update_tick_set(TickSet& set, std::chrono::nanoseconds now, std::span<const double> ticks,
+                     bool no_motion) {
+  double tolerance = std::numeric_limits<double>::infinity();
+  if (!ticks.empty()) {
+    const auto [lo, hi] = std::minmax_element(ticks.begin(), ticks.end());
+    tolerance = std::max(std::abs(*hi - *lo) * 1e-6, ticks_detail::kEpsilon);
+  }
+  const bool instant = set.entries.empty() || no_motion;
+  for (TickEntry& e : set.entries) e.target = 0;
+  const size_t existing = set.entries.size();
+  for (double v : ticks) {
+    auto match = std::find_if(set.entries.begin(), set.entries.begin() + static_cast<ptrdiff_t>(existing),
+                              [&](const TickEntry& e) { return std::abs(e.value - v) <= tolerance; });
+    if (match != set.entries.begin() + static_cast<ptrdiff_t>(existing)) {
+      match->value = v;
+      match->target = 1;
+    } else {
+      set.entries.push_back({v, instant ? 1.0 : 0.0, 1.0});
+    }
+  }
+  double f = 1;
+  if (set.last_update) {
+    const double dt = std::max(std::chrono::duration<double>(now - *set.last_update).count(), 0.0);
+    f = instant || dt <= 0 ? 1.0 : 1 - std::exp(-dt / 0.1);
+  }
+  set.last_update = now;
+  bool animating = false;
+  for (TickEntry& e : set.entries) {
+    e.opacity += f * (e.target - e.opacity);
+    if (std::abs(e.opacity - e.target) > 0.001) animating = true;
+  }
+  std::erase_if(set.entries, [](const TickEntry& e) { return e.target == 0 && e.opacity < 0.01; });
+  return !set.entries.empty() && animating;
+}
+
+}  // namespace vek::app::charts

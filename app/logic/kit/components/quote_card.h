@@ -1,0 +1,46 @@
+#pragma once
+// The quote card: a security's last price, today's change with its arrow and the word
+// "today", and a 30-day area sparkline, as texts, a series and styles the card view applies.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/logic/kit/components/sparkline.h"
+#include "app/logic/kit/theme/style_record.h"
+
+namespace vek::app::components {
+
+// Seconds and a price, ascending in time.
+using QuotePoint = std::pair<double, double>;
+
+// The change line with its amounts masked while amounts are hidden, without parentheses.
+std::string quote_change_text(std::string_view change);
+
+// The last 30 days of the series, never fewer than the last two points when there are two.
+SparkSeries quote_sparkline_series(const std::vector<QuotePoint>& points);
+AreaSparklineData quote_sparkline(const std::vector<QuotePoint>& points);
+
+// The caption's font size: the theme's caption size, scaled, less one.
+double quote_caption_size();
+// Whether "today" is left out: both widths known and the rest of the row too narrow for it;
+// an unmeasured caption counts as 2.8 × its font size.
+bool quote_caption_hidden(double row_width, double change_width, double caption_width, double font_size);
+
+// A stored width takes a new one past half a pixel (the caption's only when positive).
+std::optional<double> quote_width_update(double stored, double measured, bool positive_only);
+
+theme::StyleRecord quote_card_style();
+theme::StyleRecord quote_price_style();
+theme::StyleRecord quote_arrow_row_style();
+theme::StyleRecord quote_arrow_style(bool up);
+theme::StyleRecord quote_change_style(bool up);
+theme::StyleRecord quote_caption_style(bool hidden);
+theme::StyleRecord quote_sparkline_box_style();
+
+inline constexpr double kQuoteSparklineHeight = 34;
+
+}  // namespace vek::app::components

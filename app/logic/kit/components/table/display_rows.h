@@ -1,0 +1,175 @@
+#pragma once
+// The lines the table shows: the page's rows filtered, sorted by the effective sort column
+// and, when grouping is on, cut into groups, each introduced by a header and followed by
+// the extra lines the page adds for it. One procedure for every row type.
+
+#include <algorithm>
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "app/logic/kit/components/table/columns.h"
+#include "core/decimal.h"
+
+namespace vek::app::components::table {
+
+// The dot before a group's title.
+struct GroupDot {
+  enum class Kind : uint8_t { None, Derived, ColorKey };
+  Kind kind = Kind::Derived;
+  std::string color_key;  // ColorKey only: a tag colour's key
+  friend bool operator==(const GroupDot&, const GroupDot&) = default;
+};
+
+// One summary entry of a group header; `amount` texts are masked while amounts are hidden
+// and the header's flag is set.
+struct GroupValue {
+  std::string text;
+  bool amount = false;
+  friend bool operator==(const GroupValue&, const GroupValue&) = default;
+};
+
+// What the page says about a group, taken from the group's first row in sorted order.
+struct GroupInfo {
+  std::string label;
+  std::optional<std::string> value_text;
+  GroupDot dot;
+  std::optional<std::string> badge;
+  std::vector<GroupValue> values;
+  friend bool operator==(const GroupInfo&, const GroupInfo&) = default;
+};
+
+// A group header line.
+struct Group {
+  std::string key;  // the group's identity, compared byte for byte
+  GroupInfo info;
+  std::string count_text;  // "3 rows"; plural also for one row
+  bool flag = false;       // mask the summary amounts
+  friend bool operator==(const Group&, const Group&) = default;
+};
+
+// A data line: one of the page's rows.
+template <class Row>
+struct Data {
+  Row row;
+};
+
+// A line of a label and a value text, added by the page after a group header.
+struct Cash {
+  std::string id;
+  std::string value_text;
+  bool amount = false;  // the value text is an amount and masks while amounts are hidden
+  friend bool operator==(const Cash&, const Cash&) = default;
+};
+
+// A line of a label and an animated amount, added by the page after a group header.
+struct Sum {
+  std::string id;
+  std::string label;
+  core::Decimal amount;
+  std::shared_ptr<const std::function<std::string(const core::Decimal&)>> format;
+  uint8_t flag = 0;
+};
+
+template <class Row>
+using DisplayRow = std::variant<Group, Data<Row>, Cash, Sum>;
+
+// A list shared by reference: copies are cheap and never change it. Null reads as empty.
+template <class T>
+using SharedList = std::shared_ptr<const std::vector<T>>;
+
+template <class T>
+SharedList<T> share_list(std::vector<T> items) {
+  return std::make_shared<const std::vector<T>>(std::move(items));
+}
+
+template <class T>
+size_t list_size(const SharedList<T>& list) {
+  return list ? list->size() : 0;
+}
+
+// The page's callbacks the display list runs.
+template <class Row>
+struct DisplayInputs {
+  std::function<bool(const Row&)> filter;                                  // none: every row
+  std::function<std::pair<std::string, GroupInfo>(const Row&)> group_key;  // none: no groups
+  std::function<std::vector<DisplayRow<Row>>(const std::string&)> group_extra;
+  bool group_header_flag = false;
+};
+
+// "N rows" as a group header counts them.
+std::string rows_count_text(size_t count);
+
+// The display list of `rows` under `columns`, grouped when `grouped` and a group callback
+// exist, sorted by `sort` when it names an existing column. The sort is stable in both
+// directions: rows that compare equal keep their source order.
+template <class Row>
+std::vector<DisplayRow<Row>> build_display_rows(const std::vector<Row>& rows,
+                                                const std::vector<TableColumn<Row>>& columns,
+                                                const DisplayInputs<Row>& in, bool grouped,
+                                                const std::optional<TableSort>& sort) {
+  std::vector<Row> working;
+  working.reserve(rows.size());
+  for (const Row& row : rows) {
+    if (!in.filter || in.filter(row)) working.push_back(row);
+  }
+  if (sort && sort->column < columns.size() && working.size() > 1) {
+    const Compare<Row>& compare = columns[sort->column].compare;
+    if (compare) {
+      const bool descending = sort->descending;
+      std::stable_sort(working.begin(), working.end(), [&](const Row& a, const Row& b) {
+        return descending ? compare(a, b) > 0 : compare(a, b) < 0;
+      });
+    }
+  }
+  std::vector<DisplayRow<Row>> out;
+  if (!in.group_key || !grouped) {
+    out.reserve(working.size());
+    for (Row& row : working) out.emplace_back(Data<Row>{std::move(row)});
+    return out;
+  }
+  struct Bucket {
+    GroupInfo info;
+    std::vector<size_t> rows;
+  };
+  std::unordered_map<std::string, size_t> index;
+  std::vector<std::pair<std::string, Bucket>> groups;  // in order of first appearance
+  for (size_t i = 0; i < working.size(); ++i) {
+    auto [key, info] = in.group_key(working[i]);
+    auto [it, fresh] = index.try_emplace(key, groups.size());
+    if (fresh) groups.push_back({std::move(key), Bucket{std::move(info), {}}});
+    groups[it->second].second.rows.push_back(i);
+  }
+  out.reserve(working.size() + groups.size());
+  for (auto& [key, bucket] : groups) {
+    out.emplace_back(
+        Group{key, std::move(bucket.info), rows_count_text(bucket.rows.size()), in.group_header_flag});
+    if (in.group_extra) {
+      for (auto& extra : in.group_extra(key)) out.push_back(std::move(extra));
+    }
+    for (size_t i : bucket.rows) out.emplace_back(Data<Row>{std::move(working[i])});
+  }
+  return out;
+}
+
+// The data rows of a display list, in order, without headers and special lines.
+template <class Row>
+std::vector<Row> data_rows(const std::vector<DisplayRow<Row>>& lines) {
+  std::vector<Row> out;
+  out.reserve(lines.size());
+  for (const auto& line : lines) {
+    if (const auto* data = std::get_if<Data<Row>>(&line)) out.push_back(data->row);
+  }
+  return out;
+}
+
+}  // namespace vek::app::components::table

@@ -1,0 +1,173 @@
+#pragma once
+// The data table without its widgets: the signals a page owns and passes, the page's
+// description of the table, and what the table derives and keeps current from them: the
+// display list, the data rows in display order, a selection kept in range, the viewport
+// signals and the keyboard handle. One definition for every row type.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/logic/kit/components/table/columns.h"
+#include "app/logic/kit/components/table/display_rows.h"
+#include "app/logic/kit/components/table/nav.h"
+#include "app/logic/kit/components/table/selection.h"
+#include "app/logic/kit/components/table/viewport.h"
+#include "app/logic/kit/state/view.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::components::table {
+
+// The signals the page creates, owns and reads back.
+template <class Row>
+struct TableState {
+  reactive::Signal<SharedList<Row>> rows;           // written by the page only
+  reactive::Signal<std::optional<TableSort>> sort;  // written by the header and the page
+  reactive::Trigger refresh;                        // recompute without a change of rows
+  reactive::Signal<Selection> selected;             // index into display_rows
+  reactive::Signal<SharedList<Row>> display_rows;   // the data rows as shown, written by the table
+};
+
+template <class Row>
+TableState<Row> make_table_state(std::vector<Row> rows = {}, std::optional<TableSort> sort = std::nullopt) {
+  return {reactive::create_signal(share_list(std::move(rows))), reactive::create_signal(sort),
+          reactive::create_trigger(), reactive::create_signal(Selection{}),
+          reactive::create_signal(share_list(std::vector<Row>{}))};
+}
+
+// The page's description of one table, as far as it is not drawing.
+template <class Row>
+struct TableConfig {
+  std::optional<double> max_height;
+  Columns<Row> columns;
+  DefaultSort default_sort;
+  NavSlot active_nav;
+  reactive::Signal<state::View> current_view;
+  std::optional<state::View> nav_view;  // none: no keyboard navigation
+  std::function<std::string(const Row&)> row_key;
+  std::function<bool()> grouping_on;
+  std::function<uint64_t(const Row&)> row_fingerprint;  // optional
+  DisplayInputs<Row> display;                           // filter, groups, extra lines, header flag
+  double row_height = 36;
+  double content_width = 0;
+  std::function<void(const Row&, bool as_chart)> on_activate;  // optional
+  Handler<void()> focus_filter;                                // optional
+  bool double_click_activates = false;
+  bool secondary_activate = false;
+};
+
+// The display list of the current inputs; reads the rows, the sort, the refresh trigger and
+// the grouping switch tracked.
+template <class Row>
+std::vector<DisplayRow<Row>> current_display_rows(const TableConfig<Row>& config,
+                                                  const TableState<Row>& state) {
+  const SharedList<Row> rows = state.rows.get();
+  const std::optional<TableSort> sort = effective_sort(state.sort.get(), config.default_sort);
+  state.refresh.track();
+  const bool grouped = config.grouping_on && config.grouping_on();
+  static const std::vector<TableColumn<Row>> no_columns;
+  static const std::vector<Row> no_rows;
+  return build_display_rows(rows ? *rows : no_rows, config.columns ? *config.columns : no_columns,
+                            config.display, grouped, sort);
+}
+
+// Whether the display list holds the page's rows in their own order, all of them and no
+// other line: no filter, no groups, no sort that orders anything.
+template <class Row>
+bool shows_rows_as_given(const TableConfig<Row>& config, const TableState<Row>& state) {
+  if (config.display.filter) return false;
+  if (config.display.group_key && config.grouping_on && config.grouping_on()) return false;
+  const std::optional<TableSort> sort = effective_sort(state.sort.get_untracked(), config.default_sort);
+  return !sort || !config.columns || sort->column >= config.columns->size() ||
+         !(*config.columns)[sort->column].compare;
+}
+
+// The empty-state decision: true when the display list has no line at all.
+template <class Row>
+bool rows_empty(const TableConfig<Row>& config, const TableState<Row>& state) {
+  return current_display_rows(config, state).empty();
+}
+
+// Stores every new display list in `lines`, publishes its data rows and pulls the selection
+// back into range. Runs now and whenever an input changes; the selection is read untracked.
+template <class Row>
+reactive::Effect display_rows_effect(TableConfig<Row> config, TableState<Row> state,
+                                     reactive::Signal<SharedList<DisplayRow<Row>>> lines) {
+  return reactive::create_effect([config = std::move(config), state, lines] {
+    SharedList<DisplayRow<Row>> list = share_list(current_display_rows(config, state));
+    // Rows shown as the page gave them are published as its own list: a large list arriving
+    // is then copied once on the window's thread, not twice.
+    SharedList<Row> given = state.rows.get_untracked();
+    SharedList<Row> published =
+        given && shows_rows_as_given(config, state) ? std::move(given) : share_list(data_rows(*list));
+    const size_t n = published->size();
+    lines.set(std::move(list));
+    state.display_rows.set(std::move(published));
+    const Selection s = state.selected.get_untracked();
+    if (const Selection fixed = corrected_selection(s, n); fixed != s) state.selected.set(fixed);
+  });
+}
+
+// Calls `on_activate` with the selected row when there is one; reads untracked.
+template <class Row>
+void open_selected(const TableState<Row>& state, const std::function<void(const Row&, bool)>& on_activate,
+                   bool as_chart) {
+  if (!on_activate) return;
+  const Selection s = state.selected.get_untracked();
+  const SharedList<Row> rows = state.display_rows.get_untracked();
+  if (!s || *s >= list_size(rows)) return;
+  on_activate((*rows)[*s], as_chart);
+}
+
+// The table's keyboard handle: moves over display_rows, pages by the rows the body shows,
+// opens through on_activate (the chart variant only with secondary activation).
+template <class Row>
+NavHandle table_nav(const TableConfig<Row>& config, const TableState<Row>& state,
+                    reactive::Signal<double> viewport_height) {
+  auto count = [rows = state.display_rows] { return list_size(rows.get_untracked()); };
+  auto page = [viewport_height, h = config.row_height] {
+    return rows_per_page(viewport_height.get_untracked(), h);
+  };
+  auto activate = config.on_activate;
+  auto open = share_handler<void()>([state, activate] { open_selected(state, activate, false); });
+  Handler<void()> chart;
+  if (activate && config.secondary_activate) {
+    chart = share_handler<void()>([state, activate] { open_selected(state, activate, true); });
+  }
+  return selection_nav(state.selected, count, page, std::move(open), std::move(chart), config.focus_filter);
+}
+
+// What the table derives when it is built and keeps for its life.
+template <class Row>
+struct TableModel {
+  StickyColumns sticky;
+  ViewportSignals viewport;
+  reactive::Signal<SharedList<DisplayRow<Row>>> lines;
+  std::optional<NavRegistration> nav;  // none without keyboard navigation
+};
+
+// Builds the table's logic in the current scope: the viewport signals, the display-rows
+// effect and, when the table has a page, its keyboard handle, released when the scope ends.
+template <class Row>
+TableModel<Row> create_table_model(const TableConfig<Row>& config, const TableState<Row>& state) {
+  TableModel<Row> model;
+  if (config.columns) model.sticky = sticky_columns(*config.columns);
+  model.viewport = make_viewport(config.content_width);
+  model.lines = reactive::create_signal(share_list(std::vector<DisplayRow<Row>>{}));
+  display_rows_effect(config, state, model.lines);
+  if (config.nav_view) {
+    NavRegistration reg =
+        keyboard_nav(config.active_nav, table_nav(config, state, model.viewport.viewport_height),
+                     config.current_view, *config.nav_view);
+    reactive::on_cleanup([reg] { release_nav(reg); });
+    model.nav = reg;
+  }
+  return model;
+}
+
+}  // namespace vek::app::components::table

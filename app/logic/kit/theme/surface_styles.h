@@ -1,0 +1,104 @@
+#pragma once
+// The named surface and control styles: containers, rows, dividers, buttons, chips, fields,
+// overlays, tooltip cards, the window root and the surfaces of the onboarding tour. Like the
+// text styles they read the active theme on every run; inputs a view watches (a flag, a
+// text, a window size) are passed in by the binding that reads them.
+
+#include <optional>
+#include <string_view>
+
+#include "app/logic/kit/animation/motion_prefs.h"
+#include "app/logic/kit/animation/tween.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/style_record.h"
+
+namespace vek::app::theme {
+
+// Containers, rows and dividers.
+StyleRecord window_background_style();
+StyleRecord full_width_surface_style();
+StyleRecord surface_left_rule_style();
+StyleRecord card_outline_style();
+StyleRecord group_box_style();
+StyleRecord header_row_style();
+StyleRecord footer_bar_style();
+StyleRecord divided_row_style();
+StyleRecord list_item_style();
+// Only the hover colour: the hover layer of a row, chip or control.
+StyleRecord hover_background_style();
+// Shown only while `flag` is set and the top bar holds a banner.
+StyleRecord accent_banner_row_style(bool flag, bool has_banner);
+StyleRecord divider_style();
+StyleRecord vertical_divider_style();
+// Hidden while the query trimmed of white space is empty.
+StyleRecord hide_when_blank_style(std::string_view query);
+// A proportional segment of a bar, aligned to its end when `align_end`.
+StyleRecord pill_style(double weight, Color colour, bool align_end);
+StyleRecord selectable_row_style(bool selected);
+
+// Buttons, chips and fields.
+StyleRecord outline_button_style(double min_width);
+StyleRecord ghost_pill_button_style();
+StyleRecord tile_button_style();
+StyleRecord icon_button_style(bool visible);
+StyleRecord square_icon_button_style();
+StyleRecord tool_toggle_button_style(bool selected);
+StyleRecord segment_button_style(bool active, bool hover_flag);
+// Sets anything only while enabled and selected.
+StyleRecord selected_chip_style(bool enabled, bool selected);
+StyleRecord badge_style();
+StyleRecord inline_input_style();
+
+// Overlays and tooltips.
+StyleRecord modal_backdrop_style(bool open);
+// A select list: the view itself, its dropdown class and the list inside.
+StyleRecord dropdown_popup_style(bool full_width, double min_width);
+StyleRecord tooltip_style();
+StyleRecord contrast_tooltip_style();
+StyleRecord value_source_tooltip_style();
+// The window root: surface, the scroll-view and tooltip classes beneath it, the family.
+StyleRecord root_style();
+StyleRecord root_style_of(const Theme& theme);
+
+// The search popover's opening: the progress the top bar keeps with its tween.
+struct PopoverMotion {
+  double progress = 0;
+  std::optional<animation::Tween> tween;
+};
+
+// What a run of the popover style does with the frame clock.
+enum class PopoverStep : uint8_t {
+  Settled,     // nothing to wait for
+  AwaitTween,  // motion allowed and the progress is off target: the top bar starts a tween
+  Running,     // the tween runs: read the next frame
+  Finished,    // the tween ended in this run: give its frame request back
+};
+
+// One run's progress rule. With no tween, a distance of 0.001 or less changes nothing;
+// otherwise, without motion, the progress jumps to the target. `follows_motion_switch`
+// chooses the switch that allows animation (motion or transitions); reduce-motion stops both.
+PopoverStep popover_progress_step(PopoverMotion& motion, bool open, const animation::MotionPrefs& prefs,
+                                  bool follows_motion_switch, animation::Instant now);
+// The card at progress p in a window `window_height` high.
+StyleRecord popover_card_look(double progress, double window_height);
+// The style as a view binds it: steps the progress on the installed motion preference and
+// clock, reads the frame counter while animating, and gives the frame back once ended.
+StyleRecord popover_card_style(PopoverMotion& motion, bool open, double window_height,
+                               bool follows_motion_switch);
+
+// Surfaces of the onboarding tour.
+StyleRecord tour_card_style(double preferred_width, double window_width);
+StyleRecord tour_step_dot_style(bool current);
+StyleRecord tour_tile_style();
+StyleRecord tour_icon_large_style();
+StyleRecord tour_icon_small_style();
+StyleRecord source_card_icon_style(bool flagged);
+// The rows that stack the tour's texts, buttons and tiles.
+enum class TourRow : uint8_t { Buttons, Actions, Tiles, Centred, Footer };
+StyleRecord tour_row_style(TourRow row);
+// Gaps 6, items centred: rows of the tour, the activity panel and the tag cards.
+StyleRecord compact_row_style();
+// The text buttons of the tags pages.
+StyleRecord accent_text_button_style();
+
+}  // namespace vek::app::theme

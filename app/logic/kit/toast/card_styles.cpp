@@ -1,0 +1,187 @@
+#include "app/logic/kit/toast/card_styles.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/logic/kit/animation/motion.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/text_styles.h"
+
+namespace vek::app::toast {
+namespace {
+
+using core::theme::ThemeToken;
+using theme::StyleRecord;
+
+double unit(double presence) { return std::isnan(presence) ? 0.0 : std::clamp(presence, 0.0, 1.0); }
+
+core::theme::Color faded(ThemeToken token, double presence) {
+  return theme::fade(theme::color(token), unit(presence));
+}
+
+StyleRecord card_text(double size, std::optional<uint16_t> weight, ThemeToken token, double presence) {
+  const core::theme::Theme t = theme::current();
+  StyleRecord s;
+  s.width = theme::Length::percent(100);
+  s.font_size = theme::scaled_size(t, size);
+  s.font_weight = weight;
+  s.color = theme::fade(theme::color(t, token), unit(presence));
+  s.text_overflow = theme::TextOverflow::Wrap;
+  // A wrapping label asks for its one-line width unless it has a positive minimum of its
+  // own; with one it wraps to the card's width.
+  s.min_width = theme::Length::px(1);
+  return s;
+}
+
+}  // namespace
+
+std::string_view kind_icon_svg(ToastKind kind) {
+  switch (kind) {
+    case ToastKind::Info:
+      return R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"><circle cx="12" cy="12" r="9"/><path d="M12 11v5"/><path d="M12 7.6v.6"/></svg>)";
+    case ToastKind::Success:
+      return R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"><circle cx="12" cy="12" r="9"/><path d="M8 12.3l2.6 2.6L16 9.5"/></svg>)";
+    case ToastKind::Warning:
+      return R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"><path d="M12 4.2L21 19.5H3z"/><path d="M12 10v4"/><path d="M12 16.8v.6"/></svg>)";
+    case ToastKind::Error:
+      return R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"><circle cx="12" cy="12" r="9"/><path d="M12 7.5v5.2"/><path d="M12 16.2v.6"/></svg>)";
+  }
+  return {};
+}
+
+std::string_view close_icon_svg() {
+  return R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"><path d="M6 6l12 12"/><path d="M18 6l-12 12"/></svg>)";
+}
+
+ThemeToken kind_token(ToastKind kind) {
+  switch (kind) {
+    case ToastKind::Info: return ThemeToken::TextAccent;
+    case ToastKind::Success: return ThemeToken::TextPositive;
+    case ToastKind::Warning: return ThemeToken::TextWarning;
+    case ToastKind::Error: return ThemeToken::TextNegative;
+  }
+  return ThemeToken::TextAccent;
+}
+
+WrapperLook presence_wrapper_look(double presence, bool present, bool visible, double measured_height) {
+  WrapperLook look;
+  if (!present && !visible) {
+    look.mounted = false;
+    return look;
+  }
+  const double p = unit(presence);
+  look.margin_bottom = 10 * p;
+  look.shift_right = 28 * (1 - p);
+  if (!visible && measured_height > 0) look.height = p * measured_height;
+  return look;
+}
+
+StyleRecord card_style(double presence, bool action_shown) {
+  const core::theme::Theme t = theme::current();
+  StyleRecord s;
+  s.width = theme::Length::percent(100);
+  s.column_gap = 10;
+  s.row_gap = 10;
+  s.set_padding(12, 11);
+  s.align_items = theme::AlignItems::Start;
+  s.background = theme::fade(theme::elevated_background(t), unit(presence));
+  s.set_border(1, theme::fade(theme::color(t, ThemeToken::BorderSubtle), unit(presence)));
+  s.radius = 12;
+  s.shadow =
+      theme::BoxShadow{24, 0, 0, 8, theme::fade(theme::color(t, ThemeToken::ShadowStrong), unit(presence))};
+  if (action_shown) s.cursor = theme::Cursor::Pointer;
+  return s;
+}
+
+StyleRecord icon_badge_style(ToastKind kind, double presence) {
+  StyleRecord s;
+  s.width = theme::Length::px(26);
+  s.height = theme::Length::px(26);
+  s.flex_shrink = 0;
+  s.align_items = theme::AlignItems::Center;
+  s.justify_content = theme::JustifyContent::Center;
+  s.radius = 8;
+  s.background = theme::fade(theme::color(kind_token(kind)), 0.14 * unit(presence));
+  return s;
+}
+
+StyleRecord kind_icon_style(ToastKind kind, double presence) {
+  StyleRecord s;
+  s.width = theme::Length::px(16);
+  s.height = theme::Length::px(16);
+  s.color = faded(kind_token(kind), presence);
+  return s;
+}
+
+StyleRecord title_style(double presence) {
+  const core::theme::Theme t = theme::current();
+  StyleRecord s = card_text(t.fonts.size_small, t.fonts.weight_emphasis, ThemeToken::TextPrimary, presence);
+  s.line_height = 1.35;
+  return s;
+}
+
+StyleRecord body_style(bool has_body, double presence) {
+  StyleRecord s =
+      card_text(theme::current().fonts.size_caption, std::nullopt, ThemeToken::TextSecondary, presence);
+  s.line_height = 1.4;
+  if (has_body) {
+    s.margin.top = 3;
+  } else {
+    s.display = theme::Display::None;
+  }
+  return s;
+}
+
+StyleRecord action_style(bool shown, double presence) {
+  const core::theme::Theme t = theme::current();
+  StyleRecord s = card_text(t.fonts.size_caption, t.fonts.weight_emphasis, ThemeToken::TextAccent, presence);
+  if (shown) {
+    s.margin.top = 5;
+  } else {
+    s.display = theme::Display::None;
+  }
+  return s;
+}
+
+StyleRecord close_button_style(double presence) {
+  StyleRecord s;
+  s.width = theme::Length::px(20);
+  s.height = theme::Length::px(20);
+  s.flex_shrink = 0;
+  s.align_items = theme::AlignItems::Center;
+  s.justify_content = theme::JustifyContent::Center;
+  s.radius = 6;
+  s.cursor = theme::Cursor::Pointer;
+  // The "×" reads on the card like the body text does: 4.5:1 at least.
+  const core::theme::Theme t = theme::current();
+  const core::theme::Color glyph = theme::ensure_contrast(theme::color(t, ThemeToken::TextSecondary),
+                                                          theme::elevated_background(t), kCloseContrast);
+  s.color = theme::fade(glyph, unit(presence));
+  StyleRecord& hover = s.hover.edit();
+  hover.background = faded(ThemeToken::BgHover, presence);
+  hover.color = faded(ThemeToken::TextPrimary, presence);
+  return animation::transition_style(std::move(s));
+}
+
+double stack_width(double window_width) {
+  if (std::isnan(window_width)) return 220;
+  return std::clamp(window_width - 2 * kStackInset, 220.0, 380.0);
+}
+
+bool is_small_control(const Rect& box) { return box.width() < 360 && box.height() <= 64; }
+
+double stack_top(double x0, double x1, double height, double from, double floor,
+                 std::span<const Rect> controls) {
+  constexpr double kStep = 4;
+  for (double top = from; top + height <= floor; top += kStep) {
+    const double bottom = top + height;
+    const bool covers = std::any_of(controls.begin(), controls.end(), [&](const Rect& c) {
+      return c.x0 < x1 && c.x1 > x0 && c.y0 < bottom && c.y1 > top;
+    });
+    if (!covers) return top;
+  }
+  return from;
+}
+
+}  // namespace vek::app::toast

@@ -1,0 +1,134 @@
+#pragma once
+// Toasts: short notices any thread raises. Every push lands in one process-wide sink (a
+// queue the window drains on its UI thread) and wakes the window; before start-up installs
+// the sink, pushes are dropped.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/logic/kit/platform/ui_waker.h"
+#include "core/datetime.h"
+#include "data/clock.h"
+
+namespace vek::app::toast {
+
+enum class ToastKind : uint8_t { Info, Success, Warning, Error };
+
+// What a click on the card does besides closing it.
+enum class ToastAction : uint8_t { OpenUpdate, OpenReview, None };
+
+struct Toast {
+  std::string title;                // clipped to 64 characters
+  std::optional<std::string> body;  // clipped to 180 characters
+  uint64_t id = 0;                  // unique within a run
+  ToastAction action = ToastAction::None;
+  ToastKind kind = ToastKind::Info;
+  bool until_dismissed = false;  // no timer and no overflow closes it: the person does
+  friend bool operator==(const Toast&, const Toast&) = default;
+};
+
+inline constexpr size_t kTitleChars = 64;
+inline constexpr size_t kBodyChars = 180;
+// A notice that stays until dismissed is read whole: a folder path does not fit in 180.
+inline constexpr size_t kLongBodyChars = 480;
+
+// White space runs become one space; a text longer than `max_chars` characters is cut at
+// its last space past half the limit (else at the limit) and ends in "…".
+std::string clip_text(std::string_view text, size_t max_chars);
+
+// "Open update", "Open review", or empty for none.
+std::string_view action_label(ToastAction action);
+
+// How long a toast of the kind stays when left alone.
+std::chrono::milliseconds display_time(ToastKind kind);
+
+class ToastSink {
+ public:
+  ToastSink(std::shared_ptr<platform::UiWaker> waker, std::shared_ptr<const data::Clock> clock);
+
+  void push(ToastKind kind, std::string_view title, std::optional<std::string_view> body,
+            ToastAction action = ToastAction::None);
+  // Shown until the person closes it, its body clipped at kLongBodyChars.
+  void push_until_dismissed(ToastKind kind, std::string_view title, std::string_view body);
+  // Shows nothing when a toast with the key was shown less than `min_seconds` whole seconds
+  // ago; a suppressed push leaves the quiet period as it was.
+  void push_throttled(std::string_view key, uint64_t min_seconds, ToastKind kind, std::string_view title,
+                      std::optional<std::string_view> body);
+  // Shows the toast only when none with the key was shown since the key was last rearmed
+  // (a notice that holds for a whole episode, such as being offline); true when shown.
+  bool push_once(std::string_view key, ToastKind kind, std::string_view title,
+                 std::optional<std::string_view> body);
+  // Ends the key's episode; true when its toast had been shown in it.
+  bool rearm(std::string_view key);
+  // Everything queued, oldest first; the queue is left empty.
+  std::vector<Toast> take();
+
+ private:
+  std::shared_ptr<platform::UiWaker> waker_;
+  std::shared_ptr<const data::Clock> clock_;
+  std::atomic<uint64_t> next_id_{1};
+  std::mutex queue_mu_;
+  std::vector<Toast> queue_;
+  std::mutex throttle_mu_;
+  std::map<std::string, std::chrono::steady_clock::time_point, std::less<>> shown_at_;
+  std::set<std::string, std::less<>> shown_once_;
+};
+
+// The process-wide sink. The first install wins and lasts for the run; later ones are
+// refused.
+bool install(std::shared_ptr<ToastSink> sink);
+std::shared_ptr<ToastSink> installed();
+// Gives the sink up when it is the installed one, so the next window the process opens
+// (a test process opens many) installs its own.
+void release(const std::shared_ptr<ToastSink>& sink);
+
+// While set (a demo, a bulk change), confirmations of single edits are not raised: their
+// callers read this before they push.
+void set_suppressed(bool suppressed);
+bool suppressed();
+
+// The operations on the installed sink; each does nothing while none is installed.
+void push(ToastKind kind, std::string_view title, std::optional<std::string_view> body = std::nullopt,
+          ToastAction action = ToastAction::None);
+void push_throttled(std::string_view key, uint64_t min_seconds, ToastKind kind, std::string_view title,
+                    std::optional<std::string_view> body);
+void push_until_dismissed(ToastKind kind, std::string_view title, std::string_view body);
+bool push_once(std::string_view key, ToastKind kind, std::string_view title,
+               std::optional<std::string_view> body);
+bool rearm(std::string_view key);
+void info(std::string_view title, std::optional<std::string_view> body = std::nullopt);
+void warn(std::string_view title, std::optional<std::string_view> body = std::nullopt);
+void accounts_synced(std::optional<std::string_view> body);
+// A failed tag change: a warning line each time, one shared throttled toast per 10 s.
+void report_tag_change_failure(std::string_view title, std::string_view operation,
+                               std::string_view error_text);
+// The same through a sink of the caller's.
+void report_tag_change_failure(ToastSink& sink, std::string_view title, std::string_view operation,
+                               std::string_view error_text);
+
+// Being offline is one episode with at most one notice, whoever notices first (the
+// background sync losing the network, a chart load or a refresh the person asked for);
+// background fetches that fail raise none of their own, the status bar says it.
+inline constexpr std::string_view kOfflineKey = "offline";
+inline constexpr std::string_view kBackOnlineKey = "back-online";
+// "Vek is offline; showing prices stored up to Jun 30" (the year added when it is not
+// `today`'s); "Vek is offline; showing stored prices" without a stored date.
+std::string offline_title(std::optional<core::Date> stored_up_to, core::Date today);
+// The episode's one notice, on the installed sink; true when shown now.
+bool report_offline(std::optional<core::Date> stored_up_to, core::Date today);
+// The episode goes on without a notice (the status bar says it).
+void note_offline();
+// The episode ends: "Back online" once, when the episode was noticed (`said` true: the
+// status bar said so) or its notice shown.
+void report_online(bool said);
+
+}  // namespace vek::app::toast

@@ -1,0 +1,108 @@
+#include "app/ui/kit/components/dialog_host.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextEdit>
+#include <memory>
+#include <utility>
+
+#include "app/logic/kit/theme/surface_styles.h"
+#include "app/logic/main/window/overlay_layers.h"
+#include "app/logic/views/tags/modal_card.h"
+#include "app/ui/frame/layer.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/overlay_host.h"
+
+namespace vek::app::ui::components {
+
+namespace {
+namespace dialog_host_detail {
+
+using app::components::EventFlow;
+
+// The widget the window's layers stack over: the nearest one up that hosts overlays.
+QWidget* layer_window(QWidget* anchor) {
+  for (QWidget* w = anchor; w; w = w->parentWidget()) {
+    if (toolkit::OverlayHost::find(w)) return w;
+  }
+  return anchor->window();
+}
+
+// The text field of the dialog that has the window's focus, if any.
+bool typing_inside(const QPointer<QWidget>& backdrop) {
+  if (!backdrop) return false;
+  QWidget* focused = backdrop->window()->focusWidget();
+  if (!focused || !backdrop->isAncestorOf(focused)) return false;
+  return qobject_cast<QLineEdit*>(focused) || qobject_cast<QTextEdit*>(focused) ||
+         qobject_cast<QPlainTextEdit*>(focused);
+}
+
+struct Shown {
+  QPointer<QWidget> window;
+  toolkit::OverlayId id = 0;
+};
+
+void hide(Shown& shown) {
+  if (shown.id == 0) return;
+  if (shown.window) {
+    if (auto* host = toolkit::OverlayHost::find(shown.window)) host->remove(shown.id);
+  }
+  shown.id = 0;
+}
+
+void show(Shown& shown, QWidget* anchor, const DialogSpec& spec) {
+  QWidget* window = layer_window(anchor);
+  toolkit::OverlaySpec overlay;
+  overlay.z = main::kModalBackdropZ;
+  // Keys stop at the dialog, so nothing behind it reacts, except the ones typed into a
+  // field of its own.
+  auto backdrop_of = std::make_shared<QPointer<QWidget>>();
+  overlay.on_key = [dismiss = spec.on_dismiss, backdrop_of](const QKeyEvent& e) {
+    if (e.key() == Qt::Key_Escape) {
+      if (dismiss) dismiss();
+      return EventFlow::Stop;
+    }
+    return typing_inside(*backdrop_of) ? EventFlow::Continue : EventFlow::Stop;
+  };
+  toolkit::OverlayId id = 0;
+  toolkit::View* backdrop = frame::add_layer(
+      window, toolkit::Axis::Column, [] { return app::theme::modal_backdrop_style(true); },
+      std::move(overlay), &id);
+  backdrop->setObjectName(spec.object_name + QStringLiteral("-backdrop"));
+  *backdrop_of = backdrop;
+  backdrop->set_on_click([dismiss = spec.on_dismiss] {
+    if (dismiss) dismiss();
+    return EventFlow::Stop;
+  });
+  auto* card = new toolkit::View(toolkit::Axis::Column);
+  card->setObjectName(spec.object_name);
+  toolkit::bind(card, [width = spec.width] { return tags::modal_card_style(width); });
+  card->set_on_click([] { return EventFlow::Stop; });
+  if (QWidget* content = spec.content ? spec.content() : nullptr) card->add(content);
+  backdrop->add(card);
+  shown.window = window;
+  shown.id = id;
+}
+
+}  // namespace dialog_host_detail
+}  // namespace
+
+void dialog_host(toolkit::View* anchor, DialogSpec spec) {
+  using namespace dialog_host_detail;
+  auto shown = std::make_shared<Shown>();
+  QPointer<toolkit::View> guard(anchor);
+  anchor->scope().run([&] {
+    reactive::create_effect([guard, spec = std::move(spec), shown] {
+      const bool open = spec.open.get();
+      hide(*shown);
+      if (!open || !guard) return;
+      // Built in this run's scope: the next run (or the anchor's end) disposes it.
+      reactive::untrack([&] { show(*shown, guard, spec); });
+    });
+    reactive::on_cleanup([shown] { hide(*shown); });
+  });
+}
+
+}  // namespace vek::app::ui::components

@@ -1,0 +1,251 @@
+#include "app/ui/kit/components/mini_table_view.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <utility>
+
+#include "app/logic/kit/components/small_views.h"
+#include "app/ui/kit/components/small_views.h"
+#include "app/ui/kit/components/sparkline_view.h"
+#include "app/ui/kit/components/tooltips.h"
+#include "app/ui/kit/platform/desktop.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/svg_icon.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/width_watch.h"
+
+namespace vek::app::ui::components {
+namespace {
+
+namespace lc = app::components;
+using lc::MiniTable;
+using lc::MiniTableCell;
+using lc::MiniTableRow;
+using lc::RowKind;
+using toolkit::box;
+using toolkit::label;
+
+using HoverCell = std::shared_ptr<std::optional<size_t>>;
+
+// The row's pointer bookkeeping: which value cell the pointer is over, and the secondary
+// press that opens the copy menu. Watches the row and every view inside it.
+class RowPointer final : public QObject {
+ public:
+  RowPointer(QWidget* row, HoverCell hover, std::function<void(QPoint)> open_menu)
+      : QObject(row), row_(row), hover_(std::move(hover)), open_menu_(std::move(open_menu)) {}
+
+  void watch_cell(QWidget* cell, std::optional<size_t> index) {
+    cells_.emplace_back(cell, index);
+    cell->setMouseTracking(true);
+    watch_tree(cell);
+  }
+  void watch_tree(QWidget* w) {
+    w->installEventFilter(this);
+    for (QWidget* child : w->findChildren<QWidget*>()) child->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
+      for (auto& [cell, index] : cells_) {
+        if (cell && (watched == cell || cell->isAncestorOf(static_cast<QWidget*>(watched)))) *hover_ = index;
+      }
+    }
+    if (event->type() == QEvent::MouseButtonPress) {
+      auto* press = static_cast<QMouseEvent*>(event);
+      if (press->button() == Qt::RightButton && row_) {
+        open_menu_(row_->mapFromGlobal(press->globalPosition().toPoint()));
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> row_;
+  HoverCell hover_;
+  std::function<void(QPoint)> open_menu_;
+  std::vector<std::pair<QPointer<QWidget>, std::optional<size_t>>> cells_;
+};
+
+toolkit::View* cell_view(const MiniTableCell& cell, const lc::CellPlace& place) {
+  const bool linked = static_cast<bool>(cell.on_click);
+  QWidget* content = label(cell.text, [tone = cell.tone, linked] { return lc::value_style(tone, linked); });
+  if (cell.sparkline || cell.subtext) {
+    auto* parts = box(toolkit::Axis::Row, [] { return lc::cell_parts_style(); });
+    parts->add(content);
+    if (cell.sparkline) {
+      auto frame = reactive::create_signal(lc::BoxFrame{nullptr, lc::kCellSparkWidth, lc::kCellSparkHeight});
+      auto* holder = sized_box(frame);
+      auto data = reactive::create_signal(lc::SparklineData{cell.sparkline, {}});
+      toolkit::derive<lc::SparklineData>(
+          holder, data,
+          [series = cell.sparkline, tone = cell.tone] {
+            return lc::SparklineData{series, lc::tone_color(tone)};
+          },
+          [](const lc::SparklineData& a, const lc::SparklineData& b) {
+            return a.points == b.points && a.color == b.color;
+          });
+      auto* spark = new SparklineView(data, holder);
+      spark->setFixedSize(static_cast<int>(lc::kCellSparkWidth), static_cast<int>(lc::kCellSparkHeight));
+      parts->add(holder);
+    }
+    if (cell.subtext) parts->add(label(*cell.subtext, [] { return lc::subtext_style(); }));
+    content = parts;
+  }
+  if (cell.derivation) {
+    auto* underline = box(toolkit::Axis::Row, [] { return lc::derivation_underline_style(); });
+    underline->add(content);
+    auto* tip = info_tooltip(underline, lc::derivation_card(*cell.derivation));
+    toolkit::bind(
+        tip, [] { return lc::shrinkable_style(); }, 1);
+    content = tip;
+  }
+  if (linked) {
+    auto* link = box(toolkit::Axis::Row, [tone = cell.tone] { return lc::link_style(tone); });
+    link->add(content);
+    link->set_on_click([action = cell.on_click] {
+      (*action)();
+      return lc::EventFlow::Stop;
+    });
+    content = link;
+  }
+  auto* container = box(toolkit::Axis::Row, [place] {
+    return lc::aligned_cell_box_style(place.width, place.weight, place.left);
+  });
+  container->add(content);
+  return container;
+}
+
+struct TableContext {
+  std::shared_ptr<const MiniTable> copy;  // for the copy menu; null without a host
+  std::shared_ptr<app::platform::Clipboard> clipboard;
+};
+
+toolkit::View* data_row(size_t index, const MiniTableRow& row, const lc::ColumnLayout& layout, bool last,
+                        const std::optional<lc::ContextMenuHost>& menu, const TableContext& context,
+                        float width) {
+  const bool action = static_cast<bool>(row.on_click);
+  auto* view = box(toolkit::Axis::Row, [action, width, kind = row.kind, last] {
+    return lc::data_row_style(action, width, kind, last);
+  });
+  auto* label_cell = box(toolkit::Axis::Row, [w = layout.label_width, g = layout.label_grow] {
+    return lc::label_cell_style(w, g);
+  });
+  auto* stack = box(toolkit::Axis::Column, [] { return lc::label_stack_style(); });
+  stack->add(label(row.label, [kind = row.kind] { return lc::row_label_style(kind); }));
+  if (row.sublabel) stack->add(label(*row.sublabel, [] { return lc::sublabel_style(); }));
+  label_cell->add(stack);
+  view->add(label_cell);
+
+  std::vector<toolkit::View*> cells;
+  for (size_t i = 0; i < row.cells.size(); ++i) {
+    cells.push_back(cell_view(row.cells[i], lc::cell_place(layout, i)));
+    view->add(cells.back());
+  }
+  if (menu) {
+    auto hover = std::make_shared<std::optional<size_t>>();
+    QPointer<QWidget> guard(view);
+    auto* pointer = new RowPointer(view, hover, [guard, index, hover, host = *menu, context](QPoint in_row) {
+      if (!guard) return;
+      const QPoint at = guard->mapTo(guard->window(), in_row);
+      lc::row_context_menu(true, {static_cast<double>(at.x()), static_cast<double>(at.y())}, context.copy,
+                           index, *hover, host, context.clipboard);
+    });
+    pointer->watch_cell(label_cell, std::nullopt);
+    for (size_t i = 0; i < cells.size(); ++i) pointer->watch_cell(cells[i], i);
+    view->installEventFilter(pointer);
+  }
+  if (action) {
+    view->set_on_click([run = row.on_click] {
+      (*run)();
+      return lc::EventFlow::Stop;
+    });
+  }
+  return view;
+}
+
+toolkit::View* table_body(MiniTable fitted, std::shared_ptr<app::platform::Clipboard> clipboard) {
+  const float width = lc::table_width(fitted);
+  const lc::ColumnLayout layout = lc::column_layout(fitted);
+  TableContext context{nullptr, std::move(clipboard)};
+  if (fitted.context_menu) context.copy = std::make_shared<const MiniTable>(fitted);
+
+  auto* table = box(toolkit::Axis::Column, [width] { return lc::rows_column_style(width); });
+  auto* header = box(toolkit::Axis::Row, [width] { return lc::header_row_style(width); });
+  auto* head_label = box(toolkit::Axis::Row, [w = layout.label_width, g = layout.label_grow] {
+    return lc::label_cell_style(w, g);
+  });
+  head_label->add(label(fitted.label_header, [] { return lc::header_label_style(); }));
+  header->add(head_label);
+  for (size_t i = 0; i < fitted.columns.size(); ++i) {
+    const lc::CellPlace place = lc::cell_place(layout, i);
+    auto* cell = box(toolkit::Axis::Row,
+                     [place] { return lc::aligned_cell_box_style(place.width, place.weight, place.left); });
+    cell->add(label(fitted.columns[i], [] { return lc::header_label_style(); }));
+    header->add(cell);
+  }
+  table->add(header);
+
+  auto* rows = box(toolkit::Axis::Column, [width] { return lc::rows_column_style(width); });
+  const auto summary = lc::first_summary_row(fitted.rows);
+  for (size_t j = 0; j < fitted.rows.size(); ++j) {
+    toolkit::View* row =
+        data_row(j, fitted.rows[j], layout, j + 1 == fitted.rows.size(), fitted.context_menu, context, width);
+    if (summary == j) {
+      auto* separated = box(toolkit::Axis::Column, [width] { return lc::summary_separator_style(width); });
+      separated->add(row);
+      row = separated;
+    }
+    rows->add(row);
+  }
+  table->add(rows);
+  return table;
+}
+
+}  // namespace
+
+toolkit::View* mini_table(MiniTable table, std::shared_ptr<app::platform::Clipboard> clipboard) {
+  if (!clipboard) clipboard = std::make_shared<platform::SystemClipboard>();
+  auto record = std::make_shared<const MiniTable>(std::move(table));
+  auto* outer = box(toolkit::Axis::Column, [] {
+    app::theme::StyleRecord s = lc::shrinkable_style();
+    s.width = app::theme::Length::percent(100);
+    return s;
+  });
+  auto* holder = box(toolkit::Axis::Column, [] { return lc::shrinkable_style(); });
+  outer->add(holder);
+  auto [width, bucket] = outer->scope().run([] {
+    return std::pair{reactive::create_signal(0.0), reactive::create_signal(uint32_t{0})};
+  });
+  toolkit::watch_width(outer, [width](double next) {
+    if (width.is_alive() && lc::width_moved(width.get_untracked(), next)) width.set(next);
+  });
+  toolkit::derive<uint32_t>(outer, bucket, [width] { return lc::width_bucket(width.get()); });
+  toolkit::dyn_child(holder, [record, bucket, clipboard]() -> QWidget* {
+    const float available = static_cast<float>(bucket.get()) * lc::kBucketStep;
+    return table_body(lc::fit_columns(*record, available), clipboard);
+  });
+  return outer;
+}
+
+toolkit::View* table_menu(reactive::Signal<core::config::LayeredConfig> config, std::string short_name,
+                          std::function<std::optional<app::csv_export::ExportFile>()> provider,
+                          std::shared_ptr<app::platform::FileChooser> chooser) {
+  auto* button = box(toolkit::Axis::Row, [] { return lc::export_button_style(); });
+  auto* icon = new toolkit::SvgIcon(QByteArray::fromStdString(std::string(lc::upload_icon_svg())));
+  toolkit::bind(icon, [] { return lc::menu_icon_style(); });
+  button->add(icon);
+  QPointer<QWidget> guard(button);
+  button->set_on_click([guard, config, chooser,
+                        request = lc::table_export_request(std::move(short_name), std::move(provider))] {
+    std::shared_ptr<app::platform::FileChooser> use = chooser;
+    if (!use) use = std::make_shared<platform::DialogFileChooser>(guard ? guard->window() : nullptr);
+    app::csv_export::run_export(request, *use, config.get_untracked());
+    return lc::EventFlow::Stop;
+  });
+  return hint_tooltip(button, lc::kExportTooltip);
+}
+
+}  // namespace vek::app::ui::components

@@ -1,0 +1,53 @@
+#include "app/ui/kit/components/segmented_control.h"
+
+#include "app/logic/kit/components/styles.h"
+#include "app/logic/kit/theme/control_styles.h"
+#include "app/logic/kit/theme/text_styles.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
+
+namespace vek::app::ui::components {
+
+namespace logic = app::components;
+
+toolkit::View* segmented_option(const std::string& text, size_t index, reactive::Signal<size_t> selected,
+                                bool is_selected, bool disabled) {
+  auto* label = new toolkit::TextLabel(QString::fromStdString(text));
+  label->set_alignment(Qt::AlignCenter);
+  toolkit::bind(label,
+                [disabled, is_selected] { return logic::segmented_option_style(disabled, is_selected); });
+  label->set_on_click([selected, index, disabled] {
+    if (!disabled) selected.set(index);
+    return logic::EventFlow::Stop;
+  });
+  return label;
+}
+
+toolkit::View* segmented_control(std::vector<std::string> options, reactive::Signal<size_t> selected) {
+  auto* group = new toolkit::View(toolkit::Axis::Row);
+  toolkit::bind(group, [] { return app::theme::segmented_group_style(); });
+  for (size_t i = 0; i < options.size(); ++i) {
+    auto* slot = new toolkit::View(toolkit::Axis::Row);
+    group->add(slot);
+    // Each option is rebuilt from its state whenever the index changes.
+    toolkit::dyn_child(slot, [text = options[i], i, selected] {
+      const bool on = selected.get() == i;
+      return reactive::untrack([&] { return segmented_option(text, i, selected, on, false); });
+    });
+  }
+  return group;
+}
+
+toolkit::View* legend_item(const QString& label, core::theme::Color colour) {
+  auto* row = new toolkit::View(toolkit::Axis::Row);
+  row->set_layer(0, logic::legend_row_style());
+  auto* bar = new toolkit::View(toolkit::Axis::Row);
+  bar->set_layer(0, logic::legend_bar_style(colour));
+  auto* text = new toolkit::TextLabel(label);
+  toolkit::bind(text, [] { return app::theme::caption_secondary_style(); });
+  row->add(bar);
+  row->add(text);
+  return row;
+}
+
+}  // namespace vek::app::ui::components

@@ -1,0 +1,213 @@
+#pragma once
+// The data table: a header over a virtualised body. The page hands its table description,
+// one cell builder per column and its signals; the table keeps its display list, viewport
+// and selection current (the logic of app/logic/kit/components/table) and builds a view only for
+// the lines on screen. One definition for every row type.
+
+#include <QPoint>
+#include <QPointer>
+#include <algorithm>
+#include <concepts>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "app/logic/kit/components/table/body.h"
+#include "app/logic/kit/components/table/reveal.h"
+#include "app/logic/kit/components/table/styles.h"
+#include "app/logic/kit/components/table/table.h"
+#include "app/ui/kit/components/table/data_row.h"
+#include "app/ui/kit/components/table/header.h"
+#include "app/ui/kit/components/table/special_rows.h"
+#include "app/ui/kit/components/table/virtual_rows.h"
+#include "app/ui/kit/toolkit/bindings.h"
+
+namespace vek::app::ui::components::table {
+
+namespace logic = app::components::table;
+
+template <class Row>
+struct TableViewConfig {
+  logic::TableConfig<Row> table;
+  std::vector<CellBuilder<Row>> cells;  // one per column, in column order
+  // In place of `cells`: rows are kept by their key alone, and a kept row whose content
+  // changed hands it to its cells instead of being rebuilt.
+  std::vector<LiveCellBuilder<Row>> live_cells;
+  std::function<QWidget*()> empty_view;  // optional: shown while there is no line
+  std::function<void(const Row&, QPoint window_pos)> on_context_menu;  // optional
+  // Optional: the body builds its window over frames, this many lines a frame, until the
+  // window has been whole once (a page whose lines are costly keeps its first frame short).
+  size_t lines_per_frame = 0;
+};
+
+// Whether a kept live row's content is unchanged; rows without equality always take the new
+// content.
+template <class Row>
+bool same_row_content(const Row& a, const Row& b) {
+  if constexpr (std::equality_comparable<Row>) {
+    return a == b;
+  } else {
+    return false;
+  }
+}
+
+// The view of one display line.
+template <class Row>
+QWidget* row_view(const RowContext<Row>& ctx, std::map<std::string, SumMotion>& sums,
+                  const logic::DisplayRow<Row>& line) {
+  const auto width = ctx.viewport.row_width;
+  if (const auto* data = std::get_if<logic::Data<Row>>(&line)) return data_row_view(ctx, data->row);
+  if (const auto* group = std::get_if<logic::Group>(&line))
+    return group_header_row(*group, width, ctx.row_height);
+  if (const auto* cash = std::get_if<logic::Cash>(&line)) return cash_row(*cash, width, ctx.row_height);
+  const auto& sum = std::get<logic::Sum>(line);
+  return sum_row(sum, width, ctx.row_height, sums[sum.id]);
+}
+
+// The body's line budget, raised after each paint of the body until its window has been
+// whole once.
+template <class Row>
+reactive::Signal<size_t> line_budget(size_t step,
+                                     reactive::Signal<logic::SharedList<logic::DisplayRow<Row>>> lines,
+                                     logic::ViewportSignals viewport, double line_height,
+                                     QPointer<VirtualRows> body) {
+  auto budget = reactive::create_signal(step);
+  reactive::create_effect([=] {
+    const size_t now = budget.get();
+    if (now == logic::kNoLineBudget || !body) return;
+    const double top = viewport.scroll_y.get();
+    const size_t count = logic::list_size(lines.get());
+    const logic::LineWindow full =
+        logic::line_window(top, top + viewport.viewport_height.get(), line_height, count);
+    const size_t next = logic::next_line_budget(now, step, full.end - full.first, count);
+    if (next == now) return;
+    body->after_paint([budget, next] {
+      // A raise queued by an earlier run never lowers a later one.
+      if (budget.is_alive()) budget.set(std::max(budget.get_untracked(), next));
+    });
+  });
+  return budget;
+}
+
+// Builds the table in the current reactive scope's child of the returned view.
+template <class Row>
+toolkit::View* table_view(TableViewConfig<Row> config, logic::TableState<Row> state) {
+  auto* root = new toolkit::View(toolkit::Axis::Column);
+  root->setObjectName(QStringLiteral("data-table"));
+  toolkit::bind(root, [] {
+    app::theme::StyleRecord s;
+    s.width = app::theme::Length::percent(100);
+    s.min_width = app::theme::Length::px(0);
+    s.flex_grow = 1;
+    s.min_height = app::theme::Length::px(0);
+    return s;
+  });
+  root->scope().run([&] {
+    const logic::TableConfig<Row>& tc = config.table;
+    static const std::vector<logic::TableColumn<Row>> no_columns;
+    const auto& columns = tc.columns ? *tc.columns : no_columns;
+    logic::TableModel<Row> model = logic::create_table_model(tc, state);
+
+    root->add(
+        new HeaderBar(header_columns(columns), model.sticky, state.sort, tc.default_sort, model.viewport));
+
+    const auto viewport = model.viewport;
+    const double content_width = tc.content_width;
+    auto* body = viewport_rows(tc.row_height, viewport, content_width);
+    body->setObjectName(QStringLiteral("table-body"));
+    body->set_max_body_height(tc.max_height);
+    root->add(body);
+    QPointer<VirtualRows> guard(body);
+
+    auto ctx = std::make_shared<RowContext<Row>>();
+    ctx->row_key = tc.row_key;
+    ctx->state = state;
+    ctx->columns = tc.columns ? tc.columns : std::make_shared<const std::vector<logic::TableColumn<Row>>>();
+    ctx->cells = std::move(config.cells);
+    const bool live = !config.live_cells.empty();
+    ctx->live_cells = std::move(config.live_cells);
+    if (live) ctx->live_rows = std::make_shared<std::map<std::string, reactive::Signal<Row>>>();
+    ctx->sticky = model.sticky;
+    ctx->row_height = tc.row_height;
+    ctx->viewport = viewport;
+    ctx->on_activate = tc.on_activate;
+    ctx->on_context_menu = config.on_context_menu;
+    ctx->last_click = reactive::create_signal(std::optional<logic::LastClick>{});
+    ctx->double_click_activates = tc.double_click_activates;
+    auto sums = std::make_shared<std::map<std::string, SumMotion>>();
+
+    std::optional<reactive::Signal<size_t>> budget;
+    if (config.lines_per_frame > 0)
+      budget = line_budget(config.lines_per_frame, model.lines, viewport, tc.row_height, body);
+    logic::body_effect<Row>(
+        model.lines, viewport, tc.row_height,
+        {tc.row_key, live ? std::function<uint64_t(const Row&)>() : tc.row_fingerprint},
+        [guard, ctx, sums](const logic::SharedList<logic::DisplayRow<Row>>& list,
+                           const logic::BodyUpdate& u) {
+          if (!guard) return;
+          guard->apply(u, [&](size_t at) { return row_view(*ctx, *sums, (*list)[at]); });
+        },
+        budget);
+
+    // Kept live rows take their new content after the body has built and dropped its lines.
+    if (live) {
+      reactive::create_effect([lines = model.lines, rows = ctx->live_rows, row_key = tc.row_key] {
+        const auto list = lines.get();
+        if (!list || rows->empty()) return;
+        for (const auto& line : *list) {
+          const auto* data = std::get_if<logic::Data<Row>>(&line);
+          if (!data) continue;
+          auto it = rows->find(row_key(data->row));
+          if (it == rows->end() || !it->second.is_alive()) continue;
+          if (!same_row_content(it->second.get_untracked(), data->row)) it->second.set(data->row);
+        }
+      });
+    }
+
+    // Sum lines that left the list take their animation state with them.
+    reactive::create_effect([lines = model.lines, sums] {
+      const auto list = lines.get();
+      if (sums->empty() || !list) return;
+      std::map<std::string, SumMotion> kept;
+      for (const auto& line : *list) {
+        if (const auto* sum = std::get_if<logic::Sum>(&line)) {
+          if (auto it = sums->find(sum->id); it != sums->end()) kept.insert(*it);
+        }
+      }
+      *sums = std::move(kept);
+    });
+
+    // The selected row scrolls into view when the selection moves; the offsets are read
+    // untracked, so scrolling away from the selection stays where the user put it.
+    reactive::create_effect([guard, selected = state.selected, lines = model.lines, h = tc.row_height] {
+      const logic::Selection s = selected.get();
+      if (!s || !guard) return;
+      const auto line = lines.with_untracked([&](const logic::SharedList<logic::DisplayRow<Row>>& list) {
+        return list ? logic::data_line(*list, *s) : std::nullopt;
+      });
+      if (line) guard->reveal(static_cast<double>(*line) * h, static_cast<double>(*line + 1) * h);
+    });
+
+    if (config.empty_view) {
+      auto* slot = new toolkit::View(toolkit::Axis::Column);
+      slot->setObjectName(QStringLiteral("table-empty-slot"));
+      body->set_footer(slot);
+      toolkit::dyn_child(slot, [lines = model.lines, make = config.empty_view]() -> QWidget* {
+        if (logic::list_size(lines.get()) != 0) return nullptr;
+        auto* box = new toolkit::View(toolkit::Axis::Column);
+        box->setObjectName(QStringLiteral("table-empty-state"));
+        toolkit::bind(box, [] { return logic::centred_box_style(); });
+        box->add(make());
+        return box;
+      });
+    }
+  });
+  return root;
+}
+
+}  // namespace vek::app::ui::components::table

@@ -1,0 +1,218 @@
+#include "app/ui/kit/status/status_area.h"
+
+#include <QFrame>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include "app/logic/kit/status/status_styles.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/surface_styles.h"
+#include "app/logic/update_flow/status.h"
+#include "app/ui/kit/components/tooltips.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/scroll_area.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/tooltip.h"
+
+namespace vek::app::ui::notices {
+
+namespace {
+
+using app::components::EventFlow;
+using app::theme::StyleRecord;
+using toolkit::box;
+using toolkit::label;
+
+void open_settings_at(const reactive::Signal<state::View>& view,
+                      const reactive::Signal<std::optional<std::string>>& section, const char* name) {
+  if (section.is_alive()) section.set(std::string(name));
+  if (view.is_alive()) view.set(state::View::Settings);
+}
+
+// Shown after the pointer rests on the notice for the tooltip delay.
+void with_tooltip(toolkit::View* anchor, std::string text) {
+  new toolkit::TooltipController(
+      anchor, [text = std::move(text)]() -> QWidget* { return components::plain_tooltip_label(text); });
+}
+
+toolkit::TextLabel* toggle(const char* glyph, bool expand, reactive::Signal<bool> open) {
+  auto* t = label(glyph, expand ? status::expand_toggle_style : status::collapse_toggle_style);
+  t->set_on_click([open, expand] {
+    if (open.is_alive()) open.set(expand);
+    return EventFlow::Stop;
+  });
+  return t;
+}
+
+// The notices in row order, the update banner and the offline line first.
+void add_notices(toolkit::View* row, const StatusAreaInputs& in) {
+  row->add(update_banner(in.release, in.update, in.update_action));
+  row->add(offline_line(in.offline));
+  row->add(fx_notice(in.fx, in.today, in.current_view, in.settings_section));
+  row->add(demo_data_notice(in.demo, in.current_view, in.settings_section));
+  row->add(saving_indicator(in.current_view, in.save_status));
+}
+
+toolkit::View* spacer() { return box(toolkit::Axis::Row, status::spacer_style); }
+toolkit::View* divider() { return box(toolkit::Axis::Row, status::default_divider_style); }
+
+toolkit::View* glyph_and_message(const activity::ActivityEntry& e, uint32_t tick, double glyph_width,
+                                 toolkit::View* row) {
+  const status::Glyph g = status::activity_glyph(e.state, tick);
+  const core::theme::ThemeToken colour = g.color;
+  row->add(label(g.text, [colour, glyph_width] { return status::entry_glyph_style(colour, glyph_width); }));
+  const bool failed = status::entry_failed(e);
+  auto* message = label(e.message, [failed] { return status::entry_message_style(failed); });
+  message->setObjectName(QStringLiteral("status-entry-message"));
+  with_tooltip(message, e.message);
+  row->add(message);
+  return row;
+}
+
+QWidget* entry_list(const StatusAreaInputs& in) {
+  if (in.entries.empty()) return label(status::kNoActivity, status::activity_note_style);
+  auto* rows = box(toolkit::Axis::Column, status::entry_rows_style);
+  for (auto it = in.entries.rbegin(); it != in.entries.rend(); ++it) {
+    auto* row = box(toolkit::Axis::Row, status::entry_row_style);
+    row->add(label(it->time, status::entry_time_style));
+    glyph_and_message(*it, in.tick, 14, row);
+    // Labels keep their natural width; the free width stays at the end of the row.
+    row->add(spacer());
+    rows->add(row);
+  }
+  return rows;
+}
+
+// The log's list scrolls once its rows are taller than 150.
+QWidget* scrolled(QWidget* content) {
+  QScrollArea* area = toolkit::transparent_scroll_area(content);
+  area->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+  const StyleRecord look = status::entry_list_style();
+  const int max_h = static_cast<int>(look.max_height.value_or(app::theme::Length::px(150)).value);
+  QPointer<QScrollArea> guard(area);
+  toolkit::scope_of(area).run([&] {
+    reactive::create_effect([guard, max_h] {
+      app::theme::track();  // the content's height follows its font
+      if (!guard) return;
+      guard->setFixedHeight(std::min(max_h, guard->widget() ? guard->widget()->sizeHint().height() : max_h));
+    });
+  });
+  return area;
+}
+
+}  // namespace
+
+toolkit::View* fx_notice(const status::FxStatus& fx, std::chrono::year_month_day today,
+                         reactive::Signal<state::View> current_view,
+                         reactive::Signal<std::optional<std::string>> settings_section) {
+  const status::FxNotice notice = status::fx_notice(fx, today);
+  auto* l = label(notice.text, [warning = notice.warning, shown = notice.shown] {
+    return status::fx_notice_style(warning, shown);
+  });
+  with_tooltip(l, notice.tooltip);
+  l->set_on_click([current_view, settings_section] {
+    open_settings_at(current_view, settings_section, "Accounts");
+    return EventFlow::Stop;
+  });
+  return l;
+}
+
+toolkit::View* demo_data_notice(bool demo, reactive::Signal<state::View> current_view,
+                                reactive::Signal<std::optional<std::string>> settings_section) {
+  auto* l = label(status::kDemoDataText, [demo] { return status::demo_data_notice_style(demo); });
+  with_tooltip(l, std::string(status::kDemoDataTooltip));
+  l->set_on_click([current_view, settings_section] {
+    open_settings_at(current_view, settings_section, "Privacy");
+    return EventFlow::Stop;
+  });
+  return l;
+}
+
+toolkit::View* saving_indicator(reactive::Signal<state::View> current_view,
+                                reactive::Signal<status::SaveStatus> save_status) {
+  auto* l = new toolkit::TextLabel;
+  toolkit::bind_text(l, [save_status] {
+    return save_status.is_alive() ? status::saving_label(save_status.get()) : std::string();
+  });
+  toolkit::bind(l, [current_view, save_status] {
+    const bool shown = current_view.is_alive() && save_status.is_alive() &&
+                       status::saving_indicator_shown(current_view.get(), save_status.get());
+    return status::saving_indicator_style(shown);
+  });
+  return l;
+}
+
+toolkit::View* update_banner(const std::optional<state::ReleaseDetails>& release,
+                             const state::UpdateProgress& update, std::function<void()> action) {
+  const update_flow::UpdateBanner banner = update_flow::update_banner(release, update);
+  auto* l = label(banner.text, [banner] { return update_flow::update_banner_style(banner); });
+  l->setObjectName(QStringLiteral("update-banner"));
+  with_tooltip(l, banner.hint);
+  l->set_on_click([action = std::move(action)] {
+    if (action) action();
+    return EventFlow::Stop;
+  });
+  return l;
+}
+
+toolkit::View* offline_line(bool offline) {
+  auto* l = label(update_flow::kOfflineLine, [offline] { return update_flow::offline_line_style(offline); });
+  l->setObjectName(QStringLiteral("offline-line"));
+  return l;
+}
+
+toolkit::View* activity_panel(const StatusAreaInputs& in) {
+  auto* area = box(toolkit::Axis::Column, status::status_area_style);
+  area->add(divider());
+  auto* row = box(toolkit::Axis::Row, status::status_row_style);
+  row->add(label(in.sync_text, status::status_text_style));
+  if (in.connect_label) {
+    auto* link = label(in.connect_label->text,
+                       [error = in.connect_label->error] { return status::connect_label_style(error); });
+    link->setObjectName(QStringLiteral("status-connect-label"));
+    row->add(link);
+  }
+  add_notices(row, in);
+  row->add(spacer());
+  if (in.entries.empty()) {
+    row->add(label(status::kNoActivity, status::status_text_style));
+  } else {
+    row->add(glyph_and_message(in.entries.back(), in.tick, 12,
+                               box(toolkit::Axis::Row, status::summary_row_style)));
+  }
+  row->add(toggle("▲", true, in.log_open));
+  area->add(row);
+  return area;
+}
+
+toolkit::View* activity_panel_expanded(const StatusAreaInputs& in) {
+  auto* area = box(toolkit::Axis::Column, status::status_area_style);
+  area->add(divider());
+  auto* header = box(toolkit::Axis::Row, status::activity_header_style);
+  header->add(label("Activity Log", status::activity_heading_style));
+  add_notices(header, in);
+  header->add(spacer());
+  header->add(toggle("▼", false, in.log_open));
+  area->add(header);
+  area->add(divider());
+  area->add(scrolled(entry_list(in)));
+  area->add(divider());
+  area->add(label(in.sync_text, status::activity_note_style));
+  return area;
+}
+
+toolkit::View* status_bar(std::function<StatusAreaInputs()> inputs) {
+  auto* host = new toolkit::View(toolkit::Axis::Column);
+  StyleRecord s;
+  s.width = app::theme::Length::percent(100);
+  host->set_layer(0, s);
+  toolkit::dyn_child(host, [inputs = std::move(inputs)]() -> QWidget* {
+    const StatusAreaInputs in = inputs();
+    const bool open = in.log_open.is_alive() && in.log_open.get();
+    return reactive::untrack([&] { return open ? activity_panel_expanded(in) : activity_panel(in); });
+  });
+  return host;
+}
+
+}  // namespace vek::app::ui::notices

@@ -1,0 +1,310 @@
+#include "app/ui/kit/toast/toast_stack.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRegion>
+#include <QResizeEvent>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "app/logic/kit/animation/presence.h"
+#include "app/logic/kit/toast/card_styles.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/overlay_host.h"
+#include "app/ui/kit/toolkit/svg_icon.h"
+#include "app/ui/kit/toolkit/text_label.h"
+
+namespace vek::app::ui::notices {
+
+namespace {
+
+using app::components::EventFlow;
+using app::theme::StyleRecord;
+
+constexpr int kToastLayerZ = 1100;
+
+QByteArray svg(std::string_view s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
+
+// Holds the card at its natural height, shifted right by the slide, with the gap below it;
+// a fixed height while leaving clips the card as it collapses.
+class SlideBox final : public QWidget {
+ public:
+  explicit SlideBox(QWidget* content) : content_(content) {
+    content->setParent(this);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    content->show();
+  }
+
+  void set_look(const toast::WrapperLook& look) {
+    if (look == look_) return;
+    look_ = look;
+    setVisible(look.mounted);
+    updateGeometry();
+    place();
+  }
+
+  QSize sizeHint() const override {
+    const int w = content_ ? content_->sizeHint().width() : 0;
+    return {w, heightForWidth(w)};
+  }
+  QSize minimumSizeHint() const override { return {0, 0}; }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override {
+    const int gap = static_cast<int>(std::lround(look_.margin_bottom));
+    if (look_.height > 0) return static_cast<int>(std::lround(look_.height)) + gap;
+    return content_height(width) + gap;
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    place();
+    QWidget::resizeEvent(event);
+  }
+  bool event(QEvent* event) override {
+    // The card's size hint changed (a font, a wrapped line): take its new height.
+    if (event->type() == QEvent::LayoutRequest) {
+      updateGeometry();
+      place();
+    }
+    return QWidget::event(event);
+  }
+
+ private:
+  int content_height(int width) const {
+    if (!content_) return 0;
+    const int h = content_->hasHeightForWidth() ? content_->heightForWidth(width) : -1;
+    return h >= 0 ? h : content_->sizeHint().height();
+  }
+  void place() {
+    if (!content_) return;
+    const int shift = static_cast<int>(std::lround(look_.shift_right));
+    content_->setGeometry(shift, 0, width(), content_height(width()));
+  }
+
+  QPointer<QWidget> content_;
+  toast::WrapperLook look_;
+};
+
+// Pointer enter and leave hold and release the toast; a resize records the card's height
+// while it is shown.
+class CardWatcher final : public QObject {
+ public:
+  CardWatcher(QWidget* card, toast::ToastEntry entry, std::shared_ptr<double> measured)
+      : QObject(card), entry_(std::move(entry)), measured_(std::move(measured)) {
+    card->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::Enter: toast::on_pointer_enter(entry_); break;
+      case QEvent::Leave: toast::restart_dismiss_timer(entry_.deadline, entry_.hovered); break;
+      case QEvent::Resize: {
+        const int h = static_cast<QResizeEvent*>(event)->size().height();
+        toast::record_card_height(*measured_, entry_.visible, 0, h);
+        break;
+      }
+      default: break;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  toast::ToastEntry entry_;
+  std::shared_ptr<double> measured_;
+};
+
+bool same_sample(const app::animation::PresenceSample& a, const app::animation::PresenceSample& b) {
+  return a.value == b.value && a.present == b.present;
+}
+
+// The page's controls a toast must leave free, in the window's coordinates: shown buttons,
+// fields and boxes that take a click (the pointing hand), of button size.
+std::vector<app::Rect> page_controls(QWidget* window, const QWidget* stack) {
+  std::vector<app::Rect> out;
+  QWidget* root = window->findChild<QWidget*>(QStringLiteral("window-root"), Qt::FindDirectChildrenOnly);
+  if (!root || !root->isVisible()) return out;
+  for (QWidget* w : root->findChildren<QWidget*>()) {
+    if (w == stack || !w->isVisible()) continue;
+    // A clickable box of the toolkit shows the pointing hand.
+    const bool clickable = qobject_cast<const toolkit::View*>(w) && w->testAttribute(Qt::WA_SetCursor) &&
+                           w->cursor().shape() == Qt::PointingHandCursor;
+    const bool control = clickable || qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
+                         qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w);
+    if (!control) continue;
+    const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+    const app::Rect box{double(r.left()), double(r.top()), double(r.left() + r.width()),
+                        double(r.top() + r.height())};
+    if (toast::is_small_control(box)) out.push_back(box);
+  }
+  return out;
+}
+
+// Places the layer's stack at the window's right, as high as it covers no control of the
+// page, whenever the window or the stack changes size; only its cards take the pointer, so a
+// click beside or between them reaches the page.
+class LayerPlacer final : public QObject {
+ public:
+  LayerPlacer(QWidget* window, toolkit::View* stack) : QObject(stack), window_(window), stack_(stack) {
+    window->installEventFilter(this);
+    stack->installEventFilter(this);
+    place();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if ((watched == window_ && event->type() == QEvent::Resize) ||
+        (watched == stack_ && event->type() == QEvent::LayoutRequest)) {
+      place();
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  void place() {
+    if (!window_ || !stack_) return;
+    const int inset = static_cast<int>(toast::kStackInset);
+    const int w = static_cast<int>(std::lround(toast::stack_width(window_->width())));
+    const int hfw = stack_->hasHeightForWidth() ? stack_->heightForWidth(w) : -1;
+    const int h = hfw >= 0 ? hfw : stack_->sizeHint().height();
+    const int x = window_->width() - inset - w;
+    const std::vector<app::Rect> controls = page_controls(window_, stack_);
+    const double top = toast::stack_top(x, x + w, h, inset, window_->height() - inset, controls);
+    stack_->setGeometry(x, static_cast<int>(std::lround(top)), w, h);
+    QRegion cards;
+    for (QWidget* card : stack_->findChildren<QWidget*>(QStringLiteral("toast-card")))
+      if (card->isVisible()) cards += QRect(card->mapTo(stack_, QPoint(0, 0)), card->size());
+    if (cards.isEmpty())
+      stack_->clearMask();
+    else
+      stack_->setMask(cards);
+  }
+
+  QPointer<QWidget> window_;
+  QPointer<QWidget> stack_;
+};
+
+}  // namespace
+
+QWidget* toast_card(toast::EntryList entries, const toast::ToastEntry& entry,
+                    std::shared_ptr<const toast::ActionHandler> handler) {
+  const toast::Toast& t = entry.toast;
+  const toast::ToastKind kind = t.kind;
+  const bool action_shown = toast::shows_action(t, handler && *handler);
+  const bool has_body = t.body.has_value();
+
+  auto* card = new toolkit::View(toolkit::Axis::Row);
+  card->setObjectName(QStringLiteral("toast-card"));
+  auto* box = new SlideBox(card);
+  const reactive::Scope scope = toolkit::scope_of(box);
+  auto state = std::make_shared<app::animation::PresenceState>();
+  auto measured = std::make_shared<double>(0);
+  const reactive::Signal<bool> visible = entry.visible;
+
+  // One presence per card; every style below reads it, so they fade as one.
+  auto presence = scope.run([&] {
+    app::animation::presence_effect(visible, app::animation::MotionKind::Quad180,
+                                    app::animation::Follow::Enabled, state);
+    return reactive::create_memo<app::animation::PresenceSample>(
+        [visible, state]() -> app::animation::PresenceSample {
+          if (!visible.is_alive()) return {};
+          return app::animation::presence_value(visible, app::animation::Follow::Enabled, *state);
+        },
+        same_sample);
+  });
+  auto value = [presence] { return presence.is_alive() ? presence.get().value : 0.0; };
+
+  QPointer<SlideBox> guard(box);
+  scope.run([&] {
+    reactive::create_effect([guard, presence, visible, measured] {
+      if (!presence.is_alive()) return;
+      const app::animation::PresenceSample sample = presence.get();
+      const bool shown = visible.is_alive() && visible.get();
+      if (guard)
+        guard->set_look(toast::presence_wrapper_look(sample.value, sample.present, shown, *measured));
+    });
+  });
+
+  toolkit::bind(card, [value, action_shown] { return toast::card_style(value(), action_shown); });
+
+  auto* badge = new toolkit::View(toolkit::Axis::Row);
+  toolkit::bind(badge, [value, kind] { return toast::icon_badge_style(kind, value()); });
+  auto* icon = new toolkit::SvgIcon(svg(toast::kind_icon_svg(kind)));
+  toolkit::bind(icon, [value, kind] { return toast::kind_icon_style(kind, value()); });
+  badge->add(icon);
+  card->add(badge);
+
+  auto* text = new toolkit::View(toolkit::Axis::Column);
+  StyleRecord column;
+  column.flex_grow = 1;
+  column.min_width = app::theme::Length::px(1);  // positive, so the column may narrow
+  text->set_layer(0, column);
+  auto* title = new toolkit::TextLabel(toolkit::text_of(t.title));
+  toolkit::bind(title, [value] { return toast::title_style(value()); });
+  text->add(title);
+  auto* body = new toolkit::TextLabel(has_body ? toolkit::text_of(*t.body) : QString());
+  toolkit::bind(body, [value, has_body] { return toast::body_style(has_body, value()); });
+  text->add(body);
+  auto* action = new toolkit::TextLabel(toolkit::text_of(toast::action_label(t.action)));
+  toolkit::bind(action, [value, action_shown] { return toast::action_style(action_shown, value()); });
+  text->add(action);
+  card->add(text);
+
+  auto* close = new toolkit::View(toolkit::Axis::Row);
+  close->setObjectName(QStringLiteral("toast-close"));
+  toolkit::bind(close, [value] { return toast::close_button_style(value()); });
+  auto* cross = new toolkit::SvgIcon(svg(toast::close_icon_svg()));
+  StyleRecord cross_size;
+  cross_size.width = app::theme::Length::px(11);
+  cross_size.height = app::theme::Length::px(11);
+  cross->set_layer(0, cross_size);
+  close->add(cross);
+  card->add(close);
+
+  const uint64_t id = t.id;
+  close->set_on_click([entries, id] {
+    toast::on_close_click(entries, id);
+    return EventFlow::Stop;
+  });
+  card->set_on_click([entries, entry, handler] {
+    toast::on_card_click(entries, entry, handler.get());
+    return EventFlow::Stop;
+  });
+  new CardWatcher(card, entry, measured);
+  return box;
+}
+
+toolkit::View* toast_stack(toast::EntryList entries, std::shared_ptr<const toast::ActionHandler> handler) {
+  auto* stack = new toolkit::View(toolkit::Axis::Column);
+  StyleRecord s;
+  s.width = app::theme::Length::percent(100);
+  stack->set_layer(0, s);
+  toolkit::keyed_list<toast::ToastEntry, uint64_t>(
+      stack, [entries] { return entries.is_alive() ? entries.get() : std::vector<toast::ToastEntry>{}; },
+      [](const toast::ToastEntry& e) { return e.toast.id; },
+      [entries, handler](const toast::ToastEntry& e) { return toast_card(entries, e, handler); });
+  return stack;
+}
+
+toolkit::View* install_toast_layer(QWidget* window, toast::EntryList entries,
+                                   std::shared_ptr<const toast::ActionHandler> handler) {
+  toolkit::View* stack = toast_stack(entries, std::move(handler));
+  toolkit::OverlaySpec spec;
+  spec.z = kToastLayerZ;
+  toolkit::OverlayHost::of(window)->add(stack, std::move(spec));
+  new LayerPlacer(window, stack);
+  toolkit::show_when(stack, [entries] {
+    return entries.is_alive() &&
+           entries.with([](const std::vector<toast::ToastEntry>& l) { return !l.empty(); });
+  });
+  return stack;
+}
+
+}  // namespace vek::app::ui::notices

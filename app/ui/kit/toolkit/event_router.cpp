@@ -1,0 +1,212 @@
+#include "app/ui/kit/toolkit/event_router.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QWidget>
+#include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "app/ui/kit/toolkit/overlay_host.h"
+
+namespace vek::app::ui::toolkit {
+
+namespace {
+
+using keymap::ToolkitKey;
+
+std::optional<ToolkitKey> named_key(int key) {
+  switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return ToolkitKey::Enter;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return ToolkitKey::Tab;
+    case Qt::Key_Space: return ToolkitKey::Space;
+    case Qt::Key_End: return ToolkitKey::End;
+    case Qt::Key_Home: return ToolkitKey::Home;
+    case Qt::Key_PageUp: return ToolkitKey::PageUp;
+    case Qt::Key_PageDown: return ToolkitKey::PageDown;
+    case Qt::Key_Backspace: return ToolkitKey::Backspace;
+    case Qt::Key_Delete: return ToolkitKey::Delete;
+    case Qt::Key_Escape: return ToolkitKey::Escape;
+    case Qt::Key_Up: return ToolkitKey::ArrowUp;
+    case Qt::Key_Down: return ToolkitKey::ArrowDown;
+    case Qt::Key_Left: return ToolkitKey::ArrowLeft;
+    case Qt::Key_Right: return ToolkitKey::ArrowRight;
+    case Qt::Key_Insert: return ToolkitKey::Other;
+    default: break;
+  }
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F12) {
+    return static_cast<ToolkitKey>(static_cast<int>(ToolkitKey::F1) + (key - Qt::Key_F1));
+  }
+  if (key >= Qt::Key_Shift && key <= Qt::Key_ScrollLock) return ToolkitKey::Other;  // modifiers alone
+  return std::nullopt;
+}
+
+// A widget's own chords, held by a child object so they go with the widget.
+class OwnChords final : public QObject {
+ public:
+  OwnChords(QWidget* widget, std::vector<core::keymap::KeyChord> chords)
+      : QObject(widget), chords(std::move(chords)) {
+    setObjectName(QStringLiteral("vek-own-chords"));
+  }
+  std::vector<core::keymap::KeyChord> chords;
+};
+
+// The shown overlays of every host between the widget and its window, topmost first: a
+// window's overlays may be hosted by the window itself or by its content widget. Equal z
+// puts the outer host's first, as its views are drawn over the content.
+std::vector<const OverlayHost::Entry*> overlays_over(QWidget* target) {
+  std::vector<const OverlayHost::Entry*> out;
+  std::vector<QWidget*> chain;
+  for (QWidget* w = target; w; w = w->parentWidget()) {
+    chain.push_back(w);
+    if (w->isWindow()) break;
+  }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    if (const OverlayHost* host = OverlayHost::find(*it)) {
+      const auto shown = host->stacked();
+      out.insert(out.end(), shown.begin(), shown.end());
+    }
+  std::stable_sort(out.begin(), out.end(), [](const OverlayHost::Entry* a, const OverlayHost::Entry* b) {
+    return a->spec.z > b->spec.z;
+  });
+  return out;
+}
+
+OwnChords* own_chords_of(const QWidget* widget) {
+  return widget->findChild<OwnChords*>(QStringLiteral("vek-own-chords"), Qt::FindDirectChildrenOnly);
+}
+
+}  // namespace
+
+void declare_own_chords(QWidget* widget, std::vector<core::keymap::KeyChord> chords) {
+  if (OwnChords* own = own_chords_of(widget)) {
+    own->chords = std::move(chords);
+    return;
+  }
+  new OwnChords(widget, std::move(chords));
+}
+
+bool owns_chord(const QWidget* widget, const core::keymap::KeyChord& chord) {
+  const OwnChords* own = own_chords_of(widget);
+  return own && std::find(own->chords.begin(), own->chords.end(), chord) != own->chords.end();
+}
+
+bool is_text_input(const QWidget* widget) {
+  if (qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget) ||
+      qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget))
+    return true;
+  return widget->testAttribute(Qt::WA_InputMethodEnabled);
+}
+
+keymap::KeyPress to_key_press(const QKeyEvent& event) {
+  keymap::KeyPress press;
+  press.kind = event.type() == QEvent::KeyRelease ? keymap::KeyEventKind::Up : keymap::KeyEventKind::Down;
+  const Qt::KeyboardModifiers mods = event.modifiers();
+  press.control = mods.testFlag(Qt::ControlModifier);
+  press.alt = mods.testFlag(Qt::AltModifier);
+  press.shift = mods.testFlag(Qt::ShiftModifier);
+  press.super = mods.testFlag(Qt::MetaModifier);
+  if (event.nativeScanCode() != 0) press.native_key_code = event.nativeScanCode();
+  if (const auto named = named_key(event.key())) {
+    press.key = *named;
+    return press;
+  }
+  QString text = event.text();
+  // Control turns letters into control codes; the key itself still names the letter.
+  if (text.isEmpty() || text.at(0).unicode() < 0x20 || text.at(0).unicode() == 0x7f) {
+    const int key = event.key();
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9) ||
+        (key >= 0x20 && key < 0x7f)) {
+      text = QString(QChar(key)).toLower();
+    } else {
+      text.clear();
+    }
+  }
+  press.key = text.toStdString();
+  return press;
+}
+
+EventRouter::EventRouter(std::shared_ptr<KeyDispatcher> dispatcher, QObject* parent)
+    : QObject(parent), dispatcher_(std::move(dispatcher)) {
+  qApp->installEventFilter(this);
+}
+
+EventRouter::~EventRouter() {
+  if (qApp) qApp->removeEventFilter(this);
+}
+
+bool EventRouter::eventFilter(QObject* watched, QEvent* event) {
+  const auto type = event->type();
+  if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress) return false;
+  if (!watched->isWidgetType()) return false;
+  auto* target = static_cast<QWidget*>(watched);
+  const int key = type == QEvent::KeyPress ? static_cast<QKeyEvent*>(event)->key() : 0;
+  // Qt offers an event it could not deliver to each parent in turn, one step at a time;
+  // those offers are routed once at most. Events often share an address, so a new one is
+  // told apart by where it goes and what it carries.
+  const bool climbing = event == last_event_ && last_target_ && target == last_target_->parentWidget() &&
+                        type == last_type_ && key == last_key_;
+  last_event_ = event;
+  last_target_ = target;
+  last_type_ = type;
+  last_key_ = key;
+  if (climbing) {
+    // A key the text field ignored.
+    if (type != QEvent::KeyPress || !std::exchange(awaiting_ignored_, false)) return false;
+    return dispatch(*static_cast<QKeyEvent*>(event));
+  }
+  awaiting_ignored_ = false;
+  if (type == QEvent::KeyPress) return route_key(target, *static_cast<QKeyEvent*>(event));
+  return route_press(target, *event);
+}
+
+bool EventRouter::dispatch(QKeyEvent& event) {
+  return dispatcher_ && dispatcher_->dispatch(to_key_press(event)) == app::components::EventFlow::Stop;
+}
+
+bool EventRouter::route_key(QWidget* target, QKeyEvent& event) {
+  {
+    // Copies: a handler that closes its own overlay erases the entry holding it.
+    std::vector<std::function<app::components::EventFlow(const QKeyEvent&)>> handlers;
+    for (const auto* entry : overlays_over(target)) {
+      if (entry->spec.on_key) handlers.push_back(entry->spec.on_key);
+    }
+    for (const auto& on_key : handlers) {
+      if (on_key(event) == app::components::EventFlow::Stop) return true;
+    }
+  }
+  if (!dispatcher_ || !dispatcher_->serves(target->window())) return false;
+  if (is_text_input(target)) {
+    const auto chord = keymap::chord_from_key_event(to_key_press(event));
+    // A field with a key table of its own keeps those chords, even the ones it lets go, and
+    // leaves the window every other Control chord; any field leaves it the palette's chord
+    // unless it owns it.
+    if (chord && owns_chord(target, *chord)) return false;
+    if (chord && (keymap::is_palette_chord(*chord) || (chord->meta && own_chords_of(target))))
+      return dispatch(event);
+    awaiting_ignored_ = true;
+    return false;
+  }
+  return dispatch(event);
+}
+
+bool EventRouter::route_press(QWidget* target, QEvent& event) {
+  const auto shown = overlays_over(target);
+  const auto* top = shown.empty() ? nullptr : shown.front();
+  if (!top || !top->spec.on_outside_press || !top->view) return false;
+  const QPointF global = static_cast<QMouseEvent&>(event).globalPosition();
+  const QRect area(top->view->mapToGlobal(QPoint(0, 0)), top->view->size());
+  if (area.contains(global.toPoint())) return false;
+  const auto on_outside_press = top->spec.on_outside_press;
+  return on_outside_press() == app::components::EventFlow::Stop;
+}
+
+}  // namespace vek::app::ui::toolkit

@@ -1,0 +1,78 @@
+#pragma once
+// The one application-wide filter for keys and presses. A key press goes first to the
+// window's shown overlays, topmost first, until one takes it. Then, when the focus widget
+// is a text field, the field has it and only what the field ignores (Qt hands an ignored
+// key on to the parents) reaches the keymap dispatcher. The palette's chord goes to the
+// dispatcher first unless the field declares it its own; a field that declares a key table
+// takes those chords and leaves the dispatcher every other Control chord first. Otherwise
+// the dispatcher comes before the focus widget. A press outside the topmost
+// shown overlay goes to that overlay's outside-press handler first.
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "app/logic/kit/components/handlers.h"
+#include "app/logic/kit/keymap/shortcuts.h"
+
+class QKeyEvent;
+
+namespace vek::app::ui::toolkit {
+
+// What the window does with a key press before the focused widget sees it.
+class KeyDispatcher {
+ public:
+  virtual ~KeyDispatcher() = default;
+  // Whether keys aimed at the widgets of that top-level window are the dispatcher's; the
+  // keys of other windows (an alert, a file chooser) go to them alone.
+  virtual bool serves(const QWidget* window) const {
+    (void)window;
+    return true;
+  }
+  virtual app::components::EventFlow dispatch(const keymap::KeyPress& press) = 0;
+};
+
+// Chords a widget takes for itself ahead of the window while it has the focus (a text
+// editor's own Control-K); replaces what it declared before. A text field that declares a
+// table, even an empty one, leaves every other Control chord to the window first.
+void declare_own_chords(QWidget* widget, std::vector<core::keymap::KeyChord> chords);
+bool owns_chord(const QWidget* widget, const core::keymap::KeyChord& chord);
+
+// A widget that takes typed text: line and text edits, spin boxes, and any widget that
+// takes input-method text.
+bool is_text_input(const QWidget* widget);
+
+// The plain record of a Qt key event: named keys by name, other keys by the text they type
+// (the letter or digit itself while Control or Meta turns the text into a control code).
+keymap::KeyPress to_key_press(const QKeyEvent& event);
+
+class EventRouter final : public QObject {
+  Q_OBJECT
+
+ public:
+  // Installs itself on the application; one per application.
+  explicit EventRouter(std::shared_ptr<KeyDispatcher> dispatcher, QObject* parent = nullptr);
+  ~EventRouter() override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool route_key(QWidget* target, QKeyEvent& event);
+  bool dispatch(QKeyEvent& event);
+  bool route_press(QWidget* target, QEvent& event);
+
+  std::shared_ptr<KeyDispatcher> dispatcher_;
+  // The event last offered and where: Qt offers one event to the filter again for every
+  // parent it climbs, and those offers are not routed again.
+  const QEvent* last_event_ = nullptr;
+  QPointer<QWidget> last_target_;
+  int last_type_ = 0;
+  int last_key_ = 0;
+  // Set while a text field has the key first: the dispatcher has it when Qt hands it on.
+  bool awaiting_ignored_ = false;
+};
+
+}  // namespace vek::app::ui::toolkit

@@ -1,0 +1,76 @@
+#include "app/ui/kit/toolkit/scroll_area.h"
+
+#include <QEvent>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include "app/logic/kit/theme/surface_styles.h"
+#include "app/ui/kit/toolkit/qss.h"
+#include "app/ui/kit/toolkit/view.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::ui::toolkit {
+
+namespace {
+namespace scroll_area_detail {
+
+class FittingScrollArea final : public QScrollArea {
+ public:
+  // Never taller than its content: a box with room to spare gives it no more.
+  FittingScrollArea() { setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum); }
+  QSize sizeHint() const override {
+    const QWidget* content = widget();
+    if (!content) return QScrollArea::sizeHint();
+    const QSize hint = content->sizeHint();
+    const int bar = verticalScrollBar()->isVisible() ? verticalScrollBar()->sizeHint().width() : 0;
+    return {hint.width() + bar, hint.height()};
+  }
+  QSize minimumSizeHint() const override { return {0, 0}; }
+
+ protected:
+  // The content asked for another size: so does the area.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+    return QScrollArea::eventFilter(watched, event);
+  }
+};
+
+QScrollArea* transparent(QScrollArea* area, QWidget* content) {
+  area->setFrameShape(QFrame::NoFrame);
+  area->setWidgetResizable(true);
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // No style sheet: one on the area would stop the fonts and colours of the boxes inside
+  // reaching their labels.
+  area->viewport()->setAutoFillBackground(false);
+  area->setWidget(content);
+  content->setAutoFillBackground(false);
+  theme_scroll_bars(area);
+  return area;
+}
+
+}  // namespace scroll_area_detail
+}  // namespace
+
+QScrollArea* transparent_scroll_area(QWidget* content) {
+  return scroll_area_detail::transparent(new QScrollArea, content);
+}
+
+QScrollArea* fitting_scroll_area(QWidget* content) {
+  return scroll_area_detail::transparent(new scroll_area_detail::FittingScrollArea, content);
+}
+
+void theme_scroll_bars(QAbstractScrollArea* area) {
+  QPointer<QAbstractScrollArea> guard(area);
+  scope_of(area).run([&] {
+    reactive::create_effect([guard] {
+      const app::theme::StyleRecord root = app::theme::root_style();
+      if (!guard || !root.scroll_view_class || !root.scroll_view_class->scroll_bars) return;
+      const QString qss = scroll_bar_qss(*root.scroll_view_class->scroll_bars);
+      guard->verticalScrollBar()->setStyleSheet(qss);
+      guard->horizontalScrollBar()->setStyleSheet(qss);
+    });
+  });
+}
+
+}  // namespace vek::app::ui::toolkit

@@ -1,0 +1,181 @@
+#include "app/ui/kit/toolkit/text_label.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLine>
+#include <algorithm>
+#include <cmath>
+
+namespace vek::app::ui::toolkit {
+
+namespace {
+// The widest word a wrapping text keeps whole, in line heights.
+constexpr double kLongestUnbroken = 12;
+}  // namespace
+
+TextLabel::TextLabel(const QString& text, QWidget* parent) : View(Axis::Row, parent), text_(text) {
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void TextLabel::set_text(const QString& text) {
+  if (text == text_) return;
+  text_ = text;
+  forget_measures();
+  updateGeometry();
+  update();
+}
+
+void TextLabel::set_max_lines(int lines) {
+  if (lines != max_lines_) forget_measures();
+  max_lines_ = lines;
+  updateGeometry();
+  update();
+}
+
+void TextLabel::set_alignment(Qt::Alignment alignment) {
+  alignment_ = alignment;
+  update();
+}
+
+TextLabel::Measures& TextLabel::measures() const {
+  const auto overflow = effective_style().text_overflow;
+  if (!measures_.valid || measures_.overflow != overflow || measures_.font != font()) {
+    measures_ = Measures{};
+    measures_.valid = true;
+    measures_.font = font();
+    measures_.overflow = overflow;
+  }
+  return measures_;
+}
+
+double TextLabel::line_height() const {
+  Measures& m = measures();
+  if (!m.font_height) m.font_height = std::ceil(QFontMetricsF(font()).height());
+  const auto lh = effective_style().line_height;
+  return lh ? *lh * font().pixelSize() : *m.font_height;
+}
+
+const QStringList& TextLabel::lines_for(int width) const {
+  Measures& m = measures();
+  // A text that is not cut or wrapped lays out alike at every width.
+  const auto overflow = m.overflow.value_or(app::theme::TextOverflow::Clip);
+  const int key = overflow == app::theme::TextOverflow::Clip ? 0 : std::max(width, 0);
+  for (const auto& kept : m.lines) {
+    if (kept && kept->width == key) return kept->lines;
+  }
+  auto& slot = m.lines[m.next_lines];
+  m.next_lines = (m.next_lines + 1) % m.lines.size();
+  slot = Measures::Lines{key, lay_out(width)};
+  return slot->lines;
+}
+
+QStringList TextLabel::lay_out(int width) const {
+  const auto overflow = effective_style().text_overflow.value_or(app::theme::TextOverflow::Clip);
+  const QFontMetricsF fm(font());
+  if (overflow != app::theme::TextOverflow::Wrap || width <= 0) {
+    if (overflow == app::theme::TextOverflow::Ellipsis && width > 0) {
+      return {fm.elidedText(text_, Qt::ElideRight, width)};
+    }
+    return {text_};
+  }
+  QStringList out;
+  // Lines break between words; only a word longer than the whole line breaks where the
+  // line ends, rather than running past the box's edge.
+  for (const auto mode : {QTextOption::WordWrap, QTextOption::WrapAtWordBoundaryOrAnywhere}) {
+    out.clear();
+    QTextLayout layout(text_, font());
+    QTextOption option;
+    option.setWrapMode(mode);
+    layout.setTextOption(option);
+    bool overflows = false;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(width);
+      overflows = overflows || line.naturalTextWidth() > width + 0.5;
+      out << text_.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    if (!overflows) break;
+  }
+  if (max_lines_ > 0 && out.size() > max_lines_) {
+    QString rest = QStringList(out.mid(max_lines_ - 1)).join(QLatin1Char(' '));
+    out = out.mid(0, max_lines_ - 1);
+    out << fm.elidedText(rest, Qt::ElideRight, width);
+  }
+  return out;
+}
+
+QSize TextLabel::content_size_hint() const {
+  Measures& m = measures();
+  if (!m.one_line_width)
+    m.one_line_width = static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(text_)));
+  return QSize(*m.one_line_width, static_cast<int>(std::ceil(line_height())));
+}
+
+bool TextLabel::hasHeightForWidth() const {
+  return effective_style().text_overflow == app::theme::TextOverflow::Wrap;
+}
+
+int TextLabel::heightForWidth(int width) const {
+  // A box offers its whole width; a label capped narrower wraps at its cap.
+  width = std::min(width, maximumWidth());
+  const QMargins m = contentsMargins();
+  const int inner = width - m.left() - m.right();
+  return static_cast<int>(std::ceil(lines_for(inner).size() * line_height())) + m.top() + m.bottom();
+}
+
+QSize TextLabel::minimumSizeHint() const {
+  const QSize whole = View::minimumSizeHint();
+  const app::theme::StyleRecord& style = effective_style();
+  const bool fixed_width = style.width && style.width->unit == app::theme::Length::Unit::Px;
+  if (!hasHeightForWidth() || fixed_width) return whole;
+  Measures& kept = measures();
+  if (!kept.longest_word) {
+    const QFontMetricsF fm(font());
+    double longest = 0;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= text_.size(); ++i) {
+      const bool space = i == text_.size() || text_.at(i).isSpace();
+      if (!space && start < 0) start = i;
+      if (space && start >= 0) {
+        longest = std::max(longest, fm.horizontalAdvance(text_.mid(start, i - start)));
+        start = -1;
+      }
+    }
+    // A word wider than a few dozen letters (a pasted link, a run of characters) breaks
+    // anywhere rather than widening every box around it.
+    kept.longest_word = std::min(longest, kLongestUnbroken * fm.height());
+  }
+  const QMargins m = contentsMargins();
+  const int narrow = static_cast<int>(std::ceil(*kept.longest_word)) + m.left() + m.right();
+  return {std::min(whole.width(), std::max(narrow, minimumWidth())), whole.height()};
+}
+
+void TextLabel::paintEvent(QPaintEvent* event) {
+  View::paintEvent(event);
+  QPainter p(this);
+  p.setFont(font());
+  p.setPen(text_colour());
+  const QRect area = contentsRect();
+  const QStringList lines = lines_for(area.width());
+  const double lh = line_height();
+  const double total = lh * lines.size();
+  double y = area.top();
+  if (alignment_ & Qt::AlignVCenter) y += (area.height() - total) / 2;
+  for (const QString& line : lines) {
+    p.drawText(QRectF(area.left(), y, area.width(), lh),
+               static_cast<int>((alignment_ & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter), line);
+    y += lh;
+  }
+}
+
+void TextLabel::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange) {
+    forget_measures();
+    updateGeometry();
+  }
+  View::changeEvent(event);
+}
+
+}  // namespace vek::app::ui::toolkit

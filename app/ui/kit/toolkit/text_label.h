@@ -1,0 +1,73 @@
+#pragma once
+// A text view laid out with QTextLayout: the record's line height, and either wrapping,
+// clipping or an ellipsis, with an optional limit on the number of lines. Its font and
+// colour come from its own record or, when that sets none, from the box around it.
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+#include <QTextLayout>
+#include <array>
+#include <optional>
+
+#include "app/ui/kit/toolkit/view.h"
+
+namespace vek::app::ui::toolkit {
+
+class TextLabel : public View {
+  Q_OBJECT
+
+ public:
+  explicit TextLabel(const QString& text = {}, QWidget* parent = nullptr);
+
+  void set_text(const QString& text);
+  QString text() const { return text_; }
+  // 0: no limit.
+  void set_max_lines(int lines);
+  void set_alignment(Qt::Alignment alignment);
+
+  bool hasHeightForWidth() const override;
+  int heightForWidth(int width) const override;
+  // A wrapping text needs only its longest word across, as in CSS: a narrower box gives it
+  // more lines instead of being widened by its one-line width.
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  QSize content_size_hint() const override;
+
+ private:
+  // Lines as laid out in `width`; the last one cut with an ellipsis where the record asks.
+  const QStringList& lines_for(int width) const;
+  QStringList lay_out(int width) const;
+  double line_height() const;
+
+  // What the text measures in its font. A layout pass asks a label for its hints and its
+  // height at a few widths many times over, and shaping the text is most of that work: the
+  // answers are kept until the text, the font, the overflow or the line limit changes.
+  struct Measures {
+    bool valid = false;
+    QFont font;
+    std::optional<app::theme::TextOverflow> overflow;
+    std::optional<double> font_height;
+    std::optional<int> one_line_width;
+    std::optional<double> longest_word;
+    struct Lines {
+      int width = 0;
+      QStringList lines;
+    };
+    std::array<std::optional<Lines>, 4> lines;  // by the widths asked last
+    size_t next_lines = 0;
+  };
+  // The measures for the current font and record, emptied first when either changed.
+  Measures& measures() const;
+  void forget_measures() { measures_.valid = false; }
+
+  QString text_;
+  int max_lines_ = 0;
+  Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
+  mutable Measures measures_;
+};
+
+}  // namespace vek::app::ui::toolkit
