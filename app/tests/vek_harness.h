@@ -35,7 +35,7 @@
 #include <vector>
 
 #include "app/logic/main/startup/startup.h"
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/tests/sandbox.h"
 
 class QWidget;

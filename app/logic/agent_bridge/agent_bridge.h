@@ -16,7 +16,7 @@
 #include "agent/socket/presence.h"
 #include "app/logic/agent_bridge/writers.h"
 #include "app/logic/kit/platform/ui_waker.h"
-#include "app/logic/main/mailbox/ui_mailbox.h"
+#include "app/logic/window/mailbox/ui_mailbox.h"
 #include "data/net/environment.h"
 #include "data/runtime.h"
 

@@ -10,7 +10,7 @@
 
 #include "agent/context.h"
 #include "agent/ui_bridge.h"
-#include "app/logic/main/mailbox/ui_mailbox.h"
+#include "app/logic/window/mailbox/ui_mailbox.h"
 #include "data/runtime.h"
 
 namespace vek::data {

@@ -11,10 +11,10 @@
 
 #include "agent/context.h"
 #include "agent/writers.h"
-#include "app/logic/main/mailbox/ui_mailbox.h"
 #include "app/logic/main/workers/history_queue.h"
-#include "app/logic/state/portfolio_snapshot.h"
 #include "app/logic/support/set_once.h"
+#include "app/logic/window/mailbox/ui_mailbox.h"
+#include "app/logic/window/state/portfolio_snapshot.h"
 #include "core/currency.h"
 #include "data/repo/audit.h"
 #include "data/runtime.h"

@@ -12,7 +12,7 @@
 
 #include "app/logic/catalog/catalog.h"
 #include "app/logic/catalog/surface_lists.h"
-#include "app/logic/main/mailbox/mailbox_drain.h"
+#include "app/logic/window/mailbox/mailbox_drain.h"
 
 namespace {
 

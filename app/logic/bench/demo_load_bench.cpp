@@ -8,10 +8,10 @@
 #include <memory>
 #include <mutex>
 
-#include "app/logic/main/effects/notes_refresh.h"
 #include "app/logic/main/launchers/demo_launcher.h"
 #include "app/logic/main/workers/snapshot/rebuild.h"
 #include "app/logic/startup/vault_tasks.h"
+#include "app/logic/window/effects/notes_refresh.h"
 #include "bench/store.h"
 #include "data/db/db.h"
 #include "data/notes_vault/disk_vault.h"

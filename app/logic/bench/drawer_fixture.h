@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/state/flow_records.h"
+#include "app/logic/window/state/flow_records.h"
 #include "bench/portfolio.h"
 #include "core/unicode.h"
 

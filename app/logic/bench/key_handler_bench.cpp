@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/main/window/key_handler.h"
+#include "app/logic/window/frame/key_handler.h"
 #include "core/keymap/builtin.h"
 #include "reactive/reactive.h"
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/main/mailbox/snapshot_apply.h"
 #include "app/logic/main/workers/snapshot/valuation.h"
 #include "app/logic/views/notes/link_picker.h"
+#include "app/logic/window/mailbox/snapshot_apply.h"
 #include "bench/portfolio.h"
 #include "reactive/reactive.h"
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "app/logic/bench/round_trip.h"
-#include "app/logic/main/mailbox/mailbox_drain.h"
-#include "app/logic/main/mailbox/snapshot_apply.h"
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/mailbox/mailbox_drain.h"
+#include "app/logic/window/mailbox/snapshot_apply.h"
+#include "app/logic/window/state/app_state.h"
 #include "bench/portfolio.h"
 #include "reactive/reactive.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/main/display/default_prefs.h"
 #include "app/logic/views/modules/module_grid.h"
 #include "app/logic/views/modules/module_stack.h"
+#include "app/logic/window/display/default_prefs.h"
 #include "reactive/reactive.h"
 
 namespace {

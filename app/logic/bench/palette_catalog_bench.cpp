@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/logic/catalog/catalog.h"
-#include "app/logic/main/window/app_menu.h"
 #include "app/logic/views/palette/catalog.h"
+#include "app/logic/window/frame/app_menu.h"
 #include "bench/portfolio.h"
 #include "core/keymap/builtin.h"
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/main/mailbox/snapshot_apply.h"
 #include "app/logic/main/workers/snapshot/series.h"
 #include "app/logic/views/performance/flows.h"
 #include "app/logic/views/performance/series.h"
+#include "app/logic/window/mailbox/snapshot_apply.h"
 #include "bench/portfolio.h"
 #include "core/theme/theme.h"
 #include "core/valuation.h"

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "app/logic/bench/performance_bed.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/overview_grid/derivation.h"
 #include "app/logic/views/performance/flows.h"
 #include "app/logic/views/performance/series.h"
+#include "app/logic/window/state/app_state.h"
 #include "bench/portfolio.h"
 #include "core/theme/theme.h"
 #include "core/valuation.h"

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "app/logic/jobs/transactions_jobs.h"
-#include "app/logic/main/mailbox/mailbox_drain.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/transactions/filters.h"
 #include "app/logic/views/transactions/page_state.h"
+#include "app/logic/window/mailbox/mailbox_drain.h"
+#include "app/logic/window/state/app_state.h"
 #include "bench/store.h"
 #include "reactive/reactive.h"
 

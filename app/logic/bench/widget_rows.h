@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "app/logic/main/display/transaction_row.h"
-#include "app/logic/main/mailbox/snapshot_apply.h"
 #include "app/logic/main/workers/snapshot/valuation.h"
-#include "app/logic/state/flow_records.h"
+#include "app/logic/window/display/transaction_row.h"
+#include "app/logic/window/mailbox/snapshot_apply.h"
+#include "app/logic/window/state/flow_records.h"
 #include "bench/portfolio.h"
 
 namespace vek::app::bench {

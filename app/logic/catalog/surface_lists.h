@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "data/config/pref_lists.h"
 
 namespace vek::app::catalog {

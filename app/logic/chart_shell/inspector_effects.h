@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "app/logic/kit/state/pane_selection.h"
-#include "app/logic/state/flow_records.h"
-#include "app/logic/state/records.h"
 #include "app/logic/views/chart/brush.h"
 #include "app/logic/views/chart/events_store.h"
 #include "app/logic/views/chart/ribbon.h"
+#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/records.h"
 #include "core/chart/workspace.h"
 #include "reactive/reactive.h"
 

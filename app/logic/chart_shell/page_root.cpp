@@ -4,9 +4,9 @@
 #include <set>
 
 #include "app/logic/kit/theme/colors.h"
-#include "app/logic/main/window/page_requests.h"
 #include "app/logic/views/chart/events_store.h"
 #include "app/logic/views/chart/pane_view.h"
+#include "app/logic/window/frame/page_requests.h"
 
 namespace vek::app::chart_shell {
 

@@ -15,7 +15,7 @@
 
 #include "app/logic/chart_shell/control_styles.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/state/records.h"
+#include "app/logic/window/state/records.h"
 #include "core/chart/workspace.h"
 #include "core/keymap/keymap.h"
 #include "core/theme/color.h"

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/state/records.h"
 #include "app/logic/views/chart/ribbon.h"
+#include "app/logic/window/state/records.h"
 #include "core/chart/workspace.h"
 #include "core/records.h"
 #include "reactive/reactive.h"

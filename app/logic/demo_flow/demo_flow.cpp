@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "app/logic/kit/activity/activity.h"
-#include "app/logic/main/effects/notes_refresh.h"
+#include "app/logic/window/effects/notes_refresh.h"
 #include "core/datetime.h"
 #include "data/repo/accounts.h"
 #include "log/log.h"

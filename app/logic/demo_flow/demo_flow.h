@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/logic/main/mailbox/ui_mailbox.h"
 #include "app/logic/main/workers/ui_bridge.h"
 #include "app/logic/main/workers/write_gate.h"
+#include "app/logic/window/mailbox/ui_mailbox.h"
 #include "core/currency.h"
 #include "data/clock.h"
 #include "data/demo/seed.h"

@@ -4,7 +4,7 @@
 // line every stage rewrites, and the one failure report. Each stage (the start of an
 // import, the commit from the review, the column re-map) runs on a thread of its own with
 // its own copy of the context and reaches the window through the mailbox only. The staged
-// and committed imports are window records (app/logic/state/flow_records.h).
+// and committed imports are window records (app/logic/window/state/flow_records.h).
 
 #include <cstdint>
 #include <filesystem>
@@ -15,9 +15,9 @@
 #include <string_view>
 
 #include "app/logic/kit/state/view.h"
-#include "app/logic/main/mailbox/ui_mailbox.h"
 #include "app/logic/main/workers/ui_bridge.h"
 #include "app/logic/main/workers/write_gate.h"
+#include "app/logic/window/mailbox/ui_mailbox.h"
 #include "core/config/config.h"
 #include "core/datetime.h"
 #include "data/clock.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "app/logic/main/mailbox/ui_mailbox.h"
+#include "app/logic/window/mailbox/ui_mailbox.h"
 #include "data/clock.h"
 #include "data/import_commit/commit.h"
 

@@ -5,7 +5,7 @@
 // is written.
 
 #include "app/logic/import_flow/handover.h"
-#include "app/logic/state/flow_records.h"
+#include "app/logic/window/state/flow_records.h"
 
 namespace vek::app::import_flow {
 

@@ -10,7 +10,7 @@
 
 #include "app/logic/import_flow/handover.h"
 #include "app/logic/main/workers/write_gate.h"
-#include "app/logic/state/flow_records.h"
+#include "app/logic/window/state/flow_records.h"
 #include "core/import.h"
 #include "data/import_commit/commit.h"
 

@@ -11,7 +11,7 @@
 
 #include "app/logic/jobs/job_env.h"
 #include "app/logic/main/workers/usage.h"
-#include "app/logic/state/flow_records.h"
+#include "app/logic/window/state/flow_records.h"
 #include "data/error.h"
 #include "data/search/index.h"
 #include "data/secrets.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/logic/jobs/loader_env.h"
-#include "app/logic/state/records.h"
+#include "app/logic/window/state/records.h"
 #include "data/runtime.h"
 
 namespace vek::app::jobs {

@@ -11,8 +11,8 @@
 #include <utility>
 
 #include "app/logic/kit/toast/toast.h"
-#include "app/logic/main/mailbox/ui_mailbox.h"
 #include "app/logic/main/workers/pending_writes.h"
+#include "app/logic/window/mailbox/ui_mailbox.h"
 #include "data/clock.h"
 #include "data/env.h"
 #include "data/error.h"

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "app/logic/background/market_data.h"
-#include "app/logic/main/mailbox/ui_mailbox.h"
 #include "app/logic/support/perf/perf.h"
+#include "app/logic/window/mailbox/ui_mailbox.h"
 #include "core/datetime.h"
 #include "data/clock.h"
 #include "data/repo/repository.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/logic/jobs/loader_env.h"
-#include "app/logic/state/flow_records.h"
+#include "app/logic/window/state/flow_records.h"
 
 namespace vek::app::jobs {
 

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/logic/main/effects/notes_refresh.h"
 #include "app/logic/main/startup/notes_vault.h"
+#include "app/logic/window/effects/notes_refresh.h"
 #include "data/attachments.h"
 #include "data/repo/notes.h"
 #include "log/log.h"

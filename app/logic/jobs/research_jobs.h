@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/logic/jobs/loader_env.h"
-#include "app/logic/state/flow_records.h"
-#include "app/logic/state/records.h"
+#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/records.h"
 
 namespace vek::app::jobs {
 

@@ -5,9 +5,9 @@
 #include <memory>
 
 #include <cctype>
-#include "app/logic/main/display/display_text.h"
-#include "app/logic/main/effects/service_effects.h"
-#include "app/logic/main/mailbox/flow_notices.h"
+#include "app/logic/window/display/display_text.h"
+#include "app/logic/window/effects/service_effects.h"
+#include "app/logic/window/mailbox/flow_notices.h"
 #include "data/repo/settings.h"
 #include "data/repo/snaptrade_rows.h"
 #include "log/log.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "app/logic/main/effects/notes_refresh.h"
-#include "app/logic/main/mailbox/ui_mailbox.h"
+#include "app/logic/window/effects/notes_refresh.h"
+#include "app/logic/window/mailbox/ui_mailbox.h"
 #include "core/unicode.h"
 #include "data/repo/tags.h"
 #include "log/log.h"

@@ -10,7 +10,7 @@
 
 #include "app/logic/jobs/job_env.h"
 #include "app/logic/main/launchers/background_filters.h"
-#include "app/logic/state/tag_mutation.h"
+#include "app/logic/window/state/tag_mutation.h"
 #include "core/datetime.h"
 
 namespace vek::app::jobs {

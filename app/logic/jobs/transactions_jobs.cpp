@@ -5,8 +5,8 @@
 #include <unordered_map>
 
 #include "app/logic/kit/csv_export/csv_export.h"
-#include "app/logic/main/display/account_labels.h"
-#include "app/logic/main/display/transaction_row.h"
+#include "app/logic/window/display/account_labels.h"
+#include "app/logic/window/display/transaction_row.h"
 #include "core/unicode.h"
 #include "data/repo/accounts.h"
 #include "data/repo/securities.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <unordered_map>
 
-#include "app/logic/main/display/account_labels.h"
-#include "app/logic/main/display/display_text.h"
 #include "app/logic/support/config/config.h"
 #include "app/logic/views/accounts/account_names.h"
+#include "app/logic/window/display/account_labels.h"
+#include "app/logic/window/display/display_text.h"
 #include "core/unicode.h"
 #include "data/repo/accounts.h"
 #include "data/repo/fx_rates.h"

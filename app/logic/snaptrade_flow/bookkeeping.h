@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/main/mailbox/ui_mailbox.h"
-#include "app/logic/state/flow_records.h"
+#include "app/logic/window/mailbox/ui_mailbox.h"
+#include "app/logic/window/state/flow_records.h"
 #include "core/cost_basis.h"
 #include "core/currency.h"
 #include "data/repo/repository.h"

@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/main/mailbox/ui_mailbox.h"
 #include "app/logic/snaptrade_flow/lifecycle.h"
 #include "app/logic/snaptrade_flow/portal_handoff.h"
+#include "app/logic/window/mailbox/ui_mailbox.h"
 #include "core/result.h"
 #include "data/clock.h"
 #include "data/repo/repository.h"

@@ -13,10 +13,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/logic/main/mailbox/ui_mailbox.h"
 #include "app/logic/main/workers/write_gate.h"
 #include "app/logic/snaptrade_flow/lifecycle.h"
-#include "app/logic/state/flow_records.h"
+#include "app/logic/window/mailbox/ui_mailbox.h"
+#include "app/logic/window/state/flow_records.h"
 #include "data/clock.h"
 #include "data/repo/repository.h"
 #include "data/secrets.h"

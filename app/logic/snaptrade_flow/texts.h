@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/main/mailbox/ui_mailbox.h"
+#include "app/logic/window/mailbox/ui_mailbox.h"
 #include "core/result.h"
 #include "data/clock.h"
 #include "data/error.h"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/state/portfolio_snapshot.h"
+#include "app/logic/window/state/portfolio_snapshot.h"
 #include "core/datetime.h"
 #include "data/repo/repository.h"
 

@@ -12,11 +12,11 @@
 #include <optional>
 #include <utility>
 
-#include "app/logic/main/mailbox/ui_mailbox.h"
 #include "app/logic/main/workers/history_queue.h"
 #include "app/logic/main/workers/snapshot/series.h"
 #include "app/logic/startup/overview_sweep.h"
-#include "app/logic/state/portfolio_snapshot.h"
+#include "app/logic/window/mailbox/ui_mailbox.h"
+#include "app/logic/window/state/portfolio_snapshot.h"
 #include "core/currency.h"
 #include "data/clock.h"
 #include "data/repo/repository.h"

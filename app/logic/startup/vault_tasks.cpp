@@ -5,10 +5,10 @@
 #include <system_error>
 
 #include "app/logic/kit/toast/toast.h"
-#include "app/logic/main/effects/notes_refresh.h"
 #include "app/logic/main/startup/notes_vault.h"
 #include "app/logic/startup/markers.h"
 #include "app/logic/startup/vault_watcher.h"
+#include "app/logic/window/effects/notes_refresh.h"
 #include "core/unicode.h"
 #include "data/notes_vault/disk_vault.h"
 #include "data/notes_vault/reconcile.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/main/mailbox/ui_mailbox.h"
+#include "app/logic/window/mailbox/ui_mailbox.h"
 #include "core/note.h"
 #include "data/notes_vault/notes_vault.h"
 #include "data/repo/repository.h"

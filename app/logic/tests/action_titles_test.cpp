@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/keymap/action_titles.h"
 #include "app/logic/kit/keymap/shortcuts.h"
 #include "app/logic/tests/startup_fakes.h"
+#include "app/logic/window/keymap/action_titles.h"
 #include "log/log.h"
 
 namespace vek::app::palette {

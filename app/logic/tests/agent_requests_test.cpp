@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/main/mailbox/mailbox_drain.h"
-#include "app/logic/main/window/agent_requests.h"
+#include "app/logic/window/frame/agent_requests.h"
+#include "app/logic/window/mailbox/mailbox_drain.h"
 
 namespace vek::app::main {
 namespace {

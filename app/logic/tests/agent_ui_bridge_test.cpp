@@ -11,9 +11,9 @@
 
 #include "app/logic/agent_bridge/ui_bridge.h"
 #include "app/logic/catalog/catalog.h"
-#include "app/logic/main/display/default_prefs.h"
 #include "app/logic/tests/fake_window.h"
 #include "app/logic/tests/temp_dir.h"
+#include "app/logic/window/display/default_prefs.h"
 #include "data/db/db.h"
 #include "data/repo/repository.h"
 #include "data/repo/settings.h"

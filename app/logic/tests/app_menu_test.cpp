@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/main/window/app_menu.h"
-#include "app/logic/main/window/command_bar.h"
-#include "app/logic/main/window/window_state.h"
 #include "app/logic/tests/toast_fixture.h"
+#include "app/logic/window/frame/app_menu.h"
+#include "app/logic/window/frame/command_bar.h"
+#include "app/logic/window/frame/window_state.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::main {

@@ -2,8 +2,8 @@
 
 #include <fstream>
 
-#include "app/logic/state/app_state.h"
 #include "app/logic/tests/startup_fakes.h"
+#include "app/logic/window/state/app_state.h"
 #include "log/log.h"
 
 namespace vek::app::state {

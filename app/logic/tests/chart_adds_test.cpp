@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/main/window/chart_adds.h"
 #include "app/logic/tests/startup_fakes.h"
+#include "app/logic/window/frame/chart_adds.h"
 #include "core/config/config.h"
 
 namespace vek::app::main {

@@ -4,9 +4,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/logic/main/effects/config_followers.h"
 #include "app/logic/support/panic_hook.h"
 #include "app/logic/tests/startup_fakes.h"
+#include "app/logic/window/effects/config_followers.h"
 #include "core/config/config.h"
 
 namespace vek::app::main {

@@ -12,11 +12,11 @@
 
 #include "app/logic/catalog/catalog.h"
 #include "app/logic/catalog/surface_lists.h"
-#include "app/logic/main/display/default_prefs.h"
 #include "app/logic/tests/overview_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/views/customize/helpers.h"
 #include "app/logic/views/overview_grid/widgets.h"
+#include "app/logic/window/display/default_prefs.h"
 
 namespace vek::app::customize {
 namespace {

@@ -10,10 +10,10 @@
 
 #include "app/logic/demo_flow/demo_flow.h"
 #include "app/logic/main/launchers/demo_launcher.h"
-#include "app/logic/main/mailbox/mailbox_drain.h"
 #include "app/logic/startup/vault_tasks.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "app/logic/tests/write_jobs_fixture.h"
+#include "app/logic/window/mailbox/mailbox_drain.h"
 #include "data/notes_vault/disk_vault.h"
 
 namespace vek::app::demo_flow {

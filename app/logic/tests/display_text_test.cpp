@@ -3,9 +3,9 @@
 
 #include <ctime>
 
-#include "app/logic/main/display/account_labels.h"
-#include "app/logic/main/display/display_text.h"
 #include "app/logic/tests/startup_fakes.h"
+#include "app/logic/window/display/account_labels.h"
+#include "app/logic/window/display/display_text.h"
 
 namespace vek::app::main {
 namespace {

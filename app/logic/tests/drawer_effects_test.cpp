@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/main/effects/drawer_effects.h"
 #include "app/logic/tests/startup_fakes.h"
+#include "app/logic/window/effects/drawer_effects.h"
 
 namespace vek::app::main {
 namespace {

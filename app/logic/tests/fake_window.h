@@ -17,8 +17,8 @@
 
 #include "agent/ui_bridge.h"
 #include "app/logic/kit/platform/ui_waker.h"
-#include "app/logic/main/mailbox/ui_mailbox.h"
-#include "app/logic/main/window/agent_requests.h"
+#include "app/logic/window/frame/agent_requests.h"
+#include "app/logic/window/mailbox/ui_mailbox.h"
 
 namespace vek::app::testing {
 

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/main/window/drawers.h"
 #include "app/logic/views/accounts/holdings_view.h"
+#include "app/logic/window/frame/drawers.h"
 #include "core/config/config.h"
 #include "reactive/reactive.h"
 

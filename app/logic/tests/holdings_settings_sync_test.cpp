@@ -5,8 +5,8 @@
 #include <variant>
 #include <vector>
 
-#include "app/logic/main/effects/holdings_settings_sync.h"
 #include "app/logic/tests/startup_fakes.h"
+#include "app/logic/window/effects/holdings_settings_sync.h"
 #include "core/config/config.h"
 
 namespace vek::app::main {

@@ -12,8 +12,6 @@
 
 #include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/main/launchers/import_launchers.h"
-#include "app/logic/main/mailbox/mailbox_drain.h"
-#include "app/logic/main/window/root_bindings.h"
 #include "app/logic/tests/counting_waker.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/toast_fixture.h"
@@ -23,6 +21,8 @@
 #include "app/logic/views/import_review/review_cards.h"
 #include "app/logic/views/import_review/review_frame.h"
 #include "app/logic/views/import_review/review_state.h"
+#include "app/logic/window/frame/root_bindings.h"
+#include "app/logic/window/mailbox/mailbox_drain.h"
 #include "reactive/reactive.h"
 
 namespace vek::app {

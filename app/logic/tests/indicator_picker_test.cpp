@@ -7,7 +7,6 @@
 
 #include "app/logic/kit/components/glossary.h"
 #include "app/logic/kit/components/math.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/views/chart/inspector.h"
 #include "app/logic/views/chart/inspector/catalog.h"
@@ -16,6 +15,7 @@
 #include "app/logic/views/chart/inspector/indicator_docs.h"
 #include "app/logic/views/chart/inspector/indicator_picker.h"
 #include "app/logic/views/chart/inspector/parameter_fields.h"
+#include "app/logic/window/state/app_state.h"
 
 namespace vek::app {
 namespace {

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/main/effects/navigation_effects.h"
-#include "app/logic/main/window/page_requests.h"
 #include "app/logic/support/perf/perf.h"
 #include "app/logic/tests/startup_fakes.h"
+#include "app/logic/window/effects/navigation_effects.h"
+#include "app/logic/window/frame/page_requests.h"
 
 namespace vek::app::main {
 namespace {

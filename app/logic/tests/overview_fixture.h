@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/json.h"
 #include "data/config/pref_lists.h"
 #include "reactive/reactive.h"

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app/logic/kit/theme/colors.h"
-#include "app/logic/main/display/tag_helpers.h"
 #include "app/logic/views/overview_grid/tags_widget.h"
 #include "app/logic/views/tags/member_rows.h"
+#include "app/logic/window/display/tag_helpers.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::overview_grid {

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "app/logic/kit/theme/colors.h"
-#include "app/logic/main/display/tag_helpers.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/views/palette/effects.h"
 #include "app/logic/views/palette/view.h"
+#include "app/logic/window/display/tag_helpers.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::palette {

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "app/logic/main/launchers/tag_edits.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/views/peers/comp_table.h"
 #include "app/logic/views/peers/comparison.h"
 #include "app/logic/views/peers/peer_editor.h"
+#include "app/logic/window/state/app_state.h"
 
 namespace vek::app::peers {
 namespace {

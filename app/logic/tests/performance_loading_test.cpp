@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app/logic/kit/theme/colors.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/performance/loading.h"
 #include "app/logic/views/performance/page_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/config/config.h"
 
 namespace vek::app::performance {

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "app/logic/kit/theme/colors.h"
-#include "app/logic/main/display/default_prefs.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/views/performance/metric_cards.h"
 #include "app/logic/views/performance/metrics_header.h"
+#include "app/logic/window/display/default_prefs.h"
 #include "core/config/config.h"
 #include "core/decimal.h"
 

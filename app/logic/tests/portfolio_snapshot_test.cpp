@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/logic/state/portfolio_snapshot.h"
+#include "app/logic/window/state/portfolio_snapshot.h"
 
 namespace vek::app::state {
 namespace {

@@ -8,11 +8,11 @@
 
 #include <unistd.h>
 
-#include "app/logic/main/effects/preference_effects.h"
-#include "app/logic/main/effects/root_effects.h"
 #include "app/logic/support/config/preferences.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/window/effects/preference_effects.h"
+#include "app/logic/window/effects/root_effects.h"
 #include "core/config/readers.h"
 #include "data/config/config_store.h"
 #include "log/log.h"

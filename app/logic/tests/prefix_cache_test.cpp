@@ -3,7 +3,7 @@
 #include <limits>
 #include <thread>
 
-#include "app/logic/state/prefix_cache.h"
+#include "app/logic/window/state/prefix_cache.h"
 
 namespace vek::app::state {
 namespace {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/security/research/badges.h"
 #include "app/logic/views/security/research/filings.h"
 #include "app/logic/views/security/research/research_notes.h"
+#include "app/logic/window/state/app_state.h"
 #include "data/clock.h"
 #include "reactive/reactive.h"
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/main/effects/saved_view_tracking.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/views/accounts/holdings_view.h"
+#include "app/logic/window/effects/saved_view_tracking.h"
 #include "core/config/config.h"
 
 namespace vek::app::main {

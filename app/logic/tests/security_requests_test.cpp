@@ -4,8 +4,8 @@
 #include <variant>
 #include <vector>
 
-#include "app/logic/main/effects/security_requests.h"
 #include "app/logic/tests/startup_fakes.h"
+#include "app/logic/window/effects/security_requests.h"
 
 namespace vek::app::main {
 namespace {

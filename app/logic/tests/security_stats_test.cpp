@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/main/display/default_prefs.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/views/customize/helpers.h"
 #include "app/logic/views/security/compact_header.h"
 #include "app/logic/views/security/header_stats.h"
 #include "app/logic/views/security/key_stats.h"
+#include "app/logic/window/display/default_prefs.h"
 #include "core/datetime.h"
 
 namespace vek::app::security {

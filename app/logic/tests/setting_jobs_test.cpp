@@ -5,9 +5,9 @@
 
 #include "app/logic/jobs/preference_jobs.h"
 #include "app/logic/jobs/setting_jobs.h"
-#include "app/logic/main/effects/service_effects.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/write_jobs_fixture.h"
+#include "app/logic/window/effects/service_effects.h"
 #include "data/repo/settings.h"
 
 namespace vek::app::jobs {

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/main/effects/config_followers.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/support/config/config.h"
 #include "app/logic/support/panic_hook.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/views/settings/draft.h"
 #include "app/logic/views/settings/sync.h"
+#include "app/logic/window/effects/config_followers.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/config/config.h"
 
 namespace vek::app::settings {

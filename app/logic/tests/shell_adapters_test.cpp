@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/logic/main/display/chart_points.h"
-#include "app/logic/main/display/disabled_connections.h"
 #include "app/logic/main/launchers/background_filters.h"
+#include "app/logic/window/display/chart_points.h"
+#include "app/logic/window/display/disabled_connections.h"
 #include "data/repo/securities.h"
 #include "data/tests/store_fixture.h"
 #include "log/log.h"

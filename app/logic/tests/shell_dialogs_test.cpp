@@ -7,12 +7,12 @@
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
-#include "app/logic/main/window/root_bindings.h"
-#include "app/logic/shell/banners.h"
-#include "app/logic/shell/context_menu.h"
-#include "app/logic/shell/hotkey_dialog.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/toast_fixture.h"
+#include "app/logic/window/frame/banners.h"
+#include "app/logic/window/frame/context_menu.h"
+#include "app/logic/window/frame/hotkey_dialog.h"
+#include "app/logic/window/frame/root_bindings.h"
 #include "data/themes/load.h"
 
 namespace vek::app::shell {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/main/display/sort_orders.h"
+#include "app/logic/window/display/sort_orders.h"
 
 namespace vek::app::main {
 namespace {

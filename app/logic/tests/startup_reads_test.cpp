@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "app/logic/jobs/startup_reads.h"
-#include "app/logic/main/display/display_text.h"
-#include "app/logic/main/mailbox/flow_notices.h"
-#include "app/logic/main/mailbox/mailbox_drain.h"
 #include "app/logic/main/startup/startup_settings.h"
 #include "app/logic/tests/write_jobs_fixture.h"
+#include "app/logic/window/display/display_text.h"
+#include "app/logic/window/mailbox/flow_notices.h"
+#include "app/logic/window/mailbox/mailbox_drain.h"
 #include "data/repo/settings.h"
 #include "data/repo/snaptrade_rows.h"
 

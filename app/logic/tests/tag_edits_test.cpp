@@ -7,8 +7,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "app/logic/main/display/tag_helpers.h"
 #include "app/logic/main/launchers/tag_edits.h"
+#include "app/logic/window/display/tag_helpers.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::main {

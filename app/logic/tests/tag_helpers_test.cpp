@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/logic/main/display/tag_helpers.h"
+#include "app/logic/window/display/tag_helpers.h"
 
 namespace vek::app::main {
 namespace {

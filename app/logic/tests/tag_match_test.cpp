@@ -5,8 +5,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/logic/main/display/tag_helpers.h"
 #include "app/logic/views/tags/tag_match.h"
+#include "app/logic/window/display/tag_helpers.h"
 
 namespace vek::app::tags {
 namespace tag_match_test {

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "app/logic/kit/theme/picker.h"
-#include "app/logic/main/effects/preference_effects.h"
 #include "app/logic/main/startup/keychain_toast.h"
 #include "app/logic/support/config/preferences.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/window/effects/preference_effects.h"
 #include "data/config/config_store.h"
 
 namespace vek::app::theme {

@@ -12,8 +12,6 @@
 #include <vector>
 
 #include "app/logic/kit/theme/store.h"
-#include "app/logic/main/display/account_labels.h"
-#include "app/logic/main/display/transaction_row.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/views/accounts/account_names.h"
 #include "app/logic/views/transactions/empty_states.h"
@@ -23,6 +21,8 @@
 #include "app/logic/views/transactions/row_menu.h"
 #include "app/logic/views/transactions/summary_strip.h"
 #include "app/logic/views/transactions/toolbar.h"
+#include "app/logic/window/display/account_labels.h"
+#include "app/logic/window/display/transaction_row.h"
 #include "core/theme/theme.h"
 #include "reactive/reactive.h"
 

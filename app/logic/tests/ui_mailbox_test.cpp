@@ -11,13 +11,13 @@
 #include <stdexcept>
 #include <thread>
 
-#include "app/logic/main/mailbox/flow_notices.h"
-#include "app/logic/main/mailbox/mailbox_drain.h"
-#include "app/logic/main/mailbox/snapshot_apply.h"
 #include "app/logic/main/workers/ui_bridge.h"
 #include "app/logic/support/panic_hook.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/toast_fixture.h"
+#include "app/logic/window/mailbox/flow_notices.h"
+#include "app/logic/window/mailbox/mailbox_drain.h"
+#include "app/logic/window/mailbox/snapshot_apply.h"
 #include "log/log.h"
 
 namespace vek::app::main {

@@ -2,9 +2,9 @@
 
 #include <ctime>
 
-#include "app/logic/main/display/account_labels.h"
 #include "app/logic/main/workers/value_series.h"
 #include "app/logic/tests/startup_fakes.h"
+#include "app/logic/window/display/account_labels.h"
 
 namespace vek::app::main {
 namespace {

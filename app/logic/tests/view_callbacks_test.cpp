@@ -2,8 +2,8 @@
 // module card's menu press, the generic signal callbacks and the import review look-up.
 #include <gtest/gtest.h>
 
-#include "app/logic/keymap/view_lookups.h"
 #include "app/logic/kit/components/view_callbacks.h"
+#include "app/logic/window/keymap/view_lookups.h"
 
 namespace vek::app::components {
 namespace {

@@ -4,14 +4,14 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "app/logic/main/effects/service_effects.h"
-#include "app/logic/main/effects/session_filter_audit.h"
-#include "app/logic/main/mailbox/ui_mailbox_effect.h"
-#include "app/logic/main/window/window_publish.h"
 #include "app/logic/main/workers/window_threads.h"
 #include "app/logic/support/panic_hook.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/toast_fixture.h"
+#include "app/logic/window/effects/service_effects.h"
+#include "app/logic/window/effects/session_filter_audit.h"
+#include "app/logic/window/frame/window_publish.h"
+#include "app/logic/window/mailbox/ui_mailbox_effect.h"
 #include "data/db/db.h"
 #include "data/repo/repository.h"
 #include "data/repo/settings.h"

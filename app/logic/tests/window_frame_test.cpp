@@ -7,19 +7,19 @@
 #include <vector>
 
 #include "app/logic/kit/components/entry.h"
-#include "app/logic/main/effects/navigation_effects.h"
-#include "app/logic/main/effects/root_view_effects.h"
-#include "app/logic/main/window/command_bar.h"
-#include "app/logic/main/window/drawers.h"
-#include "app/logic/main/window/layout_switchers.h"
-#include "app/logic/main/window/overlay_layers.h"
-#include "app/logic/main/window/page_host.h"
-#include "app/logic/main/window/root_bindings.h"
-#include "app/logic/main/window/window.h"
 #include "app/logic/support/perf/perf.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/window/effects/navigation_effects.h"
+#include "app/logic/window/effects/root_view_effects.h"
+#include "app/logic/window/frame/command_bar.h"
+#include "app/logic/window/frame/drawers.h"
+#include "app/logic/window/frame/layout_switchers.h"
+#include "app/logic/window/frame/overlay_layers.h"
+#include "app/logic/window/frame/page_host.h"
+#include "app/logic/window/frame/root_bindings.h"
+#include "app/logic/window/frame/window.h"
 #include "core/keymap/builtin.h"
 
 namespace vek::app::main {

@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/logic/main/display/default_prefs.h"
 #include "app/logic/main/startup/chart_workspaces.h"
 #include "app/logic/main/startup/preference_restore.h"
 #include "app/logic/main/startup/startup.h"
 #include "app/logic/main/startup/window_wiring.h"
 #include "app/logic/tests/startup_fakes.h"
+#include "app/logic/window/display/default_prefs.h"
 #include "core/config/config.h"
 #include "data/repo/repository.h"
 #include "data/repo/settings.h"

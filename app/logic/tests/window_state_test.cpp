@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/main/window/app_menu.h"
-#include "app/logic/main/window/window_state.h"
+#include "app/logic/window/frame/app_menu.h"
+#include "app/logic/window/frame/window_state.h"
 #include "core/keymap/builtin.h"
 
 namespace vek::app::main {

@@ -6,7 +6,7 @@
 #include <asio/io_context.hpp>
 #include <asio/post.hpp>
 
-#include "app/logic/main/display/display_text.h"
+#include "app/logic/window/display/display_text.h"
 #include "data/repo/settings.h"
 #include "data/update/release.h"
 #include "log/log.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/logic/main/mailbox/ui_mailbox.h"
-#include "app/logic/main/window/window_publish.h"
+#include "app/logic/window/frame/window_publish.h"
+#include "app/logic/window/mailbox/ui_mailbox.h"
 #include "data/net/release_client.h"
 #include "data/repo/repository.h"
 #include "data/runtime.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/main/mailbox/ui_mailbox.h"
+#include "app/logic/window/mailbox/ui_mailbox.h"
 #include "core/result.h"
 #include "data/net/environment.h"
 #include "data/repo/repository.h"

@@ -17,8 +17,8 @@
 #include <string_view>
 
 #include "app/logic/kit/theme/store.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/accounts/account_form.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "app/ui/tests/offscreen_app.h"
 #include "app/ui/views/accounts/account_dialogs_view.h"

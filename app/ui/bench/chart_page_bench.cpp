@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/tests/offscreen_app.h"
 #include "app/ui/views/chart/chart_page_view.h"
 #include "bench/portfolio.h"

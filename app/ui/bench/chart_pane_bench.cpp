@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/chart/indicator_cache.h"
 #include "app/logic/views/chart/page_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/charts/chart_widget.h"
 #include "app/ui/tests/offscreen_app.h"
 #include "app/ui/tests/paint_counter.h"

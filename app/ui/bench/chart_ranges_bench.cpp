@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/tests/offscreen_app.h"
 #include "app/ui/views/chart/calendar_overlay_view.h"
 #include "bench/portfolio.h"

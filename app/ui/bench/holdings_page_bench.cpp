@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/main/effects/saved_view_tracking.h"
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/effects/saved_view_tracking.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/components/table/virtual_rows.h"
 #include "app/ui/tests/offscreen_app.h"
 #include "app/ui/views/accounts/holdings_page_view.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/chart/inspector/catalog.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "app/ui/tests/offscreen_app.h"
 #include "app/ui/views/chart/inspector/indicator_docs_view.h"

@@ -9,9 +9,9 @@
 #include <QMenuBar>
 #include <memory>
 
-#include "app/logic/main/window/app_menu.h"
-#include "app/ui/frame/menu_bar.h"
+#include "app/logic/window/frame/app_menu.h"
 #include "app/ui/tests/offscreen_app.h"
+#include "app/ui/window/frame/menu_bar.h"
 #include "core/keymap/builtin.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/tests/offscreen_app.h"
 #include "app/ui/views/notes/page/notes_page_view.h"
 #include "app/ui/views/notes/reading_view.h"

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/main/display/default_prefs.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/overview_grid/menus.h"
+#include "app/logic/window/display/default_prefs.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/bench/overview_bench_window.h"
-#include "app/ui/frame/context_menu_view.h"
 #include "app/ui/kit/sortable/card_strip.h"
+#include "app/ui/window/frame/context_menu_view.h"
 #include "reactive/reactive.h"
 
 namespace {

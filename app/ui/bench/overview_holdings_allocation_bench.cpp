@@ -13,8 +13,8 @@
 
 #include "app/logic/main/workers/snapshot/allocation.h"
 #include "app/logic/main/workers/snapshot/valuation.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/overview_grid/renderer.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/components/table/virtual_rows.h"
 #include "app/ui/tests/offscreen_app.h"
 #include "app/ui/views/overview_grid/allocation_widget_view.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/logic/kit/theme/store.h"
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "app/ui/tests/offscreen_app.h"
 #include "app/ui/views/overview_grid/widgets_view.h"

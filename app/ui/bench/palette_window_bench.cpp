@@ -13,8 +13,8 @@
 #include <string>
 
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/support/panic_hook.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/tests/offscreen_app.h"
 #include "app/ui/views/palette/view_view.h"
 #include "bench/portfolio.h"

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "app/logic/bench/performance_bed.h"
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/bench/overview_bench_window.h"
 #include "app/ui/kit/charts/chart_area_view.h"
 #include "app/ui/kit/toolkit/view.h"

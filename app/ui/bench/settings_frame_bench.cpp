@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <string>
 
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/tests/offscreen_app.h"
 #include "app/ui/views/settings/settings_page_view.h"
 #include "reactive/reactive.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/settings/draft.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/tests/offscreen_app.h"
 #include "app/ui/views/settings/sections_view.h"
 #include "core/keymap/builtin.h"

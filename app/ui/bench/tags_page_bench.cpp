@@ -18,7 +18,7 @@
 
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/main/launchers/tag_edits.h"
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/tests/offscreen_app.h"
 #include "app/ui/views/tags/detail/tag_detail_view.h"
 #include "app/ui/views/tags/tags_page_view.h"

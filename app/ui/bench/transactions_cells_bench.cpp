@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/tests/offscreen_app.h"
 #include "app/ui/views/transactions/cells_view.h"
 #include "app/ui/views/transactions/transactions_page_view.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "app/logic/catalog/catalog.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/overview_grid/page.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/tests/offscreen_app.h"
 #include "app/ui/views/overview_grid/options_view.h"
 #include "bench/portfolio.h"

@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/main_window.h"
+#include "app/ui/window/main_window.h"
 
 namespace vek::app::ui::gallery {
 

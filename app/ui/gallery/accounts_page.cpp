@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
-#include "app/ui/frame/window_frame.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/main_window.h"
 #include "app/ui/views/pages.h"
+#include "app/ui/window/frame/window_frame.h"
+#include "app/ui/window/main_window.h"
 #include "data/repo/repository.h"
 
 namespace vek::app::ui::gallery {

@@ -12,12 +12,12 @@
 #include "app/logic/views/allocation/chart_host.h"
 #include "app/logic/views/allocation/page_state.h"
 #include "app/logic/views/allocation/slices.h"
-#include "app/ui/frame/context_menu_view.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/components/option_popovers.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/views/allocation/chart_hosts_view.h"
 #include "app/ui/views/allocation/selectors_view.h"
+#include "app/ui/window/frame/context_menu_view.h"
 
 namespace vek::app::ui::gallery {
 

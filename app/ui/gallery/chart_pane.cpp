@@ -15,7 +15,6 @@
 #include "app/logic/views/chart/pane_footer.h"
 #include "app/logic/views/chart/pane_menu.h"
 #include "app/logic/views/chart/workspace_menu.h"
-#include "app/ui/frame/context_menu_view.h"
 #include "app/ui/gallery/chart_data.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/charts/chart_widget.h"
@@ -24,6 +23,7 @@
 #include "app/ui/views/chart/pane_footer_view.h"
 #include "app/ui/views/chart/pane_view.h"
 #include "app/ui/views/chart/range_panel_view.h"
+#include "app/ui/window/frame/context_menu_view.h"
 
 namespace vek::app::ui::gallery {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/chart/chart_calendar_overlay.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/views/chart/anchor_rows_view.h"

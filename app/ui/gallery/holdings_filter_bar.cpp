@@ -9,7 +9,7 @@
 #include "app/logic/kit/components/popovers.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/main/display/account_labels.h"
+#include "app/logic/window/display/account_labels.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/components/filter_bar.h"
 #include "app/ui/kit/toolkit/bindings.h"

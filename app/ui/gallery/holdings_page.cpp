@@ -17,7 +17,7 @@
 #include "app/tests/vek_harness.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/components/table/virtual_rows.h"
-#include "app/ui/main_window.h"
+#include "app/ui/window/main_window.h"
 #include "core/config/config.h"
 
 namespace vek::app::ui::gallery {

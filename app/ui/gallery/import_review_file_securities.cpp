@@ -13,7 +13,7 @@
 #include "app/tests/vek_harness.h"
 #include "app/ui/gallery/review_shots.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/main_window.h"
+#include "app/ui/window/main_window.h"
 #include "core/import.h"
 
 namespace vek::app::ui::gallery {

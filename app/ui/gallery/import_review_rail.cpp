@@ -16,7 +16,7 @@
 #include "app/ui/gallery/review_shots.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/components/text_input.h"
-#include "app/ui/main_window.h"
+#include "app/ui/window/main_window.h"
 #include "core/import.h"
 #include "data/repo/accounts.h"
 

@@ -16,8 +16,8 @@
 
 #include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/kit/theme/colors.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/chart/inspector/catalog.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/gallery/chart_data.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/components/text_input.h"

@@ -17,7 +17,7 @@
 #include "app/logic/views/sidebar/workspace_ops.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/main_window.h"
+#include "app/ui/window/main_window.h"
 
 namespace vek::app::ui::gallery {
 

@@ -3,12 +3,12 @@
 #include <memory>
 
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/main/window/app_menu.h"
-#include "app/ui/frame/command_bar_view.h"
-#include "app/ui/frame/menu_bar.h"
+#include "app/logic/window/frame/app_menu.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/theme/native_look.h"
 #include "app/ui/kit/toolkit/svg_icon.h"
+#include "app/ui/window/frame/command_bar_view.h"
+#include "app/ui/window/frame/menu_bar.h"
 #include "core/keymap/builtin.h"
 
 namespace vek::app::ui::gallery {

@@ -12,10 +12,10 @@
 #include "app/logic/catalog/catalog.h"
 #include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/views/customize/helpers.h"
-#include "app/ui/frame/context_menu_view.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/views/modules/module_stack_view.h"
 #include "app/ui/views/modules/security_stack_page.h"
+#include "app/ui/window/frame/context_menu_view.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::ui::gallery {

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "app/logic/kit/components/popovers.h"
-#include "app/logic/state/app_state.h"
-#include "app/ui/frame/context_menu_view.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/views/notes/list/note_list_view.h"
+#include "app/ui/window/frame/context_menu_view.h"
 #include "bench/portfolio.h"
 
 namespace vek::app::ui::gallery {

@@ -14,7 +14,7 @@
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/toast/stack.h"
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/toast/toast_stack.h"
 #include "app/ui/views/notes/page/notes_page_view.h"

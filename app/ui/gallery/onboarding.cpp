@@ -13,11 +13,11 @@
 
 #include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/kit/components/entry.h"
-#include "app/ui/frame/window_frame.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/views/first_launch/setup_screen_view.h"
 #include "app/ui/views/onboarding/overlay_view.h"
 #include "app/ui/views/pages.h"
+#include "app/ui/window/frame/window_frame.h"
 #include "core/keymap/builtin.h"
 
 namespace vek::app::ui::gallery {

@@ -12,8 +12,8 @@
 #include "app/logic/views/palette/dispatch.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/main_window.h"
 #include "app/ui/views/palette/view_view.h"
+#include "app/ui/window/main_window.h"
 #include "data/clock.h"
 
 namespace vek::app::ui::gallery {

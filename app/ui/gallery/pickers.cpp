@@ -14,9 +14,8 @@
 #include <vector>
 
 #include "app/logic/main/launchers/tag_edits.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/tags/sidebar_tags.h"
-#include "app/ui/frame/window_frame.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/components/sidebar_section.h"
 #include "app/ui/kit/toolkit/bindings.h"
@@ -25,6 +24,7 @@
 #include "app/ui/views/tags/member_picker_view.h"
 #include "app/ui/views/tags/sidebar_tags_view.h"
 #include "app/ui/views/tags/tag_picker_view.h"
+#include "app/ui/window/frame/window_frame.h"
 #include "core/unicode.h"
 
 namespace vek::app::ui::gallery {

@@ -15,8 +15,8 @@
 #include "app/logic/main/launchers/import_launchers.h"
 #include "app/logic/main/startup/window_wiring.h"
 #include "app/tests/vek_harness.h"
-#include "app/ui/main_window.h"
 #include "app/ui/views/import_review/review_rail_view.h"
+#include "app/ui/window/main_window.h"
 #include "core/config/config.h"
 #include "data/repo/securities.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/import.h"
 
 class QWidget;

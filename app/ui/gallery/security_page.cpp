@@ -14,7 +14,7 @@
 
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/main/launchers/tag_edits.h"
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/views/security/page_view.h"

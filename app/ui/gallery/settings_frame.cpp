@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/main/window/view_switch.h"
+#include "app/logic/window/frame/view_switch.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/main_window.h"
 #include "app/ui/views/settings/settings_page_view.h"
+#include "app/ui/window/main_window.h"
 
 namespace vek::app::ui::gallery {
 

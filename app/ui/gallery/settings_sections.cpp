@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/keymap/action_titles.h"
 #include "app/logic/kit/components/popovers.h"
 #include "app/logic/kit/keymap/shortcuts.h"
 #include "app/logic/kit/theme/colors.h"
@@ -20,7 +19,7 @@
 #include "app/logic/views/settings/appearance.h"
 #include "app/logic/views/settings/draft.h"
 #include "app/logic/views/settings/frame.h"
-#include "app/ui/frame/hotkey_dialog_view.h"
+#include "app/logic/window/keymap/action_titles.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/components/option_popovers.h"
 #include "app/ui/kit/components/text_input.h"
@@ -28,6 +27,7 @@
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/views/settings/sections_view.h"
+#include "app/ui/window/frame/hotkey_dialog_view.h"
 #include "core/config/config.h"
 #include "data/keymap/keymap_store.h"
 

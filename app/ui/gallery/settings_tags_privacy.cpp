@@ -7,10 +7,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/logic/main/display/tag_helpers.h"
 #include "app/logic/views/settings/privacy.h"
 #include "app/logic/views/settings/tags.h"
 #include "app/logic/views/tags/modal_card.h"
+#include "app/logic/window/display/tag_helpers.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/view.h"

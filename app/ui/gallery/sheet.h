@@ -13,7 +13,7 @@
 
 #include "app/logic/kit/state/view.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "data/config/pref_lists.h"
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "app/logic/kit/theme/colors.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/settings/sync.h"
 #include "app/logic/views/sidebar/main_sidebar.h"
 #include "app/logic/views/sidebar/navigation.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/components/tooltips.h"
 #include "app/ui/kit/toolkit/bindings.h"

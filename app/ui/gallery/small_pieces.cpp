@@ -4,7 +4,7 @@
 #include "app/logic/kit/status/status_styles.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/main/window/layout_switchers.h"
+#include "app/logic/window/frame/layout_switchers.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/logic/kit/theme/surface_styles.h"
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/views/symbol_picker/symbol_picker_view.h"

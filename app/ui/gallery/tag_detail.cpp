@@ -16,11 +16,11 @@
 #include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/main/launchers/tag_edits.h"
-#include "app/logic/state/app_state.h"
-#include "app/ui/frame/window_frame.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/views/pages.h"
 #include "app/ui/views/tags/detail/tag_detail_view.h"
+#include "app/ui/window/frame/window_frame.h"
 #include "core/decimal.h"
 #include "data/clock.h"
 

@@ -15,9 +15,9 @@
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/peers/peer_editor.h"
 #include "app/logic/views/tags/modules/comparables.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/views/tags/detail/tag_detail_view.h"

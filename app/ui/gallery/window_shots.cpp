@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/shell/hotkey_dialog.h"
-#include "app/logic/state/app_state.h"
-#include "app/ui/frame/root_view.h"
-#include "app/ui/frame/window_frame.h"
+#include "app/logic/window/frame/hotkey_dialog.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/views/pages.h"
+#include "app/ui/window/frame/root_view.h"
+#include "app/ui/window/frame/window_frame.h"
 #include "data/themes/load.h"
 
 namespace vek::app::ui::gallery {

@@ -20,9 +20,9 @@
 #include "app/ui/kit/toolkit/event_router.h"
 #include "app/ui/kit/toolkit/overlay_host.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/main_window.h"
 #include "app/ui/tests/widget_suite.h"
 #include "app/ui/views/accounts/account_dialogs_view.h"
+#include "app/ui/window/main_window.h"
 
 namespace vek::app::accounts {
 namespace {

@@ -17,9 +17,9 @@
 #include "app/logic/views/accounts/accounts_page.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/main_window.h"
 #include "app/ui/tests/widget_suite.h"
 #include "app/ui/views/accounts/accounts_page_view.h"
+#include "app/ui/window/main_window.h"
 
 namespace vek::app::accounts {
 namespace {

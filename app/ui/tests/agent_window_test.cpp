@@ -16,8 +16,8 @@
 #include <string>
 
 #include "app/tests/vek_harness.h"
-#include "app/ui/main_window.h"
 #include "app/ui/tests/official_client.h"
+#include "app/ui/window/main_window.h"
 
 namespace vek::app::testing {
 namespace {

@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
-#include "app/ui/main_window.h"
 #include "app/ui/tests/widget_suite.h"
 #include "app/ui/views/chart/inspector/events_panel_view.h"
+#include "app/ui/window/main_window.h"
 #include "data/repo/repository.h"
 
 namespace vek::app::ui {

@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/main/mailbox/ui_mailbox.h"
 #include "app/logic/main/startup/window_wiring.h"
 #include "app/logic/views/chart/events_store.h"
+#include "app/logic/window/mailbox/ui_mailbox.h"
 #include "app/tests/vek_harness.h"
 
 namespace vek::app::testing {

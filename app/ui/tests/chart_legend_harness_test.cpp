@@ -25,8 +25,8 @@
 #include "app/ui/kit/charts/chart_widget.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
-#include "app/ui/main_window.h"
 #include "app/ui/views/chart/pane_view.h"
+#include "app/ui/window/main_window.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::testing {

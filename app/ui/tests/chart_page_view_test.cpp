@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/chart/page_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "app/ui/tests/widget_suite.h"

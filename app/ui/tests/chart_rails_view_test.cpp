@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/logic/kit/theme/colors.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/chart/page_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/overlay_host.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"

@@ -19,7 +19,7 @@
 #include "app/logic/views/chart/workspace.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/main_window.h"
+#include "app/ui/window/main_window.h"
 #include "data/repo/workspaces.h"
 
 namespace vek::app::testing {

@@ -20,11 +20,11 @@
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/chart/inspector/catalog.h"
 #include "app/logic/views/chart/page_state.h"
 #include "app/logic/views/chart/pane_body.h"
 #include "app/logic/views/chart/workspace.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"

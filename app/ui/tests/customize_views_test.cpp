@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "app/logic/catalog/catalog.h"
-#include "app/logic/main/window/layout_switchers.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/views/overview_grid/widgets.h"
+#include "app/logic/window/frame/layout_switchers.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/tests/offscreen_app.h"

@@ -11,7 +11,7 @@
 
 #include "app/logic/kit/animation/reduce_motion.h"
 #include "app/tests/vek_harness.h"
-#include "app/ui/main_window.h"
+#include "app/ui/window/main_window.h"
 #include "data/repo/settings.h"
 
 namespace vek::app::testing {

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "app/ui/frame/drawer_view.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/tests/widget_suite.h"
 #include "app/ui/views/accounts/detail_slot_view.h"
 #include "app/ui/views/security/drawer_sections_view.h"
 #include "app/ui/views/tags/compare_legend_view.h"
+#include "app/ui/window/frame/drawer_view.h"
 
 namespace vek::app::security {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/tests/vek_harness.h"
-#include "app/ui/main_window.h"
+#include "app/ui/window/main_window.h"
 #include "bench/portfolio.h"
 #include "data/repo/settings.h"
 

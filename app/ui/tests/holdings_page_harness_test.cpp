@@ -21,7 +21,7 @@
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/charts/donut_view.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/main_window.h"
+#include "app/ui/window/main_window.h"
 #include "core/note.h"
 #include "data/views/saved_views.h"
 

@@ -10,7 +10,7 @@
 
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/event_router.h"
-#include "app/ui/main_window.h"
+#include "app/ui/window/main_window.h"
 #include "core/keymap/keymap.h"
 
 namespace vek::app::testing {

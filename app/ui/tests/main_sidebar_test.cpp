@@ -20,9 +20,9 @@
 #include "app/logic/views/sidebar/navigation.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/main_window.h"
 #include "app/ui/tests/widget_suite.h"
 #include "app/ui/views/sidebar/main_sidebar_view.h"
+#include "app/ui/window/main_window.h"
 #include "data/repo/workspaces.h"
 
 namespace vek::app::ui {

@@ -6,8 +6,8 @@
 #include <set>
 #include <vector>
 
-#include "app/ui/frame/menu_bar.h"
 #include "app/ui/tests/offscreen_app.h"
+#include "app/ui/window/frame/menu_bar.h"
 
 namespace vek::app::ui::menu_bar {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/view.h"
-#include "app/ui/main_window.h"
+#include "app/ui/window/main_window.h"
 #include "data/config/pref_lists.h"
 #include "data/repo/settings.h"
 

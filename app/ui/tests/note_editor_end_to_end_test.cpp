@@ -18,8 +18,8 @@
 #include "app/logic/main/startup/notes_vault.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/components/text_input.h"
-#include "app/ui/main_window.h"
 #include "app/ui/views/notes/markdown_editor_view.h"
+#include "app/ui/window/main_window.h"
 #include "data/repo/notes.h"
 #include "data/repo/repository.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "app/tests/vek_harness.h"
-#include "app/ui/main_window.h"
 #include "app/ui/views/settings/settings_page_view.h"
+#include "app/ui/window/main_window.h"
 #include "data/repo/repository.h"
 
 namespace vek::app::testing {

@@ -13,7 +13,7 @@
 #include "app/logic/views/onboarding/overlay.h"
 #include "app/logic/views/onboarding/tour.h"
 #include "app/tests/vek_harness.h"
-#include "app/ui/main_window.h"
+#include "app/ui/window/main_window.h"
 #include "data/repo/settings.h"
 
 namespace vek::app::testing {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/tests/vek_harness.h"
-#include "app/ui/main_window.h"
 #include "app/ui/views/overview_grid/grid_view.h"
+#include "app/ui/window/main_window.h"
 
 namespace vek::app::testing {
 namespace {

@@ -11,8 +11,8 @@
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/charts/donut_view.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/main_window.h"
 #include "app/ui/views/overview_grid/grid_view.h"
+#include "app/ui/window/main_window.h"
 #include "data/repo/settings.h"
 
 namespace vek::app::testing {

@@ -10,9 +10,9 @@
 
 #include "app/logic/catalog/catalog.h"
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/main/display/default_prefs.h"
 #include "app/logic/views/overview_grid/layout.h"
 #include "app/logic/views/overview_grid/widgets.h"
+#include "app/logic/window/display/default_prefs.h"
 #include "app/tests/vek_harness.h"
 #include "data/repo/settings.h"
 

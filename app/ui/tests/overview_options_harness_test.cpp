@@ -13,8 +13,8 @@
 #include "app/logic/views/overview_grid/layout.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/main_window.h"
 #include "app/ui/views/overview_grid/grid_view.h"
+#include "app/ui/window/main_window.h"
 
 namespace vek::app::testing {
 namespace {

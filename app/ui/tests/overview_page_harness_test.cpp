@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/tests/vek_harness.h"
-#include "app/ui/main_window.h"
 #include "app/ui/views/overview_grid/grid_view.h"
+#include "app/ui/window/main_window.h"
 #include "data/config/pref_lists.h"
 #include "data/repo/settings.h"
 

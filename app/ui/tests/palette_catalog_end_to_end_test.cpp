@@ -14,8 +14,8 @@
 #include "app/logic/views/palette/row.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/main_window.h"
 #include "app/ui/views/settings/settings_page_view.h"
+#include "app/ui/window/main_window.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::testing {

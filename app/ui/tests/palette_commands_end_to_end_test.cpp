@@ -9,7 +9,7 @@
 
 #include "app/logic/views/palette/dispatch.h"
 #include "app/tests/vek_harness.h"
-#include "app/ui/main_window.h"
+#include "app/ui/window/main_window.h"
 #include "data/config/config_store.h"
 #include "reactive/reactive.h"
 

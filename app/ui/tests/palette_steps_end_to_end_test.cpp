@@ -13,7 +13,7 @@
 #include "app/logic/views/palette/symbols.h"
 #include "app/logic/views/palette/view.h"
 #include "app/tests/vek_harness.h"
-#include "app/ui/main_window.h"
+#include "app/ui/window/main_window.h"
 #include "data/repo/tags.h"
 #include "reactive/reactive.h"
 

@@ -12,8 +12,8 @@
 
 #include "app/logic/views/palette/rows.h"
 #include "app/tests/vek_harness.h"
-#include "app/ui/main_window.h"
 #include "app/ui/views/palette/view_view.h"
+#include "app/ui/window/main_window.h"
 #include "data/net/environment.h"
 #include "data/tests/fake_http_server.h"
 

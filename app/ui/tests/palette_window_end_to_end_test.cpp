@@ -7,8 +7,8 @@
 #include <QTest>
 
 #include "app/tests/vek_harness.h"
-#include "app/ui/main_window.h"
 #include "app/ui/views/palette/view_view.h"
+#include "app/ui/window/main_window.h"
 
 namespace vek::app::testing {
 namespace {

@@ -14,11 +14,11 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/views/palette/view.h"
-#include "app/ui/frame/window_keys.h"
 #include "app/ui/kit/toolkit/event_router.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/tests/widget_suite.h"
 #include "app/ui/views/palette/view_view.h"
+#include "app/ui/window/frame/window_keys.h"
 #include "data/keymap/keymap_store.h"
 
 namespace vek::app::ui {

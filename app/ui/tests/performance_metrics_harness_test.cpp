@@ -13,8 +13,8 @@
 #include "app/logic/views/performance/page_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/main_window.h"
 #include "app/ui/views/performance/metrics_header_view.h"
+#include "app/ui/window/main_window.h"
 #include "data/repo/settings.h"
 
 namespace vek::app::testing {

@@ -28,7 +28,7 @@
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
-#include "app/ui/main_window.h"
+#include "app/ui/window/main_window.h"
 #include "bench/portfolio.h"
 #include "core/money_fmt.h"
 #include "core/unicode.h"

@@ -10,12 +10,12 @@
 #include <functional>
 #include <utility>
 
-#include "app/logic/main/effects/navigation_effects.h"
 #include "app/logic/tests/startup_fakes.h"
-#include "app/ui/frame/window_frame.h"
+#include "app/logic/window/effects/navigation_effects.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/tests/widget_suite.h"
 #include "app/ui/views/pages.h"
+#include "app/ui/window/frame/window_frame.h"
 
 namespace vek::app::ui::test_support {
 

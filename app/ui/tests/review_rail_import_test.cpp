@@ -20,7 +20,7 @@
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/main_window.h"
+#include "app/ui/window/main_window.h"
 #include "data/net/environment.h"
 #include "data/repo/accounts.h"
 #include "data/tests/fake_http_server.h"

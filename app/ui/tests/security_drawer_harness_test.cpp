@@ -15,7 +15,7 @@
 
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/main_window.h"
+#include "app/ui/window/main_window.h"
 
 namespace vek::app::testing {
 namespace {

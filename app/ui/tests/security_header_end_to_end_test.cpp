@@ -16,7 +16,7 @@
 #include "app/logic/views/palette/dispatch.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/main_window.h"
+#include "app/ui/window/main_window.h"
 #include "data/repo/settings.h"
 #include "reactive/reactive.h"
 

@@ -33,7 +33,7 @@
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
-#include "app/ui/main_window.h"
+#include "app/ui/window/main_window.h"
 #include "bench/portfolio.h"
 #include "core/unicode.h"
 #include "reactive/reactive.h"

@@ -17,13 +17,13 @@
 #include <sstream>
 #include <string>
 
-#include "app/logic/main/effects/config_followers.h"
 #include "app/logic/main/startup/window_wiring.h"
+#include "app/logic/window/effects/config_followers.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/main_window.h"
 #include "app/ui/views/settings/settings_page_view.h"
+#include "app/ui/window/main_window.h"
 #include "data/net/environment.h"
 #include "data/repo/prices.h"
 #include "data/repo/securities.h"

@@ -23,8 +23,8 @@
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
-#include "app/ui/main_window.h"
 #include "app/ui/views/settings/settings_page_view.h"
+#include "app/ui/window/main_window.h"
 #include "data/keymap/keymap_store.h"
 
 namespace vek::app::testing {

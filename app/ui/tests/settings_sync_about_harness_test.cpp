@@ -35,7 +35,7 @@
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
-#include "app/ui/main_window.h"
+#include "app/ui/window/main_window.h"
 #include "data/clock.h"
 #include "data/net/environment.h"
 #include "data/repo/snaptrade_rows.h"

@@ -17,9 +17,9 @@
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/main_window.h"
 #include "app/ui/tests/official_client.h"
 #include "app/ui/views/settings/settings_page_view.h"
+#include "app/ui/window/main_window.h"
 #include "data/repo/accounts.h"
 #include "data/repo/tags.h"
 

@@ -10,8 +10,8 @@
 
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/main_window.h"
 #include "app/ui/tests/real_pointer.h"
+#include "app/ui/window/main_window.h"
 #include "data/themes/load.h"
 
 namespace vek::app::testing {

@@ -16,7 +16,7 @@
 #include "app/logic/views/import_review/commit_bar.h"
 #include "app/logic/views/import_review/review_frame.h"
 #include "app/tests/vek_harness.h"
-#include "app/ui/main_window.h"
+#include "app/ui/window/main_window.h"
 #include "data/repo/accounts.h"
 #include "data/repo/holdings.h"
 #include "data/repo/securities.h"

@@ -15,7 +15,7 @@
 
 #include "app/logic/kit/platform/file_chooser.h"
 #include "app/tests/vek_harness.h"
-#include "app/ui/main_window.h"
+#include "app/ui/window/main_window.h"
 
 namespace vek::app::testing {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "app/logic/views/symbol_picker/entries.h"
 #include "app/tests/vek_harness.h"
-#include "app/ui/main_window.h"
+#include "app/ui/window/main_window.h"
 #include "data/net/environment.h"
 #include "data/tests/fake_http_server.h"
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/state/tag_mutation.h"
+#include "app/logic/window/state/tag_mutation.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
-#include "app/ui/main_window.h"
+#include "app/ui/window/main_window.h"
 #include "data/repo/repository.h"
 
 namespace vek::app::testing {

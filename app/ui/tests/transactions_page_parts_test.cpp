@@ -14,15 +14,15 @@
 #include <vector>
 
 #include "app/logic/kit/theme/colors.h"
-#include "app/logic/main/display/transaction_row.h"
-#include "app/logic/main/effects/navigation_effects.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/views/transactions/row_menu.h"
-#include "app/ui/frame/window_frame.h"
+#include "app/logic/window/display/transaction_row.h"
+#include "app/logic/window/effects/navigation_effects.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/tests/widget_suite.h"
 #include "app/ui/views/pages.h"
 #include "app/ui/views/transactions/transactions_page_view.h"
+#include "app/ui/window/frame/window_frame.h"
 
 namespace vek::app::ui {
 namespace {

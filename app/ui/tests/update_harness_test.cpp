@@ -12,7 +12,7 @@
 #include "app/logic/update_flow/check.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/main_window.h"
+#include "app/ui/window/main_window.h"
 #include "data/net/environment.h"
 #include "data/tests/fake_http_server.h"
 

@@ -31,7 +31,7 @@
 #include "app/logic/update_flow/update.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/main_window.h"
+#include "app/ui/window/main_window.h"
 #include "data/net/environment.h"
 #include "data/net/host_budget.h"
 #include "data/repo/repository.h"

@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/security/page_frame.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "app/ui/tests/widget_suite.h"

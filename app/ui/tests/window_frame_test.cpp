@@ -10,15 +10,15 @@
 
 #include "app/logic/kit/components/entry.h"
 #include "app/logic/kit/theme/store.h"
-#include "app/logic/shell/context_menu.h"
-#include "app/logic/shell/hotkey_dialog.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/ui/frame/window_frame.h"
+#include "app/logic/window/frame/context_menu.h"
+#include "app/logic/window/frame/hotkey_dialog.h"
 #include "app/ui/kit/toolkit/event_router.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/tests/widget_suite.h"
+#include "app/ui/window/frame/window_frame.h"
 #include "core/keymap/builtin.h"
 
 namespace vek::app::ui {

@@ -14,9 +14,9 @@
 
 #include "app/logic/kit/components/table/nav.h"
 #include "app/logic/tests/startup_fakes.h"
-#include "app/ui/frame/window_keys.h"
 #include "app/ui/kit/toolkit/event_router.h"
 #include "app/ui/tests/offscreen_app.h"
+#include "app/ui/window/frame/window_keys.h"
 #include "core/keymap/builtin.h"
 #include "data/keymap/keymap_store.h"
 

@@ -21,8 +21,8 @@
 
 #include "app/logic/kit/platform/file_chooser.h"
 #include "app/tests/vek_harness.h"
-#include "app/ui/main_window.h"
 #include "app/ui/tests/window_walk.h"
+#include "app/ui/window/main_window.h"
 #include "data/repo/settings.h"
 
 namespace vek::app::testing {

@@ -5,8 +5,8 @@
 #include <QWidget>
 #include <functional>
 
-#include "app/logic/state/app_state.h"
-#include "app/ui/frame/page_host_view.h"
+#include "app/logic/window/state/app_state.h"
+#include "app/ui/window/frame/page_host_view.h"
 
 namespace vek::app::ui::views {
 

@@ -19,7 +19,7 @@
 #include "app/logic/kit/platform/clipboard.h"
 #include "app/logic/kit/state/overlays.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/state/records.h"
+#include "app/logic/window/state/records.h"
 #include "core/derivation.h"
 #include "core/theme/color.h"
 #include "reactive/reactive.h"

@@ -14,7 +14,7 @@
 
 #include "app/logic/kit/components/select.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/state/records.h"
+#include "app/logic/window/state/records.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::components {

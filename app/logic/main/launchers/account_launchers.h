@@ -7,8 +7,8 @@
 
 #include "app/logic/jobs/account_jobs.h"
 #include "app/logic/main/launchers/background_filters.h"
-#include "app/logic/state/app_state.h"
-#include "app/logic/state/tag_mutation.h"
+#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/tag_mutation.h"
 #include "data/runtime.h"
 
 namespace vek::app::main {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/main/mailbox/ui_mailbox.h"
 #include "app/logic/main/startup/window_wiring.h"
 #include "app/logic/main/workers/write_gate.h"
 #include "app/logic/snaptrade_flow/connect.h"
 #include "app/logic/snaptrade_flow/resync.h"
+#include "app/logic/window/mailbox/ui_mailbox.h"
 #include "data/repo/repository.h"
 #include "data/repo/snaptrade_rows.h"
 

@@ -6,7 +6,7 @@
 
 #include "app/logic/demo_flow/demo_flow.h"
 #include "app/logic/main/workers/write_gate.h"
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "data/runtime.h"
 
 namespace vek::app::main {

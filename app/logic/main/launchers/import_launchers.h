@@ -12,7 +12,7 @@
 
 #include "app/logic/import_flow/handover.h"
 #include "app/logic/kit/platform/file_chooser.h"
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 
 namespace vek::app::main {
 

@@ -10,7 +10,7 @@
 #include "app/logic/jobs/job_env.h"
 #include "app/logic/main/workers/ui_bridge.h"
 #include "app/logic/main/workers/usage.h"
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/currency.h"
 #include "data/runtime.h"
 

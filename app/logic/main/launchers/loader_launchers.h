@@ -11,7 +11,7 @@
 #include "app/logic/jobs/data_jobs.h"
 #include "app/logic/jobs/loader_env.h"
 #include "app/logic/main/workers/usage.h"
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "data/runtime.h"
 #include "data/search/index.h"
 

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "app/logic/main/display/tag_helpers.h"
+#include "app/logic/window/display/tag_helpers.h"
 #include "core/unicode.h"
 #include "reactive/reactive.h"
 

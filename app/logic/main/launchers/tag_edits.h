@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
-#include "app/logic/state/app_state.h"
-#include "app/logic/state/tag_maps.h"
-#include "app/logic/state/tag_mutation.h"
+#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/tag_maps.h"
+#include "app/logic/window/state/tag_mutation.h"
 #include "core/datetime.h"
 #include "core/ids.h"
 #include "core/records.h"

@@ -10,7 +10,7 @@
 
 #include "app/logic/jobs/job_env.h"
 #include "app/logic/kit/platform/file_chooser.h"
-#include "app/logic/state/job_slots.h"
+#include "app/logic/window/state/job_slots.h"
 #include "core/config/config.h"
 #include "data/runtime.h"
 

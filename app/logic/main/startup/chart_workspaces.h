@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "app/logic/main/launchers/workspace_hooks.h"
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/chart/workspace.h"
 #include "data/runtime.h"
 

@@ -1,7 +1,7 @@
 #include "app/logic/main/startup/network.h"
 
-#include "app/logic/main/effects/config_followers.h"
 #include "app/logic/support/config/config.h"
+#include "app/logic/window/effects/config_followers.h"
 
 namespace vek::app::main {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/config/config.h"
 #include "core/theme/theme.h"
 #include "data/runtime.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "data/repo/repository.h"
 #include "data/runtime.h"
 

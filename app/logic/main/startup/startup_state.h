@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "app/logic/jobs/startup_reads.h"
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "data/at_rest.h"
 
 namespace vek::app::main {

@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/chart/workspace.h"
 #include "data/repo/workspaces.h"
 

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/main/effects/saved_view_tracking.h"
 #include "app/logic/main/launchers/account_launchers.h"
 #include "app/logic/main/launchers/demo_launcher.h"
 #include "app/logic/main/launchers/import_launchers.h"
@@ -16,12 +15,13 @@
 #include "app/logic/main/startup/startup.h"
 #include "app/logic/main/startup/stored_lists.h"
 #include "app/logic/main/startup/window_wiring.h"
-#include "app/logic/main/window/page_requests.h"
 #include "app/logic/main/workers/history_worker.h"
 #include "app/logic/main/workers/window_threads.h"
 #include "app/logic/startup/vault_tasks.h"
 #include "app/logic/support/config/config.h"
 #include "app/logic/views/accounts/holdings_view.h"
+#include "app/logic/window/effects/saved_view_tracking.h"
+#include "app/logic/window/frame/page_requests.h"
 #include "data/yahoo/daily_bars.h"
 #include "data/yahoo/search.h"
 #include "log/log.h"

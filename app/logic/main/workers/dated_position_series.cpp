@@ -5,8 +5,8 @@
 #include <optional>
 #include <set>
 
-#include "app/logic/main/display/account_labels.h"
-#include "app/logic/main/display/sort_orders.h"
+#include "app/logic/window/display/account_labels.h"
+#include "app/logic/window/display/sort_orders.h"
 
 namespace vek::app::main {
 

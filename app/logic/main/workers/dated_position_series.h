@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/state/portfolio_snapshot.h"
+#include "app/logic/window/state/portfolio_snapshot.h"
 #include "core/fx_rates.h"
 #include "core/records.h"
 #include "core/valuation.h"

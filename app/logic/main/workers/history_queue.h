@@ -25,8 +25,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/main/mailbox/mailbox_drain.h"
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/mailbox/mailbox_drain.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/datetime.h"
 #include "core/result.h"
 #include "data/clock.h"

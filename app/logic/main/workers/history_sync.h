@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/main/mailbox/ui_mailbox.h"
+#include "app/logic/window/mailbox/ui_mailbox.h"
 #include "core/datetime.h"
 #include "core/records.h"
 #include "data/clock.h"

@@ -6,9 +6,9 @@
 
 #include "app/logic/kit/activity/activity.h"
 #include "app/logic/kit/toast/toast.h"
-#include "app/logic/main/mailbox/snapshot_apply.h"
 #include "app/logic/main/workers/snapshot/rows.h"
 #include "app/logic/main/workers/ui_bridge.h"
+#include "app/logic/window/mailbox/snapshot_apply.h"
 #include "data/repo/prices.h"
 #include "data/repo/quotes.h"
 #include "data/repo/securities.h"

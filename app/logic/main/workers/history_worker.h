@@ -16,10 +16,10 @@
 #include <variant>
 #include <vector>
 
-#include "app/logic/main/mailbox/mailbox_drain.h"
-#include "app/logic/main/mailbox/ui_mailbox.h"
 #include "app/logic/main/workers/history_queue.h"
 #include "app/logic/main/workers/history_sync.h"
+#include "app/logic/window/mailbox/mailbox_drain.h"
+#include "app/logic/window/mailbox/ui_mailbox.h"
 #include "core/error.h"
 #include "data/clock.h"
 #include "data/repo/repository.h"

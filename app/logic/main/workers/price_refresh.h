@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/logic/main/mailbox/ui_mailbox.h"
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/mailbox/ui_mailbox.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/currency.h"
 
 namespace vek::app::main {

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "app/logic/main/display/display_text.h"
-#include "app/logic/main/mailbox/flow_notices.h"
+#include "app/logic/window/display/display_text.h"
+#include "app/logic/window/mailbox/flow_notices.h"
 
 namespace vek::app::main {
 

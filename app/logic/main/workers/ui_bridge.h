@@ -15,7 +15,7 @@
 
 #include "app/logic/background/network_state.h"
 #include "app/logic/kit/activity/activity.h"
-#include "app/logic/main/mailbox/ui_mailbox.h"
+#include "app/logic/window/mailbox/ui_mailbox.h"
 #include "core/currency.h"
 #include "core/datetime.h"
 #include "data/latest_value.h"

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "app/logic/kit/platform/ui_waker.h"
-#include "app/logic/state/flow_records.h"
 #include "app/logic/support/data_dir/data_dir_scan.h"
+#include "app/logic/window/state/flow_records.h"
 #include "core/datetime.h"
 #include "core/result.h"
 #include "data/env.h"

@@ -5,7 +5,7 @@
 #include <set>
 #include <unordered_set>
 
-#include "app/logic/main/display/account_labels.h"
+#include "app/logic/window/display/account_labels.h"
 #include "core/returns.h"
 
 namespace vek::app::main {

@@ -11,7 +11,7 @@
 
 #include "app/logic/kit/platform/opener.h"
 #include "app/logic/main/workers/ui_bridge.h"
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "data/runtime.h"
 
 namespace vek::app::main {

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/records.h"
 
 namespace vek::app::accounts {

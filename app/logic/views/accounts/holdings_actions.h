@@ -12,7 +12,7 @@
 #include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/kit/components/table/columns.h"
 #include "app/logic/kit/state/overlays.h"
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 
 namespace vek::app::accounts {
 

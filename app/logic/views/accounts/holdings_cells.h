@@ -18,9 +18,9 @@
 #include "app/logic/kit/animation/flash.h"
 #include "app/logic/kit/components/sparkline.h"
 #include "app/logic/kit/components/table/styles.h"
-#include "app/logic/state/portfolio_snapshot.h"
-#include "app/logic/state/records.h"
 #include "app/logic/views/accounts/holdings_rows.h"
+#include "app/logic/window/state/portfolio_snapshot.h"
+#include "app/logic/window/state/records.h"
 #include "core/config/sections.h"
 #include "reactive/reactive.h"
 

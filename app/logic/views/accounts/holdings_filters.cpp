@@ -8,11 +8,11 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/main/display/tag_helpers.h"
 #include "app/logic/views/accounts/account_names.h"
 #include "app/logic/views/accounts/holdings_rows.h"
 #include "app/logic/views/allocation/slices.h"
 #include "app/logic/views/tags/tag_state.h"
+#include "app/logic/window/display/tag_helpers.h"
 #include "core/unicode.h"
 #include "reactive/reactive.h"
 

@@ -16,7 +16,7 @@
 
 #include "app/logic/kit/components/select.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/sector_profile.h"
 
 namespace vek::app::accounts {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app/logic/kit/components/table/display_rows.h"
-#include "app/logic/state/flow_records.h"
-#include "app/logic/state/portfolio_snapshot.h"
-#include "app/logic/state/records.h"
+#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/portfolio_snapshot.h"
+#include "app/logic/window/state/records.h"
 #include "core/decimal.h"
 #include "reactive/reactive.h"
 

@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "app/logic/kit/components/table/columns.h"
-#include "app/logic/state/flow_records.h"
-#include "app/logic/state/records.h"
 #include "app/logic/views/accounts/holdings_rows.h"
+#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/records.h"
 #include "core/decimal.h"
 #include "reactive/reactive.h"
 

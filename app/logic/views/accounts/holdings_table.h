@@ -12,9 +12,9 @@
 
 #include "app/logic/kit/components/table/columns.h"
 #include "app/logic/kit/components/table/display_rows.h"
-#include "app/logic/state/portfolio_snapshot.h"
-#include "app/logic/state/records.h"
 #include "app/logic/views/accounts/holdings_cells.h"
+#include "app/logic/window/state/portfolio_snapshot.h"
+#include "app/logic/window/state/records.h"
 #include "core/config/sections.h"
 #include "core/records.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/config/sections.h"
 #include "core/saved_view.h"
 

@@ -12,7 +12,7 @@
 #include "app/logic/kit/keymap/shortcuts.h"
 #include "app/logic/kit/state/overlays.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/datetime.h"
 #include "data/views/saved_views.h"
 

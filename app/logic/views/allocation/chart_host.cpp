@@ -4,8 +4,8 @@
 #include <charconv>
 
 #include "app/logic/kit/clipboard/copy_feedback.h"
-#include "app/logic/shell/context_menu.h"
 #include "app/logic/views/allocation/page_state.h"
+#include "app/logic/window/frame/context_menu.h"
 #include "core/money.h"
 
 namespace vek::app::allocation {

@@ -14,8 +14,8 @@
 
 #include "app/logic/kit/charts/treemap.h"
 #include "app/logic/kit/platform/clipboard.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/allocation/table.h"
+#include "app/logic/window/state/app_state.h"
 
 namespace vek::app::allocation {
 

@@ -17,9 +17,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/state/portfolio_snapshot.h"
-#include "app/logic/state/records.h"
 #include "app/logic/views/allocation/member_list.h"
+#include "app/logic/window/state/portfolio_snapshot.h"
+#include "app/logic/window/state/records.h"
 #include "core/config/config.h"
 #include "core/currency.h"
 #include "core/decimal.h"

@@ -7,9 +7,9 @@
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/main/window/overlay_layers.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/chart/date_range_inputs.h"
+#include "app/logic/window/frame/overlay_layers.h"
+#include "app/logic/window/state/app_state.h"
 #include "data/clock.h"
 
 namespace vek::app::chart_calendar_overlay {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/state/page_slots.h"
 #include "app/logic/views/chart/workspace.h"
+#include "app/logic/window/state/page_slots.h"
 
 namespace vek::app::chart_commands {
 

@@ -9,7 +9,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/main/mailbox/snapshot_apply.h"
+#include "app/logic/window/mailbox/snapshot_apply.h"
 #include "core/unicode.h"
 
 namespace vek::app::chart_pane {

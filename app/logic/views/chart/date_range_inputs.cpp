@@ -10,8 +10,8 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/chart/chart_dates.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/chart/range.h"
 #include "data/clock.h"
 

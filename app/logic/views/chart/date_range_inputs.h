@@ -12,7 +12,7 @@
 
 #include "app/logic/kit/components/handlers.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/state/portfolio_snapshot.h"
+#include "app/logic/window/state/portfolio_snapshot.h"
 #include "core/chart/time_range.h"
 #include "reactive/reactive.h"
 

@@ -5,9 +5,9 @@
 #include <optional>
 #include <vector>
 
-#include "app/logic/state/flow_records.h"
-#include "app/logic/state/records.h"
 #include "app/logic/views/chart/events_store.h"
+#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/records.h"
 #include "core/chart/workspace.h"
 
 namespace vek::app::events {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "app/logic/kit/charts/event_pins.h"
-#include "app/logic/state/portfolio_snapshot.h"
-#include "app/logic/state/tag_maps.h"
+#include "app/logic/window/state/portfolio_snapshot.h"
+#include "app/logic/window/state/tag_maps.h"
 #include "core/note.h"
 #include "core/records.h"
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "app/logic/state/flow_records.h"
 #include "app/logic/views/chart/chart_pane.h"
+#include "app/logic/window/state/flow_records.h"
 #include "core/chart/indicator.h"
 
 namespace vek::app::indicator_cache {

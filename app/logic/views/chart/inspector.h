@@ -12,7 +12,7 @@
 
 #include "app/logic/kit/components/handlers.h"
 
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 
 namespace vek::app::inspector {
 

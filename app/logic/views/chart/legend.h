@@ -15,8 +15,8 @@
 
 #include "app/logic/chart_shell/range_panel.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/chart/pane_body.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/chart/indicator.h"
 #include "core/chart/time_range.h"
 

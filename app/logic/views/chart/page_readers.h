@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/logic/kit/state/pane_selection.h"
-#include "app/logic/state/records.h"
 #include "app/logic/views/chart/events_store.h"
+#include "app/logic/window/state/records.h"
 #include "core/chart/workspace.h"
 #include "core/records.h"
 #include "reactive/reactive.h"

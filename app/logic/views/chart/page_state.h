@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/chart/events_store.h"
+#include "app/logic/window/state/app_state.h"
 
 namespace vek::app::chart {
 

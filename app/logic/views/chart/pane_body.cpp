@@ -11,11 +11,11 @@
 
 #include "app/logic/kit/charts/series.h"
 #include "app/logic/kit/theme/colors.h"
-#include "app/logic/main/display/account_labels.h"
 #include "app/logic/views/chart/chart_dates.h"
 #include "app/logic/views/chart/date_range_inputs.h"
 #include "app/logic/views/chart/events.h"
 #include "app/logic/views/chart/resolver.h"
+#include "app/logic/window/display/account_labels.h"
 #include "core/siphash.h"
 #include "core/unicode.h"
 #include "reactive/reactive.h"

@@ -19,10 +19,10 @@
 
 #include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/kit/charts/line_chart.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/chart/chart_pane.h"
 #include "app/logic/views/chart/events_store.h"
 #include "app/logic/views/chart/indicator_cache.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/chart/workspace.h"
 #include "data/clock.h"
 

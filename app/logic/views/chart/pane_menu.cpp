@@ -3,7 +3,7 @@
 #include <chrono>
 #include <utility>
 
-#include "app/logic/keymap/action_titles.h"
+#include "app/logic/window/keymap/action_titles.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::chart_pane {

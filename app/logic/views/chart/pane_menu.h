@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "app/logic/kit/animation/scheduler.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/chart/legend.h"
 #include "app/logic/views/chart/pane_body.h"
+#include "app/logic/window/state/app_state.h"
 
 namespace vek::app::chart_pane {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/state/records.h"
+#include "app/logic/window/state/records.h"
 
 namespace vek::app::resolver {
 

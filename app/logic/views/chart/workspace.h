@@ -18,8 +18,8 @@
 
 #include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/kit/platform/opener.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/chart/page_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/chart/workspace.h"
 #include "data/clock.h"
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 
 namespace vek::app::chart_page {
 

@@ -16,7 +16,7 @@
 
 #include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/state/flow_records.h"
+#include "app/logic/window/state/flow_records.h"
 #include "data/clock.h"
 #include "reactive/reactive.h"
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/main/window/command_bar.h"
+#include "app/logic/window/frame/command_bar.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::import_review {

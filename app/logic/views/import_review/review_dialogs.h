@@ -12,7 +12,7 @@
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/state/records.h"
+#include "app/logic/window/state/records.h"
 #include "core/import.h"
 #include "reactive/reactive.h"
 

@@ -16,8 +16,8 @@
 #include <optional>
 #include <string>
 
-#include "app/logic/main/window/layout_switchers.h"
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/frame/layout_switchers.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/import.h"
 
 namespace vek::app::import_review {

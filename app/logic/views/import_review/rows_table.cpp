@@ -9,7 +9,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/shell/context_menu.h"
+#include "app/logic/window/frame/context_menu.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::import_review {

@@ -13,9 +13,9 @@
 #include "app/logic/kit/components/table/display_rows.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/import_review/review_rows.h"
 #include "app/logic/views/import_review/review_state.h"
+#include "app/logic/window/state/app_state.h"
 
 namespace vek::app::import_review {
 

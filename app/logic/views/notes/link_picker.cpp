@@ -5,8 +5,8 @@
 #include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/main/display/tag_helpers.h"
 #include "app/logic/views/accounts/account_accent.h"
+#include "app/logic/window/display/tag_helpers.h"
 
 namespace vek::app::notes {
 

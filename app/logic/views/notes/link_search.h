@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/main/effects/remote_search.h"
-#include "app/logic/state/records.h"
 #include "app/logic/views/notes/link_labels.h"
+#include "app/logic/window/effects/remote_search.h"
+#include "app/logic/window/state/records.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::notes {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/logic/main/display/account_labels.h"
+#include "app/logic/window/display/account_labels.h"
 
 namespace vek::app::notes {
 

@@ -14,8 +14,8 @@
 
 #include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/kit/status/status_text.h"
-#include "app/logic/state/records.h"
 #include "app/logic/views/notes/outside_edit.h"
+#include "app/logic/window/state/records.h"
 #include "core/note.h"
 #include "data/clock.h"
 #include "reactive/reactive.h"

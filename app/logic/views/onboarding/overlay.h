@@ -17,8 +17,8 @@
 #include "app/logic/kit/components/handlers.h"
 #include "app/logic/kit/geometry.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/main/effects/preference_effects.h"
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/effects/preference_effects.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/keymap/keymap.h"
 #include "reactive/reactive.h"
 

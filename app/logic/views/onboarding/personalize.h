@@ -9,7 +9,7 @@
 
 #include "app/logic/kit/components/handlers.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/main/effects/preference_effects.h"
+#include "app/logic/window/effects/preference_effects.h"
 #include "core/config/config.h"
 #include "core/theme/theme.h"
 #include "reactive/reactive.h"

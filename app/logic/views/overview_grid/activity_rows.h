@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/overview_grid/styles.h"
+#include "app/logic/window/state/app_state.h"
 
 namespace vek::app::overview_grid {
 

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/state/portfolio_snapshot.h"
 #include "app/logic/views/allocation/slices.h"
 #include "app/logic/views/overview_grid/values.h"
+#include "app/logic/window/state/portfolio_snapshot.h"
 #include "core/currency.h"
 #include "core/theme/color.h"
 #include "data/config/pref_lists.h"

@@ -13,9 +13,9 @@
 #include <variant>
 #include <vector>
 
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/overview_grid/styles.h"
 #include "app/logic/views/overview_grid/values.h"
+#include "app/logic/window/state/app_state.h"
 #include "data/config/pref_lists.h"
 
 namespace vek::app::overview_grid {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 
 namespace vek::app::overview_grid {
 

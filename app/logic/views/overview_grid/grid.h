@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/logic/kit/sortable/host.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/overview_grid/layout.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/json.h"
 
 namespace vek::app::overview_grid {

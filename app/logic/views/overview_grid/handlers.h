@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/logic/kit/components/handlers.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/overview_grid/ops.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/chart/time_range.h"
 
 namespace vek::app::overview_grid {

@@ -12,10 +12,10 @@
 
 #include "app/logic/kit/geometry.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/customize/helpers.h"
 #include "app/logic/views/overview_grid/metric_catalog.h"
 #include "app/logic/views/overview_grid/ops.h"
+#include "app/logic/window/state/app_state.h"
 
 namespace vek::app::overview_grid {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/logic/kit/sortable/card_grid.h"
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "data/config/pref_lists.h"
 
 namespace vek::app::overview_grid::layout {

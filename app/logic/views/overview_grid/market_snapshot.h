@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/logic/kit/components/sparkline.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/overview_grid/styles.h"
 #include "app/logic/views/overview_grid/values.h"
+#include "app/logic/window/state/app_state.h"
 
 namespace vek::app::overview_grid {
 

@@ -12,9 +12,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/overview_grid/ops.h"
 #include "app/logic/views/overview_grid/page.h"
+#include "app/logic/window/state/app_state.h"
 
 namespace vek::app::overview_grid {
 

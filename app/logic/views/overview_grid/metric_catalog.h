@@ -9,8 +9,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/performance/metrics_panel.h"
+#include "app/logic/window/state/app_state.h"
 
 namespace vek::app::overview_grid {
 

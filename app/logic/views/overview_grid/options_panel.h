@@ -18,8 +18,8 @@
 #include "app/logic/kit/components/select.h"
 #include "app/logic/kit/geometry.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/overview_grid/values.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/config/config.h"
 #include "reactive/reactive.h"
 

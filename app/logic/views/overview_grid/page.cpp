@@ -8,9 +8,9 @@
 #include "app/logic/kit/theme/fonts.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/main/window/layout_switchers.h"
-#include "app/logic/main/window/root_bindings.h"
 #include "app/logic/views/overview_grid/derivation.h"
+#include "app/logic/window/frame/layout_switchers.h"
+#include "app/logic/window/frame/root_bindings.h"
 #include "core/datetime.h"
 
 namespace vek::app::overview_grid {

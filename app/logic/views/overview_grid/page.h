@@ -18,9 +18,9 @@
 #include "app/logic/kit/geometry.h"
 #include "app/logic/kit/sortable/state.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/overview_grid/widgets.h"
 #include "app/logic/views/performance/series.h"
+#include "app/logic/window/state/app_state.h"
 
 namespace vek::app::overview_grid {
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/overview_grid/values.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/chart/time_range.h"
 #include "core/theme/token.h"
 #include "data/config/pref_lists.h"

@@ -6,8 +6,8 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/fonts.h"
 #include "app/logic/kit/theme/store.h"
-#include "app/logic/main/display/tag_helpers.h"
 #include "app/logic/views/overview_grid/values.h"
+#include "app/logic/window/display/tag_helpers.h"
 #include "core/unicode.h"
 
 namespace vek::app::overview_grid {

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/overview_grid/styles.h"
 #include "app/logic/views/tags/member_rows.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/theme/color.h"
 #include "core/theme/theme.h"
 

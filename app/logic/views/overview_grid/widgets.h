@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "app/logic/kit/components/handlers.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/overview_grid/ops.h"
 #include "app/logic/views/overview_grid/values.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/config/config.h"
 #include "core/json.h"
 #include "core/theme/token.h"

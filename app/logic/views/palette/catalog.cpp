@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "app/logic/catalog/catalog.h"
-#include "app/logic/keymap/action_titles.h"
+#include "app/logic/window/keymap/action_titles.h"
 #include "core/currency.h"
 #include "core/money_fmt.h"
 #include "core/unicode.h"

@@ -5,7 +5,7 @@
 #include <ctime>
 #include <utility>
 
-#include "app/logic/main/display/tag_helpers.h"
+#include "app/logic/window/display/tag_helpers.h"
 #include "core/unicode.h"
 #include "data/clock.h"
 #include "reactive/reactive.h"

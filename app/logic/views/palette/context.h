@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/palette/dispatch.h"
+#include "app/logic/window/state/app_state.h"
 
 namespace vek::app::palette {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/logic/kit/platform/clipboard.h"
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/chart/workspace.h"
 #include "core/currency.h"
 #include "core/datetime.h"

@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/palette/catalog.h"
 #include "app/logic/views/palette/rows.h"
 #include "app/logic/views/palette/runtime.h"
+#include "app/logic/window/state/app_state.h"
 
 namespace vek::app::palette {
 

@@ -4,11 +4,11 @@
 #include <memory>
 #include <utility>
 
-#include "app/logic/keymap/action_titles.h"
 #include "app/logic/kit/keymap/shortcuts.h"
-#include "app/logic/shell/context_menu.h"
-#include "app/logic/shell/hotkey_dialog.h"
 #include "app/logic/support/config/config.h"
+#include "app/logic/window/frame/context_menu.h"
+#include "app/logic/window/frame/hotkey_dialog.h"
+#include "app/logic/window/keymap/action_titles.h"
 #include "core/config/readers.h"
 #include "data/keymap/keymap_store.h"
 #include "log/log.h"

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/palette/catalog.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/keymap/keymap.h"
 
 namespace vek::app::palette {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app/logic/kit/platform/ui_waker.h"
-#include "app/logic/main/effects/remote_search.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/palette/rows.h"
+#include "app/logic/window/effects/remote_search.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/search_hit.h"
 #include "data/runtime.h"
 #include "data/yahoo/search.h"

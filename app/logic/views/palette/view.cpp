@@ -9,8 +9,8 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/main/display/tag_helpers.h"
 #include "app/logic/views/accounts/account_accent.h"
+#include "app/logic/window/display/tag_helpers.h"
 #include "core/unicode.h"
 #include "reactive/reactive.h"
 

@@ -13,9 +13,9 @@
 
 #include "app/logic/kit/keymap/shortcuts.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/state/records.h"
 #include "app/logic/views/palette/rows.h"
 #include "app/logic/views/palette/runtime.h"
+#include "app/logic/window/state/records.h"
 #include "core/theme/token.h"
 
 namespace vek::app::palette {

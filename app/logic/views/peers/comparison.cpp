@@ -4,7 +4,7 @@
 #include <memory>
 #include <utility>
 
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/fundamentals/fundamentals.h"
 #include "core/unicode.h"
 

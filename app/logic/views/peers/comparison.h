@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "app/logic/kit/csv_export/csv_export.h"
-#include "app/logic/state/flow_records.h"
-#include "app/logic/state/portfolio_snapshot.h"
-#include "app/logic/state/records.h"
-#include "app/logic/state/tag_maps.h"
+#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/portfolio_snapshot.h"
+#include "app/logic/window/state/records.h"
+#include "app/logic/window/state/tag_maps.h"
 #include "core/fundamentals/comps.h"
 #include "core/money.h"
 #include "reactive/reactive.h"

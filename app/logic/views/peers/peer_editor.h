@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/state/records.h"
-#include "app/logic/state/tag_maps.h"
-#include "app/logic/state/tag_mutation.h"
+#include "app/logic/window/state/records.h"
+#include "app/logic/window/state/tag_maps.h"
+#include "app/logic/window/state/tag_mutation.h"
 #include "core/records.h"
 #include "core/search_hit.h"
 #include "reactive/reactive.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/logic/kit/components/select.h"
-#include "app/logic/state/records.h"
+#include "app/logic/window/state/records.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::peers {

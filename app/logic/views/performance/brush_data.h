@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/chart/brush.h"
 #include "app/logic/views/chart/ribbon.h"
 #include "app/logic/views/performance/page_state.h"
 #include "app/logic/views/performance/series.h"
+#include "app/logic/window/state/app_state.h"
 
 namespace vek::app::performance {
 

@@ -4,10 +4,10 @@
 #include "app/logic/kit/theme/fonts.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/main/display/account_labels.h"
 #include "app/logic/views/accounts/account_names.h"
 #include "app/logic/views/performance/loading.h"
 #include "app/logic/views/performance/range_effects.h"
+#include "app/logic/window/display/account_labels.h"
 #include "core/unicode.h"
 
 namespace vek::app::performance {

@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/performance/page_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/chart/time_range.h"
 #include "core/datetime.h"
 #include "data/runtime.h"

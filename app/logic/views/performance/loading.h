@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "app/logic/kit/charts/line_chart.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/chart/events_store.h"
 #include "app/logic/views/overview_grid/derivation.h"
 #include "app/logic/views/performance/page_state.h"
 #include "app/logic/views/performance/series.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/chart/time_range.h"
 #include "core/currency.h"
 

@@ -9,10 +9,10 @@
 
 #include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/state/app_state.h"
-#include "app/logic/state/job_slots.h"
 #include "app/logic/views/customize/helpers.h"
 #include "app/logic/views/performance/series.h"
+#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/job_slots.h"
 
 namespace vek::app::performance {
 

@@ -14,7 +14,7 @@
 
 #include "app/logic/kit/components/empty_state.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/state/portfolio_snapshot.h"
+#include "app/logic/window/state/portfolio_snapshot.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::performance {

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "app/logic/kit/charts/line_chart.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/chart/brush.h"
 #include "app/logic/views/chart/events_store.h"
 #include "app/logic/views/chart/ribbon.h"
 #include "app/logic/views/overview_grid/derivation.h"
 #include "app/logic/views/performance/series.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/chart/time_range.h"
 
 namespace vek::app::performance {

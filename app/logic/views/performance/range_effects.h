@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/state/app_state.h"
-#include "app/logic/state/portfolio_snapshot.h"
 #include "app/logic/views/chart/events_store.h"
+#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/portfolio_snapshot.h"
 #include "core/chart/time_range.h"
 #include "reactive/reactive.h"
 

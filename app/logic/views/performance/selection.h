@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/state/portfolio_snapshot.h"
+#include "app/logic/window/state/portfolio_snapshot.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::performance {

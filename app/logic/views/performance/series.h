@@ -27,8 +27,8 @@
 #include <vector>
 
 #include "app/logic/kit/charts/line_chart.h"
-#include "app/logic/state/flow_records.h"
-#include "app/logic/state/portfolio_snapshot.h"
+#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/portfolio_snapshot.h"
 #include "core/chart/time_range.h"
 #include "core/currency.h"
 #include "core/datetime.h"

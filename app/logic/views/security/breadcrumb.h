@@ -11,8 +11,8 @@
 #include "app/logic/kit/components/handlers.h"
 #include "app/logic/kit/state/view.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/state/flow_records.h"
-#include "app/logic/state/records.h"
+#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/records.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::security {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/logic/main/effects/drawer_effects.h"
+#include "app/logic/window/effects/drawer_effects.h"
 #include "core/money_fmt_compact.h"
 #include "core/records.h"
 

@@ -4,9 +4,9 @@
 #include <chrono>
 #include <map>
 
-#include "app/logic/main/window/drawers.h"
-#include "app/logic/main/window/view_switch.h"
 #include "app/logic/views/security/price_chart.h"
+#include "app/logic/window/frame/drawers.h"
+#include "app/logic/window/frame/view_switch.h"
 #include "core/fundamentals/fundamentals.h"
 #include "core/fundamentals/multiples.h"
 #include "core/money.h"

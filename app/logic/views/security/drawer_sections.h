@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/security/valuation/view_model.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/datetime.h"
 #include "core/fundamentals/growth.h"
 #include "core/overview.h"

@@ -4,10 +4,10 @@
 // tag chip's click.
 
 #include "app/logic/kit/components/handlers.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/security/breadcrumb.h"
 #include "app/logic/views/security/header_stats.h"
 #include "app/logic/views/security/snapshots.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/ids.h"
 
 namespace vek::app::security {

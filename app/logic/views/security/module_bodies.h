@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "app/logic/state/flow_records.h"
 #include "app/logic/views/security/research/ownership.h"
 #include "app/logic/views/security/security_id.h"
+#include "app/logic/window/state/flow_records.h"
 #include "core/decimal.h"
 #include "core/overview.h"
 

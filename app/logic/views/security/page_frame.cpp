@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/main/window/view_switch.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/security/header_block.h"
+#include "app/logic/window/frame/view_switch.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/unicode.h"
 
 namespace vek::app::security {

@@ -9,8 +9,8 @@
 
 #include "app/logic/kit/components/handlers.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/state/records.h"
 #include "app/logic/views/security/snapshots.h"
+#include "app/logic/window/state/records.h"
 #include "core/datetime.h"
 #include "reactive/reactive.h"
 

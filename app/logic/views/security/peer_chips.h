@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/logic/kit/components/handlers.h"
-#include "app/logic/state/records.h"
+#include "app/logic/window/state/records.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::security {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/state/portfolio_snapshot.h"
+#include "app/logic/window/state/portfolio_snapshot.h"
 #include "core/decimal.h"
 #include "core/money.h"
 #include "core/theme/token.h"

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "app/logic/kit/charts/line_chart.h"
-#include "app/logic/state/flow_records.h"
-#include "app/logic/state/portfolio_snapshot.h"
-#include "app/logic/state/records.h"
 #include "app/logic/views/security/security_id.h"
+#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/portfolio_snapshot.h"
+#include "app/logic/window/state/records.h"
 #include "core/currency.h"
 #include "core/decimal.h"
 #include "core/records.h"

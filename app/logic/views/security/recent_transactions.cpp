@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/logic/main/window/view_switch.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/accounts/account_names.h"
+#include "app/logic/window/frame/view_switch.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/records.h"
 
 namespace vek::app::security {

@@ -10,7 +10,7 @@
 
 #include "app/logic/kit/components/mini_table.h"
 #include "app/logic/kit/state/view.h"
-#include "app/logic/state/portfolio_snapshot.h"
+#include "app/logic/window/state/portfolio_snapshot.h"
 
 namespace vek::app::state {
 struct NavigationState;

@@ -2,9 +2,9 @@
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/main/display/tag_helpers.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/security/snapshots.h"
+#include "app/logic/window/display/tag_helpers.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/unicode.h"
 
 namespace vek::app::security {

@@ -14,10 +14,10 @@
 
 #include "app/logic/kit/components/select.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/state/portfolio_snapshot.h"
-#include "app/logic/state/records.h"
-#include "app/logic/state/tag_maps.h"
 #include "app/logic/views/security/security_id.h"
+#include "app/logic/window/state/portfolio_snapshot.h"
+#include "app/logic/window/state/records.h"
+#include "app/logic/window/state/tag_maps.h"
 #include "core/records.h"
 #include "reactive/reactive.h"
 

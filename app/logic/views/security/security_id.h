@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "app/logic/state/portfolio_snapshot.h"
+#include "app/logic/window/state/portfolio_snapshot.h"
 #include "core/records.h"
 
 namespace vek::app::security {

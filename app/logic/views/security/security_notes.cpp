@@ -4,10 +4,10 @@
 #include <chrono>
 
 #include "app/logic/kit/charts/event_pins.h"
-#include "app/logic/main/window/view_switch.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/notes/editor_logic.h"
 #include "app/logic/views/security/research/ownership.h"
+#include "app/logic/window/frame/view_switch.h"
+#include "app/logic/window/state/app_state.h"
 #include "data/clock.h"
 
 namespace vek::app::security {

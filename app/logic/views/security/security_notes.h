@@ -14,7 +14,7 @@
 
 #include "app/logic/kit/components/handlers.h"
 #include "app/logic/kit/state/view.h"
-#include "app/logic/state/tag_maps.h"
+#include "app/logic/window/state/tag_maps.h"
 #include "core/datetime.h"
 #include "core/note.h"
 #include "data/repo/notes.h"

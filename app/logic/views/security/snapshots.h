@@ -13,10 +13,10 @@
 #include <variant>
 #include <vector>
 
-#include "app/logic/state/flow_records.h"
-#include "app/logic/state/portfolio_snapshot.h"
-#include "app/logic/state/records.h"
 #include "app/logic/views/security/security_id.h"
+#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/portfolio_snapshot.h"
+#include "app/logic/window/state/records.h"
 #include "core/decimal.h"
 #include "core/fundamentals/period.h"
 #include "core/overview.h"

@@ -16,7 +16,7 @@
 #include "app/logic/kit/platform/opener.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/config/config.h"
 #include "reactive/reactive.h"
 

@@ -21,9 +21,9 @@
 #include "agent/tools/skills.h"
 #include "app/logic/kit/platform/clipboard.h"
 #include "app/logic/kit/platform/file_chooser.h"
-#include "app/logic/state/app_state.h"
-#include "app/logic/state/job_slots.h"
-#include "app/logic/state/records.h"
+#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/job_slots.h"
+#include "app/logic/window/state/records.h"
 #include "core/result.h"
 #include "reactive/reactive.h"
 

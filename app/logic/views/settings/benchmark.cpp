@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "app/logic/main/effects/preference_effects.h"
 #include "app/logic/support/config/config.h"
+#include "app/logic/window/effects/preference_effects.h"
 #include "core/unicode.h"
 #include "data/config/config_store.h"
 #include "data/yahoo/client.h"

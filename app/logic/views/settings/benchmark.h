@@ -16,8 +16,8 @@
 
 #include "app/logic/kit/platform/ui_waker.h"
 #include "app/logic/kit/toast/toast.h"
-#include "app/logic/main/mailbox/ui_mailbox.h"
-#include "app/logic/state/records.h"
+#include "app/logic/window/mailbox/ui_mailbox.h"
+#include "app/logic/window/state/records.h"
 #include "core/config/config.h"
 #include "data/net/environment.h"
 #include "data/runtime.h"

@@ -9,7 +9,7 @@
 
 #include "app/logic/kit/components/select.h"
 #include "app/logic/kit/platform/file_chooser.h"
-#include "app/logic/state/job_slots.h"
+#include "app/logic/window/state/job_slots.h"
 #include "core/config/config.h"
 #include "reactive/reactive.h"
 

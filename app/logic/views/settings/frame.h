@@ -14,7 +14,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/settings/about.h"
 #include "app/logic/views/settings/accounts.h"
 #include "app/logic/views/settings/agents.h"
@@ -25,6 +24,7 @@
 #include "app/logic/views/settings/sync.h"
 #include "app/logic/views/settings/tags.h"
 #include "app/logic/views/settings/usage.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/keymap/keymap.h"
 #include "reactive/reactive.h"
 

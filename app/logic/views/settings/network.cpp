@@ -1,8 +1,8 @@
 #include "app/logic/views/settings/network.h"
 
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/main/effects/config_followers.h"
 #include "app/logic/views/settings/live_sync.h"
+#include "app/logic/window/effects/config_followers.h"
 #include "core/config/readers.h"
 #include "data/net/environment.h"
 

@@ -14,7 +14,7 @@
 
 #include "app/logic/kit/platform/file_chooser.h"
 #include "app/logic/kit/platform/opener.h"
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/config/config.h"
 #include "core/result.h"
 #include "reactive/reactive.h"

@@ -3,12 +3,12 @@
 #include <system_error>
 #include <utility>
 
-#include "app/logic/keymap/action_titles.h"
 #include "app/logic/kit/keymap/shortcuts.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/kit/toast/toast.h"
-#include "app/logic/shell/hotkey_dialog.h"
+#include "app/logic/window/frame/hotkey_dialog.h"
+#include "app/logic/window/keymap/action_titles.h"
 #include "data/keymap/keymap_store.h"
 
 namespace vek::app::settings {

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/main/display/display_text.h"
-#include "app/logic/main/effects/config_followers.h"
+#include "app/logic/window/display/display_text.h"
+#include "app/logic/window/effects/config_followers.h"
 #include "data/clock.h"
 
 namespace vek::app::settings {

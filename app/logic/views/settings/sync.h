@@ -17,7 +17,7 @@
 #include "app/logic/kit/components/handlers.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/config/config.h"
 #include "core/datetime.h"
 #include "data/clock.h"

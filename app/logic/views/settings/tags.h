@@ -15,7 +15,7 @@
 #include "app/logic/kit/components/handlers.h"
 #include "app/logic/kit/keymap/shortcuts.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/keymap/keymap.h"
 #include "core/records.h"
 #include "reactive/reactive.h"

@@ -9,8 +9,8 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/main/mailbox/flow_notices.h"
 #include "app/logic/support/perf/perf.h"
+#include "app/logic/window/mailbox/flow_notices.h"
 #include "core/money_fmt.h"
 #include "data/text.h"
 

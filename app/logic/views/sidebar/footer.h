@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/state/records.h"
+#include "app/logic/window/state/records.h"
 #include "core/config/config.h"
 
 namespace vek::app::sidebar {

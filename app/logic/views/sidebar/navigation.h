@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "app/logic/kit/animation/scheduler.h"
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 
 namespace vek::app::platform {
 class Opener;

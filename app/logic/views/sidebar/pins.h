@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/config/sections.h"
 
 namespace vek::app::sidebar {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/state/prefix_cache.h"
+#include "app/logic/window/state/prefix_cache.h"
 #include "core/records.h"
 #include "core/search_hit.h"
 

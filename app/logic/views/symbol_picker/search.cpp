@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "app/logic/kit/toast/toast.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/chart/symbol_picker.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/unicode.h"
 #include "data/runtime.h"
 

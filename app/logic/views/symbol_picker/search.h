@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app/logic/kit/keymap/shortcuts.h"
-#include "app/logic/main/effects/remote_search.h"
-#include "app/logic/state/tag_maps.h"
 #include "app/logic/views/symbol_picker/entries.h"
+#include "app/logic/window/effects/remote_search.h"
+#include "app/logic/window/state/tag_maps.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::state {

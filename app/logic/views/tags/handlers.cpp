@@ -1,6 +1,6 @@
 #include "app/logic/views/tags/handlers.h"
 
-#include "app/logic/main/window/key_handler.h"
+#include "app/logic/window/frame/key_handler.h"
 
 namespace vek::app::tags {
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "app/logic/kit/components/handlers.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/tags/member_rows.h"
 #include "app/logic/views/tags/tag_state.h"
+#include "app/logic/window/state/app_state.h"
 
 namespace vek::app::tags {
 

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/state/portfolio_snapshot.h"
-#include "app/logic/state/tag_maps.h"
+#include "app/logic/window/state/portfolio_snapshot.h"
+#include "app/logic/window/state/tag_maps.h"
 #include "core/currency.h"
 #include "core/datetime.h"
 #include "core/decimal.h"

@@ -6,7 +6,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/main/window/overlay_layers.h"
+#include "app/logic/window/frame/overlay_layers.h"
 
 namespace vek::app::tags {
 

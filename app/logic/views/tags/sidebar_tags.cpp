@@ -6,8 +6,8 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/main/display/tag_helpers.h"
 #include "app/logic/views/tags/handlers.h"
+#include "app/logic/window/display/tag_helpers.h"
 
 namespace vek::app::tags {
 

@@ -13,8 +13,8 @@
 
 #include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/tags/tag_picker.h"
+#include "app/logic/window/state/app_state.h"
 
 namespace vek::app::tags {
 

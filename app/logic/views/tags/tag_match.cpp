@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/logic/main/display/tag_helpers.h"
+#include "app/logic/window/display/tag_helpers.h"
 #include "core/fuzzy.h"
 #include "core/unicode.h"
 

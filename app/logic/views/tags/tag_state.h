@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/state/tag_maps.h"
+#include "app/logic/window/state/tag_maps.h"
 #include "core/config/sections.h"
 #include "core/ids.h"
 #include "core/records.h"

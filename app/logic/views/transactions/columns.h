@@ -13,7 +13,7 @@
 #include "app/logic/kit/components/table/columns.h"
 #include "app/logic/kit/components/table/styles.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/state/portfolio_snapshot.h"
+#include "app/logic/window/state/portfolio_snapshot.h"
 #include "core/currency.h"
 #include "core/decimal.h"
 #include "core/records.h"

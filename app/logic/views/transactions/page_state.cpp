@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/logic/main/display/tag_helpers.h"
 #include "app/logic/views/tags/tag_state.h"
 #include "app/logic/views/transactions/filters.h"
 #include "app/logic/views/transactions/text_utils.h"
+#include "app/logic/window/display/tag_helpers.h"
 #include "core/unicode.h"
 
 namespace vek::app::transactions {

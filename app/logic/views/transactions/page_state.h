@@ -16,7 +16,7 @@
 
 #include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/kit/components/table/table.h"
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/chart/time_range.h"
 #include "core/datetime.h"
 #include "core/decimal.h"

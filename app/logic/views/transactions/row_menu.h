@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/logic/kit/platform/clipboard.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/transactions/page_state.h"
+#include "app/logic/window/state/app_state.h"
 
 namespace vek::app::transactions {
 

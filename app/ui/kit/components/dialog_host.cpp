@@ -9,11 +9,11 @@
 #include <utility>
 
 #include "app/logic/kit/theme/surface_styles.h"
-#include "app/logic/main/window/overlay_layers.h"
 #include "app/logic/views/tags/modal_card.h"
-#include "app/ui/frame/layer.h"
+#include "app/logic/window/frame/overlay_layers.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/overlay_host.h"
+#include "app/ui/window/frame/layer.h"
 
 namespace vek::app::ui::components {
 

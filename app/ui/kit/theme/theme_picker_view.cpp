@@ -9,11 +9,11 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "app/ui/frame/layer.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/window/frame/layer.h"
 
 namespace vek::app::ui::theme {
 

@@ -8,9 +8,8 @@
 #include <utility>
 
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/main/window/overlay_layers.h"
 #include "app/logic/views/tags/modal_card.h"
-#include "app/ui/frame/modal_frames_view.h"
+#include "app/logic/window/frame/overlay_layers.h"
 #include "app/ui/kit/components/button.h"
 #include "app/ui/kit/components/option_popovers.h"
 #include "app/ui/kit/components/select.h"
@@ -19,6 +18,7 @@
 #include "app/ui/kit/toolkit/overlay_host.h"
 #include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/window/frame/modal_frames_view.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::accounts {

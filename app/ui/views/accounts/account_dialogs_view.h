@@ -5,9 +5,9 @@
 
 #include <QWidget>
 
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/accounts/account_form.h"
 #include "app/logic/views/accounts/tracking_dialog.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::accounts {

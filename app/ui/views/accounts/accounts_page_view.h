@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 
 namespace vek::app::accounts {
 

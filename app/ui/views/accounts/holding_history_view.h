@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "data/repo/holding_snapshots.h"
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/logic/state/flow_records.h"
-#include "app/logic/state/portfolio_snapshot.h"
-#include "app/logic/state/records.h"
-#include "app/logic/state/tag_maps.h"
 #include "app/logic/views/accounts/holdings_cells.h"
+#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/portfolio_snapshot.h"
+#include "app/logic/window/state/records.h"
+#include "app/logic/window/state/tag_maps.h"
 #include "app/ui/kit/components/table/data_row.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/components/filter_bar.h"
 
 namespace vek::app::accounts {

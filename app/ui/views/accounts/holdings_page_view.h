@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <cstdint>
 
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "core/config/sections.h"
 #include "reactive/reactive.h"

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/main/window/drawers.h"
 #include "app/logic/views/accounts/dated_positions_styles.h"
-#include "app/ui/frame/layer.h"
+#include "app/logic/window/frame/drawers.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/views/accounts/dated_positions_view.h"
+#include "app/ui/window/frame/layer.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::accounts {

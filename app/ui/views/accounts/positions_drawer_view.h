@@ -4,8 +4,8 @@
 
 #include <QWidget>
 
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/accounts/dated_positions_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::accounts {

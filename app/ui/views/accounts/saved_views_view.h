@@ -7,8 +7,8 @@
 #include <QWidget>
 #include <cstdint>
 
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/accounts/saved_views.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::accounts {

@@ -7,9 +7,9 @@
 #include <QWidget>
 #include <memory>
 
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/allocation/accounts_filter.h"
 #include "app/logic/views/allocation/chart_host.h"
+#include "app/logic/window/state/app_state.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::ui::allocation {

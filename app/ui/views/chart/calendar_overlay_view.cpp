@@ -6,12 +6,12 @@
 
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/main/window/overlay_layers.h"
-#include "app/logic/state/app_state.h"
-#include "app/ui/frame/layer.h"
+#include "app/logic/window/frame/overlay_layers.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/components/month_calendar.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/window/frame/layer.h"
 
 namespace vek::app::ui::chart {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/logic/chart_shell/workspace_body.h"
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 
 namespace vek::app::ui::inspector {
 

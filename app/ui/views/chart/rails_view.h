@@ -14,8 +14,8 @@
 
 #include "app/logic/chart_shell/control_styles.h"
 #include "app/logic/kit/components/empty_state.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/chart/page_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/overlay_host.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "core/keymap/keymap.h"

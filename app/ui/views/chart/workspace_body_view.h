@@ -10,9 +10,9 @@
 #include <optional>
 #include <utility>
 
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/chart/chart_commands.h"
 #include "app/logic/views/chart/page_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/views/chart/pane_view.h"
 #include "data/clock.h"
 

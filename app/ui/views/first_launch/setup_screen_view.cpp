@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "app/ui/frame/layer.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/window/frame/layer.h"
 
 namespace vek::app::ui::first_launch {
 

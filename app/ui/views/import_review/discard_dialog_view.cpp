@@ -5,12 +5,12 @@
 #include <string>
 #include <utility>
 
-#include "app/logic/main/window/overlay_layers.h"
-#include "app/ui/frame/wrapped_label.h"
+#include "app/logic/window/frame/overlay_layers.h"
 #include "app/ui/kit/components/button.h"
 #include "app/ui/kit/components/dialog_host.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/window/frame/wrapped_label.h"
 
 namespace vek::app::ui::import_review {
 

@@ -1,6 +1,6 @@
 #include "app/ui/views/import_review/import_review_page_view.h"
 
-#include "app/logic/main/window/layout_switchers.h"
+#include "app/logic/window/frame/layout_switchers.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "app/ui/kit/toolkit/width_watch.h"

@@ -7,8 +7,8 @@
 
 #include <QWidget>
 
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/import_review/review_state.h"
+#include "app/logic/window/state/app_state.h"
 
 namespace vek::app::ui::import_review {
 

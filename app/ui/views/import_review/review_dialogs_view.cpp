@@ -11,12 +11,12 @@
 #include "app/logic/views/import_review/choices.h"
 #include "app/logic/views/import_review/review_dialogs.h"
 #include "app/logic/views/tags/modal_card.h"
-#include "app/ui/frame/modal_frames_view.h"
 #include "app/ui/kit/components/button.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/window/frame/modal_frames_view.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::ui::import_review {

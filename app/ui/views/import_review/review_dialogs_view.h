@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <string>
 
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::ui::import_review {

@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "app/logic/kit/components/entry.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/notes/link_picker_rows.h"
 #include "app/logic/views/notes/link_styles.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/components/anchored_popover.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/bindings.h"

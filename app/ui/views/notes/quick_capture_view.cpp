@@ -10,12 +10,12 @@
 #include <utility>
 
 #include "app/logic/kit/components/chips.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/notes/body_editor_keys.h"
 #include "app/logic/views/notes/capture_styles.h"
 #include "app/logic/views/notes/editor/editor_styles.h"
 #include "app/logic/views/notes/editor/properties.h"
 #include "app/logic/views/notes/link_chips.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/event_router.h"

@@ -9,10 +9,10 @@
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/surface_styles.h"
-#include "app/ui/frame/layer.h"
 #include "app/ui/kit/components/button.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/width_watch.h"
+#include "app/ui/window/frame/layer.h"
 
 namespace vek::app::ui::onboarding {
 

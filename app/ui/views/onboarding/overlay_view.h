@@ -10,9 +10,9 @@
 #include <string>
 
 #include "app/logic/kit/animation/scheduler.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/onboarding/overlay.h"
 #include "app/logic/views/onboarding/tour.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
 

@@ -8,12 +8,12 @@
 #include "app/logic/snaptrade_flow/connect_progress.h"
 #include "app/logic/views/onboarding/personalize.h"
 #include "app/logic/views/onboarding/sources.h"
-#include "app/ui/frame/wrapped_label.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/kit/toolkit/svg_icon.h"
 #include "app/ui/views/onboarding/icons.h"
 #include "app/ui/views/onboarding/overlay_view.h"
+#include "app/ui/window/frame/wrapped_label.h"
 #include "data/themes/load.h"
 
 namespace vek::app::ui::onboarding {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/overview_grid/holdings_widget.h"
 #include "app/logic/views/overview_grid/page.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "app/ui/views/overview_grid/renderer_view.h"
 #include "data/config/pref_lists.h"

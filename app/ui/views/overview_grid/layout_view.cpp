@@ -13,8 +13,6 @@
 #include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/main/window/layout_switchers.h"
-#include "app/logic/main/window/root_bindings.h"
 #include "app/logic/views/overview_grid/derivation.h"
 #include "app/logic/views/overview_grid/gallery.h"
 #include "app/logic/views/overview_grid/menus.h"
@@ -22,7 +20,8 @@
 #include "app/logic/views/overview_grid/options_panel.h"
 #include "app/logic/views/overview_grid/styles.h"
 #include "app/logic/views/overview_grid/widgets.h"
-#include "app/ui/frame/banners_view.h"
+#include "app/logic/window/frame/layout_switchers.h"
+#include "app/logic/window/frame/root_bindings.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/kit/toolkit/text_label.h"
@@ -31,6 +30,7 @@
 #include "app/ui/views/overview_grid/grid_view.h"
 #include "app/ui/views/overview_grid/header_view.h"
 #include "app/ui/views/overview_grid/options_view.h"
+#include "app/ui/window/frame/banners_view.h"
 
 namespace vek::app::ui::overview_grid {
 

@@ -6,8 +6,8 @@
 
 #include <QWidget>
 
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/overview_grid/page.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/view.h"
 
 class QScrollArea;

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "app/logic/catalog/catalog.h"
-#include "app/logic/state/records.h"
 #include "app/logic/views/overview_grid/page.h"
 #include "app/logic/views/overview_grid/values.h"
+#include "app/logic/window/state/records.h"
 
 namespace vek::app::ui::overview_grid {
 

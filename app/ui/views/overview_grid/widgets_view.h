@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/overview_grid/styles.h"
 #include "app/logic/views/overview_grid/widgets.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "core/chart/time_range.h"

@@ -30,7 +30,6 @@
 #include "app/logic/views/palette/row.h"
 #include "app/logic/views/palette/symbols.h"
 #include "app/logic/views/palette/view.h"
-#include "app/ui/frame/layer.h"
 #include "app/ui/kit/components/icon_button.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/platform/desktop.h"
@@ -40,6 +39,7 @@
 #include "app/ui/kit/toolkit/svg_icon.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/views/customize/helpers_view.h"
+#include "app/ui/window/frame/layer.h"
 #include "core/unicode.h"
 #include "reactive/reactive.h"
 

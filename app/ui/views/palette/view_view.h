@@ -11,8 +11,8 @@
 
 #include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/kit/platform/clipboard.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/palette/runtime.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "data/clock.h"
 

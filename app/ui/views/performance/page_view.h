@@ -6,9 +6,9 @@
 
 #include <QWidget>
 
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/performance/page_root.h"
 #include "app/logic/views/performance/page_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::ui::performance {

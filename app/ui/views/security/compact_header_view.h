@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "app/logic/state/tag_maps.h"
 #include "app/logic/views/security/snapshots.h"
+#include "app/logic/window/state/tag_maps.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "app/ui/views/security/header_stats_view.h"
 #include "app/ui/views/security/shared_views_view.h"

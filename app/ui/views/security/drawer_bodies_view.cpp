@@ -7,10 +7,10 @@
 
 #include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/main/effects/drawer_effects.h"
 #include "app/logic/views/security/drawer_bodies.h"
 #include "app/logic/views/security/security_notes.h"
 #include "app/logic/views/security/styles.h"
+#include "app/logic/window/effects/drawer_effects.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/views/accounts/holding_history_view.h"
 #include "app/ui/views/customize/helpers_view.h"

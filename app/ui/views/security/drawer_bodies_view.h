@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "app/ui/views/security/drawer_sections_view.h"
 

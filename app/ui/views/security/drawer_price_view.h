@@ -5,10 +5,10 @@
 #include <QWidget>
 #include <optional>
 
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/security/drawer_sections.h"
 #include "app/logic/views/security/price_chart.h"
 #include "app/logic/views/security/price_headline.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::security {

@@ -6,8 +6,8 @@
 #include <QWidget>
 #include <optional>
 
-#include "app/logic/state/flow_records.h"
 #include "app/logic/views/security/lots.h"
+#include "app/logic/window/state/flow_records.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "reactive/reactive.h"
 

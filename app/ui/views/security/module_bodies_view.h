@@ -4,8 +4,8 @@
 // history body of the tag page. Each body is a container whose child is built again from a
 // fresh state whenever a signal its key read changes.
 
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/security/module_bodies.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "reactive/reactive.h"
 

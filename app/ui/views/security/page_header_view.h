@@ -9,11 +9,11 @@
 #include <string_view>
 
 #include "app/logic/kit/platform/opener.h"
-#include "app/logic/state/records.h"
-#include "app/logic/state/tag_maps.h"
 #include "app/logic/views/security/breadcrumb.h"
 #include "app/logic/views/security/position_strip.h"
 #include "app/logic/views/security/snapshots.h"
+#include "app/logic/window/state/records.h"
+#include "app/logic/window/state/tag_maps.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "app/ui/views/security/shared_views_view.h"
 #include "core/datetime.h"

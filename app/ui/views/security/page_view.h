@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "app/logic/kit/platform/opener.h"
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "data/clock.h"
 

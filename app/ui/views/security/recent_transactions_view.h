@@ -5,7 +5,7 @@
 #include <functional>
 #include <span>
 
-#include "app/logic/state/portfolio_snapshot.h"
+#include "app/logic/window/state/portfolio_snapshot.h"
 #include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::security {

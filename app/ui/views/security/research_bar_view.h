@@ -6,9 +6,9 @@
 #include <functional>
 #include <string_view>
 
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/customize/helpers.h"
 #include "app/logic/views/security/research_bar.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::security {

@@ -8,8 +8,8 @@
 #include <span>
 #include <string>
 
-#include "app/logic/state/tag_maps.h"
 #include "app/logic/views/security/security_notes.h"
+#include "app/logic/window/state/tag_maps.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "reactive/reactive.h"
 

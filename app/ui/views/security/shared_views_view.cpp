@@ -2,10 +2,10 @@
 
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/main/display/tag_helpers.h"
 #include "app/logic/views/security/filing_links.h"
 #include "app/logic/views/security/shared_views.h"
 #include "app/logic/views/security/shared_widgets.h"
+#include "app/logic/window/display/tag_helpers.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/views/tags/tag_chips_view.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/logic/kit/platform/opener.h"
-#include "app/logic/state/tag_maps.h"
+#include "app/logic/window/state/tag_maps.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "core/ids.h"

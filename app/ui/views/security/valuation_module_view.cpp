@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/security/filing_links.h"
 #include "app/logic/views/security/header_block.h"
 #include "app/logic/views/security/research/card_styles.h"
 #include "app/logic/views/security/styles.h"
 #include "app/logic/views/security/valuation/panel.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/charts/chart_area_view.h"
 #include "app/ui/kit/components/mini_table_view.h"
 #include "app/ui/kit/components/segmented_control.h"

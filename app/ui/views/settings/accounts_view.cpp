@@ -14,7 +14,6 @@
 #include "app/logic/views/accounts/account_list.h"
 #include "app/logic/views/accounts/accounts_page.h"
 #include "app/logic/views/settings/rows.h"
-#include "app/ui/frame/wrapped_label.h"
 #include "app/ui/kit/components/button.h"
 #include "app/ui/kit/components/chips.h"
 #include "app/ui/kit/components/option_popovers.h"
@@ -27,6 +26,7 @@
 #include "app/ui/views/customize/helpers_view.h"
 #include "app/ui/views/settings/rows_view.h"
 #include "app/ui/views/settings/section_parts.h"
+#include "app/ui/window/frame/wrapped_label.h"
 
 namespace vek::app::ui::settings {
 

@@ -9,7 +9,6 @@
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/views/settings/rows.h"
-#include "app/ui/frame/wrapped_label.h"
 #include "app/ui/kit/components/button.h"
 #include "app/ui/kit/components/toggle_switch.h"
 #include "app/ui/kit/platform/desktop.h"
@@ -17,6 +16,7 @@
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/views/customize/helpers_view.h"
 #include "app/ui/views/settings/section_parts.h"
+#include "app/ui/window/frame/wrapped_label.h"
 
 namespace vek::app::ui::settings {
 

@@ -12,7 +12,6 @@
 #include "app/logic/views/settings/labels.h"
 #include "app/logic/views/settings/notes_vault.h"
 #include "app/logic/views/settings/rows.h"
-#include "app/ui/frame/wrapped_label.h"
 #include "app/ui/kit/components/button.h"
 #include "app/ui/kit/components/toggle_switch.h"
 #include "app/ui/kit/toolkit/bindings.h"
@@ -20,6 +19,7 @@
 #include "app/ui/views/customize/helpers_view.h"
 #include "app/ui/views/settings/rows_view.h"
 #include "app/ui/views/settings/section_parts.h"
+#include "app/ui/window/frame/wrapped_label.h"
 #include "core/config/config.h"
 
 namespace vek::app::ui::settings {

@@ -7,7 +7,6 @@
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/views/settings/live_sync.h"
 #include "app/logic/views/settings/rows.h"
-#include "app/ui/frame/wrapped_label.h"
 #include "app/ui/kit/components/button.h"
 #include "app/ui/kit/components/dialog_host.h"
 #include "app/ui/kit/components/filter_bar.h"
@@ -17,6 +16,7 @@
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/views/customize/helpers_view.h"
 #include "app/ui/views/settings/section_parts.h"
+#include "app/ui/window/frame/wrapped_label.h"
 
 namespace vek::app::ui::settings {
 

@@ -1,10 +1,10 @@
 #include "app/ui/views/settings/rows_view.h"
 
 #include "app/logic/kit/theme/surface_styles.h"
-#include "app/ui/frame/wrapped_label.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/tooltip.h"
+#include "app/ui/window/frame/wrapped_label.h"
 
 namespace vek::app::ui::settings {
 

@@ -10,9 +10,9 @@
 
 #include "app/logic/kit/components/select.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/ui/frame/wrapped_label.h"
 #include "app/ui/kit/components/button.h"
 #include "app/ui/kit/toolkit/view.h"
+#include "app/ui/window/frame/wrapped_label.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::ui::settings {

@@ -11,7 +11,6 @@
 #include "app/logic/views/settings/pages.h"
 #include "app/logic/views/settings/rows.h"
 #include "app/logic/views/settings/sections.h"
-#include "app/ui/frame/wrapped_label.h"
 #include "app/ui/kit/components/button.h"
 #include "app/ui/kit/components/dialog_host.h"
 #include "app/ui/kit/components/filter_bar.h"
@@ -36,6 +35,7 @@
 #include "app/ui/views/settings/sync_view.h"
 #include "app/ui/views/settings/tags_view.h"
 #include "app/ui/views/settings/usage_view.h"
+#include "app/ui/window/frame/wrapped_label.h"
 
 namespace vek::app::ui::settings {
 

@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/settings/frame.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "reactive/reactive.h"
 

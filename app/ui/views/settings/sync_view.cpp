@@ -10,7 +10,6 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/views/settings/draft.h"
 #include "app/logic/views/settings/rows.h"
-#include "app/ui/frame/wrapped_label.h"
 #include "app/ui/kit/components/button.h"
 #include "app/ui/kit/components/toggle_switch.h"
 #include "app/ui/kit/toolkit/bindings.h"
@@ -18,6 +17,7 @@
 #include "app/ui/kit/toolkit/width_watch.h"
 #include "app/ui/views/settings/rows_view.h"
 #include "app/ui/views/settings/section_parts.h"
+#include "app/ui/window/frame/wrapped_label.h"
 
 namespace vek::app::ui::settings {
 

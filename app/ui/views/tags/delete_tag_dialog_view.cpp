@@ -2,10 +2,10 @@
 
 #include "app/logic/views/tags/delete_tag_dialog.h"
 #include "app/logic/views/tags/modal_card.h"
-#include "app/ui/frame/modal_frames_view.h"
-#include "app/ui/frame/wrapped_label.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/window/frame/modal_frames_view.h"
+#include "app/ui/window/frame/wrapped_label.h"
 
 namespace vek::app::tags {
 

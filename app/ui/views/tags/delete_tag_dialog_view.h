@@ -5,8 +5,8 @@
 #include <QWidget>
 
 #include "app/logic/kit/state/overlays.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/tags/tag_picker.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::tags {

@@ -6,9 +6,9 @@
 
 #include <QWidget>
 
-#include "app/logic/main/effects/remote_search.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/tags/member_picker/search.h"
+#include "app/logic/window/effects/remote_search.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::member_picker {

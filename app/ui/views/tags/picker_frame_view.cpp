@@ -9,13 +9,13 @@
 #include <algorithm>
 
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/main/window/overlay_layers.h"
 #include "app/logic/views/tags/picker_styles.h"
-#include "app/ui/frame/layer.h"
+#include "app/logic/window/frame/overlay_layers.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/event_router.h"
 #include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/window/frame/layer.h"
 
 namespace vek::app::tags {
 

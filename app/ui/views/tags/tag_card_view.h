@@ -7,10 +7,10 @@
 #include <QWidget>
 #include <vector>
 
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/tags/handlers.h"
 #include "app/logic/views/tags/tag_list.h"
 #include "app/logic/views/tags/tag_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::tags {

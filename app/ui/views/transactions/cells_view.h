@@ -6,8 +6,8 @@
 #include <QWidget>
 #include <vector>
 
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/transactions/columns.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/components/table/data_row.h"
 
 namespace vek::app::transactions {

@@ -6,8 +6,8 @@
 #include <QWidget>
 #include <vector>
 
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/transactions/page_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/components/filter_bar.h"
 #include "app/ui/kit/components/text_input.h"
 #include "reactive/reactive.h"

@@ -1,6 +1,6 @@
 #include "app/logic/main/workers/snapshot/allocation.h"
 
-#include "app/logic/main/display/account_labels.h"
+#include "app/logic/window/display/account_labels.h"
 #include "data/classifications/assign.h"
 
 namespace vek::app::main::snapshot {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/logic/main/workers/snapshot/valuation.h"
-#include "app/logic/state/portfolio_snapshot.h"
+#include "app/logic/window/state/portfolio_snapshot.h"
 #include "data/classifications/rules.h"
 #include "data/regions/dataset.h"
 

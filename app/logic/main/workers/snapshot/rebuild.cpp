@@ -6,13 +6,13 @@
 #include <ctime>
 #include <unordered_map>
 
-#include "app/logic/main/display/transaction_row.h"
 #include "app/logic/main/workers/perf.h"
 #include "app/logic/main/workers/snapshot/allocation.h"
 #include "app/logic/main/workers/snapshot/gains.h"
 #include "app/logic/main/workers/snapshot/inputs.h"
 #include "app/logic/main/workers/snapshot/rows.h"
 #include "app/logic/main/workers/snapshot/valuation.h"
+#include "app/logic/window/display/transaction_row.h"
 #include "core/config/sections.h"
 #include "data/classifications/rules.h"
 #include "data/clock.h"

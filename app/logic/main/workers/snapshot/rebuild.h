@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "app/logic/main/workers/snapshot/series.h"
-#include "app/logic/state/portfolio_snapshot.h"
+#include "app/logic/window/state/portfolio_snapshot.h"
 #include "core/result.h"
 #include "data/env.h"
 #include "data/repo/repository.h"

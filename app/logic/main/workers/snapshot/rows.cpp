@@ -3,7 +3,7 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "app/logic/main/display/transaction_row.h"
+#include "app/logic/window/display/transaction_row.h"
 #include "core/money.h"
 #include "core/money_fmt.h"
 

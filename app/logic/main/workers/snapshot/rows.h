@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/logic/main/workers/snapshot/valuation.h"
-#include "app/logic/state/portfolio_snapshot.h"
+#include "app/logic/window/state/portfolio_snapshot.h"
 #include "core/records.h"
 #include "data/repo/transactions.h"
 

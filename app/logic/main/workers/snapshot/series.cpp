@@ -9,9 +9,9 @@
 #include <mutex>
 #include <thread>
 
-#include "app/logic/main/display/account_labels.h"
 #include "app/logic/main/workers/cash_history.h"
 #include "app/logic/main/workers/value_series.h"
+#include "app/logic/window/display/account_labels.h"
 #include "core/siphash.h"
 #include "data/repo/prices.h"
 #include "data/repo/read_cache.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/logic/main/workers/dated_position_series.h"
-#include "app/logic/state/portfolio_snapshot.h"
+#include "app/logic/window/state/portfolio_snapshot.h"
 #include "core/records.h"
 #include "core/valuation.h"
 #include "data/repo/repository.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/logic/main/display/account_labels.h"
+#include "app/logic/window/display/account_labels.h"
 #include "core/money.h"
 #include "core/money_fmt.h"
 #include "data/repo/holding_snapshots.h"

@@ -11,8 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/logic/main/display/transaction_row.h"
-#include "app/logic/state/portfolio_snapshot.h"
+#include "app/logic/window/display/transaction_row.h"
+#include "app/logic/window/state/portfolio_snapshot.h"
 #include "core/fx_rates.h"
 #include "core/records.h"
 

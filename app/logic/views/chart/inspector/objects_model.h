@@ -14,8 +14,8 @@
 
 #include "app/logic/kit/components/handlers.h"
 #include "app/logic/kit/state/overlays.h"
-#include "app/logic/state/records.h"
 #include "app/logic/views/chart/inspector/catalog.h"
+#include "app/logic/window/state/records.h"
 #include "core/chart/workspace.h"
 #include "reactive/reactive.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/state/tag_maps.h"
+#include "app/logic/window/state/tag_maps.h"
 #include "core/chart/time_range.h"
 #include "core/chart/workspace.h"
 #include "core/note.h"

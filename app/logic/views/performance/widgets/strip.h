@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/performance/history_request.h"
 #include "app/logic/views/performance/page_state.h"
 #include "app/logic/views/performance/widgets/bodies.h"
 #include "app/logic/views/performance/widgets/computations.h"
+#include "app/logic/window/state/app_state.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::performance::widgets {

@@ -1,6 +1,6 @@
 #include "app/logic/views/security/research/financials_export.h"
 
-#include "app/logic/state/app_state.h"
+#include "app/logic/window/state/app_state.h"
 
 namespace vek::app::security::financials {
 

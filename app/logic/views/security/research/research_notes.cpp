@@ -4,10 +4,10 @@
 #include <array>
 #include <cstdio>
 
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/security/header_block.h"
 #include "app/logic/views/security/research/ownership.h"
 #include "app/logic/views/security/security_notes.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/filing.h"
 #include "core/money_fmt.h"
 #include "core/money_fmt_compact.h"

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/state/flow_records.h"
-#include "app/logic/state/portfolio_snapshot.h"
-#include "app/logic/state/records.h"
+#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/portfolio_snapshot.h"
+#include "app/logic/window/state/records.h"
 #include "core/datetime.h"
 #include "core/fundamentals/period.h"
 #include "core/note.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/state/portfolio_snapshot.h"
+#include "app/logic/window/state/portfolio_snapshot.h"
 
 namespace vek::app::tags {
 

@@ -13,8 +13,8 @@
 #include "app/logic/kit/keymap/shortcuts.h"
 #include "app/logic/kit/state/view.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/state/tag_mutation.h"
 #include "app/logic/views/tags/member_picker/search.h"
+#include "app/logic/window/state/tag_mutation.h"
 
 namespace vek::app::member_picker {
 

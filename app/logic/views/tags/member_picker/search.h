@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/main/effects/remote_search.h"
-#include "app/logic/state/records.h"
-#include "app/logic/state/tag_maps.h"
+#include "app/logic/window/effects/remote_search.h"
+#include "app/logic/window/state/records.h"
+#include "app/logic/window/state/tag_maps.h"
 #include "core/records.h"
 #include "core/search_hit.h"
 #include "reactive/reactive.h"

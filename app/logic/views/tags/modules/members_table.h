@@ -13,9 +13,9 @@
 
 #include "app/logic/kit/components/sparkline.h"
 #include "app/logic/kit/components/table/nav.h"
-#include "app/logic/state/flow_records.h"
-#include "app/logic/state/records.h"
 #include "app/logic/views/tags/member_rows.h"
+#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/records.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::tags {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/logic/kit/charts/line_chart.h"
-#include "app/logic/state/flow_records.h"
 #include "app/logic/views/tags/compare_legend.h"
+#include "app/logic/window/state/flow_records.h"
 #include "core/datetime.h"
 
 namespace vek::app::tags {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app/logic/kit/state/overlays.h"
-#include "app/logic/state/tag_maps.h"
 #include "app/logic/views/chart/inspector/events_panel.h"
 #include "app/logic/views/chart/inspector/pane_note_list.h"
+#include "app/logic/window/state/tag_maps.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "core/records.h"
 #include "reactive/reactive.h"

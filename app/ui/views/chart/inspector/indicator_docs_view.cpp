@@ -7,9 +7,8 @@
 #include <string>
 
 #include "app/logic/kit/theme/surface_styles.h"
-#include "app/logic/main/window/overlay_layers.h"
 #include "app/logic/views/chart/inspector/indicator_docs.h"
-#include "app/ui/frame/layer.h"
+#include "app/logic/window/frame/overlay_layers.h"
 #include "app/ui/kit/components/formula_view.h"
 #include "app/ui/kit/components/glossary_view.h"
 #include "app/ui/kit/components/icon_button.h"
@@ -17,6 +16,7 @@
 #include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
+#include "app/ui/window/frame/layer.h"
 #include "core/unicode.h"
 
 namespace vek::app::ui::inspector {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/logic/kit/state/overlays.h"
-#include "app/logic/state/records.h"
 #include "app/logic/views/chart/inspector/objects_model.h"
+#include "app/logic/window/state/records.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "core/chart/workspace.h"

@@ -8,8 +8,8 @@
 #include <memory>
 #include <optional>
 
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/notes/quick_capture.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/views/notes/editor/note_editor_view.h"
 
 namespace vek::app::ui::notes {

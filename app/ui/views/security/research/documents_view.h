@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "app/logic/kit/platform/opener.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/security/research/filings.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "app/ui/views/modules/module_stack_view.h"
 #include "data/clock.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/tags/detail/aggregates.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "core/theme/token.h"
 

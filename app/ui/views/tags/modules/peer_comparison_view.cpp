@@ -7,10 +7,10 @@
 
 #include "app/logic/kit/theme/layout_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/state/app_state.h"
 #include "app/logic/views/peers/comparison.h"
 #include "app/logic/views/peers/peer_editor.h"
 #include "app/logic/views/peers/peer_styles.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/components/mini_table_view.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"

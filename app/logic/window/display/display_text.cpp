@@ -1,0 +1,89 @@
+#include "app/logic/window/display/display_text.h"
+
+#include <chrono>
+#include <ctime>
+#include <utility>
+
+#include "app/logic/window/display/default_prefs.h"
+#include "core/datetime.h"
+#include "core/money_fmt.h"
+
+namespace vek::app::main {
+
+namespace {
+namespace display_text_detail {
+
+bool ascii_alnum(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+std::string normalized(std::string_view requested) {
+  std::string out;
+  bool gap = false;
+  for (char c : requested) {
+    if (!ascii_alnum(c)) {
+      gap = true;
+      continue;
+    }
+    if (gap && !out.empty()) out += '_';
+    gap = false;
+    out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return out;
+}
+
+constexpr std::pair<std::string_view, std::string_view> kAliases[] = {
+    {"comps", "peers"},
+    {"peer_comps", "peers"},
+    {"peer_comparison", "peers"},
+    {"stats", "key_stats"},
+    {"statistics", "key_stats"},
+    {"key_statistics", "key_stats"},
+    {"growth", "growth_margins"},
+    {"margins", "growth_margins"},
+    {"growth_and_margins", "growth_margins"},
+    {"profile", "about"},
+    {"analysts", "estimates"},
+    {"estimates_analysts", "estimates"},
+    {"estimates_and_analysts", "estimates"},
+    {"price_chart", "chart"},
+    {"short_interest", "ownership"},
+    {"ownership_short_interest", "ownership"},
+    {"ownership_and_short_interest", "ownership"},
+    {"financial_performance", "financials"},
+};
+
+}  // namespace display_text_detail
+}  // namespace
+
+std::string local_time_format(std::chrono::system_clock::time_point wall, const char* pattern) {
+  const std::time_t t = std::chrono::system_clock::to_time_t(wall);
+  std::tm local{};
+  localtime_r(&t, &local);
+  char buf[64];
+  const size_t n = std::strftime(buf, sizeof buf, pattern, &local);
+  return std::string(buf, n);
+}
+
+std::string format_local_timestamp(std::string_view stored) {
+  auto at = core::parse_rfc3339(stored);
+  if (!at) return std::string(stored);
+  return local_time_format(std::chrono::time_point_cast<std::chrono::system_clock::duration>(*at),
+                           "%Y-%m-%d %H:%M");
+}
+
+std::string empty_total_text(core::Currency base) { return core::money_fmt::format_money({}, base); }
+
+std::string empty_change_text(core::Currency base) { return empty_total_text(base) + " (0.00%)"; }
+
+std::optional<std::string> resolve_security_module(std::string_view requested) {
+  namespace d = display_text_detail;
+  std::string key = d::normalized(requested);
+  for (const auto& [alias, canonical] : d::kAliases)
+    if (key == alias) key = std::string(canonical);
+  for (const auto& module : default_security_modules())
+    if (module.id == key) return key;
+  return std::nullopt;
+}
+
+}  // namespace vek::app::main

@@ -1,0 +1,123 @@
+#include "app/logic/window/display/transaction_row.h"
+
+#include <cstdio>
+
+#include "app/logic/window/display/account_labels.h"
+#include "core/money.h"
+#include "core/money_fmt.h"
+#include "core/unicode.h"
+
+namespace vek::app::main {
+
+namespace transaction_row_detail {
+namespace {
+
+using core::TransactionKind;
+
+std::string kind_label(const core::Transaction& t) {
+  if (t.kind == TransactionKind::Other && t.subtype &&
+      core::unicode::ascii_upper(*t.subtype).find("SWEEP") != std::string::npos)
+    return "Sweep";
+  switch (t.kind) {
+    case TransactionKind::Buy: return "Buy";
+    case TransactionKind::Sell: return "Sell";
+    case TransactionKind::Dividend: return "Div";
+    case TransactionKind::Split: return "Split";
+    case TransactionKind::Interest: return "Int";
+    case TransactionKind::Fee: return "Fee";
+    case TransactionKind::Transfer: return "Xfer";
+    case TransactionKind::Other: return "Other";
+  }
+  return "Other";
+}
+
+// The cash effect, money in positive. A stored amount is positive when cash leaves the
+// account, so a transfer or other amount counts negated: a stored -500 transfer is a deposit.
+int8_t direction(const core::Transaction& t) {
+  switch (t.kind) {
+    case TransactionKind::Buy:
+    case TransactionKind::Fee: return -1;
+    case TransactionKind::Sell:
+    case TransactionKind::Dividend:
+    case TransactionKind::Interest: return 1;
+    case TransactionKind::Split: return 0;
+    case TransactionKind::Transfer:
+    case TransactionKind::Other: return static_cast<int8_t>(-t.amount.amount.signum());
+  }
+  return 0;
+}
+
+bool blank(const std::string& s) { return core::unicode::trim(s).empty(); }
+
+std::string date_text(core::Date d) {
+  static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%s %02u, %04d", kMonths[static_cast<unsigned>(d.month()) - 1],
+                static_cast<unsigned>(d.day()), static_cast<int>(d.year()));
+  return buf;
+}
+
+}  // namespace
+}  // namespace transaction_row_detail
+
+state::TransactionRow build_transaction_row(const core::Transaction& t, const AccountsById& accounts,
+                                            const SecuritiesById& securities, const core::FxRates& fx,
+                                            core::Currency base) {
+  using namespace transaction_row_detail;
+  state::TransactionRow row;
+  row.id = t.id.str();
+  row.account_id = t.account_id.str();
+  auto account = accounts.find(row.account_id);
+  row.account_label = account != accounts.end() ? account_display_name(*account->second) : row.account_id;
+  row.date_text = date_text(t.trade_date);
+  row.kind_label = kind_label(t);
+  row.security_id = t.security_id.str();
+  row.security_label = row.security_id;
+  row.symbol = row.security_id;
+  auto found = securities.find(row.security_id);
+  if (found != securities.end()) {
+    const core::Security& s = *found->second;
+    const bool cash_like = core::sweep::is_cash_like_security(s);
+    const std::string own_symbol = s.ticker ? std::string(core::unicode::trim(*s.ticker)) : std::string();
+    if (!own_symbol.empty())
+      row.symbol = own_symbol;
+    else if (cash_like)
+      row.symbol = "Cash";
+    const std::string name(core::unicode::trim(s.name));
+    if (!cash_like && core::unicode::ascii_lower(name) != core::unicode::ascii_lower(row.symbol))
+      row.security_name = name;
+    if (!blank(s.name))
+      row.security_label = s.name;
+    else if (cash_like)
+      row.security_label = "Cash";
+    else if (s.ticker && !blank(*s.ticker))
+      row.security_label = *s.ticker;
+    if (!cash_like && s.ticker) {
+      const std::string ticker(core::unicode::trim(*s.ticker));
+      if (core::unicode::ascii_lower(ticker) != core::unicode::ascii_lower(row.security_label))
+        row.security_detail = ticker;
+    }
+  }
+  row.quantity_text = t.quantity.normalize().to_string();
+  row.price_text = core::money_fmt::format_money(t.price.amount, t.price.currency);
+  row.direction = direction(t);
+  const std::string sign = row.direction > 0 ? "+" : row.direction < 0 ? "-" : "";
+  row.amount_text = sign + core::Money{t.amount.amount.abs(), t.amount.currency}.fmt();
+  row.source = t.source;
+  row.subtype = t.subtype;
+  row.quantity = t.quantity;
+  row.price = t.price.amount;
+  row.amount = t.amount.amount;
+  row.trade_date = t.trade_date;
+  row.kind = t.kind;
+  row.currency = t.amount.currency;
+  if (t.amount.currency == base) {
+    row.amount_in_base = t.amount.amount;
+  } else if (auto rate = fx.cross_rate_on(t.amount.currency, base, t.trade_date)) {
+    row.amount_in_base = t.amount.amount.checked_mul(*rate);
+  }
+  return row;
+}
+
+}  // namespace vek::app::main

@@ -1,0 +1,27 @@
+#pragma once
+// The holdings page follows its settings table: when the configuration is reloaded, each
+// changed default reaches its own signal only, so an unchanged one never overrides what
+// the user set on the page since; a newly added research column asks for fundamentals.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/logic/window/state/app_state.h"
+#include "core/config/sections.h"
+
+namespace vek::app::main {
+
+// "all" in any letter case or a blank value: every item (the empty list); else the
+// trimmed value alone.
+std::vector<std::string> parse_filter_value(std::string_view text);
+// The weight filter's text: the shortest decimal form above 0 (2.5, 5), else empty.
+std::string min_weight_text(double threshold_pct);
+// The columns among "pe", "fwd_pe", "wk52_pos", "ev_ebitda", "div_yield", "rev_cagr_3y",
+// in list order (exact ids).
+std::vector<std::string> research_columns(const std::vector<std::string>& columns);
+
+// The first run only remembers the table the state was built from.
+void install_holdings_settings_sync_effect(const state::AppState& s);
+
+}  // namespace vek::app::main

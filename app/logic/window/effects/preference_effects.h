@@ -1,0 +1,81 @@
+#pragma once
+// Writing the window's preferences back when they change: the ui, palette, sidebar,
+// motion and search tables of user.toml, the allocation page's session filter, the
+// sidebar's recent securities kept in step with the security page, and the security
+// page's research controls as one settings row.
+//
+// A table written whole is compared with its last-written copy first, so only a real
+// change writes, and a change writes the whole table from the copy.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/logic/kit/toast/toast.h"
+#include "app/logic/window/state/app_state.h"
+#include "core/config/config.h"
+#include "core/config/sections.h"
+#include "core/result.h"
+
+namespace vek::app::main {
+
+// Every failed configuration write shares this toast key, so a burst of failures of
+// different settings shows one toast per 10 s.
+inline constexpr std::string_view kConfigWriteToastKey = "config-write";
+inline constexpr uint64_t kConfigWriteToastSeconds = 10;
+
+// Where preference writes go and who hears of their failures.
+struct ConfigWriteTarget {
+  std::filesystem::path folder;              // the configuration folder
+  std::shared_ptr<toast::ToastSink> toasts;  // null: the process-wide sink
+};
+
+// A table as last written (or as loaded), shared by the effects that write it.
+template <class T>
+struct Persisted {
+  explicit Persisted(T v) : value(std::move(v)) {}
+  std::mutex mu;
+  T value;
+};
+
+// The tables as start-up loaded them.
+struct LoadedPreferences {
+  core::config::UiConfig ui{};
+  core::config::PaletteConfig palette{};
+  core::config::SidebarConfig sidebar{};
+  core::config::MotionConfig motion{};
+  core::config::SearchConfig search{};
+};
+
+// The whole `ui` table into user.toml; a failure is logged and raises the throttled toast.
+void persist_ui_config(const ConfigWriteTarget& target, const core::config::UiConfig& ui);
+// The whole `palette` table, with the same failure handling.
+void persist_palette_config(const ConfigWriteTarget& target, const core::config::PaletteConfig& palette);
+
+// The `search` table as written: index_path as text, the cache settings as integers (a
+// value TOML cannot hold fails the build with "u64 value was too large").
+Result<core::config::ConfigValue, core::config::TomlError> search_table(
+    const core::config::SearchConfig& search);
+
+// "asset_class", "sector", "region", "account_type", "custom", "currency".
+std::string_view session_dimension_name(state::SessionDimension dimension);
+// "<dimension>|<first>|<second>"; the empty text for no filter.
+std::string session_filter_text(const std::optional<state::SessionFilter>& filter);
+
+// Installs the write-back effects in their start-up order; each runs once now, which
+// writes only a signal that already differs from its loaded table.
+void install_preference_effects(const state::AppState& s, const ConfigWriteTarget& target,
+                                const LoadedPreferences& loaded);
+
+// The security page's research controls as the JSON text of "security.module_state"
+// (reads, and so subscribes to, the eight signals).
+std::string research_controls_json(const state::LayoutState& layout);
+// Hands the research controls to `save_setting` now and on every change.
+void install_research_controls_effect(const state::AppState& s,
+                                      std::function<void(std::string key, std::string value)> save_setting);
+
+}  // namespace vek::app::main

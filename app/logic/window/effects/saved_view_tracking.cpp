@@ -1,0 +1,75 @@
+#include "app/logic/window/effects/saved_view_tracking.h"
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "app/logic/views/accounts/holdings_view.h"
+#include "core/config/config.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::main {
+
+namespace {
+namespace saved_view_tracking_detail {
+
+std::optional<core::SavedViewSpec> saved_spec(const std::vector<state::SavedViewRow>& rows,
+                                              const std::string& id) {
+  auto row = std::find_if(rows.begin(), rows.end(), [&](const state::SavedViewRow& r) { return r.id == id; });
+  if (row == rows.end()) return std::nullopt;
+  return accounts::parse_view_spec(row->spec);
+}
+
+// Whether the page's sort differs from the saved one. A saved sort on a hidden column
+// cannot be shown, and neither can any sort before the table has its sort state (the view
+// is applied again when that state appears), so neither counts as different.
+bool sort_mismatch(const core::SavedViewSpec& saved, const core::SavedViewSpec& page,
+                   const std::vector<std::string>& displayed, bool sort_state) {
+  if (!sort_state) return false;
+  if (!saved.sort) return page.sort.has_value();
+  if (std::find(displayed.begin(), displayed.end(), saved.sort->col_id) == displayed.end()) return false;
+  return !page.sort || page.sort->desc != saved.sort->desc || page.sort->col_id != saved.sort->col_id;
+}
+
+}  // namespace saved_view_tracking_detail
+}  // namespace
+
+void install_saved_view_tracking_effect(const state::AppState& s,
+                                        std::shared_ptr<animation::Scheduler> scheduler) {
+  namespace d = saved_view_tracking_detail;
+  // Whether the table had a sort state at the last run; unknown before the first.
+  auto sort_state_before = std::make_shared<std::optional<bool>>();
+  reactive::create_effect([s, scheduler, sort_state_before] {
+    const core::SavedViewSpec page = accounts::current_view_spec(s);
+    const bool sort_state_now = s.holdings.sort_state.get().has_value();
+    const bool sort_state_appeared = sort_state_now && *sort_state_before != std::optional<bool>(true);
+    *sort_state_before = sort_state_now;
+
+    bool filters_active = !(page.filters == core::HoldingsFilters{});
+    const auto active = s.holdings.active_saved_view.get();
+    // A view that is gone or cannot be read counts as none active; it is not dropped.
+    const auto saved = active
+                           ? s.holdings.saved_views.with([&](const std::vector<state::SavedViewRow>& rows) {
+                               return d::saved_spec(rows, *active);
+                             })
+                           : std::nullopt;
+    if (saved) {
+      const auto displayed = accounts::holdings_column_order(accounts::holdings_config(s));
+      const bool mismatch = d::sort_mismatch(*saved, page, displayed, sort_state_now);
+      const bool same = saved->filters == page.filters && saved->view_mode == page.view_mode;
+      if (!same || mismatch) {
+        std::function<void()> action = same && sort_state_appeared
+                                           ? accounts::reapply_view_if_current(s, *active, *saved)
+                                           : accounts::deselect_view_if_current(s, *active);
+        if (scheduler) scheduler->schedule_once(std::chrono::milliseconds(0), std::move(action));
+      }
+      filters_active = false;
+    }
+    if (s.holdings.filters_active.get_untracked() != filters_active)
+      s.holdings.filters_active.set(filters_active);
+  });
+}
+
+}  // namespace vek::app::main

@@ -1,0 +1,89 @@
+#include "app/logic/window/effects/security_requests.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "core/unicode.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::main {
+
+namespace {
+namespace security_requests_detail {
+
+// What the effect saw last: nothing before its first run, then none or a value.
+template <class T>
+struct Seen {
+  bool ran = false;
+  std::optional<T> value;
+};
+
+struct Subject {
+  std::string symbol;  // upper case
+  std::vector<std::string> related;
+  friend bool operator==(const Subject&, const Subject&) = default;
+};
+
+void request(const state::AppState& s, state::FundamentalsRequest what) {
+  if (const auto& slot = s.shared->callbacks.request_fundamentals; slot && *slot) (*slot)(what);
+}
+
+}  // namespace security_requests_detail
+}  // namespace
+
+std::vector<std::string> related_symbols(const core::CompanyOverview* profile, const std::string& symbol) {
+  std::vector<std::string> out;
+  // An overview still belonging to the previous security counts as none.
+  if (!profile || core::unicode::ascii_upper(profile->symbol) != core::unicode::ascii_upper(symbol))
+    return out;
+  const std::string own = core::unicode::ascii_upper(symbol);
+  for (const core::RelatedSecurity& r : profile->related) {
+    if (r.symbol.empty()) continue;
+    std::string upper = core::unicode::ascii_upper(r.symbol);
+    if (upper != own) out.push_back(std::move(upper));
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+void install_security_open_effect(const state::AppState& s) {
+  auto seen = std::make_shared<security_requests_detail::Seen<state::RecentSecurity>>();
+  reactive::create_effect([selected = s.subject.open_security, shared = s.shared, seen] {
+    std::optional<state::RecentSecurity> now = selected.get();
+    const bool changed = now && (!seen->ran || seen->value != now);
+    if (changed) {
+      if (const auto& load = shared->callbacks.open_security; load && *load) (*load)(*now);
+    }
+    seen->ran = true;
+    seen->value = std::move(now);
+  });
+}
+
+void install_security_research_effect(const state::AppState& s) {
+  namespace d = security_requests_detail;
+  auto seen = std::make_shared<d::Seen<d::Subject>>();
+  reactive::create_effect([s, seen] {
+    std::optional<d::Subject> now;
+    if (s.nav.current_view.get() == state::View::Security) {
+      if (auto selected = s.subject.open_security.get()) {
+        d::Subject subject{core::unicode::ascii_upper(selected->symbol), {}};
+        s.subject.security_profile.with([&](const auto& profile) {
+          subject.related = related_symbols(profile ? profile->get() : nullptr, subject.symbol);
+        });
+        now = std::move(subject);
+      }
+    }
+    if (now) {
+      const d::Subject* before = seen->value ? &*seen->value : nullptr;
+      if (!before || before->symbol != now->symbol) d::request(s, now->symbol);
+      if (!now->related.empty() && (!before || before->related != now->related)) d::request(s, now->related);
+    }
+    seen->ran = true;
+    seen->value = std::move(now);
+  });
+}
+
+}  // namespace vek::app::main

@@ -1,0 +1,23 @@
+#pragma once
+// The security page's background loads: the security-open load whenever the selection
+// changes, on any page, and fundamentals for the page's own symbol and for its related
+// securities when the page shows a new subject.
+
+#include <string>
+#include <vector>
+
+#include "app/logic/window/state/app_state.h"
+
+namespace vek::app::main {
+
+// The related symbols of `profile` when it belongs to `symbol` (ASCII case ignored):
+// upper-cased, without empty ones and the security itself, sorted, once each.
+std::vector<std::string> related_symbols(const core::CompanyOverview* profile, const std::string& symbol);
+
+// Starts the security-open load for each new selection.
+void install_security_open_effect(const state::AppState& s);
+// Asks for fundamentals when the security page's subject changes: the symbol when it is
+// new, then the related list when it is new and not empty.
+void install_security_research_effect(const state::AppState& s);
+
+}  // namespace vek::app::main

@@ -1,0 +1,137 @@
+#pragma once
+// The application menu bar as data, built from the current page (which items are enabled)
+// and the keymap (their key equivalents), and what choosing one of its items does. Most
+// items run a palette command; a few are the menu's own.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "app/logic/kit/platform/clipboard.h"
+#include "app/logic/kit/platform/opener.h"
+#include "app/logic/views/palette/dispatch.h"
+#include "app/logic/window/state/app_state.h"
+#include "core/keymap/keymap.h"
+#include "data/clock.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::main {
+
+namespace menu_command {
+struct TogglePalette {};
+struct ToggleSymbolSearch {};
+struct ToggleSidebar {};
+struct ToggleActivityLog {};
+struct CheckForUpdates {};
+struct ExportTransactionsCsv {};
+struct OpenSettingsAt {
+  std::string category;
+};
+struct OpenUrl {
+  std::string address;
+};
+struct MinimizeWindow {};
+struct ZoomWindow {};
+// The standard last item of the application's menu, which this desktop does not add itself.
+struct Quit {};
+}  // namespace menu_command
+
+using MenuCommand =
+    std::variant<palette::PaletteCommand, menu_command::TogglePalette, menu_command::ToggleSymbolSearch,
+                 menu_command::ToggleSidebar, menu_command::ToggleActivityLog, menu_command::CheckForUpdates,
+                 menu_command::ExportTransactionsCsv, menu_command::OpenSettingsAt, menu_command::OpenUrl,
+                 menu_command::MinimizeWindow, menu_command::ZoomWindow, menu_command::Quit>;
+
+// A character key with the primary modifier (Control here), and the others held with it.
+struct KeyEquivalent {
+  char32_t key = 0;
+  bool shift = false;
+  bool alt = false;
+  bool ctrl = false;
+  friend bool operator==(const KeyEquivalent&, const KeyEquivalent&) = default;
+};
+
+// Two items compare by what the bar shows (label, key, enabled): an item's command follows
+// from its label.
+struct MenuItem {
+  MenuCommand command;
+  std::string label;
+  std::optional<KeyEquivalent> key;
+  bool enabled = true;
+  friend bool operator==(const MenuItem& a, const MenuItem& b) {
+    return a.label == b.label && a.key == b.key && a.enabled == b.enabled;
+  }
+};
+
+struct MenuSeparator {
+  friend bool operator==(const MenuSeparator&, const MenuSeparator&) = default;
+};
+
+struct MenuEntry;
+struct Submenu {
+  std::string title;
+  std::vector<MenuEntry> entries;
+  friend bool operator==(const Submenu&, const Submenu&);
+};
+
+struct MenuEntry {
+  std::variant<MenuItem, MenuSeparator, Submenu> v;
+  friend bool operator==(const MenuEntry&, const MenuEntry&) = default;
+};
+
+inline bool operator==(const Submenu& a, const Submenu& b) {
+  return a.title == b.title && a.entries == b.entries;
+}
+
+struct Menu {
+  std::string title;
+  std::vector<MenuEntry> entries;
+  friend bool operator==(const Menu&, const Menu&) = default;
+};
+
+using AppMenu = std::vector<Menu>;
+
+// "Vek", "File", "View", "Go", "Chart", "Window", "Help". "Vek" ends with "Quit Vek".
+AppMenu app_menu(state::View view, std::span<const core::keymap::KeyBinding> keymap);
+
+// The last Global one-chord binding of the action on a character key with the primary
+// modifier; a capital letter is lowered. None without one.
+std::optional<KeyEquivalent> menu_key_equivalent(const core::keymap::KeymapAction& action,
+                                                 std::span<const core::keymap::KeyBinding> keymap);
+
+// Keeps `model` the menu of the current page and keymap, set only when that differs.
+void install_menu_follower(const state::AppState& s, reactive::Signal<AppMenu> model);
+
+// The web site's address and its guides, from the host the program was built with.
+std::string website_address();
+std::string documentation_address();
+
+// What the window does for its two menu items.
+class WindowCommands {
+ public:
+  virtual ~WindowCommands() = default;
+  virtual void minimize() = 0;
+  // Between maximized and normal size.
+  virtual void zoom() = 0;
+  virtual void quit() = 0;
+};
+
+struct MenuRunContext {
+  state::AppState app;
+  WindowCommands* window = nullptr;
+  std::shared_ptr<platform::Opener> opener{};  // none: addresses are not opened
+  // Where palette commands write the configuration; none: the run's folder.
+  std::optional<std::filesystem::path> config_folder{};
+  std::shared_ptr<const data::Clock> clock = data::SystemClock::shared();
+  platform::Clipboard* clipboard = nullptr;
+};
+
+// Runs a chosen item's command on the UI thread.
+void run_menu_command(const MenuRunContext& context, const MenuCommand& command);
+
+}  // namespace vek::app::main

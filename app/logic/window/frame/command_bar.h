@@ -1,0 +1,68 @@
+#pragma once
+// The command bar across the top of the window without a display: the back and forward
+// step through the page histories, the refresh request, the buttons' icons and tooltips
+// (each names its shortcut from the current keymap), and the bar's styles.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/logic/kit/theme/style_record.h"
+#include "app/logic/window/state/app_state.h"
+#include "core/keymap/keymap.h"
+
+namespace vek::app::main {
+
+inline constexpr double kCommandBarHeight = 48;
+// Room at the bar's left end. Where the title bar's window buttons sit inside the content
+// this would hold them; here the window manager draws them, so only a margin remains.
+inline constexpr double kCommandBarLeftPadding = 12;
+
+enum class HistoryDirection : uint8_t { Back, Forward };
+
+// Takes the last page of that direction's history, puts the current page on the other
+// history, marks the step and shows the page taken. False, with nothing changed, when that
+// history is empty.
+bool history_step(const state::NavigationState& nav, HistoryDirection direction);
+
+// Sends one refresh request without waiting; a missing, full or closed channel drops it.
+void send_refresh_request(const std::optional<std::function<bool()>>& send);
+
+// A command's tooltip: the label, three spaces and its shortcut when the keymap binds it.
+std::string command_tooltip(std::string_view label, core::keymap::KeymapAction::Kind action);
+// While prices refresh the refresh tooltip says so, without a shortcut.
+std::string refresh_tooltip(bool refreshing);
+std::string amounts_tooltip(bool hidden);
+
+inline constexpr std::string_view kToggleSidebarLabel = "Toggle Sidebar";
+inline constexpr std::string_view kBackLabel = "Back";
+inline constexpr std::string_view kForwardLabel = "Forward";
+inline constexpr std::string_view kRefreshLabel = "Refresh Prices (quotes and FX only, not accounts)";
+inline constexpr std::string_view kRefreshingLabel = "Refreshing prices (quotes and FX only)…";
+
+// The buttons' drawings, 24 × 24 strokes in currentColor.
+std::string_view sidebar_icon_svg();
+std::string_view back_icon_svg();
+std::string_view forward_icon_svg();
+std::string_view refresh_icon_svg();
+// An open eye while amounts show, a struck-through one while they are hidden.
+std::string_view amounts_icon_svg(bool hidden);
+
+// The bar: 48 high, the sidebar's colour, a rule below; the side groups share what the
+// centre leaves, so the centre stays in the middle; the centre shrinks first.
+theme::StyleRecord command_bar_style();
+theme::StyleRecord command_bar_group_style(bool right);
+theme::StyleRecord command_bar_centre_style();
+theme::StyleRecord centring_wrapper_style();
+theme::StyleRecord shrinkable_centring_wrapper_style();
+
+// Keeps `enabled` the negation of `refreshing`, written on every run.
+void install_refresh_enabled_binding(state::Signal<bool> enabled, state::Signal<bool> refreshing);
+// Keeps `active` true exactly while the history holds a page: the back and forward buttons
+// show their active look then, and take clicks either way (a step with no page changes
+// nothing).
+void install_history_active_binding(state::Signal<bool> active,
+                                    state::Signal<std::vector<state::View>> history);
+
+}  // namespace vek::app::main

@@ -1,0 +1,628 @@
+#include "app/logic/window/frame/key_handler.h"
+
+#include <string>
+#include <utility>
+
+#include "app/logic/catalog/surface_lists.h"
+#include "app/logic/kit/charts/pane_neighbor.h"
+#include "app/logic/kit/components/table/nav.h"
+#include "app/logic/kit/sortable/state.h"
+#include "app/logic/views/chart/inspector.h"
+#include "app/logic/views/chart/workspace.h"
+#include "app/logic/views/customize/helpers.h"
+#include "app/logic/views/import_review/commit_bar.h"
+#include "app/logic/views/security/page_frame.h"
+#include "app/logic/views/tags/member_picker/results.h"
+#include "app/logic/window/frame/command_bar.h"
+#include "app/logic/window/frame/drawers.h"
+#include "app/logic/window/frame/view_switch.h"
+#include "app/logic/window/keymap/view_lookups.h"
+#include "core/config/readers.h"
+#include "log/log.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::main {
+
+namespace {
+namespace key_handler_detail {
+
+using core::keymap::CycleDirection;
+using core::keymap::KeyChord;
+using core::keymap::KeyContext;
+using core::keymap::Keymap;
+using core::keymap::KeymapAction;
+using Kind = core::keymap::KeymapAction::Kind;
+using state::View;
+
+constexpr std::string_view kLogTarget = "vek";
+
+KeyResult consumed_unless(bool passed) { return passed ? KeyResult::Passed : KeyResult::Consumed; }
+
+core::TimeRange preset(core::TimeRange::Kind kind) {
+  core::TimeRange r;
+  r.kind = kind;
+  return r;
+}
+
+void flip(const state::Signal<bool>& flag) {
+  flag.update([](bool& b) { b = !b; });
+}
+
+template <class F, class... A>
+void call(const std::shared_ptr<const std::function<F>>& slot, A&&... args) {
+  if (slot && *slot) (*slot)(std::forward<A>(args)...);
+}
+
+void show(const state::AppState& s, View view) {
+  if (s.nav.current_view.get_untracked() != view) switch_view(s.nav, view);
+}
+
+void clear_pending(const KeySequence& seq) {
+  if (!seq.pending.get_untracked().empty()) seq.pending.set({});
+}
+
+// The pickers over the page take the keys to themselves: only Global bindings count.
+bool overlay_open(const state::AppState& s) {
+  return s.nav.palette_open.get_untracked() || s.nav.symbol_palette_open.get_untracked() ||
+         s.nav.tag_picker_target.get_untracked().has_value() ||
+         s.nav.security_picker_target.get_untracked().has_value();
+}
+
+KeyContext context_of(const state::AppState& s) {
+  switch (s.nav.current_view.get_untracked()) {
+    case View::Chart: return KeyContext::in_chart();
+    case View::Allocation: return KeyContext::in_view("allocation");
+    case View::Security: return KeyContext::in_view("security");
+    default: break;
+  }
+  return s.nav.list_navigator.get_untracked() ? KeyContext::in_list() : KeyContext::global();
+}
+
+bool is_escape(const keymap::KeyPress& press) {
+  const auto* named = std::get_if<keymap::ToolkitKey>(&press.key);
+  return named && *named == keymap::ToolkitKey::Escape;
+}
+
+// Alt with Control or Super and one ASCII letter: the developer aids.
+KeyResult developer_chord(const KeyHandler& h, const keymap::KeyPress& press) {
+  const auto* text = std::get_if<std::string>(&press.key);
+  if (!text || text->size() != 1 || !press.alt || !(press.control || press.super)) return KeyResult::Passed;
+  const char c = (*text)[0];
+  if (c == 'i' || c == 'I') {
+    if (h.developer.log_widget_tree) h.developer.log_widget_tree();
+    return KeyResult::Consumed;
+  }
+  if (c == 'r' || c == 'R') {
+    if (h.developer.relayout) h.developer.relayout();
+    return KeyResult::Consumed;
+  }
+  return KeyResult::Passed;
+}
+
+// The resolution of one chord: the action to run, or nothing to do (the key consumed by an
+// unfinished sequence, or passed with no binding).
+struct Resolved {
+  std::optional<KeymapAction> action;
+  KeyResult otherwise = KeyResult::Passed;
+};
+
+Resolved resolve(const KeyHandler& h, const Keymap& keymap, const KeyChord& chord) {
+  const state::AppState& s = h.state;
+  const KeySequence& seq = h.sequence;
+  if (overlay_open(s)) {
+    clear_pending(seq);
+    if (const KeymapAction* a = keymap.lookup(chord, KeyContext::global())) return {*a};
+    return {};
+  }
+  if (s.nav.current_view.get_untracked() == View::ImportReview) {
+    if (auto a = keymap::lookup_import_review(keymap, chord)) {
+      clear_pending(seq);
+      return {std::move(a)};
+    }
+  }
+  const KeyContext context = context_of(s);
+  std::vector<KeyChord> typed = seq.pending.get_untracked();
+  // A late chord starts afresh even when the time-out has not run yet.
+  const data::Clock::TimePoint now = h.clock ? h.clock->now() : data::Clock::TimePoint{};
+  if (!typed.empty() && h.clock && now - *seq.last_chord >= kKeySequenceTimeout) typed.clear();
+  auto wait_for_more = [&](std::vector<KeyChord> so_far) {
+    seq.pending.set(std::move(so_far));
+    *seq.last_chord = now;
+    const uint64_t generation = ++*seq.generation;
+    if (h.scheduler)
+      h.scheduler->schedule_once(kKeySequenceTimeout,
+                                 [seq, generation] { key_sequence_timeout(seq, generation); });
+    return Resolved{std::nullopt, KeyResult::Consumed};
+  };
+  // A sequence under way goes on before the page's single keys: "g" then "x" opens a view
+  // on the chart page too, where "x" alone sets the chart type.
+  if (!typed.empty()) {
+    std::vector<KeyChord> longer = typed;
+    longer.push_back(chord);
+    const Keymap::SequenceMatch match = keymap.match_sequence(longer, context);
+    if (match.kind == Keymap::SequenceMatch::Kind::Match) {
+      clear_pending(seq);
+      return {*match.action};
+    }
+    if (match.kind == Keymap::SequenceMatch::Kind::Pending) return wait_for_more(std::move(longer));
+    // Broken off: the chord counts on its own.
+    typed.clear();
+  }
+  if (const KeymapAction* a = keymap.lookup(chord, context)) {
+    clear_pending(seq);
+    return {*a};
+  }
+  typed.push_back(chord);
+  const Keymap::SequenceMatch match = keymap.match_sequence(typed, context);
+  if (match.kind == Keymap::SequenceMatch::Kind::Match) {
+    clear_pending(seq);
+    return {*match.action};
+  }
+  if (match.kind == Keymap::SequenceMatch::Kind::Pending) return wait_for_more(std::move(typed));
+  clear_pending(seq);
+  if (const KeymapAction* a = keymap.lookup_or_global(chord, context)) return {*a};
+  return {};
+}
+
+// --- the actions ---------------------------------------------------------------------
+
+// The first open layer closes, and only that one; with none, the security and tag pages
+// go back and every other page lets Escape on.
+KeyResult escape_cascade(const KeyHandler& h) {
+  const state::AppState& s = h.state;
+  if (s.nav.palette_open.get_untracked()) {
+    reactive::batch([&] {
+      s.nav.palette_open.set(false);
+      s.nav.palette_query.set(std::string());
+    });
+    return KeyResult::Consumed;
+  }
+  if (s.nav.symbol_palette_open.get_untracked()) {
+    s.nav.symbol_palette_open.set(false);
+    return KeyResult::Consumed;
+  }
+  // The indicator documentation card: only its flag clears, the kind stays.
+  if (s.chart.indicator_docs_open.get_untracked()) {
+    s.chart.indicator_docs_open.set(false);
+    return KeyResult::Consumed;
+  }
+  if (s.nav.tag_picker_target.get_untracked()) {
+    s.nav.tag_picker_target.set(std::nullopt);
+    return KeyResult::Consumed;
+  }
+  if (s.nav.security_picker_target.get_untracked()) {
+    s.nav.security_picker_target.set(std::nullopt);
+    return KeyResult::Consumed;
+  }
+  if (s.layout.widget_options_target.get_untracked()) {
+    s.layout.widget_options_target.set(std::nullopt);
+    return KeyResult::Consumed;
+  }
+  if (s.layout.widget_gallery_open.get_untracked()) {
+    s.layout.widget_gallery_open.set(false);
+    return KeyResult::Consumed;
+  }
+  if (s.layout.customize_overview.get_untracked()) {
+    s.layout.customize_overview.set(false);
+    return KeyResult::Consumed;
+  }
+  // The security drawer over its click-catching layer.
+  if (s.overlays.security_drawer_target.get_untracked()) {
+    close_security_drawer(s.overlays);
+    return KeyResult::Consumed;
+  }
+  switch (s.nav.current_view.get_untracked()) {
+    case View::Security: return consumed_unless(!security::navigate_back(s));
+    case View::Tag:
+      reactive::batch([&] {
+        s.subject.selected_tag.set(std::nullopt);
+        switch_view(s.nav, s.nav.previous_view.get_untracked().value_or(View::Overview));
+      });
+      return KeyResult::Consumed;
+    default: return KeyResult::Passed;
+  }
+}
+
+void open_symbol_picker(const state::AppState& s) {
+  const member_picker::SymbolPickerChoice choice = member_picker::symbol_picker_choice(
+      s.nav.security_picker_target.get_untracked().has_value(), s.nav.current_view.get_untracked(),
+      s.subject.selected_tag.get_untracked(), s.subject.tags.get_untracked());
+  if (choice.close) {
+    s.nav.security_picker_target.set(std::nullopt);
+    return;
+  }
+  if (choice.open) {
+    s.nav.security_picker_target.set(choice.open);
+    return;
+  }
+  show(s, View::Chart);
+  flip(s.nav.symbol_palette_open);
+}
+
+std::optional<core::ChartWorkspace> active_workspace(const state::AppState& s) {
+  const auto id = s.chart.current_workspace.get_untracked();
+  if (!id) return std::nullopt;
+  return keymap::lookup_entry(s.chart.workspaces, *id);
+}
+
+void cycle_range(const state::AppState& s, CycleDirection direction) {
+  // What the chart shows: the active workspace's range (which may be custom), else the
+  // window's chart range.
+  std::optional<core::ChartWorkspace> ws = active_workspace(s);
+  const core::TimeRange current =
+      ws ? ws->time_range : preset(static_cast<core::TimeRange::Kind>(s.chart.range.get_untracked()));
+  const core::TimeRange next = cycle_time_range(current, direction);
+  s.chart.range.set(static_cast<state::TimeRange>(next.kind));
+  if (ws && !(ws->time_range == next)) {
+    ws->time_range = next;
+    s.chart.workspaces.update([&](auto& map) { map.insert_or_assign(ws->id, *ws); });
+    call(s.shared->callbacks.jobs.save_workspace, *ws);
+  }
+  call(s.shared->callbacks.pages.chart_range_changed, next);
+}
+
+void move_pane(const state::AppState& s, const KeymapAction& action) {
+  const auto* direction = std::get_if<core::keymap::PaneDirection>(&action.arg);
+  const std::optional<core::ChartWorkspace> ws = active_workspace(s);
+  if (!direction || !ws) return;
+  const auto now = keymap::lookup_entry(s.chart.pane_selections, ws->id);
+  const auto moved =
+      charts::move_pane_selection(ws->layout, now, *direction, action.kind == Kind::ChartExtendSelection);
+  if (!moved) return;
+  s.chart.pane_selections.update([&](auto& map) { map.insert_or_assign(ws->id, *moved); });
+}
+
+void toggle_inspector_tab(const KeyHandler& h, state::InspectorTab tab) {
+  const state::AppState& s = h.state;
+  inspector::toggle_tab(s.chart.inspector_open, s.chart.inspector_tab, s.prefs.config, h.config_folder, tab);
+}
+
+// Whether the active list has a clear step; one without leaves Escape to the window.
+bool list_clears(const state::AppState& s) {
+  const std::optional<components::table::NavHandle> handle = s.nav.list_navigator.get_untracked();
+  return !handle || handle->clear;
+}
+
+void list_action(const state::AppState& s, Kind kind) {
+  (void)components::table::dispatch_list_action(s.nav.list_navigator, kind);
+}
+
+// Toggles one item ("surface:item") or resets a surface's list, then persists the list.
+void ui_pref(const state::AppState& s, const KeymapAction& action) {
+  const std::string arg = action.text() ? *action.text() : std::string();
+  const bool reset = action.kind == Kind::ResetUiPrefs;
+  std::string surface = arg;
+  std::string item;
+  if (!reset) {
+    const size_t colon = arg.find(':');
+    if (colon == std::string::npos) return;
+    surface = arg.substr(0, colon);
+    item = arg.substr(colon + 1);
+  }
+  auto found = catalog::items_for_surface(s, surface);
+  if (!found) {
+    vek::log::debug(kLogTarget, reset ? "ResetUiPrefs: unknown surface" : "ToggleUiPref: unknown surface",
+                    {{"surface", surface}});
+    return;
+  }
+  std::vector<data::config::MetricPref> list = reset ? found->defaults : found->items.get_untracked();
+  if (!reset) customize::toggle_item(list, item);
+  found->items.set(list);
+  call(found->save, list);
+}
+
+std::optional<std::string> export_folder(const state::AppState& s) {
+  return s.prefs.config.with_untracked(
+      [](const core::config::LayeredConfig& layers) -> std::optional<std::string> {
+        auto read = core::config::get_string(layers, "workspaces.export.default_directory");
+        if (const std::string* text = read.get()) return *text;
+        return std::nullopt;
+      });
+}
+
+void post_editor_command(const state::AppState& s, state::NotesEditorCommand::Code code) {
+  s.notes.editor_command.update([&](state::NotesEditorCommand& c) {
+    c.code = code;
+    ++c.sequence;
+  });
+}
+
+state::ChartEventLayer event_layer(Kind kind) {
+  using L = state::ChartEventLayer;
+  switch (kind) {
+    case Kind::ChartToggleDividendMarkers: return L::Dividends;
+    case Kind::ChartToggleEarningsBadges: return L::Earnings;
+    case Kind::ChartToggleSplitBadges: return L::Splits;
+    case Kind::ChartToggleFilingBadges: return L::Filings;
+    case Kind::ChartToggleMyNotes: return L::MyNotes;
+    default: return L::Trades;
+  }
+}
+
+}  // namespace key_handler_detail
+}  // namespace
+
+KeySequence make_key_sequence() {
+  KeySequence seq;
+  seq.pending = reactive::create_signal(std::vector<core::keymap::KeyChord>{});
+  return seq;
+}
+
+void key_sequence_timeout(const KeySequence& sequence, uint64_t generation) {
+  if (*sequence.generation != generation || !sequence.pending.is_alive()) return;
+  key_handler_detail::clear_pending(sequence);
+}
+
+core::TimeRange cycle_time_range(const core::TimeRange& current, core::keymap::CycleDirection direction) {
+  using R = core::TimeRange::Kind;
+  constexpr int kPresets = 10;  // Day1 … All, in order
+  const int at = current.kind == R::Custom ? static_cast<int>(R::Year1) : static_cast<int>(current.kind);
+  const int step = direction == core::keymap::CycleDirection::Forward ? 1 : kPresets - 1;
+  return key_handler_detail::preset(static_cast<R>((at + step) % kPresets));
+}
+
+void open_note_in_notes(const state::AppState& s, const core::UserEventId& note) {
+  reactive::batch([&] {
+    s.notes.pending_editor_target.set(std::nullopt);
+    s.notes.new_note.set(false);
+    s.notes.selected_note.set(note);
+    key_handler_detail::show(s, state::View::Notes);
+  });
+}
+
+std::optional<state::SecurityTarget> tag_picker_target(const state::AppState& s) {
+  if (const auto& focus = s.shared->callbacks.pages.list_focus_security; focus && *focus)
+    if (auto target = (*focus)()) return target;
+  if (s.nav.current_view.get_untracked() != state::View::Security) return std::nullopt;
+  const auto open = s.subject.open_security.get_untracked();
+  if (!open) return std::nullopt;
+  std::string id = s.portfolio.securities.with_untracked([&](const std::vector<core::Security>& all) {
+    for (const core::Security& sec : all)
+      if (sec.id.str() == open->symbol || sec.ticker == open->symbol) return sec.id.str();
+    return std::string();
+  });
+  return state::SecurityTarget{std::move(id), open->symbol, open->name};
+}
+
+KeyResult key_down(const KeyHandler& h, const keymap::KeyPress& press) {
+  using namespace key_handler_detail;
+  const state::AppState& s = h.state;
+  if (press.kind != keymap::KeyEventKind::Down) return KeyResult::Passed;
+  if (s.keys.hotkey_dialog_open.get_untracked() || s.prefs.theme_preview.get_untracked())
+    return KeyResult::Passed;
+  if (is_escape(press)) {
+    if (const auto drag = sortable::current_drag()) {
+      (void)sortable::cancel_drag(*drag);
+      return KeyResult::Consumed;
+    }
+  }
+  if (developer_chord(h, press) == KeyResult::Consumed) return KeyResult::Consumed;
+  const std::optional<KeyChord> chord = keymap::chord_from_key_event(press);
+  if (!chord) return KeyResult::Passed;
+  // One keymap for the whole press, whatever an action does to the signal.
+  const std::shared_ptr<const Keymap> keymap = s.keys.keymap.get_untracked();
+  if (keymap::is_palette_chord(*chord)) {
+    clear_pending(h.sequence);
+    return run_action(h, KeymapAction::plain(Kind::TogglePalette));
+  }
+  if (!keymap) return KeyResult::Passed;
+  Resolved r = resolve(h, *keymap, *chord);
+  if (!r.action) return r.otherwise;
+  return run_action(h, *r.action);
+}
+
+KeyResult run_action(const KeyHandler& h, const core::keymap::KeymapAction& action) {
+  using namespace key_handler_detail;
+  const state::AppState& s = h.state;
+  const state::CallbackSlots& slots = s.shared->callbacks;
+  const state::PageSlots& pages = slots.pages;
+  const View view = s.nav.current_view.get_untracked();
+  const std::string text = action.text() ? *action.text() : std::string();
+  switch (action.kind) {
+    case Kind::OpenView: {
+      const auto target = state::view_from_name(text);
+      if (target) show(s, *target);
+      return consumed_unless(!target);
+    }
+    case Kind::NavigateBack: return consumed_unless(!history_step(s.nav, HistoryDirection::Back));
+    case Kind::NavigateForward: return consumed_unless(!history_step(s.nav, HistoryDirection::Forward));
+    case Kind::TogglePalette:
+      if (s.nav.palette_open.get_untracked()) {
+        reactive::batch([&] {
+          s.nav.palette_open.set(false);
+          s.nav.palette_query.set(std::string());
+        });
+      } else {
+        s.nav.palette_open.set(true);
+      }
+      return KeyResult::Consumed;
+    case Kind::ClosePalette: return escape_cascade(h);
+    case Kind::TogglePaletteSymbols: flip(s.nav.symbol_palette_open); return KeyResult::Consumed;
+    case Kind::ChartOpenSymbolPicker: open_symbol_picker(s); return KeyResult::Consumed;
+    case Kind::ToggleSidebar: flip(s.nav.sidebar_visible); return KeyResult::Consumed;
+    case Kind::ToggleActivityLog: flip(s.status.activity_log_open); return KeyResult::Consumed;
+    case Kind::CustomizeOverview:
+      show(s, View::Overview);
+      flip(s.layout.customize_overview);
+      return KeyResult::Consumed;
+    case Kind::SyncNow:
+      if (const auto& wake = s.shared->background; wake && wake->try_send) (void)wake->try_send();
+      return KeyResult::Consumed;
+    case Kind::ChartAddSymbol:
+      show(s, View::Chart);
+      flip(s.nav.symbol_palette_open);
+      return KeyResult::Consumed;
+    case Kind::ChartCycleRange:
+      if (const auto* d = std::get_if<CycleDirection>(&action.arg)) cycle_range(s, *d);
+      return KeyResult::Consumed;
+    case Kind::ChartSelectPane:
+    case Kind::ChartExtendSelection: move_pane(s, action); return KeyResult::Consumed;
+    case Kind::ChartToggleIndicatorPanel:
+    case Kind::ChartOpenIndicators:
+      toggle_inspector_tab(h, state::InspectorTab::Indicators);
+      return KeyResult::Consumed;
+    case Kind::ChartOpenEvents:
+      toggle_inspector_tab(h, state::InspectorTab::Events);
+      return KeyResult::Consumed;
+    case Kind::ChartOpenObjects:
+      toggle_inspector_tab(h, state::InspectorTab::Objects);
+      return KeyResult::Consumed;
+    case Kind::ChartSetType:
+      if (const auto* t = std::get_if<core::ChartType>(&action.arg)) call(pages.chart_set_type, *t);
+      return KeyResult::Consumed;
+    case Kind::ChartCycleType:
+      if (const auto* d = std::get_if<CycleDirection>(&action.arg)) call(pages.chart_cycle_type, *d);
+      return KeyResult::Consumed;
+    case Kind::ChartCycleNormalize: call(pages.chart_cycle_normalize); return KeyResult::Consumed;
+    case Kind::ChartCycleTab:
+      if (const auto* d = std::get_if<CycleDirection>(&action.arg)) call(pages.chart_cycle_tab, *d);
+      return KeyResult::Consumed;
+    case Kind::ChartDrawTool:
+      if (const auto* t = std::get_if<core::keymap::DrawTool>(&action.arg))
+        s.chart.drawing_tool.set(static_cast<uint8_t>(static_cast<uint8_t>(*t) + 1));
+      return KeyResult::Consumed;
+    case Kind::ChartClearTool:
+      if (s.chart.drawing_tool.get_untracked() != 0) {
+        s.chart.drawing_tool.set(0);
+        return KeyResult::Consumed;
+      }
+      if (s.chart.inspector_open.get_untracked()) {
+        s.chart.inspector_open.set(false);
+        return KeyResult::Consumed;
+      }
+      return KeyResult::Passed;
+    case Kind::ChartDeleteSelectedDrawing:
+      call(pages.chart_delete_selected_drawing);
+      return KeyResult::Consumed;
+    case Kind::ChartCopyDrawings: call(pages.chart_copy_drawings); return KeyResult::Consumed;
+    case Kind::ChartPasteDrawings: call(pages.chart_paste_drawings); return KeyResult::Consumed;
+    case Kind::ChartUndoDrawing: call(pages.chart_undo_drawing); return KeyResult::Consumed;
+    case Kind::ChartRedoDrawing: call(pages.chart_redo_drawing); return KeyResult::Consumed;
+    case Kind::ListRowUp:
+    case Kind::ListRowDown:
+    case Kind::ListRowTop:
+    case Kind::ListRowBottom:
+    case Kind::ListRowOpen:
+    case Kind::ListRowOpenChart:
+    case Kind::ListPageDown:
+    case Kind::ListPageUp:
+    case Kind::ListHalfPageDown:
+    case Kind::ListHalfPageUp: list_action(s, action.kind); return KeyResult::Consumed;
+    case Kind::ListClearFocus:
+      if (s.overlays.holdings_drawer_target.get_untracked())
+        close_holdings_drawer(s.overlays);
+      else if (!components::table::dispatch_list_action(s.nav.list_navigator, action.kind))
+        return escape_cascade(h);  // a list that keeps no clear step lets Escape close and go back
+      return KeyResult::Consumed;
+    case Kind::HoldingsCloseDrawer:
+      if (s.overlays.holdings_drawer_target.get_untracked())
+        close_holdings_drawer(s.overlays);
+      else if (!list_clears(s))
+        return escape_cascade(h);
+      return KeyResult::Consumed;
+    case Kind::FilterFocus:
+      if (components::table::dispatch_list_action(s.nav.list_navigator, Kind::FilterFocus))
+        return KeyResult::Consumed;
+      if (view != View::Holdings) return KeyResult::Passed;
+      s.holdings.filter_focus_request.update([](uint64_t& n) { ++n; });
+      return KeyResult::Consumed;
+    case Kind::SaveHoldingsView:
+      show(s, View::Holdings);
+      s.holdings.save_view_dialog_open.set(true);
+      return KeyResult::Consumed;
+    case Kind::RecallSavedView:
+      show(s, View::Holdings);
+      call(slots.apply_saved_view, text);
+      return KeyResult::Consumed;
+    case Kind::ToggleUiPref:
+    case Kind::ResetUiPrefs: ui_pref(s, action); return KeyResult::Consumed;
+    case Kind::ToggleAmountVisibility: flip(s.prefs.hide_amounts); return KeyResult::Consumed;
+    case Kind::ImportCsv: call(slots.import_statement); return KeyResult::Consumed;
+    case Kind::ImportCommit: import_review::commit_from_key(s); return KeyResult::Consumed;
+    case Kind::ImportCancel: import_review::cancel_from_key(s); return KeyResult::Consumed;
+    case Kind::AddAccount:
+      s.flows.account_form_request.set(state::AccountFormRequest::NewFromCommand);
+      return KeyResult::Consumed;
+    case Kind::OpenWorkspace:
+      call(slots.jobs.import_workspace, export_folder(s).value_or(std::string()));
+      return KeyResult::Consumed;
+    case Kind::NewWorkspace:
+      (void)workspace::create_workspace(s.prefs.config, s.chart.workspace_list, s.chart.current_workspace,
+                                        s.chart.workspaces, slots.jobs.save_workspace,
+                                        h.clock ? h.clock->wall() : data::SystemClock().wall());
+      show(s, View::Chart);
+      return KeyResult::Consumed;
+    case Kind::SaveWorkspace:
+      if (const auto ws = active_workspace(s))
+        workspace::export_file_name(*ws, slots.jobs.export_workspace, export_folder(s));
+      return KeyResult::Consumed;
+    case Kind::ClearSessionFilter:
+      if (!s.holdings.session_filter.get_untracked()) return KeyResult::Passed;
+      s.holdings.session_filter.set(std::nullopt);
+      return KeyResult::Consumed;
+    case Kind::AllocationBreadcrumbBack: {
+      std::vector<std::string> path = s.holdings.allocation_breadcrumb.get_untracked();
+      if (path.empty()) return KeyResult::Passed;
+      path.pop_back();
+      s.holdings.allocation_breadcrumb.set(std::move(path));
+      return KeyResult::Consumed;
+    }
+    case Kind::ReplayOnboarding: call(pages.replay_onboarding); return KeyResult::Consumed;
+    case Kind::OpenTagPicker: {
+      auto target = tag_picker_target(s);
+      if (!target) return KeyResult::Passed;
+      s.nav.tag_picker_target.set(std::move(target));
+      return KeyResult::Consumed;
+    }
+    case Kind::OpenTag:
+      reactive::batch([&] {
+        if (view != View::Tag) s.nav.previous_view.set(view);
+        s.subject.selected_tag.set(core::TagId(text));
+        show(s, View::Tag);
+      });
+      return KeyResult::Consumed;
+    case Kind::OpenSettingsCategory:
+      reactive::batch([&] {
+        s.nav.settings_section.set(text);
+        show(s, View::Settings);
+      });
+      return KeyResult::Consumed;
+    case Kind::OpenThemePicker: s.prefs.theme_picker_open.set(true); return KeyResult::Consumed;
+    case Kind::ChartToggleTradeMarkers:
+    case Kind::ChartToggleDividendMarkers:
+    case Kind::ChartToggleEarningsBadges:
+    case Kind::ChartToggleSplitBadges:
+    case Kind::ChartToggleFilingBadges:
+    case Kind::ChartToggleMyNotes:
+      call(pages.chart_toggle_event_layer, event_layer(action.kind));
+      return KeyResult::Consumed;
+    case Kind::ChartToggleFocusMode: flip(s.chart.focus_mode); return KeyResult::Consumed;
+    case Kind::ChartPinNoteOnDate:
+      show(s, View::Chart);
+      call(pages.chart_pin_note_on_date);
+      return KeyResult::Consumed;
+    case Kind::OpenNote: open_note_in_notes(s, core::UserEventId(text)); return KeyResult::Consumed;
+    case Kind::NotesToggleReadingView:
+      if (view != View::Notes) return KeyResult::Passed;
+      flip(s.notes.reading_view);
+      return KeyResult::Consumed;
+    case Kind::NotesToggleList:
+      if (view != View::Notes) return KeyResult::Passed;
+      flip(s.notes.list_visible);
+      return KeyResult::Consumed;
+    case Kind::NotesSaveNow:
+    case Kind::NotesFocusProperties:
+    case Kind::NotesAddLink: {
+      if (view != View::Notes) return KeyResult::Passed;
+      using Code = state::NotesEditorCommand::Code;
+      post_editor_command(s, action.kind == Kind::NotesSaveNow           ? Code::SaveNow
+                             : action.kind == Kind::NotesFocusProperties ? Code::FocusProperties
+                                                                         : Code::AddLink);
+      return KeyResult::Consumed;
+    }
+    case Kind::Custom: return KeyResult::Passed;
+  }
+  return KeyResult::Passed;
+}
+
+}  // namespace vek::app::main

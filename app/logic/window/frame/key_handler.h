@@ -1,0 +1,79 @@
+#pragma once
+// The main window's keys: a key press the focused widget left alone is turned into a chord,
+// resolved against the active keymap in the window's current context (multi-key
+// sequences included) and the action carried out on the window state. Every press ends
+// consumed or passed on. Main thread only.
+//
+// In order: the keys pass while the hotkey dialog records or a theme is on trial; Escape
+// cancels a card drag; Alt with Control (or Super) and I writes the widget tree to the log,
+// with R it lays the window out again; Control-K toggles the palette whatever the keymap
+// says; then the keymap.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/logic/kit/animation/scheduler.h"
+#include "app/logic/kit/keymap/shortcuts.h"
+#include "app/logic/window/state/app_state.h"
+#include "core/chart/time_range.h"
+#include "core/keymap/keymap.h"
+#include "data/clock.h"
+
+namespace vek::app::main {
+
+// A sequence's next chord must come within this time of the one before.
+inline constexpr std::chrono::milliseconds kKeySequenceTimeout{900};
+
+enum class KeyResult : uint8_t { Consumed, Passed };
+
+// The chords typed so far of a multi-key binding (empty while none is under way), and the
+// generation that tells a time-out whether its sequence is still the one pending.
+struct KeySequence {
+  state::Signal<std::vector<core::keymap::KeyChord>> pending;
+  std::shared_ptr<uint64_t> generation = std::make_shared<uint64_t>(0);
+  std::shared_ptr<data::Clock::TimePoint> last_chord = std::make_shared<data::Clock::TimePoint>();
+};
+// In the current reactive scope.
+KeySequence make_key_sequence();
+
+// The two developer aids; they touch no data.
+struct DeveloperKeys {
+  std::function<void()> log_widget_tree;
+  std::function<void()> relayout;
+};
+
+struct KeyHandler {
+  state::AppState state;
+  KeySequence sequence;
+  std::shared_ptr<animation::Scheduler> scheduler;  // the sequence time-out
+  std::shared_ptr<const data::Clock> clock;
+  DeveloperKeys developer;
+  // Where the inspector's last tab is written; none: this run only.
+  std::optional<std::filesystem::path> config_folder;
+};
+
+// One key press, as the window's key filter hands it over.
+KeyResult key_down(const KeyHandler& handler, const keymap::KeyPress& press);
+
+// Empties the pending sequence when it is still the one of that generation.
+void key_sequence_timeout(const KeySequence& sequence, uint64_t generation);
+
+// Carries out a resolved action; passed where the action has nothing to act on.
+KeyResult run_action(const KeyHandler& handler, const core::keymap::KeymapAction& action);
+
+// The presets Day1 … All one step on (or back), wrapping; a custom range counts as Year1.
+core::TimeRange cycle_time_range(const core::TimeRange& current, core::keymap::CycleDirection direction);
+
+// Shows the note on the notes page: no pending editor target, no new note, the note selected.
+void open_note_in_notes(const state::AppState& s, const core::UserEventId& note);
+
+// The security to tag: the one under the list's focus, else the security page's (its id
+// empty when the portfolio does not hold it).
+std::optional<state::SecurityTarget> tag_picker_target(const state::AppState& s);
+
+}  // namespace vek::app::main

@@ -1,0 +1,16 @@
+#include "app/logic/window/frame/note_editor_save.h"
+
+#include <utility>
+
+#include "app/logic/views/notes/note_commit.h"
+#include "app/logic/window/state/app_state.h"
+
+namespace vek::app::main {
+
+std::function<void(core::UserEvent)> note_editor_save(std::shared_ptr<state::SharedHandles> shared) {
+  return [shared = std::move(shared)](core::UserEvent note) {
+    notes::hand_over_note(shared ? shared->callbacks.jobs.save_note : nullptr, note);
+  };
+}
+
+}  // namespace vek::app::main

@@ -1,0 +1,299 @@
+#include "app/logic/window/mailbox/mailbox_drain.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "app/logic/window/display/display_text.h"
+#include "app/logic/window/mailbox/flow_notices.h"
+#include "app/logic/window/mailbox/snapshot_apply.h"
+#include "log/log.h"
+
+namespace vek::app::main {
+
+namespace {
+namespace mailbox_drain_detail {
+
+constexpr std::string_view kLogTarget = "vek";
+
+template <class T>
+void set_if_changed(const state::Signal<T>& signal, T value) {
+  const bool same = signal.with_untracked([&](const T& current) { return current == value; });
+  if (!same) signal.set(std::move(value));
+}
+
+void apply_activity_post(DrainContext& ctx, ActivityPost post) {
+  if (auto* entry = std::get_if<activity::ActivityEntry>(&post)) {
+    ctx.app.status.activity.update([&](auto& list) { activity::append_trimmed(list, std::move(*entry)); });
+    return;
+  }
+  auto& update = std::get<ActivityUpdate>(post);
+  const bool known = ctx.app.status.activity.with_untracked([&](const auto& list) {
+    for (const auto& e : list)
+      if (e.sequence == update.sequence) return true;
+    return false;
+  });
+  // An update for an entry never applied, or already rotated out, changes nothing.
+  if (!known) return;
+  std::string now = activity::local_time_text(ctx.clock->wall());
+  ctx.app.status.activity.update([&](auto& list) {
+    for (auto& e : list) {
+      if (e.sequence != update.sequence) continue;
+      e.state = update.status;
+      if (update.message) e.message = std::move(*update.message);
+      if (update.outcome != ActivityUpdate::kOutcomeUnchanged) e.outcome = update.outcome;
+      e.time = std::move(now);
+      break;
+    }
+  });
+}
+
+void apply_history_loading(DrainContext& ctx, UiMailbox& m) {
+  auto add = std::exchange(m.history_loading_add, {});
+  auto remove = std::exchange(m.history_loading_remove, {});
+  if (!add.empty() || !remove.empty()) {
+    ctx.app.history.loading.update([&](auto& set) {
+      for (auto& id : add) set.insert(std::move(id));
+      for (const auto& id : remove) set.erase(id);
+    });
+  }
+  if (ctx.no_history) {
+    std::set<std::string> copy;
+    {
+      std::lock_guard lock(ctx.no_history->mu);
+      copy = ctx.no_history->value;
+    }
+    set_if_changed(ctx.app.history.no_history, std::move(copy));
+  }
+}
+
+// `incoming` merged into `stored` by time, a newer bar replacing one at the same time (the
+// last of several at one time in `incoming` wins). Both come ascending.
+std::vector<state::SeriesBar> merge_bars(const std::vector<state::SeriesBar>& stored,
+                                         std::vector<state::SeriesBar> incoming) {
+  std::stable_sort(incoming.begin(), incoming.end(),
+                   [](const auto& a, const auto& b) { return a.time < b.time; });
+  std::vector<state::SeriesBar> out;
+  out.reserve(stored.size() + incoming.size());
+  size_t i = 0;
+  for (size_t j = 0; j < incoming.size(); ++j) {
+    if (j + 1 < incoming.size() && incoming[j + 1].time == incoming[j].time) continue;
+    while (i < stored.size() && stored[i].time < incoming[j].time) out.push_back(stored[i++]);
+    if (i < stored.size() && stored[i].time == incoming[j].time) ++i;
+    out.push_back(incoming[j]);
+  }
+  out.insert(out.end(), stored.begin() + static_cast<std::ptrdiff_t>(i), stored.end());
+  return out;
+}
+
+// Points replace their key's points; bars merge by time. Only the entries this drain changes
+// are built anew; every other entry is the published one, shared, so a burst of arriving
+// series costs each series once rather than the whole cache per arrival. The worker
+// publishes a ticker's stored series again whenever a request finds it covered; when nothing
+// changed the cache is left as it is, so no chart redraws for it.
+void apply_series(DrainContext& ctx, UiMailbox& m) {
+  auto points = std::exchange(m.series_points, {});
+  auto bars = std::exchange(m.series_bars, {});
+  if (points.empty() && bars.empty()) return;
+  const state::SeriesCache before = ctx.app.history.series.get_untracked();
+  std::map<state::SeriesKey, state::CachedSeries> changed;
+  auto working = [&](const state::SeriesKey& key) -> state::CachedSeries& {
+    if (auto it = changed.find(key); it != changed.end()) return it->second;
+    const state::CachedSeries* published = state::find_series(before, key);
+    return changed.emplace(key, published ? *published : state::CachedSeries{}).first->second;
+  };
+  for (auto& p : points) working(p.key).points = std::move(p.points);
+  for (auto& b : bars) {
+    auto& stored = working(b.key).bars;
+    stored = merge_bars(stored, std::move(b.bars));
+  }
+  std::shared_ptr<state::SeriesMap> next;
+  for (auto& [key, series] : changed) {
+    const state::CachedSeries* published = state::find_series(before, key);
+    if (published && *published == series) continue;
+    if (!next)
+      next = before ? std::make_shared<state::SeriesMap>(*before) : std::make_shared<state::SeriesMap>();
+    (*next)[key] = std::make_shared<const state::CachedSeries>(std::move(series));
+  }
+  if (next) ctx.app.history.series.set(std::move(next));
+}
+
+void apply_unavailable(DrainContext& ctx, UiMailbox& m) {
+  auto add = std::exchange(m.history_unavailable_add, {});
+  auto remove = std::exchange(m.history_unavailable_remove, {});
+  if (add.empty() && remove.empty()) return;
+  ctx.app.history.unavailable.update([&](auto& set) {
+    for (auto& id : add) set.insert(std::move(id));
+    for (const auto& id : remove) set.erase(id);
+  });
+}
+
+void apply_history_starts(DrainContext& ctx, UiMailbox& m) {
+  auto starts = std::exchange(m.history_start_updates, {});
+  if (starts.empty()) return;
+  auto next =
+      std::make_shared<std::map<std::string, core::Instant>>(*ctx.app.history.first_dates.get_untracked());
+  for (auto& [id, at] : starts) next->insert_or_assign(std::move(id), at);
+  ctx.app.history.first_dates.set(std::move(next));
+}
+
+template <class Map, class Entries, class Key, class Value>
+void merge_by_symbol(const state::Signal<Map>& signal, Entries entries, Key key, Value value) {
+  if (entries.empty()) return;
+  auto next = std::make_shared<std::remove_const_t<typename Map::element_type>>(*signal.get_untracked());
+  for (auto& e : entries) {
+    std::string k = key(e);
+    next->insert_or_assign(std::move(k), value(e));
+  }
+  signal.set(std::move(next));
+}
+
+void apply_market_data(DrainContext& ctx, UiMailbox& m) {
+  const auto& loaded = ctx.app.loaded;
+  auto symbol = [](const auto& e) { return e.symbol; };
+  auto itself = [](auto& e) { return std::move(e); };
+
+  if (auto detail = m.position_detail_a.take()) loaded.position_detail.set(std::move(*detail));
+  if (auto page = m.transactions_page.take()) {
+    const bool older = loaded.transactions_page.with_untracked(
+        [&](const auto& shown) { return shown && page->sequence < shown->sequence; });
+    if (!older) loaded.transactions_page.set(std::move(*page));
+    loaded.transactions_loading.set(false);
+  }
+  if (auto research = m.security_research.take()) loaded.security_research.set(std::move(*research));
+  if (auto detail = m.position_detail_b.take()) loaded.position_detail_all.set(std::move(*detail));
+  if (auto batch = m.tag_overview_batch.take())
+    merge_by_symbol(loaded.overviews, std::move(*batch), symbol, itself);
+  if (auto insights = m.tag_insights.take()) loaded.tag_insights.set(std::move(*insights));
+  if (auto holders = m.holders.take()) loaded.holders.set(std::move(*holders));
+  if (auto bars = m.price_bars.take()) {
+    const bool older = loaded.price_bars.with_untracked(
+        [&](const auto& shown) { return shown && bars->sequence < shown->sequence; });
+    if (!older) loaded.price_bars.set(std::move(*bars));
+  }
+  merge_by_symbol(loaded.market_events, std::exchange(m.market_events, {}), symbol, itself);
+  merge_by_symbol(loaded.market_snapshots, std::exchange(m.market_snapshots, {}), symbol, itself);
+
+  if (auto periods = std::exchange(m.fundamentals_periods, std::nullopt))
+    merge_by_symbol(loaded.fundamentals_periods, std::move(*periods), symbol,
+                    [](auto& e) { return std::move(e.periods); });
+  if (auto overviews = std::exchange(m.fundamentals_overviews, std::nullopt)) {
+    std::vector<core::CompanyOverview> found;
+    for (auto& o : *overviews)
+      if (o.overview) found.push_back(std::move(*o.overview));
+    merge_by_symbol(loaded.overviews, std::move(found), symbol, itself);
+  }
+  if (auto filings = std::exchange(m.fundamentals_filings, std::nullopt))
+    merge_by_symbol(loaded.fundamentals_filings, std::move(*filings), symbol,
+                    [](auto& e) { return std::move(e.filings); });
+}
+
+void handle_agent_requests(DrainContext& ctx, std::vector<UiPrefRequest> requests) {
+  for (auto& r : requests) {
+    if (ctx.agent.ui_pref)
+      ctx.agent.ui_pref(ctx.app, std::move(r));
+    else
+      log::warn(kLogTarget, "agent UI preference request dropped: no handler", {{"surface", r.surface}});
+  }
+}
+
+void handle_show_requests(DrainContext& ctx, std::vector<ShowRequest> requests) {
+  for (auto& r : requests) {
+    if (ctx.agent.show)
+      ctx.agent.show(ctx.app, std::move(r));
+    else
+      r.reply.send(Err(agent::AgentError::not_found("the window cannot show pages for the agent yet")));
+  }
+}
+
+constexpr std::string_view kPortfolioNotLoaded = "The portfolio could not be loaded. The log says why.";
+
+// Everything under the UiMailbox lock, in the record's field order.
+void drain_ui_record(DrainContext& ctx, UiMailbox& m) {
+  const auto& s = ctx.app;
+
+  if (auto snapshot = m.snapshot.take()) {
+    reactive::batch([&] {
+      if (ctx.apply_snapshot)
+        ctx.apply_snapshot(s, std::move(*snapshot));
+      else
+        apply_portfolio_snapshot(s, std::move(*snapshot));
+    });
+  }
+  handle_agent_requests(ctx, std::exchange(m.ui_pref_requests, {}));
+  if (auto widgets = m.overview_widgets.take()) s.layout.overview_layout.set(std::move(*widgets));
+  handle_show_requests(ctx, std::exchange(m.show_requests, {}));
+  if (auto saves = std::exchange(m.note_saves, {}); !saves.empty()) {
+    // Numbered after the last delivery's, so a watcher tells new outcomes from seen ones.
+    uint64_t next = s.notes.save_outcomes.with_untracked([](const std::vector<state::NoteSaveOutcome>& last) {
+      return last.empty() ? uint64_t{1} : last.back().sequence + 1;
+    });
+    for (state::NoteSaveOutcome& o : saves) o.sequence = next++;
+    s.notes.save_outcomes.set(std::move(saves));
+  }
+  if (auto notes = m.notes.take()) {
+    reactive::batch([&] {
+      set_if_changed(s.subject.notes, std::move(notes->notes));
+      set_if_changed(s.subject.agent_note_ids, std::move(notes->agent_note_ids));
+      set_if_changed(s.subject.note_provenance, std::move(notes->note_provenance));
+    });
+  }
+
+  s.status.last_sync_label.set(m.last_sync_label);
+  if (auto at = m.last_sync_at.take()) s.status.last_sync_at.set(std::move(*at));
+  if (auto entries = std::exchange(m.activity, {}); !entries.empty()) {
+    s.status.activity.update([&](auto& list) {
+      for (auto& e : entries) activity::append_trimmed(list, std::move(e));
+    });
+  }
+  for (auto& post : std::exchange(m.activity_posts, {})) apply_activity_post(ctx, std::move(post));
+  set_if_changed(s.history.tick, m.tick);
+  apply_history_loading(ctx, m);
+  apply_refresh_and_connection(ctx, m.prices_refreshing, m.sync_flag.take(), m.online);
+  if (auto notice = m.history_notice.take()) s.history.notice.set(std::move(*notice));
+  apply_series(ctx, m);
+  apply_unavailable(ctx, m);
+  apply_history_starts(ctx, m);
+
+  if (auto startup = m.startup_state.take()) {
+    using Phase = state::StartupState::Phase;
+    // A start that failed, or that finished without the portfolio's first snapshot, leaves no
+    // total to wait for: the failed state shows instead of a load that never ends.
+    if (startup->phase == Phase::Failed)
+      s.portfolio.portfolio_load_error.set(startup->error.empty() ? std::string(kPortfolioNotLoaded)
+                                                                  : startup->error);
+    else if (startup->phase != Phase::NotReported && s.portfolio.total_value_text.get_untracked().empty())
+      s.portfolio.portfolio_load_error.set(std::string(kPortfolioNotLoaded));
+    s.status.startup_state.set(std::move(*startup));
+  }
+  if (auto ms = m.startup_ms.take())
+    s.status.startup_time_line.set(std::to_string(*ms) + " ms — " +
+                                   local_time_format(ctx.clock->wall(), "%Y-%m-%d %H:%M"));
+  apply_market_data(ctx, m);
+  apply_flow_results(ctx, m);
+  for (auto& apply : std::exchange(m.finished_work, {}))
+    if (apply) apply();
+}
+
+}  // namespace mailbox_drain_detail
+}  // namespace
+
+void drain_ui_mailbox(DrainContext& ctx) {
+  namespace d = mailbox_drain_detail;
+  {
+    std::lock_guard lock(ctx.mailbox.ui->mu);
+    d::drain_ui_record(ctx, ctx.mailbox.ui->value);
+  }
+  std::lock_guard lock(ctx.mailbox.sync->mu);
+  apply_sync_results(ctx, ctx.mailbox.sync->value);
+}
+
+MailboxDrain make_mailbox_drain(DrainContext ctx) {
+  auto shared = std::make_shared<DrainContext>(std::move(ctx));
+  return [shared] { drain_ui_mailbox(*shared); };
+}
+
+}  // namespace vek::app::main

@@ -1,0 +1,177 @@
+#include "app/logic/window/mailbox/snapshot_apply.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "app/logic/window/display/display_text.h"
+#include "app/logic/window/display/tag_helpers.h"
+#include "data/repo/prices.h"
+
+namespace vek::app::main {
+
+namespace {
+namespace snapshot_apply_detail {
+
+template <class T>
+void set_if_changed(const state::Signal<T>& signal, T value) {
+  const bool same = signal.with_untracked([&](const T& current) { return current == value; });
+  if (!same) signal.set(std::move(value));
+}
+
+bool same_colors(const state::TagColorMap& a, const state::TagColorMap& b) {
+  if (a == b) return true;
+  if (!a || !b) return false;
+  return *a == *b;
+}
+
+template <class Map>
+bool same_lists(const Map& a, const Map& b) {
+  if (a == b) return true;
+  const size_t a_size = a ? a->size() : 0, b_size = b ? b->size() : 0;
+  if (a_size != b_size) return false;
+  if (a_size == 0) return true;
+  for (const auto& [key, list] : *a) {
+    auto other = b->find(key);
+    if (other == b->end() || !list != !other->second) return false;
+    if (list && *list != *other->second) return false;
+  }
+  return true;
+}
+
+// Both membership maps from the stored rows, each list in the rows' order.
+void apply_memberships(const state::SubjectState& subject,
+                       const std::vector<data::repo::SecurityTagMembership>& rows) {
+  std::unordered_map<core::SecurityId, std::vector<core::TagId>> by_security;
+  std::unordered_map<core::TagId, std::vector<core::SecurityId>> by_tag;
+  for (const auto& m : rows) {
+    auto& tags = by_security[m.security_id];
+    if (std::find(tags.begin(), tags.end(), m.tag_id) != tags.end()) continue;
+    tags.push_back(m.tag_id);
+    by_tag[m.tag_id].push_back(m.security_id);
+  }
+  std::remove_const_t<state::SymbolTagMap::element_type> symbols;
+  for (auto& [security, tags] : by_security)
+    symbols.emplace(security, std::make_shared<const std::vector<core::TagId>>(std::move(tags)));
+  std::remove_const_t<state::TagMemberMap::element_type> members;
+  for (auto& [tag, securities] : by_tag)
+    members.emplace(tag, std::make_shared<const std::vector<core::SecurityId>>(std::move(securities)));
+  auto symbol_map = std::make_shared<const decltype(symbols)>(std::move(symbols));
+  auto member_map = std::make_shared<const decltype(members)>(std::move(members));
+  if (!same_lists(symbol_map, subject.symbol_tags.get_untracked()))
+    subject.symbol_tags.set(std::move(symbol_map));
+  if (!same_lists(member_map, subject.tag_members.get_untracked()))
+    subject.tag_members.set(std::move(member_map));
+}
+
+void apply_series(const state::AppState& s, const state::PortfolioSnapshot& snap) {
+  if (s.history.series_version.get_untracked() == snap.series_fingerprint) return;
+  const state::SeriesCache before = s.history.series.get_untracked();
+  auto next = before ? std::make_shared<state::SeriesMap>(*before) : std::make_shared<state::SeriesMap>();
+  // A key's bars stay as they were; only its points are replaced.
+  auto replace_points = [&](const state::SeriesKey& key, const state::DatedSeries& points) {
+    const state::CachedSeries* published = state::find_series(before, key);
+    state::CachedSeries entry;
+    if (published) entry.bars = published->bars;
+    entry.points = points;
+    (*next)[key] = std::make_shared<const state::CachedSeries>(std::move(entry));
+  };
+  for (const auto& [name, points] : snap.series) {
+    auto key = snapshot_series_key(name);
+    if (!key) continue;
+    replace_points(*key, points);
+  }
+  replace_points(benchmark_series_key(snap.benchmark_symbol), snap.benchmark_series);
+  s.history.series.set(std::move(next));
+  s.history.series_version.set(snap.series_fingerprint);
+}
+
+}  // namespace snapshot_apply_detail
+}  // namespace
+
+std::vector<state::HoldingRow> holding_rows(const std::vector<state::PositionRow>& positions) {
+  std::vector<state::HoldingRow> rows;
+  rows.reserve(positions.size());
+  for (const auto& p : positions) {
+    state::HoldingRow r;
+    r.security_id = p.security_id;
+    r.account_id = p.account_id;
+    r.account_label = p.account_name;
+    r.ticker = p.symbol;
+    r.name = p.name;
+    r.quantity = p.quantity_text;
+    r.price = p.price_text;
+    r.market_value = p.value_text;
+    r.market_value_native = p.local_value_text;
+    r.cost_basis = p.cost_text;
+    r.day_change = p.day_change_text;
+    r.gain_loss = p.gain_text;
+    r.gain_loss_pct = p.gain_pct_text;
+    r.weight = p.weight_text;
+    r.source = p.source;
+    r.day_change_pct = p.day_change_pct;
+    r.fx_missing = p.not_converted;
+    r.day_direction = p.day_direction;
+    r.gain_direction = p.gain_direction;
+    r.currency = p.price_currency;
+    r.asset_class_code = p.asset_class_code;
+    r.account_color = p.account_color;
+    rows.push_back(std::move(r));
+  }
+  return rows;
+}
+
+std::optional<state::SeriesKey> snapshot_series_key(std::string_view name) {
+  if (name == "total") return state::SeriesKey{state::SeriesKind::Total, {}};
+  if (name == "__investment__") return state::SeriesKey{state::SeriesKind::Investment, {}};
+  if (name.starts_with("__val__")) return std::nullopt;
+  return state::SeriesKey{state::SeriesKind::Named, std::string(name)};
+}
+
+state::SeriesKey benchmark_series_key(std::string_view symbol) {
+  return {state::SeriesKind::Benchmark, data::repo::benchmark_series_id(symbol).str()};
+}
+
+state::SeriesKey security_series_key(std::string_view security_id) {
+  return {state::SeriesKind::Security, std::string(security_id)};
+}
+
+void apply_portfolio_snapshot(const state::AppState& s, state::PortfolioSnapshot snapshot) {
+  namespace d = snapshot_apply_detail;
+  reactive::batch([&] {
+    // Header texts are plain sets: cheap, and their views only re-read a string.
+    const core::Currency base = snapshot.base_currency;
+    s.portfolio.total_value_text.set(snapshot.texts.total_value.value_or(empty_total_text(base)));
+    s.portfolio.change_text.set(snapshot.texts.day_change.value_or(empty_change_text(base)));
+    s.portfolio.change_non_negative.set(snapshot.totals.day_change_non_negative);
+    s.portfolio.snapshot_row_count.set(snapshot.positions.size());
+    if (s.portfolio.portfolio_load_error.get_untracked()) s.portfolio.portfolio_load_error.set(std::nullopt);
+
+    d::set_if_changed(s.portfolio.holding_rows, holding_rows(snapshot.positions));
+    d::set_if_changed(s.portfolio.transaction_rows, snapshot.transaction_rows);
+
+    state::TagColorMap colors = resolved_tag_colors(snapshot.tags);
+    if (!d::same_colors(colors, s.subject.tag_colors.get_untracked()))
+      s.subject.tag_colors.set(std::move(colors));
+    // The tag list is always in display order, so a reload never reorders it.
+    d::set_if_changed(s.subject.tags, sorted_tags(snapshot.tags));
+    d::apply_memberships(s.subject, snapshot.tag_memberships);
+
+    // The notes live in their own signals; the stored snapshot keeps none.
+    d::set_if_changed(s.subject.notes, std::exchange(snapshot.notes, {}));
+    d::set_if_changed(s.subject.agent_note_ids, std::exchange(snapshot.agent_note_ids, {}));
+    d::set_if_changed(s.subject.note_provenance, std::exchange(snapshot.note_provenance, {}));
+    d::set_if_changed(s.portfolio.accounts, std::exchange(snapshot.account_records, {}));
+    d::set_if_changed(s.portfolio.securities, std::exchange(snapshot.security_records, {}));
+
+    d::apply_series(s, snapshot);
+    d::set_if_changed(s.portfolio.portfolio_snapshot, std::move(snapshot));
+  });
+}
+
+}  // namespace vek::app::main

@@ -1,0 +1,27 @@
+#pragma once
+// The window's side of a portfolio snapshot: copied into the signals the pages read, in
+// one reactive batch, so each dependent view recomputes once. Large groups are compared
+// first and written only when they changed, since a snapshot arrives after every sync
+// cycle whether or not anything moved.
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "app/logic/window/state/app_state.h"
+
+namespace vek::app::main {
+
+// The series cache key of a snapshot series name: "total", "__investment__", any other
+// name as itself; none for the per-account value series ("__val__…").
+std::optional<state::SeriesKey> snapshot_series_key(std::string_view name);
+// "__benchmark_{SYMBOL}__": the symbol trimmed and upper-cased, as its history is stored.
+state::SeriesKey benchmark_series_key(std::string_view symbol);
+state::SeriesKey security_series_key(std::string_view security_id);
+
+// The holdings table's rows of the snapshot's positions, in their order.
+std::vector<state::HoldingRow> holding_rows(const std::vector<state::PositionRow>& positions);
+
+void apply_portfolio_snapshot(const state::AppState& s, state::PortfolioSnapshot snapshot);
+
+}  // namespace vek::app::main

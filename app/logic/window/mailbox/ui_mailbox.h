@@ -1,0 +1,256 @@
+#pragma once
+// The road from background work to the window: two records behind one mutex each, the
+// UiMailbox and the brokerage SyncMailbox. A producer builds its values, locks, moves them
+// in, unlocks and wakes the window; the drain on the main thread takes what is pending.
+//
+// Three kinds of field: a Latest slot keeps only the newest untaken value (and knows
+// "nothing posted" apart from every value); a queue (vector) collects in append order and
+// is taken whole; a state field is overwritten by producers and read by every drain.
+//
+// Older names of three fields: `unavailable_tickers` is history_unavailable_add,
+// `history_starts` is history_start_updates, `last_startup_ms` is startup_ms.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "agent/ui_bridge.h"
+#include "app/logic/kit/activity/activity.h"
+#include "app/logic/kit/platform/ui_waker.h"
+#include "app/logic/main/workers/usage.h"
+#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/records.h"
+#include "core/chart/workspace.h"
+#include "core/note.h"
+#include "data/config/pref_lists.h"
+#include "data/repo/notes.h"
+
+namespace vek::app::main {
+
+// A latest-value slot: writing replaces (and drops) an untaken value; taking empties it.
+template <class T>
+class Latest {
+ public:
+  void put(T value) { value_.emplace(std::move(value)); }
+  std::optional<T> take() { return std::exchange(value_, std::nullopt); }
+  bool pending() const { return value_.has_value(); }
+
+ private:
+  std::optional<T> value_;
+};
+
+// A new activity entry, or a change to one posted earlier.
+struct ActivityUpdate {
+  std::optional<std::string> message;
+  uint64_t sequence = 0;
+  uint8_t outcome = kOutcomeUnchanged;
+  uint8_t status = activity::kFinished;
+  static constexpr uint8_t kOutcomeUnchanged = 2;
+};
+using ActivityPost = std::variant<activity::ActivityEntry, ActivityUpdate>;
+
+// An agent's change to the item list of one customisable surface.
+struct UiPrefRequest {
+  std::string surface;
+  std::vector<data::config::MetricPref> items;
+};
+
+// The one-shot answer to an agent's window request: the window state, or the refusal the
+// agent receives. Dropped without an answer, it tells the waiting side that the window
+// discarded the request.
+class WindowReply {
+ public:
+  using Receive = std::function<void(std::optional<agent::AgentResult<agent::WindowState>>)>;
+  WindowReply() = default;
+  explicit WindowReply(Receive receive) : receive_(std::move(receive)) {}
+  WindowReply(WindowReply&& o) noexcept : receive_(std::exchange(o.receive_, nullptr)) {}
+  WindowReply& operator=(WindowReply&& o) noexcept {
+    if (this != &o) {
+      drop();
+      receive_ = std::exchange(o.receive_, nullptr);
+    }
+    return *this;
+  }
+  WindowReply(const WindowReply&) = delete;
+  WindowReply& operator=(const WindowReply&) = delete;
+  ~WindowReply() { drop(); }
+
+  void send(agent::AgentResult<agent::WindowState> answer) {
+    if (auto r = std::exchange(receive_, nullptr)) r(std::move(answer));
+  }
+
+ private:
+  void drop() {
+    if (auto r = std::exchange(receive_, nullptr)) r(std::nullopt);
+  }
+  Receive receive_;
+};
+
+// An agent's window request (none: only report the state) with its answer.
+struct ShowRequest {
+  std::optional<agent::WindowRequest> request;
+  WindowReply reply;
+};
+
+struct NotesUpdate {
+  std::vector<core::UserEvent> notes;
+  std::set<std::string> agent_note_ids;
+  data::repo::AgentNoteProvenance note_provenance;
+};
+
+struct SeriesPoints {
+  state::SeriesKey key;
+  state::DatedSeries points;
+};
+struct SeriesBars {
+  state::SeriesKey key;
+  std::vector<state::SeriesBar> bars;
+};
+
+// Online state: not yet known, online, offline.
+inline constexpr uint8_t kOnlineUnknown = 0;
+inline constexpr uint8_t kOnline = 1;
+inline constexpr uint8_t kOffline = 2;
+
+// Fields in the order the drain visits them. The special members are defined out of line,
+// so the many records inside are moved and destroyed by code emitted once.
+struct UiMailbox {
+  UiMailbox() noexcept;
+  UiMailbox(UiMailbox&&) noexcept;
+  UiMailbox& operator=(UiMailbox&&) noexcept;
+  ~UiMailbox();
+
+  Latest<state::PortfolioSnapshot> snapshot;
+  std::vector<UiPrefRequest> ui_pref_requests;
+  Latest<std::vector<data::config::WidgetPref>> overview_widgets;
+  std::vector<ShowRequest> show_requests;
+  Latest<NotesUpdate> notes;
+  std::vector<state::NoteSaveOutcome> note_saves;  // in order; the drain numbers them
+  std::optional<std::string> last_sync_label;      // state
+  Latest<std::string> last_sync_at;
+  std::vector<activity::ActivityEntry> activity;
+  std::vector<ActivityPost> activity_posts;
+  uint32_t tick = 0;  // state
+  std::vector<std::string> history_loading_add;
+  std::vector<std::string> history_loading_remove;
+  bool prices_refreshing = false;  // state
+  Latest<bool> sync_flag;
+  uint8_t online = kOnlineUnknown;  // state
+  Latest<std::optional<std::string>> history_notice;
+  std::vector<SeriesPoints> series_points;
+  std::vector<SeriesBars> series_bars;
+  std::vector<std::string> history_unavailable_add;
+  std::vector<std::string> history_unavailable_remove;
+  std::vector<std::pair<std::string, core::Instant>> history_start_updates;
+  Latest<state::StartupState> startup_state;
+  Latest<uint64_t> startup_ms;
+  Latest<state::PositionDetail> position_detail_a;
+  Latest<state::TransactionsPageResult> transactions_page;
+  Latest<std::shared_ptr<const state::SecurityResearch>> security_research;
+  Latest<state::PositionDetail> position_detail_b;
+  Latest<std::vector<core::CompanyOverview>> tag_overview_batch;
+  Latest<state::TagInsights> tag_insights;
+  Latest<state::HolderSnapshots> holders;
+  Latest<state::PriceBars> price_bars;
+  std::vector<state::MarketEventsEntry> market_events;
+  std::vector<state::MarketSnapshotEntry> market_snapshots;
+  std::optional<std::vector<state::FundamentalsPeriods>> fundamentals_periods;
+  std::optional<std::vector<state::FundamentalsOverview>> fundamentals_overviews;
+  std::optional<std::vector<state::FundamentalsFilings>> fundamentals_filings;
+  Latest<state::StorageStats> storage_stats;
+  Latest<state::MaintenanceResult> maintenance_result;
+  Latest<state::Outcome<std::optional<std::string>>> demo_result;
+  Latest<state::Outcome<state::DataResetReport>> data_reset;
+  Latest<std::optional<std::string>> import_started;
+  Latest<state::StagedImport> staged_import;
+  Latest<state::ReviewUpdate> review_update;
+  Latest<std::optional<std::string>> review_message;
+  Latest<state::DerivedPlan> review_plan;
+  Latest<state::ImportSummary> import_summary;
+  Latest<state::ImportOutcome> import_outcome;
+  Latest<state::Outcome<std::string>> account_created;
+  Latest<state::Outcome<std::optional<std::string>>> account_update;
+  bool refresh_after_import = false;  // taken
+  Latest<core::ChartWorkspace> workspace_import;
+  Latest<state::ReleaseDetails> update_available;
+  Latest<state::UpdateProgress> update_state;
+  Latest<std::optional<std::string>> update_check_message;
+  Latest<std::optional<std::string>> connection_notice;
+  Latest<std::string> brokerage_user;  // the registered brokerage user's id
+  // The usage section's newest measurement.
+  Latest<std::shared_ptr<const UsageSnapshot>> usage_report;
+  // The answers of off-thread work, applied in the order they were posted.
+  std::vector<std::function<void()>> finished_work;
+};
+
+struct SyncMailbox {
+  Latest<bool> linking;
+  Latest<std::optional<std::string>> link_status;
+  bool link_user_initiated = false;  // taken
+  Latest<std::optional<std::string>> imported_summary;
+  Latest<state::Outcome<Unit>> link_result;
+  Latest<std::vector<state::LinkedAccount>> linked_accounts;
+  Latest<std::vector<state::AccountListRow>> account_list;  // the connections state's rows
+  Latest<bool> syncing;
+  Latest<std::optional<std::string>> sync_summary;
+  Latest<state::NoticeUpdate> reconnect_notice;
+  Latest<std::vector<state::ConnectionStatus>> connection_statuses;
+  Latest<state::SyncDetails> sync_details;
+  Latest<state::NoticeUpdate> missing_transactions_notice;
+  bool sync_user_initiated = false;  // taken
+  Latest<state::Outcome<Unit>> sync_result;
+  Latest<std::optional<std::string>> last_synced_at;
+  bool refresh_prices = false;  // taken
+  Latest<state::BrokerageSyncAttempt> sync_attempt;
+  Latest<std::vector<state::TransactionSyncRow>> transaction_sync_rows;
+};
+
+// One record and its mutex. A producer that throws while holding the lock leaves the
+// record as it was written so far; later users go on with it.
+template <class T>
+struct Locked {
+  std::mutex mu;
+  T value;
+};
+
+// What a producer holds: the two records and the window's waker. Copies share them.
+struct MailboxHandle {
+  MailboxHandle();  // makes both records, out of line like theirs
+
+  std::shared_ptr<Locked<UiMailbox>> ui;
+  std::shared_ptr<Locked<SyncMailbox>> sync;
+  std::shared_ptr<platform::UiWaker> waker;
+
+  // Writes under one lock (so the drain sees the fields together), then wakes the window.
+  template <class F>
+  void write(F&& f) const {
+    {
+      std::lock_guard lock(ui->mu);
+      f(ui->value);
+    }
+    wake();
+  }
+  template <class F>
+  void write_sync(F&& f) const {
+    {
+      std::lock_guard lock(sync->mu);
+      f(sync->value);
+    }
+    wake();
+  }
+  void wake() const {
+    if (waker) waker->wake();
+  }
+};
+
+// Appends one activity post and wakes the window.
+void post(const MailboxHandle& mailbox, ActivityPost post);
+
+}  // namespace vek::app::main

@@ -1,0 +1,55 @@
+#pragma once
+// What pages register in the window state for the keys and commands that reach into them:
+// the chart page's commands, the list focus and the onboarding replay. Each is empty until
+// its page (or service) fills it; a caller that finds one empty skips the step.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/logic/window/state/records.h"
+#include "core/chart/chart_type.h"
+#include "core/chart/time_range.h"
+#include "core/chart/workspace.h"
+#include "core/keymap/keymap.h"
+
+namespace vek::app::state {
+
+template <class F>
+using PageSlot = std::shared_ptr<const std::function<F>>;
+
+// The event layers of a chart pane, as the chart's layer switch numbers them.
+enum class ChartEventLayer : uint8_t { Trades, Dividends, Earnings, Splits, MyNotes, Filings };
+
+struct PageSlots {
+  // The chart page, while it is built.
+  PageSlot<void(const core::ChartType&)> chart_set_type;
+  PageSlot<void(core::keymap::CycleDirection)> chart_cycle_type;
+  PageSlot<void()> chart_cycle_normalize;
+  PageSlot<void(core::keymap::CycleDirection)> chart_cycle_tab;
+  PageSlot<void()> chart_delete_selected_drawing;
+  PageSlot<void()> chart_copy_drawings;
+  PageSlot<void()> chart_paste_drawings;
+  PageSlot<void()> chart_undo_drawing;
+  PageSlot<void()> chart_redo_drawing;
+  PageSlot<void()> chart_colour_selected_drawings;  // the drawing colour onto the selection
+  PageSlot<void(ChartEventLayer)> chart_toggle_event_layer;
+  PageSlot<void()> chart_pin_note_on_date;
+  // Adds the series to the focused pane, or opens it in a new workspace tab.
+  PageSlot<void(const core::PaneSubject&, bool new_tab)> chart_add_symbol;
+  // The focused pane's new indicator or drawing list, and the drawing selection changed.
+  PageSlot<void(const std::vector<core::IndicatorInstance>&)> chart_indicators;
+  PageSlot<void(const std::vector<core::Drawing>&)> chart_drawings;
+  PageSlot<void()> chart_selection_changed;
+  // Told of the workspace range a key changed.
+  PageSlot<void(const core::TimeRange&)> chart_range_changed;
+
+  // The security under the focus of the list on screen; none when no row is focused.
+  PageSlot<std::optional<SecurityTarget>()> list_focus_security;
+  // Shows the onboarding again from its welcome step.
+  PageSlot<void()> replay_onboarding;
+};
+
+}  // namespace vek::app::state

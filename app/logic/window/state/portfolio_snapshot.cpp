@@ -1,0 +1,48 @@
+#include "app/logic/window/state/portfolio_snapshot.h"
+
+#include <tuple>
+
+#include "core/datetime.h"
+
+namespace vek::app::state {
+
+namespace portfolio_snapshot_detail {
+namespace {
+
+// The sparkline handle compares by what it holds: two rebuilds from one cache entry and
+// from two equal entries are the same picture.
+bool same_sparklines(const std::shared_ptr<const SparklineMap>& a,
+                     const std::shared_ptr<const SparklineMap>& b) {
+  if (a == b) return true;
+  const SparklineMap empty;
+  return (a ? *a : empty) == (b ? *b : empty);
+}
+
+auto fields(const PortfolioSnapshot& s) {
+  return std::tie(s.base_currency, s.benchmark_symbol, s.tags, s.tag_memberships, s.notes, s.agent_note_ids,
+                  s.note_provenance, s.sector_profiles, s.holding_snapshots, s.account_records,
+                  s.security_records, s.positions, s.accounts, s.totals, s.texts, s.realized,
+                  s.currencies_in_use, s.fx_coverage, s.allocation, s.series, s.series_accounts,
+                  s.benchmark_series, s.series_fingerprint, s.transaction_rows, s.quote_rows, s.quotes_as_of);
+}
+
+}  // namespace
+}  // namespace portfolio_snapshot_detail
+
+PortfolioSnapshot::PortfolioSnapshot() = default;
+PortfolioSnapshot::PortfolioSnapshot(const PortfolioSnapshot&) = default;
+PortfolioSnapshot::PortfolioSnapshot(PortfolioSnapshot&&) noexcept = default;
+PortfolioSnapshot& PortfolioSnapshot::operator=(PortfolioSnapshot&&) noexcept = default;
+PortfolioSnapshot::~PortfolioSnapshot() = default;
+
+bool operator==(const PortfolioSnapshot& a, const PortfolioSnapshot& b) {
+  using namespace portfolio_snapshot_detail;
+  return fields(a) == fields(b) && same_sparklines(a.sparklines, b.sparklines);
+}
+
+std::optional<std::string> quotes_as_of_text(const PortfolioSnapshot& snapshot) {
+  if (!snapshot.quotes_as_of) return std::nullopt;
+  return core::format_rfc3339_z(*snapshot.quotes_as_of);
+}
+
+}  // namespace vek::app::state

@@ -1,0 +1,156 @@
+#include "app/ui/window/frame/command_bar_view.h"
+
+#include <memory>
+#include <string>
+
+#include "app/logic/kit/components/entry.h"
+#include "app/logic/kit/components/styles.h"
+#include "app/logic/kit/keymap/shortcuts.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/window/frame/command_bar.h"
+#include "app/logic/window/frame/overlay_layers.h"
+#include "app/ui/kit/components/icon_button.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/svg_icon.h"
+#include "app/ui/kit/toolkit/text_label.h"
+
+namespace vek::app::ui::frame {
+
+namespace {
+namespace command_bar_view_detail {
+
+using app::theme::StyleRecord;
+using Kind = core::keymap::KeymapAction::Kind;
+
+toolkit::View* icon(std::string_view svg) {
+  auto* v = new toolkit::SvgIcon(QByteArray(svg.data(), static_cast<qsizetype>(svg.size())));
+  v->set_layer(0, app::components::icon_svg_style(16));
+  return v;
+}
+
+using Tooltip = std::shared_ptr<const std::function<std::string()>>;
+Tooltip tooltip(std::function<std::string()> text) {
+  return std::make_shared<const std::function<std::string()>>(std::move(text));
+}
+app::components::Action action(std::function<void()> fn) {
+  return std::make_shared<const std::function<void()>>(std::move(fn));
+}
+
+toolkit::View* group(bool right) {
+  auto* g = new toolkit::View(toolkit::Axis::Row);
+  toolkit::bind(g, [right] { return main::command_bar_group_style(right); });
+  return g;
+}
+
+}  // namespace command_bar_view_detail
+}  // namespace
+
+toolkit::View* placeholder_search_box() {
+  using namespace command_bar_view_detail;
+  auto* box = new toolkit::View(toolkit::Axis::Row);
+  box->setObjectName(QStringLiteral("palette-box"));
+  toolkit::bind(box, [] {
+    StyleRecord s;
+    s.width = app::theme::Length::px(420);
+    s.min_width = app::theme::Length::px(0);
+    s.height = app::theme::Length::px(28);
+    s.set_padding(10, 0);
+    s.align_items = app::theme::AlignItems::Center;
+    s.column_gap = 8;
+    s.radius = 6;
+    s.background = app::theme::color(core::theme::ThemeToken::BgSurface);
+    s.set_border(1, app::theme::color(core::theme::ThemeToken::BorderSubtle));
+    return s;
+  });
+  auto* prompt = new toolkit::TextLabel(QStringLiteral("Search or run a command"));
+  toolkit::bind(prompt, [] {
+    StyleRecord s = app::theme::caption_tertiary_style();
+    s.flex_grow = 1;
+    return s;
+  });
+  box->add(prompt);
+  auto* keys = new toolkit::TextLabel;
+  toolkit::bind(keys, app::theme::caption_tertiary_style);
+  toolkit::bind_text(keys, [] {
+    const auto map = app::components::current_keymap();
+    if (!map) return std::string();
+    return keymap::shortcut_for_action(core::keymap::KeymapAction::plain(Kind::TogglePalette), map->bindings)
+        .value_or(std::string());
+  });
+  box->add(keys);
+  return box;
+}
+
+toolkit::View* command_bar(const state::AppState& s, CommandBarInputs in) {
+  using namespace command_bar_view_detail;
+  auto* bar = new toolkit::View(toolkit::Axis::Row);
+  bar->setObjectName(QStringLiteral("command-bar"));
+  toolkit::bind(bar, main::command_bar_style);
+  const auto& nav = s.nav;
+
+  auto [back_active, forward_active, refresh_enabled] = bar->scope().run([&] {
+    auto back = reactive::create_signal(false);
+    auto forward = reactive::create_signal(false);
+    auto refresh = reactive::create_signal(true);
+    main::install_history_active_binding(back, nav.back_history);
+    main::install_history_active_binding(forward, nav.forward_history);
+    main::install_refresh_enabled_binding(refresh, s.status.prices_refreshing);
+    return std::tuple{back, forward, refresh};
+  });
+
+  auto* left = group(false);
+  auto toggle = [](std::string name, components::IconToggleSpec spec) {
+    auto* b = components::icon_toggle_button(std::move(spec));
+    b->setObjectName(QString::fromStdString(name));
+    return b;
+  };
+  left->add(toggle("toggle-sidebar",
+                   {std::nullopt, std::nullopt, icon(main::sidebar_icon_svg()),
+                    action([v = nav.sidebar_visible] { v.set(!v.get_untracked()); }), tooltip([] {
+                      return main::command_tooltip(main::kToggleSidebarLabel, Kind::ToggleSidebar);
+                    })}));
+  left->add(
+      toggle("back", {std::nullopt, back_active, icon(main::back_icon_svg()),
+                      action([nav] { main::history_step(nav, main::HistoryDirection::Back); }),
+                      tooltip([] { return main::command_tooltip(main::kBackLabel, Kind::NavigateBack); })}));
+  left->add(toggle("forward",
+                   {std::nullopt, forward_active, icon(main::forward_icon_svg()),
+                    action([nav] { main::history_step(nav, main::HistoryDirection::Forward); }), tooltip([] {
+                      return main::command_tooltip(main::kForwardLabel, Kind::NavigateForward);
+                    })}));
+  bar->add(left);
+
+  auto* centre = new toolkit::View(toolkit::Axis::Row);
+  toolkit::bind(centre, main::command_bar_centre_style);
+  auto* wrapper = new toolkit::View(toolkit::Axis::Row);
+  toolkit::bind(wrapper, main::shrinkable_centring_wrapper_style);
+  wrapper->add(in.centre ? in.centre : placeholder_search_box());
+  centre->add(wrapper);
+  bar->add(centre);
+
+  auto* right = group(true);
+  right->add(toggle("refresh-prices",
+                    {refresh_enabled, std::nullopt, icon(main::refresh_icon_svg()),
+                     action([send = in.refresh_request] { main::send_refresh_request(send); }),
+                     tooltip([r = s.status.prices_refreshing] { return main::refresh_tooltip(r.get()); })}));
+  // The eye is drawn anew whenever amounts are hidden or shown.
+  auto* eye = new toolkit::View(toolkit::Axis::Row);
+  toolkit::dyn_child(eye,
+                     [hidden = s.prefs.hide_amounts] { return icon(main::amounts_icon_svg(hidden.get())); });
+  right->add(toggle("hide-amounts",
+                    {std::nullopt, s.prefs.hide_amounts, eye,
+                     action([h = s.prefs.hide_amounts] { h.set(!h.get_untracked()); }),
+                     tooltip([h = s.prefs.hide_amounts] { return main::amounts_tooltip(h.get()); })}));
+  bar->add(right);
+  return bar;
+}
+
+toolkit::View* command_bar_wrapper(QWidget* bar) {
+  auto* wrapper = new toolkit::View(toolkit::Axis::Column);
+  toolkit::bind(wrapper, main::command_bar_wrapper_style);
+  wrapper->add(bar);
+  return wrapper;
+}
+
+}  // namespace vek::app::ui::frame

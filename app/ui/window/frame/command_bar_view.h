@@ -1,0 +1,30 @@
+#pragma once
+// The command bar across the top of the window: Toggle Sidebar, Back and Forward on the
+// left, the palette's search box in the middle, Refresh Prices and Hide Amounts on the
+// right. Each button's tooltip names its shortcut from the current keymap.
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "app/logic/window/state/app_state.h"
+#include "app/ui/kit/toolkit/view.h"
+
+namespace vek::app::ui::frame {
+
+struct CommandBarInputs {
+  // Sends one refresh request without waiting; false when the channel is full or closed.
+  std::optional<std::function<bool()>> refresh_request;
+  // The palette's search box; a placeholder box when none is given.
+  QWidget* centre = nullptr;
+};
+
+toolkit::View* command_bar(const state::AppState& s, CommandBarInputs in);
+
+// The bar in its wrapper column.
+toolkit::View* command_bar_wrapper(QWidget* bar);
+
+// The search box the palette's own box replaces.
+toolkit::View* placeholder_search_box();
+
+}  // namespace vek::app::ui::frame

@@ -1,0 +1,36 @@
+#pragma once
+// The two side drawers: slide panels 480 wide at the window's right edge (z 60) that slide
+// in while their target is present and out once it is cleared, keeping their last content
+// while they leave; under the security drawer a layer over the rest of the window (z 59)
+// that closes it on a click.
+
+#include <QWidget>
+#include <functional>
+
+#include "app/logic/window/frame/drawers.h"
+#include "app/logic/window/state/app_state.h"
+#include "app/ui/kit/toolkit/view.h"
+
+namespace vek::app::ui::frame {
+
+// What the drawers show. Until the security page supplies its panels, each drawer shows a
+// placeholder column naming its subject.
+struct DrawerContents {
+  // The holdings drawer's column for its target; `held` says whether it is still held.
+  std::function<QWidget*(const main::HoldingTarget&, state::Signal<bool> held)> holdings;
+  // The security drawer's column; it follows the target itself.
+  std::function<QWidget*(state::Signal<std::optional<state::SecurityTarget>> target)> security;
+};
+
+struct Drawers {
+  toolkit::View* holdings = nullptr;
+  toolkit::View* security = nullptr;
+  toolkit::View* catcher = nullptr;
+  state::Signal<bool> held;
+  state::Signal<bool> holdings_settled;
+  state::Signal<bool> security_settled;
+};
+
+Drawers install_drawers(QWidget* window, const state::AppState& s, DrawerContents contents);
+
+}  // namespace vek::app::ui::frame

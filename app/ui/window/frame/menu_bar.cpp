@@ -1,0 +1,72 @@
+#include "app/ui/window/frame/menu_bar.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QVariant>
+#include <atomic>
+
+namespace vek::app::ui::menu_bar {
+
+namespace {
+namespace menu_bar_detail {
+
+constexpr const char* kIdProperty = "menu_id";
+
+std::atomic<uint64_t>& counter() {
+  static std::atomic<uint64_t> next{1};
+  return next;
+}
+
+void stamp(QObject* object) {
+  object->setProperty(kIdProperty, QVariant::fromValue<qulonglong>(counter().fetch_add(1)));
+}
+
+QString text(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace menu_bar_detail
+}  // namespace
+
+uint64_t menu_id(const QObject* object) {
+  const QVariant v = object->property(menu_bar_detail::kIdProperty);
+  return v.isValid() ? v.toULongLong() : 0;
+}
+
+QKeySequence key_sequence(const main::KeyEquivalent& key) {
+  QString out = QStringLiteral("Ctrl+");
+  if (key.alt) out += QStringLiteral("Alt+");
+  if (key.shift) out += QStringLiteral("Shift+");
+  out += QString::fromUcs4(&key.key, 1).toUpper();
+  return QKeySequence::fromString(out, QKeySequence::PortableText);
+}
+
+QMenu* build_menu(const MenuContext& context, const std::string& title,
+                  std::span<const main::MenuEntry> entries) {
+  using namespace menu_bar_detail;
+  auto* menu = new QMenu(text(title));
+  stamp(menu);
+  for (const main::MenuEntry& entry : entries) {
+    if (const auto* item = std::get_if<main::MenuItem>(&entry.v)) {
+      QAction* a = menu->addAction(text(item->label));
+      stamp(a);
+      a->setEnabled(item->enabled);
+      if (item->key) {
+        a->setShortcut(key_sequence(*item->key));
+        const bool window_wide = std::holds_alternative<main::menu_command::MinimizeWindow>(item->command) ||
+                                 std::holds_alternative<main::menu_command::Quit>(item->command);
+        a->setShortcutContext(window_wide ? Qt::WindowShortcut : Qt::WidgetShortcut);
+      }
+      QObject::connect(a, &QAction::triggered, a, [context, command = item->command] {
+        if (context && *context) (*context)(command);
+      });
+    } else if (std::holds_alternative<main::MenuSeparator>(entry.v)) {
+      menu->addSeparator();
+    } else if (const auto* sub = std::get_if<main::Submenu>(&entry.v)) {
+      QMenu* nested = build_menu(context, sub->title, sub->entries);
+      nested->setParent(menu, nested->windowFlags());
+      menu->addMenu(nested);
+    }
+  }
+  return menu;
+}
+
+}  // namespace vek::app::ui::menu_bar

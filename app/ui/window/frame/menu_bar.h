@@ -1,0 +1,33 @@
+#pragma once
+// The window's menu description turned into the toolkit's menus: one menu per top-level
+// entry, nested menus for submenus, each item with its label, key, enabled flag and the
+// command its action runs. Every menu and item gets a fresh identifier from one
+// process-wide counter, never reused after a rebuild. Main thread only.
+
+#include <QMenu>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "app/logic/window/frame/app_menu.h"
+
+namespace vek::app::ui::menu_bar {
+
+// What an item's action runs its command against; items own a copy.
+using MenuContext = std::shared_ptr<const std::function<void(const main::MenuCommand&)>>;
+
+// The identifier a menu or item was built with, as the property "menu_id"; 0 for others.
+uint64_t menu_id(const QObject* object);
+
+// "Ctrl+Shift+N"; the key a menu item shows.
+QKeySequence key_sequence(const main::KeyEquivalent& key);
+
+// A new menu owned by the caller. Items show their key but register it for the menu's own
+// widget only, so the window's key handler is the one to run a chord; the fixed keys of
+// Minimize (Ctrl+M) and Quit (Ctrl+Q) alone are window-wide.
+QMenu* build_menu(const MenuContext& context, const std::string& title,
+                  std::span<const main::MenuEntry> entries);
+
+}  // namespace vek::app::ui::menu_bar

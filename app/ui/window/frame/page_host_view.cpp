@@ -1,0 +1,133 @@
+#include "app/ui/window/frame/page_host_view.h"
+
+#include <array>
+#include <utility>
+
+#include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/window/frame/layout_switchers.h"
+#include "app/ui/kit/components/button.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/window/frame/wrapped_label.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::ui::frame {
+
+namespace {
+namespace page_host_view_detail {
+
+using app::theme::StyleRecord;
+using toolkit::label;
+using toolkit::text_of;
+
+toolkit::View* panel() {
+  auto* p = new toolkit::View(toolkit::Axis::Column);
+  toolkit::bind(p, main::page_panel_style);
+  return p;
+}
+
+toolkit::View* loading_panel() {
+  auto* p = panel();
+  p->setObjectName(QStringLiteral("page-loading"));
+  p->add(label(main::kLoadingTitle, main::page_panel_title_style));
+  p->add(label(main::kLoadingDetail, main::page_panel_detail_style));
+  return p;
+}
+
+toolkit::View* failure_panel(const std::string& message, const state::Slot<void()>& retry) {
+  auto* p = panel();
+  p->setObjectName(QStringLiteral("page-failed"));
+  p->add(label(main::kFailureTitle, main::page_panel_title_style));
+  auto* detail = new WrappedLabel(text_of(message));
+  toolkit::bind(detail, main::page_panel_message_style);
+  detail->set_alignment(Qt::AlignHCenter | Qt::AlignVCenter);
+  p->add(detail);
+  if (retry && *retry) {
+    components::ButtonSpec spec;
+    spec.label = std::string(main::kRetryLabel);
+    spec.on_click =
+        std::make_shared<const std::function<void()>>([retry] { main::retry_portfolio_load(retry); });
+    auto* b = components::button(std::move(spec));
+    b->setObjectName(QStringLiteral("page-retry"));
+    p->add(b);
+  }
+  return p;
+}
+
+// The start-up creates the hosts in this order; the area stacks them in the next one.
+constexpr std::array<state::View, state::kViewCount> kCreationOrder = {
+    state::View::Overview,     state::View::Holdings,   state::View::Accounts, state::View::ImportReview,
+    state::View::Performance,  state::View::Allocation, state::View::Chart,    state::View::Settings,
+    state::View::Transactions, state::View::Security,   state::View::Tag,      state::View::Tags,
+    state::View::Notes};
+constexpr std::array<state::View, state::kViewCount> kAreaOrder = {
+    state::View::Overview,    state::View::Holdings, state::View::Accounts, state::View::Performance,
+    state::View::Allocation,  state::View::Chart,    state::View::Settings, state::View::Transactions,
+    state::View::Security,    state::View::Tag,      state::View::Tags,     state::View::Notes,
+    state::View::ImportReview};
+
+}  // namespace page_host_view_detail
+}  // namespace
+
+PageBuilder PageBuilders::get(state::View page) const {
+  if (auto it = builders_.find(page); it != builders_.end() && it->second) return it->second;
+  return [page] { return placeholder_page(page); };
+}
+
+QWidget* placeholder_page(state::View page) {
+  using namespace page_host_view_detail;
+  auto* p = panel();
+  p->setObjectName(QStringLiteral("page-placeholder"));
+  p->add(label(state::view_label(page), app::theme::page_title_text_style));
+  p->add(label("Nothing to show here yet.", app::theme::body_secondary_style));
+  return p;
+}
+
+toolkit::View* page_host(const main::PageHostInputs& in, state::View page, PageBuilder builder) {
+  using namespace page_host_view_detail;
+  auto* host = new toolkit::View(toolkit::Axis::Column);
+  host->setObjectName(QString::fromUtf8("page-") + text_of(state::view_name(page)));
+  toolkit::bind(host, [current = in.current_view, page] { return main::page_style(current, page); });
+
+  // Built and pending as one key: the content is rebuilt only when the pair changes.
+  const auto key = host->scope().run([&] {
+    const state::Signal<bool> ahead = main::prebuild_flag(in, page);
+    const state::Signal<bool> built = reactive::create_signal(
+        main::page_built(false, in.current_view.get_untracked(), page, ahead.get_untracked()));
+    main::install_built_flag_effect(built, in.current_view, page, ahead);
+    return reactive::create_memo<std::pair<bool, bool>>([built, not_ready = in.portfolio_not_ready, page] {
+      return std::pair{built.get(), main::page_pending(page, not_ready.get())};
+    });
+  });
+  static const main::PerfLog log = main::process_perf_log();
+  toolkit::dyn_child(host, [key, in, page, builder = std::move(builder)]() -> QWidget* {
+    const auto [built, pending] = key.get();
+    const main::PageContent content = main::page_content(built, pending, false);
+    if (content == main::PageContent::Empty) return new toolkit::View;
+    if (content == main::PageContent::Page) {
+      return reactive::untrack([&] { return main::timed_page_build(page, log, builder); });
+    }
+    // Waiting for the portfolio: the panel follows the load error.
+    auto* waiting = new toolkit::View(toolkit::Axis::Column);
+    toolkit::bind(waiting, main::fill_style);
+    toolkit::dyn_child(waiting, [error = in.portfolio_load_error, retry = in.retry]() -> QWidget* {
+      const std::optional<std::string> message = error.get();
+      return message ? failure_panel(*message, retry) : loading_panel();
+    });
+    return waiting;
+  });
+  return host;
+}
+
+toolkit::View* page_area(const main::PageHostInputs& in, const PageBuilders& builders) {
+  using namespace page_host_view_detail;
+  std::map<state::View, toolkit::View*> hosts;
+  for (state::View v : kCreationOrder) hosts[v] = page_host(in, v, builders.get(v));
+  auto* area = new toolkit::View(toolkit::Axis::Column);
+  area->setObjectName(QStringLiteral("page-area"));
+  toolkit::bind(area, main::fill_style);
+  for (state::View v : kAreaOrder) area->add(hosts.at(v));
+  return area;
+}
+
+}  // namespace vek::app::ui::frame

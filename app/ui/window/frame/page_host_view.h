@@ -1,0 +1,41 @@
+#pragma once
+// The page area: one container per page, all in the same place, only the current page's
+// displayed. A page's content is built the first time it shows or is built ahead, and kept;
+// pages that show portfolio data hold the loading or failure panel until it is read.
+
+#include <QWidget>
+#include <functional>
+#include <map>
+
+#include "app/logic/window/frame/page_host.h"
+#include "app/logic/window/state/app_state.h"
+#include "app/ui/kit/toolkit/view.h"
+
+namespace vek::app::ui::frame {
+
+// Builds a page's content; called once per build of the content.
+using PageBuilder = std::function<QWidget*()>;
+
+// The builder of each page. Until a page's own issue registers its builder, the page shows
+// a placeholder that names it.
+class PageBuilders {
+ public:
+  void set(state::View page, PageBuilder builder) { builders_[page] = std::move(builder); }
+  bool has(state::View page) const { return builders_.count(page) != 0; }
+  PageBuilder get(state::View page) const;
+
+ private:
+  std::map<state::View, PageBuilder> builders_;
+};
+
+// The placeholder content of a page without a builder.
+QWidget* placeholder_page(state::View page);
+
+// The container of one page.
+toolkit::View* page_host(const main::PageHostInputs& in, state::View page, PageBuilder builder);
+
+// The thirteen containers, created in start-up order and stacked in the order the area
+// keeps (the import review last), inside one full-size column.
+toolkit::View* page_area(const main::PageHostInputs& in, const PageBuilders& builders);
+
+}  // namespace vek::app::ui::frame

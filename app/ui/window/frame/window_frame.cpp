@@ -1,0 +1,223 @@
+#include "app/ui/window/frame/window_frame.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QPointer>
+#include <chrono>
+#include <ctime>
+#include <memory>
+#include <utility>
+
+#include "app/logic/kit/status/status_text.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/surface_styles.h"
+#include "app/logic/kit/ui_context/ui_context.h"
+#include "app/logic/snaptrade_flow/connect_progress.h"
+#include "app/logic/window/frame/banners.h"
+#include "app/logic/window/frame/hotkey_dialog.h"
+#include "app/logic/window/frame/layout_switchers.h"
+#include "app/logic/window/frame/root_bindings.h"
+#include "app/logic/window/frame/view_switch.h"
+#include "app/logic/window/frame/window_publish.h"
+#include "app/ui/kit/status/status_area.h"
+#include "app/ui/kit/toast/toast_stack.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/views/accounts/positions_drawer_view.h"
+#include "app/ui/views/chart/calendar_overlay_view.h"
+#include "app/ui/views/first_launch/entrance_reveal.h"
+#include "app/ui/views/settings/about_view.h"
+#include "app/ui/views/sidebar/main_sidebar_view.h"
+#include "app/ui/window/frame/context_menu_view.h"
+#include "app/ui/window/frame/hotkey_dialog_view.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::ui::frame {
+
+namespace {
+namespace window_frame_detail {
+
+using app::theme::Length;
+using app::theme::StyleRecord;
+using T = core::theme::ThemeToken;
+
+// Tells the width signal of every new layout of the root.
+class RootResize final : public QObject {
+ public:
+  RootResize(toolkit::View* root, state::Signal<double> width) : QObject(root), root_(root), width_(width) {
+    root->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == root_ && event->type() == QEvent::Resize && width_.is_alive()) {
+      const QRect r = root_->rect();
+      main::on_root_resize(width_, {0, 0, static_cast<double>(r.width()), static_cast<double>(r.height())},
+                           [root = root_] {
+                             if (root) root->update();
+                           });
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QPointer<QWidget> root_;
+  state::Signal<double> width_;
+};
+
+toolkit::View* box(toolkit::Axis axis, StyleRecord style) {
+  auto* v = new toolkit::View(axis);
+  v->set_layer(0, std::move(style));
+  return v;
+}
+
+// The sidebar while its flag is set: its body and a rule at its right.
+toolkit::View* sidebar_slot(const state::AppState& s, std::function<QWidget*()> body,
+                            std::function<QWidget*()> tags_body) {
+  auto* slot = new toolkit::View(toolkit::Axis::Row);
+  slot->setObjectName(QStringLiteral("sidebar"));
+  toolkit::dyn_child(slot,
+                     [visible = s.nav.sidebar_visible, s, body = std::move(body),
+                      tags_body = std::move(tags_body)]() -> QWidget* {
+                       if (!visible.get()) return nullptr;
+                       return reactive::untrack([&] {
+                         auto* row = new toolkit::View(toolkit::Axis::Row);
+                         row->set_layer(0, [] {
+                           StyleRecord st;
+                           st.height = Length::percent(100);
+                           return st;
+                         }());
+                         sidebar::SidebarInputs in;
+                         in.tags_body = tags_body;
+                         row->add(body ? body() : sidebar::main_sidebar(s, std::move(in)));
+                         auto* rule = new toolkit::View;
+                         toolkit::bind(rule, app::theme::vertical_divider_style);
+                         row->add(rule);
+                         return static_cast<QWidget*>(row);
+                       });
+                     });
+  return slot;
+}
+
+}  // namespace window_frame_detail
+}  // namespace
+
+std::shared_ptr<const toast::ActionHandler> toast_actions(const state::AppState& s,
+                                                          state::Signal<bool> review_flag) {
+  return std::make_shared<const toast::ActionHandler>([nav = s.nav, review_flag](toast::ToastAction action) {
+    if (action == toast::ToastAction::None) return;
+    main::open_about_or_review(nav, review_flag, action == toast::ToastAction::OpenReview);
+  });
+}
+
+Frame build_window_frame(QWidget* window, const state::AppState& s, FrameInputs in) {
+  using namespace window_frame_detail;
+  Frame f;
+  f.root_width = reactive::create_signal(static_cast<double>(window->width()));
+
+  // A child of the window before any layer, and kept under them: a widget given a parent
+  // later would stack over the layers.
+  auto* root = new toolkit::View(toolkit::Axis::Column, window);
+  root->setObjectName(QStringLiteral("window-root"));
+  toolkit::bind(root, app::theme::root_style);
+  root->add(command_bar_wrapper(command_bar(s, std::move(in.command_bar))));
+
+  StyleRecord body_style;
+  body_style.width = Length::percent(100);
+  body_style.flex_grow = 1;
+  body_style.min_height = Length::px(0);
+  auto* body = box(toolkit::Axis::Row, body_style);
+  body->add(sidebar_slot(s, std::move(in.sidebar_body), std::move(in.sidebar_tags_body)));
+
+  StyleRecord main_style;
+  main_style.flex_grow = 1;
+  main_style.height = Length::percent(100);
+  main_style.min_width = Length::px(0);
+  auto* main_column = box(toolkit::Axis::Column, main_style);
+  if (!in.update.restart) {
+    in.update.restart = [progress = s.flows.update_progress] {
+      ui::settings::relaunch_into_update(progress.get_untracked().bundle_path);
+    };
+  }
+  std::function<void()> update_restart = in.update.restart;
+  main_column->add(version_banner_slot(s, std::move(in.update)));
+  auto* pages = new toolkit::View(toolkit::Axis::Column);
+  toolkit::bind(pages, [] {
+    StyleRecord st = app::theme::window_background_style();
+    st.flex_grow = 1;
+    st.min_width = Length::px(0);
+    st.min_height = Length::px(0);
+    return st;
+  });
+  pages->add(page_area(main::page_host_inputs(s), in.pages));
+  main_column->add(pages);
+
+  auto* status = new toolkit::View(toolkit::Axis::Column);
+  status->setObjectName(QStringLiteral("status-bar"));
+  toolkit::bind(status, [] {
+    StyleRecord st;
+    st.flex_shrink = 0;
+    st.width = Length::percent(100);
+    st.background = app::theme::color(T::BgSidebar);
+    return st;
+  });
+  const auto save_status = reactive::create_signal(status::SaveStatus{});
+  status->add(notices::status_bar([s, save_status, update_restart] {
+    notices::StatusAreaInputs st;
+    st.sync_text = status::sync_label(s.flows.syncing.get(), s.status.last_sync_label.get());
+    st.entries = s.status.activity.get();
+    st.log_open = s.status.activity_log_open;
+    st.tick = s.history.tick.get();
+    st.demo = s.portfolio.demo.get();
+    st.fx = s.portfolio.portfolio_snapshot.with([&](const state::PortfolioSnapshot& snap) {
+      return status::fx_status(snap.currencies_in_use, snap.fx_coverage, snap.base_currency,
+                               s.status.prices_refreshing.get());
+    });
+    st.today = ui_context::today();
+    st.current_view = s.nav.current_view;
+    st.settings_section = s.nav.settings_section;
+    st.save_status = save_status;
+    st.release = s.flows.release_details.get();
+    st.update = s.flows.update_progress.get();
+    st.offline = s.status.network_state.get() == main::kNetworkOffline;
+    // The row has its own demo badge and notices; the link's progress and failure are new here.
+    st.connect_label = snaptrade_flow::connect_progress_label(
+        s.flows.link_error.get(), s.flows.linking.get(), s.flows.link_status.get().value_or(std::string()),
+        std::nullopt, false, s.portfolio.demo_loading.get(), false);
+    st.update_action = [s, restart = update_restart] {
+      shell::update_link_click(s.status.update_flow_state.get_untracked(), s.nav, restart);
+    };
+    return st;
+  }));
+  main_column->add(status);
+  body->add(main_column);
+  root->add(body);
+
+  // The layers, lowest first.
+  f.drawers = install_drawers(window, s, std::move(in.drawers));
+  f.positions_drawer = app::accounts::positions_drawer(window, s).frame;
+  install_context_menu(window, s.overlays);
+  f.modals = install_modal_frames(window, s, f.root_width, std::move(in.modals));
+  if (!in.toasts.is_alive()) in.toasts = reactive::create_signal(std::vector<toast::ToastEntry>{});
+  notices::install_toast_layer(window, in.toasts, std::move(in.toast_action));
+  install_hotkey_dialog(window, s.keys);
+  chart::install_calendar_layer(window, s);
+
+  // The root's effects and bindings.
+  new RootResize(root, f.root_width);
+  main::install_sidebar_width_effect(f.root_width, s.nav.sidebar_visible);
+  if (!in.fundamentals) {
+    in.fundamentals = [shared = s.shared](const std::vector<std::string>& symbols) {
+      if (const auto& request = shared->callbacks.request_fundamentals; request && *request)
+        (*request)(state::FundamentalsRequest{symbols});
+    };
+  }
+  main::install_fundamentals_watch(s.nav.current_view, s.portfolio.holding_rows, std::move(in.fundamentals));
+  main::install_security_open_watch(s.overlays.drawer_selection, std::move(in.security_open));
+  main::install_drawer_leave_bindings(s);
+  shell::install_capture_reset_effect(s.keys);
+  root->lower();
+  f.root = root;
+  return f;
+}
+
+}  // namespace vek::app::ui::frame

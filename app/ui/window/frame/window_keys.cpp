@@ -1,0 +1,77 @@
+#include "app/ui/window/frame/window_keys.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLayout>
+#include <QStyle>
+#include <functional>
+#include <utility>
+
+#include "log/log.h"
+
+namespace vek::app::ui::frame {
+
+namespace {
+namespace window_keys_detail {
+
+constexpr std::string_view kLogTarget = "vek::dev";
+
+void append_tree(std::string& out, const QWidget* w, int depth) {
+  out.append(static_cast<size_t>(depth) * 2, ' ');
+  out += w->metaObject()->className();
+  if (!w->objectName().isEmpty()) out += " \"" + w->objectName().toStdString() + "\"";
+  const QRect g = w->geometry();
+  out += " " + std::to_string(g.x()) + "," + std::to_string(g.y()) + " " + std::to_string(g.width()) + "x" +
+         std::to_string(g.height());
+  if (!w->isVisible()) out += " hidden";
+  out += '\n';
+  for (const QObject* child : w->children())
+    if (child->isWidgetType()) append_tree(out, static_cast<const QWidget*>(child), depth + 1);
+}
+
+}  // namespace window_keys_detail
+}  // namespace
+
+std::string widget_tree_text(const QWidget* root) {
+  std::string out;
+  if (root) window_keys_detail::append_tree(out, root, 0);
+  return out;
+}
+
+void relayout(QWidget* root) {
+  if (!root) return;
+  std::function<void(QWidget*)> walk = [&](QWidget* w) {
+    w->style()->unpolish(w);
+    w->style()->polish(w);
+    if (QLayout* layout = w->layout()) layout->invalidate();
+    w->updateGeometry();
+    for (QObject* child : w->children())
+      if (child->isWidgetType()) walk(static_cast<QWidget*>(child));
+  };
+  walk(root);
+  QApplication::postEvent(root, new QEvent(QEvent::LayoutRequest));
+  root->update();
+}
+
+WindowKeys::WindowKeys(QWidget* window, state::AppState s,
+                       std::shared_ptr<app::animation::Scheduler> scheduler,
+                       std::shared_ptr<const data::Clock> clock,
+                       std::optional<std::filesystem::path> config_folder)
+    : window_(window) {
+  handler_.state = std::move(s);
+  handler_.sequence = main::make_key_sequence();
+  handler_.scheduler = std::move(scheduler);
+  handler_.clock = std::move(clock);
+  handler_.config_folder = std::move(config_folder);
+  handler_.developer.log_widget_tree = [w = window_] {
+    vek::log::info(window_keys_detail::kLogTarget, "widget tree", {{"tree", widget_tree_text(w)}});
+  };
+  handler_.developer.relayout = [w = window_] { relayout(w); };
+}
+
+app::components::EventFlow WindowKeys::dispatch(const keymap::KeyPress& press) {
+  return main::key_down(handler_, press) == main::KeyResult::Consumed ? app::components::EventFlow::Stop
+                                                                      : app::components::EventFlow::Continue;
+}
+
+}  // namespace vek::app::ui::frame

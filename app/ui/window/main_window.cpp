@@ -1,0 +1,96 @@
+#include "app/ui/window/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QResizeEvent>
+#include <QScreen>
+#include <chrono>
+#include <optional>
+
+#include "app/logic/support/perf/perf.h"
+#include "app/ui/kit/platform/desktop.h"
+#include "app/ui/window/frame/menu_bar.h"
+
+namespace vek::app::ui {
+
+QIcon app_icon() {
+  QPixmap pm(512, 512);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  QPainterPath tile;
+  tile.addRoundedRect(QRectF(16, 16, 480, 480), 104, 104);
+  p.fillPath(tile, QColor(0x1f, 0x2a, 0x44));
+  QPen pen(QColor(0x5e, 0xd3, 0x9c), 56, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+  p.setPen(pen);
+  p.drawPolyline(QPolygonF({QPointF(136, 150), QPointF(256, 372), QPointF(376, 150)}));
+  return QIcon(pm);
+}
+
+namespace {
+namespace main_window_detail {
+
+std::optional<main::ScreenSize> available_screen() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return std::nullopt;
+  QSize free = screen->availableGeometry().size();
+  return main::ScreenSize{free.width(), free.height()};
+}
+
+}  // namespace main_window_detail
+}  // namespace
+
+MainWindow::MainWindow(const main::WindowConfig& config, QWidget* parent)
+    : QMainWindow(parent),
+      config_(main::fit_to_screen(config, main_window_detail::available_screen())),
+      opener_(std::make_shared<platform::DesktopOpener>()),
+      state_(config_, [this](const main::AppMenu& model) { show_menu_bar(model); }) {
+  setWindowTitle(QString::fromStdString(config_.title));
+  auto* content = new QWidget;
+  content->setObjectName(QStringLiteral("window-content"));
+  setCentralWidget(content);
+  resize(config_.width, config_.height);
+}
+
+void MainWindow::quit() { QCoreApplication::quit(); }
+
+void MainWindow::minimize() { showMinimized(); }
+
+void MainWindow::zoom() { isMaximized() ? showNormal() : showMaximized(); }
+
+void MainWindow::run_menu_command(const main::MenuCommand& command) {
+  if (!app_state_) return;
+  main::MenuRunContext context{*app_state_, this, opener_, config_folder_};
+  main::run_menu_command(context, command);
+}
+
+void MainWindow::show_menu_bar(const main::AppMenu& model) {
+  const auto started = std::chrono::steady_clock::now();
+  const menu_bar::MenuContext context = std::make_shared<const std::function<void(const main::MenuCommand&)>>(
+      [this](const main::MenuCommand& command) { run_menu_command(command); });
+  QMenuBar* bar = menuBar();
+  // An item's own action may have asked for this rebuild: the old menus go once it returns.
+  for (QAction* a : bar->actions())
+    if (QMenu* old = a->menu()) old->deleteLater();
+  bar->clear();
+  for (const main::Menu& menu : model) {
+    QMenu* built = menu_bar::build_menu(context, menu.title, menu.entries);
+    built->setParent(bar, built->windowFlags());
+    bar->addMenu(built);
+  }
+  ++menu_bar_replacements_;
+  perf::record(perf::timer("menubar rebuild"), perf::elapsed_ms(started, std::chrono::steady_clock::now()));
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  state_.resized(event->size().width(), event->size().height());
+}
+
+}  // namespace vek::app::ui

@@ -1,0 +1,59 @@
+#pragma once
+// The single main window: title, size and menu bar, drawn from the window state that
+// app/logic keeps.
+
+#include <QMainWindow>
+#include <memory>
+#include <optional>
+
+#include "app/logic/kit/platform/opener.h"
+#include "app/logic/window/frame/app_menu.h"
+#include "app/logic/window/frame/window.h"
+#include "app/logic/window/frame/window_state.h"
+#include "app/logic/window/state/app_state.h"
+
+namespace vek::app::ui {
+
+class MainWindow : public QMainWindow, public main::WindowCommands {
+  Q_OBJECT
+
+ public:
+  // Opens at the configured size, or smaller when the screen leaves less room.
+  explicit MainWindow(const main::WindowConfig& config, QWidget* parent = nullptr);
+
+  main::WindowState& state() { return state_; }
+  // The widget the root view and its layers fill, below the menu bar.
+  QWidget* content() const { return centralWidget(); }
+  // The application state the root view was built from; none before it is composed.
+  const std::optional<state::AppState>& app_state() const { return app_state_; }
+  void set_app_state(state::AppState s) { app_state_ = std::move(s); }
+  // Where the Help menu's addresses go; the desktop's opener unless replaced.
+  void set_opener(std::shared_ptr<app::platform::Opener> opener) { opener_ = std::move(opener); }
+  // Where palette commands from the menu write the configuration; none: the run's folder.
+  void set_config_folder(std::optional<std::filesystem::path> folder) { config_folder_ = std::move(folder); }
+  // Times the menu bar was replaced.
+  int menu_bar_replacements() const { return menu_bar_replacements_; }
+
+  void minimize() override;
+  void zoom() override;
+  void quit() override;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void show_menu_bar(const main::AppMenu& model);
+  void run_menu_command(const main::MenuCommand& command);
+
+  main::WindowConfig config_;
+  std::shared_ptr<app::platform::Opener> opener_;
+  std::optional<std::filesystem::path> config_folder_;
+  int menu_bar_replacements_ = 0;
+  main::WindowState state_;
+  std::optional<state::AppState> app_state_;
+};
+
+// The application's icon, drawn at 512 by 512.
+QIcon app_icon();
+
+}  // namespace vek::app::ui
