@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/logic/kit/theme/store.h"
-#include "app/logic/main/workers/snapshot/allocation.h"
+#include "app/logic/services/workers/snapshot/allocation.h"
 #include "app/logic/views/allocation/slices.h"
 #include "bench/portfolio.h"
 #include "core/theme/theme.h"

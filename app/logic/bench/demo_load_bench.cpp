@@ -9,8 +9,8 @@
 #include <mutex>
 
 #include "app/logic/main/launchers/demo_launcher.h"
-#include "app/logic/main/workers/snapshot/rebuild.h"
-#include "app/logic/startup/vault_tasks.h"
+#include "app/logic/services/vault/vault_tasks.h"
+#include "app/logic/services/workers/snapshot/rebuild.h"
 #include "app/logic/window/effects/notes_refresh.h"
 #include "bench/store.h"
 #include "data/db/db.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/logic/kit/components/table/display_rows.h"
-#include "app/logic/main/workers/snapshot/valuation.h"
+#include "app/logic/services/workers/snapshot/valuation.h"
 #include "app/logic/views/accounts/holdings_filters.h"
 #include "app/logic/views/accounts/holdings_rows.h"
 #include "app/logic/views/accounts/holdings_sort.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/main/workers/snapshot/valuation.h"
+#include "app/logic/services/workers/snapshot/valuation.h"
 #include "app/logic/views/notes/link_picker.h"
 #include "app/logic/window/mailbox/snapshot_apply.h"
 #include "bench/portfolio.h"

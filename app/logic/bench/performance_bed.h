@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/main/workers/snapshot/series.h"
+#include "app/logic/services/workers/snapshot/series.h"
 #include "app/logic/views/performance/flows.h"
 #include "app/logic/views/performance/series.h"
 #include "app/logic/window/mailbox/snapshot_apply.h"

@@ -19,9 +19,9 @@
 #include <optional>
 #include <string>
 
-#include "app/logic/main/workers/snapshot/inputs.h"
-#include "app/logic/main/workers/snapshot/rebuild.h"
-#include "app/logic/main/workers/snapshot/series.h"
+#include "app/logic/services/workers/snapshot/inputs.h"
+#include "app/logic/services/workers/snapshot/rebuild.h"
+#include "app/logic/services/workers/snapshot/series.h"
 #include "bench/store.h"
 #include "data/db/db.h"
 #include "data/repo/prices.h"

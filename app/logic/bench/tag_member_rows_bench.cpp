@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/logic/main/launchers/tag_edits.h"
+#include "app/logic/services/launchers/tag_edits.h"
 #include "app/logic/views/tags/detail/page_model.h"
 #include "app/logic/views/tags/member_rows.h"
 #include "app/logic/window/display/tag_helpers.h"

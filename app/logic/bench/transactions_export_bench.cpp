@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "app/logic/jobs/transactions_jobs.h"
 #include "app/logic/kit/csv_export/csv_export.h"
+#include "app/logic/services/jobs/transactions_jobs.h"
 #include "bench/store.h"
 
 namespace {

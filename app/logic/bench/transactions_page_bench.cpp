@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/logic/jobs/transactions_jobs.h"
+#include "app/logic/services/jobs/transactions_jobs.h"
 #include "app/logic/views/transactions/filters.h"
 #include "app/logic/views/transactions/page_state.h"
 #include "app/logic/window/mailbox/mailbox_drain.h"

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "agent/tools/app.h"
-#include "app/logic/agent_bridge/ui_bridge.h"
-#include "app/logic/agent_bridge/writers.h"
 #include "app/logic/bench/round_trip.h"
+#include "app/logic/services/agent_bridge/ui_bridge.h"
+#include "app/logic/services/agent_bridge/writers.h"
 #include "app/logic/tests/fake_window.h"
 #include "bench/store.h"
 #include "data/db/db.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/logic/main/workers/usage.h"
+#include "app/logic/services/workers/usage.h"
 #include "app/logic/support/data_dir/data_dir_scan.h"
 #include "bench/store.h"
 #include "data/env.h"

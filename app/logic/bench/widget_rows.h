@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/logic/main/workers/snapshot/valuation.h"
+#include "app/logic/services/workers/snapshot/valuation.h"
 #include "app/logic/window/display/transaction_row.h"
 #include "app/logic/window/mailbox/snapshot_apply.h"
 #include "app/logic/window/state/flow_records.h"

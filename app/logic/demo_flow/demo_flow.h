@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/logic/main/workers/ui_bridge.h"
-#include "app/logic/main/workers/write_gate.h"
+#include "app/logic/services/workers/ui_bridge.h"
+#include "app/logic/services/workers/write_gate.h"
 #include "app/logic/window/mailbox/ui_mailbox.h"
 #include "core/currency.h"
 #include "data/clock.h"

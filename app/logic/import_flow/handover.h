@@ -15,8 +15,8 @@
 #include <string_view>
 
 #include "app/logic/kit/state/view.h"
-#include "app/logic/main/workers/ui_bridge.h"
-#include "app/logic/main/workers/write_gate.h"
+#include "app/logic/services/workers/ui_bridge.h"
+#include "app/logic/services/workers/write_gate.h"
 #include "app/logic/window/mailbox/ui_mailbox.h"
 #include "core/config/config.h"
 #include "core/datetime.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/logic/import_flow/handover.h"
-#include "app/logic/main/workers/write_gate.h"
+#include "app/logic/services/workers/write_gate.h"
 #include "app/logic/window/state/flow_records.h"
 #include "core/import.h"
 #include "data/import_commit/commit.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/logic/main/workers/write_gate.h"
+#include "app/logic/services/workers/write_gate.h"
 #include "app/logic/snaptrade_flow/lifecycle.h"
 #include "app/logic/window/mailbox/ui_mailbox.h"
 #include "app/logic/window/state/flow_records.h"

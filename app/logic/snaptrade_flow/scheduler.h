@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "app/logic/main/workers/write_gate.h"
+#include "app/logic/services/workers/write_gate.h"
 #include "app/logic/snaptrade_flow/lifecycle.h"
 #include "app/logic/snaptrade_flow/texts.h"
 #include "data/repo/repository.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/main/workers/history_queue.h"
-#include "app/logic/startup/markers.h"
+#include "app/logic/services/background/markers.h"
+#include "app/logic/services/workers/history_queue.h"
 #include "core/datetime.h"
 #include "core/records.h"
 #include "data/repo/repository.h"

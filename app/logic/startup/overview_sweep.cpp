@@ -1,6 +1,6 @@
 #include "app/logic/startup/overview_sweep.h"
 
-#include "app/logic/startup/markers.h"
+#include "app/logic/services/background/markers.h"
 #include "data/repo/overviews.h"
 #include "data/yahoo/vocabulary.h"
 #include "data/yahoo_overview/fetch.h"

@@ -7,10 +7,10 @@
 #include <utility>
 
 #include "app/logic/kit/activity/activity.h"
-#include "app/logic/main/workers/snapshot/rebuild.h"
+#include "app/logic/services/background/markers.h"
+#include "app/logic/services/vault/vault_tasks.h"
+#include "app/logic/services/workers/snapshot/rebuild.h"
 #include "app/logic/startup/backfill.h"
-#include "app/logic/startup/markers.h"
-#include "app/logic/startup/vault_tasks.h"
 #include "app/logic/support/config/config.h"
 #include "core/datetime.h"
 #include "data/repo/accounts.h"

@@ -12,8 +12,8 @@
 #include <optional>
 #include <utility>
 
-#include "app/logic/main/workers/history_queue.h"
-#include "app/logic/main/workers/snapshot/series.h"
+#include "app/logic/services/workers/history_queue.h"
+#include "app/logic/services/workers/snapshot/series.h"
 #include "app/logic/startup/overview_sweep.h"
 #include "app/logic/window/mailbox/ui_mailbox.h"
 #include "app/logic/window/state/portfolio_snapshot.h"

@@ -6,9 +6,9 @@
 #include <future>
 #include <thread>
 
-#include "app/logic/jobs/account_jobs.h"
-#include "app/logic/jobs/snapshot_jobs.h"
-#include "app/logic/main/launchers/account_launchers.h"
+#include "app/logic/services/jobs/account_jobs.h"
+#include "app/logic/services/jobs/snapshot_jobs.h"
+#include "app/logic/services/launchers/account_launchers.h"
 #include "app/logic/tests/write_jobs_fixture.h"
 #include "data/sha256.h"
 

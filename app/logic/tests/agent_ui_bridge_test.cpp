@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/agent_bridge/ui_bridge.h"
 #include "app/logic/catalog/catalog.h"
+#include "app/logic/services/agent_bridge/ui_bridge.h"
 #include "app/logic/tests/fake_window.h"
 #include "app/logic/tests/temp_dir.h"
 #include "app/logic/window/display/default_prefs.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/agent_bridge/writers.h"
+#include "app/logic/services/agent_bridge/writers.h"
 #include "app/logic/tests/counting_waker.h"
 #include "app/logic/tests/temp_dir.h"
 #include "core/note.h"

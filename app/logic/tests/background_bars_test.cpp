@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/logic/background/price_bars.h"
+#include "app/logic/services/background/price_bars.h"
 #include "app/logic/tests/background_fixture.h"
 #include "data/repo/prices.h"
 #include "log/log.h"

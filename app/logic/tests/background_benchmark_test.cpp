@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/logic/background/benchmark.h"
+#include "app/logic/services/background/benchmark.h"
 #include "app/logic/tests/background_fixture.h"
 #include "data/repo/prices.h"
 #include "log/log.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/background/background.h"
-#include "app/logic/background/sync_loop.h"
+#include "app/logic/services/background/background.h"
+#include "app/logic/services/background/sync_loop.h"
 #include "data/repo/settings.h"
 #include "data/runtime.h"
 #include "data/tests/store_fixture.h"

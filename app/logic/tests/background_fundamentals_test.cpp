@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/logic/background/fundamentals_refresh.h"
+#include "app/logic/services/background/fundamentals_refresh.h"
 #include "app/logic/tests/background_fixture.h"
 #include "app/logic/tests/background_yahoo_fake.h"
 #include "log/log.h"

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "app/logic/background/fx_refresh.h"
+#include "app/logic/services/background/fx_refresh.h"
 #include "app/logic/tests/background_fixture.h"
 #include "log/log.h"
 

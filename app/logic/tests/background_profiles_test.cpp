@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "app/logic/background/sector_profiles.h"
+#include "app/logic/services/background/sector_profiles.h"
 #include "app/logic/tests/background_fixture.h"
 #include "app/logic/tests/background_yahoo_fake.h"
 #include "log/log.h"

@@ -8,7 +8,7 @@
 #include <ctime>
 #include <limits>
 
-#include "app/logic/background/quote_refresh.h"
+#include "app/logic/services/background/quote_refresh.h"
 #include "app/logic/tests/background_fixture.h"
 #include "app/logic/tests/startup_fakes.h"
 

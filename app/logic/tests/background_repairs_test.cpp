@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/logic/background/backfill_names.h"
-#include "app/logic/background/reclassify.h"
+#include "app/logic/services/background/backfill_names.h"
+#include "app/logic/services/background/reclassify.h"
 #include "app/logic/tests/background_fixture.h"
 #include "log/log.h"
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/logic/background/splits.h"
+#include "app/logic/services/background/splits.h"
 #include "app/logic/tests/background_fixture.h"
 #include "data/net/host_budget.h"
 #include "data/repo/transactions.h"

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/jobs/data_jobs.h"
-#include "app/logic/jobs/transactions_jobs.h"
 #include "app/logic/kit/toast/toast.h"
+#include "app/logic/services/jobs/data_jobs.h"
+#include "app/logic/services/jobs/transactions_jobs.h"
 #include "data/age/age.h"
 #include "data/at_rest.h"
 #include "data/repo/settings.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/main/workers/dated_position_series.h"
+#include "app/logic/services/workers/dated_position_series.h"
 
 namespace vek::app::main {
 namespace {

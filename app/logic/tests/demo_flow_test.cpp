@@ -10,7 +10,7 @@
 
 #include "app/logic/demo_flow/demo_flow.h"
 #include "app/logic/main/launchers/demo_launcher.h"
-#include "app/logic/startup/vault_tasks.h"
+#include "app/logic/services/vault/vault_tasks.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "app/logic/tests/write_jobs_fixture.h"
 #include "app/logic/window/mailbox/mailbox_drain.h"

@@ -12,10 +12,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "app/logic/main/workers/history_queue.h"
-#include "app/logic/main/workers/history_sync.h"
-#include "app/logic/main/workers/history_worker.h"
-#include "app/logic/main/workers/price_refresh.h"
+#include "app/logic/services/workers/history_queue.h"
+#include "app/logic/services/workers/history_sync.h"
+#include "app/logic/services/workers/history_worker.h"
+#include "app/logic/services/workers/price_refresh.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "app/logic/window/mailbox/snapshot_apply.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/main/workers/snapshot/rows.h"
+#include "app/logic/services/workers/snapshot/rows.h"
 #include "app/logic/views/accounts/account_names.h"
 #include "app/logic/views/accounts/holdings_table.h"
 #include "app/logic/views/overview_grid/page.h"

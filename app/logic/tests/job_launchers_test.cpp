@@ -6,8 +6,8 @@
 #include <atomic>
 #include <future>
 
-#include "app/logic/main/launchers/job_launchers.h"
-#include "app/logic/main/launchers/workspace_hooks.h"
+#include "app/logic/services/launchers/job_launchers.h"
+#include "app/logic/services/launchers/workspace_hooks.h"
 #include "app/logic/tests/write_jobs_fixture.h"
 #include "core/chart/workspace_toml.h"
 #include "data/repo/settings.h"

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/jobs/fundamentals_loader.h"
-#include "app/logic/jobs/market_loaders.h"
-#include "app/logic/jobs/position_detail_jobs.h"
-#include "app/logic/jobs/research_jobs.h"
-#include "app/logic/main/launchers/security_reads.h"
+#include "app/logic/services/jobs/fundamentals_loader.h"
+#include "app/logic/services/jobs/market_loaders.h"
+#include "app/logic/services/jobs/position_detail_jobs.h"
+#include "app/logic/services/jobs/research_jobs.h"
+#include "app/logic/services/launchers/security_reads.h"
 #include "app/logic/tests/background_fixture.h"
 #include "app/logic/tests/background_yahoo_fake.h"
 #include "data/repo/fundamentals.h"

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/jobs/transactions_jobs.h"
-#include "app/logic/main/launchers/loader_launchers.h"
+#include "app/logic/services/jobs/transactions_jobs.h"
+#include "app/logic/services/launchers/loader_launchers.h"
 #include "app/logic/tests/background_fixture.h"
 #include "app/logic/tests/write_jobs_fixture.h"
 

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/logic/main/workers/usage.h"
+#include "app/logic/services/workers/usage.h"
 #include "app/logic/support/data_dir/data_dir_scan.h"
 #include "app/logic/tests/counting_waker.h"
 #include "app/logic/tests/temp_dir.h"

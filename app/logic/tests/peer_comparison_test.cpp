@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/logic/main/launchers/tag_edits.h"
+#include "app/logic/services/launchers/tag_edits.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/views/peers/comp_table.h"
 #include "app/logic/views/peers/comparison.h"

@@ -1,4 +1,4 @@
-#include "app/logic/main/workers/pending_writes.h"
+#include "app/logic/services/workers/pending_writes.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "app/logic/main/startup/notes_vault.h"
+#include "app/logic/services/vault/notes_vault.h"
 #include "app/logic/support/config/config.h"
 #include "app/logic/support/config/holdings_columns.h"
 #include "app/logic/support/config/preferences.h"

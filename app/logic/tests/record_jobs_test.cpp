@@ -8,7 +8,7 @@
 #include <fstream>
 #include <thread>
 
-#include "app/logic/jobs/record_jobs.h"
+#include "app/logic/services/jobs/record_jobs.h"
 #include "app/logic/tests/write_jobs_fixture.h"
 
 namespace vek::app::jobs {

@@ -3,8 +3,8 @@
 // agent and onboarding switches.
 #include <gtest/gtest.h>
 
-#include "app/logic/jobs/preference_jobs.h"
-#include "app/logic/jobs/setting_jobs.h"
+#include "app/logic/services/jobs/preference_jobs.h"
+#include "app/logic/services/jobs/setting_jobs.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/write_jobs_fixture.h"
 #include "app/logic/window/effects/service_effects.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/main/launchers/key_strand.h"
+#include "app/logic/services/launchers/key_strand.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "app/logic/views/settings/agents.h"
 #include "reactive/reactive.h"

@@ -6,8 +6,8 @@
 
 #include <chrono>
 
-#include "app/logic/main/workers/snapshot/rebuild.h"
-#include "app/logic/main/workers/snapshot/series.h"
+#include "app/logic/services/workers/snapshot/rebuild.h"
+#include "app/logic/services/workers/snapshot/series.h"
 #include "app/logic/views/performance/flows.h"
 #include "data/repo/accounts.h"
 #include "data/repo/holdings.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/main/workers/snapshot/inputs.h"
+#include "app/logic/services/workers/snapshot/inputs.h"
 #include "data/repo/transactions.h"
 #include "data/tests/store_fixture.h"
 #include "log/log.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/main/workers/perf.h"
-#include "app/logic/main/workers/snapshot/rebuild.h"
+#include "app/logic/services/workers/perf.h"
+#include "app/logic/services/workers/snapshot/rebuild.h"
 #include "app/logic/support/perf/perf.h"
 #include "data/tests/fake_env.h"
 #include "data/tests/store_fixture.h"

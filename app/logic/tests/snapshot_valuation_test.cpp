@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/main/workers/snapshot/valuation.h"
+#include "app/logic/services/workers/snapshot/valuation.h"
 
 namespace vek::app::main::snapshot {
 namespace {

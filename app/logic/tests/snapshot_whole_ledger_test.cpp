@@ -6,8 +6,8 @@
 
 #include <span>
 
-#include "app/logic/main/workers/snapshot/gains.h"
-#include "app/logic/main/workers/snapshot/rebuild.h"
+#include "app/logic/services/workers/snapshot/gains.h"
+#include "app/logic/services/workers/snapshot/rebuild.h"
 #include "data/repo/holdings.h"
 #include "data/repo/transactions.h"
 #include "data/tests/fake_env.h"

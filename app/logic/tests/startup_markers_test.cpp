@@ -3,8 +3,8 @@
 #include <chrono>
 
 #include "app/logic/import_flow/progress.h"
+#include "app/logic/services/background/markers.h"
 #include "app/logic/startup/backfill.h"
-#include "app/logic/startup/markers.h"
 #include "data/tests/store_fixture.h"
 #include "log/log.h"
 

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <mutex>
 
-#include "app/logic/startup/vault_tasks.h"
-#include "app/logic/startup/vault_watcher.h"
+#include "app/logic/services/vault/vault_tasks.h"
+#include "app/logic/services/vault/vault_watcher.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "app/logic/views/settings/notes_vault.h"
 #include "data/notes_vault/disk_vault.h"

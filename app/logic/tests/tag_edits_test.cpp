@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "app/logic/main/launchers/tag_edits.h"
+#include "app/logic/services/launchers/tag_edits.h"
 #include "app/logic/window/display/tag_helpers.h"
 #include "reactive/reactive.h"
 

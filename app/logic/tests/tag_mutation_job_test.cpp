@@ -5,8 +5,8 @@
 
 #include <atomic>
 
-#include "app/logic/jobs/tag_mutation_job.h"
-#include "app/logic/main/launchers/account_launchers.h"
+#include "app/logic/services/jobs/tag_mutation_job.h"
+#include "app/logic/services/launchers/account_launchers.h"
 #include "app/logic/tests/write_jobs_fixture.h"
 
 namespace vek::app::jobs {

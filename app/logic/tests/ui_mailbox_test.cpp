@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "app/logic/main/workers/ui_bridge.h"
+#include "app/logic/services/workers/ui_bridge.h"
 #include "app/logic/support/panic_hook.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/toast_fixture.h"

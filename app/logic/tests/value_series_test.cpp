@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "app/logic/main/workers/value_series.h"
+#include "app/logic/services/workers/value_series.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/window/display/account_labels.h"
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "app/logic/main/workers/window_threads.h"
+#include "app/logic/services/workers/window_threads.h"
 #include "app/logic/support/panic_hook.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/toast_fixture.h"

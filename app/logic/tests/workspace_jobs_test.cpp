@@ -13,8 +13,8 @@
 #include <sstream>
 #include <thread>
 
-#include "app/logic/jobs/workspace_jobs.h"
-#include "app/logic/main/launchers/workspace_hooks.h"
+#include "app/logic/services/jobs/workspace_jobs.h"
+#include "app/logic/services/launchers/workspace_hooks.h"
 #include "app/logic/tests/write_jobs_fixture.h"
 #include "core/chart/workspace_toml.h"
 #include "data/repo/workspaces.h"

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "app/logic/main/workers/write_gate.h"
+#include "app/logic/services/workers/write_gate.h"
 #include "data/clock.h"
 #include "data/runtime.h"
 #include "log/log.h"

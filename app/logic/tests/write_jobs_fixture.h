@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/jobs/job_env.h"
+#include "app/logic/services/jobs/job_env.h"
 #include "app/logic/tests/temp_dir.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "data/clock.h"

@@ -20,8 +20,8 @@
 
 #include "app/logic/main/startup/quit_signals.h"
 #include "app/logic/main/startup/window_wiring.h"
+#include "app/logic/services/vault/vault_tasks.h"
 #include "app/logic/startup/sequence.h"
-#include "app/logic/startup/vault_tasks.h"
 #include "app/logic/support/panic_hook.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/qt_host.h"

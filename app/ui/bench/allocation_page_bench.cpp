@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/logic/kit/theme/store.h"
-#include "app/logic/main/workers/snapshot/allocation.h"
+#include "app/logic/services/workers/snapshot/allocation.h"
 #include "app/logic/views/allocation/accounts_filter.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/tests/offscreen_app.h"

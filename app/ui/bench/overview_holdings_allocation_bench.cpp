@@ -11,8 +11,8 @@
 #include <string>
 #include <utility>
 
-#include "app/logic/main/workers/snapshot/allocation.h"
-#include "app/logic/main/workers/snapshot/valuation.h"
+#include "app/logic/services/workers/snapshot/allocation.h"
+#include "app/logic/services/workers/snapshot/valuation.h"
 #include "app/logic/views/overview_grid/renderer.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/components/table/virtual_rows.h"

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/main/workers/snapshot/valuation.h"
+#include "app/logic/services/workers/snapshot/valuation.h"
 #include "app/logic/views/overview_grid/events_list.h"
 #include "app/logic/views/overview_grid/list_derivations.h"
 #include "app/logic/views/overview_grid/page.h"

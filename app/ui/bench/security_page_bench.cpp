@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/main/launchers/tag_edits.h"
+#include "app/logic/services/launchers/tag_edits.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/tests/offscreen_app.h"
 #include "app/ui/views/security/page_view.h"

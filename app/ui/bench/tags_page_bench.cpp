@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "app/logic/kit/theme/store.h"
-#include "app/logic/main/launchers/tag_edits.h"
+#include "app/logic/services/launchers/tag_edits.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/tests/offscreen_app.h"
 #include "app/ui/views/tags/detail/tag_detail_view.h"

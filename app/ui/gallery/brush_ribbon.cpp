@@ -8,7 +8,7 @@
 #include "app/logic/kit/charts/hover_row.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/main/workers/value_series.h"
+#include "app/logic/services/workers/value_series.h"
 #include "app/logic/views/chart/chart_dates.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/charts/hover_row.h"

@@ -1,6 +1,6 @@
 #include "app/ui/gallery/chart_data.h"
 
-#include "app/logic/main/workers/value_series.h"
+#include "app/logic/services/workers/value_series.h"
 #include "bench/portfolio.h"
 #include "core/chart/chart_bar.h"
 

@@ -10,7 +10,7 @@
 
 #include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/kit/components/popovers.h"
-#include "app/logic/main/workers/snapshot/valuation.h"
+#include "app/logic/services/workers/snapshot/valuation.h"
 #include "app/logic/window/mailbox/snapshot_apply.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/views/notes/link_chips_view.h"

@@ -13,7 +13,7 @@
 #include <tuple>
 #include <vector>
 
-#include "app/logic/main/launchers/tag_edits.h"
+#include "app/logic/services/launchers/tag_edits.h"
 #include "app/logic/views/tags/sidebar_tags.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/gallery/sheet.h"

@@ -11,7 +11,7 @@
 #include "app/logic/bench/drawer_fixture.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/main/launchers/tag_edits.h"
+#include "app/logic/services/launchers/tag_edits.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/views/security/drawer_sections_view.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/main/launchers/tag_edits.h"
+#include "app/logic/services/launchers/tag_edits.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/toolkit/bindings.h"

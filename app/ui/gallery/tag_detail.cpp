@@ -15,7 +15,7 @@
 
 #include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/main/launchers/tag_edits.h"
+#include "app/logic/services/launchers/tag_edits.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/views/pages.h"

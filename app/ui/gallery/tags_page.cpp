@@ -16,7 +16,7 @@
 
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/main/launchers/tag_edits.h"
+#include "app/logic/services/launchers/tag_edits.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/gallery/sheet.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/main/startup/notes_vault.h"
+#include "app/logic/services/vault/notes_vault.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/views/notes/markdown_editor_view.h"

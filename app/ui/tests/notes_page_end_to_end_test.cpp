@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/main/startup/notes_vault.h"
+#include "app/logic/services/vault/notes_vault.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/text_label.h"

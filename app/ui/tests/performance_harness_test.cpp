@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/main/workers/value_series.h"
+#include "app/logic/services/workers/value_series.h"
 #include "app/logic/views/performance/flows.h"
 #include "app/logic/views/performance/series.h"
 #include "app/tests/vek_harness.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/main/launchers/tag_edits.h"
+#include "app/logic/services/launchers/tag_edits.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/tests/widget_suite.h"
 #include "app/ui/views/tags/delete_tag_dialog_view.h"

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "app/logic/kit/platform/file_chooser.h"
-#include "app/logic/startup/vault_tasks.h"
+#include "app/logic/services/vault/vault_tasks.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/overlay_host.h"

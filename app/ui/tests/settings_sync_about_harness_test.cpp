@@ -28,8 +28,8 @@
 
 #include "app/logic/kit/toast/toast.h"
 #include "app/logic/main/startup/window_wiring.h"
-#include "app/logic/main/workers/history_worker.h"
-#include "app/logic/main/workers/usage.h"
+#include "app/logic/services/workers/history_worker.h"
+#include "app/logic/services/workers/usage.h"
 #include "app/logic/snaptrade_flow/portal_handoff.h"
 #include "app/logic/update_flow/check.h"
 #include "app/tests/vek_harness.h"

@@ -14,7 +14,7 @@
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
-#include "app/logic/main/launchers/tag_edits.h"
+#include "app/logic/services/launchers/tag_edits.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/views/tags/tag_card.h"
 #include "app/logic/views/tags/tag_state.h"

@@ -31,7 +31,7 @@
 #include "agent/bridge/supervisor.h"
 #include "agent/capabilities.h"
 #include "agent/tools/catalogue.h"
-#include "app/logic/agent_bridge/ui_bridge.h"
+#include "app/logic/services/agent_bridge/ui_bridge.h"
 #include "app/logic/tests/fake_window.h"
 #include "data/notes_vault/disk_vault.h"
 #include "data/repo/audit.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/logic/main/startup/window_wiring.h"
-#include "app/logic/main/workers/write_gate.h"
+#include "app/logic/services/workers/write_gate.h"
 #include "app/logic/snaptrade_flow/connect.h"
 #include "app/logic/snaptrade_flow/resync.h"
 #include "app/logic/window/mailbox/ui_mailbox.h"

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "app/logic/demo_flow/demo_flow.h"
-#include "app/logic/main/workers/write_gate.h"
+#include "app/logic/services/workers/write_gate.h"
 #include "app/logic/window/state/app_state.h"
 #include "data/runtime.h"
 

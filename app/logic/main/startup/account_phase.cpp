@@ -3,13 +3,13 @@
 #include <atomic>
 #include <memory>
 
-#include "app/logic/jobs/account_jobs.h"
-#include "app/logic/jobs/snapshot_jobs.h"
-#include "app/logic/jobs/startup_reads.h"
-#include "app/logic/main/launchers/account_launchers.h"
 #include "app/logic/main/startup/startup.h"
 #include "app/logic/main/startup/window_wiring.h"
-#include "app/logic/main/workers/price_refresh.h"
+#include "app/logic/services/jobs/account_jobs.h"
+#include "app/logic/services/jobs/snapshot_jobs.h"
+#include "app/logic/services/jobs/startup_reads.h"
+#include "app/logic/services/launchers/account_launchers.h"
+#include "app/logic/services/workers/price_refresh.h"
 #include "app/logic/snaptrade_flow/bookkeeping.h"
 #include "app/logic/support/config/config.h"
 

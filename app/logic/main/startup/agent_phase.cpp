@@ -2,10 +2,10 @@
 #include <atomic>
 #include <memory>
 
-#include "app/logic/agent_bridge/agent_bridge.h"
 #include "app/logic/main/startup/startup.h"
 #include "app/logic/main/startup/window_wiring.h"
-#include "app/logic/main/workers/snapshot/rebuild.h"
+#include "app/logic/services/agent_bridge/agent_bridge.h"
+#include "app/logic/services/workers/snapshot/rebuild.h"
 #include "app/logic/support/config/config.h"
 #include "app/logic/window/effects/notes_refresh.h"
 #include "log/log.h"

@@ -7,7 +7,7 @@
 #include "app/logic/main/startup/startup.h"
 #include "app/logic/main/startup/startup_state.h"
 #include "app/logic/main/startup/test_hooks.h"
-#include "app/logic/main/workers/pending_writes.h"
+#include "app/logic/services/workers/pending_writes.h"
 #include "data/at_rest.h"
 #include "data/dirs.h"
 #include "data/encrypt.h"
@@ -246,10 +246,9 @@ void open_secrets_store(StartupContext& ctx, const Platform& p) {
     make_key = [source] { return ar::resolve_key(source); };
   auto path = *ctx.data_dir / "secrets.age";
   auto store = source.store;
-  auto opened = p.open_secrets
-                    ? at_rest_detail::unlocking(
-                          ctx, p, [&] { return p.open_secrets(path, std::move(make_key), store); })
-                    : vek::Result<vek::Unit, data::DataError>(vek::Unit{});
+  auto opened = p.open_secrets ? at_rest_detail::unlocking(
+                                     ctx, p, [&] { return p.open_secrets(path, std::move(make_key), store); })
+                               : vek::Result<vek::Unit, data::DataError>(vek::Unit{});
   if (!opened) vek::log::error(kLogTarget, "secrets store unavailable: " + opened.error().fmt());
 }
 

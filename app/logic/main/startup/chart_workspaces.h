@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "app/logic/main/launchers/workspace_hooks.h"
+#include "app/logic/services/launchers/workspace_hooks.h"
 #include "app/logic/window/state/app_state.h"
 #include "core/chart/workspace.h"
 #include "data/runtime.h"

@@ -1,6 +1,6 @@
 #include "app/logic/main/startup/database.h"
 
-#include "app/logic/main/startup/notes_vault.h"
+#include "app/logic/services/vault/notes_vault.h"
 #include "app/logic/support/config/config.h"
 #include "data/at_rest.h"
 #include "data/db/db.h"

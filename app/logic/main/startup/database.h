@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/logic/main/startup/startup.h"
-#include "app/logic/main/workers/snapshot/series.h"
+#include "app/logic/services/workers/snapshot/series.h"
 #include "data/keychain.h"
 #include "data/net/environment.h"
 #include "data/repo/repository.h"

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <utility>
 
-#include "app/logic/jobs/startup_reads.h"
+#include "app/logic/services/jobs/startup_reads.h"
 
 namespace vek::app::main {
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-#include "app/logic/jobs/startup_reads.h"
+#include "app/logic/services/jobs/startup_reads.h"
 #include "app/logic/window/state/app_state.h"
 #include "data/at_rest.h"
 

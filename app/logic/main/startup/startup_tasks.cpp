@@ -3,7 +3,7 @@
 #include <memory>
 #include <utility>
 
-#include "app/logic/main/workers/snapshot/series.h"
+#include "app/logic/services/workers/snapshot/series.h"
 #include "app/logic/snaptrade_flow/bookkeeping.h"
 #include "app/logic/startup/overview_sweep.h"
 

@@ -4,16 +4,16 @@
 #include <memory>
 #include <system_error>
 
-#include "app/logic/agent_bridge/agent_bridge.h"
-#include "app/logic/background/market_data.h"
 #include "app/logic/kit/keymap/shortcuts.h"
 #include "app/logic/kit/toast/notifications.h"
 #include "app/logic/main/launchers/brokerage_launchers.h"
-#include "app/logic/main/launchers/job_launchers.h"
-#include "app/logic/main/launchers/loader_launchers.h"
 #include "app/logic/main/startup/startup.h"
 #include "app/logic/main/startup/startup_state.h"
 #include "app/logic/main/startup/window_wiring.h"
+#include "app/logic/services/agent_bridge/agent_bridge.h"
+#include "app/logic/services/background/market_data.h"
+#include "app/logic/services/launchers/job_launchers.h"
+#include "app/logic/services/launchers/loader_launchers.h"
 #include "app/logic/support/config/config.h"
 #include "core/config/sections.h"
 #include "data/at_rest.h"

@@ -6,19 +6,19 @@
 #include <memory>
 #include <utility>
 
-#include "app/logic/agent_bridge/agent_bridge.h"
 #include "app/logic/kit/animation/motion_prefs.h"
 #include "app/logic/kit/animation/reduce_motion.h"
 #include "app/logic/kit/components/entry.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/main/launchers/job_launchers.h"
 #include "app/logic/main/startup/chart_workspaces.h"
 #include "app/logic/main/startup/preference_restore.h"
 #include "app/logic/main/startup/startup.h"
 #include "app/logic/main/startup/stored_lists.h"
 #include "app/logic/main/startup/window_wiring.h"
-#include "app/logic/main/workers/snapshot/rebuild.h"
+#include "app/logic/services/agent_bridge/agent_bridge.h"
+#include "app/logic/services/launchers/job_launchers.h"
+#include "app/logic/services/workers/snapshot/rebuild.h"
 #include "app/logic/snaptrade_flow/bookkeeping.h"
 #include "app/logic/support/config/config.h"
 #include "app/logic/window/effects/classifications_watch.h"

@@ -8,16 +8,16 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/main/launchers/account_launchers.h"
 #include "app/logic/main/launchers/demo_launcher.h"
 #include "app/logic/main/launchers/import_launchers.h"
-#include "app/logic/main/launchers/tag_edits.h"
 #include "app/logic/main/startup/startup.h"
 #include "app/logic/main/startup/stored_lists.h"
 #include "app/logic/main/startup/window_wiring.h"
-#include "app/logic/main/workers/history_worker.h"
-#include "app/logic/main/workers/window_threads.h"
-#include "app/logic/startup/vault_tasks.h"
+#include "app/logic/services/launchers/account_launchers.h"
+#include "app/logic/services/launchers/tag_edits.h"
+#include "app/logic/services/vault/vault_tasks.h"
+#include "app/logic/services/workers/history_worker.h"
+#include "app/logic/services/workers/window_threads.h"
 #include "app/logic/support/config/config.h"
 #include "app/logic/views/accounts/holdings_view.h"
 #include "app/logic/window/effects/saved_view_tracking.h"

@@ -12,14 +12,14 @@
 #include <optional>
 #include <string>
 
-#include "app/logic/agent_bridge/agent_bridge.h"
-#include "app/logic/background/background.h"
-#include "app/logic/jobs/job_env.h"
-#include "app/logic/main/workers/history_queue.h"
-#include "app/logic/main/workers/pending_writes.h"
-#include "app/logic/main/workers/price_refresh.h"
-#include "app/logic/main/workers/ui_bridge.h"
-#include "app/logic/main/workers/write_gate.h"
+#include "app/logic/services/agent_bridge/agent_bridge.h"
+#include "app/logic/services/background/background.h"
+#include "app/logic/services/jobs/job_env.h"
+#include "app/logic/services/workers/history_queue.h"
+#include "app/logic/services/workers/pending_writes.h"
+#include "app/logic/services/workers/price_refresh.h"
+#include "app/logic/services/workers/ui_bridge.h"
+#include "app/logic/services/workers/write_gate.h"
 #include "app/logic/window/effects/config_followers.h"
 #include "app/logic/window/frame/window_publish.h"
 #include "app/logic/window/mailbox/ui_mailbox.h"

@@ -10,7 +10,7 @@
 
 #include "app/logic/kit/platform/file_chooser.h"
 #include "app/logic/kit/platform/opener.h"
-#include "app/logic/main/workers/window_threads.h"
+#include "app/logic/services/workers/window_threads.h"
 #include "app/logic/views/notes/editor_logic.h"
 #include "core/unicode.h"
 #include "data/attachments.h"

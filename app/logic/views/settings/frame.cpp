@@ -6,7 +6,7 @@
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/kit/toast/toast.h"
-#include "app/logic/startup/vault_tasks.h"
+#include "app/logic/services/vault/vault_tasks.h"
 #include "app/logic/support/config/config.h"
 #include "app/logic/views/settings/pages.h"
 #include "core/config/readers.h"

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "app/logic/kit/toast/toast.h"
-#include "app/logic/startup/vault_tasks.h"
+#include "app/logic/services/vault/vault_tasks.h"
 #include "app/logic/views/settings/labels.h"
 #include "app/logic/views/settings/pages.h"
 #include "core/unicode.h"

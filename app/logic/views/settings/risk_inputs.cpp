@@ -1,7 +1,7 @@
 #include "app/logic/views/settings/risk_inputs.h"
 
 #include "app/logic/kit/toast/toast.h"
-#include "app/logic/main/workers/window_threads.h"
+#include "app/logic/services/workers/window_threads.h"
 #include "app/logic/views/settings/draft.h"
 #include "core/config/readers.h"
 #include "log/log.h"

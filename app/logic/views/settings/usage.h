@@ -16,7 +16,7 @@
 
 #include "app/logic/kit/platform/opener.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/main/workers/usage.h"
+#include "app/logic/services/workers/usage.h"
 #include "app/logic/support/data_dir/data_dir_scan.h"
 #include "app/logic/support/perf/perf.h"
 #include "app/logic/window/state/app_state.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/logic/main/startup/keychain_toast.h"
-#include "app/logic/main/workers/ui_bridge.h"
+#include "app/logic/services/workers/ui_bridge.h"
 #include "app/logic/window/mailbox/ui_mailbox.h"
 #include "core/config/config.h"
 #include "core/result.h"

@@ -24,7 +24,7 @@
 #include "agent/ui_bridge.h"
 #include "app/logic/kit/activity/activity.h"
 #include "app/logic/kit/platform/ui_waker.h"
-#include "app/logic/main/workers/usage.h"
+#include "app/logic/services/workers/usage.h"
 #include "app/logic/window/state/flow_records.h"
 #include "app/logic/window/state/records.h"
 #include "core/chart/workspace.h"

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/main/startup/notes_vault.h"
+#include "app/logic/services/vault/notes_vault.h"
 #include "app/logic/window/frame/note_editor_save.h"
 #include "app/ui/kit/animation/qt_scheduler.h"
 #include "app/ui/kit/platform/desktop.h"

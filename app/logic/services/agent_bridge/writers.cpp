@@ -1,0 +1,234 @@
+#include "app/logic/services/agent_bridge/writers.h"
+
+#include <utility>
+
+#include "app/logic/services/agent_bridge/agent_bridge.h"
+#include "data/notes_vault/notes_vault.h"
+#include "data/repo/notes.h"
+#include "data/repo/repository.h"
+#include "data/repo/securities.h"
+#include "data/repo/tags.h"
+#include "log/log.h"
+
+namespace vek::app::agent_bridge {
+
+namespace {
+namespace writers_detail {
+
+using agent::AgentError;
+using agent::AgentReply;
+using agent::AgentResult;
+using agent::CancelToken;
+using data::stored::AuditActor;
+
+AgentError from_repo(data::stored::Error error) {
+  return AgentError::from_core(core::CoreError(std::move(error)));
+}
+
+core::Instant now_of(const data::RuntimeHandle& runtime) {
+  return std::chrono::time_point_cast<std::chrono::nanoseconds>(runtime.clock().wall());
+}
+
+// One operation on the runtime: `body` runs there unless the caller gave up first, and
+// answers through the reply itself.
+template <class F>
+void on_runtime(const data::RuntimeHandle& runtime, const CancelToken& cancel, F body) {
+  runtime.spawn([cancel, body = std::move(body)]() mutable {
+    if (cancel.cancelled()) return;
+    body();
+  });
+}
+
+class AppNoteWriter final : public agent::NoteWriter, public std::enable_shared_from_this<AppNoteWriter> {
+ public:
+  explicit AppNoteWriter(WriterHost host) : host_(std::move(host)) {}
+
+  void save_note(core::UserEvent note, CancelToken cancel, AgentReply<Unit> reply) override {
+    on_runtime(host_.runtime, cancel,
+               [self = shared_from_this(), note = std::move(note), cancel, reply = std::move(reply)] {
+                 auto saved = data::repo::save_note(*self->host_.repo, note, AuditActor::Agent, true);
+                 if (!saved) return reply(Err(from_repo(std::move(saved).error())));
+                 self->finish(cancel, reply);
+               });
+  }
+
+  void delete_note(std::string id, CancelToken cancel, AgentReply<Unit> reply) override {
+    on_runtime(host_.runtime, cancel,
+               [self = shared_from_this(), id = std::move(id), cancel, reply = std::move(reply)] {
+                 auto gone = data::repo::delete_note(*self->host_.repo, core::UserEventId(id),
+                                                     AuditActor::Agent, true);
+                 if (!gone) {
+                   const std::string text = gone.error().fmt();
+                   if (text.starts_with("unknown user event")) return reply(Err(AgentError::not_found(text)));
+                   return reply(Err(from_repo(std::move(gone).error())));
+                 }
+                 self->finish(cancel, reply);
+               });
+  }
+
+  std::optional<std::string> note_path(std::string_view id) const override {
+    const auto vault = host_.repo->vault();
+    if (!vault) return std::nullopt;
+    return vault->note_path_of(id);
+  }
+
+ private:
+  // The window re-reads the notes; the refresh never changes the answer.
+  void finish(const CancelToken& cancel, const AgentReply<Unit>& reply) {
+    if (cancel.cancelled()) return;
+    if (host_.refresh_notes) {
+      auto update = host_.refresh_notes(*host_.repo);
+      host_.mailbox.write([&](main::UiMailbox& m) { m.notes.put(std::move(update)); });
+    }
+    reply(Unit{});
+  }
+
+  WriterHost host_;
+};
+
+class AppTagWriter final : public agent::TagWriter, public std::enable_shared_from_this<AppTagWriter> {
+ public:
+  explicit AppTagWriter(WriterHost host) : host_(std::move(host)) {}
+
+  void create_tag(core::Tag tag, CancelToken cancel, AgentReply<Unit> reply) override {
+    run(cancel, std::move(reply), [tag = std::move(tag)](const data::SqliteRepository& r) {
+      return data::repo::create_tag(r, tag, AuditActor::Agent);
+    });
+  }
+  void rename_tag(std::string id, std::string new_name, CancelToken cancel, AgentReply<Unit> reply) override {
+    run(cancel, std::move(reply),
+        [id = std::move(id), name = std::move(new_name)](const data::SqliteRepository& r) {
+          return data::repo::rename_tag(r, core::TagId(id), name, AuditActor::Agent);
+        });
+  }
+  void recolor_tag(std::string id, std::optional<core::TagColor> color, CancelToken cancel,
+                   AgentReply<Unit> reply) override {
+    run(cancel, std::move(reply), [id = std::move(id), color](const data::SqliteRepository& r) {
+      return data::repo::set_tag_color(r, core::TagId(id), color, AuditActor::Agent);
+    });
+  }
+  void describe_tag(std::string id, std::optional<std::string> description, CancelToken cancel,
+                    AgentReply<Unit> reply) override {
+    run(cancel, std::move(reply),
+        [id = std::move(id), description = std::move(description)](const data::SqliteRepository& r) {
+          return data::repo::set_tag_description(r, core::TagId(id), description, AuditActor::Agent);
+        });
+  }
+  void set_tag_pinned(std::string id, bool pinned, CancelToken cancel, AgentReply<Unit> reply) override {
+    run(cancel, std::move(reply), [id = std::move(id), pinned](const data::SqliteRepository& r) {
+      return data::repo::set_tag_pinned(r, core::TagId(id), pinned, AuditActor::Agent);
+    });
+  }
+  void delete_tag(std::string id, CancelToken cancel, AgentReply<Unit> reply) override {
+    run(cancel, std::move(reply), [id = std::move(id)](const data::SqliteRepository& r) {
+      return data::repo::delete_tag(r, core::TagId(id), AuditActor::Agent);
+    });
+  }
+
+  void add_tag_member(std::string tag_id, std::string security_id, std::string symbol, CancelToken cancel,
+                      AgentReply<bool> reply) override {
+    on_runtime(host_.runtime, cancel,
+               [self = shared_from_this(), tag_id = std::move(tag_id), security_id = std::move(security_id),
+                symbol = std::move(symbol), cancel, reply = std::move(reply)] {
+                 const core::SecurityId id(security_id);
+                 self->ensure_security(id, symbol.empty() ? security_id : symbol);
+                 if (cancel.cancelled()) return;
+                 auto added = data::repo::add_tag_member(*self->host_.repo, core::TagId(tag_id), id,
+                                                         AuditActor::Agent);
+                 if (!added) return reply(Err(from_repo(std::move(added).error())));
+                 if (*added) self->request_history(security_id, symbol);
+                 self->finish(cancel, reply, *added);
+               });
+  }
+
+  void remove_tag_member(std::string tag_id, std::string security_id, CancelToken cancel,
+                         AgentReply<bool> reply) override {
+    run(cancel, std::move(reply),
+        [tag_id = std::move(tag_id), security_id = std::move(security_id)](const data::SqliteRepository& r) {
+          return data::repo::remove_tag_member(r, core::TagId(tag_id), core::SecurityId(security_id),
+                                               AuditActor::Agent);
+        });
+  }
+
+ private:
+  template <class T, class Op>
+  void run(const CancelToken& cancel, AgentReply<T> reply, Op op) {
+    on_runtime(host_.runtime, cancel,
+               [self = shared_from_this(), cancel, reply = std::move(reply), op = std::move(op)] {
+                 auto done = op(*self->host_.repo);
+                 if (!done) return reply(Err(from_repo(std::move(done).error())));
+                 self->finish(cancel, reply, std::move(done).value());
+               });
+  }
+
+  // A member Vek does not track yet becomes a chart-only security named by its label; a
+  // stored one is left as it is.
+  void ensure_security(const core::SecurityId& id, const std::string& label) {
+    auto stored = data::repo::get_security(*host_.repo, id);
+    if (stored && *stored) return;
+    core::Security s;
+    s.id = id;
+    s.ticker = label;
+    s.name = label;
+    s.security_type = core::SecurityType::Stock;
+    s.currency = core::Currency::USD;
+    s.source = "yahoo";
+    s.kind = core::SecurityKind::ChartOnly;
+    if (auto upserted = data::repo::upsert_security(*host_.repo, s); !upserted)
+      log::debug("vek::agent",
+                 "chart-only security upsert for agent tag membership failed: " + upserted.error().fmt());
+  }
+
+  void request_history(const std::string& security_id, const std::string& symbol) {
+    const HistoryRequestHook* hook = host_.history ? host_.history->get() : nullptr;
+    if (!hook || !*hook) return;
+    const core::Instant now = now_of(host_.runtime);
+    (*hook)({{security_id, symbol}}, now - kMemberHistoryWindow, now);
+  }
+
+  // The window gets a snapshot rebuilt over the current base currency; the rebuild never
+  // changes the answer.
+  template <class T>
+  void finish(const CancelToken& cancel, const AgentReply<T>& reply, T value) {
+    if (cancel.cancelled()) return;
+    if (host_.rebuild_snapshot) {
+      const core::Currency base = host_.base_currency ? host_.base_currency() : core::Currency::USD;
+      auto snapshot = host_.rebuild_snapshot(*host_.repo, base);
+      if (snapshot) host_.mailbox.write([&](main::UiMailbox& m) { m.snapshot.put(std::move(*snapshot)); });
+    }
+    reply(std::move(value));
+  }
+
+  WriterHost host_;
+};
+
+}  // namespace writers_detail
+}  // namespace
+
+std::shared_ptr<agent::NoteWriter> make_note_writer(WriterHost host) {
+  return std::make_shared<writers_detail::AppNoteWriter>(std::move(host));
+}
+
+std::shared_ptr<agent::TagWriter> make_tag_writer(WriterHost host) {
+  return std::make_shared<writers_detail::AppTagWriter>(std::move(host));
+}
+
+void write_audit_entry(const data::SqliteRepository& repo, const data::stored::AuditEntry& entry) {
+  if (auto written = data::repo::append_audit_entry(repo, entry); !written)
+    log::warn(kLogTarget, "failed to write agent audit entry: " + written.error().fmt());
+}
+
+agent::AgentAuditHook make_audit_hook(data::RuntimeHandle runtime,
+                                      std::shared_ptr<data::SqliteRepository> repo,
+                                      data::stored::AuditActor actor) {
+  return [runtime, repo = std::move(repo), actor](const std::string& action, const std::string& detail) {
+    data::stored::AuditEntry entry;
+    entry.action = data::stored::AuditAction::custom(action);
+    entry.detail = detail;
+    entry.created_at = writers_detail::now_of(runtime);
+    entry.actor = actor;
+    runtime.spawn([repo, entry = std::move(entry)] { write_audit_entry(*repo, entry); });
+  };
+}
+
+}  // namespace vek::app::agent_bridge

@@ -1,0 +1,68 @@
+#pragma once
+// The host objects through which agents change notes and tags: each change is written
+// through the application's repository with the agent as actor (the repository records
+// the audit row), then the window is handed a fresh notes list or portfolio snapshot
+// through the mailbox and woken. Also the audit hooks with their write task.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "agent/context.h"
+#include "agent/writers.h"
+#include "app/logic/services/workers/history_queue.h"
+#include "app/logic/support/set_once.h"
+#include "app/logic/window/mailbox/ui_mailbox.h"
+#include "app/logic/window/state/portfolio_snapshot.h"
+#include "core/currency.h"
+#include "data/repo/audit.h"
+#include "data/runtime.h"
+
+namespace vek::data {
+class SqliteRepository;
+}
+
+namespace vek::app::agent_bridge {
+
+// Queues a price-history fetch of the (security id, symbol) pairs for the window [start,
+// end]; returns at once.
+using HistoryRequestHook = std::function<void(main::HistoryItems, core::Instant, core::Instant)>;
+// Filled once at start-up with the history queue's hook; until then no request is made.
+using HistoryHookCell = main::SetOnce<HistoryRequestHook>;
+
+// The notes list as the window shows it after a change (all notes and the agent's ones).
+using NotesRefresh = std::function<main::NotesUpdate(const data::SqliteRepository&)>;
+// A new portfolio snapshot over the inputs the caller captured; none when the build failed
+// (it reports that itself).
+using SnapshotRebuild =
+    std::function<std::optional<state::PortfolioSnapshot>(const data::SqliteRepository&, core::Currency)>;
+
+struct WriterHost {
+  data::RuntimeHandle runtime;
+  std::shared_ptr<data::SqliteRepository> repo;  // over the read-write pool
+  main::MailboxHandle mailbox;                   // its waker wakes the window
+  NotesRefresh refresh_notes;
+  SnapshotRebuild rebuild_snapshot;
+  std::function<core::Currency()> base_currency;  // read afresh on every refresh
+  std::shared_ptr<HistoryHookCell> history = std::make_shared<HistoryHookCell>();
+};
+
+// Every operation runs on the runtime; a cancelled token stops it before its next step
+// (a write already made stays).
+std::shared_ptr<agent::NoteWriter> make_note_writer(WriterHost host);
+std::shared_ptr<agent::TagWriter> make_tag_writer(WriterHost host);
+
+// What an added member's history request covers: the last 1,825 days.
+inline constexpr std::chrono::seconds kMemberHistoryWindow{157'680'000};
+
+// Appends the entry; a failure is logged as a warning and lost.
+void write_audit_entry(const data::SqliteRepository& repo, const data::stored::AuditEntry& entry);
+
+// Records {custom:<action>, detail, the time of the call, actor} through write_audit_entry
+// on the runtime; the caller never waits.
+agent::AgentAuditHook make_audit_hook(data::RuntimeHandle runtime,
+                                      std::shared_ptr<data::SqliteRepository> repo,
+                                      data::stored::AuditActor actor);
+
+}  // namespace vek::app::agent_bridge

@@ -1,0 +1,125 @@
+#include "app/logic/services/background/splits.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "data/repo/holdings.h"
+#include "data/repo/transactions.h"
+#include "data/sha256.h"
+#include "log/log.h"
+
+namespace vek::app::background {
+
+namespace {
+namespace splits_detail {
+
+constexpr std::string_view kLogTarget = "vek::background";
+
+int64_t unix_seconds(core::Instant t) {
+  return std::chrono::floor<std::chrono::seconds>(t.time_since_epoch()).count();
+}
+
+// The first trade that is not itself a split: before it the account did not own the security.
+std::optional<core::Date> first_owned(const std::vector<core::Transaction>& trades) {
+  std::optional<core::Date> first;
+  for (const core::Transaction& t : trades) {
+    if (t.kind == core::TransactionKind::Split) continue;
+    if (!first || t.trade_date < *first) first = t.trade_date;
+  }
+  return first;
+}
+
+// The number of rows written for the security's accounts, or the text that stopped it.
+Result<uint64_t, std::string> sync_security(LoopState& loop, const std::string& ticker, const std::string& id,
+                                            const std::vector<std::string>& accounts, int64_t start,
+                                            int64_t end, core::Instant now) {
+  auto fetched = loop.market->fetch_split_events(ticker, start, end);
+  if (!fetched) return Err(std::move(fetched).error().message);
+  const ChartEvents events = std::move(fetched).value();
+  const core::SecurityId security(id);
+  uint64_t written = 0;
+  for (const std::string& account_id : accounts) {
+    const core::AccountId account(account_id);
+    auto trades = data::repo::list_transactions_for_position(*loop.repo, account, security);
+    if (!trades) return Err(trades.error().fmt());
+    const std::optional<core::Date> first = first_owned(*trades);
+    if (!first) continue;
+    for (const data::yahoo::SplitEvent& split : events.splits) {
+      const core::Date day = core::utc_date(instant_from_unix(split.date).value_or(now));
+      if (day < *first) continue;
+      auto row = split_transaction(account, security, day, split.numerator, split.denominator);
+      if (!row) continue;
+      if (auto stored = data::repo::upsert_transactions(*loop.repo, {&*row, 1}); !stored)
+        return Err(stored.error().fmt());
+      ++written;
+    }
+  }
+  return written;
+}
+
+}  // namespace splits_detail
+}  // namespace
+
+std::string split_transaction_id(const core::Transaction& t) {
+  return "yahoo-split-" + data::sha256_hex(core::transaction::signature(t)).substr(0, 32);
+}
+
+std::optional<core::Transaction> split_transaction(const core::AccountId& account,
+                                                   const core::SecurityId& security, core::Date day,
+                                                   const core::Decimal& numerator,
+                                                   const core::Decimal& denominator) {
+  const std::optional<core::Decimal> ratio = numerator.checked_div(denominator);
+  if (!ratio || !ratio->is_positive()) return std::nullopt;
+  core::Transaction t;
+  t.account_id = account;
+  t.security_id = security;
+  t.kind = core::TransactionKind::Split;
+  t.quantity = *ratio;
+  t.trade_date = day;
+  t.source = std::string(kSplitSource);
+  t.id = core::TransactionId(split_transaction_id(t));
+  return t;
+}
+
+void sync_splits(LoopState& loop, Cycle& cycle) {
+  namespace d = splits_detail;
+  auto holdings = data::repo::list_holdings(*loop.repo);
+  if (!holdings) {
+    log::warn(d::kLogTarget, "split sync: failed to list holdings", {{"error", holdings.error().fmt()}});
+    return;
+  }
+  std::map<std::string, std::vector<std::string>> accounts_by_security;
+  for (const core::Holding& h : *holdings)
+    accounts_by_security[h.security_id.str()].push_back(h.account_id.str());
+
+  const core::Instant now = wall_now(loop);
+  const int64_t start = d::unix_seconds(now - kSplitWindow);
+  const int64_t end = d::unix_seconds(now);
+  uint64_t total = 0;
+  for (const auto& [ticker, id] : cycle.quote_ticker_map) {
+    if (loop_stopping(loop)) break;
+    {
+      std::lock_guard lock(loop.split_synced_ids.mu);
+      if (loop.split_synced_ids.value.count(id)) continue;
+    }
+    auto accounts = accounts_by_security.find(id);
+    if (accounts == accounts_by_security.end()) continue;
+    auto written = d::sync_security(loop, ticker, id, accounts->second, start, end, now);
+    if (!written) {
+      // Left out of the synced set, so the next cycle tries again; rows already written stay.
+      log::debug(d::kLogTarget, "split sync failed", {{"ticker", ticker}, {"error", written.error()}});
+      continue;
+    }
+    {
+      std::lock_guard lock(loop.split_synced_ids.mu);
+      loop.split_synced_ids.value.insert(id);
+    }
+    total += *written;
+  }
+  if (total > 0)
+    push_sync(loop, false, "Synthesized " + std::to_string(total) + " split transaction(s) from Yahoo");
+}
+
+}  // namespace vek::app::background

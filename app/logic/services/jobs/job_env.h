@@ -1,0 +1,48 @@
+#pragma once
+// What the window's write jobs reach: the database, the window's mailbox, the toast sink and
+// the clock. A job runs on a runtime worker from start to end, never touches view state and
+// reports through the mailbox, a toast or the log only.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "app/logic/kit/toast/toast.h"
+#include "app/logic/services/workers/pending_writes.h"
+#include "app/logic/window/mailbox/ui_mailbox.h"
+#include "data/clock.h"
+#include "data/env.h"
+#include "data/error.h"
+#include "data/repo/repository.h"
+
+namespace vek::app::jobs {
+
+inline constexpr std::string_view kLogTarget = "vek";
+
+// The failure's own message: what a wrapped error says, without the kind in front.
+std::string error_text(const data::DataError& error);
+
+struct JobEnv {
+  std::shared_ptr<data::SqliteRepository> repo;
+  main::MailboxHandle mailbox;
+  std::shared_ptr<toast::ToastSink> toasts;  // null: the process-wide sink
+  std::shared_ptr<const data::Clock> clock;  // null: the system clock
+  data::Env env = data::Env::process();      // where the data and notes folders are found
+  main::PendingWritesHandle writes;          // null: quitting does not wait for the writes
+
+  // A write job the quit waits for (see `main::PendingWrites`).
+  template <class F>
+  std::function<void()> write(F job) const {
+    return main::counted_write(writes, std::move(job));
+  }
+
+  const data::Clock& clock_ref() const { return clock ? *clock : *data::SystemClock::shared(); }
+  void toast(toast::ToastKind kind, std::string_view title, std::optional<std::string_view> body) const;
+  void toast_throttled(std::string_view key, uint64_t min_seconds, toast::ToastKind kind,
+                       std::string_view title, std::optional<std::string_view> body) const;
+};
+
+}  // namespace vek::app::jobs

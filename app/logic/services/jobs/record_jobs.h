@@ -1,0 +1,26 @@
+#pragma once
+// Saved views of the holdings table and notes, written for the window. Saved-view failures
+// are only logged; note failures also raise a toast, and a note written or deleted sends
+// the window its notes afresh.
+
+#include <string>
+
+#include "app/logic/services/jobs/job_env.h"
+#include "core/note.h"
+#include "data/views/saved_views.h"
+
+namespace vek::app::jobs {
+
+inline constexpr std::string_view kHoldingsScope = "holdings";
+
+void saved_view_upsert_job(const JobEnv& env, const data::views::SavedView& view);
+void saved_view_delete_job(const JobEnv& env, const std::string& id);
+// Makes the view the only starred one of the holdings views.
+void saved_view_star_job(const JobEnv& env, const std::string& id);
+
+void note_save_job(const JobEnv& env, const core::UserEvent& note);
+// Deletes the note, then its attachment folder in the notes vault (skipped when no vault
+// folder resolves; a folder that is not there is no failure).
+void note_delete_job(const JobEnv& env, const core::UserEventId& id);
+
+}  // namespace vek::app::jobs

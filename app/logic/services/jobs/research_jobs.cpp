@@ -1,0 +1,266 @@
+#include "app/logic/services/jobs/research_jobs.h"
+
+#include <algorithm>
+
+#include "app/logic/services/background/benchmark.h"
+#include "app/logic/services/launchers/security_reads.h"
+#include "core/unicode.h"
+#include "data/repo/overviews.h"
+#include "data/repo/prices.h"
+#include "log/log.h"
+
+namespace vek::app::jobs {
+
+namespace research_jobs_detail {
+namespace {
+
+constexpr std::string_view kTarget = "vek";
+
+int64_t unix_seconds(core::Instant t) {
+  return std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count();
+}
+
+bool fresh(const LoaderEnv& env, const core::CompanyOverview& o) {
+  return env.now_utc() - o.fetched_at < kOverviewFresh;
+}
+
+std::optional<core::CompanyOverview> stored_overview(const LoaderEnv& env, std::string_view symbol) {
+  auto stored = data::repo::get_overview(*env.repo, symbol);
+  if (!stored) return std::nullopt;
+  return std::move(*stored);
+}
+
+std::optional<core::Decimal> decimal_of(const data::sql::Value& v) {
+  if (const auto* t = v.text()) {
+    auto d = core::Decimal::parse(core::unicode::trim(*t));
+    if (d) return *d;
+    return std::nullopt;
+  }
+  if (const auto* i = v.integer()) return core::Decimal(*i);
+  if (const auto* r = v.real()) return core::Decimal::from_double_shortest(*r);
+  return std::nullopt;
+}
+
+std::optional<uint64_t> count_of(const data::sql::Value& v) {
+  if (const auto* i = v.integer())
+    return *i < 0 ? std::nullopt : std::optional<uint64_t>(static_cast<uint64_t>(*i));
+  const auto* t = v.text();
+  if (!t) return std::nullopt;
+  std::string_view s = *t;
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  if (s.empty() || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  uint64_t n = 0;
+  for (char c : s) {
+    if (n > (UINT64_MAX - (c - '0')) / 10) return std::nullopt;
+    n = n * 10 + static_cast<uint64_t>(c - '0');
+  }
+  return n;
+}
+
+std::optional<core::Date> date_of(const data::sql::Value& v) {
+  const auto* t = v.text();
+  if (!t) return std::nullopt;
+  auto d = core::parse_date(*t);
+  if (!d) return std::nullopt;
+  return *d;
+}
+
+state::SharedSeries series_of(const std::vector<core::PriceBar>& bars) {
+  auto points = std::make_shared<std::vector<state::SeriesPoint>>();
+  points->reserve(bars.size());
+  for (const core::PriceBar& b : bars) points->emplace_back(unix_seconds(b.ts), b.price().to_double());
+  return points;
+}
+
+void publish_research(const LoaderEnv& env, state::SecurityResearch research) {
+  auto shared = std::make_shared<const state::SecurityResearch>(std::move(research));
+  env.mailbox.write([&](main::UiMailbox& m) { m.security_research.put(std::move(shared)); });
+}
+
+std::vector<core::PriceBar> benchmark_history(const LoaderEnv& env, const std::string& symbol) {
+  if (!env.market) return {};
+  return background::fetch_benchmark_bars(*env.repo, *env.market, env.clock_ref(), symbol,
+                                          background::kBenchmarkYears)
+      .bars;
+}
+
+std::optional<core::CompanyOverview> fetch_and_store(const LoaderEnv& env, const std::string& symbol,
+                                                     std::string_view failure) {
+  auto fetched = data::yahoo_overview::fetch_overview(*env.overview, symbol);
+  if (!fetched) {
+    log::debug(kTarget, std::string(failure) + fetched.error().fmt(), {{"symbol", symbol}});
+    return std::nullopt;
+  }
+  (void)data::repo::store_overview(*env.repo, *fetched, {});
+  return std::move(*fetched);
+}
+
+void tag_price_series(const LoaderEnv& env, const std::vector<std::pair<std::string, std::string>>& members) {
+  std::vector<core::SecurityId> ids;
+  for (const auto& m : members) ids.emplace_back(m.first);
+  std::map<std::string, std::vector<core::PriceBar>> rows;
+  if (auto read = data::repo::load_snapshot(*env.repo, ids, kTagMemberRows)) rows = std::move(*read);
+  state::TagInsights insights;
+  insights.members = member_price_series(members, rows);
+  const std::string symbol = env.benchmark();
+  auto bench = benchmark_history(env, symbol);
+  if (bench.size() >= 2) insights.benchmark = std::pair{symbol, series_of(bench)};
+  env.mailbox.write([&](main::UiMailbox& m) { m.tag_insights.put(std::move(insights)); });
+}
+
+void tag_overviews(const LoaderEnv& env, FetchThrottle& attempts, const std::vector<std::string>& tickers) {
+  std::vector<core::CompanyOverview> found;
+  for (const std::string& ticker : tickers) {
+    if (env.stopped()) return;
+    auto stored = stored_overview(env, ticker);
+    if (stored && fresh(env, *stored)) {
+      found.push_back(std::move(*stored));
+      continue;
+    }
+    // Looking and marking are two steps: two jobs may both fetch one ticker.
+    if (attempts.throttled(ticker, env.clock_ref().now()) || !env.overview) {
+      if (stored) found.push_back(std::move(*stored));
+      continue;
+    }
+    attempts.mark(ticker, env.clock_ref().now());
+    auto fetched = fetch_and_store(env, ticker, "tag insights overview fetch failed: ");
+    if (fetched)
+      found.push_back(std::move(*fetched));
+    else if (stored)
+      found.push_back(std::move(*stored));
+  }
+  if (found.empty()) return;
+  env.mailbox.write([&](main::UiMailbox& m) { m.tag_overview_batch.put(std::move(found)); });
+}
+
+}  // namespace
+}  // namespace research_jobs_detail
+
+data::stored::Result<Ownership> try_read_ownership(const data::SqliteRepository& repo,
+                                                   std::string_view symbol) {
+  namespace d = research_jobs_detail;
+  const std::string upper = core::unicode::ascii_upper(symbol);
+  auto conn = repo.connection();
+  if (!conn) return Err(conn.error());
+  auto holders = (*conn)->query(
+      "SELECT kind, holder, report_date, pct_held FROM holder_snapshots WHERE symbol = ? "
+      "ORDER BY kind, holder, report_date",
+      {upper});
+  if (!holders) return Err(data::stored::Error(holders.error()));
+  auto shorts = (*conn)->query(
+      "SELECT as_of, shares_short FROM short_interest_snapshots WHERE symbol = ? ORDER BY as_of", {upper});
+  if (!shorts) return Err(data::stored::Error(shorts.error()));
+  Ownership out;
+  for (const auto& row : *holders) {
+    const auto* kind = row.at(0).text();
+    const auto* holder = row.at(1).text();
+    auto date = d::date_of(row.at(2));
+    auto pct = d::decimal_of(row.at(3));
+    if (!kind || !holder || !date || !pct) continue;
+    out.holders[state::HolderKey{*kind, *holder}].emplace_back(*date, *pct);
+  }
+  for (const auto& row : *shorts) {
+    auto date = d::date_of(row.at(0));
+    auto shares = d::count_of(row.at(1));
+    if (date && shares) out.short_interest.emplace_back(*date, *shares);
+  }
+  return out;
+}
+
+Ownership read_ownership(const data::SqliteRepository& repo, std::string_view symbol) {
+  auto read = try_read_ownership(repo, symbol);
+  return read ? std::move(*read) : Ownership{};
+}
+
+void holders_job(const LoaderEnv& env, const state::HoldersRequest& request) {
+  auto read = try_read_ownership(*env.repo, request.symbol);
+  if (!read) {
+    log::warn(research_jobs_detail::kTarget, "holders load failed: " + read.error().fmt(),
+              {{"symbol", request.symbol}});
+    return;
+  }
+  // A symbol without rows is published too, so the window drops the previous symbol's.
+  state::HolderSnapshots snapshots{request.symbol, std::move(read->holders)};
+  env.mailbox.write([&](main::UiMailbox& m) { m.holders.put(std::move(snapshots)); });
+}
+
+void security_research_job(const LoaderEnv& env, const std::string& symbol) {
+  namespace d = research_jobs_detail;
+  const data::Clock& clock = env.clock_ref();
+  const auto start = clock.now();
+  auto stored = d::stored_overview(env, symbol);
+  const bool stored_fresh = stored && d::fresh(env, *stored);
+  const std::string bench_symbol = env.benchmark();
+  Ownership ownership = read_ownership(*env.repo, symbol);
+
+  bool first_published = false;
+  std::vector<core::PriceBar> stored_prices;
+  if (stored) {
+    stored_prices = main::read_price_history(*env.repo, symbol);
+    state::SecurityResearch first;
+    first.overview = stored;
+    first.prices = stored_prices;
+    first.benchmark_prices = main::read_price_history(*env.repo, bench_symbol);
+    first.benchmark_symbol = bench_symbol;
+    first.short_interest = ownership.short_interest;
+    first.holders = ownership.holders;
+    first.prices_pending = first.prices.empty();
+    d::publish_research(env, std::move(first));
+    record_since(perf::stage(perf::PerfStage::SecurityOpenFirstData), clock, start);
+    first_published = true;
+  }
+
+  std::optional<core::CompanyOverview> overview = stored;
+  if (!stored_fresh && env.overview) {
+    perf::round_trips(perf::RoundTrip::CompanyOverview).add();
+    if (auto fetched = d::fetch_and_store(env, symbol, "overview fetch failed: "))
+      overview = std::move(fetched);
+  }
+  if (!overview) return;
+
+  state::SecurityResearch complete;
+  complete.overview = std::move(overview);
+  if (env.market) {
+    perf::round_trips(perf::RoundTrip::PriceHistory).add();
+    const core::Instant now = env.now_utc();
+    auto bars = env.market->fetch_bars(symbol, "1d", d::unix_seconds(now - kResearchPriceWindow),
+                                       d::unix_seconds(now));
+    if (bars) complete.prices = std::move(*bars);
+  }
+  // Offline the fetch fails: the stored prices the first record showed stay on the chart
+  // instead of an empty history replacing them.
+  if (complete.prices.empty()) complete.prices = std::move(stored_prices);
+  complete.benchmark_prices = d::benchmark_history(env, bench_symbol);
+  complete.benchmark_symbol = bench_symbol;
+  complete.short_interest = std::move(ownership.short_interest);
+  complete.holders = std::move(ownership.holders);
+  d::publish_research(env, std::move(complete));
+  if (!first_published) record_since(perf::stage(perf::PerfStage::SecurityOpenFirstData), clock, start);
+  record_since(perf::stage(perf::PerfStage::SecurityOpenComplete), clock, start);
+}
+
+std::vector<std::pair<std::string, state::SharedSeries>> member_price_series(
+    const std::vector<std::pair<std::string, std::string>>& members,
+    const std::map<std::string, std::vector<core::PriceBar>>& rows) {
+  std::vector<std::pair<std::string, state::SharedSeries>> out;
+  for (const auto& [security_id, ticker] : members) {
+    auto it = rows.find(security_id);
+    if (it == rows.end() || it->second.size() < 2) continue;
+    std::vector<core::PriceBar> bars = it->second;
+    std::stable_sort(bars.begin(), bars.end(), [](const auto& a, const auto& b) { return a.ts < b.ts; });
+    out.emplace_back(ticker, research_jobs_detail::series_of(bars));
+  }
+  return out;
+}
+
+void tag_insights_job(const LoaderEnv& env, FetchThrottle& attempts,
+                      const state::TagInsightsRequest& request) {
+  namespace d = research_jobs_detail;
+  if (const auto* tickers = std::get_if<std::vector<std::string>>(&request))
+    d::tag_overviews(env, attempts, *tickers);
+  else
+    d::tag_price_series(env, std::get<1>(request));
+}
+
+}  // namespace vek::app::jobs

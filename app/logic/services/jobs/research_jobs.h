@@ -1,0 +1,49 @@
+#pragma once
+// The security page's research data, its holders and the tag pages' insights. The research job
+// publishes from local data first (when an overview is stored), then once more after the
+// network work; the insights job reads stored prices and the benchmark, or collects
+// company overviews, refreshing stale ones at most once per ticker every 30 minutes.
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/logic/services/jobs/loader_env.h"
+#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/records.h"
+
+namespace vek::app::jobs {
+
+inline constexpr std::chrono::seconds kOverviewFresh{86400};
+inline constexpr std::chrono::seconds kResearchPriceWindow{347'328'000};  // 4,020 days
+inline constexpr uint32_t kTagMemberRows = 400;
+inline constexpr std::chrono::seconds kInsightAttemptSpacing{1800};
+
+// Holders by (kind, holder) and the short interest of the upper-cased symbol; both empty
+// when either query fails. Rows without a date or a readable figure are skipped.
+struct Ownership {
+  std::map<state::HolderKey, std::vector<std::pair<core::Date, core::Decimal>>> holders;
+  std::vector<std::pair<core::Date, uint64_t>> short_interest;
+};
+Ownership read_ownership(const data::SqliteRepository& repo, std::string_view symbol);
+// The same, with the failure of the connection or either query.
+data::stored::Result<Ownership> try_read_ownership(const data::SqliteRepository& repo,
+                                                   std::string_view symbol);
+
+// The holders of the request's symbol, published to the window; a failed read is logged.
+void holders_job(const LoaderEnv& env, const state::HoldersRequest& request);
+
+void security_research_job(const LoaderEnv& env, const std::string& symbol);
+
+// One series per member with at least two rows, in member order; a point is a row's time
+// and its adjusted close (else close).
+std::vector<std::pair<std::string, state::SharedSeries>> member_price_series(
+    const std::vector<std::pair<std::string, std::string>>& members,
+    const std::map<std::string, std::vector<core::PriceBar>>& rows);
+
+void tag_insights_job(const LoaderEnv& env, FetchThrottle& attempts,
+                      const state::TagInsightsRequest& request);
+
+}  // namespace vek::app::jobs

@@ -1,0 +1,196 @@
+#include "app/logic/services/jobs/snapshot_jobs.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <utility>
+
+#include "core/unicode.h"
+#include "data/repo/accounts.h"
+#include "data/repo/audit.h"
+#include "data/repo/securities.h"
+#include "data/yahoo/client.h"
+#include "data/yahoo/search.h"
+#include "log/log.h"
+
+namespace vek::app::jobs {
+
+namespace snapshot_jobs_detail {
+namespace {
+
+using data::repo::is_value_only_security;
+
+// The answer when it comes within the limit; a later one is dropped.
+core::SecurityType classify_within(const AccountJobEnv& env, const Classifier& classify,
+                                   const std::string& ticker) {
+  struct Answer {
+    std::mutex mu;
+    std::optional<core::SecurityType> type;
+    data::CancelToken done;
+  };
+  auto answer = std::make_shared<Answer>();
+  std::thread([answer, classify, ticker] {
+    auto type = classify(ticker);
+    {
+      std::lock_guard lock(answer->mu);
+      answer->type = type;
+    }
+    answer->done.cancel();
+  }).detach();
+  const data::Clock& clock = env.job.clock_ref();
+  clock.sleep_until(clock.now() + kClassifyLimit, &answer->done);
+  std::lock_guard lock(answer->mu);
+  return answer->type.value_or(core::SecurityType::Stock);
+}
+
+// Tickers the database does not know yet, stored as manual securities; failures are
+// warnings and the walk goes on.
+void store_new_securities(const AccountJobEnv& env, const std::vector<SnapshotRow>& rows) {
+  const auto& repo = *env.job.repo;
+  std::vector<std::pair<core::SecurityId, core::Currency>> fresh;
+  for (const SnapshotRow& row : rows) {
+    if (is_value_only_security(row.security_id.str())) continue;
+    if (std::any_of(fresh.begin(), fresh.end(), [&](const auto& f) { return f.first == row.security_id; }))
+      continue;
+    auto known = data::repo::get_security(repo, row.security_id);
+    if (!known || !*known) fresh.emplace_back(row.security_id, row.currency);
+  }
+  if (fresh.empty()) return;
+  std::optional<Classifier> classify;
+  if (env.classifiers) classify = env.classifiers();
+  for (const auto& [id, currency] : fresh) {
+    core::Security s;
+    s.id = id;
+    s.name = id.str();
+    s.ticker = id.str();
+    s.source = "manual";
+    s.kind = core::SecurityKind::Held;
+    s.security_type = classify ? classify_within(env, *classify, id.str()) : core::SecurityType::Stock;
+    s.currency = currency;
+    if (auto r = data::repo::upsert_security(repo, s); !r)
+      log::warn(kLogTarget, "manual security upsert failed for " + id.str() + ": " + r.error().fmt());
+  }
+}
+
+Result<vek::Unit, std::string> write_rows(const AccountJobEnv& env, const std::vector<SnapshotRow>& rows) {
+  const auto& repo = *env.job.repo;
+  auto tracking = [&](const core::AccountId& id) { return data::repo::account_tracking_text(repo, id); };
+  if (auto broken = check_snapshot_rows(rows, tracking)) return Err(*broken);
+  if (rows.empty()) return vek::Unit{};
+  std::map<std::string, std::vector<const SnapshotRow*>> by_account;  // sorted ids
+  for (const SnapshotRow& row : rows) by_account[row.account_id.str()].push_back(&row);
+  auto written = repo.with_transaction([&](data::sql::Connection& tx) -> data::repo::RepoResult<vek::Unit> {
+    VEK_TRY(data::repo::upsert_holding_snapshots(repo, tx, rows));
+    for (const auto& [account, own] : by_account) {
+      VEK_TRY(data::repo::materialize_snapshot_holdings(repo, tx, core::AccountId(account)));
+      const auto [first, last] =
+          std::minmax_element(own.begin(), own.end(),
+                              [](const SnapshotRow* a, const SnapshotRow* b) { return a->as_of < b->as_of; });
+      const std::string detail = std::to_string(own.size()) + " snapshot rows for account " + account +
+                                 " as of " + core::format_date((*first)->as_of) + ".." +
+                                 core::format_date((*last)->as_of);
+      VEK_TRY(data::stored::insert_audit_on(tx, data::stored::AuditAction::Kind::SnapshotWritten, detail,
+                                            data::stored::AuditActor::User));
+    }
+    return vek::Unit{};
+  });
+  if (!written) return Err(written.error().fmt());
+  env.job.repo->bump_price_generation();
+  return vek::Unit{};
+}
+
+void finish(const AccountJobEnv& env, main::WriteGateGuard guard,
+            const Result<std::string, std::string>& outcome) {
+  guard.release();
+  if (outcome) refresh_accounts_and_snapshot(env);
+  env.job.mailbox.write([&](main::UiMailbox& m) {
+    if (outcome)
+      m.account_update.put(std::optional<std::string>(*outcome));
+    else
+      m.account_update.put(Err(state::FlowError{outcome.error()}));
+  });
+}
+
+}  // namespace
+}  // namespace snapshot_jobs_detail
+
+std::optional<std::string> check_snapshot_rows(
+    const std::vector<SnapshotRow>& rows,
+    const std::function<data::stored::Result<std::optional<std::string>>(const core::AccountId&)>& tracking) {
+  std::set<std::string> checked;
+  for (const SnapshotRow& row : rows) {
+    const std::string& sid = row.security_id.str();
+    const bool value_only = data::repo::is_value_only_security(sid);
+    if (row.quantity.is_negative()) return "snapshot quantity for " + sid + " is negative";
+    if (row.cost_basis.is_negative()) return "snapshot cost basis for " + sid + " is negative";
+    if (core::unicode::trim(row.source).empty()) return std::string("snapshot source is required");
+    if (row.value && !value_only) return "snapshot value is only valid on a value-only security, not " + sid;
+    if (row.value && row.value->is_negative()) return "snapshot value for " + sid + " is negative";
+    if (!row.value && value_only) return "value-only security " + sid + " needs an explicit value";
+    const std::string& account = row.account_id.str();
+    if (!checked.insert(account).second) continue;
+    auto text = tracking(row.account_id);
+    if (!text) return text.error().fmt();
+    if (!*text) return "no account with id " + account;
+    if (**text != "snapshot")
+      return "account " + account + " is Ledger-tracked; snapshots need Snapshot tracking";
+  }
+  return std::nullopt;
+}
+
+std::function<std::optional<Classifier>()> yahoo_classifiers(data::net::NetEnvironment net) {
+  return [net = std::move(net)]() -> std::optional<Classifier> {
+    data::yahoo::YahooClientConfig config;
+    config.quote_ttl = std::chrono::seconds(30);
+    config.bars_ttl = std::chrono::seconds(3600);
+    config.requests_per_second = 2;
+    auto client = data::yahoo::YahooClient::create(config, net);
+    if (!client) return std::nullopt;
+    return Classifier([client = *client](std::string_view ticker) {
+      return data::yahoo::classify_security(*client, ticker);
+    });
+  };
+}
+
+void snapshot_save_job(const AccountJobEnv& env, std::vector<SnapshotRow> rows) {
+  main::acquire_write_gate(
+      env.runtime, env.write_gate, [env, rows = std::move(rows)](main::WriteGateGuard guard) {
+        namespace d = snapshot_jobs_detail;
+        d::store_new_securities(env, rows);
+        auto written = d::write_rows(env, rows);
+        Result<std::string, std::string> outcome = Err(std::string());
+        if (written)
+          outcome = "Saved " + std::to_string(rows.size()) + " position" + (rows.size() == 1 ? "" : "s");
+        else
+          outcome = Err(written.error());
+        d::finish(env, std::move(guard), outcome);
+      });
+}
+
+void snapshot_delete_job(const AccountJobEnv& env, const core::AccountId& account_id,
+                         const core::SecurityId& security_id, core::Date as_of) {
+  main::acquire_write_gate(env.runtime, env.write_gate, [=](main::WriteGateGuard guard) {
+    const auto& repo = *env.job.repo;
+    auto deleted = repo.with_transaction([&](data::sql::Connection& tx) -> data::repo::RepoResult<vek::Unit> {
+      VEK_TRY(data::repo::delete_holding_snapshot_on(tx, account_id, security_id, as_of));
+      VEK_TRY(data::repo::materialize_snapshot_holdings(repo, tx, account_id));
+      const std::string detail = "deleted snapshot " + security_id.str() + " for account " +
+                                 account_id.str() + " as of " + core::format_date(as_of);
+      VEK_TRY(data::stored::insert_audit_on(tx, data::stored::AuditAction::Kind::SnapshotDeleted, detail,
+                                            data::stored::AuditActor::User));
+      return vek::Unit{};
+    });
+    Result<std::string, std::string> outcome = Err(std::string());
+    if (deleted) {
+      env.job.repo->bump_price_generation();
+      outcome = "Removed the position dated " + core::format_date(as_of);
+    } else {
+      outcome = Err(deleted.error().fmt());
+    }
+    snapshot_jobs_detail::finish(env, std::move(guard), outcome);
+  });
+}
+
+}  // namespace vek::app::jobs

@@ -1,0 +1,154 @@
+#include "app/logic/services/jobs/tag_mutation_job.h"
+
+#include <string>
+#include <utility>
+
+#include "app/logic/window/effects/notes_refresh.h"
+#include "app/logic/window/mailbox/ui_mailbox.h"
+#include "core/unicode.h"
+#include "data/repo/tags.h"
+#include "log/log.h"
+
+namespace vek::app::jobs {
+
+namespace tag_mutation_job_detail {
+namespace {
+
+namespace edit = state::tag_edit;
+using data::stored::AuditActor;
+
+struct Run {
+  const JobEnv& env;
+  const std::optional<main::HistoryRequestSender>& history;
+  core::Instant requested_at;
+  const std::function<void()>& resync;
+
+  void failed(std::string_view title, std::string_view label, const data::stored::Error& error) const {
+    if (env.toasts)
+      toast::report_tag_change_failure(*env.toasts, title, label, error.fmt());
+    else
+      toast::report_tag_change_failure(title, label, error.fmt());
+    if (resync) resync();
+  }
+
+  core::Tag new_tag(std::string name, std::optional<core::TagColor> color, const core::TagId& id) const {
+    core::Tag tag;
+    tag.id = id.empty() ? core::TagId::mint() : id;
+    tag.name = std::move(name);
+    tag.color = color;
+    tag.created_at = requested_at;
+    return tag;
+  }
+
+  // Adds the membership; with a new member, asks for its history. False when it failed.
+  bool add_member(const core::TagId& tag_id, const std::string& security_id, const std::string& ticker,
+                  bool* added) const {
+    main::ensure_chart_only_security(*env.repo, core::SecurityId(security_id), ticker);
+    auto inserted =
+        data::repo::add_tag_member(*env.repo, tag_id, core::SecurityId(security_id), AuditActor::User);
+    if (!inserted) {
+      failed("Couldn't tag this security", "add_member", inserted.error());
+      return false;
+    }
+    *added = *inserted;
+    if (*inserted) main::request_member_history(history, security_id, ticker, env.clock_ref());
+    return true;
+  }
+
+  void operator()(const edit::Create& e) const {
+    auto name = core::tag::normalize_name(e.name);
+    if (!name) {
+      log::warn(kLogTarget, "tag create invalid name: " + name.error().fmt());
+      return;
+    }
+    if (auto r =
+            data::repo::create_tag(*env.repo, new_tag(std::move(*name), e.color, e.id), AuditActor::User);
+        !r) {
+      log::warn(kLogTarget, "tag create failed: " + r.error().fmt());
+      if (resync) resync();
+    }
+  }
+
+  void operator()(const edit::ToggleMember& e) const {
+    bool added = false;
+    if (!add_member(e.tag_id, e.security_id, e.ticker, &added) || added) return;
+    auto removed =
+        data::repo::remove_tag_member(*env.repo, e.tag_id, core::SecurityId(e.security_id), AuditActor::User);
+    if (!removed) failed("Couldn't untag this security", "remove_member", removed.error());
+  }
+
+  void operator()(const edit::CreateAndTag& e) const {
+    auto name = core::tag::normalize_name(e.name);
+    if (!name) {
+      log::warn(kLogTarget, "tag create-and-tag invalid name: " + name.error().fmt());
+      return;
+    }
+    const std::string lowered = core::unicode::to_lower(*name);
+    std::optional<core::TagId> tag_id;
+    // A failed listing makes a new tag rather than none.
+    if (auto tags = data::repo::list_tags(*env.repo)) {
+      for (const core::Tag& t : *tags)
+        if (core::unicode::to_lower(t.name) == lowered) {
+          tag_id = t.id;
+          break;
+        }
+    }
+    if (!tag_id) {
+      core::Tag tag = new_tag(std::move(*name), std::nullopt, e.id);
+      if (auto r = data::repo::create_tag(*env.repo, tag, AuditActor::User); !r) {
+        failed("Couldn't create tag", "create", r.error());
+        return;
+      }
+      tag_id = tag.id;
+    }
+    bool added = false;
+    add_member(*tag_id, e.security_id, e.ticker, &added);
+  }
+
+  void operator()(const edit::Rename& e) const {
+    if (auto r = data::repo::rename_tag(*env.repo, e.tag_id, e.name, AuditActor::User); !r)
+      failed("Couldn't rename tag", "rename", r.error());
+  }
+  void operator()(const edit::Recolor& e) const {
+    if (auto r = data::repo::set_tag_color(*env.repo, e.tag_id, e.color, AuditActor::User); !r)
+      failed("Couldn't change tag color", "recolor", r.error());
+  }
+  void operator()(const edit::SetPinned& e) const {
+    if (auto r = data::repo::set_tag_pinned(*env.repo, e.tag_id, e.pinned, AuditActor::User); !r)
+      failed("Couldn't pin tag", "set_pinned", r.error());
+  }
+  void operator()(const edit::Reorder& e) const {
+    if (auto r = data::repo::reorder_tags(*env.repo, e.tag_ids); !r)
+      failed("Couldn't save tag order", "reorder", r.error());
+  }
+  void operator()(const edit::Delete& e) const {
+    if (auto r = data::repo::delete_tag(*env.repo, e.tag_id, AuditActor::User); !r)
+      failed("Couldn't delete tag", "delete", r.error());
+  }
+  void operator()(const edit::Merge& e) const {
+    if (auto r = data::repo::merge_tags(*env.repo, e.target, e.source); !r) {
+      failed("Couldn't merge tags", "merge", r.error());
+      return;
+    }
+    // The window holds no guess for a merge: the stored tags, and the notes now linked to
+    // the target, replace what it shows (an open note saved later keeps the target).
+    if (resync) resync();
+    auto notes = main::refresh_notes(*env.repo);
+    env.mailbox.write([&](main::UiMailbox& m) { m.notes.put(std::move(notes)); });
+  }
+  void operator()(const edit::SetDescription& e) const {
+    if (auto r = data::repo::set_tag_description(*env.repo, e.tag_id, e.description, AuditActor::User); !r)
+      failed("Couldn't save tag description", "set_description", r.error());
+  }
+};
+
+}  // namespace
+}  // namespace tag_mutation_job_detail
+
+void tag_mutation_job(const JobEnv& env, const std::optional<main::HistoryRequestSender>& history,
+                      const state::TagMutation& mutation, core::Instant requested_at,
+                      const std::function<void()>& resync) {
+  std::visit(tag_mutation_job_detail::Run{env, history, requested_at, resync}, mutation);
+}
+
+}  // namespace vek::app::jobs

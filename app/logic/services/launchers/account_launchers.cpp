@@ -1,0 +1,76 @@
+#include "app/logic/services/launchers/account_launchers.h"
+
+#include <utility>
+
+#include "app/logic/services/jobs/snapshot_jobs.h"
+#include "app/logic/services/jobs/tag_mutation_job.h"
+
+namespace vek::app::main {
+
+namespace account_launchers_detail {
+namespace {
+
+template <class F>
+state::Launcher<F> launcher(std::function<F> f) {
+  return std::make_shared<const std::function<F>>(std::move(f));
+}
+
+// A tag the edit makes gets its id here, so the window and the database agree on it.
+state::TagMutation with_new_tag_id(state::TagMutation mutation) {
+  if (auto* create = std::get_if<state::tag_edit::Create>(&mutation); create && create->id.empty())
+    create->id = core::TagId::mint();
+  if (auto* tag = std::get_if<state::tag_edit::CreateAndTag>(&mutation); tag && tag->id.empty())
+    tag->id = core::TagId::mint();
+  return mutation;
+}
+
+}  // namespace
+}  // namespace account_launchers_detail
+
+void install_account_launchers(state::JobSlots& slots, const jobs::AccountJobEnv& env) {
+  using account_launchers_detail::launcher;
+  const data::RuntimeHandle rt = env.runtime;
+  slots.update_account_display = launcher<void(const core::AccountId&, const std::optional<std::string>&,
+                                               const std::optional<std::string>&)>(
+      [rt, env](const core::AccountId& id, const std::optional<std::string>& name,
+                const std::optional<std::string>& color) {
+        rt.spawn(env.job.write(
+            [env, id, name, color] { jobs::account_display_update_job(env, id, name, color); }));
+      });
+  slots.create_manual_account =
+      launcher<void(const core::AccountInput&)>([rt, env](const core::AccountInput& form) {
+        rt.spawn(env.job.write([env, form] { jobs::manual_account_create_job(env, form); }));
+      });
+  slots.set_account_tracking =
+      launcher<void(const core::AccountId&, bool)>([rt, env](const core::AccountId& id, bool snapshot) {
+        rt.spawn(env.job.write([env, id, snapshot] { jobs::account_tracking_job(env, id, snapshot); }));
+      });
+  slots.save_positions_snapshot = launcher<void(const std::vector<data::repo::HoldingSnapshot>&)>(
+      [rt, env](const std::vector<data::repo::HoldingSnapshot>& rows) {
+        rt.spawn(env.job.write([env, rows] { jobs::snapshot_save_job(env, rows); }));
+      });
+  slots.delete_dated_position = launcher<void(const core::AccountId&, const core::SecurityId&, core::Date)>(
+      [rt, env](const core::AccountId& account, const core::SecurityId& security, core::Date as_of) {
+        rt.spawn(env.job.write(
+            [env, account, security, as_of] { jobs::snapshot_delete_job(env, account, security, as_of); }));
+      });
+}
+
+void install_tag_mutation_launcher(const state::AppState& s, TagMutationInputs in) {
+  using account_launchers_detail::launcher;
+  s.shared->callbacks.jobs.tag_mutation =
+      // The tag signals only: the whole state would hold the slot that holds this.
+      launcher<void(const state::TagMutation&)>(
+          [subject = s.subject, in = std::move(in)](const state::TagMutation& edit) {
+            const core::Instant now =
+                std::chrono::time_point_cast<std::chrono::nanoseconds>(in.env.clock_ref().wall());
+            state::TagMutation mutation = account_launchers_detail::with_new_tag_id(edit);
+            if (in.apply) in.apply(subject, mutation, now);
+            in.runtime.spawn(
+                in.env.write([env = in.env, history = in.history, resync = in.resync, mutation, now] {
+                  jobs::tag_mutation_job(env, history, mutation, now, resync);
+                }));
+          });
+}
+
+}  // namespace vek::app::main

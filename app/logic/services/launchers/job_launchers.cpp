@@ -1,0 +1,140 @@
+#include "app/logic/services/launchers/job_launchers.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/logic/services/jobs/preference_jobs.h"
+#include "app/logic/services/jobs/record_jobs.h"
+#include "app/logic/services/jobs/setting_jobs.h"
+#include "app/logic/services/launchers/key_strand.h"
+
+namespace vek::app::main {
+
+namespace job_launchers_detail {
+namespace {
+
+using data::config::MetricPref;
+
+template <class F>
+state::Launcher<F> launcher(std::function<F> f) {
+  return std::make_shared<const std::function<F>>(std::move(f));
+}
+
+// A list saver: the list as its JSON text under a fixed key.
+state::Launcher<void(const std::vector<MetricPref>&)> list_saver(const data::RuntimeHandle& rt,
+                                                                 const jobs::JobEnv& env,
+                                                                 std::string_view key,
+                                                                 std::string_view failure) {
+  return launcher<void(const std::vector<MetricPref>&)>(
+      [rt, env, key = std::string(key), failure](const std::vector<MetricPref>& list) {
+        jobs::SettingWrite write{key, MetricPref::write_list(list), failure};
+        rt.spawn(env.write([env, write = std::move(write)] { jobs::ui_pref_save_job(env, write); }));
+      });
+}
+
+// A saver of rows whose key the caller names.
+state::SettingSaver setting_saver(const data::RuntimeHandle& rt, const jobs::JobEnv& env,
+                                  std::string_view failure) {
+  return launcher<void(const std::string&, const std::string&)>(
+      [rt, env, failure](const std::string& key, const std::string& value) {
+        rt.spawn(env.write(
+            [env, write = jobs::SettingWrite{key, value, failure}] { jobs::ui_pref_save_job(env, write); }));
+      });
+}
+
+void install_preference_savers(state::CallbackSlots& c, const data::RuntimeHandle& rt,
+                               const jobs::JobEnv& env) {
+  c.save_overview_metric_prefs =
+      list_saver(rt, env, data::config::kOverviewMetricPrefsKey, jobs::kOverviewMetricPrefsFailure);
+  c.save_performance_metric_prefs =
+      list_saver(rt, env, data::config::kPerformanceMetricPrefsKey, jobs::kPerformanceMetricPrefsFailure);
+  c.save_security_modules = list_saver(rt, env, "security.modules", jobs::kSecurityModulesFailure);
+  c.save_security_header_stats =
+      list_saver(rt, env, "security.header_stats", jobs::kSecurityHeaderStatsFailure);
+  auto& j = c.jobs;
+  j.save_tag_detail_modules = list_saver(rt, env, "tag_detail.modules", jobs::kTagDetailModulesFailure);
+  j.save_overview_ui_pref = setting_saver(rt, env, jobs::kOverviewUiPrefFailure);
+  j.save_performance_ui_pref = setting_saver(rt, env, jobs::kPerformanceUiPrefFailure);
+  j.save_chart_ui_pref = setting_saver(rt, env, jobs::kChartUiPrefFailure);
+  j.save_research_controls = setting_saver(rt, env, jobs::kResearchControlsFailure);
+  j.forget_column_mappings =
+      launcher<void()>([rt, env] { rt.spawn(env.write([env] { jobs::forget_column_mappings_job(env); })); });
+}
+
+void install_setting_launchers(state::JobSlots& j, const JobLauncherInputs& in) {
+  const data::RuntimeHandle rt = in.runtime;
+  const jobs::JobEnv env = in.env;
+  j.save_encryption_toggle = launcher<void(bool)>([rt, env](bool enabled) {
+    rt.spawn(env.write([env, enabled] { jobs::encryption_toggle_job(env, enabled); }));
+  });
+  if (in.usage) {
+    j.measure_usage = launcher<void()>([rt, env, usage = in.usage] {
+      rt.spawn([env, usage] {
+        measure_usage(usage, env.mailbox.waker, *env.repo, env.env);
+        env.mailbox.write([&](UiMailbox& m) { m.usage_report.put(current_usage(usage)); });
+      });
+    });
+  }
+  // One key's writes in order: two quick flips of a switch store the last one.
+  auto strands = std::make_shared<KeyStrands>([rt](KeyStrands::Work work) { rt.spawn(std::move(work)); });
+  j.persist_agent_setting = launcher<void(const std::string&, const std::string&)>(
+      [strands, env](const std::string& key, const std::string& value) {
+        strands->post(key, env.write([env, key, value] { jobs::agent_setting_save_job(env, key, value); }));
+      });
+  j.persist_onboarding_progress =
+      launcher<void(const std::string&, bool)>([rt, env](const std::string& step, bool completed) {
+        if (completed) {
+          // The flow goes on only once the completion is stored.
+          rt.block_on([&env] { jobs::onboarding_completed_job(env); });
+          return;
+        }
+        rt.spawn(env.write([env, step] { jobs::onboarding_step_job(env, step); }));
+      });
+  if (in.startup_tasks) {
+    j.spawn_startup_tasks = launcher<void()>(
+        [rt, tasks = in.startup_tasks] { rt.spawn([tasks, start = rt.clock().now()] { tasks(start); }); });
+  }
+  j.wake_window = launcher<void()>([mailbox = env.mailbox] { mailbox.wake(); });
+}
+
+void install_record_launchers(state::JobSlots& j, const data::RuntimeHandle& rt, const jobs::JobEnv& env) {
+  j.save_saved_view =
+      launcher<void(const data::views::SavedView&)>([rt, env](const data::views::SavedView& v) {
+        rt.spawn(env.write([env, v] { jobs::saved_view_upsert_job(env, v); }));
+      });
+  j.delete_saved_view = launcher<void(const std::string&)>([rt, env](const std::string& id) {
+    rt.spawn(env.write([env, id] { jobs::saved_view_delete_job(env, id); }));
+  });
+  j.star_saved_view = launcher<void(const std::string&)>([rt, env](const std::string& id) {
+    rt.spawn(env.write([env, id] { jobs::saved_view_star_job(env, id); }));
+  });
+  j.save_note = launcher<void(const core::UserEvent&)>([rt, env](const core::UserEvent& note) {
+    rt.spawn(env.write([env, note] { jobs::note_save_job(env, note); }));
+  });
+  j.delete_note = launcher<void(const core::UserEventId&)>([rt, env](const core::UserEventId& id) {
+    rt.spawn(env.write([env, id] { jobs::note_delete_job(env, id); }));
+  });
+}
+
+}  // namespace
+}  // namespace job_launchers_detail
+
+void install_job_launchers(const state::AppState& s, const JobLauncherInputs& in) {
+  namespace d = job_launchers_detail;
+  auto& callbacks = s.shared->callbacks;
+  d::install_preference_savers(callbacks, in.runtime, in.env);
+  d::install_setting_launchers(callbacks.jobs, in);
+  d::install_record_launchers(callbacks.jobs, in.runtime, in.env);
+}
+
+std::function<void(core::Currency)> base_currency_snapshot_launcher(data::RuntimeHandle runtime,
+                                                                    jobs::JobEnv env,
+                                                                    SnapshotRebuild rebuild) {
+  return [runtime = std::move(runtime), env = std::move(env),
+          rebuild = std::move(rebuild)](core::Currency base) {
+    runtime.spawn(env.write([env, rebuild, base] { jobs::base_currency_snapshot_job(env, rebuild, base); }));
+  };
+}
+
+}  // namespace vek::app::main

@@ -1,0 +1,35 @@
+#pragma once
+// The launchers of the window's background writes: preference rows, the settings window's
+// switches, the agent and onboarding settings, saved holdings views and notes. Each copies
+// its arguments into one job on the runtime and returns at once, so a view never waits on
+// the database; jobs of quick successive calls run side by side in no fixed order.
+
+#include <chrono>
+#include <functional>
+
+#include "app/logic/services/jobs/job_env.h"
+#include "app/logic/services/workers/ui_bridge.h"
+#include "app/logic/services/workers/usage.h"
+#include "app/logic/window/state/app_state.h"
+#include "core/currency.h"
+#include "data/runtime.h"
+
+namespace vek::app::main {
+
+struct JobLauncherInputs {
+  data::RuntimeHandle runtime;
+  jobs::JobEnv env;
+  UsageHandle usage;  // null: no usage measurement
+  // Runs the start-up tasks from the given start instant; empty: no launcher.
+  std::function<void(std::chrono::steady_clock::time_point)> startup_tasks;
+};
+
+// Fills the four list savers of the callback slots and the write launchers of its jobs.
+void install_job_launchers(const state::AppState& s, const JobLauncherInputs& in);
+
+// What the base-currency follower calls with a new base currency: starts the rebuild job.
+std::function<void(core::Currency)> base_currency_snapshot_launcher(data::RuntimeHandle runtime,
+                                                                    jobs::JobEnv env,
+                                                                    SnapshotRebuild rebuild);
+
+}  // namespace vek::app::main

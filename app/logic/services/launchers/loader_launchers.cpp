@@ -1,0 +1,143 @@
+#include "app/logic/services/launchers/loader_launchers.h"
+
+#include <utility>
+
+#include "app/logic/services/jobs/fundamentals_loader.h"
+#include "app/logic/services/jobs/market_loaders.h"
+#include "app/logic/services/jobs/position_detail_jobs.h"
+#include "app/logic/services/jobs/research_jobs.h"
+#include "app/logic/services/jobs/transactions_jobs.h"
+
+namespace vek::app::main {
+
+namespace loader_launchers_detail {
+namespace {
+
+template <class F>
+std::shared_ptr<const std::function<F>> launcher(std::function<F> f) {
+  return std::make_shared<const std::function<F>>(std::move(f));
+}
+
+void install_reads(state::CallbackSlots& c, const LoaderLauncherInputs& in) {
+  const data::RuntimeHandle rt = in.runtime;
+  const jobs::LoaderEnv env = in.loaders;
+  c.open_security =
+      launcher<void(const state::RecentSecurity&)>([rt, env](const state::RecentSecurity& security) {
+        rt.spawn([env, symbol = security.symbol] { jobs::security_research_job(env, symbol); });
+      });
+  auto fundamentals = std::make_shared<const jobs::FundamentalsService>(
+      jobs::fundamentals_service(jobs::FundamentalsLoader{env, rt}));
+  c.request_fundamentals = launcher<void(const state::FundamentalsRequest&)>(
+      [fundamentals](const state::FundamentalsRequest& request) { (*fundamentals)(request); });
+  auto attempts = std::make_shared<jobs::FetchThrottle>(jobs::kInsightAttemptSpacing);
+  c.request_tag_insights = launcher<void(const state::TagInsightsRequest&)>(
+      [rt, env, attempts](const state::TagInsightsRequest& request) {
+        rt.spawn([env, attempts, request] { jobs::tag_insights_job(env, *attempts, request); });
+      });
+  c.load_position_drawer = launcher<void(const std::string&, const std::string&)>(
+      [rt, env](const std::string& security_id, const std::string& account_id) {
+        rt.spawn([env, security_id, account_id] { jobs::position_detail_job(env, security_id, account_id); });
+      });
+  c.load_security_drawer =
+      launcher<void(const std::string&, const std::vector<std::pair<std::string, std::string>>&)>(
+          [rt, env](const std::string& security_id,
+                    const std::vector<std::pair<std::string, std::string>>& accounts) {
+            rt.spawn(
+                [env, security_id, accounts] { jobs::security_positions_job(env, security_id, accounts); });
+          });
+  c.run_off_thread =
+      launcher<void(state::OffThreadWork)>([rt, mailbox = env.mailbox](state::OffThreadWork work) {
+        rt.spawn([mailbox, work = std::move(work)] {
+          std::function<void()> apply = work();
+          if (apply) mailbox.write([&](UiMailbox& m) { m.finished_work.push_back(std::move(apply)); });
+        });
+      });
+  auto& j = c.jobs;
+  j.load_market_events =
+      launcher<void(const std::vector<std::string>&)>([rt, env](const std::vector<std::string>& symbols) {
+        rt.spawn([env, symbols] { jobs::market_events_job(env, symbols); });
+      });
+  j.load_market_snapshot =
+      launcher<void(const std::vector<std::string>&)>([rt, env](const std::vector<std::string>& symbols) {
+        rt.spawn([env, symbols] { jobs::market_snapshot_job(env, symbols); });
+      });
+  j.load_holders =
+      launcher<void(const state::HoldersRequest&)>([rt, env](const state::HoldersRequest& request) {
+        rt.spawn([env, request] { jobs::holders_job(env, request); });
+      });
+  j.load_price_bars =
+      launcher<void(const state::PriceBarsRequest&)>([rt, env](const state::PriceBarsRequest& request) {
+        rt.spawn([env, request] { jobs::price_bars_job(env, request); });
+      });
+}
+
+void install_storage_actions(state::JobSlots& j, const LoaderLauncherInputs& in) {
+  const data::RuntimeHandle rt = in.runtime;
+  const jobs::JobEnv env = in.env;
+  const jobs::MaintenanceEnv maintenance{env, in.usage};
+  j.compact_database = launcher<void()>(
+      [rt, maintenance] { rt.spawn([maintenance] { jobs::compact_database_job(maintenance); }); });
+  j.prune_orphans = launcher<void()>([rt, maintenance, loaders = in.loaders] {
+    rt.spawn([maintenance, loaders] { jobs::retention_sweep_job(maintenance, loaders.benchmark()); });
+  });
+  const jobs::ResetEnv reset{env, in.delete_user, {}, in.index};
+  j.reset_all_data = launcher<void()>([rt, reset] { rt.spawn([reset] { jobs::data_reset_job(reset); }); });
+  if (in.index) {
+    j.rebuild_search_index = launcher<void()>([rt, env, index = in.index] {
+      rt.spawn([env, index] { jobs::search_index_rebuild_job(env, index); });
+    });
+  }
+  j.clear_unavailable = launcher<void(const std::string&)>([rt, env](const std::string& security_id) {
+    rt.spawn([env, security_id] { jobs::clear_unavailable_job(env, security_id); });
+  });
+}
+
+void install_transactions(const state::AppState& s, state::JobSlots& j, const LoaderLauncherInputs& in) {
+  const data::RuntimeHandle rt = in.runtime;
+  const jobs::JobEnv env = in.env;
+  j.load_transactions_page =
+      launcher<void(const data::repo::TransactionQuery&, std::shared_ptr<std::atomic<uint64_t>>, uint64_t)>(
+          [rt, env, base = s.portfolio.base_currency](const data::repo::TransactionQuery& query,
+                                                      std::shared_ptr<std::atomic<uint64_t>> latest,
+                                                      uint64_t sequence) {
+            rt.spawn([env, query, latest, sequence, currency = base.get_untracked()] {
+              jobs::transactions_page_job(env, query, sequence, currency, latest);
+            });
+          });
+  j.export_transactions =
+      launcher<void(const core::TransactionFilter&, data::repo::TransactionSort, bool, const std::string&)>(
+          [rt, env, notifications = in.export_notifications](const core::TransactionFilter& filter,
+                                                             data::repo::TransactionSort sort,
+                                                             bool descending, const std::string& path) {
+            // Decided now: a switch turned off later does not silence this export.
+            const bool notify = !notifications || notifications();
+            rt.spawn([env, filter, sort, descending, path, notify] {
+              jobs::transactions_export_job(env, filter, sort, descending, path, notify);
+            });
+          });
+}
+
+}  // namespace
+}  // namespace loader_launchers_detail
+
+void install_loader_launchers(const state::AppState& s, const LoaderLauncherInputs& in) {
+  namespace d = loader_launchers_detail;
+  auto& callbacks = s.shared->callbacks;
+  d::install_reads(callbacks, in);
+  d::install_storage_actions(callbacks.jobs, in);
+  d::install_transactions(s, callbacks.jobs, in);
+  // Holds the launcher itself, not the slots: the service outlives no handle it keeps.
+  callbacks.transactions_export_service = std::make_shared<const std::function<void(
+      const core::TransactionFilter&, data::repo::TransactionSort, bool, const std::string&)>>(
+      [launcher = callbacks.jobs.export_transactions](
+          const core::TransactionFilter& filter, data::repo::TransactionSort sort, bool descending,
+          const std::string& path) { export_transactions_csv(launcher, filter, sort, descending, path); });
+}
+
+void export_transactions_csv(const decltype(state::JobSlots::export_transactions)& launcher,
+                             const core::TransactionFilter& filter, data::repo::TransactionSort sort,
+                             bool descending, const std::string& path) {
+  if (launcher && *launcher) (*launcher)(filter, sort, descending, path);
+}
+
+}  // namespace vek::app::main

@@ -1,0 +1,38 @@
+#pragma once
+// The chart page's workspace hooks: each starts one job on the runtime and returns at once;
+// the saves, deletes and exports of one workspace run one after another in the order asked.
+// Export and import first ask for the file on the calling (main) thread; a cancelled
+// dialog starts nothing.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app/logic/kit/platform/file_chooser.h"
+#include "app/logic/services/jobs/job_env.h"
+#include "app/logic/window/state/job_slots.h"
+#include "core/config/config.h"
+#include "data/runtime.h"
+
+namespace vek::app::main {
+
+inline constexpr std::string_view kExportDirectoryKey = "workspaces.export.default_directory";
+
+// The configured start folder of both dialogs; empty when missing or not a text.
+std::string export_default_directory(const core::config::LayeredConfig& layers);
+
+// The dialogs: "Export Workspace" and "Import Workspace", one "TOML" file type (*.toml),
+// opened in the start folder (empty: the platform's default).
+platform::FilePanel export_panel(const std::string& start_folder, const std::string& suggested_name);
+platform::FilePanel import_panel(const std::string& start_folder);
+
+struct WorkspaceHookInputs {
+  data::RuntimeHandle runtime;
+  jobs::JobEnv env;
+  std::shared_ptr<platform::FileChooser> chooser;  // null: export and import are not installed
+};
+
+// Fills the six workspace slots.
+void install_workspace_hooks(state::JobSlots& slots, const WorkspaceHookInputs& in);
+
+}  // namespace vek::app::main

@@ -1,0 +1,271 @@
+#include "app/logic/services/vault/vault_tasks.h"
+
+#include <mutex>
+#include <string>
+#include <system_error>
+
+#include "app/logic/kit/toast/toast.h"
+#include "app/logic/services/background/markers.h"
+#include "app/logic/services/vault/notes_vault.h"
+#include "app/logic/services/vault/vault_watcher.h"
+#include "app/logic/window/effects/notes_refresh.h"
+#include "core/unicode.h"
+#include "data/notes_vault/disk_vault.h"
+#include "data/notes_vault/reconcile.h"
+#include "log/log.h"
+
+namespace vek::app::startup {
+
+namespace fs = std::filesystem;
+using data::notes_vault::DiskVault;
+using data::notes_vault::VaultReconciler;
+
+namespace {
+namespace vault_tasks_detail {
+
+struct RunningWatcher {
+  std::shared_ptr<const data::notes_vault::NotesVault> vault;
+  std::shared_ptr<VaultReconciler> reconciler;
+  std::unique_ptr<VaultWatcher> watcher;  // declared last: stops before the rest goes
+};
+
+struct Slots {
+  std::mutex context_mu;
+  NotesContext context;
+  std::mutex watcher_mu;
+  std::optional<RunningWatcher> watcher;
+  uint64_t generation = 0;
+};
+
+Slots& slots() {
+  static Slots s;
+  return s;
+}
+
+// The reconciler of the running watcher when it watches this vault: passes of one vault
+// go through it so they never overlap its batches.
+std::shared_ptr<VaultReconciler> reconciler_of(const std::shared_ptr<data::notes_vault::NotesVault>& vault) {
+  Slots& s = slots();
+  std::lock_guard lock(s.watcher_mu);
+  if (s.watcher && s.watcher->vault == vault) return s.watcher->reconciler;
+  return nullptr;
+}
+
+}  // namespace vault_tasks_detail
+}  // namespace
+
+void publish_notes_context(NotesContext context) {
+  auto& s = vault_tasks_detail::slots();
+  std::lock_guard lock(s.context_mu);
+  s.context = std::move(context);
+}
+
+NotesContext published_notes_context() {
+  auto& s = vault_tasks_detail::slots();
+  std::lock_guard lock(s.context_mu);
+  return s.context;
+}
+
+void start_vault_watcher(const NotesContext& context) {
+  std::shared_ptr<data::notes_vault::NotesVault> vault = context->repo->vault();
+  auto& s = vault_tasks_detail::slots();
+  std::lock_guard lock(s.watcher_mu);
+  s.watcher.reset();
+  auto disk = std::dynamic_pointer_cast<DiskVault>(vault);
+  if (!disk) return;
+  std::function<void()> on_change = [context] { spawn_notes_refresh(context); };
+  auto reconciler = std::make_shared<VaultReconciler>(
+      context->runtime, disk, std::weak_ptr<const data::SqliteRepository>(context->repo), on_change);
+  auto watcher = VaultWatcher::start(
+      disk->root(),
+      [reconciler](const std::vector<data::notes_vault::VaultEvent>& events) {
+        reconciler->on_vault_events(events, false);
+      },
+      [reconciler, on_change] {
+        reconciler->reconcile_then(
+            [on_change](vek::Result<data::notes_vault::ReconcileReport, data::DataError> r) {
+              if (!r)
+                log::warn(kLogTarget, "notes vault full pass after lost events failed: " + r.error().fmt());
+              else if (r->imported || r->rewritten)
+                on_change();
+            });
+      });
+  if (!watcher) {
+    log::warn(kLogTarget, "notes vault watcher failed to start: " + watcher.error().message);
+    return;
+  }
+  s.watcher = vault_tasks_detail::RunningWatcher{disk, std::move(reconciler), std::move(*watcher)};
+  ++s.generation;
+}
+
+void stop_vault_watcher() {
+  auto& s = vault_tasks_detail::slots();
+  std::lock_guard lock(s.watcher_mu);
+  s.watcher.reset();
+}
+
+void restart_vault_watcher() {
+  if (const NotesContext context = published_notes_context()) start_vault_watcher(context);
+}
+
+std::optional<std::filesystem::path> current_vault_folder() {
+  const NotesContext context = published_notes_context();
+  if (!context || !context->repo) return std::nullopt;
+  auto disk = std::dynamic_pointer_cast<DiskVault>(context->repo->vault());
+  if (!disk) return std::nullopt;
+  return disk->root();
+}
+
+std::optional<std::filesystem::path> keep_unsaved_copy(const core::UserEvent& note, const std::string& text) {
+  const NotesContext context = published_notes_context();
+  if (!context || !context->repo) return std::nullopt;
+  const auto vault = context->repo->vault();
+  if (!vault) return std::nullopt;
+  const std::string relative = data::notes_vault::unsaved_copy_path(*vault, note);
+  if (auto written = vault->write_atomic(relative, text); !written) {
+    log::warn(kLogTarget, "could not keep the unsaved note text beside its file",
+              {{"path", relative}, {"error", written.error().fmt()}});
+    return std::nullopt;
+  }
+  return vault->root() / relative;
+}
+
+bool note_cut_in_database(const core::UserEvent& note) {
+  const NotesContext context = published_notes_context();
+  if (!context || !context->repo) return false;
+  const auto vault = context->repo->vault();
+  return vault && data::notes_vault::file_body_longer_than_stored(*vault, note);
+}
+
+uint64_t vault_watcher_generation() {
+  auto& s = vault_tasks_detail::slots();
+  std::lock_guard lock(s.watcher_mu);
+  return s.generation;
+}
+
+bool vault_watcher_running() {
+  auto& s = vault_tasks_detail::slots();
+  std::lock_guard lock(s.watcher_mu);
+  return s.watcher.has_value();
+}
+
+void clear_notes_slots() {
+  auto& s = vault_tasks_detail::slots();
+  {
+    std::lock_guard lock(s.watcher_mu);
+    s.watcher.reset();
+  }
+  publish_notes_context(nullptr);
+}
+
+void spawn_notes_refresh(const NotesContext& context) {
+  context->runtime.spawn([context] { reload_notes(*context); });
+}
+
+void reload_notes(const NotesWatchContext& context) {
+  main::NotesUpdate notes = main::refresh_notes(*context.repo);
+  context.mailbox.write([&](main::UiMailbox& m) { m.notes.put(std::move(notes)); });
+}
+
+std::vector<std::string> reconcile_vault_at_start(const std::shared_ptr<data::notes_vault::NotesVault>& vault,
+                                                  const data::SqliteRepository& repo) {
+  auto disk = std::dynamic_pointer_cast<DiskVault>(vault);
+  if (!disk) return {};
+  auto report = data::notes_vault::reconcile(*disk, repo);
+  if (!report) {
+    log::warn(kLogTarget, "notes vault reconcile failed: " + report.error().fmt());
+    return {};
+  }
+  const uint64_t n = report->exported;
+  if (n > 0)
+    toast::push(toast::ToastKind::Info, "Notes are now markdown files",
+                std::to_string(n) + " note" + (n == 1 ? "" : "s") + " written to " + disk->root().string());
+  std::vector<std::string> passed_over = data::notes_vault::entries_passed_over(*disk);
+  if (!passed_over.empty())
+    log::info(kLogTarget, "notes vault entries that are not regular files were left alone",
+              {{"count", std::to_string(passed_over.size())}});
+  return passed_over;
+}
+
+std::string passed_over_text(const std::vector<std::string>& keys) {
+  constexpr size_t kNamed = 10;
+  const size_t n = keys.size();
+  std::string out = "Notes vault: " + std::to_string(n) + (n == 1 ? " entry" : " entries") +
+                    " left alone, not regular files (links, FIFOs): ";
+  for (size_t i = 0; i < n && i < kNamed; ++i) {
+    if (i) out += ", ";
+    out += core::unicode::to_valid_utf8(keys[i]);
+  }
+  if (n > kNamed) out += ", and " + std::to_string(n - kNamed) + " more";
+  return out;
+}
+
+void reconcile_relocated_vault(const std::shared_ptr<data::notes_vault::NotesVault>& vault,
+                               const NotesContext& context) {
+  auto disk = std::dynamic_pointer_cast<DiskVault>(vault);
+  if (!disk) return;
+  auto finish = [disk, context](vek::Result<data::notes_vault::ReconcileReport, data::DataError> report) {
+    if (report) {
+      log::info(kLogTarget, "notes vault relocated and reconciled",
+                {{"root", disk->root().string()},
+                 {"imported", std::to_string(report->imported)},
+                 {"exported", std::to_string(report->exported)}});
+      toast::push(toast::ToastKind::Info, "Notes folder changed",
+                  "Now reading and writing notes in " + disk->root().string());
+    } else {
+      log::warn(kLogTarget, "notes vault reconcile after relocation failed: " + report.error().fmt());
+      toast::push(toast::ToastKind::Error, "Notes folder changed, but it couldn't be read",
+                  report.error().fmt());
+    }
+    spawn_notes_refresh(context);
+  };
+  if (auto reconciler = vault_tasks_detail::reconciler_of(vault)) {
+    reconciler->reconcile_then(std::move(finish));
+    return;
+  }
+  context->runtime.spawn([disk, context, finish = std::move(finish)] {
+    finish(data::notes_vault::reconcile(*disk, *context->repo));
+  });
+}
+
+bool reconcile_open_vault(const data::SqliteRepository& repo,
+                          std::function<void(std::optional<std::string>)> done) {
+  auto vault = repo.vault();
+  auto disk = std::dynamic_pointer_cast<DiskVault>(vault);
+  if (!disk) return false;
+  auto report = [done = std::move(done)](vek::Result<data::notes_vault::ReconcileReport, data::DataError> r) {
+    done(r ? std::nullopt : std::optional<std::string>(r.error().fmt()));
+  };
+  if (auto reconciler = vault_tasks_detail::reconciler_of(vault)) {
+    reconciler->reconcile_then(std::move(report));
+    return true;
+  }
+  report(data::notes_vault::reconcile(*disk, repo));
+  return true;
+}
+
+void switch_notes_vault() { switch_notes_vault_to(main::notes_vault_dir()); }
+
+void switch_notes_vault_to(const std::optional<fs::path>& configured) {
+  NotesContext context = published_notes_context();
+  if (!context || !configured) return;
+  std::shared_ptr<data::notes_vault::NotesVault> current = context->repo->vault();
+  std::error_code ec;
+  fs::path canonical = fs::canonical(*configured, ec);
+  if (ec) canonical = *configured;
+  if (current && current->root() == canonical) return;
+
+  auto opened = DiskVault::open(*configured, context->runtime.shared_clock());
+  if (!opened) {
+    toast::push(toast::ToastKind::Error, "Couldn't open the notes folder",
+                configured->string() + ": " + opened.error().fmt());
+    return;
+  }
+  if (auto old = std::dynamic_pointer_cast<DiskVault>(current)) old->flush();
+  std::shared_ptr<data::notes_vault::NotesVault> vault = std::move(*opened);
+  context->repo->set_vault(vault);
+  start_vault_watcher(context);
+  reconcile_relocated_vault(vault, context);
+}
+
+}  // namespace vek::app::startup

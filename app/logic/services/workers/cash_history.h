@@ -1,0 +1,32 @@
+#pragma once
+// The cash of some accounts on each day of their value history, so that a value series
+// ends at the portfolio's value as the totals state it, cash included: today's cash (a
+// positive balance and the cash-like holdings at cost, as the totals count them) less the
+// cash every later transaction moved, never more than the ledger brought in by that day.
+
+#include <span>
+#include <vector>
+
+#include "app/logic/services/workers/value_series.h"
+#include "core/fx_rates.h"
+#include "core/records.h"
+#include "core/valuation.h"
+
+namespace vek::app::main {
+
+// True when the transaction changes the amount of cash held: not a split, not shares moved
+// in or out, not a trade of a cash-like security (cash changing its form).
+bool moves_cash(const core::Transaction& t, const core::valuation::SecurityMap& securities);
+
+// `values` (ascending, at the axis' instants) with the accounts' cash added, in `base` at
+// each day's rate. The days of the axis from the accounts' first transaction up to the
+// first point, on which only cash was held, get points of their own.
+std::vector<SeriesPoint> with_cash(std::span<const SeriesPoint> values,
+                                   std::span<const core::Account* const> accounts,
+                                   std::span<const core::Holding> holdings,
+                                   std::span<const core::Transaction* const> transactions,
+                                   const core::valuation::SecurityMap& securities,
+                                   const core::valuation::DateAxis& axis, const core::FxRates& fx,
+                                   core::Currency base);
+
+}  // namespace vek::app::main

@@ -1,0 +1,137 @@
+#include "app/logic/services/workers/dated_position_series.h"
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <set>
+
+#include "app/logic/window/display/account_labels.h"
+#include "app/logic/window/display/sort_orders.h"
+
+namespace vek::app::main {
+
+namespace dated_position_series_detail {
+namespace {
+
+using core::Date;
+using core::Decimal;
+
+int64_t midnight_seconds(Date d) {
+  return std::chrono::sys_seconds(std::chrono::sys_days(d)).time_since_epoch().count();
+}
+
+Date utc_date_of_seconds(int64_t seconds) {
+  return Date(std::chrono::floor<std::chrono::days>(std::chrono::sys_seconds(std::chrono::seconds(seconds))));
+}
+
+// One security's rows of an account, in as-of order.
+using SecurityRows = std::vector<const data::repo::HoldingSnapshot*>;
+
+std::optional<Decimal> close_on_or_before(const BarsBySecurity& bars, const std::string& security, Date d) {
+  auto it = bars.find(core::SecurityId(security));
+  if (it == bars.end()) return std::nullopt;
+  const core::valuation::PriceSeries& s = it->second;
+  // The first bar of a later day, then the one before it.
+  const core::Instant next_day(std::chrono::sys_days(d) + std::chrono::days(1));
+  const size_t after =
+      static_cast<size_t>(std::lower_bound(s.ts.begin(), s.ts.end(), next_day) - s.ts.begin());
+  if (after == 0) return std::nullopt;
+  return s.close_at(after - 1);
+}
+
+std::optional<Decimal> contribution(const SecurityRows& rows, const std::string& security, Date d,
+                                    const BarsBySecurity& bars, const core::FxRates& fx,
+                                    core::Currency base) {
+  const data::repo::HoldingSnapshot* row = nullptr;
+  for (const auto* r : rows)
+    if (r->as_of <= d && (!row || r->as_of >= row->as_of)) row = r;
+  if (!row) return std::nullopt;
+  std::optional<Decimal> amount = row->value;
+  if (!amount) {
+    auto close = close_on_or_before(bars, security, d);
+    if (!close) return std::nullopt;
+    amount = row->quantity.checked_mul(*close);
+    if (!amount) return std::nullopt;
+  }
+  if (row->currency == base) return amount;
+  auto rate = fx.cross_rate_on(row->currency, base, d);
+  if (!rate) return std::nullopt;
+  return amount->checked_mul(*rate);
+}
+
+}  // namespace
+}  // namespace dated_position_series_detail
+
+CombinedSeries combine_total_series(const state::DatedSeries& portfolio,
+                                    std::span<const core::Account> accounts,
+                                    std::span<const data::repo::HoldingSnapshot> rows,
+                                    const BarsBySecurity& bars, const core::FxRates& fx, core::Currency base,
+                                    core::Date today, std::map<std::string, state::DatedSeries>& series,
+                                    Legend& shared) {
+  using namespace dated_position_series_detail;
+  if (accounts.empty() || rows.empty()) return {portfolio, {}};
+
+  std::vector<core::Account> sorted(accounts.begin(), accounts.end());
+  std::stable_sort(sorted.begin(), sorted.end(), account_order);
+  // Account id → security id → rows, the security groups in first-seen order.
+  std::map<std::string, std::vector<std::pair<std::string, SecurityRows>>> grouped;
+  for (const auto& r : rows) {
+    auto& groups = grouped[r.account_id.str()];
+    auto g = std::find_if(groups.begin(), groups.end(),
+                          [&](const auto& p) { return p.first == r.security_id.str(); });
+    if (g == groups.end()) g = groups.insert(groups.end(), {r.security_id.str(), {}});
+    g->second.push_back(&r);
+  }
+
+  std::set<Date> grid;
+  if (!portfolio.empty()) {
+    for (const auto& p : portfolio) grid.insert(utc_date_of_seconds(p.time));
+  } else {
+    for (const auto& r : rows) grid.insert(r.as_of);
+    grid.insert(today);
+  }
+
+  CombinedSeries out;
+  std::map<Date, Decimal> totals;
+  for (const core::Account& account : sorted) {
+    auto groups = grouped.find(account.id.str());
+    if (groups == grouped.end()) continue;
+    state::DatedSeries values;
+    std::optional<Decimal> first_positive;
+    state::DatedSeries growth;
+    for (Date d : grid) {
+      Decimal value;
+      for (const auto& [security, security_rows] : groups->second) {
+        auto part = contribution(security_rows, security, d, bars, fx, base);
+        if (auto sum = part ? value.checked_add(*part) : std::nullopt) value = *sum;
+      }
+      values.push_back({midnight_seconds(d), value.to_double()});
+      if (value.is_positive()) {
+        if (!first_positive) first_positive = value;
+        if (auto ratio = value.checked_div(*first_positive))
+          growth.push_back({midnight_seconds(d), ratio->to_double()});
+      }
+      if (auto sum = totals[d].checked_add(value)) totals[d] = *sum;
+    }
+    series["__val__" + account.id.str()] = std::move(values);
+    if (first_positive) series[account.id.str()] = std::move(growth);
+    std::pair<std::string, std::string> entry{account.id.str(), account_display_name(account)};
+    if (std::none_of(shared.begin(), shared.end(), [&](const auto& e) { return e.first == entry.first; }))
+      shared.push_back(entry);
+    out.legend.push_back(std::move(entry));
+  }
+
+  if (out.legend.empty()) return {portfolio, {}};
+  if (!portfolio.empty()) {
+    out.total = portfolio;
+    for (auto& p : out.total) {
+      auto t = totals.find(utc_date_of_seconds(p.time));
+      if (t != totals.end()) p.value += t->second.to_double();
+    }
+  } else {
+    for (const auto& [d, total] : totals) out.total.push_back({midnight_seconds(d), total.to_double()});
+  }
+  return out;
+}
+
+}  // namespace vek::app::main

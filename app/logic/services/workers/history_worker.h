@@ -1,0 +1,134 @@
+#pragma once
+// The price-history worker: serves the history queue one request at a time, in arrival
+// order, for the life of the runtime. For each request it makes sure the security has a
+// row, skips the fetch when stored bars already reach the start (unless it is a stale
+// refresh) or the same fetch ran lately, fetches daily bars with a short retry, stores
+// them, keeps the "unavailable" and "history start" markers, and hands the series, a
+// status line and activity lines to the window through the mailbox.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "app/logic/services/workers/history_queue.h"
+#include "app/logic/services/workers/history_sync.h"
+#include "app/logic/window/mailbox/mailbox_drain.h"
+#include "app/logic/window/mailbox/ui_mailbox.h"
+#include "core/error.h"
+#include "data/clock.h"
+#include "data/repo/repository.h"
+#include "data/runtime.h"
+
+namespace vek::app::main {
+
+// history_state values: a forced repair was queued; no history or repeated failures.
+inline constexpr uint8_t kHistoryRepairQueued = 1;
+inline constexpr uint8_t kHistoryGaveUp = 3;
+using HistoryStateMap = Locked<std::map<std::string, uint8_t>>;
+
+struct HistoryWorkerContext {
+  std::shared_ptr<HistoryQueue> queue;
+  // Tells the background sync that bars were stored (one message, waiting for room).
+  std::function<void()> notify_background;
+  MailboxHandle mailbox;
+  std::shared_ptr<data::SqliteRepository> repo;
+  std::shared_ptr<std::atomic<uint32_t>> in_flight = std::make_shared<std::atomic<uint32_t>>(0);
+  std::shared_ptr<SharedIdSet> no_history = std::make_shared<SharedIdSet>();
+  std::shared_ptr<HistoryStateMap> history_state = std::make_shared<HistoryStateMap>();
+  std::shared_ptr<HistorySync> sync;
+  std::shared_ptr<const data::Clock> clock = data::SystemClock::shared();
+};
+
+// The series handed to the window, built from stored or fetched bars.
+struct HistorySeries {
+  state::DatedSeries points;
+  std::vector<state::SeriesBar> bars;
+};
+// Sorted by time; the value is the adjusted close when present; a bar with a number that
+// is not finite is left out of the bars.
+HistorySeries history_series(const std::vector<core::PriceBar>& rows);
+
+class HistoryWorker : public std::enable_shared_from_this<HistoryWorker> {
+ public:
+  explicit HistoryWorker(HistoryWorkerContext ctx, data::RuntimeHandle runtime = {})
+      : ctx_(std::move(ctx)), runtime_(std::move(runtime)) {}
+  // Serves what waits as a job on the runtime.
+  void schedule();
+  // Serves batches until the queue is empty.
+  void run_pending();
+  // Serves one batch: the notice, each request, the background message, the cleared notice.
+  // A request that cannot reach the service puts itself and the rest of the batch back in
+  // the queue, and the worker waits before it tries again (see `offline_wait`).
+  void serve_batch(std::vector<HistoryRequest> batch);
+  // While the service cannot be reached: the wait before the next try, and whether the
+  // queue's requests are held.
+  bool waiting_offline() const { return offline_tries_ > 0; }
+  // Ends a wait now (the runtime's timer does it when one runs the worker).
+  void retry_now();
+  // Hands the window the request's stored series, when there is one (no fetch).
+  void publish_stored(const HistoryRequest& request);
+  // The same as a job on the runtime (the queue calls it under a sender's thread).
+  void publish_stored_later(HistoryRequest request);
+
+ private:
+  // The runtime it runs on has stopped; never without one (a worker driven by hand).
+  bool shutting_down() const { return runtime_.valid() && runtime_.stopped(); }
+  struct Covered {};
+  struct Recent {};
+  struct Fetched {
+    std::vector<core::PriceBar> bars;  // as fetched
+    uint64_t rows = 0;
+    std::optional<core::Instant> history_start;
+  };
+  struct Superseded {};
+  struct NoRows {};
+  struct Failed {
+    std::string error;         // its display text
+    bool unreachable = false;  // the service was not reached (no connection, a time-out)
+  };
+  struct Served {
+    bool fetched = false;      // bars were fetched and stored
+    bool reached = false;      // the service answered, whatever it said
+    bool unreachable = false;  // the request goes back to the queue
+  };
+  using Outcome = std::variant<Covered, Recent, Fetched, Superseded, NoRows, Failed>;
+
+  Served serve(const HistoryRequest& request);
+  void wait_offline(const std::string& error);
+  void back_online();
+  Outcome history_step(const HistoryRequest& request);
+  void ensure_security(const HistoryRequest& request);
+
+  HistoryWorkerContext ctx_;
+  data::RuntimeHandle runtime_;
+  std::set<std::string> repaired_once_;
+  // Tries that found the service unreachable in a row; the waits between them double.
+  std::atomic<uint32_t> offline_tries_{0};
+  std::atomic<bool> held_{false};  // the queue's requests wait for the retry
+  std::string last_error_;         // the last unreachable try's error text
+};
+
+// The wait after the n-th try in a row (from 1) that could not reach the service: 5 s,
+// doubling, at most 5 minutes.
+std::chrono::seconds offline_wait(uint32_t tries);
+
+// Installs the worker as the queue's consumer: each pass runs as a job on the runtime.
+// The caller keeps the worker alive for as long as it should serve; the queue holds it
+// only weakly, so a queue that the runtime's own pending work keeps (the loop republishes
+// into it) never keeps the runtime alive in turn.
+std::shared_ptr<HistoryWorker> start_history_worker(const data::RuntimeHandle& runtime,
+                                                    HistoryWorkerContext ctx);
+
+// The UI bridge's first step: the busy ticker over the worker's in-flight count, then the
+// worker over a fresh fetch side built on the daily-bar source and the worker's database.
+std::shared_ptr<HistoryWorker> start_bridge_workers(const data::RuntimeHandle& runtime,
+                                                    HistoryWorkerContext ctx,
+                                                    std::shared_ptr<data::yahoo::DailyBarSource> source);
+
+}  // namespace vek::app::main

@@ -1,0 +1,189 @@
+#include "app/logic/services/workers/snapshot/gains.h"
+
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "core/money.h"
+#include "core/unicode.h"
+#include "log/log.h"
+
+namespace vek::app::main::snapshot {
+
+namespace gains_detail {
+namespace {
+
+constexpr std::string_view kLogTarget = "vek";
+
+// "+$1.00" or "-$1.00": the sign, then the absolute amount.
+std::string signed_abs_text(const core::Decimal& amount, core::Currency base) {
+  return (amount.is_negative() ? "-" : "+") + core::Money{amount.abs(), base}.fmt();
+}
+
+using GroupKey = std::pair<std::string, std::string>;  // account id, security id
+using Rows = std::vector<const core::Transaction*>;
+
+// The groups of the last call over a shared ledger and the gains their lots gave.
+struct KeptGains {
+  std::shared_ptr<const data::repo::Ledger> ledger;
+  core::LotMethod method = core::LotMethod::Fifo;
+  std::vector<core::LotDisposal> disposals;
+  struct Group {
+    Rows rows;
+    core::Decimal gain;
+  };
+  std::map<GroupKey, Group> groups;
+};
+
+std::mutex kept_mu;
+std::shared_ptr<const KeptGains>& kept_gains() {
+  static std::shared_ptr<const KeptGains> kept;
+  return kept;
+}
+
+bool same_rows(const Rows& a, const Rows& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i] && !(*a[i] == *b[i])) return false;
+  return true;
+}
+
+// Converted and summed in group order, groups without a rate counted.
+RealizedGain sum_groups(const std::map<GroupKey, std::pair<core::Decimal, core::Currency>>& gains,
+                        const core::FxRates& fx, core::Currency base) {
+  RealizedGain out;
+  for (const auto& [key, gain] : gains) {
+    auto converted = fx.convert(base, gain.first, gain.second);
+    if (!converted) {
+      ++out.groups_without_rate;
+      continue;
+    }
+    if (auto sum = out.gain.checked_add(*converted)) out.gain = *sum;
+  }
+  if (out.groups_without_rate > 0)
+    log::debug(kLogTarget, "realized gain excluded groups with no FX rate",
+               {{"groups", std::to_string(out.groups_without_rate)}});
+  return out;
+}
+
+}  // namespace
+}  // namespace gains_detail
+
+core::LotMethod lot_method_from_setting(std::string_view text) {
+  const std::string t = core::unicode::to_lower(text);
+  if (t == "specific_id" || t == "specificid") return core::LotMethod::SpecificId;
+  if (t == "lifo") return core::LotMethod::Lifo;
+  return core::LotMethod::Fifo;
+}
+
+RealizedGain realized_gain(std::span<const core::Transaction> transactions, core::LotMethod method,
+                           std::span<const core::LotDisposal> disposals, const core::FxRates& fx,
+                           core::Currency base) {
+  std::map<gains_detail::GroupKey, std::vector<core::Transaction>> groups;
+  for (const core::Transaction& t : transactions)
+    groups[{t.account_id.str(), t.security_id.str()}].push_back(t);
+  std::map<gains_detail::GroupKey, std::pair<core::Decimal, core::Currency>> gains;
+  for (const auto& [key, group] : groups)
+    gains.emplace(key, std::pair(core::lots::build_lots(group, method, disposals).realized_gain,
+                                 group.front().amount.currency));
+  return gains_detail::sum_groups(gains, fx, base);
+}
+
+RealizedGain realized_gain(const std::shared_ptr<const data::repo::Ledger>& ledger, core::LotMethod method,
+                           std::span<const core::LotDisposal> disposals, const core::FxRates& fx,
+                           core::Currency base) {
+  using namespace gains_detail;
+  std::shared_ptr<const KeptGains> before;
+  {
+    std::lock_guard lock(kept_mu);
+    before = kept_gains();
+  }
+  const std::vector<core::LotDisposal> disposal_list(disposals.begin(), disposals.end());
+  if (before && (before->method != method || before->disposals != disposal_list)) before.reset();
+  std::map<GroupKey, std::pair<core::Decimal, core::Currency>> gains;
+  if (before && before->ledger == ledger) {
+    for (const auto& [key, group] : before->groups)
+      gains.emplace(key, std::pair(group.gain, group.rows.front()->amount.currency));
+    return sum_groups(gains, fx, base);
+  }
+  auto next = std::make_shared<KeptGains>();
+  next->ledger = ledger;
+  next->method = method;
+  next->disposals = disposal_list;
+  // Grouped by the ids the rows hold, without a key of their own per row.
+  struct ViewHash {
+    size_t operator()(const std::pair<std::string_view, std::string_view>& k) const {
+      return std::hash<std::string_view>{}(k.first) * 31 + std::hash<std::string_view>{}(k.second);
+    }
+  };
+  std::unordered_map<std::pair<std::string_view, std::string_view>, Rows, ViewHash> grouped;
+  for (const core::Transaction& t : *ledger) grouped[{t.account_id.str(), t.security_id.str()}].push_back(&t);
+  for (auto& [key, rows] : grouped)
+    next->groups.emplace(GroupKey{std::string(key.first), std::string(key.second)},
+                         KeptGains::Group{std::move(rows), {}});
+  std::vector<core::Transaction> copy;
+  for (auto& [key, group] : next->groups) {
+    const KeptGains::Group* was = nullptr;
+    if (before)
+      if (auto it = before->groups.find(key); it != before->groups.end()) was = &it->second;
+    if (was && same_rows(was->rows, group.rows)) {
+      group.gain = was->gain;
+    } else {
+      copy.clear();
+      for (const core::Transaction* t : group.rows) copy.push_back(*t);
+      group.gain = core::lots::build_lots(copy, method, disposals).realized_gain;
+    }
+    gains.emplace(key, std::pair(group.gain, group.rows.front()->amount.currency));
+  }
+  {
+    std::lock_guard lock(kept_mu);
+    kept_gains() = next;
+  }
+  return sum_groups(gains, fx, base);
+}
+
+AnnualIncome annual_income(std::span<const core::Transaction> transactions, const core::FxRates& fx,
+                           core::Currency base, core::Date today) {
+  const core::Date start = std::chrono::sys_days(today) - std::chrono::days(365);
+  AnnualIncome out;
+  for (const core::Transaction& t : transactions) {
+    if (t.kind != core::TransactionKind::Dividend || t.trade_date < start) continue;
+    const core::Decimal amount = t.amount.amount.abs();
+    std::optional<core::Decimal> converted;
+    if (t.amount.currency == base)
+      converted = amount;
+    else if (auto rate = fx.cross_rate_on(t.amount.currency, base, t.trade_date))
+      converted = amount.checked_mul(*rate);
+    if (!converted) {
+      out.excluded_ids.push_back(t.id.str());
+      continue;
+    }
+    if (auto sum = out.income.checked_add(*converted)) out.income = *sum;
+  }
+  if (!out.excluded_ids.empty())
+    log::debug(gains_detail::kLogTarget, "annual income excluded dividends with no FX rate",
+               {{"transactions", std::to_string(out.excluded_ids.size())}});
+  return out;
+}
+
+state::RealizedAndIncome realized_and_income(const RealizedGain& realized, const core::Decimal& unrealized,
+                                             AnnualIncome income, core::Currency base) {
+  using gains_detail::signed_abs_text;
+  state::RealizedAndIncome out;
+  out.realized_gain = realized.gain;
+  out.realized_gain_text = signed_abs_text(realized.gain, base);
+  out.realized_gain_non_negative = !realized.gain.is_negative();
+  out.total_gain = unrealized.checked_add(realized.gain).value_or(unrealized);
+  out.total_gain_text = signed_abs_text(out.total_gain, base);
+  out.total_gain_non_negative = !out.total_gain.is_negative();
+  out.annual_income = income.income;
+  out.annual_income_text = core::Money{income.income, base}.fmt();
+  out.income_excluded_count = income.excluded_ids.size();
+  out.income_excluded_ids = std::move(income.excluded_ids);
+  return out;
+}
+
+}  // namespace vek::app::main::snapshot

@@ -1,0 +1,136 @@
+#include "app/logic/services/workers/snapshot/rebuild.h"
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <ctime>
+#include <unordered_map>
+
+#include "app/logic/services/workers/perf.h"
+#include "app/logic/services/workers/snapshot/allocation.h"
+#include "app/logic/services/workers/snapshot/gains.h"
+#include "app/logic/services/workers/snapshot/inputs.h"
+#include "app/logic/services/workers/snapshot/rows.h"
+#include "app/logic/services/workers/snapshot/valuation.h"
+#include "app/logic/window/display/transaction_row.h"
+#include "core/config/sections.h"
+#include "data/classifications/rules.h"
+#include "data/clock.h"
+#include "data/config/config_store.h"
+#include "data/dirs.h"
+#include "data/regions/dataset.h"
+#include "data/repo/transactions.h"
+
+namespace vek::app::main::snapshot {
+
+namespace rebuild_detail {
+namespace {
+
+core::LotMethod configured_lot_method(const data::Env& env) {
+  auto dir = data::paths::config_dir(env);
+  if (!dir) return core::LotMethod::Fifo;
+  auto layers = data::config::read_layers(*dir);
+  const core::config::HoldingsConfig holdings =
+      layers ? core::config::get_holdings(*layers).value_or({}) : core::config::HoldingsConfig{};
+  return lot_method_from_setting(holdings.drawer.default_lot_method);
+}
+
+}  // namespace
+}  // namespace rebuild_detail
+
+BuildEnvironment BuildEnvironment::current() { return {data::local_today(), data::Env::process()}; }
+
+Result<state::PortfolioSnapshot, SnapshotBuildError> build_portfolio_snapshot(
+    const data::SqliteRepository& repo, SparklineCache& cache, std::string_view benchmark_symbol,
+    core::Currency base, const BuildEnvironment& env) {
+  // MAX reaches back to the first transaction or dated position: every series is read that far.
+  const auto first_day = data::repo::earliest_history_date(repo);
+  const uint32_t bar_limit = history_bar_limit(first_day ? *first_day : std::nullopt, env.today);
+  SnapshotInputs in = load_snapshot_inputs(repo, benchmark_symbol, bar_limit);
+  const auto accounts = or_empty(std::move(in.accounts));
+  const auto holdings = or_empty(std::move(in.holdings));
+  const auto securities = or_empty(std::move(in.securities));
+  const auto quotes = or_empty(std::move(in.quotes));
+  const auto ledger = or_empty(std::move(in.transactions));
+  const data::repo::Ledger& transactions = *ledger;
+  const auto fx_rows = or_empty(std::move(in.fx_rates));
+  const core::FxRates fx = core::FxRates::from_rows(fx_rows);
+
+  std::vector<core::LotDisposal> disposals;
+  for (const auto& a : accounts)
+    if (auto d = data::repo::list_lot_disposals_for_account(repo, a.id))
+      disposals.insert(disposals.end(), d->begin(), d->end());
+
+  SecuritiesById securities_by_id;
+  core::valuation::SecurityMap security_map;
+  for (const auto& s : securities) {
+    securities_by_id[s.id.str()] = &s;
+    security_map.insert_or_assign(s.id, s);
+  }
+  QuotesById quotes_by_id;
+  for (const auto& q : quotes) quotes_by_id[q.security_id.str()] = &q;
+  AccountsById accounts_by_id;
+  for (const auto& a : accounts) accounts_by_id[a.id.str()] = &a;
+
+  Valuation valued = value_portfolio(accounts_by_id, holdings, securities_by_id, quotes_by_id, fx, base);
+  const core::LotMethod method = rebuild_detail::configured_lot_method(env.env);
+  const RealizedGain realized = realized_gain(ledger, method, disposals, fx, base);
+  AnnualIncome income = annual_income(transactions, fx, base, env.today);
+
+  const BarsHandle bars = load_bars(repo, cache, securities, bar_limit);
+  auto holding_snapshots = or_empty(std::move(in.holding_snapshots));
+  VEK_TRY(auto returns, return_series({accounts, holdings, transactions, security_map, *bars, fx, base,
+                                       holding_snapshots, env.today, ledger, bars}));
+
+  state::PortfolioSnapshot s;
+  s.base_currency = base;
+  s.benchmark_symbol = std::string(benchmark_symbol);
+  s.allocation = allocation_inputs(holdings, accounts_by_id, securities_by_id, quotes_by_id, fx, base,
+                                   data::classifications::load(env.env), data::regions::dataset());
+  s.series = std::move(returns.series);
+  s.series_accounts = std::move(returns.pairs);
+  s.benchmark_series = benchmark_series(or_empty(std::move(in.benchmark_bars)));
+  s.series_fingerprint = series_fingerprint(s.series, s.series_accounts, s.benchmark_series);
+  s.sparklines = std::make_shared<const state::SparklineMap>(sparklines(*bars));
+  s.transaction_rows = transaction_rows(ledger, kTransactionRowLimit, accounts, securities, accounts_by_id,
+                                        securities_by_id, fx, base);
+  s.quote_rows = quote_rows(securities, quotes_by_id);
+  s.quotes_as_of = newest_quote_time(quotes);
+
+  valued.currencies_in_use.insert(base);
+  s.currencies_in_use.assign(valued.currencies_in_use.begin(), valued.currencies_in_use.end());
+  s.fx_coverage = fx.coverage(s.currencies_in_use, base);
+
+  s.realized = realized_and_income(realized, valued.totals.unrealized_gain, std::move(income), base);
+  s.positions = std::move(valued.positions);
+  s.accounts = std::move(valued.accounts);
+  s.totals = valued.totals;
+  s.texts = std::move(valued.texts);
+
+  s.tags = or_empty(std::move(in.tags));
+  s.tag_memberships = or_empty(std::move(in.tag_memberships));
+  s.notes = or_empty(std::move(in.notes));
+  s.note_provenance = or_empty(std::move(in.note_provenance));
+  for (const auto& [id, origin] : s.note_provenance) s.agent_note_ids.insert(id);
+  s.sector_profiles = or_empty(std::move(in.sector_profiles));
+  s.holding_snapshots = std::move(holding_snapshots);
+  s.account_records = accounts;
+  s.security_records = securities;
+  return s;
+}
+
+Result<state::PortfolioSnapshot, SnapshotBuildError> rebuild_portfolio_snapshot(
+    const data::SqliteRepository& repo, SparklineCache& cache, std::string_view benchmark_symbol,
+    core::Currency base, const BuildEnvironment& env) {
+  const auto start = std::chrono::steady_clock::now();
+  auto snapshot = build_portfolio_snapshot(repo, cache, benchmark_symbol, base, env);
+  record_perf(PerfPhase::PortfolioSnapshotRebuild, elapsed_ms(start, std::chrono::steady_clock::now()));
+  // A rebuild reads and decodes far more than it keeps: the pages the idle connections
+  // cached on the way, and the whole free pages among the allocator's small blocks that it
+  // would otherwise hold on to between live ones, go back.
+  repo.pool().release_idle_memory();
+  ::malloc_trim(0);
+  return snapshot;
+}
+
+}  // namespace vek::app::main::snapshot

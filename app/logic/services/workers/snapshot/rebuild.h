@@ -1,0 +1,38 @@
+#pragma once
+// The portfolio snapshot, always computed from scratch from the database: the inputs read
+// at once, then valuation, gains and income, sparklines, return series on threads,
+// allocation inputs, series, rows and FX coverage. Runs off the window's thread; the
+// caller hands the result to the window whole.
+
+#include <string>
+#include <string_view>
+
+#include "app/logic/services/workers/snapshot/series.h"
+#include "app/logic/window/state/portfolio_snapshot.h"
+#include "core/result.h"
+#include "data/env.h"
+#include "data/repo/repository.h"
+
+namespace vek::app::main::snapshot {
+
+// What a build reads besides the database: today's local date (the income window and the
+// dated positions' grid) and the environment that locates the configuration folder
+// (classifications.toml and the holdings settings' lot method).
+struct BuildEnvironment {
+  core::Date today{};
+  data::Env env;
+  static BuildEnvironment current();
+};
+
+// A failed read is an empty input and an amount without a rate is left out where it is
+// used; only a return-series thread that throws fails the build, with its message.
+Result<state::PortfolioSnapshot, SnapshotBuildError> build_portfolio_snapshot(
+    const data::SqliteRepository& repo, SparklineCache& cache, std::string_view benchmark_symbol,
+    core::Currency base, const BuildEnvironment& env);
+
+// The build, measured and counted under "Portfolio snapshot rebuild".
+Result<state::PortfolioSnapshot, SnapshotBuildError> rebuild_portfolio_snapshot(
+    const data::SqliteRepository& repo, SparklineCache& cache, std::string_view benchmark_symbol,
+    core::Currency base, const BuildEnvironment& env = BuildEnvironment::current());
+
+}  // namespace vek::app::main::snapshot

@@ -1,0 +1,118 @@
+#include "app/logic/services/workers/snapshot/rows.h"
+
+#include <mutex>
+#include <unordered_map>
+
+#include "app/logic/window/display/transaction_row.h"
+#include "core/money.h"
+#include "core/money_fmt.h"
+
+namespace vek::app::main::snapshot {
+
+namespace rows_detail {
+namespace {
+
+// The rows of the last call and what they were built from.
+struct KeptRows {
+  std::shared_ptr<const data::repo::Ledger> ledger;  // row i is of its transaction i
+  std::vector<core::Account> accounts;
+  std::vector<core::Security> securities;
+  core::FxRates fx;
+  core::Currency base = core::Currency::USD;
+  std::vector<state::TransactionRow> rows;
+};
+
+std::mutex kept_mu;
+std::shared_ptr<const KeptRows>& kept_rows() {
+  static std::shared_ptr<const KeptRows> kept;
+  return kept;
+}
+
+}  // namespace
+}  // namespace rows_detail
+
+std::vector<state::TransactionRow> transaction_rows(const std::shared_ptr<const data::repo::Ledger>& ledger,
+                                                    size_t limit, std::span<const core::Account> accounts,
+                                                    std::span<const core::Security> securities,
+                                                    const AccountsById& accounts_by_id,
+                                                    const SecuritiesById& securities_by_id,
+                                                    const core::FxRates& fx, core::Currency base) {
+  using namespace rows_detail;
+  std::shared_ptr<const KeptRows> before;
+  {
+    std::lock_guard lock(kept_mu);
+    before = kept_rows();
+  }
+  if (before &&
+      !(before->base == base &&
+        std::equal(accounts.begin(), accounts.end(), before->accounts.begin(), before->accounts.end()) &&
+        std::equal(securities.begin(), securities.end(), before->securities.begin(),
+                   before->securities.end()) &&
+        before->fx == fx))
+    before.reset();
+  const size_t n = std::min(ledger->size(), limit);
+  std::unordered_map<std::string_view, size_t> was;  // a transaction id to its row before
+  if (before && before->ledger != ledger) {
+    was.reserve(before->rows.size());
+    for (size_t i = 0; i < before->rows.size(); ++i) was.emplace((*before->ledger)[i].id.str(), i);
+  }
+  auto next = std::make_shared<KeptRows>();
+  next->rows.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    const core::Transaction& t = (*ledger)[i];
+    if (before && before->ledger == ledger && i < before->rows.size()) {
+      next->rows.push_back(before->rows[i]);
+      continue;
+    }
+    if (auto it = was.find(t.id.str()); it != was.end() && (*before->ledger)[it->second] == t) {
+      next->rows.push_back(before->rows[it->second]);
+      continue;
+    }
+    next->rows.push_back(build_transaction_row(t, accounts_by_id, securities_by_id, fx, base));
+  }
+  std::vector<state::TransactionRow> out = next->rows;
+  next->ledger = ledger;
+  next->accounts.assign(accounts.begin(), accounts.end());
+  next->securities.assign(securities.begin(), securities.end());
+  next->fx = fx;
+  next->base = base;
+  std::lock_guard lock(kept_mu);
+  kept_rows() = std::move(next);
+  return out;
+}
+
+std::optional<core::Instant> newest_quote_time(std::span<const core::Quote> quotes) {
+  std::optional<core::Instant> newest;
+  for (const core::Quote& q : quotes)
+    if (q.source != "snapshot" && (!newest || q.ts > *newest)) newest = q.ts;
+  return newest;
+}
+
+std::map<std::string, state::QuoteRow> quote_rows(std::span<const core::Security> securities,
+                                                  const QuotesById& quotes) {
+  std::map<std::string, state::QuoteRow> out;
+  for (const core::Security& s : securities) {
+    state::QuoteRow row;
+    row.security_id = s.id.str();
+    row.symbol = s.ticker ? *s.ticker : s.cusip ? *s.cusip : s.id.str();
+    row.name = s.name.empty() ? row.symbol : s.name;
+    auto q = quotes.find(row.security_id);
+    if (q != quotes.end()) {
+      const core::Quote& quote = *q->second;
+      const core::Currency currency = quote.currency.value_or(s.currency);
+      row.price_text = core::money_fmt::format_money(quote.last, currency);
+      row.change_text = core::Money{quote.day_change, currency}.fmt();
+      row.change_non_negative = !quote.day_change.is_negative();
+      if (quote.previous_close && !quote.previous_close->is_zero())
+        if (auto ratio = quote.day_change.checked_div(*quote.previous_close)) {
+          row.day_change_fraction = *ratio;
+          if (auto pct = ratio->checked_mul(core::Decimal(100)))
+            row.change_pct_text = signed_percent_text(*pct);
+        }
+    }
+    out.insert_or_assign(row.security_id, std::move(row));
+  }
+  return out;
+}
+
+}  // namespace vek::app::main::snapshot

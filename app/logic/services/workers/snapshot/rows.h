@@ -1,0 +1,38 @@
+#pragma once
+// The quote rows the snapshot carries, one per security, and its transaction rows. No
+// failure.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/logic/services/workers/snapshot/valuation.h"
+#include "app/logic/window/state/portfolio_snapshot.h"
+#include "core/records.h"
+#include "data/repo/transactions.h"
+
+namespace vek::app::main::snapshot {
+
+// One row per security, quoted or not: the price in the quote's currency (else the
+// security's), the day change and its percentage of the previous close.
+std::map<std::string, state::QuoteRow> quote_rows(std::span<const core::Security> securities,
+                                                  const QuotesById& quotes);
+
+// The time of the newest market quote; the quotes a dated value-only position writes
+// ("snapshot") are not market figures. None without one.
+std::optional<core::Instant> newest_quote_time(std::span<const core::Quote> quotes);
+
+// The rows of the ledger's newest `limit` transactions (build_transaction_row). A row
+// whose transaction, and the accounts, securities, rates and base currency, are those of
+// the last call is that call's; one call's rows are kept per process.
+std::vector<state::TransactionRow> transaction_rows(const std::shared_ptr<const data::repo::Ledger>& ledger,
+                                                    size_t limit, std::span<const core::Account> accounts,
+                                                    std::span<const core::Security> securities,
+                                                    const AccountsById& accounts_by_id,
+                                                    const SecuritiesById& securities_by_id,
+                                                    const core::FxRates& fx, core::Currency base);
+
+}  // namespace vek::app::main::snapshot

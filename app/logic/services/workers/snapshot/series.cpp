@@ -1,0 +1,350 @@
+#include "app/logic/services/workers/snapshot/series.h"
+
+#include <algorithm>
+#include <bit>
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "app/logic/services/workers/cash_history.h"
+#include "app/logic/services/workers/value_series.h"
+#include "app/logic/window/display/account_labels.h"
+#include "core/siphash.h"
+#include "data/repo/prices.h"
+#include "data/repo/read_cache.h"
+
+namespace vek::app::main::snapshot {
+
+namespace series_detail {
+namespace {
+
+int64_t unix_seconds(core::Instant t) {
+  return std::chrono::floor<std::chrono::seconds>(t).time_since_epoch().count();
+}
+
+state::DatedSeries dated(const std::vector<SeriesPoint>& points) {
+  state::DatedSeries out;
+  out.reserve(points.size());
+  for (const SeriesPoint& p : points) out.push_back({static_cast<int64_t>(std::llround(p.x)), p.y});
+  return out;
+}
+
+void feed_text(core::SipHash13& h, std::string_view text) {
+  h.feed(text);
+  h.feed_byte(0xFF);
+}
+
+void feed_points(core::SipHash13& h, const state::DatedSeries& points) {
+  h.feed_u64(points.size());
+  for (const auto& p : points) {
+    h.feed_u64(static_cast<uint64_t>(p.time));
+    h.feed_u64(std::bit_cast<uint64_t>(p.value));
+  }
+}
+
+std::string account_sort_name(const core::Account& a) {
+  return a.nickname ? *a.nickname : account_kind_label(a.account_type);
+}
+
+// The ledger's rows of each account, in ledger order.
+std::map<std::string, std::vector<const core::Transaction*>> by_account(const data::repo::Ledger& ledger) {
+  std::map<std::string, std::vector<const core::Transaction*>> out;
+  for (const auto& t : ledger) out[t.account_id.str()].push_back(&t);
+  return out;
+}
+
+bool same_rows(const std::vector<const core::Transaction*>* a,
+               const std::vector<const core::Transaction*>* b) {
+  if (!a || !b) return !a && !b;
+  if (a->size() != b->size()) return false;
+  for (size_t i = 0; i < a->size(); ++i)
+    if ((*a)[i] != (*b)[i] && !(*(*a)[i] == *(*b)[i])) return false;
+  return true;
+}
+
+// The series of the last call with the shared lists, and what they were computed from.
+struct Kept {
+  std::shared_ptr<const data::repo::Ledger> ledger;
+  BarsHandle bars;
+  core::valuation::SecurityMap securities;
+  core::FxRates fx;
+  core::Currency base = core::Currency::USD;
+  std::vector<core::Holding> total_holdings;
+  std::optional<TwrSeries> total;
+  struct Account {
+    core::Account account;
+    std::vector<core::Holding> holdings;
+    std::optional<AccountTwrSeries> series;
+  };
+  std::map<std::string, Account> accounts;
+};
+
+std::mutex kept_mu;
+std::shared_ptr<const Kept>& kept_series() {
+  static std::shared_ptr<const Kept> kept;
+  return kept;
+}
+
+std::vector<core::Holding> holdings_of(std::span<const core::Holding> holdings, const core::AccountId& id) {
+  std::vector<core::Holding> out;
+  for (const auto& h : holdings)
+    if (h.account_id == id) out.push_back(h);
+  return out;
+}
+
+}  // namespace
+}  // namespace series_detail
+
+BarsHandle SparklineCache::find(uint64_t generation, uint64_t fingerprint) const {
+  std::lock_guard lock(mu_);
+  if (entry_ && entry_->generation == generation && entry_->fingerprint == fingerprint) return entry_->bars;
+  return nullptr;
+}
+
+void SparklineCache::store(uint64_t generation, uint64_t fingerprint, BarsHandle bars) {
+  std::lock_guard lock(mu_);
+  entry_ = Entry{generation, fingerprint, std::move(bars)};
+}
+
+uint64_t ids_fingerprint(std::vector<std::string> ids) {
+  std::sort(ids.begin(), ids.end());
+  core::SipHash13 h;
+  for (const auto& id : ids) series_detail::feed_text(h, id);
+  return h.finish();
+}
+
+uint32_t history_bar_limit(std::optional<core::Date> first, core::Date today) {
+  if (!first || !first->ok() || !today.ok() || *first > today) return kBarsPerSecurity;
+  const int64_t days = (std::chrono::sys_days(today) - std::chrono::sys_days(*first)).count() + 1 + 7;
+  return static_cast<uint32_t>(std::min<int64_t>(days, std::numeric_limits<uint32_t>::max()));
+}
+
+BarsHandle load_bars(const data::SqliteRepository& repo, SparklineCache& cache,
+                     std::span<const core::Security> securities, uint32_t limit) {
+  std::vector<std::string> ids;
+  std::vector<core::SecurityId> keys;
+  for (const auto& s : securities) {
+    ids.push_back(s.id.str());
+    keys.push_back(s.id);
+  }
+  ids.push_back("\xff" + std::to_string(limit));  // a longer history is another read
+  const uint64_t fingerprint = ids_fingerprint(ids);
+  const uint64_t generation = repo.price_generation();
+  if (auto hit = cache.find(generation, fingerprint)) return hit;
+  BarsHandle handle = std::make_shared<const core::valuation::SeriesMap>();
+  if (!keys.empty())
+    if (auto loaded = repo.read_cache().price_series(repo, keys, limit)) handle = std::move(*loaded);
+  cache.store(generation, fingerprint, handle);
+  return handle;
+}
+
+state::SparklineMap sparklines(const core::valuation::SeriesMap& bars) {
+  state::SparklineMap out;
+  for (const auto& [id, list] : bars) {
+    if (list.empty()) continue;
+    const size_t n = std::min(list.size(), kSparklinePoints);
+    state::DatedSeries points;
+    points.reserve(n);
+    for (size_t i = list.size() - n; i < list.size(); ++i)
+      points.push_back({series_detail::unix_seconds(list.ts[i]), list.close_at(i).to_double()});
+    out.emplace(id.str(), std::move(points));
+  }
+  return out;
+}
+
+state::DatedSeries benchmark_series(std::vector<core::PriceBar> bars) {
+  std::stable_sort(bars.begin(), bars.end(), [](const auto& a, const auto& b) { return a.ts < b.ts; });
+  state::DatedSeries out;
+  out.reserve(bars.size());
+  for (const auto& bar : bars) out.push_back({series_detail::unix_seconds(bar.ts), bar.price().to_double()});
+  return out;
+}
+
+uint64_t series_fingerprint(const std::map<std::string, state::DatedSeries>& series,
+                            const std::vector<std::pair<std::string, std::string>>& pairs,
+                            const state::DatedSeries& benchmark) {
+  using namespace series_detail;
+  core::SipHash13 h;
+  h.feed_u64(series.size());
+  for (const auto& [key, points] : series) {
+    feed_text(h, key);
+    feed_points(h, points);
+  }
+  h.feed_u64(pairs.size());
+  for (const auto& [id, name] : pairs) {
+    feed_text(h, id);
+    feed_text(h, name);
+  }
+  feed_points(h, benchmark);
+  return h.finish();
+}
+
+Result<ReturnSeries, SnapshotBuildError> return_series(const ReturnSeriesInputs& in) {
+  using namespace series_detail;
+  std::vector<const core::Account*> order;
+  std::vector<core::Account> tracked;
+  for (const auto& a : in.accounts) {
+    order.push_back(&a);
+    if (a.tracking == core::Tracking::Snapshot) tracked.push_back(a);
+  }
+  std::stable_sort(order.begin(), order.end(), [](const core::Account* a, const core::Account* b) {
+    const std::string na = account_sort_name(*a), nb = account_sort_name(*b);
+    if (na != nb) return na < nb;
+    return a->id.str() < b->id.str();
+  });
+  std::vector<core::Holding> total_holdings;
+  for (const auto& h : in.holdings) {
+    const bool of_tracked =
+        std::any_of(tracked.begin(), tracked.end(), [&](const auto& a) { return a.id == h.account_id; });
+    if (tracked.empty() || !of_tracked) total_holdings.push_back(h);
+  }
+
+  // What the last call computed from the same securities, bars and rates: the series
+  // whose own rows are unchanged are taken over.
+  std::shared_ptr<const Kept> before;
+  const bool keeping = in.ledger && in.bar_handle;
+  if (keeping) {
+    std::lock_guard lock(kept_mu);
+    before = kept_series();
+  }
+  if (before && !(before->bars == in.bar_handle && before->base == in.base &&
+                  before->securities == in.securities && before->fx == in.fx))
+    before.reset();
+  std::map<std::string, std::vector<const core::Transaction*>> rows_now, rows_before;
+  if (before && before->ledger != in.ledger) {
+    rows_now = by_account(*in.ledger);
+    rows_before = by_account(*before->ledger);
+  }
+  auto rows_of = [](const auto& rows, const std::string& id) -> const std::vector<const core::Transaction*>* {
+    auto it = rows.find(id);
+    return it == rows.end() ? nullptr : &it->second;
+  };
+  auto unchanged = [&](const std::string& id) {
+    return before->ledger == in.ledger || same_rows(rows_of(rows_now, id), rows_of(rows_before, id));
+  };
+
+  // The days every series values, found once.
+  std::optional<core::valuation::DateAxis> axis;
+  auto ensure_axis = [&] {
+    if (!axis) axis = core::valuation::date_axis(in.bars);
+  };
+
+  std::optional<TwrSeries> total;
+  bool total_failed = false;
+  bool total_kept = false;
+  if (before && before->total_holdings == total_holdings) {
+    total_kept = before->ledger == in.ledger;
+    if (!total_kept && rows_now.size() == rows_before.size()) {
+      total_kept = true;
+      for (const auto& [id, rows] : rows_now) total_kept = total_kept && unchanged(id);
+    }
+  }
+  if (total_kept) total = before->total;
+  struct AccountRun {
+    std::optional<AccountTwrSeries> result;
+    bool failed = false;
+    bool kept = false;
+    std::vector<core::Holding> holdings;
+  };
+  std::vector<AccountRun> runs(order.size());
+  for (size_t i = 0; i < order.size(); ++i) {
+    runs[i].holdings = holdings_of(in.holdings, order[i]->id);
+    if (!before) continue;
+    auto was = before->accounts.find(order[i]->id.str());
+    if (was == before->accounts.end() || !(was->second.account == *order[i]) ||
+        was->second.holdings != runs[i].holdings || !unchanged(order[i]->id.str()))
+      continue;
+    runs[i].result = was->second.series;
+    runs[i].kept = true;
+  }
+  if (!total_kept || std::any_of(runs.begin(), runs.end(), [](const AccountRun& r) { return !r.kept; }))
+    ensure_axis();
+  const core::valuation::DateAxis* shared_axis = axis ? &*axis : nullptr;
+
+  std::optional<std::thread> total_thread;
+  if (!total_kept)
+    total_thread.emplace([&] {
+      try {
+        total = total_twr_series(total_holdings, in.transactions, in.securities, in.bars, in.fx, in.base,
+                                 shared_axis);
+      } catch (...) {
+        total_failed = true;
+      }
+    });
+  std::vector<std::thread> threads;
+  threads.reserve(order.size());
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (runs[i].kept) continue;
+    threads.emplace_back([&, i] {
+      try {
+        runs[i].result = account_twr_series(in.holdings, order[i]->id, in.transactions, in.securities,
+                                            in.bars, *order[i], in.fx, in.base, shared_axis);
+      } catch (...) {
+        runs[i].failed = true;
+      }
+    });
+  }
+  if (total_thread) total_thread->join();
+  for (auto& t : threads) t.join();
+  if (total_failed) return Err(SnapshotBuildError{"total TWR thread panicked"});
+  if (std::any_of(runs.begin(), runs.end(), [](const AccountRun& r) { return r.failed; }))
+    return Err(SnapshotBuildError{"account TWR thread panicked"});
+  if (keeping) {
+    auto next = std::make_shared<Kept>();
+    next->ledger = in.ledger;
+    next->bars = in.bar_handle;
+    next->securities = in.securities;
+    next->fx = in.fx;
+    next->base = in.base;
+    next->total_holdings = total_holdings;
+    next->total = total;
+    for (size_t i = 0; i < order.size(); ++i)
+      next->accounts.insert_or_assign(order[i]->id.str(),
+                                      Kept::Account{*order[i], std::move(runs[i].holdings), runs[i].result});
+    std::lock_guard lock(kept_mu);
+    kept_series() = std::move(next);
+  }
+
+  // The values carry each account's cash, so the accounts add up to the whole and the whole
+  // ends at the portfolio's value as the totals state it.
+  ensure_axis();
+  std::vector<const core::Account*> ledger_accounts;
+  for (const core::Account* a : order)
+    if (a->tracking != core::Tracking::Snapshot) ledger_accounts.push_back(a);
+  std::map<std::string, std::vector<const core::Transaction*>> rows_by_account;
+  std::vector<const core::Transaction*> ledger_rows;
+  for (const core::Transaction& t : in.transactions) rows_by_account[t.account_id.str()].push_back(&t);
+  for (const core::Account* a : ledger_accounts)
+    if (auto it = rows_by_account.find(a->id.str()); it != rows_by_account.end())
+      ledger_rows.insert(ledger_rows.end(), it->second.begin(), it->second.end());
+  auto cash_added = [&](const std::vector<SeriesPoint>& values, std::span<const core::Account* const> of,
+                        std::span<const core::Transaction* const> rows) {
+    return dated(with_cash(values, of, in.holdings, rows, in.securities, *axis, in.fx, in.base));
+  };
+
+  ReturnSeries out;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const AccountRun& run = runs[i];
+    if (!run.result) continue;
+    out.series[run.result->account_id] = dated(run.result->return_points);
+    const core::Account* const own[] = {order[i]};
+    const auto rows = rows_by_account.find(run.result->account_id);
+    out.series["__val__" + run.result->account_id] = cash_added(
+        run.result->value_points, own,
+        rows == rows_by_account.end() ? std::span<const core::Transaction* const>() : rows->second);
+    out.pairs.emplace_back(run.result->account_id, run.result->display_name);
+  }
+  Legend shared = out.pairs;
+  auto combined =
+      combine_total_series(cash_added(total->value_points, ledger_accounts, ledger_rows), tracked,
+                           in.holding_snapshots, in.bars, in.fx, in.base, in.today, out.series, shared);
+  out.series["total"] = std::move(combined.total);
+  out.series["__investment__"] = dated(total->return_points);
+  out.pairs = std::move(shared);
+  return out;
+}
+
+}  // namespace vek::app::main::snapshot

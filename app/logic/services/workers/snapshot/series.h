@@ -1,0 +1,110 @@
+#pragma once
+// The snapshot's dated series: sparkline closes through the process-wide bar cache, the
+// benchmark series, the return series computed on threads (one for the total, one per
+// account), and the fingerprint over all of them.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/logic/services/workers/dated_position_series.h"
+#include "app/logic/window/state/portfolio_snapshot.h"
+#include "core/records.h"
+#include "core/valuation.h"
+#include "data/repo/repository.h"
+#include "data/repo/transactions.h"
+
+namespace vek::app::main::snapshot {
+
+using BarsHandle = std::shared_ptr<const core::valuation::SeriesMap>;
+
+// The price bars of every security, kept for as long as the stored prices (the
+// repository's price generation) and the set of security ids (their fingerprint) stay
+// the same. One per process; the lock is never held across a database read.
+class SparklineCache {
+ public:
+  BarsHandle find(uint64_t generation, uint64_t fingerprint) const;
+  void store(uint64_t generation, uint64_t fingerprint, BarsHandle bars);
+
+ private:
+  struct Entry {
+    uint64_t generation = 0;
+    uint64_t fingerprint = 0;
+    BarsHandle bars;
+  };
+  mutable std::mutex mu_;
+  std::optional<Entry> entry_;
+};
+
+// The bars read per security while nothing dates the portfolio's history.
+inline constexpr uint32_t kBarsPerSecurity = 2'000;
+inline constexpr size_t kSparklinePoints = 120;
+
+// SipHash-1-3 over the ids in byte order, each followed by 0xFF.
+uint64_t ids_fingerprint(std::vector<std::string> ids);
+
+// How many of a security's newest daily bars cover the history from `first` (the first
+// transaction or dated position) to `today`: a bar a calendar day at most, and a week
+// before `first` for the price it starts from. kBarsPerSecurity without a first day.
+uint32_t history_bar_limit(std::optional<core::Date> first, core::Date today);
+
+// The cached bars when generation, ids and limit are unchanged; otherwise every security's
+// newest `limit` bars (an empty map when the read fails), oldest first, from the
+// repository's read cache, which reads again only the securities stored since; then cached.
+BarsHandle load_bars(const data::SqliteRepository& repo, SparklineCache& cache,
+                     std::span<const core::Security> securities, uint32_t limit = kBarsPerSecurity);
+
+// Each security's newest closes, at most kSparklinePoints, oldest first, from bars held
+// oldest first.
+state::SparklineMap sparklines(const core::valuation::SeriesMap& bars);
+
+// The benchmark's bars oldest first, at the adjusted close when there is one.
+state::DatedSeries benchmark_series(std::vector<core::PriceBar> bars);
+
+// SipHash-1-3: the number of series, each series (key, 0xFF, its length, its points as
+// time and value bits) in key order, the pairs, then the benchmark points.
+uint64_t series_fingerprint(const std::map<std::string, state::DatedSeries>& series,
+                            const std::vector<std::pair<std::string, std::string>>& pairs,
+                            const state::DatedSeries& benchmark);
+
+struct ReturnSeriesInputs {
+  std::span<const core::Account> accounts;
+  std::span<const core::Holding> holdings;
+  std::span<const core::Transaction> transactions;
+  const core::valuation::SecurityMap& securities;
+  const core::valuation::SeriesMap& bars;
+  const core::FxRates& fx;
+  core::Currency base;
+  std::span<const data::repo::HoldingSnapshot> holding_snapshots;
+  core::Date today;
+  // The shared lists `transactions` and `bars` are, when they are: then the series of the
+  // last call whose inputs are the same are taken over instead of computed again.
+  std::shared_ptr<const data::repo::Ledger> ledger = nullptr;
+  BarsHandle bar_handle = nullptr;
+};
+
+struct ReturnSeries {
+  std::map<std::string, state::DatedSeries> series;  // "total", "__investment__", per account
+  std::vector<std::pair<std::string, std::string>> pairs;
+};
+
+// Why the snapshot could not be built: "total TWR thread panicked" or "account TWR thread
+// panicked".
+struct SnapshotBuildError {
+  std::string message;
+  friend bool operator==(const SnapshotBuildError&, const SnapshotBuildError&) = default;
+};
+
+// The total on one thread and each account (by nickname, else kind label, then id) on its
+// own; the holdings of snapshot-tracked accounts stay out of the total, which takes their
+// dated positions instead. A thread that throws fails the whole. With the shared lists given, a series whose
+// inputs (its holdings and transactions, the securities, bars and rates) are those of the
+// last call is that call's; one per process is kept.
+Result<ReturnSeries, SnapshotBuildError> return_series(const ReturnSeriesInputs& in);
+
+}  // namespace vek::app::main::snapshot

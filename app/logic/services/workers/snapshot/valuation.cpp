@@ -1,0 +1,279 @@
+#include "app/logic/services/workers/snapshot/valuation.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "app/logic/window/display/account_labels.h"
+#include "core/money.h"
+#include "core/money_fmt.h"
+#include "data/repo/holding_snapshots.h"
+
+namespace vek::app::main::snapshot {
+
+namespace valuation_detail {
+namespace {
+
+using core::Currency;
+using core::Decimal;
+
+const Decimal kHundred(100);
+
+template <class Map>
+auto find_ptr(const Map& map, const std::string& key) -> typename Map::mapped_type {
+  auto it = map.find(key);
+  return it == map.end() ? nullptr : it->second;
+}
+
+std::optional<Decimal> convert(const core::FxRates& fx, const Decimal& amount, Currency from, Currency base) {
+  return fx.convert(base, amount, from);
+}
+
+// amount ÷ whole × 100, none when `whole` is zero or the quotient leaves the range.
+std::optional<Decimal> percent_of(const Decimal& amount, const Decimal& whole) {
+  auto ratio = amount.checked_div(whole);
+  if (!ratio) return std::nullopt;
+  return ratio->checked_mul(kHundred);
+}
+
+std::string fixed_text(const Decimal& value, uint32_t places) {
+  auto r = value.rescale(places);
+  return r ? r->to_string() : value.to_string();
+}
+
+std::string money_text(const Decimal& amount, Currency currency) {
+  return core::Money{amount, currency}.fmt();
+}
+
+std::string symbol_of(const core::Holding& h, const core::Security* s) {
+  if (data::repo::is_value_only_security(h.security_id.str())) return "";
+  if (!s) return h.security_id.str();
+  if (s->ticker) return *s->ticker;
+  if (s->cusip) return *s->cusip;
+  return h.security_id.str();
+}
+
+std::string name_of(const core::Holding& h, const core::Security* s, const std::string& symbol) {
+  if (s && !s->name.empty()) return s->name;
+  if (data::repo::is_value_only_security(h.security_id.str())) return "Account value";
+  return symbol;
+}
+
+bool add_to(Decimal& sum, const Decimal& amount) {
+  auto next = sum.checked_add(amount);
+  if (next) sum = *next;
+  return next.has_value();
+}
+
+void set_weights(std::vector<state::PositionRow>& rows, const Decimal& whole) {
+  if (!whole.is_positive()) return;
+  for (auto& row : rows) {
+    if (row.not_converted) continue;
+    if (auto pct = percent_of(row.value, whole)) {
+      row.weight_pct = *pct;
+      row.weight_text = fixed_text(*pct, 1) + "%";
+    }
+  }
+}
+
+void sort_by_value(std::vector<state::PositionRow>& rows) {
+  std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.value > b.value; });
+}
+
+state::ChangeDirection direction_of(const std::optional<Decimal>& change) {
+  if (!change) return state::ChangeDirection::Unknown;
+  if (change->is_zero()) return state::ChangeDirection::Flat;
+  return change->is_negative() ? state::ChangeDirection::Down : state::ChangeDirection::Up;
+}
+
+// "+$1.00 (+0.50%)" with the sign of the amount on both parts.
+std::string amount_and_percent(const Decimal& amount, const Decimal& percent, Currency base) {
+  const std::string sign = amount.is_negative() ? "" : "+";
+  return sign + money_text(amount, base) + " (" + sign + fixed_text(percent, 2) + "%)";
+}
+
+}  // namespace
+}  // namespace valuation_detail
+
+std::string signed_percent_text(const core::Decimal& percent) {
+  return (percent.is_negative() ? "" : "+") + valuation_detail::fixed_text(percent, 2) + "%";
+}
+
+uint8_t asset_class_code(const core::Security* security) {
+  if (!security) return 4;
+  switch (security->security_type) {
+    case core::SecurityType::Stock:
+    case core::SecurityType::MutualFund: return 1;
+    case core::SecurityType::Etf: return 2;
+    case core::SecurityType::Bond: return 3;
+    case core::SecurityType::Cash: return 0;
+    case core::SecurityType::Option:
+    case core::SecurityType::Other: return 4;
+  }
+  return 4;
+}
+
+core::Currency price_currency(const core::Quote* quote, const core::Security* security, core::Currency base) {
+  if (quote && quote->currency) return *quote->currency;
+  if (security) return security->currency;
+  return base;
+}
+
+Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Holding> holdings,
+                          const SecuritiesById& securities, const QuotesById& quotes, const core::FxRates& fx,
+                          core::Currency base) {
+  using namespace valuation_detail;
+  Valuation out;
+  state::SnapshotTotals& totals = out.totals;
+  std::map<std::string, Decimal> account_cash, account_value;
+  std::map<std::string, std::vector<state::PositionRow>> account_rows;
+
+  for (const auto& [id, account] : accounts) {
+    if (!account->cash_balance.is_positive()) continue;
+    out.currencies_in_use.insert(account->cash_currency);
+    auto cash = convert(fx, account->cash_balance, account->cash_currency, base);
+    if (!cash) continue;
+    add_to(account_cash[id], *cash);
+    add_to(account_value[id], *cash);
+    add_to(totals.value, *cash);
+    add_to(totals.cash, *cash);
+  }
+
+  for (const core::Holding& h : holdings) {
+    const core::Security* security = find_ptr(securities, h.security_id.str());
+    const core::Quote* quote = find_ptr(quotes, h.security_id.str());
+    const core::Account* account = find_ptr(accounts, h.account_id.str());
+    const std::string& account_id = h.account_id.str();
+    const core::Money cost = h.basis_reported ? *h.basis_reported : h.cost_basis;
+    const bool cash_like = security && core::sweep::is_cash_like_security(*security);
+    const Currency prices_in = price_currency(quote, security, base);
+    const Currency valued_in = cash_like ? cost.currency : prices_in;
+    out.currencies_in_use.insert(valued_in);
+    out.currencies_in_use.insert(cost.currency);
+
+    const Decimal last = quote ? quote->last : Decimal();
+    Decimal local_value;
+    bool priced = true;
+    if (cash_like) {
+      local_value = h.cost_basis.amount;
+    } else {
+      local_value = h.quantity.checked_mul(last).value_or(Decimal());
+      priced = last.is_positive();
+    }
+    auto value = convert(fx, local_value, valued_in, base);
+    if (value) {
+      add_to(totals.value, *value);
+      add_to(account_value[account_id], *value);
+    }
+    if (cash_like) {
+      if (value) {
+        add_to(account_cash[account_id], *value);
+        add_to(totals.cash, *value);
+      }
+      continue;
+    }
+
+    std::optional<Decimal> day_change;
+    if (quote)
+      if (auto local = quote->day_change.checked_mul(h.quantity))
+        day_change = convert(fx, *local, prices_in, base);
+    if (day_change) add_to(totals.day_change, *day_change);
+    auto cost_base = convert(fx, cost.amount, cost.currency, base);
+    // No price means no market value and no gain: its cost stays out of the gain's basis.
+    if (cost_base && priced) add_to(totals.cost_basis, *cost_base);
+    if (!priced) ++totals.unpriced_positions;
+    std::optional<Decimal> gain;
+    if (value && cost_base && priced) gain = value->checked_sub(*cost_base);
+    std::optional<Decimal> gain_pct;
+    if (gain && cost_base && !cost_base->is_zero()) gain_pct = percent_of(*gain, *cost_base);
+    std::optional<Decimal> day_pct;
+    if (quote && quote->previous_close && quote->previous_close->is_positive())
+      if (auto move = last.checked_sub(*quote->previous_close))
+        day_pct = percent_of(*move, *quote->previous_close);
+
+    state::PositionRow row;
+    row.security_id = h.security_id.str();
+    row.account_id = account_id;
+    row.symbol = symbol_of(h, security);
+    row.name = name_of(h, security, row.symbol);
+    row.account_name = account ? account_display_name(*account) : "";
+    row.account_color = account ? account->color : std::nullopt;
+    row.source = h.source;
+    row.price_currency = prices_in;
+    row.security_type = security ? static_cast<uint8_t>(security->security_type) : 255;
+    row.asset_class_code = asset_class_code(security);
+    row.value = value.value_or(Decimal());
+    row.priced = priced;
+    row.not_converted = !value;
+    row.gain_non_negative = !gain || !gain->is_negative();
+    row.day_change_non_negative = !day_change || !day_change->is_negative();
+    row.gain_direction = direction_of(gain);
+    row.day_direction = direction_of(day_change);
+    row.day_change_pct = day_pct;
+    row.quantity_text = h.quantity.normalize().to_string();
+    if (priced) {
+      row.price_text = core::money_fmt::format_money(last, prices_in);
+      row.local_value_text = money_text(local_value, prices_in);
+      if (value) row.value_text = money_text(*value, base);
+      if (value && quote && day_change)
+        row.day_change_text = core::money_fmt::format_signed(*day_change, base);
+    }
+    if (cost_base) row.cost_text = money_text(*cost_base, base);
+    if (day_pct) row.day_change_pct_text = signed_percent_text(*day_pct);
+    if (gain) row.gain_text = core::money_fmt::format_signed(*gain, base);
+    if (gain_pct) row.gain_pct_text = signed_percent_text(*gain_pct);
+    account_rows[account_id].push_back(row);
+    out.positions.push_back(std::move(row));
+  }
+
+  sort_by_value(out.positions);
+  set_weights(out.positions, totals.value);
+
+  for (const auto& [id, account] : accounts) {
+    state::AccountSummary summary;
+    summary.account_id = id;
+    summary.display_name = account_display_name(*account);
+    summary.kind_label = account_kind_label(account->account_type);
+    summary.color = account->color;
+    summary.value = account_value.contains(id) ? account_value[id] : Decimal();
+    summary.cash = account_cash.contains(id) ? account_cash[id] : Decimal();
+    summary.value_text = money_text(summary.value, base);
+    if (summary.cash.is_positive()) summary.cash_text = money_text(summary.cash, base);
+    if (auto rows = account_rows.find(id); rows != account_rows.end())
+      summary.positions = std::move(rows->second);
+    sort_by_value(summary.positions);
+    set_weights(summary.positions, summary.value);
+    out.accounts.push_back(std::move(summary));
+  }
+  std::stable_sort(out.accounts.begin(), out.accounts.end(), [](const auto& a, const auto& b) {
+    return core::money_fmt::parse_number_text(a.value_text) >
+           core::money_fmt::parse_number_text(b.value_text);
+  });
+
+  totals.day_change_non_negative = !totals.day_change.is_negative();
+  if (totals.value.is_positive())
+    totals.day_change_pct = percent_of(totals.day_change, totals.value).value_or(Decimal());
+  const Decimal invested = totals.value.checked_sub(totals.cash).value_or(Decimal());
+  totals.unrealized_gain = invested.checked_sub(totals.cost_basis).value_or(Decimal());
+  totals.gain_non_negative = !totals.unrealized_gain.is_negative();
+
+  state::SummaryTexts& t = out.texts;
+  t.total_value = money_text(totals.value, base);
+  t.day_change = amount_and_percent(totals.day_change, totals.day_change_pct, base);
+  t.day_change_pct = signed_percent_text(totals.day_change_pct);
+  t.cash = money_text(totals.cash, base);
+  if (totals.cost_basis.is_positive()) {
+    const Decimal gain_pct = percent_of(totals.unrealized_gain, totals.cost_basis).value_or(Decimal());
+    t.cost = money_text(totals.cost_basis, base);
+    t.unrealized_gain = amount_and_percent(totals.unrealized_gain, gain_pct, base);
+    t.gain_pct = signed_percent_text(gain_pct);
+  } else {
+    t.cost = t.unrealized_gain = t.gain_pct = "—";
+  }
+  if (totals.unpriced_positions != 0) {
+    const std::string unpriced = std::to_string(totals.unpriced_positions) + " unpriced";
+    t.unrealized_gain = *t.unrealized_gain == "—" ? unpriced : *t.unrealized_gain + " \u00b7 " + unpriced;
+  }
+  return out;
+}
+
+}  // namespace vek::app::main::snapshot

@@ -1,0 +1,92 @@
+#include "app/logic/services/workers/ui_bridge.h"
+
+#include <utility>
+
+#include "app/logic/window/display/display_text.h"
+#include "app/logic/window/mailbox/flow_notices.h"
+
+namespace vek::app::main {
+
+namespace {
+namespace ui_bridge_detail {
+
+// Waits until one input moved (true) or every input is closed (false).
+bool wait_for_change(UiBridgeInputs& in, const data::ChangeBell& bell) {
+  for (;;) {
+    const uint64_t seen = bell.rings();
+    if (in.stop && in.stop->requested) return false;
+    if (in.last_sync_at.has_changed() || in.prices_refreshing.has_changed() || in.online.has_changed() ||
+        in.sync_flag.has_changed())
+      return true;
+    if (in.last_sync_at.closed() && in.prices_refreshing.closed() && in.online.closed() &&
+        in.sync_flag.closed())
+      return false;
+    bell.wait_past(seen);
+  }
+}
+
+template <class T>
+T read_locked(const std::shared_ptr<Locked<T>>& cell, T fallback) {
+  if (!cell) return fallback;
+  std::lock_guard lock(cell->mu);
+  return cell->value;
+}
+
+void run_round(UiBridgeInputs& in) {
+  // A change of the sync flag to true holds back this round's rebuild.
+  const bool flag_moved = in.sync_flag.has_changed();
+  const std::optional<core::Instant> last_sync_at = in.last_sync_at.borrow_and_update();
+  const bool refreshing = in.prices_refreshing.borrow_and_update();
+  const auto online = static_cast<uint8_t>(in.online.borrow_and_update());
+  const uint8_t flag = in.sync_flag.borrow_and_update();
+  const bool hold = flag_moved && flag == kSyncFlagTrue;
+
+  std::vector<activity::ActivityEntry> entries;
+  if (in.activity) entries = in.activity->take_unread();
+  BridgeTexts texts = last_sync_texts(last_sync_at);
+  const std::string benchmark = read_locked(in.benchmark_symbol, std::string());
+  const core::Currency base = read_locked(in.base_currency, core::Currency::USD);
+
+  std::optional<state::PortfolioSnapshot> snapshot;
+  if (!hold && in.rebuild) snapshot = in.rebuild(benchmark, base);
+
+  in.mailbox.write([&](UiMailbox& m) {
+    if (snapshot) m.snapshot.put(std::move(*snapshot));
+    if (flag != kSyncFlagNone) m.sync_flag.put(flag == kSyncFlagTrue);
+    m.last_sync_label = std::move(texts.label);
+    if (texts.utc) m.last_sync_at.put(std::move(*texts.utc));
+    for (auto& e : entries) m.activity.push_back(std::move(e));
+    m.prices_refreshing = refreshing;
+    m.online = online;
+  });
+}
+
+}  // namespace ui_bridge_detail
+}  // namespace
+
+BridgeTexts last_sync_texts(std::optional<core::Instant> last_sync_at) {
+  if (!last_sync_at) return {};
+  const auto wall = std::chrono::time_point_cast<std::chrono::system_clock::duration>(*last_sync_at);
+  return {"Last sync: " + local_time_format(wall, "%H:%M:%S"), core::format_rfc3339_offset(*last_sync_at)};
+}
+
+void run_ui_bridge(UiBridgeInputs in) {
+  namespace d = ui_bridge_detail;
+  if (in.start_workers) in.start_workers();
+  auto bell = in.stop ? in.stop->bell : std::make_shared<data::ChangeBell>();
+  in.last_sync_at.watch_with(bell);
+  in.prices_refreshing.watch_with(bell);
+  in.online.watch_with(bell);
+  in.sync_flag.watch_with(bell);
+  while (d::wait_for_change(in, *bell)) d::run_round(in);
+}
+
+void start_busy_ticker(const data::RuntimeHandle& runtime, std::shared_ptr<std::atomic<uint32_t>> in_flight,
+                       MailboxHandle mailbox) {
+  runtime.run_every(kBusyTickPeriod, [in_flight = std::move(in_flight), mailbox = std::move(mailbox)] {
+    if (in_flight->load(std::memory_order_relaxed) == 0) return;
+    mailbox.write([](UiMailbox& m) { ++m.tick; });
+  });
+}
+
+}  // namespace vek::app::main

@@ -1,0 +1,114 @@
+#include "app/logic/services/workers/value_series.h"
+
+#include <chrono>
+#include <cmath>
+#include <set>
+#include <unordered_set>
+
+#include "app/logic/window/display/account_labels.h"
+#include "core/returns.h"
+
+namespace vek::app::main {
+
+namespace {
+namespace value_series_detail {
+
+double point_x(core::LocalDateTime at) {
+  return static_cast<double>(std::chrono::floor<std::chrono::seconds>(at.time_since_epoch()).count());
+}
+
+// The coefficient over ten to the scale, the sign applied afterwards.
+double point_y(const core::Decimal& d) {
+  double v = static_cast<double>(d.coefficient()) / std::pow(10.0, static_cast<double>(d.scale()));
+  return d.is_negative() ? -v : v;
+}
+
+std::vector<SeriesPoint> to_points(std::span<const core::ValuePoint> values) {
+  std::vector<SeriesPoint> out;
+  out.reserve(values.size());
+  for (const core::ValuePoint& p : values) out.push_back({point_x(p.at), point_y(p.value.amount)});
+  return out;
+}
+
+// A position sold out by today had a past: each security an account traded joins at
+// quantity 0, and the walk back through its trades gives it its earlier shares.
+std::vector<core::Holding> with_past_positions(std::span<const core::Holding> holdings,
+                                               std::span<const core::Transaction> transactions) {
+  std::vector<core::Holding> out(holdings.begin(), holdings.end());
+  std::set<std::pair<std::string, std::string>> held;
+  for (const core::Holding& h : holdings) held.emplace(h.account_id.str(), h.security_id.str());
+  for (const core::Transaction& t : transactions) {
+    const bool trade = t.kind == core::TransactionKind::Buy || t.kind == core::TransactionKind::Sell ||
+                       t.kind == core::TransactionKind::Transfer;
+    if (!trade || t.quantity.is_zero() || t.security_id.str().empty()) continue;
+    if (!held.emplace(t.account_id.str(), t.security_id.str()).second) continue;
+    core::Holding h;
+    h.id = core::holding_id(t.account_id, t.security_id);
+    h.account_id = t.account_id;
+    h.security_id = t.security_id;
+    h.cost_basis = core::Money{core::Decimal(), t.amount.currency};
+    out.push_back(std::move(h));
+  }
+  return out;
+}
+
+struct Computed {
+  std::vector<core::ValuePoint> history;
+  std::vector<core::ValuePoint> index;
+};
+
+Computed compute(std::span<const core::Holding> today, std::span<const core::Transaction> transactions,
+                 const core::valuation::SecurityMap& securities, const core::valuation::SeriesMap& bars,
+                 const core::FxRates& fx, core::Currency base, const core::valuation::DateAxis* axis) {
+  const std::vector<core::Holding> holdings = with_past_positions(today, transactions);
+  Computed out;
+  out.history =
+      axis ? core::valuation::portfolio_value_history(holdings, transactions, securities, bars, *axis, fx,
+                                                      base)
+           : core::valuation::portfolio_value_history(holdings, transactions, securities, bars, fx, base);
+  std::unordered_set<core::SecurityId> non_cash;
+  for (const core::Holding& h : holdings) {
+    auto it = securities.find(h.security_id);
+    if (it != securities.end() && core::sweep::is_cash_like_security(it->second)) continue;
+    non_cash.insert(h.security_id);
+  }
+  std::set<core::Date> dates;
+  for (const core::ValuePoint& p : out.history) dates.insert(core::local_date(p.at));
+  auto flows = core::valuation::trade_flows(transactions, non_cash, dates, securities, bars, fx, base);
+  out.index = core::time_weighted_return_with_flows(out.history, flows);
+  return out;
+}
+
+}  // namespace value_series_detail
+}  // namespace
+
+TwrSeries total_twr_series(std::span<const core::Holding> holdings,
+                           std::span<const core::Transaction> transactions,
+                           const core::valuation::SecurityMap& securities,
+                           const core::valuation::SeriesMap& bars, const core::FxRates& fx,
+                           core::Currency base, const core::valuation::DateAxis* axis) {
+  using namespace value_series_detail;
+  Computed c = compute(holdings, transactions, securities, bars, fx, base, axis);
+  return TwrSeries{to_points(c.history), to_points(c.index)};
+}
+
+std::optional<AccountTwrSeries> account_twr_series(
+    std::span<const core::Holding> holdings, const core::AccountId& account_id,
+    std::span<const core::Transaction> transactions, const core::valuation::SecurityMap& securities,
+    const core::valuation::SeriesMap& bars, const core::Account& account, const core::FxRates& fx,
+    core::Currency base, const core::valuation::DateAxis* axis) {
+  using namespace value_series_detail;
+  std::vector<core::Holding> own_holdings;
+  for (const core::Holding& h : holdings)
+    if (h.account_id == account_id) own_holdings.push_back(h);
+  std::vector<core::Transaction> own_transactions;
+  for (const core::Transaction& t : transactions)
+    if (t.account_id == account_id) own_transactions.push_back(t);
+  if (own_holdings.empty() && own_transactions.empty()) return std::nullopt;
+  Computed c = compute(own_holdings, own_transactions, securities, bars, fx, base, axis);
+  if (c.index.empty()) return std::nullopt;
+  return AccountTwrSeries{account_id.str(), account_display_name(account), to_points(c.history),
+                          to_points(c.index)};
+}
+
+}  // namespace vek::app::main
