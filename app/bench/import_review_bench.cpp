@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/import_flow/start.h"
-#include "app/logic/main/launchers/import_launchers.h"
+#include "app/logic/flows/import/import_launchers.h"
+#include "app/logic/flows/import/start.h"
 #include "app/logic/main/startup/window_wiring.h"
 #include "app/tests/vek_harness.h"
 #include "bench/portfolio.h"

@@ -17,8 +17,8 @@
 #include <string>
 #include <thread>
 
-#include "app/logic/snaptrade_flow/connect.h"
-#include "app/logic/snaptrade_flow/connect_progress.h"
+#include "app/logic/flows/brokerage/connect.h"
+#include "app/logic/flows/brokerage/connect_progress.h"
 #include "bench/store.h"
 #include "data/age/age.h"
 #include "data/net/host_budget.h"

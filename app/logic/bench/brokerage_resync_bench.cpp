@@ -18,8 +18,8 @@
 
 #include <unistd.h>
 
-#include "app/logic/snaptrade_flow/resync.h"
-#include "app/logic/snaptrade_flow/scheduler.h"
+#include "app/logic/flows/brokerage/resync.h"
+#include "app/logic/flows/brokerage/scheduler.h"
 #include "bench/portfolio.h"
 #include "bench/store.h"
 #include "core/datetime.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <mutex>
 
-#include "app/logic/main/launchers/demo_launcher.h"
+#include "app/logic/flows/demo/demo_launcher.h"
 #include "app/logic/services/vault/vault_tasks.h"
 #include "app/logic/services/workers/snapshot/rebuild.h"
 #include "app/logic/window/effects/notes_refresh.h"

@@ -16,9 +16,9 @@
 #include <variant>
 #include <vector>
 
-#include "app/logic/import_flow/read.h"
-#include "app/logic/import_flow/remap.h"
-#include "app/logic/import_flow/start.h"
+#include "app/logic/flows/import/read.h"
+#include "app/logic/flows/import/remap.h"
+#include "app/logic/flows/import/start.h"
 #include "bench/portfolio.h"
 #include "bench/store.h"
 #include "data/import_commit/prepare.h"

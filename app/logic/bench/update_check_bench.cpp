@@ -9,7 +9,7 @@
 #include <mutex>
 #include <thread>
 
-#include "app/logic/update_flow/check.h"
+#include "app/logic/flows/update/check.h"
 #include "data/net/environment.h"
 #include "data/net/host_budget.h"
 #include "data/runtime.h"

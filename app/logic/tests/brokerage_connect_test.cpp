@@ -20,11 +20,11 @@
 #include <variant>
 #include <vector>
 
-#include "app/logic/main/launchers/brokerage_launchers.h"
-#include "app/logic/snaptrade_flow/connect.h"
-#include "app/logic/snaptrade_flow/connect_progress.h"
-#include "app/logic/snaptrade_flow/lifecycle.h"
-#include "app/logic/snaptrade_flow/portal_handoff.h"
+#include "app/logic/flows/brokerage/brokerage_launchers.h"
+#include "app/logic/flows/brokerage/connect.h"
+#include "app/logic/flows/brokerage/connect_progress.h"
+#include "app/logic/flows/brokerage/lifecycle.h"
+#include "app/logic/flows/brokerage/portal_handoff.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "app/logic/tests/write_jobs_fixture.h"
 #include "data/age/age.h"

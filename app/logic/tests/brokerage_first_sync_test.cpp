@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/snaptrade_flow/bookkeeping.h"
-#include "app/logic/snaptrade_flow/texts.h"
+#include "app/logic/flows/brokerage/bookkeeping.h"
+#include "app/logic/flows/brokerage/texts.h"
 #include "bench/portfolio.h"
 #include "bench/store.h"
 #include "data/import_commit/commit.h"

@@ -14,10 +14,10 @@
 #include <variant>
 #include <vector>
 
-#include "app/logic/main/launchers/brokerage_launchers.h"
-#include "app/logic/snaptrade_flow/lifecycle.h"
-#include "app/logic/snaptrade_flow/resync.h"
-#include "app/logic/snaptrade_flow/scheduler.h"
+#include "app/logic/flows/brokerage/brokerage_launchers.h"
+#include "app/logic/flows/brokerage/lifecycle.h"
+#include "app/logic/flows/brokerage/resync.h"
+#include "app/logic/flows/brokerage/scheduler.h"
 #include "app/logic/tests/write_jobs_fixture.h"
 #include "data/age/age.h"
 #include "data/repo/settings.h"

@@ -2,7 +2,7 @@
 // its counts, its newest dated positions and the shared last-sync label.
 #include <gtest/gtest.h>
 
-#include "app/logic/snaptrade_flow/bookkeeping.h"
+#include "app/logic/flows/brokerage/bookkeeping.h"
 #include "app/logic/tests/write_jobs_fixture.h"
 #include "app/logic/window/display/display_text.h"
 

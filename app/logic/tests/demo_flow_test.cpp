@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/demo_flow/demo_flow.h"
-#include "app/logic/main/launchers/demo_launcher.h"
+#include "app/logic/flows/demo/demo_flow.h"
+#include "app/logic/flows/demo/demo_launcher.h"
 #include "app/logic/services/vault/vault_tasks.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "app/logic/tests/write_jobs_fixture.h"

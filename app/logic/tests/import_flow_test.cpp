@@ -14,12 +14,12 @@
 #include <variant>
 #include <vector>
 
-#include "app/logic/import_flow/handover.h"
-#include "app/logic/import_flow/remap.h"
-#include "app/logic/import_flow/run.h"
-#include "app/logic/import_flow/start.h"
+#include "app/logic/flows/import/handover.h"
+#include "app/logic/flows/import/import_launchers.h"
+#include "app/logic/flows/import/remap.h"
+#include "app/logic/flows/import/run.h"
+#include "app/logic/flows/import/start.h"
 #include "app/logic/kit/activity/activity.h"
-#include "app/logic/main/launchers/import_launchers.h"
 #include "app/logic/tests/counting_waker.h"
 #include "core/config/config.h"
 #include "data/import_commit/prepare.h"

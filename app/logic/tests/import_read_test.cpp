@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/import_flow/read.h"
+#include "app/logic/flows/import/read.h"
 #include "app/logic/tests/temp_dir.h"
 #include "core/records.h"
 #include "data/db/db.h"

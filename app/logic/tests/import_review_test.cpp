@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/flows/import/import_launchers.h"
 #include "app/logic/kit/visibility/visibility.h"
-#include "app/logic/main/launchers/import_launchers.h"
 #include "app/logic/tests/counting_waker.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/toast_fixture.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/flows/brokerage/connect_progress.h"
 #include "app/logic/main/startup/startup_state.h"
-#include "app/logic/snaptrade_flow/connect_progress.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/views/first_launch/setup_screen.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/snaptrade_flow/credentials.h"
-#include "app/logic/snaptrade_flow/texts.h"
+#include "app/logic/flows/brokerage/credentials.h"
+#include "app/logic/flows/brokerage/texts.h"
 #include "data/net/environment.h"
 #include "data/snaptrade/progress.h"
 

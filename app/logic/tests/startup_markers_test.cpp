@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "app/logic/import_flow/progress.h"
+#include "app/logic/flows/import/progress.h"
 #include "app/logic/services/background/markers.h"
 #include "app/logic/startup/backfill.h"
 #include "data/tests/store_fixture.h"

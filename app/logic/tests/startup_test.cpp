@@ -7,9 +7,9 @@
 #include <set>
 #include <thread>
 
+#include "app/logic/flows/brokerage/credentials.h"
 #include "app/logic/main/startup/quit_signals.h"
 #include "app/logic/main/startup/startup.h"
-#include "app/logic/snaptrade_flow/credentials.h"
 #include "app/logic/support/panic_hook.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "data/repo/securities.h"

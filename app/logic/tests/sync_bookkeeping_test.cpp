@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/snaptrade_flow/bookkeeping.h"
+#include "app/logic/flows/brokerage/bookkeeping.h"
 #include "app/logic/tests/temp_dir.h"
 #include "data/db/db.h"
 #include "data/repo/accounts.h"

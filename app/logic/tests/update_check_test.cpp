@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/update_flow/check.h"
+#include "app/logic/flows/update/check.h"
 #include "data/net/environment.h"
 #include "data/net/host_budget.h"
 #include "data/repo/settings.h"

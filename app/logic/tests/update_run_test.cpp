@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/update_flow/update.h"
+#include "app/logic/flows/update/update.h"
 #include "data/net/host_budget.h"
 #include "data/sha256.h"
 #include "data/tests/fake_http_server.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/flows/update/status.h"
 #include "app/logic/kit/status/status_text.h"
 #include "app/logic/kit/theme/colors.h"
-#include "app/logic/update_flow/status.h"
 #include "data/net/environment.h"
 
 namespace vek::app::update_flow {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/snaptrade_flow/connect_progress.h"
+#include "app/logic/flows/brokerage/connect_progress.h"
 #include "app/logic/views/onboarding/personalize.h"
 #include "app/logic/views/onboarding/sources.h"
 #include "app/ui/gallery/sheet.h"

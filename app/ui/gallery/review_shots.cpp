@@ -10,9 +10,9 @@
 #include <fstream>
 #include <optional>
 
-#include "app/logic/import_flow/start.h"
+#include "app/logic/flows/import/import_launchers.h"
+#include "app/logic/flows/import/start.h"
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/main/launchers/import_launchers.h"
 #include "app/logic/main/startup/window_wiring.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/views/import_review/review_rail_view.h"

@@ -26,12 +26,12 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/flows/brokerage/portal_handoff.h"
+#include "app/logic/flows/update/check.h"
 #include "app/logic/kit/toast/toast.h"
 #include "app/logic/main/startup/window_wiring.h"
 #include "app/logic/services/workers/history_worker.h"
 #include "app/logic/services/workers/usage.h"
-#include "app/logic/snaptrade_flow/portal_handoff.h"
-#include "app/logic/update_flow/check.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"

@@ -26,9 +26,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/logic/flows/update/check.h"
+#include "app/logic/flows/update/update.h"
 #include "app/logic/main/startup/window_wiring.h"
-#include "app/logic/update_flow/check.h"
-#include "app/logic/update_flow/update.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/window/main_window.h"

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <memory>
 
+#include "app/logic/flows/brokerage/bookkeeping.h"
 #include "app/logic/main/startup/startup.h"
 #include "app/logic/main/startup/window_wiring.h"
 #include "app/logic/services/jobs/account_jobs.h"
@@ -10,7 +11,6 @@
 #include "app/logic/services/jobs/startup_reads.h"
 #include "app/logic/services/launchers/account_launchers.h"
 #include "app/logic/services/workers/price_refresh.h"
-#include "app/logic/snaptrade_flow/bookkeeping.h"
 #include "app/logic/support/config/config.h"
 
 namespace vek::app::main::steps_impl {

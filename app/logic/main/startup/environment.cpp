@@ -5,15 +5,15 @@
 #include <optional>
 #include <string>
 
-#include "app/logic/main/launchers/brokerage_launchers.h"
+#include "app/logic/flows/brokerage/brokerage_launchers.h"
+#include "app/logic/flows/brokerage/credentials.h"
+#include "app/logic/flows/update/check.h"
+#include "app/logic/flows/update/update.h"
 #include "app/logic/main/startup/quit_signals.h"
 #include "app/logic/main/startup/startup.h"
 #include "app/logic/main/startup/startup_tasks.h"
-#include "app/logic/snaptrade_flow/credentials.h"
 #include "app/logic/support/logging.h"
 #include "app/logic/support/panic_hook.h"
-#include "app/logic/update_flow/check.h"
-#include "app/logic/update_flow/update.h"
 #include "data/dirs.h"
 #include "data/encrypt.h"
 #include "data/env.h"

@@ -3,8 +3,8 @@
 #include <memory>
 #include <utility>
 
+#include "app/logic/flows/brokerage/bookkeeping.h"
 #include "app/logic/services/workers/snapshot/series.h"
-#include "app/logic/snaptrade_flow/bookkeeping.h"
 #include "app/logic/startup/overview_sweep.h"
 
 namespace vek::app::main {

@@ -4,9 +4,9 @@
 #include <memory>
 #include <system_error>
 
+#include "app/logic/flows/brokerage/brokerage_launchers.h"
 #include "app/logic/kit/keymap/shortcuts.h"
 #include "app/logic/kit/toast/notifications.h"
-#include "app/logic/main/launchers/brokerage_launchers.h"
 #include "app/logic/main/startup/startup.h"
 #include "app/logic/main/startup/startup_state.h"
 #include "app/logic/main/startup/window_wiring.h"

@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/logic/flows/brokerage/bookkeeping.h"
 #include "app/logic/kit/animation/motion_prefs.h"
 #include "app/logic/kit/animation/reduce_motion.h"
 #include "app/logic/kit/components/entry.h"
@@ -19,7 +20,6 @@
 #include "app/logic/services/agent_bridge/agent_bridge.h"
 #include "app/logic/services/launchers/job_launchers.h"
 #include "app/logic/services/workers/snapshot/rebuild.h"
-#include "app/logic/snaptrade_flow/bookkeeping.h"
 #include "app/logic/support/config/config.h"
 #include "app/logic/window/effects/classifications_watch.h"
 #include "app/logic/window/effects/root_effects.h"

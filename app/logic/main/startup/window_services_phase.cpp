@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/main/launchers/demo_launcher.h"
-#include "app/logic/main/launchers/import_launchers.h"
+#include "app/logic/flows/demo/demo_launcher.h"
+#include "app/logic/flows/import/import_launchers.h"
 #include "app/logic/main/startup/startup.h"
 #include "app/logic/main/startup/stored_lists.h"
 #include "app/logic/main/startup/window_wiring.h"

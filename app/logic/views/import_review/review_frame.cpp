@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/logic/import_flow/handover.h"
+#include "app/logic/flows/import/handover.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/fonts.h"
 #include "app/logic/kit/theme/store.h"

@@ -3,11 +3,11 @@
 #include <array>
 #include <utility>
 
+#include "app/logic/flows/brokerage/texts.h"
+#include "app/logic/flows/update/check.h"
+#include "app/logic/flows/update/status.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/main/startup/window_wiring.h"
-#include "app/logic/snaptrade_flow/texts.h"
-#include "app/logic/update_flow/check.h"
-#include "app/logic/update_flow/status.h"
 #include "data/net/environment.h"
 
 namespace vek::app::settings {

@@ -4,11 +4,11 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "app/logic/flows/update/status.h"
 #include "app/logic/kit/status/status_styles.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/surface_styles.h"
-#include "app/logic/update_flow/status.h"
 #include "app/ui/kit/components/tooltips.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/scroll_area.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/flows/brokerage/connect_progress.h"
 #include "app/logic/kit/activity/activity.h"
 #include "app/logic/kit/state/view.h"
 #include "app/logic/kit/status/status_text.h"
-#include "app/logic/snaptrade_flow/connect_progress.h"
 #include "app/logic/window/state/flow_records.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "reactive/reactive.h"

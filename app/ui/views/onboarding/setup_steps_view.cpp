@@ -3,9 +3,9 @@
 #include <QByteArray>
 #include <QScrollArea>
 
+#include "app/logic/flows/brokerage/connect_progress.h"
 #include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/snaptrade_flow/connect_progress.h"
 #include "app/logic/views/onboarding/personalize.h"
 #include "app/logic/views/onboarding/sources.h"
 #include "app/ui/kit/toolkit/bindings.h"

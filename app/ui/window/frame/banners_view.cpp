@@ -3,8 +3,8 @@
 #include <memory>
 #include <utility>
 
+#include "app/logic/flows/update/status.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/update_flow/status.h"
 #include "app/logic/window/frame/root_bindings.h"
 #include "app/ui/kit/components/button.h"
 #include "app/ui/kit/toolkit/bindings.h"

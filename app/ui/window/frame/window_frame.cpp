@@ -8,11 +8,11 @@
 #include <memory>
 #include <utility>
 
+#include "app/logic/flows/brokerage/connect_progress.h"
 #include "app/logic/kit/status/status_text.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/snaptrade_flow/connect_progress.h"
 #include "app/logic/window/frame/banners.h"
 #include "app/logic/window/frame/hotkey_dialog.h"
 #include "app/logic/window/frame/layout_switchers.h"

@@ -1,0 +1,303 @@
+#include "app/logic/flows/brokerage/connect.h"
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
+#include "app/logic/flows/brokerage/bookkeeping.h"
+#include "app/logic/flows/brokerage/texts.h"
+#include "app/logic/kit/activity/activity.h"
+#include "app/logic/kit/toast/toast.h"
+#include "app/logic/support/panic_hook.h"
+#include "core/datetime.h"
+#include "data/repo/settings.h"
+#include "data/snaptrade/calls.h"
+#include "data/snaptrade/user.h"
+#include "log/log.h"
+
+namespace vek::app::snaptrade_flow {
+namespace {
+namespace connect_detail {
+
+constexpr std::chrono::seconds kActivityWindow{63'072'000};  // 730 days
+
+struct User {
+  std::string id;
+  data::Secret secret;
+};
+
+core::Instant wall_now(const data::Clock& clock) {
+  return std::chrono::time_point_cast<std::chrono::nanoseconds>(clock.wall());
+}
+
+data::SecretsStore* secrets_of(const ConnectContext& ctx) {
+  if (ctx.secrets) return ctx.secrets();
+  auto store = data::secrets_store::get();
+  return store ? *store : nullptr;
+}
+
+void post_done(const ConnectContext& ctx, std::string message) {
+  main::post(ctx.mailbox,
+             activity::activity_entry_with_outcome(activity::ActivityKind::Sync, activity::kSucceeded,
+                                                   std::move(message), *ctx.clock));
+}
+
+vek::Result<vek::Unit, std::string> persist_user(const ConnectContext& ctx, const std::string& id,
+                                                 const std::string& ref) {
+  auto written = data::repo::upsert_snaptrade_user(*ctx.repo, {id, ref, wall_now(*ctx.clock)});
+  if (!written) return vek::Err("failed to persist snaptrade user: " + written.error().fmt());
+  return vek::Unit{};
+}
+
+// The identity the secrets store still names, when the service lists it (or cannot say).
+// Emptying a stale one lets the registration start clean.
+vek::Result<std::optional<User>, std::string> readopt(const ConnectContext& ctx,
+                                                      const data::snaptrade::SnapTradeClient& client,
+                                                      data::SecretsStore* store) {
+  if (!store) return std::optional<User>{};
+  auto identity = store->snaptrade_credentials();
+  if (!identity) return std::optional<User>{};
+  const std::string id(identity->first.view());
+  const std::string ref(identity->second.view());
+  auto secret = store->lookup(ref);
+  if (!secret) return std::optional<User>{};
+  auto users = data::snaptrade::list_users(client);
+  if (!users)
+    log::warn(kFlowLogTarget,
+              "listUsers failed, assuming stored snaptrade user valid: " + users.error().fmt(),
+              {{"user_id", id}});
+  if (!users || std::ranges::find(*users, id) != users->end()) {
+    auto persisted = persist_user(ctx, id, ref);
+    if (!persisted) return vek::Err(persisted.error());
+    log::info(kFlowLogTarget, "re-adopted existing snaptrade user from secrets store", {{"user_id", id}});
+    return std::optional<User>{User{id, std::move(*secret)}};
+  }
+  auto purged = store->update_snaptrade();
+  if (!purged) log::warn(kFlowLogTarget, "failed to purge stale snaptrade entry: " + purged.error().fmt());
+  return std::optional<User>{};
+}
+
+vek::Result<User, std::string> register_new(const ConnectContext& ctx,
+                                            const data::snaptrade::SnapTradeClient& client,
+                                            data::SecretsStore* store) {
+  if (!store)
+    return vek::Err(std::string("secrets store unavailable; cannot safely register a SnapTrade user"));
+  auto answer = data::snaptrade::register_user(client, data::snaptrade::user::new_user_id());
+  if (!answer) return vek::Err("failed to register snaptrade user: " + answer.error().fmt());
+  User user{answer->user_id, data::Secret::adopt(std::move(answer->user_secret))};
+  auto ref = store->store_snaptrade_secret(user.id, user.secret);
+  if (!ref) return vek::Err("keychain store failed: " + ref.error().fmt());
+  auto persisted = persist_user(ctx, user.id, *ref);
+  if (!persisted) return vek::Err(persisted.error());
+  log::info(kFlowLogTarget, "registered snaptrade user", {{"user_id", user.id}});
+  return user;
+}
+
+vek::Result<User, std::string> resolve_user(const ConnectContext& ctx,
+                                            const data::snaptrade::SnapTradeClient& client) {
+  auto stored = data::repo::get_snaptrade_user(*ctx.repo);
+  if (!stored) return vek::Err("failed to read snaptrade user: " + stored.error().fmt());
+  data::SecretsStore* store = secrets_of(ctx);
+  if (*stored) {
+    const data::repo::SnapTradeUser& user = **stored;
+    if (verify_stored_user(client, user.user_id) != false) {
+      if (!store)
+        return vek::Err("failed to load user secret: " + std::string(data::secrets_store::kNotInitialized));
+      auto secret = store->get_snaptrade_secret(user.user_secret_ref);
+      if (!secret) return vek::Err("failed to load user secret: " + secret.error().fmt());
+      return User{user.user_id, std::move(*secret)};
+    }
+    retire_unregistered_user(*ctx.repo, user, store);
+  }
+  auto adopted = readopt(ctx, client, store);
+  if (!adopted) return vek::Err(adopted.error());
+  if (*adopted) return std::move(**adopted);
+  return register_new(ctx, client, store);
+}
+
+// The wait for the connection made in the portal, on the context's clock.
+vek::Result<vek::Unit, std::string> wait_for_connection(const ConnectContext& ctx,
+                                                        const data::snaptrade::SnapTradeClient& client,
+                                                        const User& user, const ConnectionFlags& before) {
+  const auto start = ctx.clock->now();
+  std::optional<std::string> last_error;
+  for (auto next = start + kConnectPollInterval;; next += kConnectPollInterval) {
+    if (ctx.clock->now() - start > kConnectDeadline) {
+      const std::string minutes =
+          std::to_string(std::chrono::duration_cast<std::chrono::minutes>(kConnectDeadline).count());
+      std::string text = "timed out waiting for SnapTrade connection (" + minutes + " minutes)";
+      if (last_error) text += "; last poll error: " + *last_error;
+      return vek::Err(std::move(text));
+    }
+    ctx.clock->sleep_until(next);
+    auto listed = data::snaptrade::list_authorizations(client, user.id, user.secret.view());
+    if (!listed) {
+      last_error = listed.error().fmt();
+      log::warn(kFlowLogTarget, "snaptrade connection poll failed; retrying", {{"error", *last_error}});
+      continue;
+    }
+    if (has_new_connection(before, *listed)) return vek::Unit{};
+  }
+}
+
+void finish(const ConnectContext& ctx, uint64_t sequence, const data::snaptrade::sync::SyncReport& report) {
+  const std::string summary = connect_summary(report);
+  const std::optional<std::string> notice = disabled_connections_notice(report.disabled_brokerages);
+  std::string message = "Connected · " + summary;
+  if (notice) message += " — " + *notice;
+  const bool warned = report.partial || notice;
+  main::post(ctx.mailbox, main::ActivityUpdate{
+                              std::move(message), sequence, warned ? activity::kFailed : activity::kSucceeded,
+                              warned ? activity::kFinishedWithWarning : activity::kFinished});
+  std::vector<state::AccountListRow> rows = load_connections_state(*ctx.repo);
+  std::vector<state::TransactionSyncRow> sync_rows = load_account_sync_summaries(*ctx.repo);
+  const std::string finished_at = core::format_rfc3339_offset(wall_now(*ctx.clock));
+  ctx.mailbox.write_sync([&](main::SyncMailbox& m) {
+    m.linking.put(false);
+    m.link_status.put(std::nullopt);
+    m.link_user_initiated = true;
+    m.link_result.put(state::Outcome<Unit>(Unit{}));
+    m.account_list.put(std::move(rows));
+    m.transaction_sync_rows.put(std::move(sync_rows));
+    m.last_synced_at.put(finished_at);
+    m.reconnect_notice.put(notice ? state::NoticeUpdate(*notice)
+                                  : state::NoticeUpdate(state::ClearedNotice{}));
+    m.refresh_prices = true;
+    m.imported_summary.put(summary);
+  });
+  if (ctx.rebuild_snapshot) ctx.rebuild_snapshot();
+}
+
+}  // namespace connect_detail
+}  // namespace
+
+std::optional<std::string> reconnect_target(const std::vector<data::repo::SnapTradeConnection>& connections) {
+  auto name_of = [](const data::repo::SnapTradeConnection& c) {
+    return c.brokerage.value_or("your brokerage");
+  };
+  std::vector<std::string> enabled;
+  for (const auto& c : connections)
+    if (!c.disabled) enabled.push_back(name_of(c));
+  for (const auto& c : connections)
+    if (c.disabled && std::ranges::find(enabled, name_of(c)) == enabled.end()) return c.authorization_id;
+  return std::nullopt;
+}
+
+ConnectionFlags connection_flags(const std::vector<data::snaptrade::BrokerageAuthorization>& listed) {
+  ConnectionFlags out;
+  for (const auto& a : listed) out.insert_or_assign(a.id, a.disabled.value_or(false));
+  return out;
+}
+
+bool has_new_connection(const ConnectionFlags& before,
+                        const std::vector<data::snaptrade::BrokerageAuthorization>& now) {
+  return std::ranges::any_of(now, [&](const data::snaptrade::BrokerageAuthorization& a) {
+    if (a.disabled.value_or(false)) return false;
+    const auto it = before.find(a.id);
+    return it == before.end() || it->second;
+  });
+}
+
+std::string connect_summary(const data::snaptrade::sync::SyncReport& report) {
+  std::string out = std::to_string(report.accounts_synced) + " account" +
+                    (report.accounts_synced == 1 ? "" : "s") + " · " + std::to_string(report.positions) +
+                    " holdings · " + std::to_string(report.transactions_written) + " transactions";
+  if (report.partial) out += " (partial — will finish next sync)";
+  return out;
+}
+
+void set_progress(const main::MailboxHandle& mailbox, std::string_view text) {
+  mailbox.write_sync([&](main::SyncMailbox& m) {
+    m.link_status.put(text.empty() ? std::nullopt : std::optional<std::string>(text));
+  });
+}
+
+vek::Result<vek::Unit, std::string> run_connect(const ConnectContext& ctx, uint64_t sequence) {
+  namespace d = connect_detail;
+  auto client = ctx.make_client();
+  if (!client) return vek::Err(client.error());
+  set_progress(ctx.mailbox, "Preparing connection…");
+
+  auto user = d::resolve_user(ctx, *client);
+  if (!user) return vek::Err(user.error());
+  ctx.mailbox.write([&](main::UiMailbox& m) { m.brokerage_user.put(user->id); });
+
+  std::optional<std::string> target;
+  if (ctx.reconnect) {
+    auto stored = data::repo::list_snaptrade_connections(*ctx.repo);
+    if (stored) target = reconnect_target(*stored);
+  }
+
+  auto listed = data::snaptrade::list_authorizations(*client, user->id, user->secret.view());
+  if (!listed) return vek::Err("failed to list existing connections: " + listed.error().fmt());
+  const ConnectionFlags before = connection_flags(*listed);
+
+  auto link = data::snaptrade::login(*client, user->id, user->secret.view(),
+                                     target ? std::optional<std::string_view>(*target) : std::nullopt);
+  if (!link) return vek::Err("failed to start connection portal: " + link.error().fmt());
+  const data::Secret portal = data::Secret::adopt(std::move(*link));
+
+  set_progress(ctx.mailbox, "Opening SnapTrade in your browser…");
+  if (!ctx.launcher) return vek::Err(std::string("failed to open browser: no browser launcher"));
+  auto page =
+      open_portal(*ctx.launcher, ctx.handoff_folder ? ctx.handoff_folder() : handoff_folder(), portal.view());
+  if (!page) return vek::Err("failed to open browser: " + page.error());
+  d::post_done(ctx, "Opened SnapTrade in your browser");
+
+  set_progress(ctx.mailbox, "Waiting for you to finish in the browser…");
+  auto connected = d::wait_for_connection(ctx, *client, *user, before);
+  page->remove();
+  if (!connected) return vek::Err(connected.error());
+  d::post_done(ctx, "Brokerage connected — importing your data");
+
+  set_progress(ctx.mailbox, "Importing accounts…");
+  const core::Instant now = d::wall_now(*ctx.clock);
+  const data::snaptrade::sync::SyncInputs inputs{user->id, user->secret.view(), now - d::kActivityWindow, now,
+                                                 true};
+  auto report = data::snaptrade::sync::sync_connections(*client, *ctx.repo, inputs,
+                                                        [&ctx](const data::snaptrade::SyncProgress& p) {
+                                                          std::optional<std::string> line = p.text();
+                                                          if (!line) return;
+                                                          set_progress(ctx.mailbox, *line);
+                                                          d::post_done(ctx, std::move(*line));
+                                                        });
+  if (!report) return vek::Err("initial sync failed: " + report.error().fmt());
+
+  if (report->partial)
+    toast::warn("Account sync incomplete",
+                "Some transactions couldn't be fetched. We'll finish on the next sync.");
+  auto cleared = data::repo::delete_setting(*ctx.repo, kRelinkRequiredKey);
+  if (!cleared) log::warn(kFlowLogTarget, "failed to clear relink flag: " + cleared.error().fmt());
+  d::finish(ctx, sequence, *report);
+  return vek::Unit{};
+}
+
+void connect_thread(ConnectContext ctx) {
+  const ConnectContext run = std::move(ctx);
+  const activity::ActivityEntry entry = activity::activity_entry(
+      activity::ActivityKind::Sync, run.reconnect ? "Reconnecting brokerage…" : "Connecting brokerage…",
+      *run.clock);
+  const uint64_t sequence = entry.sequence;
+  main::post(run.mailbox, entry);
+  vek::Result<vek::Unit, std::string> outcome =
+      vek::Err(std::string("the connect attempt stopped unexpectedly"));
+  try {
+    outcome = run_connect(run, sequence);
+  } catch (...) {
+    panic_hook::report_caught(panic_hook::info_from_exception(std::current_exception()));
+  }
+  if (outcome) return;
+  const std::string& error = outcome.error();
+  main::post(run.mailbox, main::ActivityUpdate{"Connection failed: " + error, sequence, activity::kFailed,
+                                               activity::kStateFailed});
+  log::error(kFlowLogTarget, "snaptrade link flow failed: " + error);
+  const std::string shown = user_error_text(data::DataError::other(error));
+  run.mailbox.write_sync([&](main::SyncMailbox& m) {
+    m.linking.put(false);
+    m.link_status.put(std::nullopt);
+    m.link_user_initiated = true;
+    m.link_result.put(state::Outcome<Unit>(vek::Err(state::FlowError{shown})));
+  });
+}
+
+}  // namespace vek::app::snaptrade_flow

@@ -1,0 +1,87 @@
+#include "app/logic/flows/brokerage/texts.h"
+
+#include <algorithm>
+#include <array>
+#include <variant>
+
+#include "app/logic/flows/brokerage/credentials.h"
+#include "app/logic/kit/activity/activity.h"
+#include "data/env.h"
+
+namespace vek::app::snaptrade_flow {
+namespace {
+namespace texts_detail {
+
+constexpr std::array<int, 5> kBackoffMinutes{15, 30, 60, 180, 360};
+constexpr int64_t kSyncInterval = 21600;  // seconds
+constexpr int64_t kBehindInterval = 7200;
+
+int64_t seconds_between(WallTime from, WallTime to) {
+  return std::chrono::duration_cast<std::chrono::seconds>(to - from).count();
+}
+
+bool usable(const std::optional<data::Secret>& s) { return s && data::is_valid_utf8(s->view()); }
+
+}  // namespace texts_detail
+}  // namespace
+
+vek::Result<data::snaptrade::SnapTradeClient, std::string> build_client(
+    const data::net::NetEnvironment& env, data::snaptrade::ClientOptions options) {
+  using namespace texts_detail;  // NOLINT: function scope
+  std::optional<data::Secret> id = held_client_id();
+  if (!usable(id)) return vek::Err(std::string(kClientIdVariable) + " environment variable not set");
+  std::optional<data::Secret> key = held_consumer_key();
+  if (!usable(key)) return vek::Err(std::string(kConsumerKeyVariable) + " environment variable not set");
+  // The copies are Secrets: whatever way this ends, they are wiped.
+  auto client = data::snaptrade::SnapTradeClient::create(
+      env, data::snaptrade::Credentials{std::move(*id), std::move(*key)}, std::move(options));
+  if (!client) return vek::Err("failed to create snaptrade client: " + client.error());
+  return std::move(client).value();
+}
+
+void post_progress(const main::MailboxHandle& mailbox, const data::snaptrade::SyncProgress& progress,
+                   const data::Clock& clock) {
+  std::optional<std::string> line = progress.text();
+  if (!line) return;
+  main::post(mailbox, activity::activity_entry_with_outcome(activity::ActivityKind::Sync,
+                                                            activity::kSucceeded, std::move(*line), clock));
+}
+
+std::optional<std::string> resync_due_reason(const ResyncState& state, WallTime now) {
+  using namespace texts_detail;  // NOLINT: function scope
+  if (state.last_failed) {
+    const uint32_t step = std::clamp<uint32_t>(state.failure_streak, 1, kBackoffMinutes.size());
+    const int64_t wait = int64_t{kBackoffMinutes[step - 1]} * 60;
+    if (state.last_attempt && seconds_between(*state.last_attempt, now) < wait) return std::nullopt;
+    return "retrying after a failed sync";
+  }
+  if (!state.last_success) return "never synced";
+  const int64_t elapsed = seconds_between(*state.last_success, now);
+  if (elapsed >= kSyncInterval) return "sync interval elapsed";
+  if (state.behind && elapsed >= kBehindInterval) return "transaction data behind";
+  return std::nullopt;
+}
+
+std::string download_address() { return "https://" + std::string(data::net::kWebHost) + "/download"; }
+
+std::string user_error_text(const data::DataError& error) {
+  const auto* service = std::get_if<data::DataError::SnapTrade>(&error.v);
+  std::string text = error.fmt();
+  if ((service && service->code == "1076") || text.find("snaptrade error (1076)") != std::string::npos) {
+    return "Vek could not authenticate with SnapTrade. This usually means this build is outdated. Download "
+           "the "
+           "latest version from " +
+           download_address() + ".";
+  }
+  return text;
+}
+
+std::optional<std::string> disabled_connections_notice(const std::vector<std::string>& names) {
+  if (names.empty()) return std::nullopt;
+  std::string joined;
+  for (size_t i = 0; i < names.size(); ++i) joined += (i ? ", " : "") + names[i];
+  return "Your " + joined + (names.size() == 1 ? " connection is" : " connections are") +
+         " disabled \u2014 showing cached holdings. Reconnect to pull new positions and transactions.";
+}
+
+}  // namespace vek::app::snaptrade_flow

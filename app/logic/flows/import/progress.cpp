@@ -1,0 +1,17 @@
+#include "app/logic/flows/import/progress.h"
+
+#include <optional>
+#include <string>
+
+namespace vek::app::import_flow {
+
+void report_progress(const main::MailboxHandle& mailbox, const data::import_commit::ImportProgress& event,
+                     const data::Clock& clock) {
+  std::optional<std::string> message = data::import_commit::progress_text(event);
+  if (!message) return;
+  activity::log_activity(activity::ActivityKind::Import, false, *message);
+  main::post(mailbox, activity::activity_entry_with_outcome(
+                          activity::ActivityKind::Import, activity::kSucceeded, std::move(*message), clock));
+}
+
+}  // namespace vek::app::import_flow

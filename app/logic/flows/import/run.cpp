@@ -1,0 +1,169 @@
+#include "app/logic/flows/import/run.h"
+
+#include <cstdio>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "app/logic/flows/import/progress.h"
+#include "app/logic/kit/activity/activity.h"
+#include "app/logic/support/config/config.h"
+#include "data/import_commit/prepare.h"
+#include "log/log.h"
+
+namespace vek::app::import_flow {
+
+namespace {
+namespace run_detail {
+
+constexpr std::string_view kWaiting = "Waiting for the SnapTrade sync to finish before importing";
+
+std::string plural(uint64_t n) { return n == 1 ? "" : "s"; }
+
+// "600.5s": seconds with their fraction, trailing zeros dropped.
+std::string seconds_text(std::chrono::nanoseconds d) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.9f", std::chrono::duration<double>(d).count());
+  std::string text(buf);
+  while (text.ends_with('0')) text.pop_back();
+  if (text.ends_with('.')) text.pop_back();
+  return text + "s";
+}
+
+std::string join(const std::vector<std::string>& parts, std::string_view separator) {
+  std::string out;
+  for (size_t i = 0; i < parts.size(); ++i) out += (i ? std::string(separator) : "") + parts[i];
+  return out;
+}
+
+// The statement planned again after the commit found the database changed: back to the
+// review with a notice, the user's decisions dropped with the old plan.
+void recheck(const ImportContext& ctx, const state::StagedImport& staged, uint64_t sequence,
+             const std::string& reason) {
+  const core::ParsedStatement& st = *staged.plan->statement;
+  log::warn(kLogTarget, "import plan went stale: " + reason);
+  std::string message = st.source_name + " was re-checked against the database: " + reason;
+  activity::log_activity(activity::ActivityKind::Import, true, message);
+  post_update(ctx, sequence, std::move(message), activity::kFailed, activity::kFinishedWithWarning);
+
+  auto replanned = data::import_commit::prepare_plan(staged.plan->statement, *ctx.repo, ctx.market_data.get(),
+                                                     ctx.market_data_online());
+  ctx.mailbox.write([&](main::UiMailbox& m) {
+    if (!replanned) {
+      m.review_message.put(
+          "The database changed while this import was open and it could not be re-checked: " +
+          replanned.error().fmt());
+      return;
+    }
+    m.staged_import.put(
+        state::StagedImport{std::make_shared<const core::import::ImportPlan>(std::move(replanned).value()),
+                            staged.staged_at, staged.raw_text, staged.file_size, staged.return_view});
+    m.review_message.put("The database changed while this import was open, so it was re-checked: " + reason);
+  });
+}
+
+void report_success(const ImportContext& ctx, const state::StagedImport& staged,
+                    const core::import::ImportDecisions& decisions, uint64_t sequence,
+                    const data::import_commit::CommitSummary& summary) {
+  CommitReport report = commit_report(summary, *staged.plan->statement);
+  std::string message = report.message();
+  const bool warned = report.warnings.has_value();
+  activity::log_activity(activity::ActivityKind::Import, warned, message);
+  post_update(ctx, sequence, message, warned ? activity::kFailed : activity::kSucceeded,
+              warned ? activity::kFinishedWithWarning : activity::kFinished);
+
+  // The snapshot first, so the window never shows the result ahead of the data.
+  std::optional<state::PortfolioSnapshot> snapshot;
+  if (ctx.rebuild_snapshot) {
+    const core::config::LayeredConfig layers = ctx.config();
+    snapshot = ctx.rebuild_snapshot(config::benchmark_symbol(layers), config::base_currency(layers));
+  }
+  if (summary.accounts_created != 0 && ctx.reload_accounts) ctx.reload_accounts();
+
+  state::ImportSummary committed{std::move(message),         decisions, staged.plan,
+                                 local_now(ctx.clock_ref()), summary,   staged.file_size};
+  ctx.mailbox.write([&](main::UiMailbox& m) {
+    if (snapshot) m.snapshot.put(std::move(*snapshot));
+    m.import_summary.put(std::move(committed));
+    m.import_outcome.put(state::ImportCompleted{std::move(report.summary), std::move(report.warnings)});
+    if (summary.securities_created != 0 || summary.holdings != 0 || summary.inserted != 0)
+      m.refresh_after_import = true;
+  });
+}
+
+}  // namespace run_detail
+}  // namespace
+
+std::string CommitReport::message() const { return warnings ? summary + ". " + *warnings : summary; }
+
+CommitReport commit_report(const data::import_commit::CommitSummary& c, const core::ParsedStatement& st) {
+  std::vector<std::string> parts{std::to_string(c.inserted) + " new transactions"};
+  if (c.merged != 0) parts.push_back(std::to_string(c.merged) + " already present");
+  if (c.skipped != 0) parts.push_back(std::to_string(c.skipped) + " skipped");
+  parts.push_back(std::to_string(c.holdings) + " holdings");
+  if (c.accounts_created != 0)
+    parts.push_back(std::to_string(c.accounts_created) + " new account" +
+                    run_detail::plural(c.accounts_created));
+
+  std::vector<std::string> warnings;
+  if (st.skipped != 0)
+    warnings.push_back(std::to_string(st.skipped) + " row" + run_detail::plural(st.skipped) +
+                       " could not be read");
+  if (c.skipped != 0)
+    warnings.push_back(std::to_string(c.skipped) + " transaction" + run_detail::plural(c.skipped) +
+                       " had no matching account or security");
+
+  CommitReport report{"Imported " + run_detail::join(parts, ", ") + " from " + st.source_name, std::nullopt};
+  if (!warnings.empty()) report.warnings = run_detail::join(warnings, " and ") + "; see the Activity Log";
+  return report;
+}
+
+std::optional<std::string> large_import_notice(const core::ParsedStatement& st, bool has_market_data) {
+  const uint64_t n = st.rows.size() + st.holdings.size();
+  if (n < kLargeImportRows && !(has_market_data && st.securities.size() >= kLargeImportSecurities))
+    return std::nullopt;
+  return "Importing " + std::to_string(n) + " rows from " + st.source_name +
+         ". Keep Vek open until the import finishes.";
+}
+
+main::WriteGateGuard claim_write_gate(const ImportContext& ctx) {
+  const data::Clock& clock = ctx.clock_ref();
+  const auto start = clock.now();
+  if (!ctx.write_gate) return main::WriteGateGuard();
+  if (ctx.write_gate->try_take()) return main::WriteGateGuard(ctx.write_gate, true);
+  post_finished(ctx, activity::kSucceeded, std::string(run_detail::kWaiting));
+  for (;;) {
+    const auto now = clock.now();
+    const auto elapsed = now > start ? now - start : data::Clock::TimePoint::duration::zero();
+    if (elapsed > kImportGateLimit) {
+      log::warn(kLogTarget,
+                "import proceeding without the write gate after " + run_detail::seconds_text(elapsed));
+      return main::WriteGateGuard();
+    }
+    clock.sleep_until(now + kImportGatePoll);
+    if (ctx.write_gate->try_take()) return main::WriteGateGuard(ctx.write_gate, true);
+  }
+}
+
+void run_import(const ImportContext& ctx, const state::StagedImport& staged,
+                const core::import::ImportDecisions& decisions) {
+  const core::ParsedStatement& st = *staged.plan->statement;
+  const uint64_t sequence = post_running(ctx, "Committing " + st.source_name + "…");
+  if (auto notice = large_import_notice(st, ctx.market_data != nullptr))
+    ctx.mailbox.write([&](main::UiMailbox& m) { m.import_started.put(std::move(*notice)); });
+
+  const main::WriteGateGuard gate = claim_write_gate(ctx);
+  auto committed = data::import_commit::commit_import(*ctx.repo, *staged.plan, decisions,
+                                                      [&](const data::import_commit::ImportProgress& event) {
+                                                        report_progress(ctx.mailbox, event, ctx.clock_ref());
+                                                      });
+  if (committed) return run_detail::report_success(ctx, staged, decisions, sequence, *committed);
+
+  if (const auto* stale = committed.error().error.as<core::CoreError::StalePlan>())
+    return run_detail::recheck(ctx, staged, sequence, stale->reason);
+  const std::string why = committed.error().fmt();
+  log::error(kLogTarget, "failed to commit import", {{"error", why}});
+  report_import_failure(ctx, sequence, "Failed to import " + st.source_name + ": " + why);
+}
+
+}  // namespace vek::app::import_flow

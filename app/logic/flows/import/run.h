@@ -1,0 +1,51 @@
+#pragma once
+// The import run: writes a planned statement import under the write gate and tells the
+// window how it went. A plan the database outgrew since it was made is planned again and
+// handed back to the review instead of failing; any other failure writes nothing.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "app/logic/flows/import/handover.h"
+#include "app/logic/services/workers/write_gate.h"
+#include "app/logic/window/state/flow_records.h"
+#include "core/import.h"
+#include "data/import_commit/commit.h"
+
+namespace vek::app::import_flow {
+
+// From this many rows and holdings, or this many securities when symbols may be looked
+// up, the user is asked to keep the application open.
+inline constexpr uint64_t kLargeImportRows = 250;
+inline constexpr uint64_t kLargeImportSecurities = 5;
+// The import's own wait for the gate: a brokerage sync takes minutes, not seconds.
+inline constexpr std::chrono::milliseconds kImportGatePoll{500};
+inline constexpr std::chrono::seconds kImportGateLimit{600};
+
+// Blocks the calling thread (the request's own) until the run has reported.
+void run_import(const ImportContext& ctx, const state::StagedImport& staged,
+                const core::import::ImportDecisions& decisions);
+
+// "Importing {n} rows from {source}. Keep Vek open until the import finishes." for a large
+// import; none otherwise.
+std::optional<std::string> large_import_notice(const core::ParsedStatement& statement, bool has_market_data);
+
+// Takes the gate, or waits for it: one waiting line, a try every 500 ms on the context's
+// clock, and after more than 600 s a warning and a guard that holds nothing, leaving the
+// gate to its holder.
+main::WriteGateGuard claim_write_gate(const ImportContext& ctx);
+
+// What a successful commit reports: "Imported … from {source}" and, when the reader or
+// the commit left rows out, the wrapped warnings "…; see the Activity Log".
+struct CommitReport {
+  std::string summary;
+  std::optional<std::string> warnings;
+  // The summary, or "{summary}. {warnings}".
+  std::string message() const;
+};
+CommitReport commit_report(const data::import_commit::CommitSummary& summary,
+                           const core::ParsedStatement& statement);
+
+}  // namespace vek::app::import_flow
