@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/logic/kit/theme/store.h"
+#include "app/ui/pages/allocation/member_list_view.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/views/allocation/member_list_view.h"
 #include "core/theme/theme.h"
 #include "reactive/reactive.h"
 

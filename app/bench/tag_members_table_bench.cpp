@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/logic/kit/theme/store.h"
+#include "app/ui/pages/tags/modules/members_table_view.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/views/tags/modules/members_table_view.h"
 #include "core/decimal.h"
 #include "reactive/reactive.h"
 

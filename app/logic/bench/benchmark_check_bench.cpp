@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "app/logic/views/settings/benchmark.h"
+#include "app/logic/pages/settings/benchmark.h"
 #include "data/net/environment.h"
 #include "data/net/host_budget.h"
 

@@ -10,9 +10,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/logic/chart_shell/pan_zoom.h"
-#include "app/logic/views/chart/events_store.h"
-#include "app/logic/views/performance/range_effects.h"
+#include "app/logic/pages/chart/events_store.h"
+#include "app/logic/pages/chart/shell/pan_zoom.h"
+#include "app/logic/pages/performance/range_effects.h"
 #include "bench/portfolio.h"
 
 namespace {

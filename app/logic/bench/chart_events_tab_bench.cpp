@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/logic/views/chart/inspector/pane_note_list.h"
+#include "app/logic/pages/chart/inspector/pane_note_list.h"
 #include "bench/portfolio.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/views/chart/indicator_cache.h"
-#include "app/logic/views/chart/pane_body.h"
+#include "app/logic/pages/chart/indicator_cache.h"
+#include "app/logic/pages/chart/pane_body.h"
 #include "bench/portfolio.h"
 #include "reactive/reactive.h"
 

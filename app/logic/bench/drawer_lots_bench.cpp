@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/views/security/dividends.h"
-#include "app/logic/views/security/lots.h"
+#include "app/logic/pages/security/dividends.h"
+#include "app/logic/pages/security/lots.h"
 #include "bench/portfolio.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/views/chart/drawing_overlay.h"
-#include "app/logic/views/chart/page_state.h"
+#include "app/logic/pages/chart/drawing_overlay.h"
+#include "app/logic/pages/chart/page_state.h"
 
 namespace {
 

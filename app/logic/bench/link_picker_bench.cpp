@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/pages/notes/link_picker.h"
 #include "app/logic/services/workers/snapshot/valuation.h"
-#include "app/logic/views/notes/link_picker.h"
 #include "app/logic/window/mailbox/snapshot_apply.h"
 #include "bench/portfolio.h"
 #include "reactive/reactive.h"

@@ -12,9 +12,9 @@
 #include "app/logic/kit/charts/line_chart.h"
 #include "app/logic/kit/components/mini_table.h"
 #include "app/logic/kit/theme/colors.h"
-#include "app/logic/views/security/research/estimates.h"
-#include "app/logic/views/security/research/margin_row.h"
-#include "app/logic/views/security/research/margins.h"
+#include "app/logic/pages/security/research/estimates.h"
+#include "app/logic/pages/security/research/margin_row.h"
+#include "app/logic/pages/security/research/margins.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/views/notes/markdown_spans.h"
-#include "app/logic/views/notes/markdown_styling.h"
+#include "app/logic/pages/notes/markdown_spans.h"
+#include "app/logic/pages/notes/markdown_styling.h"
 
 namespace {
 

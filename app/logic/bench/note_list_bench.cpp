@@ -11,8 +11,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/logic/views/notes/list/note_list_model.h"
-#include "app/logic/views/notes/list/note_row_texts.h"
+#include "app/logic/pages/notes/list/note_list_model.h"
+#include "app/logic/pages/notes/list/note_row_texts.h"
 #include "app/logic/window/display/account_labels.h"
 #include "bench/portfolio.h"
 #include "reactive/reactive.h"

@@ -14,9 +14,9 @@
 
 #include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/kit/platform/file_chooser.h"
-#include "app/logic/views/notes/attachments.h"
-#include "app/logic/views/notes/note_commit.h"
-#include "app/logic/views/notes/note_dates.h"
+#include "app/logic/pages/notes/attachments.h"
+#include "app/logic/pages/notes/note_commit.h"
+#include "app/logic/pages/notes/note_dates.h"
 #include "data/clock.h"
 #include "reactive/reactive.h"
 

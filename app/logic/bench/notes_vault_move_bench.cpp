@@ -9,7 +9,7 @@
 #include <string>
 #include <system_error>
 
-#include "app/logic/views/settings/notes_vault.h"
+#include "app/logic/pages/settings/notes_vault.h"
 
 namespace {
 

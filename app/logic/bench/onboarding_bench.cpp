@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "app/logic/views/first_launch/setup_screen.h"
-#include "app/logic/views/onboarding/tour.h"
+#include "app/logic/pages/first_launch/setup_screen.h"
+#include "app/logic/pages/onboarding/tour.h"
 #include "data/clock.h"
 #include "reactive/reactive.h"
 

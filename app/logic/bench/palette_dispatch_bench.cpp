@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/views/palette/dispatch.h"
+#include "app/logic/pages/palette/dispatch.h"
 #include "bench/portfolio.h"
 #include "reactive/reactive.h"
 

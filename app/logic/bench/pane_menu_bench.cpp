@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/logic/kit/animation/scheduler.h"
-#include "app/logic/views/chart/pane_menu.h"
+#include "app/logic/pages/chart/pane_menu.h"
 #include "bench/portfolio.h"
 #include "reactive/reactive.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/pages/performance/flows.h"
+#include "app/logic/pages/performance/series.h"
 #include "app/logic/services/workers/snapshot/series.h"
-#include "app/logic/views/performance/flows.h"
-#include "app/logic/views/performance/series.h"
 #include "app/logic/window/mailbox/snapshot_apply.h"
 #include "bench/portfolio.h"
 #include "core/theme/theme.h"

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "app/logic/bench/performance_bed.h"
-#include "app/logic/views/overview_grid/derivation.h"
-#include "app/logic/views/performance/flows.h"
-#include "app/logic/views/performance/series.h"
+#include "app/logic/pages/overview_grid/derivation.h"
+#include "app/logic/pages/performance/flows.h"
+#include "app/logic/pages/performance/series.h"
 #include "app/logic/window/state/app_state.h"
 #include "bench/portfolio.h"
 #include "core/theme/theme.h"

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/logic/bench/performance_bed.h"
-#include "app/logic/views/overview_grid/derivation.h"
-#include "app/logic/views/performance/loading.h"
-#include "app/logic/views/performance/page_state.h"
+#include "app/logic/pages/overview_grid/derivation.h"
+#include "app/logic/pages/performance/loading.h"
+#include "app/logic/pages/performance/page_state.h"
 #include "app/logic/window/state/app_state.h"
 
 namespace {

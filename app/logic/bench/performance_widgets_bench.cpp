@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/logic/bench/widget_rows.h"
-#include "app/logic/views/performance/widgets/computations.h"
+#include "app/logic/pages/performance/widgets/computations.h"
 
 namespace {
 namespace performance_widgets_bench {

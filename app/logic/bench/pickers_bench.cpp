@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/views/tags/member_picker/results.h"
-#include "app/logic/views/tags/tag_picker.h"
+#include "app/logic/pages/tags/member_picker/results.h"
+#include "app/logic/pages/tags/tag_picker.h"
 #include "bench/portfolio.h"
 #include "data/search/index.h"
 #include "data/search/seed.h"

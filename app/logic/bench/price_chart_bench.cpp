@@ -13,9 +13,9 @@
 
 #include "app/logic/kit/animation/frame_clock.h"
 #include "app/logic/kit/ui_context/ui_context.h"
+#include "app/logic/pages/security/price_chart.h"
+#include "app/logic/pages/security/price_headline.h"
 #include "app/logic/support/panic_hook.h"
-#include "app/logic/views/security/price_chart.h"
-#include "app/logic/views/security/price_headline.h"
 #include "data/clock.h"
 #include "reactive/reactive.h"
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "app/logic/bench/widget_rows.h"
-#include "app/logic/views/security/recent_transactions.h"
-#include "app/logic/views/security/research/filings.h"
-#include "app/logic/views/security/research/ownership.h"
-#include "app/logic/views/security/research/research_notes.h"
+#include "app/logic/pages/security/recent_transactions.h"
+#include "app/logic/pages/security/research/filings.h"
+#include "app/logic/pages/security/research/ownership.h"
+#include "app/logic/pages/security/research/research_notes.h"
 #include "bench/portfolio.h"
 
 namespace {

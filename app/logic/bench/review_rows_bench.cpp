@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app/logic/kit/components/table/display_rows.h"
-#include "app/logic/views/import_review/decisions_panel.h"
-#include "app/logic/views/import_review/review_rows.h"
-#include "app/logic/views/import_review/rows_table.h"
+#include "app/logic/pages/import_review/decisions_panel.h"
+#include "app/logic/pages/import_review/review_rows.h"
+#include "app/logic/pages/import_review/rows_table.h"
 
 namespace {
 

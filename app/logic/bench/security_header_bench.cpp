@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/views/security/header_stats.h"
-#include "app/logic/views/security/key_stats.h"
-#include "app/logic/views/security/page_header.h"
-#include "app/logic/views/security/position_strip.h"
-#include "app/logic/views/security/snapshots.h"
+#include "app/logic/pages/security/header_stats.h"
+#include "app/logic/pages/security/key_stats.h"
+#include "app/logic/pages/security/page_header.h"
+#include "app/logic/pages/security/position_strip.h"
+#include "app/logic/pages/security/snapshots.h"
 #include "bench/portfolio.h"
 #include "core/money.h"
 

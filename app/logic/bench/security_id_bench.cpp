@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/views/security/security_id.h"
+#include "app/logic/pages/security/security_id.h"
 #include "bench/portfolio.h"
 #include "core/unicode.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/pages/settings/draft.h"
 #include "app/logic/support/panic_hook.h"
-#include "app/logic/views/settings/draft.h"
 #include "core/config/config.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "app/logic/pages/settings/about.h"
 #include "app/logic/support/panic_hook.h"
-#include "app/logic/views/settings/about.h"
 #include "reactive/reactive.h"
 
 namespace {

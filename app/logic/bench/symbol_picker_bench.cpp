@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/views/symbol_picker/entries.h"
-#include "app/logic/views/symbol_picker/result_list.h"
+#include "app/logic/pages/symbol_picker/entries.h"
+#include "app/logic/pages/symbol_picker/result_list.h"
 #include "bench/portfolio.h"
 
 namespace {

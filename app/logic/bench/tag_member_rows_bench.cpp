@@ -9,9 +9,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/logic/pages/tags/detail/page_model.h"
+#include "app/logic/pages/tags/member_rows.h"
 #include "app/logic/services/launchers/tag_edits.h"
-#include "app/logic/views/tags/detail/page_model.h"
-#include "app/logic/views/tags/member_rows.h"
 #include "app/logic/window/display/tag_helpers.h"
 #include "bench/portfolio.h"
 #include "core/money.h"

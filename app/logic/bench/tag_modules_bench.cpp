@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/views/tags/modules/comparables.h"
-#include "app/logic/views/tags/modules/members_table.h"
-#include "app/logic/views/tags/modules/price_chart.h"
+#include "app/logic/pages/tags/modules/comparables.h"
+#include "app/logic/pages/tags/modules/members_table.h"
+#include "app/logic/pages/tags/modules/price_chart.h"
 #include "core/decimal.h"
 
 namespace {

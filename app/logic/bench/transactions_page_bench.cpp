@@ -12,9 +12,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/logic/pages/transactions/filters.h"
+#include "app/logic/pages/transactions/page_state.h"
 #include "app/logic/services/jobs/transactions_jobs.h"
-#include "app/logic/views/transactions/filters.h"
-#include "app/logic/views/transactions/page_state.h"
 #include "app/logic/window/mailbox/mailbox_drain.h"
 #include "app/logic/window/state/app_state.h"
 #include "bench/store.h"

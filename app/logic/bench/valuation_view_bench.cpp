@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/views/security/valuation/view_model.h"
+#include "app/logic/pages/security/valuation/view_model.h"
 
 namespace {
 namespace valuation_view_bench {

@@ -12,10 +12,10 @@
 #include "app/logic/kit/components/table/nav.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
+#include "app/logic/pages/accounts/account_accent.h"
+#include "app/logic/pages/accounts/account_list.h"
+#include "app/logic/pages/accounts/accounts_page.h"
 #include "app/logic/tests/startup_fakes.h"
-#include "app/logic/views/accounts/account_accent.h"
-#include "app/logic/views/accounts/account_list.h"
-#include "app/logic/views/accounts/accounts_page.h"
 #include "core/theme/theme.h"
 #include "reactive/reactive.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/catalog/catalog.h"
+#include "app/logic/pages/overview_grid/catalog/catalog.h"
 #include "app/logic/services/agent_bridge/ui_bridge.h"
 #include "app/logic/tests/fake_window.h"
 #include "app/logic/tests/temp_dir.h"

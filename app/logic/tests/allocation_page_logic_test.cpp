@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "app/logic/kit/theme/store.h"
-#include "app/logic/views/allocation/accounts_filter.h"
-#include "app/logic/views/allocation/chart_host.h"
-#include "app/logic/views/allocation/page_state.h"
-#include "app/logic/views/performance/account_scope.h"
+#include "app/logic/pages/allocation/accounts_filter.h"
+#include "app/logic/pages/allocation/chart_host.h"
+#include "app/logic/pages/allocation/page_state.h"
+#include "app/logic/pages/performance/account_scope.h"
 #include "core/config/config.h"
 #include "core/theme/theme.h"
 #include "reactive/reactive.h"

@@ -5,9 +5,9 @@
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
-#include "app/logic/views/allocation/memos.h"
-#include "app/logic/views/allocation/slices.h"
-#include "app/logic/views/allocation/table.h"
+#include "app/logic/pages/allocation/memos.h"
+#include "app/logic/pages/allocation/slices.h"
+#include "app/logic/pages/allocation/table.h"
 #include "core/config/config.h"
 #include "reactive/reactive.h"
 

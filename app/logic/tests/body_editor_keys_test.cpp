@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/views/notes/body_editor_keys.h"
+#include "app/logic/pages/notes/body_editor_keys.h"
 
 namespace vek::app::notes {
 namespace body_editor_keys_test {

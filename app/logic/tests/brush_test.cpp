@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/pages/chart/brush.h"
+#include "app/logic/pages/chart/chart_dates.h"
 #include "app/logic/tests/chart_fixture.h"
-#include "app/logic/views/chart/brush.h"
-#include "app/logic/views/chart/chart_dates.h"
 #include "core/chart/range.h"
 
 namespace vek::app {

@@ -7,15 +7,15 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/chart_shell/control_styles.h"
 #include "app/logic/kit/theme/colors.h"
-#include "app/logic/views/chart/chart_inputs.h"
-#include "app/logic/views/chart/inspector.h"
-#include "app/logic/views/chart/objects.h"
-#include "app/logic/views/chart/pane_notes.h"
-#include "app/logic/views/chart/resolver.h"
-#include "app/logic/views/chart/symbol_picker.h"
-#include "app/logic/views/chart/view_actions.h"
+#include "app/logic/pages/chart/chart_inputs.h"
+#include "app/logic/pages/chart/inspector.h"
+#include "app/logic/pages/chart/objects.h"
+#include "app/logic/pages/chart/pane_notes.h"
+#include "app/logic/pages/chart/resolver.h"
+#include "app/logic/pages/chart/shell/control_styles.h"
+#include "app/logic/pages/chart/symbol_picker.h"
+#include "app/logic/pages/chart/view_actions.h"
 
 namespace vek::app {
 namespace {

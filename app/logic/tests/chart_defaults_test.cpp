@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/logic/chart_shell/chart_defaults.h"
+#include "app/logic/pages/chart/shell/chart_defaults.h"
 #include "core/config/config.h"
 
 namespace vek::app::chart_shell {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/pages/chart/drawing_menu.h"
+#include "app/logic/pages/chart/drawing_overlay.h"
+#include "app/logic/pages/chart/drawing_tools.h"
 #include "app/logic/tests/chart_workspace_fixture.h"
-#include "app/logic/views/chart/drawing_menu.h"
-#include "app/logic/views/chart/drawing_overlay.h"
-#include "app/logic/views/chart/drawing_tools.h"
 
 namespace vek::app {
 namespace {

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/views/chart/inspector/events_panel.h"
-#include "app/logic/views/chart/inspector/pane_note_list.h"
+#include "app/logic/pages/chart/inspector/events_panel.h"
+#include "app/logic/pages/chart/inspector/pane_note_list.h"
 
 namespace vek::app::inspector {
 namespace {

@@ -7,9 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/logic/views/chart/chart_dates.h"
-#include "app/logic/views/chart/events.h"
-#include "app/logic/views/chart/events_store.h"
+#include "app/logic/pages/chart/chart_dates.h"
+#include "app/logic/pages/chart/events.h"
+#include "app/logic/pages/chart/events_store.h"
 
 namespace vek::app {
 namespace {

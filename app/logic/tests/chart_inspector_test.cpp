@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/chart_shell/freshness.h"
-#include "app/logic/chart_shell/inspector_effects.h"
-#include "app/logic/chart_shell/workspace_body.h"
+#include "app/logic/pages/chart/inspector.h"
+#include "app/logic/pages/chart/page_readers.h"
+#include "app/logic/pages/chart/shell/freshness.h"
+#include "app/logic/pages/chart/shell/inspector_effects.h"
+#include "app/logic/pages/chart/shell/workspace_body.h"
 #include "app/logic/tests/chart_workspace_fixture.h"
-#include "app/logic/views/chart/inspector.h"
-#include "app/logic/views/chart/page_readers.h"
 #include "core/config/config.h"
 
 namespace vek::app::testing {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/logic/kit/charts/pane_neighbor.h"
+#include "app/logic/pages/chart/inspector.h"
+#include "app/logic/pages/chart/workspace.h"
 #include "app/logic/tests/startup_fakes.h"
-#include "app/logic/views/chart/inspector.h"
-#include "app/logic/views/chart/workspace.h"
 #include "core/config/readers.h"
 
 namespace vek::app {

@@ -17,10 +17,10 @@
 #include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/kit/charts/chart_area.h"
 #include "app/logic/kit/theme/store.h"
+#include "app/logic/pages/chart/legend.h"
+#include "app/logic/pages/chart/pane_footer.h"
+#include "app/logic/pages/chart/pane_menu.h"
 #include "app/logic/support/panic_hook.h"
-#include "app/logic/views/chart/legend.h"
-#include "app/logic/views/chart/pane_footer.h"
-#include "app/logic/views/chart/pane_menu.h"
 #include "reactive/reactive.h"
 
 namespace vek::app {

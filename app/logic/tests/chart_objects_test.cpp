@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/views/chart/inspector/catalog.h"
-#include "app/logic/views/chart/inspector/objects_model.h"
-#include "app/logic/views/chart/objects.h"
+#include "app/logic/pages/chart/inspector/catalog.h"
+#include "app/logic/pages/chart/inspector/objects_model.h"
+#include "app/logic/pages/chart/objects.h"
 
 namespace vek::app {
 namespace {

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/chart_shell/page_root.h"
 #include "app/logic/kit/components/empty_state.h"
 #include "app/logic/kit/components/tabs.h"
+#include "app/logic/pages/chart/pane_splitter.h"
+#include "app/logic/pages/chart/shell/page_root.h"
+#include "app/logic/pages/chart/workspace.h"
 #include "app/logic/tests/chart_workspace_fixture.h"
-#include "app/logic/views/chart/pane_splitter.h"
-#include "app/logic/views/chart/workspace.h"
 #include "core/keymap/keymap.h"
 
 namespace vek::app {

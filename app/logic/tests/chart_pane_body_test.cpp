@@ -16,10 +16,10 @@
 
 #include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/pages/chart/chart_pane.h"
+#include "app/logic/pages/chart/indicator_cache.h"
+#include "app/logic/pages/chart/pane_body.h"
 #include "app/logic/support/panic_hook.h"
-#include "app/logic/views/chart/chart_pane.h"
-#include "app/logic/views/chart/indicator_cache.h"
-#include "app/logic/views/chart/pane_body.h"
 #include "data/clock.h"
 #include "reactive/reactive.h"
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/chart_shell/pan_zoom.h"
-#include "app/logic/views/chart/chart_dates.h"
-#include "app/logic/views/chart/chart_pane.h"
-#include "app/logic/views/chart/date_range_inputs.h"
-#include "app/logic/views/chart/page_state.h"
-#include "app/logic/views/chart/workspace.h"
+#include "app/logic/pages/chart/chart_dates.h"
+#include "app/logic/pages/chart/chart_pane.h"
+#include "app/logic/pages/chart/date_range_inputs.h"
+#include "app/logic/pages/chart/page_state.h"
+#include "app/logic/pages/chart/shell/pan_zoom.h"
+#include "app/logic/pages/chart/workspace.h"
 #include "data/clock.h"
 
 namespace vek::app {

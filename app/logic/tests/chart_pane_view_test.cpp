@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "app/logic/kit/animation/scheduler.h"
+#include "app/logic/pages/chart/pane_footer.h"
+#include "app/logic/pages/chart/pane_view.h"
 #include "app/logic/support/panic_hook.h"
 #include "app/logic/tests/chart_fixture.h"
-#include "app/logic/views/chart/pane_footer.h"
-#include "app/logic/views/chart/pane_view.h"
 #include "core/config/config.h"
 #include "data/clock.h"
 #include "reactive/reactive.h"

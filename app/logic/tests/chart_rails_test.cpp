@@ -5,11 +5,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/chart_shell/chart_type_menu.h"
-#include "app/logic/chart_shell/rails.h"
 #include "app/logic/kit/components/select.h"
 #include "app/logic/kit/keymap/shortcuts.h"
-#include "app/logic/views/chart/workspace.h"
+#include "app/logic/pages/chart/shell/chart_type_menu.h"
+#include "app/logic/pages/chart/shell/rails.h"
+#include "app/logic/pages/chart/workspace.h"
 #include "core/keymap/builtin.h"
 #include "reactive/reactive.h"
 

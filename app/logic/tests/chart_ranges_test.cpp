@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/chart_shell/range_panel.h"
-#include "app/logic/views/chart/anchor_inputs.h"
-#include "app/logic/views/chart/chart_calendar_overlay.h"
-#include "app/logic/views/chart/chart_dates.h"
-#include "app/logic/views/chart/chart_inputs.h"
-#include "app/logic/views/chart/date_range_inputs.h"
+#include "app/logic/pages/chart/anchor_inputs.h"
+#include "app/logic/pages/chart/chart_calendar_overlay.h"
+#include "app/logic/pages/chart/chart_dates.h"
+#include "app/logic/pages/chart/chart_inputs.h"
+#include "app/logic/pages/chart/date_range_inputs.h"
+#include "app/logic/pages/chart/shell/range_panel.h"
 #include "app/logic/window/state/app_state.h"
 
 namespace vek::app {

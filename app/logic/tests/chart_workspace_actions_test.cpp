@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/pages/chart/chart_commands.h"
 #include "app/logic/tests/chart_workspace_fixture.h"
-#include "app/logic/views/chart/chart_commands.h"
 #include "core/config/readers.h"
 
 namespace vek::app {

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/pages/chart/page_state.h"
+#include "app/logic/pages/chart/workspace.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/views/chart/page_state.h"
-#include "app/logic/views/chart/workspace.h"
 #include "core/config/config.h"
 #include "reactive/reactive.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/logic/kit/components/tabs.h"
+#include "app/logic/pages/chart/correlation.h"
 #include "app/logic/tests/chart_workspace_fixture.h"
-#include "app/logic/views/chart/correlation.h"
 
 namespace vek::app {
 namespace {

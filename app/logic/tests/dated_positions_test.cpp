@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/views/accounts/dated_positions.h"
+#include "app/logic/pages/accounts/dated_positions.h"
 #include "core/datetime.h"
 
 namespace vek::app::accounts {

@@ -5,9 +5,9 @@
 #include <tuple>
 #include <vector>
 
-#include "app/logic/views/security/dividends.h"
-#include "app/logic/views/security/drawer_bodies.h"
-#include "app/logic/views/security/lots.h"
+#include "app/logic/pages/security/dividends.h"
+#include "app/logic/pages/security/drawer_bodies.h"
+#include "app/logic/pages/security/lots.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::security {

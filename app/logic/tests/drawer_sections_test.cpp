@@ -7,9 +7,9 @@
 
 #include "app/logic/kit/components/chips.h"
 #include "app/logic/kit/theme/colors.h"
-#include "app/logic/views/security/drawer_sections.h"
-#include "app/logic/views/security/styles.h"
-#include "app/logic/views/tags/compare_legend.h"
+#include "app/logic/pages/security/drawer_sections.h"
+#include "app/logic/pages/security/styles.h"
+#include "app/logic/pages/tags/compare_legend.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::security {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/views/notes/body_editor.h"
-#include "app/logic/views/notes/body_editor_keys.h"
-#include "app/logic/views/notes/editor_document.h"
+#include "app/logic/pages/notes/body_editor.h"
+#include "app/logic/pages/notes/body_editor_keys.h"
+#include "app/logic/pages/notes/editor_document.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::notes {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/chart_shell/event_switches.h"
+#include "app/logic/pages/chart/shell/event_switches.h"
 
 namespace vek::app::chart_shell {
 namespace {

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/pages/security/research/financials.h"
+#include "app/logic/pages/security/research/financials_export.h"
+#include "app/logic/pages/security/research/financials_growth.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/views/security/research/financials.h"
-#include "app/logic/views/security/research/financials_export.h"
-#include "app/logic/views/security/research/financials_growth.h"
 #include "app/logic/window/state/app_state.h"
 #include "core/fundamentals/xbrl.h"
 #include "data/edgar/company_facts.h"

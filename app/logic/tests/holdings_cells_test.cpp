@@ -15,9 +15,9 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/visibility/visibility.h"
+#include "app/logic/pages/accounts/holdings_cells.h"
+#include "app/logic/pages/accounts/holdings_sort.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/views/accounts/holdings_cells.h"
-#include "app/logic/views/accounts/holdings_sort.h"
 #include "core/overview.h"
 #include "core/theme/theme.h"
 

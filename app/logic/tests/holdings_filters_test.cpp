@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/logic/views/accounts/holdings_filters.h"
+#include "app/logic/pages/accounts/holdings_filters.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::accounts {

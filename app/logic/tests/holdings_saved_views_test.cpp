@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/pages/accounts/holdings_actions.h"
+#include "app/logic/pages/accounts/holdings_view.h"
+#include "app/logic/pages/accounts/saved_views.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/views/accounts/holdings_actions.h"
-#include "app/logic/views/accounts/holdings_view.h"
-#include "app/logic/views/accounts/saved_views.h"
 #include "app/logic/window/effects/saved_view_tracking.h"
 #include "core/config/config.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/logic/kit/components/table/display_rows.h"
-#include "app/logic/views/accounts/holdings_sort.h"
+#include "app/logic/pages/accounts/holdings_sort.h"
 #include "core/overview.h"
 #include "reactive/reactive.h"
 

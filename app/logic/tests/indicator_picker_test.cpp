@@ -7,14 +7,14 @@
 
 #include "app/logic/kit/components/glossary.h"
 #include "app/logic/kit/components/math.h"
+#include "app/logic/pages/chart/inspector.h"
+#include "app/logic/pages/chart/inspector/catalog.h"
+#include "app/logic/pages/chart/inspector/catalog_list.h"
+#include "app/logic/pages/chart/inspector/companion_picker.h"
+#include "app/logic/pages/chart/inspector/indicator_docs.h"
+#include "app/logic/pages/chart/inspector/indicator_picker.h"
+#include "app/logic/pages/chart/inspector/parameter_fields.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/views/chart/inspector.h"
-#include "app/logic/views/chart/inspector/catalog.h"
-#include "app/logic/views/chart/inspector/catalog_list.h"
-#include "app/logic/views/chart/inspector/companion_picker.h"
-#include "app/logic/views/chart/inspector/indicator_docs.h"
-#include "app/logic/views/chart/inspector/indicator_picker.h"
-#include "app/logic/views/chart/inspector/parameter_fields.h"
 #include "app/logic/window/state/app_state.h"
 
 namespace vek::app {

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/catalog/catalog.h"
 #include "app/logic/kit/sortable/card_grid.h"
 #include "app/logic/kit/sortable/state.h"
+#include "app/logic/pages/overview_grid/catalog/catalog.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/window/frame/key_handler.h"

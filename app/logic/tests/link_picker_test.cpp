@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/pages/accounts/account_accent.h"
+#include "app/logic/pages/notes/link_picker.h"
+#include "app/logic/pages/notes/link_picker_rows.h"
 #include "app/logic/tests/counting_waker.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/views/accounts/account_accent.h"
-#include "app/logic/views/notes/link_picker.h"
-#include "app/logic/views/notes/link_picker_rows.h"
 #include "app/logic/window/display/tag_helpers.h"
 #include "data/runtime.h"
 #include "data/yahoo/search.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/views/notes/markdown_edit.h"
-#include "app/logic/views/notes/markdown_list.h"
+#include "app/logic/pages/notes/markdown_edit.h"
+#include "app/logic/pages/notes/markdown_list.h"
 
 namespace vek::app::notes {
 namespace markdown_edit_test {

@@ -12,7 +12,7 @@
 #include "app/logic/kit/components/code_text_attrs.h"
 #include "app/logic/kit/theme/fonts.h"
 #include "app/logic/kit/theme/store.h"
-#include "app/logic/views/notes/markdown_styling.h"
+#include "app/logic/pages/notes/markdown_styling.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::notes {

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "app/logic/kit/components/colour_row.h"
-#include "app/logic/views/notes/link_picker_rows.h"
-#include "app/logic/views/onboarding/personalize.h"
-#include "app/logic/views/palette/row_handlers.h"
-#include "app/logic/views/security/peer_chips.h"
+#include "app/logic/pages/notes/link_picker_rows.h"
+#include "app/logic/pages/onboarding/personalize.h"
+#include "app/logic/pages/palette/row_handlers.h"
+#include "app/logic/pages/security/peer_chips.h"
 
 namespace vek::app {
 namespace {

@@ -14,9 +14,9 @@
 
 #include "app/logic/kit/platform/file_chooser.h"
 #include "app/logic/kit/platform/opener.h"
+#include "app/logic/pages/notes/attachments.h"
+#include "app/logic/pages/notes/name_table.h"
 #include "app/logic/tests/temp_dir.h"
-#include "app/logic/views/notes/attachments.h"
-#include "app/logic/views/notes/name_table.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::notes {

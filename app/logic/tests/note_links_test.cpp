@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "app/logic/kit/platform/opener.h"
-#include "app/logic/views/notes/attachments.h"
-#include "app/logic/views/notes/link_chips.h"
-#include "app/logic/views/notes/link_labels.h"
-#include "app/logic/views/notes/link_search.h"
-#include "app/logic/views/notes/note_handlers.h"
+#include "app/logic/pages/notes/attachments.h"
+#include "app/logic/pages/notes/link_chips.h"
+#include "app/logic/pages/notes/link_labels.h"
+#include "app/logic/pages/notes/link_search.h"
+#include "app/logic/pages/notes/note_handlers.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::notes {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/views/notes/list/link_filters.h"
-#include "app/logic/views/notes/list/note_list_actions.h"
-#include "app/logic/views/notes/list/note_list_model.h"
-#include "app/logic/views/notes/list/note_list_query.h"
-#include "app/logic/views/notes/list/note_row_texts.h"
+#include "app/logic/pages/notes/list/link_filters.h"
+#include "app/logic/pages/notes/list/note_list_actions.h"
+#include "app/logic/pages/notes/list/note_list_model.h"
+#include "app/logic/pages/notes/list/note_list_query.h"
+#include "app/logic/pages/notes/list/note_row_texts.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::notes {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/pages/notes/editor/editor_triggers.h"
+#include "app/logic/pages/notes/editor/note_editor.h"
+#include "app/logic/pages/notes/outside_edit.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/views/notes/editor/editor_triggers.h"
-#include "app/logic/views/notes/editor/note_editor.h"
-#include "app/logic/views/notes/outside_edit.h"
 #include "core/note_file.h"
 #include "data/notes_vault/disk_vault.h"
 #include "data/notes_vault/reconcile.h"

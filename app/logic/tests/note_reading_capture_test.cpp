@@ -12,9 +12,9 @@
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
+#include "app/logic/pages/notes/quick_capture.h"
+#include "app/logic/pages/notes/reading_view.h"
 #include "app/logic/tests/toast_fixture.h"
-#include "app/logic/views/notes/quick_capture.h"
-#include "app/logic/views/notes/reading_view.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::notes {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/pages/notes/note_commit.h"
+#include "app/logic/pages/notes/note_dates.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/views/notes/note_commit.h"
-#include "app/logic/views/notes/note_dates.h"
 #include "data/clock.h"
 #include "reactive/reactive.h"
 

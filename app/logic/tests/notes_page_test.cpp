@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/pages/notes/outside_edit.h"
+#include "app/logic/pages/notes/page/centre.h"
+#include "app/logic/pages/notes/page/page_texts.h"
+#include "app/logic/pages/notes/page/page_trackers.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/views/notes/outside_edit.h"
-#include "app/logic/views/notes/page/centre.h"
-#include "app/logic/views/notes/page/page_texts.h"
-#include "app/logic/views/notes/page/page_trackers.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::notes {

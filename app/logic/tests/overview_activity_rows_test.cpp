@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "app/logic/views/overview_grid/activity_rows.h"
-#include "app/logic/views/overview_grid/paged_list.h"
-#include "app/logic/views/overview_grid/values.h"
+#include "app/logic/pages/overview_grid/activity_rows.h"
+#include "app/logic/pages/overview_grid/paged_list.h"
+#include "app/logic/pages/overview_grid/values.h"
 
 namespace vek::app::overview_grid {
 namespace {

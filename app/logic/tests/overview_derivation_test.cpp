@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/pages/overview_grid/derivation.h"
 #include "app/logic/tests/overview_fixture.h"
-#include "app/logic/views/overview_grid/derivation.h"
 #include "core/config/config.h"
 
 namespace vek::app::overview_grid {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/views/overview_grid/events_list.h"
-#include "app/logic/views/overview_grid/market_snapshot.h"
-#include "app/logic/views/overview_grid/ops.h"
+#include "app/logic/pages/overview_grid/events_list.h"
+#include "app/logic/pages/overview_grid/market_snapshot.h"
+#include "app/logic/pages/overview_grid/ops.h"
 
 namespace vek::app::overview_grid {
 namespace {

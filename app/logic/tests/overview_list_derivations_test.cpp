@@ -9,9 +9,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/logic/pages/overview_grid/list_derivations.h"
+#include "app/logic/pages/overview_grid/page.h"
 #include "app/logic/tests/overview_fixture.h"
-#include "app/logic/views/overview_grid/list_derivations.h"
-#include "app/logic/views/overview_grid/page.h"
 
 namespace vek::app::overview_grid {
 namespace {

@@ -12,12 +12,12 @@
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/toast/toast.h"
+#include "app/logic/pages/overview_grid/gallery.h"
+#include "app/logic/pages/overview_grid/header.h"
+#include "app/logic/pages/overview_grid/menus.h"
 #include "app/logic/tests/overview_fixture.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/views/overview_grid/gallery.h"
-#include "app/logic/views/overview_grid/header.h"
-#include "app/logic/views/overview_grid/menus.h"
 #include "app/logic/window/frame/context_menu.h"
 
 namespace vek::app::overview_grid {

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/catalog/catalog.h"
 #include "app/logic/kit/components/select.h"
+#include "app/logic/pages/overview_grid/catalog/catalog.h"
+#include "app/logic/pages/overview_grid/options.h"
+#include "app/logic/pages/overview_grid/options_panel.h"
+#include "app/logic/pages/overview_grid/styles.h"
 #include "app/logic/support/config/config.h"
 #include "app/logic/tests/overview_fixture.h"
 #include "app/logic/tests/temp_dir.h"
 #include "app/logic/tests/toast_fixture.h"
-#include "app/logic/views/overview_grid/options.h"
-#include "app/logic/views/overview_grid/options_panel.h"
-#include "app/logic/views/overview_grid/styles.h"
 #include "core/config/readers.h"
 
 namespace vek::app::overview_grid {

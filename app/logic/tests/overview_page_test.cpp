@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/pages/overview_grid/grid.h"
+#include "app/logic/pages/overview_grid/ops.h"
+#include "app/logic/pages/overview_grid/page.h"
 #include "app/logic/tests/overview_fixture.h"
-#include "app/logic/views/overview_grid/grid.h"
-#include "app/logic/views/overview_grid/ops.h"
-#include "app/logic/views/overview_grid/page.h"
 #include "core/json.h"
 
 namespace vek::app::testing {

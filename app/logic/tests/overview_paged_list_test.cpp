@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/views/overview_grid/paged_list.h"
+#include "app/logic/pages/overview_grid/paged_list.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::overview_grid {

@@ -14,14 +14,14 @@
 #include "app/logic/kit/components/styles.h"
 #include "app/logic/kit/components/tabs.h"
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/pages/allocation/panel_switch.h"
+#include "app/logic/pages/overview_grid/handlers.h"
+#include "app/logic/pages/overview_grid/options.h"
+#include "app/logic/pages/overview_grid/styles.h"
+#include "app/logic/pages/overview_grid/values.h"
+#include "app/logic/pages/overview_grid/widgets.h"
 #include "app/logic/tests/overview_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/views/allocation/panel_switch.h"
-#include "app/logic/views/overview_grid/handlers.h"
-#include "app/logic/views/overview_grid/options.h"
-#include "app/logic/views/overview_grid/styles.h"
-#include "app/logic/views/overview_grid/values.h"
-#include "app/logic/views/overview_grid/widgets.h"
 
 namespace vek::app::overview_grid {
 namespace {

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/catalog/catalog.h"
+#include "app/logic/pages/overview_grid/catalog/catalog.h"
+#include "app/logic/pages/overview_grid/metric_catalog.h"
+#include "app/logic/pages/overview_grid/performance_widget.h"
+#include "app/logic/pages/overview_grid/renderer.h"
+#include "app/logic/pages/overview_grid/risk_rows.h"
+#include "app/logic/pages/performance/metrics_panel.h"
 #include "app/logic/tests/overview_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/views/overview_grid/metric_catalog.h"
-#include "app/logic/views/overview_grid/performance_widget.h"
-#include "app/logic/views/overview_grid/renderer.h"
-#include "app/logic/views/overview_grid/risk_rows.h"
-#include "app/logic/views/performance/metrics_panel.h"
 
 namespace vek::app::overview_grid {
 namespace {

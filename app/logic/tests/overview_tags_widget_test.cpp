@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/logic/kit/theme/colors.h"
-#include "app/logic/views/overview_grid/tags_widget.h"
-#include "app/logic/views/tags/member_rows.h"
+#include "app/logic/pages/overview_grid/tags_widget.h"
+#include "app/logic/pages/tags/member_rows.h"
 #include "app/logic/window/display/tag_helpers.h"
 #include "reactive/reactive.h"
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/pages/overview_grid/widgets.h"
 #include "app/logic/tests/overview_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/views/overview_grid/widgets.h"
 #include "app/logic/window/effects/navigation_effects.h"
 #include "app/logic/window/effects/security_requests.h"
 #include "core/config/config.h"

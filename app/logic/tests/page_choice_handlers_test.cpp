@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/views/import_review/choices.h"
-#include "app/logic/views/onboarding/source_cards.h"
+#include "app/logic/pages/import_review/choices.h"
+#include "app/logic/pages/onboarding/source_cards.h"
 #include "reactive/reactive.h"
 
 namespace vek::app {

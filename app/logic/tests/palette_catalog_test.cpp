@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "app/logic/kit/keymap/shortcuts.h"
+#include "app/logic/pages/palette/catalog.h"
+#include "app/logic/pages/palette/context_entries.h"
+#include "app/logic/pages/palette/row.h"
 #include "app/logic/tests/toast_fixture.h"
-#include "app/logic/views/palette/catalog.h"
-#include "app/logic/views/palette/context_entries.h"
-#include "app/logic/views/palette/row.h"
 #include "app/logic/window/effects/preference_effects.h"
 #include "data/tests/temp_dir.h"
 #include "log/log.h"

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/pages/palette/dispatch.h"
 #include "app/logic/tests/toast_fixture.h"
-#include "app/logic/views/palette/dispatch.h"
 #include "core/config/readers.h"
 #include "log/log.h"
 #include "reactive/reactive.h"

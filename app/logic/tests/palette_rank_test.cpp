@@ -10,11 +10,11 @@
 #include <thread>
 #include <vector>
 
+#include "app/logic/pages/palette/effects.h"
+#include "app/logic/pages/palette/rank.h"
+#include "app/logic/pages/palette/symbols.h"
 #include "app/logic/tests/counting_waker.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/views/palette/effects.h"
-#include "app/logic/views/palette/rank.h"
-#include "app/logic/views/palette/symbols.h"
 #include "log/log.h"
 #include "reactive/reactive.h"
 

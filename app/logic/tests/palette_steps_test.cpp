@@ -6,12 +6,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/logic/pages/palette/context.h"
+#include "app/logic/pages/palette/rows.h"
+#include "app/logic/pages/palette/runtime.h"
+#include "app/logic/pages/palette/steps.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/views/palette/context.h"
-#include "app/logic/views/palette/rows.h"
-#include "app/logic/views/palette/runtime.h"
-#include "app/logic/views/palette/steps.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::palette {

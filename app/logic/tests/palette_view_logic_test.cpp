@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/pages/palette/effects.h"
+#include "app/logic/pages/palette/view.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/views/palette/effects.h"
-#include "app/logic/views/palette/view.h"
 #include "app/logic/window/display/tag_helpers.h"
 #include "reactive/reactive.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/views/performance/brush_data.h"
+#include "app/logic/pages/performance/brush_data.h"
 
 namespace vek::app::performance {
 namespace {

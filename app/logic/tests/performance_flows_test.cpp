@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/views/performance/flows.h"
-#include "app/logic/views/performance/settings.h"
+#include "app/logic/pages/performance/flows.h"
+#include "app/logic/pages/performance/settings.h"
 
 namespace vek::app::performance {
 namespace {

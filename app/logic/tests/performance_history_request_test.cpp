@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/views/performance/history_request.h"
+#include "app/logic/pages/performance/history_request.h"
 #include "data/clock.h"
 #include "data/runtime.h"
 

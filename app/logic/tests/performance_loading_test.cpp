@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/logic/kit/theme/colors.h"
-#include "app/logic/views/performance/loading.h"
-#include "app/logic/views/performance/page_state.h"
+#include "app/logic/pages/performance/loading.h"
+#include "app/logic/pages/performance/page_state.h"
 #include "app/logic/window/state/app_state.h"
 #include "core/config/config.h"
 

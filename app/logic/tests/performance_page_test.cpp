@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "app/logic/kit/theme/colors.h"
-#include "app/logic/views/performance/chart_card.h"
-#include "app/logic/views/performance/controls.h"
-#include "app/logic/views/performance/page_root.h"
-#include "app/logic/views/performance/page_state.h"
+#include "app/logic/pages/performance/chart_card.h"
+#include "app/logic/pages/performance/controls.h"
+#include "app/logic/pages/performance/page_root.h"
+#include "app/logic/pages/performance/page_state.h"
 
 namespace vek::app::performance {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/views/performance/range_effects.h"
+#include "app/logic/pages/performance/range_effects.h"
 
 namespace vek::app {
 namespace {

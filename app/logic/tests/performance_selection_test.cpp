@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/views/performance/selection.h"
+#include "app/logic/pages/performance/selection.h"
 
 namespace vek::app::performance {
 namespace {

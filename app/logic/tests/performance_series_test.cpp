@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/views/performance/series.h"
+#include "app/logic/pages/performance/series.h"
 
 namespace vek::app::performance {
 namespace {

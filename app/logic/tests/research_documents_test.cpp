@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/views/security/research/badges.h"
-#include "app/logic/views/security/research/filings.h"
-#include "app/logic/views/security/research/research_notes.h"
+#include "app/logic/pages/security/research/badges.h"
+#include "app/logic/pages/security/research/filings.h"
+#include "app/logic/pages/security/research/research_notes.h"
 #include "app/logic/window/state/app_state.h"
 #include "data/clock.h"
 #include "reactive/reactive.h"

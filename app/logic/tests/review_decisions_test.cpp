@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/pages/import_review/decisions_panel.h"
+#include "app/logic/pages/import_review/review_rows.h"
+#include "app/logic/pages/import_review/rows_table.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/views/import_review/decisions_panel.h"
-#include "app/logic/views/import_review/review_rows.h"
-#include "app/logic/views/import_review/rows_table.h"
 #include "core/money.h"
 #include "reactive/reactive.h"
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/pages/import_review/file_section.h"
+#include "app/logic/pages/import_review/review_state.h"
+#include "app/logic/pages/import_review/securities_section.h"
+#include "app/logic/pages/import_review/skipped_section.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/views/import_review/file_section.h"
-#include "app/logic/views/import_review/review_state.h"
-#include "app/logic/views/import_review/securities_section.h"
-#include "app/logic/views/import_review/skipped_section.h"
 #include "core/money.h"
 #include "data/import_csv/reader.h"
 #include "reactive/reactive.h"

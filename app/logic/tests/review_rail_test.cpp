@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/pages/import_review/account_card.h"
+#include "app/logic/pages/import_review/choices.h"
+#include "app/logic/pages/import_review/review_dialogs.h"
+#include "app/logic/pages/import_review/review_rail.h"
+#include "app/logic/pages/import_review/review_rows.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/views/import_review/account_card.h"
-#include "app/logic/views/import_review/choices.h"
-#include "app/logic/views/import_review/review_dialogs.h"
-#include "app/logic/views/import_review/review_rail.h"
-#include "app/logic/views/import_review/review_rows.h"
 #include "core/money.h"
 #include "reactive/reactive.h"
 

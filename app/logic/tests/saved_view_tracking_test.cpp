@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/pages/accounts/holdings_view.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/views/accounts/holdings_view.h"
 #include "app/logic/window/effects/saved_view_tracking.h"
 #include "core/config/config.h"
 

@@ -8,13 +8,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/logic/catalog/catalog.h"
 #include "app/logic/kit/components/popovers.h"
+#include "app/logic/pages/modules/module_grid.h"
+#include "app/logic/pages/overview_grid/catalog/catalog.h"
+#include "app/logic/pages/peers/peer_set.h"
+#include "app/logic/pages/security/page_frame.h"
+#include "app/logic/pages/security/research_bar.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/views/modules/module_grid.h"
-#include "app/logic/views/peers/peer_set.h"
-#include "app/logic/views/security/page_frame.h"
-#include "app/logic/views/security/research_bar.h"
 #include "app/logic/window/display/default_prefs.h"
 #include "app/logic/window/state/app_state.h"
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/pages/security/breadcrumb.h"
+#include "app/logic/pages/security/page_header.h"
+#include "app/logic/pages/security/position_strip.h"
+#include "app/logic/pages/security/snapshots.h"
+#include "app/logic/pages/tags/member_rows.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/views/security/breadcrumb.h"
-#include "app/logic/views/security/page_header.h"
-#include "app/logic/views/security/position_strip.h"
-#include "app/logic/views/security/snapshots.h"
-#include "app/logic/views/tags/member_rows.h"
 #include "core/datetime.h"
 
 namespace vek::app::security {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/pages/customize/helpers.h"
+#include "app/logic/pages/security/compact_header.h"
+#include "app/logic/pages/security/header_stats.h"
+#include "app/logic/pages/security/key_stats.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/views/customize/helpers.h"
-#include "app/logic/views/security/compact_header.h"
-#include "app/logic/views/security/header_stats.h"
-#include "app/logic/views/security/key_stats.h"
 #include "app/logic/window/display/default_prefs.h"
 #include "core/datetime.h"
 

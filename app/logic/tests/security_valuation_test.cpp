@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/views/security/research/ev_bridge.h"
-#include "app/logic/views/security/research/valuation_row.h"
-#include "app/logic/views/security/valuation/view_model.h"
+#include "app/logic/pages/security/research/ev_bridge.h"
+#include "app/logic/pages/security/research/valuation_row.h"
+#include "app/logic/pages/security/valuation/view_model.h"
 
 namespace vek::app::security::valuation {
 namespace {

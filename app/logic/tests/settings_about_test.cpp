@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/pages/settings/about.h"
+#include "app/logic/pages/settings/draft.h"
+#include "app/logic/pages/settings/rows.h"
 #include "app/logic/support/config/config.h"
 #include "app/logic/support/panic_hook.h"
 #include "app/logic/tests/temp_dir.h"
-#include "app/logic/views/settings/about.h"
-#include "app/logic/views/settings/draft.h"
-#include "app/logic/views/settings/rows.h"
 #include "core/config/config.h"
 #include "data/net/environment.h"
 

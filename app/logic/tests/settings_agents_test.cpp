@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/pages/settings/agents.h"
 #include "app/logic/services/launchers/key_strand.h"
 #include "app/logic/tests/toast_fixture.h"
-#include "app/logic/views/settings/agents.h"
 #include "reactive/reactive.h"
 
 namespace vek::app {

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/pages/settings/benchmark.h"
 #include "app/logic/support/config/config.h"
 #include "app/logic/tests/temp_dir.h"
-#include "app/logic/views/settings/benchmark.h"
 #include "core/config/readers.h"
 #include "data/clock.h"
 #include "data/config/config_store.h"

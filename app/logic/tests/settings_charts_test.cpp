@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "app/logic/kit/components/select.h"
+#include "app/logic/pages/settings/charts.h"
+#include "app/logic/pages/settings/draft.h"
 #include "app/logic/support/config/config.h"
 #include "app/logic/tests/settings_draft_fixture.h"
-#include "app/logic/views/settings/charts.h"
-#include "app/logic/views/settings/draft.h"
 #include "core/config/config.h"
 #include "core/config/readers.h"
 

@@ -7,10 +7,10 @@
 #include <fstream>
 #include <string>
 
+#include "app/logic/pages/settings/draft.h"
 #include "app/logic/support/config/config.h"
 #include "app/logic/support/panic_hook.h"
 #include "app/logic/tests/temp_dir.h"
-#include "app/logic/views/settings/draft.h"
 #include "core/config/config.h"
 #include "reactive/reactive.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/pages/settings/draft.h"
 #include "app/logic/support/panic_hook.h"
 #include "app/logic/tests/temp_dir.h"
-#include "app/logic/views/settings/draft.h"
 #include "core/config/config.h"
 #include "data/config/config_store.h"
 #include "log/log.h"

@@ -8,10 +8,10 @@
 
 #include "app/logic/kit/toast/notifications.h"
 #include "app/logic/kit/toast/toast.h"
+#include "app/logic/pages/settings/frame.h"
+#include "app/logic/pages/settings/pages.h"
+#include "app/logic/pages/settings/sections.h"
 #include "app/logic/support/panic_hook.h"
-#include "app/logic/views/settings/frame.h"
-#include "app/logic/views/settings/pages.h"
-#include "app/logic/views/settings/sections.h"
 #include "app/logic/window/frame/view_switch.h"
 #include "app/logic/window/state/app_state.h"
 #include "data/clock.h"

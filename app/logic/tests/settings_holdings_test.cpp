@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/pages/settings/draft.h"
+#include "app/logic/pages/settings/holdings.h"
+#include "app/logic/pages/settings/rows.h"
 #include "app/logic/support/panic_hook.h"
 #include "app/logic/tests/temp_dir.h"
-#include "app/logic/views/settings/draft.h"
-#include "app/logic/views/settings/holdings.h"
-#include "app/logic/views/settings/rows.h"
 #include "core/config/config.h"
 #include "data/config/config_store.h"
 

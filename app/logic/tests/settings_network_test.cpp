@@ -8,10 +8,10 @@
 #include <string>
 
 #include "app/logic/kit/components/select.h"
+#include "app/logic/pages/settings/draft.h"
+#include "app/logic/pages/settings/network.h"
 #include "app/logic/support/config/config.h"
 #include "app/logic/tests/settings_draft_fixture.h"
-#include "app/logic/views/settings/draft.h"
-#include "app/logic/views/settings/network.h"
 #include "app/logic/window/effects/config_followers.h"
 #include "app/logic/window/state/app_state.h"
 #include "core/config/config.h"

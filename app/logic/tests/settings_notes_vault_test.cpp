@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/pages/settings/notes_vault.h"
 #include "app/logic/tests/temp_dir.h"
-#include "app/logic/views/settings/notes_vault.h"
 
 namespace vek::app::settings {
 namespace {

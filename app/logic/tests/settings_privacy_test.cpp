@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/views/settings/live_sync.h"
-#include "app/logic/views/settings/privacy.h"
+#include "app/logic/pages/settings/live_sync.h"
+#include "app/logic/pages/settings/privacy.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::settings {

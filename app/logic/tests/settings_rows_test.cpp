@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/views/settings/labels.h"
-#include "app/logic/views/settings/rows.h"
+#include "app/logic/pages/settings/labels.h"
+#include "app/logic/pages/settings/rows.h"
 #include "core/config/config.h"
 #include "core/theme/theme.h"
 

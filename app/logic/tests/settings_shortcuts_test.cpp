@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/pages/settings/shortcut_editor.h"
 #include "app/logic/support/panic_hook.h"
 #include "app/logic/tests/temp_dir.h"
 #include "app/logic/tests/toast_fixture.h"
-#include "app/logic/views/settings/shortcut_editor.h"
 #include "app/logic/window/frame/hotkey_dialog.h"
 #include "app/logic/window/keymap/action_titles.h"
 #include "core/keymap/keymap.h"

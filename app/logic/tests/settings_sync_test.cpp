@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/pages/settings/draft.h"
+#include "app/logic/pages/settings/sync.h"
 #include "app/logic/support/config/config.h"
 #include "app/logic/support/panic_hook.h"
 #include "app/logic/tests/startup_fakes.h"
-#include "app/logic/views/settings/draft.h"
-#include "app/logic/views/settings/sync.h"
 #include "app/logic/window/effects/config_followers.h"
 #include "app/logic/window/state/app_state.h"
 #include "core/config/config.h"

@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/logic/views/settings/tags.h"
+#include "app/logic/pages/settings/tags.h"
 #include "core/keymap/keymap.h"
 #include "reactive/reactive.h"
 

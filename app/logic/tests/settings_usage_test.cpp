@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
+#include "app/logic/pages/settings/usage.h"
 #include "app/logic/support/perf/perf.h"
-#include "app/logic/views/settings/usage.h"
 
 namespace vek::app::settings {
 namespace {

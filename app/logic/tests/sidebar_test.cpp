@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/pages/chart/workspace_menu.h"
+#include "app/logic/pages/sidebar/footer.h"
+#include "app/logic/pages/sidebar/main_sidebar.h"
+#include "app/logic/pages/sidebar/navigation.h"
+#include "app/logic/pages/sidebar/pins.h"
+#include "app/logic/pages/sidebar/workspace_ops.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/views/chart/workspace_menu.h"
-#include "app/logic/views/sidebar/footer.h"
-#include "app/logic/views/sidebar/main_sidebar.h"
-#include "app/logic/views/sidebar/navigation.h"
-#include "app/logic/views/sidebar/pins.h"
-#include "app/logic/views/sidebar/workspace_ops.h"
 #include "core/chart/workspace_toml.h"
 #include "core/config/config.h"
 

@@ -6,9 +6,9 @@
 
 #include <chrono>
 
+#include "app/logic/pages/performance/flows.h"
 #include "app/logic/services/workers/snapshot/rebuild.h"
 #include "app/logic/services/workers/snapshot/series.h"
-#include "app/logic/views/performance/flows.h"
 #include "data/repo/accounts.h"
 #include "data/repo/holdings.h"
 #include "data/repo/prices.h"

@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <mutex>
 
+#include "app/logic/pages/settings/notes_vault.h"
 #include "app/logic/services/vault/vault_tasks.h"
 #include "app/logic/services/vault/vault_watcher.h"
 #include "app/logic/tests/toast_fixture.h"
-#include "app/logic/views/settings/notes_vault.h"
 #include "data/notes_vault/disk_vault.h"
 #include "data/repo/notes.h"
 #include "data/tests/store_fixture.h"

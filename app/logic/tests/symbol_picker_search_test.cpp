@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/pages/symbol_picker/entries.h"
+#include "app/logic/pages/symbol_picker/result_list.h"
+#include "app/logic/pages/symbol_picker/search.h"
 #include "app/logic/tests/counting_waker.h"
 #include "app/logic/tests/toast_fixture.h"
-#include "app/logic/views/symbol_picker/entries.h"
-#include "app/logic/views/symbol_picker/result_list.h"
-#include "app/logic/views/symbol_picker/search.h"
 #include "data/runtime.h"
 #include "data/yahoo/search.h"
 #include "log/log.h"

@@ -7,9 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/logic/views/tags/tag_card.h"
-#include "app/logic/views/tags/tag_dialog.h"
-#include "app/logic/views/tags/tag_list.h"
+#include "app/logic/pages/tags/tag_card.h"
+#include "app/logic/pages/tags/tag_dialog.h"
+#include "app/logic/pages/tags/tag_list.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::tags {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/logic/views/tags/handlers.h"
+#include "app/logic/pages/tags/handlers.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::tags {

@@ -5,7 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/logic/views/tags/tag_match.h"
+#include "app/logic/pages/tags/tag_match.h"
 #include "app/logic/window/display/tag_helpers.h"
 
 namespace vek::app::tags {

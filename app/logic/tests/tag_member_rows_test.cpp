@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/logic/views/tags/member_rows.h"
+#include "app/logic/pages/tags/member_rows.h"
 
 namespace vek::app::tags {
 namespace member_rows_test {

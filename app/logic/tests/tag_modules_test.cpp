@@ -12,12 +12,12 @@
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/visibility/visibility.h"
+#include "app/logic/pages/chart/chart_dates.h"
+#include "app/logic/pages/tags/modules/comparables.h"
+#include "app/logic/pages/tags/modules/members_table.h"
+#include "app/logic/pages/tags/modules/price_chart.h"
+#include "app/logic/pages/tags/modules/tag_notes.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/views/chart/chart_dates.h"
-#include "app/logic/views/tags/modules/comparables.h"
-#include "app/logic/views/tags/modules/members_table.h"
-#include "app/logic/views/tags/modules/price_chart.h"
-#include "app/logic/views/tags/modules/tag_notes.h"
 
 namespace vek::app::tags {
 namespace {

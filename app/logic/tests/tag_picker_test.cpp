@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/pages/tags/delete_tag_dialog.h"
+#include "app/logic/pages/tags/sidebar_tags.h"
+#include "app/logic/pages/tags/tag_picker.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/views/tags/delete_tag_dialog.h"
-#include "app/logic/views/tags/sidebar_tags.h"
-#include "app/logic/views/tags/tag_picker.h"
 #include "app/logic/window/display/tag_helpers.h"
 #include "app/logic/window/state/app_state.h"
 #include "reactive/reactive.h"

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/logic/views/tags/tag_state.h"
+#include "app/logic/pages/tags/tag_state.h"
 #include "app/logic/window/display/tag_helpers.h"
 #include "reactive/reactive.h"
 

@@ -17,11 +17,11 @@
 #include <string_view>
 
 #include "app/logic/kit/theme/store.h"
-#include "app/logic/views/accounts/account_form.h"
+#include "app/logic/pages/accounts/account_form.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/view.h"
+#include "app/ui/pages/accounts/account_dialogs_view.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/views/accounts/account_dialogs_view.h"
 #include "core/theme/theme.h"
 #include "reactive/reactive.h"
 

@@ -14,8 +14,8 @@
 
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/window/state/app_state.h"
+#include "app/ui/pages/accounts/accounts_page_view.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/views/accounts/accounts_page_view.h"
 #include "core/theme/theme.h"
 #include "reactive/reactive.h"
 

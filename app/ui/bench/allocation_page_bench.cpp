@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "app/logic/kit/theme/store.h"
+#include "app/logic/pages/allocation/accounts_filter.h"
 #include "app/logic/services/workers/snapshot/allocation.h"
-#include "app/logic/views/allocation/accounts_filter.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/allocation/page_view.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/views/allocation/page_view.h"
 #include "bench/portfolio.h"
 #include "data/regions/dataset.h"
 #include "reactive/reactive.h"

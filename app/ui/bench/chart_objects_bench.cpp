@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/views/chart/inspector/catalog.h"
-#include "app/logic/views/chart/inspector/objects_model.h"
+#include "app/logic/pages/chart/inspector/catalog.h"
+#include "app/logic/pages/chart/inspector/objects_model.h"
+#include "app/ui/pages/chart/inspector/objects_view.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/views/chart/inspector/objects_view.h"
 #include "bench/portfolio.h"
 #include "reactive/reactive.h"
 

@@ -20,13 +20,13 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/views/chart/indicator_cache.h"
-#include "app/logic/views/chart/page_state.h"
+#include "app/logic/pages/chart/indicator_cache.h"
+#include "app/logic/pages/chart/page_state.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/charts/chart_widget.h"
+#include "app/ui/pages/chart/pane_view.h"
 #include "app/ui/tests/offscreen_app.h"
 #include "app/ui/tests/paint_counter.h"
-#include "app/ui/views/chart/pane_view.h"
 #include "reactive/reactive.h"
 
 namespace {

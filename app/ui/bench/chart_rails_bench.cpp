@@ -17,8 +17,8 @@
 
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/chart/chart_page_view.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/views/chart/chart_page_view.h"
 #include "bench/portfolio.h"
 #include "core/chart/chart_bar.h"
 #include "reactive/reactive.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "app/logic/window/state/app_state.h"
+#include "app/ui/pages/chart/calendar_overlay_view.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/views/chart/calendar_overlay_view.h"
 #include "bench/portfolio.h"
 #include "reactive/reactive.h"
 

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "app/logic/kit/ui_context/ui_context.h"
+#include "app/logic/pages/accounts/dated_positions.h"
+#include "app/logic/pages/accounts/dated_positions_state.h"
 #include "app/logic/support/panic_hook.h"
-#include "app/logic/views/accounts/dated_positions.h"
-#include "app/logic/views/accounts/dated_positions_state.h"
+#include "app/ui/pages/accounts/dated_positions_view.h"
+#include "app/ui/pages/accounts/positions_drawer_view.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/views/accounts/dated_positions_view.h"
-#include "app/ui/views/accounts/positions_drawer_view.h"
 #include "core/datetime.h"
 #include "reactive/reactive.h"
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/ui/kit/toolkit/view.h"
+#include "app/ui/pages/chart/inspector/events_panel_view.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/views/chart/inspector/events_panel_view.h"
 #include "bench/portfolio.h"
 #include "reactive/reactive.h"
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/views/security/research/financials.h"
-#include "app/logic/views/security/research/financials_growth.h"
+#include "app/logic/pages/security/research/financials.h"
+#include "app/logic/pages/security/research/financials_growth.h"
+#include "app/ui/pages/security/research/financials_view.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/views/security/research/financials_view.h"
 #include "reactive/reactive.h"
 
 namespace {

@@ -14,8 +14,8 @@
 
 #include "app/logic/kit/animation/frame_clock.h"
 #include "app/logic/kit/ui_context/ui_context.h"
+#include "app/ui/pages/accounts/holdings_cells_view.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/views/accounts/holdings_cells_view.h"
 #include "data/clock.h"
 #include "reactive/reactive.h"
 

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/views/chart/inspector/catalog.h"
+#include "app/logic/pages/chart/inspector/catalog.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/view.h"
+#include "app/ui/pages/chart/inspector/indicator_docs_view.h"
+#include "app/ui/pages/chart/inspector/indicator_picker_view.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/views/chart/inspector/indicator_docs_view.h"
-#include "app/ui/views/chart/inspector/indicator_picker_view.h"
 #include "reactive/reactive.h"
 
 namespace {

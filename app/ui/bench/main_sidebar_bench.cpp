@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/views/sidebar/navigation.h"
+#include "app/logic/pages/sidebar/navigation.h"
+#include "app/ui/pages/sidebar/main_sidebar_view.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/views/sidebar/main_sidebar_view.h"
 #include "reactive/reactive.h"
 
 namespace {

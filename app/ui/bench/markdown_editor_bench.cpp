@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "app/ui/pages/notes/markdown_editor_view.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/views/notes/markdown_editor_view.h"
 #include "reactive/reactive.h"
 
 namespace {

@@ -14,8 +14,8 @@
 
 #include "app/logic/kit/animation/scheduler.h"
 #include "app/ui/kit/components/text_input.h"
+#include "app/ui/pages/notes/editor/note_editor_view.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/views/notes/editor/note_editor_view.h"
 #include "reactive/reactive.h"
 
 namespace {

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "app/ui/pages/notes/list/note_list_view.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/views/notes/list/note_list_view.h"
 #include "bench/portfolio.h"
 #include "reactive/reactive.h"
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/logic/window/state/app_state.h"
+#include "app/ui/pages/notes/page/notes_page_view.h"
+#include "app/ui/pages/notes/reading_view.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/views/notes/page/notes_page_view.h"
-#include "app/ui/views/notes/reading_view.h"
 #include "bench/portfolio.h"
 #include "reactive/reactive.h"
 

@@ -14,7 +14,7 @@
 #include "app/logic/kit/geometry.h"
 #include "app/logic/kit/sortable/state.h"
 #include "app/logic/window/state/app_state.h"
-#include "app/ui/views/overview_grid/layout_view.h"
+#include "app/ui/pages/overview_grid/layout_view.h"
 #include "reactive/reactive.h"
 
 namespace vek::bench {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/views/overview_grid/menus.h"
+#include "app/logic/pages/overview_grid/menus.h"
 #include "app/logic/window/display/default_prefs.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/bench/overview_bench_window.h"

@@ -11,14 +11,14 @@
 #include <string>
 #include <utility>
 
+#include "app/logic/pages/overview_grid/renderer.h"
 #include "app/logic/services/workers/snapshot/allocation.h"
 #include "app/logic/services/workers/snapshot/valuation.h"
-#include "app/logic/views/overview_grid/renderer.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/components/table/virtual_rows.h"
+#include "app/ui/pages/overview_grid/allocation_widget_view.h"
+#include "app/ui/pages/overview_grid/holdings_widget_view.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/views/overview_grid/allocation_widget_view.h"
-#include "app/ui/views/overview_grid/holdings_widget_view.h"
 #include "bench/portfolio.h"
 #include "data/regions/dataset.h"
 #include "reactive/reactive.h"

@@ -17,16 +17,16 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/pages/overview_grid/events_list.h"
+#include "app/logic/pages/overview_grid/list_derivations.h"
+#include "app/logic/pages/overview_grid/page.h"
+#include "app/logic/pages/overview_grid/renderer.h"
 #include "app/logic/services/workers/snapshot/valuation.h"
-#include "app/logic/views/overview_grid/events_list.h"
-#include "app/logic/views/overview_grid/list_derivations.h"
-#include "app/logic/views/overview_grid/page.h"
-#include "app/logic/views/overview_grid/renderer.h"
 #include "app/logic/window/display/transaction_row.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/overview_grid/renderer_view.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/views/overview_grid/renderer_view.h"
 #include "bench/portfolio.h"
 #include "reactive/reactive.h"
 

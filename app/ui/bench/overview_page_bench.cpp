@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/catalog/catalog.h"
 #include "app/logic/kit/theme/store.h"
+#include "app/logic/pages/overview_grid/catalog/catalog.h"
 #include "app/logic/window/display/default_prefs.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/bench/overview_bench_window.h"
-#include "app/ui/views/overview_grid/grid_view.h"
-#include "app/ui/views/overview_grid/layout_view.h"
-#include "app/ui/views/overview_grid/renderer_view.h"
+#include "app/ui/pages/overview_grid/grid_view.h"
+#include "app/ui/pages/overview_grid/layout_view.h"
+#include "app/ui/pages/overview_grid/renderer_view.h"
 #include "bench/portfolio.h"
 #include "core/theme/theme.h"
 #include "reactive/reactive.h"

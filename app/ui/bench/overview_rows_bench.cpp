@@ -15,8 +15,8 @@
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/view.h"
+#include "app/ui/pages/overview_grid/widgets_view.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/views/overview_grid/widgets_view.h"
 #include "core/theme/theme.h"
 #include "data/themes/load.h"
 

@@ -11,7 +11,7 @@
 #include "app/logic/window/display/default_prefs.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/bench/overview_bench_window.h"
-#include "app/ui/views/performance/metrics_header_view.h"
+#include "app/ui/pages/performance/metrics_header_view.h"
 #include "core/decimal.h"
 #include "reactive/reactive.h"
 

@@ -17,7 +17,7 @@
 #include "app/ui/bench/overview_bench_window.h"
 #include "app/ui/kit/charts/chart_area_view.h"
 #include "app/ui/kit/toolkit/view.h"
-#include "app/ui/views/performance/page_view.h"
+#include "app/ui/pages/performance/page_view.h"
 #include "reactive/reactive.h"
 
 namespace {

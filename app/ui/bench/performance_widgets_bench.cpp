@@ -14,8 +14,8 @@
 
 #include "app/logic/bench/widget_rows.h"
 #include "app/ui/kit/toolkit/view.h"
+#include "app/ui/pages/performance/widgets/strip_view.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/views/performance/widgets/strip_view.h"
 #include "reactive/reactive.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "app/logic/views/import_review/review_state.h"
+#include "app/logic/pages/import_review/review_state.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/tests/offscreen_app.h"
 #include "reactive/reactive.h"

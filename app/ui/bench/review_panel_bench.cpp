@@ -18,9 +18,9 @@
 
 #include "app/ui/bench/review_mount.h"
 #include "app/ui/kit/components/table/virtual_rows.h"
-#include "app/ui/views/import_review/decisions_panel_view.h"
-#include "app/ui/views/import_review/import_review_page_view.h"
-#include "app/ui/views/import_review/rows_table_view.h"
+#include "app/ui/pages/import_review/decisions_panel_view.h"
+#include "app/ui/pages/import_review/import_review_page_view.h"
+#include "app/ui/pages/import_review/rows_table_view.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "app/ui/bench/review_mount.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/scroll_area.h"
-#include "app/ui/views/import_review/review_dialogs_view.h"
-#include "app/ui/views/import_review/review_rail_view.h"
+#include "app/ui/pages/import_review/review_dialogs_view.h"
+#include "app/ui/pages/import_review/review_rail_view.h"
 
 namespace {
 

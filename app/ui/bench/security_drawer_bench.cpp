@@ -12,8 +12,8 @@
 
 #include "app/logic/bench/drawer_fixture.h"
 #include "app/logic/window/state/app_state.h"
+#include "app/ui/pages/security/drawer_sections_view.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/views/security/drawer_sections_view.h"
 #include "app/ui/window/frame/drawer_view.h"
 #include "bench/portfolio.h"
 #include "reactive/reactive.h"

@@ -18,8 +18,8 @@
 
 #include "app/logic/services/launchers/tag_edits.h"
 #include "app/logic/window/state/app_state.h"
+#include "app/ui/pages/security/page_view.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/views/security/page_view.h"
 #include "bench/portfolio.h"
 #include "bench/research.h"
 #include "reactive/reactive.h"

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "app/logic/window/state/app_state.h"
+#include "app/ui/pages/settings/settings_page_view.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/views/settings/settings_page_view.h"
 #include "reactive/reactive.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/views/settings/draft.h"
+#include "app/logic/pages/settings/draft.h"
 #include "app/logic/window/state/app_state.h"
+#include "app/ui/pages/settings/sections_view.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/views/settings/sections_view.h"
 #include "core/keymap/builtin.h"
 #include "reactive/reactive.h"
 

@@ -11,9 +11,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/logic/views/settings/tags.h"
+#include "app/logic/pages/settings/tags.h"
+#include "app/ui/pages/settings/tags_view.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/views/settings/tags_view.h"
 #include "reactive/reactive.h"
 
 namespace {

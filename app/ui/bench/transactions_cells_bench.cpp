@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/logic/window/state/app_state.h"
+#include "app/ui/pages/transactions/cells_view.h"
+#include "app/ui/pages/transactions/transactions_page_view.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/views/transactions/cells_view.h"
-#include "app/ui/views/transactions/transactions_page_view.h"
 #include "reactive/reactive.h"
 
 namespace {

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/catalog/catalog.h"
-#include "app/logic/views/overview_grid/page.h"
+#include "app/logic/pages/overview_grid/catalog/catalog.h"
+#include "app/logic/pages/overview_grid/page.h"
 #include "app/logic/window/state/app_state.h"
+#include "app/ui/pages/overview_grid/options_view.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/views/overview_grid/options_view.h"
 #include "bench/portfolio.h"
 #include "reactive/reactive.h"
 

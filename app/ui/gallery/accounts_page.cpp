@@ -13,7 +13,7 @@
 #include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/views/pages.h"
+#include "app/ui/pages/pages.h"
 #include "app/ui/window/frame/window_frame.h"
 #include "app/ui/window/main_window.h"
 #include "data/repo/repository.h"

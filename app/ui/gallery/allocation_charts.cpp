@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "app/logic/kit/components/popovers.h"
-#include "app/logic/views/allocation/accounts_filter.h"
-#include "app/logic/views/allocation/chart_host.h"
-#include "app/logic/views/allocation/page_state.h"
-#include "app/logic/views/allocation/slices.h"
+#include "app/logic/pages/allocation/accounts_filter.h"
+#include "app/logic/pages/allocation/chart_host.h"
+#include "app/logic/pages/allocation/page_state.h"
+#include "app/logic/pages/allocation/slices.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/components/option_popovers.h"
 #include "app/ui/kit/toolkit/bindings.h"
-#include "app/ui/views/allocation/chart_hosts_view.h"
-#include "app/ui/views/allocation/selectors_view.h"
+#include "app/ui/pages/allocation/chart_hosts_view.h"
+#include "app/ui/pages/allocation/selectors_view.h"
 #include "app/ui/window/frame/context_menu_view.h"
 
 namespace vek::app::ui::gallery {

@@ -4,10 +4,10 @@
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/views/allocation/slices.h"
+#include "app/logic/pages/allocation/slices.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/toolkit/bindings.h"
-#include "app/ui/views/allocation/table_view.h"
+#include "app/ui/pages/allocation/table_view.h"
 
 namespace vek::app::ui::gallery {
 

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "app/logic/flows/brokerage/connect_progress.h"
-#include "app/logic/views/onboarding/personalize.h"
-#include "app/logic/views/onboarding/sources.h"
+#include "app/logic/pages/onboarding/personalize.h"
+#include "app/logic/pages/onboarding/sources.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/status/status_area.h"
 #include "app/ui/kit/toolkit/bindings.h"
-#include "app/ui/views/onboarding/overlay_view.h"
+#include "app/ui/pages/onboarding/overlay_view.h"
 #include "core/config/readers.h"
 
 namespace vek::app::ui::gallery {

@@ -8,13 +8,13 @@
 #include "app/logic/kit/charts/hover_row.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/ui_context/ui_context.h"
+#include "app/logic/pages/chart/chart_dates.h"
 #include "app/logic/services/workers/value_series.h"
-#include "app/logic/views/chart/chart_dates.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/charts/hover_row.h"
 #include "app/ui/kit/components/quote_card.h"
-#include "app/ui/views/chart/brush_view.h"
-#include "app/ui/views/chart/ribbon_view.h"
+#include "app/ui/pages/chart/brush_view.h"
+#include "app/ui/pages/chart/ribbon_view.h"
 #include "bench/portfolio.h"
 
 namespace vek::app::ui::gallery {

@@ -2,14 +2,14 @@
 #include <string>
 #include <utility>
 
-#include "app/logic/chart_shell/control_styles.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/views/tags/tag_dialog.h"
+#include "app/logic/pages/chart/shell/control_styles.h"
+#include "app/logic/pages/tags/tag_dialog.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/views/transactions/filters_view.h"
+#include "app/ui/pages/transactions/filters_view.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::ui::gallery {

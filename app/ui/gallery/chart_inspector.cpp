@@ -10,7 +10,7 @@
 
 #include "app/ui/gallery/chart_data.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/views/chart/chart_page_view.h"
+#include "app/ui/pages/chart/chart_page_view.h"
 #include "core/decimal.h"
 
 namespace vek::app::ui::gallery {

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "app/logic/kit/theme/colors.h"
-#include "app/logic/views/chart/page_state.h"
+#include "app/logic/pages/chart/page_state.h"
 #include "app/ui/gallery/chart_data.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/toolkit/bindings.h"
-#include "app/ui/views/chart/chart_page_view.h"
+#include "app/ui/pages/chart/chart_page_view.h"
 
 namespace vek::app::ui::gallery {
 

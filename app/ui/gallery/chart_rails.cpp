@@ -2,17 +2,17 @@
 #include <optional>
 #include <string>
 
-#include "app/logic/chart_shell/chart_type_menu.h"
-#include "app/logic/chart_shell/control_styles.h"
-#include "app/logic/chart_shell/rails.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/views/chart/page_state.h"
+#include "app/logic/pages/chart/page_state.h"
+#include "app/logic/pages/chart/shell/chart_type_menu.h"
+#include "app/logic/pages/chart/shell/control_styles.h"
+#include "app/logic/pages/chart/shell/rails.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/components/tooltips.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/views/chart/rails_view.h"
+#include "app/ui/pages/chart/rails_view.h"
 #include "core/keymap/builtin.h"
 
 namespace vek::app::ui::gallery {

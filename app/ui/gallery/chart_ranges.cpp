@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/views/chart/chart_calendar_overlay.h"
+#include "app/logic/pages/chart/chart_calendar_overlay.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/components/text_input.h"
-#include "app/ui/views/chart/anchor_rows_view.h"
-#include "app/ui/views/chart/calendar_overlay_view.h"
-#include "app/ui/views/chart/date_range_row_view.h"
-#include "app/ui/views/chart/range_panel_view.h"
+#include "app/ui/pages/chart/anchor_rows_view.h"
+#include "app/ui/pages/chart/calendar_overlay_view.h"
+#include "app/ui/pages/chart/date_range_row_view.h"
+#include "app/ui/pages/chart/range_panel_view.h"
 #include "bench/portfolio.h"
 
 namespace vek::app::ui::gallery {

@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/catalog/catalog.h"
 #include "app/logic/kit/components/styles.h"
 #include "app/logic/kit/theme/colors.h"
-#include "app/logic/views/customize/helpers.h"
-#include "app/logic/views/overview_grid/widgets.h"
+#include "app/logic/pages/customize/helpers.h"
+#include "app/logic/pages/overview_grid/catalog/catalog.h"
+#include "app/logic/pages/overview_grid/widgets.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/svg_icon.h"
-#include "app/ui/views/customize/helpers_view.h"
+#include "app/ui/pages/customize/helpers_view.h"
 #include "app/ui/window/frame/context_menu_view.h"
 #include "reactive/reactive.h"
 

@@ -15,13 +15,13 @@
 #include "app/logic/kit/components/popovers.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/views/accounts/dated_positions_state.h"
-#include "app/logic/views/accounts/dated_positions_styles.h"
+#include "app/logic/pages/accounts/dated_positions_state.h"
+#include "app/logic/pages/accounts/dated_positions_styles.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/components/option_popovers.h"
 #include "app/ui/kit/toolkit/bindings.h"
-#include "app/ui/views/accounts/dated_positions_view.h"
-#include "app/ui/views/accounts/holding_history_view.h"
+#include "app/ui/pages/accounts/dated_positions_view.h"
+#include "app/ui/pages/accounts/holding_history_view.h"
 #include "core/datetime.h"
 
 namespace vek::app::ui::gallery {

@@ -11,9 +11,9 @@
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/toolkit/bindings.h"
-#include "app/ui/views/security/dividends_view.h"
-#include "app/ui/views/security/drawer_bodies_view.h"
-#include "app/ui/views/security/lots_view.h"
+#include "app/ui/pages/security/dividends_view.h"
+#include "app/ui/pages/security/drawer_bodies_view.h"
+#include "app/ui/pages/security/lots_view.h"
 
 namespace vek::app::ui::gallery {
 

@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "app/logic/kit/charts/event_pins.h"
-#include "app/logic/views/chart/drawing_menu.h"
-#include "app/logic/views/chart/drawing_overlay.h"
-#include "app/logic/views/chart/events_store.h"
-#include "app/logic/views/chart/page_state.h"
+#include "app/logic/pages/chart/drawing_menu.h"
+#include "app/logic/pages/chart/drawing_overlay.h"
+#include "app/logic/pages/chart/events_store.h"
+#include "app/logic/pages/chart/page_state.h"
 #include "app/ui/gallery/chart_data.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/charts/chart_widget.h"
 #include "app/ui/kit/toolkit/bindings.h"
-#include "app/ui/views/chart/pane_view.h"
+#include "app/ui/pages/chart/pane_view.h"
 #include "app/ui/window/frame/context_menu_view.h"
 
 namespace vek::app::ui::gallery {

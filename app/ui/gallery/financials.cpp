@@ -12,11 +12,11 @@
 #include "app/logic/kit/components/mini_table.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/views/security/research/financials.h"
+#include "app/logic/pages/security/research/financials.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/components/tooltips.h"
 #include "app/ui/kit/toolkit/bindings.h"
-#include "app/ui/views/security/research/financials_view.h"
+#include "app/ui/pages/security/research/financials_view.h"
 #include "core/decimal.h"
 
 namespace vek::app::ui::gallery {

@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/views/import_review/review_state.h"
+#include "app/logic/pages/import_review/review_state.h"
 #include "app/logic/window/frame/layout_switchers.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/gallery/review_shots.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/toolkit/bindings.h"
-#include "app/ui/views/import_review/decisions_panel_view.h"
+#include "app/ui/pages/import_review/decisions_panel_view.h"
 #include "app/ui/window/main_window.h"
 #include "core/import.h"
 

@@ -16,14 +16,14 @@
 
 #include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/kit/theme/colors.h"
-#include "app/logic/views/chart/inspector/catalog.h"
+#include "app/logic/pages/chart/inspector/catalog.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/gallery/chart_data.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/bindings.h"
-#include "app/ui/views/chart/inspector/indicator_docs_view.h"
-#include "app/ui/views/chart/inspector/indicator_picker_view.h"
+#include "app/ui/pages/chart/inspector/indicator_docs_view.h"
+#include "app/ui/pages/chart/inspector/indicator_picker_view.h"
 
 namespace vek::app::ui::gallery {
 

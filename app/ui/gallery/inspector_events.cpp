@@ -16,8 +16,8 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/toolkit/bindings.h"
-#include "app/ui/views/chart/inspector/events_panel_view.h"
-#include "app/ui/views/notes/editor/note_editor_view.h"
+#include "app/ui/pages/chart/inspector/events_panel_view.h"
+#include "app/ui/pages/notes/editor/note_editor_view.h"
 #include "bench/portfolio.h"
 
 namespace vek::app::ui::gallery {

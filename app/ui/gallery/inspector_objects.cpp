@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/views/chart/inspector/catalog.h"
+#include "app/logic/pages/chart/inspector/catalog.h"
 #include "app/ui/gallery/chart_data.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/components/tooltips.h"
-#include "app/ui/views/chart/inspector/objects_view.h"
+#include "app/ui/pages/chart/inspector/objects_view.h"
 
 namespace vek::app::ui::gallery {
 

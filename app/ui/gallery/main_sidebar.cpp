@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/views/sidebar/main_sidebar.h"
-#include "app/logic/views/sidebar/navigation.h"
-#include "app/logic/views/sidebar/pins.h"
-#include "app/logic/views/sidebar/workspace_ops.h"
+#include "app/logic/pages/sidebar/main_sidebar.h"
+#include "app/logic/pages/sidebar/navigation.h"
+#include "app/logic/pages/sidebar/pins.h"
+#include "app/logic/pages/sidebar/workspace_ops.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/window/main_window.h"

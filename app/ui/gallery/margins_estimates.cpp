@@ -7,12 +7,12 @@
 
 #include "app/logic/kit/components/mini_table.h"
 #include "app/logic/kit/theme/colors.h"
-#include "app/logic/views/security/research/margins.h"
+#include "app/logic/pages/security/research/margins.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/components/tooltips.h"
 #include "app/ui/kit/toolkit/bindings.h"
-#include "app/ui/views/security/research/estimates_card_view.h"
-#include "app/ui/views/security/research/margins_card_view.h"
+#include "app/ui/pages/security/research/estimates_card_view.h"
+#include "app/ui/pages/security/research/margins_card_view.h"
 #include "core/decimal.h"
 
 namespace vek::app::ui::gallery {

@@ -4,9 +4,9 @@
 #include <QString>
 #include <string>
 
-#include "app/logic/views/notes/body_editor.h"
+#include "app/logic/pages/notes/body_editor.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/views/notes/markdown_editor_view.h"
+#include "app/ui/pages/notes/markdown_editor_view.h"
 
 namespace vek::app::ui::gallery {
 namespace {

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/catalog/catalog.h"
 #include "app/logic/kit/animation/scheduler.h"
-#include "app/logic/views/customize/helpers.h"
+#include "app/logic/pages/customize/helpers.h"
+#include "app/logic/pages/overview_grid/catalog/catalog.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/views/modules/module_stack_view.h"
-#include "app/ui/views/modules/security_stack_page.h"
+#include "app/ui/pages/modules/module_stack_view.h"
+#include "app/ui/pages/modules/security_stack_page.h"
 #include "app/ui/window/frame/context_menu_view.h"
 #include "reactive/reactive.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/views/notes/attachment_views.h"
-#include "app/ui/views/notes/delete_note_control.h"
+#include "app/ui/pages/notes/attachment_views.h"
+#include "app/ui/pages/notes/delete_note_control.h"
 
 namespace vek::app::ui::gallery {
 namespace {

@@ -12,7 +12,7 @@
 #include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/views/notes/editor/note_editor_view.h"
+#include "app/ui/pages/notes/editor/note_editor_view.h"
 
 namespace vek::app::ui::gallery {
 namespace {

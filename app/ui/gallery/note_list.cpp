@@ -13,7 +13,7 @@
 #include "app/logic/kit/components/popovers.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/views/notes/list/note_list_view.h"
+#include "app/ui/pages/notes/list/note_list_view.h"
 #include "app/ui/window/frame/context_menu_view.h"
 #include "bench/portfolio.h"
 

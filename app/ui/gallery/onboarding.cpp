@@ -14,9 +14,9 @@
 #include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/kit/components/entry.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/views/first_launch/setup_screen_view.h"
-#include "app/ui/views/onboarding/overlay_view.h"
-#include "app/ui/views/pages.h"
+#include "app/ui/pages/first_launch/setup_screen_view.h"
+#include "app/ui/pages/onboarding/overlay_view.h"
+#include "app/ui/pages/pages.h"
 #include "app/ui/window/frame/window_frame.h"
 #include "core/keymap/builtin.h"
 

@@ -10,12 +10,12 @@
 
 #include "app/logic/kit/toast/toast.h"
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/views/overview_grid/derivation.h"
-#include "app/logic/views/overview_grid/layout.h"
+#include "app/logic/pages/overview_grid/derivation.h"
+#include "app/logic/pages/overview_grid/layout.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/views/overview_grid/grid_view.h"
+#include "app/ui/pages/overview_grid/grid_view.h"
 #include "app/ui/window/main_window.h"
 #include "data/repo/settings.h"
 

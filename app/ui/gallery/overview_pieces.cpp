@@ -7,14 +7,14 @@
 #include "app/logic/kit/components/select.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/views/overview_grid/styles.h"
-#include "app/logic/views/overview_grid/values.h"
+#include "app/logic/pages/overview_grid/styles.h"
+#include "app/logic/pages/overview_grid/values.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/components/small_views.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/views/overview_grid/widgets_view.h"
+#include "app/ui/pages/overview_grid/widgets_view.h"
 
 namespace vek::app::ui::gallery {
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/views/palette/dispatch.h"
+#include "app/logic/pages/palette/dispatch.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/views/palette/view_view.h"
+#include "app/ui/pages/palette/view_view.h"
 #include "app/ui/window/main_window.h"
 #include "data/clock.h"
 

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "app/logic/kit/theme/colors.h"
-#include "app/logic/views/peers/comparison.h"
+#include "app/logic/pages/peers/comparison.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/components/scatter_view.h"
 #include "app/ui/kit/toolkit/bindings.h"
-#include "app/ui/views/peers/peers_view.h"
+#include "app/ui/pages/peers/peers_view.h"
 #include "bench/portfolio.h"
 #include "core/unicode.h"
 

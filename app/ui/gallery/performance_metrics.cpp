@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/views/performance/page_state.h"
+#include "app/logic/pages/performance/page_state.h"
 #include "app/logic/window/display/default_prefs.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/toolkit/view.h"
-#include "app/ui/views/performance/metrics_header_view.h"
+#include "app/ui/pages/performance/metrics_header_view.h"
 #include "app/ui/window/main_window.h"
 
 namespace vek::app::ui::gallery {

@@ -13,14 +13,14 @@
 #include "app/logic/bench/widget_rows.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/views/performance/chart_card.h"
-#include "app/logic/views/performance/controls.h"
-#include "app/logic/views/performance/page_root.h"
-#include "app/logic/views/performance/page_state.h"
+#include "app/logic/pages/performance/chart_card.h"
+#include "app/logic/pages/performance/controls.h"
+#include "app/logic/pages/performance/page_root.h"
+#include "app/logic/pages/performance/page_state.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/components/option_popovers.h"
 #include "app/ui/kit/toolkit/bindings.h"
-#include "app/ui/views/performance/page_view.h"
+#include "app/ui/pages/performance/page_view.h"
 
 namespace vek::app::ui::gallery {
 

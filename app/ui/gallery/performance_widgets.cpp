@@ -9,8 +9,8 @@
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/toolkit/bindings.h"
-#include "app/ui/views/performance/widgets/bodies_view.h"
-#include "app/ui/views/performance/widgets/strip_view.h"
+#include "app/ui/pages/performance/widgets/bodies_view.h"
+#include "app/ui/pages/performance/widgets/strip_view.h"
 
 namespace vek::app::ui::gallery {
 

@@ -13,17 +13,17 @@
 #include <tuple>
 #include <vector>
 
+#include "app/logic/pages/tags/sidebar_tags.h"
 #include "app/logic/services/launchers/tag_edits.h"
-#include "app/logic/views/tags/sidebar_tags.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/components/sidebar_section.h"
 #include "app/ui/kit/toolkit/bindings.h"
-#include "app/ui/views/pages.h"
-#include "app/ui/views/tags/delete_tag_dialog_view.h"
-#include "app/ui/views/tags/member_picker_view.h"
-#include "app/ui/views/tags/sidebar_tags_view.h"
-#include "app/ui/views/tags/tag_picker_view.h"
+#include "app/ui/pages/pages.h"
+#include "app/ui/pages/tags/delete_tag_dialog_view.h"
+#include "app/ui/pages/tags/member_picker_view.h"
+#include "app/ui/pages/tags/sidebar_tags_view.h"
+#include "app/ui/pages/tags/tag_picker_view.h"
 #include "app/ui/window/frame/window_frame.h"
 #include "core/unicode.h"
 

@@ -14,8 +14,8 @@
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/toolkit/bindings.h"
-#include "app/ui/views/security/drawer_price_view.h"
-#include "app/ui/views/security/price_chart_view.h"
+#include "app/ui/pages/security/drawer_price_view.h"
+#include "app/ui/pages/security/price_chart_view.h"
 #include "core/unicode.h"
 
 namespace vek::app::ui::gallery {

@@ -15,14 +15,14 @@
 #include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/kit/components/popovers.h"
 #include "app/logic/kit/theme/colors.h"
-#include "app/logic/views/notes/link_picker.h"
-#include "app/logic/views/tags/modal_card.h"
+#include "app/logic/pages/notes/link_picker.h"
+#include "app/logic/pages/tags/modal_card.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/toolkit/bindings.h"
-#include "app/ui/views/notes/link_picker_view.h"
-#include "app/ui/views/notes/markdown_editor_view.h"
-#include "app/ui/views/notes/quick_capture_view.h"
-#include "app/ui/views/notes/reading_view.h"
+#include "app/ui/pages/notes/link_picker_view.h"
+#include "app/ui/pages/notes/markdown_editor_view.h"
+#include "app/ui/pages/notes/quick_capture_view.h"
+#include "app/ui/pages/notes/reading_view.h"
 
 namespace vek::app::ui::gallery {
 namespace {

@@ -15,7 +15,7 @@
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/main/startup/window_wiring.h"
 #include "app/tests/vek_harness.h"
-#include "app/ui/views/import_review/review_rail_view.h"
+#include "app/ui/pages/import_review/review_rail_view.h"
 #include "app/ui/window/main_window.h"
 #include "core/config/config.h"
 #include "data/repo/securities.h"

@@ -14,7 +14,7 @@
 #include "app/logic/services/launchers/tag_edits.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/toolkit/bindings.h"
-#include "app/ui/views/security/drawer_sections_view.h"
+#include "app/ui/pages/security/drawer_sections_view.h"
 #include "core/unicode.h"
 
 namespace vek::app::ui::gallery {

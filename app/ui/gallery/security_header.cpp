@@ -11,11 +11,11 @@
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/views/security/breadcrumb.h"
-#include "app/logic/views/security/snapshots.h"
+#include "app/logic/pages/security/breadcrumb.h"
+#include "app/logic/pages/security/snapshots.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/toolkit/bindings.h"
-#include "app/ui/views/security/page_header_view.h"
+#include "app/ui/pages/security/page_header_view.h"
 #include "core/decimal.h"
 #include "reactive/reactive.h"
 

@@ -17,7 +17,7 @@
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/toolkit/bindings.h"
-#include "app/ui/views/security/page_view.h"
+#include "app/ui/pages/security/page_view.h"
 #include "core/decimal.h"
 
 namespace vek::app::ui::gallery {

@@ -11,17 +11,17 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/logic/catalog/catalog.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/views/security/header_stats.h"
+#include "app/logic/pages/overview_grid/catalog/catalog.h"
+#include "app/logic/pages/security/header_stats.h"
 #include "app/logic/window/display/default_prefs.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/toolkit/bindings.h"
-#include "app/ui/views/security/compact_header_view.h"
-#include "app/ui/views/security/header_stats_view.h"
-#include "app/ui/views/security/key_stats_view.h"
+#include "app/ui/pages/security/compact_header_view.h"
+#include "app/ui/pages/security/header_stats_view.h"
+#include "app/ui/pages/security/key_stats_view.h"
 #include "core/decimal.h"
 #include "reactive/reactive.h"
 

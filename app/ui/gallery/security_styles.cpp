@@ -8,11 +8,11 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/layout_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/views/security/styles.h"
+#include "app/logic/pages/security/styles.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/views/security/style_views.h"
+#include "app/ui/pages/security/style_views.h"
 #include "core/lots.h"
 #include "reactive/reactive.h"
 

@@ -8,7 +8,7 @@
 
 #include "app/tests/vek_harness.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/views/settings/settings_page_view.h"
+#include "app/ui/pages/settings/settings_page_view.h"
 #include "app/ui/window/main_window.h"
 
 namespace vek::app::ui::gallery {

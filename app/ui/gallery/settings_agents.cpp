@@ -8,10 +8,10 @@
 
 #include "agent/activity.h"
 #include "agent/socket/presence.h"
-#include "app/logic/views/settings/agents.h"
+#include "app/logic/pages/settings/agents.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/toolkit/view.h"
-#include "app/ui/views/settings/agents_view.h"
+#include "app/ui/pages/settings/agents_view.h"
 #include "core/datetime.h"
 
 namespace vek::app::ui::gallery {

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "app/logic/kit/theme/colors.h"
-#include "app/logic/views/settings/draft.h"
-#include "app/logic/views/settings/frame.h"
+#include "app/logic/pages/settings/draft.h"
+#include "app/logic/pages/settings/frame.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/views/settings/holdings_view.h"
+#include "app/ui/pages/settings/holdings_view.h"
 #include "core/config/config.h"
 #include "reactive/reactive.h"
 

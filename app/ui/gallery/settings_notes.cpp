@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/views/settings/draft.h"
-#include "app/logic/views/settings/frame.h"
+#include "app/logic/pages/settings/draft.h"
+#include "app/logic/pages/settings/frame.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/toolkit/view.h"
-#include "app/ui/views/settings/notes_view.h"
+#include "app/ui/pages/settings/notes_view.h"
 #include "core/config/config.h"
 #include "reactive/reactive.h"
 

@@ -4,14 +4,14 @@
 #include "app/logic/kit/components/select.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/surface_styles.h"
-#include "app/logic/views/settings/rows.h"
+#include "app/logic/pages/settings/rows.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/components/select.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/components/toggle_switch.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/views/settings/rows_view.h"
+#include "app/ui/pages/settings/rows_view.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::ui::gallery {

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/views/settings/about.h"
-#include "app/logic/views/settings/draft.h"
-#include "app/logic/views/settings/frame.h"
-#include "app/logic/views/settings/sync.h"
+#include "app/logic/pages/settings/about.h"
+#include "app/logic/pages/settings/draft.h"
+#include "app/logic/pages/settings/frame.h"
+#include "app/logic/pages/settings/sync.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/toolkit/bindings.h"
-#include "app/ui/views/settings/about_view.h"
-#include "app/ui/views/settings/sync_view.h"
+#include "app/ui/pages/settings/about_view.h"
+#include "app/ui/pages/settings/sync_view.h"
 #include "core/config/config.h"
 #include "data/clock.h"
 

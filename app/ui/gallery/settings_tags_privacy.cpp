@@ -7,15 +7,15 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/logic/views/settings/privacy.h"
-#include "app/logic/views/settings/tags.h"
-#include "app/logic/views/tags/modal_card.h"
+#include "app/logic/pages/settings/privacy.h"
+#include "app/logic/pages/settings/tags.h"
+#include "app/logic/pages/tags/modal_card.h"
 #include "app/logic/window/display/tag_helpers.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/view.h"
-#include "app/ui/views/settings/privacy_view.h"
-#include "app/ui/views/settings/tags_view.h"
+#include "app/ui/pages/settings/privacy_view.h"
+#include "app/ui/pages/settings/tags_view.h"
 #include "bench/portfolio.h"
 #include "core/keymap/keymap.h"
 

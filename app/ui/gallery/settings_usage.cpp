@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/pages/settings/usage.h"
 #include "app/logic/support/perf/perf.h"
-#include "app/logic/views/settings/usage.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/toolkit/view.h"
-#include "app/ui/views/settings/usage_view.h"
+#include "app/ui/pages/settings/usage_view.h"
 #include "core/datetime.h"
 
 namespace vek::app::ui::gallery {

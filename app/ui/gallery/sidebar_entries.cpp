@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "app/logic/kit/theme/colors.h"
-#include "app/logic/views/settings/sync.h"
-#include "app/logic/views/sidebar/main_sidebar.h"
-#include "app/logic/views/sidebar/navigation.h"
+#include "app/logic/pages/settings/sync.h"
+#include "app/logic/pages/sidebar/main_sidebar.h"
+#include "app/logic/pages/sidebar/navigation.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/components/tooltips.h"
 #include "app/ui/kit/toolkit/bindings.h"
-#include "app/ui/views/settings/sync_view.h"
-#include "app/ui/views/sidebar/main_sidebar_view.h"
+#include "app/ui/pages/settings/sync_view.h"
+#include "app/ui/pages/sidebar/main_sidebar_view.h"
 #include "data/clock.h"
 
 namespace vek::app::ui::gallery {

@@ -8,7 +8,7 @@
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/views/allocation/member_list_view.h"
+#include "app/ui/pages/allocation/member_list_view.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::ui::gallery {

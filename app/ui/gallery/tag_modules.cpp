@@ -15,15 +15,15 @@
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/views/peers/peer_editor.h"
-#include "app/logic/views/tags/modules/comparables.h"
+#include "app/logic/pages/peers/peer_editor.h"
+#include "app/logic/pages/tags/modules/comparables.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/toolkit/bindings.h"
-#include "app/ui/views/tags/detail/tag_detail_view.h"
-#include "app/ui/views/tags/modules/detail_modules_view.h"
-#include "app/ui/views/tags/modules/members_table_view.h"
-#include "app/ui/views/tags/modules/peer_comparison_view.h"
+#include "app/ui/pages/tags/detail/tag_detail_view.h"
+#include "app/ui/pages/tags/modules/detail_modules_view.h"
+#include "app/ui/pages/tags/modules/members_table_view.h"
+#include "app/ui/pages/tags/modules/peer_comparison_view.h"
 #include "core/decimal.h"
 
 namespace vek::app::ui::gallery {

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/views/transactions/filters.h"
+#include "app/logic/pages/transactions/filters.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/views/transactions/transactions_page_view.h"
+#include "app/ui/pages/transactions/transactions_page_view.h"
 #include "app/ui/window/main_window.h"
 
 namespace vek::app::ui::gallery {

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "app/logic/kit/theme/colors.h"
-#include "app/logic/views/security/valuation/view_model.h"
+#include "app/logic/pages/security/valuation/view_model.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/toolkit/bindings.h"
-#include "app/ui/views/security/research/valuation_history_view.h"
-#include "app/ui/views/security/valuation_module_view.h"
+#include "app/ui/pages/security/research/valuation_history_view.h"
+#include "app/ui/pages/security/valuation_module_view.h"
 
 namespace vek::app::ui::gallery {
 

@@ -8,16 +8,16 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/catalog/catalog.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/views/overview_grid/derivation.h"
-#include "app/logic/views/overview_grid/ops.h"
-#include "app/logic/views/overview_grid/renderer.h"
+#include "app/logic/pages/overview_grid/catalog/catalog.h"
+#include "app/logic/pages/overview_grid/derivation.h"
+#include "app/logic/pages/overview_grid/ops.h"
+#include "app/logic/pages/overview_grid/renderer.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/toolkit/bindings.h"
-#include "app/ui/views/overview_grid/renderer_view.h"
+#include "app/ui/pages/overview_grid/renderer_view.h"
 
 namespace vek::app::ui::gallery {
 namespace {

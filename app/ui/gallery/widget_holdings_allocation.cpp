@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/logic/kit/theme/colors.h"
-#include "app/logic/views/overview_grid/ops.h"
-#include "app/logic/views/overview_grid/page.h"
+#include "app/logic/pages/overview_grid/ops.h"
+#include "app/logic/pages/overview_grid/page.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/gallery/overview_card_rows.h"
 #include "app/ui/gallery/sheet.h"

@@ -11,14 +11,14 @@
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/views/overview_grid/events_list.h"
-#include "app/logic/views/overview_grid/ops.h"
-#include "app/logic/views/overview_grid/page.h"
+#include "app/logic/pages/overview_grid/events_list.h"
+#include "app/logic/pages/overview_grid/ops.h"
+#include "app/logic/pages/overview_grid/page.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/gallery/overview_card_rows.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/toolkit/bindings.h"
-#include "app/ui/views/overview_grid/widgets_view.h"
+#include "app/ui/pages/overview_grid/widgets_view.h"
 #include "data/clock.h"
 
 namespace vek::app::ui::gallery {

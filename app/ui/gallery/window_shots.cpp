@@ -9,7 +9,7 @@
 #include "app/logic/window/frame/hotkey_dialog.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/views/pages.h"
+#include "app/ui/pages/pages.h"
 #include "app/ui/window/frame/root_view.h"
 #include "app/ui/window/frame/window_frame.h"
 #include "data/themes/load.h"

@@ -12,16 +12,16 @@
 
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/toast/toast.h"
+#include "app/logic/pages/accounts/account_form.h"
+#include "app/logic/pages/accounts/account_list.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/views/accounts/account_form.h"
-#include "app/logic/views/accounts/account_list.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/event_router.h"
 #include "app/ui/kit/toolkit/overlay_host.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/accounts/account_dialogs_view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/views/accounts/account_dialogs_view.h"
 #include "app/ui/window/main_window.h"
 
 namespace vek::app::accounts {

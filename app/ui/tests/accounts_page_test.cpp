@@ -12,13 +12,13 @@
 #include "app/logic/kit/components/table/nav.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
+#include "app/logic/pages/accounts/accounts_page.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/views/accounts/accounts_page.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/accounts/accounts_page_view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/views/accounts/accounts_page_view.h"
 #include "app/ui/window/main_window.h"
 
 namespace vek::app::accounts {

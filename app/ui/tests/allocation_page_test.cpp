@@ -16,8 +16,8 @@
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/charts/donut_view.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/allocation/page_view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/views/allocation/page_view.h"
 #include "core/theme/theme.h"
 
 namespace vek::app::ui {

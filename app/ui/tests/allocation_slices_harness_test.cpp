@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/views/allocation/slices.h"
-#include "app/logic/views/allocation/table.h"
+#include "app/logic/pages/allocation/slices.h"
+#include "app/logic/pages/allocation/table.h"
 #include "app/tests/vek_harness.h"
 
 namespace vek::app::testing {

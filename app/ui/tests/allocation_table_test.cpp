@@ -12,8 +12,8 @@
 #include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/allocation/table_view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/views/allocation/table_view.h"
 #include "core/theme/theme.h"
 
 namespace vek::app::ui {

@@ -12,11 +12,11 @@
 #include <memory>
 #include <vector>
 
-#include "app/logic/views/chart/chart_dates.h"
-#include "app/logic/views/chart/events_store.h"
+#include "app/logic/pages/chart/chart_dates.h"
+#include "app/logic/pages/chart/events_store.h"
 #include "app/tests/vek_harness.h"
-#include "app/ui/views/chart/brush_view.h"
-#include "app/ui/views/chart/ribbon_view.h"
+#include "app/ui/pages/chart/brush_view.h"
+#include "app/ui/pages/chart/ribbon_view.h"
 
 namespace vek::app::testing {
 namespace {

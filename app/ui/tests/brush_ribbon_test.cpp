@@ -18,14 +18,14 @@
 #include "app/logic/kit/platform/opener.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/visibility/visibility.h"
-#include "app/logic/views/chart/chart_dates.h"
+#include "app/logic/pages/chart/chart_dates.h"
 #include "app/ui/kit/charts/hover_row.h"
 #include "app/ui/kit/components/quote_card.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
+#include "app/ui/pages/chart/brush_view.h"
+#include "app/ui/pages/chart/ribbon_view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/views/chart/brush_view.h"
-#include "app/ui/views/chart/ribbon_view.h"
 
 namespace vek::app::ui {
 namespace {

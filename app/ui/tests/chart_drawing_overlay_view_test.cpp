@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/views/chart/page_state.h"
-#include "app/logic/views/chart/pane_body.h"
+#include "app/logic/pages/chart/page_state.h"
+#include "app/logic/pages/chart/pane_body.h"
 #include "app/logic/window/state/app_state.h"
+#include "app/ui/pages/chart/drawing_overlay_view.h"
+#include "app/ui/pages/chart/pane_view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/views/chart/drawing_overlay_view.h"
-#include "app/ui/views/chart/pane_view.h"
 
 namespace vek::app::ui {
 namespace {

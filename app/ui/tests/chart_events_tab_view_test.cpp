@@ -18,8 +18,8 @@
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
+#include "app/ui/pages/chart/inspector/events_panel_view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/views/chart/inspector/events_panel_view.h"
 #include "app/ui/window/main_window.h"
 #include "data/repo/repository.h"
 

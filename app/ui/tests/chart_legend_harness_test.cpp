@@ -17,15 +17,15 @@
 #include <vector>
 
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/views/chart/chart_commands.h"
-#include "app/logic/views/chart/indicator_cache.h"
-#include "app/logic/views/chart/page_state.h"
-#include "app/logic/views/chart/workspace.h"
+#include "app/logic/pages/chart/chart_commands.h"
+#include "app/logic/pages/chart/indicator_cache.h"
+#include "app/logic/pages/chart/page_state.h"
+#include "app/logic/pages/chart/workspace.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/charts/chart_widget.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
-#include "app/ui/views/chart/pane_view.h"
+#include "app/ui/pages/chart/pane_view.h"
 #include "app/ui/window/main_window.h"
 #include "reactive/reactive.h"
 

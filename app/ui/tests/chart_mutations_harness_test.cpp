@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/views/chart/chart_commands.h"
-#include "app/logic/views/chart/page_state.h"
-#include "app/logic/views/chart/workspace.h"
+#include "app/logic/pages/chart/chart_commands.h"
+#include "app/logic/pages/chart/page_state.h"
+#include "app/logic/pages/chart/workspace.h"
 #include "app/tests/vek_harness.h"
 #include "data/repo/repository.h"
 

@@ -19,7 +19,7 @@
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/views/chart/drawing_overlay_view.h"
+#include "app/ui/pages/chart/drawing_overlay_view.h"
 #include "app/ui/window/main_window.h"
 #include "core/chart/drawing.h"
 #include "core/decimal.h"

@@ -9,14 +9,14 @@
 #include <memory>
 #include <vector>
 
-#include "app/logic/views/chart/page_state.h"
+#include "app/logic/pages/chart/page_state.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
+#include "app/ui/pages/chart/chart_page_view.h"
+#include "app/ui/pages/chart/pane_splitter_view.h"
+#include "app/ui/pages/chart/pane_view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/views/chart/chart_page_view.h"
-#include "app/ui/views/chart/pane_splitter_view.h"
-#include "app/ui/views/chart/pane_view.h"
 
 namespace vek::app::ui {
 namespace {

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/views/chart/indicator_cache.h"
-#include "app/logic/views/chart/pane_body.h"
+#include "app/logic/pages/chart/indicator_cache.h"
+#include "app/logic/pages/chart/pane_body.h"
 #include "app/tests/vek_harness.h"
 #include "reactive/reactive.h"
 

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/views/chart/indicator_cache.h"
-#include "app/logic/views/chart/page_state.h"
+#include "app/logic/pages/chart/indicator_cache.h"
+#include "app/logic/pages/chart/page_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/charts/chart_widget.h"
 #include "app/ui/kit/toolkit/view.h"
-#include "app/ui/views/chart/pane_view.h"
+#include "app/ui/pages/chart/pane_view.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::testing {

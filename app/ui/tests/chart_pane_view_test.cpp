@@ -10,13 +10,13 @@
 #include <memory>
 #include <vector>
 
-#include "app/logic/views/chart/page_state.h"
+#include "app/logic/pages/chart/page_state.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
+#include "app/ui/pages/chart/legend_view.h"
+#include "app/ui/pages/chart/pane_view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/views/chart/legend_view.h"
-#include "app/ui/views/chart/pane_view.h"
 
 namespace vek::app::ui {
 namespace {

@@ -14,14 +14,14 @@
 #include <vector>
 
 #include "app/logic/kit/theme/colors.h"
-#include "app/logic/views/chart/page_state.h"
+#include "app/logic/pages/chart/page_state.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/overlay_host.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
+#include "app/ui/pages/chart/chart_page_view.h"
+#include "app/ui/pages/chart/rails_view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/views/chart/chart_page_view.h"
-#include "app/ui/views/chart/rails_view.h"
 #include "core/keymap/builtin.h"
 
 namespace vek::app::ui {

@@ -9,14 +9,14 @@
 #include <chrono>
 #include <optional>
 
-#include "app/logic/chart_shell/range_panel.h"
 #include "app/logic/kit/components/month_grid.h"
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/views/chart/chart_calendar_overlay.h"
-#include "app/logic/views/chart/chart_commands.h"
-#include "app/logic/views/chart/date_range_inputs.h"
-#include "app/logic/views/chart/page_state.h"
-#include "app/logic/views/chart/workspace.h"
+#include "app/logic/pages/chart/chart_calendar_overlay.h"
+#include "app/logic/pages/chart/chart_commands.h"
+#include "app/logic/pages/chart/date_range_inputs.h"
+#include "app/logic/pages/chart/page_state.h"
+#include "app/logic/pages/chart/shell/range_panel.h"
+#include "app/logic/pages/chart/workspace.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/window/main_window.h"

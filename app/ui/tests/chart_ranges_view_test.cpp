@@ -14,10 +14,10 @@
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
+#include "app/ui/pages/chart/calendar_overlay_view.h"
+#include "app/ui/pages/chart/date_range_row_view.h"
+#include "app/ui/pages/chart/range_panel_view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/views/chart/calendar_overlay_view.h"
-#include "app/ui/views/chart/date_range_row_view.h"
-#include "app/ui/views/chart/range_panel_view.h"
 
 namespace vek::app::ui {
 namespace {

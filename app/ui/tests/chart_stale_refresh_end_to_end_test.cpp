@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/tests/vek_harness.h"
-#include "app/ui/views/chart/brush_view.h"
+#include "app/ui/pages/chart/brush_view.h"
 #include "app/ui/window/main_window.h"
 #include "data/net/environment.h"
 #include "data/repo/prices.h"

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/catalog/catalog.h"
+#include "app/logic/pages/overview_grid/catalog/catalog.h"
+#include "app/logic/pages/overview_grid/widgets.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/views/overview_grid/widgets.h"
 #include "app/logic/window/frame/layout_switchers.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/allocation/member_list_view.h"
+#include "app/ui/pages/customize/helpers_view.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/views/allocation/member_list_view.h"
-#include "app/ui/views/customize/helpers_view.h"
 
 namespace vek::app::ui {
 namespace {

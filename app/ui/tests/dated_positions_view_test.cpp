@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/pages/accounts/account_list.h"
+#include "app/logic/pages/accounts/account_names.h"
 #include "app/logic/tests/startup_fakes.h"
-#include "app/logic/views/accounts/account_list.h"
-#include "app/logic/views/accounts/account_names.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/accounts/positions_drawer_view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/views/accounts/positions_drawer_view.h"
 #include "app/ui/window/main_window.h"
 #include "data/repo/accounts.h"
 #include "data/repo/holding_snapshots.h"

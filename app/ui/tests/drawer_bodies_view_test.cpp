@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/security/dividends_view.h"
+#include "app/ui/pages/security/drawer_bodies_view.h"
+#include "app/ui/pages/security/lots_view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/views/security/dividends_view.h"
-#include "app/ui/views/security/drawer_bodies_view.h"
-#include "app/ui/views/security/lots_view.h"
 
 namespace vek::app::security {
 namespace {

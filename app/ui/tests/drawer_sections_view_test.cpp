@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/accounts/detail_slot_view.h"
+#include "app/ui/pages/security/drawer_sections_view.h"
+#include "app/ui/pages/tags/compare_legend_view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/views/accounts/detail_slot_view.h"
-#include "app/ui/views/security/drawer_sections_view.h"
-#include "app/ui/views/tags/compare_legend_view.h"
 #include "app/ui/window/frame/drawer_view.h"
 
 namespace vek::app::security {

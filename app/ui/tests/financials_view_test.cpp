@@ -13,8 +13,8 @@
 
 #include "app/logic/kit/platform/opener.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/security/research/financials_view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/views/security/research/financials_view.h"
 
 namespace vek::app::security::financials {
 namespace {

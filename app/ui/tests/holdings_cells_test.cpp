@@ -16,8 +16,8 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/ui/kit/components/table/table_view.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/accounts/holdings_cells_view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/views/accounts/holdings_cells_view.h"
 #include "core/theme/theme.h"
 
 namespace vek::app::accounts {

@@ -16,8 +16,8 @@
 #include <variant>
 #include <vector>
 
-#include "app/logic/views/accounts/holdings_view.h"
-#include "app/logic/views/allocation/accounts_filter.h"
+#include "app/logic/pages/accounts/holdings_view.h"
+#include "app/logic/pages/allocation/accounts_filter.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/charts/donut_view.h"
 #include "app/ui/kit/toolkit/text_label.h"

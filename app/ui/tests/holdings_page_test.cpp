@@ -12,15 +12,15 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/pages/accounts/holdings_table.h"
+#include "app/logic/pages/accounts/saved_views.h"
 #include "app/logic/tests/startup_fakes.h"
-#include "app/logic/views/accounts/holdings_table.h"
-#include "app/logic/views/accounts/saved_views.h"
 #include "app/ui/kit/components/table/virtual_rows.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/accounts/holdings_cells_view.h"
+#include "app/ui/pages/accounts/holdings_page_view.h"
+#include "app/ui/pages/accounts/saved_views_view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/views/accounts/holdings_cells_view.h"
-#include "app/ui/views/accounts/holdings_page_view.h"
-#include "app/ui/views/accounts/saved_views_view.h"
 
 namespace vek::app::accounts {
 namespace {

@@ -16,11 +16,11 @@
 #include "app/logic/kit/components/tooltips.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
-#include "app/logic/views/import_review/commit_bar.h"
+#include "app/logic/pages/import_review/commit_bar.h"
 #include "app/logic/window/frame/root_bindings.h"
 #include "app/ui/kit/toolkit/event_router.h"
+#include "app/ui/pages/import_review/review_cards_view.h"
 #include "app/ui/tests/review_page_suite.h"
-#include "app/ui/views/import_review/review_cards_view.h"
 #include "core/keymap/builtin.h"
 #include "data/keymap/keymap_store.h"
 

@@ -19,9 +19,9 @@
 #include "app/logic/kit/animation/scheduler.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/notes/link_chips_view.h"
+#include "app/ui/pages/notes/link_picker_view.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/views/notes/link_chips_view.h"
-#include "app/ui/views/notes/link_picker_view.h"
 
 namespace vek::app::ui::notes {
 namespace link_picker_view_test {

@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "app/logic/kit/components/tooltips.h"
+#include "app/logic/pages/sidebar/navigation.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/views/sidebar/navigation.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/sidebar/main_sidebar_view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/views/sidebar/main_sidebar_view.h"
 #include "app/ui/window/main_window.h"
 #include "data/repo/workspaces.h"
 

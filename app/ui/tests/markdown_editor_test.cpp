@@ -13,9 +13,9 @@
 
 #include "app/logic/kit/keymap/shortcuts.h"
 #include "app/ui/kit/toolkit/event_router.h"
+#include "app/ui/pages/notes/body_editor_view.h"
+#include "app/ui/pages/notes/markdown_editor_view.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/views/notes/body_editor_view.h"
-#include "app/ui/views/notes/markdown_editor_view.h"
 
 namespace vek::app::ui::notes {
 namespace markdown_editor_test {

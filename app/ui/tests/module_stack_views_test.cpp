@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/catalog/catalog.h"
 #include "app/logic/kit/theme/style_record.h"
+#include "app/logic/pages/customize/helpers.h"
+#include "app/logic/pages/overview_grid/catalog/catalog.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/views/customize/helpers.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/modules/module_stack_view.h"
 #include "app/ui/tests/offscreen_app.h"
 #include "app/ui/tests/real_pointer.h"
-#include "app/ui/views/modules/module_stack_view.h"
 
 namespace vek::app::ui {
 namespace {

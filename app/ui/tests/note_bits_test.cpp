@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/notes/attachment_views.h"
+#include "app/ui/pages/notes/delete_note_control.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/views/notes/attachment_views.h"
-#include "app/ui/views/notes/delete_note_control.h"
 
 namespace vek::app::ui::notes {
 namespace note_bits_test {

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/pages/tags/modal_card.h"
 #include "app/logic/tests/toast_fixture.h"
-#include "app/logic/views/tags/modal_card.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/notes/markdown_editor_view.h"
+#include "app/ui/pages/notes/quick_capture_view.h"
+#include "app/ui/pages/notes/reading_view.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/views/notes/markdown_editor_view.h"
-#include "app/ui/views/notes/quick_capture_view.h"
-#include "app/ui/views/notes/reading_view.h"
 #include "app/ui/window/frame/modal_frames_view.h"
 
 namespace vek::app::ui::notes {

@@ -16,9 +16,9 @@
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/overlay_host.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/notes/editor/note_editor_view.h"
+#include "app/ui/pages/notes/markdown_editor_view.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/views/notes/editor/note_editor_view.h"
-#include "app/ui/views/notes/markdown_editor_view.h"
 
 namespace vek::app::ui::notes {
 namespace note_editor_view_test {

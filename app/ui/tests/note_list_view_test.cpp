@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "app/ui/pages/notes/list/note_list_view.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/views/notes/list/note_list_view.h"
 
 namespace vek::app::ui::notes {
 namespace note_list_view_test {

@@ -13,7 +13,7 @@
 
 #include "app/logic/kit/components/code_text_attrs.h"
 #include "app/logic/kit/platform/opener.h"
-#include "app/logic/views/notes/markdown_styling.h"
+#include "app/logic/pages/notes/markdown_styling.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/components/markdown/renderer.h"
 #include "data/repo/notes.h"

@@ -13,8 +13,8 @@
 
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/components/text_input.h"
+#include "app/ui/pages/notes/markdown_editor_view.h"
 #include "app/ui/tests/real_pointer.h"
-#include "app/ui/views/notes/markdown_editor_view.h"
 #include "app/ui/window/main_window.h"
 
 namespace vek::app::testing {

@@ -22,7 +22,7 @@
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/views/notes/markdown_editor_view.h"
+#include "app/ui/pages/notes/markdown_editor_view.h"
 #include "app/ui/window/main_window.h"
 #include "data/clock.h"
 #include "data/repo/notes.h"

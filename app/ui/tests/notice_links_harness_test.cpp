@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/tests/vek_harness.h"
-#include "app/ui/views/settings/settings_page_view.h"
+#include "app/ui/pages/settings/settings_page_view.h"
 #include "app/ui/window/main_window.h"
 #include "data/repo/repository.h"
 

@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/logic/views/onboarding/overlay.h"
-#include "app/logic/views/onboarding/tour.h"
+#include "app/logic/pages/onboarding/overlay.h"
+#include "app/logic/pages/onboarding/tour.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/window/main_window.h"
 #include "data/repo/settings.h"

@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "app/logic/views/overview_grid/derivation.h"
+#include "app/logic/pages/overview_grid/derivation.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/views/overview_grid/grid_view.h"
+#include "app/ui/pages/overview_grid/grid_view.h"
 #include "app/ui/window/main_window.h"
 #include "data/repo/settings.h"
 

@@ -13,9 +13,9 @@
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/overview_grid/grid_view.h"
+#include "app/ui/pages/overview_grid/layout_view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/views/overview_grid/grid_view.h"
-#include "app/ui/views/overview_grid/layout_view.h"
 #include "core/theme/theme.h"
 
 namespace vek::app::ui {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/tests/vek_harness.h"
-#include "app/ui/views/overview_grid/grid_view.h"
+#include "app/ui/pages/overview_grid/grid_view.h"
 #include "app/ui/window/main_window.h"
 
 namespace vek::app::testing {

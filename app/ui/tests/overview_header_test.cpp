@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "app/logic/kit/ui_context/ui_context.h"
+#include "app/logic/pages/overview_grid/ops.h"
 #include "app/logic/tests/toast_fixture.h"
-#include "app/logic/views/overview_grid/ops.h"
 #include "app/ui/kit/sortable/card_strip.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/overview_grid/layout_view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/views/overview_grid/layout_view.h"
 
 namespace vek::app::ui {
 namespace {

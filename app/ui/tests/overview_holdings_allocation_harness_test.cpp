@@ -7,11 +7,11 @@
 #include <QTest>
 #include <string>
 
-#include "app/logic/views/overview_grid/ops.h"
+#include "app/logic/pages/overview_grid/ops.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/charts/donut_view.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/views/overview_grid/grid_view.h"
+#include "app/ui/pages/overview_grid/grid_view.h"
 #include "app/ui/window/main_window.h"
 #include "data/repo/settings.h"
 

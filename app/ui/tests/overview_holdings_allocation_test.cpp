@@ -14,13 +14,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/views/overview_grid/ops.h"
+#include "app/logic/pages/overview_grid/ops.h"
 #include "app/ui/kit/components/table/virtual_rows.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/overview_grid/grid_view.h"
+#include "app/ui/pages/overview_grid/holdings_widget_view.h"
+#include "app/ui/pages/overview_grid/layout_view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/views/overview_grid/grid_view.h"
-#include "app/ui/views/overview_grid/holdings_widget_view.h"
-#include "app/ui/views/overview_grid/layout_view.h"
 #include "core/keymap/builtin.h"
 #include "data/keymap/keymap_store.h"
 

@@ -14,9 +14,9 @@
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/overview_grid/paged_list_view.h"
+#include "app/ui/pages/overview_grid/renderer_view.h"
 #include "app/ui/tests/offscreen_app.h"
-#include "app/ui/views/overview_grid/paged_list_view.h"
-#include "app/ui/views/overview_grid/renderer_view.h"
 #include "core/theme/theme.h"
 
 namespace vek::app::ui {

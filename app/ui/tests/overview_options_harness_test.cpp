@@ -10,10 +10,10 @@
 #include <sstream>
 #include <string>
 
-#include "app/logic/views/overview_grid/layout.h"
+#include "app/logic/pages/overview_grid/layout.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/views/overview_grid/grid_view.h"
+#include "app/ui/pages/overview_grid/grid_view.h"
 #include "app/ui/window/main_window.h"
 
 namespace vek::app::testing {

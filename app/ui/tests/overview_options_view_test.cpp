@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/pages/overview_grid/ops.h"
 #include "app/logic/tests/overview_fixture.h"
-#include "app/logic/views/overview_grid/ops.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/overview_grid/layout_view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/views/overview_grid/layout_view.h"
 
 namespace vek::app::ui {
 namespace {

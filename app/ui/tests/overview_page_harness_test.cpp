@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/tests/vek_harness.h"
-#include "app/ui/views/overview_grid/grid_view.h"
+#include "app/ui/pages/overview_grid/grid_view.h"
 #include "app/ui/window/main_window.h"
 #include "data/config/pref_lists.h"
 #include "data/repo/settings.h"

@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "app/logic/kit/theme/store.h"
+#include "app/logic/pages/overview_grid/ops.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/views/overview_grid/ops.h"
 #include "app/logic/window/display/default_prefs.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/overview_grid/grid_view.h"
+#include "app/ui/pages/overview_grid/layout_view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/views/overview_grid/grid_view.h"
-#include "app/ui/views/overview_grid/layout_view.h"
 #include "core/theme/theme.h"
 
 namespace vek::app::ui {

@@ -15,7 +15,7 @@
 #include "app/ui/kit/components/popup_toggle.h"
 #include "app/ui/kit/toolkit/overlay_host.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/views/overview_grid/widgets_view.h"
+#include "app/ui/pages/overview_grid/widgets_view.h"
 #include "app/ui/window/main_window.h"
 
 namespace vek::app::testing {

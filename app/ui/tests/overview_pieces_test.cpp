@@ -21,8 +21,8 @@
 #include "app/ui/kit/components/popup_toggle.h"
 #include "app/ui/kit/toolkit/overlay_host.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/overview_grid/widgets_view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/views/overview_grid/widgets_view.h"
 #include "core/theme/theme.h"
 #include "data/themes/load.h"
 

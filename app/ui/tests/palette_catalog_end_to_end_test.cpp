@@ -10,11 +10,11 @@
 #include <string>
 
 #include "app/logic/kit/keymap/shortcuts.h"
-#include "app/logic/views/palette/catalog.h"
-#include "app/logic/views/palette/row.h"
+#include "app/logic/pages/palette/catalog.h"
+#include "app/logic/pages/palette/row.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/views/settings/settings_page_view.h"
+#include "app/ui/pages/settings/settings_page_view.h"
 #include "app/ui/window/main_window.h"
 #include "reactive/reactive.h"
 

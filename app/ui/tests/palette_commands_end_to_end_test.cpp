@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/logic/views/palette/dispatch.h"
+#include "app/logic/pages/palette/dispatch.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/window/main_window.h"
 #include "data/config/config_store.h"

@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "app/logic/views/palette/context_entries.h"
-#include "app/logic/views/palette/effects.h"
-#include "app/logic/views/palette/symbols.h"
-#include "app/logic/views/palette/view.h"
+#include "app/logic/pages/palette/context_entries.h"
+#include "app/logic/pages/palette/effects.h"
+#include "app/logic/pages/palette/symbols.h"
+#include "app/logic/pages/palette/view.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/window/main_window.h"
 #include "data/repo/tags.h"

@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "app/logic/views/palette/rows.h"
+#include "app/logic/pages/palette/rows.h"
 #include "app/tests/vek_harness.h"
-#include "app/ui/views/palette/view_view.h"
+#include "app/ui/pages/palette/view_view.h"
 #include "app/ui/window/main_window.h"
 #include "data/net/environment.h"
 #include "data/tests/fake_http_server.h"

@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "app/tests/vek_harness.h"
-#include "app/ui/views/palette/view_view.h"
+#include "app/ui/pages/palette/view_view.h"
 #include "app/ui/window/main_window.h"
 
 namespace vek::app::testing {

@@ -12,12 +12,12 @@
 #include <string>
 
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/pages/palette/view.h"
 #include "app/logic/tests/startup_fakes.h"
-#include "app/logic/views/palette/view.h"
 #include "app/ui/kit/toolkit/event_router.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/palette/view_view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/views/palette/view_view.h"
 #include "app/ui/window/frame/window_keys.h"
 #include "data/keymap/keymap_store.h"
 

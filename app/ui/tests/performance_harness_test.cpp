@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/pages/performance/flows.h"
+#include "app/logic/pages/performance/series.h"
 #include "app/logic/services/workers/value_series.h"
-#include "app/logic/views/performance/flows.h"
-#include "app/logic/views/performance/series.h"
 #include "app/tests/vek_harness.h"
 #include "bench/portfolio.h"
 #include "core/theme/theme.h"

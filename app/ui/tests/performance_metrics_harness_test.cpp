@@ -10,10 +10,10 @@
 #include <optional>
 #include <string>
 
-#include "app/logic/views/performance/page_state.h"
+#include "app/logic/pages/performance/page_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/views/performance/metrics_header_view.h"
+#include "app/ui/pages/performance/metrics_header_view.h"
 #include "app/ui/window/main_window.h"
 #include "data/repo/settings.h"
 

@@ -18,8 +18,8 @@
 #include "app/logic/window/display/default_prefs.h"
 #include "app/ui/kit/sortable/card_strip.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/performance/metrics_header_view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/views/performance/metrics_header_view.h"
 
 namespace vek::app::ui {
 namespace {

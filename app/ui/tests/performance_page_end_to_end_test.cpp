@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/logic/kit/charts/scene.h"
-#include "app/logic/views/performance/controls.h"
+#include "app/logic/pages/performance/controls.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/charts/chart_area_view.h"
 #include "app/ui/kit/toolkit/text_label.h"

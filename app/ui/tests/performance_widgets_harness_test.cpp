@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "app/logic/bench/widget_rows.h"
-#include "app/logic/views/performance/page_state.h"
-#include "app/logic/views/performance/widgets/strip.h"
+#include "app/logic/pages/performance/page_state.h"
+#include "app/logic/pages/performance/widgets/strip.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/views/performance/widgets/strip_view.h"
+#include "app/ui/pages/performance/widgets/strip_view.h"
 #include "data/repo/settings.h"
 
 namespace vek::app::testing {

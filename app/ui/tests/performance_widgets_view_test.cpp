@@ -16,10 +16,10 @@
 #include "app/logic/kit/visibility/visibility.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
+#include "app/ui/pages/performance/widgets/bodies_view.h"
+#include "app/ui/pages/performance/widgets/strip_view.h"
+#include "app/ui/pages/performance/widgets/trades_view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/views/performance/widgets/bodies_view.h"
-#include "app/ui/views/performance/widgets/strip_view.h"
-#include "app/ui/views/performance/widgets/trades_view.h"
 
 namespace vek::app::performance::widgets {
 namespace {

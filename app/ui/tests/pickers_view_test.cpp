@@ -12,10 +12,10 @@
 
 #include "app/logic/services/launchers/tag_edits.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/tags/delete_tag_dialog_view.h"
+#include "app/ui/pages/tags/member_picker_view.h"
+#include "app/ui/pages/tags/tag_picker_view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/views/tags/delete_tag_dialog_view.h"
-#include "app/ui/views/tags/member_picker_view.h"
-#include "app/ui/views/tags/tag_picker_view.h"
 
 namespace vek::app::tags {
 namespace {

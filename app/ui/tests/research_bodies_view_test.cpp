@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/views/security/module_bodies.h"
+#include "app/logic/pages/security/module_bodies.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/security/module_bodies_view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/views/security/module_bodies_view.h"
 
 namespace vek::app::security {
 namespace {

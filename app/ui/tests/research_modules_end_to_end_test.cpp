@@ -19,12 +19,12 @@
 #include <vector>
 
 #include "app/logic/kit/components/mini_table.h"
-#include "app/logic/views/palette/dispatch.h"
-#include "app/logic/views/security/module_bodies.h"
-#include "app/logic/views/security/recent_transactions.h"
-#include "app/logic/views/security/research/margins.h"
-#include "app/logic/views/security/research/research_notes.h"
-#include "app/logic/views/security/security_notes.h"
+#include "app/logic/pages/palette/dispatch.h"
+#include "app/logic/pages/security/module_bodies.h"
+#include "app/logic/pages/security/recent_transactions.h"
+#include "app/logic/pages/security/research/margins.h"
+#include "app/logic/pages/security/research/research_notes.h"
+#include "app/logic/pages/security/security_notes.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"

@@ -23,8 +23,8 @@
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/overlay_host.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/security/research/estimates_card_view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/views/security/research/estimates_card_view.h"
 #include "core/theme/theme.h"
 
 namespace vek::app::ui {

@@ -16,10 +16,10 @@
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
-#include "app/logic/views/import_review/review_state.h"
+#include "app/logic/pages/import_review/review_state.h"
 #include "app/ui/kit/components/table/virtual_rows.h"
+#include "app/ui/pages/import_review/decisions_panel_view.h"
 #include "app/ui/tests/review_page_suite.h"
-#include "app/ui/views/import_review/decisions_panel_view.h"
 
 namespace vek::app::ui {
 namespace {

@@ -13,8 +13,8 @@
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/window/effects/navigation_effects.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/pages.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/views/pages.h"
 #include "app/ui/window/frame/window_frame.h"
 
 namespace vek::app::ui::test_support {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "app/ui/kit/components/text_input.h"
+#include "app/ui/pages/import_review/review_rail_view.h"
 #include "app/ui/tests/review_page_suite.h"
-#include "app/ui/views/import_review/review_rail_view.h"
 
 namespace vek::app::ui {
 namespace {

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "app/logic/views/security/security_id.h"
+#include "app/logic/pages/security/security_id.h"
 #include "app/tests/vek_harness.h"
 #include "core/unicode.h"
 #include "data/repo/securities.h"

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/views/palette/dispatch.h"
+#include "app/logic/pages/palette/dispatch.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/window/main_window.h"

@@ -25,9 +25,9 @@
 #include <vector>
 
 #include "app/logic/kit/platform/file_chooser.h"
-#include "app/logic/views/palette/dispatch.h"
-#include "app/logic/views/security/research/financials.h"
-#include "app/logic/views/security/research/financials_export.h"
+#include "app/logic/pages/palette/dispatch.h"
+#include "app/logic/pages/security/research/financials.h"
+#include "app/logic/pages/security/research/financials_export.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/charts/chart_area_view.h"
 #include "app/ui/kit/components/text_input.h"

@@ -14,10 +14,10 @@
 
 #include "app/logic/kit/platform/opener.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/security/shared_views_view.h"
+#include "app/ui/pages/security/table_cells_view.h"
+#include "app/ui/pages/security/tiles_view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/views/security/shared_views_view.h"
-#include "app/ui/views/security/table_cells_view.h"
-#include "app/ui/views/security/tiles_view.h"
 
 namespace vek::app::security {
 namespace {

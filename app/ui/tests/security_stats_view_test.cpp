@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/catalog/catalog.h"
+#include "app/logic/pages/overview_grid/catalog/catalog.h"
 #include "app/logic/window/display/default_prefs.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/security/header_stats_view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/views/security/header_stats_view.h"
 
 namespace vek::app::security {
 namespace {

@@ -8,10 +8,10 @@
 
 #include "app/logic/kit/components/chips.h"
 #include "app/logic/kit/theme/colors.h"
-#include "app/logic/views/security/styles.h"
+#include "app/logic/pages/security/styles.h"
 #include "app/ui/kit/toolkit/view.h"
+#include "app/ui/pages/security/style_views.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/views/security/style_views.h"
 #include "core/theme/theme.h"
 
 namespace vek::app::ui {

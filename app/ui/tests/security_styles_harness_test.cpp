@@ -10,7 +10,7 @@
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
-#include "app/logic/views/security/styles.h"
+#include "app/logic/pages/security/styles.h"
 #include "app/tests/vek_harness.h"
 #include "data/themes/load.h"
 

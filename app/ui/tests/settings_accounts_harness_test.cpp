@@ -17,7 +17,7 @@
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/overlay_host.h"
-#include "app/ui/views/settings/settings_page_view.h"
+#include "app/ui/pages/settings/settings_page_view.h"
 #include "app/ui/window/main_window.h"
 #include "core/datetime.h"
 #include "core/note.h"

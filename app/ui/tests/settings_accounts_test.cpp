@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/pages/settings/accounts.h"
+#include "app/logic/pages/settings/draft.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/views/settings/accounts.h"
-#include "app/logic/views/settings/draft.h"
 #include "app/ui/kit/toolkit/overlay_host.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
+#include "app/ui/pages/settings/accounts_view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/views/settings/accounts_view.h"
 
 namespace vek::app::ui::settings {
 namespace {

@@ -13,12 +13,12 @@
 
 #include "agent/activity.h"
 #include "agent/socket/presence.h"
+#include "app/logic/pages/settings/agents.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/views/settings/agents.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
+#include "app/ui/pages/settings/agents_view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/views/settings/agents_view.h"
 #include "core/datetime.h"
 
 namespace vek::app::ui::settings {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/pages/settings/draft.h"
 #include "app/logic/support/config/config.h"
-#include "app/logic/views/settings/draft.h"
 #include "app/tests/vek_harness.h"
-#include "app/ui/views/settings/rows_view.h"
+#include "app/ui/pages/settings/rows_view.h"
 #include "app/ui/window/main_window.h"
 #include "core/config/config.h"
 #include "core/config/readers.h"

@@ -17,13 +17,13 @@
 #include <string>
 
 #include "app/logic/kit/keymap/shortcuts.h"
-#include "app/logic/views/allocation/slices.h"
-#include "app/logic/views/settings/frame.h"
+#include "app/logic/pages/allocation/slices.h"
+#include "app/logic/pages/settings/frame.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
-#include "app/ui/views/settings/settings_page_view.h"
+#include "app/ui/pages/settings/settings_page_view.h"
 #include "app/ui/window/main_window.h"
 #include "data/keymap/keymap_store.h"
 

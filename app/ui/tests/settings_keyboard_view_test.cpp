@@ -9,14 +9,14 @@
 #include <memory>
 #include <string>
 
+#include "app/logic/pages/settings/draft.h"
 #include "app/logic/tests/temp_dir.h"
 #include "app/logic/tests/toast_fixture.h"
-#include "app/logic/views/settings/draft.h"
 #include "app/logic/window/frame/hotkey_dialog.h"
 #include "app/ui/kit/toolkit/event_router.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/settings/sections_view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/views/settings/sections_view.h"
 #include "app/ui/window/frame/hotkey_dialog_view.h"
 #include "core/config/config.h"
 #include "data/keymap/keymap_store.h"

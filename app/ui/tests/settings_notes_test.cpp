@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "app/logic/kit/toast/toast.h"
+#include "app/logic/pages/settings/draft.h"
+#include "app/logic/pages/settings/notes_vault.h"
 #include "app/logic/tests/temp_dir.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/views/settings/draft.h"
-#include "app/logic/views/settings/notes_vault.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
+#include "app/ui/pages/settings/notes_view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/views/settings/notes_view.h"
 
 namespace vek::app::ui::settings {
 namespace {

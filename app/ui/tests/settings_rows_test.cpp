@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "app/logic/kit/theme/store.h"
+#include "app/logic/pages/settings/draft.h"
 #include "app/logic/tests/temp_dir.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/views/settings/draft.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/tooltip.h"
+#include "app/ui/pages/settings/rows_view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/views/settings/rows_view.h"
 #include "core/config/config.h"
 #include "core/theme/theme.h"
 #include "data/config/config_store.h"

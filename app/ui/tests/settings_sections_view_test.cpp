@@ -8,11 +8,11 @@
 #include <string>
 
 #include "app/logic/kit/components/select.h"
-#include "app/logic/views/settings/draft.h"
+#include "app/logic/pages/settings/draft.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/settings/sections_view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/views/settings/sections_view.h"
 #include "core/config/config.h"
 
 namespace vek::app::ui {

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/views/settings/draft.h"
+#include "app/logic/pages/settings/draft.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
+#include "app/ui/pages/settings/about_view.h"
+#include "app/ui/pages/settings/sync_view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/views/settings/about_view.h"
-#include "app/ui/views/settings/sync_view.h"
 
 namespace vek::app::ui::settings {
 namespace {

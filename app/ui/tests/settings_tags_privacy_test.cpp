@@ -12,14 +12,14 @@
 #include <variant>
 #include <vector>
 
+#include "app/logic/pages/settings/privacy.h"
+#include "app/logic/pages/settings/tags.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/views/settings/privacy.h"
-#include "app/logic/views/settings/tags.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
+#include "app/ui/pages/settings/privacy_view.h"
+#include "app/ui/pages/settings/tags_view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/views/settings/privacy_view.h"
-#include "app/ui/views/settings/tags_view.h"
 
 namespace vek::app::ui::settings {
 namespace {

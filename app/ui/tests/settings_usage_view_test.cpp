@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "app/logic/kit/platform/opener.h"
+#include "app/logic/pages/settings/usage.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/views/settings/usage.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
+#include "app/ui/pages/settings/usage_view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/views/settings/usage_view.h"
 
 namespace vek::app::ui::settings {
 namespace {

@@ -13,8 +13,8 @@
 
 #include "app/logic/kit/activity/activity.h"
 #include "app/logic/kit/platform/file_chooser.h"
-#include "app/logic/views/import_review/commit_bar.h"
-#include "app/logic/views/import_review/review_frame.h"
+#include "app/logic/pages/import_review/commit_bar.h"
+#include "app/logic/pages/import_review/review_frame.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/window/main_window.h"
 #include "data/repo/accounts.h"

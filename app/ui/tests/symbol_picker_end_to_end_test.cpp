@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/views/symbol_picker/entries.h"
+#include "app/logic/pages/symbol_picker/entries.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/window/main_window.h"
 #include "data/net/environment.h"

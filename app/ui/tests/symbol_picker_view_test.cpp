@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/symbol_picker/symbol_picker_view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/views/symbol_picker/symbol_picker_view.h"
 
 namespace vek::app::symbol_picker {
 namespace {

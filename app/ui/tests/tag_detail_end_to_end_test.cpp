@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/logic/kit/platform/file_chooser.h"
-#include "app/logic/views/tags/handlers.h"
+#include "app/logic/pages/tags/handlers.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"

@@ -11,8 +11,8 @@
 #include "app/logic/kit/components/table/nav.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/ui/kit/toolkit/view.h"
+#include "app/ui/pages/tags/modules/members_table_view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/views/tags/modules/members_table_view.h"
 
 namespace vek::app::tags {
 namespace {

@@ -14,14 +14,14 @@
 #include <vector>
 
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/pages/transactions/row_menu.h"
 #include "app/logic/tests/startup_fakes.h"
-#include "app/logic/views/transactions/row_menu.h"
 #include "app/logic/window/display/transaction_row.h"
 #include "app/logic/window/effects/navigation_effects.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/pages.h"
+#include "app/ui/pages/transactions/transactions_page_view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/views/pages.h"
-#include "app/ui/views/transactions/transactions_page_view.h"
 #include "app/ui/window/frame/window_frame.h"
 
 namespace vek::app::ui {

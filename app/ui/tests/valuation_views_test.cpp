@@ -14,14 +14,14 @@
 #include <thread>
 #include <vector>
 
-#include "app/logic/views/security/page_frame.h"
+#include "app/logic/pages/security/page_frame.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
+#include "app/ui/pages/peers/peers_view.h"
+#include "app/ui/pages/security/research/valuation_history_view.h"
+#include "app/ui/pages/security/valuation_module_view.h"
 #include "app/ui/tests/widget_suite.h"
-#include "app/ui/views/peers/peers_view.h"
-#include "app/ui/views/security/research/valuation_history_view.h"
-#include "app/ui/views/security/valuation_module_view.h"
 
 namespace vek::app::security::valuation {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/logic/main/startup/stored_lists.h"
-#include "app/logic/views/chart/workspace.h"
+#include "app/logic/pages/chart/workspace.h"
 #include "data/repo/repository.h"
 #include "data/repo/workspaces.h"
 #include "log/log.h"

@@ -4,9 +4,9 @@
 #include <memory>
 #include <utility>
 
-#include "app/logic/catalog/catalog.h"
 #include "app/logic/kit/theme/startup_choice.h"
 #include "app/logic/main/startup/startup_settings.h"
+#include "app/logic/pages/overview_grid/catalog/catalog.h"
 #include "app/logic/services/jobs/startup_reads.h"
 #include "app/logic/support/config/preferences.h"
 #include "app/logic/window/display/default_prefs.h"

@@ -1,7 +1,7 @@
 #include "app/logic/main/startup/startup_state.h"
 
 #include "app/logic/main/startup/startup.h"
-#include "app/logic/views/onboarding/overlay.h"
+#include "app/logic/pages/onboarding/overlay.h"
 #include "data/encrypt.h"
 #include "data/keychain.h"
 #include "log/log.h"

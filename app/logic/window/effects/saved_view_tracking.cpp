@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/views/accounts/holdings_view.h"
+#include "app/logic/pages/accounts/holdings_view.h"
 #include "core/config/config.h"
 #include "reactive/reactive.h"
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "app/logic/views/palette/catalog.h"
-#include "app/logic/views/settings/about.h"
+#include "app/logic/pages/palette/catalog.h"
+#include "app/logic/pages/settings/about.h"
 #include "app/logic/window/frame/view_switch.h"
 #include "data/net/environment.h"
 #include "log/log.h"

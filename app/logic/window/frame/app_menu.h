@@ -14,7 +14,7 @@
 
 #include "app/logic/kit/platform/clipboard.h"
 #include "app/logic/kit/platform/opener.h"
-#include "app/logic/views/palette/dispatch.h"
+#include "app/logic/pages/palette/dispatch.h"
 #include "app/logic/window/state/app_state.h"
 #include "core/keymap/keymap.h"
 #include "data/clock.h"

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <utility>
 
-#include "app/logic/chart_shell/chart_defaults.h"
+#include "app/logic/pages/chart/shell/chart_defaults.h"
 #include "app/logic/window/frame/page_requests.h"
 #include "app/logic/window/frame/view_switch.h"
 #include "reactive/reactive.h"

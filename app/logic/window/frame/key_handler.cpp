@@ -3,16 +3,16 @@
 #include <string>
 #include <utility>
 
-#include "app/logic/catalog/surface_lists.h"
 #include "app/logic/kit/charts/pane_neighbor.h"
 #include "app/logic/kit/components/table/nav.h"
 #include "app/logic/kit/sortable/state.h"
-#include "app/logic/views/chart/inspector.h"
-#include "app/logic/views/chart/workspace.h"
-#include "app/logic/views/customize/helpers.h"
-#include "app/logic/views/import_review/commit_bar.h"
-#include "app/logic/views/security/page_frame.h"
-#include "app/logic/views/tags/member_picker/results.h"
+#include "app/logic/pages/chart/inspector.h"
+#include "app/logic/pages/chart/workspace.h"
+#include "app/logic/pages/customize/helpers.h"
+#include "app/logic/pages/import_review/commit_bar.h"
+#include "app/logic/pages/overview_grid/catalog/surface_lists.h"
+#include "app/logic/pages/security/page_frame.h"
+#include "app/logic/pages/tags/member_picker/results.h"
 #include "app/logic/window/frame/command_bar.h"
 #include "app/logic/window/frame/drawers.h"
 #include "app/logic/window/frame/view_switch.h"

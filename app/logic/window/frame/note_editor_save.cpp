@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/logic/views/notes/note_commit.h"
+#include "app/logic/pages/notes/note_commit.h"
 #include "app/logic/window/state/app_state.h"
 
 namespace vek::app::main {

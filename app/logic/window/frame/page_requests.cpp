@@ -5,8 +5,8 @@
 #include <optional>
 #include <utility>
 
-#include "app/logic/chart_shell/chart_defaults.h"
-#include "app/logic/views/accounts/holdings_view.h"
+#include "app/logic/pages/accounts/holdings_view.h"
+#include "app/logic/pages/chart/shell/chart_defaults.h"
 #include "app/logic/window/frame/view_switch.h"
 #include "core/config/sections.h"
 #include "reactive/reactive.h"

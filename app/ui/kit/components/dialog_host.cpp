@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "app/logic/kit/theme/surface_styles.h"
-#include "app/logic/views/tags/modal_card.h"
+#include "app/logic/pages/tags/modal_card.h"
 #include "app/logic/window/frame/overlay_layers.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/overlay_host.h"

@@ -12,7 +12,7 @@
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/views/accounts/holding_history_view.h"
+#include "app/ui/pages/accounts/holding_history_view.h"
 #include "app/ui/window/frame/layer.h"
 #include "reactive/reactive.h"
 

@@ -7,7 +7,7 @@
 
 #include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/views/tags/modal_card.h"
+#include "app/logic/pages/tags/modal_card.h"
 #include "app/logic/window/frame/overlay_layers.h"
 #include "app/ui/kit/components/button.h"
 #include "app/ui/kit/toolkit/bindings.h"

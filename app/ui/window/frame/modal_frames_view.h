@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/logic/kit/theme/surface_styles.h"
-#include "app/logic/views/tags/modal_card.h"
+#include "app/logic/pages/tags/modal_card.h"
 #include "app/logic/window/frame/overlay_layers.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/bindings.h"

@@ -4,8 +4,8 @@
 
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/ui/kit/theme/theme_picker_view.h"
-#include "app/ui/views/first_launch/setup_screen_view.h"
-#include "app/ui/views/onboarding/overlay_view.h"
+#include "app/ui/pages/first_launch/setup_screen_view.h"
+#include "app/ui/pages/onboarding/overlay_view.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::ui::frame {

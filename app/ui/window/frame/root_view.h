@@ -8,8 +8,8 @@
 
 #include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/kit/theme/picker.h"
-#include "app/logic/views/onboarding/overlay.h"
-#include "app/ui/views/palette/view_view.h"
+#include "app/logic/pages/onboarding/overlay.h"
+#include "app/ui/pages/palette/view_view.h"
 #include "app/ui/window/frame/window_frame.h"
 
 namespace vek::app::ui::frame {

@@ -1,0 +1,364 @@
+#include "app/logic/pages/accounts/account_form.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "app/logic/kit/components/entry.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/text_styles.h"
+#include "core/money_fmt.h"
+#include "core/unicode.h"
+
+namespace vek::app::accounts {
+
+namespace {
+namespace account_form_detail {
+
+using T = core::theme::ThemeToken;
+using theme::Length;
+using theme::StyleRecord;
+
+std::optional<std::string> trimmed_or_none(std::string_view text) {
+  const std::string_view t = core::unicode::trim(text);
+  if (t.empty()) return std::nullopt;
+  return std::string(t);
+}
+
+StyleRecord scaled_text(double size, T token) {
+  const core::theme::Theme t = theme::current();
+  StyleRecord s;
+  s.font_size = theme::scaled_size(t, size);
+  s.color = theme::color(t, token);
+  return s;
+}
+
+}  // namespace account_form_detail
+}  // namespace
+
+const std::vector<components::SelectOption>& account_type_choices() {
+  static const std::vector<components::SelectOption> choices = {
+      {"brokerage", "Brokerage"}, {"roth_ira", "Roth IRA"},   {"trad_ira", "Traditional IRA"},
+      {"401k", "401(k)"},         {"custom", "Custom\u2026"},
+  };
+  return choices;
+}
+
+const std::vector<components::SelectOption>& currency_choices() {
+  static const std::vector<components::SelectOption> choices = [] {
+    std::vector<components::SelectOption> out;
+    for (const core::Currency c : core::all_currencies())
+      out.push_back({std::string(core::code(c)), core::money_fmt::currency_choice_label(c)});
+    return out;
+  }();
+  return choices;
+}
+
+std::string account_type_label(std::string_view key) {
+  return components::label_or(account_type_choices(), key, "Brokerage");
+}
+
+std::string currency_label(std::string_view code) {
+  return components::label_or_value(currency_choices(), code);
+}
+
+core::AccountType account_type_from_key(std::string_view key, std::string_view custom_name) {
+  if (key == "roth_ira") return core::AccountType::RothIra;
+  if (key == "trad_ira") return core::AccountType::TradIra;
+  if (key == "401k") return core::AccountType::Plan401k;
+  if (is_custom_choice(key)) {
+    const std::string_view name = core::unicode::trim(custom_name);
+    return core::AccountType::custom(name.empty() ? std::string("Other") : std::string(name));
+  }
+  return core::AccountType::Brokerage;
+}
+
+bool is_custom_choice(std::string_view key) { return key == kCustomTypeKey; }
+
+void custom_choice_flag_updater(state::Signal<std::string> text, std::function<void(bool)> feed) {
+  reactive::create_effect([text, feed = std::move(feed)] {
+    feed(text.with([](const std::string& t) { return is_custom_choice(t); }));
+  });
+}
+
+AccountFormFields make_account_form_fields(state::AccountFormRequest request, core::Currency base) {
+  return {
+      reactive::create_signal(std::string()),
+      reactive::create_signal(std::string()),
+      reactive::create_signal(std::string("brokerage")),
+      reactive::create_signal(std::string()),
+      reactive::create_signal(std::string(core::code(base))),
+      reactive::create_signal(std::optional<std::string>()),
+      reactive::create_signal(request == state::AccountFormRequest::Onboarding),
+      reactive::create_signal(std::string()),
+      reactive::create_signal(std::optional<std::string>()),
+  };
+}
+
+core::AccountInput account_input(const AccountFormFields& f) {
+  using namespace account_form_detail;
+  core::AccountInput in;
+  in.name = std::string(core::unicode::trim(f.name.get_untracked()));
+  in.institution = std::string(core::unicode::trim(f.institution.get_untracked()));
+  in.account_number = trimmed_or_none(f.account_number.get_untracked());
+  in.account_type =
+      account_type_from_key(core::unicode::trim(f.type_key.get_untracked()), f.custom_type.get_untracked());
+  in.cash_currency = core::parse_currency(f.currency.get_untracked()).value_or(core::Currency::USD);
+  in.color = f.color.get_untracked();
+  in.tracking = f.tracking.get_untracked() ? core::Tracking::Snapshot : core::Tracking::Ledger;
+  return in;
+}
+
+void submit_account_form(const AccountFormFields& fields, const CreateAccount& create,
+                         state::Signal<std::optional<std::string>> write_error) {
+  if (!create || !*create) {
+    fields.error.set(std::string(kNoStorageMessage));
+    return;
+  }
+  if (account_name_blank(fields.name.get_untracked())) return;
+  core::AccountInput input = account_input(fields);
+  if (auto checked = core::account::validate(input); !checked) {
+    fields.error.set(checked.error().fmt());
+    return;
+  }
+  fields.error.set(std::nullopt);
+  write_error.set(std::nullopt);
+  (*create)(input);
+}
+
+void close_account_form(state::Signal<std::optional<state::AccountFormRequest>> request) {
+  request.set(std::nullopt);
+}
+
+bool account_name_blank(std::string_view name) { return core::unicode::trim(name).empty(); }
+
+std::optional<std::string> form_error_text(const std::optional<std::string>& form_error,
+                                           const std::optional<std::string>& write_error) {
+  return form_error ? form_error : write_error;
+}
+
+components::EventFlow account_form_key_handler(const keymap::KeyPress& press,
+                                               const std::function<void()>& submit,
+                                               const std::function<void()>& close) {
+  return components::enter_escape_key(press, submit, close);
+}
+
+components::EventFlow pick_account_color(state::Signal<std::optional<std::string>> color,
+                                         core::TagColor tag) {
+  color.set(std::string(tag.key()));
+  return components::EventFlow::Stop;
+}
+
+components::EventFlow clear_account_color(state::Signal<std::optional<std::string>> color) {
+  color.set(std::nullopt);
+  return components::EventFlow::Stop;
+}
+
+bool swatch_chosen(const std::optional<std::string>& color, core::TagColor tag) {
+  if (!color) return false;
+  const std::optional<core::TagColor> parsed = core::TagColor::parse(*color);
+  return parsed && *parsed == tag;
+}
+
+double form_card_width(double window_width) { return std::min(640.0, std::max(window_width - 64.0, 240.0)); }
+
+bool form_stacked(double card_width) { return card_width < kSideBySideCardWidth; }
+
+double form_card_max_height(double window_height) { return std::max(window_height - 64.0, 240.0); }
+
+void clear_write_error_on_close(state::Signal<std::optional<state::AccountFormRequest>> request,
+                                state::Signal<std::optional<std::string>> write_error) {
+  reactive::create_effect([request, write_error] {
+    if (request.get()) return;
+    if (write_error.get_untracked()) write_error.set(std::nullopt);
+  });
+}
+
+// ----------------------------------------------------------------------------- looks
+
+theme::StyleRecord editor_title_style() {
+  using namespace account_form_detail;
+  const core::theme::Theme t = theme::current();
+  StyleRecord s = scaled_text(t.fonts.size_large, T::TextPrimary);
+  s.font_weight = t.fonts.weight_title;
+  return s;
+}
+
+theme::StyleRecord editor_subtitle_style() {
+  using namespace account_form_detail;
+  StyleRecord s = scaled_text(theme::current().fonts.size_caption, T::TextSecondary);
+  s.line_height = 1.35;
+  s.text_overflow = theme::TextOverflow::Wrap;
+  return s;
+}
+
+theme::StyleRecord form_hint_style() {
+  using namespace account_form_detail;
+  StyleRecord s = scaled_text(theme::current().fonts.size_small, T::TextTertiary);
+  s.line_height = 1.35;
+  s.text_overflow = theme::TextOverflow::Wrap;
+  return s;
+}
+
+theme::StyleRecord form_column_style() {
+  using namespace account_form_detail;
+  StyleRecord s;
+  s.width = Length::percent(100);
+  s.row_gap = 20;
+  return s;
+}
+
+theme::StyleRecord form_body_style(bool stacked) {
+  using namespace account_form_detail;
+  StyleRecord s;
+  s.width = Length::percent(100);
+  if (stacked) {
+    s.align_items = theme::AlignItems::Stretch;
+    s.padding.right = 8;  // room for the scroll bar
+  }
+  s.row_gap = 24;
+  s.column_gap = 24;
+  s.margin.top = 16;
+  if (!stacked) s.align_items = theme::AlignItems::Start;
+  return s;
+}
+
+theme::StyleRecord identity_section_style(bool stacked) {
+  using namespace account_form_detail;
+  StyleRecord s;
+  s.row_gap = 10;
+  if (stacked) {
+    s.width = Length::percent(100);
+  } else {
+    s.flex_grow = 1;
+    s.flex_basis = Length::px(0);
+  }
+  s.min_width = Length::px(0);
+  return s;
+}
+
+theme::StyleRecord tracking_section_style(bool stacked) {
+  using namespace account_form_detail;
+  StyleRecord s;
+  s.row_gap = 10;
+  if (stacked) {
+    s.width = Length::percent(100);
+  } else {
+    s.width = Length::px(kTrackingColumnWidth);
+    s.flex_shrink = 0;
+  }
+  return s;
+}
+
+theme::StyleRecord form_section_heading_style() { return theme::caption_heading_style(); }
+
+theme::StyleRecord form_row_style(bool stacked) {
+  using namespace account_form_detail;
+  StyleRecord s;
+  s.width = Length::percent(100);
+  s.align_items = stacked ? theme::AlignItems::Stretch : theme::AlignItems::Center;
+  s.column_gap = 10;
+  s.row_gap = stacked ? 4 : 10;
+  return s;
+}
+
+theme::StyleRecord form_caption_style(bool stacked) {
+  using namespace account_form_detail;
+  StyleRecord s = scaled_text(theme::current().fonts.size_base, T::TextSecondary);
+  if (!stacked) s.width = Length::px(kFormCaptionWidth);
+  s.flex_shrink = 0;
+  s.text_overflow = theme::TextOverflow::Wrap;  // "Account number" takes two lines
+  return s;
+}
+
+theme::StyleRecord form_tight_row_style() {
+  using namespace account_form_detail;
+  StyleRecord s;
+  s.align_items = theme::AlignItems::Center;
+  s.row_gap = 4;
+  s.column_gap = 4;
+  return s;
+}
+
+theme::StyleRecord swatch_row_style() {
+  using namespace account_form_detail;
+  StyleRecord s;
+  s.align_items = theme::AlignItems::Center;
+  s.column_gap = 8;
+  s.row_gap = 8;
+  s.flex_wrap = theme::FlexWrap::Wrap;
+  return s;
+}
+
+theme::StyleRecord swatch_style(core::TagColor tag, bool chosen) {
+  using namespace account_form_detail;
+  const core::theme::Theme t = theme::current();
+  StyleRecord s;
+  s.width = Length::px(16);
+  s.height = Length::px(16);
+  s.flex_shrink = 0;
+  s.radius = 8;
+  s.background = theme::tag_color(t.kind, tag);
+  s.cursor = theme::Cursor::Pointer;
+  const core::theme::Color ring = theme::color(t, T::TextPrimary);
+  if (chosen)
+    s.set_border(2, ring);
+  else
+    s.hover.edit().set_border(2, ring);
+  return s;
+}
+
+theme::StyleRecord auto_chip_style(bool no_color) {
+  using namespace account_form_detail;
+  const core::theme::Theme t = theme::current();
+  StyleRecord s = scaled_text(t.fonts.size_caption, T::TextSecondary);
+  s.set_padding(6, 2);
+  s.radius = 4;
+  s.cursor = theme::Cursor::Pointer;
+  s.set_border(1, theme::color(t, no_color ? T::TextPrimary : T::BorderSubtle));
+  s.hover.edit().background = theme::color(t, T::BgHover);
+  return s;
+}
+
+theme::StyleRecord form_field_fit_style() {
+  using namespace account_form_detail;
+  StyleRecord s;
+  s.width = Length::automatic();
+  s.max_width = Length::px(kFormSelectWidth);
+  s.min_width = Length::px(0);
+  s.flex_grow = 1;
+  return s;
+}
+
+// The 12 px between the error line and the buttons are their own right margins, so a
+// hidden error line leaves no gap before the buttons at the right end.
+theme::StyleRecord form_footer_style() {
+  using namespace account_form_detail;
+  StyleRecord s;
+  s.width = Length::percent(100);
+  s.justify_content = theme::JustifyContent::End;
+  s.align_items = theme::AlignItems::Center;
+  s.column_gap = 0;
+  return s;
+}
+
+theme::StyleRecord form_footer_gap_style() {
+  theme::StyleRecord s;
+  s.margin.right = 12;
+  return s;
+}
+
+theme::StyleRecord form_error_style() {
+  using namespace account_form_detail;
+  StyleRecord s = scaled_text(theme::current().fonts.size_body, T::TextNegative);
+  s.max_width = Length::px(560);
+  s.line_height = 1.35;
+  s.text_overflow = theme::TextOverflow::Wrap;
+  s.min_width = Length::px(0);
+  s.flex_shrink = 1;
+  s.flex_grow = 1;  // the free width, so the buttons sit at the right end
+  s.margin.right = 12;
+  return s;
+}
+
+}  // namespace vek::app::accounts

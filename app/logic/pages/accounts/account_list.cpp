@@ -1,0 +1,197 @@
+#include "app/logic/pages/accounts/account_list.h"
+
+#include <array>
+#include <cstdio>
+
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/pages/accounts/account_names.h"
+
+namespace vek::app::accounts {
+
+namespace {
+namespace account_list_detail {
+
+using T = core::theme::ThemeToken;
+using theme::Length;
+using theme::StyleRecord;
+
+StyleRecord text_of(const core::theme::Theme& t, double size, std::optional<uint16_t> weight,
+                    core::theme::Color colour) {
+  StyleRecord s;
+  s.font_size = theme::scaled_size(t, size);
+  s.font_weight = weight;
+  s.color = colour;
+  return s;
+}
+
+StyleRecord fixed_column(double width) {
+  StyleRecord s;
+  s.width = Length::px(width);
+  s.flex_shrink = 0;
+  return s;
+}
+
+}  // namespace account_list_detail
+}  // namespace
+
+std::string_view linked_via_label(core::LinkedVia via) {
+  switch (via) {
+    case core::LinkedVia::SnapTrade: return "SnapTrade";
+    case core::LinkedVia::Plaid: return "Plaid";
+    case core::LinkedVia::Ofx: return "OFX";
+    case core::LinkedVia::Manual: return "Manual";
+  }
+  return "Manual";
+}
+
+std::string row_shown_name(const AccountListRow& row) {
+  if (row.display_name) return *row.display_name;
+  return short_account_name(row.nickname ? *row.nickname : row.institution);
+}
+
+std::string month_day_text(core::Date date) {
+  static constexpr std::array<const char*, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const unsigned month = static_cast<unsigned>(date.month());
+  const unsigned day = static_cast<unsigned>(date.day());
+  char out[16];
+  std::snprintf(out, sizeof out, "%s %2u", month >= 1 && month <= 12 ? kMonths[month - 1] : "???", day);
+  return out;
+}
+
+std::string row_subtitle(const AccountListRow& row) {
+  if (!row.tracking) return row.last_synced;
+  if (row.latest_snapshot) return "Snapshot \u00b7 as of " + month_day_text(*row.latest_snapshot);
+  return "Snapshot \u00b7 no positions yet";
+}
+
+RowActions row_actions(const AccountListRow& row) {
+  const bool aggregated =
+      row.linked_via == core::LinkedVia::SnapTrade || row.linked_via == core::LinkedVia::Plaid;
+  return {row.tracking, !aggregated};
+}
+
+void request_tracking_change(const state::Signal<std::optional<state::TrackingDialogRequest>>& request,
+                             const AccountListRow& row) {
+  request.set(state::TrackingDialogRequest{row.id, row_shown_name(row), row.transaction_count, row.tracking});
+}
+
+void request_update_positions(const state::Signal<std::optional<std::string>>& editing_account,
+                              const AccountListRow& row) {
+  editing_account.set(row.id);
+}
+
+bool empty_state_offers_connect(bool has_connect_action, bool linking_configured) {
+  return has_connect_action && linking_configured;
+}
+
+theme::StyleRecord account_row_style(bool selected, bool last) {
+  using namespace account_list_detail;
+  const core::theme::Theme t = theme::current();
+  StyleRecord s;
+  s.width = Length::percent(100);
+  s.align_items = theme::AlignItems::Center;
+  s.row_gap = 12;
+  s.column_gap = 12;
+  s.padding = theme::Edges{10, 10, 10, 12};
+  if (!last) s.border_bottom = theme::BorderSide{1, theme::direct_color(t, T::BorderDefault)};
+  if (selected)
+    s.background = theme::color(t, T::BgSelected);
+  else
+    s.hover.edit().background = theme::color(t, T::BgHover);
+  return s;
+}
+
+theme::StyleRecord row_type_label_style(bool narrow) {
+  using namespace account_list_detail;
+  const core::theme::Theme t = theme::current();
+  StyleRecord s =
+      text_of(t, t.fonts.size_body, t.fonts.weight_strong, theme::direct_color(t, T::TextPrimary));
+  s.width = Length::px(kTypeColumn);
+  s.flex_shrink = 0;
+  s.text_overflow = theme::TextOverflow::Ellipsis;
+  if (narrow) s.display = theme::Display::None;
+  return s;
+}
+
+theme::StyleRecord row_name_label_style(bool narrow) {
+  using namespace account_list_detail;
+  const core::theme::Theme t = theme::current();
+  StyleRecord s =
+      narrow ? text_of(t, t.fonts.size_body, t.fonts.weight_strong, theme::direct_color(t, T::TextPrimary))
+             : text_of(t, t.fonts.size_caption, std::nullopt, theme::color(t, T::TextSecondary));
+  s.width = Length::px(kNameColumn);
+  s.flex_shrink = 0;
+  s.text_overflow = theme::TextOverflow::Ellipsis;
+  return s;
+}
+
+theme::StyleRecord row_subtitle_style() {
+  using namespace account_list_detail;
+  const core::theme::Theme t = theme::current();
+  StyleRecord s = text_of(t, t.fonts.size_caption, std::nullopt, theme::color(t, T::TextSecondary));
+  s.flex_grow = 1;
+  s.flex_basis = Length::px(0);
+  s.min_width = Length::px(0);
+  s.text_overflow = theme::TextOverflow::Ellipsis;
+  return s;
+}
+
+theme::StyleRecord tracking_badge_style(bool snapshot) {
+  using namespace account_list_detail;
+  const core::theme::Theme t = theme::current();
+  const core::theme::Color accent = theme::color(t, T::TextAccent);
+  StyleRecord s =
+      snapshot ? text_of(t, t.fonts.size_small, t.fonts.weight_strong, accent)
+               : text_of(t, t.fonts.size_small, t.fonts.weight_strong, theme::color(t, T::TextSecondary));
+  s.padding = theme::Edges{2, 7, 2, 7};
+  s.radius = 4;
+  s.background = snapshot ? theme::fade(accent, 0.1) : theme::color(t, T::BgElevated);
+  return s;
+}
+
+theme::StyleRecord row_action_button_style() {
+  using namespace account_list_detail;
+  const core::theme::Theme t = theme::current();
+  StyleRecord s = text_of(t, t.fonts.size_caption, std::nullopt, theme::direct_color(t, T::TextPrimary));
+  s.set_padding(10, 4);
+  s.set_border(1, theme::color(t, T::BorderSubtle));
+  s.radius = 6;
+  s.background = theme::color(t, T::BgSurface);
+  s.cursor = theme::Cursor::Pointer;
+  s.hover.edit().background = theme::color(t, T::BgHover);
+  return s;
+}
+
+theme::StyleRecord accent_cell_style() {
+  using namespace account_list_detail;
+  StyleRecord s = fixed_column(kAccentColumn);
+  s.align_items = theme::AlignItems::Center;
+  return s;
+}
+
+theme::StyleRecord tracking_cell_style() {
+  using namespace account_list_detail;
+  StyleRecord s = fixed_column(kTrackingColumn);
+  s.row_gap = 3;
+  s.align_items = theme::AlignItems::Start;
+  return s;
+}
+
+theme::StyleRecord update_actions_style() {
+  using namespace account_list_detail;
+  StyleRecord s = fixed_column(kActionsColumn);
+  s.justify_content = theme::JustifyContent::End;
+  return s;
+}
+
+theme::StyleRecord row_actions_style() {
+  theme::StyleRecord s = update_actions_style();
+  s.column_gap = 8;
+  s.align_items = theme::AlignItems::Center;
+  return s;
+}
+
+}  // namespace vek::app::accounts

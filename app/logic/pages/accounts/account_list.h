@@ -1,0 +1,94 @@
+#pragma once
+// The accounts list of the accounts page: what one account row shows (its name, tracking
+// badge, source, last sync or latest snapshot, and which actions it offers), what its
+// actions set, the "No accounts yet" empty state, and the looks of the row's pieces. The
+// views in app/ui/pages/accounts/ lay these out; nothing here touches storage.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/logic/kit/theme/style_record.h"
+#include "app/logic/window/state/app_state.h"
+#include "core/records.h"
+
+namespace vek::app::accounts {
+
+using state::AccountListRow;
+
+inline constexpr std::string_view kNoAccountsTitle = "No accounts yet";
+inline constexpr std::string_view kNoAccountsMessage =
+    "Connect a brokerage with SnapTrade to sync automatically, or add an account by hand and keep its "
+    "positions up to date yourself.";
+inline constexpr std::string_view kUpdatePositionsLabel = "Update positions";
+inline constexpr std::string_view kChangeTrackingLabel = "Change\u2026";
+inline constexpr std::string_view kSnapshotBadge = "Snapshot";
+inline constexpr std::string_view kLedgerBadge = "Ledger";
+// A briefcase, filled in the current colour.
+inline constexpr std::string_view kBriefcaseSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="currentColor">)"
+    R"(<path d="M9 4a1 1 0 0 0-1 1v2H4a2 2 0 0 0-2 2v10a2 2 0 0 0 2 2h16a2 2 0 0 0 2-2V9a2 2 0 0 0-2-2h-4V5)"
+    R"(a1 1 0 0 0-1-1H9zm5 3h-4V6h4v1z"/></svg>)";
+
+// Column widths shared by the rows and the page's headings; the last-synced column takes
+// what is left.
+inline constexpr double kAccentColumn = 22;
+inline constexpr double kTypeColumn = 140;
+inline constexpr double kNameColumn = 200;
+inline constexpr double kTrackingColumn = 120;
+inline constexpr double kActionsColumn = 210;
+inline constexpr double kAccentDot = 10;
+
+// "SnapTrade", "Plaid", "OFX", "Manual".
+std::string_view linked_via_label(core::LinkedVia via);
+
+// The display name as stored; else the short form of the nickname, else of the institution.
+std::string row_shown_name(const AccountListRow& row);
+
+// Snapshot tracking: "Snapshot · as of " and the newest snapshot's date ("Jan  5"), or
+// "Snapshot · no positions yet"; ledger tracking: the last brokerage sync.
+std::string row_subtitle(const AccountListRow& row);
+
+// "Jan  5": English month abbreviation, the day padded with a space to two places.
+std::string month_day_text(core::Date date);
+
+// Which of the two actions a row offers: "Update positions" for snapshot tracking, "Change…"
+// unless an aggregator (SnapTrade, Plaid) feeds the account.
+struct RowActions {
+  bool update_positions = false;
+  bool change_tracking = false;
+  friend bool operator==(const RowActions&, const RowActions&) = default;
+};
+RowActions row_actions(const AccountListRow& row);
+
+// "Change…": opens the change-tracking dialog for the row's account, under its shown name.
+void request_tracking_change(const state::Signal<std::optional<state::TrackingDialogRequest>>& request,
+                             const AccountListRow& row);
+// "Update positions": opens the dated positions editor of the row's account.
+void request_update_positions(const state::Signal<std::optional<std::string>>& editing_account,
+                              const AccountListRow& row);
+
+// The empty state's "Connect brokerage" only with an action to run and linking configured.
+bool empty_state_offers_connect(bool has_connect_action, bool linking_configured);
+
+// Looks. TextPrimary and BorderDefault are read from the theme's own table ("direct").
+// The row: BgSelected while selected, otherwise BgHover under the pointer. The last row
+// leaves its bottom line to the card's border.
+theme::StyleRecord account_row_style(bool selected, bool last = false);
+// Not displayed in the narrow layout.
+theme::StyleRecord row_type_label_style(bool narrow);
+// The row's bold primary text in the narrow layout, a secondary caption otherwise.
+theme::StyleRecord row_name_label_style(bool narrow);
+theme::StyleRecord row_subtitle_style();
+theme::StyleRecord tracking_badge_style(bool snapshot);
+theme::StyleRecord row_action_button_style();
+// The boxes of the accent and tracking columns.
+theme::StyleRecord accent_cell_style();
+theme::StyleRecord tracking_cell_style();
+// The actions column of the rows (and the empty heading above it): 210 wide, never shrunk,
+// its buttons packed to the end.
+theme::StyleRecord update_actions_style();
+// The same with the row's 8 px gap between buttons, centred.
+theme::StyleRecord row_actions_style();
+
+}  // namespace vek::app::accounts

@@ -1,0 +1,226 @@
+#include "app/logic/pages/accounts/accounts_page.h"
+
+#include <cmath>
+#include <utility>
+
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/pages/accounts/account_list.h"
+
+namespace vek::app::accounts {
+
+namespace {
+namespace accounts_page_detail {
+
+using T = core::theme::ThemeToken;
+using theme::Length;
+using theme::StyleRecord;
+
+// The look the two page buttons share: strong body text, 20 × 10 padding, radius 6.
+StyleRecord page_button(const core::theme::Theme& t) {
+  StyleRecord s;
+  s.font_size = theme::scaled_size(t, t.fonts.size_body);
+  s.font_weight = t.fonts.weight_strong;
+  s.color = theme::direct_color(t, T::TextPrimary);
+  s.set_padding(20, 10);
+  s.radius = 6;
+  s.flex_shrink = 0;
+  return s;
+}
+
+}  // namespace accounts_page_detail
+}  // namespace
+
+PageSignals make_page_signals() {
+  return {reactive::create_signal(components::table::Selection{}), reactive::create_signal(kInitialPageWidth),
+          reactive::create_signal(false)};
+}
+
+std::string_view connect_button_label(bool running) { return running ? kLinkingLabel : kConnectLabel; }
+
+std::optional<std::string> link_status_text(bool running, const std::optional<std::string>& status) {
+  if (!running || !status || status->empty()) return std::nullopt;
+  return status;
+}
+
+void connect_click(const state::Signal<bool>& running, const state::Slot<void()>& action) {
+  if (running.get_untracked()) return;
+  if (action && *action) (*action)();
+}
+
+void open_manual_account_form(const state::Signal<std::optional<state::AccountFormRequest>>& request) {
+  request.set(state::AccountFormRequest::NewFromAccounts);
+}
+
+bool record_page_width(const state::Signal<double>& page_width, double width) {
+  if (!(std::abs(width - page_width.get_untracked()) > kWidthDeadBand)) return false;
+  page_width.set(width);
+  return true;
+}
+
+bool is_narrow(double width) { return width < kNarrowBelow; }
+
+void narrow_layout_effect(state::Signal<double> page_width, state::Signal<bool> narrow) {
+  reactive::create_effect([page_width, narrow] {
+    const bool now = is_narrow(page_width.get());
+    if (narrow.get_untracked() != now) narrow.set(now);
+  });
+}
+
+void panel_body_effect(state::Signal<std::vector<state::AccountListRow>> rows, state::Signal<bool> flag,
+                       std::function<void(std::vector<state::AccountListRow>, bool)> feed) {
+  reactive::create_effect([rows, flag, feed = std::move(feed)] {
+    std::vector<state::AccountListRow> list = rows.get();
+    const bool on = flag.get();
+    reactive::untrack([&] { feed(std::move(list), on); });
+  });
+}
+
+ListContext list_context(const state::AppState& s, const PageSignals& page) {
+  return {.connect_action = s.shared->callbacks.connect_account,
+          .linking = s.flows.linking,
+          .linking_configured = s.shared->brokerage_linking_configured,
+          .account_form_request = s.flows.account_form_request,
+          .selected_row = page.selected_row,
+          .editing_account = s.flows.editing_account,
+          .tracking_request = s.flows.tracking_dialog_request,
+          .narrow = page.narrow};
+}
+
+components::table::NavRegistration install_accounts_nav(
+    const state::AppState& s, state::Signal<components::table::Selection> selected) {
+  components::table::NavHandle handle = components::table::list_nav(
+      std::move(selected),
+      [rows = s.flows.account_list_rows] {
+        return rows.with_untracked([](const std::vector<state::AccountListRow>& r) { return r.size(); });
+      },
+      [](size_t) {});
+  return components::table::keyboard_nav(s.nav.list_navigator, std::move(handle), s.nav.current_view,
+                                         state::View::Accounts);
+}
+
+theme::StyleRecord page_scroll_style() {
+  using namespace accounts_page_detail;
+  StyleRecord s;
+  s.width = Length::percent(100);
+  s.height = Length::percent(100);
+  s.flex_grow = 1;
+  s.min_width = Length::px(0);
+  s.min_height = Length::px(0);
+  return s;
+}
+
+theme::StyleRecord page_column_style() {
+  using namespace accounts_page_detail;
+  StyleRecord s;
+  s.width = Length::percent(100);
+  s.padding = theme::Edges{32, 32, 32, 32};
+  return s;
+}
+
+theme::StyleRecord page_title_style() {
+  using namespace accounts_page_detail;
+  const core::theme::Theme t = theme::current();
+  StyleRecord s;
+  s.font_size = theme::scaled_size(t, t.fonts.size_page_title);
+  s.font_weight = t.fonts.weight_title;
+  s.color = theme::direct_color(t, T::TextPrimary);
+  s.margin.bottom = 24;
+  return s;
+}
+
+theme::StyleRecord action_row_style() {
+  using namespace accounts_page_detail;
+  StyleRecord s;
+  s.column_gap = 12;
+  s.row_gap = 12;
+  s.align_items = theme::AlignItems::Center;
+  s.margin.bottom = 24;
+  return s;
+}
+
+theme::StyleRecord connect_button_style(bool running) {
+  using namespace accounts_page_detail;
+  const core::theme::Theme t = theme::current();
+  StyleRecord s = page_button(t);
+  if (running) {
+    s.background = theme::color(t, T::BgHover);
+    s.cursor = theme::Cursor::Default;
+  } else {
+    // The accent takes the inverse text, as every primary button does: the primary text of
+    // a dark theme is too light to read on its light accent.
+    s.color = theme::color(t, T::TextInverse);
+    s.background = theme::color(t, T::TextAccent);
+    s.cursor = theme::Cursor::Pointer;
+    s.hover.edit().background = theme::color(t, T::BorderFocus);
+  }
+  return s;
+}
+
+theme::StyleRecord add_manually_button_style() {
+  using namespace accounts_page_detail;
+  const core::theme::Theme t = theme::current();
+  StyleRecord s = page_button(t);
+  s.background = theme::color(t, T::BgSurface);
+  s.set_border(1, theme::direct_color(t, T::BorderDefault));
+  s.cursor = theme::Cursor::Pointer;
+  s.hover.edit().background = theme::color(t, T::BgHover);
+  return s;
+}
+
+theme::StyleRecord accounts_card_style() {
+  using namespace accounts_page_detail;
+  const core::theme::Theme t = theme::current();
+  StyleRecord s;
+  s.width = Length::percent(100);
+  s.min_width = Length::px(660);
+  s.background = theme::color(t, T::BgSurface);
+  s.set_border(1, theme::direct_color(t, T::BorderDefault));
+  s.radius = 8;
+  return s;
+}
+
+theme::StyleRecord header_row_style() {
+  using namespace accounts_page_detail;
+  const core::theme::Theme t = theme::current();
+  StyleRecord s;
+  s.width = Length::percent(100);
+  s.font_size = theme::scaled_size(t, t.fonts.size_small);
+  s.color = theme::color(t, T::TextSecondary);
+  s.border_bottom = theme::BorderSide{1, theme::direct_color(t, T::BorderDefault)};
+  s.padding = theme::Edges{10, 10, 10, 12};
+  s.column_gap = 12;
+  s.row_gap = 12;
+  s.align_items = theme::AlignItems::Center;
+  return s;
+}
+
+theme::StyleRecord heading_cell_style(Heading heading, bool narrow) {
+  using namespace accounts_page_detail;
+  StyleRecord s;
+  const auto fixed = [&s](double width) {
+    s.width = Length::px(width);
+    s.flex_shrink = 0;
+  };
+  switch (heading) {
+    case Heading::Accent: fixed(kAccentColumn); break;
+    case Heading::Type:
+      fixed(kTypeColumn);
+      if (narrow) s.display = theme::Display::None;
+      break;
+    case Heading::Name: fixed(kNameColumn); break;
+    case Heading::Tracking: fixed(kTrackingColumn); break;
+    case Heading::LastSynced:
+      s.flex_grow = 1;
+      s.flex_basis = Length::px(0);
+      s.min_width = Length::px(0);
+      break;
+    case Heading::Actions: return update_actions_style();
+  }
+  if (heading == Heading::Name || heading == Heading::Tracking || heading == Heading::LastSynced)
+    s.text_overflow = theme::TextOverflow::Ellipsis;
+  return s;
+}
+
+}  // namespace vek::app::accounts

@@ -1,0 +1,182 @@
+#pragma once
+// The dated positions editor's state: one record of signals and callbacks the positions
+// drawer builds once and every part of the editor copies, its editable rows, and the
+// actions on them (adding and removing rows, the save with its delayed check, filling the
+// form from the latest stored snapshot, following the window's open requests).
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/logic/pages/accounts/dated_positions.h"
+#include "core/currency.h"
+#include "core/datetime.h"
+#include "core/decimal.h"
+#include "core/records.h"
+#include "data/repo/holding_snapshots.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::animation {
+class Scheduler;
+}
+
+namespace vek::app::accounts {
+
+template <class T>
+using Signal = reactive::Signal<T>;
+
+// What the editor knows of a security: its label (what pickers and history rows show) and
+// its latest price, when one is known.
+struct SecurityEntry {
+  std::string id;
+  std::string name;
+  std::string label;
+  std::optional<core::Decimal> latest_price;
+  friend bool operator==(const SecurityEntry&, const SecurityEntry&) = default;
+};
+using SecurityMap = std::map<std::string, SecurityEntry>;
+
+// One editable position; its texts live in signals of their own, so copies share them.
+struct PositionRow {
+  uint64_t id = 0;
+  Signal<std::string> ticker;
+  Signal<std::string> quantity;
+  Signal<std::string> cost_basis;
+  friend bool operator==(const PositionRow&, const PositionRow&) = default;
+};
+
+// Stores one snapshot's rows for (account id, as-of date); returns at once.
+using SnapshotWriter =
+    std::function<void(const std::string&, core::Date, const std::vector<data::repo::HoldingSnapshot>&)>;
+// Deletes one stored row by (account id, security id, as-of date).
+using RemoveSnapshot =
+    std::shared_ptr<const std::function<void(const std::string&, const std::string&, core::Date)>>;
+using Callback = std::shared_ptr<const std::function<void()>>;
+
+struct DatedPositionsState {
+  Callback add_row;
+  Callback save;
+  Signal<std::optional<std::string>> editing_account;
+  Signal<std::vector<core::Account>> accounts;
+  Signal<std::vector<data::repo::HoldingSnapshot>> snapshots;
+  Signal<SecurityMap> securities;
+  Signal<core::Currency> currency;
+  Signal<std::string> as_of;
+  Signal<bool> total_value_only;
+  Signal<std::string> total_value;
+  Signal<std::vector<PositionRow>> rows;
+  Signal<bool> saving;
+  Signal<std::optional<std::string>> error;
+  Signal<std::optional<std::string>> save_failure;
+  std::shared_ptr<const void> database;  // kept for the history; the views never read it
+  Signal<bool> history_ready;
+  RemoveSnapshot remove_snapshot;                 // none: history rows offer "Remove" but do nothing
+  DecimalMark decimal_mark = DecimalMark::Point;  // the person's locale's
+};
+
+// The signals of a fresh state in the current scope, with the window's signals given;
+// callbacks are left empty.
+struct WindowSignals {
+  Signal<std::optional<std::string>> editing_account;
+  Signal<std::vector<core::Account>> accounts;
+  Signal<std::vector<data::repo::HoldingSnapshot>> snapshots;
+  Signal<SecurityMap> securities;
+  Signal<core::Currency> currency;
+  Signal<std::optional<std::string>> save_failure;
+};
+DatedPositionsState make_dated_positions_state(const WindowSignals& window, std::string today);
+
+// The label the map holds for the id, else the id itself.
+std::string security_label(std::string_view security_id, const SecurityMap& securities);
+
+// The editor's securities: every stored security labelled by its id, with the latest
+// price the window has for it.
+SecurityMap security_map(const std::vector<core::Security>& securities,
+                         const std::map<std::string, core::Decimal>& latest_prices);
+
+// Appends a row with the next id from the counter and three empty texts made in `scope`;
+// nothing once the scope is gone.
+void add_position_row(Signal<std::vector<PositionRow>> rows, uint64_t& counter, reactive::Scope scope);
+// Keeps every row whose id differs, in order; readers are told even when none went.
+void remove_position_row(Signal<std::vector<PositionRow>> rows, uint64_t id);
+
+// The value cell: quantity × latest price of the ticker's security (ASCII case folded,
+// first in key order), in the currency, masked while amounts are hidden; "—" when it
+// cannot be computed (no ticker, no match, no price, no quantity, out of range).
+std::string position_value_text(std::string_view ticker, std::string_view quantity,
+                                const SecurityMap& securities, core::Currency currency,
+                                DecimalMark mark = DecimalMark::Point);
+
+// The picker's (security id, "{id} · {name}") pairs: value-only ids skipped, byte order,
+// repeated ids dropped.
+std::vector<std::pair<std::string, std::string>> ticker_choices(const SecurityMap& securities);
+
+// A history row's "Remove": the callback, when there is one, with copies of the row's keys.
+void remove_snapshot_click(const RemoveSnapshot& remove, std::string account_id, std::string security_id,
+                           core::Date as_of);
+
+// "Saving…" while a save runs, else "Save positions".
+std::string_view save_positions_label(bool saving);
+
+// The editor's title: the account's display name, else the short form of its nickname or
+// institution; the id itself for an unknown account.
+std::string editor_account_label(std::string_view account_id, const std::vector<core::Account>& accounts);
+
+// Whether the as-of text, trimmed, reads as a date.
+bool as_of_valid(std::string_view text);
+
+// After a successful start of a save, this long until the drawer checks for a failure.
+inline constexpr std::chrono::milliseconds kSaveCheckDelay{1200};
+
+// Checks the form and, when it passes, clears both messages, marks the save running,
+// hands the rows to `writer` and schedules the check. Nothing without an editing account.
+void save_positions(const DatedPositionsState& state, const SnapshotWriter& writer,
+                    const std::shared_ptr<animation::Scheduler>& scheduler);
+// The check: while the save still runs it ends it and, without a failure message, closes
+// the editor.
+void finish_positions_save(Signal<bool> saving, Signal<std::optional<std::string>> save_failure,
+                           Signal<std::optional<std::string>> editing_account);
+// In the current scope: the same end as soon as the stored snapshots or the failure
+// message change while a save runs.
+void close_after_snapshot_refresh(const DatedPositionsState& state);
+
+// The form as the account's latest stored date fills it.
+struct LoadedForm {
+  std::optional<std::string> as_of;              // none: no stored rows, today's date
+  std::optional<std::string> total;              // the value-only row's amount
+  std::vector<std::array<std::string, 3>> rows;  // ticker, quantity, cost basis
+};
+LoadedForm latest_snapshot_form(std::string_view account_id,
+                                const std::vector<data::repo::HoldingSnapshot>& snapshots);
+// A decimal in plain form without trailing zeros: 10.000 gives "10", 1500.50 "1500.5".
+std::string plain_decimal_text(const core::Decimal& value);
+
+// The drawer's loader: each time the editing account changes it fills the form from the
+// latest stored date (or one empty row and today's date) with row signals in a fresh
+// child scope of `owner`, disposing the previous one on a zero-delay turn.
+struct FormLoader {
+  reactive::Scope owner;
+  std::shared_ptr<uint64_t> counter;
+  std::shared_ptr<animation::Scheduler> scheduler;
+  std::function<std::string()> today;
+  // The scope of the current rows; rows added later are made in it too.
+  std::shared_ptr<std::optional<reactive::Scope>> row_scope =
+      std::make_shared<std::optional<reactive::Scope>>();
+};
+void install_form_loader(const DatedPositionsState& state, FormLoader loader);
+
+// Follows the window's open request: an id other than the last handled one opens the
+// editor when a snapshot-tracked account of that id is listed.
+void follow_positions_request(Signal<std::optional<std::string>> request,
+                              Signal<std::vector<core::Account>> accounts,
+                              Signal<std::optional<std::string>> editing_account);
+
+}  // namespace vek::app::accounts

@@ -1,0 +1,93 @@
+#include "app/logic/pages/accounts/holdings_actions.h"
+
+#include <chrono>
+#include <string>
+#include <utility>
+
+#include "core/note.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::accounts {
+
+namespace {
+namespace holdings_actions_detail {
+
+state::ContextMenuItem entry(std::string label, std::function<void()> action) {
+  state::ContextMenuItem item;
+  item.label = std::move(label);
+  item.action = std::make_shared<const std::function<void()>>(std::move(action));
+  return item;
+}
+
+}  // namespace holdings_actions_detail
+}  // namespace
+
+bool is_value_only_row(const state::HoldingRow& row) { return row.security_id.ends_with(":VALUE"); }
+
+void open_holding_security(const state::AppState& s, const state::HoldingRow& row) {
+  reactive::batch([&] {
+    s.subject.security_extra_selection.set({});
+    s.nav.security_return_view.set(state::View::Holdings);
+    s.subject.open_security.set(state::RecentSecurity{row.ticker, row.name.value_or(""), std::nullopt});
+    s.nav.current_view.set(state::View::Security);
+  });
+}
+
+void activate_holding_row(const state::AppState& s, const state::HoldingRow& row, bool open_page,
+                          bool drawer_enabled) {
+  if (open_page) {
+    if (!is_value_only_row(row)) open_holding_security(s, row);
+    return;
+  }
+  if (drawer_enabled) s.overlays.holdings_drawer_target.set(std::pair(row.account_id, row.security_id));
+}
+
+std::vector<core::NoteLinkTarget> holding_row_note_links(const state::HoldingRow& row) {
+  std::vector<core::NoteLinkTarget> links{core::NoteLinkTarget::security(core::SecurityId(row.security_id))};
+  if (!row.account_id.empty())
+    links.push_back(core::NoteLinkTarget::account(core::AccountId(row.account_id)));
+  return links;
+}
+
+void add_note_for_row(const state::AppState& s, const state::HoldingRow& row) {
+  reactive::batch([&] {
+    s.notes.new_note_links.set(holding_row_note_links(row));
+    s.notes.selected_note.set(std::nullopt);
+    s.notes.new_note.set(true);
+    s.nav.current_view.set(state::View::Notes);
+  });
+}
+
+std::vector<state::ContextMenuItem> holding_row_menu_entries(const state::AppState& s,
+                                                             const state::HoldingRow& row) {
+  namespace d = holdings_actions_detail;
+  return {d::entry("Tags\u2026",
+                   [target = s.nav.tag_picker_target, row] {
+                     target.set(state::SecurityTarget{row.security_id, row.ticker, row.name.value_or("")});
+                   }),
+          d::entry("Add note", [s, row] { add_note_for_row(s, row); })};
+}
+
+void holding_row_menu(const state::AppState& s, const state::HoldingRow& row, state::WindowPoint at) {
+  s.overlays.context_menu_items.set(holding_row_menu_entries(s, row));
+  s.overlays.context_menu_position.set(at);
+}
+
+void clear_if_current(const state::AppState& s, const SortSignal& sort) {
+  const auto& slot = s.holdings.sort_state;
+  if (!slot.is_alive()) return;
+  const auto held = slot.get_untracked();
+  if (held && *held == sort) slot.set(std::nullopt);
+}
+
+void schedule_clear_if_current(const state::AppState& s, SortSignal sort,
+                               const std::shared_ptr<animation::Scheduler>& scheduler) {
+  if (!scheduler) {
+    clear_if_current(s, sort);
+    return;
+  }
+  scheduler->schedule_once(std::chrono::milliseconds(0),
+                           [s, sort = std::move(sort)] { clear_if_current(s, sort); });
+}
+
+}  // namespace vek::app::accounts

@@ -1,0 +1,388 @@
+#include "app/logic/pages/accounts/holdings_cells.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <utility>
+
+#include "app/logic/kit/animation/frame_clock.h"
+#include "app/logic/kit/animation/motion.h"
+#include "app/logic/kit/components/table/styles.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/visibility/visibility.h"
+#include "app/logic/pages/accounts/holdings_sort.h"
+#include "core/currency.h"
+#include "core/money_fmt.h"
+#include "core/unicode.h"
+
+namespace vek::app::accounts {
+
+namespace {
+namespace holdings_cells_detail {
+
+using core::theme::ThemeToken;
+using theme::Length;
+using theme::StyleRecord;
+
+bool ends_with(std::string_view s, std::string_view tail) {
+  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+bool one_of(std::string_view id, std::initializer_list<std::string_view> ids) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+// At most two decimals, trailing zeros dropped.
+std::string two_places(const core::Decimal& v) { return v.round_dp(2).normalize().to_string(); }
+
+std::optional<core::Decimal> percent_of(const core::Decimal& fraction) { return fraction.checked_mul(100); }
+
+StyleRecord fixed_box(double width, double height, double side_padding) {
+  StyleRecord s;
+  s.width = s.min_width = s.max_width = Length::px(width);
+  s.height = Length::px(height);
+  s.flex_grow = 0;
+  s.flex_shrink = 0;
+  s.align_items = theme::AlignItems::Center;
+  s.set_padding(side_padding, 0);
+  return s;
+}
+
+StyleRecord bar(double width, double height, double radius, ThemeToken fill) {
+  StyleRecord s;
+  s.width = s.min_width = s.max_width = Length::px(width);
+  s.height = s.min_height = s.max_height = Length::px(height);
+  s.flex_shrink = 0;
+  s.background = theme::color(fill);
+  s.radius = radius;
+  return s;
+}
+
+}  // namespace holdings_cells_detail
+}  // namespace
+
+HoldingsColumnSpec holdings_column_spec(std::string_view id) {
+  struct Entry {
+    std::string_view id, title;
+    double width;
+    bool right, sortable, descending;
+  };
+  static constexpr Entry kCatalogue[] = {
+      {"ticker", "Ticker", 80, false, true, false},
+      {"name", "Name", 200, false, true, false},
+      {"quantity", "Qty", 100, true, false, true},
+      {"price", "Price", 100, true, true, true},
+      {"market_value", "Mkt Value", 120, true, true, true},
+      {"market_value_native", "Native Value", 120, true, true, true},
+      {"currency", "Cur", 60, false, true, false},
+      {"cost_basis", "Cost Basis", 120, true, false, true},
+      {"day_change", "Day Chg", 110, true, true, true},
+      {"day_change_pct", "Day %", 110, true, false, true},
+      {"gain_loss", "Gain/Loss", 110, true, true, true},
+      {"gain_loss_pct", "G/L %", 110, true, true, true},
+      {"weight", "Weight", 80, true, true, true},
+      {"source", "Source", 90, false, false, false},
+      {"account", "Account", 140, false, false, false},
+      {"tags", "Tags", 180, false, false, false},
+      {"wk52_pos", "52w", 90, false, true, true},
+      {"sparkline", "Trend", 96, false, false, false},
+      {"pe", "P/E", 70, true, true, true},
+      {"fwd_pe", "Fwd P/E", 70, true, true, true},
+      {"ev_ebitda", "EV/EBITDA", 90, true, true, true},
+      {"div_yield", "Div Yield", 90, true, true, true},
+      {"rev_cagr_3y", "Rev CAGR 3Y", 100, true, true, true},
+  };
+  for (const Entry& e : kCatalogue) {
+    if (e.id != id) continue;
+    HoldingsColumnSpec spec{std::string(e.id), std::string(e.title), e.width};
+    spec.flexible = e.id == "name";
+    spec.right_aligned = e.right;
+    spec.bold = e.id == "ticker";
+    spec.sortable = e.sortable;
+    spec.descending_first = e.descending;
+    return spec;
+  }
+  return HoldingsColumnSpec{std::string(id), "", 100};
+}
+
+components::table::ColumnLook column_look(const HoldingsColumnSpec& spec) {
+  return {spec.flexible, spec.width, spec.right_aligned, spec.sortable};
+}
+
+std::string cell_text(std::string_view column, const state::HoldingRow& row) {
+  if (column == "ticker")
+    return holdings_cells_detail::ends_with(row.security_id, ":VALUE") ? "" : row.ticker;
+  if (column == "name") return row.name.value_or("");
+  if (column == "quantity") return row.quantity;
+  if (column == "price") return row.price;
+  if (column == "market_value") return row.market_value;
+  if (column == "market_value_native") return row.market_value_native;
+  if (column == "currency") return std::string(core::code(row.currency));
+  if (column == "cost_basis") return row.cost_basis;
+  if (column == "day_change") return row.day_change;
+  if (column == "day_change_pct") {
+    if (!row.day_change_pct) return "";
+    const core::Decimal v = row.day_change_pct->round_dp(2);
+    const auto fixed = v.abs().rescale(2);
+    return (v.is_negative() ? "-" : "+") + (fixed ? *fixed : v.abs()).to_string() + "%";
+  }
+  if (column == "gain_loss") return row.gain_loss;
+  if (column == "gain_loss_pct") return row.gain_loss_pct;
+  if (column == "weight") return row.weight;
+  if (column == "source") return row.source;
+  return "";
+}
+
+bool is_amount_column(std::string_view column) {
+  return holdings_cells_detail::one_of(
+      column, {"quantity", "gain_loss", "cost_basis", "day_change", "market_value", "market_value_native"});
+}
+
+bool shows_fx_placeholder(std::string_view column) {
+  return holdings_cells_detail::one_of(
+      column, {"weight", "gain_loss", "cost_basis", "day_change", "market_value", "gain_loss_pct"});
+}
+
+bool is_live_column(std::string_view column) { return column == "price" || column == "day_change"; }
+
+bool is_rolling_column(std::string_view column) { return is_amount_column(column) || is_live_column(column); }
+
+CellTone direction_tone(state::ChangeDirection direction) {
+  switch (direction) {
+    case state::ChangeDirection::Up: return CellTone::Positive;
+    case state::ChangeDirection::Down: return CellTone::Negative;
+    case state::ChangeDirection::Flat: return CellTone::Secondary;
+    case state::ChangeDirection::Unknown: break;
+  }
+  return CellTone::Primary;
+}
+
+CellTone cell_tone(std::string_view column, const state::HoldingRow& row) {
+  if (row.fx_missing && shows_fx_placeholder(column)) return CellTone::Secondary;
+  if (column == "day_change" || column == "day_change_pct") return direction_tone(row.day_direction);
+  if (column == "gain_loss" || column == "gain_loss_pct") return direction_tone(row.gain_direction);
+  if (holdings_cells_detail::one_of(
+          column, {"name", "account", "currency", "cost_basis", "market_value_native", "weight", "pe",
+                   "fwd_pe", "ev_ebitda", "div_yield", "rev_cagr_3y"}))
+    return CellTone::Secondary;
+  return CellTone::Primary;
+}
+
+theme::StyleRecord value_cell_base_style(const HoldingsColumnSpec& spec, CellTone tone) {
+  return components::table::cell_text_style({}, column_look(spec),
+                                            theme::change_color(static_cast<uint8_t>(tone)), spec.bold);
+}
+
+theme::StyleRecord change_cell_style(const components::table::ColumnLook& column,
+                                     state::ChangeDirection direction) {
+  return components::table::cell_text_style(
+      {}, column, theme::change_color(static_cast<uint8_t>(direction_tone(direction))), false);
+}
+
+std::string_view spinner_frame(uint64_t tick) { return kSpinnerFrames[tick % kSpinnerFrames.size()]; }
+
+void value_cell_motion(std::function<std::string()> text, const ValueCellState& state) {
+  animation::animate_amount_text(text, animation::MotionKind::Quad200, state.roll);
+  animation::flash_on_change_text(std::move(text), state.flash);
+  // A cell dropped mid-roll (its row scrolled away or removed) gives its frame requests back,
+  // so the frame clock can stop.
+  reactive::on_cleanup([roll = state.roll, flash = state.flash] {
+    if (roll->running && !roll->running->released) {
+      roll->running->released = true;
+      animation::release_frame();
+    }
+    if (flash->running && !flash->running->released) {
+      flash->running->released = true;
+      animation::release_frame();
+    }
+  });
+}
+
+bool live_refreshing(const std::string& security_id, const std::optional<LiveQuote>& live) {
+  return live &&
+         live->refreshing.with([&](const std::set<std::string>& ids) { return ids.count(security_id) != 0; });
+}
+
+std::string rolling_cell_text(std::string_view column, const std::string& security_id,
+                              const std::optional<LiveQuote>& live, const ValueCellState& state) {
+  animation::AmountAnimation& roll = *state.roll;
+  const auto target = core::money_fmt::parse_amount(roll.text);
+  // A stored figure stays while its quote is refetched (its tone marks the refresh); the
+  // spinner stands only where there is none yet.
+  if (live && !target) {
+    const uint64_t tick = live->tick.get();
+    if (live_refreshing(security_id, live)) return std::string(spinner_frame(tick));
+  }
+  if (!target) {
+    // A text without a number shows as it is; a roll already under way still runs out, so
+    // its frame request is given back.
+    if (roll.running) animation::amount_value(roll);
+    return roll.text;
+  }
+  const core::Decimal shown = animation::amount_value(roll);
+  std::string text = shown == *target ? roll.text : animation::format_like(roll.text, shown);
+  return is_amount_column(column) ? visibility::mask_amount(text) : text;
+}
+
+theme::StyleRecord value_cell_style(const HoldingsColumnSpec& spec, CellTone tone,
+                                    const ValueCellState& state) {
+  theme::StyleRecord s = value_cell_base_style(spec, tone);
+  if (const auto tint = animation::flash_tint(*state.flash))
+    s.background = animation::flash_background(*tint);
+  return s;
+}
+
+theme::StyleRecord fx_badge_style(const HoldingsColumnSpec& spec) {
+  return value_cell_base_style(spec, CellTone::Secondary);
+}
+
+std::string fx_badge_tooltip(core::Currency currency) {
+  return "No FX rate for " + std::string(core::code(currency)) + " yet";
+}
+
+std::string research_cell_text(std::string_view column, std::string_view ticker,
+                               const state::OverviewCache& overviews, const GrowthMap& growth) {
+  namespace d = holdings_cells_detail;
+  const auto value = research_value(column, ticker, overviews, growth);
+  if (!value) return "—";
+  if (column == "div_yield" || column == "rev_cagr_3y") {
+    const auto pct = d::percent_of(*value);
+    if (!pct) return "—";
+    const std::string sign = column == "rev_cagr_3y" && pct->is_positive() ? "+" : "";
+    return sign + d::two_places(*pct) + "%";
+  }
+  if (!value->is_positive()) return "n/m";
+  return d::two_places(*value);
+}
+
+theme::StyleRecord account_cell_style(const HoldingsColumnSpec& spec) {
+  theme::StyleRecord s = value_cell_base_style(spec, CellTone::Secondary);
+  s.align_items = theme::AlignItems::Center;
+  s.column_gap = 8;
+  return s;
+}
+
+theme::StyleRecord account_name_style() {
+  const theme::StyleRecord cell = value_cell_base_style(holdings_column_spec("account"), CellTone::Secondary);
+  theme::StyleRecord s;
+  s.font_size = cell.font_size;
+  s.color = cell.color;
+  s.flex_grow = 1;
+  s.min_width = theme::Length::px(0);
+  s.text_overflow = theme::TextOverflow::Ellipsis;
+  return s;
+}
+
+theme::StyleRecord week52_cell_style() { return holdings_cells_detail::fixed_box(90, 36, 12); }
+
+theme::StyleRecord week52_track_style() {
+  return holdings_cells_detail::bar(64, 4, 2, core::theme::ThemeToken::BorderSubtle);
+}
+
+theme::StyleRecord week52_filled_track_style() {
+  return holdings_cells_detail::bar(64, 4, 2, core::theme::ThemeToken::BgHover);
+}
+
+theme::StyleRecord week52_fill_style(double position) {
+  theme::StyleRecord s = holdings_cells_detail::bar(64 * std::clamp(position, 0.0, 1.0), 4, 2,
+                                                    core::theme::ThemeToken::TextAccent);
+  return s;
+}
+
+theme::StyleRecord tags_cell_style() { return holdings_cells_detail::fixed_box(180, 36, 8); }
+
+std::string tag_search_text(std::string_view tag_name) {
+  std::string out = "#";
+  size_t i = 0;
+  while (i < tag_name.size()) {
+    const size_t at = i;
+    const int32_t c = core::unicode::next_scalar(tag_name, i);
+    if (c >= 0 && core::unicode::is_white_space(static_cast<char32_t>(c))) continue;
+    out.append(tag_name.substr(at, i - at));
+  }
+  return out;
+}
+
+SparkPoints series_tail(const SparkPoints& series, size_t n) {
+  if (!series || n >= series->size()) return series;
+  return std::make_shared<const state::DatedSeries>(series->end() - static_cast<std::ptrdiff_t>(n),
+                                                    series->end());
+}
+
+SparklineShown sparkline_shown(const state::SparklineMap& cache, const std::string& security_id, size_t n,
+                               core::config::SparklineColor mode) {
+  using core::theme::ThemeToken;
+  SparklineShown shown;
+  if (auto it = cache.find(security_id); it != cache.end()) {
+    const state::DatedSeries& all = it->second;
+    const size_t from = all.size() > n ? all.size() - n : 0;
+    shown.points = std::make_shared<const state::DatedSeries>(all.begin() + static_cast<std::ptrdiff_t>(from),
+                                                              all.end());
+  } else {
+    shown.points = std::make_shared<const state::DatedSeries>();
+  }
+  switch (mode) {
+    case core::config::SparklineColor::Trend: {
+      const auto& p = *shown.points;
+      const bool up = p.empty() || p.back().value >= p.front().value;
+      shown.color = theme::color(up ? ThemeToken::TextPositive : ThemeToken::TextNegative);
+      break;
+    }
+    case core::config::SparklineColor::Accent: shown.color = theme::color(ThemeToken::TextAccent); break;
+    case core::config::SparklineColor::Palette: shown.color = theme::series_color(0); break;
+  }
+  return shown;
+}
+
+components::SparklineData sparkline_data(const SparklineShown& shown) {
+  auto points = std::make_shared<components::SparkSeries>();
+  if (shown.points) {
+    points->reserve(shown.points->size());
+    for (size_t i = 0; i < shown.points->size(); ++i)
+      points->push_back({static_cast<double>(i), (*shown.points)[i].value});
+  }
+  return {std::move(points), shown.color};
+}
+
+std::string format_utc_date(int64_t seconds) {
+  const int64_t days = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
+  // The civil calendar of <chrono> covers years -32767 to 32767.
+  constexpr int64_t kFirstDay = -12687428, kLastDay = 11248737;
+  if (days < kFirstDay || days > kLastDay) return "—";
+  const std::chrono::year_month_day ymd{std::chrono::sys_days{std::chrono::days{days}}};
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(ymd.year()),
+                static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
+  return buf;
+}
+
+std::string sparkline_tooltip_text(const state::SparklineMap& cache, const std::string& security_id,
+                                   size_t n) {
+  const auto it = cache.find(security_id);
+  if (it == cache.end()) return "—";
+  const state::DatedSeries& all = it->second;
+  const size_t count = std::min(all.size(), n);
+  if (count < 2) return "—";
+  const state::DatedPoint& first = all[all.size() - count];
+  const state::DatedPoint& last = all.back();
+  const double change = std::abs(first.value) > std::numeric_limits<double>::epsilon()
+                            ? (last.value - first.value) / first.value * 100
+                            : 0.0;
+  char values[1024];
+  std::snprintf(values, sizeof values, "%.2f → %.2f (%+.2f%%)", first.value, last.value, change);
+  return format_utc_date(first.time) + " → " + format_utc_date(last.time) + "\n" + values;
+}
+
+theme::StyleRecord sparkline_cell_style(double width) {
+  theme::StyleRecord s = holdings_cells_detail::fixed_box(width, 36, 12);
+  s.justify_content = theme::JustifyContent::Center;
+  return s;
+}
+
+theme::StyleRecord sparkline_rule_style(double width) {
+  return holdings_cells_detail::bar(std::max(0.6 * width, 24.0), 2, 1, core::theme::ThemeToken::BorderSubtle);
+}
+
+}  // namespace vek::app::accounts

@@ -1,0 +1,152 @@
+#pragma once
+// What the holdings table's cells show: each column's parameters, the text and tone of a
+// figure, which columns roll and flash, mask or give way to the "FX" badge, the spinner of
+// a quote being refetched, the text and look of a rolling cell at the current frame, the
+// research figures, the 52-week bar, the tag chips' search word and the trend line's tail,
+// colour and hover text.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/logic/kit/animation/amount.h"
+#include "app/logic/kit/animation/flash.h"
+#include "app/logic/kit/components/sparkline.h"
+#include "app/logic/kit/components/table/styles.h"
+#include "app/logic/pages/accounts/holdings_rows.h"
+#include "app/logic/window/state/portfolio_snapshot.h"
+#include "app/logic/window/state/records.h"
+#include "core/config/sections.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::accounts {
+
+enum class CellTone : uint8_t { Primary, Secondary, Positive, Negative };
+
+// One column of the holdings table, the same for every row.
+struct HoldingsColumnSpec {
+  std::string id;
+  std::string title;
+  double width = 100;
+  bool flexible = false;  // at least `width`, sharing the free width
+  bool right_aligned = false;
+  bool bold = false;
+  bool sortable = false;
+  bool descending_first = false;
+  bool sticky = false;  // stays at the left edge while the table scrolls sideways
+  friend bool operator==(const HoldingsColumnSpec&, const HoldingsColumnSpec&) = default;
+};
+
+// The catalogue entry of an id; an unknown id gets an untitled 100 px text column.
+HoldingsColumnSpec holdings_column_spec(std::string_view id);
+components::table::ColumnLook column_look(const HoldingsColumnSpec& spec);
+
+// The figure shown in a column: "ticker" empty on value-only rows, the currency's code,
+// "day_change_pct" signed with two decimals and "%" (empty when absent), the row's text
+// for the other figures, empty for any other id.
+std::string cell_text(std::string_view column, const state::HoldingRow& row);
+
+// Columns whose text is an amount: they roll and are masked.
+bool is_amount_column(std::string_view column);
+// The money columns that show "FX" while the row's currency has no exchange rate.
+bool shows_fx_placeholder(std::string_view column);
+// "price" and "day_change": marked while the row's quote is refetched.
+bool is_live_column(std::string_view column);
+// Amount and live columns.
+bool is_rolling_column(std::string_view column);
+
+// Secondary for an FX-blocked figure of a row without a rate, then the day and gain
+// directions, then the quieter columns; Primary otherwise.
+CellTone cell_tone(std::string_view column, const state::HoldingRow& row);
+CellTone direction_tone(state::ChangeDirection direction);
+
+// A figure in its tone, bold when the column says so.
+theme::StyleRecord value_cell_base_style(const HoldingsColumnSpec& spec, CellTone tone);
+// A cell in the colour of a change direction, never bold.
+theme::StyleRecord change_cell_style(const components::table::ColumnLook& column,
+                                     state::ChangeDirection direction);
+
+inline constexpr std::array<std::string_view, 10> kSpinnerFrames = {"⠋", "⠙", "⠹", "⠸", "⠼",
+                                                                    "⠴", "⠦", "⠧", "⠇", "⠏"};
+std::string_view spinner_frame(uint64_t tick);
+
+// What the live columns watch: the window's clock tick and the securities being refetched.
+struct LiveQuote {
+  reactive::Signal<uint64_t> tick;
+  reactive::Signal<std::set<std::string>> refreshing;
+};
+
+// The animation records of one rolling cell; a new cell starts with none shown.
+struct ValueCellState {
+  std::shared_ptr<animation::AmountAnimation> roll = std::make_shared<animation::AmountAnimation>();
+  std::shared_ptr<animation::FlashAnimation> flash = std::make_shared<animation::FlashAnimation>();
+};
+
+// Starts the roll (200 ms class) and the flash that follow `text`; the first text starts
+// neither.
+void value_cell_motion(std::function<std::string()> text, const ValueCellState& state);
+
+// Whether the row's quote is being refetched (tracked); false without live columns.
+bool live_refreshing(const std::string& security_id, const std::optional<LiveQuote>& live);
+
+// The text of a rolling cell now: the spinner while a live row without a stored figure is
+// refetched (a stored one stays); the newest text as it is when it holds no number or once
+// the roll arrived; otherwise the number on its way written in the text's shape. Amount
+// columns are masked.
+std::string rolling_cell_text(std::string_view column, const std::string& security_id,
+                              const std::optional<LiveQuote>& live, const ValueCellState& state);
+// The base look with the flash's tint behind it while one runs.
+theme::StyleRecord value_cell_style(const HoldingsColumnSpec& spec, CellTone tone,
+                                    const ValueCellState& state);
+
+// "FX" in TextSecondary and its hover text naming the currency.
+theme::StyleRecord fx_badge_style(const HoldingsColumnSpec& spec);
+std::string fx_badge_tooltip(core::Currency currency);
+
+// Research figures: "—" without a value, the yield as a percent ("1.25%"), the revenue
+// growth signed ("+10%"), the multiples with two decimals at most ("n/m" at or below zero).
+std::string research_cell_text(std::string_view column, std::string_view ticker,
+                               const state::OverviewCache& overviews, const GrowthMap& growth);
+
+// The account cell: TextSecondary, items centred, 8 px gaps; its label grows and ends in
+// an ellipsis.
+theme::StyleRecord account_cell_style(const HoldingsColumnSpec& spec);
+theme::StyleRecord account_name_style();
+
+// The 52-week cell and its bar: the empty track, the filled track and its fill.
+theme::StyleRecord week52_cell_style();
+theme::StyleRecord week52_track_style();
+theme::StyleRecord week52_filled_track_style();
+theme::StyleRecord week52_fill_style(double position);
+
+// The tags cell's box, and the search a chip click writes: "#" and the name without white
+// space.
+theme::StyleRecord tags_cell_style();
+std::string tag_search_text(std::string_view tag_name);
+
+// The last n points: the same list when it has no more than n.
+using SparkPoints = std::shared_ptr<const state::DatedSeries>;
+SparkPoints series_tail(const SparkPoints& series, size_t n);
+// The points of a security's trend cell and their colour by the configured mode.
+struct SparklineShown {
+  SparkPoints points;
+  core::theme::Color color;
+};
+SparklineShown sparkline_shown(const state::SparklineMap& cache, const std::string& security_id, size_t n,
+                               core::config::SparklineColor mode);
+components::SparklineData sparkline_data(const SparklineShown& shown);
+// "2024-03-05 → 2024-04-03\n10.00 → 9.00 (-10.00%)"; "—" below two points.
+std::string sparkline_tooltip_text(const state::SparklineMap& cache, const std::string& security_id,
+                                   size_t n);
+// "%Y-%m-%d" of unix seconds (days floored); "—" outside the calendar.
+std::string format_utc_date(int64_t seconds);
+// The trend cell's box and its empty rule (max(0.6 × width, 24) × 2).
+theme::StyleRecord sparkline_cell_style(double width);
+theme::StyleRecord sparkline_rule_style(double width);
+
+}  // namespace vek::app::accounts

@@ -1,0 +1,164 @@
+#include "app/logic/pages/accounts/holdings_rows.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <unordered_map>
+#include <utility>
+
+#include "core/fundamentals/comps.h"
+#include "core/overview.h"
+#include "core/unicode.h"
+
+namespace vek::app::accounts {
+
+namespace {
+namespace holdings_rows_detail {
+
+// The whole text as a finite double.
+std::optional<double> finite_number(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  double value = 0;
+  const char* end = text.data() + text.size();
+  auto [at, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || at != end || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+// part × 100 ÷ whole with one decimal place; zero when it cannot be computed.
+std::string percent_text(const core::Decimal& part, const core::Decimal& whole) {
+  std::optional<core::Decimal> ratio;
+  if (auto scaled = part.checked_mul(core::Decimal(100))) ratio = scaled->checked_div(whole);
+  auto fixed = ratio.value_or(core::Decimal()).rescale(1);
+  return (fixed ? *fixed : core::Decimal()).to_string() + "%";
+}
+
+}  // namespace holdings_rows_detail
+}  // namespace
+
+double parse_display_number(std::string_view text) {
+  // The comparators call this twice per comparison: display texts fit the stack buffer.
+  std::array<char, 64> buffer{};
+  std::string heap;
+  char* kept = buffer.data();
+  if (text.size() > buffer.size()) {
+    heap.resize(text.size());
+    kept = heap.data();
+  }
+  size_t n = 0;
+  bool negative = false;
+  // Whatever the currency writes around the number (a symbol, letters, "%", "p") is dropped.
+  for (char c : text) {
+    if ((c >= '0' && c <= '9') || c == '.')
+      kept[n++] = c;
+    else if (c == '(' || c == '-')
+      negative = true;
+  }
+  const double value = holdings_rows_detail::finite_number(std::string_view(kept, n)).value_or(0.0);
+  return negative ? -value : value;
+}
+
+core::Decimal parse_display_decimal(std::string_view text) {
+  std::string kept;
+  kept.reserve(text.size());
+  bool negative = false;
+  for (char c : text) {
+    if ((c >= '0' && c <= '9') || c == '.') kept.push_back(c);
+    if (c == '(' || c == '-') negative = true;
+  }
+  if (kept.empty()) return core::Decimal();
+  auto value = core::Decimal::parse_plain(kept);
+  if (!value) return core::Decimal();
+  return negative ? -*value : *value;
+}
+
+std::optional<double> parse_weight_bound(std::string_view text) {
+  std::string_view rest = core::unicode::trim(text);
+  while (rest.ends_with('%')) rest.remove_suffix(1);
+  return holdings_rows_detail::finite_number(core::unicode::trim(rest));
+}
+
+bool is_numeric_text(std::string_view text) { return parse_weight_bound(text).has_value(); }
+
+std::vector<state::HoldingRow> account_weight_rows(std::vector<state::HoldingRow> rows,
+                                                   const std::vector<state::AccountSummary>& accounts) {
+  std::unordered_map<std::string_view, core::Decimal> values;
+  for (const state::AccountSummary& a : accounts) values[a.account_id] = parse_display_decimal(a.value_text);
+  for (state::HoldingRow& row : rows) {
+    auto account = values.find(row.account_id);
+    if (account == values.end() || !account->second.is_positive()) {
+      row.weight.clear();
+      continue;
+    }
+    row.weight = holdings_rows_detail::percent_text(parse_display_decimal(row.market_value), account->second);
+  }
+  return rows;
+}
+
+reactive::Effect account_weights_effect(reactive::Signal<std::vector<state::HoldingRow>> rows,
+                                        reactive::Signal<state::PortfolioSnapshot> snapshot,
+                                        reactive::Signal<HoldingRows> out, bool by_account) {
+  return reactive::create_effect([rows, snapshot, out, by_account] {
+    std::vector<state::HoldingRow> list = rows.get();
+    if (by_account) {
+      list = snapshot.with([&](const state::PortfolioSnapshot& snap) {
+        return account_weight_rows(std::move(list), snap.accounts);
+      });
+    }
+    out.set(components::table::share_list(std::move(list)));
+  });
+}
+
+reactive::Effect layout_mirror_effect(reactive::Signal<bool> layout, reactive::Signal<bool> flat) {
+  return reactive::create_effect([layout, flat] {
+    if (auto now = layout.try_get()) flat.set(*now);
+  });
+}
+
+GrowthMap growth_map(const state::PeriodsCache& fundamentals) {
+  GrowthMap out;
+  if (!fundamentals) return out;
+  std::vector<std::string> tickers;
+  tickers.reserve(fundamentals->size());
+  for (const auto& [ticker, periods] : *fundamentals) tickers.push_back(ticker);
+  const core::MetricValues values = core::comps_input::build_growth("", tickers, *fundamentals);
+  const auto cagr = values.find(core::ScatterMetric::RevCagr3y);
+  for (const std::string& ticker : tickers) {
+    std::string key = core::unicode::ascii_upper(core::unicode::trim(ticker));
+    if (key.empty()) continue;
+    std::optional<core::Decimal> value;
+    if (cagr != values.end())
+      if (auto it = cagr->second.find(key); it != cagr->second.end()) value = it->second;
+    out[std::move(key)] = value;
+  }
+  return out;
+}
+
+reactive::Effect growth_map_effect(reactive::Signal<state::PeriodsCache> fundamentals,
+                                   reactive::Signal<GrowthMap> out) {
+  return reactive::create_effect([fundamentals, out] {
+    GrowthMap next = growth_map(fundamentals.get());
+    const bool same = out.with_untracked([&](const GrowthMap& now) { return now == next; });
+    if (!same) out.set(std::move(next));
+  });
+}
+
+std::optional<core::Decimal> research_value(std::string_view column, std::string_view ticker,
+                                            const state::OverviewCache& overviews, const GrowthMap& growth) {
+  const std::string key = core::unicode::ascii_upper(ticker);
+  if (column == "rev_cagr_3y") {
+    auto it = growth.find(key);
+    return it == growth.end() ? std::nullopt : it->second;
+  }
+  std::optional<core::Decimal> core::CompanyOverview::*field = nullptr;
+  if (column == "pe") field = &core::CompanyOverview::pe_ratio;
+  if (column == "fwd_pe") field = &core::CompanyOverview::forward_pe;
+  if (column == "ev_ebitda") field = &core::CompanyOverview::ev_to_ebitda;
+  if (column == "div_yield") field = &core::CompanyOverview::dividend_yield;
+  if (!field || !overviews) return std::nullopt;
+  auto it = overviews->find(key);
+  if (it == overviews->end()) return std::nullopt;
+  return it->second.*field;
+}
+
+}  // namespace vek::app::accounts

@@ -1,0 +1,155 @@
+#include "app/logic/pages/accounts/holdings_sort.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "core/currency.h"
+#include "core/overview.h"
+#include "core/unicode.h"
+
+namespace vek::app::accounts {
+
+namespace {
+namespace holdings_sort_detail {
+
+using state::HoldingRow;
+using TextField = std::string HoldingRow::*;
+
+std::weak_ordering by_number(double a, double b) {
+  if (a < b) return std::weak_ordering::less;
+  if (a > b) return std::weak_ordering::greater;
+  return std::weak_ordering::equivalent;
+}
+
+struct FieldColumn {
+  std::string_view id;
+  TextField field;
+};
+
+constexpr std::array<FieldColumn, 3> kTextColumns = {{
+    {"ticker", &HoldingRow::ticker},
+    {"account", &HoldingRow::account_label},
+    {"source", &HoldingRow::source},
+}};
+
+constexpr std::array<FieldColumn, 9> kNumberColumns = {{
+    {"quantity", &HoldingRow::quantity},
+    {"cost_basis", &HoldingRow::cost_basis},
+    {"price", &HoldingRow::price},
+    {"market_value", &HoldingRow::market_value},
+    {"market_value_native", &HoldingRow::market_value_native},
+    {"day_change", &HoldingRow::day_change},
+    {"gain_loss", &HoldingRow::gain_loss},
+    {"gain_loss_pct", &HoldingRow::gain_loss_pct},
+    {"weight", &HoldingRow::weight},
+}};
+
+constexpr std::array<std::string_view, 5> kResearchColumns = {"pe", "fwd_pe", "ev_ebitda", "div_yield",
+                                                              "rev_cagr_3y"};
+
+template <size_t N>
+std::optional<TextField> field_of(const std::array<FieldColumn, N>& columns, std::string_view id) {
+  for (const FieldColumn& c : columns)
+    if (c.id == id) return c.field;
+  return std::nullopt;
+}
+
+}  // namespace holdings_sort_detail
+}  // namespace
+
+std::weak_ordering order_by_text(std::string_view a, std::string_view b) {
+  const int c = a.compare(b);
+  if (c < 0) return std::weak_ordering::less;
+  if (c > 0) return std::weak_ordering::greater;
+  return std::weak_ordering::equivalent;
+}
+
+std::weak_ordering order_by_text_number(std::string_view a, std::string_view b) {
+  return holdings_sort_detail::by_number(parse_display_number(a), parse_display_number(b));
+}
+
+std::weak_ordering order_by_day_change_pct(const std::optional<core::Decimal>& a,
+                                           const std::optional<core::Decimal>& b) {
+  const core::Decimal x = a.value_or(core::Decimal()), y = b.value_or(core::Decimal());
+  if (x < y) return std::weak_ordering::less;
+  if (y < x) return std::weak_ordering::greater;
+  return std::weak_ordering::equivalent;
+}
+
+std::weak_ordering order_missing_last(const std::optional<double>& a, const std::optional<double>& b,
+                                      const std::optional<components::table::TableSort>& sort) {
+  if (a && b) return holdings_sort_detail::by_number(*a, *b);
+  if (!a && !b) return std::weak_ordering::equivalent;
+  // The table reverses a descending sort, so a missing value is smaller there.
+  const bool descending = !sort || sort->descending;
+  const std::weak_ordering missing = descending ? std::weak_ordering::less : std::weak_ordering::greater;
+  if (!a) return missing;
+  return missing == std::weak_ordering::less ? std::weak_ordering::greater : std::weak_ordering::less;
+}
+
+std::optional<double> range_position(double price, const std::optional<core::Decimal>& low,
+                                     const std::optional<core::Decimal>& high) {
+  if (!low || !high || !(*low < *high) || !(price > 0)) return std::nullopt;
+  const double lo = low->to_double(), hi = high->to_double();
+  if (!(hi > lo)) return std::nullopt;
+  return std::clamp((price - lo) / (hi - lo), 0.0, 1.0);
+}
+
+std::optional<double> week52_position(const state::HoldingRow& row, const state::OverviewCache& overviews) {
+  if (!overviews) return std::nullopt;
+  auto it = overviews->find(core::unicode::ascii_upper(row.ticker));
+  if (it == overviews->end()) return std::nullopt;
+  return range_position(parse_display_number(row.price), it->second.week52_low, it->second.week52_high);
+}
+
+HoldingCompare holdings_comparator(std::string_view column, const HoldingsSortInputs& in) {
+  namespace d = holdings_sort_detail;
+  using state::HoldingRow;
+  if (column == "name") {
+    return [](const HoldingRow& a, const HoldingRow& b) {
+      return order_by_text(a.name.value_or(""), b.name.value_or(""));
+    };
+  }
+  if (auto field = d::field_of(d::kTextColumns, column)) {
+    return [f = *field](const HoldingRow& a, const HoldingRow& b) { return order_by_text(a.*f, b.*f); };
+  }
+  if (auto field = d::field_of(d::kNumberColumns, column)) {
+    return
+        [f = *field](const HoldingRow& a, const HoldingRow& b) { return order_by_text_number(a.*f, b.*f); };
+  }
+  if (column == "currency") {
+    return [](const HoldingRow& a, const HoldingRow& b) {
+      return order_by_text(core::code(a.currency), core::code(b.currency));
+    };
+  }
+  if (column == "day_change_pct") {
+    return [](const HoldingRow& a, const HoldingRow& b) {
+      return order_by_day_change_pct(a.day_change_pct, b.day_change_pct);
+    };
+  }
+  if (column == "wk52_pos") {
+    return [in](const HoldingRow& a, const HoldingRow& b) {
+      return in.overviews.with_untracked([&](const state::OverviewCache& cache) {
+        return order_missing_last(week52_position(a, cache), week52_position(b, cache),
+                                  in.sort.get_untracked());
+      });
+    };
+  }
+  if (std::find(d::kResearchColumns.begin(), d::kResearchColumns.end(), column) !=
+      d::kResearchColumns.end()) {
+    return [in, id = std::string(column)](const HoldingRow& a, const HoldingRow& b) {
+      const state::OverviewCache cache = in.overviews.get_untracked();
+      return in.growth.with_untracked([&](const GrowthMap& growth) {
+        auto value = [&](const HoldingRow& r) -> std::optional<double> {
+          auto v = research_value(id, r.ticker, cache, growth);
+          return v ? std::optional<double>(v->to_double()) : std::nullopt;
+        };
+        return order_missing_last(value(a), value(b), in.sort.get_untracked());
+      });
+    };
+  }
+  return [](const HoldingRow&, const HoldingRow&) { return std::weak_ordering::equivalent; };
+}
+
+}  // namespace vek::app::accounts

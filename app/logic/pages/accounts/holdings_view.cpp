@@ -1,0 +1,132 @@
+#include "app/logic/pages/accounts/holdings_view.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "app/logic/support/config/holdings_columns.h"
+#include "core/config/config.h"
+#include "core/decimal.h"
+#include "core/unicode.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::accounts {
+
+namespace {
+namespace holdings_view_detail {
+
+std::optional<core::Decimal> weight_bound(const std::string& text) {
+  const std::string_view trimmed = core::unicode::trim(text);
+  if (trimmed.empty()) return std::nullopt;
+  auto value = core::Decimal::parse(trimmed);
+  if (!value) return std::nullopt;
+  return *value;
+}
+
+std::string weight_text(const std::optional<core::Decimal>& bound) { return bound ? bound->to_string() : ""; }
+
+}  // namespace holdings_view_detail
+}  // namespace
+
+std::vector<std::string> holdings_column_order(const core::config::HoldingsConfig& holdings) {
+  std::vector<std::string> sticky, rest;
+  for (config::HoldingsColumn column : config::holdings_columns(holdings)) {
+    std::string id(config::holdings_column_id(column));
+    const bool is_sticky = std::find(holdings.sticky_columns.begin(), holdings.sticky_columns.end(), id) !=
+                           holdings.sticky_columns.end();
+    (is_sticky ? sticky : rest).push_back(std::move(id));
+  }
+  sticky.insert(sticky.end(), rest.begin(), rest.end());
+  return sticky;
+}
+
+core::config::HoldingsConfig holdings_config(const state::AppState& s) {
+  return s.prefs.config.with([](const core::config::LayeredConfig& layers) {
+    return core::config::get_holdings(layers).value_or(core::config::HoldingsConfig{});
+  });
+}
+
+core::SavedViewSpec current_view_spec(const state::AppState& s) {
+  const state::HoldingsState& h = s.holdings;
+  core::SavedViewSpec spec;
+  spec.filters.accounts = h.account_filter.get();
+  spec.filters.asset_types = h.type_filter.get();
+  spec.filters.weight_min = holdings_view_detail::weight_bound(h.min_weight.get());
+  spec.filters.weight_max = holdings_view_detail::weight_bound(h.max_weight.get());
+  spec.filters.direction = static_cast<uint8_t>(std::min<size_t>(h.direction.get(), 255));
+  spec.filters.search = h.search_text.get();
+  spec.view_mode = h.flat_view.get() ? "flat" : "grouped";
+  spec.columns = holdings_column_order(holdings_config(s));
+  if (auto table = h.sort_state.get()) {
+    if (auto sort = table->get(); sort && sort->column < spec.columns.size())
+      spec.sort = core::SortSpec{spec.columns[sort->column], sort->descending};
+  }
+  return spec;
+}
+
+void apply_view_spec(const state::AppState& s, const core::SavedViewSpec& spec) {
+  const state::HoldingsState& h = s.holdings;
+  // One change: the page's followers never see it half applied.
+  reactive::batch([&] {
+    h.account_filter.set(spec.filters.accounts);
+    h.type_filter.set(spec.filters.asset_types);
+    h.min_weight.set(holdings_view_detail::weight_text(spec.filters.weight_min));
+    h.max_weight.set(holdings_view_detail::weight_text(spec.filters.weight_max));
+    h.direction.set(spec.filters.direction);
+    h.search_text.set(spec.filters.search);
+    h.flat_view.set(spec.view_mode == "flat");
+    const auto table = h.sort_state.get_untracked();
+    if (!table) return;
+    std::optional<components::table::TableSort> sort;
+    if (spec.sort) {
+      const auto columns = s.prefs.config.with_untracked([](const core::config::LayeredConfig& layers) {
+        return holdings_column_order(
+            core::config::get_holdings(layers).value_or(core::config::HoldingsConfig{}));
+      });
+      auto at = std::find(columns.begin(), columns.end(), spec.sort->col_id);
+      if (at != columns.end())
+        sort = components::table::TableSort{static_cast<size_t>(at - columns.begin()), spec.sort->desc};
+    }
+    table->set(sort);
+  });
+}
+
+std::optional<core::SavedViewSpec> parse_view_spec(const std::string& text) {
+  auto table = core::config::parse_toml(text);
+  if (!table) return std::nullopt;
+  auto spec = core::saved_view::parse_spec(*table);
+  if (!spec) return std::nullopt;
+  return std::move(*spec);
+}
+
+void apply_saved_view(const state::AppState& s, const std::string& id) {
+  auto text = s.holdings.saved_views.with_untracked(
+      [&](const std::vector<state::SavedViewRow>& rows) -> std::optional<std::string> {
+        for (const state::SavedViewRow& row : rows)
+          if (row.id == id) return row.spec;
+        return std::nullopt;
+      });
+  if (!text) return;
+  const auto spec = parse_view_spec(*text);
+  reactive::batch([&] {
+    // A spec that does not read still selects its view; the page keeps its state.
+    if (spec) apply_view_spec(s, *spec);
+    s.holdings.active_saved_view.set(id);
+    s.holdings.filters_active.set(false);
+  });
+}
+
+std::function<void()> deselect_view_if_current(const state::AppState& s, std::string id) {
+  return [active = s.holdings.active_saved_view, id = std::move(id)] {
+    if (active.is_alive() && active.get_untracked() == id) active.set(std::nullopt);
+  };
+}
+
+std::function<void()> reapply_view_if_current(const state::AppState& s, std::string id,
+                                              core::SavedViewSpec spec) {
+  return [s, id = std::move(id), spec = std::move(spec)] {
+    if (s.holdings.active_saved_view.is_alive() && s.holdings.active_saved_view.get_untracked() == id)
+      apply_view_spec(s, spec);
+  };
+}
+
+}  // namespace vek::app::accounts

@@ -1,0 +1,46 @@
+#include "app/logic/pages/allocation/memos.h"
+
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/support/config/config.h"
+
+namespace vek::app::allocation {
+
+SliceList current_asset_class_slices(const BreakdownInputs& in) {
+  const core::config::LayeredConfig config = in.config.get();
+  return asset_class_slices(in.holdings.get(), in.account_filter.get(), in.exclude_cash.get(),
+                            asset_class_targets(config), config::base_currency(config));
+}
+
+bool has_no_holdings(const reactive::Signal<std::vector<AllocationHolding>>& holdings) {
+  return holdings.with([](const std::vector<AllocationHolding>& rows) { return rows.empty(); });
+}
+
+reactive::Memo<SliceList> asset_class_slices_memo(const BreakdownInputs& in) {
+  return reactive::create_memo<SliceList>([in] {
+    theme::track();
+    return current_asset_class_slices(in);
+  });
+}
+
+reactive::Memo<SliceList> sector_slices_memo(const BreakdownInputs& in) {
+  return reactive::create_memo<SliceList>([in] {
+    theme::track();
+    const auto profiles = in.sector_profiles.get();
+    const core::Currency base = config::base_currency(in.config.get());
+    static const SectorProfiles kNone;
+    return sector_slices(in.holdings.get(), profiles ? *profiles : kNone, in.account_filter.get(),
+                         in.exclude_cash.get(), base);
+  });
+}
+
+reactive::Memo<SliceList> dimension_slices_memo(const BreakdownInputs& in, AllocationScheme dimension) {
+  return reactive::create_memo<SliceList>([in, dimension] {
+    theme::track();
+    const core::Currency base = config::base_currency(in.config.get());
+    if (dimension == kSchemeRegion)
+      return region_slices(in.holdings.get(), in.account_filter.get(), in.exclude_cash.get(), base);
+    return grouped_slices(in.holdings.get(), in.account_filter.get(), in.exclude_cash.get(), dimension, base);
+  });
+}
+
+}  // namespace vek::app::allocation

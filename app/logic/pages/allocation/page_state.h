@@ -1,0 +1,89 @@
+#pragma once
+// The allocation page's choices and texts without a display: the schemes it offers and the
+// default read from the settings, the option selector's compact rule and keys, the padding
+// by width, the summary and total-drift lines, the donut centre mode, the total shown at
+// the top and the rows of the comparison grid.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/logic/kit/charts/donut.h"
+#include "app/logic/pages/allocation/slices.h"
+#include "core/currency.h"
+
+namespace vek::app::allocation {
+
+// Exact, case-sensitive: "sector", "region", "account_type", "custom", "currency"; any
+// other text is the asset class.
+AllocationScheme scheme_from_name(std::string_view name);
+std::string_view scheme_label(AllocationScheme scheme);  // "Account Type"
+
+// Asset Class, Sector, Region, Account Type, Currency, then Custom when classification
+// rules exist.
+std::vector<AllocationScheme> offered_schemes(bool has_rules);
+std::vector<std::string> scheme_labels(const std::vector<AllocationScheme>& offered);
+// The scheme's place in the list; a scheme not offered (Custom without rules) opens the
+// list's first, Asset Class.
+size_t scheme_position(const std::vector<AllocationScheme>& offered, AllocationScheme scheme);
+
+// The scheme shown when the page opens on `default_scheme`: Custom without rules opens on
+// Asset Class, so the selector and the section agree.
+AllocationScheme opening_scheme(const std::vector<AllocationScheme>& offered,
+                                AllocationScheme default_scheme);
+
+// Remembers the last default the settings gave. A new default is followed while the page
+// still shows the old one; a scheme the user picked survives. Returns the scheme to show
+// when it changes.
+struct DefaultFollower {
+  std::optional<AllocationScheme> seen;
+  std::optional<AllocationScheme> next(AllocationScheme new_default, AllocationScheme selected);
+};
+
+// Below 720 the selectors are dropdowns; the page pads 20 there and 32 from 720.
+inline constexpr double kWideFrom = 720;
+bool compact_selector(double width);
+double page_padding(double width);
+
+// A dropdown key as a position: an optional "+", then decimal digits only, no overflow.
+std::optional<size_t> parse_option_key(std::string_view key);
+std::string option_key(size_t index);
+
+// The donut centre's order from `allocation.center_summary`: exactly "weight" or "name",
+// anything else the value first.
+charts::DonutCenterSummary center_summary_from(std::string_view text);
+
+// The line under the title: "Total Portfolio Value" and the value text, or "Comparing" and
+// "{n} accounts".
+struct SummaryLine {
+  std::string caption;
+  std::string value;
+  friend bool operator==(const SummaryLine&, const SummaryLine&) = default;
+};
+SummaryLine summary_line(std::string_view value_text, bool comparing, size_t compared);
+
+// The total drift: "▲" over the threshold, "△" within; "Total drift: 2.5%" rounded to one
+// digit. None without a target.
+struct DriftLine {
+  std::string icon;
+  std::string text;
+  bool over = false;
+  friend bool operator==(const DriftLine&, const DriftLine&) = default;
+};
+std::optional<DriftLine> drift_line(const TotalDrift& drift);
+
+// The total at the top: the portfolio's value text, less every account's cash while cash is
+// excluded (written in the base currency); a text that does not read stays as it is.
+std::string shown_total(std::string_view value_text, const std::vector<AllocationHolding>& holdings,
+                        bool exclude_cash, core::Currency base);
+
+// The comparison grid's rows of card positions: up to three cards in one row, else two to
+// a row (the last may hold one).
+std::vector<std::vector<size_t>> comparison_rows(size_t cards);
+
+// "3 sectors", "1 sector", "1 security": the plural word, made singular for one.
+std::string count_text(size_t n, std::string_view word);
+
+}  // namespace vek::app::allocation

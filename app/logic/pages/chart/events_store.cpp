@@ -1,0 +1,256 @@
+#include "app/logic/pages/chart/events_store.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <set>
+#include <unordered_set>
+#include <utility>
+
+#include "app/logic/pages/chart/chart_dates.h"
+#include "core/unicode.h"
+
+namespace vek::app::events_store {
+
+namespace {
+namespace events_store_detail {
+
+void by_time(std::vector<EventMarker>& markers) {
+  std::stable_sort(markers.begin(), markers.end(),
+                   [](const EventMarker& a, const EventMarker& b) { return a.ts < b.ts; });
+}
+
+std::optional<EventMarkerKind> marker_kind(core::TransactionKind kind) {
+  using K = core::TransactionKind;
+  switch (kind) {
+    case K::Buy: return EventMarkerKind::Buy;
+    case K::Sell: return EventMarkerKind::Sell;
+    case K::Dividend: return EventMarkerKind::Dividend;
+    case K::Split: return EventMarkerKind::Split;
+    case K::Interest:
+    case K::Transfer: return EventMarkerKind::Cash;
+    case K::Fee:
+    case K::Other: break;
+  }
+  return std::nullopt;
+}
+
+// One note's markers: at most one per security, one per tag and one general.
+struct NoteMarkers {
+  std::vector<std::pair<std::string, EventMarker>> per_security;
+  std::vector<std::pair<std::string, EventMarker>> per_tag;
+  std::optional<EventMarker> general;
+
+  bool has_security(const std::string& id) const {
+    return std::any_of(per_security.begin(), per_security.end(),
+                       [&](const auto& e) { return e.first == id; });
+  }
+  bool has_tag(const std::string& id) const {
+    return std::any_of(per_tag.begin(), per_tag.end(), [&](const auto& e) { return e.first == id; });
+  }
+};
+
+using TagMembers = std::unordered_map<std::string, std::vector<std::string>>;
+
+TagMembers members_of(const state::SymbolTagMap& symbol_tags) {
+  TagMembers members;
+  if (!symbol_tags) return members;
+  for (const auto& [security, tags] : *symbol_tags) {
+    if (!tags) continue;
+    for (const core::TagId& tag : *tags) members[tag.str()].push_back(security.str());
+  }
+  // The symbol map is unordered: a fixed member order keeps builds alike.
+  for (auto& [tag, list] : members) std::sort(list.begin(), list.end());
+  return members;
+}
+
+NoteMarkers note_markers(const core::UserEvent& note, const TagMembers& members,
+                         const state::TagColorMap& tags) {
+  NoteMarkers out;
+  for (const core::NoteLinkTarget& link : note.effective_links()) {
+    if (const auto* security = link.as<core::NoteLinkTarget::Security>()) {
+      const std::string& id = security->id.str();
+      if (!out.has_security(id)) out.per_security.emplace_back(id, note_marker(note, id, {}, {}, {}));
+    } else if (const auto* tag = link.as<core::NoteLinkTarget::Tag>()) {
+      const std::string& tag_id = tag->id.str();
+      std::optional<std::string> via;
+      if (tags) {
+        if (auto it = tags->find(tag->id); it != tags->end()) via = "via #" + it->second.name;
+      }
+      if (auto it = members.find(tag_id); it != members.end()) {
+        for (const std::string& member : it->second) {
+          if (!out.has_security(member))
+            out.per_security.emplace_back(member, note_marker(note, member, {}, {}, via));
+        }
+      }
+      if (!out.has_tag(tag_id)) out.per_tag.emplace_back(tag_id, note_marker(note, {}, {}, tag_id, {}));
+    } else if (const auto* account = link.as<core::NoteLinkTarget::Account>()) {
+      if (!out.general) out.general = note_marker(note, {}, account->id.str(), {}, {});
+    } else {
+      out.general = note_marker(note, {}, {}, {}, {});
+    }
+  }
+  return out;
+}
+
+}  // namespace events_store_detail
+}  // namespace
+
+std::optional<EventMarker> trade_marker(const state::TransactionRow& row, std::string_view display_name) {
+  const auto kind = events_store_detail::marker_kind(row.kind);
+  if (!kind) return std::nullopt;
+  EventMarker m;
+  m.kind = *kind;
+  m.quantity = std::abs(row.quantity.to_double());
+  m.amount = std::abs(row.amount.to_double());
+  m.price = row.price.to_double();
+  m.has_price = m.price > 0;
+  if (*kind != EventMarkerKind::Cash) {
+    m.security = row.security_id;
+    const std::string_view name = core::unicode::trim(display_name);
+    if (!name.empty()) m.security_name = std::string(name);
+  }
+  m.id = row.id;
+  m.account = row.account_id;
+  m.date = row.trade_date;
+  m.ts = chart::utc_midnight(row.trade_date);
+  return m;
+}
+
+EventMarker note_marker(const core::UserEvent& note, std::optional<std::string> security,
+                        std::optional<std::string> account, std::optional<std::string> tag,
+                        std::optional<std::string> via) {
+  EventMarker m;
+  m.kind = EventMarkerKind::Note;
+  m.id = note.id.str();
+  m.title = note.title;
+  m.body = note.body;
+  m.color = note.color;
+  m.date = note.event_date;
+  m.ts = chart::utc_midnight(note.event_date);
+  if (note.end_date) {
+    m.has_end = true;
+    m.end_ts = chart::utc_midnight(*note.end_date);
+    m.end_date = note.end_date;
+  }
+  m.security = std::move(security);
+  m.account = std::move(account);
+  m.tag = std::move(tag);
+  m.via = std::move(via);
+  return m;
+}
+
+std::vector<EventMarker> marker_keys(std::vector<EventMarker> markers) {
+  // Dates as day counts; the security as given (absent stays apart from every text).
+  std::set<std::pair<int64_t, std::optional<std::string>>> dividends;
+  for (const EventMarker& m : markers) {
+    if (m.kind == EventMarkerKind::Dividend) dividends.emplace(m.ts, m.security);
+  }
+  if (dividends.empty()) return markers;
+  std::erase_if(markers, [&](const EventMarker& m) {
+    return m.kind == EventMarkerKind::Buy && dividends.count({m.ts, m.security}) > 0;
+  });
+  return markers;
+}
+
+EventsStore build(const StoreInputs& inputs) {
+  namespace d = events_store_detail;
+  EventsStore store;
+  std::vector<EventMarker> trades;
+  if (inputs.transactions) {
+    std::unordered_map<std::string, std::string_view> names;
+    if (inputs.securities) {
+      for (const core::Security& s : *inputs.securities) names.emplace(s.id.str(), s.name);
+    }
+    trades.reserve(inputs.transactions->size());
+    for (const state::TransactionRow& row : *inputs.transactions) {
+      auto it = names.find(row.security_id);
+      const std::string_view name = it != names.end() ? it->second : std::string_view(row.security_name);
+      if (auto m = trade_marker(row, name)) trades.push_back(std::move(*m));
+    }
+  }
+  for (EventMarker& m : marker_keys(std::move(trades))) {
+    if (!m.security) {
+      store.portfolio.push_back(std::move(m));
+    } else {
+      const std::string key = *m.security;
+      store.per_security[key].push_back(std::move(m));
+    }
+  }
+  if (inputs.notes && !inputs.notes->empty()) {
+    const d::TagMembers members = d::members_of(inputs.symbol_tags);
+    for (const core::UserEvent& note : *inputs.notes) {
+      d::NoteMarkers made = d::note_markers(note, members, inputs.tags);
+      for (auto& [key, m] : made.per_security) store.per_security[key].push_back(std::move(m));
+      for (auto& [key, m] : made.per_tag) store.per_tag[key].push_back(std::move(m));
+      if (made.general) store.portfolio.push_back(std::move(*made.general));
+    }
+  }
+  d::by_time(store.portfolio);
+  for (auto& [key, list] : store.per_security) {
+    d::by_time(list);
+    assert(std::all_of(list.begin(), list.end(), [&](const EventMarker& m) { return m.security == key; }) &&
+           "per_security marker carries its key");
+  }
+  for (auto& [key, list] : store.per_tag) {
+    d::by_time(list);
+    assert(std::all_of(list.begin(), list.end(), [&](const EventMarker& m) { return m.tag == key; }) &&
+           "per_tag marker carries its key");
+  }
+  return store;
+}
+
+std::vector<EventMarker> markers_for_subjects(const EventsStore& store, const std::vector<MarkerKey>& keys) {
+  std::vector<EventMarker> out;
+  std::unordered_set<std::string> taken;
+  for (const MarkerKey& key : keys) {
+    if (key.kind != kSecurityKey || !key.text) continue;
+    auto it = store.per_security.find(*key.text);
+    if (it == store.per_security.end()) continue;
+    for (const EventMarker& m : it->second) {
+      out.push_back(m);
+      taken.insert(m.id);
+    }
+  }
+  for (const MarkerKey& key : keys) {
+    if (key.kind != kTagKey || !key.text) continue;
+    auto it = store.per_tag.find(*key.text);
+    if (it == store.per_tag.end()) continue;
+    for (const EventMarker& m : it->second) {
+      if (taken.insert(m.id).second) out.push_back(m);
+    }
+  }
+  out.insert(out.end(), store.portfolio.begin(), store.portfolio.end());
+  events_store_detail::by_time(out);
+  return out;
+}
+
+charts::EventPin event_pin(const EventMarker& m) {
+  charts::EventPin p;
+  p.kind = static_cast<charts::EventKind>(static_cast<uint8_t>(m.kind));
+  p.time = m.ts;
+  if (m.has_end) p.end_time = m.end_ts;
+  p.date = m.date;
+  p.end_date = m.end_date;
+  p.quantity = m.quantity;
+  p.amount = m.amount;
+  if (m.has_price) p.price = m.price;
+  if (m.earnings)
+    p.earnings = charts::EarningsFigures{m.earnings->eps_actual, m.earnings->eps_estimate,
+                                         m.earnings->revenue, m.earnings->period};
+  p.subject = m.security_name ? m.security_name : m.security;
+  p.title = m.title;
+  p.body = m.body;
+  p.footer = m.via;
+  p.color = m.color;
+  if (m.filing) {
+    p.form = m.filing->form;
+    p.extra = m.filing->document;
+  }
+  p.account_link = m.account;
+  p.source_id = m.id;
+  p.flag = m.flag;
+  return p;
+}
+
+}  // namespace vek::app::events_store

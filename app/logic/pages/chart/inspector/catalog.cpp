@@ -1,0 +1,128 @@
+#include "app/logic/pages/chart/inspector/catalog.h"
+
+#include <array>
+
+namespace vek::app::inspector {
+
+namespace {
+namespace catalog_detail {
+
+using K = core::IndicatorKind;
+using G = IndicatorGroup;
+using core::IndicatorTarget;
+
+constexpr std::array<IndicatorCatalogEntry, 12> kCatalog{{
+    {"SMA", "Simple Moving Average", K::Sma, G::Trend, IndicatorTarget::Main},
+    {"EMA", "Exponential Moving Average", K::Ema, G::Trend, IndicatorTarget::Main},
+    {"WMA", "Weighted Moving Average", K::Wma, G::Trend, IndicatorTarget::Main},
+    {"VWAP", "Volume-Weighted Average Price", K::Vwap, G::Trend, IndicatorTarget::Main},
+    {"RSI", "Relative Strength Index", K::Rsi, G::Momentum, IndicatorTarget::Separate},
+    {"MACD", "Moving Average Convergence/Divergence", K::Macd, G::Momentum, IndicatorTarget::Separate},
+    {"BB", "Bollinger Bands", K::BollingerBands, G::Volatility, IndicatorTarget::Main},
+    {"ATR", "Average True Range", K::Atr, G::Volatility, IndicatorTarget::Separate},
+    {"VolMA", "Volume Moving Average", K::VolumeMa, G::Volume, IndicatorTarget::Separate},
+    {"OBV", "On-Balance Volume", K::Obv, G::Volume, IndicatorTarget::Separate},
+    {"Drawdown", "Rolling Peak-to-Trough Drawdown", K::Drawdown, G::Volatility, IndicatorTarget::Separate},
+    {"Corr", "Rolling Pearson Correlation vs. Companion Symbol", K::RollingCorrelation, G::Momentum,
+     IndicatorTarget::Separate},
+}};
+
+constexpr ParamRange kWholeRange{ParamRange::Kind::Whole, 2, 500};
+
+// Each kind reads a contiguous run of this table.
+constexpr std::array<IndicatorParamSpec, 8> kSpecs{{
+    {"fast", "Fast", "12", kWholeRange},
+    {"slow", "Slow", "26", kWholeRange},
+    {"signal", "Signal", "9", kWholeRange},
+    {"window", "Window", "20", kWholeRange},
+    {"num_std", "Std dev", "2", {ParamRange::Kind::Decimal, 0.5, 5.0}},
+    {"period", "Period", "14", kWholeRange},
+    {"window", "Window", "20", kWholeRange},
+    {"window", "Window", "30", kWholeRange},
+}};
+
+std::span<const IndicatorParamSpec> run(size_t first, size_t count) {
+  return std::span<const IndicatorParamSpec>(kSpecs).subspan(first, count);
+}
+
+}  // namespace catalog_detail
+}  // namespace
+
+std::string_view group_name(IndicatorGroup group) {
+  switch (group) {
+    case IndicatorGroup::Trend: return "Trend";
+    case IndicatorGroup::Momentum: return "Momentum";
+    case IndicatorGroup::Volatility: return "Volatility";
+    case IndicatorGroup::Volume: return "Volume";
+  }
+  return "Trend";
+}
+
+std::span<const IndicatorCatalogEntry> indicator_catalog() { return catalog_detail::kCatalog; }
+
+std::string_view abbreviation(core::IndicatorKind kind) {
+  const auto index = static_cast<size_t>(kind);
+  if (index >= catalog_detail::kCatalog.size()) return "SMA";
+  return catalog_detail::kCatalog[index].abbreviation;
+}
+
+std::span<const IndicatorParamSpec> param_specs(core::IndicatorKind kind) {
+  using namespace catalog_detail;
+  switch (kind) {
+    case K::Macd: return run(0, 3);
+    case K::BollingerBands: return run(3, 2);
+    case K::Rsi:
+    case K::Atr: return run(5, 1);
+    case K::Sma:
+    case K::Ema:
+    case K::Wma:
+    case K::VolumeMa: return run(6, 1);
+    case K::RollingCorrelation: return run(7, 1);
+    case K::Vwap:
+    case K::Obv:
+    case K::Drawdown: return {};
+  }
+  return {};
+}
+
+core::IndicatorInstance default_indicator(core::IndicatorKind kind, core::IndicatorTarget target) {
+  core::IndicatorInstance out;
+  out.kind = kind;
+  out.target = target;
+  for (const IndicatorParamSpec& spec : param_specs(kind))
+    out.params[std::string(spec.key)] = std::string(spec.default_text);
+  return out;
+}
+
+std::string params_summary(const Params& params) {
+  if (params.empty()) return {};
+  std::string out = "(";
+  bool first = true;
+  for (const auto& [key, value] : params) {
+    if (!first) out += ", ";
+    first = false;
+    out += key;
+    out += '=';
+    out += value;
+  }
+  out += ')';
+  return out;
+}
+
+std::string indicator_title(const core::IndicatorInstance& instance) {
+  std::string out(abbreviation(instance.kind));
+  const std::string summary = params_summary(instance.params);
+  if (!summary.empty()) out += " " + summary;
+  return out;
+}
+
+std::string companion_symbol(const Params& params, std::string_view fallback) {
+  if (auto it = params.find("against"); it != params.end()) return it->second;
+  return std::string(fallback);
+}
+
+bool same_indicator(const core::IndicatorInstance& a, const core::IndicatorInstance& b) {
+  return a.kind == b.kind && a.params == b.params && a.target == b.target;
+}
+
+}  // namespace vek::app::inspector

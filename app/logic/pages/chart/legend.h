@@ -1,0 +1,111 @@
+#pragma once
+// The pane legend's rules: whether it is hidden and how that is stored, the pill that brings
+// it back, the strip's limits and styles, the texts and styles of a series row (value,
+// change, spinner, pulse), the indicator chips and their visibility toggle, the overflow
+// chip, and the range preset row. The widgets live in app/ui/pages/chart/legend_view.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/logic/kit/theme/style_record.h"
+#include "app/logic/pages/chart/pane_body.h"
+#include "app/logic/pages/chart/shell/range_panel.h"
+#include "app/logic/window/state/app_state.h"
+#include "core/chart/indicator.h"
+#include "core/chart/time_range.h"
+
+namespace vek::app::chart_pane {
+
+inline constexpr std::string_view kLegendHiddenKey = "chart.legend_hidden";
+using SettingWriter = state::Slot<void(const std::string&, const std::string&)>;
+
+// Sets the application-wide flag and stores it as "true" or "false" when a writer is given.
+void set_legend_hidden(const state::Signal<bool>& hidden, const SettingWriter& writer, bool value);
+void hide_legend(const state::Signal<bool>& hidden, const SettingWriter& writer);
+void show_legend(const state::Signal<bool>& hidden, const SettingWriter& writer);
+// Reads the flag without subscribing and stores its negation.
+void toggle_legend(const state::Signal<bool>& hidden, const SettingWriter& writer);
+
+// "3 ▸": the number of entries the hidden legend holds.
+std::string legend_count_label(size_t entries);
+// Whether the show-legend pill takes room: hidden and something to count.
+bool legend_pill_shown(bool hidden, size_t entries);
+// The scroll area's widest: max(pane width − 102, 120); no practical limit without a width.
+double legend_scroll_cap(std::optional<double> pane_width);
+
+theme::StyleRecord legend_strip_style();
+theme::StyleRecord legend_pill_style();
+theme::StyleRecord legend_hide_button_style(bool shown);
+theme::StyleRecord legend_separator_style();
+
+// --- series rows ---------------------------------------------------------------------------
+
+struct LegendRowTexts {
+  std::string value;   // "no data" without data; empty when amounts are hidden or not finite
+  std::string change;  // "+0.00%", "-1.23%"; empty without data
+  core::theme::ThemeToken change_token = core::theme::ThemeToken::TextTertiary;
+  bool dimmed = false;  // the value shown as missing
+};
+LegendRowTexts legend_row_texts(const LegendRow& row, bool amounts_hidden, core::Currency currency);
+// One braille frame per tick, ten in a cycle.
+std::string_view spinner_glyph(uint32_t tick);
+// The change text while its figure is pending: three middle dots, unless exempt.
+std::string pending_text(std::string_view text, bool pending, bool exempt);
+// The pulse's alpha over TextSecondary: 64, 104, 144, 104 by `pulse` mod 4.
+uint8_t pulse_alpha(uint64_t pulse);
+core::theme::Color legend_change_color(core::theme::Color given, bool pending, uint64_t pulse, bool exempt);
+
+theme::StyleRecord legend_remove_style();
+// In the remove button's place on a row that offers no removal: 0 px wide, yet a child, so
+// the row's 8 px gaps still put the swatch 16 px in.
+theme::StyleRecord remove_slot_placeholder_style();
+theme::StyleRecord legend_spinner_style();
+theme::StyleRecord legend_swatch_style(core::theme::Color color);
+theme::StyleRecord legend_label_style();
+theme::StyleRecord legend_value_style(bool has_text, bool dimmed);
+theme::StyleRecord legend_change_style(core::theme::Color color);
+theme::StyleRecord legend_row_style();
+theme::StyleRecord legend_row_hover_style();
+
+// --- indicator chips -------------------------------------------------------------------------
+
+struct IndicatorChip {
+  std::string label;  // "SMA (window=20)", "MACD (…) signal"
+  core::theme::Color color;
+  bool visible = true;
+  size_t index = 0;  // of the indicator in the pane's list
+  friend bool operator==(const IndicatorChip&, const IndicatorChip&) = default;
+};
+// "(window=20, …)": the parameters as name=value pairs; empty without parameters.
+std::string indicator_param_text(const core::IndicatorInstance& indicator);
+// One chip per output line of each indicator; a hidden indicator's swatch at alpha 90.
+std::vector<IndicatorChip> indicator_output_lines(const std::vector<core::IndicatorInstance>& indicators);
+// The list with the indicator's visibility flipped; none for an index past the list.
+std::optional<std::vector<core::IndicatorInstance>> toggle_legend_indicator(
+    std::vector<core::IndicatorInstance> indicators, size_t index);
+theme::StyleRecord indicator_chip_style();
+theme::StyleRecord indicator_chip_label_style(bool visible);
+
+// The overflow chip's count ("12") beside its caret.
+theme::StyleRecord overflow_chip_style();
+inline constexpr double kOverflowPopupWidth = 320;
+
+// --- range presets and labels ------------------------------------------------------------------
+
+// The row's presets: 5D, 1M, 3M, 6M, YTD, 1Y, 5Y, MAX.
+const std::vector<chart_shell::PresetCell>& range_presets();
+// "1D" … "MAX", "Custom".
+std::string_view range_label(const core::TimeRange& range);
+// The presets' group: its border is the theme's own BorderDefault (opaque grey when the
+// theme has none), its background BgSurface through its fallbacks.
+theme::StyleRecord range_preset_group_style();
+// Laid over a preset button of the footer: less padding, and it keeps its width.
+theme::StyleRecord footer_preset_style();
+
+}  // namespace vek::app::chart_pane

@@ -1,0 +1,154 @@
+#include "app/logic/pages/chart/page_readers.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/logic/pages/chart/chart_pane.h"
+#include "app/logic/pages/chart/resolver.h"
+
+namespace vek::app::chart_page {
+
+namespace {
+namespace page_readers_detail {
+
+using K = core::PaneSubject::Kind;
+
+// A ticker's labels through its security; the ticker itself for both without one.
+resolver::SecurityLabels ticker_labels(const core::PaneSubject& subject,
+                                       const std::vector<core::Security>& securities,
+                                       const std::vector<state::HoldingRow>& rows) {
+  const auto key = chart_pane::series_key(subject, securities);
+  if (!key) return {subject.text, subject.text};
+  resolver::SecurityLabels labels = resolver::security_labels(key->name, rows);
+  // A security not held has no row: its ticker, and its name from the securities list.
+  if (labels.label == key->name && labels.detail == key->name) {
+    labels.label = subject.text;
+    for (const core::Security& s : securities)
+      if (s.id.str() == key->name) labels.detail = s.name.empty() ? subject.text : s.name;
+  }
+  return labels;
+}
+
+}  // namespace page_readers_detail
+}  // namespace
+
+const core::Pane* pane_at(const Workspace& workspace, size_t index) {
+  if (!workspace || index >= workspace->panes.size()) return nullptr;
+  return &workspace->panes[index];
+}
+
+size_t primary_pane_index(const state::PaneSelection& selection) { return selection.primary; }
+
+core::EventVisibility primary_event_layers(size_t primary, const Workspace& workspace) {
+  const core::Pane* pane = pane_at(workspace, primary);
+  return pane ? pane->events : core::EventVisibility{};
+}
+
+std::string subject_label(const core::PaneSubject& subject, const std::vector<core::Security>& securities,
+                          const std::vector<state::HoldingRow>& rows) {
+  using page_readers_detail::K;
+  switch (subject.kind) {
+    case K::Ticker: return page_readers_detail::ticker_labels(subject, securities, rows).label;
+    case K::Portfolio: return "Portfolio";
+    case K::Account:
+    case K::Tag: break;
+  }
+  return subject.text;
+}
+
+std::string pane_title_text(size_t index, const std::vector<core::PaneSubject>& subjects,
+                            const std::vector<core::Security>& securities,
+                            const std::vector<state::HoldingRow>& rows) {
+  std::string title = "Pane " + std::to_string(index + 1);
+  if (subjects.empty()) return title;
+  std::string joined = subject_label(subjects[0], securities, rows);
+  if (subjects.size() >= 2) joined += ", " + subject_label(subjects[1], securities, rows);
+  if (subjects.size() >= 3) joined += ", \u2026";
+  return title + " \u2014 " + joined;
+}
+
+std::string pane_title(size_t primary, const Workspace& workspace,
+                       const std::vector<core::Security>& securities,
+                       const std::vector<state::HoldingRow>& rows) {
+  const core::Pane* pane = pane_at(workspace, primary);
+  if (!pane) return "Pane " + std::to_string(primary + 1);
+  return pane_title_text(primary, pane->symbols, securities, rows);
+}
+
+core::ChartType primary_chart_type(const state::PaneSelection& selection, const Workspace& workspace) {
+  const core::Pane* pane = pane_at(workspace, selection.primary);
+  return pane ? pane->chart_type : core::ChartType{};
+}
+
+size_t primary_subject_count(const state::PaneSelection& selection, const Workspace& workspace) {
+  const core::Pane* pane = pane_at(workspace, selection.primary);
+  return pane ? pane->symbols.size() : 0;
+}
+
+std::vector<std::string> primary_ticker_labels(const state::PaneSelection& selection,
+                                               const Workspace& workspace,
+                                               const std::vector<core::Security>& securities,
+                                               const std::vector<state::HoldingRow>& rows) {
+  std::vector<std::string> out;
+  const core::Pane* pane = pane_at(workspace, selection.primary);
+  if (!pane || pane->symbols.size() < 2) return out;
+  for (const core::PaneSubject& subject : pane->symbols)
+    if (subject.kind == page_readers_detail::K::Ticker)
+      out.push_back(page_readers_detail::ticker_labels(subject, securities, rows).detail);
+  return out;
+}
+
+std::pair<core::LayoutPreset, size_t> layout_and_pane_count(const Workspace& workspace) {
+  if (!workspace) return {core::LayoutPreset::Single, 0};
+  return {workspace->layout, workspace->panes.size()};
+}
+
+core::LayoutPreset layout_preset(const Workspace& workspace) {
+  return layout_and_pane_count(workspace).first;
+}
+
+std::vector<core::Drawing> pane_drawings(size_t index, const Workspace& workspace) {
+  const core::Pane* pane = pane_at(workspace, index);
+  return pane ? pane->drawings : std::vector<core::Drawing>{};
+}
+
+std::vector<core::IndicatorInstance> pane_indicators(size_t index, const Workspace& workspace) {
+  const core::Pane* pane = pane_at(workspace, index);
+  return pane ? pane->indicators : std::vector<core::IndicatorInstance>{};
+}
+
+std::optional<std::vector<MarkerDigest>> marker_digest(
+    std::optional<std::vector<events_store::EventMarker>> markers) {
+  if (!markers) return std::nullopt;
+  std::vector<MarkerDigest> out;
+  out.reserve(markers->size());
+  for (events_store::EventMarker& m : *markers)
+    out.push_back({std::move(m.id), m.ts, m.kind, std::move(m.security_name)});
+  return out;
+}
+
+void commit_split(SplitField field, float ratio, const Workspace& workspace,
+                  const std::function<void(const core::LayoutSplits&)>& set_splits) {
+  if (!workspace || !set_splits) return;
+  const float r = std::isnan(ratio) ? 0.5f : std::clamp(ratio, 0.1f, 0.9f);
+  core::LayoutSplits splits = workspace->splits;
+  switch (field) {
+    case SplitField::Vertical: splits.vertical = r; break;
+    case SplitField::Horizontal: splits.horizontal = r; break;
+    case SplitField::RightHorizontal: splits.right_horizontal = r; break;
+  }
+  set_splits(splits);
+}
+
+void track_height(reactive::Signal<double> height, double y0, double y1) {
+  if (height.is_alive()) height.set(y1 - y0);
+}
+
+void track_width(reactive::Signal<double> width, double x0, double x1, bool positive) {
+  const double w = x1 - x0;
+  if (!width.is_alive() || std::fabs(width.get_untracked() - w) <= 0.5) return;
+  if (positive && !(w > 1)) return;
+  width.set(w);
+}
+
+}  // namespace vek::app::chart_page

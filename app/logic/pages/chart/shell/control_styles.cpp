@@ -1,0 +1,220 @@
+#include "app/logic/pages/chart/shell/control_styles.h"
+
+#include "app/logic/kit/keymap/shortcuts.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/text_styles.h"
+
+namespace vek::app::chart_shell {
+
+namespace {
+namespace control_styles_detail {
+
+using theme::Length;
+using T = theme::ThemeToken;
+
+StyleRecord caption(T token) {
+  const theme::Theme t = theme::current();
+  StyleRecord s;
+  s.font_size = theme::scaled_size(t, t.fonts.size_caption);
+  s.color = theme::color(t, token);
+  return s;
+}
+
+}  // namespace control_styles_detail
+}  // namespace
+
+StyleRecord chip_style() {
+  namespace d = control_styles_detail;
+  StyleRecord s = d::caption(d::T::TextSecondary);
+  s.set_padding(6, 2);
+  s.background = theme::color(d::T::BgHover);
+  s.radius = 4;
+  s.flex_shrink = 0;
+  return s;
+}
+
+StyleRecord square_28_button_style() {
+  namespace d = control_styles_detail;
+  const theme::Theme t = theme::current();
+  StyleRecord s;
+  s.width = d::Length::px(28);
+  s.height = d::Length::px(28);
+  s.align_items = theme::AlignItems::Center;
+  s.justify_content = theme::JustifyContent::Center;
+  s.padding.left = 4;
+  s.padding.right = 4;
+  s.set_border(1, theme::color(t, d::T::BorderDefault));
+  s.radius = 4;
+  s.background = theme::color(t, d::T::BgSurface);
+  s.cursor = theme::Cursor::Pointer;
+  s.color = theme::color(t, d::T::TextPrimary);
+  s.hover.edit().set_border(1, theme::color(t, d::T::BorderFocus));
+  return s;
+}
+
+StyleRecord caption_tertiary_pad4_style() {
+  namespace d = control_styles_detail;
+  StyleRecord s = d::caption(d::T::TextTertiary);
+  s.padding.left = 4;
+  return s;
+}
+
+StyleRecord caption_tertiary_pad6_style() {
+  namespace d = control_styles_detail;
+  StyleRecord s = d::caption(d::T::TextTertiary);
+  s.padding.left = 6;
+  s.padding.right = 6;
+  return s;
+}
+
+StyleRecord caption_tertiary_bottom4_style() {
+  namespace d = control_styles_detail;
+  StyleRecord s = d::caption(d::T::TextTertiary);
+  s.padding.bottom = 4;
+  return s;
+}
+
+StyleRecord caption_action_style() {
+  namespace d = control_styles_detail;
+  StyleRecord s = d::caption(d::T::TextSecondary);
+  s.set_padding(12, 5);
+  s.radius = 4;
+  s.cursor = theme::Cursor::Pointer;
+  s.background = theme::color(d::T::BgSurface);
+  s.hover.edit().background = theme::color(d::T::BgHover);
+  return s;
+}
+
+StyleRecord legend_text_style(bool emphasised) {
+  namespace d = control_styles_detail;
+  StyleRecord s;
+  s.font_size = 11.0F;
+  s.padding.left = 5;
+  s.flex_shrink = 0;
+  s.color = theme::color(emphasised ? d::T::TextPrimary : d::T::TextSecondary);
+  return s;
+}
+
+StyleRecord legend_swatch_style(theme::Color colour) {
+  namespace d = control_styles_detail;
+  StyleRecord s;
+  s.width = d::Length::px(8);
+  s.height = d::Length::px(8);
+  s.min_width = d::Length::px(8);
+  s.flex_shrink = 0;
+  s.radius = 2;
+  s.background = colour;
+  return s;
+}
+
+StyleRecord dot_6_style(theme::Color colour) {
+  namespace d = control_styles_detail;
+  StyleRecord s;
+  // A view's fixed width holds its margin: 6 px drawn, 6 px beside it.
+  s.width = d::Length::px(12);
+  s.height = d::Length::px(6);
+  s.radius = 3;
+  s.margin.right = 6;
+  s.flex_shrink = 0;
+  s.background = colour;
+  return s;
+}
+
+StyleRecord full_width_end_style() {
+  namespace d = control_styles_detail;
+  StyleRecord s;
+  s.width = d::Length::percent(100);
+  s.align_items = theme::AlignItems::End;
+  return s;
+}
+
+StyleRecord floating_card_style() {
+  namespace d = control_styles_detail;
+  const theme::Theme t = theme::current();
+  StyleRecord s;
+  s.width = d::Length::px(580);
+  s.padding = {14, 14, 14, 14};
+  s.background = theme::color(t, d::T::BgElevated);
+  s.set_border(1, theme::color(t, d::T::BorderDefault));
+  s.radius = 8;
+  return s;
+}
+
+StyleRecord legend_chip_style() {
+  namespace d = control_styles_detail;
+  StyleRecord s;
+  s.row_gap = 2;
+  s.column_gap = 2;
+  s.align_items = theme::AlignItems::Center;
+  s.set_padding(6, 2);
+  s.radius = 3;
+  s.cursor = theme::Cursor::Pointer;
+  s.hover.edit().background = theme::color(d::T::BgHover);
+  return s;
+}
+
+StyleRecord placeholder_bar_style() {
+  namespace d = control_styles_detail;
+  StyleRecord s;
+  s.width = d::Length::percent(100);
+  s.height = d::Length::px(56);
+  s.background = theme::color(d::T::BgSurface);
+  return s;
+}
+
+StyleRecord tooltip_label_style() {
+  namespace d = control_styles_detail;
+  const theme::Theme t = theme::current();
+  StyleRecord s = d::caption(d::T::TextPrimary);
+  s.set_padding(8, 4);
+  s.background = theme::color(t, d::T::BgElevated);
+  s.set_border(1, theme::color(t, d::T::BorderSubtle));
+  s.radius = 4;
+  s.z_index = 2000;
+  return s;
+}
+
+StyleRecord symbol_row_text_style() {
+  StyleRecord s = theme::body_strong_text_style();
+  s.flex_shrink = 0;
+  return s;
+}
+
+components::EventFlow choice_toggle(reactive::Signal<uint8_t> choice, uint8_t value) {
+  constexpr uint8_t kNone = 2;
+  choice.set(choice.get_untracked() == value ? kNone : value);
+  return components::EventFlow::Stop;
+}
+
+components::EventFlow flag_toggle(reactive::Signal<uint8_t> flag) {
+  flag.set(flag.get_untracked() == 1 ? 0 : 1);
+  return components::EventFlow::Stop;
+}
+
+components::EventFlow three_state_toggle(reactive::Signal<uint8_t> state) {
+  state.set(state.get_untracked() == 2 ? 0 : 2);
+  return components::EventFlow::Stop;
+}
+
+std::string_view rail_key(Rail rail) {
+  return rail == Rail::Tools ? "chart.rail.tools_collapsed" : "chart.rail.drawings_collapsed";
+}
+
+components::EventFlow expand_rail(reactive::Signal<bool> collapsed, Rail rail, const SettingWriter& writer) {
+  collapsed.set(false);
+  if (writer) writer(std::string(rail_key(rail)), "false");
+  return components::EventFlow::Stop;
+}
+
+components::EventFlow collapse_rail(reactive::Signal<bool> collapsed, Rail rail,
+                                    const SettingWriter& writer) {
+  collapsed.set(true);
+  if (writer) writer(std::string(rail_key(rail)), "true");
+  return components::EventFlow::Stop;
+}
+
+TooltipText chart_type_tooltip(const core::keymap::KeymapAction& action, const core::keymap::Keymap& keymap) {
+  return {"Chart type", keymap::shortcut_for_action(action, keymap.bindings)};
+}
+
+}  // namespace vek::app::chart_shell

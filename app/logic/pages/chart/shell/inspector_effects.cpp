@@ -1,0 +1,260 @@
+#include "app/logic/pages/chart/shell/inspector_effects.h"
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <set>
+
+#include "app/logic/pages/chart/chart_pane.h"
+#include "app/logic/pages/chart/date_range_inputs.h"
+#include "app/logic/pages/chart/events.h"
+#include "app/logic/pages/chart/pane_view.h"
+#include "app/logic/pages/performance/brush_data.h"
+
+namespace vek::app::chart_shell {
+
+namespace {
+namespace inspector_effects_detail {
+
+using K = core::PaneSubject::Kind;
+
+const state::DatedSeries* ticker_series(const core::PaneSubject& subject, const state::SeriesCache& cache,
+                                        const std::vector<core::Security>& securities) {
+  if (!cache) return nullptr;
+  const auto key = chart_pane::series_key(subject, securities);
+  if (!key) return nullptr;
+  const auto it = cache->find(*key);
+  return it == cache->end() ? nullptr : &it->second->points;
+}
+
+// The cached histories of the selected panes' subjects, empty ones included.
+std::vector<const state::DatedSeries*> selected_histories(const BrushInputs& in) {
+  std::vector<const state::DatedSeries*> out;
+  static const std::vector<core::Security> kNone;
+  const auto& securities = in.securities ? *in.securities : kNone;
+  for (size_t index : in.selection.selected) {
+    if (index >= in.workspace->panes.size()) continue;
+    for (const core::PaneSubject& subject : in.workspace->panes[index].symbols)
+      if (const state::DatedSeries* s = ticker_series(subject, in.cache, securities))
+        out.push_back(s);
+      else if (subject.kind == K::Portfolio && in.cache)
+        if (const auto it = in.cache->find(state::SeriesKey{state::SeriesKind::Total, {}});
+            it != in.cache->end())
+          out.push_back(&it->second->points);
+  }
+  return out;
+}
+
+std::vector<events_store::EventMarker> pane_markers(const core::Pane& pane, const BrushInputs& in) {
+  static const std::vector<core::Security> kNoSecurities;
+  static const std::vector<state::HoldingRow> kNoRows;
+  const auto& securities = in.securities ? *in.securities : kNoSecurities;
+  std::vector<events_store::MarkerKey> keys;
+  for (const core::PaneSubject& s : pane.symbols) {
+    if (s.kind == K::Ticker)
+      if (const auto key = chart_pane::series_key(s, securities))
+        keys.push_back({events_store::kSecurityKey, key->name});
+    if (s.kind == K::Tag) keys.push_back({events_store::kTagKey, s.text});
+  }
+  std::vector<events_store::EventMarker> stored = in.events
+                                                      ? events_store::markers_for_subjects(*in.events, keys)
+                                                      : std::vector<events_store::EventMarker>{};
+  std::vector<std::optional<events_store::EventMarker>> computed;
+  for (events_store::EventMarker& m :
+       events::earnings_and_filing_markers(pane.symbols, in.market_events, in.rows ? *in.rows : kNoRows))
+    computed.emplace_back(std::move(m));
+  return events::filter_visible(pane.symbols, std::move(stored), std::move(computed), pane.events);
+}
+
+}  // namespace inspector_effects_detail
+}  // namespace
+
+std::vector<std::string> workspace_symbols(const std::optional<core::ChartWorkspace>& workspace,
+                                           const std::vector<core::Security>& securities) {
+  std::vector<std::string> out;
+  if (!workspace) return out;
+  for (const core::Pane& pane : workspace->panes)
+    for (const core::PaneSubject& subject : pane.symbols) {
+      if (subject.kind != core::PaneSubject::Kind::Ticker) continue;
+      const auto key = chart_pane::series_key(subject, securities);
+      if (key && !key->name.empty()) out.push_back(key->name);
+    }
+  std::stable_sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+BrushModel brush_model(const BrushInputs& in) {
+  namespace d = inspector_effects_detail;
+  BrushModel out;
+  if (!in.workspace) return out;
+  static const std::vector<core::Security> kNone;
+  const auto& securities = in.securities ? *in.securities : kNone;
+
+  // 1. The primary pane's series, thinned.
+  if (auto series = chart_pane::cached_series_for(in.cache, in.workspace, in.selection.primary, securities)) {
+    std::vector<brush::BrushPoint> points;
+    points.reserve(series->size());
+    for (const state::DatedPoint& p : *series) points.emplace_back(p.time, p.value);
+    out.brush.points = brush::downsample_120(points);
+  }
+
+  // 2. The span of data over the selected panes.
+  const std::vector<const state::DatedSeries*> histories = d::selected_histories(in);
+  std::optional<int64_t> lo, hi;
+  for (const state::DatedSeries* h : histories) {
+    if (h->empty()) continue;
+    lo = std::min(lo.value_or(h->front().time), h->front().time);
+    hi = std::max(hi.value_or(h->back().time), h->back().time);
+  }
+  std::optional<date_range_inputs::SecondsWindow> span;
+  if (lo && hi && *lo < *hi) span = date_range_inputs::SecondsWindow{*lo, *hi};
+  if (span) out.brush.domain = std::pair{span->start, span->end};
+
+  // 3. The range's window, narrowed to the data inside it.
+  state::DatedSeries thinned;
+  thinned.reserve(out.brush.points.size());
+  for (const auto& [t, v] : out.brush.points) thinned.push_back({t, v});
+  date_range_inputs::SecondsWindow window =
+      date_range_inputs::range_bounds(in.range, thinned, span, in.today);
+  std::optional<int64_t> first_in, last_in;
+  for (const state::DatedSeries* h : histories) {
+    const auto by_time = [](const state::DatedPoint& p, int64_t t) { return p.time < t; };
+    const auto first = std::lower_bound(h->begin(), h->end(), window.start, by_time);
+    const auto past = std::upper_bound(h->begin(), h->end(), window.end,
+                                       [](int64_t t, const state::DatedPoint& p) { return t < p.time; });
+    if (first == h->end() || past == h->begin() || first >= past) continue;
+    first_in = std::min(first_in.value_or(first->time), first->time);
+    last_in = std::max(last_in.value_or(std::prev(past)->time), std::prev(past)->time);
+  }
+  if (first_in && last_in && *first_in < *last_in) window = {*first_in, *last_in};
+  out.brush.selection = {window.start, window.end};
+
+  // 4. Every pane's visible markers, each (id, kind) once, within the span.
+  std::set<std::pair<std::string, uint8_t>> taken;
+  std::vector<events_store::EventMarker> markers;
+  for (const core::Pane& pane : in.workspace->panes)
+    for (events_store::EventMarker& m : d::pane_markers(pane, in))
+      if (taken.emplace(m.id, static_cast<uint8_t>(m.kind)).second) markers.push_back(std::move(m));
+  std::stable_sort(
+      markers.begin(), markers.end(),
+      [](const events_store::EventMarker& a, const events_store::EventMarker& b) { return a.ts < b.ts; });
+  std::optional<std::pair<int64_t, int64_t>> bounds;
+  if (span)
+    bounds = std::pair{span->start, span->end};
+  else if (!out.brush.points.empty())
+    bounds = std::pair{out.brush.points.front().first, out.brush.points.back().first};
+  if (bounds && bounds->first < bounds->second)
+    for (events_store::EventMarker& m : markers) {
+      const int64_t end = m.has_end ? std::max(m.end_ts, m.ts) : m.ts;
+      if (end >= bounds->first && m.ts <= bounds->second) out.markers.push_back(std::move(m));
+    }
+  out.brush.events = out.markers;
+  return out;
+}
+
+ribbon::RibbonData ribbon_data(const std::vector<events_store::EventMarker>& markers,
+                               const brush::BrushData& brush,
+                               const std::optional<std::pair<double, double>>& committed) {
+  ribbon::RibbonData out;
+  out.events = markers;
+  if (committed && committed->first < committed->second) {
+    out.start = committed->first;
+    out.end = committed->second;
+  } else {
+    out.start = static_cast<double>(brush.selection.first);
+    out.end = static_cast<double>(brush.selection.second);
+  }
+  out.events_hash = performance::events_fingerprint(out.events);
+  out.detailed = true;
+  return out;
+}
+
+void install_inspector_effects(const InspectorSync& sync) {
+  // The range mirror, then its broadcast: an inspector range the chart does not have yet
+  // goes to every pane.
+  reactive::create_effect([sync] {
+    const core::TimeRange range = sync.chart_range.get();
+    if (sync.inspector_range.is_alive() &&
+        !chart_pane::same_range(sync.inspector_range.get_untracked(), range))
+      sync.inspector_range.set(range);
+  });
+  reactive::create_effect([sync] {
+    const core::TimeRange range = sync.inspector_range.get();
+    if (!sync.chart_range.is_alive() || chart_pane::same_range(sync.chart_range.get_untracked(), range))
+      return;
+    reactive::untrack([&] {
+      sync.chart_range.set(range);
+      if (sync.range_change) sync.range_change(-1, range, true);
+    });
+  });
+
+  reactive::create_effect([sync] {
+    std::vector<std::string> next =
+        sync.workspace.with([&](const auto& ws) { return workspace_symbols(ws, sync.securities.get()); });
+    if (!sync.symbols.is_alive() || sync.symbols.get_untracked() == next) return;
+    sync.symbols.set(next);
+    if (sync.symbols_changed) reactive::untrack([&] { sync.symbols_changed(next); });
+  });
+
+  // The primary pane's indicators into the editable copy, and the copy's edits back.
+  reactive::create_effect([sync] {
+    (void)sync.inspector_open.get();
+    const size_t primary = sync.selection.get().primary;
+    auto list = sync.workspace.with([&](const auto& ws) {
+      return ws && primary < ws->panes.size() ? std::optional(ws->panes[primary].indicators) : std::nullopt;
+    });
+    if (!list || !sync.indicators.is_alive() || sync.indicators.get_untracked() == *list) return;
+    sync.indicators.set(std::move(*list));
+  });
+  reactive::create_effect([sync] {
+    std::vector<core::IndicatorInstance> edited = sync.indicators.get();
+    reactive::untrack([&] {
+      const size_t primary = sync.selection.get_untracked().primary;
+      const bool differs = sync.workspace.with_untracked([&](const auto& ws) {
+        return ws && primary < ws->panes.size() && ws->panes[primary].indicators != edited;
+      });
+      if (differs && sync.set_indicators) sync.set_indicators(primary, std::move(edited));
+    });
+  });
+
+  reactive::create_effect([sync] {
+    const state::SeriesCache cache = sync.history.get();
+    const core::TimeRange range = sync.chart_range.get();
+    const state::PaneSelection selection = sync.selection.get();
+    const events_store::SharedEventsStore store = sync.events.get();
+    const state::MarketEventMap market = sync.market_events.get();
+    const auto securities = sync.securities.get();
+    const auto rows = sync.holding_rows.get();
+    BrushModel model = sync.workspace.with([&](const std::optional<core::ChartWorkspace>& ws) {
+      BrushInputs in;
+      in.workspace = ws ? &*ws : nullptr;
+      in.selection = selection;
+      in.cache = cache;
+      in.range = range;
+      in.securities = &securities;
+      in.events = store.get();
+      in.market_events = market;
+      in.rows = &rows;
+      in.today = reactive::untrack([&] { return sync.today ? sync.today() : core::Date{}; });
+      return brush_model(in);
+    });
+    if (!sync.brush.is_alive() || !sync.markers.is_alive()) return;
+    reactive::untrack([&] {
+      if (sync.markers.get_untracked() != model.markers) sync.markers.set(std::move(model.markers));
+      sync.brush.set(std::make_shared<const brush::BrushData>(std::move(model.brush)));
+    });
+  });
+
+  reactive::create_effect([sync] {
+    const auto markers = sync.markers.get();
+    const brush::SharedBrushData brush = sync.brush.get();
+    const auto committed = sync.committed_window.get();
+    if (!sync.ribbon.is_alive()) return;
+    static const brush::BrushData kEmpty;
+    sync.ribbon.set(
+        std::make_shared<const ribbon::RibbonData>(ribbon_data(markers, brush ? *brush : kEmpty, committed)));
+  });
+}
+
+}  // namespace vek::app::chart_shell

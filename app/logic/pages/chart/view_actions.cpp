@@ -1,0 +1,28 @@
+#include "app/logic/pages/chart/view_actions.h"
+
+#include <algorithm>
+
+namespace vek::app::view_actions {
+
+void set_tags_target(const std::string& symbol, const std::string& name,
+                     reactive::Signal<std::optional<std::pair<std::string, std::string>>> target) {
+  target.set(std::make_pair(symbol, name));
+}
+
+}  // namespace vek::app::view_actions
+
+namespace vek::app::key_stats {
+
+std::vector<catalog::CatalogOption> selected_options(const std::vector<data::config::MetricPref>& prefs) {
+  const catalog::CatalogSurface catalog = catalog::key_stat_options();
+  std::vector<catalog::CatalogOption> out;
+  for (const data::config::MetricPref& pref : prefs) {
+    if (!pref.visible) continue;
+    auto it = std::find_if(catalog.items.begin(), catalog.items.end(),
+                           [&](const catalog::CatalogOption& o) { return o.id == pref.id; });
+    if (it != catalog.items.end()) out.push_back(*it);
+  }
+  return out;
+}
+
+}  // namespace vek::app::key_stats

@@ -1,0 +1,168 @@
+#include "app/logic/pages/import_review/commit_bar.h"
+
+#include <chrono>
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/text_styles.h"
+
+namespace vek::app::import_review {
+
+namespace {
+namespace commit_bar_detail {
+
+using core::import::ImportPlan;
+using core::import::RowStatus;
+using theme::StyleRecord;
+using T = core::theme::ThemeToken;
+
+std::string plural(uint64_t n) { return n == 1 ? "" : "s"; }
+// The verb's "s", which only a count of one takes.
+std::string verb_s(uint64_t n) { return n == 1 ? "s" : ""; }
+
+std::string counted(uint64_t n, std::string_view noun) {
+  using namespace commit_bar_detail;
+  return std::to_string(n) + " " + std::string(noun) + plural(n);
+}
+
+std::string join(const std::vector<std::string>& items, std::string_view separator) {
+  std::string out;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i) out += separator;
+    out += items[i];
+  }
+  return out;
+}
+
+// "14:05" of a local time.
+std::string clock_text(core::LocalDateTime at) {
+  const auto day = std::chrono::floor<std::chrono::days>(at);
+  const std::chrono::hh_mm_ss<std::chrono::nanoseconds> time(at - day);
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02d:%02d", static_cast<int>(time.hours().count()),
+                static_cast<int>(time.minutes().count()));
+  return buf;
+}
+
+}  // namespace commit_bar_detail
+}  // namespace
+
+std::string_view commit_button_label(bool committing) { return committing ? kCommittingLabel : kCommitLabel; }
+
+bool commit_button_disabled(const core::import::ImportPlan* plan, bool committing) {
+  return committing || !plan || !plan->ready;
+}
+
+bool commit_review(const CommitCallback& callback, state::Signal<bool> committing,
+                   state::Signal<std::optional<state::StagedImport>> staged,
+                   state::Signal<core::import::ImportDecisions> decisions) {
+  if (!callback || !*callback) return false;
+  if (committing.get_untracked()) return false;
+  std::optional<state::StagedImport> copy = staged.get_untracked();
+  if (!copy || !copy->plan) return false;
+  core::import::ImportDecisions chosen = decisions.get_untracked();
+  // Checked again at the moment of the click: the plan may have stopped being ready since
+  // the bar was drawn.
+  if (!core::import::ImportPlan::build(*copy->plan, chosen).ready) return false;
+  committing.set(true);
+  (*callback)(*copy, chosen);
+  return true;
+}
+
+bool commit_from_key(const state::AppState& s) {
+  if (s.nav.current_view.get_untracked() != state::View::ImportReview) return false;
+  return commit_review(s.shared->callbacks.commit_import, s.flows.commit_running, s.flows.staged_import,
+                       s.flows.decisions);
+}
+
+void cancel_from_key(const state::AppState& s) {
+  if (s.nav.current_view.get_untracked() != state::View::ImportReview) return;
+  s.flows.cancel_requests.update([](uint32_t& n) { ++n; });
+}
+
+std::string commit_summary_text(const core::import::ImportPlan* plan, bool committing, bool read_only) {
+  using namespace commit_bar_detail;
+  if (committing && !read_only) return std::string(kCommittingLabel);
+  if (!plan) return {};
+  std::vector<std::string> parts;
+  if (plan->new_transactions != 0) parts.push_back(counted(plan->new_transactions, "transaction"));
+  if (plan->new_positions != 0) parts.push_back(counted(plan->new_positions, "holding"));
+  std::vector<std::string> items{parts.empty() ? std::string("Nothing new to commit")
+                                               : "Commit " + join(parts, ", ")};
+  if (const uint64_t present = plan->duplicate_transactions + plan->existing_positions; present != 0)
+    items.push_back(std::to_string(present) + " already present");
+  if (plan->excluded_rows != 0) items.push_back(std::to_string(plan->excluded_rows) + " excluded");
+  const uint64_t unreadable = plan->statement ? plan->statement->skipped : plan->file_skipped;
+  if (unreadable != 0) items.push_back(counted(unreadable, "unreadable row"));
+  return join(items, " · ");
+}
+
+std::optional<std::string> commit_blockers(const core::import::ImportPlan* plan) {
+  using namespace commit_bar_detail;
+  if (!plan) return std::nullopt;
+  uint64_t account = 0, symbol = 0, mode = 0;
+  for (const core::import::PlanRow& row : plan->rows) {
+    if (row.status.kind == RowStatus::NeedsAccount) ++account;
+    if (row.status.kind == RowStatus::NeedsSymbol) ++symbol;
+    if (row.status.kind == RowStatus::WrongMode) ++mode;
+  }
+  std::vector<std::string> parts;
+  if (account != 0)
+    parts.push_back(counted(account, "row") + " need" + verb_s(account) + " an account before commit");
+  if (symbol != 0)
+    parts.push_back(counted(symbol, "row") + " need" + verb_s(symbol) + " a symbol before commit");
+  if (mode != 0)
+    parts.push_back(counted(mode, "transaction") + " target" + verb_s(mode) + " a snapshot account");
+  if (!parts.empty()) return join(parts, "; ");
+  if (plan->ready) return std::nullopt;
+  return std::string("This file has no rows Vek can write");
+}
+
+std::string committed_line_text(const std::optional<state::ImportSummary>& committed) {
+  using namespace commit_bar_detail;
+  if (!committed) return {};
+  std::vector<std::string> items{"Committed " + clock_text(committed->committed_at)};
+  if (committed->summary.inserted != 0) items.push_back(counted(committed->summary.inserted, "transaction"));
+  if (committed->summary.holdings != 0) items.push_back(counted(committed->summary.holdings, "holding"));
+  const core::import::ImportDecisions& d = committed->decisions;
+  if (const uint64_t overrides =
+          d.account_overrides.size() + d.security_overrides.size() + d.excluded_rows.size();
+      overrides != 0)
+    items.push_back(counted(overrides, "override"));
+  return join(items, " · ");
+}
+
+theme::StyleRecord commit_bar_style() {
+  using namespace commit_bar_detail;
+  const theme::Theme t = theme::current();
+  StyleRecord s;
+  s.width = theme::Length::percent(100);
+  s.flex_shrink = 0;
+  s.background = theme::color(t, T::BgSidebar);
+  s.border_top = {1.0, theme::color(t, T::BorderSubtle)};
+  s.padding = theme::Edges{12, 32, 12, 32};
+  s.row_gap = 4;
+  return s;
+}
+
+theme::StyleRecord commit_summary_style() { return theme::body_primary_style(); }
+
+theme::StyleRecord commit_blockers_style(bool shown) {
+  using namespace commit_bar_detail;
+  StyleRecord s = theme::caption_secondary_style();
+  s.color = theme::color(T::TextWarning);
+  if (!shown) s.display = theme::Display::None;
+  return s;
+}
+
+theme::StyleRecord committed_line_style() {
+  using namespace commit_bar_detail;
+  StyleRecord s = theme::caption_secondary_style();
+  s.color = theme::color(T::TextPositive);
+  return s;
+}
+
+}  // namespace vek::app::import_review

@@ -1,0 +1,84 @@
+#include "app/logic/pages/import_review/review_rail.h"
+
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/text_styles.h"
+
+namespace vek::app::import_review {
+
+namespace {
+namespace review_rail_detail {
+
+using core::import::AccountChoice;
+using theme::Length;
+using theme::StyleRecord;
+
+std::string target_of(const core::import::ImportPlan& plan, std::string_view key) {
+  const std::optional<AccountChoice> choice = plan.account_choice(key);
+  if (!choice) return "Unassigned";
+  if (const auto* created = choice->as<AccountChoice::New>())
+    return "new account \"" + created->account.name + "\"";
+  const auto& id = choice->as<AccountChoice::Existing>()->id;
+  for (const core::import::KnownAccount& k : plan.known_accounts)
+    if (k.id == id) return k.label;
+  return id.str();
+}
+
+}  // namespace review_rail_detail
+}  // namespace
+
+std::string accounts_count_text(const core::import::ImportPlan& plan) {
+  return std::to_string(plan.accounts.size());
+}
+
+std::vector<std::string> read_only_account_lines(const core::import::ImportPlan& plan) {
+  using namespace review_rail_detail;
+  std::vector<std::string> lines;
+  lines.reserve(plan.accounts.size());
+  for (const core::import::PlannedAccount& a : plan.accounts)
+    lines.push_back(a.key + " \u2192 " + target_of(plan, a.key));
+  return lines;
+}
+
+theme::StyleRecord rail_style() {
+  using namespace review_rail_detail;
+  StyleRecord s;
+  s.width = Length::percent(100);
+  s.row_gap = 24;
+  s.padding.bottom = 24;
+  return s;
+}
+
+theme::StyleRecord rail_section_style() {
+  using namespace review_rail_detail;
+  StyleRecord s;
+  s.width = Length::percent(100);
+  return s;
+}
+
+theme::StyleRecord rail_header_style() {
+  using namespace review_rail_detail;
+  StyleRecord s;
+  s.width = Length::percent(100);
+  s.align_items = theme::AlignItems::Center;
+  s.column_gap = 8;
+  s.margin.bottom = 8;
+  return s;
+}
+
+theme::StyleRecord text_line_style() {
+  using namespace review_rail_detail;
+  StyleRecord s = theme::caption_secondary_style();
+  s.width = Length::percent(100);
+  s.text_overflow = theme::TextOverflow::Wrap;
+  return s;
+}
+
+theme::StyleRecord rail_rows_style() {
+  using namespace review_rail_detail;
+  StyleRecord s;
+  s.width = Length::percent(100);
+  s.row_gap = 8;
+  return s;
+}
+
+}  // namespace vek::app::import_review

@@ -1,0 +1,199 @@
+#include "app/logic/pages/import_review/securities_section.h"
+
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/pages/import_review/choices.h"
+
+namespace vek::app::import_review {
+
+namespace {
+namespace securities_section_detail {
+
+using core::import::SecurityChoice;
+using theme::Length;
+using theme::StyleRecord;
+
+std::string counted_rows(uint64_t n) { return std::to_string(n) + (n == 1 ? " row" : " rows"); }
+
+std::string read_only_target(const core::import::ImportPlan& plan, std::string_view key) {
+  const std::optional<SecurityChoice> choice = plan.security_choice(key);
+  if (!choice) return "skipped";
+  if (const auto* existing = choice->as<SecurityChoice::Existing>()) return "mapped to " + existing->id.str();
+  if (const auto* created = choice->as<SecurityChoice::New>())
+    return "created as " + std::string(security_type_label(created->security_type));
+  return "skipped";
+}
+
+}  // namespace securities_section_detail
+}  // namespace
+
+std::string_view security_type_label(core::SecurityType type) {
+  switch (type) {
+    case core::SecurityType::Stock: return "Stock";
+    case core::SecurityType::Etf: return "ETF";
+    case core::SecurityType::MutualFund: return "Mutual fund";
+    case core::SecurityType::Bond: return "Bond";
+    case core::SecurityType::Cash: return "Cash";
+    case core::SecurityType::Option: return "Option";
+    case core::SecurityType::Other: return "Other";
+  }
+  return "Other";
+}
+
+const std::vector<components::SelectOption>& security_choice_options() {
+  static const std::vector<components::SelectOption> options = {
+      {"create_stock", "Create as Stock"},
+      {"create_etf", "Create as ETF"},
+      {"create_mutual_fund", "Create as Mutual fund"},
+      {"create_bond", "Create as Bond"},
+      {std::string(kMapToExisting), "Map to existing\u2026"},
+      {std::string(kSkipRows), "Skip rows"},
+  };
+  return options;
+}
+
+std::string security_choice_value(const core::import::SecurityChoice& choice) {
+  using core::import::SecurityChoice;
+  if (choice.as<SecurityChoice::Existing>()) return std::string(kMapToExisting);
+  if (choice.as<SecurityChoice::Skip>()) return std::string(kSkipRows);
+  switch (choice.as<SecurityChoice::New>()->security_type) {
+    case core::SecurityType::Etf: return "create_etf";
+    case core::SecurityType::MutualFund: return "create_mutual_fund";
+    case core::SecurityType::Bond: return "create_bond";
+    default: return "create_stock";
+  }
+}
+
+std::string security_row_count_text(uint64_t rows) { return securities_section_detail::counted_rows(rows); }
+
+std::string security_identification(const core::import::PlannedSecurity& security) {
+  if (security.lookup_candidate) {
+    const core::import::LookupCandidate& hit = *security.lookup_candidate;
+    std::string text = hit.name;
+    if (hit.detail) text += " \u00b7 " + *hit.detail;
+    return text + " \u00b7 " + std::string(security_type_label(hit.kind));
+  }
+  if (security.description) return *security.description;
+  return "no match";
+}
+
+std::string security_status_text(const core::import::ImportPlan* plan,
+                                 const core::import::PlannedSecurity& security) {
+  using core::import::SecurityChoice;
+  if (!plan) return {};
+  const std::optional<SecurityChoice> choice = plan->security_choice(security.key);
+  if (!choice) return {};
+  if (const auto* existing = choice->as<SecurityChoice::Existing>()) return "Mapped to " + existing->id.str();
+  if (choice->as<SecurityChoice::Skip>())
+    return securities_section_detail::counted_rows(security.row_count) + " skipped";
+  return {};
+}
+
+SecurityGroups split_securities(const core::import::ImportPlan& plan) {
+  SecurityGroups g;
+  for (const core::import::PlannedSecurity& p : plan.securities) {
+    (p.default_choice.as<core::import::SecurityChoice::Existing>() ? g.matched : g.fresh).push_back(p);
+  }
+  return g;
+}
+
+std::string securities_count_text(const core::import::ImportPlan& plan) {
+  const SecurityGroups g = split_securities(plan);
+  return std::to_string(plan.securities.size()) + " \u00b7 " + std::to_string(g.fresh.size()) + " new";
+}
+
+std::string matched_label(bool open, size_t count) {
+  return std::to_string(count) + " matched " + (open ? "\u25be" : "\u25b8");
+}
+
+std::vector<std::pair<std::string, std::string>> matched_pairs(const SecurityGroups& groups) {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const core::import::PlannedSecurity& p : groups.matched)
+    out.emplace_back(p.key, p.description.value_or(""));
+  return out;
+}
+
+std::vector<std::string> read_only_security_lines(const core::import::ImportPlan& plan) {
+  using namespace securities_section_detail;
+  std::vector<std::string> lines;
+  for (const core::import::PlannedSecurity& p : split_securities(plan).fresh)
+    lines.push_back(p.key + " \u2192 " + read_only_target(plan, p.key));
+  return lines;
+}
+
+theme::StyleRecord security_row_style() {
+  using namespace securities_section_detail;
+  StyleRecord s;
+  s.width = Length::percent(100);
+  s.row_gap = 6;
+  return s;
+}
+
+theme::StyleRecord security_title_line_style() {
+  using namespace securities_section_detail;
+  StyleRecord s;
+  s.width = Length::percent(100);
+  s.column_gap = 8;
+  s.align_items = theme::AlignItems::Center;
+  return s;
+}
+
+theme::StyleRecord security_symbol_style() {
+  using namespace securities_section_detail;
+  StyleRecord s = theme::body_emphasis_primary_style();
+  s.flex_shrink = 1;
+  s.min_width = Length::px(0);
+  s.text_overflow = theme::TextOverflow::Ellipsis;
+  return s;
+}
+
+theme::StyleRecord security_count_style() {
+  theme::StyleRecord s = theme::caption_tertiary_style();
+  s.flex_shrink = 0;
+  return s;
+}
+
+theme::StyleRecord security_identification_style() {
+  using namespace securities_section_detail;
+  StyleRecord s = theme::caption_tertiary_style();
+  s.width = Length::percent(100);
+  s.text_overflow = theme::TextOverflow::Ellipsis;
+  return s;
+}
+
+theme::StyleRecord security_status_style(bool shown) {
+  using namespace securities_section_detail;
+  StyleRecord s = theme::caption_secondary_style();
+  s.width = Length::percent(100);
+  if (!shown) s.display = theme::Display::None;
+  return s;
+}
+
+theme::StyleRecord matched_group_style() {
+  using namespace securities_section_detail;
+  StyleRecord s;
+  s.width = Length::percent(100);
+  s.margin.top = 8;
+  s.row_gap = 4;
+  return s;
+}
+
+theme::StyleRecord pair_key_style() {
+  using namespace securities_section_detail;
+  StyleRecord s = theme::caption_emphasis_primary_style();
+  s.width = Length::px(72);
+  s.flex_shrink = 0;
+  s.text_overflow = theme::TextOverflow::Ellipsis;
+  return s;
+}
+
+theme::StyleRecord pair_detail_style() {
+  using namespace securities_section_detail;
+  StyleRecord s = theme::caption_tertiary_style();
+  s.flex_grow = 1;
+  s.min_width = Length::px(0);
+  s.text_overflow = theme::TextOverflow::Ellipsis;
+  return s;
+}
+
+}  // namespace vek::app::import_review

@@ -1,0 +1,98 @@
+#include "app/logic/pages/notes/list/note_list_query.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+
+#include "app/logic/pages/notes/link_labels.h"
+#include "data/clock.h"
+
+namespace vek::app::notes {
+
+namespace {
+namespace note_list_query_detail {
+
+constexpr std::array<std::string_view, 12> kMonths{"JANUARY",   "FEBRUARY", "MARCH",    "APRIL",
+                                                   "MAY",       "JUNE",     "JULY",     "AUGUST",
+                                                   "SEPTEMBER", "OCTOBER",  "NOVEMBER", "DECEMBER"};
+
+bool blank(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
+}
+
+}  // namespace note_list_query_detail
+}  // namespace
+
+bool link_filter_matches(const core::UserEvent& note, std::span<const core::NoteLinkTarget> filters) {
+  if (filters.empty()) return true;
+  for (const core::NoteLinkTarget& link : note.effective_links())
+    if (std::find(filters.begin(), filters.end(), link) != filters.end()) return true;
+  return false;
+}
+
+std::vector<core::UserEvent> visible_notes(std::span<const core::UserEvent> notes,
+                                           std::span<const core::NoteLinkTarget> filters,
+                                           std::string_view query) {
+  std::vector<core::UserEvent> out = filter_notes(notes, query);
+  if (!filters.empty())
+    std::erase_if(out, [&](const core::UserEvent& n) { return !link_filter_matches(n, filters); });
+  std::stable_sort(out.begin(), out.end(), [](const core::UserEvent& a, const core::UserEvent& b) {
+    if (a.updated_at != b.updated_at) return a.updated_at > b.updated_at;
+    return a.id.str() > b.id.str();
+  });
+  return out;
+}
+
+std::optional<size_t> index_of(std::span<const core::UserEvent> visible,
+                               const std::optional<core::UserEventId>& selected) {
+  if (!selected) return std::nullopt;
+  for (size_t i = 0; i < visible.size(); ++i)
+    if (visible[i].id.str() == selected->str()) return i;
+  return std::nullopt;
+}
+
+std::string date_heading(core::Date date, core::Date today) {
+  using namespace note_list_query_detail;
+  const auto days = (std::chrono::sys_days(today) - std::chrono::sys_days(date)).count();
+  if (days <= 0) return "TODAY";
+  if (days == 1) return "YESTERDAY";
+  if (days <= 7) return "LAST WEEK";
+  std::string label(kMonths[static_cast<unsigned>(date.month()) - 1]);
+  if (date.year() != today.year()) label += " " + std::to_string(static_cast<int>(date.year()));
+  return label;
+}
+
+std::vector<NoteListItem> date_group_label(std::span<const core::UserEvent> visible, core::Date today) {
+  std::vector<NoteListItem> out;
+  out.reserve(visible.size() + 8);
+  std::string previous;
+  for (const core::UserEvent& note : visible) {
+    const auto wall = std::chrono::time_point_cast<std::chrono::system_clock::duration>(note.updated_at);
+    std::string label = date_heading(data::local_calendar_date(wall), today);
+    if (out.empty() || label != previous) {
+      previous = label;
+      out.emplace_back(NoteListHeader{std::move(label)});
+    }
+    out.emplace_back(note);
+  }
+  return out;
+}
+
+std::string list_row_key(const NoteListItem& item) {
+  if (const auto* h = std::get_if<NoteListHeader>(&item)) return "h:" + h->label;
+  return "n:" + std::get<core::UserEvent>(item).id.str();
+}
+
+std::string_view empty_state_text(size_t visible_count, std::string_view query, size_t filter_count) {
+  if (visible_count > 0) return "";
+  if (!note_list_query_detail::blank(query) || filter_count > 0) return "No notes match that search.";
+  return "No notes yet. Create one with + New.";
+}
+
+std::string filter_button_label(size_t filter_count) {
+  if (filter_count == 0) return "+ Filter";
+  return "+ Filter · " + std::to_string(filter_count);
+}
+
+}  // namespace vek::app::notes

@@ -1,0 +1,182 @@
+#include "app/logic/pages/notes/note_commit.h"
+
+#include <span>
+#include <utility>
+
+#include "app/logic/kit/toast/toast.h"
+#include "app/logic/pages/notes/editor_logic.h"
+#include "app/logic/pages/notes/note_dates.h"
+#include "core/note_file.h"
+#include "core/records.h"
+#include "core/unicode.h"
+
+namespace vek::app::notes {
+
+namespace {
+namespace note_commit_detail {
+
+constexpr std::string_view kUntitled = "Untitled";
+
+std::string first_chars(std::string_view text) {
+  return std::string(core::unicode::take_scalars(text, core::UserEvent::kMaxTitleChars));
+}
+
+template <class T>
+T read_or(const reactive::Signal<T>& signal, T fallback) {
+  auto v = signal.try_get();
+  return v ? std::move(*v) : std::move(fallback);
+}
+
+std::optional<std::string> color_key(std::optional<uint8_t> index) {
+  const auto all = core::TagColor::all();
+  if (!index || *index >= all.size()) return std::nullopt;
+  return std::string(all[*index].key());
+}
+
+}  // namespace note_commit_detail
+}  // namespace
+
+std::string title_to_store(std::string_view title, std::string_view body) {
+  namespace d = note_commit_detail;
+  const std::string_view typed = core::unicode::trim(title);
+  if (!typed.empty()) return d::first_chars(typed);
+  std::string_view rest = body;
+  while (!rest.empty()) {
+    const size_t nl = rest.find('\n');
+    std::string_view line = rest.substr(0, nl);
+    rest = nl == std::string_view::npos ? std::string_view() : rest.substr(nl + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    line = core::unicode::trim(line);
+    if (line.empty()) continue;
+    // Only the first written line names the note, even when it strips to nothing.
+    const std::string plain = strip_inline_markup(line);
+    return plain.empty() ? std::string(d::kUntitled) : d::first_chars(plain);
+  }
+  return std::string(d::kUntitled);
+}
+
+void stamp_message(const reactive::Signal<status::SaveStatus>& status, std::string text,
+                   const data::Clock& clock) {
+  const core::Instant now = std::chrono::time_point_cast<std::chrono::nanoseconds>(clock.wall());
+  status.try_set({status::SaveStatus::Phase::Saved, std::move(text), now});
+}
+
+void save_from_editor(const NoteSaveContext& ctx, bool force) {
+  namespace d = note_commit_detail;
+  if (!force && !d::read_or(ctx.dirty, false)) return;
+  if (ctx.outside) {
+    const auto open = ctx.outside->try_get().value_or(std::nullopt);
+    if (open && open->id == ctx.note_id) return;
+  }
+  const auto title = ctx.title.try_get();
+  const auto body = ctx.body.try_get();
+  if (!title || !body) return;  // the editor is going away
+  const bool blank = core::unicode::trim(*title).empty() && core::unicode::trim(*body).empty();
+  if (!ctx.existing && blank) {
+    ctx.dirty.try_set(false);
+    return;
+  }
+
+  NoteFields fields;
+  fields.title = title_to_store(*title, *body);
+  fields.body = *body;
+  fields.date_text = d::read_or(ctx.date_text, std::string());
+  fields.end_date_text = d::read_or(ctx.end_date_text, std::string());
+  fields.has_end_date = d::read_or(ctx.has_end_date, false);
+  fields.color = d::color_key(d::read_or(ctx.color, std::optional<uint8_t>()));
+  fields.links = d::read_or(ctx.links, std::vector<core::NoteLinkTarget>());
+  fields.attachments = d::read_or(ctx.attachments, std::vector<core::NoteAttachment>());
+  fields.id = ctx.note_id;
+
+  const std::shared_ptr<const data::Clock> clock = ctx.clock ? ctx.clock : data::SystemClock::shared();
+  const auto wall = clock->wall();
+  auto built = parse_date_range(fields, ctx.stored, data::local_calendar_date(wall),
+                                std::chrono::time_point_cast<std::chrono::nanoseconds>(wall));
+  if (!built) {
+    ctx.error.try_set(built.error());
+    return;
+  }
+  ctx.error.try_set(std::nullopt);
+  ctx.dirty.try_set(false);
+  if (ctx.save_status && ctx.save_status->is_alive()) {
+    std::string label = core::note_file::file_name_for_title(built->title) + ".md";
+    // "Not saved" stays until a save is stored.
+    if (ctx.save_status->get_untracked().phase != status::SaveStatus::Phase::NotSaved)
+      ctx.save_status->set({status::SaveStatus::Phase::Saving, {}, std::nullopt});
+    if (ctx.save_outcomes) {
+      const uint64_t seen = ctx.wait->seen;
+      *ctx.wait = SaveWait();
+      ctx.wait->id = ctx.note_id;
+      ctx.wait->updated_at = built->updated_at;
+      ctx.wait->label = label;
+      ctx.wait->seen = seen;
+    }
+    if (ctx.scheduler) {
+      // Never cancelled: each save ends with its own "Saved", once it is stored.
+      ctx.scheduler->schedule_once(
+          kSavedDelay, [status = *ctx.save_status, label = std::move(label), clock,
+                        wait = ctx.save_outcomes ? ctx.wait : nullptr, stamp = built->updated_at] {
+            if (wait) {
+              if (wait->updated_at != stamp) return;  // a later save took over
+              wait->delay_over = true;
+              if (!wait->stored) return;
+            }
+            stamp_message(status, label, *clock);
+          });
+    }
+  }
+  if (ctx.on_save) ctx.on_save(std::move(*built));
+}
+
+void watch_save_outcomes(std::shared_ptr<const NoteSaveContext> ctx) {
+  if (!ctx || !ctx->save_outcomes) return;
+  // Outcomes delivered before this editor was built count too: the first save of a new note
+  // rebuilds its editor, and its outcome may come in between.
+  reactive::create_effect([ctx] {
+    const auto outcomes = ctx->save_outcomes->try_get();
+    if (!outcomes) return;
+    reactive::untrack([&] {
+      SaveWait& wait = *ctx->wait;
+      for (const state::NoteSaveOutcome& o : *outcomes) {
+        if (o.sequence <= wait.seen) continue;
+        wait.seen = o.sequence;
+        if (o.id != ctx->note_id || wait.id != ctx->note_id || o.updated_at != wait.updated_at) continue;
+        if (o.error) {
+          wait.stored = false;
+          if (ctx->save_status)
+            ctx->save_status->try_set({status::SaveStatus::Phase::NotSaved, *o.error, std::nullopt});
+          ctx->dirty.try_set(true);
+          if (ctx->scheduler)
+            ctx->scheduler->schedule_once(kSaveRetryDelay,
+                                          [weak = std::weak_ptr<const NoteSaveContext>(ctx)] {
+                                            if (auto c = weak.lock()) save_from_editor(*c, false);
+                                          });
+          continue;
+        }
+        wait.stored = true;
+        if (wait.delay_over && ctx->save_status) {
+          const std::shared_ptr<const data::Clock> clock =
+              ctx->clock ? ctx->clock : data::SystemClock::shared();
+          stamp_message(*ctx->save_status, wait.label, *clock);
+        }
+      }
+    });
+  });
+}
+
+std::function<void()> autosave_hook(std::shared_ptr<const NoteSaveContext> ctx, bool enabled) {
+  return [ctx = std::move(ctx), enabled] {
+    if (enabled && ctx) save_from_editor(*ctx, false);
+  };
+}
+
+bool hand_over_note(const NoteSaver& saver, const core::UserEvent& note) {
+  if (!saver || !*saver) {
+    toast::push(toast::ToastKind::Error, kNoteNotSavedTitle, kNoDataDirBody);
+    return false;
+  }
+  (*saver)(note);
+  return true;
+}
+
+}  // namespace vek::app::notes

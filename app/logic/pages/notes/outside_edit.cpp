@@ -1,0 +1,137 @@
+#include "app/logic/pages/notes/outside_edit.h"
+
+#include <algorithm>
+#include <memory>
+#include <tuple>
+#include <utility>
+
+namespace vek::app::notes {
+
+namespace {
+namespace outside_edit_detail {
+
+std::vector<std::pair<std::string, std::string>> link_keys(const core::UserEvent& n) {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const core::NoteLinkTarget& l : n.effective_links())
+    out.emplace_back(std::string(l.entity_type()), l.entity_id());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+bool same_attachments(const core::UserEvent& a, const core::UserEvent& b) {
+  if (a.attachments.size() != b.attachments.size()) return false;
+  for (size_t i = 0; i < a.attachments.size(); ++i) {
+    const core::NoteAttachment& x = a.attachments[i];
+    const core::NoteAttachment& y = b.attachments[i];
+    if (std::tie(x.id, x.kind, x.target, x.title) != std::tie(y.id, y.kind, y.target, y.title)) return false;
+  }
+  return true;
+}
+
+const core::UserEvent* find_note(std::span<const core::UserEvent> notes, const core::UserEventId& id) {
+  for (const core::UserEvent& n : notes)
+    if (n.id == id) return &n;
+  return nullptr;
+}
+
+struct Seen {
+  std::optional<core::UserEventId> id;
+  bool listed = false;
+  bool first = true;
+};
+
+}  // namespace outside_edit_detail
+}  // namespace
+
+bool same_note_content(const core::UserEvent& a, const core::UserEvent& b) {
+  namespace d = outside_edit_detail;
+  return a.id == b.id && a.title == b.title && a.body.value_or("") == b.body.value_or("") &&
+         a.event_date == b.event_date && a.end_date == b.end_date && a.color == b.color &&
+         d::link_keys(a) == d::link_keys(b) && d::same_attachments(a, b);
+}
+
+OpenNoteChange open_note_change(const std::optional<core::UserEvent>& loaded, bool was_listed,
+                                const core::UserEvent* listed, bool dirty) {
+  if (!loaded) return OpenNoteChange::None;
+  if (!listed) {
+    if (!was_listed) return OpenNoteChange::None;
+    return dirty ? OpenNoteChange::AskGone : OpenNoteChange::Close;
+  }
+  const bool newer = listed->updated_at > loaded->updated_at;
+  if (!newer && same_note_content(*listed, *loaded)) return OpenNoteChange::None;
+  return dirty ? OpenNoteChange::Ask : OpenNoteChange::Reload;
+}
+
+void watch_open_note(const OpenNoteSignals& s) {
+  namespace d = outside_edit_detail;
+  auto seen = std::make_shared<d::Seen>();
+  reactive::create_effect([s, seen] {
+    s.notes.with([&](const std::vector<core::UserEvent>& list) {
+      reactive::untrack([&] {
+        const std::optional<core::UserEventId> selected = s.selected.get_untracked();
+        if (seen->id != selected) *seen = d::Seen{selected, false, seen->first};
+        const bool first = seen->first;
+        seen->first = false;
+        if (!selected) return;
+        const core::UserEvent* listed = d::find_note(list, *selected);
+        const bool was_listed = seen->listed;
+        if (listed) seen->listed = true;
+        if (first) return;
+
+        const std::optional<OutsideEdit> open = s.outside.get_untracked();
+        if (open && open->id == *selected) {
+          std::optional<core::UserEvent> theirs;
+          if (listed) theirs = *listed;
+          if (open->theirs != theirs) s.outside.set(OutsideEdit{*selected, std::move(theirs)});
+          return;
+        }
+        const std::optional<core::UserEvent> loaded = s.loaded.get_untracked();
+        if (loaded && loaded->id != *selected) return;
+        switch (open_note_change(loaded, was_listed, listed, s.dirty.get_untracked())) {
+          case OpenNoteChange::None: break;
+          case OpenNoteChange::Reload:
+            s.snapshot.set(std::nullopt);
+            s.reloads.set(s.reloads.get_untracked() + 1);
+            break;
+          case OpenNoteChange::Close: s.selected.set(std::nullopt); break;
+          case OpenNoteChange::Ask: s.outside.set(OutsideEdit{*selected, *listed}); break;
+          case OpenNoteChange::AskGone: s.outside.set(OutsideEdit{*selected, std::nullopt}); break;
+        }
+      });
+    });
+  });
+}
+
+void take_stored_note(const OpenNoteSignals& s, const OutsideEdit& edit) {
+  if (!edit.theirs) {
+    s.selected.set(std::nullopt);
+    return;
+  }
+  s.snapshot.set(std::nullopt);
+  s.reloads.set(s.reloads.get_untracked() + 1);
+}
+
+std::string outside_edit_text(const OutsideEdit& edit, const std::optional<std::string>& copy_name) {
+  std::string out = edit.theirs ? "This note's file changed outside Vek while you were editing it."
+                                : "This note's file was deleted outside Vek while you were editing it.";
+  if (copy_name) out += " Your unsaved text is kept in \u201c" + *copy_name + "\u201d until you choose.";
+  out += edit.theirs ? " Keep mine saves your text over the file; Take theirs shows the file's text."
+                     : " Keep mine saves your text as the note again; Take theirs closes it.";
+  return out;
+}
+
+void keep_mine(const OutsideAnswer& a) {
+  a.outside.try_set(std::nullopt);
+  if (a.remove_copy) a.remove_copy();
+  if (a.save_mine) a.save_mine();
+}
+
+void take_theirs(const OutsideAnswer& a) {
+  const std::optional<OutsideEdit> edit = a.outside.try_get().value_or(std::nullopt);
+  a.outside.try_set(std::nullopt);
+  if (a.remove_copy) a.remove_copy();
+  a.dirty.try_set(false);
+  if (edit && a.take) a.take(*edit);
+}
+
+}  // namespace vek::app::notes

@@ -1,0 +1,121 @@
+#include "app/logic/pages/notes/page/page_trackers.h"
+
+#include <chrono>
+#include <utility>
+
+#include "data/config/config_store.h"
+#include "log/log.h"
+
+namespace vek::app::notes {
+
+namespace {
+namespace page_trackers_detail {
+
+constexpr std::string_view kLogTarget = "vek::notes";
+
+template <class T>
+void set_if_changed(const reactive::Signal<T>& s, T value) {
+  if (s.get_untracked() != value) s.set(std::move(value));
+}
+
+struct Tick {
+  reactive::Signal<uint64_t> tick;
+  reactive::Signal<bool> running;
+  reactive::Signal<state::View> view;
+  std::weak_ptr<animation::Scheduler> scheduler;
+};
+
+void arm(const Tick& t);
+
+void step(const Tick& t) {
+  // The page went away: its signals with it, and the chain ends.
+  if (!t.view.is_alive() || !t.tick.is_alive() || !t.running.is_alive()) return;
+  if (t.view.get_untracked() != state::View::Notes) {
+    t.running.set(false);
+    return;
+  }
+  t.tick.set(t.tick.get_untracked() + 1);
+  arm(t);
+}
+
+void arm(const Tick& t) {
+  const auto scheduler = t.scheduler.lock();
+  if (!scheduler) return;
+  scheduler->schedule_once(std::chrono::seconds(1), [t] { step(t); });
+}
+
+}  // namespace page_trackers_detail
+}  // namespace
+
+bool is_narrow(double page_width) { return page_width < kNarrowPageWidth; }
+
+SettingWriter user_setting_writer() {
+  return [](std::string_view key, bool value) -> std::optional<std::string> {
+    auto written = data::config::set_user_value(key, core::config::ConfigValue(value));
+    if (!written) return written.error().fmt();
+    return std::nullopt;
+  };
+}
+
+void persist_switch(std::function<bool()> value, std::string key,
+                    std::optional<reactive::Signal<bool>> narrow, SettingWriter write) {
+  auto last = std::make_shared<std::optional<bool>>();
+  reactive::create_effect(
+      [value = std::move(value), key = std::move(key), narrow, write = std::move(write), last] {
+        const bool now = value();
+        const bool held_back = narrow && narrow->is_alive() && narrow->get_untracked();
+        if (*last && **last != now && !held_back && write) {
+          if (auto error = write(key, now))
+            log::warn(page_trackers_detail::kLogTarget, "could not persist " + key + ": " + *error);
+        }
+        *last = now;
+      });
+}
+
+void track_narrow(reactive::Signal<double> page_width, reactive::Signal<bool> narrow) {
+  reactive::create_effect(
+      [page_width, narrow] { page_trackers_detail::set_if_changed(narrow, is_narrow(page_width.get())); });
+}
+
+void track_has_note(reactive::Signal<std::optional<core::UserEventId>> selected,
+                    reactive::Signal<bool> new_note, reactive::Signal<bool> has_note) {
+  reactive::create_effect([selected, new_note, has_note] {
+    const bool open = selected.get().has_value() || new_note.get();
+    page_trackers_detail::set_if_changed(has_note, open);
+  });
+}
+
+void watch_selection(reactive::Signal<std::optional<core::UserEventId>> selected,
+                     reactive::Signal<bool> reading_view, reactive::Signal<bool> narrow,
+                     reactive::Signal<bool> list_visible,
+                     std::function<bool(const core::UserEventId&)> read_first) {
+  reactive::create_effect([selected, reading_view, narrow, list_visible, read_first] {
+    const std::optional<core::UserEventId> id = selected.get();
+    if (!id) return;
+    reactive::untrack([&] {
+      page_trackers_detail::set_if_changed(reading_view, read_first && read_first(*id));
+      if (narrow.get_untracked()) page_trackers_detail::set_if_changed(list_visible, false);
+    });
+  });
+}
+
+void watch_pending_links(reactive::Signal<std::vector<core::NoteLinkTarget>> links,
+                         reactive::Signal<uint64_t> requests) {
+  reactive::create_effect([links, requests] {
+    if (links.get().empty()) return;
+    reactive::untrack([&] { requests.set(requests.get_untracked() + 1); });
+  });
+}
+
+void start_save_tick(reactive::Signal<uint64_t> tick, reactive::Signal<bool> running,
+                     reactive::Signal<state::View> current_view,
+                     std::shared_ptr<animation::Scheduler> scheduler) {
+  reactive::create_effect([tick, running, current_view, scheduler] {
+    if (current_view.get() != state::View::Notes) return;
+    if (reactive::untrack([&] { return running.get_untracked(); })) return;
+    reactive::untrack([&] { running.set(true); });
+    page_trackers_detail::arm({tick, running, current_view, scheduler});
+  });
+}
+
+}  // namespace vek::app::notes

@@ -1,0 +1,74 @@
+#include "app/logic/pages/overview_grid/activity_rows.h"
+
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/fonts.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/visibility/visibility.h"
+#include "core/unicode.h"
+
+namespace vek::app::overview_grid {
+
+ActivityBadge activity_badge(core::TransactionKind kind) {
+  using K = core::TransactionKind;
+  switch (kind) {
+    case K::Buy: return {"BUY", Token::TextPositive};
+    case K::Sell: return {"SELL", Token::TextNegative};
+    case K::Dividend: return {"DIV", Token::EventDividend};
+    case K::Interest: return {"INT", Token::ChartCategoryCash};
+    case K::Fee: return {"FEE", Token::TextTertiary};
+    default: return {"CASH", Token::ChartCategoryCash};
+  }
+}
+
+std::string activity_ticker(const state::TransactionRow& row) {
+  return row.symbol.empty() ? std::string("\u2014") : row.symbol;
+}
+
+std::string activity_description(const state::TransactionRow& row, bool amounts_hidden) {
+  using K = core::TransactionKind;
+  if (row.kind == K::Buy || row.kind == K::Sell)
+    return (amounts_hidden ? std::string(visibility::kMask) : row.quantity_text) + " sh @ " + row.price_text;
+  return core::unicode::to_lower(row.subtype ? *row.subtype : row.kind_label);
+}
+
+Token activity_amount_tone(const state::TransactionRow& row) {
+  return row.direction > 0 ? Token::TextPositive : Token::TextPrimary;
+}
+
+void open_transactions_from_widget(const state::AppState& s) {
+  s.nav.current_view.set(state::View::Transactions);
+}
+
+StyleRecord activity_badge_style(Token tone) {
+  const core::theme::Theme t = theme::current();
+  StyleRecord s = mono_text_style(8.5F, Token::TextInverse);
+  s.font_weight = t.fonts.weight_strong;
+  s.background = theme::color(t, tone);
+  s.padding.left = 4;
+  s.padding.right = 4;
+  s.height = theme::Length::px(15);
+  // Every badge as wide as the widest, so the tickers after them line up.
+  s.min_width = theme::Length::px(30);
+  s.radius = 4;
+  s.align_items = theme::AlignItems::Center;
+  s.flex_shrink = 0;
+  return s;
+}
+
+StyleRecord activity_ticker_style() {
+  StyleRecord s = mono_text_style(11.5F, Token::TextPrimary);
+  s.font_weight = theme::current().fonts.weight_strong;
+  s.width = theme::Length::px(44);
+  s.flex_shrink = 0;
+  return s;
+}
+
+StyleRecord activity_amount_style(Token tone) { return mono_text_style(11, tone); }
+
+StyleRecord activity_date_style() {
+  StyleRecord s = mono_text_style(10, Token::TextTertiary);
+  s.flex_shrink = 0;
+  return s;
+}
+
+}  // namespace vek::app::overview_grid

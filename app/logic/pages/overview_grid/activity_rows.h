@@ -1,0 +1,36 @@
+#pragma once
+// The activity card's rows: each transaction's kind badge, ticker, description, amount tone
+// and date, and the click that opens the Transactions page.
+
+#include <string>
+#include <string_view>
+
+#include "app/logic/pages/overview_grid/styles.h"
+#include "app/logic/window/state/app_state.h"
+
+namespace vek::app::overview_grid {
+
+struct ActivityBadge {
+  std::string_view text;  // "BUY", "SELL", "DIV", "INT", "FEE", "CASH"
+  Token tone;
+  friend bool operator==(const ActivityBadge&, const ActivityBadge&) = default;
+};
+// Splits, transfers and other kinds are cash moves.
+ActivityBadge activity_badge(core::TransactionKind kind);
+// The ticker, "—" without one.
+std::string activity_ticker(const state::TransactionRow& row);
+// Buys and sells: the quantity (masked while amounts are hidden, as the row is built),
+// " sh @ " and the price; any other kind its subtype, else its kind label, lower-cased.
+std::string activity_description(const state::TransactionRow& row, bool amounts_hidden);
+// TextPositive for money in, else TextPrimary.
+Token activity_amount_tone(const state::TransactionRow& row);
+
+// The Transactions page, nothing else chosen.
+void open_transactions_from_widget(const state::AppState& s);
+
+StyleRecord activity_badge_style(Token tone);
+StyleRecord activity_ticker_style();
+StyleRecord activity_amount_style(Token tone);
+StyleRecord activity_date_style();
+
+}  // namespace vek::app::overview_grid

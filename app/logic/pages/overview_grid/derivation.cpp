@@ -1,0 +1,342 @@
+#include "app/logic/pages/overview_grid/derivation.h"
+
+#include <atomic>
+#include <bit>
+#include <chrono>
+#include <cmath>
+#include <utility>
+
+#include "app/logic/pages/performance/settings.h"
+#include "app/logic/support/config/config.h"
+#include "core/datetime.h"
+
+namespace vek::app::overview_grid {
+
+namespace {
+namespace derivation_detail {
+
+bool same_double(const std::optional<double>& a, const std::optional<double>& b) {
+  if (!a || !b) return !a && !b;
+  return std::bit_cast<uint64_t>(*a) == std::bit_cast<uint64_t>(*b) || *a == *b;
+}
+
+bool same_decimal(const std::optional<core::Decimal>& a, const std::optional<core::Decimal>& b) {
+  if (!a || !b) return !a && !b;
+  return *a == *b;
+}
+
+// Times one run of the computation and counts it.
+template <class F>
+auto timed(const StatsSource& source, F&& run) {
+  const auto t0 = std::chrono::steady_clock::now();
+  auto result = run();
+  const uint64_t ms = perf::elapsed_ms(t0, std::chrono::steady_clock::now());
+  perf::record(derivation_timer(), ms, source.trace);
+  return result;
+}
+
+// What a computation reads, gathered on the window's thread (the inputs with tracking).
+struct Request {
+  std::shared_ptr<const DerivationInputs> inputs;
+  performance::CacheHandle history;
+  core::theme::Theme theme;
+  core::Instant now{};
+};
+
+Request read_request(const OverviewCtx& ctx, const std::shared_ptr<std::atomic<uint64_t>>& frame_ids) {
+  const state::AppState& s = ctx.state;
+  ctx.overview_series.track();
+  Request r;
+  r.inputs = ctx.derivation_inputs.get();
+  r.history.cache = s.history.series.get_untracked();
+  r.history.frame_ids = frame_ids;
+  r.theme = s.prefs.theme.get_untracked();
+  r.now = core::now_utc();
+  return r;
+}
+
+// The computations alone, for the work to carry.
+StatsSource computations_of(StatsSource source) {
+  source.run = nullptr;
+  return source;
+}
+
+std::atomic<size_t> in_flight{0};
+
+// Counts a run until its answer is applied or dropped: a window that closes with work out
+// leaves its answers unapplied, and the count must not outlive them.
+struct InFlight {
+  InFlight() { ++in_flight; }
+  ~InFlight() { --in_flight; }
+  InFlight(const InFlight&) = delete;
+  InFlight& operator=(const InFlight&) = delete;
+};
+
+void start(const std::shared_ptr<DerivationRuns>& runs, uint64_t ticket, state::OffThreadWork work) {
+  runs->running = true;
+  const Runner run = runs->run;
+  run([weak = std::weak_ptr<DerivationRuns>(runs), ticket, work = std::move(work),
+       counted = std::make_shared<const InFlight>()]() mutable {
+    std::function<void()> publish = work();
+    return std::function<void()>(
+        [weak, ticket, publish = std::move(publish), counted = std::move(counted)]() mutable {
+          counted.reset();
+          const std::shared_ptr<DerivationRuns> held = weak.lock();
+          if (!held || held->disposed) return;
+          held->running = false;
+          if (ticket == held->newest) {
+            if (publish) publish();
+          } else if (held->waiting) {
+            start(held, held->newest, std::exchange(held->waiting, nullptr));
+          }
+        });
+  });
+}
+
+Runner runner_of(const state::AppState& s, const Runner& run) {
+  if (run) return run;
+  const auto& slot = s.shared->callbacks.run_off_thread;
+  if (slot && *slot) return [slot](state::OffThreadWork work) { (*slot)(std::move(work)); };
+  return [](state::OffThreadWork work) {
+    if (std::function<void()> apply = work()) apply();
+  };
+}
+
+}  // namespace derivation_detail
+}  // namespace
+
+std::shared_ptr<DerivationRuns> scoped_derivation_runs() {
+  auto runs = std::make_shared<DerivationRuns>();
+  reactive::on_cleanup([runs] {
+    runs->disposed = true;
+    runs->waiting = nullptr;
+    runs->run = nullptr;
+  });
+  return runs;
+}
+
+size_t derivations_in_flight() { return derivation_detail::in_flight.load(); }
+
+void submit_derivation(const state::AppState& s, const Runner& run,
+                       const std::shared_ptr<DerivationRuns>& runs, state::OffThreadWork work) {
+  const uint64_t ticket = ++runs->newest;
+  runs->run = derivation_detail::runner_of(s, run);
+  if (runs->running) {
+    runs->waiting = std::move(work);
+    return;
+  }
+  reactive::untrack([&] { derivation_detail::start(runs, ticket, std::move(work)); });
+}
+
+DerivationInputs derivation_inputs(const state::PortfolioSnapshot& snapshot,
+                                   std::span<const state::TransactionRow> rows) {
+  DerivationInputs in;
+  in.series.base_currency = snapshot.base_currency;
+  in.series.benchmark_symbol = snapshot.benchmark_symbol;
+  in.series.series = snapshot.series;
+  in.series.series_accounts = snapshot.series_accounts;
+  in.series.benchmark_series = snapshot.benchmark_series;
+  in.series.series_fingerprint = snapshot.series_fingerprint;
+  in.first = performance::first_activity_dates(rows);
+  for (const state::TransactionRow& row : rows) {
+    if (row.kind != core::TransactionKind::Dividend && row.kind != core::TransactionKind::Transfer) continue;
+    if (!row.amount_in_base) continue;
+    state::TransactionRow& kept = in.flow_rows.emplace_back();
+    kept.account_id = row.account_id;
+    kept.kind = row.kind;
+    kept.trade_date = row.trade_date;
+    kept.amount_in_base = row.amount_in_base;
+  }
+  return in;
+}
+
+void derivation_inputs_effect(const state::AppState& s, state::Signal<bool> active,
+                              state::Signal<std::shared_ptr<const DerivationInputs>> out) {
+  auto stale = std::make_shared<bool>(true);
+  const reactive::Trigger changed = reactive::create_trigger();
+  reactive::create_effect([s, stale, changed] {
+    s.portfolio.portfolio_snapshot.track();
+    s.portfolio.transaction_rows.track();
+    *stale = true;
+    changed.notify();
+  });
+  reactive::create_effect([s, active, out, stale, changed] {
+    changed.track();
+    if (!active.get() || !*stale || !out.is_alive()) return;
+    *stale = false;
+    auto next = s.portfolio.portfolio_snapshot.with_untracked([&](const state::PortfolioSnapshot& snapshot) {
+      return s.portfolio.transaction_rows.with_untracked([&](const std::vector<state::TransactionRow>& rows) {
+        return std::make_shared<const DerivationInputs>(derivation_inputs(snapshot, rows));
+      });
+    });
+    out.set(std::move(next));
+  });
+}
+
+StatsSource default_stats_source() {
+  StatsSource s;
+  s.period_stats = [](const DerivationInputs& in, const performance::CacheHandle& history,
+                      const performance::ReportOptions& options, const core::theme::Theme& theme,
+                      core::Instant now) {
+    return performance::overview_window_summary(in.series, history, in.first, in.flow_rows, options, theme,
+                                                now);
+  };
+  s.compute_series = [](const DerivationInputs& in, const performance::CacheHandle& history,
+                        const performance::ReportOptions& options, const core::theme::Theme& theme,
+                        core::Instant now) {
+    return performance::compute_report(in.series, history, options, in.first, theme, now);
+  };
+  s.trace = perf::tracing_on();
+  return s;
+}
+
+perf::PerfMetric& derivation_timer() { return perf::stage(perf::PerfStage::OverviewWidgetDerivation); }
+
+bool same_stats(const PerformanceMetrics& a, const PerformanceMetrics& b) {
+  using derivation_detail::same_decimal;
+  using derivation_detail::same_double;
+  return same_double(a.start_time, b.start_time) && same_double(a.end_time, b.end_time) &&
+         same_double(a.start_value, b.start_value) && same_double(a.end_value, b.end_value) &&
+         same_double(a.total_return, b.total_return) && same_double(a.period_change, b.period_change) &&
+         same_double(a.annualized, b.annualized) && same_double(a.max_drawdown, b.max_drawdown) &&
+         same_double(a.volatility, b.volatility) && same_double(a.alpha, b.alpha) &&
+         same_double(a.sharpe, b.sharpe) && same_double(a.sortino, b.sortino) &&
+         same_double(a.beta, b.beta) && same_double(a.info_ratio, b.info_ratio) &&
+         same_double(a.var_95, b.var_95) && same_double(a.cvar_95, b.cvar_95) &&
+         same_double(a.calmar, b.calmar) && same_double(a.var_confidence, b.var_confidence) &&
+         same_decimal(a.net_contributions, b.net_contributions) &&
+         same_decimal(a.market_gain, b.market_gain) && same_decimal(a.dividends, b.dividends) &&
+         same_decimal(a.xirr, b.xirr);
+}
+
+bool publish_stats(reactive::Signal<PerformanceMetrics> target, PerformanceMetrics next) {
+  if (!target.is_alive()) return false;
+  if (target.with_untracked([&](const PerformanceMetrics& held) { return same_stats(held, next); }))
+    return false;
+  target.set(std::move(next));
+  return true;
+}
+
+performance::RiskSettings page_risk_settings(const core::config::LayeredConfig& config) {
+  performance::RiskSettings r;
+  r.risk_free_rate = performance::performance_config(config).risk_free_rate;
+  r.var_confidence = 0.95;
+  r.sortino_target = 0.0;
+  return r;
+}
+
+performance::RiskSettings widget_risk_settings(const core::config::LayeredConfig& config) {
+  return performance::risk_settings(config);
+}
+
+double chart_point_target(double width) {
+  const double w = std::isfinite(width) ? std::max(width, 32.0) : 32.0;
+  return std::max(320.0, std::floor(std::floor(w) / 32));
+}
+
+uint64_t snapshot_account_count(std::span<const core::Account> accounts) {
+  uint64_t n = 0;
+  for (const core::Account& a : accounts)
+    if (a.tracking == core::Tracking::Snapshot) ++n;
+  return n;
+}
+
+void page_stats_effect(const OverviewCtx& ctx, reactive::Signal<PerformanceMetrics> out, StatsSource source) {
+  using namespace derivation_detail;
+  auto frame_ids = std::make_shared<std::atomic<uint64_t>>(0);
+  auto runs = scoped_derivation_runs();
+  reactive::create_effect([ctx, out, source = std::move(source), frame_ids, runs] {
+    if (!ctx.overview_active.get()) return;
+    Request r = read_request(ctx, frame_ids);
+    performance::ReportOptions options;
+    options.percent = true;
+    options.range = {core::TimeRange::Kind::All};
+    options.chart_width = 800;
+    options.risk = ctx.state.prefs.config.with(page_risk_settings);
+    options.base = ctx.state.portfolio.base_currency.get();
+    submit_derivation(
+        ctx.state, source.run, runs, [source = computations_of(source), r = std::move(r), options, out] {
+          PerformanceMetrics stats = timed(source, [&] {
+            return source.period_stats(*r.inputs, r.history, options, r.theme, r.now).metrics;
+          });
+          return std::function<void()>([out, stats = std::move(stats)] { publish_stats(out, stats); });
+        });
+  });
+}
+
+void risk_stats_effect(const OverviewCtx& ctx, core::TimeRange period,
+                       reactive::Signal<PerformanceMetrics> out, StatsSource source) {
+  using namespace derivation_detail;
+  auto frame_ids = std::make_shared<std::atomic<uint64_t>>(0);
+  auto runs = scoped_derivation_runs();
+  reactive::create_effect([ctx, period, out, source = std::move(source), frame_ids, runs] {
+    if (!ctx.overview_active.get()) return;
+    Request r = read_request(ctx, frame_ids);
+    performance::ReportOptions options;
+    options.percent = true;
+    options.range = period;
+    options.chart_width = 480;
+    ctx.state.prefs.config.with([&](const core::config::LayeredConfig& layers) {
+      options.risk = widget_risk_settings(layers);
+      options.base = config::base_currency(layers);
+    });
+    submit_derivation(
+        ctx.state, source.run, runs, [source = computations_of(source), r = std::move(r), options, out] {
+          PerformanceMetrics stats = timed(source, [&] {
+            return source.compute_series(*r.inputs, r.history, options, r.theme, r.now).metrics;
+          });
+          return std::function<void()>([out, stats = std::move(stats)] { publish_stats(out, stats); });
+        });
+  });
+}
+
+charts::ChartSpec performance_chart_spec(std::vector<charts::ChartSeries> series, bool percent,
+                                         core::Currency base) {
+  const bool drawable = std::any_of(series.begin(), series.end(), [](const charts::ChartSeries& s) {
+    return s.points && s.points->size() >= 2;
+  });
+  charts::ChartSpec spec = charts::ChartSpec::with_series(std::move(series), false);
+  spec.value_kind = percent ? charts::ChartValueKind::signed_percent() : charts::ChartValueKind::money(base);
+  if (!drawable) spec.empty_text = std::string(kNoPerformanceHistory);
+  return spec;
+}
+
+void chart_data_effect(const OverviewCtx& ctx, ChartInputs chart, ChartOutputs out, StatsSource source) {
+  using namespace derivation_detail;
+  auto frame_ids = std::make_shared<std::atomic<uint64_t>>(0);
+  auto runs = scoped_derivation_runs();
+  reactive::create_effect([ctx, chart, out, source = std::move(source), frame_ids, runs] {
+    if (!ctx.overview_active.get()) return;
+    Request r = read_request(ctx, frame_ids);
+    const core::TimeRange range = chart.range.get();
+    const double width = chart.width.get();
+    const bool returns = chart.returns.get();
+    const uint64_t excluded = ctx.state.portfolio.accounts.with(
+        [](const std::vector<core::Account>& accounts) { return snapshot_account_count(accounts); });
+    if (out.excluded_accounts.is_alive() && out.excluded_accounts.get_untracked() != excluded)
+      out.excluded_accounts.set(excluded);
+    performance::ReportOptions options;
+    options.percent = returns || chart.benchmark != 0;
+    options.area = chart.area != 0;
+    options.show_benchmark = chart.benchmark != 0;
+    options.range = range;
+    options.chart_width = chart_point_target(width);
+    ctx.state.prefs.config.with([&](const core::config::LayeredConfig& layers) {
+      options.risk = widget_risk_settings(layers);
+      options.base = config::base_currency(layers);
+    });
+    submit_derivation(
+        ctx.state, source.run, runs, [source = computations_of(source), r = std::move(r), options, out] {
+          performance::OverviewWindowSummary summary = timed(
+              source, [&] { return source.period_stats(*r.inputs, r.history, options, r.theme, r.now); });
+          auto spec = std::make_shared<const charts::ChartSpec>(
+              performance_chart_spec(std::move(summary.series), options.percent, options.base));
+          return std::function<void()>([out, spec = std::move(spec), stats = std::move(summary.metrics)] {
+            if (out.spec.is_alive()) out.spec.set(spec);
+            publish_stats(out.stats, stats);
+          });
+        });
+  });
+}
+
+}  // namespace vek::app::overview_grid

@@ -1,0 +1,242 @@
+#include "app/logic/pages/overview_grid/holdings_widget.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <unordered_map>
+#include <utility>
+
+#include "app/logic/kit/components/tooltips.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/pages/overview_grid/values.h"
+#include "core/money_fmt.h"
+#include "core/records.h"
+#include "core/siphash.h"
+
+namespace vek::app::overview_grid {
+
+namespace {
+namespace holdings_widget_detail {
+
+using core::theme::ThemeToken;
+
+enum class SortKey : uint8_t { Movers, Largest, Winners, Losers };
+
+SortKey sort_key(std::string_view mode) {
+  if (mode == "largest") return SortKey::Largest;
+  if (mode == "winners") return SortKey::Winners;
+  if (mode == "losers") return SortKey::Losers;
+  return SortKey::Movers;
+}
+
+// A total-order key: the larger sorts first.
+double descending_key(const HoldingsWidgetRow& row, SortKey key) {
+  constexpr double kLowest = -std::numeric_limits<double>::infinity();
+  switch (key) {
+    case SortKey::Largest: return row.value.to_double();
+    case SortKey::Winners: return row.total_return.value_or(kLowest);
+    // Lowest first, rows without a return still last.
+    case SortKey::Losers: return row.total_return ? -*row.total_return : kLowest;
+    case SortKey::Movers: return std::fabs(row.day_change.value_or(0));
+  }
+  return 0;
+}
+
+// Total order on floats (a NaN sorts above every number), larger first.
+bool before(double a, double b) {
+  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && !std::isnan(b);
+  return a > b;
+}
+
+}  // namespace holdings_widget_detail
+}  // namespace
+
+HoldingsWidgetRow holdings_row(const state::PositionRow& position) {
+  HoldingsWidgetRow row;
+  if (position.day_change_pct) row.day_change = position.day_change_pct->to_double();
+  // A percent text carries no currency; the value is the record's own.
+  row.total_return = parse_display_number(position.gain_pct_text);
+  row.symbol = position.symbol;
+  row.name = position.name;
+  if (position.priced && !position.not_converted) row.value = position.value;
+  return row;
+}
+
+void sort_movers_rows(std::span<HoldingsWidgetRow> rows, std::string_view mode) {
+  using namespace holdings_widget_detail;
+  if (rows.size() < 2) return;
+  const SortKey key = sort_key(mode);
+  std::stable_sort(rows.begin(), rows.end(), [key](const HoldingsWidgetRow& a, const HoldingsWidgetRow& b) {
+    return before(descending_key(a, key), descending_key(b, key));
+  });
+}
+
+std::vector<HoldingsWidgetRow> ranked_holdings(std::span<const state::PositionRow> positions,
+                                               std::string_view mode) {
+  std::vector<HoldingsWidgetRow> rows;
+  // The priced positions' value and cost per line: a line's return is over all its accounts.
+  struct Basis {
+    core::Decimal value, cost;
+    size_t positions = 0;
+  };
+  std::vector<Basis> basis;
+  std::unordered_map<std::string_view, size_t> by_symbol;
+  for (const state::PositionRow& p : positions) {
+    const auto [it, fresh] = by_symbol.try_emplace(p.symbol, rows.size());
+    const HoldingsWidgetRow next = holdings_row(p);
+    if (fresh) {
+      rows.push_back(next);
+      basis.emplace_back();
+    } else {
+      HoldingsWidgetRow& merged = rows[it->second];
+      merged.value += next.value;
+      if (!merged.day_change) merged.day_change = next.day_change;
+    }
+    Basis& b = basis[it->second];
+    ++b.positions;
+    const auto cost = core::money_fmt::parse_amount(p.cost_text);
+    if (p.priced && !p.not_converted && cost) {
+      b.value += next.value;
+      b.cost += *cost;
+    }
+  }
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (basis[i].positions > 1)
+      rows[i].total_return = basis[i].cost.is_positive()
+                                 ? std::optional<double>((basis[i].value - basis[i].cost).to_double() /
+                                                         basis[i].cost.to_double() * 100.0)
+                                 : std::nullopt;
+  sort_movers_rows(rows, mode);
+  return rows;
+}
+
+std::vector<HoldingGroup> holdings_by_account(std::span<const state::PositionRow> positions,
+                                              std::string_view mode) {
+  std::vector<HoldingGroup> groups;
+  std::unordered_map<std::string_view, size_t> by_account;
+  for (const state::PositionRow& p : positions) {
+    const auto [it, fresh] = by_account.try_emplace(p.account_id, groups.size());
+    if (fresh) {
+      HoldingGroup g;
+      g.label = p.account_name.empty() ? p.account_id : p.account_name;
+      g.colour = account_group_colour(p.account_id, p.account_color);
+      groups.push_back(std::move(g));
+    }
+    HoldingGroup& g = groups[it->second];
+    g.rows.push_back(holdings_row(p));
+    g.total += g.rows.back().value;
+  }
+  std::stable_sort(groups.begin(), groups.end(),
+                   [](const HoldingGroup& a, const HoldingGroup& b) { return a.total > b.total; });
+  for (HoldingGroup& g : groups) sort_movers_rows(g.rows, mode);
+  return groups;
+}
+
+std::vector<HoldingsLine> account_lines(std::span<const HoldingGroup> groups) {
+  std::vector<HoldingsLine> out;
+  size_t count = groups.size();
+  for (const HoldingGroup& g : groups) count += g.rows.size();
+  out.reserve(count);
+  for (size_t i = 0; i < groups.size(); ++i) {
+    out.push_back({i, std::nullopt});
+    for (size_t r = 0; r < groups[i].rows.size(); ++r) out.push_back({i, r});
+  }
+  return out;
+}
+
+std::string account_line_key(const HoldingsLine& line) {
+  std::string key = "g" + std::to_string(line.group);
+  if (line.row) key += "r" + std::to_string(*line.row);
+  return key;
+}
+
+core::theme::ThemeToken account_category_token(std::string_view account_id) {
+  using core::theme::ThemeToken;
+  static constexpr ThemeToken kTokens[] = {ThemeToken::ChartCategoryEquity, ThemeToken::ChartCategoryEtf,
+                                           ThemeToken::ChartCategoryFixedIncome,
+                                           ThemeToken::ChartCategoryCash, ThemeToken::ChartCategoryOther};
+  uint32_t h = 0;
+  for (const char c : account_id) h = h * 31U + static_cast<unsigned char>(c);
+  return kTokens[h % 5];
+}
+
+core::theme::Color account_group_colour(std::string_view account_id,
+                                        const std::optional<std::string>& colour_key) {
+  if (colour_key)
+    if (const std::optional<core::TagColor> tag = core::TagColor::parse(*colour_key))
+      return theme::tag_color(*tag);
+  return theme::color(account_category_token(account_id));
+}
+
+uint64_t holdings_rows_key(std::span<const state::PositionRow> positions) {
+  core::SipHash13 h;
+  const auto text = [&h](std::string_view t) {
+    h.feed_u64(t.size());
+    h.feed(t);
+  };
+  h.feed_u64(positions.size());
+  for (const state::PositionRow& p : positions) {
+    text(p.account_id);
+    text(p.account_name);
+    text(p.account_color.value_or(""));
+    h.feed_byte(p.account_color ? 1 : 0);
+    text(p.symbol);
+    text(p.name);
+    text(p.value_text);
+    text(p.gain_pct_text);
+    text(p.day_change_pct ? p.day_change_pct->to_string() : std::string());
+    h.feed_byte(p.day_change_pct ? 1 : 0);
+  }
+  return h.finish();
+}
+
+std::string_view holdings_subtitle(std::string_view mode) {
+  if (mode == "largest") return "largest positions";
+  if (mode == "winners") return "best total return";
+  if (mode == "losers") return "worst total return";
+  return "top movers today";
+}
+
+RowSlice page_rows(size_t count, size_t page, size_t size) {
+  // Saturating: a huge page or size lands at the end rather than wrapping.
+  const size_t start = size != 0 && page > count / size ? count : std::min(count, page * size);
+  return {start, start + std::min(size, count - start)};
+}
+
+std::string_view grouping_glyph(bool by_account) { return by_account ? "\u25B4" : "\u25BE"; }
+
+std::string holdings_shortcut_text() {
+  return components::shortcut_key_cap_text(components::open_view_action(state::View::Holdings));
+}
+
+StyleRecord grouping_pill_text_style() {
+  StyleRecord s;
+  s.font_size = 10;
+  return s;
+}
+
+StyleRecord grouping_pill_glyph_style() {
+  StyleRecord s;
+  s.font_size = 8;
+  return s;
+}
+
+StyleRecord holdings_controls_style() {
+  StyleRecord s;
+  s.align_items = theme::AlignItems::Center;
+  s.row_gap = 8;
+  s.column_gap = 8;
+  s.flex_shrink = 0;
+  return s;
+}
+
+StyleRecord holdings_scroll_style() {
+  StyleRecord s;
+  s.width = theme::Length::percent(100);
+  s.flex_grow = 1;
+  s.min_height = theme::Length::px(0);
+  return s;
+}
+
+}  // namespace vek::app::overview_grid

@@ -1,0 +1,143 @@
+#include "app/logic/pages/overview_grid/values.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "app/logic/kit/components/chips.h"
+#include "core/market_hours.h"
+#include "core/money_fmt_compact.h"
+
+namespace vek::app::overview_grid {
+
+namespace {
+namespace values_detail {
+
+constexpr std::string_view kMark = "\u2713";
+
+std::string two_places(double value) {
+  char buf[512];
+  std::snprintf(buf, sizeof buf, "%.2f", value);
+  return buf;
+}
+
+uint32_t steps_of(double side) {
+  if (!(side > 0)) return 0;
+  const double steps = std::floor(side / 4);
+  if (steps >= static_cast<double>(std::numeric_limits<uint32_t>::max()))
+    return std::numeric_limits<uint32_t>::max();
+  return static_cast<uint32_t>(steps);
+}
+
+}  // namespace values_detail
+}  // namespace
+
+std::string widget_option_text(const WidgetOptions& options, std::string_view key,
+                               std::string_view fallback) {
+  const auto found = options.find(std::string(key));
+  if (found == options.end() || found->second.kind != core::json::Value::Kind::String)
+    return std::string(fallback);
+  return found->second.text;
+}
+
+std::vector<std::string> widget_option_list(const WidgetOptions& options, std::string_view key) {
+  std::vector<std::string> out;
+  const auto found = options.find(std::string(key));
+  if (found == options.end() || found->second.kind != core::json::Value::Kind::Array) return out;
+  for (const core::json::Value& item : found->second.items)
+    if (item.kind == core::json::Value::Kind::String) out.push_back(item.text);
+  return out;
+}
+
+std::optional<double> parse_display_number(std::string_view text) {
+  std::string kept;
+  for (char c : text)
+    if ((c >= '0' && c <= '9') || c == '-' || c == '.') kept += c;
+  if (kept.empty()) return std::nullopt;
+  double value = 0;
+  const auto [end, ec] =
+      std::from_chars(kept.data(), kept.data() + kept.size(), value, std::chars_format::fixed);
+  if (ec != std::errc() || end != kept.data() + kept.size()) return std::nullopt;
+  const bool accounting = text.find('(') != std::string_view::npos &&
+                          text.find(')') != std::string_view::npos &&
+                          text.find('-') == std::string_view::npos;
+  return accounting && value > 0 ? -value : value;
+}
+
+std::string format_amount(const core::Decimal& amount, core::Currency currency) {
+  namespace mf = core::money_fmt;
+  const std::string digits = mf::format_grouped(amount.abs(), core::decimals(currency));
+  const bool negative = amount.is_negative() && digits.find_first_not_of("0,.") != std::string::npos;
+  std::string out = (negative ? "-" : "") + mf::currency_prefix(currency) + digits;
+  if (currency == core::Currency::GBX) out += 'p';
+  return out;
+}
+
+std::string format_amount(double amount, core::Currency currency) {
+  const std::optional<core::Decimal> exact = core::Decimal::from_double_exact(amount);
+  if (!std::isfinite(amount) || !exact) return std::string(kNoValue);
+  return format_amount(*exact, currency);
+}
+
+TonedText signed_percent(std::optional<double> value) {
+  using core::theme::ThemeToken;
+  if (!value || !std::isfinite(*value)) return {std::string(kNoValue), ThemeToken::TextTertiary};
+  const double v = *value == 0 ? 0.0 : *value;  // no "-0.00" for a negative zero
+  if (v > 0) return {"+" + values_detail::two_places(v) + "%", ThemeToken::TextPositive};
+  if (v < 0) return {values_detail::two_places(v) + "%", ThemeToken::TextNegative};
+  return {"+0.00%", ThemeToken::TextTertiary};
+}
+
+core::theme::ThemeToken ratio_tone(std::optional<double> ratio) {
+  using core::theme::ThemeToken;
+  if (!ratio) return ThemeToken::TextTertiary;
+  if (*ratio >= 1.0) return ThemeToken::TextPositive;
+  if (*ratio < 0) return ThemeToken::TextNegative;
+  return ThemeToken::TextPrimary;
+}
+
+std::string ratio_percent_text(std::string_view numerator, std::string_view denominator) {
+  const std::optional<double> top = parse_display_number(numerator);
+  const std::optional<double> bottom = parse_display_number(denominator);
+  if (!top || !bottom || !(*bottom > 0)) return std::string(kNoValue);
+  return values_detail::two_places(*top / *bottom * 100) + "%";
+}
+
+std::string_view grouping_label_text(bool ranked) { return ranked ? "Ranked" : "By account"; }
+
+SizeBucket size_bucket(double width, double height) {
+  return {values_detail::steps_of(width), values_detail::steps_of(height)};
+}
+
+bool market_session_open(core::Instant now) { return core::market_hours::is_regular_session_open(now); }
+
+std::string market_session_text(core::Instant now) {
+  if (!market_session_open(now)) return "Closed";
+  const auto eastern = core::market_hours::utc_to_eastern(now);
+  const core::Date day{std::chrono::floor<std::chrono::days>(eastern)};
+  return core::market_hours::is_early_close(day) ? "Open \u00b7 closes 1:00 PM"
+                                                 : "Open \u00b7 closes 4:00 PM";
+}
+
+std::string month_day_text(core::Date date) {
+  if (!date.ok()) return {};
+  return std::string(components::month_abbreviation(date.month())) + " " +
+         std::to_string(static_cast<unsigned>(date.day()));
+}
+
+std::string empty_selection_mark(const std::vector<std::string>& chosen) {
+  return chosen.empty() ? std::string(values_detail::kMark) : std::string();
+}
+
+std::string choice_mark(const std::vector<std::string>& chosen, std::string_view id) {
+  return std::find(chosen.begin(), chosen.end(), id) != chosen.end() ? std::string(values_detail::kMark)
+                                                                     : std::string();
+}
+
+std::string count_text(uint64_t count) { return std::to_string(count); }
+bool has_items(uint64_t count) { return count != 0; }
+bool has_next(size_t index, size_t count) { return index + 1 < count; }
+
+}  // namespace vek::app::overview_grid

@@ -1,0 +1,555 @@
+#include "app/logic/pages/palette/dispatch.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "app/logic/kit/clipboard/copy_feedback.h"
+#include "app/logic/kit/toast/toast.h"
+#include "app/logic/pages/chart/inspector.h"
+#include "app/logic/pages/overview_grid/catalog/surface_lists.h"
+#include "app/logic/pages/overview_grid/layout.h"
+#include "app/logic/window/frame/command_bar.h"
+#include "app/logic/window/frame/key_handler.h"
+#include "app/logic/window/frame/view_switch.h"
+#include "core/config/config.h"
+#include "core/unicode.h"
+#include "data/clock.h"
+#include "data/config/config_store.h"
+#include "log/log.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::palette {
+
+namespace {
+namespace dispatch_detail {
+
+using core::keymap::KeymapAction;
+using Kind = core::keymap::KeymapAction::Kind;
+using state::View;
+
+constexpr std::string_view kLogTarget = "vek::views::palette::dispatch";
+constexpr std::string_view kBaseCurrencyKey = "general.base_currency";
+
+template <class F, class... A>
+void call(const std::shared_ptr<const std::function<F>>& slot, A&&... args) {
+  if (slot && *slot) (*slot)(std::forward<A>(args)...);
+}
+
+template <class F>
+bool installed(const std::shared_ptr<const std::function<F>>& slot) {
+  return slot && *slot;
+}
+
+void show(const state::AppState& s, View view) {
+  if (s.nav.current_view.get_untracked() != view) main::switch_view(s.nav, view);
+}
+
+void close_palette(const state::AppState& s) {
+  reactive::batch([&] {
+    s.nav.palette_open.set(false);
+    s.nav.palette_query.set(std::string());
+  });
+}
+
+// The key handler's arm for the same action, where the palette's command does just that.
+void run_key_action(const DispatchContext& c, const KeymapAction& action) {
+  main::KeyHandler handler{c.app, {}, nullptr, c.clock, {}, c.config_folder};
+  (void)main::run_action(handler, action);
+}
+
+void run_key_action(const DispatchContext& c, Kind kind) { run_key_action(c, KeymapAction::plain(kind)); }
+
+// The portfolio's id for a symbol the security page shows; empty when it holds none.
+std::string security_id_for(const state::AppState& s, const std::string& symbol) {
+  return s.portfolio.securities.with_untracked([&](const std::vector<core::Security>& all) {
+    for (const core::Security& sec : all)
+      if (sec.id.str() == symbol || sec.ticker == symbol) return sec.id.str();
+    return std::string();
+  });
+}
+
+// A security link: its id, else its symbol upper-cased.
+core::NoteLink security_link(const std::string& id, const std::string& symbol) {
+  return core::NoteLink::security(core::SecurityId(id.empty() ? core::unicode::ascii_upper(symbol) : id));
+}
+
+core::NoteLink link_of(const core::PaneSubject& subject) {
+  using K = core::PaneSubject::Kind;
+  switch (subject.kind) {
+    case K::Ticker: return core::NoteLink::security(core::SecurityId(subject.text));
+    case K::Account: return core::NoteLink::account(core::AccountId(subject.text));
+    case K::Tag: return core::NoteLink::tag(core::TagId(subject.text));
+    case K::Portfolio: break;
+  }
+  return core::NoteLink::portfolio();
+}
+
+std::optional<core::NoteLink> shown_security_link(const state::AppState& s) {
+  const auto open = s.subject.open_security.get_untracked();
+  if (!open) return std::nullopt;
+  return security_link(security_id_for(s, open->symbol), open->symbol);
+}
+
+// --- navigation -----------------------------------------------------------------------
+
+void open_import_review(const state::AppState& s) {
+  reactive::batch([&] {
+    // With nothing staged the page shows its empty state, not the last import.
+    s.flows.show_last_import.set(false);
+    main::switch_view(s.nav, View::ImportReview);
+  });
+}
+
+void open_security(const state::AppState& s, const command::OpenSecurity& cmd) {
+  const View view = s.nav.current_view.get_untracked();
+  const View back =
+      view == View::Security ? s.nav.security_return_view.get_untracked().value_or(View::Overview) : view;
+  reactive::batch([&] {
+    s.subject.security_extra_selection.set({});
+    s.nav.security_return_view.set(back);
+    s.subject.open_security.set(state::RecentSecurity{cmd.symbol, cmd.name, std::nullopt});
+    main::switch_view(s.nav, View::Security);
+  });
+}
+
+void overview_flag(const state::AppState& s, const state::Signal<bool>& flag) {
+  reactive::batch([&] {
+    show(s, View::Overview);
+    flag.set(true);
+  });
+}
+
+// --- sync and base currency -----------------------------------------------------------
+
+void refresh_fx(const state::AppState& s) {
+  if (const auto& fx = s.shared->callbacks.fx_refresh; installed(fx)) {
+    (*fx)(s.portfolio.base_currency.get_untracked());
+    return;
+  }
+  toast::warn("Sync is unavailable", "Exchange rates refresh with the price sync loop.");
+}
+
+void set_base_currency(const DispatchContext& c, core::Currency currency) {
+  const std::string code(core::code(currency));
+  c.app.prefs.config.update([&](core::config::LayeredConfig& layers) {
+    core::config::set_dotted(layers.user, kBaseCurrencyKey, core::config::ConfigValue{code});
+  });
+  const auto saved =
+      c.config_folder
+          ? data::config::set_user_value(*c.config_folder, kBaseCurrencyKey, core::config::ConfigValue{code})
+          : data::config::set_user_value(kBaseCurrencyKey, core::config::ConfigValue{code});
+  if (saved.ok()) return;
+  vek::log::warn(kLogTarget, "failed to persist base currency: " + saved.error().fmt());
+  toast::push(toast::ToastKind::Error, "Couldn't save base currency",
+              "Your change may not survive a restart.");
+}
+
+// --- chart view -----------------------------------------------------------------------
+
+state::ChartEventLayer event_layer(MarkerKind kind) {
+  using L = state::ChartEventLayer;
+  switch (kind) {
+    case MarkerKind::Dividends: return L::Dividends;
+    case MarkerKind::Earnings: return L::Earnings;
+    case MarkerKind::Splits: return L::Splits;
+    case MarkerKind::MyNotes: return L::MyNotes;
+    case MarkerKind::Filings: return L::Filings;
+    case MarkerKind::Trades: break;
+  }
+  return L::Trades;
+}
+
+core::keymap::CycleDirection key_direction(CycleDirection d) {
+  return d == CycleDirection::Previous ? core::keymap::CycleDirection::Backward
+                                       : core::keymap::CycleDirection::Forward;
+}
+
+void toggle_inspector(const DispatchContext& c, state::InspectorTab tab) {
+  const state::AppState& s = c.app;
+  show(s, View::Chart);
+  inspector::toggle_tab(s.chart.inspector_open, s.chart.inspector_tab, s.prefs.config, c.config_folder, tab);
+}
+
+// Opens the inspector on the tab; never closes it.
+void open_inspector(const DispatchContext& c, state::InspectorTab tab) {
+  const state::AppState& s = c.app;
+  if (s.chart.inspector_tab.get_untracked() != tab) {
+    s.chart.inspector_tab.set(tab);
+    inspector::persist_last_tab(s.prefs.config, c.config_folder, tab);
+  }
+  s.chart.inspector_open.set(true);
+}
+
+void add_symbol(const state::AppState& s, const ChartTarget& target, bool new_tab) {
+  show(s, View::Chart);
+  call(s.shared->callbacks.pages.chart_add_symbol, target, new_tab);
+}
+
+// --- workspaces and pane edits ----------------------------------------------------------
+
+void switch_workspace(const state::AppState& s, const core::WorkspaceId& id) {
+  if (id.str().empty()) return;
+  reactive::batch([&] {
+    s.chart.current_workspace.set(id);
+    main::switch_view(s.nav, View::Chart);
+  });
+}
+
+// The indicator as the picker adds it: the kind's default parameters, drawn on the price
+// plot or in a panel of its own as the kind is.
+core::IndicatorInstance default_indicator(core::IndicatorKind kind) {
+  using K = core::IndicatorKind;
+  core::IndicatorInstance out;
+  if (auto parsed = core::indicator::parse_spec(core::indicator::name(kind))) out = *parsed;
+  out.kind = kind;
+  switch (kind) {
+    case K::Sma:
+    case K::Ema:
+    case K::Wma:
+      if (!out.params.contains("window")) out.params["window"] = "20";
+      out.target = core::IndicatorTarget::Main;
+      break;
+    case K::Vwap:
+    case K::BollingerBands: out.target = core::IndicatorTarget::Main; break;
+    default: out.target = core::IndicatorTarget::Separate; break;
+  }
+  return out;
+}
+
+void add_indicator(const DispatchContext& c, core::IndicatorKind kind) {
+  const auto& hook = c.app.shared->callbacks.pages.chart_indicators;
+  if (!installed(hook)) return;
+  const core::IndicatorInstance added = default_indicator(kind);
+  std::vector<core::IndicatorInstance> list = c.palette.context.get_untracked().pane_indicators;
+  const bool present = std::any_of(list.begin(), list.end(), [&](const core::IndicatorInstance& i) {
+    return i.kind == added.kind && i.params == added.params && i.target == added.target;
+  });
+  if (present) {
+    toast::info("Indicator already on this pane");
+    return;
+  }
+  list.push_back(added);
+  (*hook)(list);
+}
+
+void remove_indicator(const DispatchContext& c, size_t index) {
+  const auto& hook = c.app.shared->callbacks.pages.chart_indicators;
+  std::vector<core::IndicatorInstance> list = c.palette.context.get_untracked().pane_indicators;
+  if (!installed(hook) || index >= list.size()) return;
+  list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
+  (*hook)(list);
+}
+
+void remove_drawing(const DispatchContext& c, const core::DrawingId& id) {
+  const auto& hook = c.app.shared->callbacks.pages.chart_drawings;
+  if (!installed(hook)) return;
+  std::vector<core::Drawing> list = c.palette.context.get_untracked().pane_drawings;
+  const size_t before = list.size();
+  std::erase_if(list, [&](const core::Drawing& d) { return d.id == id; });
+  if (list.size() != before) (*hook)(list);
+}
+
+void select_drawing(const DispatchContext& c, const core::DrawingId& id) {
+  const auto& hook = c.app.shared->callbacks.pages.chart_selection_changed;
+  if (!installed(hook)) return;
+  const PaletteContext ctx = c.palette.context.get_untracked();
+  if (!ctx.workspace_id || !ctx.pane_index) return;
+  c.app.chart.drawing_selection.update([&](state::DrawingSelection& map) {
+    map.insert_or_assign(std::pair{*ctx.workspace_id, *ctx.pane_index}, std::set<core::DrawingId>{id});
+  });
+  (*hook)();
+}
+
+// --- tags ---------------------------------------------------------------------------------
+
+void send_tag_mutation(const state::AppState& s, state::TagMutation mutation) {
+  call(s.shared->callbacks.jobs.tag_mutation, mutation);
+}
+
+void open_tag_picker(const state::AppState& s) {
+  auto target = main::tag_picker_target(s);
+  // A security page opened by symbol takes the held security of that symbol; one the
+  // portfolio does not hold has no target.
+  if (!target || target->security_id.empty()) {
+    if (!toast::suppressed())
+      toast::warn("No security selected", "Focus a holdings row or open a security first.");
+    return;
+  }
+  s.nav.tag_picker_target.set(std::move(target));
+}
+
+void delete_tag(const state::AppState& s, const command::DeleteTag& cmd) {
+  // The members the tag list counts are the tag's entry of the member map.
+  const state::TagMemberMap members = s.subject.tag_members.get_untracked();
+  size_t count = 0;
+  if (members)
+    if (auto it = members->find(cmd.id); it != members->end() && it->second) count = it->second->size();
+  s.nav.delete_tag_confirmation.set(state::DeleteTagConfirmation{cmd.id, cmd.name, count});
+}
+
+// --- notes --------------------------------------------------------------------------------
+
+void open_note(const state::AppState& s, const core::UserEventId& id) {
+  close_palette(s);
+  reactive::batch([&] {
+    s.notes.new_note_links.set({});
+    main::open_note_in_notes(s, id);
+  });
+}
+
+void add_note_on_date(const DispatchContext& c, core::Date date) {
+  const state::AppState& s = c.app;
+  show(s, View::Chart);
+  const std::vector<core::PaneSubject> symbols = c.palette.context.get_untracked().pane_symbols;
+  const core::NoteLink link = symbols.empty() ? core::NoteLink::portfolio() : link_of(symbols.front());
+  open_inspector(c, state::InspectorTab::Events);
+  s.chart.note_draft.set(state::ChartNoteDraft{link, {}, date, false, std::nullopt});
+}
+
+void link_note(const DispatchContext& c, const command::LinkNote& cmd) {
+  const state::AppState& s = c.app;
+  std::optional<core::UserEvent> note = s.subject.notes.with_untracked(
+      [&](const std::vector<core::UserEvent>& all) -> std::optional<core::UserEvent> {
+        for (const core::UserEvent& n : all)
+          if (n.id == cmd.id) return n;
+        return std::nullopt;
+      });
+  if (!note) {
+    toast::warn("Note not found", "It may have been deleted already.");
+    return;
+  }
+  std::vector<core::NoteLink> links = note->effective_links();
+  if (std::find(links.begin(), links.end(), cmd.link) == links.end()) links.push_back(cmd.link);
+  auto normalized = core::note::normalize_links(*note, std::move(links));
+  if (!normalized.ok()) {
+    toast::warn("Note not saved", normalized.error().fmt());
+    return;
+  }
+  core::UserEvent updated = std::move(normalized).value();
+  updated.scope = core::note::scope_from_first_link(updated.links);
+  updated.updated_at = std::chrono::time_point_cast<std::chrono::nanoseconds>(c.clock->wall());
+  call(s.shared->callbacks.jobs.save_note, updated);
+}
+
+}  // namespace dispatch_detail
+}  // namespace
+
+PaletteState make_palette_state() { return PaletteState{reactive::create_signal(PaletteContext{})}; }
+
+bool is_repeatable(const PaletteCommand& command) {
+  return std::holds_alternative<command::ChartToggleMarker>(command) ||
+         std::holds_alternative<command::ChartAddIndicator>(command) ||
+         std::holds_alternative<command::ChartRemoveIndicator>(command) ||
+         std::holds_alternative<command::ChartRemoveDrawing>(command) ||
+         std::holds_alternative<command::ChartSelectDrawing>(command);
+}
+
+core::NoteLink new_note_link(const DispatchContext& c) {
+  using namespace dispatch_detail;
+  const state::AppState& s = c.app;
+  const PaletteContext ctx = c.palette.context.get_untracked();
+  if (ctx.subject) {
+    if (const auto* sec = std::get_if<PaletteSubject::Security>(&ctx.subject->v))
+      return security_link(sec->security_id.value_or(std::string()), sec->symbol);
+    if (const auto* tag = std::get_if<PaletteSubject::Tag>(&ctx.subject->v))
+      return core::NoteLink::tag(tag->id);
+  }
+  switch (s.nav.current_view.get_untracked()) {
+    case View::Chart: {
+      if (auto link = shown_security_link(s)) return *link;
+      const auto id = s.chart.current_workspace.get_untracked();
+      if (!id) break;
+      const auto ws =
+          s.chart.workspaces.with_untracked([&](const auto& map) -> std::optional<core::ChartWorkspace> {
+            if (auto it = map.find(*id); it != map.end()) return it->second;
+            return std::nullopt;
+          });
+      if (!ws || ws->panes.empty()) break;
+      size_t focused = 0;
+      s.chart.pane_selections.with_untracked([&](const auto& map) {
+        if (auto it = map.find(*id); it != map.end()) focused = it->second.primary;
+      });
+      const core::Pane& pane = ws->panes[focused < ws->panes.size() ? focused : 0];
+      if (!pane.symbols.empty()) return link_of(pane.symbols.front());
+      break;
+    }
+    case View::Security:
+      if (auto link = shown_security_link(s)) return *link;
+      break;
+    case View::Tag:
+      if (auto tag = s.subject.selected_tag.get_untracked()) return core::NoteLink::tag(*tag);
+      break;
+    default: break;
+  }
+  return core::NoteLink::portfolio();
+}
+
+void dispatch(const DispatchContext& c, const PaletteCommand& command) {
+  using namespace dispatch_detail;
+  namespace k = command;
+  const state::AppState& s = c.app;
+  const state::PageSlots& pages = s.shared->callbacks.pages;
+  std::visit(
+      [&]<class C>(const C& cmd) {
+        if constexpr (std::is_same_v<C, k::OpenView>)
+          main::switch_view(s.nav, cmd.view);
+        else if constexpr (std::is_same_v<C, k::SyncNow>)
+          run_key_action(c, Kind::SyncNow);
+        else if constexpr (std::is_same_v<C, k::ImportStatement>)
+          run_key_action(c, Kind::ImportCsv);
+        else if constexpr (std::is_same_v<C, k::OpenImportReview>)
+          open_import_review(s);
+        else if constexpr (std::is_same_v<C, k::AddAccount>)
+          run_key_action(c, Kind::AddAccount);
+        else if constexpr (std::is_same_v<C, k::TogglePrivacy>)
+          run_key_action(c, Kind::ToggleAmountVisibility);
+        else if constexpr (std::is_same_v<C, k::ChartSetType>) {
+          if (installed(pages.chart_set_type))
+            (*pages.chart_set_type)(cmd.type);
+          else
+            main::switch_view(s.nav, View::Chart);
+        } else if constexpr (std::is_same_v<C, k::ChartToggleIndicatorPanel>)
+          toggle_inspector(c, state::InspectorTab::Indicators);
+        else if constexpr (std::is_same_v<C, k::ChartCycleNormalize>)
+          call(pages.chart_cycle_normalize);
+        else if constexpr (std::is_same_v<C, k::ChartCycleTab>)
+          call(pages.chart_cycle_tab, key_direction(cmd.direction));
+        else if constexpr (std::is_same_v<C, k::OpenWorkspace>)
+          run_key_action(c, Kind::OpenWorkspace);
+        else if constexpr (std::is_same_v<C, k::NewWorkspace>)
+          run_key_action(c, Kind::NewWorkspace);
+        else if constexpr (std::is_same_v<C, k::SaveWorkspace>)
+          run_key_action(c, Kind::SaveWorkspace);
+        else if constexpr (std::is_same_v<C, k::ReplayOnboarding>)
+          run_key_action(c, Kind::ReplayOnboarding);
+        else if constexpr (std::is_same_v<C, k::NavigateBack>)
+          (void)main::history_step(s.nav, main::HistoryDirection::Back);
+        else if constexpr (std::is_same_v<C, k::NavigateForward>)
+          (void)main::history_step(s.nav, main::HistoryDirection::Forward);
+        else if constexpr (std::is_same_v<C, k::SwitchWorkspace>)
+          switch_workspace(s, cmd.id);
+        else if constexpr (std::is_same_v<C, k::RecallSavedView>)
+          run_key_action(c, KeymapAction::with_text(Kind::RecallSavedView, cmd.id));
+        else if constexpr (std::is_same_v<C, k::OpenTag>)
+          run_key_action(c, KeymapAction::with_text(Kind::OpenTag, cmd.id.str()));
+        else if constexpr (std::is_same_v<C, k::OpenTagPicker>)
+          open_tag_picker(s);
+        else if constexpr (std::is_same_v<C, k::OpenTagSettings>)
+          run_key_action(c, KeymapAction::with_text(Kind::OpenSettingsCategory, "Tags"));
+        else if constexpr (std::is_same_v<C, k::OpenThemePicker>)
+          run_key_action(c, Kind::OpenThemePicker);
+        else if constexpr (std::is_same_v<C, k::SetBaseCurrency>)
+          set_base_currency(c, cmd.currency);
+        else if constexpr (std::is_same_v<C, k::RefreshFxRates>)
+          refresh_fx(s);
+        else if constexpr (std::is_same_v<C, k::ChartToggleMarker>) {
+          if (installed(pages.chart_toggle_event_layer))
+            (*pages.chart_toggle_event_layer)(event_layer(cmd.kind));
+          else
+            main::switch_view(s.nav, View::Chart);
+        } else if constexpr (std::is_same_v<C, k::ChartOpenInspectorTab>)
+          toggle_inspector(c, cmd.tab);
+        else if constexpr (std::is_same_v<C, k::ChartToggleFocusMode>) {
+          show(s, View::Chart);
+          run_key_action(c, Kind::ChartToggleFocusMode);
+        } else if constexpr (std::is_same_v<C, k::ChartPinNoteOnDate>) {
+          if (installed(pages.chart_pin_note_on_date))
+            (*pages.chart_pin_note_on_date)();
+          else
+            main::switch_view(s.nav, View::Chart);
+        } else if constexpr (std::is_same_v<C, k::OpenNote>)
+          open_note(s, cmd.id);
+        else if constexpr (std::is_same_v<C, k::ToggleUiPref>)
+          run_key_action(c, KeymapAction::with_text(Kind::ToggleUiPref, cmd.surface + ":" + cmd.item));
+        else if constexpr (std::is_same_v<C, k::CustomizeOverview>)
+          run_key_action(c, Kind::CustomizeOverview);
+        else if constexpr (std::is_same_v<C, k::OverviewAddWidget>)
+          overview_flag(s, s.layout.widget_gallery_open);
+        else if constexpr (std::is_same_v<C, k::OverviewChooseMetrics>)
+          overview_flag(s, s.layout.metric_chooser_open);
+        else if constexpr (std::is_same_v<C, k::OverviewResetLayout>)
+          overview_grid::layout::reapply_overview_preset(s);
+        else if constexpr (std::is_same_v<C, k::ResetUiPrefs>)
+          run_key_action(c, KeymapAction::with_text(Kind::ResetUiPrefs, cmd.surface));
+        else if constexpr (std::is_same_v<C, k::OpenSecurity>)
+          open_security(s, cmd);
+        else if constexpr (std::is_same_v<C, k::AddSecurityToTag>) {
+          if (cmd.new_tag)
+            send_tag_mutation(s, state::tag_edit::CreateAndTag{cmd.tag, cmd.security_id, cmd.symbol});
+          else
+            send_tag_mutation(
+                s, state::tag_edit::ToggleMember{core::TagId(cmd.tag), cmd.security_id, cmd.symbol});
+        } else if constexpr (std::is_same_v<C, k::RemoveSecurityFromTag>)
+          send_tag_mutation(s, state::tag_edit::ToggleMember{cmd.tag_id, cmd.security_id, cmd.symbol});
+        else if constexpr (std::is_same_v<C, k::CreateTag>)
+          send_tag_mutation(s, state::tag_edit::Create{cmd.name, std::nullopt});
+        else if constexpr (std::is_same_v<C, k::RenameTag>)
+          send_tag_mutation(s, state::tag_edit::Rename{cmd.id, cmd.name});
+        else if constexpr (std::is_same_v<C, k::SetTagColor>)
+          send_tag_mutation(s, state::tag_edit::Recolor{cmd.id, cmd.color});
+        else if constexpr (std::is_same_v<C, k::DeleteTag>)
+          delete_tag(s, cmd);
+        else if constexpr (std::is_same_v<C, k::ChartAddIndicator>) {
+          show(s, View::Chart);
+          add_indicator(c, cmd.kind);
+        } else if constexpr (std::is_same_v<C, k::ChartRemoveIndicator>) {
+          show(s, View::Chart);
+          remove_indicator(c, cmd.index);
+        } else if constexpr (std::is_same_v<C, k::ChartOpenIndicators>) {
+          show(s, View::Chart);
+          open_inspector(c, state::InspectorTab::Indicators);
+        } else if constexpr (std::is_same_v<C, k::ChartDrawTool>) {
+          show(s, View::Chart);
+          run_key_action(c, KeymapAction::draw_tool(cmd.tool));
+        } else if constexpr (std::is_same_v<C, k::ChartRemoveDrawing>) {
+          show(s, View::Chart);
+          remove_drawing(c, cmd.id);
+        } else if constexpr (std::is_same_v<C, k::ChartSelectDrawing>) {
+          show(s, View::Chart);
+          select_drawing(c, cmd.id);
+        } else if constexpr (std::is_same_v<C, k::ChartClearDrawings>) {
+          show(s, View::Chart);
+          call(pages.chart_drawings, std::vector<core::Drawing>{});
+        } else if constexpr (std::is_same_v<C, k::ChartAddSymbol>)
+          add_symbol(s, cmd.target, false);
+        else if constexpr (std::is_same_v<C, k::ChartOpenInNewTab>)
+          add_symbol(s, cmd.target, true);
+        else if constexpr (std::is_same_v<C, k::ChartAddNoteOnDate>)
+          add_note_on_date(c, cmd.date);
+        else if constexpr (std::is_same_v<C, k::QuickNote>) {
+          close_palette(s);
+          s.overlays.quick_capture_request.set(
+              state::QuickCaptureRequest{cmd.links, data::local_calendar_date(c.clock->wall())});
+        } else if constexpr (std::is_same_v<C, k::NewNote>) {
+          const core::NoteLink link = new_note_link(c);
+          close_palette(s);
+          s.overlays.note_editor_request.set(state::NoteEditorRequest{std::nullopt, {link}});
+        } else if constexpr (std::is_same_v<C, k::EditNote>) {
+          close_palette(s);
+          s.overlays.note_editor_request.set(state::NoteEditorRequest{cmd.id, {}});
+        } else if constexpr (std::is_same_v<C, k::LinkNote>)
+          link_note(c, cmd);
+        else if constexpr (std::is_same_v<C, k::DeleteNote>)
+          call(s.shared->callbacks.jobs.delete_note, cmd.id);
+        else if constexpr (std::is_same_v<C, k::Cancel>) {
+        } else if constexpr (std::is_same_v<C, k::NotAvailable>)
+          toast::info(cmd.label, "Not available yet.");
+        else if constexpr (std::is_same_v<C, k::CopyText>) {
+          if (c.clipboard)
+            (void)clipboard::copy_with_feedback(*c.clipboard, cmd.text);
+          else if (cmd.text.empty())
+            toast::warn("Nothing to copy");
+          else
+            toast::warn("Copy failed");
+        } else if constexpr (std::is_same_v<C, k::ConfigurePaneIndicator>)
+          toast::info("Configure Pane Indicator", "Not available yet.");
+        else if constexpr (std::is_same_v<C, k::RecolorDrawing>)
+          toast::info("Recolor Drawing", "Not available yet.");
+        else
+          static_assert(sizeof(C) == 0, "every command has an arm");
+      },
+      command);
+}
+
+}  // namespace vek::app::palette

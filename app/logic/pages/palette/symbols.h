@@ -1,0 +1,58 @@
+#pragma once
+// The symbol search behind the palette and the symbol pickers: local index hits at once,
+// remote hits after a pause in typing (the window's shared remote search), merged into one
+// short list.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/logic/kit/platform/ui_waker.h"
+#include "app/logic/pages/palette/rows.h"
+#include "app/logic/window/effects/remote_search.h"
+#include "app/logic/window/state/app_state.h"
+#include "core/search_hit.h"
+#include "data/runtime.h"
+#include "data/yahoo/search.h"
+
+namespace vek::app::palette {
+
+inline constexpr size_t kLocalSymbolHits = 12;
+inline constexpr size_t kRemoteSymbolHits = main::kRemoteSearchLimit;
+using main::kRemoteSearchPause;
+inline constexpr uint8_t kSymbolSearchOffline = 2;
+
+using main::symbol_search_services;
+using main::SymbolSearchServices;
+
+struct SymbolSearchModel {
+  state::Signal<std::vector<SymbolRow>> local;
+  state::Signal<std::vector<SymbolRow>> remote;
+  state::Signal<std::vector<SymbolRow>> merged;
+  state::Signal<uint8_t> status;  // 2 while offline, else 0
+  reactive::Trigger arrival;
+  std::shared_ptr<main::RemoteSearchSlot> shared;  // what the model and its jobs share
+};
+
+// In the current scope: the rows, the search, delivery and merge effects over the query.
+SymbolSearchModel make_symbol_search(const state::AppState& s, state::Signal<std::string> query,
+                                     SymbolSearchServices services);
+// The merged rows, over the window state's services.
+state::Signal<std::vector<SymbolRow>> symbol_search_model(const state::AppState& s,
+                                                          state::Signal<std::string> query);
+
+// The palette's remote search of `query` (trimmed) after its pause: at most 10 hits, cached
+// and, while still the newest, delivered with a wake. A failure is logged once and changes
+// nothing.
+main::RemoteSearchJob palette_search_job(std::string query, uint64_t generation,
+                                         const SymbolSearchServices& services,
+                                         std::shared_ptr<main::RemoteSearchSlot> slot,
+                                         std::shared_ptr<platform::UiWaker> waker);
+
+SymbolRow row_from_hit(const core::SearchHit& hit);
+std::vector<SymbolRow> rows_from_cache(const std::vector<state::RemoteQuote>& quotes);
+
+}  // namespace vek::app::palette

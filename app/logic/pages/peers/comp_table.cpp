@@ -1,0 +1,154 @@
+#include "app/logic/pages/peers/comp_table.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+#include "core/money_fmt.h"
+#include "core/money_fmt_compact.h"
+
+namespace vek::app::peers {
+
+namespace {
+namespace comp_table_detail {
+
+constexpr std::array<std::string_view, 4> kMultiples = {"P/E", "P/S", "Fwd P/E", "EV/EBITDA"};
+constexpr std::array<std::string_view, 5> kPercents = {"ROE", "ROA", "52w Chg", "Profit Mgn", "Rev CAGR 3Y"};
+
+bool one_of(std::span<const std::string_view> labels, std::string_view label) {
+  return std::find(labels.begin(), labels.end(), label) != labels.end();
+}
+
+std::string rounded(const core::Decimal& v, uint32_t dp) { return v.round_dp(dp).normalize().to_string(); }
+
+components::MiniTableCell cell_of(std::string_view column, const core::CompCell& cell,
+                                  core::Currency currency, bool subject) {
+  components::MiniTableCell out;
+  out.text = comp_cell_text(column, cell.value, currency);
+  out.tone = cell.value ? components::CellTone::Primary : components::CellTone::Muted;
+  if (subject && cell.rank && cell.rank_of)
+    out.subtext = std::to_string(*cell.rank) + "/" + std::to_string(*cell.rank_of);
+  if (cell.derivation) {
+    core::Derivation d = *cell.derivation;
+    // The provenance shows the figure the cell shows.
+    if (!d.inputs.empty() && d.inputs.front().name == column) d.inputs.front().value = out.text;
+    out.derivation = std::make_shared<const core::Derivation>(std::move(d));
+  }
+  return out;
+}
+
+}  // namespace comp_table_detail
+}  // namespace
+
+std::string comp_cell_text(std::string_view column, const std::optional<core::Decimal>& value,
+                           core::Currency currency) {
+  namespace d = comp_table_detail;
+  if (!value) return "—";
+  if (d::one_of(d::kMultiples, column)) return d::rounded(*value, 1) + "×";
+  if (d::one_of(d::kPercents, column)) return core::money_fmt::signed_pct_2dp(*value);
+  if (column == "Div Yield") return core::money_fmt::pct_2dp(*value);
+  if (column == "Mkt Cap") return core::money_fmt::format_money_compact(*value, currency);
+  return d::rounded(*value, 2);
+}
+
+components::MiniTable comp_table(const core::CompTable& table, bool summaries, const OpenPeer& open,
+                                 core::Currency currency) {
+  components::MiniTable out;
+  out.label_header = "Company";
+  out.columns = table.columns;
+  out.label_width = kLabelColumnWidth;
+  out.column_width = kValueColumnWidth;
+  for (const core::CompRow& row : table.rows) {
+    components::MiniTableRow r;
+    r.label = row.ticker;
+    r.sublabel = row.name;
+    const size_t n = std::min(table.columns.size(), row.cells.size());
+    for (size_t i = 0; i < n; ++i)
+      r.cells.push_back(comp_table_detail::cell_of(table.columns[i], row.cells[i], currency, row.is_subject));
+    if (row.is_subject) {
+      r.kind = components::RowKind::Highlight;
+    } else if (open) {
+      r.on_click =
+          std::make_shared<const std::function<void()>>([open, ticker = row.ticker] { open(ticker); });
+    }
+    out.rows.push_back(std::move(r));
+  }
+  if (!summaries) return out;
+  const std::pair<std::string_view, const std::vector<std::optional<core::Decimal>>*> lines[] = {
+      {"Min", &table.min}, {"Median", &table.median}, {"Avg", &table.avg}, {"Max", &table.max}};
+  for (const auto& [label, values] : lines) {
+    components::MiniTableRow r;
+    r.label = std::string(label);
+    r.kind = components::RowKind::Summary;
+    const size_t n = std::min(table.columns.size(), values->size());
+    for (size_t i = 0; i < n; ++i) {
+      components::MiniTableCell c;
+      c.text = comp_cell_text(table.columns[i], (*values)[i], currency);
+      c.tone = components::CellTone::Muted;
+      r.cells.push_back(std::move(c));
+    }
+    out.rows.push_back(std::move(r));
+  }
+  return out;
+}
+
+std::span<const TemplateTab> template_tabs() {
+  static constexpr TemplateTab kTabs[] = {
+      {core::CompTemplate::TradingMultiples, "Trading Multiples",
+       "Market cap, P/E, forward P/E, EV/EBITDA, and P/S"},
+      {core::CompTemplate::Growth, "Growth", "Market cap, 3-year revenue CAGR, and 52-week price change"},
+      {core::CompTemplate::Profitability, "Profitability", "Profit margin, ROE, ROA, and dividend yield"},
+      {core::CompTemplate::Leverage, "Leverage", "Market cap, EV/EBITDA, beta, and short ratio"},
+  };
+  return kTabs;
+}
+
+std::string_view metric_label(core::ScatterMetric m) {
+  using K = core::ScatterMetric;
+  switch (m.kind) {
+    case K::RevCagr3y: return "Rev CAGR 3Y";
+    case K::RevYoy: return "Rev YoY";
+    case K::EpsGrowth: return "EPS Growth";
+    case K::TevEbitda: return "TEV/EBITDA";
+    case K::Pe: return "P/E";
+    case K::Ps: return "P/S";
+    case K::TevRev: break;
+  }
+  return "TEV/Rev";
+}
+
+std::string_view metric_tooltip(core::ScatterMetric m) {
+  using K = core::ScatterMetric;
+  switch (m.kind) {
+    case K::RevCagr3y: return "Compound annual revenue growth over the last three fiscal years";
+    case K::RevYoy: return "Latest fiscal-year revenue growth";
+    case K::EpsGrowth: return "Latest fiscal-year diluted EPS growth";
+    case K::TevEbitda: return "Enterprise value over trailing EBITDA";
+    case K::Pe: return "Price over trailing twelve-month EPS";
+    case K::Ps: return "Price over trailing twelve-month sales per share";
+    case K::TevRev: break;
+  }
+  return "Enterprise value over trailing twelve-month revenue";
+}
+
+std::span<const core::ScatterMetric> x_axis_metrics() {
+  static constexpr core::ScatterMetric kX[] = {core::ScatterMetric::RevCagr3y, core::ScatterMetric::RevYoy,
+                                               core::ScatterMetric::EpsGrowth};
+  return kX;
+}
+
+std::span<const core::ScatterMetric> y_axis_metrics() {
+  static constexpr core::ScatterMetric kY[] = {core::ScatterMetric::TevEbitda, core::ScatterMetric::Pe,
+                                               core::ScatterMetric::Ps};
+  return kY;
+}
+
+std::string empty_scatter_text(core::ScatterMetric x, core::ScatterMetric y) {
+  return "No peer has both a " + std::string(metric_label(x)) + " and a " + std::string(metric_label(y)) +
+         " value to plot yet.";
+}
+
+std::string x_caption(core::ScatterMetric x) { return std::string(metric_label(x)) + " →"; }
+std::string y_caption(core::ScatterMetric y) { return "↑ " + std::string(metric_label(y)); }
+
+}  // namespace vek::app::peers

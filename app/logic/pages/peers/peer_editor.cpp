@@ -1,0 +1,138 @@
+#include "app/logic/pages/peers/peer_editor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <variant>
+
+#include "core/unicode.h"
+
+namespace vek::app::peers {
+
+namespace {
+namespace peer_editor_detail {
+
+bool ascii_iequal(std::string_view a, std::string_view b) {
+  return core::unicode::ascii_upper(a) == core::unicode::ascii_upper(b);
+}
+
+bool in_tag(const state::SymbolTagMap& map, const std::string& security, const core::TagId& tag) {
+  if (!map) return false;
+  auto it = map->find(core::SecurityId(security));
+  return it != map->end() && it->second &&
+         std::find(it->second->begin(), it->second->end(), tag) != it->second->end();
+}
+
+}  // namespace peer_editor_detail
+}  // namespace
+
+void add_adhoc_ticker(const reactive::Signal<PeerSets>& sets, const reactive::Signal<std::string>& query,
+                      const std::string& subject, const std::string& ticker) {
+  const std::string upper = core::unicode::to_upper(ticker);
+  reactive::batch([&] {
+    if (sets.is_alive())
+      sets.update([&](PeerSets& map) {
+        auto [it, inserted] = map.try_emplace(subject);
+        if (inserted) it->second.kind = state::PeerSetChoice::Kind::AdHoc;
+        state::PeerSetChoice& choice = it->second;
+        if (choice.kind != state::PeerSetChoice::Kind::AdHoc || choice.tickers.size() >= 12) return;
+        for (const std::string& t : choice.tickers)
+          if (peer_editor_detail::ascii_iequal(t, upper)) return;
+        choice.tickers.push_back(upper);
+      });
+    if (query.is_alive()) query.set(std::string());
+  });
+}
+
+void remove_adhoc_ticker(const reactive::Signal<PeerSets>& sets, const std::string& subject,
+                         const std::string& ticker) {
+  if (!sets.is_alive()) return;
+  sets.update([&](PeerSets& map) {
+    auto it = map.find(subject);
+    if (it == map.end() || it->second.kind != state::PeerSetChoice::Kind::AdHoc) return;
+    std::erase(it->second.tickers, ticker);
+  });
+}
+
+std::optional<std::vector<Suggestion>> ticker_suggestions(std::string_view query, const SymbolSearch& search,
+                                                          std::string_view subject,
+                                                          std::span<const std::string> listed) {
+  const std::string_view trimmed = core::unicode::trim(query);
+  if (trimmed.empty() || !search) return std::nullopt;
+  std::vector<std::string> excluded;
+  for (const std::string& t : listed) excluded.push_back(core::unicode::to_upper(t));
+  excluded.push_back(core::unicode::to_upper(subject));
+  std::vector<Suggestion> out;
+  for (const core::SearchHit& hit : search(trimmed, kSuggestionLimit)) {
+    if (!std::holds_alternative<core::SecurityId>(hit.target)) continue;
+    const std::string upper = core::unicode::to_upper(hit.ticker);
+    if (std::find(excluded.begin(), excluded.end(), upper) != excluded.end()) continue;
+    out.push_back({hit.ticker, hit.name});
+  }
+  return out;
+}
+
+void track_width(const reactive::Signal<double>& width, double left, double right) {
+  const double next = right - left;
+  if (width.is_alive() && std::abs(next - width.get_untracked()) > kWidthStep) width.set(next);
+}
+
+bool is_wide(double width) { return width >= kWideWidth; }
+
+void update_wide_flag(const reactive::Signal<bool>& wide, double width) {
+  if (wide.is_alive() && wide.get_untracked() != is_wide(width)) wide.set(is_wide(width));
+}
+
+std::string display_name_for_symbol(std::string_view symbol, std::span<const state::HoldingRow> holdings,
+                                    const std::map<std::string, std::string>& names) {
+  for (const state::HoldingRow& row : holdings)
+    if (peer_editor_detail::ascii_iequal(row.ticker, symbol)) return row.name.value_or(std::string());
+  for (const auto& [key, name] : names)
+    if (peer_editor_detail::ascii_iequal(key, symbol)) return name;
+  return std::string(symbol);
+}
+
+void save_peer_set_as_tag(const std::string& subject, std::span<const std::string> peers,
+                          const reactive::Signal<std::string>& name, const SaveContext& ctx,
+                          const reactive::Signal<bool>& naming) {
+  const std::string trimmed(core::unicode::trim(name.is_alive() ? name.get_untracked() : std::string()));
+  if (ctx.mutate && !peers.empty() && !trimmed.empty()) {
+    const std::string first = core::unicode::to_upper(peers.front());
+    ctx.mutate(state::tag_edit::CreateAndTag{trimmed, first, peers.front(), {}});
+    const std::string lowered = core::unicode::to_lower(trimmed);
+    std::optional<core::TagId> found;
+    if (ctx.tags.is_alive())
+      for (const core::Tag& t : ctx.tags.get_untracked())
+        if (core::unicode::to_lower(t.name) == lowered) {
+          found = t.id;
+          break;
+        }
+    if (found) {
+      // A member edit toggles: only a peer not yet in the tag gets one, the first included
+      // (an existing tag of that name may have refused it).
+      for (const std::string& peer : peers) {
+        const std::string security = core::unicode::to_upper(peer);
+        const state::SymbolTagMap now =
+            ctx.symbol_tags.is_alive() ? ctx.symbol_tags.get_untracked() : state::SymbolTagMap();
+        if (peer_editor_detail::in_tag(now, security, *found)) continue;
+        ctx.mutate(state::tag_edit::ToggleMember{*found, security, peer});
+      }
+      if (ctx.sets.is_alive())
+        ctx.sets.update([&](PeerSets& map) {
+          map[core::unicode::to_upper(subject)] =
+              state::PeerSetChoice{state::PeerSetChoice::Kind::Tag, found->str(), {}};
+        });
+    }
+  }
+  if (naming.is_alive()) naming.set(false);
+}
+
+void start_save_as_tag(const reactive::Signal<std::string>& name, const reactive::Signal<bool>& naming,
+                       const std::string& subject) {
+  reactive::batch([&] {
+    if (name.is_alive()) name.set(subject);
+    if (naming.is_alive()) naming.set(true);
+  });
+}
+
+}  // namespace vek::app::peers

@@ -1,0 +1,162 @@
+#include "app/logic/pages/performance/brush_data.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "app/logic/pages/chart/chart_pane.h"
+#include "app/logic/pages/chart/date_range_inputs.h"
+#include "app/logic/pages/performance/loading.h"
+#include "app/logic/pages/performance/range_effects.h"
+#include "core/siphash.h"
+
+namespace vek::app::performance {
+
+namespace {
+namespace brush_data_detail {
+
+const state::DatedSeries* account_series(const state::SeriesCache& cache, const std::string& id) {
+  if (!cache) return nullptr;
+  const auto it = cache->find(state::SeriesKey{state::SeriesKind::Named, id});
+  return it == cache->end() ? nullptr : &it->second->points;
+}
+
+int64_t midnight_of(core::Date date) {
+  return std::chrono::sys_days(date).time_since_epoch() / std::chrono::seconds(1);
+}
+
+std::optional<std::pair<int64_t, int64_t>> whole_extent(const std::vector<brush::BrushPoint>& points,
+                                                        std::optional<double> earliest) {
+  if (points.empty() || !earliest) return std::nullopt;
+  return std::pair{static_cast<int64_t>(std::trunc(*earliest)), points.back().first};
+}
+
+std::optional<std::pair<int64_t, int64_t>> scope_extent(const AccountScope& scope,
+                                                        const state::SeriesCache& cache,
+                                                        const FirstActivityDates& first,
+                                                        const std::vector<brush::BrushPoint>& points,
+                                                        std::optional<double> earliest) {
+  if (scope.kind == AccountScope::Kind::All) return whole_extent(points, earliest);
+  std::optional<int64_t> lo;
+  std::optional<int64_t> hi;
+  for (const std::string& id : scope.ids) {
+    std::optional<int64_t> low;
+    if (const state::DatedSeries* series = account_series(cache, id); series && !series->empty()) {
+      low = series->front().time;
+      hi = std::max(hi.value_or(series->back().time), series->back().time);
+    } else if (const auto it = first.find(id); it != first.end()) {
+      low = midnight_of(it->second);
+    }
+    if (low) lo = std::min(lo.value_or(*low), *low);
+  }
+  if (lo && hi && *hi > *lo) {
+    const int64_t start = earliest ? std::max(*lo, static_cast<int64_t>(std::trunc(*earliest))) : *lo;
+    return std::pair{start, *hi};
+  }
+  return whole_extent(points, earliest);
+}
+
+}  // namespace brush_data_detail
+}  // namespace
+
+uint64_t events_fingerprint(std::span<const events_store::EventMarker> events) {
+  core::SipHash13 h;
+  h.feed_u64(events.size());
+  for (const events_store::EventMarker& e : events) {
+    h.feed_u64(static_cast<uint64_t>(e.ts));
+    h.feed_byte(static_cast<uint8_t>(e.kind));
+    h.feed(e.id);
+    h.feed_byte(e.account ? 1 : 0);
+    if (e.account) h.feed(*e.account);
+    h.feed_byte(e.flag);
+  }
+  return h.finish();
+}
+
+std::pair<brush::BrushData, ribbon::RibbonData> brush_models(
+    const AccountScope& scope, const state::SeriesCache& cache, const core::TimeRange& range,
+    std::span<const events_store::EventMarker> events, const FirstActivityDates& first,
+    std::span<const std::pair<std::string, std::string>> accounts, core::Date today) {
+  using namespace brush_data_detail;
+  std::optional<state::DatedSeries> overview;
+  if (scope.kind == AccountScope::Kind::One)
+    if (const state::DatedSeries* series = account_series(cache, scope.ids.front())) overview = *series;
+  if (!overview) overview = chart_pane::cached_series_for(cache, nullptr, 0, {});
+  brush::BrushData data;
+  if (overview) {
+    std::vector<brush::BrushPoint> points;
+    points.reserve(overview->size());
+    for (const state::DatedPoint& p : *overview) points.emplace_back(p.time, p.value);
+    data.points = brush::downsample_120(points);
+  }
+  const std::optional<double> earliest = scope_first_activity_time(scope, accounts, first);
+  data.domain = scope_extent(scope, cache, first, data.points, earliest);
+  state::DatedSeries thinned;
+  thinned.reserve(data.points.size());
+  for (const auto& [t, v] : data.points) thinned.push_back({t, v});
+  std::optional<date_range_inputs::SecondsWindow> extent;
+  if (data.domain) extent = date_range_inputs::SecondsWindow{data.domain->first, data.domain->second};
+  const date_range_inputs::SecondsWindow window =
+      date_range_inputs::range_bounds(range, thinned, extent, today);
+  data.selection = {window.start, window.end};
+  data.events.assign(events.begin(), events.end());
+
+  ribbon::RibbonData strip;
+  strip.events = data.events;
+  strip.start = static_cast<double>(window.start);
+  strip.end = static_cast<double>(window.end);
+  strip.events_hash = events_fingerprint(strip.events);
+  strip.detailed = false;
+  return {std::move(data), std::move(strip)};
+}
+
+void brush_effect(const PerformancePageState& page, const state::AppState& s,
+                  reactive::Signal<brush::SharedBrushData> brush_out,
+                  reactive::Signal<ribbon::SharedRibbonData> ribbon_out) {
+  reactive::create_effect([page, s, brush_out, ribbon_out] {
+    if (!brush_out.is_alive() || !page.page_active.get()) return;
+    const state::SeriesCache cache = s.history.series.get();
+    const core::TimeRange range = page.time_range.get();
+    const ChartEvents events = page.chart_events.get();
+    const LoadInputs inputs = page.load_inputs.get();
+    auto models = page.snapshot.with([&](const state::PortfolioSnapshot& snapshot) {
+      const AccountScope scope = page.selected_accounts.with([&](const std::vector<std::string>& selected) {
+        return resolve_account_scope(selected, snapshot.series_accounts, page.compare.get());
+      });
+      return brush_models(scope, cache, range,
+                          events ? std::span(*events) : std::span<const events_store::EventMarker>(),
+                          inputs->first, snapshot.series_accounts, core::utc_date(core::now_utc()));
+    });
+    brush_out.set(std::make_shared<const brush::BrushData>(std::move(models.first)));
+    ribbon_out.set(std::make_shared<const ribbon::RibbonData>(std::move(models.second)));
+  });
+}
+
+void activity_start_effect(const PerformancePageState& page) {
+  reactive::create_effect([page] {
+    if (!page.activity_start.is_alive() || !page.page_active.get()) return;
+    const LoadInputs inputs = page.load_inputs.get();
+    std::optional<double> start = page.snapshot.with([&](const state::PortfolioSnapshot& snapshot) {
+      const AccountScope scope = page.selected_accounts.with([&](const std::vector<std::string>& selected) {
+        return resolve_account_scope(selected, snapshot.series_accounts, page.compare.get());
+      });
+      return scope_first_activity_time(scope, snapshot.series_accounts, inputs->first);
+    });
+    page.activity_start.set(start);
+  });
+}
+
+void range_clamp_effect(const PerformancePageState& page) {
+  reactive::create_effect([page] {
+    const std::optional<double> activity = page.activity_start.get();
+    if (!activity) return;
+    const size_t preset = page.range_preset.get_untracked();
+    if (preset >= kPresetCount) return;
+    const core::TimeRange range{static_cast<core::TimeRange::Kind>(preset), core::Date{}, core::Date{}};
+    const std::optional<double> start = core::time_range::start_time(range, core::now_utc());
+    if (!start || *start >= *activity) return;
+    page.range_preset.set(kAllPreset);
+  });
+}
+
+}  // namespace vek::app::performance

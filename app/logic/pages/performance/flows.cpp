@@ -1,0 +1,138 @@
+#include "app/logic/pages/performance/flows.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+namespace vek::app::performance {
+
+namespace {
+namespace flows_detail {
+
+using Kind = AccountScope::Kind;
+
+bool counts(const AccountScope& scope, const std::string& account_id) {
+  switch (scope.kind) {
+    case Kind::All:
+    case Kind::Separate: return true;
+    case Kind::One: return !scope.ids.empty() && scope.ids.front() == account_id;
+    case Kind::Aggregate: return std::find(scope.ids.begin(), scope.ids.end(), account_id) != scope.ids.end();
+  }
+  return false;
+}
+
+// The date and time of day of Unix seconds, the time of day taken positive; none outside
+// the years a date-time holds.
+std::optional<core::LocalDateTime> local_time_of(double seconds) {
+  if (!std::isfinite(seconds)) return std::nullopt;
+  const double days = std::floor(seconds / 86400.0);
+  if (std::abs(days) > 1e7) return std::nullopt;
+  const core::Date date{std::chrono::sys_days(std::chrono::days(static_cast<int64_t>(days)))};
+  const auto midnight = core::start_of_day(date);
+  if (!midnight) return std::nullopt;
+  const double of_day = seconds - days * 86400.0;
+  return *midnight +
+         std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(of_day));
+}
+
+}  // namespace flows_detail
+}  // namespace
+
+WindowFlows window_flows(std::span<const state::TransactionRow> rows, const AccountScope& scope,
+                         bool has_start, bool has_end, core::Currency currency, double start, double end,
+                         std::optional<double> flows_from) {
+  WindowFlows out;
+  if (!has_start || !has_end) return out;
+  out.computed = true;
+  for (const state::TransactionRow& row : rows) {
+    const bool dividend = row.kind == core::TransactionKind::Dividend;
+    if (!dividend && row.kind != core::TransactionKind::Transfer) continue;
+    if (!row.amount_in_base || !flows_detail::counts(scope, row.account_id)) continue;
+    const std::chrono::sys_days day(row.trade_date);
+    const auto at = static_cast<double>(day.time_since_epoch().count()) * 86400.0;
+    const bool held_at_start = flows_from && at > *flows_from && at < start;
+    if ((at < start && !held_at_start) || at > end) continue;
+    if (dividend) {
+      if (held_at_start) continue;
+      out.dividends = out.dividends.value_or(core::Decimal()) + row.amount_in_base->abs();
+      continue;
+    }
+    const core::Decimal amount = -*row.amount_in_base;
+    out.net_contributions += amount;
+    if (held_at_start) {
+      out.in_start_value += amount;
+      continue;
+    }
+    const auto midnight = core::start_of_day(row.trade_date);
+    if (midnight) out.flows.push_back({*midnight, core::Money{amount, currency}});
+  }
+  return out;
+}
+
+FirstActivityDates first_activity_dates(std::span<const state::TransactionRow> rows) {
+  // Hashed while scanning: a ledger has many rows and few accounts.
+  std::unordered_map<std::string_view, core::Date> earliest;
+  for (const state::TransactionRow& row : rows) {
+    auto [it, fresh] = earliest.try_emplace(row.account_id, row.trade_date);
+    if (!fresh && row.trade_date < it->second) it->second = row.trade_date;
+  }
+  FirstActivityDates out;
+  for (const auto& [id, date] : earliest) out.emplace(std::string(id), date);
+  return out;
+}
+
+std::optional<core::Decimal> market_gain(const PerformanceMetrics& m, const WindowFlows& flows) {
+  if (!m.start_value || !m.end_value || !flows.computed) return std::nullopt;
+  const auto change = core::Decimal::from_double_exact(*m.end_value - *m.start_value);
+  if (!change) return std::nullopt;
+  return *change - (flows.net_contributions - flows.in_start_value);
+}
+
+std::optional<core::Decimal> money_weighted_return(const PerformanceMetrics& m, const WindowFlows& flows,
+                                                   core::Currency base) {
+  if (!m.start_value || !m.end_value || !m.start_time || !m.end_time) return std::nullopt;
+  if (!((*m.end_time - *m.start_time) / 86400 >= kShortestAnnualDays - 0.5)) return std::nullopt;
+  const auto start = flows_detail::local_time_of(*m.start_time);
+  const auto end = flows_detail::local_time_of(*m.end_time);
+  const auto start_value = core::Decimal::from_double_exact(*m.start_value);
+  const auto end_value = core::Decimal::from_double_exact(*m.end_value);
+  if (!start || !end || !start_value || !end_value) return std::nullopt;
+  return core::window_money_weighted_return(*start, core::Money{*start_value, base}, *end,
+                                            core::Money{*end_value, base}, flows.flows);
+}
+
+OverviewWindowSummary overview_window_summary(const state::PortfolioSnapshot& snapshot,
+                                              const CacheHandle& history,
+                                              std::span<const state::TransactionRow> rows,
+                                              const ReportOptions& options, const core::theme::Theme& theme,
+                                              core::Instant now) {
+  return overview_window_summary(snapshot, history, first_activity_dates(rows), rows, options, theme, now);
+}
+
+OverviewWindowSummary overview_window_summary(const state::PortfolioSnapshot& snapshot,
+                                              const CacheHandle& history, const FirstActivityDates& first,
+                                              std::span<const state::TransactionRow> rows,
+                                              const ReportOptions& options, const core::theme::Theme& theme,
+                                              core::Instant now) {
+  ReportOptions all = options;
+  all.scope = {};
+  PerformanceReport report = compute_report(snapshot, history, all, first, theme, now);
+  const PerformanceMetrics& m = report.metrics;
+  const WindowFlows flows =
+      window_flows(rows, all.scope, m.start_time.has_value(), m.end_time.has_value(), options.base,
+                   m.start_time.value_or(0), m.end_time.value_or(0), m.flows_from);
+  OverviewWindowSummary s;
+  s.series = std::move(report.series);
+  s.metrics = m;
+  s.flows_computed = flows.computed;
+  s.metrics.net_contributions = flows.net_contributions;
+  s.metrics.market_gain = market_gain(m, flows);
+  s.metrics.dividends = flows.dividends;
+  s.metrics.xirr = money_weighted_return(m, flows, options.base);
+  return s;
+}
+
+}  // namespace vek::app::performance

@@ -1,0 +1,72 @@
+#pragma once
+// The money figures of a performance window, from the transactions: deposits and
+// withdrawals as dated flows with their net, and the window's dividend income; and the
+// overview dashboard's whole chain for the whole portfolio (series and metrics, flows,
+// total gain, money-weighted return) in one call.
+
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "app/logic/pages/performance/series.h"
+#include "core/returns.h"
+
+namespace vek::app::performance {
+
+// Stored amounts are positive when cash leaves the account, so a flow is the stored base
+// amount negated: money in positive.
+struct WindowFlows {
+  bool computed = false;  // false without both ends of the window
+  core::Decimal net_contributions;
+  // The part of the net dated before the window's first point, which that point's value
+  // already holds.
+  core::Decimal in_start_value;
+  std::optional<core::Decimal> dividends;  // absent when the window holds none
+  std::vector<core::DatedFlow> flows;      // at 00:00 of the trade date, in row order
+  friend bool operator==(const WindowFlows&, const WindowFlows&) = default;
+};
+
+// The Transfer and Dividend rows with a base amount dated within [start, end] (00:00 UTC of
+// the trade date, both ends included), and with `flows_from` the transfers after it and
+// before `start` too: those the window's first value holds (the history's first deposit).
+// All and Separate count every account.
+WindowFlows window_flows(std::span<const state::TransactionRow> rows, const AccountScope& scope,
+                         bool has_start, bool has_end, core::Currency currency, double start, double end,
+                         std::optional<double> flows_from = std::nullopt);
+
+// The report's figures completed with the window's money: net contributions (0 without
+// flows), total gain, dividends and the money-weighted return.
+struct OverviewWindowSummary {
+  std::vector<charts::ChartSeries> series;
+  PerformanceMetrics metrics;
+  bool flows_computed = false;
+};
+
+// Each account's earliest trade date among the rows.
+FirstActivityDates first_activity_dates(std::span<const state::TransactionRow> rows);
+
+// The value change (exact to the float's last binary digit) less the net contributions the
+// start value does not already hold;
+// absent without both values, without computed flows, or for a change beyond the decimal.
+std::optional<core::Decimal> market_gain(const PerformanceMetrics& metrics, const WindowFlows& flows);
+// The money-weighted annual return of the window: the start value put in, the flows, the
+// end value taken out. Absent without both ends, when it has no answer, or over fewer than
+// the days the annualized return needs too (a day's move as a yearly rate means nothing).
+std::optional<core::Decimal> money_weighted_return(const PerformanceMetrics& metrics,
+                                                   const WindowFlows& flows, core::Currency base);
+
+// The whole portfolio (scope All) over `options`' range.
+OverviewWindowSummary overview_window_summary(const state::PortfolioSnapshot& snapshot,
+                                              const CacheHandle& history,
+                                              std::span<const state::TransactionRow> rows,
+                                              const ReportOptions& options, const core::theme::Theme& theme,
+                                              core::Instant now);
+// The same from the accounts' first activity dates and the rows the flows read (the
+// Transfer and Dividend rows with a base amount are enough), found once beforehand.
+OverviewWindowSummary overview_window_summary(const state::PortfolioSnapshot& snapshot,
+                                              const CacheHandle& history, const FirstActivityDates& first,
+                                              std::span<const state::TransactionRow> flow_rows,
+                                              const ReportOptions& options, const core::theme::Theme& theme,
+                                              core::Instant now);
+
+}  // namespace vek::app::performance

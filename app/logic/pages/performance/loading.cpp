@@ -1,0 +1,286 @@
+#include "app/logic/pages/performance/loading.h"
+
+#include <algorithm>
+#include <bit>
+#include <chrono>
+#include <cmath>
+#include <utility>
+
+#include "app/logic/kit/charts/ticks.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/pages/performance/flows.h"
+#include "app/logic/pages/performance/settings.h"
+#include "app/logic/support/config/config.h"
+#include "core/siphash.h"
+
+namespace vek::app::performance {
+
+namespace {
+namespace loading_detail {
+
+bool is_listed(std::span<const std::pair<std::string, std::string>> accounts, const std::string& id) {
+  return std::any_of(accounts.begin(), accounts.end(), [&](const auto& a) { return a.first == id; });
+}
+
+bool in_scope(const AccountScope& scope, const std::string& id) {
+  return std::find(scope.ids.begin(), scope.ids.end(), id) != scope.ids.end();
+}
+
+double midnight_of(core::Date date) {
+  return static_cast<double>(std::chrono::sys_days(date).time_since_epoch() / std::chrono::seconds(1));
+}
+
+// 23:59:59 UTC of a custom range's last day; none for the other ranges.
+std::optional<double> window_end(const core::TimeRange& range) {
+  if (range.kind != core::TimeRange::Kind::Custom) return std::nullopt;
+  return midnight_of(range.to) + 86399;
+}
+
+uint64_t markers_hash(std::span<const AccountMarker> markers) {
+  core::SipHash13 h;
+  h.feed_u64(markers.size());
+  for (const AccountMarker& m : markers) {
+    h.feed_u64(static_cast<uint64_t>(m.time));
+    h.feed(m.title);
+    h.feed(m.detail);
+    h.feed_byte(m.color ? 1 : 0);
+    if (m.color) {
+      h.feed_byte(m.color->r);
+      h.feed_byte(m.color->g);
+      h.feed_byte(m.color->b);
+      h.feed_byte(m.color->a);
+    }
+  }
+  return h.finish();
+}
+
+std::string empty_text(const FetchStatus& status, std::string_view range_label) {
+  switch (status.kind) {
+    case FetchStatus::Kind::Idle:
+      return "Not enough data for " + std::string(range_label) + ". Try a longer range.";
+    case FetchStatus::Kind::Computing: return std::string(kComputing);
+    case FetchStatus::Kind::Text: return status.text + "...";
+  }
+  return {};
+}
+
+}  // namespace loading_detail
+}  // namespace
+
+AccountScope resolve_account_scope(std::span<const std::string> selected,
+                                   std::span<const std::pair<std::string, std::string>> accounts,
+                                   bool compare) {
+  std::vector<std::string> kept;
+  for (const std::string& id : selected)
+    if (loading_detail::is_listed(accounts, id)) kept.push_back(id);
+  if (kept.empty()) return {};
+  if (kept.size() == 1) return {AccountScope::Kind::One, std::move(kept)};
+  if (compare) return {AccountScope::Kind::Separate, std::move(kept)};
+  if (kept.size() < accounts.size()) return {AccountScope::Kind::Aggregate, std::move(kept)};
+  return {};
+}
+
+bool scope_accepts(const AccountScope& scope, const std::optional<std::string>& account) {
+  if (scope.kind == AccountScope::Kind::All) return true;
+  return account && loading_detail::in_scope(scope, *account);
+}
+
+std::vector<events_store::EventMarker> event_pins_in_window(std::span<const events_store::EventMarker> events,
+                                                            const AccountScope& scope,
+                                                            std::optional<double> start,
+                                                            std::optional<double> end) {
+  using Kind = events_store::EventMarkerKind;
+  std::vector<events_store::EventMarker> out;
+  for (const events_store::EventMarker& e : events) {
+    if (e.kind != Kind::Buy && e.kind != Kind::Sell && e.kind != Kind::Dividend) continue;
+    if (!scope_accepts(scope, e.account)) continue;
+    const double t = static_cast<double>(e.ts);
+    if (start && t < *start) continue;
+    if (end && t > *end) continue;
+    out.push_back(e);
+  }
+  return out;
+}
+
+std::optional<AccountMarker> account_marker(const FirstActivityDates& first, std::optional<double> start,
+                                            std::string_view account_id, std::string_view account_name,
+                                            std::optional<charts::Color> color) {
+  const auto it = first.find(std::string(account_id));
+  if (it == first.end()) return std::nullopt;
+  const double time = loading_detail::midnight_of(it->second);
+  if (start && *start > time) return std::nullopt;
+  AccountMarker m;
+  m.title = "Opened: " + std::string(account_name);
+  m.detail = charts::date_text(time);
+  m.time = static_cast<int64_t>(time);
+  m.color = color;
+  return m;
+}
+
+std::vector<AccountMarker> account_markers(const AccountScope& scope,
+                                           std::span<const std::pair<std::string, std::string>> accounts,
+                                           const FirstActivityDates& first, std::optional<double> start,
+                                           const core::theme::Theme& look) {
+  std::vector<AccountMarker> out;
+  auto add = [&](std::optional<AccountMarker> m) {
+    if (m) out.push_back(std::move(*m));
+  };
+  switch (scope.kind) {
+    case AccountScope::Kind::All:
+      for (const auto& [id, name] : accounts) add(account_marker(first, start, id, name, std::nullopt));
+      break;
+    case AccountScope::Kind::Separate:
+    case AccountScope::Kind::Aggregate: {
+      size_t k = 0;
+      for (const auto& [id, name] : accounts) {
+        if (!loading_detail::in_scope(scope, id)) continue;
+        ++k;
+        std::optional<charts::Color> color;
+        if (scope.kind == AccountScope::Kind::Separate) color = theme::series_color(look, k);
+        add(account_marker(first, start, id, name, color));
+      }
+      break;
+    }
+    case AccountScope::Kind::One: {
+      const auto it = first.find(scope.ids.front());
+      if (it == first.end()) break;
+      const double day = loading_detail::midnight_of(it->second);
+      if (start && *start > day) break;
+      AccountMarker m;
+      m.title = std::string(kAccountOpened);
+      m.detail = charts::date_text(day);
+      m.time = static_cast<int64_t>(day);
+      out.push_back(std::move(m));
+      break;
+    }
+  }
+  return out;
+}
+
+uint32_t width_bucket(double width) {
+  if (!(width >= 32)) return 1;  // NaN too
+  const double bucket = std::floor(width / 32);
+  return bucket >= 4294967295.0 ? UINT32_MAX : static_cast<uint32_t>(bucket);
+}
+
+LoadResult compute_load(const LoadRequest& r) {
+  using namespace loading_detail;
+  const overview_grid::DerivationInputs& in = *r.inputs;
+  const ReportOptions& o = r.options;
+  PerformanceReport report = compute_report(in.series, r.history, o, in.first, r.theme, r.now);
+  LoadResult out;
+  out.headline = report.headline;
+  out.metrics = report.metrics;
+  const PerformanceMetrics& m = report.metrics;
+  const WindowFlows flows =
+      window_flows(in.flow_rows, o.scope, m.start_time.has_value(), m.end_time.has_value(), o.base,
+                   m.start_time.value_or(0), m.end_time.value_or(0), m.flows_from);
+  if (flows.computed) out.metrics.net_contributions = flows.net_contributions;
+  out.metrics.dividends = flows.dividends;
+  out.metrics.market_gain = flows.computed ? market_gain(m, flows) : std::nullopt;
+  out.metrics.xirr = money_weighted_return(m, flows, o.base);
+
+  const bool has_data =
+      std::any_of(report.series.begin(), report.series.end(),
+                  [](const charts::ChartSeries& s) { return s.points && s.points->size() >= 2; });
+  const charts::ChartValueKind unit =
+      o.percent ? charts::ChartValueKind::signed_percent() : charts::ChartValueKind::money(o.base);
+  charts::ChartSpec spec = charts::ChartSpec::with_series(std::move(report.series), false);
+  spec.value_kind = unit;
+  if (has_data) {
+    const std::optional<double> start = core::time_range::start_time(o.range, r.now);
+    if (r.events_shown && r.events) {
+      for (const events_store::EventMarker& e :
+           event_pins_in_window(*r.events, o.scope, start, window_end(o.range)))
+        spec.pins.push_back(events_store::event_pin(e));
+      if (!spec.pins.empty()) spec.content_hash += charts::pins_fingerprint(spec.pins);
+    }
+    spec.ref_lines = account_markers(o.scope, in.series.series_accounts, in.first, start, r.theme);
+    if (!spec.ref_lines.empty()) spec.content_hash += markers_hash(spec.ref_lines);
+  } else {
+    spec.empty_text = empty_text(r.fetch_status, report.range_label);
+  }
+  out.spec = std::move(spec);
+  return out;
+}
+
+bool same_spec(const charts::ChartSpec& a, const charts::ChartSpec& b) {
+  return a.content_hash == b.content_hash && a.log_scale == b.log_scale && a.value_kind == b.value_kind &&
+         a.empty_text == b.empty_text;
+}
+
+void publish_load(const PerformancePageState& page, LoadResult result) {
+  if (!page.chart_spec.is_alive()) return;
+  page.headline.set(std::move(result.headline));
+  page.metrics.set(std::move(result.metrics));
+  const bool same = page.chart_spec.with_untracked(
+      [&](const SharedSpec& held) { return held && same_spec(*held, result.spec); });
+  if (!same) page.chart_spec.set(std::make_shared<const charts::ChartSpec>(std::move(result.spec)));
+}
+
+std::optional<LoadKey> load_data(const std::optional<LoadKey>& previous, const PerformancePageState& page,
+                                 const state::AppState& s, const LoadSource& source,
+                                 const std::shared_ptr<overview_grid::DerivationRuns>& runs) {
+  if (!page.chart_spec.is_alive()) return previous;
+  if (!page.page_active.get()) return previous;
+  LoadRequest r;
+  LoadKey key;
+  page.snapshot.with([&](const state::PortfolioSnapshot& snapshot) {
+    key.snapshot_stamp = snapshot.series_fingerprint;
+    r.options.scope = page.selected_accounts.with([&](const std::vector<std::string>& selected) {
+      return resolve_account_scope(selected, snapshot.series_accounts, page.compare.get());
+    });
+  });
+  key.chart_mode = page.chart_mode.get();
+  key.line_style = page.line_style.get();
+  key.range = page.time_range.get();
+  key.scope_kind = r.options.scope.kind;
+  key.scope_ids = r.options.scope.ids;
+  std::sort(key.scope_ids.begin(), key.scope_ids.end());
+  key.cache = s.history.series.get();
+  key.inputs = page.load_inputs.get();
+  key.events = page.chart_events.get();
+  s.prefs.config.with([&](const core::config::LayeredConfig& layers) {
+    r.options.risk = risk_settings(layers);
+    r.options.base = config::base_currency(layers);
+  });
+  key.risk_free_bits = std::bit_cast<uint64_t>(r.options.risk.risk_free_rate);
+  key.confidence_bits = std::bit_cast<uint64_t>(r.options.risk.var_confidence);
+  key.sortino_bits = std::bit_cast<uint64_t>(r.options.risk.sortino_target);
+  key.base = r.options.base;
+  const double width = page.chart_width.get();
+  key.width_bucket = width_bucket(width);
+  r.fetch_status = page.fetch_status.get();
+  key.fetch_kind = r.fetch_status.kind;
+  key.benchmark_shown = page.benchmark_shown.get();
+  key.events_shown = page.events_shown.get();
+  s.portfolio.transaction_rows.track();
+  if (previous && *previous == key) return previous;
+
+  r.inputs = key.inputs;
+  r.history.cache = key.cache;
+  r.options.percent = key.chart_mode == 1 || key.benchmark_shown;
+  r.options.area = key.line_style == 1;
+  r.options.range = key.range;
+  r.options.show_benchmark = key.benchmark_shown;
+  r.options.chart_width = width;
+  r.theme = s.prefs.theme.get_untracked();
+  r.now = core::now_utc();
+  r.events = key.events;
+  r.events_shown = key.events_shown;
+  overview_grid::submit_derivation(s, source.run, runs, [compute = source.compute, r = std::move(r), page] {
+    LoadResult result = compute(r);
+    return std::function<void()>(
+        [page, result = std::move(result)]() mutable { publish_load(page, std::move(result)); });
+  });
+  return key;
+}
+
+void load_data_effect(const PerformancePageState& page, const state::AppState& s, LoadSource source) {
+  auto runs = overview_grid::scoped_derivation_runs();
+  auto key = std::make_shared<std::optional<LoadKey>>();
+  reactive::create_effect(
+      [page, s, source = std::move(source), runs, key] { *key = load_data(*key, page, s, source, runs); });
+}
+
+}  // namespace vek::app::performance

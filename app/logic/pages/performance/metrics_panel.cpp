@@ -1,0 +1,191 @@
+#include "app/logic/pages/performance/metrics_panel.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+#include "app/logic/kit/visibility/visibility.h"
+#include "app/logic/pages/overview_grid/header.h"
+#include "app/logic/support/config/config.h"
+#include "core/money_fmt.h"
+
+namespace vek::app::performance {
+
+namespace {
+namespace metrics_panel_detail {
+
+constexpr std::string_view kNone = "\u2014";
+
+std::optional<double> finite(std::optional<double> v) {
+  if (!v || !std::isfinite(*v)) return std::nullopt;
+  return v;
+}
+
+std::optional<double> as_double(const std::optional<core::Decimal>& d) {
+  if (!d) return std::nullopt;
+  return finite(d->to_double());
+}
+
+std::string fixed(double v, int places) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", places, v);
+  return buf;
+}
+
+std::string money(std::optional<double> v, core::Currency base) {
+  if (!(v = finite(v))) return std::string(kNone);
+  const std::string text = core::money_fmt::format_f64(base, *v);
+  if (text.empty()) return std::string(kNone);
+  return visibility::mask_amount(text);
+}
+
+std::string signed_money(std::optional<double> v, core::Currency base) {
+  if (!(v = finite(v))) return std::string(kNone);
+  // A float's precision, whatever the decimal held.
+  const std::optional<core::Decimal> d = core::Decimal::from_double_shortest(*v);
+  if (!d) return std::string(kNone);
+  return visibility::mask_amounts_in_text(core::money_fmt::format_signed(*d, base));
+}
+
+using Read = std::optional<double> (*)(const PerformanceMetrics&);
+
+enum class Kind : uint8_t { SignedPercent, PerYear, Percent, Unscaled, Ratio, Money, SignedMoney };
+
+struct Def {
+  std::string_view id;
+  std::string_view label;
+  Kind kind;
+  Read read;
+  bool signed_flag;
+};
+
+// The decimals are read as floats here: the texts and flags use their float conversion.
+const std::array<Def, 19>& defs() {
+  static const std::array<Def, 19> kDefs = {{
+      {"total_return", "Time-Weighted", Kind::SignedPercent,
+       [](const PerformanceMetrics& m) { return m.total_return; }, true},
+      {"annualized", "Annualized", Kind::PerYear, [](const PerformanceMetrics& m) { return m.annualized; },
+       true},
+      {"xirr", "Money-Weighted", Kind::SignedPercent,
+       [](const PerformanceMetrics& m) { return as_double(m.xirr); }, true},
+      {"max_drawdown", "Max Drawdown", Kind::Unscaled,
+       [](const PerformanceMetrics& m) { return m.max_drawdown; }, false},
+      {"volatility", "Volatility", Kind::Percent, [](const PerformanceMetrics& m) { return m.volatility; },
+       false},
+      {"net_contributions", "Net Contributions", Kind::Money,
+       [](const PerformanceMetrics& m) { return as_double(m.net_contributions); }, false},
+      {"market_gain", "Total Gain", Kind::SignedMoney,
+       [](const PerformanceMetrics& m) { return as_double(m.market_gain); }, true},
+      {"dividends", "Dividends", Kind::Money,
+       [](const PerformanceMetrics& m) { return as_double(m.dividends); }, false},
+      {"alpha", "Alpha vs Benchmark", Kind::SignedPercent,
+       [](const PerformanceMetrics& m) { return m.alpha; }, true},
+      {"sharpe", "Sharpe Ratio", Kind::Ratio, [](const PerformanceMetrics& m) { return m.sharpe; }, true},
+      {"sortino", "Sortino Ratio", Kind::Ratio, [](const PerformanceMetrics& m) { return m.sortino; }, true},
+      {"beta", "Beta vs Benchmark", Kind::Ratio, [](const PerformanceMetrics& m) { return m.beta; }, false},
+      {"info_ratio", "Information Ratio", Kind::Ratio,
+       [](const PerformanceMetrics& m) { return m.info_ratio; }, true},
+      {"var_95", "VaR (95%, 1d)", Kind::SignedPercent, [](const PerformanceMetrics& m) { return m.var_95; },
+       false},
+      {"cvar_95", "CVaR (95%, 1d)", Kind::SignedPercent,
+       [](const PerformanceMetrics& m) { return m.cvar_95; }, false},
+      {"calmar", "Calmar Ratio", Kind::Ratio, [](const PerformanceMetrics& m) { return m.calmar; }, true},
+      {"period_change", "Period Change", Kind::SignedMoney,
+       [](const PerformanceMetrics& m) { return m.period_change; }, true},
+      {"start_value", "Start Value", Kind::Money, [](const PerformanceMetrics& m) { return m.start_value; },
+       false},
+      {"end_value", "End Value", Kind::Money, [](const PerformanceMetrics& m) { return m.end_value; }, false},
+  }};
+  return kDefs;
+}
+
+std::string text_of(const Def& def, const PerformanceMetrics& m, core::Currency base) {
+  const std::optional<double> v = def.read(m);
+  switch (def.kind) {
+    case Kind::SignedPercent: return signed_percent_text(v);
+    case Kind::PerYear: {
+      const std::string s = signed_percent_text(v);
+      return s == kNone ? s : s + "/yr";
+    }
+    case Kind::Percent: return percent_text(v);
+    // Two places, as every card writes a drawdown.
+    case Kind::Unscaled: return finite(v) ? fixed(*v, 2) + "%" : std::string(kNone);
+    case Kind::Ratio: return ratio_text(v);
+    case Kind::Money: return money(v, base);
+    case Kind::SignedMoney: return signed_money(v, base);
+  }
+  return std::string(kNone);
+}
+
+// A NaN reads as a loss; an absent value as a gain.
+bool gain_of(const Def& def, const PerformanceMetrics& m) {
+  if (def.id == "market_gain") return !m.market_gain || !m.market_gain->is_negative();
+  const std::optional<double> v = def.read(m);
+  return !v || *v >= 0;
+}
+
+}  // namespace metrics_panel_detail
+}  // namespace
+
+std::string signed_percent_text(std::optional<double> fraction) {
+  using namespace metrics_panel_detail;
+  if (!(fraction = finite(fraction))) return std::string(kNone);
+  const double p = *fraction * 100;
+  return (p >= 0 ? "+" : "") + fixed(p, 1) + "%";
+}
+
+std::string percent_text(std::optional<double> fraction) {
+  using namespace metrics_panel_detail;
+  if (!(fraction = finite(fraction))) return std::string(kNone);
+  return fixed(*fraction * 100, 1) + "%";
+}
+
+std::string ratio_text(std::optional<double> value) {
+  using namespace metrics_panel_detail;
+  if (!(value = finite(value))) return std::string(kNone);
+  return fixed(*value, 2);
+}
+
+std::vector<MetricEntry> return_metrics_panel(reactive::Signal<PerformanceMetrics> metrics,
+                                              reactive::Signal<core::config::LayeredConfig> config) {
+  using namespace metrics_panel_detail;
+  std::vector<MetricEntry> out;
+  std::vector<std::pair<const Def*, reactive::Signal<bool>>> flags;
+  out.reserve(defs().size());
+  for (const Def& def : defs()) {
+    MetricEntry e{def.id, def.label, nullptr, nullptr};
+    e.value = std::make_shared<const std::function<std::string()>>([&def, metrics, config] {
+      const core::Currency base =
+          config.with([](const core::config::LayeredConfig& c) { return config::base_currency(c); });
+      return metrics.with([&](const PerformanceMetrics& m) { return text_of(def, m, base); });
+    });
+    if (def.signed_flag) {
+      auto flag = reactive::create_signal(true);
+      flags.emplace_back(&def, flag);
+      e.sign =
+          std::make_shared<const std::function<bool()>>([flag] { return flag.try_get().value_or(true); });
+    }
+    out.push_back(std::move(e));
+  }
+  reactive::create_effect([metrics, flags = std::move(flags)] {
+    std::vector<bool> gains = metrics.with([&](const PerformanceMetrics& m) {
+      std::vector<bool> g;
+      for (const auto& entry : flags) g.push_back(gain_of(*entry.first, m));
+      return g;
+    });
+    if (flags.empty() || !flags.front().second.is_alive()) return;
+    for (size_t i = 0; i < flags.size(); ++i)
+      if (flags[i].second.get_untracked() != gains[i]) flags[i].second.set(gains[i]);
+  });
+  return out;
+}
+
+std::vector<MetricEntry> visible_metrics(const reactive::Signal<std::vector<data::config::MetricPref>>& prefs,
+                                         const std::vector<MetricEntry>& entries) {
+  return prefs.with([&](const std::vector<data::config::MetricPref>& list) {
+    return overview_grid::visible_metric_entries(entries, list);
+  });
+}
+
+}  // namespace vek::app::performance

@@ -1,0 +1,49 @@
+#pragma once
+// The nineteen return and risk metrics of a performance window as the pages show them: an
+// id, a label, a text read from the metrics signal (money in the base currency, masked
+// while amounts are hidden) and, for the ten signed ones, a gain flag. The overview's
+// metric catalogue adds sixteen of them to its own list.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/logic/pages/performance/series.h"
+#include "core/config/config.h"
+#include "data/config/pref_lists.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::performance {
+
+// One metric as a page shows it. The sources read signals, so a view that calls them inside
+// a binding follows the value; copies share them.
+struct MetricEntry {
+  std::string_view id;
+  std::string_view label;
+  std::shared_ptr<const std::function<std::string()>> value;
+  // Present for signed values: true draws a gain, false a loss.
+  std::shared_ptr<const std::function<bool()>> sign;
+};
+
+// The texts of one figure; "—" when absent or not finite.
+std::string signed_percent_text(std::optional<double> fraction);  // "+5.2%", "-3.1%"
+std::string percent_text(std::optional<double> fraction);         // "18.3%"
+std::string ratio_text(std::optional<double> value);              // "1.23"
+
+// The nineteen in definition order: total_return, annualized, xirr, max_drawdown,
+// volatility, net_contributions, market_gain, dividends, alpha, sharpe, sortino, beta,
+// info_ratio, var_95, cvar_95, calmar, period_change, start_value, end_value. The gain
+// flags are signals kept in step with the metrics by one effect of the current scope;
+// true while a value is absent or not negative.
+std::vector<MetricEntry> return_metrics_panel(reactive::Signal<PerformanceMetrics> metrics,
+                                              reactive::Signal<core::config::LayeredConfig> config);
+
+// The entries of the shown preferences, in preference order; ids none of them has are
+// skipped. Reads the list tracked, so a keyed list over it follows every change.
+std::vector<MetricEntry> visible_metrics(const reactive::Signal<std::vector<data::config::MetricPref>>& prefs,
+                                         const std::vector<MetricEntry>& entries);
+
+}  // namespace vek::app::performance

@@ -1,0 +1,77 @@
+#include "app/logic/pages/security/header_block.h"
+
+#include "app/logic/kit/visibility/visibility.h"
+#include "core/unicode.h"
+
+namespace vek::app::security {
+
+std::optional<SecurityRef> selected_ref(const state::AppState& s) {
+  return security_ref_of(s.subject.open_security.get());
+}
+
+BreadcrumbState breadcrumb_state(const state::AppState& s) {
+  return BreadcrumbState{s.nav.security_return_view.get(), s.nav.security_history.get(),
+                         s.subject.open_security.get()};
+}
+
+BreadcrumbSignals breadcrumb_signals(const state::AppState& s) {
+  return BreadcrumbSignals{s.subject.open_security, s.loaded.security_research, s.nav.security_history,
+                           s.nav.current_view};
+}
+
+HeaderSnapshot header_snapshot(const state::AppState& s) {
+  const std::optional<SecurityRef> selected = selected_ref(s);
+  const auto research = s.loaded.security_research.get();
+  const core::Currency base = s.portfolio.base_currency.get();
+  const bool hidden = visibility::amounts_hidden();
+  return s.portfolio.portfolio_snapshot.with([&](const state::PortfolioSnapshot& snap) {
+    return s.portfolio.securities.with([&](const std::vector<core::Security>& securities) {
+      return header_snapshot(selected, research.get(), snap.positions, securities, base, hidden);
+    });
+  });
+}
+
+CompactHeaderSnapshot compact_header_snapshot(const state::AppState& s) {
+  const std::optional<SecurityRef> selected = selected_ref(s);
+  const auto research = s.loaded.security_research.get();
+  const bool hidden = visibility::amounts_hidden();
+  return s.portfolio.portfolio_snapshot.with([&](const state::PortfolioSnapshot& snap) {
+    return s.portfolio.securities.with([&](const std::vector<core::Security>& securities) {
+      return compact_header_snapshot(selected, research.get(), snap.positions, securities, hidden);
+    });
+  });
+}
+
+KeyStatsSnapshot key_stats_snapshot(const state::AppState& s) {
+  const auto research = s.loaded.security_research.get();
+  return key_stats_snapshot(selected_ref(s), research.get(), s.loaded.fundamentals_periods.get());
+}
+
+PeriodReturnsInput period_returns_input(const state::AppState& s) {
+  const auto research = s.loaded.security_research.get();
+  return period_returns_input(research.get(), security_ref_of(s.subject.open_security.get_untracked()));
+}
+
+StatTexts header_stat_values(const state::AppState& s, core::Date today) {
+  const std::optional<SecurityRef> selected = selected_ref(s);
+  const auto research = s.loaded.security_research.get();
+  const state::PeriodsCache periods = s.loaded.fundamentals_periods.get();
+  const core::CompanyOverview* overview = research && research->overview ? &*research->overview : nullptr;
+  std::span<const core::FundamentalPeriod> list;
+  if (periods) {
+    const std::string key = selected ? core::unicode::ascii_upper(selected->symbol) : std::string();
+    if (auto it = periods->find(key); it != periods->end()) list = it->second;
+  }
+  return header_stat_values(selected, overview, list, today);
+}
+
+components::EventFlow open_tag_page(const state::AppState& s, const core::TagId& tag) {
+  reactive::batch([&] {
+    s.nav.previous_view.set(state::View::Security);
+    s.subject.selected_tag.set(tag);
+    s.nav.current_view.set(state::View::Tag);
+  });
+  return components::EventFlow::Stop;
+}
+
+}  // namespace vek::app::security

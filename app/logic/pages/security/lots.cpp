@@ -1,0 +1,97 @@
+#include "app/logic/pages/security/lots.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "core/money.h"
+
+namespace vek::app::security {
+
+namespace {
+namespace lots_detail {
+
+constexpr std::string_view kDash = "\u2014";
+
+// "+12.34%" of a fraction, rounded half to even; none past the decimal range.
+std::optional<std::string> signed_percent(const core::Decimal& fraction) {
+  const std::optional<core::Decimal> hundredfold = fraction.checked_mul(core::Decimal(100));
+  if (!hundredfold) return std::nullopt;
+  const std::optional<core::Decimal> rounded = hundredfold->round_dp(2).rescale(2);
+  if (!rounded) return std::nullopt;
+  return (rounded->is_negative() ? "-" : "+") + rounded->abs().to_string() + "%";
+}
+
+}  // namespace lots_detail
+}  // namespace
+
+std::optional<LotsListState> compute_position_lots(const std::optional<state::PositionDetail>& holding,
+                                                   core::LotMethod method) {
+  if (!holding) return std::nullopt;
+  LotsListState out;
+  out.currency = holding->currency;
+  if (!holding->bars.empty()) out.price = holding->bars.back().close;
+  out.accounts.reserve(holding->accounts.size());
+  for (const state::PositionAccount& account : holding->accounts) {
+    core::LotBook book = core::lots::build_lots(account.transactions, method, account.disposals);
+    out.accounts.push_back(AccountLots{account.label, std::move(book.lots)});
+  }
+  return out;
+}
+
+bool several_accounts_with_lots(const LotsListState& state) {
+  return std::count_if(state.accounts.begin(), state.accounts.end(),
+                       [](const AccountLots& a) { return !a.lots.empty(); }) > 1;
+}
+
+bool has_any_lot(const LotsListState& state) {
+  return std::any_of(state.accounts.begin(), state.accounts.end(),
+                     [](const AccountLots& a) { return !a.lots.empty(); });
+}
+
+std::string acquisition_text(core::Date acquired, core::Date today) {
+  using std::chrono::sys_days;
+  std::string text = core::format_date(acquired);
+  if (!acquired.ok() || !today.ok()) return text;
+  const int64_t age = (sys_days(today) - sys_days(acquired)).count();
+  if (age < 0) return text;
+  text += "  ";
+  if (age == 0) return text + "today";
+  if (age < 30) return text + std::to_string(age) + "d ago";
+  if (age < 365) return text + std::to_string(age / 30) + "mo ago";
+  return text + std::to_string(age / 365) + "y ago";
+}
+
+LotRowTexts lot_row_texts(const core::Lot& lot, const core::Decimal& price, core::Currency currency,
+                          core::Date today) {
+  using namespace lots_detail;
+  auto money = [currency](const core::Decimal& d) { return core::Money{d, currency}.fmt(); };
+  LotRowTexts t;
+  t.acquired = acquisition_text(lot.trade_date, today);
+  t.quantity = lot.quantity.normalize().to_string();
+  if (lot.quantity.is_zero()) {
+    t.cost_per_share = money(core::Decimal());
+  } else {
+    const std::optional<core::Decimal> per_share = lot.cost_basis.checked_div(lot.quantity);
+    t.cost_per_share = per_share ? money(*per_share) : std::string(kDash);
+  }
+  const std::optional<core::Decimal> value = lot.quantity.checked_mul(price);
+  t.value = value ? money(*value) : std::string(kDash);
+  const std::optional<core::Decimal> gain = value ? value->checked_sub(lot.cost_basis) : std::nullopt;
+  if (!gain) {
+    t.gain = std::string(kDash);
+    return t;
+  }
+  t.gain_negative = gain->is_negative();
+  const std::optional<core::Decimal> fraction = lot.cost_basis.is_zero()
+                                                    ? std::optional<core::Decimal>(core::Decimal())
+                                                    : gain->checked_div(lot.cost_basis);
+  const std::optional<std::string> percent = fraction ? signed_percent(*fraction) : std::nullopt;
+  t.gain = money(*gain) + " (" + percent.value_or(std::string(kDash)) + ")";
+  return t;
+}
+
+void select_lot_method(const reactive::Signal<core::LotMethod>& method, core::LotMethod choice) {
+  method.set(choice);
+}
+
+}  // namespace vek::app::security

@@ -1,0 +1,43 @@
+#include "app/logic/pages/security/period_returns.h"
+
+#include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/pages/security/styles.h"
+
+namespace vek::app::security {
+
+using theme::Length;
+using theme::StyleRecord;
+
+StyleRecord period_returns_row_style() {
+  StyleRecord s;
+  s.width = Length::percent(100);
+  s.row_gap = 16;
+  s.column_gap = 16;
+  s.flex_wrap = theme::FlexWrap::Wrap;
+  s.align_items = theme::AlignItems::Start;
+  return s;
+}
+
+StyleRecord period_return_tile_style() {
+  StyleRecord s = card_frame_style();
+  s.row_gap = 8;
+  s.column_gap = 8;
+  s.padding = {16, 16, 16, 16};
+  s.flex_basis = Length::px(0);
+  s.flex_grow = 1;
+  s.min_width = Length::px(150);
+  return s;
+}
+
+StyleRecord return_line_style() {
+  StyleRecord s;
+  s.width = Length::percent(100);
+  s.align_items = theme::AlignItems::Center;
+  return s;
+}
+
+StyleRecord return_line_name_style(bool comparison) {
+  return comparison ? theme::caption_tertiary_style() : theme::caption_secondary_style();
+}
+
+}  // namespace vek::app::security

@@ -1,0 +1,131 @@
+#include "app/logic/pages/security/position_strip.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "app/logic/kit/visibility/visibility.h"
+#include "app/logic/pages/security/header_stats.h"
+#include "app/logic/pages/tags/member_rows.h"
+#include "core/money_fmt.h"
+
+namespace vek::app::security {
+
+namespace {
+namespace position_strip_detail {
+
+using core::theme::ThemeToken;
+
+constexpr std::string_view kDash = "\u2014";
+
+// A sum that left the decimal range stays out of range.
+struct Sum {
+  std::optional<core::Decimal> value = core::Decimal(0);
+  void add(const core::Decimal& v) {
+    if (value) value = value->checked_add(v);
+  }
+};
+
+std::string held_text(const std::optional<core::Decimal>& q) {
+  if (!q) return std::string(kDash);
+  if (q->is_zero()) return " sh";
+  const auto fixed = fixed_places(*q, 4);
+  return fixed ? *fixed + " sh" : std::string(kDash);
+}
+
+std::string gain_text(const std::optional<core::Decimal>& g, const std::optional<core::Decimal>& c,
+                      core::Currency base) {
+  if (!g || !c) return std::string(kDash);
+  std::string out = tags::signed_money_text(*g, base);
+  if (c->is_zero()) return out;
+  std::optional<core::Decimal> pct = g->checked_div(*c);
+  if (pct) pct = pct->checked_mul(core::Decimal(100));
+  const std::optional<std::string> digits = pct ? fixed_places(pct->abs(), 2) : std::nullopt;
+  if (!digits) return out;
+  out += " (";
+  out += pct->is_negative() ? "-" : "+";
+  out += *digits;
+  out += "%)";
+  return out;
+}
+
+}  // namespace position_strip_detail
+}  // namespace
+
+std::optional<std::string> fixed_places(const core::Decimal& value, uint32_t places) {
+  const auto fixed = value.rescale(places, core::RoundingMode::TowardZero);
+  if (!fixed) return std::nullopt;
+  return fixed->to_string();
+}
+
+std::optional<std::vector<PositionStat>> position_stats(std::span<const state::PositionRow> rows,
+                                                        std::string_view held_key, core::Currency base) {
+  namespace d = position_strip_detail;
+  using core::theme::ThemeToken;
+  d::Sum q, v, c, w;
+  std::vector<std::pair<std::string, core::Decimal>> accounts;
+  for (const state::PositionRow& row : rows) {
+    if (row.security_id != held_key) continue;
+    q.add(tags::parse_decimal_text(row.quantity_text));
+    const core::Decimal value = core::money_fmt::parse_number_text(row.value_text);
+    v.add(value);
+    c.add(core::money_fmt::parse_number_text(row.cost_text));
+    if (row.weight_pct) w.add(*row.weight_pct);
+    accounts.emplace_back(row.account_name, value);
+  }
+  if (accounts.empty()) return std::nullopt;
+
+  std::optional<core::Decimal> g;
+  if (v.value && c.value) g = v.value->checked_sub(*c.value);
+  std::optional<core::Decimal> avg;
+  if (q.value && c.value && !q.value->is_zero()) avg = c.value->checked_div(*q.value);
+
+  std::vector<PositionStat> out;
+  out.push_back({"Held", d::held_text(q.value), ThemeToken::TextPrimary, StatMask::Whole});
+  out.push_back({"Value", money_or_dash(v.value, base), ThemeToken::TextPrimary, StatMask::Amounts});
+  out.push_back({"Avg cost", money_or_dash(avg, base), ThemeToken::TextPrimary, StatMask::Amounts});
+  out.push_back({"Cost", money_or_dash(c.value, base), ThemeToken::TextPrimary, StatMask::Amounts});
+  out.push_back({"Gain", d::gain_text(g, c.value, base),
+                 g && g->is_negative() ? ThemeToken::TextNegative : ThemeToken::TextPositive,
+                 StatMask::Amounts});
+  const std::optional<std::string> weight = w.value ? fixed_places(*w.value, 2) : std::nullopt;
+  out.push_back(
+      {"Weight", weight ? *weight + "%" : std::string(d::kDash), ThemeToken::TextPrimary, StatMask::None});
+  if (accounts.size() >= 2) {
+    std::stable_sort(accounts.begin(), accounts.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::string text = std::to_string(accounts.size());
+    for (const auto& [label, value] : accounts)
+      text += " \u00b7 " + label + " (" + core::money_fmt::format_money(value, base) + ")";
+    out.push_back({"Accounts", std::move(text), ThemeToken::TextPrimary, StatMask::Amounts});
+  }
+  return out;
+}
+
+theme::StyleRecord position_strip_style() {
+  theme::StyleRecord s;
+  s.flex_wrap = theme::FlexWrap::Wrap;
+  s.align_items = theme::AlignItems::Center;
+  s.row_gap = 18;
+  s.column_gap = 18;
+  s.padding.top = 2;
+  return s;
+}
+
+theme::StyleRecord position_stat_style() {
+  theme::StyleRecord s;
+  s.align_items = theme::AlignItems::Center;
+  s.row_gap = 6;
+  s.column_gap = 6;
+  return s;
+}
+
+std::string masked_stat_text(const std::string& plain, StatMask mask) {
+  switch (mask) {
+    case StatMask::Whole: return visibility::mask_amount(plain);
+    case StatMask::Amounts: return visibility::redact_amounts(plain);
+    case StatMask::None: break;
+  }
+  return plain;
+}
+
+}  // namespace vek::app::security

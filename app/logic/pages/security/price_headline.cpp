@@ -1,0 +1,104 @@
+#include "app/logic/pages/security/price_headline.h"
+
+#include <utility>
+
+#include "app/logic/kit/animation/motion.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/pages/security/styles.h"
+#include "core/money.h"
+
+namespace vek::app::security {
+
+namespace {
+namespace price_headline_detail {
+
+using T = core::theme::ThemeToken;
+
+core::Decimal price_target(const std::optional<state::PositionDetail>& holding) {
+  return last_close(holding).value_or(core::Decimal());
+}
+
+core::Decimal change_target(const std::optional<state::PositionDetail>& holding) {
+  if (!holding) return core::Decimal();
+  return day_change_ratio(holding->bars).value_or(core::Decimal());
+}
+
+}  // namespace price_headline_detail
+}  // namespace
+
+HeadlineKey headline_key(const std::optional<state::PositionDetail>& holding) {
+  if (!holding) return HeadlineKey{};
+  return HeadlineKey{static_cast<uint8_t>(holding->bars.empty() ? 0 : 1),
+                     day_change_ratio(holding->bars).has_value()};
+}
+
+std::optional<core::Decimal> day_change_ratio(std::span<const core::PriceBar> bars) {
+  if (bars.size() < 2) return std::nullopt;
+  const core::Decimal& previous = bars[bars.size() - 2].close;
+  if (previous.is_zero()) return std::nullopt;
+  const std::optional<core::Decimal> move = bars.back().close.checked_sub(previous);
+  if (!move) return std::nullopt;
+  return move->checked_div(previous);
+}
+
+std::optional<core::Decimal> last_close(const std::optional<state::PositionDetail>& holding) {
+  if (!holding || holding->bars.empty()) return std::nullopt;
+  return holding->bars.back().close;
+}
+
+HeadlineAnimations install_headline_animations(
+    reactive::Signal<std::optional<state::PositionDetail>> holding) {
+  namespace d = price_headline_detail;
+  HeadlineAnimations a{
+      reactive::create_memo<core::Decimal>([holding] { return holding.with(d::price_target); }),
+      reactive::create_memo<core::Decimal>([holding] { return holding.with(d::change_target); }),
+      std::make_shared<animation::AmountAnimation>(),
+      std::make_shared<animation::AmountAnimation>(),
+      std::make_shared<animation::FlashAnimation>(),
+  };
+  // The memos pass a refresh on only when the target moved, so an unchanged close leaves a
+  // running glide alone.
+  animation::animate_amount([m = a.price_target] { return m.get(); }, animation::MotionKind::Quad200,
+                            a.price);
+  animation::animate_amount([m = a.change_target] { return m.get(); }, animation::MotionKind::Quad200,
+                            a.change);
+  animation::flash_on_known_change([holding] { return holding.with(last_close); }, a.flash);
+  return a;
+}
+
+FlashReading read_flash(animation::FlashAnimation& flash) {
+  const std::optional<animation::FlashTint> tint = animation::flash_tint(flash);
+  if (!tint) return FlashReading{};
+  return FlashReading{static_cast<uint8_t>(tint->direction == animation::FlashDirection::Up ? 0 : 1),
+                      tint->strength};
+}
+
+theme::StyleRecord headline_host_style(animation::FlashAnimation& flash) {
+  const FlashReading r = read_flash(flash);
+  research::ToneTint tint;
+  if (r.direction != 2) tint = {r.direction == 0 ? research::Tone::Gain : research::Tone::Loss, r.intensity};
+  return research::tone_tint_style(tint);
+}
+
+theme::StyleRecord headline_row_style() {
+  theme::StyleRecord s;
+  s.align_items = theme::AlignItems::Center;
+  return s;
+}
+
+theme::StyleRecord headline_placeholder_style() {
+  theme::StyleRecord s;
+  s.font_size = 24.0F;
+  s.color = theme::color(price_headline_detail::T::TextSecondary);
+  return s;
+}
+
+std::string headline_price_text(const core::Decimal& price, const std::optional<core::Currency>& currency) {
+  return core::Money{price, currency.value_or(core::Currency::USD)}.fmt();
+}
+
+bool shows_currency_pill(const std::optional<core::Currency>& price_currency, core::Currency display) {
+  return price_currency && *price_currency != display;
+}
+
+}  // namespace vek::app::security

@@ -1,0 +1,178 @@
+#include "app/logic/pages/security/research/estimates.h"
+
+#include <algorithm>
+
+#include "app/logic/kit/components/chips.h"
+#include "app/logic/kit/components/mini_table.h"
+#include "app/logic/pages/security/derivations.h"
+#include "core/money_fmt.h"
+#include "core/money_fmt_compact.h"
+#include "core/unicode.h"
+
+namespace vek::app::security::research {
+
+namespace {
+namespace estimates_detail {
+
+using components::CellTone;
+using components::MiniTableCell;
+using core::Decimal;
+
+constexpr std::string_view kDash = "—";
+
+std::string analysts_text(uint32_t n) {
+  return std::to_string(n) + (n == 1 ? " analyst" : " analysts") + " covering";
+}
+
+MiniTableCell cell(std::string text, CellTone tone) {
+  MiniTableCell c;
+  c.text = std::move(text);
+  c.tone = tone;
+  return c;
+}
+
+MiniTableCell plain_cell(const std::optional<Decimal>& value) {
+  return value ? cell(core::money_fmt::plain_2dp(*value), CellTone::Primary)
+               : cell(std::string(kDash), CellTone::Muted);
+}
+
+// The length of the UTF-8 sequence a lead byte opens; 1 for a stray byte.
+size_t sequence_length(unsigned char lead) {
+  if (lead >= 0xF0 && lead < 0xF8) return 4;
+  if (lead >= 0xE0) return lead < 0xF0 ? 3 : 1;
+  if (lead >= 0xC0) return 2;
+  return 1;
+}
+
+std::string capitalised(std::string_view piece) {
+  const size_t n = std::min(sequence_length(static_cast<unsigned char>(piece.front())), piece.size());
+  return core::unicode::to_upper(piece.substr(0, n)) + std::string(piece.substr(n));
+}
+
+std::optional<std::string> peg_text(const core::CompanyOverview& overview) {
+  if (!overview.forward_pe || !overview.estimates) return std::nullopt;
+  const auto& trend = overview.estimates->trend;
+  const auto next_year =
+      std::find_if(trend.begin(), trend.end(), [](const core::EstimateRow& r) { return r.period == "+1y"; });
+  if (next_year == trend.end() || !next_year->growth || !next_year->growth->is_positive())
+    return std::nullopt;
+  const std::optional<Decimal> growth_pct = next_year->growth->checked_mul(Decimal(100));
+  if (!growth_pct) return std::nullopt;
+  const std::optional<Decimal> peg = overview.forward_pe->checked_div(*growth_pct);
+  if (!peg) return std::nullopt;
+  return core::money_fmt::plain_2dp(*peg);
+}
+
+}  // namespace estimates_detail
+}  // namespace
+
+std::string period_label(std::string_view code) {
+  if (code == "0q") return "Current Qtr";
+  if (code == "+1q") return "Next Qtr";
+  if (code == "0y") return "Current Yr";
+  if (code == "+1y") return "Next Yr";
+  return std::string(code);
+}
+
+std::string price_target_caption(const std::optional<core::Decimal>& price, std::optional<uint32_t> analysts,
+                                 core::Currency currency) {
+  namespace d = estimates_detail;
+  if (price && analysts)
+    return core::money_fmt::format_money(*price, currency) + " current · " + d::analysts_text(*analysts);
+  if (price) return core::money_fmt::format_money(*price, currency) + " current";
+  if (analysts) return d::analysts_text(*analysts);
+  return {};
+}
+
+std::optional<PriceTarget> price_target(const std::optional<core::Decimal>& low,
+                                        const std::optional<core::Decimal>& mean,
+                                        const std::optional<core::Decimal>& high,
+                                        const std::optional<core::Decimal>& price, core::Currency currency) {
+  if (!low || !high || !(*low < *high)) return std::nullopt;
+  PriceTarget out;
+  const auto percent = [](std::optional<double> fraction) -> std::optional<double> {
+    if (!fraction) return std::nullopt;
+    return *fraction * 100;
+  };
+  out.tick = percent(position_in_range(low, high, mean));
+  out.dot = percent(position_in_range(low, high, price));
+  out.low = core::money_fmt::format_money(*low, currency);
+  out.high = core::money_fmt::format_money(*high, currency);
+  if (mean) out.mean = core::money_fmt::format_money(*mean, currency);
+  return out;
+}
+
+std::string recommendation_key_label(std::string_view key) {
+  std::string out;
+  size_t start = 0;
+  while (start <= key.size()) {
+    const size_t end = std::min(key.find('_', start), key.size());
+    const std::string_view piece = key.substr(start, end - start);
+    if (!piece.empty()) {
+      if (!out.empty()) out += ' ';
+      out += estimates_detail::capitalised(piece);
+    }
+    start = end + 1;
+  }
+  return out;
+}
+
+Recommendation recommendation(const core::AnalystEstimates& estimates) {
+  Recommendation out;
+  if (estimates.recommendation_key && !estimates.recommendation_key->empty())
+    out.caption = "Yahoo: " + recommendation_key_label(*estimates.recommendation_key);
+  const std::optional<core::Decimal>& mean = estimates.recommendation_mean;
+  if (!mean) return out;
+  out.consensus = core::money_fmt::plain_2dp(*mean);
+  const std::optional<core::Decimal> above_one = mean->checked_sub(core::Decimal(1));
+  const std::optional<core::Decimal> d = above_one ? above_one->checked_div(core::Decimal(4)) : std::nullopt;
+  if (d) out.dot = std::clamp(d->to_double(), 0.0, 1.0) * 100;
+  return out;
+}
+
+components::MiniTable forward_table(const std::vector<core::EstimateRow>& trend, core::Currency currency) {
+  namespace d = estimates_detail;
+  using components::CellTone;
+  components::MiniTable table;
+  table.label_header = "Period";
+  table.columns = {"EPS avg", "Low / High", "Rev avg", "Growth"};
+  table.label_width = 72;
+  table.column_width = 68;
+  for (const core::EstimateRow& r : trend) {
+    components::MiniTableRow row;
+    row.label = period_label(r.period);
+    row.cells.push_back(d::plain_cell(r.eps_avg));
+    row.cells.push_back(d::cell(r.eps_low && r.eps_high ? core::money_fmt::plain_2dp(*r.eps_low) + " / " +
+                                                              core::money_fmt::plain_2dp(*r.eps_high)
+                                                        : std::string(d::kDash),
+                                CellTone::Muted));
+    row.cells.push_back(
+        r.revenue_avg
+            ? d::cell(core::money_fmt::format_money_compact(*r.revenue_avg, currency), CellTone::Primary)
+            : d::cell(std::string(d::kDash), CellTone::Muted));
+    if (r.growth)
+      row.cells.push_back(d::cell(core::money_fmt::signed_pct_2dp(*r.growth),
+                                  r.growth->is_negative() ? CellTone::Negative : CellTone::Positive));
+    else
+      row.cells.push_back(d::cell(std::string(d::kDash), CellTone::Muted));
+    table.rows.push_back(std::move(row));
+  }
+  return table;
+}
+
+std::vector<Tile> valuation_tiles(const core::CompanyOverview& overview) {
+  namespace d = estimates_detail;
+  std::vector<Tile> tiles;
+  tiles.emplace_back("Fwd P/E", overview.forward_pe ? core::money_fmt::plain_2dp(*overview.forward_pe)
+                                                    : std::string(d::kDash));
+  tiles.emplace_back("PEG", d::peg_text(overview).value_or(std::string(d::kDash)));
+  if (overview.earnings && overview.earnings->next_earnings_date) {
+    const core::Date date = *overview.earnings->next_earnings_date;
+    tiles.emplace_back("Next earnings", std::string(components::month_abbreviation(date.month())) + " " +
+                                            std::to_string(static_cast<unsigned>(date.day())) + ", " +
+                                            std::to_string(static_cast<int>(date.year())));
+  }
+  return tiles;
+}
+
+}  // namespace vek::app::security::research

@@ -1,0 +1,67 @@
+#pragma once
+// The margins card without a display: the three margin histories over the research window
+// and cadence, the overlay chart's input, and the ratio table of trailing and window-average
+// returns and margins with the derivation of every value.
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "app/logic/pages/security/derivations.h"
+#include "core/fundamentals/fundamentals.h"
+#include "core/fundamentals/growth.h"
+
+namespace vek::app::charts {
+struct ChartSpec;
+}
+namespace vek::app::components {
+struct MiniTable;
+struct ContextMenuHost;
+}  // namespace vek::app::components
+
+namespace vek::app::security::research {
+
+// Gross, operating and net margin, always in this order; the position is the series colour.
+struct MarginSeries {
+  std::string_view label;
+  core::growth::Series points;  // (period end, margin as a fraction)
+};
+using MarginSet = std::array<MarginSeries, 3>;
+
+// Annual periods for Annual, quarterly ones otherwise; Ttm sums runs of four quarters.
+// Points dated before the last selected period's end moved back by the window are dropped.
+MarginSet margin_series(std::span<const core::FundamentalPeriod> periods, core::ValuationWindow window,
+                        core::Cadence cadence);
+
+// The overlay chart: all three margins in percent on a signed-percent axis with ticks at the
+// first non-empty series' period ends; none unless some margin has two points.
+std::optional<charts::ChartSpec> overlay_chart(const MarginSet& margins);
+
+// "1Y" … "10Y", "All-time" for Max; the average column's header "{} avg".
+std::string window_label(core::ValuationWindow window);
+std::string average_header(core::ValuationWindow window);
+
+struct RatioRow {
+  std::string label;
+  RatioCell now;
+  std::optional<core::Decimal> average;
+  std::optional<core::Derivation> average_derivation;
+  bool snapshot = false;  // ROA: a value of today, no history
+};
+
+// ROE (TTM), ROA, FCF margin (TTM), Gross margin (TTM). "Now" sums each field over its own
+// last four quarters (of all quarters, not only the window's); the average is the mean of
+// the window's annual ratios.
+std::array<RatioRow, 4> ratio_rows(std::span<const core::FundamentalPeriod> periods,
+                                   const std::optional<core::Decimal>& return_on_assets,
+                                   core::ValuationWindow window);
+
+components::MiniTable ratio_table(const std::array<RatioRow, 4>& rows, core::ValuationWindow window,
+                                  const std::optional<components::ContextMenuHost>& context);
+
+inline constexpr std::string_view kNoFundamentals = "No fundamentals reported for this security";
+inline constexpr std::string_view kNoMarginHistory = "No margin history in the selected range.";
+
+}  // namespace vek::app::security::research

@@ -1,0 +1,23 @@
+#pragma once
+// The texts of a valuation multiple's row against its own history: the value with its
+// percentile in the window, the related companies' median, and where the dot sits.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/logic/pages/security/valuation/view_model.h"
+
+namespace vek::app::security::research {
+
+inline constexpr std::string_view kHistoryRowTooltip =
+    "Current value vs the security's own history over the window";
+
+// "—" without a current value; "23.4×"; with a rank "23.4× · 62nd pct of 5Y".
+std::string history_value_text(const valuation::MultipleHistoryRow& row, std::string_view window_label);
+// "12.3× vs related median"; none without a related median.
+std::optional<std::string> related_median_text(const valuation::MultipleHistoryRow& row);
+// The dot's centre in percent of the bar's width; none hides the dot.
+std::optional<double> dot_percent(const valuation::MultipleHistoryRow& row);
+
+}  // namespace vek::app::security::research

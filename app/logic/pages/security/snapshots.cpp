@@ -1,0 +1,166 @@
+#include "app/logic/pages/security/snapshots.h"
+
+#include "core/unicode.h"
+
+namespace vek::app::security {
+
+namespace {
+namespace snapshots_detail {
+
+std::string upper_symbol(const std::optional<SecurityRef>& selected) {
+  return selected ? core::unicode::ascii_upper(selected->symbol) : std::string();
+}
+
+const core::CompanyOverview* matching_overview(const std::optional<SecurityRef>& selected,
+                                               const state::SecurityResearch* research) {
+  if (!research || !research->overview) return nullptr;
+  return overview_matches(selected, *research->overview) ? &*research->overview : nullptr;
+}
+
+struct Price {
+  PriceState state = PriceState::NotLoaded;
+  core::Decimal last_close;
+  std::optional<core::Decimal> change;
+};
+
+Price price_of(const core::CompanyOverview* overview, const state::SecurityResearch* research) {
+  Price p;
+  if (!overview) return p;
+  if (research->prices.empty()) {
+    p.state = PriceState::NoBars;
+    return p;
+  }
+  p.state = PriceState::Known;
+  p.last_close = research->prices.back().close;
+  p.change = day_change(research->prices, *overview);
+  return p;
+}
+
+std::optional<core::Decimal> change_against(const core::Decimal& last, const core::Decimal& before) {
+  if (before.is_zero()) return std::nullopt;
+  auto diff = last.checked_sub(before);
+  if (!diff) return std::nullopt;
+  return diff->checked_div(before);
+}
+
+}  // namespace snapshots_detail
+}  // namespace
+
+std::optional<SecurityRef> security_ref_of(const std::optional<state::RecentSecurity>& open) {
+  if (!open) return std::nullopt;
+  return SecurityRef{open->symbol, open->name, std::nullopt};
+}
+
+bool overview_matches(const std::optional<SecurityRef>& selected, const core::CompanyOverview& overview) {
+  return snapshots_detail::upper_symbol(selected) == core::unicode::ascii_upper(overview.symbol);
+}
+
+std::optional<core::CompanyOverview> overview_for_selected(const std::optional<SecurityRef>& selected,
+                                                           const state::SecurityResearch* research) {
+  if (!selected) return std::nullopt;
+  if (const core::CompanyOverview* o = snapshots_detail::matching_overview(selected, research)) return *o;
+  return std::nullopt;
+}
+
+std::optional<core::Decimal> day_change(std::span<const core::PriceBar> bars,
+                                        const core::CompanyOverview& overview) {
+  using snapshots_detail::change_against;
+  if (bars.empty()) return std::nullopt;
+  const core::Decimal& last = bars.back().close;
+  if (bars.size() >= 2 && !bars[bars.size() - 2].close.is_zero())
+    return change_against(last, bars[bars.size() - 2].close);
+  if (overview.prev_close) return change_against(last, *overview.prev_close);
+  return std::nullopt;
+}
+
+HeaderSnapshot header_snapshot(const std::optional<SecurityRef>& selected,
+                               const state::SecurityResearch* research,
+                               std::span<const state::PositionRow> positions,
+                               std::span<const core::Security> securities, core::Currency base,
+                               bool amounts_hidden) {
+  namespace d = snapshots_detail;
+  HeaderSnapshot out;
+  const core::CompanyOverview* overview = d::matching_overview(selected, research);
+  if (overview) out.overview = *overview;
+  out.selection = selected;
+  if (selected) out.held_key = resolve_security_id(*selected, positions, securities);
+  if (!out.held_key.empty()) {
+    for (const state::PositionRow& row : positions)
+      if (row.security_id == out.held_key) out.held_rows.push_back(row);
+    for (const core::Security& s : securities)
+      if (s.id.str() == out.held_key) {
+        out.listed_currency = s.currency;
+        break;
+      }
+  }
+  const d::Price price = d::price_of(overview, research);
+  out.price_state = price.state;
+  out.last_close = price.last_close;
+  out.day_change = price.change;
+  out.amounts_hidden = amounts_hidden;
+  out.base_currency = base;
+  return out;
+}
+
+CompactHeaderSnapshot compact_header_snapshot(const std::optional<SecurityRef>& selected,
+                                              const state::SecurityResearch* research,
+                                              std::span<const state::PositionRow> positions,
+                                              std::span<const core::Security> securities,
+                                              bool amounts_hidden) {
+  namespace d = snapshots_detail;
+  CompactHeaderSnapshot out;
+  const core::CompanyOverview* overview = d::matching_overview(selected, research);
+  out.selection = selected;
+  if (selected) out.held_key = resolve_security_id(*selected, positions, securities);
+  if (overview) {
+    if (!overview->name.empty()) out.name = overview->name;
+    out.currency = overview->currency;
+  }
+  const d::Price price = d::price_of(overview, research);
+  out.price_state = price.state;
+  out.last_close = price.last_close;
+  out.day_change = price.change;
+  out.amounts_hidden = amounts_hidden;
+  return out;
+}
+
+KeyStatsSnapshot key_stats_snapshot(const std::optional<SecurityRef>& selected,
+                                    const state::SecurityResearch* research,
+                                    const state::PeriodsCache& periods) {
+  KeyStatsSnapshot out;
+  if (const core::CompanyOverview* o = snapshots_detail::matching_overview(selected, research))
+    out.overview = *o;
+  if (periods) {
+    if (auto it = periods->find(snapshots_detail::upper_symbol(selected)); it != periods->end())
+      out.periods = std::shared_ptr<const std::vector<core::FundamentalPeriod>>(periods, &it->second);
+  }
+  return out;
+}
+
+std::vector<core::returns::PricePoint> return_points(std::span<const core::PriceBar> bars) {
+  std::vector<core::returns::PricePoint> out;
+  out.reserve(bars.size());
+  for (const core::PriceBar& b : bars) out.emplace_back(core::utc_date(b.ts), b.price());
+  return out;
+}
+
+PeriodReturnsInput period_returns_input(const state::SecurityResearch* research,
+                                        const std::optional<SecurityRef>& selected) {
+  if (!research) return PeriodReturnsAbsent{};
+  const auto own = return_points(research->prices);
+  const auto comparison = return_points(research->benchmark_prices);
+  if (own.empty() && comparison.empty()) return PeriodReturnsEmpty{};
+  const core::Date as_of = own.empty() ? comparison.back().first : own.back().first;
+  PeriodReturnsReady ready;
+  ready.security = core::returns::period_returns(own, as_of);
+  ready.comparison = core::returns::period_returns(comparison, as_of);
+  const core::PeriodReturns none;
+  if (ready.security == none && ready.comparison == none) return PeriodReturnsEmpty{};
+  std::string symbol = research->overview ? research->overview->symbol : std::string();
+  if (symbol.empty() && selected) symbol = std::string(core::unicode::trim(selected->symbol));
+  ready.symbol = symbol.empty() ? "This" : symbol;
+  ready.comparison_symbol = research->benchmark_symbol.empty() ? "SPY" : research->benchmark_symbol;
+  return ready;
+}
+
+}  // namespace vek::app::security

@@ -1,0 +1,120 @@
+#include "app/logic/pages/security/tiles.h"
+
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
+#include "core/money_fmt.h"
+
+namespace vek::app::security {
+
+namespace {
+namespace tiles_detail {
+
+using core::theme::ThemeToken;
+using theme::Length;
+using theme::StyleRecord;
+
+StyleRecord fixed_text(float size, ThemeToken token, bool strong = false) {
+  const theme::Theme t = theme::current();
+  StyleRecord s;
+  s.font_size = size;
+  if (strong) s.font_weight = t.fonts.weight_strong;
+  s.color = theme::color(t, token);
+  return s;
+}
+
+StyleRecord gaps(double g) {
+  StyleRecord s;
+  s.row_gap = g;
+  s.column_gap = g;
+  return s;
+}
+
+}  // namespace tiles_detail
+}  // namespace
+
+using core::theme::ThemeToken;
+using theme::Length;
+using theme::StyleRecord;
+
+StyleRecord stat_tile_value_style() { return tiles_detail::fixed_text(14, ThemeToken::TextPrimary, true); }
+
+StyleRecord stat_tile_caption_style() { return tiles_detail::fixed_text(11, ThemeToken::TextSecondary); }
+
+StyleRecord grid_filler_style() {
+  StyleRecord s;
+  s.flex_basis = Length::px(0);
+  s.flex_grow = 1;
+  s.min_width = Length::px(0);
+  return s;
+}
+
+StyleRecord grid_tile_style() {
+  StyleRecord s = grid_filler_style();
+  s.row_gap = 2;
+  s.column_gap = 2;
+  s.padding = {6, 8, 6, 0};
+  return s;
+}
+
+StyleRecord grid_row_style() {
+  StyleRecord s = tiles_detail::gaps(8);
+  s.width = Length::percent(100);
+  return s;
+}
+
+StyleRecord grid_style() {
+  StyleRecord s = tiles_detail::gaps(6);
+  s.width = Length::percent(100);
+  return s;
+}
+
+size_t grid_fillers(size_t tiles) { return (3 - tiles % 3) % 3; }
+
+StyleRecord compact_tile_style(float width) {
+  StyleRecord s = tiles_detail::gaps(2);
+  s.min_width = Length::px(width);
+  s.flex_basis = Length::px(width);
+  s.flex_grow = 1;
+  s.padding = {6, 12, 6, std::nullopt};
+  return s;
+}
+
+StyleRecord compact_tiles_style() {
+  StyleRecord s;
+  s.width = Length::percent(100);
+  s.flex_wrap = theme::FlexWrap::Wrap;
+  return s;
+}
+
+ReturnText return_tile_text(const std::optional<core::Decimal>& percent) {
+  if (!percent) return {"\u2014", ThemeToken::TextSecondary};
+  const std::string number = core::money_fmt::plain_2dp(*percent);
+  const bool below_zero = number.front() == '-';
+  return {(below_zero ? "" : "+") + number + "%",
+          percent->is_negative() ? ThemeToken::TextNegative : ThemeToken::TextPositive};
+}
+
+StyleRecord return_label_style() { return tiles_detail::fixed_text(10, ThemeToken::TextTertiary); }
+
+StyleRecord return_value_style(ThemeToken token) { return tiles_detail::fixed_text(14, token, true); }
+
+StyleRecord titled_block_style() {
+  StyleRecord s = tiles_detail::gaps(4);
+  s.width = Length::percent(100);
+  return s;
+}
+
+StyleRecord titled_block_title_style() {
+  return tiles_detail::fixed_text(11, ThemeToken::TextSecondary, true);
+}
+
+StyleRecord titled_header_row_style() {
+  StyleRecord s;
+  s.width = Length::percent(100);
+  s.align_items = theme::AlignItems::Center;
+  return s;
+}
+
+StyleRecord data_age_style() { return tiles_detail::fixed_text(10, ThemeToken::TextTertiary); }
+
+}  // namespace vek::app::security

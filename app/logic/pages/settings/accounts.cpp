@@ -1,0 +1,431 @@
+#include "app/logic/pages/settings/accounts.h"
+
+#include <memory>
+#include <utility>
+
+#include "app/logic/kit/components/entry.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/pages/accounts/account_form.h"
+#include "app/logic/pages/accounts/account_list.h"
+#include "app/logic/pages/accounts/account_names.h"
+#include "app/logic/pages/overview_grid/options.h"
+#include "app/logic/support/config/config.h"
+#include "core/currency.h"
+#include "core/unicode.h"
+
+namespace vek::app::settings {
+
+namespace {
+namespace accounts_section_detail {
+
+using theme::AlignItems;
+using theme::Length;
+using theme::StyleRecord;
+using T = core::theme::ThemeToken;
+
+constexpr std::string_view kPartSeparator = "  \u00b7  ";
+
+// ASCII letters compared without case; the lengths must match.
+bool same_ascii_caseless(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+StyleRecord scaled_text(const core::theme::Theme& t, double size, T colour) {
+  theme::StyleRecord s;
+  s.font_size = theme::scaled_size(t, size);
+  s.color = theme::color(t, colour);
+  return s;
+}
+
+StyleRecord full_row(double gap) {
+  theme::StyleRecord s;
+  s.width = Length::percent(100);
+  s.align_items = AlignItems::Center;
+  s.row_gap = gap;
+  s.column_gap = gap;
+  return s;
+}
+
+void hand_on(const DisplayEditAction& action, AccountDisplayEdit edit) {
+  if (action && *action) (*action)(edit);
+}
+
+}  // namespace accounts_section_detail
+}  // namespace
+
+AccountsInputs run_accounts_inputs(const state::AppState& s) {
+  AccountsInputs in;
+  in.linking_configured = s.shared && s.shared->brokerage_linking_configured;
+  in.linking = s.flows.linking;
+  in.link_status = s.flows.link_status;
+  in.link_error = s.flows.link_error;
+  in.rows = s.flows.account_list_rows;
+  in.account_form_request = s.flows.account_form_request;
+  in.positions_request = s.flows.editing_account;
+  in.tracking_request = s.flows.tracking_dialog_request;
+  if (s.shared) {
+    in.on_connect = s.shared->callbacks.connect_account;
+    if (const auto& job = s.shared->callbacks.jobs.update_account_display; job && *job) {
+      in.on_display_edit = std::make_shared<const std::function<void(const AccountDisplayEdit&)>>(
+          [job](const AccountDisplayEdit& edit) {
+            (*job)(core::AccountId(edit.account_id), edit.display_name, edit.color);
+          });
+    }
+  }
+  return in;
+}
+
+AccountEditor create_account_editor() {
+  return {reactive::create_signal(std::optional<std::string>()), reactive::create_signal(std::string()),
+          reactive::create_signal(false)};
+}
+
+std::string account_title(const AccountListRow& row) { return accounts::row_shown_name(row); }
+
+std::string account_subtitle(const AccountListRow& row) {
+  using namespace accounts_section_detail;
+  std::vector<std::string> parts;
+  parts.push_back(row.institution);
+  parts.push_back(accounts::account_type_part(row.type_label));
+  if (row.nickname) {
+    if (auto masked = accounts::masked_number_part(*row.nickname)) parts.push_back(std::move(*masked));
+  }
+  const std::string_view via = accounts::linked_via_label(row.linked_via);
+  if (!same_ascii_caseless(via, row.institution)) parts.emplace_back(via);
+  if (row.tracking) {
+    parts.push_back(row.latest_snapshot ? "as of " + accounts::month_day_text(*row.latest_snapshot)
+                                        : std::string("no positions yet"));
+  }
+  std::string out;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out += kPartSeparator;
+    out += parts[i];
+  }
+  return out;
+}
+
+AccountRowButtons account_row_buttons(const AccountListRow& row) {
+  const accounts::RowActions actions = accounts::row_actions(row);
+  return {actions.update_positions, actions.change_tracking};
+}
+
+void start_account_display_edit(const AccountEditor& editor, const AccountListRow& row) {
+  editor.name_text.set(row.display_name.value_or(std::string()));
+  editor.editing_account.set(row.id);
+}
+
+void cancel_account_display_edit(const AccountEditor& editor, std::string_view account_id) {
+  const auto current = editor.editing_account.get_untracked();
+  if (current && *current == account_id) editor.editing_account.set(std::nullopt);
+}
+
+void request_positions(const reactive::Signal<std::optional<std::string>>& positions_request,
+                       std::string_view account_id) {
+  positions_request.set(std::string(account_id));
+}
+
+void request_tracking_change(const reactive::Signal<std::optional<state::TrackingDialogRequest>>& request,
+                             const AccountListRow& row) {
+  accounts::request_tracking_change(request, row);
+}
+
+void add_account_manually_click(const reactive::Signal<std::optional<state::AccountFormRequest>>& request) {
+  request.set(state::AccountFormRequest::NewFromSettings);
+}
+
+std::optional<std::string> trimmed_display_name(std::string_view text) {
+  const std::string_view trimmed = core::unicode::trim(text);
+  if (trimmed.empty()) return std::nullopt;
+  return std::string(trimmed);
+}
+
+std::optional<std::string> canonical_color_key(const std::optional<std::string>& stored) {
+  if (!stored) return std::nullopt;
+  const auto tag = core::TagColor::parse(*stored);
+  if (!tag) return std::nullopt;
+  return std::string(tag->key());
+}
+
+std::string editor_placeholder(const std::optional<std::string>& nickname) {
+  if (nickname) return accounts::short_account_name(*nickname);
+  return std::string(kDisplayNamePlaceholder);
+}
+
+void save_account_display(const AccountEditor& editor, std::string_view account_id,
+                          const std::optional<std::string>& stored_color, const DisplayEditAction& action) {
+  using namespace accounts_section_detail;
+  hand_on(action, {std::string(account_id), trimmed_display_name(editor.name_text.get_untracked()),
+                   canonical_color_key(stored_color)});
+  editor.editing_account.set(std::nullopt);
+}
+
+void pick_account_color(const AccountEditor& editor, std::string_view account_id, core::TagColor tag,
+                        const DisplayEditAction& action) {
+  using namespace accounts_section_detail;
+  hand_on(action, {std::string(account_id), trimmed_display_name(editor.name_text.get_untracked()),
+                   std::string(tag.key())});
+}
+
+void clear_account_color(const AccountEditor& editor, std::string_view account_id,
+                         const DisplayEditAction& action) {
+  using namespace accounts_section_detail;
+  hand_on(action,
+          {std::string(account_id), trimmed_display_name(editor.name_text.get_untracked()), std::nullopt});
+}
+
+components::EventFlow account_editor_keys(const keymap::KeyPress& press, const std::function<void()>& save,
+                                          const AccountEditor& editor) {
+  return components::enter_escape_key(press, save,
+                                      [editing = editor.editing_account] { editing.set(std::nullopt); });
+}
+
+const std::vector<components::SelectOption>& base_currency_choices() { return accounts::currency_choices(); }
+
+std::string shown_base_currency(const core::config::LayeredConfig& layers) {
+  return std::string(core::code(config::base_currency(layers)));
+}
+
+std::string base_currency_label(std::string_view code) { return accounts::currency_label(code); }
+
+void toggle_column(reactive::Signal<std::vector<std::string>> columns, std::string_view id) {
+  overview_grid::options::toggle_in_list(std::move(columns), id, {});
+}
+
+std::vector<components::SelectOption> account_filter_options(const std::vector<AccountListRow>& rows) {
+  std::vector<components::SelectOption> out;
+  out.reserve(rows.size() + 1);
+  out.push_back({"all", "All accounts"});
+  for (const AccountListRow& row : rows) {
+    // The row's stored name: the nickname a connection delivers, else the institution.
+    out.push_back({row.id, accounts::short_account_name(row.nickname ? *row.nickname : row.institution)});
+  }
+  return out;
+}
+
+// ---- Looks ----
+
+theme::StyleRecord accounts_table_style() {
+  using namespace accounts_section_detail;
+  theme::StyleRecord s;
+  s.width = Length::percent(100);
+  s.set_border(1, theme::color(T::BorderSubtle));
+  s.radius = 8;
+  return s;
+}
+
+theme::StyleRecord accounts_header_style() {
+  using namespace accounts_section_detail;
+  StyleRecord s = full_row(12);
+  s.padding = theme::Edges{8, 16, 8, 16};
+  s.background = theme::color(T::BgSecondary);
+  s.border_bottom = {1, theme::color(T::BorderSubtle)};
+  return s;
+}
+
+theme::StyleRecord column_heading_style() { return theme::caption_strong_tertiary_style(); }
+
+theme::StyleRecord account_row_style() {
+  using namespace accounts_section_detail;
+  theme::StyleRecord s;
+  s.width = Length::percent(100);
+  s.row_gap = 12;
+  s.column_gap = 12;
+  s.set_padding(16, 12);
+  s.border_bottom = {1, theme::color(T::BorderSubtle)};
+  return s;
+}
+
+theme::StyleRecord account_line_style() { return accounts_section_detail::full_row(12); }
+
+theme::StyleRecord account_name_column_style() {
+  theme::StyleRecord s;
+  s.flex_grow = 1;
+  s.flex_basis = theme::Length::px(0);
+  s.min_width = theme::Length::px(0);
+  s.row_gap = 2;
+  s.column_gap = 2;
+  return s;
+}
+
+theme::StyleRecord account_title_style() {
+  using namespace accounts_section_detail;
+  const core::theme::Theme t = theme::current();
+  StyleRecord s = scaled_text(t, t.fonts.size_body, T::TextPrimary);
+  s.font_weight = t.fonts.weight_strong;
+  s.text_overflow = theme::TextOverflow::Ellipsis;
+  s.min_width = Length::px(0);
+  return s;
+}
+
+theme::StyleRecord account_subtitle_style() {
+  using namespace accounts_section_detail;
+  const core::theme::Theme t = theme::current();
+  StyleRecord s = scaled_text(t, t.fonts.size_small, T::TextSecondary);
+  s.text_overflow = theme::TextOverflow::Ellipsis;
+  s.min_width = Length::px(0);
+  return s;
+}
+
+theme::StyleRecord account_synced_text_style() {
+  using namespace accounts_section_detail;
+  const core::theme::Theme t = theme::current();
+  StyleRecord s = scaled_text(t, t.fonts.size_caption, T::TextSecondary);
+  s.width = Length::px(kSyncedColumnWidth);
+  s.flex_shrink = 0;
+  return s;
+}
+
+theme::StyleRecord account_actions_style() {
+  using namespace accounts_section_detail;
+  StyleRecord s = full_row(6);
+  s.width = Length::px(kActionsColumnWidth);
+  s.flex_shrink = 0;
+  s.justify_content = theme::JustifyContent::End;
+  return s;
+}
+
+theme::StyleRecord account_action_button_style(bool secondary_text) {
+  return caption_button_style(secondary_text ? core::theme::ThemeToken::TextSecondary
+                                             : core::theme::ThemeToken::TextPrimary);
+}
+
+theme::StyleRecord caption_button_style(core::theme::ThemeToken text) {
+  using namespace accounts_section_detail;
+  const core::theme::Theme t = theme::current();
+  StyleRecord s = scaled_text(t, t.fonts.size_caption, text);
+  s.set_padding(10, 4);
+  s.set_border(1, theme::color(t, T::BorderSubtle));
+  s.radius = 6;
+  s.background = theme::color(t, T::BgSurface);
+  s.cursor = theme::Cursor::Pointer;
+  s.flex_shrink = 0;
+  s.hover.edit().background = theme::color(t, T::BgHover);
+  return s;
+}
+
+theme::StyleRecord account_editor_style() {
+  theme::StyleRecord s;
+  s.width = theme::Length::percent(100);
+  s.row_gap = 10;
+  s.column_gap = 10;
+  s.padding.left = 22;
+  return s;
+}
+
+theme::StyleRecord editor_line_style(double gap) {
+  theme::StyleRecord s;
+  s.align_items = theme::AlignItems::Center;
+  s.row_gap = gap;
+  s.column_gap = gap;
+  return s;
+}
+
+theme::StyleRecord account_name_input_style() {
+  return text_field_style({280, 120, 5, core::theme::ThemeToken::BorderDefault, 6});
+}
+
+theme::StyleRecord text_field_style(const TextFieldLook& look) {
+  using namespace accounts_section_detail;
+  const core::theme::Theme t = theme::current();
+  StyleRecord s = scaled_text(t, t.fonts.size_body, T::TextPrimary);
+  s.width = Length::px(look.width);
+  s.flex_shrink = 1;
+  s.min_width = Length::px(look.min_width);
+  s.set_padding(8, look.padding_y);
+  s.set_border(1, theme::color(t, look.border));
+  s.radius = look.radius;
+  s.background = theme::color(t, T::BgElevated);
+  return s;
+}
+
+theme::StyleRecord account_color_swatch_style(core::TagColor tag, bool selected) {
+  using namespace accounts_section_detail;
+  const core::theme::Theme t = theme::current();
+  theme::StyleRecord s;
+  s.width = Length::px(18);
+  s.height = Length::px(18);
+  s.flex_shrink = 0;
+  s.radius = 9;
+  s.background = theme::tag_color(t.kind, tag);
+  s.cursor = theme::Cursor::Pointer;
+  const core::theme::Color ring = theme::color(t, T::TextPrimary);
+  if (selected)
+    s.set_border(2, ring);
+  else
+    s.hover.edit().set_border(2, ring);
+  return s;
+}
+
+theme::StyleRecord small_chip_button_style() {
+  using namespace accounts_section_detail;
+  const core::theme::Theme t = theme::current();
+  StyleRecord s = scaled_text(t, t.fonts.size_caption, T::TextSecondary);
+  s.set_padding(8, 2);
+  s.set_border(1, theme::color(t, T::BorderSubtle));
+  s.radius = 4;
+  s.cursor = theme::Cursor::Pointer;
+  s.hover.edit().background = theme::color(t, T::BgHover);
+  return s;
+}
+
+theme::StyleRecord error_caption_style() {
+  using namespace accounts_section_detail;
+  const core::theme::Theme t = theme::current();
+  StyleRecord s = scaled_text(t, t.fonts.size_caption, T::TextNegative);
+  s.text_overflow = theme::TextOverflow::Wrap;
+  return s;
+}
+
+theme::StyleRecord empty_list_style() {
+  using namespace accounts_section_detail;
+  const core::theme::Theme t = theme::current();
+  StyleRecord s = scaled_text(t, t.fonts.size_body, T::TextSecondary);
+  s.padding = theme::Edges{20, 16, 20, 16};
+  return s;
+}
+
+theme::StyleRecord caption_note_bottom_style() {
+  using namespace accounts_section_detail;
+  const core::theme::Theme t = theme::current();
+  StyleRecord s = scaled_text(t, t.fonts.size_caption, T::TextSecondary);
+  s.padding.bottom = 8;
+  return s;
+}
+
+theme::StyleRecord chip_style(bool selected) {
+  using namespace accounts_section_detail;
+  const core::theme::Theme t = theme::current();
+  StyleRecord s = scaled_text(t, t.fonts.size_caption, selected ? T::TextPrimary : T::TextSecondary);
+  s.font_weight = t.fonts.weight_emphasis;
+  s.set_padding(10, 4);
+  s.radius = 4;
+  s.cursor = theme::Cursor::Pointer;
+  if (selected) {
+    s.background = theme::color(t, T::BgSelected);
+    s.set_border(1, theme::color(t, T::TextAccent));
+  } else {
+    s.set_border(1, theme::color(t, T::BorderSubtle));
+    StyleRecord& hover = s.hover.edit();
+    hover.background = theme::color(t, T::BgHover);
+    hover.color = theme::color(t, T::TextPrimary);
+  }
+  return s;
+}
+
+theme::StyleRecord chip_row_style() {
+  theme::StyleRecord s;
+  s.width = theme::Length::percent(100);
+  s.flex_wrap = theme::FlexWrap::Wrap;
+  s.row_gap = 6;
+  s.column_gap = 6;
+  return s;
+}
+
+}  // namespace vek::app::settings

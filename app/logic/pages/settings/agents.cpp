@@ -1,0 +1,240 @@
+#include "app/logic/pages/settings/agents.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <system_error>
+
+#include "app/logic/kit/toast/toast.h"
+
+namespace vek::app::settings {
+
+namespace {
+namespace agents_detail {
+
+constexpr std::array<CapabilitySpec, 5> kCapabilities = {{
+    {"Portfolio read", "", "agent.cap.read_portfolio"},
+    {"Market research", "", "agent.cap.research"},
+    {"Notes", "", "agent.cap.notes"},
+    {"Tags", "", "agent.cap.tags"},
+    {"App control", "Navigate views and adjust UI preferences in the running app.", "agent.cap.app"},
+}};
+
+// Written whole to a temporary file in the folder, then renamed over the target.
+Result<Unit, std::string> replace_file(const std::filesystem::path& target, std::string_view text) {
+  std::filesystem::path temp = target;
+  temp += ".tmp-";
+  temp += std::to_string(::getpid());
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) return Err(std::string(std::strerror(errno)));
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.flush();
+    if (!out) {
+      const std::string why = std::strerror(errno);
+      out.close();
+      std::error_code ignored;
+      std::filesystem::remove(temp, ignored);
+      return Err(why);
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, target, ec);
+  if (ec) {
+    std::error_code ignored;
+    std::filesystem::remove(temp, ignored);
+    return Err(ec.message());
+  }
+  return Unit{};
+}
+
+}  // namespace agents_detail
+}  // namespace
+
+std::optional<std::filesystem::path> running_executable() {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec || p.empty()) return std::nullopt;
+  return p;
+}
+
+bool relay_file_exists(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
+}
+
+BridgeLocation bridge_location(const std::optional<std::filesystem::path>& executable,
+                               const FileExists& exists) {
+  if (!executable || executable->empty() || !executable->has_parent_path() ||
+      executable->parent_path() == *executable)
+    return {std::string(kBridgeName), true};
+  const std::filesystem::path folder = executable->parent_path();
+  const std::filesystem::path beside = folder / kBridgeName;
+  if (exists && exists(beside)) return {beside.string(), false};
+  // A build tree keeps the window in app/ and the relay in mcp/.
+  if (folder.filename() == "app" && folder.has_parent_path()) {
+    const std::filesystem::path built = folder.parent_path() / "mcp" / kBridgeName;
+    if (exists && exists(built)) return {built.string(), false};
+  }
+  return {beside.string(), false};
+}
+
+std::string registration_command(std::string_view bridge_path) {
+  return std::string(kRegisterPrefix) + std::string(bridge_path);
+}
+
+std::span<const CapabilitySpec> capability_specs() { return agents_detail::kCapabilities; }
+
+void persist_on_change(reactive::Signal<bool> value, std::string key, state::SettingSaver writer) {
+  if (!writer) return;
+  auto seen = std::make_shared<std::optional<bool>>();
+  reactive::create_effect([value, key = std::move(key), writer, seen] {
+    const bool now = value.get();
+    if (!*seen) {
+      *seen = now;
+      return;
+    }
+    if (**seen == now) return;
+    *seen = now;
+    (*writer)(key, now ? "true" : "false");
+  });
+}
+
+std::string skill_file_text(const agent::tools::SkillDef& skill, std::string_view version) {
+  std::string out = "---\nname: ";
+  out += skill.name;
+  out += "\ndescription: ";
+  out += skill.description;
+  out += '\n';
+  if (!skill.arguments.empty()) out += "arguments:\n";
+  for (const agent::tools::SkillArg& a : skill.arguments) {
+    out += "  - name: ";
+    out += a.name;
+    out += "\n    description: ";
+    out += a.description;
+    out += "\n    required: ";
+    out += a.required ? "true" : "false";
+    out += "\n    example: ";
+    out += a.example;
+    out += '\n';
+  }
+  out += "vek_version: ";
+  out += version;
+  out += "\n---\n\n# ";
+  out += skill.title;
+  out += "\n\n";
+  out += skill.template_text;
+  if (out.back() != '\n') out += '\n';
+  return out;
+}
+
+std::string prompt_command_text(std::string_view name) { return "/" + std::string(name); }
+
+std::string skills_export_status(const std::optional<state::SkillsExport>& exported,
+                                 std::string_view running) {
+  if (!exported) return {};
+  if (exported->version == running) return "Exported to " + exported->folder;
+  return "Exported to " + exported->folder + " from Vek " + exported->version + "; this build is " +
+         std::string(running) + ". Re-export to update.";
+}
+
+Result<SkillsWritten, std::string> write_skills(const std::filesystem::path& chosen,
+                                                std::span<const agent::tools::SkillDef> skills) {
+  SkillsWritten written{chosen / kSkillsFolder, 0};
+  for (const agent::tools::SkillDef& skill : skills) {
+    const std::filesystem::path folder = written.folder / skill.name;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) return Err(ec.message());
+    auto wrote = agents_detail::replace_file(folder / kSkillFile, skill_file_text(skill));
+    if (!wrote) return Err(std::move(wrote).error());
+    ++written.files;
+  }
+  return written;
+}
+
+void export_skills(const std::function<std::optional<std::filesystem::path>()>& choose_folder,
+                   const state::SettingSaver& writer,
+                   reactive::Signal<std::optional<state::SkillsExport>> status) {
+  if (!choose_folder) return;
+  const std::optional<std::filesystem::path> chosen = choose_folder();
+  if (!chosen) return;
+  auto written = write_skills(*chosen, agent::tools::kSkills);
+  if (!written) {
+    toast::push(toast::ToastKind::Error, "Export failed", written.error());
+    return;
+  }
+  const std::string folder = written->folder.string();
+  status.set(state::SkillsExport{folder, std::string(kSkillsVersion)});
+  if (writer) {
+    (*writer)(std::string(kExportDirKey), folder);
+    (*writer)(std::string(kExportVersionKey), std::string(kSkillsVersion));
+  }
+  toast::push(toast::ToastKind::Success, "Skills exported",
+              std::to_string(written->files) + " skills written to " + folder);
+}
+
+ActivityFeed make_activity_feed() {
+  return {reactive::create_signal(false), reactive::create_signal(uint64_t{0}),
+          reactive::create_signal(std::vector<agent::ActivityEvent>())};
+}
+
+void refresh_activity_feed(const ActivityFeed& feed, const agent::socket::AgentPresence* presence,
+                           const agent::ActivityLog* log) {
+  if (presence) {
+    const agent::socket::PresenceState now = presence->snapshot();
+    feed.listening.set(now.listening);
+    feed.sessions.set(now.active);
+  }
+  if (log) {
+    std::vector<agent::ActivityEvent> events = log->snapshot();
+    std::reverse(events.begin(), events.end());
+    if (events.size() > kActivityShown) events.resize(kActivityShown);
+    feed.events.set(std::move(events));
+  }
+}
+
+std::string agent_server_status_text(bool listening, uint64_t sessions) {
+  if (!listening) return "Not listening";
+  return "Listening, " + std::to_string(sessions) + (sessions == 1 ? " session" : " sessions");
+}
+
+ActivityRowTexts activity_row_texts(const agent::ActivityEvent& event) {
+  const std::time_t t = std::chrono::system_clock::to_time_t(
+      std::chrono::time_point_cast<std::chrono::system_clock::duration>(event.at));
+  std::tm local{};
+  localtime_r(&t, &local);
+  char buf[16];
+  const size_t n = std::strftime(buf, sizeof buf, "%H:%M:%S", &local);
+  return {std::string(buf, n), event.tool, event.outcome, std::to_string(event.duration_ms) + " ms"};
+}
+
+AgentsInputs run_agents_inputs(const state::AppState& s) {
+  AgentsInputs in;
+  in.access = s.agent.enabled;
+  in.capabilities = {s.agent.cap_read_portfolio, s.agent.cap_research, s.agent.cap_notes, s.agent.cap_tags,
+                     s.agent.cap_app};
+  in.skills_export = s.agent.skills_export;
+  in.executable = running_executable();
+  if (s.shared) {
+    if (const auto& writer = s.shared->callbacks.jobs.persist_agent_setting; writer && *writer)
+      in.writer = writer;
+    in.file_chooser = s.shared->file_chooser;
+    in.presence = s.shared->agent_presence;
+    in.activity = s.shared->agent_activity;
+  }
+  return in;
+}
+
+std::optional<std::filesystem::path> choose_skills_folder(platform::FileChooser* chooser) {
+  if (!chooser) return std::nullopt;
+  platform::FilePanel panel;
+  panel.title = std::string(kExportPanelTitle);
+  return chooser->folder_panel(panel);
+}
+
+}  // namespace vek::app::settings

@@ -1,0 +1,455 @@
+#include "app/logic/pages/settings/draft.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <system_error>
+#include <utility>
+
+#include "core/unicode.h"
+#include "data/config/config_store.h"
+#include "log/log.h"
+
+namespace vek::app::settings {
+
+namespace {
+
+constexpr std::string_view kLogTarget = "vek::views::settings::draft";
+
+using reactive::Signal;
+
+// What a control's value gives: a configuration value, or nothing with the text to log
+// (none: the value is skipped without a message, as an unfinished number is).
+struct Converted {
+  std::optional<ConfigValue> value;
+  std::optional<std::string> error;
+};
+
+Converted skipped() { return {}; }
+Converted converted(ConfigValue v) { return {std::move(v), std::nullopt}; }
+
+void preview(Signal<LayeredConfig> live, std::string_view key, const ConfigValue& value) {
+  live.try_update([&](LayeredConfig& c) { core::config::set_dotted(c.user, key, value); });
+}
+
+// Removes the key's preview from the user layer; the tables on the way stay.
+void unpreview(Signal<LayeredConfig> live, std::string_view key) {
+  live.try_update([&](LayeredConfig& c) {
+    const std::vector<std::string_view> parts = core::config::split_dotted(key);
+    core::config::ConfigTable* table = &c.user;
+    for (size_t i = 0; i + 1 < parts.size(); ++i) {
+      const auto next = table->find(parts[i]);
+      if (next == table->end()) return;
+      table = std::get_if<core::config::ConfigTable>(&next->second.v);
+      if (!table) return;
+    }
+    if (!parts.empty()) {
+      const auto last = table->find(parts.back());
+      if (last != table->end()) table->erase(last);
+    }
+  });
+}
+
+// The change effect every binder ends with: records the control's value now and after
+// every change, previews it when the binding is live, logs a value that cannot be stored.
+template <class T, class To>
+void install_change_effect(const SettingsDraft& draft, std::string key, Signal<T> field,
+                           std::optional<Signal<LayeredConfig>> live, To to) {
+  reactive::create_effect([draft, key = std::move(key), field, live, to = std::move(to)] {
+    const std::optional<T> current = field.try_get();
+    if (!current) return;
+    Converted c = to(*current);
+    if (!c.value) {
+      if (c.error) log::warn(kLogTarget, "failed to serialize setting", {{"path", key}, {"error", *c.error}});
+      return;
+    }
+    record_edit(draft, key, *c.value);
+    if (live) preview(*live, key, *c.value);
+  });
+}
+
+// The binding steps shared by every form: `to` turns the control's value into a
+// configuration value, `from` a configuration value of the form's kind back into the
+// control's value (none for another kind).
+template <class T, class To, class From>
+void bind_form(const SettingsDraft& draft, Signal<T> field, const T& initial, std::string_view key,
+               std::optional<Signal<LayeredConfig>> live, To to, From from) {
+  const std::string k(key);
+  Converted first = to(initial);
+  if (first.value) {
+    remember_saved(draft, k, *first.value);
+  } else if (first.error) {
+    log::warn(kLogTarget, "failed to serialize initial setting", {{"path", k}, {"error", *first.error}});
+  }
+
+  register_committer(draft, k, [field, from, k, live](const ConfigValue& value) {
+    if (std::optional<T> shown = from(value)) field.try_set(std::move(*shown));
+    if (live) preview(*live, k, value);
+  });
+
+  if (const std::optional<ConfigValue> pending = edited_value(draft.edits, k)) {
+    if (std::optional<T> shown = from(*pending)) {
+      if (field.is_alive() && !(field.get_untracked() == *shown)) field.set(std::move(*shown));
+    }
+  }
+
+  install_change_effect(draft, k, field, live, std::move(to));
+}
+
+// Conversions of the forms.
+
+Converted texts_to(const std::vector<std::string>& list) {
+  core::config::ConfigArray array;
+  array.reserve(list.size());
+  for (const std::string& s : list) array.emplace_back(s);
+  return converted(std::move(array));
+}
+std::optional<std::vector<std::string>> texts_from(const ConfigValue& v) {
+  const auto* array = v.as_array();
+  if (!array) return std::nullopt;
+  std::vector<std::string> list;
+  list.reserve(array->size());
+  for (const ConfigValue& e : *array) {
+    const auto* s = e.as_string();
+    if (!s) return std::nullopt;
+    list.push_back(*s);
+  }
+  return list;
+}
+
+Converted text_to(const std::string& s) { return converted(s); }
+std::optional<std::string> text_from(const ConfigValue& v) {
+  if (const auto* s = v.as_string()) return *s;
+  return std::nullopt;
+}
+
+Converted switch_to(bool b) { return converted(b); }
+std::optional<bool> switch_from(const ConfigValue& v) {
+  if (const auto* b = std::get_if<bool>(&v.v)) return *b;
+  return std::nullopt;
+}
+
+Converted integer_text_to(const std::string& text) {
+  if (std::optional<int64_t> n = parse_whole_number(text)) return converted(*n);
+  return skipped();
+}
+std::optional<std::string> integer_text_from(const ConfigValue& v) {
+  if (const auto* n = std::get_if<int64_t>(&v.v)) return std::to_string(*n);
+  return std::nullopt;
+}
+
+Converted unsigned_to(uint64_t n) {
+  Result<ConfigValue, std::string> r = unsigned_value(n);
+  if (!r) return {std::nullopt, std::move(r).error()};
+  return converted(std::move(r).value());
+}
+std::optional<uint64_t> unsigned_from(const ConfigValue& v) {
+  const auto* n = std::get_if<int64_t>(&v.v);
+  if (!n || *n < 0) return std::nullopt;
+  return static_cast<uint64_t>(*n);
+}
+
+auto number_to(double fallback) {
+  return [fallback](const std::string& text) { return converted(parse_number(text).value_or(fallback)); };
+}
+Converted optional_number_to(const std::string& text) {
+  const std::string_view trimmed = core::unicode::trim(text);
+  if (trimmed.empty()) return skipped();
+  if (std::optional<double> n = parse_number(trimmed)) return converted(*n);
+  return skipped();
+}
+auto number_from(uint16_t decimals) {
+  return [decimals](const ConfigValue& v) -> std::optional<std::string> {
+    if (const auto* d = std::get_if<double>(&v.v)) return fixed_decimals(*d, decimals);
+    return std::nullopt;
+  };
+}
+
+bool any_changed(const ValueMap& saved, const ValueMap& edits) {
+  for (const auto& [key, value] : edits) {
+    const auto it = saved.find(key);
+    if (it == saved.end() || !(it->second == value)) return true;
+  }
+  return false;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The power of ten of a written value's first non-zero digit, the written exponent
+// (saturated) included: negative for a value below one.
+int64_t magnitude(std::string_view mantissa, int64_t exponent) {
+  const size_t point = mantissa.find('.');
+  const int64_t int_digits = static_cast<int64_t>(point == std::string_view::npos ? mantissa.size() : point);
+  int64_t index = 0;  // among the digits only
+  for (char c : mantissa) {
+    if (c == '.') continue;
+    if (c != '0') return exponent + int_digits - 1 - index;
+    ++index;
+  }
+  return 0;
+}
+
+}  // namespace
+
+SettingsDraft create_draft() {
+  return SettingsDraft{std::make_shared<CommitterMap>(), reactive::create_signal(ValueMap{}),
+                       reactive::create_signal(ValueMap{}), reactive::create_signal(uint64_t{0})};
+}
+
+void record_edit(const SettingsDraft& draft, std::string_view key, ConfigValue value) {
+  draft.edits.try_update([&](ValueMap& edits) {
+    auto it = edits.find(key);
+    if (it == edits.end()) {
+      edits.emplace(std::string(key), std::move(value));
+    } else {
+      it->second = std::move(value);
+    }
+  });
+}
+
+std::optional<ConfigValue> edited_value(Signal<ValueMap> map, std::string_view key) {
+  if (!map.is_alive()) return std::nullopt;
+  return map.with_untracked([&](const ValueMap& m) -> std::optional<ConfigValue> {
+    const auto it = m.find(key);
+    if (it == m.end()) return std::nullopt;
+    return it->second;
+  });
+}
+
+void remember_saved(const SettingsDraft& draft, std::string_view key, ConfigValue value) {
+  if (!draft.saved.is_alive()) return;
+  const bool known = draft.saved.with_untracked([&](const ValueMap& m) { return m.find(key) != m.end(); });
+  if (known) return;
+  draft.saved.update([&](ValueMap& m) { m.emplace(std::string(key), std::move(value)); });
+}
+
+void register_committer(const SettingsDraft& draft, std::string_view key, Committer committer) {
+  auto shared = std::make_shared<const Committer>(std::move(committer));
+  if (auto it = draft.committers->find(key); it != draft.committers->end()) {
+    it->second = std::move(shared);
+  } else {
+    draft.committers->emplace(std::string(key), std::move(shared));
+  }
+  draft.revision.try_update([](uint64_t& r) { ++r; });
+}
+
+bool has_unsaved_changes(const SettingsDraft& draft) {
+  if (!draft.saved.is_alive() || !draft.edits.is_alive()) return false;
+  return draft.saved.with_untracked([&](const ValueMap& saved) {
+    return draft.edits.with_untracked([&](const ValueMap& e) { return any_changed(saved, e); });
+  });
+}
+
+bool has_unsaved_changes_tracked(const SettingsDraft& draft) {
+  if (!draft.saved.is_alive() || !draft.edits.is_alive()) return false;
+  return draft.saved.with([&](const ValueMap& saved) {
+    return draft.edits.with([&](const ValueMap& e) { return any_changed(saved, e); });
+  });
+}
+
+std::vector<std::string> save(const SettingsDraft& draft, const std::filesystem::path& config_folder) {
+  std::vector<std::string> failures;
+  if (!draft.saved.is_alive() || !draft.edits.is_alive()) return failures;
+  const ValueMap edits = draft.edits.get_untracked();
+  const ValueMap saved = draft.saved.get_untracked();
+  std::vector<std::pair<std::string, ConfigValue>> written;
+  for (const auto& [key, value] : edits) {
+    if (const auto it = saved.find(key); it != saved.end() && it->second == value) continue;
+    Result<Unit, data::DataError> r = data::config::set_user_value(config_folder, key, value);
+    if (r) {
+      written.emplace_back(key, value);
+      continue;
+    }
+    const std::string error = r.error().fmt();
+    log::warn(kLogTarget, "failed to persist setting", {{"path", key}, {"error", error}});
+    failures.push_back(key + ": " + error);
+  }
+  if (!written.empty()) {
+    draft.saved.update([&](ValueMap& m) {
+      for (auto& [key, value] : written) m.insert_or_assign(std::move(key), std::move(value));
+    });
+  }
+  return failures;
+}
+
+std::vector<std::string> save(const SettingsDraft& draft) {
+  return save(draft, data::config::config_folder());
+}
+
+void discard(const SettingsDraft& draft, Signal<LayeredConfig> live) {
+  if (!draft.saved.is_alive() || !draft.edits.is_alive()) return;
+  const ValueMap saved = draft.saved.get_untracked();
+  const ValueMap edits = draft.edits.get_untracked();
+  for (const auto& [key, _] : edits) {
+    const auto it = saved.find(key);
+    if (it == saved.end()) {
+      // Nothing to go back to: the control keeps its text, but its preview goes, so a
+      // discarded edit does not stay in force until the next reload.
+      unpreview(live, key);
+      continue;
+    }
+    if (const auto c = draft.committers->find(key); c != draft.committers->end()) {
+      const std::shared_ptr<const Committer> committer = c->second;  // it may re-register
+      (*committer)(ConfigValue(it->second));
+    }
+    preview(live, key, it->second);
+  }
+  draft.edits.set(saved);
+}
+
+std::optional<int64_t> parse_whole_number(std::string_view text) {
+  std::string_view digits = text;
+  bool negative = false;
+  if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+    negative = digits.front() == '-';
+    digits.remove_prefix(1);
+  }
+  if (digits.empty()) return std::nullopt;
+  for (char c : digits) {
+    if (!is_digit(c)) return std::nullopt;
+  }
+  // The sign stays with the digits so the most negative value parses too.
+  const std::string_view signed_digits = negative ? text.substr(text.size() - digits.size() - 1) : digits;
+  int64_t value = 0;
+  const auto [end, ec] =
+      std::from_chars(signed_digits.data(), signed_digits.data() + signed_digits.size(), value);
+  if (ec != std::errc{} || end != signed_digits.data() + signed_digits.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<double> parse_number(std::string_view text) {
+  size_t i = 0;
+  const size_t n = text.size();
+  bool negative = false;
+  if (i < n && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  const size_t mantissa_start = i;
+  size_t digits = 0;
+  while (i < n && is_digit(text[i])) ++i, ++digits;
+  if (i < n && text[i] == '.') {
+    ++i;
+    while (i < n && is_digit(text[i])) ++i, ++digits;
+  }
+  if (digits == 0) return std::nullopt;
+  const std::string_view mantissa = text.substr(mantissa_start, i - mantissa_start);
+  int64_t exponent = 0;
+  if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    bool exp_negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+      exp_negative = text[i] == '-';
+      ++i;
+    }
+    size_t exp_digits = 0;
+    while (i < n && is_digit(text[i])) {
+      exponent = std::min<int64_t>(exponent * 10 + (text[i] - '0'), 1'000'000);
+      ++i, ++exp_digits;
+    }
+    if (exp_digits == 0) return std::nullopt;
+    if (exp_negative) exponent = -exponent;
+  }
+  if (i != n) return std::nullopt;
+
+  // The checked text without a plus sign, which the standard reader does not take.
+  const std::string_view body = text.substr(text[0] == '+' ? 1 : 0);
+  double value = 0;
+  const auto [end, ec] =
+      std::from_chars(body.data(), body.data() + body.size(), value, std::chars_format::general);
+  if (ec == std::errc::result_out_of_range) {
+    // Below the smallest double the nearest value is zero; above the largest, nothing finite.
+    if (magnitude(mantissa, exponent) < 0) return negative ? -0.0 : 0.0;
+    return std::nullopt;
+  }
+  if (ec != std::errc{} || end != body.data() + body.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::string fixed_decimals(double value, uint16_t decimals) {
+  if (value == 0) value = 0;  // no "-0.00"
+  std::string out(std::numeric_limits<double>::max_exponent10 + 8 + decimals, '\0');
+  const auto [end, ec] =
+      std::to_chars(out.data(), out.data() + out.size(), value, std::chars_format::fixed, decimals);
+  if (ec != std::errc{}) return {};
+  out.resize(static_cast<size_t>(end - out.data()));
+  return out;
+}
+
+Result<ConfigValue, std::string> unsigned_value(uint64_t value) {
+  if (value > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+    return Err(std::string("u64 value was too large"));
+  }
+  return ConfigValue(static_cast<int64_t>(value));
+}
+
+void bind_texts(const SettingsDraft& draft, Signal<std::vector<std::string>> field,
+                const std::vector<std::string>& initial, std::string_view key) {
+  bind_form(draft, field, initial, key, std::nullopt, texts_to, texts_from);
+}
+void bind_text(const SettingsDraft& draft, Signal<std::string> field, const std::string& initial,
+               std::string_view key) {
+  bind_form(draft, field, initial, key, std::nullopt, text_to, text_from);
+}
+void bind_switch(const SettingsDraft& draft, Signal<bool> field, bool initial, std::string_view key) {
+  bind_form(draft, field, initial, key, std::nullopt, switch_to, switch_from);
+}
+void bind_integer_text(const SettingsDraft& draft, Signal<std::string> field, const std::string& initial,
+                       std::string_view key) {
+  bind_form(draft, field, initial, key, std::nullopt, integer_text_to, integer_text_from);
+}
+void bind_unsigned(const SettingsDraft& draft, Signal<uint64_t> field, uint64_t initial,
+                   std::string_view key) {
+  bind_form(draft, field, initial, key, std::nullopt, unsigned_to, unsigned_from);
+}
+void bind_live_texts(const SettingsDraft& draft, Signal<LayeredConfig> live,
+                     Signal<std::vector<std::string>> field, const std::vector<std::string>& initial,
+                     std::string_view key) {
+  bind_form(draft, field, initial, key, live, texts_to, texts_from);
+}
+void bind_live_text(const SettingsDraft& draft, Signal<LayeredConfig> live, Signal<std::string> field,
+                    const std::string& initial, std::string_view key) {
+  bind_form(draft, field, initial, key, live, text_to, text_from);
+}
+void bind_live_switch(const SettingsDraft& draft, Signal<LayeredConfig> live, Signal<bool> field,
+                      bool initial, std::string_view key) {
+  bind_form(draft, field, initial, key, live, switch_to, switch_from);
+}
+void bind_live_number(const SettingsDraft& draft, Signal<LayeredConfig> live, Signal<std::string> field,
+                      const std::string& initial, std::string_view key, uint16_t decimals, double fallback) {
+  bind_form(draft, field, initial, key, live, number_to(fallback), number_from(decimals));
+}
+void bind_live_optional_number(const SettingsDraft& draft, Signal<LayeredConfig> live,
+                               Signal<std::string> field, const std::string& initial, std::string_view key,
+                               uint16_t decimals) {
+  bind_form(draft, field, initial, key, live, optional_number_to, number_from(decimals));
+}
+
+void record_field_change(const SettingsDraft& draft, std::string key, Signal<std::vector<std::string>> field,
+                         std::optional<Signal<LayeredConfig>> live) {
+  install_change_effect(draft, std::move(key), field, live, texts_to);
+}
+void record_field_change(const SettingsDraft& draft, std::string key, Signal<std::string> field,
+                         std::optional<Signal<LayeredConfig>> live) {
+  install_change_effect(draft, std::move(key), field, live, text_to);
+}
+void record_field_change(const SettingsDraft& draft, std::string key, Signal<bool> field,
+                         std::optional<Signal<LayeredConfig>> live) {
+  install_change_effect(draft, std::move(key), field, live, switch_to);
+}
+void record_field_change(const SettingsDraft& draft, std::string key, Signal<uint64_t> field) {
+  install_change_effect(draft, std::move(key), field, std::nullopt, unsigned_to);
+}
+void record_integer_text(const SettingsDraft& draft, std::string key, Signal<std::string> field) {
+  install_change_effect(draft, std::move(key), field, std::nullopt, integer_text_to);
+}
+void record_float_text(const SettingsDraft& draft, std::string key, Signal<std::string> field,
+                       Signal<LayeredConfig> live, double fallback) {
+  install_change_effect(draft, std::move(key), field, live, number_to(fallback));
+}
+void record_optional_float_text(const SettingsDraft& draft, std::string key, Signal<std::string> field,
+                                Signal<LayeredConfig> live) {
+  install_change_effect(draft, std::move(key), field, live, optional_number_to);
+}
+
+}  // namespace vek::app::settings

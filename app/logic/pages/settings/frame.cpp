@@ -1,0 +1,413 @@
+#include "app/logic/pages/settings/frame.h"
+
+#include <cmath>
+#include <utility>
+
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/kit/toast/toast.h"
+#include "app/logic/pages/settings/pages.h"
+#include "app/logic/services/vault/vault_tasks.h"
+#include "app/logic/support/config/config.h"
+#include "core/config/readers.h"
+#include "data/config/config_store.h"
+#include "data/keymap/keymap_store.h"
+
+namespace vek::app::settings {
+
+namespace {
+namespace frame_detail {
+
+using theme::AlignItems;
+using theme::Length;
+using theme::StyleRecord;
+using T = core::theme::ThemeToken;
+
+std::string join_failures(const std::vector<std::string>& failures) {
+  std::string out;
+  for (const std::string& f : failures) {
+    if (!out.empty()) out += "; ";
+    out += f;
+  }
+  return out;
+}
+
+StyleRecord rule_below(StyleRecord s) {
+  s.border_bottom = {1, theme::color(T::BorderSubtle)};
+  return s;
+}
+
+}  // namespace frame_detail
+}  // namespace
+
+SettingsFrameSignals create_frame_signals(const state::AppState& s) {
+  SettingsFrameSignals f;
+  // Taken, so the request watcher does not select it a second time.
+  const std::optional<std::string> request = s.nav.settings_section.get_untracked();
+  if (request) s.nav.settings_section.set(std::nullopt);
+  f.section = reactive::create_signal(requested_or_default(request));
+  f.query = reactive::create_signal(std::string());
+  f.page_open = reactive::create_signal(false);
+  f.dialog_open = reactive::create_signal(false);
+  f.pending = reactive::create_signal(std::optional<PendingNavigation>());
+  f.width = reactive::create_signal(s.nav.settings_width.get_untracked());
+  f.reset_dialog_open = s.flows.reset_dialog_open;
+  f.draft = create_draft();
+  f.config = s.prefs.config;
+  f.view = s.nav.current_view;
+  f.page_request = s.nav.view_request;
+  f.dirty = s.nav.settings_dirty;
+  f.section_request = s.nav.settings_section;
+  return f;
+}
+
+SettingsContext run_context(const state::AppState& s, const SettingsFrameSignals& f) {
+  SettingsContext ctx;
+  ctx.draft = f.draft;
+  ctx.config = f.config;
+  ctx.disk_layers = [] { return config::load_or_empty(); };
+  ctx.shared = s.shared;
+  ctx.data_dir = search_data_dir();
+  ctx.prefs = s.prefs;
+  ctx.accounts = run_accounts_inputs(s);
+  ctx.notes = run_notes_inputs(s);
+  ctx.tags = run_tags_inputs(s);
+  ctx.privacy = run_privacy_inputs(s);
+  ctx.agents = run_agents_inputs(s);
+  ctx.sync = run_sync_inputs(s);
+  ctx.about = run_about_inputs(s);
+  ctx.usage = run_usage_inputs(s);
+  ctx.keys = s.keys;
+  ctx.workspace_list = s.chart.workspace_list;
+  return ctx;
+}
+
+std::optional<uint64_t> document_count(const SettingsContext& ctx) {
+  const auto shared = ctx.shared.lock();
+  if (!shared || !shared->search_document_count) return std::nullopt;
+  return shared->search_document_count();
+}
+
+std::shared_ptr<const std::function<void()>> rebuild_action(const SettingsContext& ctx) {
+  const auto shared = ctx.shared.lock();
+  if (!shared) return nullptr;
+  const auto& rebuild = shared->callbacks.jobs.rebuild_search_index;
+  return rebuild && *rebuild ? rebuild : nullptr;
+}
+
+bool is_narrow(double width) { return width < kWideFrom; }
+
+bool width_moved(double stored, double laid_out) { return std::abs(stored - laid_out) > 0.5; }
+
+void store_width(const SettingsFrameSignals& f, double laid_out) {
+  if (f.width.is_alive() && width_moved(f.width.get_untracked(), laid_out)) f.width.set(laid_out);
+}
+
+void select_section(const SettingsFrameSignals& f, SettingsSection chosen) {
+  if (chosen == f.section.get_untracked()) {
+    f.page_open.set(true);
+    return;
+  }
+  if (has_unsaved_changes(f.draft)) {
+    reactive::batch([&] {
+      f.pending.set(PendingNavigation::to_section(chosen));
+      f.dialog_open.set(true);
+    });
+    return;
+  }
+  reactive::batch([&] {
+    f.section.set(chosen);
+    f.page_open.set(true);
+  });
+}
+
+std::string section_title(const SettingsFrameSignals& f) {
+  return std::string(section_label(f.section.get()));
+}
+
+bool nothing_to_save(const SettingsFrameSignals& f) { return !has_unsaved_changes_tracked(f.draft); }
+
+std::string_view save_state_text(bool nothing_pending) {
+  return nothing_pending ? "All changes saved \u2014 switches apply at once"
+                         : "Unsaved changes \u2014 Save changes to keep them";
+}
+
+theme::StyleRecord save_state_style(bool nothing_pending) {
+  theme::StyleRecord s = theme::caption_secondary_style();
+  if (!nothing_pending) s.color = theme::color(core::theme::ThemeToken::TextWarning);
+  s.text_overflow = theme::TextOverflow::Ellipsis;
+  s.min_width = theme::Length::px(0);
+  return s;
+}
+
+SaveActions run_save_actions() {
+  SaveActions a;
+  a.write = [](const SettingsDraft& draft) { return save(draft); };
+  a.reload = [] { return config::load_or_empty(); };
+  a.switch_vault = [] { startup::switch_notes_vault(); };
+  return a;
+}
+
+bool save_changes(const SettingsFrameSignals& f, const SaveActions& actions) {
+  const std::vector<std::string> failures =
+      actions.write ? actions.write(f.draft) : std::vector<std::string>{};
+  if (!failures.empty()) {
+    toast::push(toast::ToastKind::Error, kSaveFailedToast, frame_detail::join_failures(failures));
+    return false;
+  }
+  if (actions.reload) f.config.set(actions.reload());
+  if (actions.switch_vault) actions.switch_vault();
+  toast::push(toast::ToastKind::Success, kSavedToast);
+  return true;
+}
+
+void discard_changes(const SettingsFrameSignals& f) { discard(f.draft, f.config); }
+
+void carry_out_pending(const SettingsFrameSignals& f) {
+  const std::optional<PendingNavigation> pending = f.pending.get_untracked();
+  if (!pending) return;
+  reactive::batch([&] {
+    if (pending->kind == PendingNavigation::Kind::Section) {
+      f.section.set(pending->section);
+      f.page_open.set(true);
+    } else {
+      f.view.set(pending->page);
+      f.page_request.set(std::nullopt);
+    }
+  });
+}
+
+void keep_editing(const SettingsFrameSignals& f) {
+  reactive::batch([&] {
+    f.pending.set(std::nullopt);
+    f.page_request.set(std::nullopt);
+    f.dialog_open.set(false);
+  });
+}
+
+void guard_discard(const SettingsFrameSignals& f) {
+  // The edits go back before the next section's page is built, so it shows saved values.
+  discard_changes(f);
+  carry_out_pending(f);
+  reactive::batch([&] {
+    f.pending.set(std::nullopt);
+    f.dialog_open.set(false);
+  });
+}
+
+void guard_save(const SettingsFrameSignals& f, const SaveActions& actions) {
+  if (!save_changes(f, actions)) return;
+  carry_out_pending(f);
+  reactive::batch([&] {
+    f.pending.set(std::nullopt);
+    f.dialog_open.set(false);
+  });
+}
+
+std::vector<std::string> configured_keymaps(const core::config::LayeredConfig& layers) {
+  return core::config::get_keymap(layers).value_or({});
+}
+
+KeymapLoader run_keymap_loader() {
+  return [](const std::vector<std::string>& names) {
+    return data::keymap::load_configured(data::config::config_folder(), names);
+  };
+}
+
+void install_frame_effects(const SettingsFrameSignals& f,
+                           reactive::Signal<std::shared_ptr<const core::keymap::Keymap>> active_keymap,
+                           KeymapLoader load_keymap) {
+  reactive::create_effect([request = f.section_request, section = f.section] {
+    const std::optional<std::string> text = request.get();
+    if (!text) return;
+    if (const auto chosen = section_from_label(*text); chosen && *chosen != section.get_untracked()) {
+      section.set(*chosen);
+    }
+  });
+
+  auto names = reactive::create_signal(configured_keymaps(f.config.get_untracked()));
+  reactive::create_effect([config = f.config, names] {
+    std::vector<std::string> now = config.with(configured_keymaps);
+    if (now != names.get_untracked()) names.set(std::move(now));
+  });
+  // The first run keeps the keymap start-up loaded; later lists rebuild it.
+  auto first = std::make_shared<bool>(true);
+  reactive::create_effect([names, active_keymap, load_keymap = std::move(load_keymap), first] {
+    const std::vector<std::string> list = names.get();
+    if (*first) {
+      *first = false;
+      return;
+    }
+    if (load_keymap && active_keymap.is_alive()) {
+      active_keymap.set(std::make_shared<const core::keymap::Keymap>(load_keymap(list)));
+    }
+  });
+
+  reactive::create_effect([draft = f.draft, dirty = f.dirty] {
+    const bool now = has_unsaved_changes_tracked(draft);
+    if (dirty.get_untracked() != now) dirty.set(now);
+  });
+
+  reactive::create_effect([f] {
+    const std::optional<state::View> requested = f.page_request.get();
+    if (!requested) return;
+    if (has_unsaved_changes(f.draft)) {
+      reactive::batch([&] {
+        f.pending.set(PendingNavigation::to_page(*requested));
+        f.dialog_open.set(true);
+      });
+      return;
+    }
+    reactive::batch([&] {
+      f.view.set(*requested);
+      f.page_request.set(std::nullopt);
+    });
+  });
+}
+
+// ---- Looks ----
+
+theme::StyleRecord nav_column_style() {
+  theme::StyleRecord s;
+  s.width = theme::Length::px(212);
+  s.flex_shrink = 0;
+  s.height = theme::Length::percent(100);
+  s.border_right = {1, theme::color(frame_detail::T::BorderSubtle)};
+  s.background = theme::color(frame_detail::T::BgSidebar);
+  return s;
+}
+
+theme::StyleRecord nav_fill_style() {
+  theme::StyleRecord s = fill_style();
+  s.background = theme::color(frame_detail::T::BgSidebar);
+  return s;
+}
+
+theme::StyleRecord nav_header_style() {
+  theme::StyleRecord s;
+  s.width = theme::Length::percent(100);
+  s.set_padding(16, 8);
+  return frame_detail::rule_below(s);
+}
+
+theme::StyleRecord nav_header_row_style() {
+  theme::StyleRecord s;
+  s.align_items = theme::AlignItems::Center;
+  s.row_gap = 10;
+  s.column_gap = 10;
+  return s;
+}
+
+theme::StyleRecord page_header_style() {
+  theme::StyleRecord s;
+  s.width = theme::Length::percent(100);
+  s.padding = {20, 24, 12, 24};
+  return frame_detail::rule_below(s);
+}
+
+theme::StyleRecord footer_style() {
+  theme::StyleRecord s;
+  s.width = theme::Length::percent(100);
+  s.align_items = theme::AlignItems::Center;
+  s.set_padding(24, 12);
+  s.border_top = {1, theme::color(frame_detail::T::BorderSubtle)};
+  s.background = theme::color(frame_detail::T::BgSurface);
+  return s;
+}
+
+theme::StyleRecord footer_row_style() {
+  theme::StyleRecord s;
+  s.width = theme::Length::percent(100);
+  s.max_width = theme::Length::px(860);
+  s.row_gap = 8;
+  s.column_gap = 8;
+  s.align_items = theme::AlignItems::Center;
+  return s;
+}
+
+theme::StyleRecord page_body_style() {
+  theme::StyleRecord s;
+  s.width = theme::Length::percent(100);
+  s.align_items = theme::AlignItems::Center;
+  s.padding = {8, 24, 24, 24};
+  return s;
+}
+
+theme::StyleRecord page_frame_style() {
+  theme::StyleRecord s;
+  s.width = theme::Length::percent(100);
+  s.max_width = theme::Length::px(860);
+  return s;
+}
+
+theme::StyleRecord page_column_style() {
+  theme::StyleRecord s = fill_style();
+  s.min_height = theme::Length::px(0);
+  return s;
+}
+
+theme::StyleRecord scroll_area_style() {
+  theme::StyleRecord s;
+  s.flex_grow = 1;
+  s.width = theme::Length::percent(100);
+  s.min_height = theme::Length::px(0);
+  return s;
+}
+
+theme::StyleRecord main_pane_style() {
+  theme::StyleRecord s;
+  s.flex_grow = 1;
+  s.min_width = theme::Length::px(0);
+  s.height = theme::Length::percent(100);
+  return s;
+}
+
+theme::StyleRecord fill_style() {
+  theme::StyleRecord s;
+  s.width = theme::Length::percent(100);
+  s.height = theme::Length::percent(100);
+  return s;
+}
+
+theme::StyleRecord dialog_title_style() {
+  const core::theme::Theme t = theme::current();
+  theme::StyleRecord s;
+  s.font_size = theme::scaled_size(t, t.fonts.size_large);
+  s.font_weight = t.fonts.weight_emphasis;
+  s.color = theme::color(t, frame_detail::T::TextPrimary);
+  s.padding.bottom = 8;
+  return s;
+}
+
+theme::StyleRecord dialog_button_row_style() {
+  theme::StyleRecord s;
+  s.width = theme::Length::percent(100);
+  s.row_gap = 8;
+  s.column_gap = 8;
+  s.align_items = theme::AlignItems::Center;
+  return s;
+}
+
+theme::StyleRecord search_field_style() {
+  const core::theme::Theme t = theme::current();
+  theme::StyleRecord s;
+  s.width = theme::Length::percent(100);
+  s.set_padding(8, 5);
+  s.font_size = theme::scaled_size(t, t.fonts.size_small);
+  s.background = theme::color(t, frame_detail::T::BgSurface);
+  s.color = theme::color(t, frame_detail::T::TextPrimary);
+  s.set_border(1, theme::color(t, frame_detail::T::BorderSubtle));
+  s.radius = 6;
+  theme::StyleRecord& focus = s.focus.edit();
+  focus.set_border(1, theme::color(t, frame_detail::T::BorderFocus));
+  return s;
+}
+
+theme::StyleRecord search_box_style() {
+  theme::StyleRecord s;
+  s.width = theme::Length::percent(100);
+  s.set_padding(10, 10);
+  return s;
+}
+
+}  // namespace vek::app::settings

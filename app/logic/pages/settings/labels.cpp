@@ -1,0 +1,60 @@
+#include "app/logic/pages/settings/labels.h"
+
+#include <charconv>
+#include <filesystem>
+#include <system_error>
+
+#include "app/logic/kit/components/select.h"
+#include "core/unicode.h"
+
+namespace vek::app::settings {
+
+namespace {
+
+// The path's components without the empty ones a doubled or trailing separator leaves.
+std::filesystem::path normal_components(std::string_view text) {
+  std::filesystem::path out;
+  for (const std::filesystem::path& part : std::filesystem::path(text)) {
+    if (!part.empty()) out /= part;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string font_family_label(std::string_view family) {
+  if (family == "@theme-default") return "Theme default";
+  if (family.empty()) return "System default";
+  return std::string(family);
+}
+
+std::string theme_choice_label(std::span<const core::theme::Theme> themes, std::string_view chosen) {
+  for (const core::theme::Theme& t : themes) {
+    if (t.name == chosen) return t.name;
+  }
+  return std::string(chosen);
+}
+
+std::string speed_label(std::string_view speed) { return components::number_times_text(speed); }
+
+std::string font_size_readout(const core::theme::Theme& theme) {
+  char out[64];
+  const auto [end, ec] = std::to_chars(out, out + sizeof out, theme.fonts.size_base);
+  if (ec != std::errc{}) return "px";
+  return std::string(out, end) + "px";
+}
+
+std::string resolve_vault_dir(std::string_view field_text, std::string_view data_dir) {
+  const std::string_view trimmed = core::unicode::trim(field_text);
+  if (!trimmed.empty()) return std::string(trimmed);
+  return (std::filesystem::path(data_dir) / "notes").string();
+}
+
+bool vault_move_disabled(const std::optional<std::string>& data_dir, std::string_view field_text,
+                         const std::optional<std::string>& current_vault) {
+  if (!data_dir) return false;
+  if (!current_vault) return true;
+  return normal_components(resolve_vault_dir(field_text, *data_dir)) == normal_components(*current_vault);
+}
+
+}  // namespace vek::app::settings

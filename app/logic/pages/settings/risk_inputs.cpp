@@ -1,0 +1,118 @@
+#include "app/logic/pages/settings/risk_inputs.h"
+
+#include "app/logic/kit/toast/toast.h"
+#include "app/logic/pages/settings/draft.h"
+#include "app/logic/services/workers/window_threads.h"
+#include "core/config/readers.h"
+#include "log/log.h"
+
+namespace vek::app::settings {
+
+namespace {
+namespace risk_inputs_detail {
+
+std::string fixed_or(const core::config::LayeredConfig& layers, std::string_view key, double fallback,
+                     uint16_t decimals) {
+  return fixed_decimals(core::config::get_f64(layers, key).value_or(fallback), decimals);
+}
+
+std::string optional_fixed(const core::config::LayeredConfig& layers, std::string_view key,
+                           uint16_t decimals) {
+  const auto read = core::config::get_f64(layers, key);
+  if (!read.found()) return {};
+  return fixed_decimals(read.value_or(0), decimals);
+}
+
+std::string text_or(const core::config::LayeredConfig& layers, std::string_view key,
+                    std::string_view fallback) {
+  std::string text = core::config::get_string(layers, key).value_or(std::string());
+  return text.empty() ? std::string(fallback) : text;
+}
+
+}  // namespace risk_inputs_detail
+}  // namespace
+
+std::string risk_free_rate_text(const core::config::LayeredConfig& layers) {
+  return risk_inputs_detail::fixed_or(layers, kRiskFreeRateKey, 0, 4);
+}
+std::string var_confidence_text(const core::config::LayeredConfig& layers) {
+  return risk_inputs_detail::fixed_or(layers, kVarConfidenceKey, 0.95, 2);
+}
+std::string sortino_target_text(const core::config::LayeredConfig& layers) {
+  return risk_inputs_detail::optional_fixed(layers, kSortinoTargetKey, 4);
+}
+
+const std::vector<SelectOption>& confidence_options() {
+  static const std::vector<SelectOption> options = {{"0.90", "90%"}, {"0.95", "95%"}, {"0.99", "99%"}};
+  return options;
+}
+
+const std::vector<SelectOption>& scheme_options() {
+  static const std::vector<SelectOption> options = {{"asset_class", "Asset Class"},
+                                                    {"sector", "Sector"},
+                                                    {"region", "Region"},
+                                                    {"account_type", "Account Type"},
+                                                    {"custom", "Custom"}};
+  return options;
+}
+const std::vector<SelectOption>& center_summary_options() {
+  static const std::vector<SelectOption> options = {
+      {"value_change", "Value / Change"}, {"weight", "Weight"}, {"name", "Name"}};
+  return options;
+}
+const std::vector<SelectOption>& drift_threshold_options() {
+  static const std::vector<SelectOption> options = {
+      {"0.01", "1%"}, {"0.02", "2%"}, {"0.05", "5%"}, {"0.10", "10%"}};
+  return options;
+}
+
+std::string scheme_text(const core::config::LayeredConfig& layers) {
+  return risk_inputs_detail::text_or(layers, kDefaultSchemeKey, "asset_class");
+}
+std::string center_summary_text(const core::config::LayeredConfig& layers) {
+  return risk_inputs_detail::text_or(layers, kCenterSummaryKey, "value_change");
+}
+std::string drift_threshold_text(const core::config::LayeredConfig& layers) {
+  return risk_inputs_detail::fixed_or(layers, kDriftThresholdKey, 0.02, 2);
+}
+bool filter_persist_on(const core::config::LayeredConfig& layers) {
+  return core::config::get_bool(layers, kFilterPersistKey).value_or(true);
+}
+bool filter_clear_on(const core::config::LayeredConfig& layers) {
+  return core::config::get_bool(layers, kFilterClearKey).value_or(false);
+}
+
+const std::array<TargetClass, 5>& target_classes() {
+  static const std::array<TargetClass, 5> classes = {{{"equity", "Equity"},
+                                                      {"etf", "ETF"},
+                                                      {"fixed_income", "Fixed Income"},
+                                                      {"cash", "Cash"},
+                                                      {"other", "Other"}}};
+  return classes;
+}
+
+std::string target_text(const core::config::LayeredConfig& layers, const TargetClass& c) {
+  return risk_inputs_detail::optional_fixed(layers, c.key(), 2);
+}
+
+std::optional<std::filesystem::path> classifications_path(
+    const std::optional<std::filesystem::path>& config_dir) {
+  if (!config_dir) return std::nullopt;
+  return *config_dir / "classifications.toml";
+}
+
+std::string classifications_path_text(const std::optional<std::filesystem::path>& path) {
+  return path ? path->string() : std::string("(config dir unavailable)");
+}
+
+void open_classifications_file(std::shared_ptr<platform::Opener> opener,
+                               const std::optional<std::filesystem::path>& path, const std::string& shown) {
+  if (!path || !opener) {
+    vek::log::warn("vek::views::settings::allocation", "could not open classifications.toml: " + shown);
+    toast::push(toast::ToastKind::Error, "Couldn't open classifications.toml", shown);
+    return;
+  }
+  main::reveal_classifications(std::move(opener), *path, shown);
+}
+
+}  // namespace vek::app::settings

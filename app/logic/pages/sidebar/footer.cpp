@@ -1,0 +1,197 @@
+#include "app/logic/pages/sidebar/footer.h"
+
+#include <sstream>
+#include <vector>
+
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/text_styles.h"
+#include "core/config/readers.h"
+#include "core/unicode.h"
+
+namespace vek::app::sidebar {
+
+namespace {
+namespace footer_detail {
+
+using T = core::theme::ThemeToken;
+using theme::Length;
+using theme::StyleRecord;
+
+constexpr std::string_view kPrefix = "Last sync:";
+
+std::optional<std::chrono::year_month_day> parse_date(std::string_view word) {
+  // %Y-%m-%d: digits, a dash, one or two digits, a dash, one or two digits.
+  int y = 0;
+  unsigned m = 0;
+  unsigned d = 0;
+  char dash1 = 0;
+  char dash2 = 0;
+  std::istringstream in{std::string(word)};
+  if (!(in >> y >> dash1 >> m >> dash2 >> d) || dash1 != '-' || dash2 != '-') return std::nullopt;
+  if (in.peek() != std::char_traits<char>::eof()) return std::nullopt;
+  if (word.empty() || word[0] < '0' || word[0] > '9') return std::nullopt;
+  const std::chrono::year_month_day date{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}};
+  if (!date.ok()) return std::nullopt;
+  return date;
+}
+
+std::string format_date(std::chrono::year_month_day date) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", int(date.year()), unsigned(date.month()),
+                unsigned(date.day()));
+  return buf;
+}
+
+std::vector<std::string_view> words(std::string_view text) {
+  std::vector<std::string_view> out;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    size_t j = i;
+    while (j < text.size() && !std::isspace(static_cast<unsigned char>(text[j]))) ++j;
+    if (j > i) out.push_back(text.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
+
+bool update_needs_attention(const std::optional<state::ReleaseStatus>& release, uint8_t updater_state) {
+  return updater_state != 0 || (release && release->support_state != 0);
+}
+
+}  // namespace footer_detail
+}  // namespace
+
+std::string sync_status_text(const std::optional<std::string>& last_sync, uint8_t network_state,
+                             std::chrono::year_month_day today) {
+  namespace d = footer_detail;
+  if (network_state == 2) return "Offline";
+  if (!last_sync) return "Not synced";
+  std::string_view rest = core::unicode::trim(*last_sync);
+  while (rest.starts_with(d::kPrefix)) rest = core::unicode::trim(rest.substr(d::kPrefix.size()));
+  std::optional<std::chrono::year_month_day> date;
+  std::optional<std::string> time;
+  for (std::string_view w : d::words(rest)) {
+    if (!date) date = d::parse_date(w);
+    if (!time && w.find(':') != std::string_view::npos) {
+      const size_t first = w.find(':');
+      const size_t second = w.find(':', first + 1);
+      time = std::string(second == std::string_view::npos ? w : w.substr(0, second));
+    }
+  }
+  if (date && (!time || *date != today)) return "Synced " + d::format_date(*date);
+  if (time) return "Synced " + *time;
+  if (!rest.empty()) return "Synced " + std::string(rest);
+  return "Up to date";
+}
+
+std::string settings_tooltip_text(const std::optional<state::ReleaseStatus>& release, uint8_t updater_state) {
+  return footer_detail::update_needs_attention(release, updater_state) ? "Settings — update available"
+                                                                       : "Settings";
+}
+
+theme::StyleRecord settings_badge_style(const std::optional<state::ReleaseStatus>& release,
+                                        uint8_t updater_state) {
+  namespace d = footer_detail;
+  d::StyleRecord s;
+  s.position = theme::Position::Absolute;
+  // 1 px in from the 24 px button box's top and right edges.
+  s.inset.top = 1;
+  s.inset.left = 24 - 8 - 1;
+  s.width = d::Length::px(8);
+  s.height = d::Length::px(8);
+  s.radius = 4;
+  s.set_border(1.5, theme::color(d::T::BgSidebar));
+  if (release && release->support_state == 2) {
+    s.background = theme::color(d::T::TextNegative);
+  } else if (d::update_needs_attention(release, updater_state)) {
+    s.background = theme::color(d::T::TextWarning);
+  } else {
+    s.display = theme::Display::None;
+  }
+  return s;
+}
+
+std::string guides_address(const core::config::LayeredConfig& layers) {
+  const auto read = core::config::get_string(layers, kGuidesSetting);
+  const std::string* text = read.get();
+  return text ? std::string(core::unicode::trim(*text)) : std::string();
+}
+
+theme::StyleRecord footer_row_style() {
+  namespace d = footer_detail;
+  d::StyleRecord s;
+  s.width = d::Length::percent(100);
+  s.padding = theme::Edges{9, 10, 9, 12};
+  s.column_gap = 8;
+  s.align_items = theme::AlignItems::Center;
+  s.border_top = {1.0, theme::color(d::T::BorderSubtle)};
+  s.flex_shrink = 0;
+  return s;
+}
+
+theme::StyleRecord footer_logo_badge_style() {
+  namespace d = footer_detail;
+  d::StyleRecord s;
+  s.width = d::Length::px(24);
+  s.height = d::Length::px(24);
+  s.min_width = d::Length::px(24);
+  s.radius = 6;
+  s.background = theme::color(d::T::BgElevated);
+  s.align_items = theme::AlignItems::Center;
+  s.justify_content = theme::JustifyContent::Center;
+  s.flex_shrink = 0;
+  return s;
+}
+
+theme::StyleRecord footer_text_column_style() {
+  footer_detail::StyleRecord s;
+  s.row_gap = 1;
+  s.min_width = footer_detail::Length::px(0);
+  s.flex_shrink = 1;
+  return s;
+}
+
+theme::StyleRecord footer_product_style() {
+  namespace d = footer_detail;
+  d::StyleRecord s;
+  s.font_size = theme::scaled_size(theme::current(), 11.5);
+  s.font_weight = theme::current().fonts.weight_strong;
+  s.color = theme::color(d::T::TextPrimary);
+  return s;
+}
+
+theme::StyleRecord footer_sync_style() {
+  namespace d = footer_detail;
+  d::StyleRecord s;
+  s.font_size = theme::scaled_size(theme::current(), 10);
+  s.color = theme::color(d::T::TextTertiary);
+  s.text_overflow = theme::TextOverflow::Ellipsis;
+  s.min_width = d::Length::px(0);
+  return s;
+}
+
+theme::StyleRecord footer_spacer_style() {
+  footer_detail::StyleRecord s;
+  s.flex_grow = 1;
+  s.min_width = footer_detail::Length::px(2);
+  return s;
+}
+
+theme::StyleRecord footer_buttons_style() {
+  footer_detail::StyleRecord s;
+  s.align_items = theme::AlignItems::Center;
+  s.column_gap = 4;
+  s.flex_shrink = 0;
+  return s;
+}
+
+theme::StyleRecord footer_settings_box_style() {
+  footer_detail::StyleRecord s;
+  s.position = theme::Position::Relative;
+  s.flex_shrink = 0;
+  return s;
+}
+
+}  // namespace vek::app::sidebar

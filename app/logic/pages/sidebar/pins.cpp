@@ -1,0 +1,138 @@
+#include "app/logic/pages/sidebar/pins.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "app/logic/pages/chart/workspace.h"
+#include "core/unicode.h"
+
+namespace vek::app::sidebar {
+
+namespace {
+namespace pins_detail {
+
+using Pin = core::config::SidebarPinConfig;
+
+bool ascii_same(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && core::unicode::ascii_lower(a) == core::unicode::ascii_lower(b);
+}
+
+bool is_security_pin_of(const Pin& p, std::string_view symbol) {
+  const auto* sec = std::get_if<Pin::Security>(&p.pin);
+  return sec && ascii_same(sec->symbol, symbol);
+}
+
+bool is_workspace_pin_of(const Pin& p, std::string_view id) {
+  const auto* ws = std::get_if<Pin::Workspace>(&p.pin);
+  return ws && ws->id == id;
+}
+
+state::ContextMenuItem item(std::string label, std::function<void()> action) {
+  state::ContextMenuItem out;
+  out.label = std::move(label);
+  out.action = std::make_shared<const std::function<void()>>(std::move(action));
+  return out;
+}
+
+}  // namespace pins_detail
+}  // namespace
+
+std::vector<PinnedRow> pinned_rows(const Pins& pins,
+                                   const std::vector<data::repo::WorkspaceSummary>& workspaces) {
+  using Pin = core::config::SidebarPinConfig;
+  std::vector<PinnedRow> out;
+  for (const Pin& p : pins) {
+    if (const auto* ws = std::get_if<Pin::Workspace>(&p.pin)) {
+      auto it = std::find_if(workspaces.begin(), workspaces.end(),
+                             [&](const auto& w) { return w.id.str() == ws->id; });
+      if (it == workspaces.end()) continue;
+      out.push_back({p, it->name, it->id, {}});
+    } else {
+      const auto& sec = std::get<Pin::Security>(p.pin);
+      out.push_back({p, sec.symbol, {}, state::RecentSecurity{sec.symbol, sec.name, std::nullopt}});
+    }
+  }
+  return out;
+}
+
+void toggle_workspace_pin(state::Signal<Pins> pins, std::string_view workspace_id) {
+  pins.update([&](Pins& list) {
+    if (workspace::workspace_pinned(list, workspace_id)) {
+      std::erase_if(list, [&](const auto& p) { return pins_detail::is_workspace_pin_of(p, workspace_id); });
+    } else {
+      list.push_back({core::config::SidebarPinConfig::Workspace{std::string(workspace_id)}});
+    }
+  });
+}
+
+void remove_pin(state::Signal<Pins> pins, const core::config::SidebarPinConfig& pin) {
+  const core::config::SidebarPinConfig gone = pin;
+  if (!pins.with_untracked(
+          [&](const Pins& list) { return std::find(list.begin(), list.end(), gone) != list.end(); }))
+    return;
+  pins.update([&](Pins& list) { std::erase(list, gone); });
+}
+
+void pin_security(state::Signal<Pins> pins, std::string_view symbol, std::string_view name) {
+  if (pins.with_untracked([&](const Pins& list) { return workspace::security_pinned(list, symbol); })) return;
+  pins.update([&](Pins& list) {
+    list.push_back({core::config::SidebarPinConfig::Security{std::string(symbol), std::string(name)}});
+  });
+}
+
+void toggle_security_pin(state::Signal<Pins> pins, std::string_view symbol, std::string_view name,
+                         bool pinned) {
+  if (!pinned) {
+    pin_security(pins, symbol, name);
+    return;
+  }
+  if (!pins.with_untracked([&](const Pins& list) { return workspace::security_pinned(list, symbol); }))
+    return;
+  pins.update([&](Pins& list) {
+    std::erase_if(list, [&](const auto& p) { return pins_detail::is_security_pin_of(p, symbol); });
+  });
+}
+
+void remove_recent(state::Signal<std::vector<state::RecentSecurity>> recents, std::string_view symbol) {
+  auto same = [&](const state::RecentSecurity& r) { return pins_detail::ascii_same(r.symbol, symbol); };
+  if (!recents.with_untracked([&](const auto& list) { return std::any_of(list.begin(), list.end(), same); }))
+    return;
+  recents.update([&](std::vector<state::RecentSecurity>& list) { std::erase_if(list, same); });
+}
+
+void open_menu(const state::AppState& s, std::vector<state::ContextMenuItem> items, double x, double y) {
+  reactive::batch([&] {
+    s.overlays.context_menu_items.set(std::move(items));
+    s.overlays.context_menu_position.set(state::WindowPoint{x, y});
+  });
+}
+
+std::vector<state::ContextMenuItem> recent_menu_items(const state::AppState& s,
+                                                      const state::RecentSecurity& row) {
+  namespace d = pins_detail;
+  const bool pinned = s.prefs.sidebar_pins.with_untracked(
+      [&](const Pins& list) { return workspace::security_pinned(list, row.symbol); });
+  auto pins = s.prefs.sidebar_pins;
+  auto recents = s.prefs.recent_securities;
+  std::vector<state::ContextMenuItem> out;
+  out.push_back(d::item(pinned ? "Unpin from sidebar" : "Pin to sidebar",
+                        [pins, row, pinned] { toggle_security_pin(pins, row.symbol, row.name, pinned); }));
+  out.push_back(
+      d::item("Remove from recents", [recents, symbol = row.symbol] { remove_recent(recents, symbol); }));
+  return out;
+}
+
+void unpin_row(const state::AppState& s, const PinnedRow& row) {
+  if (row.is_workspace()) {
+    toggle_workspace_pin(s.prefs.sidebar_pins, row.workspace.str());
+  } else {
+    remove_pin(s.prefs.sidebar_pins, row.pin);
+  }
+}
+
+std::vector<state::ContextMenuItem> pinned_menu_items(const state::AppState& s, const PinnedRow& row) {
+  return {pins_detail::item("Unpin", [s, row] { unpin_row(s, row); })};
+}
+
+}  // namespace vek::app::sidebar

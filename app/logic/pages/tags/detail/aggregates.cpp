@@ -1,0 +1,102 @@
+#include "app/logic/pages/tags/detail/aggregates.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/logic/kit/visibility/visibility.h"
+
+namespace vek::app::tags {
+
+namespace {
+namespace aggregates_detail {
+
+using core::theme::ThemeToken;
+
+std::string move_text(const std::optional<MemberMove>& move) {
+  if (!move) return std::string(kNoFigure);
+  return move->ticker + "  " + move->day_change_pct;
+}
+
+}  // namespace aggregates_detail
+}  // namespace
+
+DayChangeTileItem day_change_tile_item(const MemberRow& row, const QuoteRows& quotes) {
+  DayChangeTileItem item{row.key, row.ticker, row.name, row.weight, std::nullopt, row.held};
+  if (auto it = quotes.find(row.key); it != quotes.end()) item.day_change = it->second.day_change_fraction;
+  return item;
+}
+
+std::vector<DayChangeTileItem> day_change_tile_items(const std::vector<MemberRow>& rows,
+                                                     const QuoteRows& quotes) {
+  std::vector<DayChangeTileItem> out;
+  for (const MemberRow& row : rows)
+    if (row.held) out.push_back(day_change_tile_item(row, quotes));
+  return out;
+}
+
+TileLook tile_look(const std::optional<core::Decimal>& day_change) {
+  TileLook look;
+  if (!day_change) {
+    look.change_text = std::string(kNoFigure);
+    return look;
+  }
+  const std::optional<core::Decimal> pct = day_change->checked_mul(core::Decimal(100));
+  if (!pct) {
+    look.change_text = std::string(kNoFigure);
+    return look;
+  }
+  const bool up = !pct->is_negative();
+  const std::optional<core::Decimal> two = pct->rescale(2);
+  look.change_text = (up ? "+" : "") + (two ? two->to_string() : pct->to_string()) + "%";
+  look.tone = up ? TileTone::Up : TileTone::Down;
+  look.intensity = std::clamp(static_cast<float>(pct->abs().to_double()) / 3.0F, 0.12F, 0.85F);
+  return look;
+}
+
+std::vector<ExposureShare> exposure_shares(const std::vector<MemberRow>& rows) {
+  const std::vector<MemberValue> items = held_values(rows);
+  if (items.size() < 2) return {};
+  core::Decimal total;
+  for (const MemberValue& item : items) {
+    const std::optional<core::Decimal> sum = total.checked_add(item.market_value);
+    if (!sum) return {};
+    total = *sum;
+  }
+  if (total.is_zero()) return {};
+  std::vector<ExposureShare> out;
+  for (size_t i = 0; i < items.size(); ++i) {
+    double percent = 0;
+    if (const std::optional<core::Decimal> share = items[i].market_value.checked_div(total)) {
+      const std::string text = share->to_string();
+      char* end = nullptr;
+      const double read = std::strtod(text.c_str(), &end);
+      if (end != text.c_str() && std::isfinite(read)) percent = read * 100;
+    }
+    char legend[32];
+    std::snprintf(legend, sizeof legend, "%.1f%%", percent);
+    out.push_back({items[i].ticker, percent, i, items[i].ticker + "  " + legend});
+  }
+  return out;
+}
+
+std::vector<SummaryFigure> summary_figures(const MemberSummary& summary) {
+  namespace d = aggregates_detail;
+  using d::ThemeToken;
+  const std::string day = visibility::redact_amounts(summary.day_change) + "  " + summary.day_change_pct;
+  return {
+      {"Members", std::to_string(summary.member_count), ThemeToken::TextPrimary},
+      {"Held",
+       std::to_string(summary.held_count) + " held \u00b7 " + std::to_string(summary.unheld_count) +
+           " watching",
+       ThemeToken::TextSecondary},
+      {"Market value", visibility::mask_amount(summary.market_value), ThemeToken::TextPrimary},
+      {"Day change", day, summary.day_up ? ThemeToken::TextPositive : ThemeToken::TextNegative},
+      {"Weight", summary.weight, ThemeToken::TextSecondary},
+      {"Best today", d::move_text(summary.best), ThemeToken::TextPrimary},
+      {"Worst today", d::move_text(summary.worst), ThemeToken::TextPrimary},
+  };
+}
+
+}  // namespace vek::app::tags

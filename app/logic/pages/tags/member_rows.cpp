@@ -1,0 +1,238 @@
+#include "app/logic/pages/tags/member_rows.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "core/money.h"
+#include "core/money_fmt.h"
+#include "core/unicode.h"
+
+namespace vek::app::tags {
+
+namespace {
+namespace member_rows_detail {
+
+using core::Decimal;
+using Sum = std::optional<Decimal>;  // none once the sum left the decimal range
+
+core::Decimal parse_without(std::string_view text, std::string_view dropped) {
+  std::string kept;
+  kept.reserve(text.size());
+  for (char c : text) {
+    if (dropped.find(c) == std::string_view::npos) kept.push_back(c);
+  }
+  if (kept.empty()) return {};
+  auto parsed = Decimal::parse_plain(kept);
+  return parsed ? *parsed : Decimal{};
+}
+
+void add(Sum& sum, const Decimal& value) {
+  if (sum) sum = sum->checked_add(value);
+}
+
+// Exactly `places` decimals, further digits cut off.
+std::string cut_text(const Decimal& value, uint32_t places) {
+  auto cut = value.round_dp(places, core::RoundingMode::TowardZero).rescale(places);
+  return cut ? cut->to_string() : std::string(kNoFigure);
+}
+
+std::string signed_percent(const Decimal& value) {
+  return (value.is_negative() ? "" : "+") + cut_text(value, 2) + "%";
+}
+
+std::string money_text(const Sum& sum, core::Currency currency) {
+  return sum ? core::Money{*sum, currency}.fmt() : std::string(kNoFigure);
+}
+
+struct Accumulator {
+  std::string ticker, name, last, day_change, day_change_pct;
+  bool day_up = false;
+  Sum quantity = Decimal{}, market_value = Decimal{}, weight = Decimal{};
+};
+
+void take(Accumulator& a, const state::PositionRow& p) {
+  add(a.quantity, parse_decimal_text(p.quantity_text));
+  add(a.market_value, core::money_fmt::parse_number_text(p.value_text));
+  if (p.weight_pct) add(a.weight, *p.weight_pct);
+  if (a.ticker.empty()) a.ticker = p.symbol;
+  if (a.name.empty()) a.name = p.name;
+  if (!a.day_change.empty()) return;
+  a.day_change = p.day_change_text;
+  a.last = p.price_text;
+  a.day_up = p.day_change_non_negative;
+  a.day_change_pct =
+      p.day_change_pct && !p.day_change_pct->is_zero() ? signed_percent(*p.day_change_pct) : "";
+}
+
+// Empty for a zero sum, "—" for one out of range.
+std::string held_figure(const Sum& sum, const auto& write) {
+  if (!sum) return std::string(kNoFigure);
+  return sum->is_zero() ? std::string() : write(*sum);
+}
+
+MemberRow held_row(const std::string& id, const Accumulator& a, core::Currency base) {
+  MemberRow r{id, a.ticker, a.name, a.last, a.day_change, a.day_change_pct, a.day_up, true, "", "", "", {}};
+  r.quantity = held_figure(a.quantity, [](const Decimal& q) { return cut_text(q, 4); });
+  r.market_value = held_figure(a.market_value, [base](const Decimal& v) {
+    return core::Money{v, base}.fmt();
+  });
+  r.weight = held_figure(a.weight, [](const Decimal& w) { return signed_percent(w); });
+  r.weight_pct = a.weight;
+  return r;
+}
+
+MemberRow quoted_row(const std::string& id, const state::QuoteRow& q) {
+  return {id,
+          q.symbol,
+          q.name,
+          q.price_text.value_or(""),
+          q.change_text.value_or(""),
+          q.change_pct_text.value_or(""),
+          q.change_non_negative,
+          false,
+          "",
+          "",
+          "",
+          std::nullopt};
+}
+
+}  // namespace member_rows_detail
+}  // namespace
+
+core::Decimal parse_decimal_text(std::string_view text) {
+  return member_rows_detail::parse_without(text, " ,");
+}
+
+core::Decimal parse_percent_text(std::string_view text) {
+  return member_rows_detail::parse_without(text, " %+,");
+}
+
+std::string signed_money_text(const core::Decimal& amount, core::Currency currency) {
+  const std::string text = core::Money{amount, currency}.fmt();
+  return amount.is_negative() ? text : "+" + text;
+}
+
+std::vector<MemberRow> merge_rows_by_key(const core::TagId& tag_id, const state::TagMemberMap& members,
+                                         const std::vector<state::PositionRow>& positions,
+                                         const QuoteRows& quotes, core::Currency base) {
+  namespace d = member_rows_detail;
+  std::vector<MemberRow> rows;
+  if (!members) return rows;
+  auto found = members->find(tag_id);
+  if (found == members->end() || !found->second) return rows;
+  const std::vector<core::SecurityId>& ids = *found->second;
+
+  std::unordered_set<std::string_view> wanted;
+  for (const core::SecurityId& id : ids) wanted.insert(id.str());
+  std::unordered_map<std::string_view, d::Accumulator> sums;
+  for (const state::PositionRow& p : positions) {
+    if (wanted.contains(p.security_id)) d::take(sums[p.security_id], p);
+  }
+
+  rows.reserve(ids.size());
+  for (const core::SecurityId& member : ids) {
+    const std::string& id = member.str();
+    if (auto a = sums.find(id); a != sums.end()) {
+      rows.push_back(d::held_row(id, a->second, base));
+    } else if (auto q = quotes.find(id); q != quotes.end()) {
+      rows.push_back(d::quoted_row(id, q->second));
+    } else {
+      rows.push_back({id, id, id, "", "", "", true, false, "", "", "", std::nullopt});
+    }
+  }
+
+  std::vector<std::pair<std::string, size_t>> order;
+  order.reserve(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) order.emplace_back(core::unicode::to_lower(rows[i].ticker), i);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<MemberRow> sorted;
+  sorted.reserve(rows.size());
+  for (const auto& [lowered, i] : order) sorted.push_back(std::move(rows[i]));
+  return sorted;
+}
+
+MemberSummary rows_summary(const std::vector<MemberRow>& rows, core::Currency base) {
+  namespace d = member_rows_detail;
+  using core::Decimal;
+  d::Sum value = Decimal{}, change = Decimal{}, weight = Decimal{};
+  std::optional<std::pair<Decimal, const MemberRow*>> best, worst;
+  MemberSummary out;
+  out.member_count = rows.size();
+  for (const MemberRow& r : rows) {
+    if (!r.held) continue;
+    ++out.held_count;
+    d::add(value, core::money_fmt::parse_number_text(r.market_value));
+    const Decimal move = core::money_fmt::parse_number_text(r.day_change).abs();
+    d::add(change, r.day_up ? move : -move);
+    if (r.weight_pct) d::add(weight, *r.weight_pct);
+    if (r.day_change_pct.empty()) continue;
+    const Decimal pct = parse_percent_text(r.day_change_pct);
+    if (!best || pct > best->first) best.emplace(pct, &r);
+    if (!worst || pct < worst->first) worst.emplace(pct, &r);
+  }
+  out.unheld_count = out.member_count - out.held_count;
+  if (best) out.best = MemberMove{best->second->ticker, best->second->day_change_pct};
+  if (worst) out.worst = MemberMove{worst->second->ticker, worst->second->day_change_pct};
+
+  out.market_value = d::money_text(value, base);
+  out.day_change = change ? signed_money_text(*change, base) : std::string(kNoFigure);
+  out.day_up = !change || !change->is_negative();
+  std::optional<Decimal> pct;
+  if (value && change) {
+    if (auto previous = value->checked_sub(*change); previous) {
+      pct = previous->is_zero() ? std::optional<Decimal>(Decimal{}) : change->checked_div(*previous);
+      if (pct) pct = pct->checked_mul(Decimal(100));
+    }
+  }
+  if (pct) {
+    // A change that cuts to zero is no loss: "+0.00%", never "-0.00%".
+    const std::string digits = d::cut_text(pct->abs(), 2);
+    const bool zero = digits.find_first_not_of("0.") == std::string::npos;
+    out.day_change_pct = (pct->is_negative() && !zero ? "-" : "+") + digits + "%";
+  } else {
+    out.day_change_pct = std::string(kNoFigure);
+  }
+  out.weight = weight ? d::cut_text(*weight, 2) + "%" : std::string(kNoFigure);
+  return out;
+}
+
+std::vector<MemberEarnings> upcoming_earnings(const std::vector<MemberRow>& rows,
+                                              const CompanyOverviews& overviews, core::Date today,
+                                              bool within_45_days) {
+  std::vector<MemberEarnings> out;
+  if (overviews.empty()) return out;
+  const std::chrono::sys_days from{today};
+  std::unordered_set<std::string> seen;
+  for (const MemberRow& r : rows) {
+    std::string upper = core::unicode::ascii_upper(r.ticker);
+    if (!seen.insert(upper).second) continue;
+    auto o = overviews.find(upper);
+    if (o == overviews.end() || !o->second.earnings || !o->second.earnings->next_earnings_date) continue;
+    const core::Date date = *o->second.earnings->next_earnings_date;
+    const int64_t days = (std::chrono::sys_days{date} - from).count();
+    if (days < 0 || (within_45_days && days > 45)) continue;
+    out.push_back({r.ticker, days, date});
+  }
+  std::stable_sort(out.begin(), out.end(), [](const MemberEarnings& a, const MemberEarnings& b) {
+    if (a.date != b.date) return a.date < b.date;
+    return a.ticker < b.ticker;
+  });
+  return out;
+}
+
+std::vector<MemberValue> held_values(const std::vector<MemberRow>& rows) {
+  std::vector<MemberValue> out;
+  for (const MemberRow& r : rows) {
+    if (!r.held) continue;
+    core::Decimal value = core::money_fmt::parse_number_text(r.market_value);
+    if (value.is_positive()) out.push_back({r.ticker, value});
+  }
+  std::stable_sort(out.begin(), out.end(), [](const MemberValue& a, const MemberValue& b) {
+    return a.market_value > b.market_value;
+  });
+  return out;
+}
+
+}  // namespace vek::app::tags

@@ -1,0 +1,84 @@
+#pragma once
+// The tag page's members table without widgets: the columns, the valuation figures of one
+// member from its company overview, the texts each cell shows (with amounts hidden or not),
+// the row that opens when a row is chosen, and the keyboard handlers over the selection.
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/logic/kit/components/sparkline.h"
+#include "app/logic/kit/components/table/nav.h"
+#include "app/logic/pages/tags/member_rows.h"
+#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/records.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::tags {
+
+struct MembersColumn {
+  std::string_view label;
+  double width = 0;
+  bool left = false;
+};
+inline constexpr size_t kMembersColumns = 13;
+const std::array<MembersColumn, kMembersColumns>& members_columns();
+// The thirteen widths, twelve gaps of 8 and 12 of padding each side.
+inline constexpr double kMembersTableMinWidth = 1327;
+
+struct MemberStats {
+  bool range_known = false;
+  double range_position = 0;  // 0 at the 52-week low, 1 at the high
+  std::string pe_text;
+  std::string market_cap_text;
+  std::string yield_text;
+  friend bool operator==(const MemberStats&, const MemberStats&) = default;
+};
+
+// A P/E to two places, halves to even, trailing zeros dropped: 24.456 gives 24.46, 31.00 31.
+std::string pe_text(const core::Decimal& pe);
+
+// The row's figures from the overview under its upper-cased ticker; the price is the
+// quote's, else the overview's previous close.
+MemberStats member_stats(const MemberRow& row, const CompanyOverviews& overviews, const QuoteRows& quotes);
+
+// The texts of cells 4 to 6 and 11 to 13 as shown: "—" for empty texts, then the amounts
+// masked while hidden (the day change only for a held member).
+struct MemberCellTexts {
+  std::string last;
+  std::string day_change;
+  std::string day_change_pct;
+  std::string quantity;
+  std::string market_value;
+  std::string weight;
+  friend bool operator==(const MemberCellTexts&, const MemberCellTexts&) = default;
+};
+MemberCellTexts member_cell_texts(const MemberRow& row, bool amounts_hidden);
+
+// The 30d cell's points: the series' last 30 days, oldest first; none for fewer than two.
+std::shared_ptr<const components::SparkSeries> thirty_day_points(const state::SharedSeries& series);
+// Whether the sparkline is drawn rising: the last price at or above the first.
+bool series_rising(const components::SparkSeries& points);
+
+// The members' price series by security id, from the tag's loaded series by ticker.
+std::map<std::string, state::SharedSeries> series_by_key(const std::vector<MemberRow>& rows,
+                                                         const std::optional<state::TagInsights>& insights);
+
+// What a chosen row opens: copied from the rows when the table is built.
+using MemberActivation = state::SecurityTarget;
+std::vector<MemberActivation> activation_list(const std::vector<MemberRow>& rows);
+// Writes the entry at `index` into `open`; nothing past the list.
+void open_member_at(const std::vector<MemberActivation>& list, size_t index,
+                    const reactive::Signal<std::optional<state::SecurityTarget>>& open);
+
+// Moves wrap, pages of twelve clamp, opening opens the selected row; Escape is left to the
+// window.
+components::table::NavHandle members_nav(const reactive::Signal<std::optional<size_t>>& selected,
+                                         std::vector<MemberActivation> list,
+                                         reactive::Signal<std::optional<state::SecurityTarget>> open);
+
+}  // namespace vek::app::tags

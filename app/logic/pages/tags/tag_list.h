@@ -1,0 +1,80 @@
+#pragma once
+// What the tags page's list shows: the pinned and the other tags, each in the tag list's
+// order, and the data of each tag's card computed from the portfolio.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/logic/kit/theme/style_record.h"
+#include "app/logic/pages/tags/member_rows.h"
+#include "core/datetime.h"
+#include "core/records.h"
+
+namespace vek::app::tags {
+
+struct TagSections {
+  std::vector<core::Tag> pinned;  // "PINNED", absent when empty
+  std::vector<core::Tag> rest;    // "ALL TAGS", always shown
+};
+TagSections tag_sections(const std::vector<core::Tag>& tags);
+
+// The portfolio a build of the list reads, once for every card.
+struct TagListSource {
+  const state::TagMemberMap& members;
+  const std::vector<state::PositionRow>& positions;
+  const QuoteRows& quotes;
+  const CompanyOverviews& overviews;
+  core::Currency base = core::Currency::USD;
+  core::Date today{};
+};
+
+struct TagCardData {
+  core::Tag tag;
+  std::vector<MemberRow> rows;
+  MemberSummary summary;
+  std::optional<MemberEarnings> next_earnings;  // within 45 days
+  std::optional<core::Decimal> median_pe;
+};
+TagCardData tag_card_data(const core::Tag& tag, const TagListSource& source);
+
+// A card's key in the list: the tag's id and a digest of everything its card shows, with
+// `built_with` (what the view bakes into a card when it builds it, such as a colour). A
+// card whose key stays is kept; a changed key builds that card anew.
+std::string tag_card_key(const TagCardData& data, std::string_view built_with);
+
+// The list builds its cards over frames, so the page's first frame stays within one: this
+// many in its first frame and as many more in each frame after, pinned cards first, until
+// every card is built. From then on the list has no budget, so a new tag's card shows in
+// the frame that made it.
+inline constexpr size_t kCardsPerFrame = 2;
+inline constexpr size_t kEveryCard = static_cast<size_t>(-1);
+// The first frame's budget for `total` cards: all of them when they fit in it.
+size_t first_card_budget(size_t total);
+// The budget of the frame after one of `budget` cards.
+size_t next_card_budget(size_t budget, size_t total);
+// How many of a section's `count` cards show under `budget` when `before` cards come
+// ahead of it (the pinned ones, for the other section).
+size_t section_card_count(size_t budget, size_t before, size_t count);
+
+inline constexpr std::string_view kPinnedTitle = "PINNED";
+inline constexpr std::string_view kAllTagsTitle = "ALL TAGS";
+inline constexpr std::string_view kEmptyTitle = "No tags yet.";
+inline constexpr std::string_view kEmptyDetail =
+    "Group securities you own or watch, then track them together here.";
+inline constexpr std::string_view kCreateFirstLabel = "Create your first tag";
+
+// The list: full width, 28 px between its sections.
+theme::StyleRecord tag_list_style();
+// A section: full width, its title 12 px over the grid.
+theme::StyleRecord tag_section_style();
+// The grid: full width, 16 px between cards and lines, cards top-aligned.
+theme::StyleRecord tag_grid_style();
+// The box of the empty list: full width, padding 48, centred, 1 px BorderSubtle, radius 8,
+// BgSurface; its column keeps 12 px between its lines.
+theme::StyleRecord tag_list_empty_style();
+theme::StyleRecord tag_list_empty_column_style();
+
+}  // namespace vek::app::tags

@@ -1,0 +1,77 @@
+#include "app/logic/pages/tags/tag_state.h"
+
+#include <algorithm>
+#include <variant>
+
+#include "core/unicode.h"
+
+namespace vek::app::tags {
+
+namespace {
+namespace tag_state_detail {
+
+// Lower-cased, every White_Space character removed.
+std::string squeezed_name(std::string_view name) {
+  const std::string lowered = core::unicode::to_lower(name);
+  std::string out;
+  out.reserve(lowered.size());
+  for (size_t i = 0; i < lowered.size();) {
+    const size_t start = i;
+    const int32_t c = core::unicode::next_scalar(lowered, i);
+    if (c >= 0 && core::unicode::is_white_space(static_cast<char32_t>(c))) continue;
+    out.append(lowered, start, i - start);
+  }
+  return out;
+}
+
+}  // namespace tag_state_detail
+}  // namespace
+
+TagsPageState make_tags_page_state() {
+  return {reactive::create_signal(false),
+          reactive::create_signal(std::string()),
+          reactive::create_signal(std::optional<core::TagColor>()),
+          reactive::create_signal(std::optional<core::Tag>()),
+          reactive::create_signal(0.0),
+          reactive::create_signal(std::set<std::string>())};
+}
+
+bool matches_tag_terms(const core::SecurityId& security, const std::vector<std::string>& terms,
+                       const state::SymbolTagMap& symbol_tags, const state::TagColorMap& colors) {
+  if (terms.empty()) return true;
+  if (!symbol_tags) return false;
+  auto found = symbol_tags->find(security);
+  if (found == symbol_tags->end() || !found->second) return false;
+  std::vector<std::string> names;
+  for (const core::TagId& id : *found->second) {
+    if (!colors) break;
+    if (auto look = colors->find(id); look != colors->end())
+      names.push_back(tag_state_detail::squeezed_name(look->second.name));
+  }
+  if (names.empty()) return false;
+  return std::all_of(terms.begin(), terms.end(), [&](const std::string& term) {
+    return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return n.starts_with(term); });
+  });
+}
+
+}  // namespace vek::app::tags
+
+namespace vek::app::pins {
+
+void add_security_pin(const reactive::Signal<std::vector<core::config::SidebarPinConfig>>& pins,
+                      std::string_view symbol, std::string_view name) {
+  using Pin = core::config::SidebarPinConfig;
+  const std::string wanted = core::unicode::ascii_lower(symbol);
+  const bool pinned = pins.with_untracked([&](const std::vector<Pin>& list) {
+    return std::any_of(list.begin(), list.end(), [&](const Pin& p) {
+      const auto* s = std::get_if<Pin::Security>(&p.pin);
+      return s && core::unicode::ascii_lower(s->symbol) == wanted;
+    });
+  });
+  if (pinned) return;
+  pins.update([&](std::vector<Pin>& list) {
+    list.push_back({Pin::Security{std::string(symbol), std::string(name)}});
+  });
+}
+
+}  // namespace vek::app::pins

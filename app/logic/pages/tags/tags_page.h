@@ -1,0 +1,26 @@
+#pragma once
+// The tags page's frame: its texts, the looks of its column and header, and the list
+// width it keeps.
+
+#include <string_view>
+
+#include "app/logic/kit/theme/style_record.h"
+#include "app/logic/pages/tags/tag_state.h"
+
+namespace vek::app::tags {
+
+inline constexpr std::string_view kTagsTitle = "Tags";
+inline constexpr std::string_view kNewTagLabel = "+ New tag";
+
+// The page's one column: full width up to 1480, padding 28, 20 px between header and list.
+theme::StyleRecord tags_page_column_style();
+// The row that centres the column in the scroll area.
+theme::StyleRecord tags_page_centre_style();
+// Title, spacer and "+ New tag": full width, centred, gap 12.
+theme::StyleRecord tags_header_style();
+theme::StyleRecord tags_list_area_style();
+
+// Stores the list area's laid-out width when it moved by more than 1 px; true when stored.
+bool record_list_width(const TagsPageState& page, double width);
+
+}  // namespace vek::app::tags

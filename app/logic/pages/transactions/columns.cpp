@@ -1,0 +1,161 @@
+#include "app/logic/pages/transactions/columns.h"
+
+#include <utility>
+
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/pages/accounts/account_accent.h"
+
+namespace vek::app::transactions {
+
+namespace {
+namespace columns_detail {
+
+namespace table = components::table;
+using Column = table::TableColumn<TransactionRow>;
+
+std::weak_ordering weak(std::strong_ordering o) { return o; }
+
+Column column(std::string id, std::string title, bool flex, double width, bool right, bool desc_first,
+              table::Compare<TransactionRow> compare) {
+  Column c;
+  c.flex = flex;
+  c.width = width;
+  c.id = std::move(id);
+  c.title = std::move(title);
+  c.compare = std::move(compare);
+  c.align_right = right;
+  c.sortable = true;
+  c.desc_first = desc_first;
+  return c;
+}
+
+// Texts compare as bytes, the shorter first on a common prefix.
+template <std::string TransactionRow::*Field>
+std::weak_ordering by_text(const TransactionRow& a, const TransactionRow& b) {
+  return weak((a.*Field).compare(b.*Field) <=> 0);
+}
+
+}  // namespace columns_detail
+}  // namespace
+
+TransactionColumns transaction_columns() {
+  using namespace columns_detail;
+  using R = TransactionRow;
+  TransactionColumns c;
+  c.reserve(8);
+  c.push_back(column("date", "Date", false, 110, false, true,
+                     [](const R& a, const R& b) { return weak(a.trade_date <=> b.trade_date); }));
+  c.push_back(column("account", "Account", true, 180, false, false, by_text<&R::account_label>));
+  c.push_back(column("type", "Type", false, 70, false, false, by_text<&R::kind_label>));
+  c.push_back(column("symbol", "Symbol", false, 90, false, false, by_text<&R::symbol>));
+  c.push_back(column("name", "Name", true, 160, false, false, by_text<&R::security_name>));
+  c.push_back(column("qty", "Qty", false, 100, true, true,
+                     [](const R& a, const R& b) { return weak(a.quantity <=> b.quantity); }));
+  c.push_back(column("price", "Price", false, 110, true, true,
+                     [](const R& a, const R& b) { return weak(a.price <=> b.price); }));
+  c.push_back(column("amount", "Amount", false, kAmountWidth, true, true,
+                     [](const R& a, const R& b) { return weak(signed_amount(a) <=> signed_amount(b)); }));
+  return c;
+}
+
+core::Decimal signed_amount(const TransactionRow& row) {
+  return core::transaction::listing_amount(row.kind, row.amount);
+}
+
+bool is_sweep(const TransactionRow& row) { return core::sweep::is_sweep_transaction(row.kind, row.subtype); }
+
+components::CellTone kind_tone(core::TransactionKind kind) {
+  using K = core::TransactionKind;
+  using T = components::CellTone;
+  switch (kind) {
+    case K::Buy: return T::Accent;
+    case K::Sell:
+    case K::Fee: return T::Negative;
+    case K::Dividend:
+    case K::Interest: return T::Positive;
+    case K::Split:
+    case K::Transfer:
+    case K::Other: return T::Secondary;
+  }
+  return T::Secondary;
+}
+
+core::theme::Color sign_color(int sign) {
+  using core::theme::ThemeToken;
+  if (sign > 0) return theme::color(ThemeToken::TextPositive);
+  if (sign < 0) return theme::color(ThemeToken::TextNegative);
+  return theme::color(ThemeToken::TextPrimary);
+}
+
+core::theme::Color amount_color(const TransactionRow& row) {
+  return is_sweep(row) ? theme::color(core::theme::ThemeToken::TextPrimary) : sign_color(row.direction);
+}
+
+std::optional<std::string> account_color_key(std::string_view account_id,
+                                             const std::vector<core::Account>& accounts) {
+  for (const core::Account& a : accounts) {
+    if (a.id.str() == account_id) return a.color;
+  }
+  return std::nullopt;
+}
+
+core::theme::Color account_dot_color(std::string_view account_id,
+                                     const std::vector<core::Account>& accounts) {
+  return accounts::account_accent_color(account_id, account_color_key(account_id, accounts));
+}
+
+theme::StyleRecord text_cell_style(const components::table::ColumnLook& column, core::theme::Color colour,
+                                   bool bold) {
+  return components::table::cell_text_style({}, column, colour, bold);
+}
+
+theme::StyleRecord signed_cell_style(const components::table::ColumnLook& column, const TransactionRow& row) {
+  components::table::ColumnLook right = column;
+  right.align_right = true;
+  return components::table::cell_text_style({}, right, amount_color(row), true);
+}
+
+theme::StyleRecord account_cell_style(const components::table::ColumnLook& column) {
+  theme::StyleRecord s = components::table::cell_text_style(
+      {}, column, theme::color(core::theme::ThemeToken::TextSecondary), false);
+  s.column_gap = 8;
+  s.align_items = theme::AlignItems::Center;
+  return s;
+}
+
+theme::StyleRecord account_name_style() {
+  const core::theme::Theme t = theme::current();
+  theme::StyleRecord s;
+  s.font_size = theme::scaled_size(t, t.fonts.size_body);
+  s.color = theme::color(t, core::theme::ThemeToken::TextSecondary);
+  s.text_overflow = theme::TextOverflow::Ellipsis;
+  s.flex_grow = 1;
+  s.min_width = theme::Length::px(0);
+  return s;
+}
+
+theme::StyleRecord amount_with_pill_style(const components::table::ColumnLook& column) {
+  theme::StyleRecord s = components::table::column_width_style({}, column.flex, column.width);
+  // Right-justified: the room on the left goes to the amount, so a six-figure amount and its
+  // pill fit the column.
+  s.padding = theme::Edges{8, 8, 8, 0};
+  s.justify_content = theme::JustifyContent::End;
+  s.align_items = theme::AlignItems::Center;
+  s.column_gap = 4;
+  return s;
+}
+
+theme::StyleRecord amount_label_style(const TransactionRow& row) {
+  const core::theme::Theme t = theme::current();
+  theme::StyleRecord s;
+  s.font_size = theme::scaled_size(t, t.fonts.size_body);
+  s.font_weight = t.fonts.weight_strong;
+  s.color = amount_color(row);
+  s.text_overflow = theme::TextOverflow::Ellipsis;
+  s.min_width = theme::Length::px(0);
+  return s;
+}
+
+}  // namespace vek::app::transactions

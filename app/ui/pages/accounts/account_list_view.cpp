@@ -1,0 +1,108 @@
+#include "app/ui/pages/accounts/account_list_view.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/pages/accounts/account_accent.h"
+#include "app/ui/kit/components/chips.h"
+#include "app/ui/kit/components/empty_state.h"
+#include "app/ui/kit/toolkit/bindings.h"
+
+namespace vek::app::accounts {
+
+namespace {
+namespace account_list_view_detail {
+
+namespace toolkit = ui::toolkit;
+using theme::StyleRecord;
+using toolkit::box;
+using toolkit::label;
+using toolkit::text_of;
+
+// A row's action: a small bordered button that runs `act` and keeps the click.
+toolkit::TextLabel* action_button(std::string_view text, std::function<void()> act) {
+  auto* b = label(text, row_action_button_style);
+  b->set_on_click([act = std::move(act)] {
+    act();
+    return toolkit::EventFlow::Stop;
+  });
+  return b;
+}
+
+QWidget* empty_body(const ListContext& ctx) {
+  components::EmptyStateSpec spec;
+  spec.icon_svg = std::string(kBriefcaseSvg);
+  spec.title = std::string(kNoAccountsTitle);
+  spec.message = std::string(kNoAccountsMessage);
+  if (empty_state_offers_connect(ctx.connect_action && *ctx.connect_action, ctx.linking_configured))
+    spec.primary = components::EmptyStateAction{
+        std::string(kConnectLabel),
+        std::make_shared<const std::function<void()>>(
+            [running = ctx.linking, action = ctx.connect_action] { connect_click(running, action); })};
+  spec.secondary = components::EmptyStateAction{
+      std::string(kAddManuallyLabel),
+      std::make_shared<const std::function<void()>>(
+          [request = ctx.account_form_request] { open_manual_account_form(request); })};
+  return ui::components::empty_state(std::move(spec));
+}
+
+}  // namespace account_list_view_detail
+}  // namespace
+
+QWidget* account_list_body(const std::vector<AccountListRow>& rows, const ListContext& ctx) {
+  using namespace account_list_view_detail;
+  if (rows.empty()) return empty_body(ctx);
+  auto* list = new toolkit::View(toolkit::Axis::Column);
+  list->setObjectName(QStringLiteral("account-list"));
+  for (size_t i = 0; i < rows.size(); ++i) list->add(account_row(rows[i], i, i + 1 == rows.size(), ctx));
+  return list;
+}
+
+ui::toolkit::View* account_row(const AccountListRow& row, size_t index, bool last, const ListContext& ctx) {
+  using namespace account_list_view_detail;
+  auto* r = box(toolkit::Axis::Row, [selected = ctx.selected_row, index, last] {
+    return account_row_style(selected.get() == index, last);
+  });
+  r->setObjectName(QStringLiteral("account-row"));
+
+  auto* accent = box(toolkit::Axis::Row, accent_cell_style);
+  accent->add(ui::components::color_dot(account_accent_color(row.id, row.color), kAccentDot));
+  r->add(accent);
+
+  r->add(label(row.type_label, [narrow = ctx.narrow] { return row_type_label_style(narrow.get()); }));
+  r->add(label(row_shown_name(row), [narrow = ctx.narrow] { return row_name_label_style(narrow.get()); }));
+
+  auto* tracking = box(toolkit::Axis::Column, tracking_cell_style);
+  tracking->add(tracking_badge(row.tracking));
+  tracking->add(label(linked_via_label(row.linked_via), theme::small_tertiary_text_style));
+  r->add(tracking);
+
+  r->add(label(row_subtitle(row), row_subtitle_style));
+
+  auto* actions = box(toolkit::Axis::Row, row_actions_style);
+  const RowActions offered = row_actions(row);
+  if (offered.update_positions) {
+    actions->add(action_button(kUpdatePositionsLabel, [editing = ctx.editing_account, row] {
+      request_update_positions(editing, row);
+    }));
+  }
+  if (offered.change_tracking) {
+    actions->add(action_button(kChangeTrackingLabel, [request = ctx.tracking_request, row] {
+      request_tracking_change(request, row);
+    }));
+  } else {
+    actions->add(new toolkit::View);
+  }
+  r->add(actions);
+  return r;
+}
+
+ui::toolkit::TextLabel* tracking_badge(bool snapshot) {
+  using namespace account_list_view_detail;
+  return label(snapshot ? kSnapshotBadge : kLedgerBadge,
+               [snapshot] { return tracking_badge_style(snapshot); });
+}
+
+}  // namespace vek::app::accounts

@@ -1,0 +1,181 @@
+#include "app/ui/pages/accounts/accounts_page_view.h"
+
+#include <QEvent>
+#include <QPointer>
+#include <QScrollArea>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/pages/accounts/accounts_page.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/scroll_area.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/accounts/account_list_view.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::accounts {
+
+namespace {
+namespace accounts_page_view_detail {
+
+namespace toolkit = ui::toolkit;
+using theme::StyleRecord;
+using toolkit::box;
+using toolkit::label;
+using toolkit::text_of;
+
+// Takes the room the items before it leave along the box's axis, so they keep their own
+// sizes.
+toolkit::View* spacer(toolkit::Axis along) {
+  auto* v = new toolkit::View;
+  StyleRecord st;
+  if (along == toolkit::Axis::Column)
+    st.height = theme::Length::percent(100);
+  else
+    st.flex_grow = 1;
+  v->set_layer(0, st);
+  return v;
+}
+
+// Reports the card's width on every resize; it lives as long as the card.
+class CardWidth final : public QObject {
+ public:
+  CardWidth(QWidget* card, state::Signal<double> width) : QObject(card), width_(std::move(width)) {
+    card->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize && width_.is_alive()) {
+      const auto* w = static_cast<QWidget*>(watched);
+      record_page_width(width_, static_cast<double>(w->width()));
+    }
+    return false;
+  }
+
+ private:
+  state::Signal<double> width_;
+};
+
+toolkit::View* action_row(const state::AppState& s) {
+  auto* row = box(toolkit::Axis::Row, action_row_style);
+  if (s.shared->brokerage_linking_configured) {
+    auto* connect = new toolkit::TextLabel;
+    connect->setObjectName(QStringLiteral("accounts-connect"));
+    toolkit::bind(connect, [running = s.flows.linking] { return connect_button_style(running.get()); });
+    toolkit::bind_text(
+        connect, [running = s.flows.linking] { return std::string(connect_button_label(running.get())); });
+    connect->set_on_click([running = s.flows.linking, action = s.shared->callbacks.connect_account] {
+      connect_click(running, action);
+      return toolkit::EventFlow::Stop;
+    });
+    row->add(connect);
+  }
+  auto* add = label(kAddManuallyLabel, add_manually_button_style);
+  add->setObjectName(QStringLiteral("accounts-add-manually"));
+  add->set_on_click([request = s.flows.account_form_request] {
+    open_manual_account_form(request);
+    return toolkit::EventFlow::Stop;
+  });
+  row->add(add);
+
+  auto* status = new toolkit::View;
+  toolkit::dyn_child(status, [running = s.flows.linking, text = s.flows.link_status]() -> QWidget* {
+    const std::optional<std::string> shown = link_status_text(running.get(), text.get());
+    if (!shown) return nullptr;
+    return reactive::untrack([&] { return label(*shown, theme::caption_secondary_top8_style); });
+  });
+  row->add(status);
+
+  auto* error = new toolkit::View;
+  toolkit::dyn_child(error, [failure = s.flows.link_error]() -> QWidget* {
+    const std::optional<std::string> text = failure.get();
+    if (!text) return nullptr;
+    return reactive::untrack([&] { return label(*text, theme::caption_negative_note_style); });
+  });
+  row->add(error);
+  row->add(spacer(toolkit::Axis::Row));
+  return row;
+}
+
+toolkit::View* heading_row(state::Signal<bool> narrow) {
+  auto* row = box(toolkit::Axis::Row, header_row_style);
+  row->setObjectName(QStringLiteral("accounts-headings"));
+  const std::pair<Heading, std::string_view> cells[] = {{Heading::Accent, ""},
+                                                        {Heading::Type, kTypeHeading},
+                                                        {Heading::Name, kNameHeading},
+                                                        {Heading::Tracking, kTrackingHeading},
+                                                        {Heading::LastSynced, kLastSyncedHeading},
+                                                        {Heading::Actions, ""}};
+  for (const auto& [heading, text] : cells) {
+    row->add(label(text, [heading = heading, narrow] { return heading_cell_style(heading, narrow.get()); }));
+  }
+  return row;
+}
+
+// The list under the headings, rebuilt whole from every new list of accounts.
+toolkit::View* list_host(const state::AppState& s, const ListContext& ctx) {
+  auto* host = new toolkit::View(toolkit::Axis::Column);
+  auto current = std::make_shared<QPointer<QWidget>>();
+  QPointer<toolkit::View> guard(host);
+  host->scope().run([&] {
+    const state::Signal<bool> configured = reactive::create_signal(ctx.linking_configured);
+    panel_body_effect(
+        s.flows.account_list_rows, configured,
+        [guard, current, ctx](std::vector<state::AccountListRow> rows, bool linking_configured) {
+          if (!guard) return;
+          ListContext with = ctx;
+          with.linking_configured = linking_configured;
+          QWidget* body = account_list_body(rows, with);
+          if (QWidget* old = *current) {
+            if (QLayout* l = guard->layout()) l->removeWidget(old);
+            old->hide();
+            old->deleteLater();
+          }
+          *current = body;
+          guard->add(body);
+        });
+  });
+  return host;
+}
+
+}  // namespace accounts_page_view_detail
+}  // namespace
+
+QWidget* accounts_page(const state::AppState& s) {
+  using namespace accounts_page_view_detail;
+  auto* root = box(toolkit::Axis::Column, page_scroll_style);
+  root->setObjectName(QStringLiteral("accounts-page"));
+  const PageSignals page = root->scope().run([&] {
+    PageSignals signals = make_page_signals();
+    narrow_layout_effect(signals.page_width, signals.narrow);
+    const components::table::NavRegistration nav = install_accounts_nav(s, signals.selected_row);
+    reactive::on_cleanup([nav] { components::table::release_nav(nav); });
+    return signals;
+  });
+  const ListContext ctx = list_context(s, page);
+
+  auto* column = box(toolkit::Axis::Column, page_column_style);
+  column->add(label(kPageTitle, page_title_style));
+  column->add(action_row(s));
+  if (!s.shared->brokerage_linking_configured) {
+    auto* notice = label(kLinkingNotice, theme::section_hint_style);
+    notice->setObjectName(QStringLiteral("accounts-linking-notice"));
+    column->add(notice);
+  }
+  auto* card = box(toolkit::Axis::Column, accounts_card_style);
+  card->setObjectName(QStringLiteral("accounts-card"));
+  new CardWidth(card, page.page_width);
+  card->add(heading_row(page.narrow));
+  card->add(list_host(s, ctx));
+  column->add(card);
+  column->add(spacer(toolkit::Axis::Column));
+
+  root->add(toolkit::transparent_scroll_area(column));
+  return root;
+}
+
+}  // namespace vek::app::accounts

@@ -1,0 +1,336 @@
+#include "app/ui/pages/accounts/dated_positions_view.h"
+
+#include <QPointer>
+#include <QScrollArea>
+#include <memory>
+
+#include "app/logic/kit/components/chips.h"
+#include "app/logic/kit/theme/surface_styles.h"
+#include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/pages/accounts/account_form.h"
+#include "app/logic/pages/accounts/dated_positions_styles.h"
+#include "app/logic/pages/accounts/snapshot_history.h"
+#include "app/ui/kit/components/button.h"
+#include "app/ui/kit/components/option_popovers.h"
+#include "app/ui/kit/components/text_input.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/overlay_host.h"
+#include "app/ui/kit/toolkit/scroll_area.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/customize/helpers_view.h"
+#include "core/currency.h"
+
+namespace vek::app::accounts {
+
+namespace {
+namespace dated_positions_view_detail {
+
+namespace toolkit = ui::toolkit;
+using theme::StyleRecord;
+using toolkit::box;
+using toolkit::label;
+using toolkit::text_of;
+
+components::Action action(std::function<void()> f) {
+  return std::make_shared<const std::function<void()>>(std::move(f));
+}
+
+ui::components::TextInput* input(Signal<std::string> text, std::string_view placeholder,
+                                 std::function<StyleRecord()> style, const char* name) {
+  auto* field = ui::components::text_input(text);
+  field->set_placeholder(text_of(placeholder));
+  toolkit::bind(field, std::move(style), 2);
+  field->setObjectName(QString::fromLatin1(name));
+  return field;
+}
+
+toolkit::TextLabel* clickable(std::string_view text, std::function<StyleRecord()> style, const char* name,
+                              std::function<void()> click) {
+  auto* l = label(text, std::move(style));
+  l->setObjectName(QString::fromLatin1(name));
+  l->set_on_click([click = std::move(click)] {
+    click();
+    return toolkit::EventFlow::Stop;
+  });
+  return l;
+}
+
+toolkit::TextLabel* field_caption(std::string_view text) { return label(text, field_caption_style); }
+
+toolkit::View* header(const std::string& account_id, const DatedPositionsState& state) {
+  auto* row = box(toolkit::Axis::Row, editor_header_row_style);
+  auto* titles = box(toolkit::Axis::Column, editor_title_column_style);
+  const std::string title = state.accounts.with_untracked(
+      [&](const std::vector<core::Account>& list) { return editor_account_label(account_id, list); });
+  auto* heading = label(title, editor_title_style);
+  heading->setObjectName(QStringLiteral("positions-editor-title"));
+  titles->add(heading);
+  titles->add(label("Dated positions. The most recent date drives today's value.", editor_subtitle_style));
+  row->add(titles);
+  row->add(clickable("\u2715", close_glyph_style, "positions-editor-close",
+                     [editing = state.editing_account] { editing.set(std::nullopt); }));
+  return row;
+}
+
+toolkit::View* as_of_row(const DatedPositionsState& state) {
+  auto* row = box(toolkit::Axis::Row, dated_positions_row_style);
+  row->add(field_caption("As of"));
+  row->add(input(
+      state.as_of, "YYYY-MM-DD",
+      [as_of = state.as_of] { return as_of_input_style(as_of_valid(as_of.get())); }, "positions-as-of"));
+  row->add(toolkit::grow_spacer());
+  return row;
+}
+
+toolkit::View* total_switch(const DatedPositionsState& state) {
+  auto* card = box(toolkit::Axis::Row, toggle_card_style);
+  card->add(label("Total value only", toggle_label_style));
+  auto* chips = box(toolkit::Axis::Row, toggle_chips_style);
+  for (const bool on : {false, true}) {
+    chips->add(clickable(
+        on ? "On" : "Off",
+        [flag = state.total_value_only, on] { return components::chip_style({}, flag.get() == on); },
+        on ? "positions-total-on" : "positions-total-off",
+        [flag = state.total_value_only, on] { flag.set(on); }));
+  }
+  card->add(chips);
+  return card;
+}
+
+toolkit::View* buttons(const DatedPositionsState& state) {
+  auto* row = box(toolkit::Axis::Row, button_row_style);
+  row->add(toolkit::grow_spacer());
+  ui::components::ButtonSpec cancel;
+  cancel.label = std::string("Cancel");
+  cancel.variant = ui::components::ButtonVariant::Secondary;
+  cancel.on_click = action([editing = state.editing_account] { editing.set(std::nullopt); });
+  auto* cancel_button = ui::components::button(std::move(cancel));
+  cancel_button->setObjectName(QStringLiteral("positions-cancel"));
+  row->add(cancel_button);
+  ui::components::ButtonSpec save;
+  save.label = std::make_shared<const std::function<std::string()>>(
+      [saving = state.saving] { return std::string(save_positions_label(saving.get())); });
+  save.disabled =
+      std::make_shared<const std::function<bool()>>([saving = state.saving] { return saving.get(); });
+  save.on_click = action([cb = state.save] {
+    if (cb && *cb) (*cb)();
+  });
+  auto* save_button = ui::components::button(std::move(save));
+  save_button->setObjectName(QStringLiteral("positions-save"));
+  row->add(save_button);
+  return row;
+}
+
+toolkit::TextLabel* error_line(const DatedPositionsState& state) {
+  auto* line = new toolkit::TextLabel;
+  line->setObjectName(QStringLiteral("positions-error"));
+  auto message = [error = state.error, failure = state.save_failure] {
+    return form_error_text(error.get(), failure.get());
+  };
+  toolkit::bind(line, [message] { return positions_error_style(message().has_value()); });
+  toolkit::bind_text(line, [message] { return message().value_or(std::string()); });
+  return line;
+}
+
+// The ticker picker: "▾" opening the searchable list of the body's choices.
+toolkit::View* ticker_picker(Signal<std::string> ticker, const TickerChoices& choices) {
+  auto* trigger = box(toolkit::Axis::Row, picker_trigger_style);
+  trigger->setObjectName(QStringLiteral("positions-ticker-picker"));
+  auto* caret = new toolkit::TextLabel(QStringLiteral("\u25be"));
+  caret->setAttribute(Qt::WA_TransparentForMouseEvents);
+  trigger->add(caret);
+  auto options = std::make_shared<std::vector<components::SelectOption>>();
+  for (const auto& [id, text] : choices) options->push_back({id, text});
+  const auto open = trigger->scope().run([] { return reactive::create_signal(std::optional<uint64_t>()); });
+  auto opened = std::make_shared<std::optional<toolkit::OverlayId>>();
+  QPointer<toolkit::View> guard(trigger);
+  trigger->set_on_click([guard, ticker, open, opened, options] {
+    if (!guard) return toolkit::EventFlow::Stop;
+    ui::components::SearchSelectSpec spec;
+    spec.options = *options;
+    spec.value = ticker;
+    spec.placeholder = "Search securities...";
+    spec.min_width = kPickerPopupWidth;
+    guard->scope().run([&] { ui::components::open_search_select(guard, open, std::move(spec)); });
+    *opened = open.get_untracked();
+    return toolkit::EventFlow::Stop;
+  });
+  // The list goes with its row.
+  trigger->scope().run([&] {
+    reactive::on_cleanup([guard, opened] {
+      if (!*opened || !guard) return;
+      if (auto* host = toolkit::OverlayHost::find(guard->window())) host->remove(**opened);
+    });
+  });
+  return trigger;
+}
+
+StyleRecord header_cell_style(double width) { return column_header_text_style(width); }
+
+}  // namespace dated_positions_view_detail
+}  // namespace
+
+ui::toolkit::View* dated_positions_view(const std::string& account_id, DatedPositionsState state) {
+  using namespace dated_positions_view_detail;
+  auto* surface = box(toolkit::Axis::Column, theme::surface_left_rule_style);
+  surface->setObjectName(QStringLiteral("positions-editor"));
+  auto* column = box(toolkit::Axis::Column, positions_panel_style);
+  column->add(header(account_id, state));
+  column->add(as_of_row(state));
+  column->add(total_switch(state));
+  auto* body = box(toolkit::Axis::Column, full_width_style);
+  toolkit::dyn_child(body, [state] {
+    const bool total = state.total_value_only.get();
+    return reactive::untrack([&] { return dated_positions_body(state, total); });
+  });
+  column->add(body);
+  column->add(error_line(state));
+  column->add(buttons(state));
+  auto* history = box(toolkit::Axis::Column, full_width_style);
+  toolkit::dyn_child(history, [state, account_id]() -> QWidget* {
+    const bool ready = state.history_ready.get();
+    return reactive::untrack([&]() -> QWidget* {
+      if (!ready) return ui::customize::skeleton_bar(kHistorySkeletonHeight);
+      return snapshot_history(account_id, state);
+    });
+  });
+  column->add(history);
+  if (auto* rows = qobject_cast<QBoxLayout*>(column->layout())) rows->addStretch(1);
+  surface->add(toolkit::transparent_scroll_area(column));
+  return surface;
+}
+
+ui::toolkit::View* dated_positions_body(DatedPositionsState state, bool total_value_only) {
+  return total_value_only ? single_balance_view(std::move(state)) : holding_columns_view(std::move(state));
+}
+
+ui::toolkit::View* single_balance_view(DatedPositionsState state) {
+  using namespace dated_positions_view_detail;
+  auto* column = box(toolkit::Axis::Column, single_balance_style);
+  column->setObjectName(QStringLiteral("positions-single-balance"));
+  auto* row = box(toolkit::Axis::Row, dated_positions_row_style);
+  row->add(field_caption("Account value"));
+  row->add(input(state.total_value, "0.00", value_input_style, "positions-total-value"));
+  auto* code = new toolkit::TextLabel;
+  toolkit::bind(code, theme::caption_tertiary_style);
+  toolkit::bind_text(code, [currency = state.currency] { return std::string(core::code(currency.get())); });
+  row->add(code);
+  row->add(toolkit::grow_spacer());
+  column->add(row);
+  auto* hint = label(
+      "One balance for the whole account. Use this for a pension or a fund the custodian reports only as a "
+      "total.",
+      form_hint_style);
+  column->add(hint);
+  return column;
+}
+
+ui::toolkit::View* holding_columns_view(DatedPositionsState state) {
+  using namespace dated_positions_view_detail;
+  auto* column = box(toolkit::Axis::Column, holding_columns_style);
+  column->setObjectName(QStringLiteral("positions-columns"));
+  auto* head = box(toolkit::Axis::Row, column_header_row_style);
+  head->add(label("Ticker", [] { return header_cell_style(kTickerWidth); }));
+  head->add(label("Quantity", [] { return header_cell_style(kQuantityWidth); }));
+  head->add(label("Cost basis", [] { return header_cell_style(kCostWidth); }));
+  head->add(label("Value", [] { return header_cell_style(kValueWidth); }));
+  head->add(label("", [] { return header_cell_style(kRemoveWidth); }));
+  head->add(toolkit::grow_spacer());
+  column->add(head);
+
+  PositionRowFactory<QWidget*> factory{
+      {state.rows, state.securities, state.currency, state.decimal_mark},
+      state.securities.with_untracked(ticker_choices),
+      [](const PositionRow& r, const PositionRowValues& v, TickerChoices choices) -> QWidget* {
+        return position_row_editor(r, v.rows, v.securities, v.currency, std::move(choices), v.decimal_mark);
+      }};
+  auto* rows = box(toolkit::Axis::Column, position_rows_style);
+  rows->setObjectName(QStringLiteral("positions-rows"));
+  // The keyed list calls this inside the slot it made for the row in the list's scope.
+  toolkit::keyed_list<PositionRow, uint64_t>(
+      rows, [list = state.rows] { return list.get(); }, [](const PositionRow& r) { return r.id; },
+      [factory](const PositionRow& r) { return factory(r, reactive::Scope::current()); });
+  // Long lists scroll inside their own 560 px.
+  auto* list_box = box(toolkit::Axis::Column, position_list_box_style);
+  list_box->add(toolkit::fitting_scroll_area(rows));
+  column->add(list_box);
+  auto* add = clickable("Add row", add_row_link_style, "positions-add-row", [cb = state.add_row] {
+    if (cb && *cb) (*cb)();
+  });
+  auto* add_line = box(toolkit::Axis::Row, full_width_style);
+  add_line->add(add);
+  add_line->add(toolkit::grow_spacer());
+  column->add(add_line);
+  return column;
+}
+
+ui::toolkit::View* position_row_editor(PositionRow row, Signal<std::vector<PositionRow>> rows,
+                                       Signal<SecurityMap> securities, Signal<core::Currency> currency,
+                                       TickerChoices choices, DecimalMark mark) {
+  using namespace dated_positions_view_detail;
+  auto* line = box(toolkit::Axis::Row, position_row_style);
+  line->setObjectName(QStringLiteral("positions-row-%1").arg(row.id));
+  auto* ticker = box(toolkit::Axis::Row, ticker_cell_style);
+  ticker->add(input(
+      row.ticker, "VTI", [] { return compact_input_style(kTickerInputWidth); }, "positions-ticker"));
+  ticker->add(ticker_picker(row.ticker, choices));
+  line->add(ticker);
+  line->add(input(
+      row.quantity, "0", [] { return compact_input_style(kQuantityWidth); }, "positions-quantity"));
+  line->add(input(
+      row.cost_basis, "0.00", [] { return compact_input_style(kCostWidth); }, "positions-cost"));
+  auto* value = new toolkit::TextLabel;
+  value->setObjectName(QStringLiteral("positions-value"));
+  toolkit::bind(value, value_cell_style);
+  toolkit::bind_text(value, [row, securities, currency, mark] {
+    const std::string t = row.ticker.get();
+    const std::string q = row.quantity.get();
+    const core::Currency c = currency.get();
+    return securities.with([&](const SecurityMap& m) { return position_value_text(t, q, m, c, mark); });
+  });
+  line->add(value);
+  line->add(clickable("\u2715", remove_glyph_style, "positions-remove",
+                      [rows, id = row.id] { remove_position_row(rows, id); }));
+  line->add(toolkit::grow_spacer());
+  return line;
+}
+
+ui::toolkit::View* snapshot_history(const std::string& account_id, DatedPositionsState state) {
+  using namespace dated_positions_view_detail;
+  auto* section = box(toolkit::Axis::Column, snapshot_history_section_style);
+  section->setObjectName(QStringLiteral("positions-history"));
+  section->add(label(kSnapshotHistoryTitle, snapshot_history_title_style));
+  auto* list_host = box(toolkit::Axis::Column, full_width_style);
+  toolkit::dyn_child(list_host, [state, account_id]() -> QWidget* {
+    std::vector<data::repo::HoldingSnapshot> rows =
+        state.snapshots.with([&](const auto& all) { return account_snapshot_rows(all, account_id); });
+    return reactive::untrack([&]() -> QWidget* {
+      if (rows.empty()) return label(kNoSavedPositions, saved_positions_empty_style);
+      auto* list = box(toolkit::Axis::Column, saved_positions_list_style);
+      const SecurityMap securities = state.securities.get_untracked();
+      for (const auto& r : rows) list->add(snapshot_history_row(r, securities, state.remove_snapshot));
+      return list;
+    });
+  });
+  section->add(list_host);
+  return section;
+}
+
+ui::toolkit::View* snapshot_history_row(const data::repo::HoldingSnapshot& row, const SecurityMap& securities,
+                                        RemoveSnapshot remove) {
+  using namespace dated_positions_view_detail;
+  const SnapshotLineTexts texts = snapshot_line_texts(row, securities);
+  auto* line = box(toolkit::Axis::Row, snapshot_row_style);
+  line->setObjectName(QStringLiteral("positions-history-row"));
+  line->add(label(texts.date, snapshot_date_style));
+  line->add(label(texts.title, snapshot_title_style));
+  auto* amount = label(texts.amount, theme::caption_secondary_fill_style);
+  amount->setObjectName(QStringLiteral("positions-history-amount"));
+  line->add(amount);
+  line->add(clickable("Remove", theme::small_remove_link_style, "positions-history-remove",
+                      [remove, account = row.account_id.str(), security = row.security_id.str(),
+                       as_of = row.as_of] { remove_snapshot_click(remove, account, security, as_of); }));
+  return line;
+}
+
+}  // namespace vek::app::accounts

@@ -1,0 +1,30 @@
+#pragma once
+// The dated positions editor on real widgets: the header, the date, the "Total value only"
+// switch, its two bodies (one balance, or the position rows under their column header),
+// the error line, the buttons and the account's snapshot history.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/logic/pages/accounts/dated_positions_state.h"
+#include "app/logic/pages/accounts/position_row_factory.h"
+#include "app/ui/kit/toolkit/view.h"
+
+namespace vek::app::accounts {
+
+ui::toolkit::View* dated_positions_view(const std::string& account_id, DatedPositionsState state);
+ui::toolkit::View* dated_positions_body(DatedPositionsState state, bool total_value_only);
+ui::toolkit::View* single_balance_view(DatedPositionsState state);
+ui::toolkit::View* holding_columns_view(DatedPositionsState state);
+
+ui::toolkit::View* position_row_editor(PositionRow row, Signal<std::vector<PositionRow>> rows,
+                                       Signal<SecurityMap> securities, Signal<core::Currency> currency,
+                                       TickerChoices choices, DecimalMark mark = DecimalMark::Point);
+
+// The account's saved rows under "SNAPSHOT HISTORY", rebuilt with the stored list.
+ui::toolkit::View* snapshot_history(const std::string& account_id, DatedPositionsState state);
+ui::toolkit::View* snapshot_history_row(const data::repo::HoldingSnapshot& row, const SecurityMap& securities,
+                                        RemoveSnapshot remove);
+
+}  // namespace vek::app::accounts

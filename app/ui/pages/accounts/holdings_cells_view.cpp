@@ -1,0 +1,300 @@
+#include "app/ui/pages/accounts/holdings_cells_view.h"
+
+#include <QString>
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "app/logic/kit/components/chips.h"
+#include "app/logic/kit/components/table/styles.h"
+#include "app/logic/kit/theme/surface_styles.h"
+#include "app/logic/pages/accounts/account_accent.h"
+#include "app/logic/pages/accounts/holdings_sort.h"
+#include "app/logic/window/display/tag_helpers.h"
+#include "app/ui/kit/components/sparkline_view.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/tooltip.h"
+#include "app/ui/pages/tags/tag_chips_view.h"
+#include "core/unicode.h"
+
+namespace vek::app::accounts {
+
+namespace {
+namespace holdings_cells_view_detail {
+
+namespace toolkit = ui::toolkit;
+using state::HoldingRow;
+
+thread_local uint64_t built = 0;
+
+toolkit::TextLabel* one_line(const HoldingsColumnSpec& spec) {
+  auto* l = new toolkit::TextLabel;
+  l->set_max_lines(1);
+  l->set_alignment((spec.right_aligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+  return l;
+}
+
+// A tooltip that opens after the toolkit's hover delay, its body built on opening.
+toolkit::View* with_tooltip(QWidget* child, std::function<QWidget*()> content) {
+  auto* box = new toolkit::View(toolkit::Axis::Row);
+  box->add(child);
+  const reactive::Scope scope = box->scope();
+  new toolkit::TooltipController(
+      box, [scope, content = std::move(content)] { return scope.run([&] { return content(); }); });
+  return box;
+}
+
+// A figure, text or the roll of one: a plain label unless the column rolls.
+QWidget* value_label(const HoldingsColumnSpec& spec, HoldingRowSignal row,
+                     const std::optional<LiveQuote>& live) {
+  auto* label = one_line(spec);
+  label->setObjectName(QStringLiteral("holdings-cell"));
+  auto tone = [spec, row] { return row.with([&](const HoldingRow& r) { return cell_tone(spec.id, r); }); };
+  if (!is_rolling_column(spec.id)) {
+    toolkit::bind(label, [spec, tone] { return value_cell_base_style(spec, tone()); });
+    toolkit::bind_text(
+        label, [spec, row] { return row.with([&](const HoldingRow& r) { return cell_text(spec.id, r); }); });
+    return label;
+  }
+  label->setObjectName(QStringLiteral("holdings-rolling-cell"));
+  ValueCellState cell;
+  // The motion effects come first, so a change starts its roll before the text samples it.
+  value_cell_motion(
+      [spec, row] { return row.with([&](const HoldingRow& r) { return cell_text(spec.id, r); }); }, cell);
+  const std::string security = row.with_untracked([](const HoldingRow& r) { return r.security_id; });
+  toolkit::bind_text(label, [spec, row, live, cell, security] {
+    row.track();
+    return rolling_cell_text(spec.id, security, live, cell);
+  });
+  // A refetch in flight quiets the stored figure instead of hiding it.
+  toolkit::bind(label, [spec, tone, cell, live, security] {
+    return value_cell_style(spec, live_refreshing(security, live) ? CellTone::Secondary : tone(), cell);
+  });
+  return label;
+}
+
+// The 52-week bar of a position.
+QWidget* bar_of(std::optional<double> position) {
+  auto* track = new toolkit::View(toolkit::Axis::Row);
+  track->setObjectName(QStringLiteral("holdings-52w-track"));
+  if (!position) {
+    toolkit::bind(track, [] { return week52_track_style(); });
+    return track;
+  }
+  toolkit::bind(track, [] { return week52_filled_track_style(); });
+  auto* fill = new toolkit::View(toolkit::Axis::Row);
+  fill->setObjectName(QStringLiteral("holdings-52w-fill"));
+  toolkit::bind(fill, [p = *position] { return week52_fill_style(p); });
+  track->add(fill);
+  return track;
+}
+
+}  // namespace holdings_cells_view_detail
+}  // namespace
+
+uint64_t holdings_cells_built() { return holdings_cells_view_detail::built; }
+
+ui::toolkit::TextLabel* tooltip_label(std::string_view text) {
+  auto* label = ui::toolkit::label(text, [] { return theme::tooltip_style(); });
+  label->setObjectName(QStringLiteral("holdings-tooltip"));
+  return label;
+}
+
+void change_cell_style_effect(ui::toolkit::View* cell, const components::table::ColumnLook& column,
+                              state::ChangeDirection direction) {
+  ui::toolkit::bind(cell, [column, direction] { return change_cell_style(column, direction); });
+}
+
+QWidget* fx_missing_badge(const HoldingsColumnSpec& spec, core::Currency currency) {
+  namespace d = holdings_cells_view_detail;
+  auto* label = d::one_line(spec);
+  label->setObjectName(QStringLiteral("holdings-fx-badge"));
+  label->set_text(QStringLiteral("FX"));
+  d::toolkit::bind(label, [spec] { return fx_badge_style(spec); });
+  return d::with_tooltip(label, [tip = fx_badge_tooltip(currency)] { return tooltip_label(tip); });
+}
+
+QWidget* holdings_value_cell(const HoldingsColumnSpec& spec, HoldingRowSignal row,
+                             const std::optional<LiveQuote>& live) {
+  namespace d = holdings_cells_view_detail;
+  ++d::built;
+  if (!shows_fx_placeholder(spec.id)) return d::value_label(spec, row, live);
+  // The badge and the figure swap when the rate arrives or goes; nothing else rebuilds.
+  auto* host = new d::toolkit::View(d::toolkit::Axis::Row);
+  host->setObjectName(QStringLiteral("holdings-fx-host"));
+  d::toolkit::bind(host, [spec] {
+    theme::StyleRecord s = components::table::column_width_style({}, spec.flexible, spec.width);
+    s.align_items = theme::AlignItems::Stretch;
+    return s;
+  });
+  host->scope().run([&] {
+    auto blocked = reactive::create_memo<bool>(
+        [row] { return row.with([](const state::HoldingRow& r) { return r.fx_missing; }); });
+    d::toolkit::dyn_child(host, [spec, row, live, blocked]() -> QWidget* {
+      const bool fx = blocked.get();
+      return reactive::untrack([&]() -> QWidget* {
+        if (fx)
+          return fx_missing_badge(spec,
+                                  row.with_untracked([](const state::HoldingRow& r) { return r.currency; }));
+        return d::value_label(spec, row, live);
+      });
+    });
+  });
+  return host;
+}
+
+QWidget* research_cell(const HoldingsColumnSpec& spec, HoldingRowSignal row,
+                       reactive::Signal<state::OverviewCache> overviews, reactive::Signal<GrowthMap> growth) {
+  namespace d = holdings_cells_view_detail;
+  ++d::built;
+  auto* label = d::one_line(spec);
+  label->setObjectName(QStringLiteral("holdings-research-cell"));
+  d::toolkit::bind(label, [spec, row] {
+    return value_cell_base_style(spec,
+                                 row.with([&](const state::HoldingRow& r) { return cell_tone(spec.id, r); }));
+  });
+  d::toolkit::bind_text(label, [spec, row, overviews, growth] {
+    const std::string ticker = row.with([](const state::HoldingRow& r) { return r.ticker; });
+    return overviews.with([&](const state::OverviewCache& o) {
+      return growth.with([&](const GrowthMap& g) { return research_cell_text(spec.id, ticker, o, g); });
+    });
+  });
+  return label;
+}
+
+QWidget* tags_cell(HoldingRowSignal row, reactive::Signal<state::SymbolTagMap> symbol_tags,
+                   reactive::Signal<state::TagColorMap> tag_colors, reactive::Signal<std::string> search) {
+  namespace d = holdings_cells_view_detail;
+  ++d::built;
+  auto* cell = d::toolkit::box(d::toolkit::Axis::Row, [] { return tags_cell_style(); });
+  cell->setObjectName(QStringLiteral("holdings-tags-cell"));
+  const core::SecurityId security(
+      row.with_untracked([](const state::HoldingRow& r) { return r.security_id; }));
+  auto click = std::make_shared<const std::function<void(const std::string&, const std::string&)>>(
+      [search](const std::string&, const std::string& name) { search.set(tag_search_text(name)); });
+  d::toolkit::dyn_child(cell, [security, symbol_tags, tag_colors, click]() -> QWidget* {
+    const auto resolved = symbol_tags.with([&](const state::SymbolTagMap& members) {
+      return tag_colors.with(
+          [&](const state::TagColorMap& colors) { return main::tags_of_symbol(security, members, colors); });
+    });
+    std::vector<tags::TagChip> chips;
+    chips.reserve(resolved.size());
+    for (const auto& t : resolved) chips.push_back({t.id, t.name, t.color});
+    return reactive::untrack([&] { return tags::tag_chips(std::move(chips), click); });
+  });
+  return cell;
+}
+
+QWidget* range_position_bar(std::optional<double> position) {
+  return holdings_cells_view_detail::bar_of(position);
+}
+
+QWidget* range_position_cell(HoldingRowSignal row, reactive::Signal<state::OverviewCache> overviews) {
+  namespace d = holdings_cells_view_detail;
+  ++d::built;
+  auto* cell = d::toolkit::box(d::toolkit::Axis::Row, [] { return week52_cell_style(); });
+  cell->setObjectName(QStringLiteral("holdings-52w-cell"));
+  cell->scope().run([&] {
+    auto position = reactive::create_memo<std::optional<double>>([row, overviews] {
+      return row.with([&](const state::HoldingRow& r) {
+        return overviews.with([&](const state::OverviewCache& o) { return week52_position(r, o); });
+      });
+    });
+    d::toolkit::dyn_child(cell, [position]() -> QWidget* {
+      const auto p = position.get();
+      return reactive::untrack([&] { return range_position_bar(p); });
+    });
+  });
+  return cell;
+}
+
+QWidget* sparkline_cell(const SparklineCellSettings& settings, HoldingRowSignal row,
+                        reactive::Signal<SparklineCache> cache) {
+  namespace d = holdings_cells_view_detail;
+  ++d::built;
+  auto* cell =
+      d::toolkit::box(d::toolkit::Axis::Row, [w = settings.width] { return sparkline_cell_style(w); });
+  cell->setObjectName(QStringLiteral("holdings-trend-cell"));
+  const std::string security = row.with_untracked([](const state::HoldingRow& r) { return r.security_id; });
+  const size_t days = std::max<size_t>(settings.days, 1);
+  cell->scope().run([&] {
+    auto data = reactive::create_signal(components::SparklineData{});
+    // Feeds the line whenever the cache changes.
+    reactive::create_effect([data, cache, security, days, mode = settings.color] {
+      const SparklineCache map = cache.get();
+      static const state::SparklineMap none;
+      const SparklineShown shown = sparkline_shown(map ? *map : none, security, days, mode);
+      if (data.is_alive()) data.set(sparkline_data(shown));
+    });
+    auto has_series = reactive::create_memo<bool>([cache, security] {
+      const SparklineCache map = cache.get();
+      if (!map) return false;
+      const auto it = map->find(security);
+      return it != map->end() && it->second.size() > 1;
+    });
+    d::toolkit::dyn_child(cell, [has_series, data, settings]() -> QWidget* {
+      const bool drawn = has_series.get();
+      return reactive::untrack([&]() -> QWidget* {
+        if (!drawn) {
+          auto* rule = d::toolkit::box(d::toolkit::Axis::Row,
+                                       [w = settings.width] { return sparkline_rule_style(w); });
+          rule->setObjectName(QStringLiteral("holdings-trend-rule"));
+          return rule;
+        }
+        auto* line = new ui::components::SparklineView(data);
+        line->setObjectName(QStringLiteral("holdings-trend-line"));
+        // The box keeps 12 px on each side of the line.
+        line->setFixedSize(static_cast<int>(std::max(settings.width - 24, 24.0)),
+                           static_cast<int>(settings.height));
+        return line;
+      });
+    });
+  });
+  if (!settings.show_tooltip) return cell;
+  return d::with_tooltip(cell, [cache, security, days] {
+    const SparklineCache map = cache.get_untracked();
+    static const state::SparklineMap none;
+    return tooltip_label(sparkline_tooltip_text(map ? *map : none, security, days));
+  });
+}
+
+QWidget* account_cell(const HoldingsColumnSpec& spec, HoldingRowSignal row) {
+  namespace d = holdings_cells_view_detail;
+  ++d::built;
+  auto* cell = d::toolkit::box(d::toolkit::Axis::Row, [spec] { return account_cell_style(spec); });
+  cell->setObjectName(QStringLiteral("holdings-account-cell"));
+  auto* dot = d::toolkit::box(d::toolkit::Axis::Row, [row] {
+    return row.with([](const state::HoldingRow& r) {
+      return components::color_dot_style(account_accent_color(r.account_id, r.account_color), 8);
+    });
+  });
+  dot->setObjectName(QStringLiteral("holdings-account-dot"));
+  cell->add(dot);
+  auto* name = new d::toolkit::TextLabel;
+  name->setObjectName(QStringLiteral("holdings-account-name"));
+  name->set_max_lines(1);
+  d::toolkit::bind(name, [] { return account_name_style(); });
+  d::toolkit::bind_text(
+      name, [row] { return row.with([](const state::HoldingRow& r) { return r.account_label; }); });
+  cell->add(name);
+  return cell;
+}
+
+HoldingsCell holdings_cell(const HoldingsColumnSpec& spec, const HoldingsCellInputs& in) {
+  const std::string& id = spec.id;
+  if (id == "account") return [spec](HoldingRowSignal row) { return account_cell(spec, row); };
+  if (id == "pe" || id == "fwd_pe" || id == "ev_ebitda" || id == "div_yield" || id == "rev_cagr_3y") {
+    return [spec, in](HoldingRowSignal row) { return research_cell(spec, row, in.overviews, in.growth); };
+  }
+  if (id == "tags") {
+    return [in](HoldingRowSignal row) { return tags_cell(row, in.symbol_tags, in.tag_colors, in.search); };
+  }
+  if (id == "wk52_pos") return [in](HoldingRowSignal row) { return range_position_cell(row, in.overviews); };
+  if (id == "sparkline") {
+    return [in](HoldingRowSignal row) { return sparkline_cell(in.sparkline, row, in.sparklines); };
+  }
+  std::optional<LiveQuote> live = is_live_column(id) ? in.live : std::nullopt;
+  return [spec, live](HoldingRowSignal row) { return holdings_value_cell(spec, row, live); };
+}
+
+}  // namespace vek::app::accounts

@@ -1,0 +1,111 @@
+#include "app/ui/pages/accounts/holdings_filters_view.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "app/logic/pages/accounts/holdings_filters.h"
+#include "app/logic/pages/accounts/saved_views.h"
+#include "app/ui/kit/components/icon_button.h"
+#include "app/ui/kit/components/option_popovers.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
+
+namespace vek::app::accounts {
+
+namespace {
+namespace holdings_filters_view_detail {
+
+namespace c = ui::components;
+namespace lc = app::components;
+
+std::vector<state::AccountSummary> snapshot_accounts(const state::AppState& s) {
+  return s.portfolio.portfolio_snapshot.with(
+      [](const state::PortfolioSnapshot& snap) { return snap.accounts; });
+}
+
+c::FilterItem accounts_item(const state::AppState& s) {
+  lc::CustomChipItem<QWidget*> item;
+  item.popover_width = 240;
+  item.title = "Accounts";
+  item.summary = [s] {
+    return account_filter_summary(s.holdings.account_filter.get(), snapshot_accounts(s));
+  };
+  item.is_active = [s] {
+    const size_t total = s.portfolio.portfolio_snapshot.with(
+        [](const state::PortfolioSnapshot& snap) { return snap.accounts.size(); });
+    return account_filter_active(s.holdings.account_filter.get().size(), total);
+  };
+  item.clear = [filter = s.holdings.account_filter] { filter.set({}); };
+  item.content = [s](std::function<void()>) { return account_filter_dropdown(s); };
+  return item;
+}
+
+}  // namespace holdings_filters_view_detail
+}  // namespace
+
+std::vector<ui::components::FilterItem> holdings_filter_items(const state::AppState& s,
+                                                              std::function<QWidget*()> saved_views) {
+  namespace d = holdings_filters_view_detail;
+  const state::HoldingsState& h = s.holdings;
+  std::vector<ui::components::FilterItem> items;
+  // The first separator shows only while the saved-views section has something to separate.
+  if (saved_views) {
+    items.push_back(d::lc::CustomViewItem<QWidget*>{std::move(saved_views)});
+    items.push_back(d::lc::DividerItem{[s] { return saved_views_section_shown(s); }});
+  }
+  items.push_back(d::accounts_item(s));
+  items.push_back(d::lc::MultiSelectItem{h.type_filter, 150, "Type", {}, asset_class_options()});
+  items.push_back(d::lc::RangeItem{std::nullopt, std::string("%"), h.min_weight, h.max_weight, "Weight"});
+  items.push_back(
+      d::lc::SegmentedItem{h.direction, "Direction", {kDirectionLabels.begin(), kDirectionLabels.end()}});
+  items.push_back(d::lc::DividerItem{});
+  items.push_back(d::lc::SearchItem{h.search_text, 200, "Search ticker or name", h.filter_focus_request});
+  // Pinned: a drill-down set on another page stays in sight when the bar is compact.
+  items.push_back(d::lc::PinnedViewItem<QWidget*>{[s] { return drill_filter_chip(s); }});
+  return items;
+}
+
+QWidget* account_filter_dropdown(const state::AppState& s) {
+  namespace d = holdings_filters_view_detail;
+  auto* host = new ui::toolkit::View(ui::toolkit::Axis::Column);
+  ui::toolkit::dyn_child(host, [s]() -> QWidget* {
+    ui::components::MultiSelectSpec spec;
+    spec.options = account_filter_options(d::snapshot_accounts(s));
+    spec.option_count = spec.options.size();
+    spec.selection = s.holdings.account_filter;
+    return reactive::untrack([&] { return ui::components::multi_select_list(std::move(spec)); });
+  });
+  return host;
+}
+
+QWidget* drill_filter_chip(const state::AppState& s) {
+  auto* host = new ui::toolkit::View(ui::toolkit::Axis::Row);
+  ui::toolkit::dyn_child(host, [drill = s.holdings.session_filter]() -> QWidget* {
+    const std::optional<state::SessionFilter> now = drill.get();
+    return reactive::untrack(
+        [&] { return drill_filter_chip_view(now, [drill] { drill.set(std::nullopt); }); });
+  });
+  return host;
+}
+
+QWidget* drill_filter_chip_view(const std::optional<state::SessionFilter>& drill,
+                                std::function<void()> clear) {
+  namespace d = holdings_filters_view_detail;
+  auto* chip = new ui::toolkit::View(ui::toolkit::Axis::Row);
+  if (!drill) return chip;
+  ui::toolkit::bind(chip, [] { return theme::layered(drill_filter_chip_style(), filter_note_row_style()); });
+  auto* text = new ui::toolkit::TextLabel(QString::fromStdString(drill_filter_chip_text(*drill)));
+  ui::toolkit::bind(text, [] { return drill_filter_chip_text_style(); });
+  chip->add(text);
+  d::c::IconButtonSpec button;
+  button.icon = d::c::GlyphSource{"\u00d7"};
+  button.tooltip = "Clear filter";
+  button.icon_size = 14;
+  button.button_size = 18;
+  button.on_click = std::make_shared<const std::function<void()>>(std::move(clear));
+  chip->add(d::c::icon_button(std::move(button)));
+  return chip;
+}
+
+}  // namespace vek::app::accounts

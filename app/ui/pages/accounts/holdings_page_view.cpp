@@ -1,0 +1,344 @@
+#include "app/ui/pages/accounts/holdings_page_view.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/logic/kit/components/tooltips.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/surface_styles.h"
+#include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/kit/ui_context/ui_context.h"
+#include "app/logic/pages/accounts/account_list.h"
+#include "app/logic/pages/accounts/holdings_actions.h"
+#include "app/logic/pages/accounts/holdings_filters.h"
+#include "app/logic/pages/accounts/holdings_rows.h"
+#include "app/logic/pages/accounts/holdings_sort.h"
+#include "app/logic/pages/accounts/holdings_table.h"
+#include "app/logic/pages/accounts/holdings_view.h"
+#include "app/logic/pages/transactions/toolbar.h"
+#include "app/ui/kit/components/empty_state.h"
+#include "app/ui/kit/components/filter_bar.h"
+#include "app/ui/kit/components/table/table_view.h"
+#include "app/ui/kit/components/tooltips.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/accounts/holdings_cells_view.h"
+#include "app/ui/pages/accounts/holdings_filters_view.h"
+#include "app/ui/pages/accounts/saved_views_view.h"
+#include "app/ui/pages/transactions/toolbar_view.h"
+
+namespace vek::app::accounts {
+
+namespace {
+namespace holdings_page_view_detail {
+
+namespace toolkit = ui::toolkit;
+namespace table = components::table;
+namespace tv = ui::components::table;
+using core::theme::ThemeToken;
+using state::HoldingRow;
+using theme::Length;
+using theme::StyleRecord;
+
+// The spinner moves ten frames a second while a refresh runs; otherwise the ages need a
+// new text once a second.
+constexpr int kBusyTickMs = 100;
+constexpr int kIdleTickMs = 1000;
+
+StyleRecord page_style() {
+  StyleRecord s;
+  s.width = Length::percent(100);
+  s.height = Length::percent(100);
+  s.flex_grow = 1;
+  s.min_width = Length::px(0);
+  s.min_height = Length::px(0);
+  return s;
+}
+
+StyleRecord freshness_style() {
+  StyleRecord s;
+  s.width = Length::percent(100);
+  s.padding = theme::Edges{6, 24, 4, 24};
+  s.align_items = theme::AlignItems::Center;
+  s.flex_shrink = 0;
+  return s;
+}
+
+StyleRecord separator_style() {
+  StyleRecord s = theme::caption_tertiary_style();
+  s.set_padding(6, 0);
+  return s;
+}
+
+StyleRecord refresh_label_style() {
+  StyleRecord s;
+  s.font_size = theme::body_primary_style().font_size;
+  return s;
+}
+
+std::vector<components::SnapshotEntry> snapshot_entries(const state::AppState& s) {
+  return s.portfolio.portfolio_snapshot.with_untracked([](const state::PortfolioSnapshot& snap) {
+    std::vector<components::SnapshotEntry> out;
+    out.reserve(snap.holding_snapshots.size());
+    for (const auto& h : snap.holding_snapshots)
+      out.push_back({h.security_id.str(), h.account_id.str(), h.as_of});
+    return out;
+  });
+}
+
+// The cost basis of a row kept as dated snapshots tells when it was recorded.
+HoldingsCell snapshot_cost_cell(HoldingsCell cell, const state::AppState& s) {
+  return [cell = std::move(cell), s](HoldingRowSignal row) -> QWidget* {
+    QWidget* view = cell(row);
+    const HoldingRow now = row.get_untracked();
+    if (now.source != "snapshot") return view;
+    const auto entries = snapshot_entries(s);
+    return ui::components::hint_tooltip(
+        view, components::snapshot_tooltip_text(now.security_id, now.account_id, entries));
+  };
+}
+
+// Every position's quote is refetched while a refresh runs.
+reactive::Signal<std::set<std::string>> refreshing_ids(const state::AppState& s) {
+  auto out = reactive::create_signal(std::set<std::string>{});
+  reactive::create_effect([busy = s.status.prices_refreshing, rows = s.portfolio.holding_rows, out] {
+    std::set<std::string> ids;
+    if (busy.get()) {
+      rows.with([&](const std::vector<HoldingRow>& list) {
+        for (const HoldingRow& r : list) ids.insert(r.security_id);
+      });
+    }
+    if (out.get_untracked() != ids) out.set(std::move(ids));
+  });
+  return out;
+}
+
+SparklineCellSettings sparkline_settings(const core::config::HoldingsConfig& config) {
+  SparklineCellSettings out;
+  out.width = config.sparkline.width_px;
+  out.days = std::max<size_t>(config.sparkline.days, 1);
+  out.color = config.sparkline.color;
+  out.show_tooltip = config.sparkline.show_tooltip;
+  return out;
+}
+
+QWidget* toolbar(const state::AppState& s, reactive::Signal<uint64_t> frames) {
+  namespace c = ui::components;
+  auto* row = toolkit::box(toolkit::Axis::Row, transactions::toolbar_row_style);
+  row->setObjectName(QStringLiteral("holdings-toolbar"));
+  std::vector<c::FilterAction> actions;
+  actions.push_back(
+      {[flat = s.holdings.flat_view](bool) -> QWidget* { return transactions::view_mode_switch(flat); },
+       false});
+  actions.push_back({[s, frames](bool) -> QWidget* { return holdings_refresh_button(s, frames); }, false});
+  row->add(c::filter_bar(
+      c::FilterItems{[s] { return holdings_filter_items(s, [s] { return saved_views_section(s); }); }},
+      std::move(actions)));
+  return row;
+}
+
+}  // namespace holdings_page_view_detail
+}  // namespace
+
+QWidget* holdings_refresh_button(const state::AppState& s, reactive::Signal<uint64_t> frames) {
+  namespace d = holdings_page_view_detail;
+  auto* button = d::toolkit::box(d::toolkit::Axis::Row, theme::ghost_pill_button_style);
+  button->setObjectName(QStringLiteral("holdings-refresh"));
+  auto* text = d::toolkit::label("", d::refresh_label_style);
+  text->setAttribute(Qt::WA_TransparentForMouseEvents);
+  d::toolkit::bind_text(text, [frames, busy = s.status.prices_refreshing] {
+    return refresh_button_label(frames.get(), busy.get());
+  });
+  button->add(text);
+  button->set_on_click([busy = s.status.prices_refreshing, shared = std::weak_ptr(s.shared)] {
+    if (busy.get_untracked()) return d::toolkit::EventFlow::Stop;
+    if (auto handles = shared.lock()) {
+      if (const auto& refresh = handles->callbacks.refresh_prices; refresh && *refresh) (*refresh)();
+    }
+    return d::toolkit::EventFlow::Stop;
+  });
+  return ui::components::hint_tooltip(button, "Fetch fresh quotes for every holding");
+}
+
+QWidget* holdings_freshness_line(const state::AppState& s, reactive::Signal<uint64_t> tick) {
+  namespace d = holdings_page_view_detail;
+  auto* row = d::toolkit::box(d::toolkit::Axis::Row, d::freshness_style);
+  row->setObjectName(QStringLiteral("holdings-freshness"));
+  row->add(d::toolkit::grow_spacer());
+  auto* quotes = d::toolkit::label("", theme::caption_tertiary_style);
+  quotes->setObjectName(QStringLiteral("holdings-quotes-age"));
+  // The age of the newest stored quote, never the time of the last attempt.
+  d::toolkit::bind_text(quotes, [tick, snapshot = s.portfolio.portfolio_snapshot] {
+    tick.track();
+    auto at = snapshot.with([](const state::PortfolioSnapshot& p) { return state::quotes_as_of_text(p); });
+    return quotes_age_label(at, std::chrono::system_clock::now());
+  });
+  row->add(quotes);
+  row->add(d::toolkit::label("\u00b7", d::separator_style));
+  auto* holdings = d::toolkit::label("", theme::caption_tertiary_style);
+  holdings->setObjectName(QStringLiteral("holdings-holdings-age"));
+  d::toolkit::bind_text(holdings, [tick, at = s.status.last_brokerage_sync_at] {
+    tick.track();
+    return holdings_age_label(at.get(), std::chrono::system_clock::now());
+  });
+  row->add(holdings);
+  return row;
+}
+
+QWidget* holdings_empty_state(const state::AppState& s) {
+  components::EmptyStateSpec spec;
+  spec.icon_svg = std::string(kBriefcaseSvg);
+  spec.title = "No holdings yet";
+  spec.message = "Connect a brokerage or import a statement to see your positions here.";
+  spec.primary = components::EmptyStateAction{
+      "Connect a brokerage", std::make_shared<const std::function<void()>>(
+                                 [view = s.nav.current_view] { view.set(state::View::Accounts); })};
+  // Read when the state is built: start-up may install the import later.
+  if (const auto& import = s.shared->callbacks.import_statement; import && *import)
+    spec.secondary = components::EmptyStateAction{"Import a file", import};
+  auto* view = ui::components::empty_state(std::move(spec));
+  view->setObjectName(QStringLiteral("holdings-empty-state"));
+  return view;
+}
+
+ui::toolkit::View* holdings_table(const state::AppState& s, const core::config::HoldingsConfig& config,
+                                  reactive::Signal<uint64_t> tick, reactive::Signal<uint64_t> frames) {
+  using namespace holdings_page_view_detail;
+  namespace d = holdings_page_view_detail;
+  auto* page = d::toolkit::box(d::toolkit::Axis::Column, d::page_style);
+  page->scope().run([&] {
+    const std::vector<HoldingsColumnSpec> specs = holdings_table_columns(config);
+    table::TableState<HoldingRow> state =
+        table::make_table_state<HoldingRow>({}, holdings_default_sort(config, specs));
+    auto flat = reactive::create_signal(s.holdings.flat_view.get_untracked());
+    auto growth = reactive::create_signal(GrowthMap{});
+    account_weights_effect(s.portfolio.holding_rows, s.portfolio.portfolio_snapshot, state.rows,
+                           config.allocation_mode == core::config::AllocationMode::Account);
+    growth_map_effect(s.loaded.fundamentals_periods, growth);
+    s.holdings.sort_state.set(state.sort);
+    const ui_context::UiContext* ctx = ui_context::current();
+    reactive::on_cleanup([s, sort = state.sort, scheduler = ctx ? ctx->scheduler : nullptr] {
+      schedule_clear_if_current(s, sort, scheduler);
+    });
+    layout_mirror_effect(s.holdings.flat_view, flat);
+
+    HoldingsCellInputs in;
+    in.overviews = s.loaded.overviews;
+    in.growth = growth;
+    in.symbol_tags = s.subject.symbol_tags;
+    in.tag_colors = s.subject.tag_colors;
+    in.search = s.holdings.search_text;
+    in.sparklines = reactive::create_signal(SparklineCache{});
+    reactive::create_effect([snapshot = s.portfolio.portfolio_snapshot, out = in.sparklines] {
+      auto next = snapshot.with([](const state::PortfolioSnapshot& snap) { return snap.sparklines; });
+      if (out.get_untracked() != next) out.set(std::move(next));
+    });
+    in.sparkline = d::sparkline_settings(config);
+    in.live = LiveQuote{frames, d::refreshing_ids(s)};
+
+    const HoldingsSortInputs sort_in{state.sort, s.loaded.overviews, growth};
+    std::vector<table::TableColumn<HoldingRow>> columns;
+    tv::TableViewConfig<HoldingRow> c;
+    for (const HoldingsColumnSpec& spec : specs) {
+      table::TableColumn<HoldingRow> col;
+      col.id = spec.id;
+      col.title = spec.title;
+      col.width = spec.width;
+      col.flex = spec.flexible;
+      col.align_right = spec.right_aligned;
+      col.sortable = spec.sortable;
+      col.desc_first = spec.descending_first;
+      col.sticky = spec.sticky;
+      col.compare = holdings_comparator(spec.id, sort_in);
+      columns.push_back(std::move(col));
+      HoldingsCell cell = holdings_cell(spec, in);
+      if (spec.id == "cost_basis") cell = d::snapshot_cost_cell(std::move(cell), s);
+      c.live_cells.push_back(std::move(cell));
+    }
+    c.table.columns = std::make_shared<const std::vector<table::TableColumn<HoldingRow>>>(std::move(columns));
+    c.table.row_key = holding_row_key;
+    c.table.row_fingerprint = holding_row_content_key;
+    c.table.grouping_on = [flat] { return !flat.get(); };
+    c.table.display.filter = holdings_row_filter(s);
+    // Asked once a row: read the lists in place, since copying them made a build quadratic.
+    c.table.display.group_key = [s](const HoldingRow& row) {
+      return s.portfolio.accounts.with_untracked([&](const std::vector<core::Account>& accounts) {
+        return s.portfolio.portfolio_snapshot.with_untracked([&](const state::PortfolioSnapshot& snap) {
+          return std::pair(row.account_id, group_header_info(row, snap.accounts, accounts));
+        });
+      });
+    };
+    c.table.display.group_extra = [s](const std::string& account_id) {
+      return s.portfolio.portfolio_snapshot.with_untracked([&](const state::PortfolioSnapshot& snap) {
+        return cash_rows_for_account(account_id, snap.accounts);
+      });
+    };
+    c.table.row_height = 36;
+    c.table.content_width = holdings_initial_width(specs);
+    c.table.active_nav = s.nav.list_navigator;
+    c.table.current_view = s.nav.current_view;
+    c.table.nav_view = state::View::Holdings;
+    c.table.double_click_activates = config.drawer.double_click_to_open;
+    c.table.secondary_activate = true;
+    // A plain click (or Enter) points the drawer at the position; with double-click opening
+    // on, a double click opens the security; Command- or Control-click always does.
+    c.table.on_activate = [s, double_click = config.drawer.double_click_to_open,
+                           drawer = config.drawer.enabled](const HoldingRow& row, bool as_chart) {
+      activate_holding_row(s, row, as_chart || double_click, drawer);
+    };
+    c.empty_view = [s] { return holdings_empty_state(s); };
+    c.lines_per_frame = kHoldingsLinesPerFrame;
+    c.on_context_menu = [s](const HoldingRow& row, QPoint at) {
+      holding_row_menu(s, row, state::WindowPoint{double(at.x()), double(at.y())});
+    };
+
+    page->add(d::toolbar(s, frames));
+    page->add(holdings_freshness_line(s, tick));
+    page->add(tv::table_view(std::move(c), state));
+  });
+  return page;
+}
+
+QWidget* holdings_page(const state::AppState& s) {
+  namespace d = holdings_page_view_detail;
+  auto* root = d::toolkit::box(d::toolkit::Axis::Column, d::page_style);
+  root->setObjectName(QStringLiteral("holdings-page"));
+  root->scope().run([&] {
+    auto tick = reactive::create_signal<uint64_t>(0);
+    auto frames = reactive::create_signal<uint64_t>(0);
+    auto* timer = new QTimer(root);
+    // The page's scope may end before its widget is deleted.
+    QObject::connect(timer, &QTimer::timeout, root, [tick, frames] {
+      if (!tick.is_alive()) return;
+      tick.set(tick.get_untracked() + 1);
+      const auto* ui = app::ui_context::current();
+      const animation::MotionPrefs motion =
+          ui && ui->motion ? ui->motion->get_untracked() : animation::MotionPrefs{};
+      if (motion.enabled && !motion.os_reduce_motion) frames.set(frames.get_untracked() + 1);
+    });
+    const QPointer<QTimer> guard(timer);
+    reactive::create_effect([guard, busy = s.status.prices_refreshing] {
+      const int interval = busy.get() ? d::kBusyTickMs : d::kIdleTickMs;
+      if (guard) guard->start(interval);
+    });
+    reactive::on_cleanup([guard] {
+      if (guard) guard->stop();
+    });
+    // The table is built again only when the holdings settings change.
+    auto config = reactive::create_memo<core::config::HoldingsConfig>([s] { return holdings_config(s); });
+    d::toolkit::dyn_child(root, [s, config, tick, frames]() -> QWidget* {
+      const core::config::HoldingsConfig now = config.get();
+      return reactive::untrack([&] { return holdings_table(s, now, tick, frames); });
+    });
+  });
+  return root;
+}
+
+}  // namespace vek::app::accounts

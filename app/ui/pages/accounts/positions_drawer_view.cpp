@@ -1,0 +1,132 @@
+#include "app/ui/pages/accounts/positions_drawer_view.h"
+
+#include <QLocale>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/logic/kit/ui_context/ui_context.h"
+#include "app/logic/pages/accounts/dated_positions_styles.h"
+#include "app/logic/window/frame/drawers.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/pages/accounts/dated_positions_view.h"
+#include "app/ui/window/frame/layer.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::accounts {
+
+namespace {
+namespace positions_drawer_view_detail {
+
+namespace toolkit = ui::toolkit;
+
+std::shared_ptr<animation::Scheduler> scheduler() {
+  const ui_context::UiContext* ctx = ui_context::current();
+  return ctx ? ctx->scheduler : nullptr;
+}
+
+std::string today_iso_date() { return core::format_date(ui_context::today()); }
+
+// The latest close each security's recent series ends on.
+std::map<std::string, core::Decimal> latest_prices(const state::PortfolioSnapshot& p) {
+  std::map<std::string, core::Decimal> out;
+  if (!p.sparklines) return out;
+  for (const auto& [id, series] : *p.sparklines) {
+    if (series.empty()) continue;
+    if (auto price = core::Decimal::from_double_shortest(series.back().value)) out.emplace(id, *price);
+  }
+  return out;
+}
+
+template <class T>
+Signal<T> follow(std::function<T()> rule) {
+  auto out = reactive::create_signal(reactive::untrack(rule));
+  reactive::create_effect([out, rule = std::move(rule)] {
+    T next = rule();
+    if (out.is_alive() && !(out.get_untracked() == next)) out.set(std::move(next));
+  });
+  return out;
+}
+
+}  // namespace positions_drawer_view_detail
+}  // namespace
+
+DatedPositionsState positions_drawer_state(const state::AppState& s) {
+  using namespace positions_drawer_view_detail;
+  WindowSignals window;
+  window.editing_account = s.flows.editing_account;
+  window.accounts = s.portfolio.accounts;
+  window.snapshots = follow<std::vector<data::repo::HoldingSnapshot>>([p = s.portfolio.portfolio_snapshot] {
+    return p.with([](const state::PortfolioSnapshot& snap) { return snap.holding_snapshots; });
+  });
+  window.securities =
+      follow<SecurityMap>([securities = s.portfolio.securities, p = s.portfolio.portfolio_snapshot] {
+        const auto prices = p.with([](const state::PortfolioSnapshot& snap) { return latest_prices(snap); });
+        return securities.with(
+            [&](const std::vector<core::Security>& list) { return security_map(list, prices); });
+      });
+  window.currency = s.portfolio.base_currency;
+  window.save_failure = s.flows.account_form_error;
+  DatedPositionsState state = make_dated_positions_state(window, today_iso_date());
+  state.decimal_mark =
+      QLocale::system().decimalPoint() == QStringLiteral(",") ? DecimalMark::Comma : DecimalMark::Point;
+
+  FormLoader loader;
+  loader.owner = reactive::Scope::current();
+  loader.counter = std::make_shared<uint64_t>(0);
+  loader.scheduler = scheduler();
+  loader.today = today_iso_date;
+  state.add_row = std::make_shared<const std::function<void()>>(
+      [rows = state.rows, counter = loader.counter, scope = loader.row_scope, owner = loader.owner] {
+        add_position_row(rows, *counter, scope->value_or(owner));
+      });
+  const std::shared_ptr<state::SharedHandles> shared = s.shared;
+  state.save = std::make_shared<const std::function<void()>>([state, shared] {
+    SnapshotWriter writer;
+    if (const auto& job = shared->callbacks.jobs.save_positions_snapshot; job && *job) {
+      writer = [job](const std::string&, core::Date, const std::vector<data::repo::HoldingSnapshot>& rows) {
+        (*job)(rows);
+      };
+    }
+    save_positions(state, writer, scheduler());
+  });
+  state.remove_snapshot =
+      std::make_shared<const std::function<void(const std::string&, const std::string&, core::Date)>>(
+          [shared](const std::string& account, const std::string& security, core::Date as_of) {
+            if (const auto& job = shared->callbacks.jobs.delete_dated_position; job && *job)
+              (*job)(core::AccountId(account), core::SecurityId(security), as_of);
+          });
+  follow_positions_request(s.flows.positions_request, s.portfolio.accounts, s.flows.editing_account);
+  install_form_loader(state, loader);
+  close_after_snapshot_refresh(state);
+  return state;
+}
+
+PositionsDrawer positions_drawer(QWidget* window, const state::AppState& s) {
+  using namespace positions_drawer_view_detail;
+  PositionsDrawer d;
+  d.state = positions_drawer_state(s);
+  auto slide = std::make_shared<main::SlideState>();
+  toolkit::OverlaySpec spec;
+  spec.z = kPositionsDrawerZ;
+  d.frame = ui::frame::add_layer(
+      window, toolkit::Axis::Column,
+      [slide, editing = d.state.editing_account, ready = d.state.history_ready] {
+        const main::SlideFrame frame = main::drive_slide(*slide, editing.get().has_value());
+        if (ready.is_alive() && ready.get_untracked() != frame.settled_open) ready.set(frame.settled_open);
+        return drawer_slide_style(slide->motion.progress, frame.visible);
+      },
+      std::move(spec));
+  d.frame->setObjectName(QStringLiteral("positions-drawer"));
+  toolkit::dyn_child(d.frame, [state = d.state]() -> QWidget* {
+    const std::optional<std::string> account = state.editing_account.get();
+    return reactive::untrack([&]() -> QWidget* {
+      if (!account) return new toolkit::View;
+      return dated_positions_view(*account, state);
+    });
+  });
+  return d;
+}
+
+}  // namespace vek::app::accounts

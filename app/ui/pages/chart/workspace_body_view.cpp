@@ -1,0 +1,368 @@
+#include "app/ui/pages/chart/workspace_body_view.h"
+
+#include <QPointer>
+#include <QResizeEvent>
+#include <QTimer>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/kit/ui_context/ui_context.h"
+#include "app/logic/pages/chart/inspector.h"
+#include "app/logic/pages/chart/page_readers.h"
+#include "app/logic/pages/chart/shell/freshness.h"
+#include "app/logic/pages/chart/shell/inspector_effects.h"
+#include "app/logic/pages/chart/shell/range_panel.h"
+#include "app/logic/pages/chart/shell/workspace_body.h"
+#include "app/logic/pages/notes/link_labels.h"
+#include "app/logic/pages/notes/name_table.h"
+#include "app/logic/support/config/config.h"
+#include "app/logic/window/frame/note_editor_save.h"
+#include "app/ui/kit/platform/desktop.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/view.h"
+#include "app/ui/pages/chart/brush_view.h"
+#include "app/ui/pages/chart/inspector/events_panel_view.h"
+#include "app/ui/pages/chart/inspector/indicator_picker_view.h"
+#include "app/ui/pages/chart/inspector/objects_view.h"
+#include "app/ui/pages/chart/inspector_panel_view.h"
+#include "app/ui/pages/chart/ribbon_view.h"
+#include "app/ui/pages/notes/editor/note_editor_dialog.h"
+#include "app/ui/pages/notes/editor/note_editor_view.h"
+
+namespace vek::app::ui::chart_shell {
+
+namespace {
+namespace workspace_body_detail {
+
+namespace cs = app::chart_shell;
+using toolkit::Axis;
+
+// The panes and the inspector: docked, the panel takes its width at the right; floating, it
+// covers the right edge, slid right by what its slide has left.
+class TopRow final : public QWidget {
+ public:
+  TopRow(QWidget* panes, QWidget* panel, reactive::Signal<cs::PanelPlacement> placement)
+      : panes_(panes), panel_(panel), placement_(placement) {
+    setObjectName(QStringLiteral("chart-top-row"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setMinimumSize(0, 0);
+    panes->setParent(this);
+    panel->setParent(this);
+  }
+  void place() {
+    if (!panes_ || !panel_) return;
+    const cs::PanelPlacement p = placement_.is_alive() ? placement_.get_untracked() : cs::PanelPlacement{};
+    const int w = width();
+    const int h = height();
+    const int pw = static_cast<int>(p.width);
+    if (!p.shown) {
+      panel_->hide();
+      panes_->setGeometry(0, 0, w, h);
+      return;
+    }
+    if (p.floating) {
+      panes_->setGeometry(0, 0, w, h);
+      panel_->setGeometry(w - pw + static_cast<int>(p.offset_x), 0, pw, h);
+    } else {
+      panes_->setGeometry(0, 0, std::max(0, w - pw), h);
+      panel_->setGeometry(std::max(0, w - pw), 0, pw, h);
+    }
+    panel_->show();
+    panel_->raise();
+  }
+  QSize sizeHint() const override { return {400, 300}; }
+  QSize minimumSizeHint() const override { return {0, 0}; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    place();
+  }
+
+ private:
+  QPointer<QWidget> panes_;
+  QPointer<QWidget> panel_;
+  reactive::Signal<cs::PanelPlacement> placement_;
+};
+
+// The compact note editor over the window's services, for the Events tab's editor slot.
+inspector::PaneNoteEditor pane_note_editor(const state::AppState& s) {
+  return [base = ui::notes::window_editor_props(s), tags = s.subject.tags,
+          accounts = s.portfolio.accounts](const inspector::PaneNoteEditorSpec& spec) -> QWidget* {
+    ui::notes::NoteEditorProps p = base();
+    p.note = spec.note;
+    if (!spec.note) p.initial_links = spec.links;
+    p.date = spec.date;
+    p.end_date = spec.end_date;
+    const std::vector<core::Tag> tag_list = tags.get_untracked();
+    const app::notes::NameTable names = app::notes::name_table(accounts);
+    for (const core::NoteLinkTarget& target : spec.options)
+      p.suggestions.push_back({target, app::notes::link_label(target, tag_list, names)});
+    // The panel goes with the slot's next rebuild: never from inside its own click.
+    p.on_save = [save = spec.hooks.save](core::UserEvent note) {
+      QTimer::singleShot(0, [save, note = std::move(note)]() mutable { save(std::move(note)); });
+    };
+    p.on_close = [cancel = spec.hooks.cancel] { QTimer::singleShot(0, cancel); };
+    if (spec.hooks.remove)
+      p.on_delete = std::make_shared<const std::function<void(const std::string&)>>(
+          [remove = spec.hooks.remove](const std::string& id) {
+            QTimer::singleShot(0, [remove, id] { (*remove)(id); });
+          });
+    p.focus_body = false;
+    return ui::notes::note_editor(std::move(p), app::notes::NoteEditorHost{});
+  };
+}
+
+double unix_now() {
+  return static_cast<double>(
+      std::chrono::duration_cast<std::chrono::seconds>(core::now_utc().time_since_epoch()).count());
+}
+
+}  // namespace workspace_body_detail
+}  // namespace
+
+QWidget* workspace_body(const WorkspaceBodyContext& c) {
+  namespace d = workspace_body_detail;
+  namespace cs = app::chart_shell;
+  using reactive::create_signal;
+  using toolkit::Axis;
+
+  auto* body = toolkit::box(Axis::Column, cs::body_style);
+  body->setObjectName(QStringLiteral("workspace-body"));
+  const state::AppState& s = c.s;
+  const app::chart::ChartPageState& page = c.page;
+
+  reactive::Signal<bool> docked;
+  reactive::Signal<double> width;
+  reactive::Signal<cs::PanelPlacement> placement;
+  reactive::Signal<bool> fully_open;
+  reactive::Signal<std::string> title;
+  reactive::Signal<core::TimeRange> inspector_range;
+  reactive::Signal<app::brush::SharedBrushData> brush;
+  reactive::Signal<app::ribbon::SharedRibbonData> ribbon;
+  reactive::Signal<std::optional<app::ribbon::HoverGroup>> hovered;
+  reactive::Signal<cs::NoteRange> note_range;  // the Events tab's note rows take it
+  inspector::PickerArgs picker;
+  inspector::EventsPanelArgs events;
+  body->scope().run([&] {
+    docked = create_signal(!c.narrow.get_untracked());
+    toolkit::derive<bool>(body, docked, [narrow = c.narrow] { return !narrow.get(); });
+    width = create_signal(app::inspector::default_width(page.config.get_untracked()));
+    toolkit::derive<double>(body, width, [config = page.config] {
+      return config.with([](const auto& layers) { return app::inspector::default_width(layers); });
+    });
+    placement = create_signal(cs::PanelPlacement{});
+    fully_open = create_signal(false);
+    title = create_signal(std::string());
+    toolkit::derive<std::string>(body, title, [page, s] {
+      const size_t primary = page.selection.get().primary;
+      const auto securities = s.portfolio.securities.get();
+      const auto rows = s.portfolio.holding_rows.get();
+      return page.workspace.with(
+          [&](const auto& ws) { return app::chart_page::pane_title(primary, ws, securities, rows); });
+    });
+
+    // The inspector's, the brush's and the ribbon's inputs.
+    inspector_range = create_signal(page.page_time_range.get_untracked());
+    brush = create_signal(app::brush::SharedBrushData{});
+    ribbon = create_signal(app::ribbon::SharedRibbonData{});
+    hovered = create_signal(std::optional<app::ribbon::HoverGroup>());
+    auto committed = create_signal(std::optional<std::pair<double, double>>());
+    auto selection_active = create_signal(false);
+    cs::InspectorSync sync;
+    sync.chart_range = page.page_time_range;
+    sync.inspector_range = inspector_range;
+    sync.range_change = c.callbacks.set_time_range;
+    sync.workspace = page.workspace;
+    sync.selection = page.selection;
+    sync.inspector_open = page.inspector_open;
+    sync.securities = s.portfolio.securities;
+    sync.holding_rows = s.portfolio.holding_rows;
+    sync.symbols = create_signal(std::vector<std::string>());
+    sync.indicators = create_signal(std::vector<core::IndicatorInstance>());
+    // The indicator picker's inputs: the working list above, the selected pane's symbols
+    // and the configured benchmark.
+    picker.inspector_open = page.inspector_open;
+    picker.pane_indicators = sync.indicators;
+    picker.documentation_kind = s.chart.documentation_kind;
+    picker.multi_symbol_pane = create_signal(false);
+    toolkit::derive<bool>(body, picker.multi_symbol_pane, [page] {
+      const size_t primary = page.selection.get().primary;
+      return page.workspace.with(
+                 [&](const auto& ws) { return cs::selected_pane_symbol_count(ws, primary); }) > 1;
+    });
+    picker.companion_labels = create_signal(std::vector<std::string>());
+    toolkit::derive<std::vector<std::string>>(body, picker.companion_labels, [page, s] {
+      const size_t primary = page.selection.get().primary;
+      const auto securities = s.portfolio.securities.get();
+      return page.workspace.with(
+          [&](const auto& ws) { return cs::companion_symbols(ws, primary, securities); });
+    });
+    picker.benchmark_symbol = create_signal(std::string());
+    toolkit::derive<std::string>(body, picker.benchmark_symbol, [config = page.config] {
+      return config.with([](const auto& layers) { return app::config::benchmark_symbol(layers); });
+    });
+    sync.set_indicators = c.callbacks.set_indicators;
+    sync.history = page.price_history;
+    sync.events = page.events;
+    sync.market_events = s.loaded.market_events;
+    sync.brush = brush;
+    sync.markers = create_signal(std::vector<app::events_store::EventMarker>());
+    sync.committed_window = committed;
+    sync.ribbon = ribbon;
+    sync.today = [] { return app::ui_context::today(); };
+    cs::install_inspector_effects(sync);
+
+    // Aged daily history asked for again, through the window's refresh path.
+    app::freshness::StaleInputs stale;
+    stale.workspace = page.workspace;
+    stale.securities = s.portfolio.securities;
+    stale.history = page.price_history;
+    stale.clock = c.clock;
+    // The window's refresh path, read when asked: the page may be built before it is set.
+    const std::weak_ptr<state::SharedHandles> weak = s.shared;
+    stale.ready = [weak] {
+      const auto shared = weak.lock();
+      return shared && shared->callbacks.history_stale_refresh && *shared->callbacks.history_stale_refresh;
+    };
+    stale.fetch = [weak](app::freshness::Pairs pairs, core::Instant from, core::Instant to) {
+      if (const auto shared = weak.lock())
+        if (const auto& slot = shared->callbacks.history_stale_refresh; slot && *slot)
+          (*slot)(std::move(pairs), from, to);
+    };
+    app::freshness::install_stale_refresh(stale);
+
+    // The range callbacks: the calendar's pick, the window reset and a note row's range
+    // each clear the previewed and committed windows and tell every pane.
+    const cs::Listeners listeners = page.pane_callbacks;
+    s.chart.calendar_on_pick.set(cs::calendar_pick_callback(c.callbacks.set_time_range, c.panes.range_preview,
+                                                            committed, selection_active, listeners));
+    reactive::create_effect([range = page.page_time_range, target = s.chart.calendar_range] {
+      const core::TimeRange r = range.get();
+      if (target.is_alive() && !(target.get_untracked() == r)) target.set(r);
+    });
+    s.chart.window_reset.set(
+        cs::window_reset_action(c.panes.range_preview, committed, selection_active, listeners));
+    // What a pane note row calls to show its dates on the chart; the Events tab's rows take it.
+    note_range = create_signal(cs::note_range_callback(
+        [apply = c.callbacks.set_time_range](const core::TimeRange& r) {
+          if (apply) apply(-1, r, false);
+        },
+        c.panes.range_preview, committed, selection_active, listeners));
+    // The Events tab's inputs: the selected pane, its title, the last time under the pointer
+    // and the window's notes, tags, note editor and delete job.
+    events.set_visibility = c.callbacks.set_events;
+    events.pane = create_signal(page.selection.get_untracked().primary);
+    toolkit::derive<size_t>(body, events.pane, [sel = page.selection] { return sel.get().primary; });
+    events.pointer_time = create_signal(std::optional<double>());
+    reactive::create_effect([cross = page.crosshair, last = events.pointer_time] {
+      if (const auto at = cross.get()) last.set(at->time);
+    });
+    events.pane_label = title;
+    events.workspace = page.workspace;
+    events.notes = s.subject.notes;
+    events.tags = s.subject.tags;
+    events.symbol_tags = s.subject.symbol_tags;
+    events.delete_note = std::make_shared<const std::function<void(const std::string&)>>(
+        [weak = std::weak_ptr<state::SharedHandles>(s.shared)](const std::string& id) {
+          if (const auto shared = weak.lock())
+            if (const auto& remove = shared->callbacks.jobs.delete_note) (*remove)(core::UserEventId(id));
+        });
+    events.range_setter = note_range;
+    events.time_range = page.page_time_range;
+    events.note_request = page.pending_note;
+    events.save_note = [store = app::main::note_editor_save(s.shared)](const core::UserEvent& note) {
+      store(note);
+    };
+    events.editor_view = d::pane_note_editor(s);
+    events.today = [] { return app::ui_context::today(); };
+    reactive::on_cleanup([pick = s.chart.calendar_on_pick, reset = s.chart.window_reset] {
+      if (pick.is_alive()) pick.set(nullptr);
+      if (reset.is_alive()) reset.set(nullptr);
+    });
+  });
+
+  // The inspector: the three tabs' contents until their own land.
+  std::vector<inspector::InspectorTabSpec> tabs;
+  tabs.push_back({"Indicators",
+                  [picker](reactive::Signal<bool>) {
+                    QWidget* tab = inspector::indicator_picker(picker);
+                    tab->setObjectName(QStringLiteral("inspector-indicators"));
+                    return tab;
+                  },
+                  state::InspectorTab::Indicators});
+  tabs.push_back({"Events", [events](reactive::Signal<bool>) { return inspector::events_panel(events); },
+                  state::InspectorTab::Events});
+  const auto save_setting = [weak = std::weak_ptr<state::SharedHandles>(s.shared)](const std::string& key,
+                                                                                   const std::string& value) {
+    if (const auto shared = weak.lock())
+      if (const auto& save = shared->callbacks.jobs.save_chart_ui_pref; save && *save) (*save)(key, value);
+  };
+  inspector::ObjectsTabInputs objects;
+  objects.workspace = page.workspace;
+  objects.workspace_id = page.current_workspace_id;
+  objects.securities = s.portfolio.securities;
+  objects.holding_rows = s.portfolio.holding_rows;
+  objects.selection = page.selected_drawings;
+  objects.set_drawings = c.callbacks.set_drawings;
+  objects.set_indicators = c.callbacks.set_indicators;
+  // "Edit in Indicators": the Indicators tab, remembered as a tab click would; nothing on it.
+  objects.show_indicators_tab = [tab = page.inspector_tab, config = page.config, save_setting] {
+    (void)app::inspector::select_tab(
+        tab, state::InspectorTab::Indicators, [config, save_setting](state::InspectorTab t) {
+          app::inspector::persist_last_tab(config, std::nullopt, t);
+          save_setting("charts.inspector.last_tab", std::string(app::inspector::tab_setting_text(t)));
+        });
+  };
+  tabs.push_back({"Objects",
+                  [objects](reactive::Signal<bool> fully) { return inspector::objects_tab(objects, fully); },
+                  state::InspectorTab::Objects});
+  inspector::PanelInputs in;
+  in.open = page.inspector_open;
+  in.tab = page.inspector_tab;
+  in.docked = docked;
+  in.width = width;
+  in.config = page.config;
+  in.save_setting = save_setting;
+  in.placement = placement;
+  in.fully_open = fully_open;
+  QWidget* panel = inspector::panel_shell(in, std::move(tabs));
+  QWidget* panes = c.panes_area ? c.panes_area() : ui::chart::pane_views(page, c.panes);
+  auto* top = new d::TopRow(panes, panel, placement);
+  QPointer<d::TopRow> guard(top);
+  body->scope().run([&] {
+    reactive::create_effect([placement, guard] {
+      placement.track();
+      if (guard) guard->place();
+    });
+  });
+  body->add(top);
+
+  // The brush in its 56 px row and the ribbon in its 18 px container.
+  auto* lower = toolkit::box(Axis::Column, cs::lower_area_style);
+  lower->setObjectName(QStringLiteral("chart-lower-area"));
+  auto* brush_row = toolkit::box(Axis::Column, cs::brush_row_style);
+  auto* strip = new ui::chart::BrushStripView(brush, inspector_range);
+  strip->setObjectName(QStringLiteral("chart-brush"));
+  strip->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  strip->setFixedHeight(56);
+  brush_row->add(strip);
+  lower->add(brush_row);
+  auto* ribbon_box =
+      toolkit::box(Axis::Column, [hovered] { return cs::ribbon_container_style(hovered.get(), true); });
+  ribbon_box->setObjectName(QStringLiteral("chart-ribbon"));
+  auto* ribbon_view = new ui::chart::RibbonView(ribbon, std::nullopt,
+                                                std::make_shared<platform::DesktopOpener>(), d::unix_now);
+  ribbon_view->ribbon().hovered_group = hovered;
+  ribbon_view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  ribbon_view->setFixedHeight(18);
+  ribbon_box->add(ribbon_view);
+  lower->add(ribbon_box);
+  body->add(lower);
+  return body;
+}
+
+}  // namespace vek::app::ui::chart_shell

@@ -1,0 +1,241 @@
+#include "app/ui/pages/import_review/account_card_view.h"
+
+#include <QPointer>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/logic/kit/components/select.h"
+#include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/pages/accounts/account_form.h"
+#include "app/logic/pages/import_review/account_fields.h"
+#include "app/ui/kit/components/option_popovers.h"
+#include "app/ui/kit/components/segmented_control.h"
+#include "app/ui/kit/components/select.h"
+#include "app/ui/kit/components/text_input.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/overlay_host.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/import_review/account_fields_view.h"
+#include "app/ui/pages/import_review/review_cards_view.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::ui::import_review {
+
+namespace logic = app::import_review;
+
+namespace {
+namespace account_card_view_detail {
+
+using app::components::SelectOption;
+using app::theme::StyleRecord;
+using toolkit::box;
+using toolkit::label;
+using toolkit::text_of;
+
+struct PickerSpec {
+  std::vector<SelectOption> options;
+  state::Signal<std::string> value;
+  std::function<std::string()> text;
+  std::string placeholder;
+  std::function<void(const std::string&)> on_change;
+};
+
+// A bordered pill with the choice's text and a caret; a click opens the searchable list
+// under it, which goes with the pill when the card is rebuilt while it is open.
+toolkit::View* search_picker(PickerSpec spec) {
+  auto* trigger = box(toolkit::Axis::Row, logic::picker_trigger_style);
+  auto* text = new toolkit::TextLabel;
+  text->setAttribute(Qt::WA_TransparentForMouseEvents);
+  text->set_max_lines(1);
+  trigger->scope().run([&] { toolkit::bind_text(text, spec.text); });
+  toolkit::bind(text, [] {
+    StyleRecord s = app::components::select_trigger_text_style();
+    s.text_overflow = app::theme::TextOverflow::Ellipsis;
+    s.min_width = app::theme::Length::px(0);
+    s.flex_shrink = 1;
+    return s;
+  });
+  trigger->add(text);
+  auto* caret = new toolkit::TextLabel(QStringLiteral("\u25be"));
+  caret->setAttribute(Qt::WA_TransparentForMouseEvents);
+  toolkit::bind(caret, [] { return app::components::select_caret_style(); });
+  trigger->add(caret);
+
+  const auto open = trigger->scope().run([] { return reactive::create_signal(std::optional<uint64_t>()); });
+  auto opened = std::make_shared<std::optional<toolkit::OverlayId>>();
+  auto shared = std::make_shared<const PickerSpec>(std::move(spec));
+  QPointer<toolkit::View> guard(trigger);
+  trigger->set_on_click([guard, open, opened, shared] {
+    if (!guard) return toolkit::EventFlow::Stop;
+    components::SearchSelectSpec select;
+    select.options = shared->options;
+    select.value = shared->value;
+    select.on_change = shared->on_change;
+    select.placeholder = shared->placeholder;
+    guard->scope().run([&] { components::open_search_select(guard, open, std::move(select)); });
+    *opened = open.get_untracked();
+    return toolkit::EventFlow::Stop;
+  });
+  trigger->scope().run([&] {
+    reactive::on_cleanup([guard, opened] {
+      if (!*opened || !guard) return;
+      if (auto* host = toolkit::OverlayHost::find(guard->window())) host->remove(**opened);
+    });
+  });
+  return trigger;
+}
+
+// "Auto" over the eight swatches: side by side they are wider than the rail's card.
+toolkit::View* color_row(state::Signal<std::optional<std::string>> color) {
+  auto* column = box(toolkit::Axis::Column, [] {
+    StyleRecord s = logic::color_row_style();
+    s.align_items = app::theme::AlignItems::Start;
+    return s;
+  });
+  column->setObjectName(QStringLiteral("new-account-colors"));
+  auto* chip = new toolkit::TextLabel(text_of(accounts::kAutoColorLabel));
+  chip->setObjectName(QStringLiteral("new-account-auto-color"));
+  toolkit::bind(chip, [color] { return logic::auto_color_chip_style(!color.get().has_value()); });
+  chip->set_on_click([color] { return accounts::clear_account_color(color); });
+  column->add(chip);
+  auto* row = box(toolkit::Axis::Row, logic::color_row_style);
+  for (const core::TagColor tag : core::TagColor::all()) {
+    auto* frame = new toolkit::View;
+    frame->setObjectName(QStringLiteral("new-account-swatch-") + text_of(tag.key()));
+    toolkit::bind(
+        frame, [color, tag] { return logic::color_swatch_style(accounts::swatch_chosen(color.get(), tag)); });
+    auto* dot = new toolkit::View;
+    dot->setAttribute(Qt::WA_TransparentForMouseEvents);
+    toolkit::bind(dot, [tag] { return logic::color_swatch_dot_style(tag); });
+    frame->add(dot);
+    frame->set_on_click([color, tag] { return accounts::pick_account_color(color, tag); });
+    row->add(frame);
+  }
+  column->add(row);
+  return column;
+}
+
+}  // namespace account_card_view_detail
+}  // namespace
+
+toolkit::View* new_account_form(const logic::DraftFields& draft) {
+  using namespace account_card_view_detail;
+  auto* form = box(toolkit::Axis::Column, logic::new_account_form_style);
+  form->setObjectName(QStringLiteral("new-account-form"));
+  form->add(label(logic::kNewAccountHeading, app::theme::caption_strong_tertiary_style));
+
+  auto* name = components::text_input(draft.name);
+  name->setObjectName(QStringLiteral("new-account-name"));
+  name->set_placeholder(text_of(logic::kAccountNamePlaceholder));
+  StyleRecord full;
+  full.width = app::theme::Length::percent(100);
+  name->set_layer(1, full);
+  form->add(name);
+
+  components::SelectSpec type;
+  type.options = accounts::account_type_choices();
+  type.value = draft.type_key;
+  type.trigger_text = [key = draft.type_key] {
+    return app::components::label_or(accounts::account_type_choices(), key.get(), "");
+  };
+  type.full_width = true;
+  toolkit::View* type_select = components::select(std::move(type));
+  type_select->setObjectName(QStringLiteral("new-account-type"));
+  form->add(type_select);
+
+  auto* custom = new toolkit::View(toolkit::Axis::Column);
+  custom->set_layer(0, full);
+  toolkit::dyn_child(custom, [key = draft.type_key, label = draft.custom_type]() -> QWidget* {
+    const bool is_custom = accounts::is_custom_choice(key.get());
+    return reactive::untrack([&] { return app::import_review::custom_type_input(label, is_custom); });
+  });
+  form->add(custom);
+
+  PickerSpec currency;
+  currency.options = accounts::currency_choices();
+  currency.value = draft.currency;
+  currency.text = [code = draft.currency] { return accounts::currency_label(code.get()); };
+  currency.placeholder = std::string(logic::kSearchCurrenciesPlaceholder);
+  toolkit::View* currency_picker = search_picker(std::move(currency));
+  currency_picker->setObjectName(QStringLiteral("new-account-currency"));
+  form->add(currency_picker);
+
+  form->add(color_row(draft.color));
+  toolkit::View* tracking = components::segmented_control({"Ledger", "Snapshot"}, draft.tracking);
+  tracking->setObjectName(QStringLiteral("new-account-tracking"));
+  form->add(tracking);
+  auto* hint = new toolkit::TextLabel;
+  hint->setObjectName(QStringLiteral("new-account-hint"));
+  form->scope().run([&] {
+    toolkit::bind_text(hint,
+                       [t = draft.tracking] { return std::string(logic::tracking_mode_hint(t.get())); });
+  });
+  toolkit::bind(hint, [] {
+    StyleRecord s = app::theme::caption_tertiary_style();
+    s.width = app::theme::Length::percent(100);
+    s.text_overflow = app::theme::TextOverflow::Wrap;
+    return s;
+  });
+  form->add(hint);
+  return form;
+}
+
+toolkit::View* account_card(const logic::ImportReviewState& s, const core::import::ImportPlan* plan,
+                            core::import::PlannedAccount account) {
+  using namespace account_card_view_detail;
+  auto* column = box(toolkit::Axis::Column, logic::account_card_column_style);
+  toolkit::View* card = review_card(column);
+  card->setObjectName(QStringLiteral("account-card"));
+  const logic::AccountCard c =
+      card->scope().run([&] { return logic::make_account_card(s, plan, std::move(account)); });
+
+  column->add(label(c.account.key, logic::account_reference_style));
+  auto* target = new toolkit::TextLabel;
+  target->setObjectName(QStringLiteral("account-target"));
+  auto* warning = new toolkit::TextLabel;
+  warning->setObjectName(QStringLiteral("account-warning"));
+  card->scope().run([&] {
+    toolkit::bind_text(target, [c] { return logic::account_target_label(c.plan.get().get(), c.account); });
+    toolkit::bind_text(warning,
+                       [c] { return logic::snapshot_target_warning(c.plan.get().get(), c.account); });
+  });
+  toolkit::bind(target, logic::account_target_style);
+  toolkit::bind(warning, [c] {
+    return logic::snapshot_warning_style(
+        !logic::snapshot_target_warning(c.plan.get().get(), c.account).empty());
+  });
+  column->add(target);
+  column->add(label(logic::account_counts_line(c.account), logic::account_counts_style));
+
+  PickerSpec picker;
+  picker.options = logic::account_picker_options(plan);
+  picker.value = c.selection;
+  picker.text = [options = picker.options, selection = c.selection] {
+    return logic::account_picker_label(options, selection.get());
+  };
+  picker.placeholder = std::string(logic::kSearchAccountsPlaceholder);
+  picker.on_change = [c](const std::string& value) { logic::account_picked(c, value); };
+  toolkit::View* trigger = search_picker(std::move(picker));
+  trigger->setObjectName(QStringLiteral("account-picker"));
+  column->add(trigger);
+  column->add(warning);
+
+  auto* slot = new toolkit::View(toolkit::Axis::Column);
+  StyleRecord full;
+  full.width = app::theme::Length::percent(100);
+  slot->set_layer(0, full);
+  toolkit::dyn_child(slot, [c]() -> QWidget* {
+    if (!c.is_new.get()) return new toolkit::View;
+    return reactive::untrack([&]() -> QWidget* { return new_account_form(c.draft); });
+  });
+  column->add(slot);
+  card->scope().run([&] {
+    logic::sync_new_account_draft(c);
+    logic::follow_account_decision(c);
+  });
+  return card;
+}
+
+}  // namespace vek::app::ui::import_review

@@ -1,0 +1,294 @@
+#include "app/ui/pages/modules/module_stack_view.h"
+
+#include <QBoxLayout>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+#include <utility>
+#include <vector>
+
+#include "app/logic/kit/components/icons.h"
+#include "app/logic/pages/modules/module_card.h"
+#include "app/logic/pages/modules/module_grid.h"
+#include "app/logic/pages/security/styles.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/svg_icon.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/width_watch.h"
+
+namespace vek::app::ui::modules {
+
+namespace {
+namespace module_stack_detail {
+
+namespace lm = app::modules;
+using app::theme::Length;
+using app::theme::StyleRecord;
+
+using Specs = std::shared_ptr<const std::vector<ModuleSpec>>;
+
+StyleRecord full_width_column(double gap) {
+  StyleRecord s;
+  s.width = Length::percent(100);
+  s.min_width = Length::px(0);
+  s.row_gap = gap;
+  s.column_gap = gap;
+  return s;
+}
+
+QWidget* build(const ViewBuilder& builder) { return builder && *builder ? (*builder)() : nullptr; }
+
+// The card's box: a right press anywhere the children let through opens the module menu.
+class ModuleCardView final : public toolkit::View {
+ public:
+  ModuleCardView(ModuleStackContext ctx, std::string id)
+      : toolkit::View(toolkit::Axis::Column), ctx_(std::move(ctx)), id_(std::move(id)) {}
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    using app::components::PointerButton;
+    const auto button = event->button() == Qt::RightButton    ? PointerButton::Secondary
+                        : event->button() == Qt::MiddleButton ? PointerButton::Middle
+                                                              : PointerButton::Primary;
+    const QPoint origin = mapTo(window(), QPoint(0, 0));
+    const app::components::CardPointerEvent press{app::components::PointerPhase::Down, button,
+                                                  event->position().x(), event->position().y()};
+    if (lm::card_pointer_down(ctx_, id_, press, {double(origin.x()), double(origin.y())}) ==
+        app::components::EventFlow::Stop) {
+      event->accept();
+      return;
+    }
+    toolkit::View::mousePressEvent(event);
+  }
+
+ private:
+  ModuleStackContext ctx_;
+  std::string id_;
+};
+
+// The card's header row: a primary click anywhere its controls let through opens or closes
+// the module, as the chevron does; other buttons go on to the card (its menu).
+class ModuleHeaderView final : public toolkit::View {
+ public:
+  ModuleHeaderView() : toolkit::View(toolkit::Axis::Row) {}
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() != Qt::LeftButton) return event->ignore();
+    toolkit::View::mousePressEvent(event);
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() != Qt::LeftButton) return event->ignore();
+    toolkit::View::mouseReleaseEvent(event);
+  }
+};
+
+toolkit::View* chevron(const ModuleStackContext& ctx, const std::string& id, bool collapsed) {
+  auto* button = new toolkit::View(toolkit::Axis::Row);
+  toolkit::bind(button, [] { return app::security::module_chevron_button_style(); });
+  const std::string_view svg = app::components::chevron_svg(!collapsed);
+  auto* icon = new toolkit::SvgIcon(QByteArray(svg.data(), static_cast<int>(svg.size())));
+  icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+  toolkit::bind(icon, [] { return app::security::icon_box_style(); });
+  button->add(icon);
+  button->set_on_click([ctx, id] {
+    lm::toggle_module_collapsed(ctx, id);
+    return app::components::EventFlow::Stop;
+  });
+  button->setObjectName(QStringLiteral("module-chevron"));
+  return button;
+}
+
+// The free height of a column goes to its expanded stretching cards, else below the cards.
+void share_column_height(toolkit::View* col, std::vector<std::pair<int, std::string>> stretching,
+                         lm::Layout layout) {
+  auto* box = qobject_cast<QBoxLayout*>(col->layout());
+  if (!box) return;
+  box->addStretch(1);
+  if (stretching.empty()) return;
+  QPointer<toolkit::View> guard(col);
+  col->scope().run([&] {
+    reactive::create_effect([guard, box, stretching = std::move(stretching), layout] {
+      bool any = false;
+      std::vector<std::pair<int, bool>> grows;
+      for (const auto& [index, id] : stretching) {
+        const bool grow = !lm::module_is_collapsed(id, layout);
+        grows.emplace_back(index, grow);
+        any = any || grow;
+      }
+      if (!guard) return;
+      for (const auto& [index, grow] : grows) box->setStretch(index, grow ? 1 : 0);
+      box->setStretch(box->count() - 1, any ? 0 : 1);
+    });
+  });
+}
+
+toolkit::View* grid(const std::string& key, const ModuleStackContext& ctx, const Specs& specs,
+                    const std::vector<lm::ModuleSlot>& slots, const lm::VisibleModules& visible) {
+  auto* out = toolkit::box(toolkit::Axis::Column, [] { return full_width_column(12); });
+  for (const lm::GridBand& band : lm::module_grid(visible, slots)) {
+    auto* row = toolkit::box(toolkit::Axis::Row, [] { return full_width_column(12); });
+    std::vector<int> spans;
+    for (const lm::GridColumn& column : band.columns) {
+      const double span = column.span;
+      auto* col =
+          toolkit::box(toolkit::Axis::Column, [span] { return app::security::module_column_style(span); });
+      std::vector<std::pair<int, std::string>> stretching;
+      for (size_t index : column.modules) {
+        const ModuleSpec& spec = (*specs)[index];
+        if (spec.stretch_body) stretching.emplace_back(col->layout() ? col->layout()->count() : 0, spec.id);
+        col->add(module_card(key, ctx, spec));
+      }
+      share_column_height(col, std::move(stretching), lm::stack_layout(ctx));
+      row->add(col);
+      spans.push_back(column.span);
+    }
+    // Columns grow from nothing in proportion to their spans, whatever their content asks.
+    if (auto* box = qobject_cast<QBoxLayout*>(row->layout()))
+      for (size_t j = 0; j < spans.size(); ++j) box->setStretch(static_cast<int>(j), spans[j]);
+    out->add(row);
+  }
+  // Free height goes below the last band, not between the bands.
+  if (auto* box = qobject_cast<QBoxLayout*>(out->layout())) box->addStretch(1);
+  return out;
+}
+
+}  // namespace module_stack_detail
+}  // namespace
+
+ViewBuilder view_builder(std::function<QWidget*()> build) {
+  return std::make_shared<const std::function<QWidget*()>>(std::move(build));
+}
+
+void scroll_into_view(QWidget* widget) {
+  // After the pending layout pass, so a card just built has its place.
+  QTimer::singleShot(0, widget, [guard = QPointer<QWidget>(widget)] {
+    if (!guard) return;
+    for (QWidget* p = guard->parentWidget(); p; p = p->parentWidget()) {
+      if (auto* area = qobject_cast<QScrollArea*>(p)) {
+        area->ensureWidgetVisible(guard, 0, 0);
+        return;
+      }
+    }
+  });
+}
+
+toolkit::View* module_card(const std::string& key, const ModuleStackContext& ctx, const ModuleSpec& spec) {
+  namespace d = module_stack_detail;
+  namespace lm = app::modules;
+  auto* card = new d::ModuleCardView(ctx, spec.id);
+  card->setObjectName(QStringLiteral("module-card"));
+  card->setProperty("module_id", QString::fromStdString(spec.id));
+  const lm::Layout layout = lm::stack_layout(ctx);
+  const bool stretch = spec.stretch_body;
+  reactive::Signal<bool> collapsed;
+  reactive::Signal<bool> highlighted;
+  card->scope().run([&] {
+    collapsed =
+        reactive::create_signal(reactive::untrack([&] { return lm::module_is_collapsed(spec.id, layout); }));
+    highlighted = reactive::create_signal(false);
+    lm::follow_collapsed(spec.id, layout, collapsed);
+  });
+  toolkit::bind(card, [collapsed, highlighted, stretch] {
+    return lm::card_frame_style(collapsed.get(), highlighted.get(), stretch);
+  });
+
+  // Header: chevron, title, accessory, spacer, controls.
+  auto* header = new d::ModuleHeaderView;
+  header->setObjectName(QStringLiteral("module-header"));
+  toolkit::bind(header, [collapsed] { return lm::card_header_style(collapsed.get()); });
+  header->set_on_click([ctx, id = spec.id] {
+    lm::toggle_module_collapsed(ctx, id);
+    return app::components::EventFlow::Stop;
+  });
+  auto* chevron_slot = new toolkit::View(toolkit::Axis::Row);
+  toolkit::dyn_child(chevron_slot, [ctx, id = spec.id, collapsed] {
+    const bool now = collapsed.get();
+    return reactive::untrack([&] { return d::chevron(ctx, id, now); });
+  });
+  header->add(chevron_slot);
+  header->add(toolkit::label(spec.title, [] { return lm::card_title_style(); }));
+  if (QWidget* accessory = card->scope().run(
+          [&] { return reactive::untrack([&] { return d::build(spec.header_accessory); }); }))
+    header->add(accessory);
+  header->add(toolkit::box(toolkit::Axis::Row, [] { return lm::card_header_spacer_style(); }));
+  if (spec.header_controls) {
+    auto* controls_slot = new toolkit::View(toolkit::Axis::Row);
+    toolkit::dyn_child(controls_slot, [builder = spec.header_controls, collapsed]() -> QWidget* {
+      if (collapsed.get()) return nullptr;
+      return reactive::untrack([&]() -> QWidget* {
+        auto* wrap =
+            toolkit::box(toolkit::Axis::Flow, [] { return app::security::module_header_controls_style(); });
+        if (QWidget* controls = d::build(builder)) wrap->add(controls);
+        return wrap;
+      });
+    });
+    header->add(controls_slot);
+  }
+  card->add(header);
+
+  // Body.
+  auto* body_slot = toolkit::box(toolkit::Axis::Column, [collapsed, stretch] {
+    return lm::card_body_slot_style(collapsed.get(), stretch);
+  });
+  toolkit::dyn_child(body_slot, [builder = spec.body, collapsed, stretch]() -> QWidget* {
+    if (collapsed.get()) return nullptr;
+    return reactive::untrack([&]() -> QWidget* {
+      auto* body = toolkit::box(toolkit::Axis::Column,
+                                [stretch] { return app::security::module_body_style(stretch); });
+      if (QWidget* content = d::build(builder)) body->add(content);
+      return body;
+    });
+  });
+  card->add(body_slot);
+  if (stretch)
+    if (auto* box = qobject_cast<QBoxLayout*>(card->layout())) box->setStretchFactor(body_slot, 1);
+
+  lm::log_card_built(key, spec.id);
+
+  if (ctx.reveal) {
+    QPointer<QWidget> guard(card);
+    card->scope().run([&] {
+      lm::focus_module_card(
+          *ctx.reveal, spec.id, highlighted,
+          [guard] {
+            if (guard) scroll_into_view(guard);
+          },
+          lm::stack_scheduler(ctx));
+    });
+  }
+  return card;
+}
+
+toolkit::View* module_stack(std::string key, ModuleStackContext ctx, std::vector<ModuleSpec> spec_list,
+                            double known_width) {
+  namespace d = module_stack_detail;
+  namespace lm = app::modules;
+  auto specs = std::make_shared<const std::vector<ModuleSpec>>(std::move(spec_list));
+  auto slots = std::make_shared<std::vector<lm::ModuleSlot>>();
+  for (const ModuleSpec& s : *specs) slots->push_back({s.id, s.span});
+  std::shared_ptr<const std::vector<lm::ModuleSlot>> shared_slots = slots;
+
+  auto* outer = toolkit::box(toolkit::Axis::Column, [] { return d::full_width_column(0); });
+  outer->setObjectName(QStringLiteral("module-stack"));
+  reactive::Signal<double> width;
+  reactive::Memo<lm::VisibleModules> key_memo;
+  outer->scope().run([&] {
+    width = reactive::create_signal(known_width);
+    key_memo = lm::visible_key(shared_slots, lm::stack_layout(ctx), width);
+  });
+  toolkit::watch_width(outer, [width](double w) { lm::store_width(width, w); });
+
+  auto* host = toolkit::box(toolkit::Axis::Column, [] { return d::full_width_column(0); });
+  toolkit::dyn_child(host, [key = std::move(key), ctx, specs, shared_slots, key_memo] {
+    const lm::VisibleModules visible = key_memo.get();
+    return reactive::untrack([&]() -> QWidget* { return d::grid(key, ctx, specs, *shared_slots, visible); });
+  });
+  outer->add(host);
+  // Free height around the stack stays below it: cards keep their own heights.
+  if (auto* box = qobject_cast<QBoxLayout*>(outer->layout())) box->addStretch(1);
+  return outer;
+}
+
+}  // namespace vek::app::ui::modules

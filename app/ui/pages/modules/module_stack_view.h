@@ -1,0 +1,44 @@
+#pragma once
+// The module stack on real widgets: a full-width column whose grid of module cards is built
+// again only when the visible key changes (modules shown, their order, the width class).
+// Each card frames one module: chevron, title, accessory, spacer and controls over the body.
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/logic/pages/modules/module_stack.h"
+#include "app/ui/kit/toolkit/view.h"
+
+namespace vek::app::ui::modules {
+
+using app::modules::ModuleStackContext;
+using ViewBuilder = std::shared_ptr<const std::function<QWidget*()>>;
+
+// One module the page offers.
+struct ModuleSpec {
+  std::string id;
+  std::string title;
+  ViewBuilder body;              // built each time the card expands (or is built expanded)
+  ViewBuilder header_accessory;  // built once per card, right after the title; none: nothing
+  ViewBuilder header_controls;   // shown at the right edge while expanded; none: nothing
+  uint8_t span = 12;             // twelfths of the stack in the free layout
+  bool stretch_body = false;     // the card and its body take free height while expanded
+};
+
+ViewBuilder view_builder(std::function<QWidget*()> build);
+
+// `key` names the surface in the cards' trace events. Until its first measure the stack lays
+// itself out for `known_width` (0: not known, the free layout).
+toolkit::View* module_stack(std::string key, ModuleStackContext ctx, std::vector<ModuleSpec> specs,
+                            double known_width = 0);
+
+// The card of one module; the grid builds one per shown module on every rebuild.
+toolkit::View* module_card(const std::string& key, const ModuleStackContext& ctx, const ModuleSpec& spec);
+
+// Brings the widget into the visible part of the scroll area around it, once laid out.
+void scroll_into_view(QWidget* widget);
+
+}  // namespace vek::app::ui::modules

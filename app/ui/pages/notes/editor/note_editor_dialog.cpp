@@ -1,0 +1,71 @@
+#include "app/ui/pages/notes/editor/note_editor_dialog.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <memory>
+#include <utility>
+
+#include "app/logic/kit/ui_context/ui_context.h"
+#include "app/logic/services/vault/notes_vault.h"
+#include "app/logic/window/frame/note_editor_save.h"
+#include "app/ui/kit/animation/qt_scheduler.h"
+#include "app/ui/kit/platform/desktop.h"
+#include "app/ui/pages/notes/editor/note_editor_view.h"
+
+namespace vek::app::ui::notes {
+
+std::function<NoteEditorProps()> window_editor_props(const state::AppState& s) {
+  auto scheduler = std::make_shared<animation::QtScheduler>();
+  auto opener = std::make_shared<platform::DesktopOpener>();
+  return [shared = s.shared, sources = link_picker_sources(s), tags = s.subject.tags,
+          accounts = s.portfolio.accounts, scheduler, opener] {
+    const app::notes::VaultDir vault = [] { return main::notes_vault_dir(); };
+    NoteEditorProps p;
+    p.link_picker_context = sources;
+    p.accounts = accounts;
+    p.tags = tags;
+    p.compact = true;
+    p.file_chooser = shared->file_chooser;
+    p.vault = vault;
+    p.open_attachment = [opener, vault](bool is_file, const std::string& target) {
+      app::notes::open_attachment(opener, vault, is_file, target);
+    };
+    p.scheduler = scheduler;
+    p.clock = data::SystemClock::shared();
+    return p;
+  };
+}
+
+NoteEditorDialog note_editor_dialog(const state::AppState& s, DraftSlot draft) {
+  return [shared = s.shared, base = window_editor_props(s), draft](const state::NoteEditorRequest& request,
+                                                                   const std::optional<core::UserEvent>& note,
+                                                                   std::function<void()> close) -> QWidget* {
+    // Closing takes the panel away: never from inside its own click.
+    auto close_later = [close] { QTimer::singleShot(0, [close] { close(); }); };
+
+    NoteEditorProps p = base();
+    p.note = note;
+    if (!note) p.initial_links = request.links;
+    p.date = ui_context::today();
+    if (!note && draft && *draft) {
+      p.initial_links = (*draft)->links;
+      p.initial_title = (*draft)->title;
+      p.initial_body = (*draft)->body;
+      p.date = (*draft)->date;
+      draft->reset();
+    }
+    p.on_save = [store = main::note_editor_save(shared), close_later](core::UserEvent saved) {
+      store(std::move(saved));
+      close_later();
+    };
+    p.on_close = close;
+    p.on_delete = std::make_shared<const std::function<void(const std::string&)>>(
+        [shared, close_later](const std::string& id) {
+          if (const auto& remove = shared->callbacks.jobs.delete_note) (*remove)(core::UserEventId(id));
+          close_later();
+        });
+    return note_editor(std::move(p), app::notes::NoteEditorHost{});
+  };
+}
+
+}  // namespace vek::app::ui::notes

@@ -1,0 +1,321 @@
+#include "app/ui/pages/overview_grid/header_view.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/logic/kit/sortable/styles.h"
+#include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/kit/visibility/visibility.h"
+#include "app/logic/pages/overview_grid/header.h"
+#include "app/logic/pages/overview_grid/menus.h"
+#include "app/logic/pages/overview_grid/metric_catalog.h"
+#include "app/ui/kit/sortable/card_strip.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/scroll_area.h"
+#include "app/ui/kit/toolkit/svg_icon.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/customize/helpers_view.h"
+#include "app/ui/pages/first_launch/entrance_reveal.h"
+#include "app/ui/pages/overview_grid/grid_view.h"
+
+namespace vek::app::ui::overview_grid {
+
+namespace {
+namespace header_view_detail {
+
+using app::theme::StyleRecord;
+using toolkit::box;
+using toolkit::label;
+
+app::Rect window_rect(const QWidget& w) {
+  const QPoint o = w.mapTo(w.window(), QPoint(0, 0));
+  return {double(o.x()), double(o.y()), double(o.x() + w.width()), double(o.y() + w.height())};
+}
+
+// Scrolls the strip sideways; as tall as its content, which it follows as tiles come and go.
+class StripScroll final : public QScrollArea {
+ public:
+  explicit StripScroll(QWidget* content) {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // No style sheet: one here would stop the tiles' fonts and colours reaching them.
+    viewport()->setAutoFillBackground(false);
+    setWidget(content);
+    // After setWidget, which turns the content's own fill on.
+    content->setAutoFillBackground(false);
+    content->installEventFilter(this);
+    toolkit::theme_scroll_bars(this);
+  }
+  QSize sizeHint() const override { return {0, content_height()}; }
+  QSize minimumSizeHint() const override { return {0, content_height()}; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+    return QScrollArea::eventFilter(watched, event);
+  }
+
+ private:
+  int content_height() const {
+    const int content = widget() ? widget()->sizeHint().height() : 0;
+    const QScrollBar* bar = horizontalScrollBar();
+    return content + (bar && bar->isVisible() ? bar->sizeHint().height() : 0);
+  }
+};
+
+// The strip's drag state, known once the strip is built (after its first tiles).
+struct StripLook {
+  std::shared_ptr<std::shared_ptr<app::sortable::SortableState>> state =
+      std::make_shared<std::shared_ptr<app::sortable::SortableState>>();
+  reactive::Signal<bool> ready;
+  reactive::Signal<bool> interactive;
+};
+
+// A tile: its card, and the "×" over the card's top-right corner, outside the layout and
+// placed here. A right press opens the tile's menu.
+class MetricTile final : public toolkit::View {
+ public:
+  explicit MetricTile(std::function<void(QWidget&, QMouseEvent*)> menu)
+      : View(toolkit::Axis::Column), menu_(std::move(menu)) {}
+  void set_badge(QWidget* badge) { badge_ = badge; }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::RightButton) {
+      menu_(*this, event);
+      event->accept();
+      return;
+    }
+    View::mousePressEvent(event);
+  }
+  void resizeEvent(QResizeEvent* event) override {
+    View::resizeEvent(event);
+    if (badge_) badge_->move(width() - badge_->width(), 0);
+  }
+
+ private:
+  std::function<void(QWidget&, QMouseEvent*)> menu_;
+  QPointer<QWidget> badge_;
+};
+
+toolkit::View* metric_tile(const logic::OverviewCtx& ctx, const logic::Deferral& later, const StripLook& look,
+                           const logic::MetricEntry& entry) {
+  const state::AppState& s = ctx.state;
+  const std::string id(entry.id);
+  auto* tile = new MetricTile([s, later, id](QWidget& self, QMouseEvent* e) {
+    const app::Point at = window_point(self, *e);
+    reactive::untrack([&] { logic::metric_cell_menu(s, later, id, {at.x, at.y}); });
+  });
+  tile->setObjectName(QString::fromStdString("overview-metric-" + id));
+  toolkit::bind(tile, logic::tile_box_style);
+
+  auto* card = new toolkit::View(toolkit::Axis::Column);
+  // The frame's size from the start (the strip measures a tile when it is built), then its
+  // looks from the strip's drag state once the strip exists.
+  toolkit::bind(card, logic::metric_tile_frame_style);
+  toolkit::bind(
+      card,
+      [look, id] {
+        if (!look.ready.get() || !*look.state) return StyleRecord{};
+        return app::sortable::grid_item_style(**look.state, id, look.interactive);
+      },
+      1);
+  card->add(label(entry.label, logic::metric_tile_caption_style));
+  auto* value = label("", [] { return StyleRecord{}; });
+  value->setObjectName(QStringLiteral("overview-metric-value"));
+  const auto text = entry.value;
+  const auto sign = entry.sign;
+  toolkit::bind_text(value, [text] { return text ? (*text)() : std::string(); });
+  toolkit::bind(value, [text, sign] {
+    const std::string shown = text ? (*text)() : std::string();
+    std::optional<bool> gain;
+    if (sign) gain = (*sign)();
+    return logic::mono_value_13_5_style(shown, gain);
+  });
+  card->add(value);
+  tile->add(card);
+
+  if (const auto& save = s.shared->callbacks.save_overview_metric_prefs; save) {
+    auto* badge = label(logic::kHideMetricLabel, [customizing = s.layout.customize_overview] {
+      return logic::corner_badge_style(customizing.get());
+    });
+    badge->setObjectName(QStringLiteral("overview-metric-hide"));
+    badge->setProperty(sortable::kNoDragProperty, true);
+    badge->set_on_click([prefs = s.layout.overview_metric_prefs, id, save] {
+      logic::hide_metric(prefs, id, save);
+      return toolkit::EventFlow::Stop;
+    });
+    badge->setParent(tile);
+    badge->raise();
+    tile->set_badge(badge);
+  }
+  return tile;
+}
+
+toolkit::View* eye_toggle(const state::AppState& s) {
+  auto* eye = box(toolkit::Axis::Row, logic::eye_toggle_style);
+  eye->setObjectName(QStringLiteral("overview-eye"));
+  toolkit::dyn_child(
+      eye, [hidden = s.prefs.hide_amounts]() -> QWidget* { return amount_visibility_icon(hidden.get()); });
+  eye->set_on_click([hidden = s.prefs.hide_amounts] {
+    hidden.set(!hidden.get_untracked());
+    return toolkit::EventFlow::Stop;
+  });
+  first_launch::reveal_region(eye, static_cast<uint8_t>(logic::kEyeTourAnchor), s.status.revealed_regions);
+  if (const auto& anchor = s.shared->callbacks.register_tour_anchor; anchor && *anchor) {
+    (*anchor)(logic::kEyeTourAnchor, [guard = QPointer<QWidget>(eye)]() -> app::Rect {
+      return guard ? window_rect(*guard) : app::Rect{};
+    });
+  }
+  return eye;
+}
+
+toolkit::View* total_card(const state::AppState& s) {
+  auto* total = box(toolkit::Axis::Column, logic::total_card_style);
+  total->setObjectName(QStringLiteral("overview-total"));
+  auto* title = box(toolkit::Axis::Row, logic::total_title_row_style);
+  title->add(label(logic::kTotalValueCaption, app::theme::caption_secondary_style));
+  title->add(eye_toggle(s));
+  total->add(title);
+  auto* value = label("", logic::total_value_style);
+  value->setObjectName(QStringLiteral("overview-total-value"));
+  toolkit::bind_text(value, [text = s.portfolio.total_value_text, hidden = s.prefs.hide_amounts] {
+    hidden.track();
+    return app::visibility::mask_amount(text.get());
+  });
+  total->add(value);
+  auto* change =
+      label("", [gain = s.portfolio.change_non_negative] { return logic::total_change_style(gain.get()); });
+  change->setObjectName(QStringLiteral("overview-total-change"));
+  toolkit::bind_text(change, [text = s.portfolio.change_text, hidden = s.prefs.hide_amounts] {
+    hidden.track();
+    return app::visibility::mask_amounts_in_text(text.get());
+  });
+  total->add(change);
+  return total;
+}
+
+}  // namespace header_view_detail
+}  // namespace
+
+toolkit::View* customize_hint(const state::AppState& s, bool seen) {
+  using namespace header_view_detail;
+  if (seen) return new toolkit::View;
+  auto* bar = box(toolkit::Axis::Row, logic::hint_bar_style);
+  bar->setObjectName(QStringLiteral("overview-hint"));
+  bar->add(label(logic::kCustomizeHintText, app::theme::small_secondary_text_style));
+  bar->add(toolkit::grow_spacer());
+  auto* dismiss = label(logic::kDismissLabel, app::theme::small_link_style);
+  dismiss->setObjectName(QStringLiteral("overview-hint-dismiss"));
+  dismiss->set_on_click([s] {
+    logic::dismiss_customize_hint(s);
+    return toolkit::EventFlow::Stop;
+  });
+  bar->add(dismiss);
+  return bar;
+}
+
+toolkit::View* amount_visibility_icon(bool hidden) {
+  // Drawn in the toggle's colour, which follows the pointer.
+  const std::string_view svg = logic::amount_visibility_svg(hidden);
+  auto* icon = new toolkit::SvgIcon(QByteArray(svg.data(), static_cast<qsizetype>(svg.size())));
+  icon->setObjectName(hidden ? QStringLiteral("overview-eye-off") : QStringLiteral("overview-eye-on"));
+  toolkit::bind(icon, [] {
+    app::theme::StyleRecord st;
+    st.width = app::theme::Length::percent(100);
+    st.height = app::theme::Length::percent(100);
+    return st;
+  });
+  return icon;
+}
+
+toolkit::View* header_view(const logic::OverviewCtx& ctx, const logic::Deferral& later,
+                           const logic::PageMenus& menus, sortable::CardStrip** strip_out) {
+  using namespace header_view_detail;
+  const state::AppState& s = ctx.state;
+  auto* column = box(toolkit::Axis::Column, logic::header_column_style);
+  column->setObjectName(QStringLiteral("overview-header"));
+
+  auto* card = new PressBox(toolkit::Axis::Row, [ctx, menus](QWidget& self, QMouseEvent* e) {
+    if (e->button() != Qt::RightButton) return false;
+    if (menus.background) reactive::untrack([&] { menus.background(ctx, window_point(self, *e)); });
+    return true;
+  });
+  card->setObjectName(QStringLiteral("overview-header-card"));
+  toolkit::bind(card, logic::header_card_style);
+  card->add(total_card(s));
+  card->add(box(toolkit::Axis::Row, logic::header_divider_style));
+
+  auto* area = box(toolkit::Axis::Row, logic::metric_area_style);
+  auto* row = box(toolkit::Axis::Row, logic::metric_row_style);
+  // One catalogue for the header: its sources read the window's signals and the page's
+  // statistics, so a tile's value follows them.
+  const auto catalog = std::make_shared<const std::vector<logic::MetricEntry>>(
+      row->scope().run([&] { return logic::metric_catalog(s, ctx.widget_data); }));
+  StripLook look;
+  row->scope().run([&] {
+    look.ready = reactive::create_signal(false);
+    look.interactive = reactive::create_signal(true);
+  });
+  sortable::CardStrip* strip = customize::sortable_card_grid(
+      s.layout.overview_metric_prefs, s.shared->callbacks.save_overview_metric_prefs,
+      [ctx, later, catalog, look](const std::string& id) -> toolkit::View* {
+        std::vector<logic::MetricEntry> shown =
+            logic::visible_metric_entries(*catalog, {data::config::MetricPref{id, true, false}});
+        if (shown.empty()) return nullptr;
+        return metric_tile(ctx, later, look, shown.front());
+      },
+      app::sortable::CardGridLayout::Row);
+  *look.state = strip->state();
+  look.ready.set(true);
+  strip->setObjectName(QStringLiteral("overview-metric-strip"));
+  row->add(strip);
+  auto* add = label(logic::kAddMetricLabel, [customizing = s.layout.customize_overview] {
+    return logic::add_metric_button_style(customizing.get());
+  });
+  add->setObjectName(QStringLiteral("overview-add-metric"));
+  add->set_alignment(Qt::AlignCenter);
+  add->set_on_click([s, later, guard = QPointer<QWidget>(add)] {
+    if (guard) logic::open_add_metric_menu_below(s, later, window_rect(*guard));
+    return toolkit::EventFlow::Stop;
+  });
+  row->add(add);
+  row->add(toolkit::grow_spacer());
+  area->add(new StripScroll(row));
+  card->add(area);
+  column->add(card);
+
+  auto* hint_slot = box(toolkit::Axis::Column, [] {
+    StyleRecord st;
+    st.width = app::theme::Length::percent(100);
+    return st;
+  });
+  toolkit::dyn_child(hint_slot, [s, seen = s.layout.customize_hint_seen]() -> QWidget* {
+    return customize_hint(s, seen.get());
+  });
+  column->add(hint_slot);
+
+  column->scope().run([&] {
+    reactive::create_effect([s, later, guard = QPointer<QWidget>(card)] {
+      logic::take_add_metric_request(s, later, [guard]() -> std::optional<app::Rect> {
+        if (!guard) return std::nullopt;
+        return window_rect(*guard);
+      });
+    });
+  });
+  if (strip_out) *strip_out = strip;
+  return column;
+}
+
+}  // namespace vek::app::ui::overview_grid

@@ -1,0 +1,214 @@
+#include "app/ui/pages/overview_grid/holdings_widget_view.h"
+
+#include <QPointer>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <utility>
+
+#include "app/logic/kit/components/table/body.h"
+#include "app/logic/kit/components/table/display_rows.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/visibility/visibility.h"
+#include "app/logic/pages/overview_grid/renderer.h"
+#include "app/logic/pages/overview_grid/styles.h"
+#include "app/logic/pages/overview_grid/values.h"
+#include "app/ui/kit/components/chips.h"
+#include "app/ui/kit/components/table/virtual_rows.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/scroll_area.h"
+#include "app/ui/pages/overview_grid/paged_list_view.h"
+#include "app/ui/pages/overview_grid/widgets_view.h"
+
+namespace vek::app::ui::overview_grid {
+
+namespace {
+namespace holdings_view_detail {
+
+using app::theme::StyleRecord;
+using toolkit::box;
+using toolkit::label;
+
+// The currency of the snapshot the rows were read from.
+core::Currency base_currency(const state::AppState& s) {
+  return s.portfolio.portfolio_snapshot.with_untracked(
+      [](const state::PortfolioSnapshot& p) { return p.base_currency; });
+}
+
+QWidget* empty_body() {
+  auto* b = box(toolkit::Axis::Column, logic::full_width_box_style);
+  b->setObjectName(QStringLiteral("overview-holdings-empty"));
+  b->add(widget_empty_label(std::string(logic::kNoHoldings)));
+  return b;
+}
+
+// The rows page by page, as many to a page as the list's height holds.
+QWidget* ranked_list(const state::AppState& s, std::vector<logic::HoldingsWidgetRow> rows, double height) {
+  auto* list = box(toolkit::Axis::Column, logic::keyed_body_style);
+  list->setObjectName(QStringLiteral("overview-holdings-list"));
+  list->add(paged_list<logic::HoldingsWidgetRow, state::AppState>(
+      std::move(rows), s, height,
+      [](const std::vector<logic::HoldingsWidgetRow>& all, const state::AppState& st, size_t n, uint32_t page,
+         uint32_t page_size, uint32_t row_height) -> QWidget* {
+        return holdings_page(st, all, logic::page_rows(n, page, page_size), row_height);
+      }));
+  return list;
+}
+
+// One line of the by-account list, as tall as every other.
+QWidget* account_line(const state::AppState& s, const std::vector<logic::HoldingGroup>& groups,
+                      const logic::HoldingsLine& line) {
+  auto* cell = box(toolkit::Axis::Column, [] {
+    StyleRecord st = logic::fixed_height_style(logic::kAccountLineHeight);
+    st.width = app::theme::Length::percent(100);
+    st.justify_content = app::theme::JustifyContent::Center;
+    return st;
+  });
+  const logic::HoldingGroup& g = groups[line.group];
+  if (line.row)
+    cell->add(mover_row(s, g.rows[*line.row]));
+  else
+    cell->add(account_group_header(g.label, g.colour, g.rows.size(), g.total, base_currency(s)));
+  return cell;
+}
+
+// Every section's header and rows in one scrolling list that builds only the lines in view.
+QWidget* account_sections(const state::AppState& s, std::vector<logic::HoldingGroup> groups) {
+  namespace t = app::components::table;
+  auto* host = box(toolkit::Axis::Column, logic::holdings_scroll_style);
+  host->setObjectName(QStringLiteral("overview-holdings-groups"));
+  host->scope().run([&] {
+    auto shared = std::make_shared<const std::vector<logic::HoldingGroup>>(std::move(groups));
+    std::vector<t::DisplayRow<logic::HoldingsLine>> lines;
+    for (const logic::HoldingsLine& line : logic::account_lines(*shared))
+      lines.emplace_back(t::Data<logic::HoldingsLine>{line});
+    const auto list = reactive::create_signal(t::share_list(std::move(lines)));
+    const t::ViewportSignals viewport = t::make_viewport(0);
+    auto* body = components::table::viewport_rows(logic::kAccountLineHeight, viewport);
+    body->setObjectName(QStringLiteral("overview-holdings-account-lines"));
+    host->add(body);
+    QPointer<components::table::VirtualRows> guard(body);
+    t::LineKeying<logic::HoldingsLine> keying;
+    keying.row_key = logic::account_line_key;
+    t::body_effect<logic::HoldingsLine>(
+        list, viewport, logic::kAccountLineHeight, keying,
+        [guard, s, shared](const t::SharedList<t::DisplayRow<logic::HoldingsLine>>& shown,
+                           const t::BodyUpdate& u) {
+          if (!guard) return;
+          guard->apply(u, [&](size_t at) {
+            return account_line(s, *shared, std::get<t::Data<logic::HoldingsLine>>((*shown)[at]).row);
+          });
+        });
+  });
+  return host;
+}
+
+}  // namespace holdings_view_detail
+}  // namespace
+
+toolkit::View* mover_row(const state::AppState& s, const logic::HoldingsWidgetRow& row) {
+  return security_row(s, {row.symbol, row.name, row.value.to_double(), row.day_change, row.total_return,
+                          holdings_view_detail::base_currency(s)});
+}
+
+toolkit::View* holdings_page(const state::AppState& s, const std::vector<logic::HoldingsWidgetRow>& rows,
+                             logic::RowSlice slice, double row_height) {
+  using namespace holdings_view_detail;
+  auto* page = box(toolkit::Axis::Column, logic::full_width_box_style);
+  for (size_t i = slice.start; i < slice.end && i < rows.size(); ++i) {
+    auto* cell = box(toolkit::Axis::Column, [row_height] {
+      StyleRecord st = logic::fixed_height_style(row_height);
+      st.width = app::theme::Length::percent(100);
+      st.justify_content = app::theme::JustifyContent::Center;
+      st.flex_shrink = 0;
+      return st;
+    });
+    cell->add(mover_row(s, rows[i]));
+    page->add(cell);
+  }
+  return page;
+}
+
+toolkit::View* account_group_header(const std::string& name, core::theme::Color colour, size_t count,
+                                    const core::Decimal& total, core::Currency currency) {
+  using namespace holdings_view_detail;
+  auto* row = box(toolkit::Axis::Row, logic::note_row_style);
+  row->setObjectName(QStringLiteral("overview-holdings-group-header"));
+  row->add(components::color_dot(colour, 7));
+  auto* title = label(name, logic::label_10_5_strong_secondary_style);
+  title->set_max_lines(1);
+  row->add(title);
+  row->add(label(std::to_string(count), logic::mono_pill_style));
+  row->add(box(toolkit::Axis::Row, logic::filler_style));
+  auto* sum = label("", logic::mono_10_5_secondary_style);
+  sum->setObjectName(QStringLiteral("overview-holdings-group-total"));
+  toolkit::bind_text(
+      sum, [text = logic::format_amount(total, currency)] { return visibility::mask_amount(text); });
+  row->add(sum);
+  return row;
+}
+
+QWidget* holdings_widget_body(const state::AppState& s, const std::string& mode, double height,
+                              bool by_account) {
+  using namespace holdings_view_detail;
+  return s.portfolio.portfolio_snapshot.with_untracked([&](const state::PortfolioSnapshot& p) -> QWidget* {
+    if (p.positions.empty()) return empty_body();
+    if (by_account) return account_sections(s, logic::holdings_by_account(p.positions, mode));
+    return ranked_list(s, logic::ranked_holdings(p.positions, mode), height);
+  });
+}
+
+WidgetBody holdings_widget(const app::overview_grid::OverviewCtx& ctx, const data::config::WidgetPref& pref) {
+  using namespace holdings_view_detail;
+  const state::AppState s = ctx.state;
+  const std::string mode = logic::widget_option_text(pref.options, "mode", "movers");
+  const double height = logic::body_height(pref.size);
+  auto by_account = reactive::create_signal(false);
+
+  auto* body = box(toolkit::Axis::Column, logic::keyed_body_style);
+  body->setObjectName(QStringLiteral("overview-holdings-body"));
+  auto key = reactive::create_signal<uint64_t>(0);
+  toolkit::derive<uint64_t>(body, key, [snapshot = s.portfolio.portfolio_snapshot] {
+    return snapshot.with(
+        [](const state::PortfolioSnapshot& p) { return logic::holdings_rows_key(p.positions); });
+  });
+  toolkit::dyn_child(body, [s, mode, height, key, by_account]() -> QWidget* {
+    key.track();
+    const bool grouped = by_account.get();
+    return reactive::untrack([&] { return holdings_widget_body(s, mode, height, grouped); });
+  });
+
+  auto* controls = box(toolkit::Axis::Row, logic::holdings_controls_style);
+  controls->setObjectName(QStringLiteral("overview-holdings-controls"));
+  controls->setProperty(kNoDragProperty, true);
+  auto* pill = box(toolkit::Axis::Row, logic::option_chip_style);
+  pill->setObjectName(QStringLiteral("overview-holdings-grouping"));
+  auto* pill_text = label("", logic::grouping_pill_text_style);
+  toolkit::bind_text(pill_text, [by_account] {
+    return std::string(logic::grouping_label_text(by_account.try_get().value_or(false)));
+  });
+  auto* glyph = label("", logic::grouping_pill_glyph_style);
+  toolkit::bind_text(glyph, [by_account] {
+    return std::string(logic::grouping_glyph(by_account.try_get().value_or(false)));
+  });
+  pill->add(pill_text);
+  pill->add(glyph);
+  pill->set_on_click([by_account] {
+    by_account.try_set(!by_account.get_untracked());
+    return toolkit::EventFlow::Stop;
+  });
+  controls->add(pill);
+  const std::string shortcut = logic::holdings_shortcut_text();
+  auto* hint = label(shortcut, logic::mono_link_10_style);
+  hint->setObjectName(QStringLiteral("overview-holdings-shortcut"));
+  hint->set_on_click([s] {
+    s.nav.current_view.try_set(state::View::Holdings);
+    return toolkit::EventFlow::Stop;
+  });
+  controls->add(hint);
+  if (shortcut.empty()) hint->hide();
+
+  return {std::nullopt, [mode] { return std::string(logic::holdings_subtitle(mode)); }, controls, body};
+}
+
+}  // namespace vek::app::ui::overview_grid

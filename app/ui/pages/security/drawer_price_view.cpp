@@ -1,0 +1,150 @@
+#include "app/ui/pages/security/drawer_price_view.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "app/logic/pages/security/styles.h"
+#include "app/ui/kit/charts/chart_area_view.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/width_watch.h"
+#include "app/ui/pages/security/drawer_sections_view.h"
+#include "app/ui/pages/security/pill_label_view.h"
+#include "core/money_fmt.h"
+
+namespace vek::app::security {
+
+namespace {
+namespace drawer_price_view_detail {
+
+using theme::StyleRecord;
+using ui::toolkit::Axis;
+using ui::toolkit::View;
+
+StyleRecord column_style(double gap) {
+  StyleRecord s;
+  s.width = theme::Length::percent(100);
+  s.row_gap = gap;
+  return s;
+}
+
+StyleRecord label_row_style() {
+  StyleRecord s;
+  s.width = theme::Length::percent(100);
+  s.align_items = theme::AlignItems::Center;
+  return s;
+}
+
+std::optional<core::Currency> price_currency(const DrawerHolding& h) {
+  return h ? std::optional<core::Currency>(h->currency) : std::nullopt;
+}
+
+}  // namespace drawer_price_view_detail
+}  // namespace
+
+QWidget* price_headline(const HeadlineKey& key, const HeadlineInputs& in) {
+  namespace d = drawer_price_view_detail;
+  using d::View;
+  if (key.presence != 1) {
+    auto* dash = ui::toolkit::label("\u2014", headline_placeholder_style);
+    dash->setObjectName(QStringLiteral("drawer-price-placeholder"));
+    return dash;
+  }
+  View* row = ui::toolkit::box(d::Axis::Row, headline_row_style);
+  auto* price = ui::toolkit::label("", drawer_price_style);
+  price->setObjectName(QStringLiteral("drawer-price"));
+  ui::toolkit::bind_text(price, [in] {
+    (void)in.price_target.get();  // at rest the reader follows nothing
+    const std::optional<core::Currency> currency = in.holding.with(d::price_currency);
+    return headline_price_text(animation::amount_value(*in.price), currency);
+  });
+  row->add(price);
+  // The pill is chosen once; the host rebuilds the headline on every change of the holding.
+  const std::optional<core::Currency> currency = in.holding.with_untracked(d::price_currency);
+  if (shows_currency_pill(currency, in.display_currency.get_untracked())) {
+    View* pill = ui::toolkit::box(d::Axis::Row, left_inset_style);
+    pill->add(pill_label(*currency));
+    row->add(pill);
+  }
+  if (key.change_available) {
+    auto* change = ui::toolkit::label("", [in] { return change_pill_style(in.change_target.get()); });
+    change->setObjectName(QStringLiteral("drawer-change"));
+    ui::toolkit::bind_text(change, [in] {
+      (void)in.change_target.get();
+      return drawer_percent_text(animation::amount_value(*in.change));
+    });
+    row->add(change);
+  }
+  row->add(ui::toolkit::grow_spacer());
+  return row;
+}
+
+ui::toolkit::View* price_headline_host(reactive::Signal<DrawerHolding> holding,
+                                       reactive::Signal<core::Currency> display_currency) {
+  HeadlineAnimations anim;
+  auto* host = new ui::toolkit::View(ui::toolkit::Axis::Row);
+  host->setObjectName(QStringLiteral("drawer-price-headline"));
+  host->scope().run([&] { anim = install_headline_animations(holding); });
+  ui::toolkit::bind(host, [flash = anim.flash] { return headline_host_style(*flash); });
+  const HeadlineInputs in{anim.price,         anim.change, anim.price_target,
+                          anim.change_target, holding,     display_currency};
+  host->add(section_host<HeadlineKey>([holding] { return holding.with(headline_key); },
+                                      [in](const HeadlineKey& key) { return price_headline(key, in); }));
+  return host;
+}
+
+ui::toolkit::View* drawer_price_chart(reactive::Signal<DrawerHolding> holding,
+                                      reactive::Signal<PriceChartRange> range,
+                                      reactive::Signal<uint8_t> network_state) {
+  namespace d = drawer_price_view_detail;
+  d::View* box = ui::toolkit::box(d::Axis::Column, price_history_chart_style);
+  box->setObjectName(QStringLiteral("drawer-price-chart"));
+  SpecSignal spec;
+  box->scope().run([&] {
+    spec = reactive::create_signal(std::make_shared<const charts::ChartSpec>(text_spec(kNoPriceHistory)));
+    drawer_price_history_refresh(network_state, holding, spec, range);
+  });
+  ui::charts::ChartAreaSignals signals;
+  signals.instant_first_data = true;
+  auto* chart = new ui::charts::ChartArea(spec, signals);
+  chart->setObjectName(QStringLiteral("drawer-price-chart-area"));
+  chart->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  box->add(chart);
+  return box;
+}
+
+QWidget* week52_range_bar(const std::optional<Week52Key>& range) {
+  namespace d = drawer_price_view_detail;
+  if (!range) return nullptr;
+  const double fraction = week52_fraction(range->low, range->high, range->last);
+  d::View* column = ui::toolkit::box(d::Axis::Column, [] { return d::column_style(4); });
+  column->setObjectName(QStringLiteral("drawer-52-week"));
+  d::View* track = ui::toolkit::box(d::Axis::Row, week52_track_style);
+  // The fill's share of the track is laid out in pixels from the track's measured width.
+  reactive::Signal<double> width;
+  track->scope().run([&] { width = reactive::create_signal(0.0); });
+  track->add(ui::toolkit::box(d::Axis::Row, [fraction, width] {
+    theme::StyleRecord s = week52_fill_style(fraction);
+    s.width = theme::Length::px(std::round(fraction * width.get()));
+    s.height = theme::Length::percent(100);
+    return s;
+  }));
+  track->add(ui::toolkit::grow_spacer());
+  ui::toolkit::watch_width(track, [width](double w) {
+    if (width.is_alive() && std::abs(width.get_untracked() - w) > 0.5) width.set(w);
+  });
+  column->add(track);
+  d::View* labels = ui::toolkit::box(d::Axis::Row, d::label_row_style);
+  labels->add(ui::toolkit::label(core::money_fmt::format_money(range->low, range->currency),
+                                 caption_label_secondary_style));
+  labels->add(ui::toolkit::grow_spacer());
+  labels->add(ui::toolkit::label("52-wk range", caption_label_tertiary_style));
+  labels->add(ui::toolkit::grow_spacer());
+  labels->add(ui::toolkit::label(core::money_fmt::format_money(range->high, range->currency),
+                                 caption_label_secondary_style));
+  column->add(labels);
+  return column;
+}
+
+}  // namespace vek::app::security

@@ -1,0 +1,421 @@
+#include "app/ui/pages/security/drawer_sections_view.h"
+
+#include <utility>
+#include <vector>
+
+#include "app/logic/kit/charts/column_chart.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/kit/ui_context/ui_context.h"
+#include "app/logic/kit/visibility/visibility.h"
+#include "app/logic/pages/security/drawer_bodies.h"
+#include "app/logic/pages/security/styles.h"
+#include "app/logic/pages/tags/handlers.h"
+#include "app/logic/window/frame/drawers.h"
+#include "app/ui/kit/charts/column_chart_view.h"
+#include "app/ui/kit/components/chips.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/accounts/holding_history_view.h"
+#include "app/ui/pages/security/drawer_bodies_view.h"
+#include "app/ui/pages/security/drawer_price_view.h"
+#include "app/ui/pages/security/research/valuation_history_view.h"
+#include "app/ui/pages/security/shared_views_view.h"
+#include "app/ui/pages/security/tiles_view.h"
+#include "app/ui/window/frame/drawer_view.h"
+#include "core/money_fmt.h"
+#include "core/money_fmt_compact.h"
+
+namespace vek::app::security {
+
+namespace {
+namespace drawer_sections_view_detail {
+
+using T = core::theme::ThemeToken;
+using ui::toolkit::Axis;
+using ui::toolkit::View;
+
+const data::Clock& drawer_clock() {
+  if (const auto* c = ui_context::current(); c && c->clock) return *c->clock;
+  return *data::SystemClock::shared();
+}
+
+// The overview cached for the holding's symbol, read with both signals.
+std::shared_ptr<const core::CompanyOverview> holding_overview(const state::AppState& s,
+                                                              const state::Signal<DrawerHolding>& holding) {
+  const std::string symbol =
+      holding.with([](const DrawerHolding& h) { return h ? h->ticker : std::string(); });
+  if (symbol.empty()) return nullptr;
+  return s.loaded.overviews.with([&](const state::OverviewCache& c) { return cached_overview(c, symbol); });
+}
+
+ui::toolkit::TextLabel* heading(const std::string& text) {
+  return ui::toolkit::label(text, drawer_heading_style);
+}
+
+QWidget* drawer_title(const std::optional<DrawerTitle>& title) {
+  View* column = ui::toolkit::box(Axis::Column, [] { return drawer_stack_style(2); });
+  column->setObjectName(QStringLiteral("drawer-title"));
+  column->add(ui::toolkit::label(title ? title->symbol : "", drawer_ticker_style));
+  column->add(ui::toolkit::label(title ? title->name : "", drawer_name_style));
+  return column;
+}
+
+QWidget* earnings_section(const std::optional<core::Date>& date) {
+  if (!date) return nullptr;
+  const std::optional<int64_t> days = earnings_days_ahead(*date, ui_context::today());
+  if (!days) return nullptr;
+  View* row = ui::toolkit::box(Axis::Row, [] { return drawer_stack_style(0); });
+  row->setObjectName(QStringLiteral("drawer-earnings"));
+  row->add(ui::components::name_date_caption(std::string("Earnings"), *date, *days));
+  row->add(ui::toolkit::grow_spacer());
+  return row;
+}
+
+QWidget* tag_chips_section(const state::AppState& s, const std::optional<TagChipsKey>& key) {
+  if (!key) return nullptr;
+  // The chips wrap among themselves; "+ Tag" follows them and the rest of the row stays free.
+  View* row = ui::toolkit::box(Axis::Row, [] {
+    theme::StyleRecord st = drawer_stack_style(6);
+    st.align_items = theme::AlignItems::Center;
+    return st;
+  });
+  row->setObjectName(QStringLiteral("drawer-tags"));
+  row->add(security_tags(key->security_id, s.subject.symbol_tags, s.subject.tag_colors,
+                         [s](const core::TagId& tag) { tags::open_tag_page(s, tag); }));
+  auto* add = ui::toolkit::label("+ Tag", add_tag_control_style);
+  add->setObjectName(QStringLiteral("drawer-add-tag"));
+  add->set_on_click([s, target = state::SecurityTarget{key->security_id, key->symbol, ""}] {
+    s.nav.tag_picker_target.set(target);
+    return components::EventFlow::Stop;
+  });
+  row->add(add);
+  row->add(ui::toolkit::grow_spacer());
+  return row;
+}
+
+QWidget* valuation_section(const std::optional<ValuationKey>& key) {
+  if (!key) return nullptr;
+  View* rows = ui::toolkit::box(Axis::Column, [] { return drawer_stack_style(2); });
+  for (const valuation::MultipleHistoryRow& row : key->histories)
+    rows->add(research::valuation_vs_history(row, kValuationWindowLabel));
+  View* block = titled_block_with_age("Valuation", key->fetched_at, drawer_clock(), rows);
+  block->setObjectName(QStringLiteral("drawer-valuation"));
+  return block;
+}
+
+QWidget* ownership_section(const std::optional<OwnershipKey>& key) {
+  if (!key) return nullptr;
+  View* block = titled_block_with_age("Ownership", key->fetched_at, drawer_clock(),
+                                      ui::toolkit::label(key->line, theme::caption_primary_style));
+  block->setObjectName(QStringLiteral("drawer-ownership"));
+  return block;
+}
+
+double to_double(const core::Decimal& d) { return d.to_double(); }
+
+View* chart_box(charts::ColumnChart chart, theme::StyleRecord (*style)()) {
+  View* area = ui::toolkit::box(Axis::Column, style);
+  auto* view = new ui::charts::ColumnChartView(std::move(chart));
+  view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  area->add(view);
+  return area;
+}
+
+std::vector<core::theme::Color> two_series_colours() {
+  return {theme::color(T::ChartCategoryEquity), theme::color(T::TextAccent)};
+}
+
+}  // namespace drawer_sections_view_detail
+}  // namespace
+
+using drawer_sections_view_detail::heading;
+using ui::toolkit::Axis;
+using ui::toolkit::View;
+
+View* drawer_header(state::Signal<DrawerHolding> holding, std::function<void()> close) {
+  namespace d = drawer_sections_view_detail;
+  View* row = ui::toolkit::box(Axis::Row, drawer_header_row_style);
+  row->setObjectName(QStringLiteral("drawer-header"));
+  row->add(section_host<std::optional<DrawerTitle>>([holding] { return holding.with(drawer_title_key); },
+                                                    d::drawer_title));
+  row->add(ui::toolkit::grow_spacer());
+  auto* button = ui::toolkit::label("Close", drawer_close_style);
+  button->setObjectName(QStringLiteral("drawer-close"));
+  button->set_on_click([close = std::move(close)] {
+    if (close) close();
+    return components::EventFlow::Stop;
+  });
+  row->add(button);
+  return row;
+}
+
+View* drawer_range_switch(state::Signal<state::DrawerRange> range) {
+  View* row = ui::toolkit::box(Axis::Row, drawer_range_row_style);
+  row->setObjectName(QStringLiteral("drawer-range-switch"));
+  for (const state::DrawerRange code : kDrawerRangeChoices) {
+    auto* chip = ui::toolkit::label(drawer_range_label(code), [range, code] {
+      return range_chip_style(drawer_range_code(range.get()), drawer_range_code(code));
+    });
+    chip->setObjectName(QStringLiteral("drawer-range-") + ui::toolkit::text_of(drawer_range_label(code)));
+    chip->set_on_click([range, code] {
+      select_drawer_range(range, code);
+      return components::EventFlow::Stop;
+    });
+    row->add(chip);
+  }
+  row->add(ui::toolkit::grow_spacer());
+  return row;
+}
+
+QWidget* company_profile_body(const std::optional<core::CompanyOverview>& overview) {
+  if (!overview) return nullptr;
+  const core::CompanyOverview& o = *overview;
+  const std::string dash = "\u2014";
+  StatPairs profile;
+  if (o.sector) profile.emplace_back("Sector", *o.sector);
+  if (o.industry) profile.emplace_back("Industry", *o.industry);
+  if (o.employees)
+    profile.emplace_back("Employees",
+                         core::money_fmt::group_thousands(core::Decimal::from_u64(*o.employees)));
+  const StatPairs metrics = {
+      {"Mkt Cap", o.market_cap ? visibility::mask_amount(
+                                     core::money_fmt::format_money_compact(*o.market_cap, o.currency))
+                               : dash},
+      {"P/E", o.pe_ratio ? core::money_fmt::multiple_text(*o.pe_ratio) : dash},
+      {"Div Yield", o.dividend_yield ? core::money_fmt::pct_2dp(*o.dividend_yield) : dash},
+      {"EPS", o.eps ? core::money_fmt::plain_2dp(*o.eps) : dash},
+      {"Profit Margin", o.profit_margin ? core::money_fmt::signed_pct_2dp(*o.profit_margin) : dash},
+  };
+  View* column = ui::toolkit::box(Axis::Column, [] { return drawer_stack_style(10); });
+  column->setObjectName(QStringLiteral("drawer-profile"));
+  column->add(titled_block("Profile", stat_tile_grid(profile)));
+  column->add(titled_block("Metrics", stat_tile_grid(metrics)));
+  if (o.description && !o.description->empty()) {
+    column->add(ui::toolkit::label(*o.description, [] {
+      theme::StyleRecord st = company_paragraph_style();
+      st.width = theme::Length::percent(100);
+      st.text_overflow = theme::TextOverflow::Wrap;
+      return st;
+    }));
+  }
+  return column;
+}
+
+View* company_card(const state::AppState& s, const DrawerInputs& in) {
+  namespace d = drawer_sections_view_detail;
+  View* card = ui::toolkit::box(Axis::Column, [] { return drawer_stack_style(10); });
+  card->setObjectName(QStringLiteral("drawer-company"));
+  card->add(heading("Company"));
+  card->add(section_host<std::optional<core::CompanyOverview>>(
+      [s, holding = in.holding] {
+        visibility::amounts_hidden();  // the market cap is masked while amounts are hidden
+        const auto overview = d::holding_overview(s, holding);
+        return holding.with([&](const DrawerHolding& h) { return matching_overview(h, overview.get()); });
+      },
+      company_profile_body));
+  auto* link = ui::toolkit::label("View full details \u2192", details_link_style);
+  link->setObjectName(QStringLiteral("drawer-full-details"));
+  link->set_on_click([s, holding = in.holding, close = in.close, back = drawer_return_view(in.kind)] {
+    open_full_details(s, holding.get_untracked(), close, back);
+    return components::EventFlow::Stop;
+  });
+  card->add(link);
+  return card;
+}
+
+QWidget* return_chips(const std::optional<core::PeriodReturns>& returns) {
+  if (!returns) return nullptr;
+  View* row = ui::toolkit::box(Axis::Row, [] { return drawer_wrap_row_style(8); });
+  row->setObjectName(QStringLiteral("drawer-returns"));
+  for (const auto& [label, value] : return_chip_entries(*returns)) row->add(return_tile(label, value));
+  return row;
+}
+
+QWidget* quarterly_financials_section(const std::optional<QuarterlyFinancialsKey>& key) {
+  namespace d = drawer_sections_view_detail;
+  if (!key) return nullptr;
+  const std::vector<QuarterColumn> columns = latest_quarter_columns(key->rows);
+  QWidget* body = nullptr;
+  if (columns.empty()) {
+    body = placeholder_label("No quarterly data reported for this security");
+  } else {
+    charts::ColumnChart chart;
+    for (const auto& row : key->rows) chart.series.push_back(row.label);
+    chart.colours = d::two_series_colours();
+    chart.colours.resize(chart.series.size(), chart.colours.back());
+    chart.kind = charts::ChartValueKind::money(key->currency);
+    for (const QuarterColumn& c : columns) {
+      charts::ColumnGroup group{quarter_label(c.date), {}, {}};
+      for (const auto& v : c.values)
+        group.values.push_back(v ? std::optional<double>(d::to_double(*v)) : std::nullopt);
+      chart.groups.push_back(std::move(group));
+    }
+    body = d::chart_box(std::move(chart), chart_box_120_style);
+  }
+  View* block = titled_block_with_age("Financials", key->fetched_at, d::drawer_clock(), body);
+  block->setObjectName(QStringLiteral("drawer-financials"));
+  return block;
+}
+
+QWidget* revenue_vs_earnings_section(const std::optional<core::CompanyOverview>& overview) {
+  namespace d = drawer_sections_view_detail;
+  if (!overview || overview->earnings_history.empty()) return nullptr;
+  charts::ColumnChart chart;
+  chart.series = {"Rev", "Earn"};
+  chart.colours = d::two_series_colours();
+  chart.kind = charts::ChartValueKind::compact();
+  for (const core::EarningsQuarter& q : overview->earnings_history) {
+    auto value = [](const std::optional<core::Decimal>& v) {
+      return v ? std::optional<double>(d::to_double(*v)) : std::nullopt;
+    };
+    chart.groups.push_back({q.period, {value(q.revenue), value(q.earnings)}, {}});
+  }
+  View* block = titled_block("Revenue vs Earnings", d::chart_box(std::move(chart), chart_box_140_style));
+  block->setObjectName(QStringLiteral("drawer-revenue-earnings"));
+  return block;
+}
+
+View* drawer_column(const state::AppState& s, const DrawerInputs& in) {
+  namespace d = drawer_sections_view_detail;
+  const auto holding = in.holding;
+  auto overview_key = [s, holding](auto key_of) {
+    return [s, holding, key_of] {
+      const auto overview = d::holding_overview(s, holding);
+      return holding.with([&](const DrawerHolding& h) { return key_of(h, overview.get()); });
+    };
+  };
+
+  View* column = ui::toolkit::box(Axis::Column, main::drawer_column_style);
+  column->setObjectName(QStringLiteral("drawer-column"));
+  column->add(drawer_header(holding, in.close));
+  column->add(price_headline_host(holding, s.portfolio.base_currency));
+  column->add(section_host<std::optional<core::Date>>(overview_key(next_earnings_key), d::earnings_section));
+  column->add(section_host<std::optional<TagChipsKey>>(
+      [s, holding] {
+        const auto tags = s.subject.symbol_tags.get();
+        const auto colors = s.subject.tag_colors.get();
+        return holding.with([&](const DrawerHolding& h) { return tag_chips_key(h, tags, colors); });
+      },
+      [s](const std::optional<TagChipsKey>& key) { return d::tag_chips_section(s, key); }));
+  column->add(section_host<std::optional<Week52Key>>(overview_key(week52_range_key), week52_range_bar));
+  column->add(drawer_range_switch(in.range));
+
+  // The window hands its loader over after the drawers are built; it is looked up per request.
+  install_valuation_fetch(holding,
+                          std::make_shared<const std::function<void(const state::FundamentalsRequest&)>>(
+                              [shared = s.shared](const state::FundamentalsRequest& r) {
+                                if (const auto& fetch = shared->callbacks.request_fundamentals) (*fetch)(r);
+                              }));
+  // The body is built again only when the holding's readiness changes.
+  const reactive::Memo<bool> ready =
+      reactive::create_memo<bool>([holding] { return holding.with(drawer_ready); });
+  auto* body_host = new View(Axis::Column);
+  body_host->setObjectName(QStringLiteral("drawer-body"));
+  ui::toolkit::bind(body_host, [] { return drawer_stack_style(0); });
+  ui::toolkit::dyn_child(body_host, [s, in, ready]() -> QWidget* {
+    const bool is_ready = ready.get();
+    return reactive::untrack([&]() -> QWidget* {
+      return in.kind == DrawerKind::Holdings ? drawer_body_with_snapshots(s, in, is_ready)
+                                             : drawer_body_with_lots(s, in, is_ready);
+    });
+  });
+  column->add(body_host);
+  return column;
+}
+
+void add_drawer_sections(View* body, const state::AppState& s, const DrawerInputs& in) {
+  namespace d = drawer_sections_view_detail;
+  const auto holding = in.holding;
+  auto overview_key = [s, holding](auto key_of) {
+    return [s, holding, key_of] {
+      const auto overview = d::holding_overview(s, holding);
+      return holding.with([&](const DrawerHolding& h) { return key_of(h, overview.get()); });
+    };
+  };
+  body->add(drawer_price_chart(holding, in.range, s.status.network_state));
+  {
+    // The notes come back only for another security or a new notes list.
+    const reactive::Memo<NotesKey> notes = notes_key_memo(holding, s.subject.notes);
+    View* host = section_host<NotesKey>(
+        [notes] { return notes.get(); },
+        [s, holding](const NotesKey&) {
+          return notes_section(
+              s, holding.with_untracked([](const DrawerHolding& h) -> std::optional<std::string> {
+                if (!h) return std::nullopt;
+                return h->ticker;
+              }));
+        });
+    host->setObjectName(QStringLiteral("drawer-notes"));
+    body->add(host);
+  }
+  body->add(company_card(s, in));
+  body->add(section_host<std::optional<ValuationKey>>(
+      [s, holding] {
+        const auto overview = d::holding_overview(s, holding);
+        const state::PeriodsCache periods = s.loaded.fundamentals_periods.get();
+        return holding.with(
+            [&](const DrawerHolding& h) { return valuation_history_key(h, overview.get(), periods); });
+      },
+      d::valuation_section));
+  body->add(
+      section_host<std::optional<OwnershipKey>>(overview_key(ownership_summary_key), d::ownership_section));
+  body->add(section_host<std::optional<QuarterlyFinancialsKey>>(
+      [s, holding] {
+        const auto overview = d::holding_overview(s, holding);
+        const state::PeriodsCache periods = s.loaded.fundamentals_periods.get();
+        return holding.with(
+            [&](const DrawerHolding& h) { return quarterly_financials_key(h, overview.get(), periods); });
+      },
+      quarterly_financials_section));
+  body->add(section_host<std::optional<core::PeriodReturns>>(
+      [holding] { return holding.with(trailing_returns_key); }, return_chips));
+  body->add(section_host<std::optional<core::CompanyOverview>>(overview_key(matching_overview),
+                                                               revenue_vs_earnings_section));
+}
+
+ui::frame::DrawerContents drawer_contents(const state::AppState& s) {
+  ui::frame::DrawerContents c;
+  c.holdings = [s](const main::HoldingTarget& target, state::Signal<bool>) -> QWidget* {
+    DrawerInputs in;
+    in.kind = DrawerKind::Holdings;
+    in.holding = holding_data_for(s.loaded.position_detail, target.second);
+    in.range = s.holdings.holdings_drawer_range;
+    in.close = [s] { drawer_close(s, DrawerKind::Holdings); };
+    // A holding kept by dated snapshots shows their history where the lots would stand.
+    const reactive::Memo<bool> snapshot_mode = reactive::create_memo<bool>([s] {
+      return s.portfolio.portfolio_snapshot.with([&](const state::PortfolioSnapshot& p) {
+        return main::drawer_target_listed(s.overlays.holdings_drawer_target.get(), p.holding_snapshots);
+      });
+    });
+    in.snapshot_mode = [snapshot_mode] { return snapshot_mode.get(); };
+    return drawer_column(s, in);
+  };
+  c.security = [s](state::Signal<std::optional<state::SecurityTarget>> target) -> QWidget* {
+    auto* host = new View(Axis::Column);
+    ui::toolkit::bind(host, [] { return drawer_stack_style(0); });
+    // One column per security shown; it stays while the drawer slides out.
+    const reactive::Memo<std::string> shown = host->scope().run([&] {
+      auto last = std::make_shared<std::string>();
+      return reactive::create_memo<std::string>([target, last] {
+        if (auto t = target.get()) *last = t->security_id;
+        return *last;
+      });
+    });
+    ui::toolkit::dyn_child(host, [s, shown]() -> QWidget* {
+      const std::string id = shown.get();
+      if (id.empty()) return nullptr;
+      return reactive::untrack([&] {
+        DrawerInputs in;
+        in.kind = DrawerKind::Security;
+        in.holding = holding_data_for(s.loaded.position_detail_all, id);
+        in.range = s.holdings.security_drawer_range;
+        in.close = [s] { drawer_close(s, DrawerKind::Security); };
+        return drawer_column(s, in);
+      });
+    });
+    return host;
+  };
+  return c;
+}
+
+}  // namespace vek::app::security

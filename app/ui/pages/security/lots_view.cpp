@@ -1,0 +1,138 @@
+#include "app/ui/pages/security/lots_view.h"
+
+#include <string>
+
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/ui_context/ui_context.h"
+#include "app/logic/kit/visibility/visibility.h"
+#include "app/logic/pages/security/drawer_sections.h"
+#include "app/logic/pages/security/lots_styles.h"
+#include "app/logic/pages/security/styles.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/security/table_cells_view.h"
+
+namespace vek::app::security {
+
+namespace {
+namespace lots_view_detail {
+
+using T = core::theme::ThemeToken;
+using ui::toolkit::Axis;
+using ui::toolkit::View;
+
+constexpr float kAcquiredWeight = 2.4F;
+constexpr float kQuantityWeight = 1.4F;
+constexpr float kCostWeight = 1.6F;
+constexpr float kValueWeight = 1.7F;
+constexpr float kGainWeight = 2.4F;
+
+View* empty_view() {
+  return ui::toolkit::box(Axis::Column, [] { return drawer_stack_style(0); });
+}
+
+QWidget* gain_pill(const std::string& text, bool negative) {
+  const core::Decimal sign(negative ? -1 : 0);
+  View* pill = ui::toolkit::box(Axis::Row, [sign] { return gain_pill_style(sign); });
+  pill->setObjectName(QStringLiteral("lot-gain"));
+  auto* label = new ui::toolkit::TextLabel();
+  ui::toolkit::bind(label, [sign] { return gain_pill_label_style(sign); });
+  ui::toolkit::bind_text(label, [text] { return visibility::mask_amounts_in_text(text); });
+  pill->add(label);
+  return pill;
+}
+
+}  // namespace lots_view_detail
+}  // namespace
+
+using ui::toolkit::Axis;
+using ui::toolkit::View;
+
+core::Date utc_today() {
+  const ui_context::UiContext* c = ui_context::current();
+  const auto wall = c && c->clock ? c->clock->wall() : data::SystemClock::shared()->wall();
+  return core::utc_date(std::chrono::time_point_cast<std::chrono::nanoseconds>(wall));
+}
+
+View* lots_table(const LotsTableParams& params, const AccountLots& account) {
+  namespace d = lots_view_detail;
+  using d::T;
+  View* table = ui::toolkit::box(Axis::Column, [] { return drawer_stack_style(0); });
+  table->setObjectName(QStringLiteral("lots-table"));
+  if (params.several_accounts) {
+    auto* title = ui::toolkit::label(account.label, lots_account_title_style);
+    title->setObjectName(QStringLiteral("lots-account"));
+    table->add(title);
+  } else {
+    table->add(d::empty_view());
+  }
+  table->add(lot_table_row(
+      {lot_header_cell("Acquired", false, d::kAcquiredWeight),
+       lot_header_cell("Qty", true, d::kQuantityWeight), lot_header_cell("Cost/sh", true, d::kCostWeight),
+       lot_header_cell("Value", true, d::kValueWeight), lot_header_cell("Unrl P/L", true, d::kGainWeight)}));
+  View* body = ui::toolkit::box(Axis::Column, [] { return drawer_stack_style(0); });
+  const core::theme::Color primary = theme::direct_color(T::TextPrimary);
+  const core::theme::Color secondary = theme::color(T::TextSecondary);
+  for (const core::Lot& lot : account.lots) {
+    const LotRowTexts t = lot_row_texts(lot, params.price, params.currency, params.today);
+    body->add(lot_table_row({lot_text_cell(t.acquired, false, secondary, d::kAcquiredWeight),
+                             lot_amount_cell(t.quantity, primary, d::kQuantityWeight),
+                             lot_amount_cell(t.cost_per_share, secondary, d::kCostWeight),
+                             lot_amount_cell(t.value, primary, d::kValueWeight),
+                             d::gain_pill(t.gain, t.gain_negative)}));
+  }
+  table->add(body);
+  return table;
+}
+
+QWidget* lots_list_body(const std::optional<LotsListState>& state, core::Date today) {
+  namespace d = lots_view_detail;
+  if (!state) return d::empty_view();
+  if (!has_any_lot(*state)) return empty_note(std::string(kNoLotsAvailable));
+  LotsTableParams params;
+  params.price = state->price.value_or(core::Decimal());
+  params.currency = state->currency;
+  params.several_accounts = several_accounts_with_lots(*state);
+  params.today = today;
+  View* column = ui::toolkit::box(Axis::Column, [] { return drawer_stack_style(0); });
+  column->setObjectName(QStringLiteral("lots-tables"));
+  for (const AccountLots& account : state->accounts)
+    if (!account.lots.empty()) column->add(lots_table(params, account));
+  return column;
+}
+
+View* lots_panel(reactive::Signal<core::LotMethod> method) {
+  namespace d = lots_view_detail;
+  View* row = ui::toolkit::box(Axis::Row, lots_panel_row_style);
+  row->setObjectName(QStringLiteral("lots-panel"));
+  row->add(ui::toolkit::label("Lots", drawer_heading_style));
+  row->add(ui::toolkit::grow_spacer());
+  View* options = ui::toolkit::box(Axis::Row, lot_method_row_style);
+  for (const auto& [text, code] : kLotMethodChoices) {
+    auto* option = ui::toolkit::label(
+        text, [method, code = code] { return lot_method_option_style(method.get(), code); });
+    option->setObjectName(QStringLiteral("lot-method-") + ui::toolkit::text_of(text));
+    option->set_on_click([method, code = code] {
+      select_lot_method(method, code);
+      return components::EventFlow::Stop;
+    });
+    options->add(option);
+  }
+  row->add(options);
+  return row;
+}
+
+View* lots_list(reactive::Signal<std::optional<state::PositionDetail>> holding,
+                reactive::Signal<core::LotMethod> method) {
+  View* host = ui::toolkit::box(Axis::Column, [] { return drawer_stack_style(0); });
+  host->setObjectName(QStringLiteral("lots-list"));
+  ui::toolkit::dyn_child(host, [holding, method] {
+    const core::LotMethod m = method.get();
+    std::optional<LotsListState> state = holding.with(
+        [m](const std::optional<state::PositionDetail>& h) { return compute_position_lots(h, m); });
+    return reactive::untrack([&] { return lots_list_body(state, utc_today()); });
+  });
+  return host;
+}
+
+}  // namespace vek::app::security

@@ -1,0 +1,192 @@
+#include "app/ui/pages/security/module_bodies_view.h"
+
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/logic/pages/security/header_block.h"
+#include "app/logic/pages/security/recent_transactions.h"
+#include "app/logic/pages/security/research/card_styles.h"
+#include "app/logic/pages/security/research_bar.h"
+#include "app/logic/pages/security/security_notes.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/pages/security/recent_transactions_view.h"
+#include "app/ui/pages/security/research/estimates_card_view.h"
+#include "app/ui/pages/security/research/ownership_card_view.h"
+#include "app/ui/pages/security/research_bar_view.h"
+#include "app/ui/pages/security/security_notes_view.h"
+#include "app/ui/pages/security/shared_views_view.h"
+#include "core/unicode.h"
+
+namespace vek::app::security {
+
+namespace {
+namespace module_bodies_detail {
+
+using ui::toolkit::Axis;
+using ui::toolkit::View;
+
+View* body_host(const char* name) {
+  View* host = ui::toolkit::box(Axis::Column, [] { return research::stack_style(0); });
+  host->setObjectName(QString::fromUtf8(name));
+  return host;
+}
+
+std::optional<components::ContextMenuHost> table_context(const state::AppState& s) {
+  return components::ContextMenuHost{s.overlays.context_menu_items, s.overlays.context_menu_position};
+}
+
+std::optional<std::string> selected_symbol(const state::AppState& s) {
+  const std::optional<SecurityRef> selected = selected_ref(s);
+  if (!selected) return std::nullopt;
+  return core::unicode::ascii_upper(selected->symbol);
+}
+
+// Copies of the rows `keep` takes, so the list outlives the signal's value.
+template <class F>
+std::vector<state::TransactionRow> rows_where(const state::AppState& s, F keep) {
+  return s.portfolio.transaction_rows.with([&](const std::vector<state::TransactionRow>& rows) {
+    std::vector<state::TransactionRow> out;
+    for (const state::TransactionRow& r : rows)
+      if (keep(r)) out.push_back(r);
+    return out;
+  });
+}
+
+}  // namespace module_bodies_detail
+}  // namespace
+
+using ui::toolkit::Axis;
+using ui::toolkit::View;
+
+View* ownership_tabs(reactive::Signal<OwnershipTab> tab) {
+  View* row = ui::toolkit::box(Axis::Row, bar_chip_group_style);
+  row->setObjectName(QStringLiteral("ownership-tabs"));
+  for (const auto& [label, value] :
+       {std::pair{"Institutions", OwnershipTab::Institution}, std::pair{"Funds", OwnershipTab::Fund},
+        std::pair{"Insiders", OwnershipTab::Insider}}) {
+    row->add(bar_chip(
+        label, [tab, value] { return tab.get() == value; }, [tab, value] { tab.set(value); }));
+  }
+  return row;
+}
+
+View* ownership_body(const state::AppState& s, reactive::Signal<OwnershipTab> tab) {
+  namespace d = module_bodies_detail;
+  View* host = d::body_host("ownership-body");
+  ui::toolkit::dyn_child(host, [s, tab]() -> QWidget* {
+    const std::optional<OwnershipState> state =
+        ownership_state(selected_ref(s), s.loaded.security_research.get(), tab.get());
+    return reactive::untrack([&]() -> QWidget* {
+      if (!state) return placeholder_label(std::string(research::kOwnershipLoading));
+      research::OwnershipCardInput input;
+      input.overview = &*state->entry->overview;
+      input.holders = &state->entry->holders;
+      input.short_interest = state->entry->short_interest;
+      input.kind = state->tab;
+      input.table_context = d::table_context(s);
+      return research::ownership_card(input);
+    });
+  });
+  return host;
+}
+
+View* estimates_body(const state::AppState& s) {
+  namespace d = module_bodies_detail;
+  View* host = d::body_host("estimates-body");
+  ui::toolkit::dyn_child(host, [s]() -> QWidget* {
+    const std::optional<EstimatesState> state =
+        overview_and_price_for_selected(selected_ref(s), s.loaded.security_research.get().get());
+    return reactive::untrack([&]() -> QWidget* {
+      research::EstimatesCardInput input;
+      if (state) {
+        input.overview = &state->overview;
+        input.price = state->price;
+      }
+      return research::analyst_estimates_card(input);
+    });
+  });
+  return host;
+}
+
+View* activity_body(const state::AppState& s) {
+  namespace d = module_bodies_detail;
+  View* host = d::body_host("activity-body");
+  ui::toolkit::dyn_child(host, [s]() -> QWidget* {
+    const std::optional<std::string> symbol = d::selected_symbol(s);
+    if (!symbol) return reactive::untrack([] { return placeholder_label(std::string(kNoSecuritySelected)); });
+    const std::vector<state::TransactionRow> rows =
+        s.portfolio.transaction_rows.with([&](const std::vector<state::TransactionRow>& all) {
+          std::vector<state::TransactionRow> out;
+          for (const state::TransactionRow* r : activity_rows(all, *symbol)) out.push_back(*r);
+          return out;
+        });
+    return reactive::untrack([&]() -> QWidget* {
+      if (rows.empty()) return placeholder_label(std::string(kNoSecurityTransactions));
+      TransactionRefs refs;
+      refs.reserve(rows.size());
+      for (const state::TransactionRow& r : rows) refs.push_back(&r);
+      return recent_transactions_list(refs, false, [nav = s.nav] { open_transactions_page(nav); });
+    });
+  });
+  return host;
+}
+
+View* notes_body(const state::AppState& s) {
+  namespace d = module_bodies_detail;
+  View* host = d::body_host("notes-body");
+  ui::toolkit::dyn_child(host, [s]() -> QWidget* {
+    NotesPanelInput input;
+    input.symbol = d::selected_symbol(s);
+    // Without a selection a change of the notes rebuilds nothing.
+    std::vector<core::UserEvent> notes;
+    if (input.symbol) notes = s.subject.notes.get();
+    return reactive::untrack([&]() -> QWidget* {
+      input.notes = notes;
+      input.security_tags = security_tag_ids(s.subject.symbol_tags.get_untracked());
+      input.tags = s.subject.tag_colors;
+      input.authorship = [ids = s.subject.agent_note_ids.get_untracked(),
+                          origins = s.subject.note_provenance.get_untracked()](const core::UserEvent& note) {
+        return agent_authorship(note, ids, origins);
+      };
+      input.open = note_open_signals(s);
+      return notes_panel(input);
+    });
+  });
+  return host;
+}
+
+}  // namespace vek::app::security
+
+namespace vek::app::tag_modules {
+
+using ui::toolkit::View;
+
+View* transactions_body(const state::AppState& s, core::TagId tag) {
+  namespace d = security::module_bodies_detail;
+  View* host = d::body_host("tag-activity-body");
+  ui::toolkit::dyn_child(host, [s, tag]() -> QWidget* {
+    std::set<std::string> members;
+    if (const state::TagMemberMap map = s.subject.tag_members.get_untracked(); map)
+      if (auto it = map->find(tag); it != map->end() && it->second)
+        for (const core::SecurityId& id : *it->second) members.insert(id.str());
+    std::vector<state::TransactionRow> rows;
+    if (!members.empty())
+      rows =
+          d::rows_where(s, [&](const state::TransactionRow& r) { return members.contains(r.security_id); });
+    return reactive::untrack([&]() -> QWidget* {
+      if (members.empty()) return security::placeholder_label(std::string(security::kNoTagMembers));
+      if (rows.empty()) return security::placeholder_label(std::string(security::kNoTagTransactions));
+      security::TransactionRefs refs;
+      for (const state::TransactionRow& r : rows) refs.push_back(&r);
+      security::sort_newest_first(refs);
+      return security::recent_transactions_list(refs, true,
+                                                [nav = s.nav] { security::open_transactions_page(nav); });
+    });
+  });
+  return host;
+}
+
+}  // namespace vek::app::tag_modules

@@ -1,0 +1,29 @@
+#pragma once
+// The research module bodies of the security page that this family builds: ownership,
+// estimates, transaction history and notes, with the ownership tabs; and the transaction
+// history body of the tag page. Each body is a container whose child is built again from a
+// fresh state whenever a signal its key read changes.
+
+#include "app/logic/pages/security/module_bodies.h"
+#include "app/logic/window/state/app_state.h"
+#include "app/ui/kit/toolkit/view.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::security {
+
+// "Institutions", "Funds", "Insiders" over the tab.
+ui::toolkit::View* ownership_tabs(reactive::Signal<OwnershipTab> tab);
+
+ui::toolkit::View* ownership_body(const state::AppState& s, reactive::Signal<OwnershipTab> tab);
+ui::toolkit::View* estimates_body(const state::AppState& s);
+ui::toolkit::View* activity_body(const state::AppState& s);
+ui::toolkit::View* notes_body(const state::AppState& s);
+
+}  // namespace vek::app::security
+
+namespace vek::app::tag_modules {
+
+// The transactions of the tag's member securities, with their symbols.
+ui::toolkit::View* transactions_body(const state::AppState& s, core::TagId tag);
+
+}  // namespace vek::app::tag_modules

@@ -1,0 +1,230 @@
+#include "app/ui/pages/security/page_header_view.h"
+
+#include <utility>
+
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/pages/security/page_header.h"
+#include "app/logic/pages/security/period_returns.h"
+#include "app/logic/pages/security/shared_widgets.h"
+#include "app/logic/pages/security/tiles.h"
+#include "app/ui/kit/components/chips.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/pages/customize/helpers_view.h"
+#include "app/ui/pages/security/pill_label_view.h"
+#include "app/ui/pages/security/shared_widgets_view.h"
+
+namespace vek::app::security {
+
+namespace {
+namespace page_header_view_detail {
+
+using ui::toolkit::Axis;
+using ui::toolkit::View;
+
+template <class F>
+View* box(Axis axis, F style) {
+  return ui::toolkit::box(axis, std::function<theme::StyleRecord()>(style));
+}
+
+View* empty() { return new View; }
+
+View* price_group(const HeaderSnapshot& snap) {
+  if (snap.price_state != PriceState::Known) {
+    auto* dash = ui::toolkit::label("\u2014", header_price_dash_style);
+    dash->setObjectName(QStringLiteral("header-price"));
+    auto* row = box(Axis::Row, [] { return price_group_style(false); });
+    row->add(dash);
+    return row;
+  }
+  const bool badge = snap.day_change.has_value();
+  ui::toolkit::View* row = box(Axis::Row, [badge] { return price_group_style(badge); });
+  row->setObjectName(QStringLiteral("price-group"));
+  auto* price = ui::toolkit::label(header_price_text(snap), header_price_style);
+  price->setObjectName(QStringLiteral("header-price"));
+  price->set_max_lines(1);
+  row->add(price);
+  if (const auto pill = header_currency_pill(snap)) {
+    View* slot = box(Axis::Row, currency_slot_style);
+    slot->add(pill_label(*pill));
+    row->add(slot);
+  }
+  if (badge) row->add(change_badge(*snap.day_change));
+  // The pieces keep their own widths at the start of the row.
+  row->add(ui::toolkit::grow_spacer());
+  return row;
+}
+
+View* meta_row(const HeaderSnapshot& snap, const HeaderContext& ctx) {
+  ui::toolkit::View* row = box(Axis::Row, header_meta_row_style);
+  row->setObjectName(QStringLiteral("header-meta"));
+  auto* subtitle = ui::toolkit::label(header_subtitle(snap), header_subtitle_style);
+  subtitle->setObjectName(QStringLiteral("header-subtitle"));
+  subtitle->set_max_lines(1);
+  row->add(subtitle);
+  if (snap.overview && snap.overview->sector && !snap.overview->sector->empty())
+    row->add(sector_chip(*snap.overview->sector));
+  if (header_held(snap)) {
+    auto* held = ui::toolkit::label("HELD", held_pill_style);
+    held->setObjectName(QStringLiteral("held-pill"));
+    held->set_max_lines(1);
+    row->add(held);
+  }
+  if (const auto caption = header_earnings_caption(snap, ctx.today)) {
+    View* chip = ui::components::name_date_caption(std::string("Earnings"), caption->date, caption->days);
+    chip->setObjectName(QStringLiteral("earnings-caption"));
+    row->add(chip);
+  }
+  if (!header_trimmed_symbol(snap).empty()) {
+    row->add(security_tags(snap.held_key, ctx.symbol_tags, ctx.tag_colors, ctx.open_tag));
+    auto* add = ui::toolkit::label("+ Tag", outlined_chip_style);
+    add->setObjectName(QStringLiteral("add-tag"));
+    add->set_max_lines(1);
+    add->set_on_click([target = ctx.tag_picker_target, snap] { return add_tag_click(target, snap); });
+    row->add(add);
+  }
+  row->add(ui::toolkit::grow_spacer());
+  return row;
+}
+
+View* skeleton_tile(std::string_view period) {
+  ui::toolkit::View* tile = box(Axis::Column, period_return_tile_style);
+  tile->setObjectName(QStringLiteral("return-skeleton"));
+  tile->add(ui::toolkit::label(std::string(period) + " Return", block_title_style));
+  tile->add(ui::customize::skeleton_bar(16));
+  tile->add(ui::customize::skeleton_bar(16));
+  return tile;
+}
+
+View* return_line(const std::string& name, bool comparison, const std::optional<core::Decimal>& value) {
+  ui::toolkit::View* line = box(Axis::Row, return_line_style);
+  line->add(ui::toolkit::label(name, [comparison] { return return_line_name_style(comparison); }));
+  line->add(ui::toolkit::grow_spacer());
+  const ReturnText text = return_tile_text(value);
+  auto* figure = ui::toolkit::label(
+      text.text, [token = text.token] { return theme::body_strong_style(theme::color(token)); });
+  figure->setObjectName(QStringLiteral("return-value"));
+  figure->set_max_lines(1);
+  line->add(figure);
+  return line;
+}
+
+}  // namespace page_header_view_detail
+}  // namespace
+
+ui::toolkit::View* position_stat(const PositionStat& stat) {
+  namespace d = page_header_view_detail;
+  ui::toolkit::View* cell = d::box(ui::toolkit::Axis::Row, position_stat_style);
+  cell->setObjectName(QStringLiteral("position-stat"));
+  cell->add(ui::toolkit::label(stat.label, theme::caption_secondary_style));
+  // A list of accounts may be longer than the page is wide: it wraps; a figure stays whole.
+  const bool list = stat.label == "Accounts";
+  auto* value = ui::toolkit::label(stat.mask == StatMask::None ? stat.text : std::string(),
+                                   [token = stat.colour, list] {
+                                     theme::StyleRecord s = small_emphasis_style(theme::color(token));
+                                     if (list) {
+                                       s.text_overflow = theme::TextOverflow::Wrap;
+                                       s.min_width = theme::Length::px(0);
+                                       s.flex_shrink = 1;
+                                     }
+                                     return s;
+                                   });
+  value->setObjectName(QStringLiteral("position-stat-value"));
+  if (!list) value->set_max_lines(1);
+  if (stat.mask != StatMask::None)
+    ui::toolkit::bind_text(value,
+                           [plain = stat.text, mask = stat.mask] { return masked_stat_text(plain, mask); });
+  cell->add(value);
+  return cell;
+}
+
+ui::toolkit::View* position_strip(std::span<const state::PositionRow> rows, std::string_view held_key,
+                                  core::Currency base) {
+  namespace d = page_header_view_detail;
+  const auto stats = position_stats(rows, held_key, base);
+  if (!stats) return nullptr;
+  ui::toolkit::View* strip = d::box(ui::toolkit::Axis::Flow, position_strip_style);
+  strip->setObjectName(QStringLiteral("position-strip"));
+  for (const PositionStat& stat : *stats) strip->add(position_stat(stat));
+  return strip;
+}
+
+ui::toolkit::View* page_header(const HeaderSnapshot& snap, const HeaderContext& ctx) {
+  namespace d = page_header_view_detail;
+  using ui::toolkit::Axis;
+  ui::toolkit::View* root = d::box(Axis::Row, header_root_style);
+  root->setObjectName(QStringLiteral("page-header"));
+  ui::toolkit::View* left = d::box(Axis::Column, header_left_column_style);
+  auto* title = ui::toolkit::label(header_title(snap), theme::page_title_text_style);
+  title->setObjectName(QStringLiteral("header-title"));
+  title->set_max_lines(1);
+  left->add(title);
+  left->add(d::meta_row(snap, ctx));
+  left->add(d::price_group(snap));
+  ui::toolkit::View* strip =
+      header_held(snap) ? position_strip(snap.held_rows, snap.held_key, snap.base_currency) : nullptr;
+  left->add(strip ? strip : d::empty());
+  root->add(left);
+  if (snap.overview && snap.overview->website && !snap.overview->website->empty())
+    root->add(website_link(*snap.overview->website, ctx.opener));
+  else
+    root->add(d::empty());
+  return root;
+}
+
+ui::toolkit::View* breadcrumb_trail(const BreadcrumbSignals& signals, const BreadcrumbState& state) {
+  namespace d = page_header_view_detail;
+  ui::toolkit::View* row = d::box(ui::toolkit::Axis::Row, breadcrumb_row_style);
+  row->setObjectName(QStringLiteral("breadcrumb"));
+  bool first = true;
+  for (const Crumb& crumb : breadcrumb_crumbs(state)) {
+    if (!first) row->add(crumb_separator());
+    first = false;
+    ui::toolkit::TextLabel* l = nullptr;
+    switch (crumb.kind) {
+      case CrumbKind::Origin:
+        l = ui::toolkit::label(crumb.text, [] { return crumb_link_style(true); });
+        l->setObjectName(QStringLiteral("crumb-origin"));
+        l->set_on_click(
+            [signals, origin = *state.origin] { return breadcrumb_origin_click(signals, origin); });
+        break;
+      case CrumbKind::History:
+        l = ui::toolkit::label(crumb.text, [] { return crumb_link_style(true); });
+        l->setObjectName(QStringLiteral("crumb-history"));
+        l->set_on_click([signals, i = crumb.index] { return breadcrumb_history_click(signals, i); });
+        break;
+      case CrumbKind::Current:
+        l = ui::toolkit::label(crumb.text, theme::caption_strong_primary_style);
+        l->setObjectName(QStringLiteral("crumb-current"));
+        break;
+    }
+    l->set_max_lines(1);
+    row->add(l);
+  }
+  row->add(ui::toolkit::grow_spacer());
+  return row;
+}
+
+ui::toolkit::View* period_returns_card(const PeriodReturnsInput& input) {
+  namespace d = page_header_view_detail;
+  if (std::holds_alternative<PeriodReturnsEmpty>(input)) return d::empty();
+  // A row so the tiles share its width equally.
+  ui::toolkit::View* row = d::box(ui::toolkit::Axis::Row, period_returns_row_style);
+  row->setObjectName(QStringLiteral("period-returns"));
+  const auto* ready = std::get_if<PeriodReturnsReady>(&input);
+  for (const ReturnPeriod& p : kReturnPeriods) {
+    if (!ready) {
+      row->add(d::skeleton_tile(p.label));
+      continue;
+    }
+    ui::toolkit::View* tile = d::box(ui::toolkit::Axis::Column, period_return_tile_style);
+    tile->setObjectName(QStringLiteral("return-tile"));
+    tile->add(ui::toolkit::label(std::string(p.label) + " Return", block_title_style));
+    tile->add(d::return_line(ready->symbol, false, ready->security.*p.field));
+    tile->add(d::return_line(ready->comparison_symbol, true, ready->comparison.*p.field));
+    row->add(tile);
+  }
+  return row;
+}
+
+}  // namespace vek::app::security

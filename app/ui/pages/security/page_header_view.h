@@ -1,0 +1,47 @@
+#pragma once
+// The security page's header block pieces: the page header with its held-position strip,
+// the breadcrumb trail and the period return tiles. Each is built from one snapshot and
+// rebuilt whole by its region when the snapshot is recomputed.
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "app/logic/kit/platform/opener.h"
+#include "app/logic/pages/security/breadcrumb.h"
+#include "app/logic/pages/security/position_strip.h"
+#include "app/logic/pages/security/snapshots.h"
+#include "app/logic/window/state/records.h"
+#include "app/logic/window/state/tag_maps.h"
+#include "app/ui/kit/toolkit/view.h"
+#include "app/ui/pages/security/shared_views_view.h"
+#include "core/datetime.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::security {
+
+// What the header needs beside its snapshot.
+struct HeaderContext {
+  reactive::Signal<state::SymbolTagMap> symbol_tags;
+  reactive::Signal<state::TagColorMap> tag_colors;
+  TagClick open_tag;
+  reactive::Signal<std::optional<state::SecurityTarget>> tag_picker_target;
+  std::shared_ptr<platform::Opener> opener;
+  core::Date today{};  // the earnings caption counts days from it
+};
+
+ui::toolkit::View* page_header(const HeaderSnapshot& snap, const HeaderContext& ctx);
+
+// The strip over the held rows, or null when no row carries the held key.
+ui::toolkit::View* position_strip(std::span<const state::PositionRow> rows, std::string_view held_key,
+                                  core::Currency base);
+// The label and the value; a masked value follows the hide-amounts flag in place.
+ui::toolkit::View* position_stat(const PositionStat& stat);
+
+ui::toolkit::View* breadcrumb_trail(const BreadcrumbSignals& signals, const BreadcrumbState& state);
+
+// Skeleton tiles while no research is loaded, nothing without returns, else four tiles.
+ui::toolkit::View* period_returns_card(const PeriodReturnsInput& input);
+
+}  // namespace vek::app::security

@@ -1,0 +1,92 @@
+#include "app/ui/pages/security/price_chart_view.h"
+
+#include <memory>
+
+#include "app/logic/kit/components/chips.h"
+#include "app/ui/kit/charts/chart_area_view.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/pages/performance/controls_view.h"
+
+namespace vek::app::security {
+
+namespace {
+namespace price_chart_view_detail {
+
+using theme::StyleRecord;
+using ui::toolkit::Axis;
+using ui::toolkit::View;
+
+StyleRecord centred_row(double gap) {
+  StyleRecord s;
+  s.align_items = theme::AlignItems::Center;
+  s.column_gap = gap;
+  s.row_gap = gap;
+  return s;
+}
+
+StyleRecord body_style() {
+  StyleRecord s;
+  s.width = theme::Length::percent(100);
+  s.height = theme::Length::px(340);
+  s.flex_shrink = 0;
+  return s;
+}
+
+}  // namespace price_chart_view_detail
+}  // namespace
+
+ui::toolkit::View* price_chart_header(reactive::Signal<bool> held, reactive::Signal<bool> trade_markers,
+                                      reactive::Signal<PriceChartRange> range) {
+  namespace d = price_chart_view_detail;
+  // The chips move under the Events chip when the card is too narrow for both.
+  d::View* row = ui::toolkit::box(d::Axis::Flow, [] {
+    theme::StyleRecord s = d::centred_row(8);
+    s.flex_wrap = theme::FlexWrap::Wrap;
+    return s;
+  });
+  row->setObjectName(QStringLiteral("price-chart-controls"));
+  auto* events = new d::View(d::Axis::Row);
+  ui::toolkit::dyn_child(events, [held, trade_markers]() -> QWidget* {
+    if (!held.get()) return nullptr;
+    return reactive::untrack([&] {
+      return ui::performance::events_toggle_chip(trade_markers, QStringLiteral("price-chart-events"));
+    });
+  });
+  row->add(events);
+  d::View* chips = ui::toolkit::box(d::Axis::Row, [] {
+    theme::StyleRecord s = d::centred_row(2);
+    s.flex_shrink = 0;
+    return s;
+  });
+  for (const PriceChartRange code : kPriceChartRanges) {
+    auto* chip = ui::toolkit::label(price_range_label(code), [range, code] {
+      return components::chip_style(theme::StyleRecord{}, range.get() == code);
+    });
+    chip->setObjectName(QStringLiteral("price-range-") + ui::toolkit::text_of(price_range_label(code)));
+    chip->set_on_click([range, code] {
+      select_price_range(range, code);
+      return components::EventFlow::Stop;
+    });
+    chips->add(chip);
+  }
+  row->add(chips);
+  return row;
+}
+
+ui::toolkit::View* price_chart_body(const PriceChartInputs& inputs) {
+  namespace d = price_chart_view_detail;
+  d::View* box = ui::toolkit::box(d::Axis::Column, d::body_style);
+  box->setObjectName(QStringLiteral("price-chart"));
+  SpecSignal spec;
+  box->scope().run([&] {
+    spec = reactive::create_signal(std::make_shared<const charts::ChartSpec>(text_spec(kNoPriceHistory)));
+    price_chart_refresh(inputs, spec);
+  });
+  auto* chart = new ui::charts::ChartArea(spec, {});
+  chart->setObjectName(QStringLiteral("price-chart-area"));
+  chart->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  box->add(chart);
+  return box;
+}
+
+}  // namespace vek::app::security

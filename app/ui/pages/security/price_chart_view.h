@@ -1,0 +1,14 @@
+#pragma once
+// The security page's "Price Chart" module: its header controls (the Events chip while the
+// security is held, then the six range chips) and its 340 px chart body.
+
+#include "app/logic/pages/security/price_chart.h"
+#include "app/ui/kit/toolkit/view.h"
+
+namespace vek::app::security {
+
+ui::toolkit::View* price_chart_header(reactive::Signal<bool> held, reactive::Signal<bool> trade_markers,
+                                      reactive::Signal<PriceChartRange> range);
+ui::toolkit::View* price_chart_body(const PriceChartInputs& inputs);
+
+}  // namespace vek::app::security

@@ -1,0 +1,40 @@
+#include "app/ui/pages/security/recent_transactions_view.h"
+
+#include <optional>
+#include <string>
+
+#include "app/logic/pages/security/recent_transactions.h"
+#include "app/logic/pages/security/research/card_styles.h"
+#include "app/logic/pages/security/styles.h"
+#include "app/ui/kit/components/mini_table_view.h"
+#include "app/ui/kit/toolkit/bindings.h"
+
+namespace vek::app::security {
+
+using ui::toolkit::Axis;
+using ui::toolkit::View;
+
+View* recent_transactions_list(std::span<const state::TransactionRow* const> rows, bool show_symbol,
+                               std::function<void()> open_transactions) {
+  View* column = ui::toolkit::box(Axis::Column, [] { return research::stack_style(6); });
+  column->setObjectName(QStringLiteral("recent-transactions"));
+  column->add(ui::components::mini_table(recent_transactions_table(rows, show_symbol)));
+  if (const std::optional<std::string> footer = recent_transactions_footer(rows.size())) {
+    ui::toolkit::TextLabel* link = ui::toolkit::label(*footer, research::transactions_link_style);
+    link->setObjectName(QStringLiteral("transactions-link"));
+    link->set_on_click([open = std::move(open_transactions)] {
+      if (open) open();
+      return components::EventFlow::Stop;
+    });
+    column->add(link);
+  } else {
+    column->add(ui::toolkit::box(Axis::Row, [] {
+      theme::StyleRecord s;
+      s.height = theme::Length::px(0);
+      return s;
+    }));
+  }
+  return column;
+}
+
+}  // namespace vek::app::security

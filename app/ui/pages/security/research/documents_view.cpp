@@ -1,0 +1,209 @@
+#include "app/ui/pages/security/research/documents_view.h"
+
+#include <utility>
+
+#include "app/logic/kit/theme/surface_styles.h"
+#include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/pages/security/header_block.h"
+#include "app/logic/pages/security/research/badges.h"
+#include "app/logic/pages/security/research/card_styles.h"
+#include "app/logic/pages/security/research/research_notes.h"
+#include "app/logic/pages/security/research_bar.h"
+#include "app/logic/pages/security/styles.h"
+#include "app/ui/kit/components/button.h"
+#include "app/ui/kit/components/mini_table_view.h"
+#include "app/ui/kit/components/tooltips.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/pages/security/research_bar_view.h"
+#include "app/ui/pages/security/shared_views_view.h"
+
+namespace vek::app::security {
+
+namespace {
+namespace documents_view_detail {
+
+using ui::toolkit::Axis;
+using ui::toolkit::View;
+
+View* nothing() {
+  return ui::toolkit::box(Axis::Row, [] { return theme::StyleRecord{}; });
+}
+
+View* host(const char* name) {
+  View* h = ui::toolkit::box(Axis::Row, [] { return theme::StyleRecord{}; });
+  h->setObjectName(QString::fromUtf8(name));
+  return h;
+}
+
+std::optional<std::string> selected_symbol(const state::AppState& s) {
+  const std::optional<SecurityRef> selected = selected_ref(s);
+  if (!selected) return std::nullopt;
+  return selected->symbol;
+}
+
+View* caption(const std::string& text) {
+  View* label = ui::toolkit::label(text, [] { return theme::caption_tertiary_style(); });
+  label->setObjectName(QStringLiteral("source-badge"));
+  return label;
+}
+
+}  // namespace documents_view_detail
+}  // namespace
+
+using ui::toolkit::Axis;
+using ui::toolkit::View;
+
+namespace filings {
+
+View* filings_list(const FilingsListState& state, reactive::Signal<uint32_t> shown,
+                   std::shared_ptr<platform::Opener> opener) {
+  FilingsView v = filings_view(state, [opener](const std::string& url) {
+    if (opener) platform::open_external(opener, url);
+  });
+  if (v.placeholder) return placeholder_label(std::string(*v.placeholder));
+  View* column = ui::toolkit::box(Axis::Column, [] { return research::stack_style(0); });
+  column->setObjectName(QStringLiteral("filings-list"));
+  column->add(ui::components::mini_table(std::move(v.table)));
+  if (v.hidden > 0) {
+    View* footer = ui::toolkit::box(Axis::Row, filings_head_style);
+    footer->setObjectName(QStringLiteral("filings-footer"));
+    ui::components::ButtonSpec more;
+    more.label = show_more_text(v.hidden);
+    more.variant = components::ButtonVariant::Ghost;
+    more.on_click = std::make_shared<const std::function<void()>>([shown] {
+      if (shown.is_alive()) shown.set(shown.get_untracked() + kPage);
+    });
+    footer->add(ui::components::button(std::move(more)));
+    footer->add(ui::toolkit::label(not_shown_text(v.hidden, v.total),
+                                   [] { return theme::caption_tertiary_style(); }));
+    column->add(footer);
+  }
+  return column;
+}
+
+View* module_body(const state::AppState& s, reactive::Signal<std::optional<core::FilingFamily>> family,
+                  reactive::Signal<uint32_t> shown, std::shared_ptr<platform::Opener> opener) {
+  namespace d = documents_view_detail;
+  View* body = ui::toolkit::box(Axis::Column, [] { return research::stack_style(0); });
+  body->setObjectName(QStringLiteral("filings-body"));
+  ui::toolkit::dyn_child(body, [s, family, shown, opener]() -> QWidget* {
+    FilingsListState state;
+    state.filings = filings_for(s.loaded.fundamentals_filings.get(), d::selected_symbol(s));
+    state.family = family.get();
+    state.shown = shown.get();
+    return reactive::untrack([&] { return static_cast<QWidget*>(filings_list(state, shown, opener)); });
+  });
+  return body;
+}
+
+View* family_chips(reactive::Signal<std::optional<core::FilingFamily>> family) {
+  View* row = ui::toolkit::box(Axis::Row, bar_chip_group_style);
+  row->setObjectName(QStringLiteral("filing-family-chips"));
+  for (const FamilyChip& chip : filings::family_chips()) {
+    row->add(bar_chip(
+        chip.label, [family, value = chip.family] { return family.get() == value; },
+        [family, value = chip.family] { family.set(value); }));
+  }
+  return row;
+}
+
+View* badge_slot(const state::AppState& s) {
+  namespace d = documents_view_detail;
+  View* slot = d::host("filings-badge");
+  ui::toolkit::dyn_child(slot, [s]() -> QWidget* {
+    const std::optional<std::string> text =
+        edgar_badge_text(edgar_count(s.loaded.fundamentals_filings.get(), d::selected_symbol(s)));
+    return reactive::untrack([&]() -> QWidget* { return text ? d::caption(*text) : d::nothing(); });
+  });
+  return slot;
+}
+
+}  // namespace filings
+
+namespace research_notes {
+
+View* header_actions(const state::AppState& s, std::shared_ptr<const data::Clock> clock) {
+  View* row = ui::toolkit::box(Axis::Row, bar_chip_group_style);
+  row->setObjectName(QStringLiteral("notes-actions"));
+  ui::toolkit::TextLabel* add =
+      ui::toolkit::label("+ Note", [] { return theme::accent_text_button_style(); });
+  add->set_on_click([s] {
+    new_note_for_security(s);
+    return components::EventFlow::Stop;
+  });
+  ui::toolkit::TextLabel* brief =
+      ui::toolkit::label("Generate brief", [] { return theme::accent_text_button_style(); });
+  brief->set_on_click([s, clock] {
+    if (clock) generate_brief(s, *clock);
+    return components::EventFlow::Stop;
+  });
+  row->add(add);
+  row->add(brief);
+  return row;
+}
+
+}  // namespace research_notes
+
+namespace badges {
+
+View* source_badge(const std::optional<std::string>& text) {
+  namespace d = documents_view_detail;
+  if (!text) return d::nothing();
+  return ui::components::hint_tooltip(d::caption(*text), kBadgeTooltip);
+}
+
+View* yahoo_badge(std::optional<core::Instant> fetched_at, const data::Clock& clock) {
+  namespace d = documents_view_detail;
+  const std::optional<std::string> text = yahoo_badge_text(fetched_at, clock);
+  return text ? d::caption(*text) : d::nothing();
+}
+
+View* as_of_badge(std::optional<core::Instant> fetched_at, const data::Clock& clock) {
+  namespace d = documents_view_detail;
+  const std::optional<std::string> text = as_of_badge_text(fetched_at, clock);
+  if (!text) return d::nothing();
+  return ui::components::hint_tooltip(d::caption(*text), kBadgeTooltip);
+}
+
+ui::modules::ViewBuilder module_badge(std::string_view id, const state::AppState& s,
+                                      std::shared_ptr<const data::Clock> clock) {
+  namespace d = documents_view_detail;
+  enum class Kind { Edgar, Page, Map };
+  Kind kind;
+  if (id == "financials" || id == "growth_margins" || id == "valuation")
+    kind = Kind::Edgar;
+  else if (id == "estimates" || id == "ownership")
+    kind = Kind::Page;
+  else if (id == "peers")
+    kind = Kind::Map;
+  else
+    return nullptr;
+  return ui::modules::view_builder([s, clock, kind]() -> QWidget* {
+    View* slot = d::host("module-badge");
+    ui::toolkit::dyn_child(slot, [s, clock, kind]() -> QWidget* {
+      const std::optional<std::string> symbol = d::selected_symbol(s);
+      switch (kind) {
+        case Kind::Edgar: {
+          const std::optional<std::string> text =
+              edgar_badge_text(symbol, s.loaded.overviews.get(), s.loaded.fundamentals_periods.get(), *clock);
+          return reactive::untrack([&] { return static_cast<QWidget*>(source_badge(text)); });
+        }
+        case Kind::Page: {
+          const std::optional<core::Instant> at =
+              page_overview_fetched_at(symbol, s.loaded.security_research.get().get());
+          return reactive::untrack([&] { return static_cast<QWidget*>(yahoo_badge(at, *clock)); });
+        }
+        case Kind::Map: {
+          const std::optional<core::Instant> at = overview_map_fetched_at(symbol, s.loaded.overviews.get());
+          return reactive::untrack([&] { return static_cast<QWidget*>(as_of_badge(at, *clock)); });
+        }
+      }
+      return reactive::untrack([] { return static_cast<QWidget*>(d::nothing()); });
+    });
+    return slot;
+  });
+}
+
+}  // namespace badges
+
+}  // namespace vek::app::security

@@ -1,0 +1,137 @@
+#include "app/ui/pages/security/research/estimates_card_view.h"
+
+#include <string>
+
+#include "app/logic/kit/components/mini_table.h"
+#include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/pages/security/research/card_styles.h"
+#include "app/logic/pages/security/research/estimates.h"
+#include "app/logic/pages/security/styles.h"
+#include "app/ui/kit/components/mini_table_view.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/width_watch.h"
+#include "app/ui/pages/security/shared_views_view.h"
+#include "app/ui/pages/security/shared_widgets_view.h"
+#include "app/ui/pages/security/tiles_view.h"
+
+namespace vek::app::security::research {
+
+namespace {
+namespace estimates_view_detail {
+
+using ui::toolkit::Axis;
+using ui::toolkit::View;
+
+View* empty_view() {
+  return ui::toolkit::box(Axis::Row, [] { return theme::StyleRecord{}; });
+}
+
+View* end_labels(const std::string& left, QWidget* middle, const std::string& right,
+                 std::function<theme::StyleRecord()> end_style) {
+  View* row = ui::toolkit::box(Axis::Row, label_row_style);
+  row->add(ui::toolkit::label(left, end_style));
+  row->add(ui::toolkit::grow_spacer());
+  row->add(middle);
+  row->add(ui::toolkit::grow_spacer());
+  row->add(ui::toolkit::label(right, end_style));
+  return row;
+}
+
+View* forward_block(const core::CompanyOverview& overview) {
+  if (overview.estimates->trend.empty()) return placeholder_label(std::string(kNoForwardEstimates));
+  return ui::components::mini_table(forward_table(overview.estimates->trend, overview.currency));
+}
+
+}  // namespace estimates_view_detail
+}  // namespace
+
+using ui::toolkit::Axis;
+using ui::toolkit::View;
+
+View* range_marker_bar(std::optional<double> tick, std::optional<double> dot) {
+  View* bar = ui::toolkit::box(Axis::Column, range_bar_style);
+  bar->setObjectName(QStringLiteral("range-marker-bar"));
+  reactive::Signal<double> width;
+  bar->scope().run([&] { width = reactive::create_signal(0.0); });
+  bar->add(ui::toolkit::box(Axis::Row, week52_track_style));
+  View* tick_view = ui::toolkit::box(Axis::Row, [width, tick] {
+    return range_tick_style(tick, {width.get(), kRangeTrackTop});
+  });
+  tick_view->setObjectName(QStringLiteral("range-tick"));
+  View* dot_view = ui::toolkit::box(Axis::Row, [width, dot] {
+    return range_dot_style(dot, {width.get(), kRangeTrackTop});
+  });
+  dot_view->setObjectName(QStringLiteral("range-dot"));
+  bar->add(tick_view);
+  bar->add(dot_view);
+  ui::toolkit::watch_width(bar, [width](double w) {
+    if (width.is_alive() && std::abs(width.get_untracked() - w) > 0.5) width.set(w);
+  });
+  return bar;
+}
+
+View* price_target_view(const std::optional<core::Decimal>& low, const std::optional<core::Decimal>& mean,
+                        const std::optional<core::Decimal>& high, const std::optional<core::Decimal>& price,
+                        core::Currency currency) {
+  namespace d = estimates_view_detail;
+  const std::optional<PriceTarget> target = price_target(low, mean, high, price, currency);
+  if (!target) return placeholder_label(std::string(kNoPriceTarget));
+  View* stack = ui::toolkit::box(Axis::Column, [] { return stack_style(4); });
+  stack->setObjectName(QStringLiteral("price-target"));
+  stack->add(range_marker_bar(target->tick, target->dot));
+  QWidget* middle = target->mean ? static_cast<QWidget*>(ui::toolkit::label(
+                                       *target->mean, [] { return theme::caption_strong_primary_style(); }))
+                                 : d::empty_view();
+  stack->add(d::end_labels(target->low, middle, target->high, range_end_label_style));
+  return stack;
+}
+
+View* recommendation_view(const core::AnalystEstimates& estimates) {
+  namespace d = estimates_view_detail;
+  const Recommendation r = recommendation(estimates);
+  View* stack = ui::toolkit::box(Axis::Column, [] { return stack_style(8); });
+  stack->setObjectName(QStringLiteral("recommendation"));
+  View* headline = ui::toolkit::box(Axis::Row, headline_row_style);
+  headline->add(r.consensus ? static_cast<QWidget*>(ui::toolkit::label(
+                                  *r.consensus, [] { return theme::subtitle_title_primary_style(); }))
+                            : d::empty_view());
+  headline->add(r.caption ? static_cast<QWidget*>(ui::toolkit::label(
+                                *r.caption, [] { return theme::caption_secondary_style(); }))
+                          : d::empty_view());
+  // Keeps the two texts together at the start rather than spread over the row.
+  headline->add(ui::toolkit::grow_spacer());
+  stack->add(headline);
+  if (!r.dot) {
+    stack->add(placeholder_label(std::string(kNoRecommendation)));
+    return stack;
+  }
+  View* scale = ui::toolkit::box(Axis::Column, [] { return stack_style(4); });
+  scale->add(range_marker_bar(std::nullopt, r.dot));
+  scale->add(d::end_labels("Strong Buy", d::empty_view(), "Sell", range_end_label_style));
+  stack->add(scale);
+  return stack;
+}
+
+View* analyst_estimates_card(const EstimatesCardInput& input) {
+  namespace d = estimates_view_detail;
+  if (!input.overview || !input.overview->estimates) return placeholder_label(std::string(kNoEstimates));
+  const core::CompanyOverview& overview = *input.overview;
+  const core::AnalystEstimates& e = *overview.estimates;
+  View* card = ui::toolkit::box(Axis::Column, [] { return stack_style(14); });
+  card->setObjectName(QStringLiteral("analyst-estimates-card"));
+
+  View* target = ui::toolkit::box(Axis::Column, [] { return stack_style(6); });
+  target->add(price_target_view(e.target_low, e.target_mean, e.target_high, input.price, overview.currency));
+  const std::string caption = price_target_caption(input.price, e.analyst_count, overview.currency);
+  if (!caption.empty())
+    target->add(ui::toolkit::label(caption, [] { return theme::caption_secondary_style(); }));
+  card->add(stat_tile_row("Price Target", target));
+  card->add(stat_tile_row("Recommendation", recommendation_view(e)));
+  card->add(stat_tile_row("Forward Estimates", d::forward_block(overview)));
+  StatPairs tiles;
+  for (const Tile& t : valuation_tiles(overview)) tiles.push_back(t);
+  card->add(stat_tile_row("Valuation", compact_stat_tiles(tiles, kValuationTileWidth)));
+  return card;
+}
+
+}  // namespace vek::app::security::research

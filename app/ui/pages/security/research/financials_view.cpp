@@ -1,0 +1,193 @@
+#include "app/ui/pages/security/research/financials_view.h"
+
+#include <QSizePolicy>
+#include <utility>
+
+#include "app/logic/pages/security/research/financials_growth.h"
+#include "app/logic/pages/security/research/financials_styles.h"
+#include "app/logic/pages/security/styles.h"
+#include "app/ui/kit/charts/column_chart_view.h"
+#include "app/ui/kit/components/mini_table_view.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/width_watch.h"
+#include "app/ui/pages/security/research_bar_view.h"
+#include "app/ui/pages/security/shared_views_view.h"
+#include "app/ui/pages/security/shared_widgets_view.h"
+
+namespace vek::app::security::financials {
+
+namespace {
+namespace financials_view_detail {
+
+using ui::toolkit::Axis;
+using ui::toolkit::View;
+
+View* empty_view() {
+  return ui::toolkit::box(Axis::Row, [] { return theme::StyleRecord{}; });
+}
+
+View* chart_box(charts::ColumnChart chart, theme::StyleRecord (*style)()) {
+  View* area = ui::toolkit::box(Axis::Column, style);
+  auto* view = new ui::charts::ColumnChartView(std::move(chart));
+  view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  area->add(view);
+  return area;
+}
+
+View* metric_chip(const MetricChip& chip, const reactive::Signal<std::vector<std::string>>& metrics) {
+  View* box = ui::toolkit::box(Axis::Row, [selected = chip.selected] { return metric_chip_style(selected); });
+  box->setObjectName(QStringLiteral("financials-chip"));
+  box->setProperty("metric_key", QString::fromStdString(chip.key));
+  box->add(ui::toolkit::box(Axis::Row, [chip] { return legend_dot_style(dot_colour(chip)); }));
+  box->add(ui::toolkit::label(chip.label, [] { return theme::StyleRecord{}; }));
+  box->set_on_click([metrics, key = chip.key] {
+    toggle_metric(metrics, key);
+    return components::EventFlow::Stop;
+  });
+  return box;
+}
+
+View* chip_row(const FinancialsSnapshot& snap, const FinancialsContext& ctx) {
+  View* row = ui::toolkit::box(Axis::Flow, chip_row_style);
+  row->setObjectName(QStringLiteral("financials-chips"));
+  for (const MetricChip& chip : metric_chips(snap.metrics)) row->add(metric_chip(chip, ctx.metrics));
+  return row;
+}
+
+View* strip_cells(const YoyStrip& strip) {
+  View* column = ui::toolkit::box(Axis::Column, [] { return column_style(6); });
+  column->add(ui::toolkit::label(strip.header, caption_10_style));
+  View* row = ui::toolkit::box(Axis::Row, yoy_row_style);
+  for (const YoyCell& c : strip.cells) {
+    View* cell = ui::toolkit::box(Axis::Column, yoy_cell_style);
+    cell->add(ui::toolkit::label(c.date, yoy_date_style));
+    cell->add(ui::toolkit::label(c.value, [change = c.change] { return yoy_value_style(change); }));
+    row->add(cell);
+  }
+  column->add(row);
+  return column;
+}
+
+// Rebuilt only when its laid-out width crosses a 24 px step.
+View* yoy_strip_view(core::growth::MetricRow first, bool quarterly) {
+  View* host = ui::toolkit::box(Axis::Column, [] { return column_style(0); });
+  host->setObjectName(QStringLiteral("financials-yoy"));
+  reactive::Signal<uint32_t> units;
+  host->scope().run([&] { units = reactive::create_signal<uint32_t>(0); });
+  ui::toolkit::watch_width(host, [units](double width) {
+    const uint32_t next = yoy_units(width);
+    if (units.is_alive() && units.get_untracked() != next) units.set(next);
+  });
+  ui::toolkit::dyn_child(host, [units, first = std::move(first), quarterly]() -> QWidget* {
+    const uint32_t now = units.get();
+    return reactive::untrack([&]() -> QWidget* {
+      const std::optional<YoyStrip> strip = yoy_strip(first, quarterly, now);
+      return strip ? strip_cells(*strip) : empty_view();
+    });
+  });
+  return host;
+}
+
+QWidget* chart_view(const FinancialsSnapshot& snap) {
+  const std::vector<core::growth::MetricRow> series = chart_series(snap);
+  if (series.empty()) return placeholder_label(std::string(kSelectMetric));
+  std::optional<charts::ColumnChart> chart = metric_column_chart(series, reporting_currency(snap));
+  if (!chart) return placeholder_label(std::string(kNoDataInRange));
+  View* column = ui::toolkit::box(Axis::Column, [] { return column_style(8); });
+  column->add(chart_box(std::move(*chart), chart_box_210_style));
+  const bool quarterly = snap.frequency != core::Cadence::Annual;
+  if (!core::growth::yoy_series(series[0].series, quarterly).empty())
+    column->add(yoy_strip_view(series[0], quarterly));
+  return column;
+}
+
+QWidget* growth_view(const FinancialsSnapshot& snap, const FinancialsContext& ctx) {
+  std::optional<GrowthBlock> block = growth_block(*snap.fundamentals, snap.metrics, snap.window, ctx.menu);
+  if (!block) return empty_view();
+  View* column = ui::toolkit::box(Axis::Column, [] { return column_style(4); });
+  column->setObjectName(QStringLiteral("financials-growth"));
+  column->add(ui::components::mini_table(std::move(block->table), ctx.clipboard));
+  if (block->history_note) column->add(ui::toolkit::label(*block->history_note, caption_10_style));
+  return column;
+}
+
+QWidget* eps_view(const FinancialsSnapshot& snap) {
+  std::optional<charts::ColumnChart> chart = eps_estimate_chart(snap);
+  if (!chart) return empty_view();
+  View* tile = stat_tile_row(std::string(kEpsTitle), chart_box(std::move(*chart), chart_box_180_style));
+  tile->setObjectName(QStringLiteral("financials-eps"));
+  return tile;
+}
+
+}  // namespace financials_view_detail
+}  // namespace
+
+using ui::toolkit::Axis;
+using ui::toolkit::View;
+
+QWidget* metric_view(const FinancialsSnapshot& snap, bool table, const FinancialsContext& ctx) {
+  namespace d = financials_view_detail;
+  QWidget* out = nullptr;
+  if (!table) {
+    out = d::chart_view(snap);
+  } else if (std::optional<components::MiniTable> mini = statements_mini_table(snap, ctx.opener, ctx.menu)) {
+    out = ui::components::mini_table(std::move(*mini), ctx.clipboard);
+  } else {
+    out = placeholder_label(std::string(kNoDataInRange));
+  }
+  out->setObjectName(QStringLiteral("financials-metric-view"));
+  return out;
+}
+
+View* financials_view(const FinancialsSnapshot& snap, const FinancialsContext& ctx) {
+  namespace d = financials_view_detail;
+  View* body = ui::toolkit::box(Axis::Column, [] { return column_style(14); });
+  body->setObjectName(QStringLiteral("financials-body"));
+  if (snap.fundamentals->empty()) {
+    body->add(placeholder_label(std::string(kNoFundamentals)));
+    return body;
+  }
+  body->add(d::chip_row(snap, ctx));
+  View* metric = ui::toolkit::box(Axis::Column, [] { return column_style(0); });
+  ui::toolkit::dyn_child(metric, [snap, ctx]() -> QWidget* {
+    const bool table = ctx.table.is_alive() && ctx.table.get();
+    return reactive::untrack([&] { return metric_view(snap, table, ctx); });
+  });
+  body->add(metric);
+  body->add(d::growth_view(snap, ctx));
+  body->add(d::eps_view(snap));
+  return body;
+}
+
+View* module_body(FinancialsContext ctx) {
+  View* host = ui::toolkit::box(Axis::Column, [] { return column_style(0); });
+  host->setObjectName(QStringLiteral("financials-module"));
+  ui::toolkit::dyn_child(host, [ctx = std::move(ctx)]() -> QWidget* {
+    FinancialsSnapshot snap = ctx.snapshot();
+    return reactive::untrack([&] { return financials_view(snap, ctx); });
+  });
+  return host;
+}
+
+View* module_header(HeaderContext ctx) {
+  View* row = ui::toolkit::box(Axis::Row, header_row_style);
+  row->setObjectName(QStringLiteral("financials-header"));
+  View* pair = ui::toolkit::box(Axis::Row, switch_row_style);
+  for (const auto& [label, value] : {std::pair{"Table", true}, std::pair{"Chart", false}}) {
+    View* chip = bar_chip(
+        label, [flag = ctx.table, value] { return flag.is_alive() && flag.get() == value; },
+        [flag = ctx.table, value] {
+          if (flag.is_alive() && flag.get_untracked() != value) flag.set(value);
+        });
+    chip->setObjectName(QStringLiteral("financials-mode"));
+    pair->add(chip);
+  }
+  row->add(pair);
+  View* menu =
+      ui::components::table_menu(ctx.config, "fundamentals", std::move(ctx.provider), std::move(ctx.chooser));
+  menu->setObjectName(QStringLiteral("financials-export"));
+  row->add(menu);
+  return row;
+}
+
+}  // namespace vek::app::security::financials

@@ -1,0 +1,163 @@
+#include "app/ui/pages/security/research_bar_view.h"
+
+#include <QMouseEvent>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/logic/kit/components/chips.h"
+#include "app/logic/kit/components/popovers.h"
+#include "app/logic/pages/peers/peer_set.h"
+#include "app/logic/pages/security/header_stats.h"
+#include "app/ui/kit/components/select.h"
+#include "app/ui/kit/components/small_views.h"
+#include "app/ui/kit/components/tooltips.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/svg_icon.h"
+
+namespace vek::app::security {
+
+namespace {
+namespace research_bar_view_detail {
+
+using ui::toolkit::Axis;
+using ui::toolkit::View;
+
+// "Layout": a primary press opens the module menu at the press in window coordinates;
+// every press stops here.
+class LayoutButton final : public View {
+ public:
+  explicit LayoutButton(customize::ModuleGridContext ctx) : View(Axis::Row), ctx_(std::move(ctx)) {}
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    event->accept();
+    if (event->button() != Qt::LeftButton) return;
+    const QPoint at = mapTo(window(), event->position().toPoint());
+    customize::show_module_menu(ctx_, std::nullopt, at.x(), at.y());
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
+
+ private:
+  customize::ModuleGridContext ctx_;
+};
+
+View* layout_button(const customize::ModuleGridContext& ctx) {
+  auto* button = new LayoutButton(ctx);
+  button->setObjectName(QStringLiteral("research-layout"));
+  ui::toolkit::bind(button, layout_button_style);
+  button->add(ui::toolkit::label("Layout", [] { return theme::StyleRecord(); }));
+  auto* chevron =
+      new ui::toolkit::SvgIcon(QByteArray(kChevronDownSvg.data(), static_cast<int>(kChevronDownSvg.size())));
+  chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
+  ui::toolkit::bind(chevron, layout_chevron_style);
+  button->add(chevron);
+  return ui::components::hint_tooltip(button, kLayoutTip);
+}
+
+// One group of chips over a code signal: the chip of the current code active.
+View* chip_group(std::span<const BarChoice> choices, reactive::Signal<uint8_t> code, const char* name) {
+  View* group = ui::toolkit::box(Axis::Row, bar_chip_group_style);
+  group->setObjectName(QString::fromUtf8(name));
+  for (const BarChoice& c : choices) {
+    View* chip = bar_chip(
+        c.label, [code, value = c.code] { return code.get() == value; },
+        [code, value = c.code] { code.set(value); });
+    chip->setProperty("chip_code", int(c.code));
+    group->add(ui::components::hint_tooltip(chip, c.tooltip));
+  }
+  return group;
+}
+
+}  // namespace research_bar_view_detail
+}  // namespace
+
+ui::toolkit::View* bar_chip(std::string_view label, std::function<bool()> active,
+                            std::function<void()> choose) {
+  using namespace research_bar_view_detail;
+  auto* chip = new View(Axis::Row);
+  chip->add(ui::toolkit::label(label, [] { return theme::StyleRecord(); }));
+  ui::toolkit::bind(
+      chip, [active = std::move(active)] { return components::chip_style(theme::StyleRecord(), active()); });
+  chip->set_on_click([choose = std::move(choose)] {
+    choose();
+    return components::EventFlow::Stop;
+  });
+  return chip;
+}
+
+ui::toolkit::View* peer_set_selector(const state::AppState& s, const PeerSetState& state) {
+  using namespace research_bar_view_detail;
+  View* outer = ui::toolkit::box(Axis::Row, peer_selector_style);
+  outer->setObjectName(QStringLiteral("peer-set-selector"));
+  View* chips = ui::toolkit::box(Axis::Row, bar_chip_group_style);
+  for (const PeerChip& chip : peer_chips(state)) {
+    View* box = bar_chip(
+        chip.label, [active = chip.active] { return active; },
+        [sets = s.layout.peer_sets, symbol = state.symbol, choice = chip.choice] {
+          choose_peer_chip(sets, symbol, choice);
+        });
+    box->setObjectName(QStringLiteral("peer-chip"));
+    chips->add(box);
+  }
+  outer->add(chips);
+
+  // The select follows the tag list on its own; its value is the current choice's key.
+  // The caption fits the select's minimum width; it takes no more of the bar than that.
+  auto* select_slot = ui::toolkit::box(Axis::Row, [] {
+    theme::StyleRecord st;
+    st.width = theme::Length::px(peers::kPeerSetSelectWidth);
+    return st;
+  });
+  reactive::Signal<std::string> key;
+  select_slot->scope().run([&] { key = reactive::create_signal(peers::peer_set_key(state.choice)); });
+  ui::toolkit::dyn_child(select_slot, [s, key, symbol = state.symbol]() -> QWidget* {
+    std::vector<TagChoice> tags =
+        s.subject.tags.with([](const std::vector<core::Tag>& list) { return tag_choices(list); });
+    return reactive::untrack([&]() -> QWidget* {
+      ui::components::SelectSpec spec;
+      spec.options = peers::peer_set_options(tags);
+      spec.value = key;
+      spec.trigger_text = [] { return std::string(peers::kPeerSetCaption); };
+      spec.on_change = [s, key, symbol](const std::string& chosen) {
+        components::store_peer_source(key, s.layout.peer_sets, symbol, chosen);
+      };
+      spec.min_width = peers::kPeerSetSelectWidth;
+      auto* select = ui::components::select(std::move(spec));
+      select->setObjectName(QStringLiteral("peer-set-select"));
+      return select;
+    });
+  });
+  outer->add(select_slot);
+  return outer;
+}
+
+ui::toolkit::View* research_bar(const state::AppState& s, const customize::ModuleGridContext& modules) {
+  using namespace research_bar_view_detail;
+  View* bar = ui::toolkit::box(Axis::Flow, research_bar_style);
+  bar->setObjectName(QStringLiteral("research-bar"));
+  bar->add(ui::components::hint_tooltip(ui::components::caption_label("Window"), kWindowCaptionTip));
+  bar->add(chip_group(window_choices(), s.layout.security_price_range, "research-window"));
+  bar->add(ui::components::vertical_divider());
+  bar->add(chip_group(frequency_choices(), s.layout.security_statement_freq, "research-frequency"));
+  bar->add(ui::components::vertical_divider());
+  bar->add(ui::components::caption_label("Peers"));
+
+  // Rebuilt only when the state differs, so an unrelated change keeps an open select.
+  auto* peers_slot = new View(Axis::Row);
+  reactive::Memo<std::optional<PeerSetState>> peer_state;
+  peers_slot->scope().run([&] {
+    peer_state = reactive::create_memo<std::optional<PeerSetState>>([s] { return peer_set_state(s); });
+  });
+  ui::toolkit::dyn_child(peers_slot, [s, peer_state]() -> QWidget* {
+    const std::optional<PeerSetState> state = peer_state.get();
+    if (!state) return nullptr;
+    return reactive::untrack([&] { return static_cast<QWidget*>(peer_set_selector(s, *state)); });
+  });
+  bar->add(ui::components::hint_tooltip(peers_slot, kPeersTip));
+  bar->add(ui::toolkit::box(Axis::Row, bar_spacer_style));
+  bar->add(layout_button(modules));
+  return bar;
+}
+
+}  // namespace vek::app::security

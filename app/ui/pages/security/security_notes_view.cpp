@@ -1,0 +1,76 @@
+#include "app/ui/pages/security/security_notes_view.h"
+
+#include "app/logic/kit/charts/event_pins.h"
+#include "app/logic/kit/charts/scene.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/pages/security/research/body_styles.h"
+#include "app/logic/pages/security/research/card_styles.h"
+#include "app/logic/pages/security/styles.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/pages/security/shared_views_view.h"
+
+namespace vek::app::security {
+
+namespace {
+namespace notes_view_detail {
+
+using ui::toolkit::Axis;
+using ui::toolkit::View;
+
+View* empty_view() {
+  return ui::toolkit::box(Axis::Row, [] {
+    theme::StyleRecord s;
+    s.height = theme::Length::px(0);
+    return s;
+  });
+}
+
+}  // namespace notes_view_detail
+}  // namespace
+
+using ui::toolkit::Axis;
+using ui::toolkit::View;
+
+View* note_card(const LinkedNote& linked, const reactive::Signal<state::TagColorMap>& tags,
+                const std::optional<NoteAuthorship>& authorship, const NoteOpenSignals& open) {
+  namespace d = notes_view_detail;
+  const NoteCardTexts texts = note_card_texts(linked, tags.get_untracked(), authorship);
+  View* card = ui::toolkit::box(Axis::Column, note_row_style);
+  card->setObjectName(QStringLiteral("note-card"));
+  card->setProperty("note_id", QString::fromStdString(linked.note.id.str()));
+  View* header = ui::toolkit::box(Axis::Row, research::note_header_row_style);
+  header->add(ui::toolkit::box(Axis::Row, [colour = linked.note.color] {
+    return research::note_dot_style(
+        charts::event_pins::resolve_pin_color(charts::look_of(theme::current(), std::string()), colour));
+  }));
+  header->add(ui::toolkit::label(texts.date, [] { return theme::caption_tertiary_noshrink_style(); }));
+  header->add(ui::toolkit::label(texts.title, [] { return theme::caption_fill_text_style(); }));
+  if (texts.via)
+    header->add(ui::toolkit::label(*texts.via, [] { return theme::small_tertiary_noshrink_style(); }));
+  card->add(header);
+  card->add(texts.authorship
+                ? static_cast<QWidget*>(ui::toolkit::label(*texts.authorship, note_preview_style))
+                : d::empty_view());
+  card->add(texts.preview ? static_cast<QWidget*>(ui::toolkit::label(
+                                *texts.preview, [] { return theme::indented_secondary_style(); }))
+                          : d::empty_view());
+  card->set_on_click([open, id = linked.note.id] { return open_note(open, id); });
+  return card;
+}
+
+View* notes_panel(const NotesPanelInput& input) {
+  if (!input.symbol) return placeholder_label(std::string(kNoSecuritySelected));
+  const std::vector<LinkedNote> linked =
+      notes_for_security(input.notes, core::SecurityId(*input.symbol), input.security_tags);
+  if (linked.empty()) return placeholder_label(std::string(kNoLinkedNotes));
+  View* list = ui::toolkit::box(Axis::Column, [] { return research::stack_style(2); });
+  list->setObjectName(QStringLiteral("security-notes"));
+  for (const LinkedNote& l : linked) {
+    std::optional<NoteAuthorship> authorship = input.authorship ? input.authorship(l.note) : std::nullopt;
+    list->add(note_card(l, input.tags, authorship, input.open));
+  }
+  return list;
+}
+
+}  // namespace vek::app::security

@@ -1,0 +1,59 @@
+#include "app/ui/pages/security/shared_views_view.h"
+
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/pages/security/filing_links.h"
+#include "app/logic/pages/security/shared_views.h"
+#include "app/logic/pages/security/shared_widgets.h"
+#include "app/logic/window/display/tag_helpers.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/pages/tags/tag_chips_view.h"
+
+namespace vek::app::security {
+
+ui::toolkit::View* security_tags(std::string security_id, reactive::Signal<state::SymbolTagMap> symbol_tags,
+                                 reactive::Signal<state::TagColorMap> tag_colors, TagClick on_click) {
+  auto* host = new ui::toolkit::View(ui::toolkit::Axis::Row);
+  host->setObjectName(QStringLiteral("security-tags"));
+  auto click = std::make_shared<const std::function<void(const std::string&, const std::string&)>>(
+      [on_click = std::move(on_click)](const std::string& id, const std::string&) {
+        if (on_click) on_click(core::TagId(id));
+      });
+  ui::toolkit::dyn_child(
+      host, [id = core::SecurityId(std::move(security_id)), symbol_tags, tag_colors, click] {
+        std::vector<tags::TagChip> chips;
+        for (main::ResolvedTag& t : main::tags_of_symbol(id, symbol_tags.get(), tag_colors.get()))
+          chips.push_back({std::move(t.id), std::move(t.name), t.color});
+        return static_cast<QWidget*>(tags::tag_chips(std::move(chips), click));
+      });
+  return host;
+}
+
+ui::toolkit::TextLabel* sector_chip(const std::string& sector) {
+  // The theme colours of Cash, FixedIncome and Unclassified are taken when the chip is built.
+  const core::theme::Color colour = sector_text_color(theme::current(), sector);
+  auto* chip = ui::toolkit::label(sector, [colour] { return tinted_badge_style(colour); });
+  chip->setObjectName(QStringLiteral("sector-chip"));
+  chip->set_max_lines(1);
+  return chip;
+}
+
+ui::toolkit::View* website_link(std::string website, std::shared_ptr<platform::Opener> opener) {
+  ui::toolkit::View* pill = ui::toolkit::box(ui::toolkit::Axis::Row, website_link_style);
+  pill->setObjectName(QStringLiteral("website-link"));
+  pill->add(ui::toolkit::label("Visit website", website_link_text_style));
+  pill->add(ui::toolkit::label("\u2197", theme::small_accent_style));
+  pill->set_on_click([website = std::move(website), opener = std::move(opener)] {
+    open_website(opener, website);
+    return components::EventFlow::Stop;
+  });
+  return pill;
+}
+
+ui::toolkit::TextLabel* placeholder_label(const std::string& message) {
+  auto* l = ui::toolkit::label(message, theme::caption_secondary_padded_style);
+  l->setObjectName(QStringLiteral("placeholder"));
+  return l;
+}
+
+}  // namespace vek::app::security

@@ -1,0 +1,30 @@
+#include "app/ui/pages/security/shared_widgets_view.h"
+
+#include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/pages/security/shared_widgets.h"
+#include "app/ui/kit/toolkit/bindings.h"
+
+namespace vek::app::security {
+
+ui::toolkit::TextLabel* change_badge(const core::Decimal& change) {
+  auto* badge = ui::toolkit::label(change_badge_text(change), [non_negative = !change.is_negative()] {
+    return change_badge_style(non_negative);
+  });
+  badge->setObjectName(QStringLiteral("change-badge"));
+  badge->set_max_lines(1);
+  return badge;
+}
+
+ui::toolkit::View* stat_tile_row(const std::string& title, QWidget* content) {
+  ui::toolkit::View* column = ui::toolkit::box(ui::toolkit::Axis::Column, stat_tile_row_style);
+  column->setObjectName(QStringLiteral("stat-tile-row"));
+  column->add(ui::toolkit::label(title, block_title_style));
+  column->add(content);
+  return column;
+}
+
+ui::toolkit::TextLabel* crumb_separator() {
+  return ui::toolkit::label("\u203a", theme::caption_tertiary_style);
+}
+
+}  // namespace vek::app::security

@@ -1,0 +1,13 @@
+#include "app/ui/pages/security/style_views.h"
+
+#include "app/ui/kit/components/pictures.h"
+
+namespace vek::app::security {
+
+ui::toolkit::SvgIcon* bridge_chevron(bool details_shown) {
+  ui::toolkit::SvgIcon* icon = ui::components::disclosure_chevron(details_shown);
+  ui::toolkit::bind(icon, research::bridge_chevron_style, 1);
+  return icon;
+}
+
+}  // namespace vek::app::security

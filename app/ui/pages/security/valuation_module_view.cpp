@@ -1,0 +1,186 @@
+#include "app/ui/pages/security/valuation_module_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/logic/pages/security/filing_links.h"
+#include "app/logic/pages/security/header_block.h"
+#include "app/logic/pages/security/research/card_styles.h"
+#include "app/logic/pages/security/styles.h"
+#include "app/logic/pages/security/valuation/panel.h"
+#include "app/logic/window/state/app_state.h"
+#include "app/ui/kit/charts/chart_area_view.h"
+#include "app/ui/kit/components/mini_table_view.h"
+#include "app/ui/kit/components/segmented_control.h"
+#include "app/ui/kit/components/small_views.h"
+#include "app/ui/kit/components/tooltips.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/width_watch.h"
+#include "app/ui/pages/security/research/valuation_history_view.h"
+#include "app/ui/pages/security/research_bar_view.h"
+#include "app/ui/pages/security/shared_views_view.h"
+#include "core/fundamentals/growth.h"
+#include "core/unicode.h"
+
+namespace vek::app::security::valuation {
+
+using ui::toolkit::Axis;
+using ui::toolkit::View;
+
+namespace {
+namespace valuation_module_view_detail {
+
+theme::StyleRecord full_width() {
+  theme::StyleRecord s;
+  s.width = theme::Length::percent(100);
+  return s;
+}
+
+View* legend(const ValuationView& view) {
+  View* row = ui::toolkit::box(Axis::Flow, research::legend_row_style);
+  for (const LegendEntry& e : history_legend(view))
+    row->add(ui::components::legend_item(ui::toolkit::text_of(e.label), e.color));
+  return row;
+}
+
+View* chart_panel(const ValuationView& view) {
+  View* column = ui::toolkit::box(Axis::Column, [] { return research::stack_style(8); });
+  std::optional<charts::ChartSpec> spec = history_chart(view);
+  if (!spec) {
+    column->add(placeholder_label(std::string(kNoMultipleHistory)));
+  } else {
+    View* host = ui::toolkit::box(Axis::Column, [] {
+      theme::StyleRecord s = full_width();
+      s.flex_grow = 1;
+      return s;
+    });
+    reactive::Signal<double> height;
+    ui::charts::SpecSignal signal;
+    host->scope().run([&] {
+      height = reactive::create_signal(kChartHeight);
+      signal = reactive::create_signal(std::shared_ptr<const charts::ChartSpec>(
+          std::make_shared<const charts::ChartSpec>(std::move(*spec))));
+    });
+    View* chart_box = ui::toolkit::box(Axis::Row, [height] { return multiples_chart_style(height.get()); });
+    chart_box->setObjectName(QStringLiteral("valuation-chart"));
+    chart_box->add(new ui::charts::ChartArea(signal, {}));
+    host->add(chart_box);
+    column->add(host);
+  }
+  column->add(legend(view));
+  return column;
+}
+
+View* panel(const ValuationView& view, bool table, const std::shared_ptr<platform::Opener>& opener) {
+  if (!table) return chart_panel(view);
+  if (view.period_rows.empty()) return placeholder_label(std::string(kNoPeriodMultiples));
+  return ui::components::mini_table(period_table(view.period_rows, opener));
+}
+
+View* history_list(const ValuationView& view) {
+  if (!has_current_values(view)) return placeholder_label(std::string(kNoMultiples));
+  View* list = ui::toolkit::box(Axis::Column, [] { return research::stack_style(2); });
+  for (const MultipleHistoryRow& row : view.stats)
+    list->add(research::valuation_vs_history(row, view.window_label));
+  return list;
+}
+
+}  // namespace valuation_module_view_detail
+}  // namespace
+
+View* multiple_chips(reactive::Signal<std::string> key) {
+  View* row = ui::toolkit::box(Axis::Flow, wrapping_row_style);
+  row->setObjectName(QStringLiteral("valuation-multiple-chips"));
+  for (const core::MultipleKind kind : kMultiples) {
+    View* chip = bar_chip(
+        kind.page_label(), [key, kind] { return selected_multiple(key.get()) == kind; },
+        [key, id = std::string(kind.id())] { key.set(id); });
+    chip->setObjectName(QStringLiteral("valuation-chip-%1").arg(ui::toolkit::text_of(kind.id())));
+    row->add(ui::components::hint_tooltip(chip, multiple_description(kind)));
+  }
+  return row;
+}
+
+View* module_header(const state::AppState& s, const PageState& page) {
+  View* row = ui::toolkit::box(Axis::Flow, [] {
+    theme::StyleRecord st = wrapping_row_style();
+    st.align_items = theme::AlignItems::Center;
+    return st;
+  });
+  row->add(multiple_chips(s.layout.valuation_multiple));
+  row->add(ui::components::vertical_divider());
+  View* pair = ui::toolkit::box(Axis::Row, [] {
+    theme::StyleRecord st = research::headline_row_style();
+    st.row_gap = 2;
+    st.column_gap = 2;
+    return st;
+  });
+  const reactive::Signal<bool> table = page.valuation_table;
+  for (const auto& [label, value] : {std::pair{"Table", true}, std::pair{"Chart", false}}) {
+    View* chip = bar_chip(
+        label, [table, value] { return table.get() == value; }, [table, value] { table.set(value); });
+    chip->setObjectName(QStringLiteral("valuation-mode-%1").arg(QString::fromLatin1(label)));
+    pair->add(chip);
+  }
+  row->add(pair);
+  return row;
+}
+
+View* module_view(const ValuationView& view, reactive::Signal<bool> table,
+                  reactive::Signal<bool> bridge_expanded, std::shared_ptr<platform::Opener> opener) {
+  namespace d = valuation_module_view_detail;
+  if (!view.has_fundamentals) return placeholder_label(std::string(kNoFundamentals));
+  View* stack = ui::toolkit::box(Axis::Column, [] { return research::stack_style(14); });
+  stack->setObjectName(QStringLiteral("valuation-module"));
+  View* panel_host = ui::toolkit::box(Axis::Column, d::full_width);
+  ui::toolkit::dyn_child(panel_host, [view, table, opener]() -> QWidget* {
+    const bool shown = table.get();
+    return reactive::untrack([&]() -> QWidget* { return d::panel(view, shown, opener); });
+  });
+  stack->add(panel_host);
+  stack->add(d::history_list(view));
+  stack->add(research::ev_bridge_card(view.bridge, bridge_expanded, opener));
+  return stack;
+}
+
+ValuationView view_of(const state::AppState& s) {
+  namespace d = valuation_module_view_detail;
+  const std::optional<SecurityRef> selected = selected_ref(s);
+  const state::PeriodsCache periods = s.loaded.fundamentals_periods.get();
+  const state::OverviewCache overviews = s.loaded.overviews.get();
+  const std::shared_ptr<const state::SecurityResearch> research = s.loaded.security_research.get();
+  const std::string key = s.layout.valuation_multiple.get();
+  const state::FilingsCache filings = s.loaded.fundamentals_filings.get();
+  const uint8_t window = s.layout.security_price_range.get();
+  const uint8_t freq = s.layout.security_statement_freq.get();
+
+  ValuationInputs in;
+  const std::string symbol = core::unicode::ascii_upper(selected ? selected->symbol : "");
+  in.symbol = symbol;
+  in.periods = periods.get();
+  OverviewsBySymbol by_symbol = overviews ? *overviews : OverviewsBySymbol{};
+  if (research && research->overview) {
+    by_symbol.insert_or_assign(core::unicode::ascii_upper(research->overview->symbol), *research->overview);
+    in.bars_symbol = research->overview->symbol;
+    in.bars = research->prices;
+  }
+  in.overviews = &by_symbol;
+  in.multiple_key = key;
+  if (filings) in.cik = cik_for_symbol(*filings, symbol);
+  in.window = core::ValuationWindow(static_cast<core::ValuationWindow::Kind>(std::min<uint8_t>(window, 4)));
+  in.annual = freq == static_cast<uint8_t>(core::Cadence::Annual);
+  return build_view(in);
+}
+
+View* module_body(const state::AppState& s, const PageState& page, std::shared_ptr<platform::Opener> opener) {
+  View* host = ui::toolkit::box(Axis::Column, valuation_module_view_detail::full_width);
+  host->setObjectName(QStringLiteral("valuation-body"));
+  ui::toolkit::dyn_child(
+      host, [s, table = page.valuation_table, expanded = page.bridge_expanded, opener]() -> QWidget* {
+        ValuationView view = view_of(s);
+        return reactive::untrack([&]() -> QWidget* { return module_view(view, table, expanded, opener); });
+      });
+  return host;
+}
+
+}  // namespace vek::app::security::valuation

@@ -1,0 +1,441 @@
+#include "app/ui/pages/settings/accounts_view.h"
+
+#include <QPointer>
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "app/logic/kit/components/select.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/pages/accounts/account_accent.h"
+#include "app/logic/pages/accounts/account_form.h"
+#include "app/logic/pages/accounts/account_list.h"
+#include "app/logic/pages/accounts/accounts_page.h"
+#include "app/logic/pages/settings/rows.h"
+#include "app/ui/kit/components/button.h"
+#include "app/ui/kit/components/chips.h"
+#include "app/ui/kit/components/option_popovers.h"
+#include "app/ui/kit/components/select.h"
+#include "app/ui/kit/components/text_input.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/overlay_host.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/width_watch.h"
+#include "app/ui/pages/customize/helpers_view.h"
+#include "app/ui/pages/settings/rows_view.h"
+#include "app/ui/pages/settings/section_parts.h"
+#include "app/ui/window/frame/wrapped_label.h"
+
+namespace vek::app::ui::settings {
+
+namespace {
+namespace accounts_view_detail {
+
+namespace logic = app::settings;
+using app::settings::AccountListRow;
+using app::theme::StyleRecord;
+using T = core::theme::ThemeToken;
+
+StyleRecord full_column(double gap) {
+  StyleRecord s;
+  s.width = app::theme::Length::percent(100);
+  s.min_width = app::theme::Length::px(0);
+  s.row_gap = gap;
+  s.column_gap = gap;
+  return s;
+}
+
+StyleRecord full_line() {
+  StyleRecord s = full_column(8);
+  s.align_items = app::theme::AlignItems::Center;
+  return s;
+}
+
+StyleRecord fixed_cell(double width) {
+  StyleRecord s;
+  s.width = app::theme::Length::px(width);
+  s.flex_shrink = 0;
+  return s;
+}
+
+StyleRecord grow_cell() {
+  StyleRecord s = logic::column_heading_style();
+  s.flex_grow = 1;
+  s.min_width = app::theme::Length::px(0);
+  return s;
+}
+
+// The text wrapped, at most 560 px wide.
+frame::WrappedLabel* wrapped_560(std::string_view text, std::function<StyleRecord()> style) {
+  auto* l = new frame::WrappedLabel(toolkit::text_of(text));
+  toolkit::bind(l, [style = std::move(style)] {
+    StyleRecord st = style();
+    st.text_overflow = app::theme::TextOverflow::Wrap;
+    st.max_width = app::theme::Length::px(560);
+    return st;
+  });
+  l->set_alignment(Qt::AlignLeft | Qt::AlignTop);
+  return l;
+}
+
+toolkit::View* labelled_button(std::string_view text, components::ButtonVariant variant,
+                               components::Action run) {
+  components::ButtonSpec spec;
+  spec.label = std::string(text);
+  spec.variant = variant;
+  spec.on_click = std::move(run);
+  return components::button(std::move(spec));
+}
+
+toolkit::TextLabel* small_button(std::string_view text, std::string_view name, std::function<void()> run) {
+  auto* b = toolkit::label(text, [] { return logic::account_action_button_style(); });
+  b->setObjectName(QString::fromUtf8(name.data(), static_cast<int>(name.size())));
+  b->set_on_click([run = std::move(run)] {
+    run();
+    return toolkit::EventFlow::Stop;
+  });
+  return b;
+}
+
+toolkit::View* add_manually_button(const AccountsInputs& in, components::ButtonVariant variant) {
+  auto* add = labelled_button(
+      accounts::kAddManuallyLabel, variant,
+      action([request = in.account_form_request] { logic::add_account_manually_click(request); }));
+  add->setObjectName(QStringLiteral("settings-accounts-add-manually"));
+  return add;
+}
+
+// The action line, the progress and error lines (linking configured).
+void add_linking_controls(toolkit::View* block, const AccountsInputs& in) {
+  auto* line = toolkit::box(toolkit::Axis::Row, full_line);
+  components::ButtonSpec connect;
+  connect.label = std::make_shared<const std::function<std::string()>>(
+      [linking = in.linking] { return std::string(accounts::connect_button_label(linking.get())); });
+  connect.variant = components::ButtonVariant::Primary;
+  connect.disabled =
+      std::make_shared<const std::function<bool()>>([linking = in.linking] { return linking.get(); });
+  connect.on_click =
+      action([linking = in.linking, hook = in.on_connect] { accounts::connect_click(linking, hook); });
+  auto* connect_button = components::button(std::move(connect));
+  connect_button->setObjectName(QStringLiteral("settings-accounts-connect"));
+  line->add(connect_button);
+  line->add(add_manually_button(in, components::ButtonVariant::Secondary));
+  line->add(toolkit::grow_spacer());
+  block->add(line);
+
+  auto* status = new toolkit::View(toolkit::Axis::Column);
+  status->setObjectName(QStringLiteral("settings-accounts-link-status"));
+  toolkit::dyn_child(status, [linking = in.linking, text = in.link_status]() -> QWidget* {
+    const auto shown = accounts::link_status_text(linking.get(), text.get());
+    if (!shown) return nullptr;
+    return reactive::untrack([&] { return toolkit::label(*shown, app::theme::caption_secondary_style); });
+  });
+  block->add(status);
+
+  auto* error = new toolkit::View(toolkit::Axis::Column);
+  error->setObjectName(QStringLiteral("settings-accounts-link-error"));
+  toolkit::dyn_child(error, [message = in.link_error]() -> QWidget* {
+    const auto shown = message.get();
+    if (!shown) return nullptr;
+    return reactive::untrack([&] { return wrapped_560(*shown, logic::error_caption_style); });
+  });
+  block->add(error);
+}
+
+toolkit::View* table_header(const AccountEditor& editor) {
+  auto* header = toolkit::box(toolkit::Axis::Row, logic::accounts_header_style);
+  header->add(toolkit::box(toolkit::Axis::Row, [] { return fixed_cell(logic::kColorDotSize); }));
+  header->add(toolkit::label(logic::kAccountColumn, grow_cell));
+  auto* synced = toolkit::label(logic::kLastSyncedColumn, [] {
+    StyleRecord s = logic::column_heading_style();
+    s.width = app::theme::Length::px(logic::kSyncedColumnWidth);
+    s.flex_shrink = 0;
+    return s;
+  });
+  toolkit::show_when(synced, [compact = editor.compact] { return !compact.get(); });
+  header->add(synced);
+  header->add(toolkit::box(toolkit::Axis::Row, [] { return fixed_cell(logic::kActionsColumnWidth); }));
+  return header;
+}
+
+}  // namespace accounts_view_detail
+}  // namespace
+
+toolkit::View* accounts_section(const SettingsContext& ctx) {
+  using namespace accounts_view_detail;
+  const AccountsInputs& in = ctx.accounts;
+  auto* page = toolkit::box(toolkit::Axis::Column, [] { return full_column(0); });
+  page->setObjectName(QStringLiteral("settings-accounts"));
+  const AccountEditor editor = page->scope().run([] { return logic::create_account_editor(); });
+  page->scope().run([&] {
+    page->add(base_currency_row(ctx));
+    page->add(group_heading(logic::kLinkedAccountsHeading));
+    auto* block = toolkit::box(toolkit::Axis::Column, [] { return full_column(12); });
+    // Read when the section is built: the page itself is built once a run.
+    bool configured = in.linking_configured;
+    if (const auto shared = ctx.shared.lock()) configured = shared->brokerage_linking_configured;
+    if (configured) {
+      add_linking_controls(block, in);
+    } else {
+      auto* hint = wrapped_560(logic::kLinkingNotConfigured, app::theme::body_secondary_style);
+      hint->setObjectName(QStringLiteral("settings-accounts-not-configured"));
+      block->add(hint);
+      auto* line = toolkit::box(toolkit::Axis::Row, full_line);
+      line->add(add_manually_button(in, components::ButtonVariant::Primary));
+      line->add(toolkit::grow_spacer());
+      block->add(line);
+    }
+    block->add(accounts_table(in, editor));
+    page->add(block);
+  });
+  return page;
+}
+
+toolkit::View* base_currency_row(const SettingsContext& ctx) {
+  using namespace accounts_view_detail;
+  auto* block = toolkit::box(toolkit::Axis::Column, [] { return full_column(0); });
+  block->setObjectName(QStringLiteral("settings-base-currency"));
+  const core::config::LayeredConfig live = ctx.config.get_untracked();
+  const core::config::LayeredConfig disk = ctx.disk_layers ? ctx.disk_layers() : live;
+  const std::string initial = logic::shown_base_currency(live);
+  auto field = block->scope().run([&] { return reactive::create_signal(initial); });
+  block->scope().run(
+      [&] { logic::bind_live_text(ctx.draft, ctx.config, field, initial, logic::kBaseCurrencyKey); });
+  block->add(group_heading(logic::kPortfolioHeading));
+  block->add(setting_row(logic::kBaseCurrencyLabel, currency_picker(field), logic::kBaseCurrencyDefault,
+                         logic::value_source(disk, logic::kBaseCurrencyKey)));
+  block->add(wrapped_560(logic::kBaseCurrencyNote, logic::caption_note_bottom_style));
+  return block;
+}
+
+toolkit::View* currency_picker(reactive::Signal<std::string> field) {
+  using namespace accounts_view_detail;
+  auto* trigger = toolkit::box(toolkit::Axis::Row, [] {
+    StyleRecord s = app::components::select_trigger_style(app::settings::kCurrencyPickerMinWidth, true);
+    s.width = app::theme::Length::percent(100);
+    return s;
+  });
+  trigger->setObjectName(QStringLiteral("settings-base-currency-picker"));
+  auto* text = new toolkit::TextLabel;
+  text->setAttribute(Qt::WA_TransparentForMouseEvents);
+  trigger->scope().run(
+      [&] { toolkit::bind_text(text, [field] { return app::settings::base_currency_label(field.get()); }); });
+  toolkit::bind(text, [] {
+    StyleRecord s = app::components::select_trigger_text_style();
+    s.flex_grow = 1;
+    s.flex_shrink = 1;
+    s.min_width = app::theme::Length::px(0);
+    s.text_overflow = app::theme::TextOverflow::Ellipsis;
+    return s;
+  });
+  trigger->add(text);
+  auto* caret = new toolkit::TextLabel(QStringLiteral("\u25be"));
+  caret->setAttribute(Qt::WA_TransparentForMouseEvents);
+  toolkit::bind(caret, [] { return app::components::select_caret_style(); });
+  trigger->add(caret);
+
+  const auto open = trigger->scope().run([] { return reactive::create_signal(std::optional<uint64_t>()); });
+  // The list goes with the page, which a section change may replace while it is open.
+  auto opened = std::make_shared<std::optional<toolkit::OverlayId>>();
+  QPointer<toolkit::View> guard(trigger);
+  trigger->set_on_click([guard, field, open, opened] {
+    if (!guard) return toolkit::EventFlow::Stop;
+    components::SearchSelectSpec spec;
+    spec.options = app::settings::base_currency_choices();
+    spec.value = field;
+    spec.placeholder = std::string(app::settings::kCurrencySearch);
+    spec.min_width = app::settings::kCurrencyPickerMinWidth;
+    spec.max_list_height = app::settings::kCurrencyListHeight;
+    guard->scope().run([&] { components::open_search_select(guard, open, std::move(spec)); });
+    *opened = open.get_untracked();
+    return toolkit::EventFlow::Stop;
+  });
+  trigger->scope().run([&] {
+    reactive::on_cleanup([guard, opened] {
+      if (!*opened || !guard) return;
+      if (auto* host = toolkit::OverlayHost::find(guard->window())) host->remove(**opened);
+    });
+  });
+  return trigger;
+}
+
+toolkit::View* accounts_table(const AccountsInputs& in, const AccountEditor& editor) {
+  using namespace accounts_view_detail;
+  auto* table = toolkit::box(toolkit::Axis::Column, logic::accounts_table_style);
+  table->setObjectName(QStringLiteral("settings-accounts-table"));
+  table->add(table_header(editor));
+  toolkit::watch_width(table, [compact = editor.compact](double width) {
+    const bool narrow = width < logic::kCompactTableWidth;
+    if (compact.is_alive() && compact.get_untracked() != narrow) compact.set(narrow);
+  });
+  auto* list = new toolkit::View(toolkit::Axis::Column);
+  list->set_layer(0, full_column(0));
+  toolkit::dyn_child(list, [in, editor]() -> QWidget* {
+    const std::vector<AccountListRow> rows = in.rows.get();
+    const std::optional<std::string> editing = editor.editing_account.get();
+    return reactive::untrack([&]() -> QWidget* {
+      if (rows.empty()) {
+        auto* empty = toolkit::label(logic::kNoLinkedAccounts, logic::empty_list_style);
+        empty->setObjectName(QStringLiteral("settings-accounts-empty"));
+        return empty;
+      }
+      auto* column = new toolkit::View(toolkit::Axis::Column);
+      column->set_layer(0, full_column(0));
+      for (const AccountListRow& row : rows)
+        column->add(account_row(row, editing && *editing == row.id, in, editor));
+      return column;
+    });
+  });
+  table->add(list);
+  return table;
+}
+
+toolkit::View* account_row(const app::settings::AccountListRow& row, bool is_editing,
+                           const AccountsInputs& in, const AccountEditor& editor) {
+  using namespace accounts_view_detail;
+  auto* view = toolkit::box(toolkit::Axis::Column, logic::account_row_style);
+  view->setObjectName(QStringLiteral("settings-account-") + toolkit::text_of(row.id));
+  auto* line = toolkit::box(toolkit::Axis::Row, logic::account_line_style);
+  line->add(components::color_dot(accounts::account_accent_color(row.id, row.color), logic::kColorDotSize));
+  auto* names = toolkit::box(toolkit::Axis::Column, logic::account_name_column_style);
+  auto* title = toolkit::label(logic::account_title(row), logic::account_title_style);
+  title->setObjectName(QStringLiteral("settings-account-title"));
+  names->add(title);
+  auto* subtitle = toolkit::label(logic::account_subtitle(row), logic::account_subtitle_style);
+  subtitle->setObjectName(QStringLiteral("settings-account-subtitle"));
+  names->add(subtitle);
+  line->add(names);
+  line->add(toolkit::label(row.tracking ? accounts::kSnapshotBadge : accounts::kLedgerBadge,
+                           [snapshot = row.tracking] { return accounts::tracking_badge_style(snapshot); }));
+  auto* synced = toolkit::label(row.last_synced, logic::account_synced_text_style);
+  toolkit::show_when(synced, [compact = editor.compact] { return !compact.get(); });
+  line->add(synced);
+
+  auto* actions = toolkit::box(toolkit::Axis::Row, logic::account_actions_style);
+  const logic::AccountRowButtons buttons = logic::account_row_buttons(row);
+  if (buttons.positions) {
+    actions->add(small_button(
+        logic::kPositionsButton, "settings-account-positions",
+        [request = in.positions_request, id = row.id] { logic::request_positions(request, id); }));
+  }
+  if (buttons.change_tracking) {
+    actions->add(
+        small_button(accounts::kChangeTrackingLabel, "settings-account-change",
+                     [request = in.tracking_request, row] { logic::request_tracking_change(request, row); }));
+  }
+  if (is_editing) {
+    actions->add(small_button(logic::kCancelButton, "settings-account-cancel",
+                              [editor, id = row.id] { logic::cancel_account_display_edit(editor, id); }));
+  } else {
+    actions->add(small_button(logic::kDisplayNameButton, "settings-account-display-name",
+                              [editor, row] { logic::start_account_display_edit(editor, row); }));
+  }
+  line->add(actions);
+  view->add(line);
+  if (is_editing) view->add(account_display_editor(row, in, editor));
+  return view;
+}
+
+toolkit::View* account_display_editor(const app::settings::AccountListRow& row, const AccountsInputs& in,
+                                      const AccountEditor& editor) {
+  using namespace accounts_view_detail;
+  auto* column = toolkit::box(toolkit::Axis::Column, logic::account_editor_style);
+  column->setObjectName(QStringLiteral("settings-account-editor"));
+  auto* name_line = toolkit::box(toolkit::Axis::Row, [] {
+    StyleRecord s = logic::editor_line_style(8);
+    s.width = app::theme::Length::percent(100);
+    return s;
+  });
+  auto save = [editor, id = row.id, color = row.color, hook = in.on_display_edit] {
+    logic::save_account_display(editor, id, color, hook);
+  };
+  auto* input =
+      components::form_field(editor.name_text, toolkit::text_of(logic::editor_placeholder(row.nickname)),
+                             [save, editor](const keymap::KeyPress& press) {
+                               return logic::account_editor_keys(press, save, editor);
+                             });
+  input->setObjectName(QStringLiteral("settings-account-name-input"));
+  toolkit::bind(input, logic::account_name_input_style, 2);
+  name_line->add(input);
+  name_line->add(small_button(logic::kSaveButton, "settings-account-save", save));
+  name_line->add(toolkit::grow_spacer());
+  column->add(name_line);
+
+  auto* color_line = toolkit::box(toolkit::Axis::Row, [] {
+    StyleRecord s = logic::editor_line_style(12);
+    s.width = app::theme::Length::percent(100);
+    return s;
+  });
+  auto* swatches = toolkit::box(toolkit::Axis::Row, [] { return logic::editor_line_style(8); });
+  const std::optional<core::TagColor> selected =
+      row.color ? core::TagColor::parse(*row.color) : std::optional<core::TagColor>();
+  for (const core::TagColor tag : core::TagColor::all()) {
+    auto* swatch = new toolkit::View;
+    swatch->setObjectName(QStringLiteral("settings-account-swatch-") + toolkit::text_of(tag.key()));
+    toolkit::bind(swatch, [tag, on = selected == tag] { return logic::account_color_swatch_style(tag, on); });
+    swatch->set_on_click([editor, id = row.id, tag, hook = in.on_display_edit] {
+      logic::pick_account_color(editor, id, tag, hook);
+      return toolkit::EventFlow::Stop;
+    });
+    swatches->add(swatch);
+  }
+  color_line->add(swatches);
+  auto* automatic = toolkit::label(accounts::kAutoColorLabel, logic::small_chip_button_style);
+  automatic->setObjectName(QStringLiteral("settings-account-auto-color"));
+  automatic->set_on_click([editor, id = row.id, hook = in.on_display_edit] {
+    logic::clear_account_color(editor, id, hook);
+    return toolkit::EventFlow::Stop;
+  });
+  color_line->add(automatic);
+  color_line->add(toolkit::grow_spacer());
+  column->add(color_line);
+  toolkit::request_focus(input->editor());
+  return column;
+}
+
+toolkit::View* column_chips(std::vector<app::components::SelectOption> options,
+                            reactive::Signal<std::vector<std::string>> columns) {
+  auto* host = new toolkit::View(toolkit::Axis::Column);
+  app::theme::StyleRecord full;
+  full.width = app::theme::Length::percent(100);
+  host->set_layer(0, full);
+  toolkit::dyn_child(host, [options = std::move(options), columns]() -> QWidget* {
+    const std::vector<std::string> chosen = columns.get();
+    return reactive::untrack([&] {
+      auto* row = toolkit::box(toolkit::Axis::Flow, app::settings::chip_row_style);
+      for (const app::components::SelectOption& option : options) {
+        const bool on = std::find(chosen.begin(), chosen.end(), option.value) != chosen.end();
+        auto* chip = toolkit::label(option.label, [on] { return app::settings::chip_style(on); });
+        chip->setObjectName(QStringLiteral("settings-column-chip-") + toolkit::text_of(option.value));
+        chip->set_on_click([columns, id = option.value] {
+          app::settings::toggle_column(columns, id);
+          return toolkit::EventFlow::Stop;
+        });
+        row->add(chip);
+      }
+      return row;
+    });
+  });
+  return host;
+}
+
+toolkit::View* account_filter_select(reactive::Signal<std::string> value,
+                                     const std::vector<app::settings::AccountListRow>& rows) {
+  components::SelectSpec spec;
+  spec.options = app::settings::account_filter_options(rows);
+  spec.value = value;
+  spec.trigger_text = [options = spec.options, value] {
+    return app::components::current_label(options, value.get()).label;
+  };
+  spec.min_width = 240;
+  toolkit::View* select = components::select(std::move(spec));
+  select->setObjectName(QStringLiteral("settings-account-filter"));
+  app::theme::StyleRecord width;
+  width.width = app::theme::Length::px(240);
+  select->set_layer(1, width);
+  return select;
+}
+
+}  // namespace vek::app::ui::settings

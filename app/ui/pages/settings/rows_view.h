@@ -1,0 +1,35 @@
+#pragma once
+// The settings rows: a label, its control, a flexible gap and the badge naming the file
+// the value comes from (its tooltip the built-in default); the read-only information row;
+// and the settings text field.
+
+#include <QWidget>
+#include <string>
+#include <string_view>
+
+#include "app/logic/pages/settings/rows.h"
+#include "app/ui/kit/components/text_input.h"
+#include "app/ui/kit/toolkit/view.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::ui::settings {
+
+using app::settings::RowWidth;
+using app::settings::ValueSource;
+
+// Default: an empty placeholder as wide as a badge. User and Local: "user.toml" or
+// "local.toml" in the source's colour, restyled with the theme, whose tooltip "default: …"
+// opens after the pointer rests on it for 600 ms.
+toolkit::View* value_source_badge(std::string_view default_text, ValueSource source);
+
+// Label (200 px), the control in its wrapper (fixed 240 px or filling), the gap, the badge.
+toolkit::View* setting_row(std::string_view label, QWidget* control, std::string_view default_text,
+                           ValueSource source, RowWidth width = RowWidth::Fixed);
+
+// A label and a value text that nothing edits; a long value grows its column and wraps.
+toolkit::View* info_row(std::string_view label, std::string_view value);
+
+// A one-line input bound to the text, in the settings field look.
+components::TextInput* text_field(reactive::Signal<std::string> text);
+
+}  // namespace vek::app::ui::settings

@@ -1,0 +1,82 @@
+#include "app/ui/pages/tags/delete_tag_dialog_view.h"
+
+#include "app/logic/pages/tags/delete_tag_dialog.h"
+#include "app/logic/pages/tags/modal_card.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/window/frame/modal_frames_view.h"
+#include "app/ui/window/frame/wrapped_label.h"
+
+namespace vek::app::tags {
+
+namespace {
+namespace delete_tag_dialog_view_detail {
+
+using app::components::EventFlow;
+namespace toolkit = ui::toolkit;
+
+theme::StyleRecord column_style() {
+  theme::StyleRecord s;
+  s.width = theme::Length::percent(100);
+  s.row_gap = 16;
+  s.column_gap = 16;
+  return s;
+}
+
+theme::StyleRecord button_row_style() {
+  theme::StyleRecord s;
+  s.width = theme::Length::percent(100);
+  s.row_gap = 8;
+  s.column_gap = 8;
+  s.align_items = theme::AlignItems::Center;
+  return s;
+}
+
+}  // namespace delete_tag_dialog_view_detail
+}  // namespace
+
+QWidget* delete_tag_dialog(const state::DeleteTagConfirmation& request,
+                           reactive::Signal<std::optional<state::DeleteTagConfirmation>> pending,
+                           const MutationSlot& mutate) {
+  using namespace delete_tag_dialog_view_detail;
+  auto* column = toolkit::box(toolkit::Axis::Column, column_style);
+  column->setObjectName(QStringLiteral("delete-tag-dialog"));
+  auto* title = new ui::frame::WrappedLabel(toolkit::text_of(delete_tag_title(request.name)));
+  toolkit::bind(title, delete_dialog_title_style);
+  column->add(title);
+  auto* body = new ui::frame::WrappedLabel(toolkit::text_of(delete_tag_body(request.members)));
+  toolkit::bind(body, delete_dialog_body_style);
+  column->add(body);
+  auto* buttons = toolkit::box(toolkit::Axis::Row, button_row_style);
+  buttons->add(toolkit::grow_spacer());
+  auto* cancel = toolkit::label("Cancel", delete_dialog_cancel_style);
+  cancel->setObjectName(QStringLiteral("delete-tag-cancel"));
+  cancel->set_on_click([pending] {
+    cancel_tag_delete(pending);
+    return EventFlow::Stop;
+  });
+  buttons->add(cancel);
+  auto* confirm = toolkit::label("Delete tag", delete_dialog_confirm_style);
+  confirm->setObjectName(QStringLiteral("delete-tag-confirm"));
+  confirm->set_on_click([pending, mutate] {
+    confirm_tag_delete(pending, mutate);
+    return EventFlow::Stop;
+  });
+  buttons->add(confirm);
+  column->add(buttons);
+  return column;
+}
+
+ui::toolkit::View* install_delete_tag_dialog(QWidget* window, const state::AppState& s) {
+  const auto pending = s.nav.delete_tag_confirmation;
+  const MutationSlot mutate = window_tag_edits(s);
+  ui::toolkit::View* layer = ui::frame::modal_frame<state::DeleteTagConfirmation>(
+      window, pending, [] { return modal_card_style(kDeleteTagDialogWidth); },
+      [pending, mutate](const state::DeleteTagConfirmation& r) {
+        return delete_tag_dialog(r, pending, mutate);
+      });
+  layer->setObjectName(QStringLiteral("delete-tag-backdrop"));
+  return layer;
+}
+
+}  // namespace vek::app::tags

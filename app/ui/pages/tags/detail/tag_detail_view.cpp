@@ -1,0 +1,459 @@
+#include "app/ui/pages/tags/detail/tag_detail_view.h"
+
+#include <QEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/surface_styles.h"
+#include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/kit/ui_context/ui_context.h"
+#include "app/logic/kit/visibility/visibility.h"
+#include "app/logic/pages/modules/module_stack.h"
+#include "app/logic/pages/security/recent_transactions.h"
+#include "app/logic/pages/tags/detail/detail_styles.h"
+#include "app/logic/pages/tags/detail/page_model.h"
+#include "app/logic/pages/tags/detail/transactions.h"
+#include "app/logic/pages/tags/handlers.h"
+#include "app/logic/pages/tags/modules/members_table.h"
+#include "app/logic/pages/tags/modules/price_chart.h"
+#include "app/logic/pages/tags/tags_page.h"
+#include "app/logic/window/display/tag_helpers.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/scroll_area.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/width_watch.h"
+#include "app/ui/pages/customize/helpers_view.h"
+#include "app/ui/pages/modules/module_stack_view.h"
+#include "app/ui/pages/security/recent_transactions_view.h"
+#include "app/ui/pages/security/shared_views_view.h"
+#include "app/ui/pages/tags/modules/detail_modules_view.h"
+#include "app/ui/pages/tags/modules/members_table_view.h"
+#include "app/ui/pages/tags/modules/peer_comparison_view.h"
+#include "data/clock.h"
+
+namespace vek::app::tags {
+
+namespace {
+namespace tag_detail_view_detail {
+
+namespace toolkit = ui::toolkit;
+using core::theme::ThemeToken;
+using toolkit::Axis;
+using toolkit::View;
+using ModuleSpec = ui::modules::ModuleSpec;
+
+// The transaction table's columns want more room than a narrow page gives: it scrolls
+// sideways inside its card instead of widening the page.
+class SideScroll final : public QScrollArea {
+ public:
+  explicit SideScroll(QWidget* content) {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    viewport()->setAutoFillBackground(false);
+    setWidget(content);
+    content->setAutoFillBackground(false);
+    content->installEventFilter(this);
+    toolkit::theme_scroll_bars(this);
+  }
+  QSize sizeHint() const override { return {widget()->sizeHint().width(), needed_height()}; }
+  QSize minimumSizeHint() const override { return {0, needed_height()}; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+    return QScrollArea::eventFilter(watched, event);
+  }
+  void resizeEvent(QResizeEvent* event) override {
+    QScrollArea::resizeEvent(event);
+    updateGeometry();  // the bar comes or goes with the width
+  }
+
+ private:
+  int needed_height() const {
+    const QWidget* content = widget();
+    int h = content->sizeHint().height();
+    if (content->minimumSizeHint().width() > width()) h += horizontalScrollBar()->sizeHint().height();
+    return h;
+  }
+};
+
+// What the cards keep across rebuilds of the body: the members table's keyboard row, the
+// chart's range and the comparison's metric set.
+struct ModuleSignals {
+  reactive::Signal<std::optional<size_t>> member_selected;
+  reactive::Signal<TagChartRange> range;
+  reactive::Signal<core::CompTemplate> tmpl;
+};
+
+View* text_button(std::string_view text, std::function<theme::StyleRecord()> style, const char* name,
+                  std::function<void()> action) {
+  toolkit::TextLabel* button = toolkit::label(text, std::move(style));
+  button->setObjectName(QString::fromUtf8(name));
+  button->set_on_click([action = std::move(action)] {
+    action();
+    return components::EventFlow::Stop;
+  });
+  return button;
+}
+
+View* add_security_button(const state::AppState& s, const core::TagId& id, const std::string& name) {
+  return text_button("+ Add security", toolbar_button_style, "tag-add-security",
+                     [s, id, name] { open_member_picker(s, id, name); });
+}
+
+View* detail_toolbar(const state::AppState& s, const DetailData& data) {
+  auto* row = toolkit::box(Axis::Row, detail_toolbar_style);
+  row->setObjectName(QStringLiteral("tag-toolbar"));
+  row->add(add_security_button(s, data.id, data.name));
+  row->add(text_button(
+      "Open in Compare", toolbar_button_style, "tag-open-compare",
+      [rows = data.rows, request = s.chart.symbols_request] { open_members_in_compare(rows, request); }));
+  row->add(text_button("Export CSV", toolbar_button_style, "tag-export-csv", [s, rows = data.rows] {
+    if (!s.shared || !s.shared->file_chooser) return;
+    export_tag_members(rows, *s.shared->file_chooser, s.prefs.config.get_untracked(), data::local_today());
+  }));
+  row->add(toolkit::grow_spacer());
+  return row;
+}
+
+View* summary_strip(const std::vector<SummaryFigure>& figures) {
+  auto* strip = toolkit::box(Axis::Flow, summary_strip_style);
+  strip->setObjectName(QStringLiteral("tag-summary"));
+  for (const SummaryFigure& f : figures) strip->add(stat_tile(f.label, f.value, f.tone));
+  return strip;
+}
+
+View* no_members_card(const state::AppState& s, const DetailData& data) {
+  auto* card = toolkit::box(Axis::Row, empty_card_style);
+  card->setObjectName(QStringLiteral("tag-no-members"));
+  auto* column = toolkit::box(Axis::Column, add_security_column_style);
+  toolkit::TextLabel* hint = toolkit::label("", theme::body_secondary_style);
+  hint->setObjectName(QStringLiteral("tag-add-hint"));
+  toolkit::bind_text(hint, [keymap = s.keys.keymap] { return add_security_hint(keymap.get().get()); });
+  column->add(hint);
+  column->add(add_security_button(s, data.id, data.name));
+  card->add(column);
+  return card;
+}
+
+View* skeleton() {
+  auto* column = toolkit::box(Axis::Column, detail_skeleton_style);
+  column->setObjectName(QStringLiteral("tag-loading"));
+  for (double h : kSkeletonHeights) column->add(ui::customize::skeleton_bar(h));
+  return column;
+}
+
+ui::modules::ViewBuilder build(std::function<QWidget*()> make) {
+  return ui::modules::view_builder(std::move(make));
+}
+
+QWidget* members_card(const state::AppState& s, const DetailData& data, const ModuleSignals& page) {
+  auto* host = new View(Axis::Column);
+  theme::StyleRecord full;
+  full.width = theme::Length::percent(100);
+  host->set_layer(0, full);
+  // The sparklines come with the tag's price series, loaded after the page opens.
+  toolkit::dyn_child(host, [s, rows = data.rows, page]() -> QWidget* {
+    const std::optional<state::TagInsights> insights = s.loaded.tag_insights.get();
+    const state::OverviewCache overviews = s.loaded.overviews.get();
+    return reactive::untrack([&]() -> QWidget* {
+      MembersTableInputs in;
+      in.rows = rows;
+      in.series = series_by_key(rows, insights);
+      if (overviews) in.overviews = *overviews;
+      in.quotes = s.portfolio.portfolio_snapshot.with_untracked(
+          [](const state::PortfolioSnapshot& p) { return p.quote_rows; });
+      in.open_member = s.overlays.security_drawer_target;
+      in.selected = page.member_selected;
+      in.nav_slot = s.nav.list_navigator;
+      in.current_view = s.nav.current_view;
+      return members_table(in);
+    });
+  });
+  return host;
+}
+
+QWidget* notes_card(const state::AppState& s, const core::TagId& id) {
+  auto* host = new View(Axis::Column);
+  theme::StyleRecord full;
+  full.width = theme::Length::percent(100);
+  host->set_layer(0, full);
+  toolkit::dyn_child(host, [s, id]() -> QWidget* {
+    auto notes = std::make_shared<const std::vector<core::UserEvent>>(s.subject.notes.get());
+    return reactive::untrack([&]() -> QWidget* { return notes_module(s, id, notes); });
+  });
+  return host;
+}
+
+std::vector<ModuleSpec> module_specs(const state::AppState& s, const DetailData& data,
+                                     const ModuleSignals& page) {
+  std::vector<ModuleSpec> out;
+  const std::vector<std::string> built = built_card_ids(data);
+  for (const DetailCard& card : detail_cards()) {
+    if (std::find(built.begin(), built.end(), card.id) == built.end()) continue;
+    ModuleSpec spec;
+    spec.id = std::string(card.id);
+    spec.title = std::string(card.title);
+    spec.span = card.span;
+    if (card.id == "earnings") {
+      spec.body = build([earnings = data.earnings]() -> QWidget* { return earnings_module(earnings); });
+    } else if (card.id == "heat") {
+      spec.body = build([tiles = data.tiles, selected = s.subject.selected_security]() -> QWidget* {
+        return day_change_tiles(tiles, selected);
+      });
+    } else if (card.id == "compare") {
+      spec.body = build([s, range = page.range]() -> QWidget* {
+        return performance_module(s.loaded.tag_insights, range, [] { return data::local_today(); });
+      });
+      spec.header_controls =
+          build([range = page.range]() -> QWidget* { return performance_range_chips(range); });
+    } else if (card.id == "comps") {
+      spec.body = build(
+          [s, id = data.id, tmpl = page.tmpl]() -> QWidget* { return peer_comparison_body(s, id, tmpl); });
+      spec.header_accessory =
+          build([s, id = data.id]() -> QWidget* { return peer_comparison_caption(s, id); });
+      spec.header_controls =
+          build([s, id = data.id, tmpl = page.tmpl]() -> QWidget* { return comps_table_menu(s, id, tmpl); });
+    } else if (card.id == "activity") {
+      spec.body =
+          build([s, symbols = data.member_symbols]() -> QWidget* { return transactions_module(s, symbols); });
+    } else if (card.id == "exposure") {
+      spec.body = build([shares = data.exposure]() -> QWidget* { return exposure_bar(shares); });
+    } else if (card.id == "members") {
+      spec.body = build([s, data, page]() -> QWidget* { return members_card(s, data, page); });
+      spec.header_accessory = build([n = data.rows.size()]() -> QWidget* { return member_count_caption(n); });
+    } else if (card.id == "notes") {
+      spec.body = build([s, id = data.id]() -> QWidget* { return notes_card(s, id); });
+      spec.header_controls = build([s, id = data.id]() -> QWidget* { return new_note_button(s, id); });
+    }
+    out.push_back(std::move(spec));
+  }
+  return out;
+}
+
+QWidget* members_body(const state::AppState& s, const DetailData& data,
+                      const std::optional<modules::ModuleStackContext>& stack, const ModuleSignals& page) {
+  auto* body = toolkit::box(Axis::Column, detail_body_style);
+  body->setObjectName(QStringLiteral("tag-detail-body"));
+  body->add(detail_toolbar(s, data));
+  body->add(summary_strip(summary_figures(data.summary)));
+  if (stack) body->add(ui::modules::module_stack("tag_detail.modules", *stack, module_specs(s, data, page)));
+  return body;
+}
+
+// What the header shows of the page's tag; none without one.
+struct HeaderInput {
+  core::Tag tag;
+  uint64_t members = 0;
+};
+
+std::optional<HeaderInput> header_input(const state::AppState& s, const std::optional<core::TagId>& id) {
+  if (!id) return std::nullopt;
+  std::optional<HeaderInput> out;
+  s.subject.tags.with([&](const std::vector<core::Tag>& tags) {
+    for (const core::Tag& t : tags)
+      if (t.id == *id) out = HeaderInput{t, 0};
+  });
+  if (!out) return std::nullopt;
+  s.subject.tag_members.with([&](const state::TagMemberMap& map) {
+    if (!map) return;
+    if (auto it = map->find(*id); it != map->end() && it->second) out->members = it->second->size();
+  });
+  return out;
+}
+
+}  // namespace tag_detail_view_detail
+}  // namespace
+
+ui::toolkit::View* stat_tile(const std::string& label, const std::string& value,
+                             core::theme::ThemeToken tone) {
+  namespace d = tag_detail_view_detail;
+  auto* tile = d::toolkit::box(d::Axis::Column, summary_stat_style);
+  tile->add(d::toolkit::label(label, theme::caption_tertiary_style));
+  tile->add(d::toolkit::label(value, [tone] { return theme::body_strong_style(theme::color(tone)); }));
+  return tile;
+}
+
+ui::toolkit::View* exposure_bar(const std::vector<ExposureShare>& shares) {
+  namespace d = tag_detail_view_detail;
+  auto* column = d::toolkit::box(d::Axis::Column, exposure_style);
+  column->setObjectName(QStringLiteral("tag-exposure"));
+  if (shares.empty()) return column;
+  auto* bar = d::toolkit::box(d::Axis::Row, exposure_bar_style);
+  // The segments take their shares of the bar's laid-out width.
+  const auto width = bar->scope().run([] { return reactive::create_signal(0.0); });
+  d::toolkit::watch_width(bar, [width](double w) {
+    if (width.is_alive() && std::abs(width.get_untracked() - w) > 0.5) width.set(w);
+  });
+  auto* legend = d::toolkit::box(d::Axis::Flow, exposure_legend_style);
+  for (const ExposureShare& share : shares) {
+    bar->add(d::toolkit::box(d::Axis::Row, [pct = share.percent, i = share.colour_index, width] {
+      return exposure_segment_style(pct, i, width.get());
+    }));
+    auto* entry = d::toolkit::box(d::Axis::Row, exposure_entry_style);
+    entry->add(d::toolkit::box(d::Axis::Row, [i = share.colour_index] { return exposure_swatch_style(i); }));
+    entry->add(d::toolkit::label(share.legend, theme::caption_secondary_style));
+    legend->add(entry);
+  }
+  column->add(bar);
+  column->add(legend);
+  return column;
+}
+
+ui::toolkit::View* day_change_tiles(const std::vector<DayChangeTileItem>& items,
+                                    const reactive::Signal<std::optional<state::SecurityTarget>>& selected) {
+  namespace d = tag_detail_view_detail;
+  auto* row = d::toolkit::box(d::Axis::Flow, day_tiles_style);
+  row->setObjectName(QStringLiteral("tag-day-tiles"));
+  for (const DayChangeTileItem& item : items) {
+    const TileLook look = tile_look(item.day_change);
+    auto* tile = d::toolkit::box(d::Axis::Column, [look] { return day_tile_style(look); });
+    tile->add(d::toolkit::label(item.ticker, theme::body_strong_text_style));
+    tile->add(
+        d::toolkit::label(look.change_text, [tone = look.tone] { return day_tile_change_style(tone); }));
+    tile->add(d::toolkit::label(item.held ? item.weight : std::string(), theme::caption_tertiary_style));
+    tile->set_on_click([selected, item] {
+      selected.set(state::SecurityTarget{item.key, item.ticker, item.name});
+      return components::EventFlow::Stop;
+    });
+    row->add(tile);
+  }
+  return row;
+}
+
+QWidget* side_scroll(QWidget* content) { return new tag_detail_view_detail::SideScroll(content); }
+
+ui::toolkit::View* transactions_module(const state::AppState& s, std::set<std::string> member_symbols) {
+  namespace d = tag_detail_view_detail;
+  auto* host = d::toolkit::box(d::Axis::Column, detail_skeleton_style);
+  host->setObjectName(QStringLiteral("tag-activity"));
+  d::toolkit::dyn_child(host, [s, symbols = std::move(member_symbols)]() -> QWidget* {
+    return s.portfolio.transaction_rows.with([&](const std::vector<state::TransactionRow>& all) -> QWidget* {
+      const MemberActivity activity = member_activity(all, symbols);
+      return reactive::untrack([&]() -> QWidget* {
+        if (!activity.placeholder.empty())
+          return security::placeholder_label(std::string(activity.placeholder));
+        return new d::SideScroll(security::recent_transactions_list(
+            activity.rows, true, [nav = s.nav] { security::open_transactions_page(nav); }));
+      });
+    });
+  });
+  return host;
+}
+
+ui::toolkit::View* tag_header_row(const state::AppState& s, const core::Tag& tag, uint64_t member_count) {
+  namespace d = tag_detail_view_detail;
+  auto* header = d::toolkit::box(d::Axis::Column, detail_header_style);
+  header->setObjectName(QStringLiteral("tag-detail-header"));
+  auto* row = d::toolkit::box(d::Axis::Row, detail_header_row_style);
+  const core::TagColor colour = tag.color.value_or(main::automatic_tag_color(tag.name));
+  row->add(d::toolkit::box(d::Axis::Row, [colour] { return detail_dot_style(colour); }));
+  d::toolkit::TextLabel* name = d::toolkit::label(tag.name, theme::page_title_text_style);
+  name->setObjectName(QStringLiteral("tag-detail-name"));
+  row->add(name);
+  row->add(d::toolkit::grow_spacer());
+  row->add(d::toolkit::label(member_count_text(member_count), theme::caption_tertiary_style));
+  auto* actions = d::toolkit::box(d::Axis::Row, detail_actions_style);
+  const TagEditLauncher edit = s.shared ? s.shared->callbacks.jobs.tag_mutation : TagEditLauncher{};
+  actions->add(d::text_button(tag.pinned ? "Unpin" : "Pin", toolbar_button_style, "tag-pin",
+                              [edit, tag] { toggle_tag_pinned(edit, tag); }));
+  actions->add(
+      d::text_button("Delete", danger_button_style, "tag-delete", [s, tag] { request_tag_delete(s, tag); }));
+  row->add(actions);
+  header->add(row);
+  if (tag.description && !tag.description->empty())
+    header->add(d::toolkit::label(*tag.description, theme::body_secondary_style));
+  return header;
+}
+
+QWidget* tag_detail_frame(const state::AppState& s) {
+  const ui_context::UiContext* ui = ui_context::current();
+  return tag_detail_frame(s, ui ? ui->scheduler : nullptr);
+}
+
+QWidget* tag_detail_frame(const state::AppState& s, std::shared_ptr<animation::Scheduler> scheduler) {
+  namespace d = tag_detail_view_detail;
+  auto* root = d::toolkit::box(d::Axis::Column, theme::full_width_surface_style);
+  root->setObjectName(QStringLiteral("tag-detail-page"));
+  reactive::Signal<std::optional<core::TagId>> page_tag;
+  std::optional<modules::ModuleStackContext> stack;
+  d::ModuleSignals page;
+  root->scope().run([&] {
+    page.member_selected = reactive::create_signal(std::optional<size_t>());
+    page.range = reactive::create_signal(TagChartRange::OneMonth);
+    page.tmpl = reactive::create_signal(core::CompTemplate{});
+    const ui_context::UiContext* ui = ui_context::current();
+    page_tag = follow_selected_tag(s.subject.selected_tag, scheduler);
+    // Deferred menu work of the stack stops once the page has gone.
+    auto token = std::make_shared<int>(0);
+    reactive::on_cleanup([token] {});
+    const animation::Deferral later{ui ? ui->scheduler : nullptr, token};
+    stack = modules::surface_stack_context(s, "tag_detail.modules", std::nullopt, later);
+  });
+
+  auto* centre = d::toolkit::box(d::Axis::Row, tags_page_centre_style);
+  auto* column = d::toolkit::box(d::Axis::Column, tags_page_column_style);
+  column->setObjectName(QStringLiteral("tag-detail-content"));
+
+  auto* header = new d::View(d::Axis::Column);
+  theme::StyleRecord full;
+  full.width = theme::Length::percent(100);
+  header->set_layer(0, full);
+  d::toolkit::dyn_child(header, [s, page_tag]() -> QWidget* {
+    const std::optional<d::HeaderInput> input = d::header_input(s, page_tag.get());
+    return reactive::untrack([&]() -> QWidget* {
+      if (!input) return new d::View;
+      return tag_header_row(s, input->tag, input->members);
+    });
+  });
+  column->add(header);
+
+  auto* body = new d::View(d::Axis::Column);
+  body->set_layer(0, full);
+  d::toolkit::dyn_child(body, [s, page_tag, stack, page]() -> QWidget* {
+    const std::optional<core::TagId> id = page_tag.get();
+    const std::optional<core::TagId> selected = s.subject.selected_tag.get();
+    if (!id) return selected ? d::skeleton() : new d::View;
+    const std::vector<core::Tag> tags = s.subject.tags.get();
+    const state::TagMemberMap members = s.subject.tag_members.get();
+    const state::OverviewCache overviews = s.loaded.overviews.get();
+    const core::Currency base = s.portfolio.base_currency.get();
+    static const CompanyOverviews kNoOverviews;
+    DetailData data = s.portfolio.portfolio_snapshot.with([&](const state::PortfolioSnapshot& snapshot) {
+      return detail_data(*id, tags,
+                         {members, snapshot.positions, snapshot.quote_rows,
+                          overviews ? *overviews : kNoOverviews, base, data::local_today()});
+    });
+    // The summary masks amounts: hiding them builds the body again.
+    (void)visibility::amounts_hidden();
+    return reactive::untrack([&]() -> QWidget* {
+      if (data.rows.empty()) return d::no_members_card(s, data);
+      return d::members_body(s, data, stack, page);
+    });
+  });
+  column->add(body);
+
+  centre->add(column);
+  root->add(d::toolkit::transparent_scroll_area(centre));
+  return root;
+}
+
+}  // namespace vek::app::tags
+
+namespace vek::app::main {
+
+QWidget* build_tag_page(const state::AppState& s) { return tags::tag_detail_frame(s); }
+
+}  // namespace vek::app::main

@@ -1,0 +1,168 @@
+#include "app/ui/pages/tags/modules/detail_modules_view.h"
+
+#include <QPointer>
+#include <QVariant>
+#include <string>
+#include <utility>
+
+#include "app/logic/kit/charts/event_pins.h"
+#include "app/logic/kit/charts/scene.h"
+#include "app/logic/kit/components/chips.h"
+#include "app/logic/kit/theme/surface_styles.h"
+#include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/pages/tags/detail/page_model.h"
+#include "app/logic/pages/tags/handlers.h"
+#include "app/logic/pages/tags/modules/module_styles.h"
+#include "app/logic/pages/tags/modules/tag_notes.h"
+#include "app/logic/window/state/app_state.h"
+#include "app/ui/kit/charts/chart_area_view.h"
+#include "app/ui/kit/components/chips.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/security/shared_views_view.h"
+#include "app/ui/pages/tags/compare_legend_view.h"
+
+namespace vek::app::tags {
+
+namespace {
+namespace detail_modules_view_detail {
+
+namespace toolkit = ui::toolkit;
+using toolkit::Axis;
+using toolkit::View;
+
+theme::StyleRecord full_width() {
+  theme::StyleRecord s;
+  s.width = theme::Length::percent(100);
+  return s;
+}
+
+}  // namespace detail_modules_view_detail
+}  // namespace
+
+ui::toolkit::View* earnings_module(const std::vector<MemberEarnings>& earnings) {
+  namespace d = detail_modules_view_detail;
+  d::View* row = d::toolkit::box(d::Axis::Flow, earnings_row_style);
+  row->setObjectName(QStringLiteral("tag-earnings"));
+  for (const MemberEarnings& e : earnings)
+    row->add(ui::components::name_date_caption(e.ticker, e.date, e.days_until));
+  return row;
+}
+
+QWidget* performance_status(bool loading) {
+  if (!loading) return new ui::toolkit::View;
+  return security::placeholder_label("Loading member performance\u2026");
+}
+
+ui::toolkit::View* performance_module(reactive::Signal<std::optional<state::TagInsights>> history,
+                                      reactive::Signal<TagChartRange> range,
+                                      std::function<core::Date()> today) {
+  namespace d = detail_modules_view_detail;
+  d::View* column = d::toolkit::box(d::Axis::Column, performance_column_style);
+  column->setObjectName(QStringLiteral("tag-performance"));
+
+  d::View* status = d::toolkit::box(d::Axis::Column, d::full_width);
+  d::toolkit::dyn_child(status, [history]() -> QWidget* {
+    const bool loading = !history.get().has_value();
+    return reactive::untrack([&] { return performance_status(loading); });
+  });
+  column->add(status);
+
+  ui::charts::SpecSignal spec;
+  column->scope().run([&] {
+    charts::ChartSpec empty;
+    empty.empty_text = std::string(kNoPriceHistory);
+    spec = reactive::create_signal(std::shared_ptr<const charts::ChartSpec>(
+        std::make_shared<const charts::ChartSpec>(std::move(empty))));
+    reactive::create_effect([history, range, spec, today = std::move(today)] {
+      const TagChartRange r = range.get();
+      auto next = history.with([&](const std::optional<state::TagInsights>& data) {
+        return std::make_shared<const charts::ChartSpec>(tag_chart_spec(data, r, today()));
+      });
+      reactive::untrack([&] { spec.set(std::move(next)); });
+    });
+  });
+  d::View* chart_box = d::toolkit::box(d::Axis::Row, tag_chart_box_style);
+  chart_box->setObjectName(QStringLiteral("tag-performance-chart"));
+  chart_box->add(new ui::charts::ChartArea(spec, {}));
+  // What is drawn, for checks from outside: the drawn data's hash.
+  chart_box->scope().run([&] {
+    reactive::create_effect([spec, box = QPointer<QWidget>(chart_box)] {
+      const uint64_t hash = spec.with([](const auto& v) { return v ? v->content_hash : 0; });
+      if (box) box->setProperty("chart_hash", QVariant::fromValue<qulonglong>(hash));
+    });
+  });
+  column->add(chart_box);
+
+  d::View* legend = d::toolkit::box(d::Axis::Column, d::full_width);
+  d::toolkit::dyn_child(legend, [history]() -> QWidget* {
+    std::shared_ptr<const CompareLegendKey> key;
+    history.with([&](const std::optional<state::TagInsights>& data) {
+      if (data) key = std::make_shared<const CompareLegendKey>(legend_key(*data));
+    });
+    return reactive::untrack([&] { return compare_legend(key); });
+  });
+  column->add(legend);
+  return column;
+}
+
+ui::toolkit::View* performance_range_chips(reactive::Signal<TagChartRange> range) {
+  namespace d = detail_modules_view_detail;
+  d::View* row = d::toolkit::box(d::Axis::Row, range_chips_style);
+  row->setObjectName(QStringLiteral("tag-range-chips"));
+  for (TagChartRange r : kTagChartRanges) {
+    d::toolkit::TextLabel* chip = d::toolkit::label(range_label(r), [range, r] {
+      return components::chip_style({}, range.is_alive() && range.get() == r);
+    });
+    chip->setObjectName(QStringLiteral("tag-range-%1").arg(d::toolkit::text_of(range_label(r))));
+    chip->set_on_click([range, r] {
+      if (range.is_alive()) range.set(r);
+      return components::EventFlow::Stop;
+    });
+    row->add(chip);
+  }
+  return row;
+}
+
+ui::toolkit::View* member_count_caption(uint64_t count) {
+  return ui::toolkit::label(member_count_text(count), theme::caption_tertiary_style);
+}
+
+ui::toolkit::View* note_row(const state::AppState& s, const core::UserEvent& note) {
+  namespace d = detail_modules_view_detail;
+  d::View* row = d::toolkit::box(d::Axis::Column, note_row_style);
+  row->setObjectName(QStringLiteral("tag-note-row"));
+  d::View* header = d::toolkit::box(d::Axis::Row, note_header_style);
+  const core::theme::Color colour = charts::event_pins::resolve_pin_color(charts::current_look(), note.color);
+  header->add(d::toolkit::box(d::Axis::Row, [colour] { return note_dot_style(colour); }));
+  header->add(d::toolkit::label(charts::event_pins::date_span_label(note.event_date, note.end_date),
+                                theme::small_tertiary_noshrink_style));
+  header->add(d::toolkit::label(note.title, theme::caption_fill_text_style));
+  row->add(header);
+  if (std::optional<std::string> preview = note_preview(note.body))
+    row->add(d::toolkit::label(*preview, theme::indented_secondary_style));
+  row->set_on_click([s, id = note.id] { return open_note(s, id); });
+  return row;
+}
+
+ui::toolkit::View* notes_module(const state::AppState& s, const core::TagId& tag,
+                                std::shared_ptr<const std::vector<core::UserEvent>> notes) {
+  namespace d = detail_modules_view_detail;
+  d::View* body = d::toolkit::box(d::Axis::Column, notes_body_style);
+  body->setObjectName(QStringLiteral("tag-notes"));
+  const std::vector<core::UserEvent> taken = notes ? tag_notes(tag, *notes) : std::vector<core::UserEvent>{};
+  if (taken.empty()) body->add(security::placeholder_label(std::string(kNoTagNotes)));
+  d::View* rows = d::toolkit::box(d::Axis::Column, d::full_width);
+  for (const core::UserEvent& note : taken) rows->add(note_row(s, note));
+  body->add(rows);
+  return body;
+}
+
+ui::toolkit::View* new_note_button(const state::AppState& s, const core::TagId& tag) {
+  ui::toolkit::TextLabel* button = ui::toolkit::label("+ Note", theme::accent_text_button_style);
+  button->setObjectName(QStringLiteral("tag-add-note"));
+  button->set_on_click([s, tag] { return add_tag_note(s, tag); });
+  return button;
+}
+
+}  // namespace vek::app::tags

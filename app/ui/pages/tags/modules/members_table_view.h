@@ -1,0 +1,41 @@
+#pragma once
+// The tag page's members table: a header and one row per member in thirteen fixed columns,
+// at least 1327 px wide and scrolling sideways inside its card. A click on a row opens that
+// member; the list keys move an independent selection while the Tag page is current.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/logic/kit/components/table/nav.h"
+#include "app/logic/kit/state/view.h"
+#include "app/logic/pages/tags/member_rows.h"
+#include "app/logic/pages/tags/modules/members_table.h"
+#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/records.h"
+#include "app/ui/kit/toolkit/view.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::tags {
+
+struct MembersTableInputs {
+  std::vector<MemberRow> rows;
+  std::map<std::string, state::SharedSeries> series;  // by security id
+  CompanyOverviews overviews;
+  QuoteRows quotes;
+  reactive::Signal<std::optional<state::SecurityTarget>> open_member;
+  reactive::Signal<std::optional<size_t>> selected;
+  std::optional<components::table::NavSlot> nav_slot;  // none: no keyboard
+  reactive::Signal<state::View> current_view;
+};
+
+QWidget* members_table(const MembersTableInputs& in);
+ui::toolkit::View* members_header_cell(std::string_view label, bool left, double width);
+ui::toolkit::View* members_table_row(const MemberStats& stats, const MemberRow& row,
+                                     const state::SharedSeries& series, size_t index,
+                                     const reactive::Signal<std::optional<size_t>>& selected,
+                                     const reactive::Signal<std::optional<state::SecurityTarget>>& open);
+ui::toolkit::View* members_value_cell(const std::string& text, core::theme::Color colour, double width);
+
+}  // namespace vek::app::tags

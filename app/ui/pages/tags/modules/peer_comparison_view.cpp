@@ -1,0 +1,143 @@
+#include "app/ui/pages/tags/modules/peer_comparison_view.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "app/logic/kit/theme/layout_styles.h"
+#include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/pages/peers/comparison.h"
+#include "app/logic/pages/peers/peer_editor.h"
+#include "app/logic/pages/peers/peer_styles.h"
+#include "app/logic/window/state/app_state.h"
+#include "app/ui/kit/components/mini_table_view.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/width_watch.h"
+#include "app/ui/pages/peers/peers_view.h"
+#include "app/ui/pages/security/shared_views_view.h"
+
+namespace vek::app::tags {
+
+namespace {
+namespace peer_comparison_view_detail {
+
+namespace toolkit = ui::toolkit;
+using toolkit::Axis;
+using toolkit::View;
+
+theme::StyleRecord full_width() {
+  theme::StyleRecord s;
+  s.width = theme::Length::percent(100);
+  return s;
+}
+
+QuoteRows quotes_of(const state::AppState& s) {
+  return s.portfolio.portfolio_snapshot.with([](const state::PortfolioSnapshot& p) { return p.quote_rows; });
+}
+
+}  // namespace peer_comparison_view_detail
+}  // namespace
+
+CompsInputs comps_inputs(const state::AppState& s, const core::TagId& tag,
+                         const reactive::Signal<core::CompTemplate>& tmpl) {
+  namespace d = peer_comparison_view_detail;
+  CompsInputs in;
+  in.tag = tag;
+  in.membership = s.subject.symbol_tags.get();
+  in.quotes = d::quotes_of(s);
+  in.overviews = s.loaded.overviews.get();
+  in.periods = s.loaded.fundamentals_periods.get();
+  in.choice.tmpl = tmpl.is_alive() ? tmpl.get() : core::CompTemplate{};
+  in.choice.x = peers::stored_x_metric(s.layout.scatter_x.get());
+  in.choice.y = peers::stored_y_metric(s.layout.scatter_y.get());
+  in.choice.currency = s.portfolio.base_currency.get();
+  return in;
+}
+
+ui::toolkit::View* peer_comparison_content(const std::optional<TagComps>& comps,
+                                           reactive::Signal<core::CompTemplate> tmpl, bool wide,
+                                           const std::function<void(const std::string&)>& open) {
+  namespace d = peer_comparison_view_detail;
+  if (!comps) return security::placeholder_label(std::string(kNoComparableMembers));
+  d::View* table_side = d::toolkit::box(d::Axis::Column, theme::column_8_style);
+  table_side->add(peers::template_tabs(tmpl));
+  if (comps->table.rows.empty())
+    table_side->add(security::placeholder_label(std::string(kNoMemberFundamentals)));
+  else
+    table_side->add(peers::comp_table_view(comps->table, comps->table.rows.size() > 1, open, std::nullopt,
+                                           comps->currency));
+  d::View* scatter = peers::scatter_section(comps->scatter_points, comps->x_metric, comps->y_metric, open);
+
+  if (!wide) {
+    d::View* column = d::toolkit::box(d::Axis::Column, peers::comparison_column_style);
+    column->setObjectName(QStringLiteral("tag-comps-narrow"));
+    column->add(table_side);
+    column->add(scatter);
+    return column;
+  }
+  d::View* row = d::toolkit::box(d::Axis::Row, peers::comparison_row_style);
+  row->setObjectName(QStringLiteral("tag-comps-wide"));
+  d::View* left = d::toolkit::box(d::Axis::Column, peers::table_side_style);
+  left->add(table_side);
+  d::View* right = d::toolkit::box(d::Axis::Column, peers::scatter_side_style);
+  right->add(scatter);
+  row->add(left);
+  row->add(right);
+  return row;
+}
+
+ui::toolkit::View* peer_comparison_body(const state::AppState& s, const core::TagId& tag,
+                                        reactive::Signal<core::CompTemplate> tmpl) {
+  namespace d = peer_comparison_view_detail;
+  d::View* host = d::toolkit::box(d::Axis::Column, d::full_width);
+  host->setObjectName(QStringLiteral("tag-comps-body"));
+  reactive::Signal<double> width;
+  reactive::Signal<bool> wide;
+  host->scope().run([&] {
+    width = reactive::create_signal(0.0);
+    wide = reactive::create_signal(false);
+    // The first content is built before the body is measured: crossing 1000 px rebuilds it.
+    reactive::create_effect([width, wide] { peers::update_wide_flag(wide, width.get()); });
+  });
+  d::toolkit::dyn_child(host, [s, tag, tmpl, wide]() -> QWidget* {
+    const CompsInputs in = comps_inputs(s, tag, tmpl);
+    const bool now_wide = wide.get();
+    return reactive::untrack([&]() -> QWidget* {
+      std::optional<TagComps> comps = comps_of(in);
+      auto open = [selected = s.subject.selected_security, quotes = in.quotes](const std::string& ticker) {
+        open_member_security(selected, quotes, ticker);
+      };
+      return peer_comparison_content(comps, tmpl, now_wide, open);
+    });
+  });
+  d::toolkit::watch_width(host, [width](double w) { peers::track_width(width, 0, w); });
+  return host;
+}
+
+ui::toolkit::View* peer_comparison_caption(const state::AppState& s, const core::TagId& tag) {
+  namespace d = peer_comparison_view_detail;
+  d::toolkit::TextLabel* caption = d::toolkit::label("", theme::caption_tertiary_style);
+  caption->setObjectName(QStringLiteral("tag-comps-caption"));
+  d::toolkit::bind_text(caption, [s, tag] {
+    const QuoteRows quotes = d::quotes_of(s);
+    return comps_caption(comps_member_count(tag, s.subject.symbol_tags.get(), quotes));
+  });
+  return caption;
+}
+
+ui::toolkit::View* comps_table_menu(const state::AppState& s, const core::TagId& tag,
+                                    reactive::Signal<core::CompTemplate> tmpl) {
+  namespace d = peer_comparison_view_detail;
+  d::View* menu = ui::components::table_menu(
+      s.prefs.config, "tag comps",
+      [s, tag, tmpl] {
+        return reactive::untrack([&] { return tag_comps_export(comps_inputs(s, tag, tmpl)); });
+      },
+      s.shared ? s.shared->file_chooser : nullptr);
+  menu->setObjectName(QStringLiteral("tag-comps-export"));
+  return menu;
+}
+
+}  // namespace vek::app::tags

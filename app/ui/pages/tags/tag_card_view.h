@@ -1,0 +1,33 @@
+#pragma once
+// A tag card of the tags page: the body (colour, name, pin, member line, value, day change
+// and chips), the member section shown while the card is expanded, and the "Holdings" row
+// that expands and collapses it. A click on the body opens the tag's page; a secondary
+// press anywhere on the card opens the tag's menu at the pointer.
+
+#include <QWidget>
+#include <vector>
+
+#include "app/logic/pages/tags/handlers.h"
+#include "app/logic/pages/tags/tag_list.h"
+#include "app/logic/pages/tags/tag_state.h"
+#include "app/logic/window/state/app_state.h"
+#include "app/ui/kit/toolkit/view.h"
+
+namespace vek::app::tags {
+
+// What every card of one list build shares.
+struct TagCardContext {
+  state::AppState s;
+  TagsPageState page;
+  TagEditLauncher edit;  // none: no "Pin" or "Unpin"
+};
+
+// Its width follows the page's list width; hidden amounts mask its value and day change in
+// place.
+ui::toolkit::View* tag_card(const TagCardData& data, const TagCardContext& ctx);
+
+// The expanded card's members, held first; a click on a row opens that security's drawer.
+ui::toolkit::View* tag_card_member_section(const std::vector<MemberRow>& rows, const state::AppState& s);
+ui::toolkit::View* tag_card_member_row(const MemberRow& row, const state::AppState& s);
+
+}  // namespace vek::app::tags

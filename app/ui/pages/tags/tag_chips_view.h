@@ -1,0 +1,21 @@
+#pragma once
+// The row of a security's tags, one chip per tag in its colour; a click on a chip hands
+// the tag's id and name to the caller and goes no further.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/logic/pages/tags/tag_chips.h"
+#include "app/ui/kit/toolkit/view.h"
+
+namespace vek::app::tags {
+
+using TagChipClick =
+    std::shared_ptr<const std::function<void(const std::string& id, const std::string& name)>>;
+
+// An empty list gives an empty view and drops the handler.
+ui::toolkit::View* tag_chips(std::vector<TagChip> chips, TagChipClick on_click);
+
+}  // namespace vek::app::tags

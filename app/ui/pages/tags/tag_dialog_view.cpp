@@ -1,0 +1,105 @@
+#include "app/ui/pages/tags/tag_dialog_view.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/pages/tags/tag_dialog.h"
+#include "app/ui/kit/components/button.h"
+#include "app/ui/kit/components/text_input.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
+
+namespace vek::app::tags {
+
+namespace {
+namespace tag_dialog_view_detail {
+
+namespace toolkit = ui::toolkit;
+namespace uic = ui::components;
+
+uic::Action action(std::function<void()> f) {
+  return std::make_shared<const std::function<void()>>(std::move(f));
+}
+
+toolkit::View* color_row(const TagsPageState& page) {
+  auto* row = toolkit::box(toolkit::Axis::Row, tag_dialog_color_row_style);
+  auto* swatches = toolkit::box(toolkit::Axis::Flow, tag_dialog_swatches_style);
+  for (core::TagColor c : kSwatchColors) {
+    auto* swatch = new toolkit::View;
+    swatch->setObjectName(
+        QStringLiteral("tag-swatch-%1")
+            .arg(QString::fromUtf8(c.key().data(), static_cast<qsizetype>(c.key().size()))));
+    toolkit::bind(swatch, [page, c] { return tag_swatch_style(c, page.dialog_color.get() == c); });
+    swatch->set_on_click([page, c] {
+      page.dialog_color.set(c);
+      return components::EventFlow::Stop;
+    });
+    swatches->add(swatch);
+  }
+  row->add(swatches);
+  auto* automatic =
+      toolkit::label(kAutoLabel, [page] { return auto_chip_style(!page.dialog_color.get().has_value()); });
+  automatic->setObjectName(QStringLiteral("tag-auto-chip"));
+  automatic->set_on_click([page] {
+    page.dialog_color.set(std::nullopt);
+    return components::EventFlow::Stop;
+  });
+  row->add(automatic);
+  // "Auto" keeps its own width beside the swatches.
+  row->add(toolkit::grow_spacer());
+  return row;
+}
+
+}  // namespace tag_dialog_view_detail
+}  // namespace
+
+ui::toolkit::View* tag_dialog(const TagsPageState& page, const TagEditLauncher& edit) {
+  using namespace tag_dialog_view_detail;
+  auto* form = toolkit::box(toolkit::Axis::Column, tag_dialog_form_style);
+  form->setObjectName(QStringLiteral("tag-dialog"));
+
+  auto* title = toolkit::label("", theme::subtitle_strong_text_style);
+  title->setObjectName(QStringLiteral("tag-dialog-title"));
+  toolkit::bind_text(title, [page] { return std::string(tag_dialog_title(page.dialog_editing.get())); });
+  form->add(title);
+
+  form->add(toolkit::label(kNameLabel, tag_dialog_label_style));
+  uic::TextInput* name = uic::text_input(page.dialog_name);
+  name->setObjectName(QStringLiteral("tag-dialog-name"));
+  name->set_placeholder(QString::fromUtf8(kNamePlaceholder.data()));
+  toolkit::bind(name, tag_dialog_input_style, 1);
+  name->set_on_key([page, edit](const QKeyEvent& e) {
+    if (e.key() != Qt::Key_Return && e.key() != Qt::Key_Enter) return components::EventFlow::Continue;
+    save_tag_dialog(page, edit);
+    return components::EventFlow::Stop;
+  });
+  form->add(name);
+  toolkit::request_focus(name->editor());
+
+  form->add(toolkit::label(kColorLabel, tag_dialog_label_style));
+  form->add(color_row(page));
+
+  auto* buttons = toolkit::box(toolkit::Axis::Row, tag_dialog_buttons_style);
+  buttons->add(toolkit::grow_spacer());
+  uic::ButtonSpec cancel;
+  cancel.label = std::string("Cancel");
+  cancel.variant = uic::ButtonVariant::Secondary;
+  cancel.on_click = action([page] { page.dialog_open.set(false); });
+  toolkit::View* cancel_button = uic::button(std::move(cancel));
+  cancel_button->setObjectName(QStringLiteral("tag-dialog-cancel"));
+  buttons->add(cancel_button);
+  uic::ButtonSpec save;
+  save.label = std::string("Save");
+  save.on_click = action([page, edit] { save_tag_dialog(page, edit); });
+  toolkit::View* save_button = uic::button(std::move(save));
+  save_button->setObjectName(QStringLiteral("tag-dialog-save"));
+  buttons->add(save_button);
+  form->add(buttons);
+  return form;
+}
+
+}  // namespace vek::app::tags

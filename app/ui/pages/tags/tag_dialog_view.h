@@ -1,0 +1,16 @@
+#pragma once
+// The tag dialog's form: its title, the name field (Enter saves), the eight colour
+// swatches with "Auto", and Cancel and Save; it works on the page's dialog values and
+// sends what Save makes of them to the tag edit launcher.
+
+#include "app/logic/pages/tags/handlers.h"
+#include "app/logic/pages/tags/tag_state.h"
+#include "app/ui/kit/toolkit/view.h"
+
+namespace vek::app::tags {
+
+// The form alone; the modal layer puts it on the modal card. The name field takes the
+// focus once it shows.
+ui::toolkit::View* tag_dialog(const TagsPageState& page, const TagEditLauncher& edit);
+
+}  // namespace vek::app::tags

@@ -1,0 +1,316 @@
+#include "app/ui/pages/tags/tags_page_view.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/surface_styles.h"
+#include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/pages/tags/tag_card.h"
+#include "app/logic/pages/tags/tag_dialog.h"
+#include "app/logic/pages/tags/tag_list.h"
+#include "app/logic/pages/tags/tags_page.h"
+#include "app/ui/kit/components/button.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/scroll_area.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/width_watch.h"
+#include "app/ui/pages/tags/modal_card_view.h"
+#include "app/ui/pages/tags/tag_card_view.h"
+#include "app/ui/pages/tags/tag_dialog_view.h"
+#include "core/datetime.h"
+#include "data/clock.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::tags {
+
+namespace {
+namespace tags_page_view_detail {
+
+namespace toolkit = ui::toolkit;
+namespace uic = ui::components;
+using theme::StyleRecord;
+
+toolkit::View* new_tag_button(std::string_view text, const TagsPageState& page) {
+  uic::ButtonSpec spec;
+  spec.label = std::string(text);
+  spec.size = uic::ButtonSize::Medium;
+  spec.variant = uic::ButtonVariant::Primary;
+  spec.on_click = std::make_shared<const std::function<void()>>([page] { open_new_tag_dialog(page); });
+  return uic::button(std::move(spec));
+}
+
+// Keeps the layer over the whole of its host.
+class FillHost final : public QObject {
+ public:
+  FillHost(QWidget* host, QWidget* layer) : QObject(layer), host_(host), layer_(layer) {
+    host->installEventFilter(this);
+    fill();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == host_ && event->type() == QEvent::Resize) fill();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  void fill() {
+    if (host_ && layer_) {
+      layer_->setGeometry(host_->rect());
+      layer_->raise();
+    }
+  }
+  QPointer<QWidget> host_;
+  QPointer<QWidget> layer_;
+};
+
+toolkit::View* empty_list(const TagsPageState& page) {
+  auto* outer = toolkit::box(toolkit::Axis::Row, tag_list_empty_style);
+  outer->setObjectName(QStringLiteral("tag-list-empty"));
+  auto* column = toolkit::box(toolkit::Axis::Column, tag_list_empty_column_style);
+  column->add(toolkit::label(kEmptyTitle, theme::subtitle_strong_text_style));
+  column->add(toolkit::label(kEmptyDetail, theme::body_secondary_style));
+  toolkit::View* create = new_tag_button(kCreateFirstLabel, page);
+  create->setObjectName(QStringLiteral("tag-create-first"));
+  column->add(create);
+  outer->add(column);
+  return outer;
+}
+
+// A card as the list keys it: its data and its key, computed once for each state of what
+// the cards read, so raising the budget computes only the cards it adds.
+struct ShownCard {
+  std::shared_ptr<const TagCardData> data;
+  std::string key;
+};
+struct CardCache {
+  uint64_t generation = 0;
+  std::string colour;
+  std::map<std::string, ShownCard> by_id;
+};
+
+// What the list's cards read: a new number whenever any of it changes.
+reactive::Memo<uint64_t> card_inputs(const state::AppState& s) {
+  return reactive::create_memo<uint64_t>([s, n = std::make_shared<uint64_t>(0)] {
+    s.subject.tags.track();
+    s.subject.tag_members.track();
+    s.loaded.overviews.track();
+    s.portfolio.base_currency.track();
+    s.portfolio.portfolio_snapshot.track();
+    return ++*n;
+  });
+}
+
+struct CardSource {
+  reactive::Memo<uint64_t> inputs;
+  std::shared_ptr<CardCache> cache;
+  reactive::Signal<size_t> budget;
+};
+
+// The key's colour: the earnings chip takes the theme's colour when it is built, so a new
+// theme makes new keys.
+std::string key_colour() {
+  const core::theme::Color earnings = theme::event_earnings();
+  return {static_cast<char>(earnings.r), static_cast<char>(earnings.g), static_cast<char>(earnings.b),
+          static_cast<char>(earnings.a)};
+}
+
+// The cards of one section the budget allows, whenever what they show may have changed;
+// the list keeps every card whose key stays.
+std::vector<ShownCard> section_cards(const state::AppState& s, bool pinned, const CardSource& source) {
+  CardCache& cache = *source.cache;
+  const std::string colour = key_colour();
+  if (const uint64_t now = source.inputs.get(); cache.generation != now || cache.colour != colour) {
+    cache.by_id.clear();
+    cache.generation = now;
+    cache.colour = colour;
+  }
+  const std::vector<core::Tag> tags = s.subject.tags.get_untracked();
+  const size_t pinned_count = static_cast<size_t>(
+      std::count_if(tags.begin(), tags.end(), [](const core::Tag& t) { return t.pinned; }));
+  const size_t limit = section_card_count(source.budget.get(), pinned ? 0 : pinned_count,
+                                          pinned ? pinned_count : tags.size() - pinned_count);
+  if (limit == 0) return {};
+  const state::TagMemberMap members = s.subject.tag_members.get_untracked();
+  const state::OverviewCache overviews = s.loaded.overviews.get_untracked();
+  static const CompanyOverviews kNoOverviews;
+  const core::Currency base = s.portfolio.base_currency.get_untracked();
+  std::vector<ShownCard> out;
+  s.portfolio.portfolio_snapshot.with_untracked([&](const state::PortfolioSnapshot& snapshot) {
+    const TagListSource from{
+        members, snapshot.positions, snapshot.quote_rows, overviews ? *overviews : kNoOverviews,
+        base,    data::local_today()};
+    for (const core::Tag& t : tags) {
+      if (out.size() == limit) break;
+      if (t.pinned != pinned) continue;
+      auto it = cache.by_id.find(t.id.str());
+      if (it == cache.by_id.end()) {
+        auto data = std::make_shared<const TagCardData>(tag_card_data(t, from));
+        it = cache.by_id.emplace(t.id.str(), ShownCard{data, tag_card_key(*data, colour)}).first;
+      }
+      out.push_back(it->second);
+    }
+  });
+  return out;
+}
+
+toolkit::View* tag_section(const state::AppState& s, const TagCardContext& ctx, bool pinned,
+                           const CardSource& source) {
+  auto* section = toolkit::box(toolkit::Axis::Column, tag_section_style);
+  section->setObjectName(pinned ? QStringLiteral("tag-section-pinned") : QStringLiteral("tag-section-all"));
+  section->add(toolkit::label(pinned ? kPinnedTitle : kAllTagsTitle, theme::caption_strong_tertiary_style));
+  auto* grid = toolkit::box(toolkit::Axis::Flow, tag_grid_style);
+  grid->setObjectName(QStringLiteral("tag-grid"));
+  toolkit::keyed_list<ShownCard, std::string>(
+      grid, [s, pinned, source] { return section_cards(s, pinned, source); },
+      [](const ShownCard& c) { return c.key; },
+      [ctx](const ShownCard& c) -> QWidget* { return tag_card(*c.data, ctx); });
+  section->add(grid);
+  return section;
+}
+
+// The cards' budget, raised at each later turn of the event loop (after the frame before
+// it is laid out and painted) until every card is built.
+reactive::Signal<size_t> card_budget(const state::AppState& s, QObject* owner) {
+  const auto tag_count = [s] {
+    return s.subject.tags.with([](const std::vector<core::Tag>& t) { return t.size(); });
+  };
+  const auto budget = reactive::create_signal(first_card_budget(reactive::untrack(tag_count)));
+  QPointer<QObject> guard(owner);
+  reactive::create_effect([budget, tag_count, guard] {
+    if (budget.get() == kEveryCard || !guard) return;
+    const size_t total = tag_count();
+    QTimer::singleShot(0, guard, [budget, total] {
+      if (budget.is_alive()) budget.set(next_card_budget(budget.get_untracked(), total));
+    });
+  });
+  return budget;
+}
+
+}  // namespace tags_page_view_detail
+}  // namespace
+
+ui::toolkit::View* tag_list(const state::AppState& s, const TagsPageState& page) {
+  using namespace tags_page_view_detail;
+  auto* holder = new toolkit::View(toolkit::Axis::Column);
+  theme::StyleRecord full;
+  full.width = theme::Length::percent(100);
+  holder->set_layer(0, full);
+  // Which sections show: the list is built again only when that changes.
+  enum class Shape { Empty, All, PinnedAndAll };
+  const CardSource source = holder->scope().run([&] {
+    return CardSource{card_inputs(s), std::make_shared<CardCache>(), card_budget(s, holder)};
+  });
+  const reactive::Memo<Shape> shape = holder->scope().run([&] {
+    return reactive::create_memo<Shape>([s] {
+      return s.subject.tags.with([](const std::vector<core::Tag>& tags) {
+        if (tags.empty()) return Shape::Empty;
+        const bool any_pinned =
+            std::any_of(tags.begin(), tags.end(), [](const core::Tag& t) { return t.pinned; });
+        return any_pinned ? Shape::PinnedAndAll : Shape::All;
+      });
+    });
+  });
+  toolkit::dyn_child(holder, [s, page, shape, source]() -> QWidget* {
+    const Shape now = shape.get();
+    return reactive::untrack([&]() -> QWidget* {
+      if (now == Shape::Empty) return empty_list(page);
+      const TagCardContext ctx{s, page, s.shared->callbacks.jobs.tag_mutation};
+      auto* list = toolkit::box(toolkit::Axis::Column, tag_list_style);
+      list->setObjectName(QStringLiteral("tag-list"));
+      if (now == Shape::PinnedAndAll) list->add(tag_section(s, ctx, true, source));
+      list->add(tag_section(s, ctx, false, source));
+      return list;
+    });
+  });
+  return holder;
+}
+
+ui::toolkit::View* tag_dialog_layer(QWidget* host, const TagsPageState& page, const state::AppState& s) {
+  using namespace tags_page_view_detail;
+  auto* layer = new toolkit::View(toolkit::Axis::Column, host);
+  layer->setObjectName(QStringLiteral("tag-dialog-layer"));
+  toolkit::bind(layer, [page] {
+    StyleRecord st = theme::modal_backdrop_style(page.dialog_open.get());
+    // The layer fills its host by its own geometry, not by the record's placement.
+    st.position.reset();
+    st.inset = {};
+    st.z_index.reset();
+    return st;
+  });
+  new FillHost(host, layer);
+  layer->set_on_click([page] {
+    page.dialog_open.set(false);
+    return components::EventFlow::Stop;
+  });
+  layer->set_on_key([page](const QKeyEvent& e) {
+    if (!page.dialog_open.get_untracked() || e.key() != Qt::Key_Escape)
+      return components::EventFlow::Continue;
+    page.dialog_open.set(false);
+    return components::EventFlow::Stop;
+  });
+  auto* holder = new toolkit::View(toolkit::Axis::Column);
+  toolkit::dyn_child(holder, [page, s]() -> QWidget* {
+    if (!page.dialog_open.get()) return new toolkit::View;
+    return reactive::untrack(
+        [&] { return modal_card(tag_dialog(page, s.shared->callbacks.jobs.tag_mutation), kTagDialogWidth); });
+  });
+  layer->add(holder);
+  return layer;
+}
+
+QWidget* tags_page(const state::AppState& s, const TagsPageState& page) {
+  using namespace tags_page_view_detail;
+  auto* root = toolkit::box(toolkit::Axis::Column, theme::full_width_surface_style);
+  root->setObjectName(QStringLiteral("tags-page"));
+
+  auto* centre = toolkit::box(toolkit::Axis::Row, tags_page_centre_style);
+  auto* column = toolkit::box(toolkit::Axis::Column, tags_page_column_style);
+  auto* header = toolkit::box(toolkit::Axis::Row, tags_header_style);
+  header->add(toolkit::label(kTagsTitle, theme::page_title_text_style));
+  header->add(toolkit::grow_spacer());
+  toolkit::View* add = new_tag_button(kNewTagLabel, page);
+  add->setObjectName(QStringLiteral("tags-new-tag"));
+  header->add(add);
+  column->add(header);
+
+  auto* area = toolkit::box(toolkit::Axis::Column, tags_list_area_style);
+  area->setObjectName(QStringLiteral("tag-list-area"));
+  area->add(tag_list(s, page));
+  toolkit::watch_width(area, [page](double width) {
+    if (page.tag_list_width.is_alive()) record_list_width(page, width);
+  });
+  column->add(area);
+  centre->add(column);
+  root->add(toolkit::transparent_scroll_area(centre));
+  tag_dialog_layer(root, page, s);
+  return root;
+}
+
+QWidget* tags_page(const state::AppState& s) {
+  auto* holder = new ui::toolkit::View(ui::toolkit::Axis::Column);
+  const TagsPageState page = holder->scope().run([] { return make_tags_page_state(); });
+  // The page's state lives in the holder's scope, so it ends with the page.
+  QWidget* built = tags_page(s, page);
+  theme::StyleRecord fill;
+  fill.width = theme::Length::percent(100);
+  fill.height = theme::Length::percent(100);
+  fill.align_items = theme::AlignItems::Stretch;
+  holder->set_layer(0, fill);
+  holder->add(built);
+  return holder;
+}
+
+}  // namespace vek::app::tags

@@ -1,0 +1,33 @@
+#pragma once
+// The transactions table's cells: one builder per column, in column order. Rows arrive with
+// their texts formatted; a cell picks the text, its colour and weight, and masks the
+// quantity and the amount while amounts are hidden (in place, without a rebuild).
+
+#include <QWidget>
+#include <vector>
+
+#include "app/logic/pages/transactions/columns.h"
+#include "app/logic/window/state/app_state.h"
+#include "app/ui/kit/components/table/data_row.h"
+
+namespace vek::app::transactions {
+
+using TransactionCell = ui::components::table::CellBuilder<TransactionRow>;
+
+// The eight builders for `columns` (transaction_columns()); the account cell follows
+// `accounts`, the amount cell reads the base currency when it is built.
+std::vector<TransactionCell> transaction_cells(const TransactionColumns& columns, const state::AppState& s,
+                                               reactive::Signal<std::vector<core::Account>> accounts);
+
+QWidget* date_cell(const TransactionRow& row, const components::table::ColumnLook& column);
+QWidget* account_cell(const TransactionRow& row, const components::table::ColumnLook& column,
+                      reactive::Signal<std::vector<core::Account>> accounts);
+QWidget* type_cell(const TransactionRow& row, const components::table::ColumnLook& column);
+QWidget* symbol_cell(const TransactionRow& row, const components::table::ColumnLook& column);
+QWidget* name_cell(const TransactionRow& row, const components::table::ColumnLook& column);
+QWidget* quantity_cell(const TransactionRow& row, const components::table::ColumnLook& column);
+QWidget* price_cell(const TransactionRow& row, const components::table::ColumnLook& column);
+QWidget* amount_cell(const TransactionRow& row, const components::table::ColumnLook& column,
+                     core::Currency base);
+
+}  // namespace vek::app::transactions

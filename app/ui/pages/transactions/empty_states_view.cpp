@@ -1,0 +1,49 @@
+#include "app/ui/pages/transactions/empty_states_view.h"
+
+#include <QString>
+#include <memory>
+
+#include "app/ui/kit/components/empty_state.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/view.h"
+
+namespace vek::app::transactions {
+
+QWidget* empty_state_view(EmptyStateKind kind, components::Action import_file,
+                          components::Action clear_filters) {
+  if (kind == EmptyStateKind::Loading) {
+    auto* blank = new ui::toolkit::View(ui::toolkit::Axis::Column);
+    blank->setObjectName(QStringLiteral("transactions-empty-loading"));
+    return blank;
+  }
+  return ui::components::empty_state(
+      empty_state_content(kind, std::move(import_file), std::move(clear_filters)));
+}
+
+QWidget* empty_state_slot(components::Action clear_filters, components::Action import_file,
+                          reactive::Signal<bool> unfiltered, reactive::Signal<bool> loading,
+                          reactive::Signal<bool> single_snapshot_account) {
+  auto* slot = new ui::toolkit::View(ui::toolkit::Axis::Column);
+  slot->setObjectName(QStringLiteral("transactions-empty-state"));
+  ui::toolkit::bind(slot, [] {
+    theme::StyleRecord s;
+    s.width = theme::Length::percent(100);
+    s.align_items = theme::AlignItems::Center;
+    return s;
+  });
+  // The kind is derived first, so only a change of the combination rebuilds the content.
+  const reactive::Signal<EmptyStateKind> kind = slot->scope().run([&] {
+    return reactive::create_signal(empty_state_kind(loading.get_untracked(), unfiltered.get_untracked(),
+                                                    single_snapshot_account.get_untracked()));
+  });
+  ui::toolkit::derive<EmptyStateKind>(slot, kind, [unfiltered, loading, single_snapshot_account] {
+    return empty_state_kind(loading.get(), unfiltered.get(), single_snapshot_account.get());
+  });
+  ui::toolkit::dyn_child(slot, [kind, import_file, clear_filters]() -> QWidget* {
+    const EmptyStateKind now = kind.get();
+    return reactive::untrack([&] { return empty_state_view(now, import_file, clear_filters); });
+  });
+  return slot;
+}
+
+}  // namespace vek::app::transactions

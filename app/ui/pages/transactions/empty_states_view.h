@@ -1,0 +1,20 @@
+#pragma once
+// What the transactions table shows without rows: the content for the combination of the
+// loading, unfiltered and snapshot-account flags, rebuilt whenever that combination changes.
+
+#include <QWidget>
+
+#include "app/logic/kit/components/handlers.h"
+#include "app/logic/pages/transactions/empty_states.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::transactions {
+
+QWidget* empty_state_slot(components::Action clear_filters, components::Action import_file,
+                          reactive::Signal<bool> unfiltered, reactive::Signal<bool> loading,
+                          reactive::Signal<bool> single_snapshot_account);
+// Nothing for Loading, else the shared empty-state panel.
+QWidget* empty_state_view(EmptyStateKind kind, components::Action import_file,
+                          components::Action clear_filters);
+
+}  // namespace vek::app::transactions

@@ -1,0 +1,109 @@
+#include "app/ui/pages/transactions/pagination_view.h"
+
+#include <QString>
+#include <utility>
+
+#include "app/logic/kit/components/handlers.h"
+#include "app/logic/pages/transactions/toolbar.h"
+#include "app/ui/kit/components/small_views.h"
+#include "app/ui/kit/components/tooltips.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/transactions/toolbar_view.h"
+
+namespace vek::app::transactions {
+
+namespace {
+namespace pagination_view_detail {
+
+namespace toolkit = ui::toolkit;
+
+PagerMirrors mirror_counts(toolkit::View* bar,
+                           reactive::Signal<std::optional<state::TransactionsPageResult>> result) {
+  PagerMirrors m = bar->scope().run([&] {
+    const auto now = result.get_untracked();
+    return PagerMirrors{reactive::create_signal(now ? now->total : uint64_t{0}),
+                        reactive::create_signal(now ? now->offset : uint64_t{0}),
+                        reactive::create_signal(now ? uint64_t(now->rows.size()) : uint64_t{0})};
+  });
+  using Result = std::optional<state::TransactionsPageResult>;
+  toolkit::derive<uint64_t>(bar, m.total, [result] {
+    return result.with([](const Result& r) { return r ? r->total : uint64_t{0}; });
+  });
+  toolkit::derive<uint64_t>(bar, m.offset, [result] {
+    return result.with([](const Result& r) { return r ? r->offset : uint64_t{0}; });
+  });
+  toolkit::derive<uint64_t>(bar, m.row_count, [result] {
+    return result.with([](const Result& r) { return r ? uint64_t(r->rows.size()) : uint64_t{0}; });
+  });
+  return m;
+}
+
+}  // namespace pagination_view_detail
+}  // namespace
+
+ui::toolkit::View* page_button(const PagerMirrors& mirrors, reactive::Signal<uint64_t> page_offset,
+                               reactive::Signal<uint64_t> page_size, const std::string& glyph,
+                               std::string_view tooltip, PageStep step) {
+  namespace d = pagination_view_detail;
+  auto* button = d::toolkit::box(d::toolkit::Axis::Row, toolbar_button_style);
+  button->setObjectName(QStringLiteral("transactions-page-button"));
+  auto* text = d::toolkit::label(glyph, toolbar_button_text_style);
+  text->setAttribute(Qt::WA_TransparentForMouseEvents);
+  button->add(text);
+  button->set_on_click([total = mirrors.total, page_offset, page_size, step] {
+    if (total.is_alive() && page_size.is_alive())
+      step_offset(page_offset, page_size.get_untracked(), total.get_untracked(), step);
+    return app::components::EventFlow::Stop;
+  });
+  return ui::components::hint_tooltip(button, tooltip);
+}
+
+ui::toolkit::View* pagination_bar(reactive::Signal<std::optional<state::TransactionsPageResult>> result,
+                                  reactive::Signal<bool> loading, reactive::Signal<uint64_t> page_offset,
+                                  reactive::Signal<uint64_t> page_size) {
+  namespace d = pagination_view_detail;
+  auto* bar = d::toolkit::box(d::toolkit::Axis::Row, pagination_bar_style);
+  bar->setObjectName(QStringLiteral("transactions-pager"));
+  const PagerMirrors m = d::mirror_counts(bar, result);
+  bar->scope().run([&] {
+    auto* range = d::toolkit::label("", range_text_style);
+    range->setObjectName(QStringLiteral("transactions-range-text"));
+    d::toolkit::bind_text(range, [loading, m] {
+      return range_text(loading.get(), m.total.get(), m.offset.get(), m.row_count.get());
+    });
+    bar->add(range);
+    bar->add(d::toolkit::box(d::toolkit::Axis::Row, pager_spacer_style));
+    bar->add(ui::components::caption_label("Rows"));
+    auto* sizes = d::toolkit::box(d::toolkit::Axis::Row, page_size_row_style);
+    for (const uint64_t choice : kPageSizeChoices) {
+      sizes->add(choice_chip(
+          std::to_string(choice), [page_size, choice] { return page_size.get() == choice; },
+          [page_size, choice] {
+            if (page_size.is_alive()) page_size.set(choice);
+          }));
+    }
+    bar->add(sizes);
+    bar->add(ui::components::vertical_divider());
+
+    auto* nav = new d::toolkit::View(d::toolkit::Axis::Row);
+    nav->setObjectName(QStringLiteral("transactions-page-nav"));
+    d::toolkit::bind(nav, [m, page_size] {
+      return navigation_group_style(shows_navigation(m.total.get(), page_size.get()));
+    });
+    nav->add(page_button(m, page_offset, page_size, "\u00ab", "First page", PageStep::First));
+    nav->add(page_button(m, page_offset, page_size, "\u2039", "Previous page", PageStep::Previous));
+    auto* page = d::toolkit::label("", page_text_style);
+    page->setObjectName(QStringLiteral("transactions-page-text"));
+    d::toolkit::bind_text(page, [m, page_size, page_offset] {
+      return page_text(page_size.get(), m.total.get(), page_offset.get());
+    });
+    nav->add(page);
+    nav->add(page_button(m, page_offset, page_size, "\u203a", "Next page", PageStep::Next));
+    nav->add(page_button(m, page_offset, page_size, "\u00bb", "Last page", PageStep::Last));
+    bar->add(nav);
+  });
+  return bar;
+}
+
+}  // namespace vek::app::transactions

@@ -1,0 +1,164 @@
+#include "app/ui/pages/transactions/transactions_page_view.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/logic/kit/components/table/row_keys.h"
+#include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/kit/ui_context/ui_context.h"
+#include "app/logic/pages/accounts/account_names.h"
+#include "app/logic/pages/transactions/columns.h"
+#include "app/logic/pages/transactions/filters.h"
+#include "app/logic/pages/transactions/row_menu.h"
+#include "app/logic/pages/transactions/toolbar.h"
+#include "app/ui/kit/components/table/table_view.h"
+#include "app/ui/kit/platform/desktop.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/transactions/cells_view.h"
+#include "app/ui/pages/transactions/empty_states_view.h"
+#include "app/ui/pages/transactions/filters_view.h"
+#include "app/ui/pages/transactions/pagination_view.h"
+#include "app/ui/pages/transactions/summary_strip_view.h"
+#include "app/ui/pages/transactions/toolbar_view.h"
+
+namespace vek::app::transactions {
+
+namespace {
+namespace transactions_page_view_detail {
+
+namespace toolkit = ui::toolkit;
+namespace table = components::table;
+namespace tv = ui::components::table;
+using theme::Length;
+using theme::StyleRecord;
+
+StyleRecord fill_style() {
+  StyleRecord s;
+  s.width = Length::percent(100);
+  s.height = Length::percent(100);
+  s.flex_grow = 1;
+  s.min_width = Length::px(0);
+  s.min_height = Length::px(0);
+  return s;
+}
+
+StyleRecord title_row_style() {
+  StyleRecord s;
+  s.width = Length::percent(100);
+  s.align_items = theme::AlignItems::Center;
+  s.padding = theme::Edges{20, 32, 10, 32};
+  s.flex_shrink = 0;
+  return s;
+}
+
+QWidget* title_row() {
+  auto* row = toolkit::box(toolkit::Axis::Row, title_row_style);
+  auto* title = toolkit::label("Transactions", theme::page_title_text_style);
+  title->setObjectName(QStringLiteral("transactions-title"));
+  row->add(title);
+  row->add(toolkit::grow_spacer());
+  return row;
+}
+
+// The export as the Export button and the application menu run it; it keeps no handle of
+// the window alive and does nothing once the page is gone.
+std::function<void()> export_action(const TransactionsPageState& page, const state::AppState& s) {
+  ExportEnv env;
+  env.shared = s.shared;
+  return [env, query = page.query, sort = page.sort] { export_matching(env, query, sort); };
+}
+
+QWidget* toolbar(const TransactionsPageState& page, const state::AppState& s, std::function<void()> action) {
+  namespace c = ui::components;
+  auto* row = toolkit::box(toolkit::Axis::Row, toolbar_row_style);
+  row->setObjectName(QStringLiteral("transactions-toolbar"));
+  std::vector<c::FilterAction> actions;
+  actions.push_back({[flat = page.flat](bool) -> QWidget* { return view_mode_switch(flat); }, false});
+  actions.push_back({[action](bool) -> QWidget* { return export_button(action); }, false});
+  actions.push_back({[sort = page.table_sort](bool) -> QWidget* { return sort_control(sort); }, false});
+  row->add(
+      c::filter_bar(c::FilterItems{[page, s] { return filter_definitions(page, s); }}, std::move(actions)));
+  return row;
+}
+
+// Rows of one account under one header: its short name and its colour key.
+std::pair<std::string, table::GroupInfo> account_group(const TransactionRow& row,
+                                                       const std::vector<core::Account>& accounts) {
+  table::GroupInfo info;
+  info.label = accounts::short_account_name(row.account_label);
+  if (auto key = account_color_key(row.account_id, accounts))
+    info.dot = {table::GroupDot::Kind::ColorKey, *key};
+  return {row.account_id, std::move(info)};
+}
+
+}  // namespace transactions_page_view_detail
+}  // namespace
+
+TransactionsPageView::TransactionsPageView() : ui::toolkit::View(ui::toolkit::Axis::Column) {
+  setObjectName(QStringLiteral("transactions-page"));
+}
+
+ui::toolkit::View* transactions_table(const TransactionsPageState& page, const state::AppState& s) {
+  using namespace transactions_page_view_detail;
+  auto columns = std::make_shared<const TransactionColumns>(transaction_columns());
+  tv::TableViewConfig<TransactionRow> config;
+  config.cells = transaction_cells(*columns, s, page.accounts);
+  config.table.columns = columns;
+  config.table.default_sort = {0, table::SortDirection::Descending};
+  config.table.active_nav = s.nav.list_navigator;
+  config.table.current_view = s.nav.current_view;
+  config.table.nav_view = state::View::Transactions;
+  config.table.row_key = [](const TransactionRow& r) { return r.id; };
+  config.table.row_fingerprint = [](const TransactionRow& r) {
+    return table::hash_texts(
+        {r.amount_text, r.price_text, r.quantity_text, r.account_label, r.kind_label, r.symbol});
+  };
+  config.table.grouping_on = [flat = page.flat] { return !flat.get(); };
+  config.table.display.group_key = [accounts = page.accounts](const TransactionRow& r) {
+    return accounts.with_untracked(
+        [&](const std::vector<core::Account>& list) { return account_group(r, list); });
+  };
+  config.table.row_height = 36;
+  config.table.content_width = kTableMinWidth;
+  config.table.double_click_activates = true;
+  auto clear = std::make_shared<const std::function<void()>>([page] { clear_filters(page); });
+  // The import command is read when the empty state is built: start-up may install it later.
+  config.empty_view = [page, clear, shared = std::weak_ptr<state::SharedHandles>(s.shared),
+                       loading = s.loaded.transactions_loading] {
+    const auto handles = shared.lock();
+    components::Action import_file = handles ? handles->callbacks.import_statement : nullptr;
+    return empty_state_slot(clear, import_file, page.unfiltered, loading, page.single_snapshot_account);
+  };
+  auto clipboard = std::make_shared<ui::platform::SystemClipboard>();
+  config.on_context_menu = [page, s, clipboard](const TransactionRow& row, QPoint at) {
+    row_context_menu(page, s, row, state::WindowPoint{double(at.x()), double(at.y())}, clipboard);
+  };
+  return tv::table_view(std::move(config), table_state(page));
+}
+
+QWidget* transactions_page(const state::AppState& s) {
+  using namespace transactions_page_view_detail;
+  auto* root = new TransactionsPageView;
+  toolkit::bind(root, fill_style);
+  root->scope().run([&] {
+    TransactionsPageState page = make_page_state(s);
+    const ui_context::UiContext* ctx = ui_context::current();
+    install_page_rules(page, s, ctx ? ctx->scheduler : nullptr);
+    root->set_page_state(page);
+    // The application menu's export runs this page's until the next build replaces it.
+    std::function<void()> action = export_action(page, s);
+    s.shared->callbacks.export_transactions_csv = std::make_shared<const std::function<void()>>(action);
+    root->add(title_row());
+    root->add(toolbar(page, s, std::move(action)));
+    root->add(summary_strip_host(page.summary));
+    root->add(transactions_table(page, s));
+    root->add(pagination_bar(s.loaded.transactions_page, s.loaded.transactions_loading, page.page_offset,
+                             page.page_size));
+  });
+  return root;
+}
+
+}  // namespace vek::app::transactions
