@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/logic/main/startup/startup.h"
-#include "app/ui/qt_host.h"
+#include "app/logic/startup/startup.h"
+#include "app/ui/startup/qt_host.h"
 
 int main(int argc, char** argv) {
   // A peer that hangs up must never end the application.

@@ -34,7 +34,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/main/startup/startup.h"
+#include "app/logic/startup/startup.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/tests/sandbox.h"
 

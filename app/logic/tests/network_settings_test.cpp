@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "app/logic/main/startup/startup.h"
+#include "app/logic/startup/startup.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "log/log.h"
 

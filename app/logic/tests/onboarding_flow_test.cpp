@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "app/logic/flows/brokerage/connect_progress.h"
-#include "app/logic/main/startup/startup_state.h"
 #include "app/logic/pages/first_launch/setup_screen.h"
 #include "app/logic/pages/onboarding/overlay.h"
 #include "app/logic/pages/onboarding/personalize.h"
 #include "app/logic/pages/onboarding/sources.h"
 #include "app/logic/pages/onboarding/tour.h"
+#include "app/logic/startup/startup_state.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "core/config/readers.h"

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/logic/main/startup/startup.h"
+#include "app/logic/startup/startup.h"
 #include "app/logic/tests/temp_dir.h"
 #include "data/encrypt.h"
 #include "data/error.h"

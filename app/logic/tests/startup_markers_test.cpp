@@ -4,7 +4,7 @@
 
 #include "app/logic/flows/import/progress.h"
 #include "app/logic/services/background/markers.h"
-#include "app/logic/startup/backfill.h"
+#include "app/logic/startup/tasks/backfill.h"
 #include "data/tests/store_fixture.h"
 #include "log/log.h"
 

@@ -3,8 +3,8 @@
 // registered brokerage user handed to the window.
 #include <gtest/gtest.h>
 
-#include "app/logic/main/startup/startup_settings.h"
 #include "app/logic/services/jobs/startup_reads.h"
+#include "app/logic/startup/startup_settings.h"
 #include "app/logic/tests/write_jobs_fixture.h"
 #include "app/logic/window/display/display_text.h"
 #include "app/logic/window/mailbox/flow_notices.h"

@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "app/logic/services/vault/vault_tasks.h"
-#include "app/logic/startup/sequence.h"
+#include "app/logic/startup/tasks/sequence.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "data/notes_vault/disk_vault.h"
 #include "data/search/index.h"

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <mutex>
 
-#include "app/logic/startup/overview_sweep.h"
+#include "app/logic/startup/tasks/overview_sweep.h"
 #include "data/repo/overviews.h"
 #include "data/tests/store_fixture.h"
 #include "log/log.h"

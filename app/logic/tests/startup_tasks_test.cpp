@@ -6,8 +6,8 @@
 #include <atomic>
 #include <chrono>
 
-#include "app/logic/main/startup/startup_tasks.h"
 #include "app/logic/services/workers/snapshot/series.h"
+#include "app/logic/startup/startup_tasks.h"
 #include "app/logic/tests/counting_waker.h"
 #include "data/search/index.h"
 #include "data/tests/store_fixture.h"

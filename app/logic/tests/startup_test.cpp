@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "app/logic/flows/brokerage/credentials.h"
-#include "app/logic/main/startup/quit_signals.h"
-#include "app/logic/main/startup/startup.h"
+#include "app/logic/startup/quit_signals.h"
+#include "app/logic/startup/startup.h"
 #include "app/logic/support/panic_hook.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "data/repo/securities.h"

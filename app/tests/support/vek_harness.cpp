@@ -18,13 +18,13 @@
 #include <memory>
 #include <system_error>
 
-#include "app/logic/main/startup/quit_signals.h"
-#include "app/logic/main/startup/window_wiring.h"
 #include "app/logic/services/vault/vault_tasks.h"
-#include "app/logic/startup/sequence.h"
+#include "app/logic/startup/quit_signals.h"
+#include "app/logic/startup/tasks/sequence.h"
+#include "app/logic/startup/window_wiring.h"
 #include "app/logic/support/panic_hook.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/qt_host.h"
+#include "app/ui/startup/qt_host.h"
 #include "app/ui/window/main_window.h"
 #include "bench/portfolio.h"
 #include "bench/store.h"

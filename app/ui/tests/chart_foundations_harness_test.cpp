@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/main/startup/window_wiring.h"
 #include "app/logic/pages/chart/events_store.h"
+#include "app/logic/startup/window_wiring.h"
 #include "app/logic/window/mailbox/ui_mailbox.h"
 #include "app/tests/vek_harness.h"
 

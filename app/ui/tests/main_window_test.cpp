@@ -23,14 +23,14 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/logic/main/startup/quit_signals.h"
-#include "app/logic/main/startup/startup.h"
-#include "app/logic/main/startup/window_wiring.h"
+#include "app/logic/startup/quit_signals.h"
+#include "app/logic/startup/startup.h"
+#include "app/logic/startup/window_wiring.h"
 #include "app/logic/support/panic_hook.h"
 #include "app/logic/window/frame/app_menu.h"
 #include "app/logic/window/frame/window.h"
 #include "app/ui/kit/toolkit/overlay_host.h"
-#include "app/ui/qt_host.h"
+#include "app/ui/startup/qt_host.h"
 #include "app/ui/window/main_window.h"
 #include "core/theme/theme.h"
 #include "log/log.h"

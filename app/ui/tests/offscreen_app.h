@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/logic/kit/theme/store.h"
-#include "app/ui/qt_host.h"
+#include "app/ui/startup/qt_host.h"
 #include "core/theme/theme.h"
 #include "reactive/reactive.h"
 

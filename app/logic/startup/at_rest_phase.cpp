@@ -1,0 +1,285 @@
+// The third phase: the data directory and the data at rest, the recovery prompt for an
+// empty working database beside its encrypted copy, and the key of the secrets store.
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "app/logic/services/workers/pending_writes.h"
+#include "app/logic/startup/startup.h"
+#include "app/logic/startup/startup_state.h"
+#include "app/logic/startup/test_hooks.h"
+#include "data/at_rest.h"
+#include "data/dirs.h"
+#include "data/encrypt.h"
+#include "data/keychain.h"
+#include "data/private_file.h"
+#include "data/secrets.h"
+#include "data/sql.h"
+#include "log/log.h"
+
+namespace vek::app::main {
+
+namespace {
+namespace at_rest_detail {
+
+constexpr const char* kRefusalAdvice =
+    "The keychain refused access. Unlock it, or grant Vek permission to the stored item, and relaunch.";
+constexpr const char* kKeychainNoticeLead =
+    "Vek could not reach the system keychain, so it cannot encrypt your data at rest and cannot store broker "
+    "credentials. ";
+
+bool is_refusal(const std::string& text) { return data::keychain::is_access_denied(text); }
+
+// The notice waits for the window, which raises it as a toast: nothing here holds up
+// the start.
+void leave_notice(StartupContext& ctx, KeychainNotice notice) {
+  ctx.keychain_notice = notice;
+  keychain_notice().set(std::move(notice));
+}
+
+// A restore that failed on a file operation (a full disk, a copy that cannot be read):
+// the key is not the problem, so the user is not sent to the keychain.
+void show_restore_failure(Alerts& alerts, const std::string& error_text) {
+  alerts.error(
+      "Vek cannot restore your database",
+      "Your database is encrypted, and restoring it from the encrypted copy (vek.db.age) failed on a "
+      "file:\n\n" +
+          error_text +
+          "\n\nFree some disk space or fix the permissions of the data folder, as the message says, then "
+          "relaunch. No data was changed and no new database was created.");
+}
+
+// Told once per key folder (the log says it at every start): the data is encrypted, but
+// the key file needs a backup of its own.
+void notice_key_file(StartupContext& ctx, const Platform& p) {
+  const auto data = data::paths::platform_data_dir(p.env);
+  if (!data) return;
+  const auto folder = *data / "keyring";
+  vek::log::warn(kLogTarget, "the database key is kept in a plain file", {{"folder", folder.string()}});
+  const auto shown = folder / "notice-shown";
+  if (data::at_rest::path_exists(shown)) return;
+  leave_notice(ctx, key_file_notice(folder));
+  if (auto w = data::private_file::replace(shown, shown.string() + ".tmp", std::string_view("1\n")); !w)
+    vek::log::warn(kLogTarget, "could not note that the key-file notice was shown: " + w.error().message);
+}
+
+// A passphrase's key derivation takes seconds of scrypt: it runs off the window's thread
+// while the host shows that the data is being unlocked. A key from the keychain or a key
+// file opens at once, on this thread.
+template <class Work>
+auto unlocking(StartupContext& ctx, const Platform& p, Work&& work) -> decltype(work()) {
+  const auto& source = key_source(ctx, p);
+  if (!p.host || !source.passphrase || !source.passphrase()) return work();
+  std::optional<decltype(work())> out;
+  p.host->while_unlocking([&] { out.emplace(work()); });
+  return std::move(*out);
+}
+
+void show_exit_failure(Alerts& alerts, const std::filesystem::path& data_dir, const std::string& what) {
+  alerts.error("Vek could not encrypt your database when it last quit",
+               what + "\n\nYour database was left unencrypted as vek.db in " + data_dir.string() +
+                   ". Vek encrypts it again when it next quits normally.");
+}
+
+}  // namespace at_rest_detail
+}  // namespace
+
+void show_unlock_failure(Alerts& alerts, const std::string& error_text, const KeyLocation& key) {
+  using Place = state::EncryptionStatus::KeyPlace;
+  std::string body = "Your database is encrypted, but it could not be unlocked.\n\n";
+  if (at_rest_detail::is_refusal(error_text)) body += std::string(at_rest_detail::kRefusalAdvice) + "\n\n";
+  body += error_text + "\n\n";
+  constexpr std::string_view kCopies =
+      "restore vek.db.age (or the previous generation, vek.db.age.bak) from a backup, then relaunch. No data "
+      "was "
+      "changed and no new database was created.";
+  switch (key.place) {
+    case Place::Passphrase:
+      body +=
+          "Vek was started with a passphrase (VEK_ENCRYPTION_PASSPHRASE) that does not open this copy. "
+          "Start Vek again with the passphrase the copy was made with, or " +
+          std::string(kCopies);
+      break;
+    case Place::KeyFile:
+      body += "The encryption key lives in a key file in " + key.folder.string() +
+              ". Restore that folder from a backup, or " + std::string(kCopies);
+      break;
+    case Place::Keychain:
+      body += "The encryption key normally lives in the OS keychain (" +
+              std::string(data::at_rest::kKeyService) + "). Restore that keychain item, or " +
+              std::string(kCopies);
+      break;
+  }
+  alerts.error("Vek cannot unlock your database", body);
+}
+
+namespace steps_impl {
+
+void prepare_at_rest(StartupContext& ctx, const Platform& p) {
+  namespace ar = data::at_rest;
+  const auto& dir = *ctx.data_dir;
+  data::at_rest::KeySource source = key_source(ctx, p);
+  auto created = ar::create_data_dir(dir);
+  // Tests hold a start inside the restore to see what a kill there leaves.
+  auto hold = [](ar::RestorePoint at) {
+    test_hooks::hold_before(at == ar::RestorePoint::Decided ? "restore: decided" : "restore: written");
+  };
+  auto prepared =
+      created ? at_rest_detail::unlocking(ctx, p,
+                                          [&] {
+                                            return ar::prepare(
+                                                dir, [source] { return ar::resolve_key(source); }, hold);
+                                          })
+              : vek::Result<ar::AtRestHandle, data::DataError>(vek::Err{created.error()});
+  if (prepared) {
+    ctx.at_rest = std::make_shared<ar::AtRestHandle>(std::move(*prepared));
+    if (auto failed = ar::take_exit_failure(dir)) {
+      vek::log::warn(kLogTarget, "the last exit left the database unencrypted: " + *failed);
+      at_rest_detail::show_exit_failure(*p.alerts, dir, *failed);
+    } else if (ctx.at_rest->plaintext_left_over &&
+               ar::env_encryption_override(p.env) != ar::EncryptionOverride::ForceOff) {
+      // Kept and used as it is; said once, at this start, beside what this quit will do.
+      vek::log::warn(kLogTarget, "the last session ended without re-encrypting the database",
+                     {{"path", ctx.at_rest->db_path.string()}});
+      ctx.plaintext_notice = plaintext_left_notice(dir);
+      plaintext_notice().set(*ctx.plaintext_notice);
+    }
+    return;
+  }
+  const data::DataError& err = prepared.error();
+  const bool blob_present = ar::path_exists(dir / "vek.db.age");
+  if (err.is<data::DataError::EncryptedDbUnreadable>()) {
+    vek::log::error(kLogTarget, err.fmt());
+  } else if (blob_present) {
+    vek::log::error(kLogTarget, "at-rest prepare failed with blob present: " + err.fmt());
+  } else {
+    vek::log::error(kLogTarget, "at-rest prepare failed: " + err.fmt());
+    return;
+  }
+  // Neither exit path touches vek.db, vek.db.age or vek.db.age.bak.
+  if (err.is<data::DataError::Io>())
+    at_rest_detail::show_restore_failure(*p.alerts, err.fmt());
+  else
+    show_unlock_failure(*p.alerts, err.fmt(), key_location(source, data::paths::platform_data_dir(p.env)));
+  ctx.exit_status = 1;
+}
+
+void recovery_prompt(StartupContext& ctx, const Platform& p) {
+  namespace ar = data::at_rest;
+  if (!ctx.at_rest || !ar::path_exists(ctx.at_rest->blob_path) || ctx.at_rest->decrypted_this_run) return;
+  auto db = ctx.at_rest->db_path;
+  if (!ctx.runtime_handle.block_on([db] { return ar::working_db_looks_empty(db); })) return;
+  // Declining moves the copy aside under a name no later exit rotates away.
+  const auto set_aside = ar::declined_blob_path(ctx.at_rest->blob_path, std::chrono::system_clock::now());
+  std::string answer = p.alerts->ask("Vek found your data in an encrypted backup",
+                                     "The working database is empty, but an encrypted copy that appears to "
+                                     "hold your data (vek.db.age) sits next "
+                                     "to it. This usually means a previous launch failed "
+                                     "part-way.\n\nRecover replaces the empty database with "
+                                     "the encrypted copy. The empty file is kept alongside it, so nothing is "
+                                     "deleted either way.\n\nIf you keep "
+                                     "the empty database, the encrypted copy is kept as " +
+                                         set_aside.string() + ".",
+                                     "Recover my data", "Keep the empty database");
+  if (answer != "Recover my data") {
+    vek::log::warn(kLogTarget, "blob recovery declined; continuing with empty working database");
+    auto moved = ar::set_aside_blob(*ctx.at_rest, set_aside);
+    if (moved) {
+      vek::log::info(kLogTarget, "encrypted copy kept aside", {{"path", moved->string()}});
+    } else {
+      // The copy stays where it is; this run must not write the empty database over it.
+      vek::log::warn(kLogTarget, "could not move the encrypted copy aside: " + moved.error().fmt());
+      ctx.at_rest->keep_blob = ar::KeepBlob::RecoveryDeclined;
+    }
+    return;
+  }
+  auto recovered = ctx.runtime_handle.block_on([&ctx] { return ar::recover_from_blob(*ctx.at_rest); });
+  if (recovered) {
+    vek::log::info(kLogTarget,
+                   "recovered database from encrypted blob; damaged file kept at " + recovered->string());
+    return;
+  }
+  vek::log::error(kLogTarget, "blob recovery failed: " + recovered.error().fmt());
+  show_unlock_failure(*p.alerts, recovered.error().fmt(),
+                      key_location(key_source(ctx, p), data::paths::platform_data_dir(p.env)));
+  ctx.exit_status = 1;
+}
+
+void resolve_secrets_key(StartupContext& ctx, const Platform& p) {
+  namespace ar = data::at_rest;
+  // Encryption forced off: no vek.db.age needs the key, so none is made here; the secrets
+  // store makes it with the first broker credential it seals.
+  if (ar::env_encryption_override(p.env) == ar::EncryptionOverride::ForceOff) return;
+  const auto& source = key_source(ctx, p);
+  auto key = ar::resolve_key(source);
+  if (key) {
+    ctx.secrets_key = std::make_shared<ar::AtRestKey>(std::move(*key));
+    // Without a desktop keyring the identity is a plain file in the user's data folder.
+    if (!ctx.secrets_key->is_passphrase() && source.store && source.store->backend() == "file")
+      at_rest_detail::notice_key_file(ctx, p);
+    return;
+  }
+  std::string error = key.error().fmt();
+  if (at_rest_detail::is_refusal(error)) {
+    vek::log::warn(kLogTarget, "encryption key unavailable; secrets store offline: " + error + " — " +
+                                   at_rest_detail::kRefusalAdvice);
+    at_rest_detail::leave_notice(ctx, unencrypted_notice(std::string(at_rest_detail::kKeychainNoticeLead) +
+                                                         at_rest_detail::kRefusalAdvice));
+  } else {
+    vek::log::warn(kLogTarget, "encryption key unavailable; secrets store offline: " + error);
+    at_rest_detail::leave_notice(
+        ctx, unencrypted_notice(std::string(at_rest_detail::kKeychainNoticeLead) + "(" + error + ")"));
+  }
+}
+
+void open_secrets_store(StartupContext& ctx, const Platform& p) {
+  namespace ar = data::at_rest;
+  const bool off = ar::env_encryption_override(p.env) == ar::EncryptionOverride::ForceOff;
+  if (!ctx.secrets_key && !off) return;
+  const auto& source = key_source(ctx, p);
+  data::at_rest::KeyResolver make_key;
+  if (ctx.secrets_key)
+    make_key = [key = ctx.secrets_key]() -> vek::Result<ar::AtRestKey, data::DataError> {
+      return key->clone();
+    };
+  else
+    make_key = [source] { return ar::resolve_key(source); };
+  auto path = *ctx.data_dir / "secrets.age";
+  auto store = source.store;
+  auto opened = p.open_secrets ? at_rest_detail::unlocking(
+                                     ctx, p, [&] { return p.open_secrets(path, std::move(make_key), store); })
+                               : vek::Result<vek::Unit, data::DataError>(vek::Unit{});
+  if (!opened) vek::log::error(kLogTarget, "secrets store unavailable: " + opened.error().fmt());
+}
+
+}  // namespace steps_impl
+
+std::function<void()> at_rest_exit_job(std::shared_ptr<data::at_rest::AtRestHandle> handle,
+                                       std::shared_ptr<data::sql::Pool> pool, bool startup_encryption,
+                                       std::shared_ptr<PendingWrites> writes) {
+  return [handle = std::move(handle), pool = std::move(pool), startup_encryption,
+          writes = std::move(writes)]() mutable {
+    auto close_pool = [pool, writes](std::chrono::milliseconds timeout) {
+      if (!pool) return true;
+      // A write cut off here would fail halfway, after the window showed it done.
+      if (writes && !writes->wait_idle(kPendingWritesLimit))
+        vek::log::warn(kLogTarget, "writes still running after 5 s; closing the database without them");
+      pool->close();
+      auto deadline = std::chrono::steady_clock::now() + timeout;
+      while (pool->open_connections() > 0) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      return true;
+    };
+    // The outcome and any failure are logged by the exit step itself.
+    (void)data::at_rest::finish_on_exit(std::move(*handle), close_pool, startup_encryption);
+  };
+}
+
+void end_start_early(StartupContext& ctx) {
+  // What this run decrypted is still in the encrypted copy: no plaintext stays behind.
+  if (ctx.at_rest) data::at_rest::discard_restored(*ctx.at_rest);
+}
+
+}  // namespace vek::app::main

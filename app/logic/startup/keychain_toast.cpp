@@ -1,0 +1,49 @@
+#include "app/logic/startup/keychain_toast.h"
+
+#include "app/logic/kit/toast/toast.h"
+
+namespace vek::app::main {
+
+KeychainNotice unencrypted_notice(std::string body) {
+  return {std::string(kKeychainToastTitle), std::move(body)};
+}
+
+KeychainNotice key_file_notice(const std::filesystem::path& key_folder) {
+  return {std::string(kKeyFileToastTitle),
+          "The key that encrypts your data is in " + key_folder.string() +
+              ", readable only by you. Back up that folder with vek.db.age: the data cannot be opened "
+              "without it."};
+}
+
+KeychainNotice config_file_notice(std::string problem) {
+  return {std::string(kConfigFileTitle),
+          std::move(problem) +
+              ". Vek started with its other configuration files; fix this one and it is read "
+              "again."};
+}
+
+KeychainNotice config_reload_notice(std::string problem) {
+  return {std::string(kConfigReloadTitle),
+          std::move(problem) + ". Vek keeps the settings it had; fix the file and it is read again."};
+}
+
+KeychainNotice plaintext_left_notice(const std::filesystem::path& data_dir) {
+  return {std::string(kPlaintextLeftTitle),
+          "The last session ended before Vek re-encrypted your data (it was stopped or it crashed), so "
+          "vek.db in " +
+              data_dir.string() +
+              " is still unencrypted. Vek is using it as it is and will encrypt it when you quit this time."};
+}
+
+void raise_keychain_toast_later(animation::Scheduler& scheduler, const std::vector<KeychainNotice>& notices,
+                                std::shared_ptr<activity::ActivityList> activity) {
+  if (notices.empty()) return;
+  scheduler.schedule_once(kKeychainToastDelay, [notices, activity = std::move(activity)] {
+    for (const KeychainNotice& n : notices) {
+      toast::push_until_dismissed(toast::ToastKind::Warning, n.title, n.body);
+      if (activity) activity->push(activity::ActivityKind::Ui, activity::kSucceeded, n.title + ". " + n.body);
+    }
+  });
+}
+
+}  // namespace vek::app::main

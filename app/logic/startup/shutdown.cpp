@@ -1,0 +1,60 @@
+#include "app/logic/startup/shutdown.h"
+
+#include "log/log.h"
+
+namespace vek::app::main {
+
+namespace {
+namespace shutdown_detail {
+
+// The shutdown steps end what start-up began; their lines read as start-up's.
+constexpr std::string_view kLogTarget = "vek::startup";
+
+}  // namespace shutdown_detail
+}  // namespace
+
+void OnceCallback::operator()() {
+  std::function<void()> fn;
+  {
+    std::lock_guard lock(mu_);
+    fn = std::exchange(fn_, nullptr);
+  }
+  if (fn) fn();
+}
+
+void OnceCallback::reset(std::function<void()> fn) {
+  std::lock_guard lock(mu_);
+  fn_ = std::move(fn);
+}
+
+void shutdown_at_rest(ShutdownHolder& holder) {
+  std::function<void()> job;
+  {
+    std::lock_guard lock(holder.mu_);
+    if (!holder.job_) return;
+    job = std::move(*holder.job_);
+    holder.job_.reset();
+  }
+  if (holder.may_use_runtime_ && holder.runtime_.valid() && !holder.runtime_.stopped()) {
+    holder.runtime_.block_on(job);
+    return;
+  }
+  data::RuntimeOptions opts;
+  opts.workers = 1;
+  auto rt = holder.fresh_runtime_error_.empty()
+                ? data::Runtime::create(opts)
+                : vek::Result<std::unique_ptr<data::Runtime>, data::DataError>(
+                      vek::Err{data::DataError::other(holder.fresh_runtime_error_)});
+  if (!rt) {
+    vek::log::warn(shutdown_detail::kLogTarget, "no runtime for at-rest shutdown: " + rt.error().fmt());
+    return;
+  }
+  (*rt)->handle().block_on(job);
+}
+
+void run_shutdown_steps(OnceCallback& agent_stop, ShutdownHolder* holder) {
+  agent_stop();
+  if (holder) shutdown_at_rest(*holder);
+}
+
+}  // namespace vek::app::main

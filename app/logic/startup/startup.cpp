@@ -1,0 +1,149 @@
+#include "app/logic/startup/startup.h"
+
+#include <string.h>
+
+#include <string>
+#include <thread>
+
+#include "app/logic/startup/quit_signals.h"
+#include "app/logic/startup/test_hooks.h"
+#include "data/encrypt.h"
+#include "log/log.h"
+
+namespace vek::app::main {
+
+SetOnce<KeychainNotice>& keychain_notice() {
+  static SetOnce<KeychainNotice> slot;
+  return slot;
+}
+
+SetOnce<KeychainNotice>& plaintext_notice() {
+  static SetOnce<KeychainNotice> slot;
+  return slot;
+}
+
+SetOnce<std::vector<KeychainNotice>>& config_notices() {
+  static SetOnce<std::vector<KeychainNotice>> slot;
+  return slot;
+}
+
+const data::at_rest::KeySource& key_source(StartupContext& ctx, const Platform& platform) {
+  if (!ctx.key_source) {
+    ctx.key_source = std::make_shared<data::at_rest::KeySource>(
+        platform.key_source ? platform.key_source() : data::at_rest::KeySource{});
+    // An empty passphrase still opens what it encrypted before, but protects nothing.
+    if (ctx.key_source->passphrase) {
+      auto passphrase = ctx.key_source->passphrase();
+      if (passphrase && passphrase->empty())
+        vek::log::warn(
+            kLogTarget,
+            "VEK_ENCRYPTION_PASSPHRASE is set but empty: the data at rest is encrypted with an empty "
+            "passphrase and effectively unprotected; set a passphrase, or unset the variable to use "
+            "the keychain");
+    }
+  }
+  return *ctx.key_source;
+}
+
+void WindowHost::while_unlocking(const std::function<void()>& work) { std::thread(work).join(); }
+
+const std::vector<Step>& steps() {
+  using A = Applies;
+  namespace s = steps_impl;
+  static const std::vector<Step> all = {
+      // Environment.
+      {"take the start instant", A::Always, s::take_start_instant},
+      {"catch quit signals", A::Always, s::catch_quit_signals},
+      {"load .env", A::Always, s::load_dotenv},
+      {"default the brokerage credentials", A::Always, s::default_brokerage_credentials},
+      {"install logging", A::Always, s::install_logging},
+      {"install the panic hook", A::Always, s::install_panic_hook},
+      {"create the application object", A::Always, s::create_application},
+      {"brokerage credentials flag", A::Always, s::brokerage_credentials_flag},
+      // Data directory, runtime and configuration.
+      {"resolve the data directory", A::Always, s::resolve_data_dir},
+      {"build the async runtime", A::Always, s::build_runtime},
+      {"load the configuration", A::Always, s::load_configuration},
+      {"choose the start mode", A::Always, s::choose_mode},
+      // Data at rest.
+      {"prepare the data at rest", A::WithDataDir, s::prepare_at_rest},
+      {"recovery prompt", A::WithDataDir, s::recovery_prompt},
+      {"resolve the secrets key", A::WithDataDir, s::resolve_secrets_key},
+      {"open the secrets store", A::WithDataDir, s::open_secrets_store},
+      // Database and network.
+      {"open the database", A::WithDataDir, s::open_database},
+      {"degraded start", A::DegradedOnly, s::degraded_start},
+      {"build the empty window state", A::DegradedOnly, s::build_empty_state},
+      {"network settings", A::FullOnly, s::network_settings},
+      {"market-data client", A::FullOnly, s::market_data_client},
+      {"filings client", A::FullOnly, s::filings_client},
+      // Background, window state and keymap.
+      {"start the background services and build the window state", A::FullOnly,
+       s::start_background_and_state},
+      {"give the window the runtime and the keymap", A::Always, s::runtime_and_keymap},
+      {"load the chart workspaces", A::FullOnly, s::load_chart_workspaces},
+      {"read the start-up state", A::FullOnly, s::read_startup_state},
+      // Window preparation.
+      {"apply the preferences, theme and reduce motion", A::Always, s::apply_preferences},
+      {"prepare the agent folder and start the agent server", A::FullOnly, s::start_agent_server},
+      // Before the window effects, which hand the user's check requests to its permit.
+      {"build the release client and clean the update staging folder", A::Always,
+       s::release_client_and_staging},
+      {"install the window effects and the mailbox effect", A::Always, s::install_window_effects},
+      {"release the runtime", A::DegradedOnly, s::release_runtime},
+      {"load the brokerage registration", A::FullOnly, s::load_brokerage_registration},
+      {"start the start-up tasks", A::FullOnly, s::start_startup_tasks},
+      {"load the saved views and start the configuration watcher", A::FullOnly,
+       s::saved_views_and_config_watcher},
+      {"restore the settings-table preferences", A::FullOnly, s::restore_settings_preferences},
+      {"install the window services", A::FullOnly, s::install_window_services},
+      {"demo portfolio and statement import callbacks", A::FullOnly, s::demo_and_statement_import},
+      {"install the account and brokerage actions", A::FullOnly, s::install_account_actions},
+      // Window and event loop.
+      {"open the window and run the event loop", A::Always, s::open_window_and_run},
+      {"shutdown", A::Finally, s::shutdown},
+  };
+  return all;
+}
+
+namespace {
+namespace startup_detail {
+
+bool applies(const Step& step, const StartupContext& ctx) {
+  switch (step.applies) {
+    case Applies::Always:
+    case Applies::Finally: return true;
+    case Applies::WithDataDir: return ctx.data_dir.has_value();
+    case Applies::FullOnly: return ctx.mode == Mode::Full;
+    case Applies::DegradedOnly: return ctx.mode == Mode::Degraded;
+  }
+  return false;
+}
+
+}  // namespace startup_detail
+}  // namespace
+
+int run(const Platform& platform, StartupContext& ctx) {
+  bool stopped = false;
+  for (const Step& step : steps()) {
+    if (stopped ? step.applies != Applies::Finally : !startup_detail::applies(step, ctx)) continue;
+    test_hooks::hold_before(step.name);
+    ctx.ran.push_back(step.name);
+    step.run(ctx, platform);
+    if (ctx.exit_status) {
+      end_start_early(ctx);
+      return *ctx.exit_status;
+    }
+    int signo = quit_signals::requested();
+    if (signo && !stopped && !ctx.window_opened) {
+      const char* abbrev = ::sigabbrev_np(signo);
+      vek::log::info(kLogTarget, "quit requested by signal; start-up stops here",
+                     {{"signal", abbrev ? std::string("SIG") + abbrev : std::to_string(signo)},
+                      {"step", std::string(step.name)}});
+      stopped = true;
+    }
+  }
+  return 0;
+}
+
+}  // namespace vek::app::main

@@ -1,0 +1,223 @@
+#include "app/logic/startup/tasks/sequence.h"
+
+#include <exception>
+#include <future>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "app/logic/kit/activity/activity.h"
+#include "app/logic/services/background/markers.h"
+#include "app/logic/services/vault/vault_tasks.h"
+#include "app/logic/services/workers/snapshot/rebuild.h"
+#include "app/logic/startup/tasks/backfill.h"
+#include "app/logic/support/config/config.h"
+#include "core/datetime.h"
+#include "data/repo/accounts.h"
+#include "data/repo/securities.h"
+#include "data/search/seed.h"
+#include "log/log.h"
+
+namespace vek::app::startup {
+
+namespace {
+namespace sequence_detail {
+
+core::Instant wall_now(const data::Clock& clock) {
+  return core::Instant{std::chrono::duration_cast<std::chrono::nanoseconds>(clock.wall().time_since_epoch())};
+}
+
+// Security id to stored ticker; the snapshot's own symbols when the listing fails.
+std::map<std::string, std::optional<std::string>> tickers_of(const data::SqliteRepository& repo,
+                                                             const std::vector<state::PositionRow>& rows) {
+  std::map<std::string, std::optional<std::string>> out;
+  if (auto securities = data::repo::list_securities(repo)) {
+    for (const core::Security& s : *securities) out.emplace(s.id.str(), s.ticker);
+  } else {
+    for (const state::PositionRow& r : rows) out.emplace(r.security_id, r.symbol);
+  }
+  return out;
+}
+
+// Settings and audit row in one transaction: all three rows or none.
+vek::Result<vek::Unit, std::string> record_startup(const data::SqliteRepository& repo, uint64_t elapsed_ms,
+                                                   core::Instant now) {
+  auto conn = repo.connection();
+  if (!conn) return Err(conn.error().fmt());
+  auto tx = (*conn)->begin();
+  if (!tx) return Err(tx.error().message);
+  const std::string at = core::format_rfc3339_offset(now);
+  const std::string elapsed = std::to_string(elapsed_ms);
+  for (const auto& [key, value] :
+       {std::pair{"startup.last_elapsed_ms", elapsed}, std::pair{"startup.last_at", at}}) {
+    auto r = (*tx)->execute(
+        "INSERT INTO settings (key, value) VALUES (?, ?) ON CONFLICT(key) DO UPDATE SET value = "
+        "excluded.value",
+        {key, value});
+    if (!r) return Err(r.error().message);
+  }
+  auto audit = (*tx)->execute("INSERT INTO audit_log (action, detail, created_at, actor) VALUES (?, ?, ?, ?)",
+                              {"custom:app.startup", "startup ready in " + elapsed + " ms", at, "user"});
+  if (!audit) return Err(audit.error().message);
+  if (auto c = tx->commit(); !c) return Err(c.error().message);
+  return vek::Unit{};
+}
+
+}  // namespace sequence_detail
+}  // namespace
+
+void ReadyNotifier::notify() {
+  {
+    std::lock_guard lock(mu_);
+    permit_ = true;
+  }
+  cv_.notify_one();
+  if (on_notify_) on_notify_();
+}
+
+void ReadyNotifier::wait() {
+  std::unique_lock lock(mu_);
+  cv_.wait(lock, [&] { return permit_; });
+  permit_ = false;
+}
+
+bool ReadyNotifier::wait_for(std::chrono::milliseconds limit) {
+  std::unique_lock lock(mu_);
+  if (!cv_.wait_for(lock, limit, [&] { return permit_; })) return false;
+  permit_ = false;
+  return true;
+}
+
+SnapshotRebuild snapshot_rebuild(std::shared_ptr<main::snapshot::SparklineCache> cache,
+                                 std::string benchmark) {
+  return [cache = std::move(cache), benchmark = std::move(benchmark)](
+             const data::SqliteRepository& repo,
+             core::Currency base) -> std::optional<state::PortfolioSnapshot> {
+    auto built = main::snapshot::rebuild_portfolio_snapshot(repo, *cache, benchmark, base);
+    if (!built) {
+      log::warn(kLogTarget, "startup snapshot rebuild failed: " + built.error().message);
+      return std::nullopt;
+    }
+    return std::move(built).value();
+  };
+}
+
+std::shared_ptr<std::atomic<bool>> process_sweep_flag() {
+  static const auto flag = std::make_shared<std::atomic<bool>>(false);
+  return flag;
+}
+
+void run(StartupInputs in) {
+  const data::Clock& clock = in.runtime.clock();
+  const data::SqliteRepository& repo = *in.repo;
+
+  // 1. The data-load probe.
+  if (auto accounts = data::repo::list_accounts(repo); !accounts) {
+    const std::string text = accounts.error().fmt();
+    log::error(kLogTarget, "startup data load failed: " + text);
+    auto entry = activity::activity_entry_with_outcome(activity::ActivityKind::Ui, activity::kFailed,
+                                                       "Startup data load failed: " + text, clock);
+    in.mailbox.write([&](main::UiMailbox& m) {
+      m.startup_state.put({state::StartupState::Phase::Failed, text});
+      m.activity.push_back(std::move(entry));
+    });
+    return;
+  }
+
+  // 2. The notes vault against the database.
+  if (auto vault = in.repo->vault()) {
+    // Listed once, at the start: the watcher's batches never look at such entries.
+    if (auto passed_over = reconcile_vault_at_start(vault, repo); !passed_over.empty()) {
+      auto entry = activity::activity_entry(activity::ActivityKind::Ui, passed_over_text(passed_over), clock);
+      in.mailbox.write([&](main::UiMailbox& m) { m.activity.push_back(std::move(entry)); });
+    }
+  }
+
+  // 3. The first snapshot.
+  const core::Currency base = in.base_currency ? in.base_currency() : config::load_base_currency();
+  std::optional<state::PortfolioSnapshot> snapshot =
+      in.rebuild_snapshot ? in.rebuild_snapshot(repo, base) : std::nullopt;
+
+  // 4. Quote markers; held securities get another chance at their history.
+  static const std::vector<state::PositionRow> kNoRows;
+  const std::vector<state::PositionRow>& rows = snapshot ? snapshot->positions : kNoRows;
+  Markers markers = load_markers(repo);
+  const TickerList held = held_list(rows, sequence_detail::tickers_of(repo, rows));
+  clear_stale_markers(repo, held, markers);
+
+  // 5. What the window can show now.
+  const bool seeding = in.search_index != nullptr;
+  in.mailbox.write([&](main::UiMailbox& m) {
+    if (snapshot) m.snapshot.put(std::move(*snapshot));
+    for (const std::string& id : markers.unavailable) m.history_unavailable_add.push_back(id);
+    for (const auto& [id, seconds] : markers.history_starts)
+      if (auto at = history_start_instant(seconds)) m.history_start_updates.emplace_back(id, *at);
+    m.startup_state.put(
+        {seeding ? state::StartupState::Phase::DataLoaded : state::StartupState::Phase::Complete, {}});
+  });
+
+  // 6. The notes context, and the watcher unless one runs already.
+  publish_notes_context(
+      std::make_shared<const NotesWatchContext>(NotesWatchContext{in.runtime, in.repo, in.mailbox}));
+  if (!vault_watcher_running()) start_vault_watcher(published_notes_context());
+
+  // 7. The first price-history requests.
+  const TickerList to_fetch = to_fetch_list(repo, held);
+  if (in.history_queue)
+    enqueue_backfill(*in.history_queue, in.history_generation, to_fetch, markers.history_starts,
+                     sequence_detail::wall_now(clock));
+
+  // 8. The overview sweep, once per process.
+  auto sweep_flag = in.sweep_started ? in.sweep_started : process_sweep_flag();
+  if (!sweep_flag->exchange(true)) {
+    std::vector<std::string> tickers;
+    for (const auto& [id, ticker] : to_fetch) tickers.push_back(ticker);
+    overview_sweep(std::move(tickers), in.repo, in.runtime, in.overview_clients);
+  }
+
+  // 9.
+  if (in.ready) in.ready->notify();
+
+  // 10. Brokerage connections.
+  if (in.load_connections) {
+    in.load_connections(repo);
+    in.mailbox.wake();
+  }
+
+  // 11. The deferred symbol index seed, off the runtime's workers.
+  if (in.search_index) {
+    auto securities = data::repo::list_securities(repo);
+    auto accounts = data::repo::list_accounts(repo);
+    auto seed = std::async(std::launch::async, [&] {
+      // Seeding only adds: a kept index would otherwise list everything twice.
+      in.search_index->clear();
+      data::search::seed_symbol_index(securities ? *securities : std::vector<core::Security>{},
+                                      accounts ? *accounts : std::vector<core::Account>{}, *in.search_index);
+    });
+    try {
+      seed.get();
+    } catch (const std::exception& e) {
+      log::warn(kLogTarget, std::string("index seed task failed: ") + e.what());
+    } catch (...) {
+      log::warn(kLogTarget, "index seed task failed: unknown error");
+    }
+    in.mailbox.write([](main::UiMailbox& m) {
+      m.startup_state.put({state::StartupState::Phase::Complete, {}});
+    });
+  }
+
+  // 12–13. How long it took, kept for the next start.
+  const auto since = clock.now() - in.start;
+  const uint64_t elapsed_ms =
+      since.count() > 0
+          ? static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count())
+          : 0;
+  if (auto r = sequence_detail::record_startup(repo, elapsed_ms, sequence_detail::wall_now(clock)); !r)
+    log::warn(kLogTarget, "failed to record app startup: " + r.error());
+
+  // 14.
+  in.mailbox.write([&](main::UiMailbox& m) { m.startup_ms.put(elapsed_ms); });
+  log::info(kLogTarget, "deferred startup complete in " + std::to_string(elapsed_ms) + " ms");
+}
+
+}  // namespace vek::app::startup

@@ -1,0 +1,83 @@
+#pragma once
+// The start-up run: everything the window needs once the database is open, loaded on a
+// worker and handed over through the mailbox, each post followed by a wake. A run ends
+// after recording how long start-up took, or at once when the portfolio cannot be read.
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+#include "app/logic/services/workers/history_queue.h"
+#include "app/logic/services/workers/snapshot/series.h"
+#include "app/logic/startup/tasks/overview_sweep.h"
+#include "app/logic/window/mailbox/ui_mailbox.h"
+#include "app/logic/window/state/portfolio_snapshot.h"
+#include "core/currency.h"
+#include "data/clock.h"
+#include "data/repo/repository.h"
+#include "data/runtime.h"
+#include "data/search/index.h"
+
+namespace vek::app::startup {
+
+// One permit: a signal given before anyone waits is kept for the first waiter.
+class ReadyNotifier {
+ public:
+  ReadyNotifier() = default;
+  // `on_notify` runs on the notifying thread after the permit is stored.
+  explicit ReadyNotifier(std::function<void()> on_notify) : on_notify_(std::move(on_notify)) {}
+
+  void notify();
+  void wait();
+  // False when the time ran out first.
+  bool wait_for(std::chrono::milliseconds limit);
+
+ private:
+  std::mutex mu_;
+  std::condition_variable cv_;
+  bool permit_ = false;
+  std::function<void()> on_notify_;
+};
+
+using SnapshotRebuild =
+    std::function<std::optional<state::PortfolioSnapshot>(const data::SqliteRepository&, core::Currency)>;
+
+// The snapshot rebuild every run of a process shares: the sparkline cache and the
+// benchmark symbol. A failed rebuild is logged and gives none.
+SnapshotRebuild snapshot_rebuild(std::shared_ptr<main::snapshot::SparklineCache> cache,
+                                 std::string benchmark);
+
+struct StartupInputs {
+  // On the runtime's monotonic clock: the process's start, or the moment a re-run was asked for.
+  data::Clock::TimePoint start{};
+  data::RuntimeHandle runtime;
+  std::shared_ptr<data::SqliteRepository> repo;
+  main::MailboxHandle mailbox;
+  SnapshotRebuild rebuild_snapshot;
+  // The base currency of the snapshot; the configured one when unset.
+  std::function<core::Currency()> base_currency;
+  // Loads the brokerage connections into the window's cell; none: skipped.
+  std::function<void(const data::SqliteRepository&)> load_connections;
+  std::shared_ptr<main::HistoryQueue> history_queue;  // none: no first fetches are queued
+  std::shared_ptr<std::atomic<uint64_t>> history_generation;
+  // Present when the index opened and its seed waits for this run.
+  std::shared_ptr<data::search::Index> search_index;
+  std::shared_ptr<ReadyNotifier> ready;
+  // The overview sweep's clients and its once-per-process flag (the process's own when unset).
+  OverviewClients overview_clients;
+  std::shared_ptr<std::atomic<bool>> sweep_started;
+};
+
+// The flag that makes the overview sweep start once per process.
+std::shared_ptr<std::atomic<bool>> process_sweep_flag();
+
+// Runs the whole sequence on the calling thread (a worker, or main's thread while it
+// waits); never fails, every error is handled inside.
+void run(StartupInputs inputs);
+
+}  // namespace vek::app::startup

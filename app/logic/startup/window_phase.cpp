@@ -1,0 +1,79 @@
+// The last stretch: open the window, run the event loop, then the shutdown steps.
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/logic/startup/quit_signals.h"
+#include "app/logic/startup/startup.h"
+#include "app/logic/startup/window_wiring.h"
+#include "log/log.h"
+
+namespace vek::app::main {
+
+namespace {
+namespace window_phase_detail {
+
+// The run whose event loop is going on; null outside it.
+std::atomic<StartupContext*> running{nullptr};
+
+// The pending exit job of the data at rest, made once from what start-up prepared.
+void prepare_shutdown(StartupContext& ctx) {
+  if (ctx.shutdown_holder) return;
+  if (ctx.at_rest && !ctx.at_rest_exit_job)
+    ctx.at_rest_exit_job = at_rest_exit_job(ctx.at_rest, ctx.db_pool, ctx.startup.encryption,
+                                            ctx.window ? ctx.window->writes : nullptr);
+  if (ctx.at_rest_exit_job) {
+    bool may_use_runtime = ctx.db_pool != nullptr && ctx.runtime_handle.valid();
+    ctx.shutdown_holder = std::make_unique<ShutdownHolder>(std::move(ctx.at_rest_exit_job),
+                                                           ctx.runtime_handle, may_use_runtime);
+    ctx.at_rest_exit_job = nullptr;
+  }
+}
+
+// The toolkit ends the process with exit() when it loses its display connection; the
+// shutdown steps still run before the process goes. Ctrl+C under a virtual display ends
+// both at once: then the display may go first, and the quit is still the one asked for.
+void on_exit_during_event_loop() {
+  StartupContext* ctx = running.exchange(nullptr);
+  if (!ctx) return;
+  bool asked = quit_signals::requested() != 0;
+  if (asked) {
+    vek::log::info(kLogTarget, "quit requested by signal; the display closed first");
+  } else {
+    vek::log::warn(
+        kLogTarget,
+        "the GUI toolkit is ending the process (usually a lost display connection); running the shutdown "
+        "steps first");
+  }
+  run_shutdown_steps(ctx->agent_stop, ctx->shutdown_holder.get());
+  std::fflush(nullptr);
+  // What is left of exit() would tear down objects other threads still use.
+  std::_Exit(asked ? 0 : 1);
+}
+
+}  // namespace window_phase_detail
+}  // namespace
+
+namespace steps_impl {
+
+void open_window_and_run(StartupContext& ctx, const Platform& p) {
+  namespace d = window_phase_detail;
+  d::prepare_shutdown(ctx);
+  static const bool registered = std::atexit(d::on_exit_during_event_loop) == 0;
+  (void)registered;
+  d::running.store(&ctx);
+  ctx.window_opened = true;
+  p.host->run(ctx, [&ctx] { run_shutdown_steps(ctx.agent_stop, ctx.shutdown_holder.get()); });
+  d::running.store(nullptr);
+}
+
+void shutdown(StartupContext& ctx, const Platform&) {
+  // A start-up stopped by a quit signal gets here without the window.
+  window_phase_detail::prepare_shutdown(ctx);
+  // Finds both steps done when the will-terminate notice already ran them.
+  run_shutdown_steps(ctx.agent_stop, ctx.shutdown_holder.get());
+  if (ctx.runtime_release.joinable()) ctx.runtime_release.join();
+}
+
+}  // namespace steps_impl
+}  // namespace vek::app::main

@@ -1,0 +1,231 @@
+// Window preparation after the window state exists: the chart workspaces, the preferences
+// with the theme and reduce motion, the window's effects with the mailbox drain and the
+// history requests, the saved views with the configuration watcher, and the preferences
+// kept in the settings table.
+#include <atomic>
+#include <memory>
+#include <utility>
+
+#include "app/logic/flows/brokerage/bookkeeping.h"
+#include "app/logic/kit/animation/motion_prefs.h"
+#include "app/logic/kit/animation/reduce_motion.h"
+#include "app/logic/kit/components/entry.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/ui_context/ui_context.h"
+#include "app/logic/services/agent_bridge/agent_bridge.h"
+#include "app/logic/services/launchers/job_launchers.h"
+#include "app/logic/services/workers/snapshot/rebuild.h"
+#include "app/logic/startup/chart_workspaces.h"
+#include "app/logic/startup/preference_restore.h"
+#include "app/logic/startup/startup.h"
+#include "app/logic/startup/stored_lists.h"
+#include "app/logic/startup/window_wiring.h"
+#include "app/logic/support/config/config.h"
+#include "app/logic/window/effects/classifications_watch.h"
+#include "app/logic/window/effects/root_effects.h"
+#include "app/logic/window/frame/agent_requests.h"
+#include "app/logic/window/mailbox/mailbox_drain.h"
+#include "core/config/config.h"
+#include "data/config/config_store.h"
+#include "data/dirs.h"
+#include "data/repo/repository.h"
+#include "data/themes/load.h"
+#include "data/views/saved_views.h"
+#include "log/log.h"
+
+namespace vek::app::main {
+
+namespace {
+namespace window_prep_detail {
+
+// The history queue's three ways in for the window, and the agent's, which runs off the
+// main thread and so asks without the window's history starts.
+void wire_history(StartupContext& ctx, WindowWiring& w) {
+  HistoryEnqueueContext hctx;
+  hctx.queue = w.history_queue;
+  hctx.generation = std::make_shared<std::atomic<uint64_t>>(1);
+  hctx.unavailable_markers = std::make_shared<SharedIdSet>();
+  hctx.runtime = ctx.runtime_handle;
+  hctx.repo = ctx.repository;
+  auto shared = std::make_shared<const HistoryEnqueueContext>(hctx);
+  w.history_context = shared;
+  if (ctx.agent) {
+    ctx.agent->history_hook->set([shared](HistoryItems items, core::Instant from, core::Instant to) {
+      enqueue_history_fetch(*shared, HistoryStartHint(), std::move(items), from, to);
+    });
+  }
+  w.history = make_history_enqueue(std::move(hctx), *w.state);
+  // The views' way in, over the same queue and de-duplication. The slot lives in the
+  // state's shared handles, so it holds them weakly (a strong hold would keep them alive).
+  auto& callbacks = w.state->shared->callbacks;
+  using Fetch = void(HistoryItems, core::Instant, core::Instant);
+  state::AppState view = *w.state;
+  view.shared.reset();
+  callbacks.history_fetch = std::make_shared<const std::function<Fetch>>(
+      [shared, view = std::move(view), weak = std::weak_ptr<state::SharedHandles>(w.state->shared)](
+          HistoryItems items, core::Instant from, core::Instant to) {
+        state::AppState now = view;
+        now.shared = weak.lock();
+        if (now.shared) enqueue_history_fetch(*shared, now, std::move(items), from, to);
+      });
+  callbacks.history_stale_refresh = std::make_shared<const std::function<Fetch>>(w.history.stale_refresh);
+}
+
+}  // namespace window_prep_detail
+}  // namespace
+
+jobs::JobEnv job_env(const StartupContext& ctx, const Platform& p) {
+  jobs::JobEnv env;
+  env.repo = ctx.repository;
+  env.mailbox = ctx.window->mailbox;
+  env.env = p.env;
+  env.writes = ctx.window->writes;
+  return env;
+}
+
+SnapshotRebuild snapshot_rebuild(const StartupContext& ctx) {
+  auto sparklines = ctx.sparkline_cache ? ctx.sparkline_cache : std::make_shared<snapshot::SparklineCache>();
+  // Held weakly: the window's callbacks keep this closure, and the mailbox's waker keeps the
+  // window, so a strong hold here would keep both alive after the window closes.
+  std::weak_ptr<Locked<UiMailbox>> ui;
+  std::weak_ptr<Locked<SyncMailbox>> sync;
+  std::weak_ptr<platform::UiWaker> waker;
+  if (ctx.window) {
+    ui = ctx.window->mailbox.ui;
+    sync = ctx.window->mailbox.sync;
+    waker = ctx.window->mailbox.waker;
+  }
+  return [weak = std::weak_ptr<data::SqliteRepository>(ctx.repository), sparklines, ui, sync, waker](
+             const std::string& benchmark, core::Currency base) -> std::optional<state::PortfolioSnapshot> {
+    auto repo = weak.lock();
+    if (!repo) return std::nullopt;
+    auto built = snapshot::rebuild_portfolio_snapshot(*repo, *sparklines, benchmark, base);
+    if (!built) {
+      log::warn(kLogTarget, "portfolio snapshot rebuild failed: " + built.error().message);
+      return std::nullopt;
+    }
+    // Whatever wrote (a demo load, an import that made accounts, an account edit), the
+    // accounts lists follow the new snapshot.
+    MailboxHandle mailbox;
+    mailbox.ui = ui.lock();
+    mailbox.sync = sync.lock();
+    mailbox.waker = waker.lock();
+    if (mailbox.ui && mailbox.sync) snaptrade_flow::post_connections_state(*repo, mailbox);
+    return std::move(built).value();
+  };
+}
+
+namespace steps_impl {
+
+void load_chart_workspaces(StartupContext& ctx, const Platform& p) {
+  WindowWiring& w = *ctx.window;
+  main::load_chart_workspaces(*w.state, ctx.repository, ctx.runtime_handle,
+                              WorkspaceHookInputs{ctx.runtime_handle, job_env(ctx, p), p.file_chooser});
+}
+
+void apply_preferences(StartupContext& ctx, const Platform& p) {
+  WindowWiring& w = *ctx.window;
+  const state::AppState& s = *w.state;
+  const core::config::LayeredConfig layers = s.prefs.config.get_untracked();
+  apply_preference_records(s, layers, data::themes::load_all(data::paths::config_dir(p.env)));
+  const bool reduce_motion = p.reduce_motion && p.reduce_motion->reduce_motion();
+
+  // What views read without the window state: the theme, font family and keymap (the
+  // shortcut texts) here, the motion preference and hide-amounts through the UI context.
+  theme::install_theme_signal(s.prefs.theme);
+  theme::install_font_family_signal(s.prefs.ui_font_family);
+  components::install_keymap_signal(s.keys.keymap);
+  w.in_scope([&] {
+    auto motion =
+        reactive::create_signal(animation::prefs_from_config(s.prefs.motion.get_untracked(), reduce_motion));
+    reactive::create_effect([config = s.prefs.motion, motion, reduce_motion] {
+      motion.set(animation::prefs_from_config(config.get(), reduce_motion));
+    });
+    ui_context::install({motion, s.prefs.hide_amounts, p.scheduler, p.view_clock});
+  });
+}
+
+void install_window_effects(StartupContext& ctx, const Platform& p) {
+  namespace d = window_prep_detail;
+  WindowWiring& w = *ctx.window;
+  const state::AppState& s = *w.state;
+  const bool full = ctx.mode == Mode::Full && w.background;
+  if (full) d::wire_history(ctx, w);
+
+  w.in_scope([&] {
+    w.mailbox_wake = reactive::create_trigger();
+    RootEffectsInput in;
+    in.config_writes = {data::config::config_folder(), nullptr};
+    in.loaded = loaded_preferences(s.prefs.config.get_untracked());
+    in.followers.base_currency = std::make_shared<BaseCurrencyCell>();
+    {
+      std::lock_guard lock(in.followers.base_currency->mu);
+      in.followers.base_currency->value = s.portfolio.base_currency.get_untracked();
+    }
+    if (full) {
+      in.followers.base_currency_listener = [links = w.links](core::Currency c) {
+        apply_base_currency(links, c);
+      };
+      in.followers.rebuild_snapshot =
+          base_currency_snapshot_launcher(ctx.runtime_handle, job_env(ctx, p), snapshot_rebuild(ctx));
+      in.followers.sync_loop = w.sync_cells;
+      w.daily_sync = std::make_shared<std::atomic<bool>>(true);
+      in.followers.daily_resync = w.daily_sync;
+      auto repo = std::const_pointer_cast<const data::SqliteRepository>(ctx.repository);
+      in.audit = AuditWriter{ctx.runtime_handle, repo, nullptr};
+      in.agent_caps =
+          AgentCapsDefaults{ctx.runtime_handle, repo, s.agent.enabled.get_untracked(), w.agent_caps_armed};
+    }
+    if (ctx.agent) {
+      in.published.agent_access = ctx.agent->access;
+      in.published.agent_capabilities = ctx.agent->capabilities;
+      in.published.offline = ctx.agent->offline;
+    }
+    in.published.update_check = w.update_check;
+    in.mailbox_wake = *w.mailbox_wake;
+    // Every pass shows the mailbox's sync line, which starts as the one read at start-up.
+    {
+      std::lock_guard lock(w.mailbox.ui->mu);
+      auto& label = w.mailbox.ui->value.last_sync_label;
+      if (!label) label = s.status.last_sync_label.get_untracked();
+    }
+    DrainContext drain;
+    drain.app = s;
+    drain.mailbox = w.mailbox;
+    drain.refresh_requested = w.links.refresh_pending;
+    drain.agent = agent_request_handlers();
+    in.drain = make_mailbox_drain(std::move(drain));
+    in.clear_focus = p.clear_focus;
+    in.scheduler = p.scheduler;
+    install_root_effects(s, std::move(in));
+  });
+}
+
+void saved_views_and_config_watcher(StartupContext& ctx, const Platform& p) {
+  WindowWiring& w = *ctx.window;
+  const state::AppState& s = *w.state;
+  std::vector<state::SavedViewRow> rows =
+      ctx.runtime_handle.block_on([&] { return read_saved_view_rows(*ctx.repository); });
+  s.holdings.saved_views.set(std::move(rows));
+
+  const auto dir = data::paths::config_dir(p.env);
+  if (!dir) {
+    log::warn(kLogTarget, "no config dir; classifications live reload disabled");
+    return;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(*dir, ec);
+  if (ec) {
+    log::warn(kLogTarget, "could not create the config dir; live reload disabled: " + ec.message());
+    return;
+  }
+  w.config_watcher = start_classifications_watch(*dir, snapshot_rebuild(ctx), w.mailbox);
+}
+
+void restore_settings_preferences(StartupContext& ctx, const Platform&) {
+  WindowWiring& w = *ctx.window;
+  w.in_scope([&] { main::restore_settings_preferences(*w.state, ctx.runtime_handle, *ctx.repository); });
+}
+
+}  // namespace steps_impl
+}  // namespace vek::app::main

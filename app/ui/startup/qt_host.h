@@ -1,0 +1,50 @@
+#pragma once
+// The Qt side of the entry: the application object, native alerts, the main window and its
+// event loop, which a quit signal ends.
+
+#include <functional>
+#include <memory>
+
+#include "app/logic/startup/startup.h"
+
+class QApplication;
+class QWidget;
+
+namespace vek::app::ui {
+
+class MainWindow;
+
+class QtHost final : public main::WindowHost, public main::Alerts {
+ public:
+  QtHost(int& argc, char** argv);
+  ~QtHost() override;
+
+  void create_application() override;
+  void run(main::StartupContext& ctx, const std::function<void()>& will_terminate) override;
+  // Shows the "Unlocking…" window at once and keeps it until the main window or an alert
+  // replaces it; the event loop turns while `work` runs on its own thread.
+  void while_unlocking(const std::function<void()>& work) override;
+
+  void error(const std::string& title, const std::string& body) override;
+  std::string ask(const std::string& title, const std::string& text, const std::string& confirm,
+                  const std::string& cancel) override;
+
+  // True when alerts can be shown on a screen (not the offscreen or minimal platform).
+  static bool has_display();
+
+  // Called once the window is shown (tests look at it and quit).
+  std::function<void(MainWindow&)> on_shown;
+
+ private:
+  int& argc_;
+  char** argv_;
+  std::unique_ptr<QApplication> app_;
+  std::unique_ptr<QWidget> unlocking_;
+};
+
+// The platform the `vek` binary runs with: the process's, with the toolkit's one-shot
+// timers, dropping the focus on a page switch, the desktop's reduce-motion flag and the
+// file dialogs.
+main::Platform desktop_platform(QtHost& host);
+
+}  // namespace vek::app::ui
