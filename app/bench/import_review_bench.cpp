@@ -17,7 +17,7 @@
 
 #include "app/logic/flows/import/import_launchers.h"
 #include "app/logic/flows/import/start.h"
-#include "app/logic/startup/window_wiring.h"
+#include "app/logic/services/wiring/window_wiring.h"
 #include "app/tests/vek_harness.h"
 #include "bench/portfolio.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/pages/accounts/account_names.h"
+#include "app/logic/window/display/account_names.h"
 
 namespace {
 

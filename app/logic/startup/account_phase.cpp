@@ -8,9 +8,9 @@
 #include "app/logic/services/jobs/snapshot_jobs.h"
 #include "app/logic/services/jobs/startup_reads.h"
 #include "app/logic/services/launchers/account_launchers.h"
+#include "app/logic/services/wiring/window_wiring.h"
 #include "app/logic/services/workers/price_refresh.h"
 #include "app/logic/startup/startup.h"
-#include "app/logic/startup/window_wiring.h"
 #include "app/logic/support/config/config.h"
 
 namespace vek::app::main::steps_impl {

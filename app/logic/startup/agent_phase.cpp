@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "app/logic/services/agent_bridge/agent_bridge.h"
+#include "app/logic/services/wiring/window_wiring.h"
 #include "app/logic/services/workers/snapshot/rebuild.h"
 #include "app/logic/startup/startup.h"
-#include "app/logic/startup/window_wiring.h"
 #include "app/logic/support/config/config.h"
 #include "app/logic/window/effects/notes_refresh.h"
 #include "log/log.h"

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/logic/startup/keychain_toast.h"
+#include "app/logic/kit/toast/keychain_toast.h"
 #include "app/logic/startup/network.h"
 #include "app/logic/startup/shutdown.h"
 #include "app/logic/support/dotenv.h"

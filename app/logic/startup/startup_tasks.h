@@ -5,8 +5,8 @@
 
 #include <functional>
 
+#include "app/logic/services/wiring/window_wiring.h"
 #include "app/logic/startup/tasks/sequence.h"
-#include "app/logic/startup/window_wiring.h"
 
 namespace vek::app::main {
 

@@ -2,8 +2,8 @@
 // the window's start-update callback starts one installation per process.
 #include <system_error>
 
+#include "app/logic/services/wiring/window_wiring.h"
 #include "app/logic/startup/startup.h"
-#include "app/logic/startup/window_wiring.h"
 #include "log/log.h"
 
 namespace vek::app::main {

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/logic/services/wiring/window_wiring.h"
 #include "app/logic/startup/quit_signals.h"
 #include "app/logic/startup/startup.h"
-#include "app/logic/startup/window_wiring.h"
 #include "log/log.h"
 
 namespace vek::app::main {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/pages/accounts/account_names.h"
+#include "app/logic/window/display/account_names.h"
 
 namespace vek::app::accounts {
 namespace {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/logic/services/agent_bridge/agent_bridge.h"
+#include "app/logic/services/wiring/window_wiring.h"
 #include "app/logic/startup/startup.h"
-#include "app/logic/startup/window_wiring.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "data/repo/repository.h"
 #include "data/repo/settings.h"

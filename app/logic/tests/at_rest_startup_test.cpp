@@ -4,10 +4,10 @@
 #include <fstream>
 #include <thread>
 
+#include "app/logic/services/wiring/window_wiring.h"
 #include "app/logic/services/workers/pending_writes.h"
 #include "app/logic/startup/startup.h"
 #include "app/logic/startup/startup_state.h"
-#include "app/logic/startup/window_wiring.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "data/at_rest.h"
 #include "data/encrypt.h"

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "app/logic/kit/visibility/visibility.h"
-#include "app/logic/pages/accounts/account_names.h"
 #include "app/logic/pages/accounts/dated_positions_state.h"
 #include "app/logic/pages/accounts/position_row_factory.h"
 #include "app/logic/pages/accounts/snapshot_history.h"
 #include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/window/display/account_names.h"
 #include "core/datetime.h"
 
 namespace vek::app::accounts {

@@ -9,12 +9,12 @@
 #include <thread>
 #include <vector>
 
+#include "app/logic/services/workers/classifications_watch.h"
 #include "app/logic/services/workers/usage.h"
 #include "app/logic/support/data_dir/data_dir_scan.h"
 #include "app/logic/tests/counting_waker.h"
 #include "app/logic/tests/temp_dir.h"
 #include "app/logic/tests/toast_fixture.h"
-#include "app/logic/window/effects/classifications_watch.h"
 #include "app/logic/window/effects/notes_refresh.h"
 #include "data/db/db.h"
 #include "data/repo/notes.h"

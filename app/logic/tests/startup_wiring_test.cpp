@@ -11,9 +11,9 @@
 #include <thread>
 
 #include "app/logic/kit/components/entry.h"
+#include "app/logic/services/wiring/window_wiring.h"
 #include "app/logic/startup/startup.h"
 #include "app/logic/startup/startup_state.h"
-#include "app/logic/startup/window_wiring.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "core/config/config.h"
 #include "data/repo/securities.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/logic/kit/theme/picker.h"
-#include "app/logic/startup/keychain_toast.h"
+#include "app/logic/kit/toast/keychain_toast.h"
 #include "app/logic/support/config/preferences.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/toast_fixture.h"

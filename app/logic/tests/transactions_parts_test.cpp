@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "app/logic/kit/theme/store.h"
-#include "app/logic/pages/accounts/account_names.h"
 #include "app/logic/pages/transactions/empty_states.h"
 #include "app/logic/pages/transactions/filters.h"
 #include "app/logic/pages/transactions/page_state.h"
@@ -22,6 +21,7 @@
 #include "app/logic/pages/transactions/toolbar.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/window/display/account_labels.h"
+#include "app/logic/window/display/account_names.h"
 #include "app/logic/window/display/transaction_row.h"
 #include "core/theme/theme.h"
 #include "reactive/reactive.h"

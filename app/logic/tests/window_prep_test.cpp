@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/logic/services/wiring/window_wiring.h"
 #include "app/logic/startup/chart_workspaces.h"
 #include "app/logic/startup/preference_restore.h"
 #include "app/logic/startup/startup.h"
-#include "app/logic/startup/window_wiring.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/window/display/default_prefs.h"
 #include "core/config/config.h"

@@ -19,9 +19,9 @@
 #include <system_error>
 
 #include "app/logic/services/vault/vault_tasks.h"
+#include "app/logic/services/wiring/window_wiring.h"
 #include "app/logic/startup/quit_signals.h"
 #include "app/logic/startup/tasks/sequence.h"
-#include "app/logic/startup/window_wiring.h"
 #include "app/logic/support/panic_hook.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/startup/qt_host.h"

@@ -13,7 +13,7 @@
 #include "app/logic/flows/import/import_launchers.h"
 #include "app/logic/flows/import/start.h"
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/startup/window_wiring.h"
+#include "app/logic/services/wiring/window_wiring.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/pages/import_review/review_rail_view.h"
 #include "app/ui/window/main_window.h"

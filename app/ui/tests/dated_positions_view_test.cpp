@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/logic/pages/accounts/account_list.h"
-#include "app/logic/pages/accounts/account_names.h"
 #include "app/logic/tests/startup_fakes.h"
+#include "app/logic/window/display/account_names.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/accounts/positions_drawer_view.h"

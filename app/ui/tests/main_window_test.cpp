@@ -23,9 +23,9 @@
 #include <filesystem>
 #include <thread>
 
+#include "app/logic/services/wiring/window_wiring.h"
 #include "app/logic/startup/quit_signals.h"
 #include "app/logic/startup/startup.h"
-#include "app/logic/startup/window_wiring.h"
 #include "app/logic/support/panic_hook.h"
 #include "app/logic/window/frame/app_menu.h"
 #include "app/logic/window/frame/window.h"

@@ -17,7 +17,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/logic/startup/window_wiring.h"
+#include "app/logic/services/wiring/window_wiring.h"
 #include "app/logic/window/effects/config_followers.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/components/text_input.h"

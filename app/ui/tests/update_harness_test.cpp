@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/logic/flows/update/check.h"
-#include "app/logic/startup/window_wiring.h"
+#include "app/logic/services/wiring/window_wiring.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/window/main_window.h"

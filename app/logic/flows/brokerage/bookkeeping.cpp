@@ -6,9 +6,9 @@
 #include <string>
 #include <unordered_map>
 
-#include "app/logic/pages/accounts/account_names.h"
 #include "app/logic/support/config/config.h"
 #include "app/logic/window/display/account_labels.h"
+#include "app/logic/window/display/account_names.h"
 #include "app/logic/window/display/display_text.h"
 #include "core/unicode.h"
 #include "data/repo/accounts.h"

@@ -12,8 +12,8 @@
 
 #include "app/logic/flows/brokerage/connect.h"
 #include "app/logic/flows/brokerage/resync.h"
+#include "app/logic/services/wiring/window_wiring.h"
 #include "app/logic/services/workers/write_gate.h"
-#include "app/logic/startup/window_wiring.h"
 #include "app/logic/window/mailbox/ui_mailbox.h"
 #include "data/repo/repository.h"
 #include "data/repo/snaptrade_rows.h"

@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "app/logic/kit/components/select.h"
+#include "app/logic/kit/state/shared_records.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/window/state/records.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::components {

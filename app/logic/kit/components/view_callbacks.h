@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/logic/kit/components/handlers.h"
-#include "app/logic/window/state/records.h"
+#include "app/logic/kit/state/shared_records.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::components {

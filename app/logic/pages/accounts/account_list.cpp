@@ -6,7 +6,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/pages/accounts/account_names.h"
+#include "app/logic/window/display/account_names.h"
 
 namespace vek::app::accounts {
 

@@ -4,8 +4,8 @@
 
 #include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/kit/visibility/visibility.h"
-#include "app/logic/pages/accounts/account_names.h"
 #include "app/logic/pages/accounts/dated_positions.h"
+#include "app/logic/window/display/account_names.h"
 #include "core/money_fmt.h"
 #include "core/unicode.h"
 

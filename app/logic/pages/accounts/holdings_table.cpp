@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "app/logic/kit/components/table/row_keys.h"
-#include "app/logic/pages/accounts/account_names.h"
 #include "app/logic/pages/accounts/holdings_view.h"
+#include "app/logic/window/display/account_names.h"
 #include "core/currency.h"
 #include "core/datetime.h"
 #include "core/unicode.h"

@@ -4,10 +4,10 @@
 #include "app/logic/kit/theme/fonts.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/pages/accounts/account_names.h"
 #include "app/logic/pages/performance/loading.h"
 #include "app/logic/pages/performance/range_effects.h"
 #include "app/logic/window/display/account_labels.h"
+#include "app/logic/window/display/account_names.h"
 #include "core/unicode.h"
 
 namespace vek::app::performance {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/logic/pages/accounts/account_names.h"
+#include "app/logic/window/display/account_names.h"
 #include "app/logic/window/frame/view_switch.h"
 #include "app/logic/window/state/app_state.h"
 #include "core/records.h"

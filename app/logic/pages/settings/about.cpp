@@ -7,7 +7,7 @@
 #include "app/logic/flows/update/check.h"
 #include "app/logic/flows/update/status.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/startup/window_wiring.h"
+#include "app/logic/services/wiring/window_wiring.h"
 #include "data/net/environment.h"
 
 namespace vek::app::settings {

@@ -9,9 +9,9 @@
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/accounts/account_form.h"
 #include "app/logic/pages/accounts/account_list.h"
-#include "app/logic/pages/accounts/account_names.h"
 #include "app/logic/pages/overview_grid/options.h"
 #include "app/logic/support/config/config.h"
+#include "app/logic/window/display/account_names.h"
 #include "core/currency.h"
 #include "core/unicode.h"
 

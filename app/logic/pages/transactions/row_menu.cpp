@@ -6,9 +6,9 @@
 
 #include "app/logic/kit/clipboard/copy_feedback.h"
 #include "app/logic/kit/toast/toast.h"
-#include "app/logic/pages/accounts/account_names.h"
 #include "app/logic/pages/transactions/columns.h"
 #include "app/logic/pages/transactions/filters.h"
+#include "app/logic/window/display/account_names.h"
 #include "core/unicode.h"
 
 namespace vek::app::transactions {

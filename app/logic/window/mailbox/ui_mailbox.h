@@ -24,7 +24,6 @@
 #include "agent/ui_bridge.h"
 #include "app/logic/kit/activity/activity.h"
 #include "app/logic/kit/platform/ui_waker.h"
-#include "app/logic/services/workers/usage.h"
 #include "app/logic/window/state/flow_records.h"
 #include "app/logic/window/state/records.h"
 #include "core/chart/workspace.h"
@@ -33,6 +32,9 @@
 #include "data/repo/notes.h"
 
 namespace vek::app::main {
+
+// The usage section's measurement, built by its worker (services/workers/usage.h).
+struct UsageSnapshot;
 
 // A latest-value slot: writing replaces (and drops) an untaken value; taking empties it.
 template <class T>

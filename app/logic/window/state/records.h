@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/logic/kit/state/shared_records.h"
 #include "app/logic/window/state/portfolio_snapshot.h"
 #include "core/datetime.h"
 #include "core/ids.h"
@@ -140,16 +141,6 @@ struct SessionFilter {
   friend bool operator==(const SessionFilter&, const SessionFilter&) = default;
 };
 
-// The peer set chosen for one security on the security page: its related companies, the
-// members of a tag, or a list of tickers of the user's own.
-struct PeerSetChoice {
-  enum class Kind : uint8_t { Related, Tag, AdHoc };
-  Kind kind = Kind::Related;
-  std::string tag_id;                // Tag only
-  std::vector<std::string> tickers;  // AdHoc only, in order
-  friend bool operator==(const PeerSetChoice&, const PeerSetChoice&) = default;
-};
-
 // What the fundamentals loader is asked for: one security's symbol, or a list of them.
 using FundamentalsRequest = std::variant<std::string, std::vector<std::string>>;
 
@@ -223,13 +214,6 @@ struct BackgroundSender {
 // The idle state of the symbol search the pickers share; its searches widen it.
 struct SymbolSearchState {
   friend bool operator==(const SymbolSearchState&, const SymbolSearchState&) = default;
-};
-
-// A point in window coordinates.
-struct WindowPoint {
-  double x = 0;
-  double y = 0;
-  friend bool operator==(const WindowPoint&, const WindowPoint&) = default;
 };
 
 // The overview widget whose options show, and the point their popover hangs from.

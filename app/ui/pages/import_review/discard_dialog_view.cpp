@@ -7,9 +7,9 @@
 
 #include "app/logic/window/frame/overlay_layers.h"
 #include "app/ui/kit/components/button.h"
-#include "app/ui/kit/components/dialog_host.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/window/frame/dialog_host.h"
 #include "app/ui/window/frame/wrapped_label.h"
 
 namespace vek::app::ui::import_review {

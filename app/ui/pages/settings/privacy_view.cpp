@@ -8,7 +8,6 @@
 #include "app/logic/pages/settings/live_sync.h"
 #include "app/logic/pages/settings/rows.h"
 #include "app/ui/kit/components/button.h"
-#include "app/ui/kit/components/dialog_host.h"
 #include "app/ui/kit/components/filter_bar.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/components/toggle_switch.h"
@@ -16,6 +15,7 @@
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/customize/helpers_view.h"
 #include "app/ui/pages/settings/section_parts.h"
+#include "app/ui/window/frame/dialog_host.h"
 #include "app/ui/window/frame/wrapped_label.h"
 
 namespace vek::app::ui::settings {

@@ -12,7 +12,6 @@
 #include "app/logic/pages/settings/rows.h"
 #include "app/logic/pages/settings/sections.h"
 #include "app/ui/kit/components/button.h"
-#include "app/ui/kit/components/dialog_host.h"
 #include "app/ui/kit/components/filter_bar.h"
 #include "app/ui/kit/components/sidebar_section.h"
 #include "app/ui/kit/components/text_input.h"
@@ -35,6 +34,7 @@
 #include "app/ui/pages/settings/sync_view.h"
 #include "app/ui/pages/settings/tags_view.h"
 #include "app/ui/pages/settings/usage_view.h"
+#include "app/ui/window/frame/dialog_host.h"
 #include "app/ui/window/frame/wrapped_label.h"
 
 namespace vek::app::ui::settings {

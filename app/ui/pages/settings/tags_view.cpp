@@ -10,12 +10,12 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/settings/live_sync.h"
-#include "app/ui/kit/components/dialog_host.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/customize/helpers_view.h"
 #include "app/ui/pages/settings/section_parts.h"
+#include "app/ui/window/frame/dialog_host.h"
 #include "app/ui/window/frame/wrapped_label.h"
 
 namespace vek::app::ui::settings {

@@ -9,7 +9,7 @@
 #include "app/logic/kit/components/table/styles.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/visibility/visibility.h"
-#include "app/logic/pages/accounts/account_names.h"
+#include "app/logic/window/display/account_names.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/security/pill_label_view.h"

@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/ui/kit/theme/theme_picker_view.h"
 #include "app/ui/pages/first_launch/setup_screen_view.h"
 #include "app/ui/pages/onboarding/overlay_view.h"
+#include "app/ui/window/frame/theme_picker_view.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::ui::frame {

@@ -1,4 +1,4 @@
-#include "app/ui/kit/components/dialog_host.h"
+#include "app/ui/window/frame/dialog_host.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "app/ui/kit/theme/theme_picker_view.h"
+#include "app/ui/window/frame/theme_picker_view.h"
 
 #include <QBoxLayout>
 #include <QEvent>

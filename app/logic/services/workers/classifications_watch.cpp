@@ -1,4 +1,4 @@
-#include "app/logic/window/effects/classifications_watch.h"
+#include "app/logic/services/workers/classifications_watch.h"
 
 #include <fstream>
 #include <sstream>

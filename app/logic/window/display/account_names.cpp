@@ -1,4 +1,4 @@
-#include "app/logic/pages/accounts/account_names.h"
+#include "app/logic/window/display/account_names.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "app/logic/startup/keychain_toast.h"
+#include "app/logic/kit/toast/keychain_toast.h"
 
 #include "app/logic/kit/toast/toast.h"
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "app/logic/kit/toast/keychain_toast.h"
 #include "app/logic/services/workers/ui_bridge.h"
-#include "app/logic/startup/keychain_toast.h"
 #include "app/logic/window/mailbox/ui_mailbox.h"
 #include "core/config/config.h"
 #include "core/result.h"
