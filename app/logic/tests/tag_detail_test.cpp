@@ -152,10 +152,11 @@ TEST_F(TagDetail, SummaryFiguresMaskAmountsAndKeepPercents) {
   sum.held_count = 1;
   sum.unheld_count = 2;
   sum.market_value = "$1,200.00";
-  sum.day_change = "+$0.00";
-  sum.day_change_pct = "+0.00%";
+  sum.day_change = "$0.00";
+  sum.day_change_pct = "0.00%";
   sum.weight = "12.30%";
   sum.day_up = true;
+  sum.day_flat = true;
   std::vector<SummaryFigure> figures;
   scope.run([&] { figures = summary_figures(sum); });
   ASSERT_EQ(figures.size(), 7u);
@@ -163,17 +164,18 @@ TEST_F(TagDetail, SummaryFiguresMaskAmountsAndKeepPercents) {
   EXPECT_EQ(figures[1].value, "1 held \u00b7 2 watching");
   EXPECT_EQ(figures[1].tone, ThemeToken::TextSecondary);
   EXPECT_EQ(figures[2].value, "$1,200.00");
-  EXPECT_EQ(figures[3].value, "+$0.00  +0.00%");
-  EXPECT_EQ(figures[3].tone, ThemeToken::TextPositive);  // a zero total is not a loss
+  EXPECT_EQ(figures[3].value, "$0.00  0.00%");
+  EXPECT_EQ(figures[3].tone, ThemeToken::TextTertiary);  // no move: neither gain nor loss
   EXPECT_EQ(figures[5].value, "\u2014");
   EXPECT_EQ(figures[6].value, "\u2014");
 
   sum.best = MemberMove{"AAA", "+2.00%"};
   sum.day_up = false;
+  sum.day_flat = false;
   hidden.set(true);
   scope.run([&] { figures = summary_figures(sum); });
   EXPECT_EQ(figures[2].value, visibility::kMask);
-  EXPECT_EQ(figures[3].value, std::string(visibility::kMask) + "  +0.00%");
+  EXPECT_EQ(figures[3].value, std::string(visibility::kMask) + "  0.00%");
   EXPECT_EQ(figures[3].tone, ThemeToken::TextNegative);
   EXPECT_EQ(figures[4].value, "12.30%");
   EXPECT_EQ(figures[5].value, "AAA  +2.00%");

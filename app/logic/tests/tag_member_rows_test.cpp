@@ -70,9 +70,6 @@ TEST(TagMemberRows, NumberTextsReadAsThePagesWriteThem) {
     EXPECT_EQ(parse_decimal_text(c.text), dec(c.decimal)) << c.text;
     EXPECT_EQ(parse_percent_text(c.text), dec(c.percent)) << c.text;
   }
-  EXPECT_EQ(signed_money_text(dec("0"), Currency::USD), "+$0.00");
-  EXPECT_EQ(signed_money_text(dec("12.5"), Currency::USD), "+$12.50");
-  EXPECT_EQ(signed_money_text(dec("-3"), Currency::USD), "-$3.00");
 }
 
 TEST(TagMemberRows, PositionsOfOneSecurityMergeIntoOneRow) {
@@ -173,9 +170,10 @@ TEST(TagMemberSummary, SumsTheHeldMembersOnly) {
   EXPECT_EQ(s.day_change, "-$20.00");
   // -20 / 3020 = -0.6622…%: cut, not rounded.
   EXPECT_EQ(s.day_change_pct, "-0.66%");
-  // A loss that cuts to zero reads as no change.
+  // A loss whose percentage cuts to zero reads as no change there, the amount still a loss.
   const std::vector<MemberRow> tiny = {held("A", "$100,000.00", "-$0.01", false, "-0.00%", "+1.00%")};
-  EXPECT_EQ(rows_summary(tiny, Currency::USD).day_change_pct, "+0.00%");
+  EXPECT_EQ(rows_summary(tiny, Currency::USD).day_change_pct, "0.00%");
+  EXPECT_EQ(rows_summary(tiny, Currency::USD).day_change, "-$0.01");
   EXPECT_EQ(s.weight, "61.25%");
   EXPECT_EQ(s.best, (MemberMove{"A", "+1.01%"}));
   EXPECT_EQ(s.worst, (MemberMove{"B", "-1.48%"}));
@@ -196,17 +194,17 @@ TEST(TagMemberSummary, EdgesOfTheSums) {
   const Case cases[] = {
       {"nothing held",
        {unheld},
-       {"$0.00", "+$0.00", "+0.00%", "0.00%", std::nullopt, std::nullopt, 1, 0, 1, true}},
+       {"$0.00", "$0.00", "0.00%", "0.00%", std::nullopt, std::nullopt, 1, 0, 1, true, true}},
       {"previous value zero",
        {held("A", "$50.00", "$50.00", true, "")},
-       {"$50.00", "+$50.00", "+0.00%", "0.00%", std::nullopt, std::nullopt, 1, 1, 0, true}},
+       {"$50.00", "+$50.00", "0.00%", "0.00%", std::nullopt, std::nullopt, 1, 1, 0, true}},
       {"equal moves keep the earlier row",
        {held("Abb", "$1.00", "", true, "+2.00%"), held("abc", "$1.00", "", true, "+2.00%")},
-       {"$2.00", "+$0.00", "+0.00%", "0.00%", MemberMove{"Abb", "+2.00%"}, MemberMove{"Abb", "+2.00%"}, 2, 2,
-        0, true}},
+       {"$2.00", "$0.00", "0.00%", "0.00%", MemberMove{"Abb", "+2.00%"}, MemberMove{"Abb", "+2.00%"}, 2, 2, 0,
+        true, true}},
       {"a value in parentheses is negative",
        {held("A", "(1,234.00)", "", true, ""), held("B", "$2,000.00", "", true, "")},
-       {"$766.00", "+$0.00", "+0.00%", "0.00%", std::nullopt, std::nullopt, 2, 2, 0, true}},
+       {"$766.00", "$0.00", "0.00%", "0.00%", std::nullopt, std::nullopt, 2, 2, 0, true, true}},
   };
   for (const Case& c : cases) EXPECT_EQ(rows_summary(c.rows, Currency::USD), c.want) << c.what;
 }
@@ -217,7 +215,87 @@ TEST(TagMemberSummary, AFigureOutOfRangeShowsADash) {
       rows_summary({held("A", huge, "", true, ""), held("B", huge, "", true, "")}, Currency::USD);
   EXPECT_EQ(s.market_value, kNoFigure);
   EXPECT_EQ(s.day_change_pct, kNoFigure);
-  EXPECT_EQ(s.day_change, "+$0.00");
+  EXPECT_EQ(s.day_change, "$0.00");
+}
+
+// The rows and the summary write every amount in the portfolio's base currency, as the
+// positions table wrote them; a day change that rounds to nothing reads unsigned and
+// neutral in every currency.
+TEST(TagMemberSummary, AmountsTakeTheBaseCurrency) {
+  struct Case {
+    Currency base;
+    std::vector<PositionRow> positions;
+    const char* row_value;  // A's row
+    const char* value;
+    const char* change;
+    const char* change_pct;
+    core::theme::ThemeToken tone;
+  };
+  using core::theme::ThemeToken;
+  const Case cases[] = {
+      {Currency::USD,
+       {position("A", "1", "$1,000.00", "", "+$10.00", "", true),
+        position("B", "1", "$2,000.00", "", "-$30.00", "", false)},
+       "$1,000.00",
+       "$3,000.00",
+       "-$20.00",
+       "-0.66%",
+       ThemeToken::TextNegative},
+      {Currency::EUR,
+       {position("A", "1", "\u20ac3,953,000.00", "", "+\u20ac700.00", "", true),
+        position("B", "1", "\u20ac616.61", "", "+\u20ac3.40", "", true)},
+       "\u20ac3,953,000.00",
+       "\u20ac3,953,616.61",
+       "+\u20ac703.40",
+       "+0.01%",
+       ThemeToken::TextPositive},
+      {Currency::JPY,
+       {position("A", "1", "\u00a5150,000", "", "-\u00a51,200", "", false),
+        position("B", "1", "\u00a550,000", "", "+\u00a5200", "", true)},
+       "\u00a5150,000",
+       "\u00a5200,000",
+       "-\u00a51,000",
+       "-0.49%",
+       ThemeToken::TextNegative},
+      {Currency::EUR,
+       {position("A", "1", "\u20ac100.00", "", "+\u20ac5.00", "", true),
+        position("B", "1", "\u20ac50.00", "", "-\u20ac5.00", "", false)},
+       "\u20ac100.00",
+       "\u20ac150.00",
+       "\u20ac0.00",
+       "0.00%",
+       ThemeToken::TextTertiary},
+      {Currency::USD,
+       {position("A", "1", "$100.00", "", "+$5.00", "", true),
+        position("B", "1", "$50.00", "", "-$5.00", "", false)},
+       "$100.00",
+       "$150.00",
+       "$0.00",
+       "0.00%",
+       ThemeToken::TextTertiary},
+      // Less than half a yen is no move.
+      {Currency::JPY,
+       {position("A", "1", "\u00a5100,000", "", "+\u00a50.40", "", true),
+        position("B", "1", "\u00a5100,000", "", "", "", true)},
+       "\u00a5100,000",
+       "\u00a5200,000",
+       "\u00a50",
+       "0.00%",
+       ThemeToken::TextTertiary},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::string(core::code(c.base)) + " " + c.change;
+    const auto rows =
+        merge_rows_by_key(core::TagId("t"), members_of("t", {"A", "B"}), c.positions, {}, c.base);
+    ASSERT_EQ(rows.size(), 2u) << what;
+    EXPECT_EQ(rows[0].market_value, c.row_value) << what;
+    const MemberSummary s = rows_summary(rows, c.base);
+    EXPECT_EQ(s.market_value, c.value) << what;
+    EXPECT_EQ(s.day_change, c.change) << what;
+    EXPECT_EQ(s.day_change_pct, c.change_pct) << what;
+    EXPECT_EQ(day_change_tone(s), c.tone) << what;
+    EXPECT_EQ(s.day_flat, c.tone == ThemeToken::TextTertiary) << what;
+  }
 }
 
 TEST(TagMemberEarnings, WindowAndOnePerTicker) {

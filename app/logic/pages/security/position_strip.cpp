@@ -35,7 +35,7 @@ std::string held_text(const std::optional<core::Decimal>& q) {
 std::string gain_text(const std::optional<core::Decimal>& g, const std::optional<core::Decimal>& c,
                       core::Currency base) {
   if (!g || !c) return std::string(kDash);
-  std::string out = tags::signed_money_text(*g, base);
+  std::string out = core::money_fmt::format_signed(*g, base);
   if (c->is_zero()) return out;
   std::optional<core::Decimal> pct = g->checked_div(*c);
   if (pct) pct = pct->checked_mul(core::Decimal(100));

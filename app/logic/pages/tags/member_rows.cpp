@@ -108,11 +108,6 @@ core::Decimal parse_percent_text(std::string_view text) {
   return member_rows_detail::parse_without(text, " %+,");
 }
 
-std::string signed_money_text(const core::Decimal& amount, core::Currency currency) {
-  const std::string text = core::Money{amount, currency}.fmt();
-  return amount.is_negative() ? text : "+" + text;
-}
-
 std::vector<MemberRow> merge_rows_by_key(const core::TagId& tag_id, const state::TagMemberMap& members,
                                          const std::vector<state::PositionRow>& positions,
                                          const QuoteRows& quotes, core::Currency base) {
@@ -177,7 +172,12 @@ MemberSummary rows_summary(const std::vector<MemberRow>& rows, core::Currency ba
   if (worst) out.worst = MemberMove{worst->second->ticker, worst->second->day_change_pct};
 
   out.market_value = d::money_text(value, base);
-  out.day_change = change ? signed_money_text(*change, base) : std::string(kNoFigure);
+  out.day_flat = change && change->round_dp(core::decimals(base)).is_zero();
+  if (!change)
+    out.day_change = std::string(kNoFigure);
+  else
+    out.day_change = out.day_flat ? core::money_fmt::format_money(Decimal{}, base)
+                                  : core::money_fmt::format_signed(*change, base);
   out.day_up = !change || !change->is_negative();
   std::optional<Decimal> pct;
   if (value && change) {
@@ -187,15 +187,21 @@ MemberSummary rows_summary(const std::vector<MemberRow>& rows, core::Currency ba
     }
   }
   if (pct) {
-    // A change that cuts to zero is no loss: "+0.00%", never "-0.00%".
+    // A change that cuts to zero is no move: "0.00%", neither "+0.00%" nor "-0.00%".
     const std::string digits = d::cut_text(pct->abs(), 2);
     const bool zero = digits.find_first_not_of("0.") == std::string::npos;
-    out.day_change_pct = (pct->is_negative() && !zero ? "-" : "+") + digits + "%";
+    out.day_change_pct = (zero ? "" : pct->is_negative() ? "-" : "+") + digits + "%";
   } else {
     out.day_change_pct = std::string(kNoFigure);
   }
   out.weight = weight ? d::cut_text(*weight, 2) + "%" : std::string(kNoFigure);
   return out;
+}
+
+core::theme::ThemeToken day_change_tone(const MemberSummary& summary) {
+  using core::theme::ThemeToken;
+  if (summary.day_flat) return ThemeToken::TextTertiary;
+  return summary.day_up ? ThemeToken::TextPositive : ThemeToken::TextNegative;
 }
 
 std::vector<MemberEarnings> upcoming_earnings(const std::vector<MemberRow>& rows,

@@ -20,6 +20,7 @@
 #include "core/decimal.h"
 #include "core/ids.h"
 #include "core/overview.h"
+#include "core/theme/token.h"
 
 namespace vek::app::tags {
 
@@ -62,6 +63,7 @@ struct MemberSummary {
   uint64_t held_count = 0;
   uint64_t unheld_count = 0;  // watched, not held
   bool day_up = true;         // the total day change is not negative
+  bool day_flat = false;      // it rounds to zero in the base currency: unsigned and neutral
   friend bool operator==(const MemberSummary&, const MemberSummary&) = default;
 };
 
@@ -86,9 +88,6 @@ using CompanyOverviews = std::map<std::string, core::CompanyOverview>;  // by up
 core::Decimal parse_decimal_text(std::string_view text);
 // The same with "%" and "+" dropped too: "+1.25%" reads 1.25, "-0.4 %" reads -0.4.
 core::Decimal parse_percent_text(std::string_view text);
-// The amount's text with "+" before zero and positive amounts: +$0.00, +$12.50, -$3.00.
-std::string signed_money_text(const core::Decimal& amount, core::Currency currency);
-
 // One row per member of the tag: positions of one security summed into one row (its price
 // and day change taken from its first position that has a day change), a member without
 // positions from its quote, else named by its id. Sorted by lower-cased ticker, stable.
@@ -96,7 +95,12 @@ std::vector<MemberRow> merge_rows_by_key(const core::TagId& tag_id, const state:
                                          const std::vector<state::PositionRow>& positions,
                                          const QuoteRows& quotes, core::Currency base);
 
+// Amounts in the base currency. A total day change that rounds to zero reads unsigned
+// ("€0.00  0.00%") and `day_flat`; a percentage that cuts to zero reads "0.00%".
 MemberSummary rows_summary(const std::vector<MemberRow>& rows, core::Currency base);
+
+// The colour of the summary's day change: neutral when flat, else gain or loss.
+core::theme::ThemeToken day_change_tone(const MemberSummary& summary);
 
 // Members whose next earnings fall today or later (and within 45 days when asked), one per
 // ticker in any case, earliest first, then by ticker.

@@ -187,9 +187,8 @@ theme::StyleRecord tag_card_subtitle_style() {
   return s;
 }
 
-theme::StyleRecord tag_card_change_style(bool up) {
-  return tag_card_detail::sized_text(tag_card_detail::small_size(),
-                                     up ? ThemeToken::TextPositive : ThemeToken::TextNegative);
+theme::StyleRecord tag_card_change_style(ThemeToken tone) {
+  return tag_card_detail::sized_text(tag_card_detail::small_size(), tone);
 }
 
 theme::StyleRecord tag_card_chip_row_style() {

@@ -65,8 +65,8 @@ theme::StyleRecord tag_card_dot_style(core::TagColor color);
 theme::StyleRecord tag_card_name_style();
 // Caption size, tertiary, cut with an ellipsis.
 theme::StyleRecord tag_card_subtitle_style();
-// Small size, positive or negative.
-theme::StyleRecord tag_card_change_style(bool up);
+// Small size, in the summary's day change tone.
+theme::StyleRecord tag_card_change_style(core::theme::ThemeToken tone);
 theme::StyleRecord tag_card_chip_row_style();
 // A caption in the given colour (the mover and median P/E chips).
 theme::StyleRecord tinted_caption_style(core::theme::ThemeToken tone);

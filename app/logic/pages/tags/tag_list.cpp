@@ -32,7 +32,11 @@ std::string tag_card_key(const TagCardData& data, std::string_view built_with) {
     return mv ? mv->ticker + " " + mv->day_change_pct : std::string("-");
   };
   const std::string counts = std::to_string(m.member_count) + "/" + std::to_string(m.held_count) + "/" +
-                             std::to_string(m.unheld_count) + (m.day_up ? "+" : "-") + (t.pinned ? "p" : "");
+                             std::to_string(m.unheld_count) +
+                             (m.day_flat ? "0"
+                              : m.day_up ? "+"
+                                         : "-") +
+                             (t.pinned ? "p" : "");
   const std::string best = move(m.best), worst = move(m.worst);
   const std::string earnings = data.next_earnings ? data.next_earnings->ticker + " " +
                                                         std::to_string(data.next_earnings->days_until) + " " +

@@ -132,7 +132,8 @@ toolkit::View* card_body(const TagCardData& data, const TagCardContext& ctx) {
   toolkit::bind_text(value, [v = data.summary.market_value] { return visibility::mask_amount(v); });
   value->setObjectName(QStringLiteral("tag-card-value"));
   body->add(value);
-  auto* change = toolkit::label("", [up = data.summary.day_up] { return tag_card_change_style(up); });
+  auto* change =
+      toolkit::label("", [tone = day_change_tone(data.summary)] { return tag_card_change_style(tone); });
   toolkit::bind_text(change, [c = data.summary.day_change + "  " + data.summary.day_change_pct] {
     return visibility::redact_amounts(c);
   });

@@ -92,7 +92,7 @@ std::vector<SummaryFigure> summary_figures(const MemberSummary& summary) {
            " watching",
        ThemeToken::TextSecondary},
       {"Market value", visibility::mask_amount(summary.market_value), ThemeToken::TextPrimary},
-      {"Day change", day, summary.day_up ? ThemeToken::TextPositive : ThemeToken::TextNegative},
+      {"Day change", day, day_change_tone(summary)},
       {"Weight", summary.weight, ThemeToken::TextSecondary},
       {"Best today", d::move_text(summary.best), ThemeToken::TextPrimary},
       {"Worst today", d::move_text(summary.worst), ThemeToken::TextPrimary},
