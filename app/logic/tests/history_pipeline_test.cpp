@@ -132,6 +132,23 @@ TEST_F(QueueFixture, OrdinaryRequestsWithinTwoHundredMillisecondsAreSentOnce) {
   EXPECT_EQ(sent().size(), 1u) << "a window a second longer is another key";
 }
 
+TEST_F(QueueFixture, AWindowRequestWaitingWhenTheHoldBeginsIsShownItsStoredDataOnce) {
+  std::vector<std::string> shown;
+  ctx.queue->set_held_arrival([&](HistoryRequest r) { shown.push_back(r.ticker); });
+  HistoryRequest backfill;
+  backfill.ticker = "BACK";
+  backfill.generation = ctx.generation;
+  backfill.background = true;
+  ASSERT_TRUE(ctx.queue->send(backfill));
+  enqueue_history_fetch(ctx, s, {{"AAPL", "AAPL"}}, day_start(0), day_start(10));
+  EXPECT_TRUE(shown.empty()) << "not held yet";
+  ctx.queue->hold(true);
+  EXPECT_EQ(shown, std::vector<std::string>{"AAPL"}) << "the window's request, not the background's";
+  ctx.queue->hold(true);
+  EXPECT_EQ(shown.size(), 1u) << "a hold already on shows nothing again";
+  EXPECT_EQ(sent().size(), 2u) << "both still wait for their fetch";
+}
+
 TEST_F(QueueFixture, RequestsCarryTheGenerationAndTheKnownHistoryStart) {
   s.history.first_dates.set(std::make_shared<const std::map<std::string, Instant>>(
       std::map<std::string, Instant>{{"OLD", Instant{}}}));

@@ -1,5 +1,7 @@
 #include "app/logic/services/workers/history_queue.h"
 
+#include <vector>
+
 #include "data/repo/quotes.h"
 #include "log/log.h"
 
@@ -80,8 +82,21 @@ Result<Unit, SendError> HistoryQueue::send(HistoryRequest request) {
 }
 
 void HistoryQueue::hold(bool held) {
-  std::lock_guard lock(mu_);
-  held_ = held;
+  std::function<void(HistoryRequest)> arrival;
+  std::vector<HistoryRequest> waiting;
+  {
+    std::lock_guard lock(mu_);
+    // A request the window sent just before the hold began waits behind the held batch for
+    // the source to come back; it is shown its stored data now, as a later one would be.
+    if (held && !held_ && held_arrival_) {
+      arrival = held_arrival_;
+      for (const auto* line : {&items_, &overflow_})
+        for (const HistoryRequest& r : *line)
+          if (r.generation && !r.background) waiting.push_back(r);
+    }
+    held_ = held;
+  }
+  for (HistoryRequest& r : waiting) arrival(std::move(r));
 }
 
 void HistoryQueue::set_held_arrival(std::function<void(HistoryRequest)> arrival) {
