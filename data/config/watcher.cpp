@@ -47,9 +47,10 @@ void handle_batch(const fs::path& folder, const std::vector<Debouncer::Event>& b
       sender.send(std::move(layers).value());
     } else {
       const std::string message = layers.error().fmt();
-      log::warn(kLogTarget, "config reload failed: " + message);
+      // Told before it is logged, so whoever reads the log line finds the caller told.
       if (failures.tell && failures.told != message) failures.tell(layers.error());
       failures.told = message;
+      log::warn(kLogTarget, "config reload failed: " + message);
     }
     return;
   }
