@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "app/logic/flows/brokerage/connect.h"
-#include "app/logic/flows/brokerage/connect_progress.h"
+#include "app/logic/kit/status/connect_progress.h"
 #include "bench/store.h"
 #include "data/age/age.h"
 #include "data/net/host_budget.h"
@@ -179,7 +179,7 @@ void BM_ConnectProgressLabel(benchmark::State& state) {
   const std::optional<std::string> none;
   const std::string progress = "Importing accounts…";
   for (auto _ : state) {
-    auto label = app::snaptrade_flow::connect_progress_label(none, true, progress, none, false, false, false);
+    auto label = app::app::status::connect_progress_label(none, true, progress, none, false, false, false);
     benchmark::DoNotOptimize(label);
   }
 }

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/pages/overview_grid/catalog/catalog.h"
-#include "app/logic/pages/overview_grid/catalog/surface_lists.h"
+#include "app/logic/window/catalog/catalog.h"
+#include "app/logic/window/catalog/surface_lists.h"
 #include "app/logic/window/mailbox/mailbox_drain.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/pages/overview_grid/catalog/catalog.h"
 #include "app/logic/pages/palette/catalog.h"
+#include "app/logic/window/catalog/catalog.h"
 #include "app/logic/window/frame/app_menu.h"
 #include "bench/portfolio.h"
 #include "core/keymap/builtin.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/pages/overview_grid/catalog/catalog.h"
 #include "app/logic/pages/palette/context.h"
 #include "app/logic/pages/palette/rank.h"
 #include "app/logic/pages/palette/steps.h"
+#include "app/logic/window/catalog/catalog.h"
 #include "bench/portfolio.h"
 #include "reactive/reactive.h"
 

@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "app/logic/kit/theme/startup_choice.h"
-#include "app/logic/pages/overview_grid/catalog/catalog.h"
 #include "app/logic/services/jobs/startup_reads.h"
 #include "app/logic/startup/startup_settings.h"
 #include "app/logic/support/config/preferences.h"
+#include "app/logic/window/catalog/catalog.h"
 #include "app/logic/window/display/default_prefs.h"
 #include "app/logic/window/effects/preference_effects.h"
 #include "core/config/sections.h"

@@ -12,6 +12,7 @@
 #include "app/logic/kit/components/entry.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/ui_context/ui_context.h"
+#include "app/logic/pages/accounts/saved_view_tracking.h"
 #include "app/logic/services/agent_bridge/agent_bridge.h"
 #include "app/logic/services/launchers/job_launchers.h"
 #include "app/logic/services/wiring/window_wiring.h"
@@ -198,6 +199,7 @@ void install_window_effects(StartupContext& ctx, const Platform& p) {
     in.clear_focus = p.clear_focus;
     in.scheduler = p.scheduler;
     install_root_effects(s, std::move(in));
+    accounts::install_saved_view_effects(s, p.scheduler);
   });
 }
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/pages/overview_grid/catalog/catalog.h"
 #include "app/logic/services/agent_bridge/ui_bridge.h"
 #include "app/logic/tests/fake_window.h"
 #include "app/logic/tests/temp_dir.h"
+#include "app/logic/window/catalog/catalog.h"
 #include "app/logic/window/display/default_prefs.h"
 #include "data/db/db.h"
 #include "data/repo/repository.h"

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "app/logic/pages/palette/catalog.h"
+#include "app/logic/pages/palette/page_actions.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "app/logic/window/frame/app_menu.h"
 #include "app/logic/window/frame/command_bar.h"
@@ -153,6 +157,7 @@ struct AmWorld {
   AmWorld() {
     scope = reactive::Scope::root().child();
     scope.run([&] { s = state::AppState::create_empty(); });
+    palette::install_page_actions(s);
     (void)app::testing::drain_toasts();
   }
   ~AmWorld() { scope.dispose(); }
@@ -224,6 +229,30 @@ TEST(AppMenu, CommandsReachTheStateTheWindowAndThePalette) {
   run({"Go", "Back"});
   EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Holdings);
   EXPECT_EQ(w.s.nav.forward_history.get_untracked(), std::vector<View>{View::Settings});
+}
+
+// The bar names palette entries by id; each one must be an entry the palette's catalog has.
+void am_collect_entry_ids(const std::vector<MenuEntry>& entries, std::vector<std::string>& ids) {
+  for (const MenuEntry& e : entries) {
+    if (const auto* item = std::get_if<MenuItem>(&e.v)) {
+      if (const auto* entry = std::get_if<menu_command::PaletteEntry>(&item->command))
+        ids.push_back(entry->id);
+    } else if (const auto* sub = std::get_if<Submenu>(&e.v)) {
+      am_collect_entry_ids(sub->entries, ids);
+    }
+  }
+}
+
+TEST(AppMenu, EveryPaletteEntryTheBarNamesIsInThePalette) {
+  std::vector<std::string> ids;
+  for (const Menu& m : app_menu(View::Chart, {})) am_collect_entry_ids(m.entries, ids);
+  ASSERT_FALSE(ids.empty());
+  const std::vector<palette::PaletteEntry> catalog = palette::catalog::build_entries({});
+  for (const std::string& id : ids) {
+    const bool found = std::any_of(catalog.begin(), catalog.end(),
+                                   [&](const palette::PaletteEntry& e) { return e.id == id; });
+    EXPECT_TRUE(found) << id;
+  }
 }
 
 TEST(AppMenu, CheckForUpdatesOpensAboutThenStartsOneCheckWhenOnline) {

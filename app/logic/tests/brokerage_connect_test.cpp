@@ -22,9 +22,9 @@
 
 #include "app/logic/flows/brokerage/brokerage_launchers.h"
 #include "app/logic/flows/brokerage/connect.h"
-#include "app/logic/flows/brokerage/connect_progress.h"
 #include "app/logic/flows/brokerage/lifecycle.h"
 #include "app/logic/flows/brokerage/portal_handoff.h"
+#include "app/logic/kit/status/connect_progress.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "app/logic/tests/write_jobs_fixture.h"
 #include "data/age/age.h"
@@ -317,8 +317,8 @@ TEST(ConnectPieces, TheStatusLineTakesTheFirstRuleThatApplies) {
       {none, false, "", none, false, false, false, none, false},
   };
   for (const Case& c : cases) {
-    const auto line = connect_progress_label(c.error, c.connecting, c.progress, c.notice, c.added,
-                                             c.demo_loading, c.demo_loaded);
+    const auto line = app::status::connect_progress_label(c.error, c.connecting, c.progress, c.notice,
+                                                          c.added, c.demo_loading, c.demo_loaded);
     ASSERT_EQ(line.has_value(), c.starts.has_value()) << c.starts.value_or("<none>");
     if (!line) continue;
     EXPECT_EQ(line->text.rfind(*c.starts, 0), 0u) << line->text;

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/logic/pages/chart/chart_adds.h"
 #include "app/logic/tests/startup_fakes.h"
-#include "app/logic/window/frame/chart_adds.h"
 #include "core/config/config.h"
 
 namespace vek::app::main {
@@ -61,7 +61,7 @@ struct ChartAddsFixture : ::testing::Test {
 };
 
 TEST_F(ChartAddsFixture, WithoutAWorkspaceOneIsMadeAndNamedAfterItsFirstTicker) {
-  add_to_chart(s, ticker("AAPL"));
+  chart::add_to_chart(s, ticker("AAPL"));
   const core::ChartWorkspace ws = current();
   EXPECT_EQ(ws.name, "AAPL");
   EXPECT_TRUE(ws.auto_named);
@@ -76,7 +76,7 @@ TEST_F(ChartAddsFixture, WithoutAWorkspaceOneIsMadeAndNamedAfterItsFirstTicker) 
 
   // The same ticker again: one subject, the type as it was.
   s.chart.workspaces.update([&](auto& map) { map.begin()->second.panes[0].chart_type = {Kind::Bar}; });
-  add_to_chart(s, ticker("AAPL"));
+  chart::add_to_chart(s, ticker("AAPL"));
   EXPECT_EQ(current().panes[0].symbols.size(), 1u);
   EXPECT_EQ(current().panes[0].chart_type.kind, Kind::Bar);
 }
@@ -98,7 +98,7 @@ TEST_F(ChartAddsFixture, FurtherSubjectsMoveThePaneToALineType) {
   for (const Case& c : cases) {
     config(c.toml);
     workspace({pane({ticker("AAPL")}, c.before)}, core::TimeRange{core::TimeRange::Kind::Year1});
-    add_to_chart(s, ticker("MSFT"));
+    chart::add_to_chart(s, ticker("MSFT"));
     EXPECT_EQ(current().panes[0].chart_type.kind, c.after) << c.name;
     EXPECT_EQ(current().name, "AAPL, MSFT") << c.name;
   }
@@ -107,7 +107,7 @@ TEST_F(ChartAddsFixture, FurtherSubjectsMoveThePaneToALineType) {
 TEST_F(ChartAddsFixture, PaneOneNeverRenamesAndTheRangeChoosesTheFirstType) {
   workspace({pane({ticker("AAPL")}, Kind::Line), pane({}, Kind::Line)},
             core::TimeRange{core::TimeRange::Kind::Day1}, 1);
-  add_to_chart(s, ticker("NVDA"));
+  chart::add_to_chart(s, ticker("NVDA"));
   EXPECT_EQ(current().name, "Mine");
   EXPECT_EQ(current().panes[1].symbols, std::vector<Subject>{ticker("NVDA")});
   EXPECT_EQ(current().panes[1].chart_type.kind, Kind::Candlestick) << "one day is a short range";
@@ -115,14 +115,14 @@ TEST_F(ChartAddsFixture, PaneOneNeverRenamesAndTheRangeChoosesTheFirstType) {
   // A selection past the last pane is clamped to it; the portfolio matches by kind.
   workspace({pane({{Subject::Kind::Portfolio, {}}}, Kind::Area)}, core::TimeRange{core::TimeRange::Kind::All},
             4);
-  add_to_chart(s, {Subject::Kind::Portfolio, "anything"});
+  chart::add_to_chart(s, {Subject::Kind::Portfolio, "anything"});
   EXPECT_EQ(current().panes[0].symbols.size(), 1u);
 }
 
 TEST_F(ChartAddsFixture, ANewWorkspaceOpensOnTheDefaultRange) {
   config("[charts]\ndefault_range = \"1M\"\n");
   workspace({pane({ticker("AAPL")}, Kind::Line)}, core::TimeRange{core::TimeRange::Kind::Year1});
-  open_in_new_workspace(s, ticker("TSLA"));
+  chart::open_in_new_workspace(s, ticker("TSLA"));
   const core::ChartWorkspace ws = current();
   EXPECT_NE(ws.id, core::WorkspaceId("ws-1"));
   EXPECT_EQ(ws.name, "TSLA");

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "app/logic/pages/customize/helpers.h"
-#include "app/logic/pages/overview_grid/catalog/catalog.h"
-#include "app/logic/pages/overview_grid/catalog/surface_lists.h"
 #include "app/logic/pages/overview_grid/widgets.h"
 #include "app/logic/tests/overview_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/window/catalog/catalog.h"
+#include "app/logic/window/catalog/surface_lists.h"
 #include "app/logic/window/display/default_prefs.h"
 
 namespace vek::app::customize {

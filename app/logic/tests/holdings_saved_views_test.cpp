@@ -8,10 +8,10 @@
 
 #include "app/logic/pages/accounts/holdings_actions.h"
 #include "app/logic/pages/accounts/holdings_view.h"
+#include "app/logic/pages/accounts/saved_view_tracking.h"
 #include "app/logic/pages/accounts/saved_views.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/window/effects/saved_view_tracking.h"
 #include "core/config/config.h"
 
 namespace vek::app::accounts {
@@ -271,7 +271,7 @@ TEST_F(SavedViews, TheMenuActionsChangeTheListAndCallTheirWriters) {
 
 TEST_F(SavedViews, TypingInTheSearchDeselectsOnTheNextTickThroughTheInstalledTracking) {
   auto timers = std::make_shared<testing::FakeScheduler>();
-  scope.run([&] { main::install_saved_view_tracking_effect(s, timers); });
+  scope.run([&] { accounts::install_saved_view_tracking_effect(s, timers); });
   SavedViewRow v = view("v1", "V");
   core::SavedViewSpec grouped;
   grouped.view_mode = "grouped";

@@ -12,9 +12,10 @@
 
 #include "app/logic/kit/sortable/card_grid.h"
 #include "app/logic/kit/sortable/state.h"
-#include "app/logic/pages/overview_grid/catalog/catalog.h"
+#include "app/logic/pages/palette/page_actions.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/window/catalog/catalog.h"
 #include "app/logic/window/frame/key_handler.h"
 #include "core/config/config.h"
 #include "core/keymap/builtin.h"
@@ -102,6 +103,7 @@ struct KhWorld {
     h.developer.log_widget_tree = [this] { calls.push_back("tree"); };
     h.developer.relayout = [this] { calls.push_back("relayout"); };
     auto note = [this](std::string what) { calls.push_back(std::move(what)); };
+    palette::install_page_actions(s);
     state::PageSlots& p = s.shared->callbacks.pages;
     p.chart_set_type = kh_slot<void(const core::ChartType&)>([note](const core::ChartType& t) {
       note("set_type:" + std::string(core::keymap::chart_type_id(t)));

@@ -11,8 +11,8 @@
 #include "app/logic/pages/modules/module_card.h"
 #include "app/logic/pages/modules/module_grid.h"
 #include "app/logic/pages/modules/module_stack.h"
-#include "app/logic/pages/overview_grid/catalog/catalog.h"
 #include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/window/catalog/catalog.h"
 
 namespace vek::app::modules {
 namespace {

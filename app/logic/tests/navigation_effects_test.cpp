@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/pages/accounts/saved_view_tracking.h"
 #include "app/logic/support/perf/perf.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/window/effects/navigation_effects.h"
@@ -257,7 +258,7 @@ TEST_F(NavFixture, GuardsResetPageStateWhenItsPageOrSubjectGoes) {
 
 TEST_F(NavFixture, TheStarredHoldingsViewIsRecalledOnceWhenItAppears) {
   // The saved views arrive before the window's services: the recall needs no callback.
-  in_scope([&] { install_saved_view_recall_effect(s); });
+  in_scope([&] { accounts::install_saved_view_recall_effect(s); });
   s.holdings.saved_views.set({{"v1", "holdings", false, ""}});
   EXPECT_EQ(s.holdings.active_saved_view.get_untracked(), std::nullopt) << "none starred yet";
   s.holdings.saved_views.set(

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/flows/brokerage/connect_progress.h"
+#include "app/logic/kit/status/connect_progress.h"
 #include "app/logic/pages/first_launch/setup_screen.h"
 #include "app/logic/pages/onboarding/overlay.h"
 #include "app/logic/pages/onboarding/personalize.h"
@@ -537,16 +537,20 @@ TEST(SourceBadges, StateWordsWinInTheirOrder) {
 }
 
 TEST(SourceStatusLine, AConnectErrorComesFirstAsAnError) {
-  using snaptrade_flow::connect_progress_label;
-  const auto err = connect_progress_label("refused", true, "step 2", "notice", true, true, true);
+  using app::status::connect_progress_label;
+  const auto err = app::status::connect_progress_label("refused", true, "step 2", "notice", true, true, true);
   ASSERT_TRUE(err);
-  EXPECT_EQ(*err, (snaptrade_flow::ProgressLabel{"refused", true}));
-  EXPECT_EQ(connect_progress_label(std::nullopt, true, "", std::nullopt, false, false, false)->text,
-            "Waiting for the SnapTrade portal in your browser\u2026");
-  EXPECT_EQ(connect_progress_label(std::nullopt, false, "", std::nullopt, true, false, false)->text,
-            "Account added");
-  EXPECT_FALSE(connect_progress_label(std::nullopt, false, "", std::nullopt, false, true, true)->error);
-  EXPECT_EQ(connect_progress_label(std::nullopt, false, "", std::nullopt, false, false, false), std::nullopt);
+  EXPECT_EQ(*err, (app::status::ProgressLabel{"refused", true}));
+  EXPECT_EQ(
+      app::status::connect_progress_label(std::nullopt, true, "", std::nullopt, false, false, false)->text,
+      "Waiting for the SnapTrade portal in your browser\u2026");
+  EXPECT_EQ(
+      app::status::connect_progress_label(std::nullopt, false, "", std::nullopt, true, false, false)->text,
+      "Account added");
+  EXPECT_FALSE(
+      app::status::connect_progress_label(std::nullopt, false, "", std::nullopt, false, true, true)->error);
+  EXPECT_EQ(app::status::connect_progress_label(std::nullopt, false, "", std::nullopt, false, false, false),
+            std::nullopt);
 }
 
 TEST_F(OverlayFlow, CardClicksStartTheirFlowsOnlyWhenTheyMay) {

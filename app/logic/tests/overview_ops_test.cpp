@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/pages/overview_grid/catalog/catalog.h"
 #include "app/logic/pages/overview_grid/ops.h"
 #include "app/logic/tests/overview_fixture.h"
 #include "app/logic/tests/toast_fixture.h"
+#include "app/logic/window/catalog/catalog.h"
 
 namespace vek::app::overview_grid::ops {
 namespace {

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "app/logic/kit/components/select.h"
-#include "app/logic/pages/overview_grid/catalog/catalog.h"
 #include "app/logic/pages/overview_grid/options.h"
 #include "app/logic/pages/overview_grid/options_panel.h"
 #include "app/logic/pages/overview_grid/styles.h"
@@ -19,6 +18,7 @@
 #include "app/logic/tests/overview_fixture.h"
 #include "app/logic/tests/temp_dir.h"
 #include "app/logic/tests/toast_fixture.h"
+#include "app/logic/window/catalog/catalog.h"
 #include "core/config/readers.h"
 
 namespace vek::app::overview_grid {

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/pages/overview_grid/catalog/catalog.h"
 #include "app/logic/pages/overview_grid/options.h"
 #include "app/logic/support/config/config.h"
 #include "app/logic/tests/overview_fixture.h"
 #include "app/logic/tests/temp_dir.h"
 #include "app/logic/tests/toast_fixture.h"
+#include "app/logic/window/catalog/catalog.h"
 #include "core/config/readers.h"
 
 namespace vek::app::overview_grid::options {

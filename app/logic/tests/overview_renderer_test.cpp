@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/pages/overview_grid/catalog/catalog.h"
 #include "app/logic/pages/overview_grid/metric_catalog.h"
 #include "app/logic/pages/overview_grid/performance_widget.h"
 #include "app/logic/pages/overview_grid/renderer.h"
@@ -16,6 +15,7 @@
 #include "app/logic/pages/performance/metrics_panel.h"
 #include "app/logic/tests/overview_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/window/catalog/catalog.h"
 
 namespace vek::app::overview_grid {
 namespace {

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "app/logic/pages/accounts/saved_view_tracking.h"
 #include "app/logic/support/config/preferences.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/ui_context_fixture.h"
@@ -414,6 +415,7 @@ TEST(RootEffects, DrawersChartRequestsAndSavedViewsFollowTheWindowState) {
     in.mailbox.trace = false;
     in.scheduler = timers;
     install_root_effects(s, std::move(in));
+    accounts::install_saved_view_effects(s, timers);  // as start-up installs it beside them
   });
 
   s.overlays.holdings_drawer_target.set(std::pair<std::string, std::string>("acct-1", "AAPL"));

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/logic/pages/accounts/holdings_view.h"
+#include "app/logic/pages/accounts/saved_view_tracking.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/window/effects/saved_view_tracking.h"
 #include "core/config/config.h"
 
 namespace vek::app::main {
@@ -37,7 +37,7 @@ struct TrackingFixture : ::testing::Test {
   }
   void TearDown() override { scope.dispose(); }
   void install() {
-    scope.run([&] { install_saved_view_tracking_effect(s, timers); });
+    scope.run([&] { accounts::install_saved_view_tracking_effect(s, timers); });
   }
   // Activates a view as picking it does: its spec applied, then its id set.
   void activate(const std::string& id) {

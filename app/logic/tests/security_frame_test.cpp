@@ -10,12 +10,13 @@
 
 #include "app/logic/kit/components/popovers.h"
 #include "app/logic/pages/modules/module_grid.h"
-#include "app/logic/pages/overview_grid/catalog/catalog.h"
 #include "app/logic/pages/peers/peer_set.h"
 #include "app/logic/pages/security/page_frame.h"
 #include "app/logic/pages/security/research_bar.h"
 #include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/window/catalog/catalog.h"
 #include "app/logic/window/display/default_prefs.h"
+#include "app/logic/window/frame/view_switch.h"
 #include "app/logic/window/state/app_state.h"
 
 namespace vek::app::security {
@@ -195,7 +196,7 @@ TEST_F(SecurityFrame, GoingBackElsewhereChangesNothing) {
   s.nav.security_history.set({open_ref("AAPL")});
   s.subject.open_security.set(open_ref("MSFT"));
   s.nav.current_view.set(state::View::Holdings);
-  EXPECT_FALSE(navigate_back(s));
+  EXPECT_FALSE(main::security_back(s));
   EXPECT_EQ(s.nav.security_history.get_untracked().size(), 1u);
   EXPECT_EQ(s.subject.open_security.get_untracked()->symbol, "MSFT");
   EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Holdings);

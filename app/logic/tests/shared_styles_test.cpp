@@ -12,6 +12,7 @@
 #include "app/logic/kit/components/card_styles.h"
 #include "app/logic/kit/components/chips.h"
 #include "app/logic/kit/components/entry.h"
+#include "app/logic/kit/components/modal_card.h"
 #include "app/logic/kit/components/sidebar.h"
 #include "app/logic/kit/components/small_views.h"
 #include "app/logic/kit/components/tooltips.h"
@@ -25,7 +26,6 @@
 #include "app/logic/pages/overview_grid/handlers.h"
 #include "app/logic/pages/security/styles.h"
 #include "app/logic/pages/settings/tags.h"
-#include "app/logic/pages/tags/modal_card.h"
 #include "app/logic/pages/tags/tag_chips.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "core/theme/theme.h"
@@ -545,7 +545,7 @@ TEST_F(SharedStyles, ModalCardReadsTheThemesOwnBorderAndShadow) {
   t.tokens[T::BorderDefault] = Color{1, 2, 3, 255};
   t.tokens[T::ShadowStrong] = Color{4, 5, 6, 7};
   theme_signal().set(t);
-  StyleRecord card = tags::modal_card_style(420);
+  StyleRecord card = app::components::modal_card_style(420);
   EXPECT_EQ(card.width, Length::px(420));
   EXPECT_EQ(card.border_top.color, (Color{1, 2, 3, 255}));
   EXPECT_EQ(card.border_left.width, 1);
@@ -559,16 +559,16 @@ TEST_F(SharedStyles, ModalCardReadsTheThemesOwnBorderAndShadow) {
   t.tokens.erase(T::BorderDefault);
   t.tokens.erase(T::ShadowStrong);
   theme_signal().set(t);
-  card = tags::modal_card_style(420);
+  card = app::components::modal_card_style(420);
   EXPECT_EQ(card.border_top.color, (Color{0x3C, 0x3C, 0x3C, 255}));
   EXPECT_EQ(card.shadow->color, (Color{0, 0, 0, 0x47}));
   t.kind = ThemeKind::Light;
   theme_signal().set(t);
-  EXPECT_EQ(tags::modal_card_style(420).shadow->color, (Color{0, 0, 0, 0x2E}));
+  EXPECT_EQ(app::components::modal_card_style(420).shadow->color, (Color{0, 0, 0, 0x2E}));
 
-  EXPECT_EQ(tags::label_with_detail("Price", std::string("USD")), "Price \u00b7 USD");
-  EXPECT_EQ(tags::label_with_detail("Price", std::string()), "Price");
-  EXPECT_EQ(tags::label_with_detail("Price", std::nullopt), "Price");
+  EXPECT_EQ(app::components::label_with_detail("Price", std::string("USD")), "Price \u00b7 USD");
+  EXPECT_EQ(app::components::label_with_detail("Price", std::string()), "Price");
+  EXPECT_EQ(app::components::label_with_detail("Price", std::nullopt), "Price");
 }
 
 TEST_F(SharedStyles, TagChipsTintTheirOwnColour) {

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/flows/update/status.h"
 #include "app/logic/kit/status/status_text.h"
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/window/display/update_status.h"
 #include "data/net/environment.h"
 
-namespace vek::app::update_flow {
+namespace vek::app::main {
 namespace {
 
 using core::theme::ThemeToken;
@@ -86,4 +86,4 @@ TEST(UpdateStatus, TheOfflineLineAndTheActivityGlyphs) {
 }
 
 }  // namespace
-}  // namespace vek::app::update_flow
+}  // namespace vek::app::main

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/window/effects/saved_view_tracking.h"
+#include "app/logic/pages/accounts/saved_view_tracking.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/components/table/virtual_rows.h"
 #include "app/ui/pages/accounts/holdings_page_view.h"
@@ -162,7 +162,7 @@ void BM_SavedViewTrackingOnAKeystroke(benchmark::State& state) {
   }
   page.s.holdings.saved_views.set(views);
   page.s.holdings.active_saved_view.set(views.back().id);
-  page.scope.run([&] { vek::app::main::install_saved_view_tracking_effect(page.s, nullptr); });
+  page.scope.run([&] { vek::app::accounts::install_saved_view_tracking_effect(page.s, nullptr); });
   std::string typed;
   for (auto _ : state) {
     typed += 'a';

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/logic/kit/theme/store.h"
-#include "app/logic/pages/overview_grid/catalog/catalog.h"
+#include "app/logic/window/catalog/catalog.h"
 #include "app/logic/window/display/default_prefs.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/bench/overview_bench_window.h"

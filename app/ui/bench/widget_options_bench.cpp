@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/pages/overview_grid/catalog/catalog.h"
 #include "app/logic/pages/overview_grid/page.h"
+#include "app/logic/window/catalog/catalog.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/pages/overview_grid/options_view.h"
 #include "app/ui/tests/offscreen_app.h"

@@ -14,6 +14,7 @@
 #include "app/tests/vek_harness.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/pages/pages.h"
+#include "app/ui/startup/frame_pages.h"
 #include "app/ui/window/frame/window_frame.h"
 #include "app/ui/window/main_window.h"
 #include "data/repo/repository.h"
@@ -115,6 +116,7 @@ void frame_with_pages(toolkit::View& page, const app::state::AppState& s, int wi
   page.set_layer(1, bare);
   page.resize(width, kHeight);
   frame::FrameInputs in;
+  in.parts = ::vek::app::ui::startup::frame_pages();
   in.pages = views::page_builders(s);
   in.modals.account_dialogs = views::account_dialogs(s);
   frame::Frame f = frame::build_window_frame(&page, s, std::move(in));

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/flows/brokerage/connect_progress.h"
+#include "app/logic/kit/status/connect_progress.h"
 #include "app/logic/pages/onboarding/personalize.h"
 #include "app/logic/pages/onboarding/sources.h"
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/kit/status/status_area.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/pages/onboarding/overlay_view.h"
+#include "app/ui/window/frame/status_area.h"
 #include "core/config/readers.h"
 
 namespace vek::app::ui::gallery {
@@ -19,7 +19,7 @@ namespace brokerage_connect_parts {
 
 using app::activity::ActivityEntry;
 using app::activity::ActivityKind;
-using snaptrade_flow::connect_progress_label;
+using app::status::connect_progress_label;
 
 ActivityEntry entry(uint64_t seq, const char* time, std::string message, uint8_t state) {
   return {std::move(message), time, seq, app::activity::kSucceeded, state, ActivityKind::Sync};
@@ -33,7 +33,7 @@ std::vector<ActivityEntry> attempt() {
           entry(4, "09:15:40", "Brokerage connected — importing your data", app::activity::kFinished)};
 }
 
-notices::StatusAreaInputs inputs(std::optional<snaptrade_flow::ProgressLabel> label,
+notices::StatusAreaInputs inputs(std::optional<app::status::ProgressLabel> label,
                                  std::vector<ActivityEntry> entries) {
   notices::StatusAreaInputs in;
   in.sync_text = "Last sync: 09:02:41";
@@ -56,7 +56,7 @@ toolkit::View* framed(QWidget* view, double width) {
   return holder;
 }
 
-toolkit::View* row(const char* caption, std::optional<snaptrade_flow::ProgressLabel> label,
+toolkit::View* row(const char* caption, std::optional<app::status::ProgressLabel> label,
                    std::vector<ActivityEntry> entries = {}, double width = 1280) {
   return captioned(QString::fromUtf8(caption),
                    framed(notices::activity_panel(inputs(std::move(label), std::move(entries))), width));
@@ -97,28 +97,30 @@ void brokerage_connect_sheet(toolkit::View& page) {
   using namespace brokerage_connect_parts;
   const std::string progress;
   auto* bar = section(QStringLiteral("Status bar: the brokerage link"));
-  bar->add(
-      row("empty", connect_progress_label(std::nullopt, false, progress, std::nullopt, false, false, false)));
-  bar->add(row("loading",
-               connect_progress_label(std::nullopt, true, progress, std::nullopt, false, false, false),
-               {entry(2, "09:14:10", "Connecting brokerage…", app::activity::kRunning)}));
+  bar->add(row("empty", app::status::connect_progress_label(std::nullopt, false, progress, std::nullopt,
+                                                            false, false, false)));
   bar->add(row(
-      "loaded",
-      connect_progress_label(std::nullopt, true, "Importing accounts…", std::nullopt, false, false, false),
-      attempt()));
+      "loading",
+      app::status::connect_progress_label(std::nullopt, true, progress, std::nullopt, false, false, false),
+      {entry(2, "09:14:10", "Connecting brokerage…", app::activity::kRunning)}));
+  bar->add(row("loaded",
+               app::status::connect_progress_label(std::nullopt, true, "Importing accounts…", std::nullopt,
+                                                   false, false, false),
+               attempt()));
   bar->add(row("error",
-               connect_progress_label("failed to start connection portal: snaptrade error (1012): refused",
-                                      false, progress, std::nullopt, false, false, false),
+               app::status::connect_progress_label(
+                   "failed to start connection portal: snaptrade error (1012): refused", false, progress,
+                   std::nullopt, false, false, false),
                {entry(2, "09:14:12", "Connection failed: failed to start connection portal",
                       app::activity::kStateFailed)}));
-  bar->add(row(
-      "narrow",
-      connect_progress_label("Vek could not authenticate with SnapTrade. This usually means this build is "
-                             "outdated. Download the latest version from the website.",
-                             false, progress, std::nullopt, false, false, false),
-      {entry(2, "09:14:12", "Connection failed: Vek could not authenticate with SnapTrade",
-             app::activity::kStateFailed)},
-      880));
+  bar->add(row("narrow",
+               app::status::connect_progress_label(
+                   "Vek could not authenticate with SnapTrade. This usually means this build is "
+                   "outdated. Download the latest version from the website.",
+                   false, progress, std::nullopt, false, false, false),
+               {entry(2, "09:14:12", "Connection failed: Vek could not authenticate with SnapTrade",
+                      app::activity::kStateFailed)},
+               880));
   page.add(bar);
 
   // The status bar has its own demo badge; the first-run step's line shows the whole text.
@@ -127,7 +129,8 @@ void brokerage_connect_sheet(toolkit::View& page) {
   badge.demo = true;
   demo->add(
       captioned(QStringLiteral("demo-loaded: status bar"), framed(notices::activity_panel(badge), 1280)));
-  const auto line = connect_progress_label(std::nullopt, false, progress, std::nullopt, false, true, true);
+  const auto line =
+      app::status::connect_progress_label(std::nullopt, false, progress, std::nullopt, false, true, true);
   auto* text = toolkit::label(line ? line->text : std::string(), [] {
     app::theme::StyleRecord s = app::onboarding::status_line_style(true, false);
     s.max_width = app::theme::Length::px(520);

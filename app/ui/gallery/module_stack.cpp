@@ -11,7 +11,7 @@
 
 #include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/pages/customize/helpers.h"
-#include "app/logic/pages/overview_grid/catalog/catalog.h"
+#include "app/logic/window/catalog/catalog.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/pages/modules/module_stack_view.h"
 #include "app/ui/pages/modules/security_stack_page.h"

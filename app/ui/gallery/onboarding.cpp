@@ -17,6 +17,7 @@
 #include "app/ui/pages/first_launch/setup_screen_view.h"
 #include "app/ui/pages/onboarding/overlay_view.h"
 #include "app/ui/pages/pages.h"
+#include "app/ui/startup/frame_pages.h"
 #include "app/ui/window/frame/window_frame.h"
 #include "core/keymap/builtin.h"
 
@@ -73,6 +74,7 @@ struct Window {
       context = app::onboarding::context_of(s);
       ui::onboarding::install_slots(widget, s, context);
       frame::FrameInputs in;
+      in.parts = ::vek::app::ui::startup::frame_pages();
       in.pages = views::page_builders(s);
       frame::Frame f = frame::build_window_frame(widget, s, std::move(in));
       // Placed by hand: a layout would hold the window at the frame's least width.

@@ -24,6 +24,7 @@
 #include "app/ui/pages/tags/member_picker_view.h"
 #include "app/ui/pages/tags/sidebar_tags_view.h"
 #include "app/ui/pages/tags/tag_picker_view.h"
+#include "app/ui/startup/frame_pages.h"
 #include "app/ui/window/frame/window_frame.h"
 #include "core/unicode.h"
 
@@ -102,6 +103,7 @@ QImage picture(const app::state::AppState& s, int width, const std::function<voi
     page->setAttribute(Qt::WA_DontShowOnScreen);
     page->setFixedSize(width, kHeight);
     frame::FrameInputs in;
+    in.parts = ::vek::app::ui::startup::frame_pages();
     in.pages = views::page_builders(s);
     in.sidebar_body = extra.sidebar;
     frame::Frame f = frame::build_window_frame(page, s, std::move(in));

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "app/logic/kit/animation/scheduler.h"
+#include "app/logic/kit/components/modal_card.h"
 #include "app/logic/kit/components/popovers.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/pages/notes/link_picker.h"
-#include "app/logic/pages/tags/modal_card.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/pages/notes/link_picker_view.h"
@@ -128,7 +128,7 @@ notes::QuickCaptureView capture(const Fixtures& f, std::vector<NoteLinkTarget> l
 // The dialog's card as the window's modal frame draws it.
 toolkit::View* card(QWidget* content) {
   auto* c = new toolkit::View(toolkit::Axis::Column);
-  toolkit::bind(c, [] { return tags::modal_card_style(520); });
+  toolkit::bind(c, [] { return app::components::modal_card_style(520); });
   c->add(content);
   return c;
 }

@@ -7,9 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/logic/kit/components/modal_card.h"
 #include "app/logic/pages/settings/privacy.h"
 #include "app/logic/pages/settings/tags.h"
-#include "app/logic/pages/tags/modal_card.h"
 #include "app/logic/window/display/tag_helpers.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/toolkit/bindings.h"
@@ -80,7 +80,7 @@ toolkit::View* tags_state(const logic::TagsInputs& in, double width, const char*
 toolkit::View* merge_card(const logic::TagsInputs& in) {
   const logic::TagsPageState page = logic::create_tags_page_state();
   page.merge.set(logic::MergeRequest{core::TagId("a"), "Artificial intelligence", core::TagId("b"), "AI"});
-  auto* card = toolkit::box(toolkit::Axis::Column, [] { return tags::modal_card_style(420); });
+  auto* card = toolkit::box(toolkit::Axis::Column, [] { return app::components::modal_card_style(420); });
   card->add(ui::settings::merge_tags_dialog(in, page));
   return card;
 }
@@ -103,7 +103,7 @@ toolkit::View* reset_card(const std::string& word, bool running) {
   reset.open = reactive::create_signal(true);
   reset.in_progress = reactive::create_signal(running);
   reset.reset_action = std::make_shared<const std::function<void()>>([] {});
-  auto* card = toolkit::box(toolkit::Axis::Column, [] { return tags::modal_card_style(420); });
+  auto* card = toolkit::box(toolkit::Axis::Column, [] { return app::components::modal_card_style(420); });
   card->add(ui::settings::reset_all_data_dialog(reset));
   return card;
 }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/ui/gallery/sheet.h"
-#include "app/ui/kit/status/status_area.h"
+#include "app/ui/window/frame/status_area.h"
 
 namespace vek::app::ui::gallery {
 

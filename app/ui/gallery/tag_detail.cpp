@@ -20,6 +20,7 @@
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/pages/pages.h"
 #include "app/ui/pages/tags/detail/tag_detail_view.h"
+#include "app/ui/startup/frame_pages.h"
 #include "app/ui/window/frame/window_frame.h"
 #include "core/decimal.h"
 #include "data/clock.h"
@@ -158,6 +159,7 @@ toolkit::View* window(const app::state::AppState& s, int width,
   host->set_layer(0, fixed);
   host->resize(width, kHeight);
   frame::FrameInputs in;
+  in.parts = ::vek::app::ui::startup::frame_pages();
   in.pages = views::page_builders(s);
   if (scheduler)
     in.pages.set(app::state::View::Tag, [s, scheduler] { return app::tags::tag_detail_frame(s, scheduler); });

@@ -10,10 +10,10 @@
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/pages/overview_grid/catalog/catalog.h"
 #include "app/logic/pages/overview_grid/derivation.h"
 #include "app/logic/pages/overview_grid/ops.h"
 #include "app/logic/pages/overview_grid/renderer.h"
+#include "app/logic/window/catalog/catalog.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/toolkit/bindings.h"

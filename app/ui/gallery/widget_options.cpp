@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/pages/overview_grid/catalog/catalog.h"
 #include "app/logic/pages/overview_grid/ops.h"
+#include "app/logic/window/catalog/catalog.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/window/main_window.h"

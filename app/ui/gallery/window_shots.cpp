@@ -10,7 +10,8 @@
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/pages/pages.h"
-#include "app/ui/window/frame/root_view.h"
+#include "app/ui/startup/frame_pages.h"
+#include "app/ui/startup/root_view.h"
 #include "app/ui/window/frame/window_frame.h"
 #include "data/themes/load.h"
 
@@ -53,6 +54,7 @@ void frame_in(toolkit::View& page, const app::state::AppState& s, int width = 12
   // Sized first: the frame reads the window's width as it is built.
   page.resize(width, kHeight);
   frame::FrameInputs in;
+  in.parts = ::vek::app::ui::startup::frame_pages();
   in.pages = views::page_builders(s);
   frame::Frame f = frame::build_window_frame(&page, s, std::move(in));
   app::theme::StyleRecord fixed;
@@ -64,7 +66,7 @@ void frame_in(toolkit::View& page, const app::state::AppState& s, int width = 12
 
 // The composed root (frame, layers and theme picker) filling a 1280 × 820 page. The picker
 // gets no timer, so it highlights without previewing and the page keeps the sheet's theme.
-frame::Root root_in(toolkit::View& page, const app::state::AppState& s) {
+startup::Root root_in(toolkit::View& page, const app::state::AppState& s) {
   constexpr int kWidth = 1280;
   constexpr int kHeight = 820;
   app::theme::StyleRecord bare;
@@ -73,9 +75,10 @@ frame::Root root_in(toolkit::View& page, const app::state::AppState& s) {
   bare.align_items = app::theme::AlignItems::Stretch;
   page.set_layer(1, bare);
   page.resize(kWidth, kHeight);
-  frame::RootInputs in;
+  startup::RootInputs in;
+  in.frame.parts = ::vek::app::ui::startup::frame_pages();
   in.themes = data::themes::load_all(std::nullopt);
-  frame::Root r = frame::build_root(&page, s, std::move(in));
+  startup::Root r = startup::build_root(&page, s, std::move(in));
   app::theme::StyleRecord fixed;
   fixed.width = app::theme::Length::px(kWidth);
   fixed.height = app::theme::Length::px(kHeight);
@@ -220,7 +223,7 @@ void theme_picker_shot(toolkit::View& page) {
   for (const auto& t : data::themes::load_all(std::nullopt)) {
     if (t.name == "Solarized Dark") s.prefs.theme.set(t);
   }
-  frame::Root r = root_in(page, s);
+  startup::Root r = root_in(page, s);
   s.prefs.theme_picker_open.set(true);
   r.picker.filter_text.set("sd");
   // The first light theme left, as if the arrow had just moved onto it.

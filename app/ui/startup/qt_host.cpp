@@ -23,6 +23,7 @@
 #include "app/logic/kit/toast/keychain_toast.h"
 #include "app/logic/kit/toast/stack.h"
 #include "app/logic/kit/toast/toast.h"
+#include "app/logic/pages/palette/page_actions.h"
 #include "app/logic/services/wiring/window_wiring.h"
 #include "app/logic/startup/quit_signals.h"
 #include "app/logic/startup/test_hooks.h"
@@ -41,7 +42,8 @@
 #include "app/ui/pages/notes/quick_capture_view.h"
 #include "app/ui/pages/pages.h"
 #include "app/ui/pages/security/drawer_sections_view.h"
-#include "app/ui/window/frame/root_view.h"
+#include "app/ui/startup/frame_pages.h"
+#include "app/ui/startup/root_view.h"
 #include "app/ui/window/frame/window_keys.h"
 #include "app/ui/window/main_window.h"
 #include "data/clock.h"
@@ -242,12 +244,13 @@ void QtHost::run(main::StartupContext& ctx, const std::function<void()>& will_te
   if (!wiring || !wiring->state) {
     own = std::make_unique<main::WindowWiring>();
     own->state = own->in_scope([] { return state::AppState::create_empty(); });
+    app::palette::install_page_actions(*own->state);
     wiring = own.get();
   }
   auto scheduler = std::make_shared<animation::QtScheduler>();
   main::WindowConfig config;
   MainWindow window(config);
-  frame::Root root;
+  startup::Root root;
   std::shared_ptr<toast::ToastSink> toasts;
   // Remote symbol answers reach the window's thread through a waker of their own; the
   // palette built with the root takes it.
@@ -256,12 +259,13 @@ void QtHost::run(main::StartupContext& ctx, const std::function<void()>& will_te
   };
   wiring->in_scope([&] {
     const state::AppState& s = *wiring->state;
-    frame::RootInputs in;
+    startup::RootInputs in;
     in.themes = data::themes::load_all();
     in.scheduler = scheduler;
     if (ctx.window) in.config_folder = data::config::config_folder();
     in.frame.toasts = reactive::create_signal(std::vector<toast::ToastEntry>{});
     in.frame.pages = views::page_builders(s);
+    in.frame.parts = startup::frame_pages();
     in.frame.toast_action = frame::toast_actions(s, s.flows.show_last_import);
     in.frame.modals.account_dialogs = views::account_dialogs(s);
     in.frame.modals.review_dialogs = views::review_dialogs(s);
@@ -273,7 +277,7 @@ void QtHost::run(main::StartupContext& ctx, const std::function<void()>& will_te
     in.frame.modals.quick_capture = notes::quick_capture_dialog(s, capture_draft);
     in.frame.drawers = ::vek::app::security::drawer_contents(s);
     if (ctx.window) toasts = qt_host_detail::install_toast_intake(in.frame.toasts);
-    root = frame::build_root(window.content(), s, std::move(in));
+    root = startup::build_root(window.content(), s, std::move(in));
   });
   wiring->in_scope([&] { theme::follow_native_look(window); });
   window.set_app_state(*wiring->state);

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/pages/overview_grid/catalog/catalog.h"
 #include "app/logic/pages/overview_grid/widgets.h"
 #include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/window/catalog/catalog.h"
 #include "app/logic/window/frame/layout_switchers.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/pages/tags/modal_card.h"
+#include "app/logic/kit/components/modal_card.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/text_label.h"
@@ -67,7 +67,7 @@ class CaptureReadingTest : public ::testing::Test {
   void install_dialog() {
     scope.run([&] {
       frame::modal_frame<state::QuickCaptureRequest>(
-          window, request, [] { return tags::modal_card_style(520); },
+          window, request, [] { return app::components::modal_card_style(520); },
           [this](const state::QuickCaptureRequest& r) -> QWidget* {
             QuickCaptureProps p;
             p.links = r.links;

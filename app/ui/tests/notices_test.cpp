@@ -13,11 +13,11 @@
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/toast/stack.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/ui/kit/status/status_area.h"
 #include "app/ui/kit/toast/toast_stack.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/tests/real_pointer.h"
 #include "app/ui/tests/widget_suite.h"
+#include "app/ui/window/frame/status_area.h"
 #include "core/theme/theme.h"
 #include "log/log.h"
 

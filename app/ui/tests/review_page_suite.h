@@ -14,6 +14,7 @@
 #include "app/logic/window/effects/navigation_effects.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/pages.h"
+#include "app/ui/startup/frame_pages.h"
 #include "app/ui/tests/widget_suite.h"
 #include "app/ui/window/frame/window_frame.h"
 
@@ -40,6 +41,7 @@ class ReviewPageSuite : public WidgetSuite {
     window = new QWidget;
     window->resize(size);
     frame::FrameInputs in;
+    in.parts = ::vek::app::ui::startup::frame_pages();
     in.pages = views::page_builders(s);
     if (edit) edit(in);
     f = scope.run([&] {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/pages/overview_grid/catalog/catalog.h"
+#include "app/logic/window/catalog/catalog.h"
 #include "app/logic/window/display/default_prefs.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/security/header_stats_view.h"

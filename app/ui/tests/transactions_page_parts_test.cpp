@@ -21,6 +21,7 @@
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/pages.h"
 #include "app/ui/pages/transactions/transactions_page_view.h"
+#include "app/ui/startup/frame_pages.h"
 #include "app/ui/tests/widget_suite.h"
 #include "app/ui/window/frame/window_frame.h"
 
@@ -76,6 +77,7 @@ class TransactionsPageParts : public test_support::WidgetSuite {
     window = new QWidget;
     window->resize(1280, 820);
     frame::FrameInputs in;
+    in.parts = ::vek::app::ui::startup::frame_pages();
     in.pages = views::page_builders(s);
     f = scope.run([&] {
       main::install_nav_history_effect(s);

@@ -17,6 +17,7 @@
 #include "app/logic/window/frame/hotkey_dialog.h"
 #include "app/ui/kit/toolkit/event_router.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/startup/frame_pages.h"
 #include "app/ui/tests/widget_suite.h"
 #include "app/ui/window/frame/window_frame.h"
 #include "core/keymap/builtin.h"
@@ -59,6 +60,7 @@ class WindowFrame : public test_support::WidgetSuite {
     UiContextTest::TearDown();
   }
   void build(frame::FrameInputs in = {}) {
+    in.parts = ::vek::app::ui::startup::frame_pages();
     f = scope.run([&] { return frame::build_window_frame(window, s, std::move(in)); });
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,11 +1,11 @@
 #include "app/logic/pages/chart/pane_footer.h"
 
+#include "app/logic/kit/components/modal_card.h"
 #include "app/logic/kit/keymap/shortcuts.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/chart/shell/pan_zoom.h"
-#include "app/logic/pages/tags/modal_card.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::chart_pane {
@@ -62,7 +62,7 @@ theme::StyleRecord scale_menu_row_style(bool selected) {
 std::string scale_tooltip_text(std::span<const core::keymap::KeyBinding> bindings) {
   core::keymap::KeymapAction action;
   action.kind = core::keymap::KeymapAction::Kind::ChartCycleNormalize;
-  return tags::label_with_detail("Y-axis scale", keymap::shortcut_for_action(action, bindings));
+  return app::components::label_with_detail("Y-axis scale", keymap::shortcut_for_action(action, bindings));
 }
 
 WheelDelta wheel_delta(double pixel_x, double pixel_y, double angle_x, double angle_y) {

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/pages/overview_grid/catalog/catalog.h"
+#include "app/logic/window/catalog/catalog.h"
 #include "data/config/pref_lists.h"
 #include "reactive/reactive.h"
 

@@ -7,8 +7,8 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "app/logic/kit/charts/chart_defaults.h"
 #include "app/logic/pages/chart/inspector.h"
-#include "app/logic/pages/chart/shell/chart_defaults.h"
 #include "core/config/readers.h"
 #include "core/unicode.h"
 
@@ -516,13 +516,13 @@ core::ChartWorkspace create_workspace(state::Signal<core::config::LayeredConfig>
     }
     const auto sync_read = core::config::get_bool(layers, "charts.default_crosshair_sync");
     const bool* sync = sync_read.get();
-    core::Pane pane = blank_pane(chart_shell::default_type_setting(layers));
+    core::Pane pane = blank_pane(charts::default_type_setting(layers));
     pane.crosshair_synced = sync ? *sync : true;
     core::ChartWorkspace out;
     out.id = core::WorkspaceId::mint();
     out.name = std::string(d::kUnnamed);
     out.interval.kind = core::Interval::Kind::Daily;
-    out.time_range = chart_shell::default_range_setting(layers);
+    out.time_range = charts::default_range_setting(layers);
     out.auto_named = true;
     out.panes.assign(d::capacity(layout), pane);
     d::place_panes(out, layout);

@@ -6,7 +6,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/pages/overview_grid/catalog/surface_lists.h"
+#include "app/logic/window/catalog/surface_lists.h"
 
 namespace vek::app::customize {
 

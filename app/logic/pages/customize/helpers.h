@@ -14,7 +14,7 @@
 
 #include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/pages/overview_grid/catalog/catalog.h"
+#include "app/logic/window/catalog/catalog.h"
 #include "app/logic/window/state/app_state.h"
 #include "data/config/pref_lists.h"
 #include "reactive/reactive.h"

@@ -6,9 +6,9 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/fonts.h"
 #include "app/logic/kit/theme/store.h"
-#include "app/logic/pages/overview_grid/catalog/catalog.h"
 #include "app/logic/pages/overview_grid/renderer.h"
 #include "app/logic/pages/overview_grid/styles.h"
+#include "app/logic/window/catalog/catalog.h"
 #include "core/unicode.h"
 
 namespace vek::app::overview_grid {

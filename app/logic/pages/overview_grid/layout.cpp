@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/logic/pages/overview_grid/catalog/catalog.h"
+#include "app/logic/window/catalog/catalog.h"
 #include "app/logic/window/display/default_prefs.h"
 
 namespace vek::app::overview_grid::layout {

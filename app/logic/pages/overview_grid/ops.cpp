@@ -5,7 +5,7 @@
 
 #include "app/logic/kit/sortable/order.h"
 #include "app/logic/kit/toast/toast.h"
-#include "app/logic/pages/overview_grid/catalog/catalog.h"
+#include "app/logic/window/catalog/catalog.h"
 #include "core/unicode.h"
 
 namespace vek::app::overview_grid {

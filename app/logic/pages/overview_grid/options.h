@@ -13,8 +13,8 @@
 
 #include "app/logic/kit/components/handlers.h"
 #include "app/logic/kit/keymap/shortcuts.h"
-#include "app/logic/pages/overview_grid/catalog/catalog.h"
 #include "app/logic/pages/overview_grid/ops.h"
+#include "app/logic/window/catalog/catalog.h"
 #include "core/config/config.h"
 #include "reactive/reactive.h"
 

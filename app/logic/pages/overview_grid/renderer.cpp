@@ -8,9 +8,9 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/fonts.h"
 #include "app/logic/kit/theme/store.h"
-#include "app/logic/pages/overview_grid/catalog/catalog.h"
 #include "app/logic/pages/overview_grid/list_derivations.h"
 #include "app/logic/pages/overview_grid/page.h"
+#include "app/logic/window/catalog/catalog.h"
 
 namespace vek::app::overview_grid {
 

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "app/logic/pages/customize/helpers.h"
-#include "app/logic/pages/overview_grid/catalog/catalog.h"
 #include "app/logic/pages/overview_grid/layout.h"
+#include "app/logic/window/catalog/catalog.h"
 #include "core/config/sections.h"
 #include "core/siphash.h"
 #include "core/unicode.h"

@@ -3,7 +3,7 @@
 #include <ctime>
 #include <utility>
 
-#include "app/logic/pages/overview_grid/catalog/catalog.h"
+#include "app/logic/window/catalog/catalog.h"
 #include "app/logic/window/keymap/action_titles.h"
 #include "core/currency.h"
 #include "core/money_fmt.h"

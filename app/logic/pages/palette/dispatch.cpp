@@ -7,8 +7,9 @@
 #include "app/logic/kit/clipboard/copy_feedback.h"
 #include "app/logic/kit/toast/toast.h"
 #include "app/logic/pages/chart/inspector.h"
-#include "app/logic/pages/overview_grid/catalog/surface_lists.h"
 #include "app/logic/pages/overview_grid/layout.h"
+#include "app/logic/pages/palette/page_actions.h"
+#include "app/logic/window/catalog/surface_lists.h"
 #include "app/logic/window/frame/command_bar.h"
 #include "app/logic/window/frame/key_handler.h"
 #include "app/logic/window/frame/view_switch.h"
@@ -54,6 +55,7 @@ void close_palette(const state::AppState& s) {
 
 // The key handler's arm for the same action, where the palette's command does just that.
 void run_key_action(const DispatchContext& c, const KeymapAction& action) {
+  if (run_page_key(c.app, action, state::PageActionContext{c.config_folder, c.clock})) return;
   main::KeyHandler handler{c.app, {}, nullptr, c.clock, {}, c.config_folder};
   (void)main::run_action(handler, action);
 }

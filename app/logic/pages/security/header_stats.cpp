@@ -5,7 +5,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/pages/customize/helpers.h"
-#include "app/logic/pages/overview_grid/catalog/catalog.h"
+#include "app/logic/window/catalog/catalog.h"
 #include "core/fundamentals/fundamentals.h"
 #include "core/fundamentals/multiples.h"
 #include "core/money_fmt.h"

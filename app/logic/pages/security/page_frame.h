@@ -90,8 +90,4 @@ struct PageModule {
 // The twelve, in the page's order.
 std::span<const PageModule> page_modules();
 
-// Escape on the page: one step back through the visited securities, then off to the page
-// the person came from (Overview when none). Passes (false) on any other page.
-bool navigate_back(const state::AppState& s);
-
 }  // namespace vek::app::security

@@ -5,9 +5,9 @@
 
 #include "app/logic/flows/brokerage/texts.h"
 #include "app/logic/flows/update/check.h"
-#include "app/logic/flows/update/status.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/services/wiring/window_wiring.h"
+#include "app/logic/window/display/update_status.h"
 #include "data/net/environment.h"
 
 namespace vek::app::settings {
@@ -73,7 +73,7 @@ std::string download_link_text() {
 
 std::string update_status_label(const UpdateCardValues& v) {
   using namespace about_section_detail;  // NOLINT: function scope
-  if (auto label = update_flow::status_label(v.phase)) return *label;
+  if (auto label = app::main::status_label(v.phase)) return *label;
   if (v.checking) return "Checking for updates\u2026";
   if (!v.release) return "Vek checks for updates automatically.";
   switch (v.release->outcome) {
@@ -101,7 +101,7 @@ std::string last_checked_label(const UpdateCardValues& v) {
 
 std::string update_button_label(const UpdateCardValues& v) {
   using namespace about_section_detail;  // NOLINT: function scope
-  if (update_busy(v.phase)) return update_flow::status_label(v.phase).value_or("Working\u2026");
+  if (update_busy(v.phase)) return app::main::status_label(v.phase).value_or("Working\u2026");
   if (v.phase.phase == Phase::Ready) return "Restart to update";
   if (v.phase.phase == Phase::Failed) return "Try again";
   if (release_installable(v)) return "Update to " + v.release->version;

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <utility>
 
-#include "app/logic/pages/overview_grid/catalog/catalog.h"
+#include "app/logic/window/catalog/catalog.h"
 #include "app/logic/window/display/default_prefs.h"
 #include "data/repo/repository.h"
 #include "data/repo/settings.h"

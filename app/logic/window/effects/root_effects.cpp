@@ -6,7 +6,6 @@
 #include "app/logic/window/effects/drawer_effects.h"
 #include "app/logic/window/effects/holdings_settings_sync.h"
 #include "app/logic/window/effects/navigation_effects.h"
-#include "app/logic/window/effects/saved_view_tracking.h"
 #include "app/logic/window/effects/security_requests.h"
 #include "app/logic/window/effects/tag_requests.h"
 #include "app/logic/window/frame/page_requests.h"
@@ -45,7 +44,6 @@ void install_root_effects(const state::AppState& s, RootEffectsInput in) {
   install_tag_research_effect(s);
   install_nav_history_effect(s);
   install_page_switch_effect(s, std::move(in.clear_focus), trace);
-  install_saved_view_tracking_effect(s, in.scheduler);
   install_page_warmup_effect(s, std::move(in.scheduler));
 }
 

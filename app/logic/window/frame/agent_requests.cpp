@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/logic/pages/overview_grid/catalog/surface_lists.h"
+#include "app/logic/window/catalog/surface_lists.h"
 #include "app/logic/window/display/display_text.h"
 #include "app/logic/window/frame/key_handler.h"
 #include "app/logic/window/frame/view_switch.h"

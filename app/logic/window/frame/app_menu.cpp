@@ -2,11 +2,8 @@
 
 #include <utility>
 
-#include "app/logic/pages/palette/catalog.h"
-#include "app/logic/pages/settings/about.h"
 #include "app/logic/window/frame/view_switch.h"
 #include "data/net/environment.h"
-#include "log/log.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::main {
@@ -18,18 +15,6 @@ using core::keymap::KeymapAction;
 using Kind = core::keymap::KeymapAction::Kind;
 using state::View;
 namespace mc = menu_command;
-
-constexpr std::string_view kLogTarget = "vek::menu";
-
-// The catalog's command of an entry id; the catalog's own entries never change.
-const palette::PaletteCommand& catalog_command(std::string_view id) {
-  static const std::vector<palette::PaletteEntry> entries = palette::catalog::build_entries({});
-  for (const palette::PaletteEntry& e : entries)
-    if (e.id == id) return e.command;
-  vek::log::error(kLogTarget, "menu names an entry the catalog lacks", {{"id", std::string(id)}});
-  static const palette::PaletteCommand none = palette::command::Cancel{};
-  return none;
-}
 
 struct Builder {
   std::span<const core::keymap::KeyBinding> keymap;
@@ -43,7 +28,7 @@ struct Builder {
   }
   MenuEntry entry(std::string_view id, std::string label, std::optional<KeymapAction> key = std::nullopt,
                   bool enabled = true) const {
-    return item(catalog_command(id), std::move(label), std::move(key), enabled);
+    return item(mc::PaletteEntry{std::string(id)}, std::move(label), std::move(key), enabled);
   }
   bool on(View v) const { return view == v; }
 };
@@ -174,7 +159,7 @@ void open_settings_at(const state::AppState& s, const std::string& category) {
 
 void check_for_updates(const state::AppState& s) {
   open_settings_at(s, "About");
-  settings::start_update_check(settings::run_about_inputs(s).card);
+  if (const auto& start = s.shared->callbacks.pages.start_update_check; start && *start) (*start)(s);
 }
 
 }  // namespace app_menu_detail
@@ -219,14 +204,9 @@ void run_menu_command(const MenuRunContext& c, const MenuCommand& command) {
   const state::AppState& s = c.app;
   std::visit(
       [&]<class C>(const C& cmd) {
-        if constexpr (std::is_same_v<C, palette::PaletteCommand>) {
-          // A palette state of its own, gone with the command.
-          reactive::Scope scope = reactive::Scope::root().child();
-          scope.run([&] {
-            const palette::PaletteState fresh = palette::make_palette_state();
-            palette::dispatch(palette::DispatchContext{s, fresh, c.config_folder, c.clock, c.clipboard}, cmd);
-          });
-          scope.dispose();
+        if constexpr (std::is_same_v<C, mc::PaletteEntry>) {
+          if (const auto& run = s.shared->callbacks.pages.run_palette_entry; run && *run)
+            (*run)(s, cmd.id, state::PageActionContext{c.config_folder, c.clock, c.clipboard});
         } else if constexpr (std::is_same_v<C, mc::TogglePalette>)
           flip(s.nav.palette_open);
         else if constexpr (std::is_same_v<C, mc::ToggleSymbolSearch>)

@@ -1,7 +1,7 @@
 #pragma once
 // The application menu bar as data, built from the current page (which items are enabled)
 // and the keymap (their key equivalents), and what choosing one of its items does. Most
-// items run a palette command; a few are the menu's own.
+// items run a palette entry; a few are the menu's own.
 
 #include <filesystem>
 #include <memory>
@@ -14,7 +14,6 @@
 
 #include "app/logic/kit/platform/clipboard.h"
 #include "app/logic/kit/platform/opener.h"
-#include "app/logic/pages/palette/dispatch.h"
 #include "app/logic/window/state/app_state.h"
 #include "core/keymap/keymap.h"
 #include "data/clock.h"
@@ -23,6 +22,10 @@
 namespace vek::app::main {
 
 namespace menu_command {
+// The palette's entry of that id, run as the palette runs it.
+struct PaletteEntry {
+  std::string id;
+};
 struct TogglePalette {};
 struct ToggleSymbolSearch {};
 struct ToggleSidebar {};
@@ -42,7 +45,7 @@ struct Quit {};
 }  // namespace menu_command
 
 using MenuCommand =
-    std::variant<palette::PaletteCommand, menu_command::TogglePalette, menu_command::ToggleSymbolSearch,
+    std::variant<menu_command::PaletteEntry, menu_command::TogglePalette, menu_command::ToggleSymbolSearch,
                  menu_command::ToggleSidebar, menu_command::ToggleActivityLog, menu_command::CheckForUpdates,
                  menu_command::ExportTransactionsCsv, menu_command::OpenSettingsAt, menu_command::OpenUrl,
                  menu_command::MinimizeWindow, menu_command::ZoomWindow, menu_command::Quit>;

@@ -6,13 +6,6 @@
 #include "app/logic/kit/charts/pane_neighbor.h"
 #include "app/logic/kit/components/table/nav.h"
 #include "app/logic/kit/sortable/state.h"
-#include "app/logic/pages/chart/inspector.h"
-#include "app/logic/pages/chart/workspace.h"
-#include "app/logic/pages/customize/helpers.h"
-#include "app/logic/pages/import_review/commit_bar.h"
-#include "app/logic/pages/overview_grid/catalog/surface_lists.h"
-#include "app/logic/pages/security/page_frame.h"
-#include "app/logic/pages/tags/member_picker/results.h"
 #include "app/logic/window/frame/command_bar.h"
 #include "app/logic/window/frame/drawers.h"
 #include "app/logic/window/frame/view_switch.h"
@@ -33,8 +26,6 @@ using core::keymap::Keymap;
 using core::keymap::KeymapAction;
 using Kind = core::keymap::KeymapAction::Kind;
 using state::View;
-
-constexpr std::string_view kLogTarget = "vek";
 
 KeyResult consumed_unless(bool passed) { return passed ? KeyResult::Passed : KeyResult::Consumed; }
 
@@ -212,7 +203,7 @@ KeyResult escape_cascade(const KeyHandler& h) {
     return KeyResult::Consumed;
   }
   switch (s.nav.current_view.get_untracked()) {
-    case View::Security: return consumed_unless(!security::navigate_back(s));
+    case View::Security: return consumed_unless(!security_back(s));
     case View::Tag:
       reactive::batch([&] {
         s.subject.selected_tag.set(std::nullopt);
@@ -221,28 +212,6 @@ KeyResult escape_cascade(const KeyHandler& h) {
       return KeyResult::Consumed;
     default: return KeyResult::Passed;
   }
-}
-
-void open_symbol_picker(const state::AppState& s) {
-  const member_picker::SymbolPickerChoice choice = member_picker::symbol_picker_choice(
-      s.nav.security_picker_target.get_untracked().has_value(), s.nav.current_view.get_untracked(),
-      s.subject.selected_tag.get_untracked(), s.subject.tags.get_untracked());
-  if (choice.close) {
-    s.nav.security_picker_target.set(std::nullopt);
-    return;
-  }
-  if (choice.open) {
-    s.nav.security_picker_target.set(choice.open);
-    return;
-  }
-  show(s, View::Chart);
-  flip(s.nav.symbol_palette_open);
-}
-
-std::optional<core::ChartWorkspace> active_workspace(const state::AppState& s) {
-  const auto id = s.chart.current_workspace.get_untracked();
-  if (!id) return std::nullopt;
-  return keymap::lookup_entry(s.chart.workspaces, *id);
 }
 
 void cycle_range(const state::AppState& s, CycleDirection direction) {
@@ -272,11 +241,6 @@ void move_pane(const state::AppState& s, const KeymapAction& action) {
   s.chart.pane_selections.update([&](auto& map) { map.insert_or_assign(ws->id, *moved); });
 }
 
-void toggle_inspector_tab(const KeyHandler& h, state::InspectorTab tab) {
-  const state::AppState& s = h.state;
-  inspector::toggle_tab(s.chart.inspector_open, s.chart.inspector_tab, s.prefs.config, h.config_folder, tab);
-}
-
 // Whether the active list has a clear step; one without leaves Escape to the window.
 bool list_clears(const state::AppState& s) {
   const std::optional<components::table::NavHandle> handle = s.nav.list_navigator.get_untracked();
@@ -285,39 +249,6 @@ bool list_clears(const state::AppState& s) {
 
 void list_action(const state::AppState& s, Kind kind) {
   (void)components::table::dispatch_list_action(s.nav.list_navigator, kind);
-}
-
-// Toggles one item ("surface:item") or resets a surface's list, then persists the list.
-void ui_pref(const state::AppState& s, const KeymapAction& action) {
-  const std::string arg = action.text() ? *action.text() : std::string();
-  const bool reset = action.kind == Kind::ResetUiPrefs;
-  std::string surface = arg;
-  std::string item;
-  if (!reset) {
-    const size_t colon = arg.find(':');
-    if (colon == std::string::npos) return;
-    surface = arg.substr(0, colon);
-    item = arg.substr(colon + 1);
-  }
-  auto found = catalog::items_for_surface(s, surface);
-  if (!found) {
-    vek::log::debug(kLogTarget, reset ? "ResetUiPrefs: unknown surface" : "ToggleUiPref: unknown surface",
-                    {{"surface", surface}});
-    return;
-  }
-  std::vector<data::config::MetricPref> list = reset ? found->defaults : found->items.get_untracked();
-  if (!reset) customize::toggle_item(list, item);
-  found->items.set(list);
-  call(found->save, list);
-}
-
-std::optional<std::string> export_folder(const state::AppState& s) {
-  return s.prefs.config.with_untracked(
-      [](const core::config::LayeredConfig& layers) -> std::optional<std::string> {
-        auto read = core::config::get_string(layers, "workspaces.export.default_directory");
-        if (const std::string* text = read.get()) return *text;
-        return std::nullopt;
-      });
 }
 
 void post_editor_command(const state::AppState& s, state::NotesEditorCommand::Code code) {
@@ -339,8 +270,30 @@ state::ChartEventLayer event_layer(Kind kind) {
   }
 }
 
+// A page's own action: carried out by the page's key slot, passed while none is filled.
+KeyResult page_key(const KeyHandler& h, const KeymapAction& action) {
+  const auto& slot = h.state.shared->callbacks.pages.key_action;
+  if (!slot || !*slot) return KeyResult::Passed;
+  return consumed_unless(!(*slot)(h.state, action, state::PageActionContext{h.config_folder, h.clock}));
+}
+
 }  // namespace key_handler_detail
 }  // namespace
+
+std::optional<core::ChartWorkspace> active_workspace(const state::AppState& s) {
+  const auto id = s.chart.current_workspace.get_untracked();
+  if (!id) return std::nullopt;
+  return keymap::lookup_entry(s.chart.workspaces, *id);
+}
+
+std::optional<std::string> workspace_export_folder(const state::AppState& s) {
+  return s.prefs.config.with_untracked(
+      [](const core::config::LayeredConfig& layers) -> std::optional<std::string> {
+        auto read = core::config::get_string(layers, "workspaces.export.default_directory");
+        if (const std::string* text = read.get()) return *text;
+        return std::nullopt;
+      });
+}
 
 KeySequence make_key_sequence() {
   KeySequence seq;
@@ -438,7 +391,6 @@ KeyResult run_action(const KeyHandler& h, const core::keymap::KeymapAction& acti
       return KeyResult::Consumed;
     case Kind::ClosePalette: return escape_cascade(h);
     case Kind::TogglePaletteSymbols: flip(s.nav.symbol_palette_open); return KeyResult::Consumed;
-    case Kind::ChartOpenSymbolPicker: open_symbol_picker(s); return KeyResult::Consumed;
     case Kind::ToggleSidebar: flip(s.nav.sidebar_visible); return KeyResult::Consumed;
     case Kind::ToggleActivityLog: flip(s.status.activity_log_open); return KeyResult::Consumed;
     case Kind::CustomizeOverview:
@@ -457,16 +409,6 @@ KeyResult run_action(const KeyHandler& h, const core::keymap::KeymapAction& acti
       return KeyResult::Consumed;
     case Kind::ChartSelectPane:
     case Kind::ChartExtendSelection: move_pane(s, action); return KeyResult::Consumed;
-    case Kind::ChartToggleIndicatorPanel:
-    case Kind::ChartOpenIndicators:
-      toggle_inspector_tab(h, state::InspectorTab::Indicators);
-      return KeyResult::Consumed;
-    case Kind::ChartOpenEvents:
-      toggle_inspector_tab(h, state::InspectorTab::Events);
-      return KeyResult::Consumed;
-    case Kind::ChartOpenObjects:
-      toggle_inspector_tab(h, state::InspectorTab::Objects);
-      return KeyResult::Consumed;
     case Kind::ChartSetType:
       if (const auto* t = std::get_if<core::ChartType>(&action.arg)) call(pages.chart_set_type, *t);
       return KeyResult::Consumed;
@@ -534,28 +476,25 @@ KeyResult run_action(const KeyHandler& h, const core::keymap::KeymapAction& acti
       show(s, View::Holdings);
       call(slots.apply_saved_view, text);
       return KeyResult::Consumed;
-    case Kind::ToggleUiPref:
-    case Kind::ResetUiPrefs: ui_pref(s, action); return KeyResult::Consumed;
     case Kind::ToggleAmountVisibility: flip(s.prefs.hide_amounts); return KeyResult::Consumed;
     case Kind::ImportCsv: call(slots.import_statement); return KeyResult::Consumed;
-    case Kind::ImportCommit: import_review::commit_from_key(s); return KeyResult::Consumed;
-    case Kind::ImportCancel: import_review::cancel_from_key(s); return KeyResult::Consumed;
     case Kind::AddAccount:
       s.flows.account_form_request.set(state::AccountFormRequest::NewFromCommand);
       return KeyResult::Consumed;
     case Kind::OpenWorkspace:
-      call(slots.jobs.import_workspace, export_folder(s).value_or(std::string()));
+      call(slots.jobs.import_workspace, workspace_export_folder(s).value_or(std::string()));
       return KeyResult::Consumed;
+    case Kind::ChartOpenSymbolPicker:
+    case Kind::ChartToggleIndicatorPanel:
+    case Kind::ChartOpenIndicators:
+    case Kind::ChartOpenEvents:
+    case Kind::ChartOpenObjects:
+    case Kind::ToggleUiPref:
+    case Kind::ResetUiPrefs:
+    case Kind::ImportCommit:
+    case Kind::ImportCancel:
     case Kind::NewWorkspace:
-      (void)workspace::create_workspace(s.prefs.config, s.chart.workspace_list, s.chart.current_workspace,
-                                        s.chart.workspaces, slots.jobs.save_workspace,
-                                        h.clock ? h.clock->wall() : data::SystemClock().wall());
-      show(s, View::Chart);
-      return KeyResult::Consumed;
-    case Kind::SaveWorkspace:
-      if (const auto ws = active_workspace(s))
-        workspace::export_file_name(*ws, slots.jobs.export_workspace, export_folder(s));
-      return KeyResult::Consumed;
+    case Kind::SaveWorkspace: return page_key(h, action);
     case Kind::ClearSessionFilter:
       if (!s.holdings.session_filter.get_untracked()) return KeyResult::Passed;
       s.holdings.session_filter.set(std::nullopt);

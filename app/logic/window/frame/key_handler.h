@@ -15,12 +15,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/kit/keymap/shortcuts.h"
 #include "app/logic/window/state/app_state.h"
 #include "core/chart/time_range.h"
+#include "core/chart/workspace.h"
 #include "core/keymap/keymap.h"
 #include "data/clock.h"
 
@@ -68,6 +70,12 @@ KeyResult run_action(const KeyHandler& handler, const core::keymap::KeymapAction
 
 // The presets Day1 … All one step on (or back), wrapping; a custom range counts as Year1.
 core::TimeRange cycle_time_range(const core::TimeRange& current, core::keymap::CycleDirection direction);
+
+// The chart workspace in front, if any.
+std::optional<core::ChartWorkspace> active_workspace(const state::AppState& s);
+
+// The folder workspaces are exported to and opened from, when the settings name one.
+std::optional<std::string> workspace_export_folder(const state::AppState& s);
 
 // Shows the note on the notes page: no pending editor target, no new note, the note selected.
 void open_note_in_notes(const state::AppState& s, const core::UserEventId& note);

@@ -5,30 +5,12 @@
 #include <optional>
 #include <utility>
 
-#include "app/logic/pages/accounts/holdings_view.h"
-#include "app/logic/pages/chart/shell/chart_defaults.h"
+#include "app/logic/kit/charts/chart_defaults.h"
 #include "app/logic/window/frame/view_switch.h"
 #include "core/config/sections.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::main {
-
-void install_saved_view_recall_effect(const state::AppState& s) {
-  auto applied = std::make_shared<bool>(false);
-  // Applied directly: the saved views are loaded before the window's services (among them
-  // the apply callback) are installed.
-  reactive::create_effect([s, applied] {
-    const auto rows = s.holdings.saved_views.get();
-    if (*applied) return;
-    for (const state::SavedViewRow& row : rows) {
-      if (!row.starred || row.scope != "holdings") continue;
-      // A view that cannot be applied still counts as recalled.
-      *applied = true;
-      reactive::untrack([&] { accounts::apply_saved_view(s, row.id); });
-      return;
-    }
-  });
-}
 
 void install_chart_side_panel_guard(const state::AppState& s) {
   reactive::create_effect([view = s.nav.current_view, panel = s.chart.side_panel] {
@@ -76,9 +58,9 @@ core::ChartWorkspace request_workspace(const std::vector<core::PaneSubject>& sub
                                        const core::config::LayeredConfig& layers, core::Instant now) {
   core::Pane pane;
   pane.symbols = subjects;
-  const chart_shell::ChartDefaults defaults = chart_shell::load_chart_defaults(layers, now);
-  const core::TimeRange range = chart_shell::default_range_setting(layers);
-  pane.chart_type = chart_shell::pane_chart_type(defaults, range, pane.symbols.size(), now);
+  const charts::ChartDefaults defaults = charts::load_chart_defaults(layers, now);
+  const core::TimeRange range = charts::default_range_setting(layers);
+  pane.chart_type = charts::pane_chart_type(defaults, range, pane.symbols.size(), now);
   core::ChartWorkspace ws;
   ws.id = std::move(id);
   ws.name = core::workspace::auto_workspace_name(pane.symbols);
@@ -135,10 +117,6 @@ void install_update_install_effect(const state::AppState& s) {
 }
 
 void install_page_request_effects(const state::AppState& s, std::shared_ptr<const data::Clock> clock) {
-  const bool recall = s.prefs.config.with_untracked([](const core::config::LayeredConfig& layers) {
-    return core::config::get_holdings(layers).value_or({}).saved_views.recall_default_on_start;
-  });
-  if (recall) install_saved_view_recall_effect(s);
   install_chart_side_panel_guard(s);
   install_tag_page_guard(s);
   install_chart_symbol_request_effect(s);

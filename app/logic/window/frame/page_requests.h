@@ -14,8 +14,6 @@
 
 namespace vek::app::main {
 
-// Applies the first starred holdings view once, when one appears in the saved views.
-void install_saved_view_recall_effect(const state::AppState& s);
 // Leaving the chart page closes its side panel.
 void install_chart_side_panel_guard(const state::AppState& s);
 // A tag page whose tag was deleted goes back to the page before it (Overview when none).
@@ -43,8 +41,7 @@ void install_chart_symbols_request_effect(
 // asks for nothing.
 void install_update_install_effect(const state::AppState& s);
 
-// Every effect above; the recall only when `holdings.saved_views.recall_default_on_start`
-// is on in the configuration at installation.
+// Every effect above.
 void install_page_request_effects(const state::AppState& s,
                                   std::shared_ptr<const data::Clock> clock = data::SystemClock::shared());
 

@@ -9,4 +9,8 @@ namespace vek::app::main {
 
 void switch_view(const state::NavigationState& nav, state::View target);
 
+// Escape on the security page: one step back through the visited securities, then off to
+// the page the person came from (Overview when none). Passes (false) on any other page.
+bool security_back(const state::AppState& s);
+
 }  // namespace vek::app::main

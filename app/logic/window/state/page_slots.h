@@ -4,23 +4,38 @@
 // its page (or service) fills it; a caller that finds one empty skips the step.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
+#include "app/logic/kit/platform/clipboard.h"
 #include "app/logic/window/state/records.h"
 #include "core/chart/chart_type.h"
 #include "core/chart/time_range.h"
 #include "core/chart/workspace.h"
 #include "core/keymap/keymap.h"
+#include "data/clock.h"
 
 namespace vek::app::state {
+
+struct AppState;
 
 template <class F>
 using PageSlot = std::shared_ptr<const std::function<F>>;
 
 // The event layers of a chart pane, as the chart's layer switch numbers them.
+// What a page's action needs beside the window state: where it writes the configuration
+// (none: this run only), the wall clock a new workspace is stamped with, and the clipboard
+// a copy goes to (none: nothing is copied).
+struct PageActionContext {
+  std::optional<std::filesystem::path> config_folder;
+  std::shared_ptr<const data::Clock> clock;
+  platform::Clipboard* clipboard = nullptr;
+};
+
 enum class ChartEventLayer : uint8_t { Trades, Dividends, Earnings, Splits, MyNotes, Filings };
 
 struct PageSlots {
@@ -50,6 +65,16 @@ struct PageSlots {
   PageSlot<std::optional<SecurityTarget>()> list_focus_security;
   // Shows the onboarding again from its welcome step.
   PageSlot<void()> replay_onboarding;
+
+  // Filled once when the window state is made, so the window's keys and menus name no page:
+  // the keys' actions that belong to a page whether or not it shows (the chart inspector's
+  // tabs, the workspaces, the overview's lists, the import review, the symbol picker),
+  // answering true when the action was theirs;
+  PageSlot<bool(const AppState&, const core::keymap::KeymapAction&, const PageActionContext&)> key_action;
+  // a palette entry chosen from the menu bar, by its id;
+  PageSlot<void(const AppState&, std::string_view entry_id, const PageActionContext&)> run_palette_entry;
+  // a check for a newer version, as the About section starts one.
+  PageSlot<void(const AppState&)> start_update_check;
 };
 
 }  // namespace vek::app::state

@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "app/logic/kit/components/modal_card.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/pages/tags/modal_card.h"
 #include "app/logic/window/frame/overlay_layers.h"
 #include "app/ui/kit/components/button.h"
 #include "app/ui/kit/components/option_popovers.h"
@@ -423,7 +423,7 @@ void account_modals(QWidget* window, const state::AppState& s, state::Signal<dou
   toolkit::View* form_layer = ui::frame::modal_frame<state::AccountFormRequest>(
       window, form_request,
       [card_width, window_height] {
-        StyleRecord card = tags::modal_card_style(card_width.get());
+        StyleRecord card = app::components::modal_card_style(card_width.get());
         card.max_height = theme::Length::px(form_card_max_height(window_height.get()));
         return card;
       },
@@ -436,7 +436,7 @@ void account_modals(QWidget* window, const state::AppState& s, state::Signal<dou
 
   const auto tracking_request = s.flows.tracking_dialog_request;
   toolkit::View* dialog_layer = ui::frame::modal_frame<state::TrackingDialogRequest>(
-      window, tracking_request, [] { return tags::modal_card_style(kTrackingDialogWidth); },
+      window, tracking_request, [] { return app::components::modal_card_style(kTrackingDialogWidth); },
       [tracking_request, shared = s.shared](const state::TrackingDialogRequest& request) {
         return tracking_dialog(request, tracking_request, shared->callbacks.jobs.set_account_tracking);
       });

@@ -17,8 +17,8 @@
 #include "app/logic/pages/chart/shell/workspace_body.h"
 #include "app/logic/pages/notes/link_labels.h"
 #include "app/logic/pages/notes/name_table.h"
+#include "app/logic/pages/notes/note_editor_save.h"
 #include "app/logic/support/config/config.h"
-#include "app/logic/window/frame/note_editor_save.h"
 #include "app/ui/kit/platform/desktop.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
@@ -274,7 +274,7 @@ QWidget* workspace_body(const WorkspaceBodyContext& c) {
     events.range_setter = note_range;
     events.time_range = page.page_time_range;
     events.note_request = page.pending_note;
-    events.save_note = [store = app::main::note_editor_save(s.shared)](const core::UserEvent& note) {
+    events.save_note = [store = app::notes::note_editor_save(s.shared)](const core::UserEvent& note) {
       store(note);
     };
     events.editor_view = d::pane_note_editor(s);

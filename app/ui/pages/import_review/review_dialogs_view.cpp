@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "app/logic/kit/components/chips.h"
+#include "app/logic/kit/components/modal_card.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/import_review/choices.h"
 #include "app/logic/pages/import_review/review_dialogs.h"
-#include "app/logic/pages/tags/modal_card.h"
 #include "app/ui/kit/components/button.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/bindings.h"
@@ -201,14 +201,14 @@ void install_review_dialogs(QWidget* window, const state::AppState& s) {
   toolkit::View* assignment = frame::modal_frame<std::string>(
       window, s.flows.assign_target,
       [plan = s.flows.review_plan] {
-        app::theme::StyleRecord card = tags::modal_card_style(logic::kReviewDialogWidth);
+        app::theme::StyleRecord card = app::components::modal_card_style(logic::kReviewDialogWidth);
         if (!plan.get()) card.display = app::theme::Display::None;
         return card;
       },
       [s](const std::string& reference) { return account_assignment_dialog(s, reference); });
   assignment->setObjectName(QStringLiteral("account-assignment-backdrop"));
   toolkit::View* search = frame::modal_frame<std::string>(
-      window, s.flows.map_target, [] { return tags::modal_card_style(logic::kReviewDialogWidth); },
+      window, s.flows.map_target, [] { return app::components::modal_card_style(logic::kReviewDialogWidth); },
       [s](const std::string& symbol) { return stored_security_dialog(s, symbol); });
   search->setObjectName(QStringLiteral("stored-security-backdrop"));
 }

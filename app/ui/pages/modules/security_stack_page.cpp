@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "app/logic/pages/overview_grid/catalog/catalog.h"
 #include "app/logic/pages/security/page_frame.h"
 #include "app/logic/pages/security/styles.h"
+#include "app/logic/window/catalog/catalog.h"
 #include "app/ui/kit/toolkit/bindings.h"
 
 namespace vek::app::ui::modules {

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QScrollArea>
 
-#include "app/logic/flows/brokerage/connect_progress.h"
+#include "app/logic/kit/status/connect_progress.h"
 #include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/onboarding/personalize.h"
@@ -121,7 +121,7 @@ QWidget* sources_step(const logic::OnboardingContext& c) {
     cards->add(source_card(c, t));
   col->add(cards);
   auto label = [c] {
-    return snaptrade_flow::connect_progress_label(
+    return app::status::connect_progress_label(
         c.connect_error.get(), c.brokerage_linking.get(), c.connect_progress.get().value_or(std::string()),
         c.connect_notice.get(), c.accounts_added.get() != 0, c.demo_loading.get(), c.demo_loaded.get());
   };

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "app/logic/pages/overview_grid/catalog/catalog.h"
 #include "app/logic/pages/overview_grid/page.h"
 #include "app/logic/pages/overview_grid/values.h"
+#include "app/logic/window/catalog/catalog.h"
 #include "app/logic/window/state/records.h"
 
 namespace vek::app::ui::overview_grid {

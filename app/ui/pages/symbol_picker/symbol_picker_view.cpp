@@ -16,10 +16,10 @@
 
 #include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/pages/chart/chart_adds.h"
 #include "app/logic/pages/chart/shell/control_styles.h"
 #include "app/logic/pages/symbol_picker/result_list.h"
 #include "app/logic/pages/tags/picker_styles.h"
-#include "app/logic/window/frame/chart_adds.h"
 #include "app/logic/window/frame/context_menu.h"
 #include "app/ui/kit/components/icon_button.h"
 #include "app/ui/kit/toolkit/bindings.h"
@@ -314,8 +314,8 @@ PickRoutes window_routes(const state::AppState& s) {
     }
     return core::PaneSubject{Kind::Portfolio, {}};
   };
-  return PickRoutes{[s, subject](const SymbolPick& pick) { main::add_to_chart(s, subject(pick)); },
-                    [s, subject](const SymbolPick& pick) { main::open_in_new_workspace(s, subject(pick)); }};
+  return PickRoutes{[s, subject](const SymbolPick& pick) { chart::add_to_chart(s, subject(pick)); },
+                    [s, subject](const SymbolPick& pick) { chart::open_in_new_workspace(s, subject(pick)); }};
 }
 
 Overlay overlay(QWidget* window, const state::AppState& s) {

@@ -1,7 +1,7 @@
 #include "app/ui/pages/tags/delete_tag_dialog_view.h"
 
+#include "app/logic/kit/components/modal_card.h"
 #include "app/logic/pages/tags/delete_tag_dialog.h"
-#include "app/logic/pages/tags/modal_card.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/window/frame/modal_frames_view.h"
@@ -71,7 +71,7 @@ ui::toolkit::View* install_delete_tag_dialog(QWidget* window, const state::AppSt
   const auto pending = s.nav.delete_tag_confirmation;
   const MutationSlot mutate = window_tag_edits(s);
   ui::toolkit::View* layer = ui::frame::modal_frame<state::DeleteTagConfirmation>(
-      window, pending, [] { return modal_card_style(kDeleteTagDialogWidth); },
+      window, pending, [] { return app::components::modal_card_style(kDeleteTagDialogWidth); },
       [pending, mutate](const state::DeleteTagConfirmation& r) {
         return delete_tag_dialog(r, pending, mutate);
       });

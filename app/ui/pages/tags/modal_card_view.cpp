@@ -1,6 +1,6 @@
 #include "app/ui/pages/tags/modal_card_view.h"
 
-#include "app/logic/pages/tags/modal_card.h"
+#include "app/logic/kit/components/modal_card.h"
 #include "app/ui/kit/toolkit/bindings.h"
 
 namespace vek::app::tags {
@@ -8,7 +8,7 @@ namespace vek::app::tags {
 ui::toolkit::View* modal_card(QWidget* content, double width) {
   auto* card = new ui::toolkit::View(ui::toolkit::Axis::Column);
   card->setObjectName(QStringLiteral("modal-card"));
-  ui::toolkit::bind(card, [width] { return modal_card_style(width); });
+  ui::toolkit::bind(card, [width] { return app::components::modal_card_style(width); });
   card->set_on_click([] { return components::EventFlow::Stop; });
   if (content) card->add(content);
   return card;

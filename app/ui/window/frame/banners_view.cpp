@@ -3,8 +3,8 @@
 #include <memory>
 #include <utility>
 
-#include "app/logic/flows/update/status.h"
 #include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/window/display/update_status.h"
 #include "app/logic/window/frame/root_bindings.h"
 #include "app/ui/kit/components/button.h"
 #include "app/ui/kit/toolkit/bindings.h"
@@ -37,7 +37,7 @@ toolkit::View* version_banner(const state::AppState& s, UpdateFlow flow) {
   toolkit::bind_text(link, [state = s.status.update_flow_state, status = flow.status_label,
                             progress = s.flows.update_progress] {
     const uint8_t now = state.get();
-    return shell::update_link_text(status ? status(now) : update_flow::status_label(progress.get()));
+    return shell::update_link_text(status ? status(now) : app::main::status_label(progress.get()));
   });
   link->set_on_click([state = s.status.update_flow_state, nav = s.nav, restart = flow.restart] {
     shell::update_link_click(state.get_untracked(), nav, restart);

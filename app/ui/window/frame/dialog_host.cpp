@@ -8,8 +8,8 @@
 #include <memory>
 #include <utility>
 
+#include "app/logic/kit/components/modal_card.h"
 #include "app/logic/kit/theme/surface_styles.h"
-#include "app/logic/pages/tags/modal_card.h"
 #include "app/logic/window/frame/overlay_layers.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/overlay_host.h"
@@ -78,7 +78,7 @@ void show(Shown& shown, QWidget* anchor, const DialogSpec& spec) {
   });
   auto* card = new toolkit::View(toolkit::Axis::Column);
   card->setObjectName(spec.object_name);
-  toolkit::bind(card, [width = spec.width] { return tags::modal_card_style(width); });
+  toolkit::bind(card, [width = spec.width] { return app::components::modal_card_style(width); });
   card->set_on_click([] { return EventFlow::Stop; });
   if (QWidget* content = spec.content ? spec.content() : nullptr) card->add(content);
   backdrop->add(card);

@@ -12,7 +12,6 @@
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/kit/toolkit/text_label.h"
-#include "app/ui/pages/accounts/holding_history_view.h"
 #include "app/ui/window/frame/layer.h"
 #include "reactive/reactive.h"
 
@@ -70,7 +69,7 @@ toolkit::View* placeholder_column(toolkit::TextLabel* heading, toolkit::TextLabe
 }
 
 QWidget* holdings_placeholder(const state::AppState& s, const main::HoldingTarget& target,
-                              state::Signal<bool> held) {
+                              state::Signal<bool> held, std::function<QWidget*(bool)> history_of) {
   std::string title = target.second;
   s.portfolio.holding_rows.with_untracked([&](const std::vector<state::HoldingRow>& rows) {
     for (const state::HoldingRow& row : rows) {
@@ -91,11 +90,11 @@ QWidget* holdings_placeholder(const state::AppState& s, const main::HoldingTarge
     st.width = app::theme::Length::percent(100);
     return st;
   });
-  toolkit::dyn_child(history, [s] {
+  toolkit::dyn_child(history, [s, history_of = std::move(history_of)] {
     const bool snapshot_mode = s.portfolio.portfolio_snapshot.with([&](const state::PortfolioSnapshot& p) {
       return main::drawer_target_listed(s.overlays.holdings_drawer_target.get(), p.holding_snapshots);
     });
-    return reactive::untrack([&] { return app::accounts::holding_history_section(s, snapshot_mode, false); });
+    return reactive::untrack([&]() -> QWidget* { return history_of ? history_of(snapshot_mode) : nullptr; });
   });
   return placeholder_column(label(title, app::theme::subtitle_strong_text_style), detail, history);
 }
@@ -159,8 +158,9 @@ Drawers install_drawers(QWidget* window, const state::AppState& s, DrawerContent
   d.security_settled = reactive::create_signal(false);
 
   if (!contents.holdings) {
-    contents.holdings = [s](const main::HoldingTarget& t, state::Signal<bool> held) {
-      return holdings_placeholder(s, t, held);
+    contents.holdings = [s, history_of = contents.holding_history](const main::HoldingTarget& t,
+                                                                   state::Signal<bool> held) {
+      return holdings_placeholder(s, t, held, history_of);
     };
   }
   if (!contents.security) contents.security = security_placeholder;

@@ -20,6 +20,9 @@ struct DrawerContents {
   std::function<QWidget*(const main::HoldingTarget&, state::Signal<bool> held)> holdings;
   // The security drawer's column; it follows the target itself.
   std::function<QWidget*(state::Signal<std::optional<state::SecurityTarget>> target)> security;
+  // Under the holdings drawer's placeholder, a holding's dated history when it is kept by
+  // snapshots (none: no history shows).
+  std::function<QWidget*(bool snapshot_mode)> holding_history;
 };
 
 struct Drawers {

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "app/logic/kit/components/modal_card.h"
 #include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/pages/tags/modal_card.h"
 #include "app/logic/window/frame/overlay_layers.h"
 #include "app/ui/kit/components/button.h"
 #include "app/ui/kit/toolkit/bindings.h"
@@ -76,7 +76,7 @@ QWidget* quick_capture_placeholder(const state::QuickCaptureRequest&, std::funct
 
 QWidget* placeholder_card(const std::string& title) {
   auto* card = new toolkit::View(toolkit::Axis::Column);
-  toolkit::bind(card, [] { return tags::modal_card_style(520); });
+  toolkit::bind(card, [] { return app::components::modal_card_style(520); });
   card->add(label(title, app::theme::subtitle_strong_text_style));
   card->set_on_click([] { return EventFlow::Stop; });
   return card;
@@ -117,7 +117,7 @@ ModalFrames install_modal_frames(QWidget* window, const state::AppState& s,
   ModalFrames m;
   const auto editor_request = s.overlays.note_editor_request;
   m.note_editor = modal_frame<state::NoteEditorRequest>(
-      window, editor_request, [] { return tags::modal_card_style(main::kNoteEditorWidth); },
+      window, editor_request, [] { return app::components::modal_card_style(main::kNoteEditorWidth); },
       [editor_request, notes = s.subject.notes,
        build = contents.note_editor](const state::NoteEditorRequest& r) {
         auto close = [editor_request] { editor_request.set(std::nullopt); };
@@ -140,7 +140,7 @@ ModalFrames install_modal_frames(QWidget* window, const state::AppState& s,
 
   const auto capture_request = s.overlays.quick_capture_request;
   m.quick_capture = modal_frame<state::QuickCaptureRequest>(
-      window, capture_request, [] { return tags::modal_card_style(main::kQuickCaptureWidth); },
+      window, capture_request, [] { return app::components::modal_card_style(main::kQuickCaptureWidth); },
       [capture_request, build = contents.quick_capture](const state::QuickCaptureRequest& request) {
         return build(request, [capture_request] { capture_request.set(std::nullopt); });
       });

@@ -10,8 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include "app/logic/kit/components/modal_card.h"
 #include "app/logic/kit/theme/surface_styles.h"
-#include "app/logic/pages/tags/modal_card.h"
 #include "app/logic/window/frame/overlay_layers.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/bindings.h"

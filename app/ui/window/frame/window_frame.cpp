@@ -8,7 +8,7 @@
 #include <memory>
 #include <utility>
 
-#include "app/logic/flows/brokerage/connect_progress.h"
+#include "app/logic/kit/status/connect_progress.h"
 #include "app/logic/kit/status/status_text.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/surface_styles.h"
@@ -19,16 +19,11 @@
 #include "app/logic/window/frame/root_bindings.h"
 #include "app/logic/window/frame/view_switch.h"
 #include "app/logic/window/frame/window_publish.h"
-#include "app/ui/kit/status/status_area.h"
 #include "app/ui/kit/toast/toast_stack.h"
 #include "app/ui/kit/toolkit/bindings.h"
-#include "app/ui/pages/accounts/positions_drawer_view.h"
-#include "app/ui/pages/chart/calendar_overlay_view.h"
-#include "app/ui/pages/first_launch/entrance_reveal.h"
-#include "app/ui/pages/settings/about_view.h"
-#include "app/ui/pages/sidebar/main_sidebar_view.h"
 #include "app/ui/window/frame/context_menu_view.h"
 #include "app/ui/window/frame/hotkey_dialog_view.h"
+#include "app/ui/window/frame/status_area.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::ui::frame {
@@ -71,13 +66,14 @@ toolkit::View* box(toolkit::Axis axis, StyleRecord style) {
 }
 
 // The sidebar while its flag is set: its body and a rule at its right.
-toolkit::View* sidebar_slot(const state::AppState& s, std::function<QWidget*()> body,
-                            std::function<QWidget*()> tags_body) {
+toolkit::View* sidebar_slot(
+    const state::AppState& s, std::function<QWidget*()> body, std::function<QWidget*()> tags_body,
+    std::function<QWidget*(const state::AppState&, std::function<QWidget*()>)> sidebar) {
   auto* slot = new toolkit::View(toolkit::Axis::Row);
   slot->setObjectName(QStringLiteral("sidebar"));
   toolkit::dyn_child(slot,
                      [visible = s.nav.sidebar_visible, s, body = std::move(body),
-                      tags_body = std::move(tags_body)]() -> QWidget* {
+                      tags_body = std::move(tags_body), sidebar = std::move(sidebar)]() -> QWidget* {
                        if (!visible.get()) return nullptr;
                        return reactive::untrack([&] {
                          auto* row = new toolkit::View(toolkit::Axis::Row);
@@ -86,9 +82,8 @@ toolkit::View* sidebar_slot(const state::AppState& s, std::function<QWidget*()> 
                            st.height = Length::percent(100);
                            return st;
                          }());
-                         sidebar::SidebarInputs in;
-                         in.tags_body = tags_body;
-                         row->add(body ? body() : sidebar::main_sidebar(s, std::move(in)));
+                         QWidget* shown = body ? body() : sidebar ? sidebar(s, tags_body) : nullptr;
+                         if (shown) row->add(shown);
                          auto* rule = new toolkit::View;
                          toolkit::bind(rule, app::theme::vertical_divider_style);
                          row->add(rule);
@@ -126,16 +121,16 @@ Frame build_window_frame(QWidget* window, const state::AppState& s, FrameInputs 
   body_style.flex_grow = 1;
   body_style.min_height = Length::px(0);
   auto* body = box(toolkit::Axis::Row, body_style);
-  body->add(sidebar_slot(s, std::move(in.sidebar_body), std::move(in.sidebar_tags_body)));
+  body->add(sidebar_slot(s, std::move(in.sidebar_body), std::move(in.sidebar_tags_body), in.parts.sidebar));
 
   StyleRecord main_style;
   main_style.flex_grow = 1;
   main_style.height = Length::percent(100);
   main_style.min_width = Length::px(0);
   auto* main_column = box(toolkit::Axis::Column, main_style);
-  if (!in.update.restart) {
-    in.update.restart = [progress = s.flows.update_progress] {
-      ui::settings::relaunch_into_update(progress.get_untracked().bundle_path);
+  if (!in.update.restart && in.parts.relaunch_into_update) {
+    in.update.restart = [progress = s.flows.update_progress, relaunch = in.parts.relaunch_into_update] {
+      relaunch(progress.get_untracked().bundle_path);
     };
   }
   std::function<void()> update_restart = in.update.restart;
@@ -180,7 +175,7 @@ Frame build_window_frame(QWidget* window, const state::AppState& s, FrameInputs 
     st.update = s.flows.update_progress.get();
     st.offline = s.status.network_state.get() == main::kNetworkOffline;
     // The row has its own demo badge and notices; the link's progress and failure are new here.
-    st.connect_label = snaptrade_flow::connect_progress_label(
+    st.connect_label = app::status::connect_progress_label(
         s.flows.link_error.get(), s.flows.linking.get(), s.flows.link_status.get().value_or(std::string()),
         std::nullopt, false, s.portfolio.demo_loading.get(), false);
     st.update_action = [s, restart = update_restart] {
@@ -193,14 +188,18 @@ Frame build_window_frame(QWidget* window, const state::AppState& s, FrameInputs 
   root->add(body);
 
   // The layers, lowest first.
+  if (!in.drawers.holding_history && in.parts.holding_history)
+    in.drawers.holding_history = [s, history = in.parts.holding_history](bool snapshot_mode) {
+      return history(s, snapshot_mode);
+    };
   f.drawers = install_drawers(window, s, std::move(in.drawers));
-  f.positions_drawer = app::accounts::positions_drawer(window, s).frame;
+  if (in.parts.positions_drawer) f.positions_drawer = in.parts.positions_drawer(window, s);
   install_context_menu(window, s.overlays);
   f.modals = install_modal_frames(window, s, f.root_width, std::move(in.modals));
   if (!in.toasts.is_alive()) in.toasts = reactive::create_signal(std::vector<toast::ToastEntry>{});
   notices::install_toast_layer(window, in.toasts, std::move(in.toast_action));
   install_hotkey_dialog(window, s.keys);
-  chart::install_calendar_layer(window, s);
+  if (in.parts.calendar_layer) in.parts.calendar_layer(window, s);
 
   // The root's effects and bindings.
   new RootResize(root, f.root_width);

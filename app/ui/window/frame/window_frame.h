@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "app/logic/kit/toast/stack.h"
 #include "app/logic/window/effects/root_view_effects.h"
@@ -21,12 +22,25 @@
 
 namespace vek::app::ui::frame {
 
+// What the frame holds that pages build. Start-up hands these in (`ui::startup::frame_pages`),
+// so the frame names no page; a part left empty is not shown.
+struct FramePages {
+  std::function<QWidget*(const state::AppState&, std::function<QWidget*()> tags_body)> sidebar;
+  std::function<toolkit::View*(QWidget* window, const state::AppState&)> positions_drawer;
+  std::function<void(QWidget* window, const state::AppState&)> calendar_layer;
+  // Restarts into the update unpacked in that folder.
+  std::function<void(const std::string& install_folder)> relaunch_into_update;
+  // A holding's dated history in the holdings drawer's placeholder.
+  std::function<QWidget*(const state::AppState&, bool snapshot_mode)> holding_history;
+};
+
 struct FrameInputs {
   toast::EntryList toasts;
   std::shared_ptr<const toast::ActionHandler> toast_action;  // none: cards show no action
   CommandBarInputs command_bar;
   PageBuilders pages;
-  // The sidebar's body; the main sidebar while none is given.
+  FramePages parts;
+  // The sidebar's body; the parts' sidebar while none is given.
   std::function<QWidget*()> sidebar_body;
   // The main sidebar's Tags rows while the section is expanded; a hint while none is given.
   std::function<QWidget*()> sidebar_tags_body;

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/logic/kit/components/modal_card.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/chart/chart_inputs.h"
 #include "app/logic/pages/chart/shell/control_styles.h"
-#include "app/logic/pages/tags/modal_card.h"
 
 namespace vek::app::chart_type_menu {
 
@@ -72,7 +72,7 @@ std::string button_tooltip(const core::keymap::Keymap& keymap) {
   using core::keymap::KeymapAction;
   const auto text = chart_shell::chart_type_tooltip(
       KeymapAction::cycle(KeymapAction::Kind::ChartCycleType, core::keymap::CycleDirection::Forward), keymap);
-  return tags::label_with_detail(text.label, text.detail);
+  return app::components::label_with_detail(text.label, text.detail);
 }
 
 void toggle_editor(reactive::Signal<uint8_t> mode, uint8_t editor) {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "app/logic/kit/components/modal_card.h"
 #include "app/logic/kit/keymap/shortcuts.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/pages/tags/modal_card.h"
 
 namespace vek::app::drawing_toolbar {
 
@@ -30,7 +30,7 @@ core::keymap::KeymapAction tool_action(uint8_t tool) {
 
 std::string shortcut_tooltip_text(std::string_view name, const core::keymap::KeymapAction& action,
                                   const core::keymap::Keymap& keymap) {
-  return tags::label_with_detail(name, keymap::shortcut_for_action(action, keymap.bindings));
+  return app::components::label_with_detail(name, keymap::shortcut_for_action(action, keymap.bindings));
 }
 
 namespace {

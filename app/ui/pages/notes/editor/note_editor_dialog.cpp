@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "app/logic/kit/ui_context/ui_context.h"
+#include "app/logic/pages/notes/note_editor_save.h"
 #include "app/logic/services/vault/notes_vault.h"
-#include "app/logic/window/frame/note_editor_save.h"
 #include "app/ui/kit/animation/qt_scheduler.h"
 #include "app/ui/kit/platform/desktop.h"
 #include "app/ui/pages/notes/editor/note_editor_view.h"
@@ -54,7 +54,7 @@ NoteEditorDialog note_editor_dialog(const state::AppState& s, DraftSlot draft) {
       p.date = (*draft)->date;
       draft->reset();
     }
-    p.on_save = [store = main::note_editor_save(shared), close_later](core::UserEvent saved) {
+    p.on_save = [store = app::notes::note_editor_save(shared), close_later](core::UserEvent saved) {
       store(std::move(saved));
       close_later();
     };

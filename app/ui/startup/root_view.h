@@ -12,17 +12,17 @@
 #include "app/ui/pages/palette/view_view.h"
 #include "app/ui/window/frame/window_frame.h"
 
-namespace vek::app::ui::frame {
+namespace vek::app::ui::startup {
 
 struct RootInputs {
-  FrameInputs frame;
+  frame::FrameInputs frame;
   std::vector<core::theme::Theme> themes;                // what the picker offers
   std::shared_ptr<app::animation::Scheduler> scheduler;  // the picker's preview timer, the palette's turns
   std::optional<std::filesystem::path> config_folder;    // where the palette writes; none: the run's
 };
 
 struct Root {
-  Frame frame;
+  frame::Frame frame;
   app::theme::ThemePicker picker;
   palette::PaletteWindow palette;
 };
@@ -37,4 +37,4 @@ void install_first_run_layers(QWidget* window, const state::AppState& s,
 // its lowest child and the layers over it.
 Root build_root(QWidget* window, const state::AppState& s, RootInputs in);
 
-}  // namespace vek::app::ui::frame
+}  // namespace vek::app::ui::startup

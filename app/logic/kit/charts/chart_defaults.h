@@ -12,7 +12,7 @@
 #include "core/config/config.h"
 #include "core/datetime.h"
 
-namespace vek::app::chart_shell {
+namespace vek::app::charts {
 
 // An absent type means automatic: the pane takes `default_type`.
 struct ChartDefaults {
@@ -41,4 +41,4 @@ ChartDefaults load_chart_defaults(const core::config::LayeredConfig& layers, cor
 core::ChartType pane_chart_type(const ChartDefaults& defaults, const core::TimeRange& range, size_t subjects,
                                 core::Instant now);
 
-}  // namespace vek::app::chart_shell
+}  // namespace vek::app::charts

@@ -1,8 +1,8 @@
-#include "app/logic/pages/tags/modal_card.h"
+#include "app/logic/kit/components/modal_card.h"
 
 #include "app/logic/kit/theme/colors.h"
 
-namespace vek::app::tags {
+namespace vek::app::components {
 
 theme::StyleRecord modal_card_style(double width) {
   using T = core::theme::ThemeToken;
@@ -26,4 +26,4 @@ std::string label_with_detail(std::string_view base, const std::optional<std::st
   return out;
 }
 
-}  // namespace vek::app::tags
+}  // namespace vek::app::components

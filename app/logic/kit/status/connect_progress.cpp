@@ -1,6 +1,6 @@
-#include "app/logic/flows/brokerage/connect_progress.h"
+#include "app/logic/kit/status/connect_progress.h"
 
-namespace vek::app::snaptrade_flow {
+namespace vek::app::status {
 
 std::optional<ProgressLabel> connect_progress_label(const std::optional<std::string>& connect_error,
                                                     bool linking, const std::string& progress,
@@ -23,4 +23,4 @@ std::optional<ProgressLabel> connect_progress_label(const std::optional<std::str
   return std::nullopt;
 }
 
-}  // namespace vek::app::snaptrade_flow
+}  // namespace vek::app::status

@@ -1,4 +1,4 @@
-#include "app/ui/window/frame/root_view.h"
+#include "app/ui/startup/root_view.h"
 
 #include <utility>
 
@@ -8,7 +8,7 @@
 #include "app/ui/window/frame/theme_picker_view.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::ui::frame {
+namespace vek::app::ui::startup {
 
 void install_first_run_layers(QWidget* window, const state::AppState& s,
                               app::onboarding::OnboardingContext onboarding,
@@ -51,9 +51,9 @@ Root build_root(QWidget* window, const state::AppState& s, RootInputs in) {
     };
   }
   if (!in.frame.command_bar.centre) in.frame.command_bar.centre = palette::search_trigger(s);
-  r.frame = build_window_frame(window, s, std::move(in.frame));
+  r.frame = frame::build_window_frame(window, s, std::move(in.frame));
   install_first_run_layers(window, s, std::move(onboarding), in.scheduler);
   return r;
 }
 
-}  // namespace vek::app::ui::frame
+}  // namespace vek::app::ui::startup

@@ -1,4 +1,4 @@
-#include "app/logic/pages/overview_grid/catalog/catalog.h"
+#include "app/logic/window/catalog/catalog.h"
 
 #include <algorithm>
 #include <charconv>

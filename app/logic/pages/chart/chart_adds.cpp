@@ -1,15 +1,15 @@
-#include "app/logic/window/frame/chart_adds.h"
+#include "app/logic/pages/chart/chart_adds.h"
 
 #include <algorithm>
 #include <chrono>
 #include <utility>
 
-#include "app/logic/pages/chart/shell/chart_defaults.h"
+#include "app/logic/kit/charts/chart_defaults.h"
 #include "app/logic/window/frame/page_requests.h"
 #include "app/logic/window/frame/view_switch.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::main {
+namespace vek::app::chart {
 
 namespace {
 namespace chart_adds_detail {
@@ -57,10 +57,8 @@ void add_to_chart(const state::AppState& s, const core::PaneSubject& subject, co
         if (it == map.end()) return std::nullopt;
         return it->second;
       });
-  const chart_shell::ChartDefaults defaults =
-      s.prefs.config.with_untracked([&](const core::config::LayeredConfig& layers) {
-        return chart_shell::load_chart_defaults(layers, now);
-      });
+  const charts::ChartDefaults defaults = s.prefs.config.with_untracked(
+      [&](const core::config::LayeredConfig& layers) { return charts::load_chart_defaults(layers, now); });
 
   core::ChartWorkspace changed;
   s.chart.workspaces.update([&](auto& map) {
@@ -73,9 +71,9 @@ void add_to_chart(const state::AppState& s, const core::PaneSubject& subject, co
       const bool first = pane.symbols.empty();
       pane.symbols.push_back(subject);
       if (first) {
-        pane.chart_type = chart_shell::pane_chart_type(defaults, ws.time_range, 1, now);
+        pane.chart_type = charts::pane_chart_type(defaults, ws.time_range, 1, now);
       } else if (!line_like(pane.chart_type)) {
-        pane.chart_type = chart_shell::pane_chart_type(defaults, ws.time_range, pane.symbols.size(), now);
+        pane.chart_type = charts::pane_chart_type(defaults, ws.time_range, pane.symbols.size(), now);
       }
     }
     if (index == 0 && ws.auto_named) ws.name = core::workspace::auto_workspace_name(ws.panes[0].symbols);
@@ -88,14 +86,14 @@ void add_to_chart(const state::AppState& s, const core::PaneSubject& subject, co
         entry.updated_at = seconds;
       }
   });
-  switch_view(s.nav, state::View::Chart);
+  main::switch_view(s.nav, state::View::Chart);
   save(s, changed);
 }
 
 void open_in_new_workspace(const state::AppState& s, const core::PaneSubject& subject,
                            const data::Clock& clock) {
   using namespace chart_adds_detail;
-  open_request_workspace(s, std::vector<core::PaneSubject>{subject}, clock);
+  main::open_request_workspace(s, std::vector<core::PaneSubject>{subject}, clock);
   const std::optional<core::WorkspaceId> id = s.chart.current_workspace.get_untracked();
   if (!id) return;
   const std::optional<core::ChartWorkspace> ws =
@@ -107,4 +105,4 @@ void open_in_new_workspace(const state::AppState& s, const core::PaneSubject& su
   if (ws) save(s, *ws);
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::chart

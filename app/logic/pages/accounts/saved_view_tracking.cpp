@@ -1,16 +1,18 @@
-#include "app/logic/window/effects/saved_view_tracking.h"
+#include "app/logic/pages/accounts/saved_view_tracking.h"
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "app/logic/pages/accounts/holdings_view.h"
 #include "core/config/config.h"
+#include "core/config/sections.h"
 #include "reactive/reactive.h"
 
-namespace vek::app::main {
+namespace vek::app::accounts {
 
 namespace {
 namespace saved_view_tracking_detail {
@@ -72,4 +74,29 @@ void install_saved_view_tracking_effect(const state::AppState& s,
   });
 }
 
-}  // namespace vek::app::main
+void install_saved_view_recall_effect(const state::AppState& s) {
+  auto applied = std::make_shared<bool>(false);
+  // Applied directly: the saved views are loaded before the window's services (among them
+  // the apply callback) are installed.
+  reactive::create_effect([s, applied] {
+    const auto rows = s.holdings.saved_views.get();
+    if (*applied) return;
+    for (const state::SavedViewRow& row : rows) {
+      if (!row.starred || row.scope != "holdings") continue;
+      // A view that cannot be applied still counts as recalled.
+      *applied = true;
+      reactive::untrack([&] { apply_saved_view(s, row.id); });
+      return;
+    }
+  });
+}
+
+void install_saved_view_effects(const state::AppState& s, std::shared_ptr<animation::Scheduler> scheduler) {
+  const bool recall = s.prefs.config.with_untracked([](const core::config::LayeredConfig& layers) {
+    return core::config::get_holdings(layers).value_or({}).saved_views.recall_default_on_start;
+  });
+  if (recall) install_saved_view_recall_effect(s);
+  install_saved_view_tracking_effect(s, std::move(scheduler));
+}
+
+}  // namespace vek::app::accounts

@@ -1,11 +1,11 @@
-#include "app/logic/window/frame/note_editor_save.h"
+#include "app/logic/pages/notes/note_editor_save.h"
 
 #include <utility>
 
 #include "app/logic/pages/notes/note_commit.h"
 #include "app/logic/window/state/app_state.h"
 
-namespace vek::app::main {
+namespace vek::app::notes {
 
 std::function<void(core::UserEvent)> note_editor_save(std::shared_ptr<state::SharedHandles> shared) {
   return [shared = std::move(shared)](core::UserEvent note) {
@@ -13,4 +13,4 @@ std::function<void(core::UserEvent)> note_editor_save(std::shared_ptr<state::Sha
   };
 }
 
-}  // namespace vek::app::main
+}  // namespace vek::app::notes

@@ -9,7 +9,7 @@
 #include "core/chart/workspace.h"
 #include "data/clock.h"
 
-namespace vek::app::main {
+namespace vek::app::chart {
 
 // A subject already in the pane is not added again; the pane's first subject takes the
 // chart defaults' type for the workspace's range, a further one moves a pane off line and
@@ -20,4 +20,4 @@ void add_to_chart(const state::AppState& s, const core::PaneSubject& subject,
 void open_in_new_workspace(const state::AppState& s, const core::PaneSubject& subject,
                            const data::Clock& clock = *data::SystemClock::shared());
 
-}  // namespace vek::app::main
+}  // namespace vek::app::chart

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace vek::app::snaptrade_flow {
+namespace vek::app::status {
 
 struct ProgressLabel {
   std::string text;
@@ -20,4 +20,4 @@ std::optional<ProgressLabel> connect_progress_label(const std::optional<std::str
                                                     const std::optional<std::string>& connect_notice,
                                                     bool account_added, bool demo_loading, bool demo_loaded);
 
-}  // namespace vek::app::snaptrade_flow
+}  // namespace vek::app::status

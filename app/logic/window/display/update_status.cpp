@@ -1,11 +1,11 @@
-#include "app/logic/flows/update/status.h"
+#include "app/logic/window/display/update_status.h"
 
 #include "app/logic/kit/theme/colors.h"
 #include "data/net/environment.h"
 
-namespace vek::app::update_flow {
+namespace vek::app::main {
 namespace {
-namespace status_detail {
+namespace update_status_detail {
 
 using core::theme::ThemeToken;
 using Phase = state::UpdateProgress::Phase;
@@ -27,11 +27,11 @@ theme::StyleRecord small(ThemeToken token) {
   return s;
 }
 
-}  // namespace status_detail
+}  // namespace update_status_detail
 }  // namespace
 
 std::optional<std::string> status_label(const state::UpdateProgress& phase) {
-  using namespace status_detail;  // NOLINT: function scope
+  using namespace update_status_detail;  // NOLINT: function scope
   switch (phase.phase) {
     case Phase::Idle: return std::nullopt;
     case Phase::Preparing: return "Preparing update";
@@ -46,7 +46,7 @@ std::optional<std::string> status_label(const state::UpdateProgress& phase) {
 
 UpdateBanner update_banner(const std::optional<state::ReleaseDetails>& release,
                            const state::UpdateProgress& phase) {
-  using namespace status_detail;  // NOLINT: function scope
+  using namespace update_status_detail;  // NOLINT: function scope
   UpdateBanner b;
   if (auto label = status_label(phase)) {
     b.text = "● " + *label;
@@ -66,7 +66,7 @@ UpdateBanner update_banner(const std::optional<state::ReleaseDetails>& release,
 }
 
 theme::StyleRecord update_banner_style(const UpdateBanner& banner) {
-  using namespace status_detail;  // NOLINT: function scope
+  using namespace update_status_detail;  // NOLINT: function scope
   theme::StyleRecord s = small(banner.required ? ThemeToken::TextNegative : ThemeToken::TextWarning);
   s.cursor = theme::Cursor::Pointer;
   if (banner.text.empty()) s.display = theme::Display::None;
@@ -74,10 +74,10 @@ theme::StyleRecord update_banner_style(const UpdateBanner& banner) {
 }
 
 theme::StyleRecord offline_line_style(bool offline) {
-  using namespace status_detail;  // NOLINT: function scope
+  using namespace update_status_detail;  // NOLINT: function scope
   theme::StyleRecord s = small(ThemeToken::TextWarning);
   if (!offline) s.display = theme::Display::None;
   return s;
 }
 
-}  // namespace vek::app::update_flow
+}  // namespace vek::app::main

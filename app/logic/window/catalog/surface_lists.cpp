@@ -1,6 +1,6 @@
-#include "app/logic/pages/overview_grid/catalog/surface_lists.h"
+#include "app/logic/window/catalog/surface_lists.h"
 
-#include "app/logic/pages/overview_grid/catalog/catalog.h"
+#include "app/logic/window/catalog/catalog.h"
 
 namespace vek::app::catalog {
 

@@ -1,4 +1,4 @@
-#include "app/logic/pages/chart/shell/chart_defaults.h"
+#include "app/logic/kit/charts/chart_defaults.h"
 
 #include <algorithm>
 #include <string>
@@ -7,7 +7,7 @@
 #include "core/keymap/keymap.h"
 #include "core/unicode.h"
 
-namespace vek::app::chart_shell {
+namespace vek::app::charts {
 
 namespace {
 namespace chart_defaults_detail {
@@ -88,4 +88,4 @@ core::ChartType pane_chart_type(const ChartDefaults& defaults, const core::TimeR
   return chosen.value_or(defaults.default_type);
 }
 
-}  // namespace vek::app::chart_shell
+}  // namespace vek::app::charts

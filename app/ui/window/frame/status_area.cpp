@@ -1,14 +1,14 @@
-#include "app/ui/kit/status/status_area.h"
+#include "app/ui/window/frame/status_area.h"
 
 #include <QFrame>
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include "app/logic/flows/update/status.h"
 #include "app/logic/kit/status/status_styles.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/surface_styles.h"
+#include "app/logic/window/display/update_status.h"
 #include "app/ui/kit/components/tooltips.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/scroll_area.h"
@@ -145,8 +145,8 @@ toolkit::View* saving_indicator(reactive::Signal<state::View> current_view,
 
 toolkit::View* update_banner(const std::optional<state::ReleaseDetails>& release,
                              const state::UpdateProgress& update, std::function<void()> action) {
-  const update_flow::UpdateBanner banner = update_flow::update_banner(release, update);
-  auto* l = label(banner.text, [banner] { return update_flow::update_banner_style(banner); });
+  const app::main::UpdateBanner banner = app::main::update_banner(release, update);
+  auto* l = label(banner.text, [banner] { return app::main::update_banner_style(banner); });
   l->setObjectName(QStringLiteral("update-banner"));
   with_tooltip(l, banner.hint);
   l->set_on_click([action = std::move(action)] {
@@ -157,7 +157,7 @@ toolkit::View* update_banner(const std::optional<state::ReleaseDetails>& release
 }
 
 toolkit::View* offline_line(bool offline) {
-  auto* l = label(update_flow::kOfflineLine, [offline] { return update_flow::offline_line_style(offline); });
+  auto* l = label(app::main::kOfflineLine, [offline] { return app::main::offline_line_style(offline); });
   l->setObjectName(QStringLiteral("offline-line"));
   return l;
 }

@@ -12,8 +12,8 @@ namespace vek::app::state {
 struct SharedHandles;
 }
 
-namespace vek::app::main {
+namespace vek::app::notes {
 
 std::function<void(core::UserEvent)> note_editor_save(std::shared_ptr<state::SharedHandles> shared);
 
-}  // namespace vek::app::main
+}  // namespace vek::app::notes

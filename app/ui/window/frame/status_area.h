@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/flows/brokerage/connect_progress.h"
 #include "app/logic/kit/activity/activity.h"
 #include "app/logic/kit/state/view.h"
+#include "app/logic/kit/status/connect_progress.h"
 #include "app/logic/kit/status/status_text.h"
 #include "app/logic/window/state/flow_records.h"
 #include "app/ui/kit/toolkit/view.h"
@@ -38,7 +38,7 @@ struct StatusAreaInputs {
   std::function<void()> update_action;
   bool offline = false;
   // The brokerage link's progress or failure, after the sync text (none: no room).
-  std::optional<snaptrade_flow::ProgressLabel> connect_label;
+  std::optional<app::status::ProgressLabel> connect_label;
 };
 
 toolkit::View* activity_panel(const StatusAreaInputs& in);

@@ -8,7 +8,7 @@
 
 #include "app/logic/kit/theme/style_record.h"
 
-namespace vek::app::tags {
+namespace vek::app::components {
 
 // Surface, a 1 px border in the theme's own BorderDefault (#3C3C3C when it has none),
 // radius 10, padding 24, exactly `width` wide, a shadow of blur 18 and offset 6 in
@@ -18,4 +18,4 @@ theme::StyleRecord modal_card_style(double width);
 // "Base · detail" when the detail is present and not empty, else the base.
 std::string label_with_detail(std::string_view base, const std::optional<std::string>& detail);
 
-}  // namespace vek::app::tags
+}  // namespace vek::app::components

@@ -1,0 +1,34 @@
+#include "app/ui/startup/frame_pages.h"
+
+#include <string>
+#include <utility>
+
+#include "app/ui/pages/accounts/holding_history_view.h"
+#include "app/ui/pages/accounts/positions_drawer_view.h"
+#include "app/ui/pages/chart/calendar_overlay_view.h"
+#include "app/ui/pages/settings/about_view.h"
+#include "app/ui/pages/sidebar/main_sidebar_view.h"
+
+namespace vek::app::ui::startup {
+
+frame::FramePages frame_pages() {
+  frame::FramePages parts;
+  parts.sidebar = [](const state::AppState& s, std::function<QWidget*()> tags_body) -> QWidget* {
+    sidebar::SidebarInputs in;
+    in.tags_body = std::move(tags_body);
+    return sidebar::main_sidebar(s, std::move(in));
+  };
+  parts.positions_drawer = [](QWidget* window, const state::AppState& s) {
+    return app::accounts::positions_drawer(window, s).frame;
+  };
+  parts.calendar_layer = [](QWidget* window, const state::AppState& s) {
+    (void)chart::install_calendar_layer(window, s);
+  };
+  parts.relaunch_into_update = [](const std::string& folder) { settings::relaunch_into_update(folder); };
+  parts.holding_history = [](const state::AppState& s, bool snapshot_mode) -> QWidget* {
+    return app::accounts::holding_history_section(s, snapshot_mode, false);
+  };
+  return parts;
+}
+
+}  // namespace vek::app::ui::startup
