@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <string>
@@ -54,6 +55,26 @@ TEST(ChartPageRoot, SidePaddingsFollowTheFourFlags) {
   EXPECT_EQ(cs::rail_container_style(true, true).display, theme::Display::None);
   EXPECT_EQ(cs::rail_container_style(false, false).z_index, 6);
   EXPECT_EQ(cs::tab_group_style(true).display, theme::Display::None);
+}
+
+TEST(ChartPageRoot, ARailRisesThenScrollsOnAShortPage) {
+  struct Case {
+    double page, rail;
+    cs::RailPlace at;
+  } cases[] = {
+      {900, 500, {156, 500, false}},  // room below its usual place
+      {664, 500, {156, 500, false}},  // just fits there
+      {600, 500, {92, 500, false}},   // raised until it fits
+      {516, 500, {8, 500, false}},    // raised to the top, whole
+      {400, 500, {8, 384, true}},     // the rest scrolls
+      {10, 500, {8, 0, true}},        // no room at all: nothing shown, nothing past the page
+      {0, 0, {8, 0, false}},          // an empty rail
+  };
+  for (const Case& c : cases) {
+    const cs::RailPlace at = cs::rail_place(c.page, c.rail);
+    EXPECT_EQ(at, c.at) << c.page << " " << c.rail << " -> " << at.top << " " << at.height;
+    EXPECT_LE(at.top + at.height, std::max(c.page - cs::kRailMargin, cs::kRailMargin));
+  }
 }
 
 TEST(ChartPageRoot, RailModesKeepTheCollapseWhileNarrow) {

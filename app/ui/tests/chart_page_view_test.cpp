@@ -1,15 +1,21 @@
 // The chart page off screen: a divider dragged in a two-pane workspace commits its splits
 // once, and the page shows the empty chart for an id that is not loaded, the panes for one
-// that is, and stubs for its rails below 900 px.
+// that is, and stubs for its rails below 900 px; on a short page the rails rise and scroll
+// and the empty chart keeps its call to action whole.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <memory>
 #include <vector>
 
 #include "app/logic/pages/chart/page_state.h"
+#include "app/logic/pages/chart/pane_view.h"
+#include "app/logic/pages/chart/shell/page_root.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
@@ -134,6 +140,115 @@ TEST_F(ChartPageViews, ThePageShowsPanesAnEmptyChartAndNarrowStubs) {
   EXPECT_TRUE(root->findChild<QWidget*>(QStringLiteral("drawing-rail-stub")));
   EXPECT_TRUE(root->findChild<QWidget*>(QStringLiteral("tool-rail-stub")));
   EXPECT_FALSE(root->findChild<QWidget*>(QStringLiteral("drawing-rail")));
+}
+
+TEST_F(ChartPageViews, OnAShortPageTheRailsRiseThenScrollAndEveryToolStaysInReach) {
+  const core::ChartWorkspace ws = two_side_by_side();
+  app_state->chart.workspaces.set({{ws.id, ws}});
+  app_state->chart.workspace_list.set({{ws.id, ws.name, {}}});
+  app_state->chart.current_workspace.set(ws.id);
+  ui::chart_shell::ChartPageDeps deps{clock, scheduler};
+  QWidget* root = show(scope.run([&] { return chart_shell::chart_page(*app_state, deps); }), {1280, 820});
+  settle();
+  auto* area = root->findChild<QScrollArea*>(QStringLiteral("drawing-rail-area"));
+  auto* tools = root->findChild<QScrollArea*>(QStringLiteral("tool-rail-area"));
+  QWidget* rail = root->findChild<QWidget*>(QStringLiteral("drawing-rail"));
+  ASSERT_TRUE(area && tools && rail);
+  const int rail_height = rail->sizeHint().height();
+  ASSERT_GT(rail_height, 300);
+  // Room enough: in its usual place, whole.
+  EXPECT_EQ(area->y(), static_cast<int>(app::chart_shell::kRailTop));
+  EXPECT_EQ(area->height(), rail_height);
+
+  const auto inside = [root](QWidget* w) {
+    return QRect(QPoint(0, 0), root->size()).contains(w->geometry());
+  };
+  for (const int height : {rail_height + 100, rail_height - 120}) {
+    root->setFixedSize(1280, height);
+    settle();
+    EXPECT_TRUE(inside(area)) << height;
+    EXPECT_TRUE(inside(tools)) << height;
+    EXPECT_LT(area->y(), static_cast<int>(app::chart_shell::kRailTop)) << height;
+  }
+  // Too short for it: the rail scrolls, and its last button is reached with the wheel.
+  ASSERT_LT(area->height(), rail_height);
+  QWidget* collapse = rail->findChild<QWidget*>(QStringLiteral("rail-collapse"));
+  ASSERT_TRUE(collapse);
+  const auto shown_whole = [&] {
+    const QRect at(collapse->mapTo(area->viewport(), QPoint(0, 0)), collapse->size());
+    return area->viewport()->rect().contains(at);
+  };
+  EXPECT_FALSE(shown_whole());
+  for (int i = 0; i < 20 && !shown_whole(); ++i) {
+    const QPointF at(area->viewport()->width() / 2.0, area->viewport()->height() / 2.0);
+    QWheelEvent wheel(at, area->viewport()->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(area->viewport(), &wheel);
+    QApplication::processEvents();
+  }
+  ASSERT_TRUE(shown_whole());
+  QTest::mouseClick(collapse, Qt::LeftButton);
+  settle();
+  EXPECT_TRUE(app_state->chart.drawings_rail_collapsed.get_untracked());
+
+  // Focus mode takes the rails' areas away with them.
+  app_state->chart.focus_mode.set(true);
+  settle();
+  EXPECT_FALSE(area->isVisible());
+  EXPECT_FALSE(tools->isVisible());
+  app_state->chart.focus_mode.set(false);
+  settle();
+  EXPECT_TRUE(area->isVisible());
+}
+
+TEST_F(ChartPageViews, StackedPanesKeepTheirLeastHeightAndScrollOnAShortPage) {
+  core::ChartWorkspace ws = two_side_by_side();
+  ws.layout = core::LayoutPreset::Three;
+  ws.panes.resize(3);
+  const auto cells = core::placements(ws.layout);
+  for (size_t i = 0; i < ws.panes.size(); ++i) ws.panes[i].layout = cells[i];
+  app_state->chart.workspaces.set({{ws.id, ws}});
+  app_state->chart.workspace_list.set({{ws.id, ws.name, {}}});
+  app_state->chart.current_workspace.set(ws.id);
+  ui::chart_shell::ChartPageDeps deps{clock, scheduler};
+  QWidget* root = show(scope.run([&] { return chart_shell::chart_page(*app_state, deps); }), {1280, 1000});
+  settle();
+  auto* scroller = root->findChild<QScrollArea*>(QStringLiteral("chart-panes-scroll"));
+  ASSERT_TRUE(scroller);
+  EXPECT_EQ(scroller->verticalScrollBar()->maximum(), 0) << "room enough: nothing scrolls";
+
+  root->setFixedSize(1280, 560);
+  settle();
+  EXPECT_GT(scroller->verticalScrollBar()->maximum(), 0);
+  for (int i = 0; i < 3; ++i) {
+    QWidget* frame = root->findChild<QWidget*>(QStringLiteral("pane-frame-%1").arg(i));
+    ASSERT_TRUE(frame) << i;
+    EXPECT_GE(frame->height(), app::chart_pane::kPaneLeastHeight - 4) << "pane " << i;
+    // Up and down only: every pane within the area's width.
+    const QPoint right = frame->mapTo(scroller->viewport(), QPoint(frame->width(), 0));
+    EXPECT_LE(right.x(), scroller->viewport()->width()) << "pane " << i;
+  }
+}
+
+TEST_F(ChartPageViews, AShortEmptyChartKeepsItsCallToActionWhole) {
+  app::components::KeymapSignal keymap;
+  scope.run([&] { keymap = reactive::create_signal(std::make_shared<const core::keymap::Keymap>()); });
+  QWidget* panel = show(scope.run([&] {
+    return chart_shell::empty_chart(
+        keymap, [] {}, [] {});
+  }),
+                        {700, 200});
+  settle();
+  for (const char* text :
+       {"Empty chart", "Add a symbol to get started.", "Add symbol", "Open a saved workspace"}) {
+    toolkit::TextLabel* found = nullptr;
+    for (auto* l : panel->findChildren<toolkit::TextLabel*>())
+      if (l->isVisible() && l->text() == QString::fromUtf8(text)) found = l;
+    ASSERT_TRUE(found) << text;
+    EXPECT_GE(found->height(), found->sizeHint().height()) << text << " is cut";
+    const QRect at(found->mapTo(panel, QPoint(0, 0)), found->size());
+    EXPECT_TRUE(panel->rect().contains(at)) << text;
+  }
 }
 
 TEST_F(ChartPageViews, TheEmptyChartsHintsFollowTheKeymapAndItsButtonAddsOnce) {

@@ -1,5 +1,6 @@
 #include "app/logic/kit/components/empty_state.h"
 
+#include "app/logic/kit/components/popovers.h"
 #include "app/logic/kit/keymap/shortcuts.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
@@ -25,6 +26,7 @@ theme::StyleRecord empty_state_icon_style() {
 theme::StyleRecord empty_state_icon_box_style() {
   theme::StyleRecord s;
   s.margin.bottom = 14;
+  s.flex_shrink = 0;  // a short box cuts none of it
   return s;
 }
 
@@ -35,6 +37,7 @@ theme::StyleRecord empty_state_title_style() {
   s.font_size = 18.0F;
   s.font_weight = t.fonts.weight_emphasis;
   s.color = theme::color(t, T::TextPrimary);
+  s.flex_shrink = 0;  // a short box cuts none of it
   return s;
 }
 
@@ -47,6 +50,7 @@ theme::StyleRecord empty_state_message_style() {
   s.margin.top = 6;
   s.max_width = theme::Length::px(360);
   s.text_overflow = theme::TextOverflow::Wrap;
+  s.flex_shrink = 0;  // a short box cuts none of it
   return s;
 }
 
@@ -58,6 +62,13 @@ theme::StyleRecord empty_state_link_style() {
   s.color = theme::color(t, T::TextAccent);
   s.cursor = theme::Cursor::Pointer;
   s.hover.edit().color = theme::color(t, T::BorderFocus);
+  s.flex_shrink = 0;  // a short box cuts none of it
+  return s;
+}
+
+theme::StyleRecord empty_state_box_style(double height) {
+  theme::StyleRecord s = empty_state_box_style();
+  if (height < kEmptyStateRoomy) s.padding.top = s.padding.bottom = 8;
   return s;
 }
 
@@ -73,6 +84,7 @@ theme::StyleRecord empty_state_action_row_style() {
   s.align_items = theme::AlignItems::Center;
   s.column_gap = 8;
   s.row_gap = 8;
+  s.flex_shrink = 0;  // a short box cuts none of it
   return s;
 }
 

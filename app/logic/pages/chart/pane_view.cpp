@@ -176,6 +176,18 @@ double sub_pane_column_height(size_t sub_panes, double sub_pane_height, double p
   return (n - 1) * 2.0 + n * sub_pane_share(pane_height, sub_panes, sub_pane_height);
 }
 
+double pane_host_least_height(core::LayoutPreset preset) {
+  using L = core::LayoutPreset;
+  switch (preset) {
+    case L::Single:
+    case L::TwoHorizontal: return kPaneLeastHeight;
+    case L::TwoVertical:
+    case L::Three:
+    case L::TwoByTwo: break;
+  }
+  return 2 * kPaneLeastHeight + 4;
+}
+
 PaneWidthClass initial_width_class(double w) {
   if (w >= 640) return PaneWidthClass::Wide;
   if (w < 360) return PaneWidthClass::Narrow;

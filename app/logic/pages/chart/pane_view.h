@@ -68,6 +68,12 @@ double main_plot_height(double pane_height, size_t sub_panes, double sub_pane_he
 // The sub-pane column's height: (n − 1) × 2 + n × the share in a pane of that height.
 double sub_pane_column_height(size_t sub_panes, double sub_pane_height, double pane_height = 0);
 
+// A pane's least usable height: the main plot's 180 with the value row and the footer under
+// it. A layout with two panes stacked needs two and the divider; on a shorter page the
+// panes keep that height and scroll.
+inline constexpr double kPaneLeastHeight = 260;
+double pane_host_least_height(core::LayoutPreset preset);
+
 enum class PaneWidthClass : uint8_t { Wide = 0, Medium = 1, Narrow = 2 };
 PaneWidthClass initial_width_class(double width);
 // With hysteresis: a class is kept through 20 px past its threshold.

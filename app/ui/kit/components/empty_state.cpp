@@ -8,6 +8,7 @@
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/svg_icon.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/width_watch.h"
 
 namespace vek::app::ui::components {
 
@@ -32,10 +33,10 @@ class Message final : public toolkit::TextLabel {
 // The action with its shortcut hint beside it; the bare action without a shortcut. The hint
 // follows the keymap: it leaves the layout while the action is unbound.
 QWidget* with_hint(QWidget* action_view, const EmptyStateAction& action) {
-  if (!action.shortcut || !action.keymap) return action_view;
   auto* row = toolkit::box(toolkit::Axis::Row, app::components::empty_state_action_row_style);
   row->setObjectName(QStringLiteral("empty-state-action"));
   row->add(action_view);
+  if (!action.shortcut || !action.keymap) return row;
   auto* hint = new toolkit::TextLabel(QString());
   hint->setObjectName(QStringLiteral("empty-state-hint"));
   toolkit::bind(hint, [action] {
@@ -54,7 +55,12 @@ toolkit::View* empty_state(EmptyStateSpec spec) {
   namespace logic = app::components;
   auto* panel = new toolkit::View(toolkit::Axis::Column);
   panel->setObjectName(QStringLiteral("empty-state"));
-  toolkit::bind(panel, logic::empty_state_box_style);
+  reactive::Signal<double> height;
+  panel->scope().run([&] { height = reactive::create_signal(logic::kEmptyStateRoomy); });
+  toolkit::bind(panel, [height] { return logic::empty_state_box_style(height.get()); });
+  toolkit::watch_size(panel, [height](double, double h) {
+    if (height.is_alive() && height.get_untracked() != h) height.set(h);
+  });
 
   auto* icon_box = new toolkit::View(toolkit::Axis::Column);
   toolkit::bind(icon_box, logic::empty_state_icon_box_style);

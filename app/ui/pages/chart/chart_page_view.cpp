@@ -29,6 +29,7 @@
 #include "app/ui/kit/components/tabs.h"
 #include "app/ui/kit/components/tooltips.h"
 #include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/width_watch.h"
 #include "app/ui/pages/chart/pane_view.h"
@@ -53,7 +54,8 @@ constexpr char kEmptyChartIcon[] =
     R"(<path d="M4 4v15a1 1 0 0 0 1 1h15"/><path d="M7 14l3-3 3 3 5-5"/></svg>)";
 
 // The root: the chart column fills it, the rail containers float over its left and right
-// edges 156 px below the top; its width feeds the page's breakpoints.
+// edges 156 px below the top; its width feeds the page's breakpoints. Each rail sits in a
+// scroll area of its own: on a short page it rises, then scrolls, so every tool stays in reach.
 class PageRoot final : public View {
  public:
   PageRoot(reactive::Signal<double> width) : View(Axis::Column), width_(width) {
@@ -62,10 +64,8 @@ class PageRoot final : public View {
   void set_rails(QWidget* left, QWidget* right) {
     left_ = left;
     right_ = right;
-    for (QWidget* w : {left, right}) {
-      w->setParent(this);
-      w->installEventFilter(this);
-    }
+    left_area_ = rail_area(left, "drawing-rail-area");
+    right_area_ = rail_area(right, "tool-rail-area");
     place_rails();
   }
 
@@ -77,28 +77,46 @@ class PageRoot final : public View {
     place_rails();
   }
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if ((watched == left_ || watched == right_) &&
-        (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show))
-      place_rails();
+    if (watched == left_ || watched == right_) {
+      switch (event->type()) {
+        case QEvent::LayoutRequest:
+        case QEvent::ShowToParent:
+        case QEvent::HideToParent: place_rails(); break;
+        default: break;
+      }
+    }
     return View::eventFilter(watched, event);
   }
 
  private:
+  QScrollArea* rail_area(QWidget* rail, const char* name) {
+    QScrollArea* area = toolkit::transparent_scroll_area(rail);
+    area->setObjectName(QString::fromLatin1(name));
+    // The rail keeps its own height; the area shows what the page has room for.
+    area->setWidgetResizable(false);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area->setParent(this);
+    rail->installEventFilter(this);
+    return area;
+  }
+  void place(QScrollArea* area, QWidget* rail, bool left) {
+    if (!area || !rail) return;
+    area->setVisible(!rail->isHidden());
+    const QSize s = rail->sizeHint();
+    rail->resize(s);
+    const cs::RailPlace at = cs::rail_place(height(), s.height());
+    const int bar = at.scrolls ? area->verticalScrollBar()->sizeHint().width() : 0;
+    const int w = s.width() + bar;
+    area->setGeometry(left ? 4 : width() - w - 4, static_cast<int>(at.top), w, static_cast<int>(at.height));
+    area->raise();
+  }
   void place_rails() {
-    const int top = static_cast<int>(cs::kRailTop);
-    if (left_) {
-      const QSize s = left_->sizeHint();
-      left_->setGeometry(4, top, s.width(), s.height());
-      left_->raise();
-    }
-    if (right_) {
-      const QSize s = right_->sizeHint();
-      right_->setGeometry(width() - s.width() - 4, top, s.width(), s.height());
-      right_->raise();
-    }
+    place(left_area_, left_, true);
+    place(right_area_, right_, false);
   }
   reactive::Signal<double> width_;
   QPointer<QWidget> left_, right_;
+  QPointer<QScrollArea> left_area_, right_area_;
 };
 
 // Everything the page's views share.

@@ -2,7 +2,9 @@
 
 #include <QPointer>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/pages/chart/inspector.h"
 #include "app/logic/pages/chart/page_readers.h"
+#include "app/logic/pages/chart/pane_view.h"
 #include "app/logic/pages/chart/shell/freshness.h"
 #include "app/logic/pages/chart/shell/inspector_effects.h"
 #include "app/logic/pages/chart/shell/range_panel.h"
@@ -21,6 +24,7 @@
 #include "app/logic/support/config/config.h"
 #include "app/ui/kit/platform/desktop.h"
 #include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "app/ui/pages/chart/brush_view.h"
@@ -42,6 +46,37 @@ using toolkit::Axis;
 
 // The panes and the inspector: docked, the panel takes its width at the right; floating, it
 // covers the right edge, slid right by what its slide has left.
+// The panes as wide as the area and at least their least height: taller than the area,
+// they scroll up and down, never sideways.
+class PanesScroll final : public QScrollArea {
+ public:
+  explicit PanesScroll(QWidget* panes) {
+    setObjectName(QStringLiteral("chart-panes-scroll"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(false);
+    viewport()->setAutoFillBackground(false);
+    setWidget(panes);
+    toolkit::theme_scroll_bars(this);
+  }
+  void set_least(int least) {
+    least_ = least;
+    fit();
+  }
+
+ protected:
+  bool viewportEvent(QEvent* event) override {
+    if (event->type() == QEvent::Resize) fit();
+    return QScrollArea::viewportEvent(event);
+  }
+
+ private:
+  void fit() {
+    if (QWidget* panes = widget()) panes->resize(viewport()->width(), std::max(viewport()->height(), least_));
+  }
+  int least_ = 0;
+};
+
 class TopRow final : public QWidget {
  public:
   TopRow(QWidget* panes, QWidget* panel, reactive::Signal<cs::PanelPlacement> placement)
@@ -331,7 +366,17 @@ QWidget* workspace_body(const WorkspaceBodyContext& c) {
   in.fully_open = fully_open;
   QWidget* panel = inspector::panel_shell(in, std::move(tabs));
   QWidget* panes = c.panes_area ? c.panes_area() : ui::chart::pane_views(page, c.panes);
-  auto* top = new d::TopRow(panes, panel, placement);
+  // The panes keep their least height; a page shorter than that scrolls them.
+  auto* scroller = new d::PanesScroll(panes);
+  QPointer<d::PanesScroll> scroller_guard(scroller);
+  body->scope().run([&] {
+    reactive::create_effect([ws = page.workspace, scroller_guard] {
+      const double least =
+          app::chart_pane::pane_host_least_height(app::chart_pane::layout_key(ws.get()).first);
+      if (scroller_guard) scroller_guard->set_least(static_cast<int>(least));
+    });
+  });
+  auto* top = new d::TopRow(scroller, panel, placement);
   QPointer<d::TopRow> guard(top);
   body->scope().run([&] {
     reactive::create_effect([placement, guard] {

@@ -48,6 +48,15 @@ void write_rail_mode(reactive::Signal<RailMode> mode, RailMode next) {
   if (mode.is_alive() && mode.get_untracked() != next) mode.set(next);
 }
 
+RailPlace rail_place(double page_height, double rail_height) {
+  const double bottom = std::max(kRailMargin, page_height - kRailMargin);
+  RailPlace at;
+  at.top = std::clamp(bottom - rail_height, kRailMargin, kRailTop);
+  at.height = std::min(rail_height, bottom - at.top);
+  at.scrolls = at.height < rail_height;
+  return at;
+}
+
 StyleRecord rail_container_style(bool left, bool hidden) {
   StyleRecord s;
   s.position = theme::Position::Absolute;

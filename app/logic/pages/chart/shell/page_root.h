@@ -44,6 +44,17 @@ RailMode rail_mode(bool very_narrow, bool collapsed);
 RailMode effective_rail_mode(RailMode stored, bool override_floating);
 // Writes the mode only when it differs (an equal one rebuilds nothing).
 void write_rail_mode(reactive::Signal<RailMode> mode, RailMode next);
+// A rail's place on a page `page_height` tall: 156 below the top while it fits there, else
+// raised as far as 8 from the top (it sits in the column's side padding, so it covers
+// nothing), and no taller than the page leaves 8 from the bottom: the rest scrolls.
+inline constexpr double kRailMargin = 8;
+struct RailPlace {
+  double top = kRailTop;
+  double height = 0;
+  bool scrolls = false;
+  friend bool operator==(const RailPlace&, const RailPlace&) = default;
+};
+RailPlace rail_place(double page_height, double rail_height);
 // Absolutely placed 156 below the top, 4 from its side; the right one stacks above.
 theme::StyleRecord rail_container_style(bool left, bool hidden);
 // The tab group grows; it leaves the layout while the rails are hidden.
