@@ -19,6 +19,7 @@
 #include "app/logic/tests/background_yahoo_fake.h"
 #include "data/repo/fundamentals.h"
 #include "data/repo/overviews.h"
+#include "data/repo/quotes.h"
 #include "data/runtime.h"
 #include "log/log.h"
 
@@ -523,6 +524,43 @@ TEST_F(Loaders, ResearchKeepsTheStoredPricesWhenThePriceFetchFails) {
   EXPECT_FALSE(waker->seen[0]->prices_pending);
   EXPECT_EQ(waker->seen[1]->prices.size(), 3u) << "the failed fetch left the stored prices";
   EXPECT_FALSE(waker->seen[1]->prices_pending);
+}
+
+// The header weighs the stored quote against the last bar, so both records carry it.
+TEST_F(Loaders, ResearchCarriesTheSecuritysStoredQuote) {
+  with_overview_client();
+  store_overview("QTE", 2h);
+  security("sec-other", "OTHER");
+  security("sec-qte", "QTE");
+  bars("sec-qte", 2, now() - 24h);
+  market->set_bars("QTE", Err(core::CoreError::network("offline")));
+  market->set_bars("SPY", std::vector<core::PriceBar>{});
+  const auto store_quote = [&](const char* id, core::Instant ts, const char* last) {
+    core::Quote q;
+    q.security_id = core::SecurityId(id);
+    q.ts = ts;
+    q.last = core::dec(last);
+    q.source = "yahoo";
+    ASSERT_TRUE(data::repo::upsert_quote(*repo, q).ok());
+  };
+  store_quote("sec-other", now(), "9");
+  store_quote("sec-qte", now() - 1h, "227.48");
+
+  security_research_job(env, "qte");
+  ASSERT_EQ(waker->seen.size(), 2u);
+  for (const auto& record : waker->seen) {
+    ASSERT_TRUE(record->quote);
+    EXPECT_EQ(record->quote->security_id.str(), "sec-qte");
+    EXPECT_EQ(record->quote->last, core::dec("227.48"));
+  }
+
+  // A ticker without a stored quote carries none.
+  store_overview("BARE", 2h);
+  security("sec-bare", "BARE");
+  market->set_bars("BARE", std::vector<core::PriceBar>{});
+  security_research_job(env, "BARE");
+  ASSERT_EQ(waker->seen.size(), 4u);
+  EXPECT_FALSE(waker->seen[3]->quote);
 }
 
 TEST_F(Loaders, HoldersOfOneSymbolArePublishedEvenWhenItHasNone) {

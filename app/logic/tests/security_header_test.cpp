@@ -281,6 +281,95 @@ std::vector<std::string> strip_texts_of(const std::vector<PositionStat>& stats) 
   return out;
 }
 
+// One price above and in the strip: the newer of the stored quote and the last bar, a tie
+// to the quote the positions are valued at; a bar that wins moves the quote-valued rows.
+TEST_F(SecurityPositionStrip, TheHeaderAndTheStripTakeTheNewerOfQuoteAndBar) {
+  const core::Date d1 = year(2026) / 12 / 28, d2 = year(2026) / 12 / 29;
+  const auto at = [](core::Date d, hours h) {
+    return time_point_cast<core::Instant::duration>(sys_days(d) + h);
+  };
+  struct Case {
+    const char* what;
+    std::optional<core::Quote> quote;
+    std::vector<core::PriceBar> bars;
+    PriceState state;
+    const char* price;
+    std::optional<Decimal> change;
+    const char* value;  // the strip's, for 155 shares the quote valued at 227.48
+    const char* gain;
+  };
+  const auto quote = [&](core::Instant ts, const char* last, std::optional<const char*> prev,
+                         std::optional<core::Currency> currency = std::nullopt) {
+    core::Quote q;
+    q.security_id = core::SecurityId("AAPL");
+    q.ts = ts;
+    q.last = dec(last);
+    if (prev) q.previous_close = dec(*prev);
+    q.currency = currency;
+    return q;
+  };
+  const std::vector<core::PriceBar> bars = {price_bar(d1, "150.00"), price_bar(d2, "151.10")};
+  const std::optional<Decimal> bar_change = dec("1.10").checked_div(dec("150.00"));
+  const Case cases[] = {
+      {"a quote newer than the bars", quote(at(d2, 20h), "227.48", "220.00"), bars, PriceState::Known,
+       "$227.48", dec("0.034"), "Value=$35,259.40", "Gain=+$4,259.40 (+13.74%)"},
+      {"a quote as new as the last bar", quote(at(d2, 0h), "227.48", "220.00"), bars, PriceState::Known,
+       "$227.48", dec("0.034"), "Value=$35,259.40", "Gain=+$4,259.40 (+13.74%)"},
+      {"a quote without a previous close takes the overview's", quote(at(d2, 20h), "227.48", std::nullopt),
+       bars, PriceState::Known, "$227.48", dec("0.1374"), "Value=$35,259.40", "Gain=+$4,259.40 (+13.74%)"},
+      {"a quote and no bars",
+       quote(at(d2, 20h), "227.48", "220.00"),
+       {},
+       PriceState::Known,
+       "$227.48",
+       dec("0.034"),
+       "Value=$35,259.40",
+       "Gain=+$4,259.40 (+13.74%)"},
+      {"bars newer than the quote", quote(at(d1, -24h), "227.48", "220.00"), bars, PriceState::Known,
+       "$151.10", bar_change, "Value=$23,420.50", "Gain=-$7,579.50 (-24.45%)"},
+      {"a quote in another currency", quote(at(d2, 20h), "200.00", "190.00", core::Currency::EUR), bars,
+       PriceState::Known, "$151.10", bar_change, "Value=$35,259.40", "Gain=+$4,259.40 (+13.74%)"},
+      {"a placeholder quote", quote(at(d2, 20h), "0", std::nullopt), bars, PriceState::Known, "$151.10",
+       bar_change, "Value=$35,259.40", "Gain=+$4,259.40 (+13.74%)"},
+      {"no quote", std::nullopt, bars, PriceState::Known, "$151.10", bar_change, "Value=$35,259.40",
+       "Gain=+$4,259.40 (+13.74%)"},
+      {"neither",
+       std::nullopt,
+       {},
+       PriceState::NoBars,
+       "\u2014",
+       std::nullopt,
+       "Value=$35,259.40",
+       "Gain=+$4,259.40 (+13.74%)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    state::SecurityResearch research;
+    research.overview = overview_of("AAPL");
+    research.overview->prev_close = dec("200.00");
+    research.prices = c.bars;
+    research.quote = c.quote;
+    std::vector<state::PositionRow> rows = {position_row("AAPL", "A", "155", "$35,259.40", "$31,000.00", "")};
+    rows[0].value = dec("35259.40");
+    rows[0].priced = true;
+    const HeaderSnapshot h =
+        header_snapshot(header_ref("AAPL"), &research, rows, {}, core::Currency::USD, false);
+    EXPECT_EQ(h.price_state, c.state);
+    EXPECT_EQ(header_price_text(h), c.price);
+    EXPECT_EQ(h.day_change, c.change);
+    const auto stats = position_stats(h.held_rows, h.held_key, h.base_currency);
+    ASSERT_TRUE(stats);
+    EXPECT_EQ(strip_texts_of(*stats).at(1), c.value);
+    EXPECT_EQ(strip_texts_of(*stats).at(4), c.gain);
+    const CompactHeaderSnapshot compact =
+        compact_header_snapshot(header_ref("AAPL"), &research, rows, {}, false);
+    EXPECT_EQ(compact.price_state, c.state);
+    if (c.state == PriceState::Known) {
+      EXPECT_EQ(compact.last_close, h.last_close);
+    }
+  }
+}
+
 TEST_F(SecurityPositionStrip, TwoAccountsSumAndSortByValue) {
   const std::vector<state::PositionRow> rows = {
       position_row("AAPL", "IRA", "5", "$500.00", "$450.00", "4.5%"),

@@ -1,5 +1,6 @@
 #include "app/logic/pages/security/snapshots.h"
 
+#include "core/money_fmt.h"
 #include "core/unicode.h"
 
 namespace vek::app::security {
@@ -21,11 +22,41 @@ struct Price {
   PriceState state = PriceState::NotLoaded;
   core::Decimal last_close;
   std::optional<core::Decimal> change;
+  // Set when the last bar is newer than a usable quote: what the quote-priced rows scale by.
+  std::optional<core::Decimal> bar_over_quote;
 };
 
+std::optional<core::Decimal> change_against(const core::Decimal& last, const core::Decimal& before) {
+  if (before.is_zero()) return std::nullopt;
+  auto diff = last.checked_sub(before);
+  if (!diff) return std::nullopt;
+  return diff->checked_div(before);
+}
+
+// A quote in the overview's currency with a positive last; another currency's or a
+// placeholder's price would not be the one the header writes.
+const core::Quote* usable_quote(const core::CompanyOverview& overview,
+                                const state::SecurityResearch& research) {
+  if (!research.quote || !research.quote->last.is_positive()) return nullptr;
+  if (research.quote->currency && *research.quote->currency != overview.currency) return nullptr;
+  return &*research.quote;
+}
+
+// The newer of the stored quote and the last bar; a tie goes to the quote, which the
+// positions are valued at.
 Price price_of(const core::CompanyOverview* overview, const state::SecurityResearch* research) {
   Price p;
   if (!overview) return p;
+  const core::Quote* quote = usable_quote(*overview, *research);
+  if (quote && (research->prices.empty() || quote->ts >= research->prices.back().ts)) {
+    p.state = PriceState::Known;
+    p.last_close = quote->last;
+    if (quote->previous_close && !quote->previous_close->is_zero())
+      p.change = change_against(quote->last, *quote->previous_close);
+    else if (overview->prev_close)
+      p.change = change_against(quote->last, *overview->prev_close);
+    return p;
+  }
   if (research->prices.empty()) {
     p.state = PriceState::NoBars;
     return p;
@@ -33,14 +64,20 @@ Price price_of(const core::CompanyOverview* overview, const state::SecurityResea
   p.state = PriceState::Known;
   p.last_close = research->prices.back().close;
   p.change = day_change(research->prices, *overview);
+  if (quote) p.bar_over_quote = p.last_close.checked_div(quote->last);
   return p;
 }
 
-std::optional<core::Decimal> change_against(const core::Decimal& last, const core::Decimal& before) {
-  if (before.is_zero()) return std::nullopt;
-  auto diff = last.checked_sub(before);
-  if (!diff) return std::nullopt;
-  return diff->checked_div(before);
+// The held rows at the header's price: a row the quote valued moves by the bar's ratio to
+// it, so the strip's value and gain follow the price shown above them.
+void revalue(std::vector<state::PositionRow>& rows, const core::Decimal& ratio, core::Currency base) {
+  for (state::PositionRow& row : rows) {
+    if (!row.priced) continue;
+    const std::optional<core::Decimal> value = row.value.checked_mul(ratio);
+    if (!value) continue;
+    row.value = *value;
+    row.value_text = core::money_fmt::format_money(*value, base);
+  }
 }
 
 }  // namespace snapshots_detail
@@ -97,6 +134,7 @@ HeaderSnapshot header_snapshot(const std::optional<SecurityRef>& selected,
   out.price_state = price.state;
   out.last_close = price.last_close;
   out.day_change = price.change;
+  if (price.bar_over_quote) d::revalue(out.held_rows, *price.bar_over_quote, base);
   out.amounts_hidden = amounts_hidden;
   out.base_currency = base;
   return out;

@@ -201,6 +201,7 @@ void security_research_job(const LoaderEnv& env, const std::string& symbol) {
     state::SecurityResearch first;
     first.overview = stored;
     first.prices = stored_prices;
+    first.quote = main::read_live_quote(*env.repo, symbol);
     first.benchmark_prices = main::read_price_history(*env.repo, bench_symbol);
     first.benchmark_symbol = bench_symbol;
     first.short_interest = ownership.short_interest;
@@ -231,6 +232,8 @@ void security_research_job(const LoaderEnv& env, const std::string& symbol) {
   // Offline the fetch fails: the stored prices the first record showed stay on the chart
   // instead of an empty history replacing them.
   if (complete.prices.empty()) complete.prices = std::move(stored_prices);
+  // Read again: a refresh may have stored a newer quote while the bars were fetched.
+  complete.quote = main::read_live_quote(*env.repo, symbol);
   complete.benchmark_prices = d::benchmark_history(env, bench_symbol);
   complete.benchmark_symbol = bench_symbol;
   complete.short_interest = std::move(ownership.short_interest);

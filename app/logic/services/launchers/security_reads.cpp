@@ -5,10 +5,29 @@
 #include "core/unicode.h"
 #include "data/repo/fundamentals.h"
 #include "data/repo/prices.h"
+#include "data/repo/quotes.h"
 #include "data/repo/securities.h"
 #include "log/log.h"
 
 namespace vek::app::main {
+
+namespace security_reads_detail {
+namespace {
+
+// The first stored security whose ticker matches, ASCII case ignored.
+std::optional<core::SecurityId> security_of(const data::SqliteRepository& repo, std::string_view symbol) {
+  auto securities = data::repo::list_securities(repo);
+  if (!securities) return std::nullopt;
+  const std::string wanted = core::unicode::ascii_lower(symbol);
+  auto match = std::find_if(securities->begin(), securities->end(), [&](const core::Security& s) {
+    return s.ticker && core::unicode::ascii_lower(*s.ticker) == wanted;
+  });
+  if (match == securities->end()) return std::nullopt;
+  return match->id;
+}
+
+}  // namespace
+}  // namespace security_reads_detail
 
 std::vector<core::FundamentalPeriod> read_fundamental_periods(const data::SqliteRepository& repo,
                                                               std::string_view symbol) {
@@ -29,21 +48,26 @@ std::vector<core::FundamentalPeriod> read_fundamental_periods(const data::Sqlite
 }
 
 std::vector<core::PriceBar> read_price_history(const data::SqliteRepository& repo, std::string_view symbol) {
-  auto securities = data::repo::list_securities(repo);
-  if (!securities) return {};
-  const std::string wanted = core::unicode::ascii_lower(symbol);
-  auto match = std::find_if(securities->begin(), securities->end(), [&](const core::Security& s) {
-    return s.ticker && core::unicode::ascii_lower(*s.ticker) == wanted;
-  });
-  if (match == securities->end()) return {};
-  const core::SecurityId ids[] = {match->id};
+  const std::optional<core::SecurityId> id = security_reads_detail::security_of(repo, symbol);
+  if (!id) return {};
+  const core::SecurityId ids[] = {*id};
   auto rows = data::repo::load_snapshot(repo, ids, kPriceHistoryLimit);
   if (!rows) return {};
-  auto it = rows->find(match->id.str());
+  auto it = rows->find(id->str());
   if (it == rows->end()) return {};
   std::vector<core::PriceBar> bars = std::move(it->second);
   std::stable_sort(bars.begin(), bars.end(), [](const auto& a, const auto& b) { return a.ts < b.ts; });
   return bars;
+}
+
+std::optional<core::Quote> read_live_quote(const data::SqliteRepository& repo, std::string_view symbol) {
+  const std::optional<core::SecurityId> id = security_reads_detail::security_of(repo, symbol);
+  if (!id) return std::nullopt;
+  auto quotes = data::repo::list_live_quotes(repo);
+  if (!quotes) return std::nullopt;
+  for (core::Quote& q : *quotes)
+    if (q.security_id == *id) return std::move(q);
+  return std::nullopt;
 }
 
 SecuritySubject subject_for_unlisted_ticker(std::string_view ticker) {

@@ -1,6 +1,6 @@
 #pragma once
 // The stored rows the security page's loaders start from: a symbol's fundamental periods
-// in one dated list and its stored daily history; and the subject of a ticker the database
+// in one dated list, its stored daily history and live quote; and the subject of a ticker the database
 // does not know. The reads never fail: what cannot be read is left out.
 
 #include <optional>
@@ -24,6 +24,8 @@ inline constexpr uint32_t kPriceHistoryLimit = 4200;
 // The newest 4200 bars of the first stored security whose ticker matches (ASCII case
 // ignored), oldest first; none without a match.
 std::vector<core::PriceBar> read_price_history(const data::SqliteRepository& repo, std::string_view symbol);
+// The stored live quote of that same security; none without a match, a quote or a read.
+std::optional<core::Quote> read_live_quote(const data::SqliteRepository& repo, std::string_view symbol);
 
 // The security a page is asked to show.
 struct SecuritySubject {

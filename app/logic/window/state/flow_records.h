@@ -178,6 +178,7 @@ struct HolderKey {
 struct SecurityResearch {
   std::optional<core::CompanyOverview> overview;
   std::vector<core::PriceBar> prices;
+  std::optional<core::Quote> quote;  // stored live; the header weighs it against the last bar
   std::vector<core::PriceBar> benchmark_prices;
   std::string benchmark_symbol;
   std::vector<std::pair<core::Date, uint64_t>> short_interest;  // oldest first
