@@ -215,5 +215,35 @@ TEST_F(ScatterPointerTest, TheSceneDrawsPointsLabelsAndTheHoverTooltip) {
   EXPECT_EQ(lines[lines.size() - 1].top_left.y, box.y0 + 8 + 22);
 }
 
+// Companies on one x (the same growth) pile up: each label is drawn only where it crosses
+// no other, the highlighted one first; every point keeps its dot.
+TEST_F(ScatterPointerTest, LabelsThatWouldCrossAreLeftOut) {
+  const auto look = charts::look_of(core::theme::built_in_default(), "Inter");
+  std::vector<ScatterPoint> piled;
+  for (int i = 0; i < 8; ++i) piled.push_back(point(("P" + std::to_string(i)).c_str(), 0, 10 + 0.1 * i));
+  piled.push_back(point("HIGH", 0, 10.35, true));
+  piled.push_back(point("FAR", 0, 40));
+  ScatterData heap = data;
+  heap.points = std::make_shared<const std::vector<ScatterPoint>>(piled);
+  const auto scene = scatter_scene(heap, 300, 200, pointer, std::nullopt, look, fixed_measure);
+  EXPECT_EQ(ops_of<charts::Dot>(scene).size(), piled.size());
+  std::vector<std::string> labels;
+  std::vector<Rect> boxes;
+  for (const auto& t : ops_of<charts::DrawText>(scene)) {
+    if (t.text.front() != 'P' && t.text != "HIGH" && t.text != "FAR") continue;
+    labels.push_back(t.text);
+    boxes.push_back({t.top_left.x, t.top_left.y, t.top_left.x + 7.0 * t.text.size(), t.top_left.y + 11});
+  }
+  ASSERT_FALSE(labels.empty());
+  EXPECT_EQ(labels.front(), "HIGH") << "the subject's label is placed first";
+  EXPECT_NE(std::find(labels.begin(), labels.end(), "FAR"), labels.end());
+  EXPECT_LT(labels.size(), piled.size()) << "the piled labels are thinned";
+  for (size_t i = 0; i < boxes.size(); ++i)
+    for (size_t j = i + 1; j < boxes.size(); ++j)
+      EXPECT_FALSE(boxes[i].x0 < boxes[j].x1 && boxes[j].x0 < boxes[i].x1 && boxes[i].y0 < boxes[j].y1 &&
+                   boxes[j].y0 < boxes[i].y1)
+          << labels[i] << " crosses " << labels[j];
+}
+
 }  // namespace
 }  // namespace vek::app::components

@@ -220,21 +220,35 @@ Scene scatter_scene(const ScatterData& data, double width, double height, const 
     dashed(scene, {plot.x0, y}, {plot.x1, y}, median_ink);
 
   const size_t shown = std::min(points.size(), layout->positions.size());
-  for (size_t i = 0; i < shown; ++i) {
+  const auto radius_of = [](const ScatterPoint& p) { return p.highlighted ? 4.5 : 3.0; };
+  const auto ink_of = [&](const ScatterPoint& p) {
+    return charts::token_color(look, p.highlighted ? ThemeToken::TextAccent : ThemeToken::TextSecondary);
+  };
+  for (size_t i = 0; i < shown; ++i)
+    scene.push_back(charts::Dot{layout->positions[i], radius_of(points[i]), ink_of(points[i]), kNone, 0});
+  // A label that would cross one already placed is left out (the hover names its point):
+  // the subject's first, then the others in order.
+  std::vector<Rect> placed;
+  const auto place_label = [&](size_t i) {
     const ScatterPoint& p = points[i];
     const Point at = layout->positions[i];
-    const double r = p.highlighted ? 4.5 : 3;
-    const Color ink =
-        charts::token_color(look, p.highlighted ? ThemeToken::TextAccent : ThemeToken::TextSecondary);
-    scene.push_back(charts::Dot{at, r, ink, kNone, 0});
+    const double r = radius_of(p);
     const charts::TextStyle style = scatter_text_style(look, p.highlighted);
     const auto size = measure(p.label, style);
     double left = at.x + r + 6;
     if (left + size.width > plot.x1 && at.x - r - 6 - size.width >= plot.x0) left = at.x - r - 6 - size.width;
     double top = std::max(at.y - size.height / 2, plot.y0);
     top = std::min(top, plot.y1 - size.height);
-    scene.push_back(charts::DrawText{p.label, {left, top}, style, ink});
-  }
+    const Rect box{left, top, left + size.width, top + size.height};
+    for (const Rect& other : placed)
+      if (box.x0 < other.x1 && other.x0 < box.x1 && box.y0 < other.y1 && other.y0 < box.y1) return;
+    placed.push_back(box);
+    scene.push_back(charts::DrawText{p.label, {left, top}, style, ink_of(p)});
+  };
+  for (size_t i = 0; i < shown; ++i)
+    if (points[i].highlighted) place_label(i);
+  for (size_t i = 0; i < shown; ++i)
+    if (!points[i].highlighted) place_label(i);
 
   if (!pointer.inside || !hovered || *hovered >= layout->positions.size() || *hovered >= points.size())
     return scene;
