@@ -298,14 +298,14 @@ TEST(ReviewColumns, WidthModesColumnsAndMinimumWidths) {
     for (const auto& c : review_columns(mode)) out += c.id + (c.flex ? "*" : "") + " ";
     return out;
   };
-  EXPECT_EQ(ids(PanelWidthMode::Wide), "status date account kind ticker* qty price amount ");
-  EXPECT_EQ(ids(PanelWidthMode::Medium), "status date account kind ticker* qty amount ");
-  EXPECT_EQ(ids(PanelWidthMode::Narrow), "status account kind ticker* qty amount ");
+  EXPECT_EQ(ids(PanelWidthMode::Wide), "status date account* kind ticker* qty price amount ");
+  EXPECT_EQ(ids(PanelWidthMode::Medium), "status date account* kind ticker* qty amount ");
+  EXPECT_EQ(ids(PanelWidthMode::Narrow), "status account* kind ticker* qty amount ");
   EXPECT_EQ(table_min_width(PanelWidthMode::Wide), kWideFrom);
   EXPECT_EQ(table_min_width(PanelWidthMode::Medium), kMediumFrom);
   EXPECT_EQ(table_min_width(PanelWidthMode::Narrow), 636);
   const auto narrow = review_columns(PanelWidthMode::Narrow);
-  EXPECT_EQ(narrow[0].width, 104);
+  EXPECT_EQ(narrow[0].width, 120) << "\"needs account\" fits its pill";
   EXPECT_EQ(narrow[5].width, 108);
   // The numbers do not sort: every pair compares equal.
   const ImportPlan plan = review_plan();

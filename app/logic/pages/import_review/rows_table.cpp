@@ -33,10 +33,12 @@ struct Spec {
   bool sortable;
 };
 
+// Status is wide enough for "needs account" in every mode; the account and the symbol share
+// whatever width the table has beyond the fixed columns.
 constexpr Spec kSpecs[] = {
-    {ReviewColumn::Status, "status", "Status", 104, 120, false, false, true},
+    {ReviewColumn::Status, "status", "Status", 120, 120, false, false, true},
     {ReviewColumn::Date, "date", "Date", 104, 104, false, false, true},
-    {ReviewColumn::Account, "account", "Account", 128, 150, false, false, true},
+    {ReviewColumn::Account, "account", "Account", 112, 150, true, false, true},
     {ReviewColumn::Kind, "kind", "Type", 72, 82, false, false, true},
     {ReviewColumn::Symbol, "ticker", "Symbol", 116, 170, true, false, true},
     {ReviewColumn::Qty, "qty", "Qty", 84, 96, false, true, false},

@@ -159,6 +159,8 @@ StyleRecord metric_scroll_style() {
 
 StyleRecord metric_row_style() {
   StyleRecord s;
+  s.flex_grow = 1;
+  s.min_width = Length::px(0);
   s.align_items = AlignItems::Center;
   s.row_gap = s.column_gap = kMetricStripGap;
   return s;

@@ -4,8 +4,6 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QResizeEvent>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <memory>
 #include <string>
 #include <utility>
@@ -19,7 +17,6 @@
 #include "app/logic/pages/overview_grid/metric_catalog.h"
 #include "app/ui/kit/sortable/card_strip.h"
 #include "app/ui/kit/toolkit/bindings.h"
-#include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/kit/toolkit/svg_icon.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/customize/helpers_view.h"
@@ -39,40 +36,6 @@ app::Rect window_rect(const QWidget& w) {
   const QPoint o = w.mapTo(w.window(), QPoint(0, 0));
   return {double(o.x()), double(o.y()), double(o.x() + w.width()), double(o.y() + w.height())};
 }
-
-// Scrolls the strip sideways; as tall as its content, which it follows as tiles come and go.
-class StripScroll final : public QScrollArea {
- public:
-  explicit StripScroll(QWidget* content) {
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    // No style sheet: one here would stop the tiles' fonts and colours reaching them.
-    viewport()->setAutoFillBackground(false);
-    setWidget(content);
-    // After setWidget, which turns the content's own fill on.
-    content->setAutoFillBackground(false);
-    content->installEventFilter(this);
-    toolkit::theme_scroll_bars(this);
-  }
-  QSize sizeHint() const override { return {0, content_height()}; }
-  QSize minimumSizeHint() const override { return {0, content_height()}; }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
-    return QScrollArea::eventFilter(watched, event);
-  }
-
- private:
-  int content_height() const {
-    const int content = widget() ? widget()->sizeHint().height() : 0;
-    const QScrollBar* bar = horizontalScrollBar();
-    return content + (bar && bar->isVisible() ? bar->sizeHint().height() : 0);
-  }
-};
 
 // The strip's drag state, known once the strip is built (after its first tiles).
 struct StripLook {
@@ -276,10 +239,17 @@ toolkit::View* header_view(const logic::OverviewCtx& ctx, const logic::Deferral&
         if (shown.empty()) return nullptr;
         return metric_tile(ctx, later, look, shown.front());
       },
-      app::sortable::CardGridLayout::Row);
+      app::sortable::CardGridLayout::Wrap);
   *look.state = strip->state();
   look.ready.set(true);
   strip->setObjectName(QStringLiteral("overview-metric-strip"));
+  // Tiles that do not fit beside the total wrap to a new row, never cut at the card's edge.
+  toolkit::bind(strip, [] {
+    StyleRecord st;
+    st.flex_grow = 1;
+    st.min_width = app::theme::Length::px(0);
+    return st;
+  });
   row->add(strip);
   auto* add = label(logic::kAddMetricLabel, [customizing = s.layout.customize_overview] {
     return logic::add_metric_button_style(customizing.get());
@@ -291,8 +261,7 @@ toolkit::View* header_view(const logic::OverviewCtx& ctx, const logic::Deferral&
     return toolkit::EventFlow::Stop;
   });
   row->add(add);
-  row->add(toolkit::grow_spacer());
-  area->add(new StripScroll(row));
+  area->add(row);
   card->add(area);
   column->add(card);
 
