@@ -9,6 +9,7 @@
 #include "app/logic/pages/allocation/page_state.h"
 #include "app/logic/pages/performance/account_scope.h"
 #include "core/config/config.h"
+#include "core/money_fmt.h"
 #include "core/theme/theme.h"
 #include "reactive/reactive.h"
 
@@ -35,6 +36,7 @@ AllocationSlice bucket(std::string label, std::string value_text,
                        std::vector<std::string> holding_weights = {}) {
   AllocationSlice s;
   s.label = std::move(label);
+  s.value = core::money_fmt::parse_amount(value_text).value_or(core::Decimal());
   s.value_text = std::move(value_text);
   s.weight_text = "12.3%";
   s.drift_text = std::string(kNoTarget);

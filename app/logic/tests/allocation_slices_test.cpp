@@ -290,7 +290,8 @@ TEST_F(AllocationSlices, TargetsKeepEveryBinaryDigitAndDrive0Drifts) {
 TEST_F(AllocationSlices, TotalDriftReadsTheTextsBack) {
   auto with_drifts = [](std::vector<std::string> drifts) {
     std::vector<AllocationSlice> out;
-    for (auto& d : drifts) out.push_back(AllocationSlice{"x", "1.0%", "$1.00", std::move(d), {}, {}, true});
+    for (auto& d : drifts)
+      out.push_back(AllocationSlice{"x", "1.0%", "$1.00", std::move(d), {}, {}, true, {}, {}});
     return out;
   };
   const auto defaults = layers_of("");
@@ -452,8 +453,18 @@ TEST_F(AllocationSlices, ChartItemsShareTheValueByWeight) {
        "+1.0%",
        {{"Apple", "AAPL", "30.0%"}, {"Tiny", "TNY", "10.0%"}},
        bucket,
-       true},
-      {"Other", "10.0%", "\u2014", "\u2014", {{"Odd", "ODD", "n/a"}, {"Odd2", "OD2", ""}}, bucket, true},
+       true,
+       core::Decimal(1000),
+       core::Decimal(40)},
+      {"Other",
+       "10.0%",
+       "\u2014",
+       "\u2014",
+       {{"Odd", "ODD", "n/a"}, {"Odd2", "OD2", ""}},
+       bucket,
+       true,
+       {},
+       core::Decimal(10)},
   };
   auto items = chart_items_from_slices(slices);
   ASSERT_EQ(items.size(), 2u);
@@ -465,7 +476,7 @@ TEST_F(AllocationSlices, ChartItemsShareTheValueByWeight) {
   EXPECT_DOUBLE_EQ(items[0].children[0].value, 750);
   EXPECT_DOUBLE_EQ(items[0].children[1].value, 250);
   EXPECT_EQ(items[0].children[1].color, child_color(bucket, 0.1));
-  // Unreadable value: 0; every weight unreadable: children of 0.
+  // No value: 0; every weight unreadable: children of 0.
   EXPECT_EQ(items[1].value, 0);
   for (const auto& c : items[1].children) EXPECT_EQ(c.value, 0);
 

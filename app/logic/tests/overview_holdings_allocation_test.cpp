@@ -250,12 +250,22 @@ TEST_F(HoldingsAllocationCards, ItemsKeepPositiveSlicesAndTheCentreFollowsCash) 
   EXPECT_EQ(donut_centre(false, items, "$1,000.00", core::Currency::USD),
             (DonutCentre{"$1,000.00", "TOTAL"}));
 
+  // The items read the slices' numbers, never their texts: a euro text is no obstacle, and an
+  // empty slice is left out whatever its text says.
   AllocationSlice zero;
   zero.label = "Zero";
-  zero.value_text = "$0.00";
-  AllocationSlice unreadable = zero;
-  unreadable.value_text = "n/a";
-  EXPECT_TRUE(allocation_items(std::vector{zero, unreadable}).empty());
+  zero.value_text = "€0.00";
+  AllocationSlice euros;
+  euros.label = "Equity";
+  euros.value_text = "€1.234,50";
+  euros.value = dec("1234.5");
+  euros.weight = dec("100");
+  AllocationSlice stale = zero;
+  stale.value_text = "$900.00";
+  const std::vector<AllocationItem> read = allocation_items(std::vector{zero, euros, stale});
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_DOUBLE_EQ(read[0].value, 1234.5);
+  EXPECT_DOUBLE_EQ(read[0].percent, 100);
 }
 
 TEST_F(HoldingsAllocationCards, AllocationOptionsAndSubtitles) {

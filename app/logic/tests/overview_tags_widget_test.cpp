@@ -88,13 +88,22 @@ TEST(OverviewTagsWidget, OnlyTagsHoldingAHeldSecurityAreListedWithTheirColours) 
       << "watched and empty tags are left out";
   EXPECT_EQ(rows[0].member_count, 1u) << "only the held member counts";
   EXPECT_EQ(rows[0].change_text, "+1.01%");
-  EXPECT_DOUBLE_EQ(rows[0].day_change, 1.01);
+  // The bar's figures are the exact ones behind the texts: $10 on $990.
+  EXPECT_NEAR(rows[0].day_change, 1000.0 / 990, 1e-12);
   EXPECT_DOUBLE_EQ(rows[0].exposure, 40);
   EXPECT_TRUE(rows[0].non_negative);
   EXPECT_EQ(rows[0].colour, theme::tag_color(core::TagColor::Blue));
   EXPECT_EQ(rows[1].colour, theme::tag_color(core::TagColor::Red));
   EXPECT_FALSE(rows[1].non_negative);
   EXPECT_LT(rows[1].day_change, 0);
+
+  // In euros the texts change and the figures do not.
+  TagListInputs euros = in;
+  euros.base = core::Currency::EUR;
+  const std::vector<TagListRow> in_euros = tag_list_rows(euros);
+  ASSERT_EQ(in_euros.size(), 2u);
+  EXPECT_DOUBLE_EQ(in_euros[0].day_change, rows[0].day_change);
+  EXPECT_DOUBLE_EQ(in_euros[1].exposure, 20);
 
   in.tags = std::span<const core::Tag>(tags).subspan(1, 2);
   EXPECT_TRUE(tag_list_rows(in).empty());

@@ -13,6 +13,7 @@ namespace member_rows_test {
 
 using core::Currency;
 using core::dec;
+using core::Decimal;
 using state::PositionRow;
 
 state::TagMemberMap members_of(const std::string& tag, const std::vector<std::string>& ids) {
@@ -175,6 +176,10 @@ TEST(TagMemberSummary, SumsTheHeldMembersOnly) {
   EXPECT_EQ(rows_summary(tiny, Currency::USD).day_change_pct, "0.00%");
   EXPECT_EQ(rows_summary(tiny, Currency::USD).day_change, "-$0.01");
   EXPECT_EQ(s.weight, "61.25%");
+  // The figures behind the texts are exact, uncut.
+  EXPECT_EQ(s.weight_percent, core::dec("61.25"));
+  ASSERT_TRUE(s.day_change_percent);
+  EXPECT_NEAR(s.day_change_percent->to_double(), -2000.0 / 3020, 1e-9);
   EXPECT_EQ(s.best, (MemberMove{"A", "+1.01%"}));
   EXPECT_EQ(s.worst, (MemberMove{"B", "-1.48%"}));
   EXPECT_EQ(s.member_count, 3u);
@@ -194,17 +199,20 @@ TEST(TagMemberSummary, EdgesOfTheSums) {
   const Case cases[] = {
       {"nothing held",
        {unheld},
-       {"$0.00", "$0.00", "0.00%", "0.00%", std::nullopt, std::nullopt, 1, 0, 1, true, true}},
+       {"$0.00", "$0.00", "0.00%", "0.00%", std::nullopt, std::nullopt, 1, 0, 1, true, true, Decimal{},
+        Decimal{}}},
       {"previous value zero",
        {held("A", "$50.00", "$50.00", true, "")},
-       {"$50.00", "+$50.00", "0.00%", "0.00%", std::nullopt, std::nullopt, 1, 1, 0, true}},
+       {"$50.00", "+$50.00", "0.00%", "0.00%", std::nullopt, std::nullopt, 1, 1, 0, true, false, Decimal{},
+        Decimal{}}},
       {"equal moves keep the earlier row",
        {held("Abb", "$1.00", "", true, "+2.00%"), held("abc", "$1.00", "", true, "+2.00%")},
        {"$2.00", "$0.00", "0.00%", "0.00%", MemberMove{"Abb", "+2.00%"}, MemberMove{"Abb", "+2.00%"}, 2, 2, 0,
-        true, true}},
+        true, true, Decimal{}, Decimal{}}},
       {"a value in parentheses is negative",
        {held("A", "(1,234.00)", "", true, ""), held("B", "$2,000.00", "", true, "")},
-       {"$766.00", "$0.00", "0.00%", "0.00%", std::nullopt, std::nullopt, 2, 2, 0, true, true}},
+       {"$766.00", "$0.00", "0.00%", "0.00%", std::nullopt, std::nullopt, 2, 2, 0, true, true, Decimal{},
+        Decimal{}}},
   };
   for (const Case& c : cases) EXPECT_EQ(rows_summary(c.rows, Currency::USD), c.want) << c.what;
 }

@@ -26,15 +26,17 @@ class AllocationTable : public test_support::WidgetSuite {
   void SetUp() override {
     UiContextTest::SetUp();
     scope.run([&] {
-      slices = reactive::create_signal(
-          std::vector<lc::AllocationSlice>{{"Equity",
-                                            "60.0%",
-                                            "$600.00",
-                                            "+0.0%",
-                                            {{"Apple Inc.", "AAPL", "40.0%"}, {"Tesla", "TSLA", "20.0%"}},
-                                            {},
-                                            true},
-                                           {"Cash", "40.0%", "$400.00", "\u2014", {}, {}, true}});
+      slices = reactive::create_signal(std::vector<lc::AllocationSlice>{
+          {"Equity",
+           "60.0%",
+           "$600.00",
+           "+0.0%",
+           {{"Apple Inc.", "AAPL", "40.0%"}, {"Tesla", "TSLA", "20.0%"}},
+           {},
+           true,
+           core::Decimal(600),
+           core::Decimal(60)},
+          {"Cash", "40.0%", "$400.00", "\u2014", {}, {}, true, core::Decimal(400), core::Decimal(40)}});
       expanded = reactive::create_signal(std::set<size_t>{});
     });
   }

@@ -41,10 +41,8 @@ void open_holdings(const ChartContext& ctx, state::SessionFilter filter) {
 std::string centre_total(const std::vector<AllocationSlice>& slices, core::Currency base) {
   core::Decimal sum;
   for (const AllocationSlice& s : slices) {
-    const std::optional<core::Decimal> value = parse_amount_text(s.value_text);
-    if (!value) continue;
     // Beyond the decimal range the sum stays at what was reached.
-    if (const std::optional<core::Decimal> next = sum.checked_add(*value)) sum = *next;
+    if (const std::optional<core::Decimal> next = sum.checked_add(s.value)) sum = *next;
   }
   return core::Money{sum, base}.fmt();
 }

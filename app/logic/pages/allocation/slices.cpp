@@ -115,7 +115,9 @@ std::optional<AllocationSlice> plain_slice(std::string label, const Bucket& buck
                          std::string(kNoTarget),
                          std::move(*holdings),
                          color,
-                         true};
+                         true,
+                         bucket.total,
+                         *pct};
 }
 
 void sort_largest_first(std::vector<std::pair<Decimal, AllocationSlice>>& made) {

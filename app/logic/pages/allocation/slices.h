@@ -5,9 +5,9 @@
 // widget show them without further arithmetic. The builders are pure: they read the
 // active theme's colours and nothing else, and keep nothing between calls.
 //
-// Weights and drifts travel as texts in fixed forms that the pages read back: one fraction
-// digit, further digits cut (not rounded), then "%"; a drift adds an explicit sign; "—"
-// stands for no target.
+// Weights and drifts are shown as texts in fixed forms: one fraction digit, further digits
+// cut (not rounded), then "%"; a drift adds an explicit sign; "—" stands for no target. A
+// slice's value and weight also travel as numbers, which sums and sizes read.
 
 #include <cstdint>
 #include <map>
@@ -62,6 +62,9 @@ struct AllocationSlice {
   std::vector<AllocationSliceHolding> holdings;  // largest contribution first
   core::theme::Color color;
   bool drift_non_negative = true;
+  // The numbers behind the texts, for sums and sizes: never read back from a text.
+  core::Decimal value;   // in the base currency
+  core::Decimal weight;  // percent of the whole, uncut
   // The pages skip updates of equal lists, so every field counts.
   friend bool operator==(const AllocationSlice&, const AllocationSlice&) = default;
 };

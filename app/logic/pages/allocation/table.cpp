@@ -85,7 +85,7 @@ std::vector<AllocationChartItem> chart_items_from_slices(const std::vector<Alloc
   std::vector<AllocationChartItem> items;
   items.reserve(slices.size());
   for (const AllocationSlice& slice : slices) {
-    const double value = parse_amount_text(slice.value_text).value_or(core::Decimal()).to_double();
+    const double value = slice.value.to_double();
     std::vector<double> weights;
     double sum = 0;
     for (const AllocationSliceHolding& h : slice.holdings)

@@ -114,7 +114,9 @@ std::vector<AllocationSlice> account_slices(const AllocationSources& sources,
                                     std::string(allocation::kNoTarget),
                                     {},
                                     theme::series_color(i),
-                                    true});
+                                    true,
+                                    sum,
+                                    percent});
     }
     return out;
   } catch (const core::checked::Overflow&) {
@@ -146,9 +148,9 @@ std::vector<AllocationSlice> widget_slices(const AllocationSources& sources,
 std::vector<AllocationItem> allocation_items(std::span<const AllocationSlice> slices) {
   std::vector<AllocationItem> out;
   for (const AllocationSlice& s : slices) {
-    const std::optional<double> value = parse_display_number(s.value_text);
-    if (!value || !(*value > 0)) continue;
-    out.push_back({s.label, s.value_text, *value, parse_display_number(s.weight_text).value_or(0), s.color});
+    const double value = s.value.to_double();
+    if (!(value > 0)) continue;
+    out.push_back({s.label, s.value_text, value, s.weight.to_double(), s.color});
   }
   return out;
 }

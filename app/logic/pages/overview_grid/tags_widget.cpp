@@ -17,7 +17,7 @@ namespace tags_widget_detail {
 
 using theme::Length;
 
-double number_or_zero(std::string_view text) { return parse_display_number(text).value_or(0); }
+double number_or_zero(const std::optional<core::Decimal>& value) { return value ? value->to_double() : 0; }
 
 core::TagColor colour_of(const core::Tag& tag, const state::TagColorMap& colours) {
   if (colours) {
@@ -65,8 +65,8 @@ std::vector<TagListRow> tag_list_rows(const TagListInputs& in) {
     r.name = tag.name;
     r.change_text = summary.day_change_pct;
     r.member_count = summary.held_count;
-    r.day_change = d::number_or_zero(summary.day_change_pct);
-    r.exposure = d::number_or_zero(summary.weight);
+    r.day_change = d::number_or_zero(summary.day_change_percent);
+    r.exposure = d::number_or_zero(summary.weight_percent);
     const core::TagColor colour = d::colour_of(tag, in.colours);
     r.colour = in.theme ? theme::tag_color(*in.theme, colour) : theme::tag_color(colour);
     r.non_negative = summary.day_up;

@@ -186,6 +186,8 @@ MemberSummary rows_summary(const std::vector<MemberRow>& rows, core::Currency ba
       if (pct) pct = pct->checked_mul(Decimal(100));
     }
   }
+  out.day_change_percent = pct;
+  out.weight_percent = weight;
   if (pct) {
     // A change that cuts to zero is no move: "0.00%", neither "+0.00%" nor "-0.00%".
     const std::string digits = d::cut_text(pct->abs(), 2);

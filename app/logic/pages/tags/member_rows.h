@@ -64,6 +64,9 @@ struct MemberSummary {
   uint64_t unheld_count = 0;  // watched, not held
   bool day_up = true;         // the total day change is not negative
   bool day_flat = false;      // it rounds to zero in the base currency: unsigned and neutral
+  // The exact figures behind `day_change_pct` and `weight`, for sorts and bars.
+  std::optional<core::Decimal> day_change_percent;
+  std::optional<core::Decimal> weight_percent;
   friend bool operator==(const MemberSummary&, const MemberSummary&) = default;
 };
 
