@@ -60,5 +60,14 @@ TEST(DisplayText, AgentModuleNamesResolveThroughTheirAliases) {
     EXPECT_EQ(resolve_security_module(requested), want) << requested;
 }
 
+TEST(DisplayText, OnlyARealWebHostIsShown) {
+  const std::pair<std::string_view, std::optional<std::string>> cases[] = {
+      {"www.vek.invalid", std::nullopt}, {"releases.vek.invalid", std::nullopt},
+      {"invalid", std::nullopt},         {"", std::nullopt},
+      {"vek.example", "vek.example"},    {"www.invalidation.example", "www.invalidation.example"},
+  };
+  for (const auto& [host, shown] : cases) EXPECT_EQ(shown_web_host(host), shown) << host;
+}
+
 }  // namespace
 }  // namespace vek::app::main

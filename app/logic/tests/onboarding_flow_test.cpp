@@ -349,6 +349,10 @@ TEST_F(OverlayFlow, ShortcutTextsFollowTheKeymap) {
   EXPECT_TRUE(with.ends_with("command palette (" + *key + " \u2192 \"Replay onboarding\") or Settings."))
       << with;
   EXPECT_TRUE(onboarding::tour_finish_text(&unbound, "g").ends_with("command palette or Settings."));
+  // No guides address set: no address at all, never a placeholder.
+  const std::string bare = onboarding::tour_finish_text(&unbound, "");
+  EXPECT_EQ(bare.find("Visit"), std::string::npos) << bare;
+  EXPECT_NE(bare.find("appears. Replay this tour from the command palette"), std::string::npos) << bare;
   EXPECT_TRUE(onboarding::tour_sidebar_text(&unbound).ends_with("sit at the bottom."));
   EXPECT_NE(onboarding::tour_sidebar_text(&bound).find(" Toggle the sidebar anytime with "),
             std::string::npos);

@@ -13,6 +13,7 @@
 #include "app/logic/support/config/config.h"
 #include "app/logic/support/panic_hook.h"
 #include "app/logic/tests/temp_dir.h"
+#include "app/logic/window/display/display_text.h"
 #include "core/config/config.h"
 #include "data/net/environment.h"
 
@@ -35,7 +36,8 @@ ReleaseDetails release(std::string version, uint8_t outcome) {
 }
 
 std::string failure_notice() {
-  return "Update failed. Get it from https://" + std::string(data::net::kWebHost);
+  const std::optional<std::string> host = main::shown_web_host(data::net::kWebHost);
+  return host ? "Update failed. Get it from https://" + *host : std::string("Update failed.");
 }
 
 core::config::LayeredConfig layers_of(const std::string& user, const std::string& local = {}) {
@@ -309,10 +311,15 @@ TEST_F(UpdatesCardClick, RestartRelaunchesIntoTheInstalledFolderAndBusyPhasesDoN
   EXPECT_EQ(relaunched, std::vector<std::string>{"/home/me/.local/share/vek/updates/0.4.0"});
 }
 
-TEST(UpdatesCard, TheLinkAndNoteNameOurWebHost) {
-  const std::string host(data::net::kWebHost);
-  EXPECT_EQ(download_link_text(), host + "/download");
-  EXPECT_NE(update_check_note().find("asks " + host + " about once a day"), std::string::npos);
+TEST(UpdatesCard, TheLinkAndNoteNameOurWebHostOnlyWhenTheBuildHasOne) {
+  if (const std::optional<std::string> host = main::shown_web_host(data::net::kWebHost)) {
+    EXPECT_EQ(download_link_text(), *host + "/download");
+    EXPECT_NE(update_check_note().find("asks " + *host + " about once a day"), std::string::npos);
+  } else {
+    EXPECT_EQ(download_link_text(), "");
+    EXPECT_NE(update_check_note().find("asks about once a day"), std::string::npos);
+    EXPECT_EQ(update_check_note().find(".invalid"), std::string::npos) << update_check_note();
+  }
   EXPECT_EQ(version_line(), "Vek 0.3.0");
 }
 

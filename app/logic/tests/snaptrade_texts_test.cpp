@@ -7,6 +7,7 @@
 
 #include "app/logic/flows/brokerage/credentials.h"
 #include "app/logic/flows/brokerage/texts.h"
+#include "app/logic/window/display/display_text.h"
 #include "data/net/environment.h"
 #include "data/snaptrade/progress.h"
 
@@ -88,11 +89,11 @@ TEST(SnapTradeTexts, AResyncIsDueByTheBackoffTheIntervalAndTheLag) {
 }
 
 TEST(SnapTradeTexts, TheOutdatedBuildSentenceAndTheDisabledNotice) {
+  const std::optional<std::string> host = main::shown_web_host(data::net::kWebHost);
   const std::string outdated =
       "Vek could not authenticate with SnapTrade. This usually means this build is outdated. Download the "
-      "latest "
-      "version from https://" +
-      std::string(data::net::kWebHost) + "/download.";
+      "latest version" +
+      (host ? " from https://" + *host + "/download" : std::string()) + ".";
   EXPECT_EQ(user_error_text(data::DataError::snaptrade("1076", "x")), outdated);
   EXPECT_EQ(user_error_text(data::DataError::other("sync failed: snaptrade error (1076): x")), outdated);
   EXPECT_EQ(user_error_text(data::DataError::snaptrade("1077", "bad user")),

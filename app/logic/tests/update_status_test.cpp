@@ -6,6 +6,7 @@
 
 #include "app/logic/kit/status/status_text.h"
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/window/display/display_text.h"
 #include "app/logic/window/display/update_status.h"
 #include "data/net/environment.h"
 
@@ -33,7 +34,9 @@ TEST(UpdateStatus, LabelsEachPhase) {
            {{Phase::Verifying}, "Verifying update"},
            {{Phase::Ready, {}, 0, 0, "/opt/vek"}, "Restart to update"},
            {{Phase::Failed, "update digest mismatch"},
-            "Update failed. Get it from https://" + std::string(data::net::kWebHost)},
+            main::shown_web_host(data::net::kWebHost)
+                ? "Update failed. Get it from https://" + std::string(data::net::kWebHost)
+                : std::string("Update failed.")},
        }) {
     EXPECT_EQ(status_label(c.phase), c.want) << static_cast<int>(c.phase.phase);
   }

@@ -6,6 +6,7 @@
 
 #include "app/logic/flows/brokerage/credentials.h"
 #include "app/logic/kit/activity/activity.h"
+#include "app/logic/window/display/display_text.h"
 #include "data/env.h"
 
 namespace vek::app::snaptrade_flow {
@@ -62,16 +63,19 @@ std::optional<std::string> resync_due_reason(const ResyncState& state, WallTime 
   return std::nullopt;
 }
 
-std::string download_address() { return "https://" + std::string(data::net::kWebHost) + "/download"; }
+std::string download_address() {
+  const std::optional<std::string> host = main::shown_web_host(data::net::kWebHost);
+  return host ? "https://" + *host + "/download" : std::string();
+}
 
 std::string user_error_text(const data::DataError& error) {
   const auto* service = std::get_if<data::DataError::SnapTrade>(&error.v);
   std::string text = error.fmt();
   if ((service && service->code == "1076") || text.find("snaptrade error (1076)") != std::string::npos) {
+    const std::string address = download_address();
     return "Vek could not authenticate with SnapTrade. This usually means this build is outdated. Download "
-           "the "
-           "latest version from " +
-           download_address() + ".";
+           "the latest version" +
+           (address.empty() ? std::string() : " from " + address) + ".";
   }
   return text;
 }

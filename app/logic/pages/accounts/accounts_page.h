@@ -22,7 +22,9 @@ inline constexpr std::string_view kConnectLabel = "Connect brokerage";
 inline constexpr std::string_view kLinkingLabel = "Linking...";
 inline constexpr std::string_view kAddManuallyLabel = "Add manually";
 inline constexpr std::string_view kLinkingNotice =
-    "Set SNAPTRADE_CLIENT_ID and SNAPTRADE_CONSUMER_KEY environment variables to enable account linking.";
+    "Linking a brokerage is not set up in this build. \u201cLinking a brokerage\u201d in the README tells "
+    "how "
+    "to set it up; adding accounts by hand works as it is.";
 inline constexpr std::string_view kTypeHeading = "ACCOUNT TYPE";
 inline constexpr std::string_view kNameHeading = "NAME";
 inline constexpr std::string_view kTrackingHeading = "TRACKING";

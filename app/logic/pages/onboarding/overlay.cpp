@@ -8,7 +8,7 @@
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/onboarding/tour.h"
-#include "data/net/environment.h"
+#include "core/unicode.h"
 
 namespace vek::app::onboarding {
 
@@ -224,15 +224,20 @@ std::string tour_sidebar_text(const core::keymap::Keymap* keymap) {
 std::string tour_finish_text(const core::keymap::Keymap* keymap, std::string_view guides) {
   std::string base =
       "That's the tour. Notes tie it all together: pin one to a security, a tag, or a date on a chart, and "
-      "it "
-      "surfaces wherever that subject appears. Visit " +
-      std::string(guides) + " for deeper guides, and replay this tour from the command palette";
+      "it surfaces wherever that subject appears. " +
+      (guides.empty() ? std::string("Replay")
+                      : "Visit " + std::string(guides) + " for deeper guides, and replay") +
+      " this tour from the command palette";
   if (auto key = shortcut_text(keymap, core::keymap::KeymapAction::Kind::TogglePalette))
     return base + " (" + *key + " \u2192 \"Replay onboarding\") or Settings.";
   return base + " or Settings.";
 }
 
-std::string guides_address() { return std::string(data::net::kWebHost) + "/guides"; }
+std::string guides_address(const core::config::LayeredConfig& layers) {
+  const auto read = core::config::get_string(layers, "help.guides_url");
+  const std::string* text = read.get();
+  return text ? std::string(core::unicode::trim(*text)) : std::string();
+}
 
 app::theme::StyleRecord eyebrow_style() { return app::theme::caption_strong_tertiary_style(); }
 

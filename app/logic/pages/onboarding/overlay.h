@@ -128,8 +128,8 @@ std::optional<std::string> shortcut_text(const core::keymap::Keymap* keymap,
 std::string tour_palette_title(const core::keymap::Keymap* keymap);
 std::string tour_sidebar_text(const core::keymap::Keymap* keymap);
 std::string tour_finish_text(const core::keymap::Keymap* keymap, std::string_view guides_address);
-// The guides' address as the final page names it: the web host with "/guides".
-std::string guides_address();
+// The "help.guides_url" setting, as the sidebar's Guides button reads it; empty while unset.
+std::string guides_address(const core::config::LayeredConfig& layers);
 
 inline constexpr std::string_view kWelcomeBody =
     "A private, local-first view of your whole portfolio. Your data stays on this machine; nothing is "

@@ -7,6 +7,7 @@
 #include "app/logic/flows/update/check.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/services/wiring/window_wiring.h"
+#include "app/logic/window/display/display_text.h"
 #include "app/logic/window/display/update_status.h"
 #include "data/net/environment.h"
 
@@ -66,6 +67,7 @@ std::string version_line() { return "Vek " + std::string(main::kAppVersion); }
 
 std::string download_link_text() {
   std::string address = snaptrade_flow::download_address();
+  if (address.empty()) return address;
   constexpr std::string_view kScheme = "https://";
   if (address.starts_with(kScheme)) address.erase(0, kScheme.size());
   return address;
@@ -177,8 +179,9 @@ AboutInputs run_about_inputs(const state::AppState& s) {
 }
 
 std::string update_check_note() {
-  return "Vek automatically asks " + std::string(data::net::kWebHost) +
-         " about once a day for the latest released version. The request carries no account data and no "
+  const std::optional<std::string> host = main::shown_web_host(data::net::kWebHost);
+  return "Vek automatically asks " + (host ? *host + " " : std::string()) +
+         "about once a day for the latest released version. The request carries no account data and no "
          "identifiers.";
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/settings/live_sync.h"
+#include "app/logic/window/display/display_text.h"
 #include "app/logic/window/effects/config_followers.h"
 #include "core/config/readers.h"
 #include "data/net/environment.h"
@@ -56,9 +57,11 @@ void link_interval_choice(reactive::Signal<std::string> choice, reactive::Signal
 }
 
 std::string network_note_text() {
+  const std::optional<std::string> web = main::shown_web_host(data::net::kWebHost);
+  const std::optional<std::string> releases = main::shown_web_host(data::net::kReleaseHost);
   return "Vek connects only to Yahoo Finance for market data, SnapTrade for account linking, " +
-         std::string(data::net::kWebHost) + " for a daily update check, and " +
-         std::string(data::net::kReleaseHost) + " when you start an in-app update.";
+         (web ? *web : std::string("its update server")) + " for a daily update check, and " +
+         (releases ? *releases : std::string("its release server")) + " when you start an in-app update.";
 }
 
 theme::StyleRecord network_note_style() {

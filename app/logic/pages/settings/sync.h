@@ -109,7 +109,9 @@ inline constexpr std::string_view kBrokerageSyncLabel = "SnapTrade holdings";
 inline constexpr std::string_view kRefreshPricesButton = "Refresh Prices Now";
 inline constexpr std::string_view kReconnectButton = "Reconnect";
 inline constexpr std::string_view kMissingCredentialsNote =
-    "Set SNAPTRADE_CLIENT_ID and SNAPTRADE_CONSUMER_KEY environment variables to enable manual resync.";
+    "Resyncing needs brokerage linking, which is not set up in this build. \u201cLinking a brokerage\u201d "
+    "in "
+    "the README tells how to set it up.";
 inline constexpr std::string_view kTransactionHistoryHeading = "Transaction history";
 inline constexpr std::string_view kTransactionHistoryNote =
     "SnapTrade syncs transactions once a day with a one-day delay, so very recent trades can take up to "

@@ -72,6 +72,12 @@ std::string format_local_timestamp(std::string_view stored) {
                            "%Y-%m-%d %H:%M");
 }
 
+std::optional<std::string> shown_web_host(std::string_view host) {
+  constexpr std::string_view kReserved = ".invalid";
+  if (host.empty() || host == kReserved.substr(1) || host.ends_with(kReserved)) return std::nullopt;
+  return std::string(host);
+}
+
 std::string empty_total_text(core::Currency base) { return core::money_fmt::format_money({}, base); }
 
 std::string empty_change_text(core::Currency base) { return empty_total_text(base) + " (0.00%)"; }

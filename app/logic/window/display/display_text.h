@@ -18,6 +18,10 @@ std::string local_time_format(std::chrono::system_clock::time_point wall, const 
 // An RFC 3339 time as local "%Y-%m-%d %H:%M"; any other text comes back unchanged.
 std::string format_local_timestamp(std::string_view stored);
 
+// Our web site's host as the build names it, for texts; none while the build names only the
+// placeholder it starts from (a reserved ".invalid" name), which leads nowhere.
+std::optional<std::string> shown_web_host(std::string_view host);
+
 // The summary of a portfolio that holds nothing: "€0.00" and "€0.00 (0.00%)" in the base
 // currency, with its own decimals ("¥0").
 std::string empty_total_text(core::Currency base);

@@ -1,6 +1,7 @@
 #include "app/logic/window/display/update_status.h"
 
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/window/display/display_text.h"
 #include "data/net/environment.h"
 
 namespace vek::app::main {
@@ -39,7 +40,10 @@ std::optional<std::string> status_label(const state::UpdateProgress& phase) {
       return "Downloading update " + std::to_string(percent(phase.downloaded, phase.total)) + "%";
     case Phase::Verifying: return "Verifying update";
     case Phase::Ready: return "Restart to update";
-    case Phase::Failed: return "Update failed. Get it from https://" + std::string(data::net::kWebHost);
+    case Phase::Failed: {
+      const std::optional<std::string> host = main::shown_web_host(data::net::kWebHost);
+      return host ? "Update failed. Get it from https://" + *host : std::string("Update failed.");
+    }
   }
   return std::nullopt;
 }

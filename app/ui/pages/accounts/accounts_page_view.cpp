@@ -162,7 +162,13 @@ QWidget* accounts_page(const state::AppState& s) {
   column->add(label(kPageTitle, page_title_style));
   column->add(action_row(s));
   if (!s.shared->brokerage_linking_configured) {
-    auto* notice = label(kLinkingNotice, theme::section_hint_style);
+    // Wraps, so the sentence never holds the page wider than its window.
+    auto* notice = label(kLinkingNotice, [] {
+      StyleRecord st = theme::section_hint_style();
+      st.text_overflow = theme::TextOverflow::Wrap;
+      st.min_width = theme::Length::px(0);
+      return st;
+    });
     notice->setObjectName(QStringLiteral("accounts-linking-notice"));
     column->add(notice);
   }

@@ -84,8 +84,8 @@ QWidget* final_page(const logic::OnboardingContext& c) {
   col->add(title("You're all set"));
   auto* body = toolkit::label("", within(c, 460, logic::body_style));
   body->setObjectName(QStringLiteral("onboarding-final-body"));
-  toolkit::bind_text(body, [keymap = c.keymap] {
-    return logic::tour_finish_text(keymap.get().get(), logic::guides_address());
+  toolkit::bind_text(body, [keymap = c.keymap, config = c.app_config] {
+    return logic::tour_finish_text(keymap.get().get(), logic::guides_address(config.get()));
   });
   col->add(body);
   auto* row = toolkit::box(toolkit::Axis::Row, [] {

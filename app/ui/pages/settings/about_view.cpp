@@ -88,7 +88,8 @@ toolkit::View* updates_card(const app::settings::UpdateCardInputs& in) {
     logic::open_download_page(in);
     return toolkit::EventFlow::Stop;
   });
-  side->add(link);
+  // No link while the build has no address of ours.
+  if (!logic::download_link_text().empty()) side->add(link);
   card->add(side);
   return card;
 }
