@@ -188,6 +188,14 @@ TEST_F(ChartMasking, ColumnMoneyLabelsFollowTheHideAmountsSwitch) {
       two_series({{"Jan", {1500.0, 200.0}, {}}}, ChartValueKind::money(core::Currency::USD));
   const Scene shown = column_chart_scene(chart, 300, 200, Point{100, 100}, test_look(), fake_measure());
   EXPECT_TRUE(has_text(shown, "$1.5K"));
+  // The tooltip writes both amounts whole, in one form.
+  EXPECT_TRUE(has_text(shown, "$1,500.00"));
+  EXPECT_TRUE(has_text(shown, "$200.00"));
+  const ColumnChart yen =
+      two_series({{"Jan", {6100.0, -450.0}, {}}}, ChartValueKind::money(core::Currency::JPY));
+  const Scene in_yen = column_chart_scene(yen, 300, 200, Point{100, 100}, test_look(), fake_measure());
+  EXPECT_TRUE(has_text(in_yen, "\u00a56,100"));
+  EXPECT_TRUE(has_text(in_yen, "-\u00a5450"));
   hidden.set(true);
   const Scene masked = column_chart_scene(chart, 300, 200, Point{100, 100}, test_look(), fake_measure());
   for (const std::string& t : texts_of(masked)) EXPECT_EQ(t.find('$'), std::string::npos) << t;
@@ -253,7 +261,8 @@ TEST(BarChart, SingleBarBlocksAndCorners) {
   EXPECT_EQ(blocks[1].radii, (CornerRadii{}));
   EXPECT_EQ(blocks[2].rect, (Rect{169, 8, 208, 52}));
   EXPECT_EQ(blocks[2].radii, (CornerRadii{0, 8, 8, 0}));
-  EXPECT_TRUE(has_text(scene, "A  50%"));  // 6 × 5.5 + 16 ≤ 100
+  // One place, as the tooltip and the legend write a weight.
+  EXPECT_TRUE(has_text(scene, "A  50.0%"));  // 8 × 5.5 + 16 ≤ 100
 }
 
 TEST(BarChart, SingleBarHoverBand) {
@@ -332,8 +341,9 @@ TEST(BarChart, TheTooltipLeavesTheHoveredLabelWholeAndStaysInTheView) {
     Point pointer;
     const char* hovered_label;
   };
-  for (const Case& c : {Case{false, 66, {200, 30}, "Equity  58%"}, Case{false, 66, {420, 30}, "Bonds  25%"},
-                        Case{true, 240, {60, 40}, "US"}, Case{true, 240, {250, 40}, "Europe"}}) {
+  for (const Case& c :
+       {Case{false, 66, {200, 30}, "Equity  58.0%"}, Case{false, 66, {420, 30}, "Bonds  25.0%"},
+        Case{true, 240, {60, 40}, "US"}, Case{true, 240, {250, 40}, "Europe"}}) {
     SCOPED_TRACE(c.hovered_label);
     const Scene scene =
         bar_chart_scene(entries, c.rows, 520, c.height, c.pointer, test_look(), fake_measure());

@@ -390,7 +390,7 @@ TEST_F(SnapshotHistories, FilterOrderAndLineTexts) {
   SecurityMap m;
   m["AAPL"] = {"AAPL", "Apple", "Apple Inc.", std::nullopt};
   const SnapshotLineTexts value = snapshot_line_texts(all[3], m);
-  EXPECT_EQ(value.date, "Feb  1, 2025");
+  EXPECT_EQ(value.date, "Feb 1, 2025");
   EXPECT_EQ(value.title, "Account value");
   EXPECT_EQ(value.amount, "$1,234.50");
   HoldingSnapshot no_value = all[3];

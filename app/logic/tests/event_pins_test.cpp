@@ -133,7 +133,7 @@ TEST(EventPinRows, GroupsShowSixAndCountTheRest) {
   group[0].subject = "ACME";
   const auto rows = event_pins::cluster_rows(group, look);
   ASSERT_EQ(rows.size(), 8u);
-  EXPECT_EQ(rows[0].label, "Mar 05, 2024");
+  EXPECT_EQ(rows[0].label, "Mar 5, 2024");
   EXPECT_EQ(labels(rows)[1], "Buy ACME | 10 sh @ $12.50") << "as the transaction rows write a quantity";
   EXPECT_EQ(labels(rows)[2], "Dividend | $1.00");
   EXPECT_EQ(rows.back().label, "+3 more");
@@ -157,7 +157,7 @@ TEST(EventPinRows, EarningsNotesAndFilings) {
   earnings.earnings = EarningsFigures{1.10, 1.00, 2.5e9, "Q1 2024"};
   auto rows = event_pins::pin_details(earnings, look);
   EXPECT_EQ(labels(rows),
-            (std::vector<std::string>{"Earnings \u00b7 Q1 2024", "Mar 05, 2024", "EPS 1.10 vs 1.00 est",
+            (std::vector<std::string>{"Earnings \u00b7 Q1 2024", "Mar 5, 2024", "EPS 1.10 vs 1.00 est",
                                       "Surprise +10.0%", "Revenue 2.50B"}));
   EXPECT_EQ(rows[3].text_color, token_color(look, ThemeToken::TextPositive));
   earnings.earnings = EarningsFigures{1.10, 0.0, std::nullopt, "Q1 2024"};

@@ -390,12 +390,12 @@ TEST_F(TrendCell, TailColourAndHoverText) {
             theme::color(ThemeToken::TextAccent));
   theme_signal().set(core::theme::built_in_default());
 
-  EXPECT_EQ(sparkline_tooltip_text(cache, "DOWN", 30), "2024-03-05 → 2024-03-06\n10.00 → 9.00 (-10.00%)");
-  EXPECT_EQ(sparkline_tooltip_text(cache, "ZERO", 30), "2024-03-05 → 2024-03-06\n0.00 → 5.00 (+0.00%)");
+  EXPECT_EQ(sparkline_tooltip_text(cache, "DOWN", 30), "Mar 5, 2024 → Mar 6, 2024\n10.00 → 9.00 (-10.00%)");
+  EXPECT_EQ(sparkline_tooltip_text(cache, "ZERO", 30), "Mar 5, 2024 → Mar 6, 2024\n0.00 → 5.00 (+0.00%)");
   EXPECT_EQ(sparkline_tooltip_text(cache, "ONE", 30), "—");
   EXPECT_EQ(sparkline_tooltip_text(cache, "NONE", 30), "—");
   EXPECT_EQ(sparkline_tooltip_text(cache, "VTI", 1), "—") << "one point of the tail";
-  EXPECT_EQ(format_utc_date(-1), "1969-12-31");
+  EXPECT_EQ(format_utc_date(-1), "Dec 31, 1969");
   EXPECT_EQ(format_utc_date(INT64_MAX), "—");
 
   EXPECT_EQ(sparkline_rule_style(30).width, theme::Length::px(24));

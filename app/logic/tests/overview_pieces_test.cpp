@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/charts/value_format.h"
 #include "app/logic/kit/components/handlers.h"
 #include "app/logic/kit/components/styles.h"
 #include "app/logic/kit/components/tabs.h"
@@ -22,6 +23,9 @@
 #include "app/logic/pages/overview_grid/widgets.h"
 #include "app/logic/tests/overview_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
+#include "core/money.h"
+#include "core/money_fmt.h"
+#include "core/money_fmt_compact.h"
 
 namespace vek::app::overview_grid {
 namespace {
@@ -172,6 +176,45 @@ TEST(OverviewValues, AmountsInTheirCurrencyAndPercentRatios) {
   };
   for (const Amount& c : amounts) EXPECT_EQ(format_amount(c.amount, c.currency), c.text) << c.amount;
   EXPECT_EQ(format_amount(core::dec("-0.005"), core::Currency::USD), "-$0.01");
+  // One amount through every money formatter the pages use, in each currency: the card's, the
+  // plain and signed texts, and the compact form the axes and tight tiles take. Each keeps the
+  // currency's own prefix and decimals; none falls back to "$".
+  struct Row {
+    const char* amount;
+    core::Currency currency;
+    const char* plain;
+    const char* signed_text;
+    const char* compact;
+  };
+  using core::Currency;
+  const Row rows[] = {
+      {"6100", Currency::USD, "$6,100.00", "+$6,100.00", "$6.1K"},
+      {"6100", Currency::EUR, "\u20ac6,100.00", "+\u20ac6,100.00", "\u20ac6.1K"},
+      {"6100", Currency::GBP, "\u00a36,100.00", "+\u00a36,100.00", "\u00a36.1K"},
+      {"6100", Currency::JPY, "\u00a56,100", "+\u00a56,100", "\u00a56.1K"},
+      {"6100", Currency::CHF, "CHF 6,100.00", "+CHF 6,100.00", "CHF 6.1K"},
+      {"-450", Currency::USD, "-$450.00", "-$450.00", "-$450.00"},
+      {"-450", Currency::EUR, "-\u20ac450.00", "-\u20ac450.00", "-\u20ac450.00"},
+      {"-450", Currency::GBP, "-\u00a3450.00", "-\u00a3450.00", "-\u00a3450.00"},
+      {"-450", Currency::JPY, "-\u00a5450", "-\u00a5450", "-\u00a5450"},
+      {"-450", Currency::CHF, "-CHF 450.00", "-CHF 450.00", "-CHF 450.00"},
+      {"-1234567.891", Currency::USD, "-$1,234,567.89", "-$1,234,567.89", "-$1.2M"},
+      {"-1234567.891", Currency::EUR, "-\u20ac1,234,567.89", "-\u20ac1,234,567.89", "-\u20ac1.2M"},
+      {"-1234567.891", Currency::GBP, "-\u00a31,234,567.89", "-\u00a31,234,567.89", "-\u00a31.2M"},
+      {"-1234567.891", Currency::JPY, "-\u00a51,234,568", "-\u00a51,234,568", "-\u00a51.2M"},
+      {"-1234567.891", Currency::CHF, "-CHF 1,234,567.89", "-CHF 1,234,567.89", "-CHF 1.2M"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.amount) + " " + std::string(core::code(r.currency)));
+    const core::Decimal amount = core::dec(r.amount);
+    EXPECT_EQ(format_amount(amount, r.currency), r.plain);
+    EXPECT_EQ(format_amount(amount.to_double(), r.currency), r.plain);
+    EXPECT_EQ(core::money_fmt::format_money(amount, r.currency), r.plain);
+    EXPECT_EQ((core::Money{amount, r.currency}.fmt()), r.plain);
+    EXPECT_EQ(core::money_fmt::format_signed(amount, r.currency), r.signed_text);
+    EXPECT_EQ(core::money_fmt::format_money_compact(amount, r.currency), r.compact);
+    EXPECT_EQ(charts::format_value(charts::ChartValueKind::money(r.currency), amount.to_double()), r.compact);
+  }
   EXPECT_EQ(format_amount(core::dec("1234.5"), core::Currency::EUR), "\u20ac1,234.50");
 
   struct Case {

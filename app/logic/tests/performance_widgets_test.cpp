@@ -401,7 +401,7 @@ TEST(PerformanceWidgets, MoverTextsAndBars) {
   EXPECT_EQ(movers_tiles({{nvda}, {}})[1].value, "—");
   EXPECT_EQ(section_header_text("Top payers"), "TOP PAYERS");
   EXPECT_EQ(section_header_text("straße"), "STRASSE");
-  EXPECT_EQ(trade_date_text(day(2024, 3, 5)), "Mar 05, 2024");
+  EXPECT_EQ(trade_date_text(day(2024, 3, 5)), "Mar 5, 2024");
   EXPECT_EQ(since_text(-0.04), "-4.0% since");
   EXPECT_EQ(since_text(0.0), "+0.0% since");
   EXPECT_EQ(trade_side_text(false), "SELL");

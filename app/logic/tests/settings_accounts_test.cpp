@@ -68,7 +68,7 @@ TEST(SettingsAccountRow, TitleSubtitleAndButtonsFollowTheAccount) {
     cases.push_back({"a manual institution says Manual once; the day is space padded",
                      r,
                      "manual",
-                     "manual  \u00b7  Brokerage  \u00b7  as of Mar  5",
+                     "manual  \u00b7  Brokerage  \u00b7  as of Mar 5",
                      {true, true}});
   }
   {

@@ -429,8 +429,8 @@ TEST_F(SharedStyles, SnapshotTooltipNamesTheLatestDateOfTheHolding) {
   const components::SnapshotEntry other{"ACME", "other",
                                         year_month_day{year{2026}, std::chrono::May, std::chrono::day{1}}};
   EXPECT_EQ(components::snapshot_tooltip_text("ACME", "acct", std::vector{jan, mar, other}),
-            "As of Mar 05, 2025");
-  EXPECT_EQ(components::snapshot_tooltip_text("ACME", "acct", std::vector{mar, jan}), "As of Mar 05, 2025");
+            "As of Mar 5, 2025");
+  EXPECT_EQ(components::snapshot_tooltip_text("ACME", "acct", std::vector{mar, jan}), "As of Mar 5, 2025");
   EXPECT_EQ(components::snapshot_tooltip_text("ACME", "acct", std::vector{other}), "Snapshot");
 }
 

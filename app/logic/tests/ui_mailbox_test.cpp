@@ -15,6 +15,7 @@
 #include "app/logic/support/panic_hook.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/toast_fixture.h"
+#include "app/logic/window/display/display_text.h"
 #include "app/logic/window/mailbox/flow_notices.h"
 #include "app/logic/window/mailbox/mailbox_drain.h"
 #include "app/logic/window/mailbox/snapshot_apply.h"
@@ -1125,7 +1126,7 @@ TEST(LastSyncTexts, LocalTimeOfDayAndUtcText) {
   const core::Instant at = core::parse_rfc3339("2026-03-05T14:03:09Z").value();
   const auto texts = last_sync_texts(at);
   const auto wall = std::chrono::time_point_cast<std::chrono::system_clock::duration>(at);
-  EXPECT_EQ(texts.label, "Last sync: " + activity::local_time_text(wall));
+  EXPECT_EQ(texts.label, "Last sync: " + local_time_format(wall, "%H:%M")) << "minutes, as every saved time";
   EXPECT_EQ(texts.utc, "2026-03-05T14:03:09+00:00");
   EXPECT_EQ(last_sync_texts(std::nullopt).label, std::nullopt);
 }

@@ -169,7 +169,7 @@ TEST(ResearchModulesEndToEnd, HistoryOwnershipNotesFilingsBriefAndMargins) {
       return (link = label_in(activity, QString::fromStdString(
                                             *security::recent_transactions_footer(listed)))) != nullptr;
     }));
-    const QRegularExpression date(QStringLiteral("^[A-Z][a-z]{2} \\d{2}, \\d{4}$"));
+    const QRegularExpression date(QStringLiteral("^[A-Z][a-z]{2} \\d{1,2}, \\d{4}$"));
     size_t dates = 0;
     for (TextLabel* l : activity->findChildren<TextLabel*>())
       if (l->isVisible() && date.match(l->text()).hasMatch()) ++dates;

@@ -118,7 +118,7 @@ Scene bar_chart_scene(const std::vector<BarEntry>& entries, bool rows, double wi
       const bool is_hovered = any_hit && hit.entry == visible[k];
       block(scene, x, length, kTrackTop, kTrackHeight, k == 0, k + 1 == visible.size(), 8,
             hovered_colour(e.color, any_hit, is_hovered));
-      const std::string label = e.label + "  " + percent_text(e.share * 100, 0);
+      const std::string label = e.label + "  " + percent_text(e.share * 100, 1);
       const TextSize size = measure(label, inside);
       if (size.width + 16 <= length) {
         scene.push_back(

@@ -6,6 +6,7 @@
 #include "app/logic/kit/charts/ticks.h"
 #include "app/logic/kit/charts/tooltip.h"
 #include "app/logic/kit/visibility/visibility.h"
+#include "core/money.h"
 
 namespace vek::app::charts {
 
@@ -34,6 +35,16 @@ Color series_colour(const ColumnChart& chart, size_t j, const ChartLook& look) {
 std::string value_text(const ChartValueKind& kind, double v) {
   std::string text = format_value(kind, v);
   return kind.type == ChartValueKind::Type::Money ? visibility::mask_amount(text) : text;
+}
+
+// The tooltip has room for whole amounts: money in full ("$6,100.00" beside "-$450.00"), never
+// the axis's compact form, which would put "$6.1K" beside "-$450.00".
+std::string tooltip_value_text(const ChartValueKind& kind, double v) {
+  if (kind.type != ChartValueKind::Type::Money) return value_text(kind, v);
+  const std::optional<core::Decimal> exact =
+      std::isfinite(v) ? core::Decimal::from_double_exact(v) : std::nullopt;
+  if (!exact) return "\u2014";
+  return visibility::mask_amount(core::Money{*exact, kind.currency}.fmt());
 }
 
 void paint_baseline(Scene& scene, const Rect& plot, const ChartLook& look) {
@@ -204,12 +215,13 @@ Scene column_chart_scene(const ColumnChart& chart, double width, double height, 
     rows.push_back({group.label, std::nullopt, primary, true, false, {}});
     for (size_t j = 0; j < chart.series.size(); ++j) {
       std::string value = "\u2014";
-      if (j < group.values.size() && group.values[j]) value = value_text(chart.kind, *group.values[j]);
+      if (j < group.values.size() && group.values[j])
+        value = tooltip_value_text(chart.kind, *group.values[j]);
       rows.push_back({chart.series[j], value, primary, true, true, series_colour(chart, j, look)});
     }
     for (const auto& [label, amount] : group.details) {
       rows.push_back({label,
-                      value_text(chart.kind, amount),
+                      tooltip_value_text(chart.kind, amount),
                       token_color(look, ThemeToken::TextSecondary),
                       false,
                       false,

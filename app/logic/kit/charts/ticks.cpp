@@ -164,7 +164,7 @@ std::string date_text(double seconds) {
   const auto civil = ticks_detail::civil_of(seconds);
   if (!civil) return {};
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%s %02u, %lld", ticks_detail::kMonths[civil->month - 1], civil->day,
+  std::snprintf(buf, sizeof buf, "%s %u, %lld", ticks_detail::kMonths[civil->month - 1], civil->day,
                 civil->year);
   return buf;
 }

@@ -62,6 +62,17 @@ std::string_view month_abbreviation(std::chrono::month month) {
   return m >= 1 && m <= 12 ? kMonthAbbreviations[m - 1] : std::string_view();
 }
 
+std::string calendar_day_text(std::chrono::year_month_day date) {
+  if (!date.ok()) return {};
+  return std::string(month_abbreviation(date.month())) + " " +
+         std::to_string(static_cast<unsigned>(date.day()));
+}
+
+std::string calendar_date_text(std::chrono::year_month_day date) {
+  if (!date.ok()) return {};
+  return calendar_day_text(date) + ", " + std::to_string(static_cast<int>(date.year()));
+}
+
 std::string relative_day_text(int64_t days) {
   if (days == 0) return "today";
   if (days == 1) return "tomorrow";

@@ -27,6 +27,10 @@ std::string_view calendar_icon_svg();
 
 // "Jan" … "Dec"; empty for a month out of range.
 std::string_view month_abbreviation(std::chrono::month month);
+// The one way a day is written for a person: "Mar 5, 2024", or "Mar 5" where the year goes
+// without saying; no padding, no leading zero; empty for no real date.
+std::string calendar_date_text(std::chrono::year_month_day date);
+std::string calendar_day_text(std::chrono::year_month_day date);
 
 // "today", "tomorrow", else "in {n}d".
 std::string relative_day_text(int64_t days);

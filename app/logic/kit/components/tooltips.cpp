@@ -102,7 +102,7 @@ std::string snapshot_tooltip_text(std::string_view first, std::string_view secon
   }
   if (!latest) return "Snapshot";
   char day_and_year[32];
-  std::snprintf(day_and_year, sizeof day_and_year, " %02u, %04d", static_cast<unsigned>(latest->day()),
+  std::snprintf(day_and_year, sizeof day_and_year, " %u, %d", static_cast<unsigned>(latest->day()),
                 static_cast<int>(latest->year()));
   return "As of " + std::string(month_abbreviation(latest->month())) + day_and_year;
 }

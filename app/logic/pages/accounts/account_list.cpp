@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "app/logic/kit/components/chips.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
@@ -51,15 +52,7 @@ std::string row_shown_name(const AccountListRow& row) {
   return short_account_name(row.nickname ? *row.nickname : row.institution);
 }
 
-std::string month_day_text(core::Date date) {
-  static constexpr std::array<const char*, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  const unsigned month = static_cast<unsigned>(date.month());
-  const unsigned day = static_cast<unsigned>(date.day());
-  char out[16];
-  std::snprintf(out, sizeof out, "%s %2u", month >= 1 && month <= 12 ? kMonths[month - 1] : "???", day);
-  return out;
-}
+std::string month_day_text(core::Date date) { return components::calendar_day_text(date); }
 
 std::string row_subtitle(const AccountListRow& row) {
   if (!row.tracking) return row.last_synced;

@@ -9,6 +9,7 @@
 
 #include "app/logic/kit/animation/frame_clock.h"
 #include "app/logic/kit/animation/motion.h"
+#include "app/logic/kit/components/chips.h"
 #include "app/logic/kit/components/table/styles.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/visibility/visibility.h"
@@ -351,11 +352,8 @@ std::string format_utc_date(int64_t seconds) {
   // The civil calendar of <chrono> covers years -32767 to 32767.
   constexpr int64_t kFirstDay = -12687428, kLastDay = 11248737;
   if (days < kFirstDay || days > kLastDay) return "—";
-  const std::chrono::year_month_day ymd{std::chrono::sys_days{std::chrono::days{days}}};
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(ymd.year()),
-                static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
-  return buf;
+  return components::calendar_date_text(
+      std::chrono::year_month_day{std::chrono::sys_days{std::chrono::days{days}}});
 }
 
 std::string sparkline_tooltip_text(const state::SparklineMap& cache, const std::string& security_id,

@@ -47,12 +47,7 @@ std::vector<data::repo::HoldingSnapshot> holding_snapshots(
 
 bool is_value_line(std::string_view security_id) { return security_id.ends_with(data::repo::kValueSuffix); }
 
-std::string history_date_text(core::Date date) {
-  char day[4];
-  std::snprintf(day, sizeof day, "%2u", static_cast<unsigned>(date.day()));
-  return std::string(components::month_abbreviation(date.month())) + " " + day + ", " +
-         std::to_string(static_cast<int>(date.year()));
-}
+std::string history_date_text(core::Date date) { return components::calendar_date_text(date); }
 
 SnapshotLineTexts snapshot_line_texts(const data::repo::HoldingSnapshot& row, const SecurityMap& securities) {
   SnapshotLineTexts t;

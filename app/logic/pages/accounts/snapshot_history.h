@@ -25,7 +25,7 @@ std::vector<data::repo::HoldingSnapshot> holding_snapshots(
 // Whether the id is the value-only row of an account: ":VALUE" as its last six bytes.
 bool is_value_line(std::string_view security_id);
 
-// "%b %e, %Y": "Jan  2, 2025".
+// "Jan 2, 2025".
 std::string history_date_text(core::Date date);
 
 // One history line: its date, its title, its amount (masked where an amount is).

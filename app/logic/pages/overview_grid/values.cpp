@@ -121,11 +121,7 @@ std::string market_session_text(core::Instant now) {
                                                  : "Open \u00b7 closes 4:00 PM";
 }
 
-std::string month_day_text(core::Date date) {
-  if (!date.ok()) return {};
-  return std::string(components::month_abbreviation(date.month())) + " " +
-         std::to_string(static_cast<unsigned>(date.day()));
-}
+std::string month_day_text(core::Date date) { return components::calendar_day_text(date); }
 
 std::string empty_selection_mark(const std::vector<std::string>& chosen) {
   return chosen.empty() ? std::string(values_detail::kMark) : std::string();

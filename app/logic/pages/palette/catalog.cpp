@@ -3,6 +3,8 @@
 #include <ctime>
 #include <utility>
 
+#include "app/logic/kit/components/chips.h"
+#include "app/logic/pages/overview_grid/catalog/catalog.h"
 #include "app/logic/window/catalog/catalog.h"
 #include "app/logic/window/keymap/action_titles.h"
 #include "core/currency.h"
@@ -568,17 +570,7 @@ std::string security_text(const StepValue::Security& security) {
   return security.identifier ? *security.identifier : core::unicode::ascii_upper(security.symbol);
 }
 
-std::string note_date_text(core::Date date) {
-  static constexpr std::string_view kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  const unsigned month = static_cast<unsigned>(date.month());
-  std::string out(kMonths[(month >= 1 && month <= 12 ? month : 1) - 1]);
-  out += ' ';
-  out += std::to_string(static_cast<unsigned>(date.day()));
-  out += ", ";
-  out += std::to_string(static_cast<int>(date.year()));
-  return out;
-}
+std::string note_date_text(core::Date date) { return components::calendar_date_text(date); }
 
 }  // namespace catalog
 }  // namespace vek::app::palette

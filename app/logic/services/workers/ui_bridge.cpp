@@ -67,7 +67,7 @@ void run_round(UiBridgeInputs& in) {
 BridgeTexts last_sync_texts(std::optional<core::Instant> last_sync_at) {
   if (!last_sync_at) return {};
   const auto wall = std::chrono::time_point_cast<std::chrono::system_clock::duration>(*last_sync_at);
-  return {"Last sync: " + local_time_format(wall, "%H:%M:%S"), core::format_rfc3339_offset(*last_sync_at)};
+  return {"Last sync: " + local_time_format(wall, "%H:%M"), core::format_rfc3339_offset(*last_sync_at)};
 }
 
 void run_ui_bridge(UiBridgeInputs in) {

@@ -63,7 +63,7 @@ struct UiBridgeInputs {
 
 // What one round posts besides the snapshot.
 struct BridgeTexts {
-  std::optional<std::string> label;  // "Last sync: 14:03:09", local time
+  std::optional<std::string> label;  // "Last sync: 14:03", local time
   std::optional<std::string> utc;    // RFC 3339
 };
 BridgeTexts last_sync_texts(std::optional<core::Instant> last_sync_at);

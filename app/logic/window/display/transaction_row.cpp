@@ -53,7 +53,7 @@ std::string date_text(core::Date d) {
   static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%s %02u, %04d", kMonths[static_cast<unsigned>(d.month()) - 1],
+  std::snprintf(buf, sizeof buf, "%s %u, %d", kMonths[static_cast<unsigned>(d.month()) - 1],
                 static_cast<unsigned>(d.day()), static_cast<int>(d.year()));
   return buf;
 }

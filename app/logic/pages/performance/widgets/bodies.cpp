@@ -147,13 +147,7 @@ core::theme::Color bar_fill_colour(core::theme::Color list_colour) {
 
 std::string_view trade_side_text(bool is_buy) { return is_buy ? "BUY" : "SELL"; }
 
-std::string trade_date_text(const core::Date& date) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%s %02u, %04d",
-                std::string(components::month_abbreviation(date.month())).c_str(),
-                static_cast<unsigned>(date.day()), static_cast<int>(date.year()));
-  return buf;
-}
+std::string trade_date_text(const core::Date& date) { return components::calendar_date_text(date); }
 
 std::string trade_amount_text(const core::Decimal& amount, bool hidden, core::Currency currency) {
   return money_text(amount, false, hidden, currency);

@@ -91,16 +91,9 @@ std::string_view holder_kind_word(HolderKind kind) {
   return "institution";
 }
 
-std::string month_day_year(core::Date date) {
-  if (!date.ok()) return "";
-  return month_day(date) + ", " + std::to_string(static_cast<int>(date.year()));
-}
+std::string month_day_year(core::Date date) { return components::calendar_date_text(date); }
 
-std::string month_day(core::Date date) {
-  if (!date.ok()) return "";
-  return std::string(components::month_abbreviation(date.month())) + " " +
-         std::to_string(static_cast<unsigned>(date.day()));
-}
+std::string month_day(core::Date date) { return components::calendar_day_text(date); }
 
 std::string days_to_cover_text(const core::Decimal& ratio) {
   const core::Decimal rounded = ratio.scale() > 1 ? ratio.round_dp(1) : ratio;
