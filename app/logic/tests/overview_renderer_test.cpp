@@ -246,6 +246,40 @@ TEST(OverviewPerformanceWidget, OptionsButtonsAndTiles) {
 
 class OverviewMetricCatalog : public testing::UiContextTest {};
 
+TEST(OverviewPerformanceWidget, TheCaptionSaysWhereTheStoredDataEnd) {
+  const auto at = [](const char* text) { return core::parse_rfc3339(text).value(); };
+  const auto seconds = [&](const char* text) {
+    return std::chrono::duration<double>(at(text).time_since_epoch()).count();
+  };
+  const auto spec_ending = [&](std::vector<const char*> ends) {
+    std::vector<charts::ChartSeries> series;
+    for (const char* end : ends) {
+      charts::ChartSeries s;
+      s.points = std::make_shared<const charts::PointList>(
+          charts::PointList{{seconds("2026-01-02T00:00:00Z"), 1}, {seconds(end), 2}});
+      series.push_back(std::move(s));
+    }
+    return charts::ChartSpec::with_series(std::move(series), false);
+  };
+  const core::Instant today = at("2026-12-29T15:00:00Z");
+  struct Case {
+    std::vector<const char*> ends;
+    core::Instant now;
+    std::string want;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{"2026-06-30T00:00:00Z"}, today, "Data to Jun 30"},
+           // The latest of the lines counts.
+           {{"2026-03-01T00:00:00Z", "2026-06-30T00:00:00Z"}, today, "Data to Jun 30"},
+           // Over a year's turn the year is said.
+           {{"2025-12-31T00:00:00Z"}, at("2026-01-09T10:00:00Z"), "Data to Dec 31, 2025"},
+           // A weekend's gap is no gap.
+           {{"2026-12-26T00:00:00Z"}, today, ""},
+           {{}, today, ""},
+       })
+    EXPECT_EQ(data_end_caption(spec_ending(c.ends), c.now), c.want) << c.want;
+}
+
 TEST_F(OverviewMetricCatalog, TwentySixEntriesMaskedByKind) {
   state::AppState s = scope.run([] { return state::AppState::create_empty(); });
   state::PortfolioSnapshot snap;

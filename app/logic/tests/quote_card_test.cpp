@@ -33,6 +33,15 @@ TEST(QuoteCard, SparklineKeepsThirtyDaysButNeverFewerThanTwoPoints) {
 TEST(QuoteCard, ChangeTextLosesItsParenthesesOnly) {
   EXPECT_EQ(components::quote_change_text("+$2.31 (+1.25%)"), "+$2.31 +1.25%");
   EXPECT_EQ(components::quote_change_text("-$3.90 -2.23%"), "-$3.90 -2.23%");
+  // A change of nothing, or none known, is flat; any other change has its direction.
+  for (const auto& [text, flat] : std::vector<std::pair<std::string, bool>>{{"+$0.00 (+0.00%)", true},
+                                                                            {"¥0 (0.00%)", true},
+                                                                            {"+€0.01 (+0.00%)", false},
+                                                                            {"-$3.90 -2.23%", false},
+                                                                            {"•••• (+0.00%)", true},
+                                                                            {"\u2014", true},
+                                                                            {"", false}})
+    EXPECT_EQ(components::quote_change_flat(text), flat) << text;
 }
 
 TEST(QuoteCard, TodayIsHiddenOnlyWhenTheMeasuredRowIsTooNarrow) {

@@ -35,6 +35,10 @@ std::string quote_change_text(std::string_view change) {
   return text;
 }
 
+bool quote_change_flat(std::string_view change) {
+  return !change.empty() && change.find_first_of("123456789") == std::string_view::npos;
+}
+
 SparkSeries quote_sparkline_series(const std::vector<QuotePoint>& points) {
   if (points.empty()) return {};
   const double last = points.back().first;
@@ -112,12 +116,14 @@ theme::StyleRecord quote_arrow_style(bool up) {
   return s;
 }
 
-theme::StyleRecord quote_change_style(bool up) {
+theme::StyleRecord quote_change_style(bool up, bool flat) {
   theme::StyleRecord s;
   s.font_family = quote_card_detail::mono_family();
   s.font_size = 11.5F;
   s.font_weight = theme::current().fonts.weight_emphasis;
-  s.color = theme::color(up ? core::theme::ThemeToken::TextPositive : core::theme::ThemeToken::TextNegative);
+  s.color = theme::color(flat ? core::theme::ThemeToken::TextSecondary
+                         : up ? core::theme::ThemeToken::TextPositive
+                              : core::theme::ThemeToken::TextNegative);
   s.flex_shrink = 0;
   s.margin.left = 5;
   return s;

@@ -19,6 +19,9 @@ using QuotePoint = std::pair<double, double>;
 
 // The change line with its amounts masked while amounts are hidden, without parentheses.
 std::string quote_change_text(std::string_view change);
+// A change that rounds to nothing ("+$0.00 (+0.00%)", "¥0") or is not known ("—"): shown
+// without an arrow, in the neutral colour, neither a gain nor a loss.
+bool quote_change_flat(std::string_view change);
 
 // The last 30 days of the series, never fewer than the last two points when there are two.
 SparkSeries quote_sparkline_series(const std::vector<QuotePoint>& points);
@@ -37,7 +40,7 @@ theme::StyleRecord quote_card_style();
 theme::StyleRecord quote_price_style();
 theme::StyleRecord quote_arrow_row_style();
 theme::StyleRecord quote_arrow_style(bool up);
-theme::StyleRecord quote_change_style(bool up);
+theme::StyleRecord quote_change_style(bool up, bool flat = false);
 theme::StyleRecord quote_caption_style(bool hidden);
 theme::StyleRecord quote_sparkline_box_style();
 

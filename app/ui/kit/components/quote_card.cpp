@@ -32,11 +32,13 @@ void measure_into(toolkit::View* view, reactive::Signal<double> width, bool posi
 
 // One of the two arrows, shown while the flag matches it; placed in the row first, so the
 // row's layout does not show it again.
-void add_arrow(toolkit::View* row, reactive::Signal<bool> up, bool shows_up) {
+void add_arrow(toolkit::View* row, reactive::Signal<bool> up, reactive::Signal<std::string> change,
+               bool shows_up) {
   auto* icon = new toolkit::SvgIcon(QByteArray::fromStdString(std::string(lc::trend_arrow_svg(shows_up))));
   toolkit::bind(icon, [shows_up] { return lc::quote_arrow_style(shows_up); });
   row->add(icon);
-  toolkit::show_when(icon, [up, shows_up] { return up.get() == shows_up; });
+  toolkit::show_when(
+      icon, [up, change, shows_up] { return up.get() == shows_up && !lc::quote_change_flat(change.get()); });
 }
 
 }  // namespace quote_card_detail
@@ -71,9 +73,10 @@ toolkit::View* quote_card(reactive::Signal<bool> dismiss, reactive::Signal<std::
     if (change.get().empty()) st.display = app::theme::Display::None;
     return st;
   });
-  add_arrow(row, up, true);
-  add_arrow(row, up, false);
-  auto* change_label = toolkit::label("", [up] { return lc::quote_change_style(up.get()); });
+  add_arrow(row, up, change, true);
+  add_arrow(row, up, change, false);
+  auto* change_label = toolkit::label(
+      "", [up, change] { return lc::quote_change_style(up.get(), lc::quote_change_flat(change.get())); });
   toolkit::bind_text(change_label, [change] { return lc::quote_change_text(change.get()); });
   row->add(change_label);
   row->add(toolkit::grow_spacer());

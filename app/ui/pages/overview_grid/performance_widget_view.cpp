@@ -131,9 +131,14 @@ WidgetBody performance_widget(const app::overview_grid::OverviewCtx& ctx,
   column->add(tiles);
 
   return {std::nullopt,
-          [returns, excluded] {
-            return logic::widgets::snapshot_exclusion_note(returns.get(),
-                                                           static_cast<size_t>(excluded.get()));
+          [returns, excluded, spec] {
+            std::string note =
+                logic::widgets::snapshot_exclusion_note(returns.get(), static_cast<size_t>(excluded.get()));
+            const std::shared_ptr<const app::charts::ChartSpec> shown = spec.get();
+            const std::string data_end =
+                shown ? logic::data_end_caption(*shown, core::now_utc()) : std::string();
+            if (!data_end.empty()) note = note.empty() ? data_end : note + " \u00b7 " + data_end;
+            return note;
           },
           controls, column};
 }
