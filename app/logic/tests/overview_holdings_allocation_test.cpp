@@ -95,6 +95,9 @@ TEST_F(HoldingsAllocationCards, RankedLinesMergeBySymbolAndOrderByMode) {
   EXPECT_NEAR(*largest[0].total_return, 200.0 / 1300.5 * 100.0, 1e-9) << "one scope for value and return";
   EXPECT_EQ(largest[2].value, dec("500")) << "value-only positions share one line";
   EXPECT_EQ(largest[2].name, "Value of a1") << "named after the first of them";
+  // An unpriced line's value is unknown, shown "—", never a zero amount.
+  EXPECT_TRUE(largest[0].value_known);
+  EXPECT_FALSE(largest[4].value_known);
 
   EXPECT_EQ(symbols(ranked_holdings(held, "winners")), "AAPL TSLA _ MSFT VTI ")
       << "without a return last, in first-seen order";

@@ -36,14 +36,14 @@ struct Book {
   std::vector<core::Security> securities;
   std::vector<core::Quote> quotes;
   core::FxRates fx;
-  Valuation value(const std::vector<core::Holding>& holdings) {
+  Valuation value(const std::vector<core::Holding>& holdings, Currency base = Currency::USD) {
     AccountsById a;
     for (const auto& x : accounts) a[x.id.str()] = &x;
     SecuritiesById s;
     for (const auto& x : securities) s[x.id.str()] = &x;
     QuotesById q;
     for (const auto& x : quotes) q[x.security_id.str()] = &x;
-    return value_portfolio(a, holdings, s, q, fx, Currency::USD);
+    return value_portfolio(a, holdings, s, q, fx, base);
   }
 };
 
@@ -87,6 +87,34 @@ TEST(SnapshotValuation, RowsKeepTheirFallbacksAndLeaveUnconvertibleValuesOut) {
   EXPECT_EQ(unquoted.symbol, "NOQUOTE");
   EXPECT_EQ(unquoted.name, "NOQUOTE");
   EXPECT_TRUE(v.currencies_in_use.contains(Currency::JPY));
+}
+
+TEST(SnapshotValuation, AmountsNoRateConvertsAreUnknownNeverZero) {
+  Book book;
+  core::Account acc;
+  acc.id = core::AccountId("acc");
+  acc.cash_balance = Decimal(100);
+  acc.cash_currency = Currency::USD;
+  book.accounts = {acc};
+  core::Security apple;
+  apple.id = core::SecurityId("AAPL");
+  apple.ticker = "AAPL";
+  apple.currency = Currency::USD;
+  book.securities = {apple};
+  book.quotes = {quote("AAPL", "200")};
+  // In yen with no rate for dollars: no total, not "¥0".
+  const auto yen = book.value({holding("acc", "AAPL", "3", "450")}, Currency::JPY);
+  EXPECT_EQ(yen.totals.value, Decimal());
+  EXPECT_EQ(yen.texts.total_value, "—");
+  EXPECT_EQ(yen.texts.day_change, "—");
+  EXPECT_EQ(yen.texts.cash, "—");
+  EXPECT_EQ(yen.texts.cost, "—");
+  ASSERT_EQ(yen.positions.size(), 1u);
+  EXPECT_TRUE(yen.positions[0].not_converted);
+  // In dollars the same book has its figures, and a portfolio holding nothing reads zero.
+  EXPECT_EQ(book.value({holding("acc", "AAPL", "3", "450")}).texts.total_value, "$700.00");
+  book.accounts[0].cash_balance = Decimal();
+  EXPECT_EQ(book.value({}, Currency::JPY).texts.total_value, "¥0");
 }
 
 TEST(SnapshotValuation, NoWeightsWithoutValueAndCashBelowZeroIsIgnored) {

@@ -59,7 +59,8 @@ HoldingsWidgetRow holdings_row(const state::PositionRow& position) {
   row.total_return = parse_display_number(position.gain_pct_text);
   row.symbol = position.symbol;
   row.name = position.name;
-  if (position.priced && !position.not_converted) row.value = position.value;
+  row.value_known = position.priced && !position.not_converted;
+  if (row.value_known) row.value = position.value;
   return row;
 }
 
@@ -91,6 +92,7 @@ std::vector<HoldingsWidgetRow> ranked_holdings(std::span<const state::PositionRo
     } else {
       HoldingsWidgetRow& merged = rows[it->second];
       merged.value += next.value;
+      merged.value_known = merged.value_known && next.value_known;
       if (!merged.day_change) merged.day_change = next.day_change;
     }
     Basis& b = basis[it->second];

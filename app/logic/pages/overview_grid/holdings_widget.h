@@ -26,7 +26,8 @@ struct HoldingsWidgetRow {
   std::optional<double> total_return;  // percent
   std::string symbol;
   std::string name;
-  core::Decimal value;  // in the base currency; 0 for an unpriced or unconverted position
+  core::Decimal value;      // in the base currency; 0 for an unpriced or unconverted position
+  bool value_known = true;  // false for such a position: its value shows "—", never a zero
   friend bool operator==(const HoldingsWidgetRow&, const HoldingsWidgetRow&) = default;
 };
 

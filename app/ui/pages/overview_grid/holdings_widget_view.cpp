@@ -1,5 +1,7 @@
 #include "app/ui/pages/overview_grid/holdings_widget_view.h"
 
+#include <limits>
+
 #include <QPointer>
 #include <algorithm>
 #include <cmath>
@@ -107,7 +109,8 @@ QWidget* account_sections(const state::AppState& s, std::vector<logic::HoldingGr
 }  // namespace
 
 toolkit::View* mover_row(const state::AppState& s, const logic::HoldingsWidgetRow& row) {
-  return security_row(s, {row.symbol, row.name, row.value.to_double(), row.day_change, row.total_return,
+  const double value = row.value_known ? row.value.to_double() : std::numeric_limits<double>::quiet_NaN();
+  return security_row(s, {row.symbol, row.name, value, row.day_change, row.total_return,
                           holdings_view_detail::base_currency(s)});
 }
 

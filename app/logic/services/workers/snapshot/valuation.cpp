@@ -126,12 +126,19 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
   state::SnapshotTotals& totals = out.totals;
   std::map<std::string, Decimal> account_cash, account_value;
   std::map<std::string, std::vector<state::PositionRow>> account_rows;
+  // Amounts held that no rate brings into the base currency, and whether any amount did.
+  size_t unconverted = 0;
+  bool converted = false;
 
   for (const auto& [id, account] : accounts) {
     if (!account->cash_balance.is_positive()) continue;
     out.currencies_in_use.insert(account->cash_currency);
     auto cash = convert(fx, account->cash_balance, account->cash_currency, base);
-    if (!cash) continue;
+    if (!cash) {
+      ++unconverted;
+      continue;
+    }
+    converted = true;
     add_to(account_cash[id], *cash);
     add_to(account_value[id], *cash);
     add_to(totals.value, *cash);
@@ -160,6 +167,8 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
       priced = last.is_positive();
     }
     auto value = convert(fx, local_value, valued_in, base);
+    if (!value && !local_value.is_zero()) ++unconverted;
+    if (value && !local_value.is_zero()) converted = true;
     if (value) {
       add_to(totals.value, *value);
       add_to(account_value[account_id], *value);
@@ -273,6 +282,10 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
     const std::string unpriced = std::to_string(totals.unpriced_positions) + " unpriced";
     t.unrealized_gain = *t.unrealized_gain == "—" ? unpriced : *t.unrealized_gain + " \u00b7 " + unpriced;
   }
+  // Nothing held converts (no rate into the base currency yet): the totals are unknown, not
+  // zero, and say so.
+  if (unconverted != 0 && !converted)
+    t.total_value = t.day_change = t.day_change_pct = t.cash = t.cost = t.unrealized_gain = t.gain_pct = "—";
   return out;
 }
 
