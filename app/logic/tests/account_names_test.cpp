@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/logic/window/display/account_labels.h"
 #include "app/logic/window/display/account_names.h"
 
 namespace vek::app::accounts {
@@ -75,3 +78,54 @@ TEST(AccountNameShortening, BrokerageNamesShortenAsAPersonReadsThem) {
 
 }  // namespace
 }  // namespace vek::app::accounts
+
+namespace vek::app::main {
+namespace {
+
+core::Account listed(std::string id, std::string institution,
+                     std::optional<std::string> number = std::nullopt,
+                     std::optional<std::string> display = std::nullopt, int opened_day = 0) {
+  core::Account a;
+  a.id = core::AccountId(std::move(id));
+  a.institution = std::move(institution);
+  a.account_type = core::AccountType(core::AccountType::Brokerage);
+  a.account_number = std::move(number);
+  a.display_name = std::move(display);
+  a.created_at =
+      core::Instant(std::chrono::sys_days(std::chrono::year(2024) / 1 / 1) + std::chrono::days(opened_day));
+  return a;
+}
+
+// Alike names take what tells them apart, and nothing is added where the name alone does.
+TEST(DistinctAccountNames, AlikeAccountsTakeTheirInstitutionTheirDigitsAndThenANumber) {
+  const std::vector<core::Account> accounts = {
+      listed("b", "Broker 1", std::nullopt, std::nullopt, 1),
+      listed("a", "Broker 1", std::nullopt, std::nullopt, 0),
+      listed("c", "Broker 2"),
+      listed("d", "Broker 3", "X-99-1234"),
+      listed("e", "Broker 3", "X-99-5678"),
+      listed("f", "Broker 1", std::nullopt, "Savings"),
+      listed("g", "Broker 4", "12"),
+  };
+  const std::map<std::string, std::string> expected = {
+      {"a", "Brokerage \u00b7 Broker 1"},
+      {"b", "Brokerage \u00b7 Broker 1 (2)"},  // opened later
+      {"c", "Brokerage \u00b7 Broker 2"},
+      {"d", "Brokerage \u00b7 Broker 3 \u00b7\u00b71234"},
+      {"e", "Brokerage \u00b7 Broker 3 \u00b7\u00b75678"},
+      {"f", "Savings"},
+      {"g", "Brokerage \u00b7 Broker 4"},  // too few digits to show
+  };
+  EXPECT_EQ(distinct_account_names(accounts), expected);
+
+  // One institution for all: its name adds nothing, the digits or a number do.
+  const std::vector<core::Account> one_house = {listed("x", "Broker 1", "0001"), listed("y", "Broker 1"),
+                                                listed("z", "Broker 1")};
+  EXPECT_EQ(distinct_account_names(one_house),
+            (std::map<std::string, std::string>{
+                {"x", "Brokerage \u00b7\u00b70001"}, {"y", "Brokerage"}, {"z", "Brokerage (2)"}}));
+  EXPECT_TRUE(distinct_account_names(std::vector<core::Account>{}).empty());
+}
+
+}  // namespace
+}  // namespace vek::app::main

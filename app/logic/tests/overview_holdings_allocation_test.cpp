@@ -209,7 +209,7 @@ std::string slice_texts(const std::vector<AllocationSlice>& slices) {
   return out;
 }
 
-TEST_F(HoldingsAllocationCards, AccountSlicesGroupByNameAndWriteMoney) {
+TEST_F(HoldingsAllocationCards, AccountSlicesGroupByAccountAndWriteMoney) {
   const std::vector<state::AllocationInput> inputs{
       input("a1", "600"), input("a2", "250.5", 2), input("a3", "149.5"),    input("a4", "400", 0),
       input("a2", "0"),   input("a1", "-10"),      input("gone", "100", 3),
@@ -217,11 +217,12 @@ TEST_F(HoldingsAllocationCards, AccountSlicesGroupByNameAndWriteMoney) {
   const std::vector<state::AccountSummary> accounts{account("a1", "Brokerage"), account("a2", "IRA"),
                                                     account("a3", "IRA"), account("a4", "Cash")};
   const AllocationSources sources{inputs, accounts, nullptr, core::Currency::USD};
-  EXPECT_EQ(slice_texts(account_slices(sources, {}, false)),
-            "Brokerage=$600.00/40.0% Cash=$400.00/26.6% IRA=$400.00/26.6% gone=$100.00/6.6% ")
-      << "equal names form one slice, equal sums by name, a missing account under its id";
+  EXPECT_EQ(
+      slice_texts(account_slices(sources, {}, false)),
+      "Brokerage=$600.00/40.0% Cash=$400.00/26.6% IRA=$250.50/16.7% IRA=$149.50/9.9% gone=$100.00/6.6% ")
+      << "two accounts of one name stay two slices, a missing account under its id";
   EXPECT_EQ(slice_texts(account_slices(sources, {}, true)),
-            "Brokerage=$600.00/54.5% IRA=$400.00/36.3% gone=$100.00/9.0% ");
+            "Brokerage=$600.00/54.5% IRA=$250.50/22.7% IRA=$149.50/13.5% gone=$100.00/9.0% ");
   EXPECT_EQ(slice_texts(account_slices(sources, {"a3"}, false)), "IRA=$149.50/100.0% ");
   const std::vector<AllocationSlice> slices = account_slices(sources, {}, false);
   EXPECT_EQ(slices[0].color, theme::series_color(0));

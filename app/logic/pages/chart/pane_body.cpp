@@ -134,11 +134,8 @@ std::vector<Resolved> resolve(const core::Pane& pane, const std::vector<core::Se
         r.origin = subject;
         r.key = {state::SeriesKind::Named, subject.text};
         r.label = subject.text;
-        for (const core::Account& a : accounts)
-          if (a.id.str() == subject.text) {
-            r.label = main::account_display_name(a);
-            break;
-          }
+        if (const auto names = main::distinct_account_names(accounts); names.contains(subject.text))
+          r.label = names.at(subject.text);
         out.push_back(std::move(r));
         break;
       }

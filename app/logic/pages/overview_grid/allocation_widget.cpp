@@ -83,19 +83,26 @@ std::vector<AllocationSlice> account_slices(const AllocationSources& sources,
   std::map<std::string_view, std::string_view> names;
   for (const state::AccountSummary& a : sources.accounts)
     if (!a.display_name.empty()) names.emplace(a.account_id, a.display_name);
-  // By name, so equal sums fall in ascending name order.
+  // One group per account, whatever its name: two accounts that read alike stay two slices.
   std::map<std::string, Decimal> sums;
   try {
     for (const state::AllocationInput& in : sources.inputs) {
       if (!accounts.empty() && !accounts.contains(in.account_id)) continue;
       if (exclude_cash && in.asset_class_code == 0) continue;
       if (!in.value.is_positive()) continue;
-      const auto named = names.find(in.account_id);
-      const std::string group(named != names.end() ? named->second : std::string_view(in.account_id));
-      Decimal& sum = sums[group];
+      Decimal& sum = sums[in.account_id];
       sum = core::checked::add(sum, in.value);
     }
-    std::vector<std::pair<std::string, Decimal>> groups(sums.begin(), sums.end());
+    auto name_of = [&](const std::string& id) {
+      const auto named = names.find(id);
+      return std::string(named != names.end() ? named->second : std::string_view(id));
+    };
+    std::vector<std::pair<std::string, Decimal>> groups;
+    groups.reserve(sums.size());
+    for (const auto& [id, sum] : sums) groups.emplace_back(name_of(id), sum);
+    // Equal sums in ascending name order.
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     std::stable_sort(groups.begin(), groups.end(),
                      [](const auto& a, const auto& b) { return b.second < a.second; });
     Decimal total;

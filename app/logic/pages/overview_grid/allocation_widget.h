@@ -57,8 +57,8 @@ struct AllocationSources {
   core::Currency base = core::Currency::USD;
 };
 
-// By account name (an account without a name, or not listed, under its id; equal names
-// form one slice),
+// One slice per account under its shown name (under its id without a name or when not
+// listed; two accounts of one name stay two slices),
 // largest first and equal sums by name, coloured by series. Inputs outside a non-empty
 // filter, cash when excluded and values not above zero do not count. Sums beyond the
 // decimal range give no slice and one warning.

@@ -256,7 +256,8 @@ std::vector<SelectOption> account_choices(const state::PortfolioSnapshot& snapsh
     return out;
   }
   out.reserve(accounts.size());
-  for (const core::Account& a : accounts) out.push_back({a.id.str(), main::account_display_name(a)});
+  const auto names = main::distinct_account_names(accounts);
+  for (const core::Account& a : accounts) out.push_back({a.id.str(), names.at(a.id.str())});
   return out;
 }
 

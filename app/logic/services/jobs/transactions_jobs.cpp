@@ -169,6 +169,10 @@ void transactions_page_job(const JobEnv& env, const data::repo::TransactionQuery
   if (page)
     for (const core::Transaction& t : page->rows)
       result.rows.push_back(main::build_transaction_row(t, by_account, by_security, core::FxRates{}, base));
+  // The table's account column tells alike accounts apart, as its filter does.
+  const std::map<std::string, std::string> names = main::distinct_account_names(account_list);
+  for (state::TransactionRow& row : result.rows)
+    if (const auto it = names.find(row.account_id); it != names.end()) row.account_label = it->second;
   env.mailbox.write([&](main::UiMailbox& m) { m.transactions_page.put(std::move(result)); });
 }
 

@@ -1,5 +1,8 @@
 #include "app/logic/window/display/account_labels.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "core/unicode.h"
 
 namespace vek::app::main {
@@ -26,6 +29,90 @@ std::string account_display_name(const core::Account& account) {
   }
   if (account.nickname) return *account.nickname;
   return account_kind_label(account.account_type);
+}
+
+namespace {
+namespace account_labels_detail {
+
+// The last four digits of the number, none without four.
+std::string last_digits(const std::optional<std::string>& number) {
+  if (!number) return {};
+  std::string digits;
+  for (char c : *number)
+    if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
+  return digits.size() >= 4 ? digits.substr(digits.size() - 4) : std::string();
+}
+
+// Each name that more than one entry reads, once.
+template <class Name>
+std::map<std::string, size_t> counts(const std::vector<const core::Account*>& list, Name name) {
+  std::map<std::string, size_t> out;
+  for (const core::Account* a : list) ++out[name(a)];
+  return out;
+}
+
+}  // namespace account_labels_detail
+}  // namespace
+
+std::map<std::string, std::string> distinct_account_names(std::span<const core::Account* const> accounts) {
+  namespace d = account_labels_detail;
+  std::vector<const core::Account*> list(accounts.begin(), accounts.end());
+  std::stable_sort(list.begin(), list.end(), [](const core::Account* a, const core::Account* b) {
+    if (a->created_at != b->created_at) return a->created_at < b->created_at;
+    return a->id.str() < b->id.str();
+  });
+  std::map<std::string, std::string> names;
+  for (const core::Account* a : list) names[a->id.str()] = account_display_name(*a);
+  auto name_of = [&](const core::Account* a) { return names[a->id.str()]; };
+
+  // The institution, for the alike whose institutions are not all one.
+  {
+    const auto same = d::counts(list, name_of);
+    std::map<std::string, std::map<std::string, size_t>> institutions;
+    for (const core::Account* a : list)
+      if (same.at(name_of(a)) > 1)
+        ++institutions[name_of(a)][std::string(core::unicode::trim(a->institution))];
+    std::map<std::string, std::string> next = names;
+    for (const core::Account* a : list) {
+      const std::string name = name_of(a);
+      const std::string institution(core::unicode::trim(a->institution));
+      if (same.at(name) > 1 && institutions[name].size() > 1 && !institution.empty() && institution != name)
+        next[a->id.str()] = name + " \u00b7 " + institution;
+    }
+    names = std::move(next);
+  }
+  // The number's last digits, for the alike whose numbers differ.
+  {
+    const auto same = d::counts(list, name_of);
+    std::map<std::string, std::string> next = names;
+    for (const core::Account* a : list) {
+      const std::string digits = d::last_digits(a->account_number);
+      if (same.at(name_of(a)) > 1 && !digits.empty())
+        next[a->id.str()] = name_of(a) + " \u00b7\u00b7" + digits;
+    }
+    names = std::move(next);
+  }
+  // A number for the ones still alike, in order.
+  {
+    const auto same = d::counts(list, name_of);
+    std::map<std::string, size_t> seen;
+    std::map<std::string, std::string> next = names;
+    for (const core::Account* a : list) {
+      const std::string name = name_of(a);
+      if (same.at(name) < 2) continue;
+      const size_t n = ++seen[name];
+      if (n > 1) next[a->id.str()] = name + " (" + std::to_string(n) + ")";
+    }
+    names = std::move(next);
+  }
+  return names;
+}
+
+std::map<std::string, std::string> distinct_account_names(std::span<const core::Account> accounts) {
+  std::vector<const core::Account*> list;
+  list.reserve(accounts.size());
+  for (const core::Account& a : accounts) list.push_back(&a);
+  return distinct_account_names(std::span<const core::Account* const>(list));
 }
 
 }  // namespace vek::app::main

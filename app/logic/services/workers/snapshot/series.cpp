@@ -344,6 +344,10 @@ Result<ReturnSeries, SnapshotBuildError> return_series(const ReturnSeriesInputs&
   out.series["total"] = std::move(combined.total);
   out.series["__investment__"] = dated(total->return_points);
   out.pairs = std::move(shared);
+  // The legend and the pickers built from it tell alike accounts apart.
+  const std::map<std::string, std::string> names = distinct_account_names(order);
+  for (auto& [id, name] : out.pairs)
+    if (const auto it = names.find(id); it != names.end()) name = it->second;
   return out;
 }
 

@@ -129,6 +129,10 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
   // Amounts held that no rate brings into the base currency, and whether any amount did.
   size_t unconverted = 0;
   bool converted = false;
+  std::vector<const core::Account*> account_list;
+  for (const auto& [id, account] : accounts) account_list.push_back(account);
+  // Names that tell alike accounts apart, so no list or grouping merges two.
+  const std::map<std::string, std::string> names = distinct_account_names(account_list);
 
   for (const auto& [id, account] : accounts) {
     if (!account->cash_balance.is_positive()) continue;
@@ -204,7 +208,7 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
     row.account_id = account_id;
     row.symbol = symbol_of(h, security);
     row.name = name_of(h, security, row.symbol);
-    row.account_name = account ? account_display_name(*account) : "";
+    row.account_name = account ? names.at(account_id) : "";
     row.account_color = account ? account->color : std::nullopt;
     row.source = h.source;
     row.price_currency = prices_in;
@@ -240,7 +244,7 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
   for (const auto& [id, account] : accounts) {
     state::AccountSummary summary;
     summary.account_id = id;
-    summary.display_name = account_display_name(*account);
+    summary.display_name = names.at(id);
     summary.kind_label = account_kind_label(account->account_type);
     summary.color = account->color;
     summary.value = account_value.contains(id) ? account_value[id] : Decimal();
