@@ -17,6 +17,7 @@
 #include "app/logic/pages/security/tiles.h"
 #include "core/theme/theme.h"
 #include "data/clock.h"
+#include "data/themes/load.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::security {
@@ -279,6 +280,23 @@ TEST_F(SecurityFoundation, ChipAndLinkColours) {
   EXPECT_EQ(sector_text_color(t, "Space Mining"), theme::color(t, ThemeToken::ChartCategoryOther));
   EXPECT_EQ(sector_color(t, core::Sector::Cash), theme::color(t, ThemeToken::ChartCategoryCash));
   EXPECT_EQ(tinted_badge_style(blue).background->a, 36);
+
+  // In every built-in theme each sector's chip reads at 4.5:1 on its tint over every surface
+  // it may sit on, and keeps the sector's own tint behind it.
+  for (const core::theme::Theme& theme : data::themes::load_all(std::nullopt)) {
+    SCOPED_TRACE(theme.name);
+    std::vector<std::string> names = {"Space Mining"};
+    for (int k = 0; k <= static_cast<int>(core::Sector::Unclassified); ++k)
+      names.emplace_back(core::Sector(static_cast<core::Sector::Kind>(k)).label());
+    for (const std::string& name : names) {
+      const theme::StyleRecord chip = sector_chip_style(theme, name);
+      const core::theme::Color own = sector_text_color(theme, name);
+      ASSERT_TRUE(chip.color && chip.background) << name;
+      EXPECT_EQ(*chip.background, theme::fade(own, 0.14)) << name;
+      for (const core::theme::Color surface : sector_chip_surfaces(theme))
+        EXPECT_GE(theme::contrast_ratio(*chip.color, sector_chip_fill(own, surface)), 4.5 - 1e-9) << name;
+    }
+  }
 
   // An opaque accent: border at 153, background at 15, hovered 255 and 31.
   core::theme::Theme opaque = t;

@@ -1,10 +1,12 @@
 #include "app/logic/pages/security/shared_views.h"
 
 #include <array>
+#include <cmath>
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/pages/security/shared_widgets.h"
 
 namespace vek::app::security {
 
@@ -29,6 +31,41 @@ Color sector_color(const core::theme::Theme& theme, core::Sector sector) {
 
 Color sector_text_color(const core::theme::Theme& theme, std::string_view sector) {
   return sector_color(theme, core::Sector::parse(sector));
+}
+
+namespace {
+namespace shared_views_detail {
+
+constexpr double kChipTint = 0.14;
+constexpr double kChipTextContrast = 4.5;
+
+}  // namespace shared_views_detail
+}  // namespace
+
+Color sector_chip_fill(Color sector, Color surface) {
+  const double a = shared_views_detail::kChipTint * sector.a / 255.0;
+  auto mix = [a](uint8_t top, uint8_t under) {
+    return static_cast<uint8_t>(std::lround(top * a + under * (1.0 - a)));
+  };
+  return Color{mix(sector.r, surface.r), mix(sector.g, surface.g), mix(sector.b, surface.b), 255};
+}
+
+std::array<Color, 3> sector_chip_surfaces(const core::theme::Theme& theme) {
+  return {theme::color(theme, ThemeToken::BgPrimary), theme::color(theme, ThemeToken::BgSurface),
+          theme::elevated_background(theme)};
+}
+
+StyleRecord sector_chip_style(const core::theme::Theme& theme, std::string_view sector) {
+  namespace d = shared_views_detail;
+  const Color colour = sector_text_color(theme, sector);
+  StyleRecord s = tinted_badge_style(colour);
+  // The sector's pastel reads on a dark page but not on its own pale tint over a light one.
+  Color text = colour;
+  for (int pass = 0; pass < 2; ++pass)
+    for (const Color surface : sector_chip_surfaces(theme))
+      text = theme::ensure_contrast(text, sector_chip_fill(colour, surface), d::kChipTextContrast);
+  s.color = text;
+  return s;
 }
 
 StyleRecord website_link_style() {

@@ -30,9 +30,7 @@ ui::toolkit::View* security_tags(std::string security_id, reactive::Signal<state
 }
 
 ui::toolkit::TextLabel* sector_chip(const std::string& sector) {
-  // The theme colours of Cash, FixedIncome and Unclassified are taken when the chip is built.
-  const core::theme::Color colour = sector_text_color(theme::current(), sector);
-  auto* chip = ui::toolkit::label(sector, [colour] { return tinted_badge_style(colour); });
+  auto* chip = ui::toolkit::label(sector, [sector] { return sector_chip_style(theme::current(), sector); });
   chip->setObjectName(QStringLiteral("sector-chip"));
   chip->set_max_lines(1);
   return chip;
