@@ -407,7 +407,9 @@ TEST(ImportReviewTexts, TheCommitSummary) {
       {counted_plan(0, 0, 3, 1, 0, 0), false, false, "Nothing new to commit · 4 already present"},
       {counted_plan(0, 0, 0, 0, 3, 0), false, false, "Nothing new to commit · 3 excluded"},
       {counted_plan(12, 0, 0, 0, 0, 0), true, false, "Committing…"},
-      {counted_plan(12, 0, 0, 0, 0, 0), true, true, "Commit 12 transactions"},
+      // Committed already: nothing offers to commit it again.
+      {counted_plan(12, 0, 0, 0, 0, 0), true, true, ""},
+      {counted_plan(12, 3, 2, 0, 1, 1), false, true, "2 already present · 1 excluded · 1 unreadable row"},
   };
   for (const Case& c : cases) EXPECT_EQ(commit_summary_text(&c.plan, c.committing, c.read_only), c.text);
   EXPECT_EQ(commit_summary_text(nullptr, false, false), "");

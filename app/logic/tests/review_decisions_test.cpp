@@ -136,8 +136,12 @@ TEST(ReviewRowTexts, AmountsShowTheCashEffectMoneyInPositive) {
     EXPECT_EQ((core::Money{cash_effect(c.kind, core::dec(c.stored)), core::Currency::USD}.fmt()), c.shown)
         << core::signature_name(c.kind) << " " << c.stored;
   }
-  for (const auto& [quantity, shown] : std::vector<std::pair<const char*, const char*>>{
-           {"2.500", "2.5"}, {"0.000", "0"}, {"3.000", "3"}, {"-10.500", "-10.5"}, {"1234.5", "1234.5"}}) {
+  for (const auto& [quantity, shown] :
+       std::vector<std::pair<const char*, const char*>>{{"2.500", "2.5"},
+                                                        {"0.000", "\u2014"},
+                                                        {"3.000", "3"},
+                                                        {"-10.500", "-10.5"},
+                                                        {"1234.5", "1234.5"}}) {
     EXPECT_EQ(quantity_text(core::dec(quantity)), shown) << quantity;
   }
 }
@@ -158,6 +162,18 @@ TEST(ReviewRowTexts, RowsCarryTheirKeysTextsAndTargets) {
   EXPECT_EQ(rows[1].status, ReviewStatus::Skipped);
   EXPECT_TRUE(rows[1].dimmed());
   EXPECT_EQ(rows[1].display_symbol, "");
+
+  // A dividend whose quantity and price cells were empty shows neither a zero nor "$0.00".
+  ImportPlan bare = review_plan();
+  auto st = std::make_shared<core::ParsedStatement>(*bare.statement);
+  st->rows[2].quantity = core::Decimal(0);
+  st->rows[2].price = core::Decimal(0);
+  bare.statement = st;
+  const std::vector<ReviewRow> dividend = review_rows(&bare, false);
+  ASSERT_EQ(dividend.size(), 3u);
+  EXPECT_EQ(dividend[2].quantity_text, "\u2014");
+  EXPECT_EQ(dividend[2].price_text, "\u2014");
+  EXPECT_EQ(dividend[2].amount_text, "$2.00");
 
   const std::vector<ReviewRow> holdings = review_rows(&plan, true);
   ASSERT_EQ(holdings.size(), 2u);
@@ -304,6 +320,15 @@ TEST(ReviewColumns, WidthModesColumnsAndMinimumWidths) {
   EXPECT_EQ(table_min_width(PanelWidthMode::Wide), kWideFrom);
   EXPECT_EQ(table_min_width(PanelWidthMode::Medium), kMediumFrom);
   EXPECT_EQ(table_min_width(PanelWidthMode::Narrow), 636);
+  // The holdings' table heads its own columns, empty or not.
+  auto titles = [](PanelWidthMode mode) {
+    std::string out;
+    for (const auto& c : review_columns(mode, true)) out += c.title + "|";
+    return out;
+  };
+  EXPECT_EQ(titles(PanelWidthMode::Wide), "Status|As of|Account|Symbol|Qty|Cost basis|");
+  EXPECT_EQ(titles(PanelWidthMode::Narrow), "Status|Account|Symbol|Qty|Cost basis|");
+  EXPECT_EQ(table_min_width(PanelWidthMode::Wide, true), kWideFrom - 82 - 104);
   const auto narrow = review_columns(PanelWidthMode::Narrow);
   EXPECT_EQ(narrow[0].width, 120) << "\"needs account\" fits its pill";
   EXPECT_EQ(narrow[5].width, 108);
@@ -482,6 +507,44 @@ TEST(ReviewRowsTable, ALargePlansRowsComeOffTheThreadInOneStepAndOnlyTheNewestLa
   scope.dispose();
   answer(2);
   EXPECT_FALSE(rows.is_alive());
+}
+
+// The table reads "loading" (not "no transactions") from a staged file's first moment until
+// its rows are shown, whether they are built at once or off the thread.
+TEST(ReviewRowsTable, ItIsLoadingWhileThePlanIsDerivedOrItsRowsAreBuilt) {
+  auto scope = reactive::Scope::root().child();
+  std::vector<state::OffThreadWork> queued;
+  ImportReviewState s;
+  reactive::Signal<components::table::SharedList<ReviewRow>> rows;
+  reactive::Signal<bool> loading;
+  scope.run([&] {
+    s.plan = reactive::create_signal(SharedPlan());
+    s.staged = reactive::create_signal(StagedIdentity{});
+    s.run_off_thread = std::make_shared<const std::function<void(state::OffThreadWork)>>(
+        [&](state::OffThreadWork work) { queued.push_back(std::move(work)); });
+    rows = reactive::create_signal(components::table::SharedList<ReviewRow>());
+    loading = reactive::create_signal(false);
+    install_review_rows_effect(s, false, rows, loading);
+  });
+  EXPECT_FALSE(loading.get_untracked()) << "nothing staged: an empty table is empty";
+  const auto small = plan_of(2, "SMALL");
+  s.staged.set({true, small.get()});
+  EXPECT_TRUE(loading.get_untracked()) << "staged, its plan not derived yet";
+  s.plan.set(small);
+  EXPECT_FALSE(loading.get_untracked());
+
+  const auto big = plan_of(kPlanRowsDerivedAtOnce + 1, "BIG");
+  s.plan.set(big);
+  EXPECT_TRUE(loading.get_untracked()) << "its rows are built off the thread";
+  ASSERT_EQ(queued.size(), 1u);
+  if (std::function<void()> apply = queued[0]()) apply();
+  EXPECT_FALSE(loading.get_untracked());
+
+  // A plan that derives to no rows is an empty file, not a loading one.
+  s.plan.set(plan_of(0, "NONE"));
+  EXPECT_FALSE(loading.get_untracked());
+  EXPECT_EQ(components::table::list_size(rows.get_untracked()), 0u);
+  scope.dispose();
 }
 
 }  // namespace review_decisions_tests

@@ -174,7 +174,8 @@ TEST_F(ImportReviewPage, TheReviewHeaderNamesTheFileAndTheLastImportIsReadOnly) 
   EXPECT_FALSE(text("Commit"));
   EXPECT_FALSE(text("a notice")) << "read-only shows no notice";
   EXPECT_TRUE(text("export.csv · 2.0 KB · Generic CSV"));
-  EXPECT_TRUE(text("Commit 1 transaction · 1 excluded"));
+  EXPECT_FALSE(text("Commit 1 transaction · 1 excluded")) << "nothing offers to commit it again";
+  EXPECT_TRUE(text("1 excluded"));
   EXPECT_TRUE(text("Committed 14:05 · 1 transaction · 1 override"));
   EXPECT_TRUE(click("Close"));
   EXPECT_EQ(s.nav.current_view.get_untracked(), View::Holdings) << "back where it was opened";

@@ -294,7 +294,8 @@ TEST_F(ReviewDecisionsPage, ThePanelsWidthChoosesTheColumnsAndKeepsTheTab) {
     if (!table) table = shown(QStringLiteral("review-holdings-table"));
     std::vector<std::string> out;
     if (!table) return out;
-    for (const char* t : {"Status", "Date", "Account", "Type", "Symbol", "Qty", "Price", "Amount"}) {
+    for (const char* t :
+         {"Status", "Date", "As of", "Account", "Type", "Symbol", "Qty", "Price", "Amount", "Cost basis"}) {
       if (text(QString::fromUtf8(t), table)) out.push_back(t);
     }
     return out;
@@ -307,7 +308,8 @@ TEST_F(ReviewDecisionsPage, ThePanelsWidthChoosesTheColumnsAndKeepsTheTab) {
   window->resize(1100, 820);
   settle();
   EXPECT_NE(shown(QStringLiteral("review-holdings-table")), nullptr) << "Holdings stays selected";
-  EXPECT_EQ(titles(), (std::vector<std::string>{"Status", "Account", "Type", "Symbol", "Qty", "Amount"}));
+  EXPECT_EQ(titles(), (std::vector<std::string>{"Status", "Account", "Symbol", "Qty", "Cost basis"}))
+      << "the holdings' own columns, narrow";
 }
 
 TEST_F(ReviewDecisionsPage, AFocusedLineIsHighlightedAndScrolledTo) {

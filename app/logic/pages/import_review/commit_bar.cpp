@@ -90,8 +90,11 @@ std::string commit_summary_text(const core::import::ImportPlan* plan, bool commi
   std::vector<std::string> parts;
   if (plan->new_transactions != 0) parts.push_back(counted(plan->new_transactions, "transaction"));
   if (plan->new_positions != 0) parts.push_back(counted(plan->new_positions, "holding"));
-  std::vector<std::string> items{parts.empty() ? std::string("Nothing new to commit")
-                                               : "Commit " + join(parts, ", ")};
+  // The last import shown again was committed already: the committed line says what went in,
+  // and nothing here offers to commit it again.
+  std::vector<std::string> items;
+  if (!read_only)
+    items.push_back(parts.empty() ? std::string("Nothing new to commit") : "Commit " + join(parts, ", "));
   if (const uint64_t present = plan->duplicate_transactions + plan->existing_positions; present != 0)
     items.push_back(std::to_string(present) + " already present");
   if (plan->excluded_rows != 0) items.push_back(std::to_string(plan->excluded_rows) + " excluded");

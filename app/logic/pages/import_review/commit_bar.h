@@ -33,7 +33,8 @@ bool commit_from_key(const state::AppState& s);
 void cancel_from_key(const state::AppState& s);
 
 // "Commit 12 transactions, 3 holdings · 2 already present · 1 unreadable row";
-// "Committing…" while a commit runs (never read-only); empty without a plan.
+// "Committing…" while a commit runs; read-only (an import committed already), the counts
+// after the first without it ("2 already present · 1 unreadable row"); empty without a plan.
 std::string commit_summary_text(const core::import::ImportPlan* plan, bool committing, bool read_only);
 // "1 row needs an account before commit; 2 rows need a symbol before commit"; none when the
 // plan is ready and nothing needs the user.

@@ -122,7 +122,8 @@ AccountLabel account_label(const core::import::ImportPlan& plan, std::string_vie
 }
 
 std::string quantity_text(const core::Decimal& quantity) {
-  if (quantity.is_zero()) return "0";
+  // A row without a quantity (a dividend, a fee) shows none rather than a zero.
+  if (quantity.is_zero()) return std::string(kNoFigure);
   return quantity.normalize().to_string();
 }
 
@@ -187,7 +188,8 @@ std::vector<ReviewRow> review_rows(const core::import::ImportPlan* plan, bool ho
     r.kind = t.kind;
     r.kind_text = std::string(core::signature_name(t.kind));
     r.quantity_text = quantity_text(t.quantity);
-    r.price_text = core::money_fmt::format_money(t.price, t.currency);
+    r.price_text =
+        t.price.is_zero() ? std::string(kNoFigure) : core::money_fmt::format_money(t.price, t.currency);
     r.amount_text = core::Money{cash_effect(t.kind, t.amount), t.currency}.fmt();
     out.push_back(std::move(r));
   }

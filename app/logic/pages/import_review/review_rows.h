@@ -53,8 +53,11 @@ struct AccountLabel {
 };
 AccountLabel account_label(const core::import::ImportPlan& plan, std::string_view reference);
 
-// Trailing fractional zeros dropped, plain digits without grouping: 2.500 gives "2.5",
-// 0.000 gives "0".
+// What a quantity or price cell shows when the row has none.
+inline constexpr std::string_view kNoFigure = "\u2014";
+
+// Trailing fractional zeros dropped, plain digits without grouping: 2.500 gives "2.5"; a
+// zero (a row without a quantity) gives "—".
 std::string quantity_text(const core::Decimal& quantity);
 // What a row of this kind does to the account's cash, money in positive: Buy and Fee
 // take the amount out, Sell, Dividend and Interest bring it in, a Split moves none, and a

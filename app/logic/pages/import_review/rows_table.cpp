@@ -92,26 +92,33 @@ PanelWidthMode panel_width_mode(double width) {
   return PanelWidthMode::Narrow;
 }
 
-std::vector<ReviewColumn> shown_columns(PanelWidthMode mode) {
+std::vector<ReviewColumn> shown_columns(PanelWidthMode mode, bool holdings) {
   using C = ReviewColumn;
+  std::vector<C> out;
   switch (mode) {
     case PanelWidthMode::Wide:
-      return {C::Status, C::Date, C::Account, C::Kind, C::Symbol, C::Qty, C::Price, C::Amount};
+      out = {C::Status, C::Date, C::Account, C::Kind, C::Symbol, C::Qty, C::Price, C::Amount};
+      break;
     case PanelWidthMode::Medium:
-      return {C::Status, C::Date, C::Account, C::Kind, C::Symbol, C::Qty, C::Amount};
-    case PanelWidthMode::Narrow: break;
+      out = {C::Status, C::Date, C::Account, C::Kind, C::Symbol, C::Qty, C::Amount};
+      break;
+    case PanelWidthMode::Narrow: out = {C::Status, C::Account, C::Kind, C::Symbol, C::Qty, C::Amount}; break;
   }
-  return {C::Status, C::Account, C::Kind, C::Symbol, C::Qty, C::Amount};
+  // A position has no type of its own and no price in the file.
+  if (holdings) std::erase_if(out, [](C c) { return c == C::Kind || c == C::Price; });
+  return out;
 }
 
-std::vector<components::table::TableColumn<ReviewRow>> review_columns(PanelWidthMode mode) {
+std::vector<components::table::TableColumn<ReviewRow>> review_columns(PanelWidthMode mode, bool holdings) {
   using namespace rows_table_detail;
   std::vector<TableColumn<ReviewRow>> out;
-  for (const ReviewColumn c : shown_columns(mode)) {
+  for (const ReviewColumn c : shown_columns(mode, holdings)) {
     const Spec& s = spec_of(c);
     TableColumn<ReviewRow> col;
     col.id = s.id;
     col.title = s.title;
+    if (holdings && c == ReviewColumn::Date) col.title = "As of";
+    if (holdings && c == ReviewColumn::Amount) col.title = "Cost basis";
     col.width = width_in(s, mode);
     col.flex = s.flex;
     col.align_right = s.align_right;
@@ -122,10 +129,10 @@ std::vector<components::table::TableColumn<ReviewRow>> review_columns(PanelWidth
   return out;
 }
 
-double table_min_width(PanelWidthMode mode) {
+double table_min_width(PanelWidthMode mode, bool holdings) {
   using namespace rows_table_detail;
   double sum = kTableSlack;
-  for (const ReviewColumn c : shown_columns(mode)) sum += width_in(spec_of(c), mode);
+  for (const ReviewColumn c : shown_columns(mode, holdings)) sum += width_in(spec_of(c), mode);
   return sum;
 }
 
@@ -270,30 +277,43 @@ size_t plan_row_count(const core::import::ImportPlan* plan, bool holdings) {
 }
 
 void install_review_rows_effect(const ImportReviewState& s, bool holdings,
-                                reactive::Signal<components::table::SharedList<ReviewRow>> rows) {
+                                reactive::Signal<components::table::SharedList<ReviewRow>> rows,
+                                std::optional<reactive::Signal<bool>> loading) {
   using List = components::table::SharedList<ReviewRow>;
   // The worker holds this weakly: only the window's thread makes, reads and drops it.
   struct Asked {
     uint64_t newest = 0;
     reactive::Signal<List> rows;
+    std::optional<reactive::Signal<bool>> loading;
+    void set_loading(bool on) const {
+      if (loading && loading->is_alive() && loading->get_untracked() != on) loading->set(on);
+    }
   };
-  auto asked = std::make_shared<Asked>(Asked{0, rows});
+  auto asked = std::make_shared<Asked>(Asked{0, rows, loading});
   reactive::create_effect([plan = s.plan, staged = s.staged, run = s.run_off_thread, holdings, asked] {
     const SharedPlan now = plan.get();
     // The staged identity is read only without a plan, so a new staged import does not
     // build the old plan's rows again before its own plan is asked for.
     const bool deriving = !now && staged.with([](const StagedIdentity& id) { return id.present; });
     const uint64_t ticket = ++asked->newest;
-    if (deriving || !asked->rows.is_alive()) return;
-    if (!run || !*run || plan_row_count(now.get(), holdings) <= kPlanRowsDerivedAtOnce) {
-      asked->rows.set(components::table::share_list(review_rows(now.get(), holdings)));
+    if (!asked->rows.is_alive()) return;
+    if (deriving) {
+      asked->set_loading(true);
       return;
     }
+    if (!run || !*run || plan_row_count(now.get(), holdings) <= kPlanRowsDerivedAtOnce) {
+      asked->rows.set(components::table::share_list(review_rows(now.get(), holdings)));
+      asked->set_loading(false);
+      return;
+    }
+    asked->set_loading(true);
     (*run)([now, holdings, weak = std::weak_ptr<Asked>(asked), ticket]() -> std::function<void()> {
       List built = components::table::share_list(review_rows(now.get(), holdings));
       return [weak, ticket, built = std::move(built)] {
         const std::shared_ptr<Asked> held = weak.lock();
-        if (held && held->newest == ticket && held->rows.is_alive()) held->rows.set(built);
+        if (!held || held->newest != ticket || !held->rows.is_alive()) return;
+        held->rows.set(built);
+        held->set_loading(false);
       };
     });
   });

@@ -32,15 +32,18 @@ inline constexpr double kTableSlack = 24;
 
 inline constexpr std::string_view kNoTransactions = "This file has no transactions.";
 inline constexpr std::string_view kNoPositions = "This file has no positions.";
+// The empty table's text while the file's rows are still being read.
+inline constexpr std::string_view kReadingRows = "Reading the file\u2026";
 
 enum class ReviewColumn : uint8_t { Status, Date, Account, Kind, Symbol, Qty, Price, Amount };
-// The columns the mode shows, in order.
-std::vector<ReviewColumn> shown_columns(PanelWidthMode mode);
+// The columns the mode shows, in order; the holdings' without Type and Price.
+std::vector<ReviewColumn> shown_columns(PanelWidthMode mode, bool holdings = false);
 // The table's columns: widths by the mode, sorting by the column's comparison (none for
-// the three numbers).
-std::vector<components::table::TableColumn<ReviewRow>> review_columns(PanelWidthMode mode);
-// The columns' widths plus the slack: 970, 866 and 636.
-double table_min_width(PanelWidthMode mode);
+// the three numbers); the holdings' date reads "As of" and their amount "Cost basis".
+std::vector<components::table::TableColumn<ReviewRow>> review_columns(PanelWidthMode mode,
+                                                                      bool holdings = false);
+// The columns' widths plus the slack: 970, 866 and 636 for the transactions.
+double table_min_width(PanelWidthMode mode, bool holdings = false);
 
 // How many rows the plan's table has: its transactions, or its holdings.
 size_t plan_row_count(const core::import::ImportPlan* plan, bool holdings);
@@ -49,9 +52,11 @@ size_t plan_row_count(const core::import::ImportPlan* plan, bool holdings);
 // of more than kPlanRowsDerivedAtOnce rows are built off the window's thread and replace the
 // shown ones in one step when they arrive, so the rows on screen keep their views; an answer
 // for a plan no longer shown is dropped. While an import is staged but its plan is still being
-// derived, the rows shown stay.
+// derived, the rows shown stay. `loading`, when given, is set while the plan is derived or its
+// rows are being built, and cleared once they are shown.
 void install_review_rows_effect(const ImportReviewState& s, bool holdings,
-                                reactive::Signal<components::table::SharedList<ReviewRow>> rows);
+                                reactive::Signal<components::table::SharedList<ReviewRow>> rows,
+                                std::optional<reactive::Signal<bool>> loading = std::nullopt);
 
 // Cell colours: faint rows in TextTertiary; else the plain text TextPrimary, the account
 // TextSecondary and the type by its kind.

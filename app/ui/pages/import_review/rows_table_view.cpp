@@ -144,8 +144,8 @@ toolkit::View* rows_table(const logic::ImportReviewState& s, bool holdings, logi
                                  : QStringLiteral("review-transactions-table"));
   toolkit::bind(holder, logic::rows_table_holder_style);
   holder->scope().run([&] {
-    auto columns = logic::review_columns(mode);
-    const std::vector<ReviewColumn> shown = logic::shown_columns(mode);
+    auto columns = logic::review_columns(mode, holdings);
+    const std::vector<ReviewColumn> shown = logic::shown_columns(mode, holdings);
     tv::TableViewConfig<ReviewRow> config;
     for (size_t i = 0; i < columns.size(); ++i)
       config.cells.push_back(cell_for(shown[i], t::column_look(columns[i])));
@@ -153,15 +153,19 @@ toolkit::View* rows_table(const logic::ImportReviewState& s, bool holdings, logi
     config.table.row_key = logic::row_key;
     config.table.row_fingerprint = logic::row_fingerprint;
     config.table.row_height = logic::kReviewRowHeight;
-    config.table.content_width = logic::table_min_width(mode);
+    config.table.content_width = logic::table_min_width(mode, holdings);
     config.table.active_nav = s.nav.list_navigator;
     config.table.current_view = s.nav.current_view;
     config.table.nav_view = state::View::ImportReview;
     const std::string_view empty = holdings ? logic::kNoPositions : logic::kNoTransactions;
-    config.empty_view = [empty]() -> QWidget* {
-      auto* label = new toolkit::TextLabel(text_of(empty));
+    const reactive::Signal<bool> loading = reactive::create_signal(false);
+    // Until the plan and its rows are ready, an empty table is not yet an empty file.
+    config.empty_view = [empty, loading]() -> QWidget* {
+      auto* label = new toolkit::TextLabel;
       label->setObjectName(QStringLiteral("review-table-empty"));
       toolkit::bind(label, logic::empty_table_style);
+      toolkit::bind_text(
+          label, [empty, loading] { return std::string(loading.get() ? logic::kReadingRows : empty); });
       return label;
     };
     if (!read_only) {
@@ -171,7 +175,7 @@ toolkit::View* rows_table(const logic::ImportReviewState& s, bool holdings, logi
     }
     auto state = t::make_table_state<ReviewRow>();
     // Every plan, a new row list: a decision anywhere on the page shows here.
-    logic::install_review_rows_effect(s, holdings, state.rows);
+    logic::install_review_rows_effect(s, holdings, state.rows, loading);
     holder->add(tv::table_view(std::move(config), state));
   });
   return holder;
