@@ -403,7 +403,9 @@ TEST_F(SnapshotHistories, FilterOrderAndLineTexts) {
   EXPECT_TRUE(is_value_line(":VALUE"));
   EXPECT_FALSE(is_value_line("acct-1:value"));
   hidden.set(true);
-  EXPECT_EQ(snapshot_line_texts(all[2], m).amount, "2.5 \u00b7 " + std::string(visibility::kMask));
+  EXPECT_EQ(snapshot_line_texts(all[2], m).amount,
+            std::string(visibility::kMask) + " \u00b7 " + std::string(visibility::kMask))
+      << "the quantity masks with the cost, as the holdings table masks quantities";
   EXPECT_EQ(position_value_text("AAPL", "1", securities(), core::Currency::USD), "\u2014");
   EXPECT_EQ(position_value_text("VTI", "1", securities(), core::Currency::USD), visibility::kMask);
 

@@ -259,6 +259,30 @@ TEST_F(RollingCell, AmountsStayMaskedAtEveryFrameWhileThePriceStaysReadable) {
   EXPECT_EQ(active(), 0u);
 }
 
+// While amounts are hidden a masked cell takes the neutral tone, so a gain or loss colour
+// cannot tell its sign; the percentages stay readable and keep theirs.
+TEST_F(RollingCell, MaskedColumnsTakeTheNeutralToneWhilePercentagesKeepTheirs) {
+  HoldingRow row = euro_row_without_rate();
+  row.fx_missing = false;
+  struct Case {
+    const char* column;
+    CellTone shown, hidden;
+  };
+  const Case cases[] = {
+      {"gain_loss", CellTone::Negative, CellTone::Secondary},
+      {"day_change", CellTone::Positive, CellTone::Secondary},
+      {"market_value", CellTone::Primary, CellTone::Secondary},
+      {"quantity", CellTone::Primary, CellTone::Secondary},
+      {"cost_basis", CellTone::Secondary, CellTone::Secondary},
+      {"gain_loss_pct", CellTone::Negative, CellTone::Negative},
+      {"day_change_pct", CellTone::Positive, CellTone::Positive},
+      {"price", CellTone::Primary, CellTone::Primary},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cell_tone(c.column, row), c.shown) << c.column;
+  hidden.set(true);
+  for (const Case& c : cases) EXPECT_EQ(cell_tone(c.column, row), c.hidden) << c.column << " hidden";
+}
+
 TEST_F(RollingCell, AQuantityWithoutDigitsNeverRollsAndGivesItsRequestsBack) {
   build("quantity", "12");
   text.set("—");

@@ -215,7 +215,7 @@ void dated_positions_body_sheet(toolkit::View& page) {
     total.total_value.set("52,000.00");
     states->add(captioned(QStringLiteral("total-value"), body_panel(total, true, 480, 600)));
     with_hidden_amounts([&] {
-      states->add(captioned(QStringLiteral("amounts-hidden: values masked, quantities shown"),
+      states->add(captioned(QStringLiteral("amounts-hidden: quantities, costs and values masked"),
                             body_panel(fixture_state(twelve_rows(), true), false, 480, 600)));
     });
     states->add(captioned(QStringLiteral("narrow-360"),

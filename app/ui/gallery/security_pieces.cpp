@@ -91,9 +91,9 @@ toolkit::View* lots_table() {
   };
   for (const Lot& l :
        {Lot{"2021-03-04", "12", "$1,440.00", "$2,290.32"}, Lot{"2023-11-20", "4.5", "$855.00", ""}}) {
-    table->add(lot_table_row(
-        {lot_text_cell(l.date, false, secondary, 2), lot_text_cell(l.shares, true, secondary, 1.5F),
-         lot_amount_cell(l.cost, primary, 1.5F), lot_amount_cell(l.value, primary, 1.5F)}));
+    table->add(
+        lot_table_row({lot_text_cell(l.date, false, secondary, 2), lot_amount_cell(l.shares, secondary, 1.5F),
+                       lot_amount_cell(l.cost, primary, 1.5F), lot_amount_cell(l.value, primary, 1.5F)}));
   }
   return table;
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/pages/accounts/account_list.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/window/display/account_names.h"
@@ -190,6 +192,37 @@ TEST_F(DatedPositionsView, ClosingSavingTheErrorLineAndTheTitle) {
   open("unknown-9");
   EXPECT_EQ(title(), QStringLiteral("unknown-9"));
   EXPECT_NE(shown("positions-history"), nullptr) << "motion off: the history shows at once";
+}
+
+// Hiding amounts masks what the editor holds as the rest of the window masks it, and showing
+// them again gives back the fields with what was typed.
+TEST_F(DatedPositionsView, HiddenAmountsMaskTheQuantityCostAndTotalFields) {
+  open("acct-1");
+  type(shown("positions-ticker"), "VTI");
+  type(shown("positions-quantity"), "10");
+  type(shown("positions-cost"), "1000");
+  hidden.set(true);
+  settle();
+  const QString mask =
+      QString::fromUtf8(visibility::kMask.data(), static_cast<int>(visibility::kMask.size()));
+  for (const char* name : {"positions-quantity", "positions-cost"}) {
+    EXPECT_EQ(shown(name), nullptr) << name << ": no field shows the figure";
+    auto* masked = qobject_cast<toolkit::TextLabel*>(shown((std::string(name) + "-masked").c_str()));
+    ASSERT_NE(masked, nullptr) << name;
+    EXPECT_EQ(masked->text(), mask) << name;
+    EXPECT_EQ(masked->effective_style().color, theme::color(core::theme::ThemeToken::TextSecondary)) << name;
+  }
+  EXPECT_EQ(shown("positions-ticker") != nullptr, true) << "the ticker is no amount";
+  click(shown("positions-total-on"));
+  EXPECT_EQ(shown("positions-total-value"), nullptr);
+  EXPECT_NE(shown("positions-total-value-masked"), nullptr);
+  click(shown("positions-total-off"));
+
+  hidden.set(false);
+  settle();
+  ASSERT_NE(editor(shown("positions-cost")), nullptr);
+  EXPECT_EQ(editor(shown("positions-cost"))->text(), QStringLiteral("1000"));
+  EXPECT_EQ(editor(shown("positions-quantity"))->text(), QStringLiteral("10"));
 }
 
 // A new user on the seeded S portfolio keeps its account by dated positions: positions on

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/kit/theme/colors.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/window/main_window.h"
@@ -85,8 +86,10 @@ QStringList lot_texts(QWidget& window) {
   return out;
 }
 
-// Every amount cell reads the mask, and every gain keeps its percentage after the mask.
+// Every amount cell reads the mask, every gain keeps its percentage after the mask, and
+// every masked text is in the neutral colour (a gain or loss colour would tell the sign).
 bool lots_masked(QWidget& window) {
+  const core::theme::Color neutral = theme::color(core::theme::ThemeToken::TextSecondary);
   QWidget* tables = visible_in_drawer(window, "lots-tables");
   if (!tables) return false;
   const QString mask = QStringLiteral("\u2022\u2022\u2022\u2022\u2022");
@@ -94,11 +97,12 @@ bool lots_masked(QWidget& window) {
   const auto gains = tables->findChildren<QWidget*>(QStringLiteral("lot-gain"));
   if (amounts.isEmpty() || gains.isEmpty()) return false;
   for (auto* a : amounts)
-    if (a->text() != mask) return false;
+    if (a->text() != mask || a->effective_style().color != neutral) return false;
   for (QWidget* g : gains) {
     auto* l = g->findChild<ui::toolkit::TextLabel*>();
     if (!l || !l->text().startsWith(mask + QStringLiteral(" (")) || !l->text().endsWith(QStringLiteral("%)")))
       return false;
+    if (l->effective_style().color != neutral) return false;
   }
   return true;
 }

@@ -89,6 +89,10 @@ std::string redact_amounts(std::string_view text) {
 
 std::string mask_amounts_in_text(std::string_view text) { return redact_amounts(text); }
 
+core::theme::ThemeToken masked_tone(core::theme::ThemeToken own) {
+  return amounts_hidden() ? core::theme::ThemeToken::TextSecondary : own;
+}
+
 const std::vector<std::string>& symbol_list() {
   // Built once per process; function-local statics initialise under a once-only guard.
   static const std::vector<std::string> list = [] {

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/theme/token.h"
+
 namespace vek::app::visibility {
 
 // Five U+2022 bullets, whatever the amount's length.
@@ -27,6 +29,11 @@ std::string mask_amount(std::string_view text);
 // Bare numbers (counts, percentages, dates) stay. Otherwise a copy.
 std::string mask_amounts_in_text(std::string_view text);
 std::string redact_amounts(std::string_view text);
+
+// The colour of a figure that masks: its own while amounts show, the neutral one (secondary
+// text) while they are hidden, so a gain or loss colour cannot tell the sign of a masked
+// amount. Reads the switch.
+core::theme::ThemeToken masked_tone(core::theme::ThemeToken own);
 
 // The texts that introduce an amount, longest first: every currency's prefix once per run
 // of equal neighbours, in currency order among equal lengths.

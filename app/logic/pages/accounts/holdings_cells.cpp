@@ -161,6 +161,8 @@ CellTone direction_tone(state::ChangeDirection direction) {
 }
 
 CellTone cell_tone(std::string_view column, const state::HoldingRow& row) {
+  // A masked figure in a gain or loss colour would still tell its sign.
+  if (is_amount_column(column) && visibility::amounts_hidden()) return CellTone::Secondary;
   if (row.fx_missing && shows_fx_placeholder(column)) return CellTone::Secondary;
   if (column == "day_change" || column == "day_change_pct") return direction_tone(row.day_direction);
   if (column == "gain_loss" || column == "gain_loss_pct") return direction_tone(row.gain_direction);

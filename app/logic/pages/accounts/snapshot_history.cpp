@@ -59,7 +59,7 @@ SnapshotLineTexts snapshot_line_texts(const data::repo::HoldingSnapshot& row, co
     return t;
   }
   t.title = security_label(row.security_id.str(), securities);
-  t.amount = plain_decimal_text(row.quantity) + " \u00b7 " +
+  t.amount = visibility::mask_amount(plain_decimal_text(row.quantity)) + " \u00b7 " +
              visibility::mask_amount(core::money_fmt::format_money(row.cost_basis, row.currency));
   return t;
 }

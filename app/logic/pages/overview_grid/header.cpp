@@ -7,6 +7,7 @@
 #include "app/logic/kit/theme/fonts.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/pages/overview_grid/menus.h"
 #include "app/logic/pages/overview_grid/styles.h"
 
@@ -124,7 +125,8 @@ StyleRecord total_change_style(bool gain) {
   s.font_size = theme::scaled_size(t, t.fonts.size_body);
   s.font_weight = t.fonts.weight_strong;
   s.font_family = header_detail::mono_family(t);
-  s.color = theme::color(t, gain ? ThemeToken::TextPositive : ThemeToken::TextNegative);
+  s.color =
+      theme::color(t, visibility::masked_tone(gain ? ThemeToken::TextPositive : ThemeToken::TextNegative));
   return s;
 }
 
@@ -212,6 +214,8 @@ StyleRecord mono_value_13_5_style(std::string_view text, std::optional<bool> gai
   s.font_family = header_detail::mono_family(t);
   if (text == header_detail::kPlaceholder)
     s.color = theme::color(t, ThemeToken::TextTertiary);
+  else if (text.find(visibility::kMask) != std::string_view::npos)
+    s.color = theme::color(t, visibility::masked_tone(ThemeToken::TextPrimary));
   else if (gain)
     s.color = theme::color(t, *gain ? ThemeToken::TextPositive : ThemeToken::TextNegative);
   else

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/window/display/account_names.h"
 #include "app/logic/window/frame/view_switch.h"
 #include "app/logic/window/state/app_state.h"
@@ -77,7 +78,7 @@ components::CellTone kind_tone(core::TransactionKind kind) {
 }
 
 components::MiniTable recent_transactions_table(std::span<const state::TransactionRow* const> rows,
-                                                bool show_symbol) {
+                                                bool show_symbol, bool masked) {
   namespace d = recent_transactions_detail;
   using components::CellTone;
   components::MiniTable table;
@@ -113,9 +114,11 @@ components::MiniTable recent_transactions_table(std::span<const state::Transacti
     if (show_symbol) row.cells.push_back(d::cell(r.symbol, CellTone::Primary));
     row.cells.push_back(d::cell(accounts::short_account_name(r.account_label), CellTone::Secondary));
     row.cells.push_back(d::cell(r.kind_label, kind_tone(r.kind)));
-    row.cells.push_back(d::cell(r.quantity_text, CellTone::Primary));
+    const std::string mask(visibility::kMask);
+    row.cells.push_back(d::cell(masked ? mask : r.quantity_text, CellTone::Primary));
     row.cells.push_back(d::cell(r.price_text, CellTone::Primary));
-    row.cells.push_back(d::cell(r.amount_text, d::amount_tone(r.direction)));
+    row.cells.push_back(
+        d::cell(masked ? mask : r.amount_text, masked ? CellTone::Secondary : d::amount_tone(r.direction)));
     table.rows.push_back(std::move(row));
   }
   return table;

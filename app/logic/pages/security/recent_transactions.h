@@ -28,9 +28,10 @@ void sort_newest_first(TransactionRefs& rows);
 
 // The Type cell's tone of a kind.
 components::CellTone kind_tone(core::TransactionKind kind);
-// The newest 30 rows as a table; the Symbol column first when `show_symbol`.
+// The newest 30 rows as a table; the Symbol column first when `show_symbol`. `masked`: the
+// quantities and amounts read the mask, the amounts in the neutral tone.
 components::MiniTable recent_transactions_table(std::span<const state::TransactionRow* const> rows,
-                                                bool show_symbol);
+                                                bool show_symbol, bool masked = false);
 // "Showing 30 of {} — view all in Transactions" from 31 rows up.
 std::optional<std::string> recent_transactions_footer(size_t total);
 

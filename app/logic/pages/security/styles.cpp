@@ -12,6 +12,7 @@
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/kit/visibility/visibility.h"
 
 namespace vek::app::security {
 
@@ -363,10 +364,13 @@ StyleRecord lot_method_option_style(core::LotMethod selected, core::LotMethod op
 }
 
 StyleRecord gain_pill_label_style(const core::Decimal& gain) {
-  return fixed_text(11, theme::color(gain.is_negative() ? T::TextNegative : T::TextPositive));
+  return fixed_text(
+      11, theme::color(visibility::masked_tone(gain.is_negative() ? T::TextNegative : T::TextPositive)));
 }
 
 StyleRecord gain_pill_style(const core::Decimal& gain) {
+  // A masked gain keeps no gain or loss fill either.
+  if (visibility::amounts_hidden()) return theme::pill_style(2.4, theme::color(T::BgHover), true);
   return theme::pill_style(2.4, theme::color(gain.is_negative() ? T::BgLoss : T::BgGain), true);
 }
 

@@ -5,6 +5,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/pages/accounts/account_accent.h"
 
 namespace vek::app::transactions {
@@ -90,6 +91,8 @@ core::theme::Color sign_color(int sign) {
 }
 
 core::theme::Color amount_color(const TransactionRow& row) {
+  // The amount is masked while amounts are hidden; its colour must not tell its direction.
+  if (visibility::amounts_hidden()) return theme::color(core::theme::ThemeToken::TextSecondary);
   return is_sweep(row) ? theme::color(core::theme::ThemeToken::TextPrimary) : sign_color(row.direction);
 }
 

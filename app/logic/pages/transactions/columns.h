@@ -40,7 +40,8 @@ bool is_sweep(const TransactionRow& row);
 components::CellTone kind_tone(core::TransactionKind kind);
 // +1 positive, -1 negative, anything else primary. Reads the active theme.
 core::theme::Color sign_color(int sign);
-// The amount's colour: by its sign, primary for a cash sweep.
+// The amount's colour: by its sign, primary for a cash sweep; the neutral secondary text
+// while amounts are hidden (reads the switch).
 core::theme::Color amount_color(const TransactionRow& row);
 
 // The colour key of the account with that id, when it has one.

@@ -5,6 +5,7 @@
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/pages/transactions/columns.h"
 #include "app/logic/pages/transactions/pagination.h"
 #include "core/money.h"
@@ -103,7 +104,10 @@ theme::StyleRecord summary_caption_style() { return theme::caption_tertiary_styl
 theme::StyleRecord summary_value_style(const SummaryTile& tile, bool is_span) {
   if (is_span) return theme::small_emphasis_secondary_style();
   theme::StyleRecord s = theme::small_emphasis_primary_style();
-  if (tile.masked) s.color = tone_color(tile.tone);
+  // A masked figure keeps no tone that would tell which way the money went.
+  if (tile.masked)
+    s.color = visibility::amounts_hidden() ? theme::color(core::theme::ThemeToken::TextSecondary)
+                                           : tone_color(tile.tone);
   return s;
 }
 

@@ -5,8 +5,10 @@
 #include <memory>
 
 #include "app/logic/kit/components/chips.h"
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/pages/accounts/account_form.h"
 #include "app/logic/pages/accounts/dated_positions_styles.h"
 #include "app/logic/pages/accounts/snapshot_history.h"
@@ -42,6 +44,27 @@ ui::components::TextInput* input(Signal<std::string> text, std::string_view plac
   toolkit::bind(field, std::move(style), 2);
   field->setObjectName(QString::fromLatin1(name));
   return field;
+}
+
+// An amount's field: while amounts are hidden it gives way to the mask in the field's look
+// (nothing to edit then); the text it holds stays in the signal.
+toolkit::View* amount_input(Signal<std::string> text, std::string_view placeholder,
+                            std::function<StyleRecord()> style, const char* name) {
+  auto* host = box(toolkit::Axis::Row, [] { return StyleRecord{}; });
+  toolkit::dyn_child(host, [text, placeholder = std::string(placeholder), style, name]() -> QWidget* {
+    const bool hidden = visibility::amounts_hidden();
+    return reactive::untrack([&]() -> QWidget* {
+      if (!hidden) return input(text, placeholder, style, name);
+      auto* masked = label(visibility::kMask, [style] {
+        StyleRecord s = style();
+        s.color = theme::color(visibility::masked_tone(core::theme::ThemeToken::TextPrimary));
+        return s;
+      });
+      masked->setObjectName(QString::fromLatin1(name) + QStringLiteral("-masked"));
+      return masked;
+    });
+  });
+  return host;
 }
 
 toolkit::TextLabel* clickable(std::string_view text, std::function<StyleRecord()> style, const char* name,
@@ -210,7 +233,7 @@ ui::toolkit::View* single_balance_view(DatedPositionsState state) {
   column->setObjectName(QStringLiteral("positions-single-balance"));
   auto* row = box(toolkit::Axis::Row, dated_positions_row_style);
   row->add(field_caption("Account value"));
-  row->add(input(state.total_value, "0.00", value_input_style, "positions-total-value"));
+  row->add(amount_input(state.total_value, "0.00", value_input_style, "positions-total-value"));
   auto* code = new toolkit::TextLabel;
   toolkit::bind(code, theme::caption_tertiary_style);
   toolkit::bind_text(code, [currency = state.currency] { return std::string(core::code(currency.get())); });
@@ -275,9 +298,9 @@ ui::toolkit::View* position_row_editor(PositionRow row, Signal<std::vector<Posit
       row.ticker, "VTI", [] { return compact_input_style(kTickerInputWidth); }, "positions-ticker"));
   ticker->add(ticker_picker(row.ticker, choices));
   line->add(ticker);
-  line->add(input(
+  line->add(amount_input(
       row.quantity, "0", [] { return compact_input_style(kQuantityWidth); }, "positions-quantity"));
-  line->add(input(
+  line->add(amount_input(
       row.cost_basis, "0.00", [] { return compact_input_style(kCostWidth); }, "positions-cost"));
   auto* value = new toolkit::TextLabel;
   value->setObjectName(QStringLiteral("positions-value"));
@@ -324,8 +347,10 @@ ui::toolkit::View* snapshot_history_row(const data::repo::HoldingSnapshot& row, 
   line->setObjectName(QStringLiteral("positions-history-row"));
   line->add(label(texts.date, snapshot_date_style));
   line->add(label(texts.title, snapshot_title_style));
-  auto* amount = label(texts.amount, theme::caption_secondary_fill_style);
+  auto* amount = label("", theme::caption_secondary_fill_style);
   amount->setObjectName(QStringLiteral("positions-history-amount"));
+  // The amount follows the hide-amounts switch after the row is built.
+  toolkit::bind_text(amount, [row] { return snapshot_line_texts(row, SecurityMap{}).amount; });
   line->add(amount);
   line->add(clickable("Remove", theme::small_remove_link_style, "positions-history-remove",
                       [remove, account = row.account_id.str(), security = row.security_id.str(),

@@ -4,6 +4,7 @@
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/pages/security/page_header.h"
 #include "app/logic/pages/security/period_returns.h"
 #include "app/logic/pages/security/shared_widgets.h"
@@ -120,8 +121,9 @@ ui::toolkit::View* position_stat(const PositionStat& stat) {
   // A list of accounts may be longer than the page is wide: it wraps; a figure stays whole.
   const bool list = stat.label == "Accounts";
   auto* value = ui::toolkit::label(stat.mask == StatMask::None ? stat.text : std::string(),
-                                   [token = stat.colour, list] {
-                                     theme::StyleRecord s = small_emphasis_style(theme::color(token));
+                                   [token = stat.colour, list, masks = stat.mask != StatMask::None] {
+                                     theme::StyleRecord s = small_emphasis_style(
+                                         theme::color(masks ? visibility::masked_tone(token) : token));
                                      if (list) {
                                        s.text_overflow = theme::TextOverflow::Wrap;
                                        s.min_width = theme::Length::px(0);

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/pages/security/recent_transactions.h"
 #include "app/logic/pages/security/research/card_styles.h"
 #include "app/logic/pages/security/styles.h"
@@ -18,7 +19,16 @@ View* recent_transactions_list(std::span<const state::TransactionRow* const> row
                                std::function<void()> open_transactions) {
   View* column = ui::toolkit::box(Axis::Column, [] { return research::stack_style(6); });
   column->setObjectName(QStringLiteral("recent-transactions"));
-  column->add(ui::components::mini_table(recent_transactions_table(rows, show_symbol)));
+  // Both tables are made now: the rows may not outlive this call, the switch may flip later.
+  auto* table = ui::toolkit::box(Axis::Column, [] { return research::stack_style(0); });
+  ui::toolkit::dyn_child(
+      table,
+      [shown = recent_transactions_table(rows, show_symbol),
+       masked = recent_transactions_table(rows, show_symbol, true)]() -> QWidget* {
+        const bool hidden = visibility::amounts_hidden();
+        return reactive::untrack([&] { return ui::components::mini_table(hidden ? masked : shown); });
+      });
+  column->add(table);
   if (const std::optional<std::string> footer = recent_transactions_footer(rows.size())) {
     ui::toolkit::TextLabel* link = ui::toolkit::label(*footer, research::transactions_link_style);
     link->setObjectName(QStringLiteral("transactions-link"));

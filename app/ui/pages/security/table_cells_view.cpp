@@ -1,5 +1,6 @@
 #include "app/ui/pages/security/table_cells_view.h"
 
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/pages/security/table_cells.h"
 #include "app/ui/kit/toolkit/bindings.h"
@@ -39,7 +40,11 @@ ui::toolkit::View* lot_text_cell(std::string text, bool end, core::theme::Color 
 ui::toolkit::View* lot_amount_cell(std::string text, core::theme::Color colour, float weight) {
   auto* label = new ui::toolkit::TextLabel();
   label->setObjectName(QStringLiteral("lot-amount"));
-  ui::toolkit::bind(label, [colour] { return lot_text_label_style(colour); });
+  ui::toolkit::bind(label, [colour] {
+    return lot_text_label_style(visibility::amounts_hidden() ? theme::color(visibility::masked_tone(
+                                                                   core::theme::ThemeToken::TextPrimary))
+                                                             : colour);
+  });
   ui::toolkit::bind_text(label, [text = std::move(text)] { return visibility::mask_amount(text); });
   return table_cells_view_detail::cell(true, weight, label);
 }

@@ -245,6 +245,9 @@ StyleRecord tile_value_style(std::string_view value, const Tile& tile) {
   s.font_weight = t.fonts.weight_emphasis;
   if (value == kDash) {
     s.color = theme::color(t, ThemeToken::TextTertiary);
+  } else if (value == visibility::kMask) {
+    // A masked figure keeps no colour that tells which way it went.
+    s.color = theme::color(t, ThemeToken::TextSecondary);
   } else {
     s.color = tile.direct ? theme::direct_color(t, tile.colour) : theme::color(t, tile.colour);
   }

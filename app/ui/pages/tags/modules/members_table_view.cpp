@@ -101,7 +101,9 @@ ui::toolkit::View* members_table_row(const MemberStats& stats, const MemberRow& 
   const core::theme::Color day = theme::color(row.day_up ? T::TextPositive : T::TextNegative);
   const auto& columns = members_columns();
   line->add(members_value_cell(texts.last, primary, columns[3].width));
-  line->add(members_value_cell(texts.day_change, day, columns[4].width));
+  // A masked day change keeps no gain or loss colour.
+  line->add(members_value_cell(texts.day_change, texts.day_change == visibility::kMask ? secondary : day,
+                               columns[4].width));
   line->add(members_value_cell(texts.day_change_pct, day, columns[5].width));
   line->add(members_value_cell(stats.pe_text, secondary, columns[6].width));
   line->add(members_value_cell(stats.market_cap_text, secondary, columns[7].width));
