@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -101,14 +102,14 @@ class FormulaLooks : public ::testing::Test {
 
 TEST_F(FormulaLooks, SizesFollowTheNodeSize) {
   EXPECT_FLOAT_EQ(*big_operator_style(13).font_size, 20.8F);
-  EXPECT_FLOAT_EQ(*radical_sign_style(13).font_size, 14.3F);
+  EXPECT_DOUBLE_EQ(radical_sign_width(13), 7.8);
   const auto hat = hat_accent_style(13);
   EXPECT_FLOAT_EQ(*hat.font_size, 9.1F);
   EXPECT_DOUBLE_EQ(*hat.margin.bottom, -3.9);
   const auto raw = raw_formula_style(13);
   EXPECT_FLOAT_EQ(*raw.font_size, 11);
   EXPECT_EQ(raw.font_family, theme::resolve_font_family(theme::current().fonts.mono, "monospace"));
-  EXPECT_EQ(*radical_sign_style(13).margin.right, -2);
+  EXPECT_DOUBLE_EQ(*radicand_box_style(13).padding.left, 8.8);
   EXPECT_EQ(upright_text_style(13).padding.left, 1);
   EXPECT_EQ(formula_text_style(13).padding.left, 0.5);
 
@@ -124,7 +125,7 @@ TEST_F(FormulaLooks, AThemeWithoutPrimaryInkDrawsFormulasGrey) {
   theme.set(bare);
   EXPECT_EQ(formula_text_style(14).color, theme::kFallbackGrey);
   EXPECT_EQ(fraction_bar_style().background, theme::kFallbackGrey);
-  EXPECT_EQ(radicand_box_style().border_top.color, theme::kFallbackGrey);
+  EXPECT_EQ(radical_stroke_style().color, theme::kFallbackGrey);
   EXPECT_EQ(raw_formula_style(14).color, theme::color(bare, ThemeToken::TextSecondary))
       << "the raw text keeps the fallback chain";
 }
@@ -163,9 +164,67 @@ TEST_F(FormulaLooks, LayoutScalesScriptsLimitsAndFractions) {
   EXPECT_FLOAT_EQ(frac.glyphs[0].size, 16 * 0.92);
   EXPECT_NEAR(frac.width, 0.8 * 16, 1e-9);
 
+  // The radical is one line: down from the tick, up to the corner and on as the bar over the
+  // whole radicand, so the bar cannot float apart from the sign.
   const auto root = layout_formula(*parse_formula("\\sqrt{x}"), 16, half_width);
-  ASSERT_EQ(root.rules.size(), 1u) << "the vinculum";
-  EXPECT_FLOAT_EQ(root.glyphs[0].size, 1.1 * 16);
+  ASSERT_EQ(root.strokes.size(), 1u);
+  EXPECT_TRUE(root.rules.empty());
+  const std::vector<Point>& line = root.strokes[0].points;
+  ASSERT_EQ(line.size(), 5u);
+  ASSERT_EQ(root.glyphs.size(), 1u);
+  const FormulaGlyph& x = root.glyphs[0];
+  EXPECT_EQ(line[3].y, line[4].y) << "the corner and the bar's end on one height";
+  EXPECT_LE(line[4].y, x.top_left.y) << "the bar over the radicand";
+  EXPECT_GE(line[4].x, x.top_left.x + 8) << "and over all of it";
+  EXPECT_LE(line[3].x, x.top_left.x) << "the sign ends where the radicand starts";
+  EXPECT_GE(line[2].y, x.top_left.y + 16) << "the foot at the radicand's bottom";
+
+  // The index sits in the crook: above the tick, left of the upstroke, never below the sign.
+  const auto cube = layout_formula(*parse_formula("\\sqrt[3]{x}"), 16, half_width);
+  ASSERT_EQ(cube.strokes.size(), 1u);
+  ASSERT_EQ(cube.glyphs.size(), 2u);
+  const FormulaGlyph& three = cube.glyphs[0].text == "3" ? cube.glyphs[0] : cube.glyphs[1];
+  const std::vector<Point>& crook = cube.strokes[0].points;
+  EXPECT_LE(three.top_left.y + three.size, crook[1].y) << "the index ends above the tick";
+  EXPECT_LE(three.top_left.x + 0.5 * three.size, crook[2].x) << "and left of the upstroke";
+  EXPECT_GE(three.top_left.x, 0);
+
+  // The hat is the spacing circumflex, centred over its letter.
+  const auto hat = layout_formula(*parse_formula("- \\hat{\\mu}"), 16, half_width);
+  const FormulaGlyph* mark = nullptr;
+  const FormulaGlyph* mu = nullptr;
+  for (const FormulaGlyph& g : hat.glyphs) {
+    if (g.text == "\u02c6") mark = &g;
+    if (g.text == "\u03bc") mu = &g;
+  }
+  ASSERT_TRUE(mark && mu);
+  const double mark_centre = mark->top_left.x + 0.5 * mark->size * 0.5 * mark->text.size();
+  const double mu_centre = mu->top_left.x + 0.5 * mu->size * 0.5 * mu->text.size();
+  EXPECT_NEAR(mark_centre, mu_centre, 1e-9);
+
+  // A barred letter under a fraction's rule keeps clear of it: the two never read as one.
+  const auto barred = layout_formula(*parse_formula("\\frac{\\bar{U}}{\\bar{D}}"), 16, half_width);
+  ASSERT_EQ(barred.rules.size(), 3u);
+  std::vector<Rect> rules;
+  for (const FormulaRule& r : barred.rules) rules.push_back(r.rect);
+  std::sort(rules.begin(), rules.end(), [](const Rect& a, const Rect& b) { return a.y0 < b.y0; });
+  EXPECT_GE(rules[2].y0 - rules[1].y1, 4.0) << "the fraction's rule and the bar under it";
+  // Where the letter's ink is known, the bar hugs it.
+  const auto inked = [](std::string_view text, double size, bool) {
+    return GlyphSize{0.5 * size * static_cast<double>(text.size()), 1.5 * size, 0.5 * size};
+  };
+  const auto hugged = layout_formula(*parse_formula("\\frac{1}{\\bar{D}}"), 16, inked);
+  ASSERT_EQ(hugged.rules.size(), 2u);
+  const FormulaGlyph& d = hugged.glyphs.back();
+  ASSERT_EQ(d.text, "D");
+  const Rect bar_rect = std::max(hugged.rules[0].rect, hugged.rules[1].rect,
+                                 [](const Rect& a, const Rect& b) { return a.y0 < b.y0; });
+  const Rect fraction = std::min(hugged.rules[0].rect, hugged.rules[1].rect,
+                                 [](const Rect& a, const Rect& b) { return a.y0 < b.y0; });
+  const double s = 16 * kFractionScale;
+  EXPECT_NEAR(d.top_left.y + 0.5 * d.size - bar_rect.y1, kOverRuleGap * s, 1e-9)
+      << "just over the letter's top";
+  EXPECT_NEAR(bar_rect.y0 - fraction.y1, 2 + kOverRuleClearance * s, 1e-9) << "and well under the rule";
   const auto bar = layout_formula(*parse_formula("\\bar{x}"), 16, half_width);
   const auto over = layout_formula(*parse_formula("\\overline{x}"), 16, half_width);
   EXPECT_EQ(bar.rules[0].rect, over.rules[0].rect) << "a bar and an overline look the same";

@@ -325,28 +325,29 @@ StyleRecord fraction_bar_style() {
   return r;
 }
 
-StyleRecord over_rule_style() {
+StyleRecord over_rule_style(double s) {
   StyleRecord r;
   r.height = Length::px(1);
   r.width = Length::percent(100);
   r.background = formula_ink();
-  r.margin.bottom = 1;
+  r.margin.top = kOverRuleClearance * s;
+  r.margin.bottom = 1 - kOverRuleClearance * s;
   return r;
 }
 
-StyleRecord radical_sign_style(double s) {
+double radical_sign_width(double s) { return 0.6 * s; }
+
+StyleRecord radical_stroke_style() {
   StyleRecord r;
-  r.font_size = static_cast<float>(1.1 * s);
   r.color = formula_ink();
-  r.margin.right = -2;
+  r.border_top = theme::BorderSide{1, formula_ink()};
   return r;
 }
 
-StyleRecord radicand_box_style() {
+StyleRecord radicand_box_style(double s) {
   StyleRecord r;
-  r.border_top = theme::BorderSide{1, formula_ink()};
-  r.padding.top = 1;
-  r.padding.left = 2;
+  r.padding.left = radical_sign_width(s) + 1;
+  r.padding.top = 2;
   r.padding.right = 2;
   return r;
 }
@@ -391,6 +392,12 @@ struct Box {
   double size = 0;
   bool italic = false;
   std::vector<Box> children;
+  // A root: its sign is drawn in the left padding and over the top; `index` (none or one)
+  // sits in the crook, and `lead` is the room it needs left of the sign.
+  bool radical = false;
+  bool overbar = false;  // a rule over `children[1]`, moved down to its ink when that is known
+  std::vector<Box> index;
+  double lead = 0;
   // Measured border-box size.
   double w = 0, h = 0;
 };
@@ -483,17 +490,11 @@ Box build(const MathNode& node, double x) {
                    s);
     }
     case MathKind::Sqrt: {
-      Box radicand =
-          stack(BoxAxis::Row, AlignItems::Center, {build(node.parts.at(0), x)}, radicand_box_style());
-      Box sign = label("√", radical_sign_style(x));
-      if (node.index) {
-        StyleRecord ib;
-        ib.margin.bottom = -0.4 * x;
-        ib.margin.right = -0.25 * x;
-        Box index = stack(BoxAxis::Row, AlignItems::Center, {build(*node.index, kRootIndexScale * x)}, ib);
-        sign = stack(BoxAxis::Row, AlignItems::End, {std::move(index), std::move(sign)});
-      }
-      return stack(BoxAxis::Row, AlignItems::End, {std::move(sign), std::move(radicand)});
+      Box root = stack(BoxAxis::Row, AlignItems::Center, {build(node.parts.at(0), x)}, radicand_box_style(x));
+      root.radical = true;
+      root.size = x;
+      if (node.index) root.index.push_back(build(*node.index, kRootIndexScale * x));
+      return root;
     }
     case MathKind::BigOp: {
       std::vector<Box> kids;
@@ -506,17 +507,39 @@ Box build(const MathNode& node, double x) {
       return stack(BoxAxis::Column, AlignItems::Center, std::move(kids), s);
     }
     case MathKind::Bar:
-    case MathKind::Overline:
-      return stack(BoxAxis::Column, AlignItems::Center,
-                   {rule(over_rule_style()), centred(build(node.parts.at(0), x))});
+    case MathKind::Overline: {
+      Box over = stack(BoxAxis::Column, AlignItems::Center,
+                       {rule(over_rule_style(x)), centred(build(node.parts.at(0), x))});
+      over.overbar = true;
+      over.size = x;
+      return over;
+    }
     case MathKind::Hat:
+      // The spacing circumflex: a combining one has no width of its own and lands left of
+      // the letter it belongs to.
       return stack(BoxAxis::Column, AlignItems::Center,
-                   {label("\u0302", hat_accent_style(x)), centred(build(node.parts.at(0), x))});
+                   {centred(label("\u02c6", hat_accent_style(x))), centred(build(node.parts.at(0), x))});
   }
   return stack(BoxAxis::Row, AlignItems::Center, {});
 }
 
+// The ink top of a lone letter (a label, or a box holding one label) from its box's top;
+// none for anything else or when the measure does not know it.
+std::optional<double> letter_ink_top(const Box& b, const MeasureGlyph& measure) {
+  if (b.text) {
+    const GlyphSize g = measure(*b.text, b.size, b.italic);
+    if (g.ink_top < 0) return std::nullopt;
+    return g.ink_top + b.style.padding.top.value_or(0);
+  }
+  if (b.children.size() != 1) return std::nullopt;
+  return letter_ink_top(b.children.front(), measure);
+}
+
 void measure_box(Box& b, const MeasureGlyph& measure) {
+  if (b.overbar && b.children.size() == 2) {
+    if (const std::optional<double> ink = letter_ink_top(b.children[1], measure))
+      b.children[0].style.margin.bottom = kOverRuleGap * b.size - *ink;
+  }
   const StyleRecord& s = b.style;
   double cw = 0, ch = 0;
   if (b.text) {
@@ -538,6 +561,12 @@ void measure_box(Box& b, const MeasureGlyph& measure) {
   }
   b.w = cw + pad_x(s);
   b.h = ch + pad_y(s);
+  if (b.radical && !b.index.empty()) {
+    measure_box(b.index.front(), measure);
+    // The index's right edge meets the sign's middle.
+    b.lead = std::max(0.0, b.index.front().w - 0.5 * radical_sign_width(b.size));
+    b.w += b.lead;
+  }
   if (s.width && s.width->unit == Length::Unit::Px) b.w = s.width->value;
   if (s.height && s.height->unit == Length::Unit::Px) b.h = s.height->value;
   if (s.min_width && s.min_width->unit == Length::Unit::Px) b.w = std::max(b.w, s.min_width->value);
@@ -548,7 +577,25 @@ void place(const Box& b, Point at, FormulaLayout& out) {
   if (s.background) out.rules.push_back({{at.x, at.y, at.x + b.w, at.y + b.h}, *s.background});
   if (s.border_top.width && s.border_top.color)
     out.rules.push_back({{at.x, at.y, at.x + b.w, at.y + *s.border_top.width}, *s.border_top.color});
-  const double left = at.x + s.padding.left.value_or(0) + s.border_left.width.value_or(0);
+  if (b.radical) {
+    // From the tick on the left, down to the foot, up to the top corner and on over the
+    // radicand as its bar: one line, so sign and bar never part.
+    const double sx = at.x + b.lead, sw = radical_sign_width(b.size);
+    const double top = at.y + 0.5, foot = at.y + b.h;
+    const core::theme::Color ink = radical_stroke_style().color.value_or(formula_ink());
+    out.strokes.push_back({{{sx, at.y + 0.6 * b.h},
+                            {sx + 0.2 * sw, at.y + 0.52 * b.h},
+                            {sx + 0.5 * sw, foot},
+                            {sx + sw, top},
+                            {at.x + b.w, top}},
+                           1,
+                           ink});
+    if (!b.index.empty()) {
+      const Box& index = b.index.front();
+      place(index, {sx + 0.5 * sw - index.w, at.y + 0.5 * b.h - index.h}, out);
+    }
+  }
+  const double left = at.x + b.lead + s.padding.left.value_or(0) + s.border_left.width.value_or(0);
   const double top = at.y + s.padding.top.value_or(0) + s.border_top.width.value_or(0);
   if (b.text) {
     out.glyphs.push_back({*b.text, {left, top}, b.size, b.italic, s.color.value_or(formula_ink())});
@@ -600,6 +647,13 @@ FormulaLayout layout_formula(const MathNode& node, double size, const MeasureGly
     x1 = std::max(x1, r.rect.x1);
     y1 = std::max(y1, r.rect.y1);
   }
+  for (const FormulaStroke& st : out.strokes)
+    for (const Point& p : st.points) {
+      x0 = std::min(x0, p.x - st.width / 2);
+      y0 = std::min(y0, p.y - st.width / 2);
+      x1 = std::max(x1, p.x + st.width / 2);
+      y1 = std::max(y1, p.y + st.width / 2);
+    }
   for (const FormulaGlyph& g : out.glyphs) {
     const GlyphSize m = measure(g.text, g.size, g.italic);
     x0 = std::min(x0, g.top_left.x);
@@ -609,6 +663,8 @@ FormulaLayout layout_formula(const MathNode& node, double size, const MeasureGly
   }
   for (FormulaRule& r : out.rules) r.rect = {r.rect.x0 - x0, r.rect.y0 - y0, r.rect.x1 - x0, r.rect.y1 - y0};
   for (FormulaGlyph& g : out.glyphs) g.top_left = {g.top_left.x - x0, g.top_left.y - y0};
+  for (FormulaStroke& st : out.strokes)
+    for (Point& p : st.points) p = {p.x - x0, p.y - y0};
   out.width = x1 - x0;
   out.height = y1 - y0;
   return out;

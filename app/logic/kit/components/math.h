@@ -93,9 +93,17 @@ core::theme::Color formula_ink();
 theme::StyleRecord formula_text_style(double s);  // italics: is_math_variable
 theme::StyleRecord upright_text_style(double s);
 theme::StyleRecord fraction_bar_style();
-theme::StyleRecord over_rule_style();
-theme::StyleRecord radical_sign_style(double s);
-theme::StyleRecord radicand_box_style();
+// The bar over a letter: clear of what is above it by a quarter of the size, and (where the
+// letter's ink is known) a tenth of the size over the letter's top, so a bar under a
+// fraction's rule never reads as a second rule.
+theme::StyleRecord over_rule_style(double s);
+inline constexpr double kOverRuleClearance = 0.25;
+inline constexpr double kOverRuleGap = 0.1;
+// The radical is drawn, not set from a glyph: its sign is `radical_sign_width` wide and
+// runs on into the bar over the radicand, so the two always meet.
+double radical_sign_width(double s);
+theme::StyleRecord radical_stroke_style();
+theme::StyleRecord radicand_box_style(double s);
 theme::StyleRecord big_operator_style(double s);
 theme::StyleRecord hat_accent_style(double s);
 // The whole text shown instead when it does not parse: 2 smaller, monospace, secondary.
@@ -119,15 +127,24 @@ struct FormulaRule {
   Rect rect;
   core::theme::Color ink;
 };
+// A line through the points in order, `width` thick.
+struct FormulaStroke {
+  std::vector<Point> points;
+  double width = 1;
+  core::theme::Color ink;
+};
 struct FormulaLayout {
   double width = 0;
   double height = 0;
   std::vector<FormulaGlyph> glyphs;
   std::vector<FormulaRule> rules;
+  std::vector<FormulaStroke> strokes;
 };
 struct GlyphSize {
   double width = 0;
   double height = 0;
+  // From the top of the line box down to the capitals' top; below zero when unknown.
+  double ink_top = -1;
 };
 using MeasureGlyph = std::function<GlyphSize(std::string_view text, double size, bool italic)>;
 

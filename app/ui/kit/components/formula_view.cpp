@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <cmath>
 
@@ -46,7 +47,7 @@ lc::FormulaLayout FormulaView::current_layout() const {
     return lc::layout_formula(node_, size_, [&](std::string_view text, double size, bool italic) {
       const QFontMetricsF m(glyph_font(base, size, italic));
       const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-      return lc::GlyphSize{m.horizontalAdvance(s), m.height()};
+      return lc::GlyphSize{m.horizontalAdvance(s), m.height(), m.ascent() - m.capHeight()};
     });
   });
 }
@@ -63,6 +64,20 @@ void FormulaView::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::TextAntialiasing);
   for (const lc::FormulaRule& r : l.rules)
     p.fillRect(QRectF(r.rect.x0, r.rect.y0, r.rect.width(), r.rect.height()), toolkit::to_qcolor(r.ink));
+  for (const lc::FormulaStroke& st : l.strokes) {
+    QPainterPath path;
+    for (size_t i = 0; i < st.points.size(); ++i) {
+      const QPointF q(st.points[i].x, st.points[i].y);
+      if (i == 0)
+        path.moveTo(q);
+      else
+        path.lineTo(q);
+    }
+    QPen pen(toolkit::to_qcolor(st.ink), st.width);
+    pen.setJoinStyle(Qt::MiterJoin);
+    pen.setCapStyle(Qt::FlatCap);
+    p.strokePath(path, pen);
+  }
   for (const lc::FormulaGlyph& g : l.glyphs) {
     const QFont f = glyph_font(font(), g.size, g.italic);
     p.setFont(f);
