@@ -112,7 +112,9 @@ theme::StyleRecord quote_arrow_style(bool up) {
   s.width = theme::Length::px(12);
   s.height = theme::Length::px(12);
   s.flex_shrink = 0;
-  s.color = theme::color(up ? core::theme::ThemeToken::TextPositive : core::theme::ThemeToken::TextNegative);
+  // The change line is masked while amounts are hidden; its colour must not tell the sign.
+  s.color = theme::color(visibility::masked_tone(up ? core::theme::ThemeToken::TextPositive
+                                                    : core::theme::ThemeToken::TextNegative));
   return s;
 }
 
@@ -121,9 +123,10 @@ theme::StyleRecord quote_change_style(bool up, bool flat) {
   s.font_family = quote_card_detail::mono_family();
   s.font_size = 11.5F;
   s.font_weight = theme::current().fonts.weight_emphasis;
-  s.color = theme::color(flat ? core::theme::ThemeToken::TextSecondary
-                         : up ? core::theme::ThemeToken::TextPositive
-                              : core::theme::ThemeToken::TextNegative);
+  // The change line is masked while amounts are hidden; its colour must not tell the sign.
+  s.color = theme::color(visibility::masked_tone(flat ? core::theme::ThemeToken::TextSecondary
+                                                 : up ? core::theme::ThemeToken::TextPositive
+                                                      : core::theme::ThemeToken::TextNegative));
   s.flex_shrink = 0;
   s.margin.left = 5;
   return s;
