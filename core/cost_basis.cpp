@@ -1,5 +1,9 @@
 #include "core/cost_basis.h"
 
+#include <map>
+#include <string_view>
+#include <utility>
+
 #include "core/checked_math.h"
 #include "core/lots.h"
 #include "log/log.h"
@@ -65,12 +69,12 @@ History position_lots(std::span<const Transaction> transactions, const FxRates& 
   return history;
 }
 
-std::optional<PositionBasis> lots_for_position(const AccountId& account_id, const SecurityId& security_id,
-                                               std::span<const Transaction> transactions, const FxRates& fx,
-                                               Currency base) {
-  std::vector<Transaction> selected;
-  for (const Transaction& t : transactions)
-    if (t.account_id == account_id && t.security_id == security_id) selected.push_back(t);
+namespace cost_basis_detail {
+namespace {
+
+// The last point of `security_id` over one position's transactions, or none.
+std::optional<PositionBasis> last_point(const SecurityId& security_id, std::span<const Transaction> selected,
+                                        const FxRates& fx, Currency base) {
   if (selected.empty()) return std::nullopt;
   const History history = position_lots(selected, fx, base);
   auto it = history.find(security_id);
@@ -78,12 +82,39 @@ std::optional<PositionBasis> lots_for_position(const AccountId& account_id, cons
   return PositionBasis{it->second.back().cost_basis, it->second.back().quantity};
 }
 
+using PositionKey = std::pair<std::string_view, std::string_view>;
+
+PositionKey position_key(const AccountId& account_id, const SecurityId& security_id) {
+  return {account_id.str(), security_id.str()};
+}
+
+}  // namespace
+}  // namespace cost_basis_detail
+
+std::optional<PositionBasis> lots_for_position(const AccountId& account_id, const SecurityId& security_id,
+                                               std::span<const Transaction> transactions, const FxRates& fx,
+                                               Currency base) {
+  std::vector<Transaction> selected;
+  for (const Transaction& t : transactions)
+    if (t.account_id == account_id && t.security_id == security_id) selected.push_back(t);
+  return cost_basis_detail::last_point(security_id, selected, fx, base);
+}
+
 std::vector<QuantityMismatch> quantity_mismatches(std::span<const Holding> holdings,
                                                   std::span<const Transaction> transactions,
                                                   const FxRates& fx, Currency base) {
+  using cost_basis_detail::position_key;
+  // Each held position's transactions gathered in one pass over the ledger, in ledger order:
+  // a pass per holding took seconds at thousands of holdings.
+  std::map<cost_basis_detail::PositionKey, std::vector<Transaction>> by_position;
+  for (const Holding& h : holdings) by_position.try_emplace(position_key(h.account_id, h.security_id));
+  for (const Transaction& t : transactions)
+    if (auto it = by_position.find(position_key(t.account_id, t.security_id)); it != by_position.end())
+      it->second.push_back(t);
   std::vector<QuantityMismatch> out;
   for (const Holding& h : holdings) {
-    auto ledger = lots_for_position(h.account_id, h.security_id, transactions, fx, base);
+    const auto& selected = by_position.at(position_key(h.account_id, h.security_id));
+    auto ledger = cost_basis_detail::last_point(h.security_id, selected, fx, base);
     const Decimal ledger_qty = ledger ? ledger->quantity : Decimal(0);
     if (ledger_qty != h.quantity) out.push_back({h.account_id, h.security_id, h.quantity, ledger_qty});
   }
