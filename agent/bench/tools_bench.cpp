@@ -8,7 +8,7 @@
 // The portfolio read tools also run over the generated S, M and L portfolios (1 account
 // and 2,000 transactions, 10 and 20,000, 20 and about 119,000), each with the benchmark
 // SPY; and a mix of 1,000 of their calls at M, with the resident memory before and after.
-// Each call is timed from writing its line to reading its answer; p50 and p99 are reported.
+// Each call is timed from writing its line to reading its answer; p50, p99 and the first are reported.
 // Last, the memory around a client that sends 20,000 list_transactions requests on the M
 // portfolio and never reads an answer, beside one that sends 600 and reads every answer.
 #include <benchmark/benchmark.h>
@@ -274,14 +274,17 @@ void timed_call(benchmark::State& state, const std::string& tool, const std::str
                              arguments + "}}";
     const auto t0 = Clock::now();
     if (!s.client->send(line)) std::abort();
-    auto answer = s.client->read_line(std::chrono::seconds(60));
+    // A whole-ledger call on a loaded machine can take tens of seconds; it is measured, not
+    // taken for a lost answer.
+    auto answer = s.client->read_line(std::chrono::seconds(300));
     const double took = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     // A failed section would measure its early return.
     if (!answer || answer->find(R"("isError":true)") != std::string::npos ||
         answer->find(R"("error":)") != std::string::npos ||
         answer->find(R"("status":"error")") != std::string::npos ||
         answer->find(must_hold) == std::string::npos) {
-      std::fprintf(stderr, "%s: %s\n", tool.c_str(), answer ? answer->substr(0, 300).c_str() : "no answer");
+      std::fprintf(stderr, "%s: %s\n", tool.c_str(),
+                   answer ? answer->substr(0, 300).c_str() : "no answer in 300 s");
       std::abort();
     }
     bytes = answer->size();
@@ -290,6 +293,8 @@ void timed_call(benchmark::State& state, const std::string& tool, const std::str
   }
   state.counters["p50_ms"] = percentile(ms, 0.50);
   state.counters["p99_ms"] = percentile(ms, 0.99);
+  // The run's first call: on a server's first run, the first after its start.
+  state.counters["first_ms"] = ms.empty() ? 0.0 : ms.front();
   state.counters["answer_bytes"] = static_cast<double>(bytes);
 }
 

@@ -139,6 +139,8 @@ void BM_SaveTagWith20NewMembers(benchmark::State& state) {
   }
   report(state, ms, "save_tag");
 }
-BENCHMARK(BM_SaveTagWith20NewMembers)->Iterations(20)->Unit(benchmark::kMillisecond);
+// Each save takes seconds (every one of its writes rebuilds the snapshot before it answers),
+// so a few saves give its figure.
+BENCHMARK(BM_SaveTagWith20NewMembers)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

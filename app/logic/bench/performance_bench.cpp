@@ -122,6 +122,10 @@ vek::bench::Size size_of(const benchmark::State& state) {
 // With `window_share`, the computations go to a stand-in worker and only the window's
 // part is timed: gathering the request when the gate opens and applying the answer.
 // Without, each run computes at once, as without workers.
+// The window's share is microseconds beside the paused computation of each run, so left to
+// itself the library would run the computation for minutes to time half a second of it.
+constexpr int kWindowShareRuns = 30;
+
 void derivation(benchmark::State& state, const std::function<void(DerivationBed&)>& make) {
   const vek::bench::Size size = size_of(state);
   const bool window_share = state.range(1) != 0;
@@ -163,7 +167,11 @@ void BM_OverviewPageDerivation(benchmark::State& state) {
     vek::app::overview_grid::page_stats_effect(d.ctx, out);
   });
 }
-BENCHMARK(BM_OverviewPageDerivation)->ArgsProduct({{1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverviewPageDerivation)->ArgsProduct({{1, 2}, {0}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverviewPageDerivation)
+    ->ArgsProduct({{1, 2}, {1}})
+    ->Iterations(kWindowShareRuns)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_OverviewRiskDerivation(benchmark::State& state) {
   derivation(state, [](DerivationBed& d) {
@@ -171,7 +179,11 @@ void BM_OverviewRiskDerivation(benchmark::State& state) {
     vek::app::overview_grid::risk_stats_effect(d.ctx, core::TimeRange{core::TimeRange::Kind::Year1}, out);
   });
 }
-BENCHMARK(BM_OverviewRiskDerivation)->ArgsProduct({{1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverviewRiskDerivation)->ArgsProduct({{1, 2}, {0}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverviewRiskDerivation)
+    ->ArgsProduct({{1, 2}, {1}})
+    ->Iterations(kWindowShareRuns)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_OverviewChartDerivation(benchmark::State& state) {
   derivation(state, [](DerivationBed& d) {
@@ -185,7 +197,11 @@ void BM_OverviewChartDerivation(benchmark::State& state) {
     vek::app::overview_grid::chart_data_effect(d.ctx, in, out);
   });
 }
-BENCHMARK(BM_OverviewChartDerivation)->ArgsProduct({{1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverviewChartDerivation)->ArgsProduct({{1, 2}, {0}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverviewChartDerivation)
+    ->ArgsProduct({{1, 2}, {1}})
+    ->Iterations(kWindowShareRuns)
+    ->Unit(benchmark::kMillisecond);
 
 // The window's part of a new snapshot on the Overview: the derivations' inputs built from
 // it once, whatever the number of widgets.

@@ -100,7 +100,9 @@ void BM_PerformancePageWindowShare(benchmark::State& s) {
   }
   d->scope.dispose();
 }
-BENCHMARK(BM_PerformancePageWindowShare)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+// The window's share is microseconds beside each run's paused computation: left to itself
+// the library would run the computation for minutes to time half a second of the share.
+BENCHMARK(BM_PerformancePageWindowShare)->Arg(1)->Arg(2)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 void BM_PerformancePageUnchangedKey(benchmark::State& s) {
   const Bed& b = bed(size_of(s));

@@ -114,9 +114,11 @@ struct SecurityPageBed {
   std::vector<std::string> held;
 };
 
+// Made once and never destroyed: at exit the thread's reactive graph is gone before static
+// objects are, and disposing the bed's scope then would touch it.
 SecurityPageBed& security_page_bed() {
-  static SecurityPageBed bed;
-  return bed;
+  static SecurityPageBed* bed = new SecurityPageBed;
+  return *bed;
 }
 
 // The page in a shown 1280 x 820 window, in a scope of its own.

@@ -1,6 +1,7 @@
 #pragma once
 // The offscreen application the widget suites of this executable share: one per process,
-// made by whichever suite runs first, with a private runtime folder so Qt does not warn.
+// made by whichever suite runs first, with a private runtime folder so Qt does not warn; the
+// folder goes when the process ends, so runs leave nothing behind.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +24,10 @@ inline void ensure_offscreen_application(const std::string& runtime_name) {
   static const std::filesystem::path runtime =
       std::filesystem::temp_directory_path() / (runtime_name + "-" + std::to_string(::getpid()));
   std::filesystem::create_directories(runtime);
+  std::atexit([] {
+    std::error_code ec;
+    std::filesystem::remove_all(runtime, ec);
+  });
   ::chmod(runtime.c_str(), 0700);
   ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   static char arg0[] = "vek_app_ui_tests";
