@@ -162,6 +162,9 @@ struct Transaction {
   std::string source;
   std::optional<Money> fees;
   std::optional<std::string> subtype;  // the institution's finer kind, e.g. a sweep
+  // What the statement said of the row ("Opening deposit"), kept by an import. Read with
+  // the row; the upserts never write it, so a sync's new version keeps it.
+  std::optional<std::string> memo;
 
   friend bool operator==(const Transaction&, const Transaction&) = default;
 };

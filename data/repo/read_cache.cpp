@@ -163,10 +163,10 @@ RepoResult<std::shared_ptr<const Ledger>> ReadCache::ledger(const SqliteReposito
     before = ledger_;
   }
   // Every row as stored, the rowid last so that the columns keep the decoder's order.
-  constexpr size_t kColumns = 13;
+  constexpr size_t kColumns = 14;
   static const std::string kRows =
       "SELECT id, account_id, security_id, kind, quantity, price, amount, trade_date, settle_date, source, "
-      "fees, subtype, iso_currency_code, rowid FROM transactions ORDER BY trade_date DESC, id DESC";
+      "fees, subtype, iso_currency_code, memo, rowid FROM transactions ORDER BY trade_date DESC, id DESC";
   auto rows = std::make_shared<LedgerRows>();
   if (before) rows->keys.reserve(before->keys.size() + 16);
   auto ledger = std::make_shared<Ledger>();

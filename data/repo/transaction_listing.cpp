@@ -80,7 +80,7 @@ std::optional<GroupSort> group_sort(TransactionSort sort) {
 
 constexpr std::string_view kPageColumns =
     "SELECT t.id, t.account_id, t.security_id, t.kind, t.quantity, t.price, t.amount, t.trade_date, "
-    "t.settle_date, t.source, t.fees, t.subtype, t.iso_currency_code FROM transactions t";
+    "t.settle_date, t.source, t.fees, t.subtype, t.iso_currency_code, t.memo FROM transactions t";
 
 // The page in the order of the page query: the ids the transactions name (one index seek
 // each) in the order of their sort text, equal texts in one group; each group's matching

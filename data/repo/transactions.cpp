@@ -20,8 +20,7 @@ namespace {
 
 constexpr std::string_view kSelect =
     "SELECT id, account_id, security_id, kind, quantity, price, amount, trade_date, settle_date, source, "
-    "fees, "
-    "subtype, iso_currency_code FROM transactions";
+    "fees, subtype, iso_currency_code, memo FROM transactions";
 
 RepoResult<std::vector<core::Transaction>> query_transactions(sql::Connection& conn, std::string_view where,
                                                               const sql::Params& params) {
@@ -45,7 +44,9 @@ bool transaction_in_place(const sql::RowView& v, core::Transaction& t) {
     kSettle,
     kSource,
     kFees,
-    kSubtype
+    kSubtype,
+    kCurrency,
+    kMemo
   };
   for (size_t c : {kId, kAccount, kSecurity, kKind, kQuantity, kPrice, kAmount, kTrade, kSource})
     if (v.type(c) != Type::Text) return false;
@@ -67,6 +68,8 @@ bool transaction_in_place(const sql::RowView& v, core::Transaction& t) {
     t.fees = std::move(*fees);
   }
   if (v.type(kSubtype) == Type::Text) t.subtype = std::string(v.text(kSubtype));
+  if (v.size() > kMemo && v.type(kMemo) == Type::Text && !v.text(kMemo).empty())
+    t.memo = std::string(v.text(kMemo));
   t.id = core::TransactionId(std::string(v.text(kId)));
   t.account_id = core::AccountId(std::string(v.text(kAccount)));
   t.security_id = core::SecurityId(std::string(v.text(kSecurity)));
@@ -240,6 +243,10 @@ RepoResult<core::Transaction> transaction_from_row(const sql::Row& row) {
   core::Transaction t;
   const std::optional<std::string> fees = r.optional_text("fees");
   t.subtype = r.optional_text("subtype");
+  if (row.find("memo")) {
+    t.memo = r.optional_text("memo");
+    if (t.memo && t.memo->empty()) t.memo.reset();
+  }
   t.id = core::TransactionId(r.text("id"));
   t.account_id = core::AccountId(r.text("account_id"));
   t.security_id = core::SecurityId(r.text("security_id"));

@@ -2,6 +2,7 @@
 // would, then imported a second time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -9,6 +10,8 @@
 #include "data/import_commit/prepare.h"
 #include "data/import_ofx/reader.h"
 #include "data/repo/quotes.h"
+#include "data/repo/transaction_listing.h"
+#include "data/repo/transactions.h"
 #include "import_commit_fixture.h"
 
 namespace vek::data::import_commit {
@@ -140,6 +143,50 @@ TEST_F(OfxImportTest, AStatementsCashPricesNamesAndKindsAreStored) {
   EXPECT_EQ(value.round_dp(2).to_string(), "32993.79");
   EXPECT_EQ(lines("SELECT security_id, quantity FROM holdings ORDER BY 1"),
             (std::vector<std::string>{"912828ZQ6|5", "EXFAX|25", "INTC|100"}));
+}
+
+// What the statement said of each row is read back by every reader of the ledger (the
+// page in each sort, the recent rows, the whole ledger), and a later version of a row
+// that says nothing of it, as a sync writes, keeps it.
+TEST_F(OfxImportTest, EveryReaderOfTheLedgerGivesTheMemo) {
+  import(read("sgml-cash-prices-names.ofx"));
+  const std::vector<std::string> want{"<none>",          "INTEREST EARNED", "LATE SETTLEMENT FEE",
+                                      "Opening deposit", "SERVICE CHARGE",  "Transfer to bank"};
+  auto memos = [](const std::vector<core::Transaction>& rows) {
+    std::vector<std::string> out;
+    for (const core::Transaction& t : rows)
+      if (t.security_id.str() == "CASH") out.push_back(t.memo.value_or("<none>"));
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  auto recent = repo::list_recent_transactions(*repo, 100);
+  ASSERT_TRUE(recent.ok());
+  EXPECT_EQ(memos(*recent), want);
+  auto ledger = repo::whole_ledger(*repo);
+  ASSERT_TRUE(ledger.ok());
+  EXPECT_EQ(memos(**ledger), want);
+  for (auto sort :
+       {repo::TransactionSort::Date, repo::TransactionSort::Name, repo::TransactionSort::Account}) {
+    repo::TransactionQuery q;
+    q.limit = 100;
+    q.sort = sort;
+    auto page = repo::list_transactions_page(*repo, q);
+    ASSERT_TRUE(page.ok());
+    EXPECT_EQ(memos(page->rows), want) << static_cast<int>(sort);
+  }
+
+  core::Transaction again;
+  for (const core::Transaction& t : *recent)
+    if (t.memo == "Opening deposit") again = t;
+  ASSERT_FALSE(again.id.str().empty());
+  again.memo.reset();
+  again.source = "snaptrade";
+  ASSERT_TRUE(repo::upsert_transactions(*repo, std::span(&again, 1)).ok());
+  EXPECT_EQ(lines("SELECT source, memo FROM transactions WHERE id = '" + again.id.str() + "'"),
+            (std::vector<std::string>{"snaptrade|Opening deposit"}));
+  auto after = repo::whole_ledger(*repo);
+  ASSERT_TRUE(after.ok());
+  EXPECT_EQ(memos(**after), want);
 }
 
 // A statement's price gives way to a newer quote and replaces an older one; a quote

@@ -486,6 +486,46 @@ TEST_F(TransactionsPage, AmountTextsAndColoursShowTheCashEffect) {
   EXPECT_FALSE(shows_currency_pill(cases[0].row, core::Currency::USD));
 }
 
+// The memo a statement gave a row: the Name cell of a row without a security name reads it,
+// trimmed; a named row keeps its name and shows the memo in the tooltip.
+TEST_F(TransactionsPage, TheNameCellShowsTheMemoWhereTheRowHasNoName) {
+  core::Security cash;
+  cash.id = core::SecurityId("CASH");
+  cash.name = "Cash";
+  cash.security_type = core::SecurityType::Cash;
+  core::Security acme;
+  acme.id = core::SecurityId("ACME");
+  acme.ticker = "ACME";
+  acme.name = "Acme Corp";
+  const main::SecuritiesById securities = {{"CASH", &cash}, {"ACME", &acme}};
+  struct Case {
+    const char* security;
+    std::optional<std::string> memo;
+    std::string text;
+    std::optional<std::string> tooltip;
+  };
+  const std::vector<Case> cases = {
+      {"CASH", "  Opening deposit ", "Opening deposit", "Opening deposit"},
+      {"CASH", std::nullopt, "", std::nullopt},
+      {"ACME", "Bought Acme", "Acme Corp", "Bought Acme"},
+      {"ACME", std::nullopt, "Acme Corp", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    core::Transaction t;
+    t.id = core::TransactionId("t");
+    t.account_id = core::AccountId("a");
+    t.security_id = core::SecurityId(c.security);
+    t.kind = TransactionKind::Transfer;
+    t.amount = core::Money{core::dec("-500"), core::Currency::USD};
+    t.trade_date = ymd(2024, 3, 7);
+    t.memo = c.memo;
+    const TransactionRow row =
+        main::build_transaction_row(t, {}, securities, core::FxRates{}, core::Currency::USD);
+    EXPECT_EQ(name_cell_text(row), c.text) << c.security;
+    EXPECT_EQ(name_cell_tooltip(row), c.tooltip) << c.security;
+  }
+}
+
 TEST_F(TransactionsPage, ColumnsSortByTheirKeys) {
   const TransactionColumns columns = transaction_columns();
   ASSERT_EQ(columns.size(), kColumnCount);

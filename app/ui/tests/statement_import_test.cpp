@@ -16,6 +16,8 @@
 #include "app/logic/pages/import_review/commit_bar.h"
 #include "app/logic/pages/import_review/review_frame.h"
 #include "app/tests/vek_harness.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/tests/real_pointer.h"
 #include "app/ui/window/main_window.h"
 #include "data/repo/accounts.h"
 #include "data/repo/holdings.h"
@@ -217,6 +219,40 @@ TEST(StatementImport, AReviewedImportIsCommittedAndOpensAgainReadOnly) {
       return t.trade_date == std::chrono::year(2024) / 1 / 5 && t.kind == core::TransactionKind::Buy;
     }));
   }));
+}
+
+// What the statement said of its rows shows on the Transactions page: a cash row's Name
+// cell reads its memo, and the pointer resting on it shows the whole memo.
+TEST(StatementImport, TheMemoOfAnImportedRowShowsOnTheTransactionsPage) {
+  auto chooser = std::make_shared<OneFileChooser>(kImportFiles / "memo-cash-rows.csv");
+  Harness harness(options(chooser, ""));
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    run_import_command(app);
+    ASSERT_TRUE(app.wait_until([&] { return app.find_text("Cancel") != nullptr; }));
+    EXPECT_TRUE(app.find_text("Opening deposit")) << "the review shows the memo";
+    EXPECT_TRUE(app.click_text("Commit"));
+    ASSERT_TRUE(app.wait_until(
+        [&] { return app.state().nav.current_view.get_untracked() == state::View::Holdings; }));
+
+    app.open(state::View::Transactions);
+    QWidget* cell = nullptr;
+    ASSERT_TRUE(app.wait_until([&] {
+      for (QWidget* w : app.window().findChildren<QWidget*>(QStringLiteral("transaction-cell")))
+        if (auto* l = qobject_cast<ui::toolkit::TextLabel*>(w);
+            l && l->isVisible() && l->text() == QStringLiteral("Transfer to bank"))
+          cell = l;
+      return cell != nullptr;
+    })) << "the Name cell of the cash row reads its memo";
+    ui::test_support::pointer_move(app.window().window(), ui::test_support::centre_in_window(cell));
+    EXPECT_TRUE(app.wait_until([&] {
+      for (auto* l : app.window().window()->findChildren<ui::toolkit::TextLabel*>())
+        if (l != cell && l->isVisible() && l->text() == QStringLiteral("Transfer to bank")) return true;
+      return false;
+    })) << "its tooltip";
+    EXPECT_TRUE(app.save_png("statement-import-memo.png"));
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
 }
 
 }  // namespace statement_import_tests

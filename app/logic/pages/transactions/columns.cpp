@@ -67,6 +67,15 @@ core::Decimal signed_amount(const TransactionRow& row) {
 
 bool is_sweep(const TransactionRow& row) { return core::sweep::is_sweep_transaction(row.kind, row.subtype); }
 
+const std::string& name_cell_text(const TransactionRow& row) {
+  return row.security_name.empty() ? row.memo : row.security_name;
+}
+
+std::optional<std::string> name_cell_tooltip(const TransactionRow& row) {
+  if (row.memo.empty()) return std::nullopt;
+  return row.memo;
+}
+
 components::CellTone kind_tone(core::TransactionKind kind) {
   using K = core::TransactionKind;
   using T = components::CellTone;

@@ -36,6 +36,12 @@ core::Decimal signed_amount(const TransactionRow& row);
 // Kind Other whose subtype, upper-cased, holds SWEEP.
 bool is_sweep(const TransactionRow& row);
 
+// The Name cell's text: the security's name, else what the statement said of the row
+// (a cash row's "Opening deposit").
+const std::string& name_cell_text(const TransactionRow& row);
+// Its tooltip: the memo, which the cell may cut or not show beside a name; none without one.
+std::optional<std::string> name_cell_tooltip(const TransactionRow& row);
+
 // The type label's tone by kind.
 components::CellTone kind_tone(core::TransactionKind kind);
 // +1 positive, -1 negative, anything else primary. Reads the active theme.

@@ -106,6 +106,7 @@ state::TransactionRow build_transaction_row(const core::Transaction& t, const Ac
   row.amount_text = sign + core::Money{t.amount.amount.abs(), t.amount.currency}.fmt();
   row.source = t.source;
   row.subtype = t.subtype;
+  if (t.memo) row.memo = std::string(core::unicode::trim(*t.memo));
   row.quantity = t.quantity;
   row.price = t.price.amount;
   row.amount = t.amount.amount;

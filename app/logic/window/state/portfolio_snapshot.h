@@ -42,6 +42,7 @@ struct TransactionRow {
   // symbol, for a cash-like security and for an unknown one.
   std::string symbol;
   std::string security_name;
+  std::string memo;  // what the statement said of the row; "" for none
   std::string quantity_text;
   std::string price_text;
   std::string amount_text;  // the absolute amount with "+" or "-" by direction

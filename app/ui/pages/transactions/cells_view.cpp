@@ -7,11 +7,14 @@
 
 #include "app/logic/kit/components/chips.h"
 #include "app/logic/kit/components/table/styles.h"
+#include "app/logic/kit/components/tooltips.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/window/display/account_names.h"
+#include "app/ui/kit/components/tooltips.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/tooltip.h"
 #include "app/ui/pages/security/pill_label_view.h"
 
 namespace vek::app::transactions {
@@ -91,8 +94,14 @@ QWidget* symbol_cell(const TransactionRow& row, const components::table::ColumnL
 }
 
 QWidget* name_cell(const TransactionRow& row, const components::table::ColumnLook& column) {
-  return cells_view_detail::text_cell(row.security_name, column, core::theme::ThemeToken::TextSecondary,
-                                      false, false);
+  QWidget* cell = cells_view_detail::text_cell(name_cell_text(row), column,
+                                               core::theme::ThemeToken::TextSecondary, false, false);
+  // Not on a click: a click on the row is the row's.
+  if (auto memo = name_cell_tooltip(row))
+    new ui::toolkit::TooltipController(
+        cell, [text = std::move(*memo)] { return ui::components::hint_tooltip_label(text); },
+        components::kHintTooltipDelay, false);
+  return cell;
 }
 
 QWidget* quantity_cell(const TransactionRow& row, const components::table::ColumnLook& column) {
