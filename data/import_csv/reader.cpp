@@ -1,6 +1,8 @@
 #include "data/import_csv/reader.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "core/datetime.h"
@@ -184,6 +186,20 @@ core::ParsedStatement parse_statement(const ReaderOptions& options, std::string_
         }
       }
       i = end;
+    }
+
+    // No table under these columns (a mapping that points no column at the date, say): the
+    // first line of two cells or more stands as the header, so that a review can map it
+    // again, and every line of its block below it is a row that was not read.
+    for (size_t head = 0; head < lines.size() && !draft.builder.has_header(); ++head) {
+      if (blank_line(lines[head].text)) continue;
+      const auto cells = split_line(lines[head].text);
+      if (!cells || cells->size() < 2) continue;
+      draft.builder.record_header(
+          layout::describe_header(layout::assign_columns(*cells, options.column_map), *cells));
+      for (size_t k = head + 1; k < lines.size() && !blank_line(lines[k].text); ++k)
+        draft.builder.push_warning("line " + std::to_string(lines[k].number) +
+                                   ": not read, as no column is a date with a kind and a quantity or amount");
     }
   }
 

@@ -144,6 +144,45 @@ TEST(ColumnMapping, AColumnSetToIgnoreIsNotReadUnderItsDefaultName) {
   }
 }
 
+// A mapping that points no column at the kind reads no row: the rail keeps the file's
+// columns, with the mapping as applied, so the person can set Type back, and it says how
+// many rows were not read and why.
+TEST(ColumnMapping, AMappingThatReadsNothingKeepsTheColumnsAndCountsTheRows) {
+  const std::string text =
+      "Date,Type,Ticker,Quantity,Price,Amount\n"
+      "2024-01-02,Dividend,MSFT,10,16,160\n"
+      "2024-01-03,Buy,MSFT,1,16,-16\n";
+  const std::vector<std::string> cells = {"Date", "Type", "Ticker", "Quantity", "Price", "Amount"};
+  data::import_csv::ReaderOptions options;
+  options.column_map =
+      column_map_from(cells, {"date", "ignore", "ticker", "quantity", "price", "amount"}, "");
+  auto parsed = std::make_shared<core::ParsedStatement>(
+      data::import_csv::parse_statement(options, text, "test.csv", std::string(64, '0')));
+  EXPECT_TRUE(parsed->rows.empty());
+  EXPECT_EQ(rows_fact_text(*parsed), "0 read \u00b7 2 skipped");
+  EXPECT_EQ(parsed->warnings,
+            (std::vector<std::string>{
+                "line 2: not read, as no column is a date with a kind and a quantity or amount",
+                "line 3: not read, as no column is a date with a kind and a quantity or amount"}));
+
+  ImportPlan plan;
+  plan.statement = parsed;
+  if (parsed->header) plan.header_row = parsed->header->columns;
+  ASSERT_EQ(header_cells(plan), cells);
+  std::vector<std::string> shown;
+  for (size_t i = 0; i < cells.size(); ++i)
+    shown.push_back(initial_column_target(i, cells[i], options.column_map, parsed->header));
+  EXPECT_EQ(shown, (std::vector<std::string>{"date", "ignore", "ticker", "quantity", "price", "amount"}));
+
+  shown[1] = "kind";
+  options.column_map = column_map_from(cells, shown, "");
+  const core::ParsedStatement again =
+      data::import_csv::parse_statement(options, text, "test.csv", std::string(64, '0'));
+  ASSERT_EQ(again.rows.size(), 2u);
+  EXPECT_EQ(again.rows[0].kind, core::TransactionKind::Dividend);
+  EXPECT_EQ(again.skipped, 0u);
+}
+
 class ReviewRequests : public testing::UiContextTest {
  protected:
   void SetUp() override {

@@ -26,8 +26,9 @@ void apply_column_map(const ImportContext& ctx, const state::ColumnMapRequest& r
   auto statement = std::make_shared<const core::ParsedStatement>(data::import_csv::parse_statement(
       options, *request.raw_text, source, old ? old->file_sha256 : std::string()));
 
-  // Under the header the new reading found: the one the next file with it will show.
-  if (request.remember && statement->header) {
+  // Under the header the new reading found: the one the next file with it will show. A
+  // mapping that reads nothing is not one to meet again.
+  if (request.remember && statement->header && (!statement->rows.empty() || !statement->holdings.empty())) {
     auto stored =
         data::repo::set_setting(*ctx.repo, data::import_csv::column_map_key(statement->header->columns),
                                 core::csv_column_map_to_json(map));
