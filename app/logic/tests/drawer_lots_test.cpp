@@ -283,6 +283,7 @@ TEST(DividendsList, RowsTotalsAndTexts) {
 TEST(DrawerBodies, Keys) {
   EXPECT_FALSE(drawer_ready(std::nullopt));
   EXPECT_TRUE(drawer_ready(position({})));
+  EXPECT_FALSE(drawer_held(std::nullopt)) << "no record yet: the lots slot is built for false";
   EXPECT_FALSE(drawer_held(position({})));
   EXPECT_TRUE(drawer_held(position({account("A", {})})));
   for (const auto& [snapshot, on, shows] : std::vector<std::tuple<bool, bool, bool>>{

@@ -198,10 +198,16 @@ TEST_F(SettingsTagsTest, RenameAndPaletteCloseEachOtherAndSwatchesClose) {
   EXPECT_FALSE(std::get<edit::Recolor>((*sent)[1]).color.has_value());
 }
 
-TEST_F(SettingsTagsTest, PinFlipsAndDeleteOnlyAsks) {
-  toggle_pinned(tags_case_tag("t1", "Research", true), launcher);
-  toggle_pinned(tags_case_tag("t2", "AI", false), launcher);
-  toggle_pinned(tags[0], nullptr);
+// A pin click flips the flag and closes an open palette; without a launcher it only closes.
+TEST_F(SettingsTagsTest, PinFlipsAndClosesThePaletteAndDeleteOnlyAsks) {
+  toggle_palette(page, TagId("t2"));
+  EXPECT_EQ(tag_pin_entry_action(page, tags_case_tag("t1", "Research", true), launcher),
+            components::EventFlow::Stop);
+  EXPECT_FALSE(page.palette_target.get_untracked().has_value()) << "another tag's palette closes too";
+  tag_pin_entry_action(page, tags_case_tag("t2", "AI", false), launcher);
+  toggle_palette(page, TagId("t1"));
+  tag_pin_entry_action(page, tags[0], nullptr);
+  EXPECT_FALSE(page.palette_target.get_untracked().has_value());
   ASSERT_EQ(sent->size(), 2u);
   EXPECT_FALSE(std::get<edit::SetPinned>((*sent)[0]).pinned);
   EXPECT_TRUE(std::get<edit::SetPinned>((*sent)[1]).pinned);

@@ -124,6 +124,20 @@ TEST_F(SettingsTagsPrivacySections, RenameTypedAndEnterSendsOneRename) {
   EXPECT_EQ(rename_editor(), nullptr);
 }
 
+// Pin on one tag while another's palette is open: the pin goes and the palette closes.
+TEST_F(SettingsTagsPrivacySections, PinningATagClosesTheOpenPalette) {
+  show(scope.run([&] { return tags_section(tags); }));
+  click(all_named(QStringLiteral("settings-tag-recolor"))[0]);
+  ASSERT_NE(named(QStringLiteral("settings-tag-palette")), nullptr);
+  click(all_named(QStringLiteral("settings-tag-pin"))[1]);
+  ASSERT_EQ(sent.size(), 1u);
+  const auto* pin = std::get_if<edit::SetPinned>(&sent[0]);
+  ASSERT_NE(pin, nullptr);
+  EXPECT_EQ(pin->tag_id, core::TagId("t2"));
+  EXPECT_TRUE(pin->pinned);
+  EXPECT_EQ(named(QStringLiteral("settings-tag-palette")), nullptr);
+}
+
 TEST_F(SettingsTagsPrivacySections, RenameOntoAnotherTagsNameOpensTheMergeDialog) {
   show(scope.run([&] { return tags_section(tags); }));
   click(all_named(QStringLiteral("settings-tag-rename"))[0]);

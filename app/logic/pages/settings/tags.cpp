@@ -147,8 +147,11 @@ void pick_tag_color(const TagsPageState& page, const core::TagId& tag, std::opti
   page.palette_target.set(std::nullopt);
 }
 
-void toggle_pinned(const core::Tag& tag, const TagEditAction& edit) {
+components::EventFlow tag_pin_entry_action(const TagsPageState& page, const core::Tag& tag,
+                                           const TagEditAction& edit) {
   if (edit) (*edit)(state::tag_edit::SetPinned{tag.id, !tag.pinned});
+  page.palette_target.set(std::nullopt);
+  return components::EventFlow::Stop;
 }
 
 void request_delete(const reactive::Signal<std::optional<state::DeleteTagConfirmation>>& pending,

@@ -99,8 +99,10 @@ void toggle_palette(const TagsPageState& page, const core::TagId& tag);
 // A swatch (a colour) or "Auto" (none): sent as a recolour; the palette closes either way.
 void pick_tag_color(const TagsPageState& page, const core::TagId& tag, std::optional<core::TagColor> color,
                     const TagEditAction& edit);
-// "Pin" / "Unpin": the opposite of the flag; nothing without a launcher.
-void toggle_pinned(const core::Tag& tag, const TagEditAction& edit);
+// "Pin" / "Unpin": the opposite of the flag goes when there is a launcher; then, either way,
+// an open palette closes. The click stops there.
+components::EventFlow tag_pin_entry_action(const TagsPageState& page, const core::Tag& tag,
+                                           const TagEditAction& edit);
 // "Delete": only asks; the window's confirmation deletes.
 void request_delete(const reactive::Signal<std::optional<state::DeleteTagConfirmation>>& pending,
                     const core::Tag& tag, size_t members);

@@ -236,7 +236,7 @@ toolkit::View* tag_row(const core::Tag& tag, size_t members, bool renaming, bool
   header->add(count);
   header->add(toolkit::grow_spacer());
   header->add(small_button(tag.pinned ? "Unpin" : "Pin", QStringLiteral("settings-tag-pin"), false,
-                           [tag, edit = in.edit] { logic::toggle_pinned(tag, edit); }));
+                           [page, tag, edit = in.edit] { logic::tag_pin_entry_action(page, tag, edit); }));
   header->add(small_button("Rename", QStringLiteral("settings-tag-rename"), false,
                            [page, tag] { logic::start_rename(page, tag); }));
   header->add(small_button("Recolor", QStringLiteral("settings-tag-recolor"), false,
