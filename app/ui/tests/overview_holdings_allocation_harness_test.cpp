@@ -1,5 +1,5 @@
 // The overview's holdings and allocation cards in the real window on the seeded S
-// portfolio, as a new user meets them: the holdings card grouped by account, the
+// portfolio, as a new user meets them: the holdings card grouped by account from its menu, the
 // allocation card switched to sectors through its option writer, its centre showing the
 // window's total, and a legend row leading to the Allocation page.
 #include <gtest/gtest.h>
@@ -48,6 +48,14 @@ TEST(OverviewHoldingsAllocationEndToEnd, GroupedHoldingsSectorSlicesAndALegendRo
     QWidget* pill = holdings_allocation_part(app, "w1", "overview-holdings-grouping");
     ASSERT_NE(pill, nullptr);
     click_middle(pill);
+    QWidget* by_account = nullptr;
+    ASSERT_TRUE(app.wait_until([&] {
+      for (auto* l : app.window().findChildren<ui::toolkit::TextLabel*>())
+        if (l->isVisible() && l->text() == QStringLiteral("By account") && !pill->isAncestorOf(l))
+          by_account = l->parentWidget();
+      return by_account != nullptr;
+    })) << "the pill opens its menu";
+    click_middle(by_account);
     ASSERT_TRUE(app.wait_until(
         [&] { return holdings_allocation_part(app, "w1", "overview-holdings-group-header") != nullptr; }));
     EXPECT_NE(app.find_text(QStringLiteral("Ranked")), nullptr);

@@ -144,7 +144,16 @@ class OverviewHoldingsAllocation : public test_support::WidgetSuite {
   QWidget* window_ = nullptr;
 };
 
-TEST_F(OverviewHoldingsAllocation, ThePillFlipsBetweenRankedAndByAccount) {
+// The menu's row of that text, outside the card; null while no menu shows it.
+QWidget* menu_row(QWidget* window, QWidget* pill, const QString& text) {
+  for (auto* l : window->findChildren<toolkit::TextLabel*>())
+    if (l->isVisible() && l->text() == text && !pill->isAncestorOf(l)) return l->parentWidget();
+  return nullptr;
+}
+
+// The pill opens a menu of the two arrangements, the shown one checked; a row chooses it,
+// Escape leaves it, and the pill opens the menu again each time.
+TEST_F(OverviewHoldingsAllocation, ThePillsMenuChoosesRankedOrByAccount) {
   show();
   const auto pills = all_in_card("h", "overview-holdings-grouping");
   ASSERT_EQ(pills.size(), 1);
@@ -152,9 +161,30 @@ TEST_F(OverviewHoldingsAllocation, ThePillFlipsBetweenRankedAndByAccount) {
   EXPECT_EQ(texts_of(pill), (std::vector<std::string>{"By account", "\u25BE"}));
   EXPECT_EQ(all_in_card("h", "overview-holdings-list").size(), 1);
   EXPECT_TRUE(all_in_card("h", "overview-holdings-group-header").empty());
+  EXPECT_EQ(menu_row(window_, pill, QStringLiteral("Ranked")), nullptr);
 
   click(pill);
   settle();
+  QWidget* ranked = menu_row(window_, pill, QStringLiteral("Ranked"));
+  QWidget* grouped = menu_row(window_, pill, QStringLiteral("By account"));
+  ASSERT_NE(ranked, nullptr);
+  ASSERT_NE(grouped, nullptr);
+  EXPECT_LT(ranked->mapTo(window_, QPoint()).y(), grouped->mapTo(window_, QPoint()).y());
+  EXPECT_GT(ranked->mapTo(window_, QPoint()).y(), pill->mapTo(window_, QPoint()).y()) << "under the pill";
+  EXPECT_EQ(texts_of(ranked).front(), "\u2713") << "the ranked list is the one shown";
+  EXPECT_TRUE(all_in_card("h", "overview-holdings-list").size() == 1) << "opening changes nothing";
+  QTest::keyClick(window_->focusWidget() ? window_->focusWidget() : window_, Qt::Key_Escape);
+  settle();
+  EXPECT_EQ(menu_row(window_, pill, QStringLiteral("Ranked")), nullptr);
+  EXPECT_EQ(all_in_card("h", "overview-holdings-list").size(), 1);
+
+  click(pill);
+  settle();
+  grouped = menu_row(window_, pill, QStringLiteral("By account"));
+  ASSERT_NE(grouped, nullptr) << "the menu opens again after Escape";
+  click(grouped);
+  settle();
+  EXPECT_EQ(menu_row(window_, pill, QStringLiteral("Ranked")), nullptr) << "a choice closes the menu";
   EXPECT_EQ(texts_of(pill), (std::vector<std::string>{"Ranked", "\u25B4"}));
   EXPECT_TRUE(all_in_card("h", "overview-holdings-list").empty());
   // Eight sections of a header and a row each: only the lines in view are built, and
@@ -170,6 +200,13 @@ TEST_F(OverviewHoldingsAllocation, ThePillFlipsBetweenRankedAndByAccount) {
   EXPECT_EQ(header_names().find("Account 0"), std::string::npos) << "the lines scrolled off are dropped";
 
   click(pill);
+  settle();
+  ranked = menu_row(window_, pill, QStringLiteral("Ranked"));
+  ASSERT_NE(ranked, nullptr);
+  grouped = menu_row(window_, pill, QStringLiteral("By account"));
+  ASSERT_NE(grouped, nullptr);
+  EXPECT_EQ(texts_of(grouped).front(), "\u2713");
+  click(ranked);
   settle();
   EXPECT_EQ(texts_of(pill)[0], "By account");
   EXPECT_EQ(all_in_card("h", "overview-holdings-list").size(), 1);

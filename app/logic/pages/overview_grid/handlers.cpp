@@ -7,6 +7,11 @@
 
 namespace vek::app::overview_grid {
 
+components::EventFlow dropdown_open_on_click(const state::Signal<bool>& open) {
+  open.try_set(true);
+  return components::EventFlow::Stop;
+}
+
 components::EventFlow open_allocation_page(const state::AppState& s) {
   s.nav.current_view.try_set(state::View::Allocation);
   return components::EventFlow::Stop;

@@ -14,6 +14,9 @@
 
 namespace vek::app::overview_grid {
 
+// A dropdown trigger's click: the dropdown's open flag set. Stops.
+components::EventFlow dropdown_open_on_click(const state::Signal<bool>& open);
+
 // A bar row, a legend row or the "+N more" label: the Allocation page. Stops.
 components::EventFlow open_allocation_page(const state::AppState& s);
 

@@ -208,6 +208,16 @@ RowSlice page_rows(size_t count, size_t page, size_t size) {
 
 std::string_view grouping_glyph(bool by_account) { return by_account ? "\u25B4" : "\u25BE"; }
 
+const std::vector<components::SelectOption>& grouping_options() {
+  static const std::vector<components::SelectOption> options = {{"ranked", "Ranked"},
+                                                                {"account", "By account"}};
+  return options;
+}
+
+std::string grouping_value(bool by_account) { return by_account ? "account" : "ranked"; }
+
+bool grouping_is_by_account(std::string_view value) { return value == "account"; }
+
 std::string holdings_shortcut_text() {
   return components::shortcut_key_cap_text(components::open_view_action(state::View::Holdings));
 }

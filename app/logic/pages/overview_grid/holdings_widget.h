@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/logic/kit/components/select.h"
 #include "app/logic/kit/theme/style_record.h"
 #include "app/logic/window/state/portfolio_snapshot.h"
 #include "core/theme/color.h"
@@ -97,6 +98,11 @@ RowSlice page_rows(size_t count, size_t page, size_t size);
 // The header pill names the other arrangement: "By account" and "▾" while ranked,
 // "Ranked" and "▴" while grouped.
 std::string_view grouping_glyph(bool by_account);
+// The pill's dropdown: the two arrangements, the one shown checked; a choice is by account
+// exactly when its value is "account".
+const std::vector<components::SelectOption>& grouping_options();
+std::string grouping_value(bool by_account);
+bool grouping_is_by_account(std::string_view value);
 // The shortcut that opens Holdings, as the keymap binds it ("Ctrl+2"); empty when unbound.
 std::string holdings_shortcut_text();
 

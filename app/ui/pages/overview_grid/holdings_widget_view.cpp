@@ -12,10 +12,12 @@
 #include "app/logic/kit/components/table/display_rows.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/visibility/visibility.h"
+#include "app/logic/pages/overview_grid/handlers.h"
 #include "app/logic/pages/overview_grid/renderer.h"
 #include "app/logic/pages/overview_grid/styles.h"
 #include "app/logic/pages/overview_grid/values.h"
 #include "app/ui/kit/components/chips.h"
+#include "app/ui/kit/components/option_popovers.h"
 #include "app/ui/kit/components/table/virtual_rows.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/scroll_area.h"
@@ -151,6 +153,51 @@ toolkit::View* account_group_header(const std::string& name, core::theme::Color 
   return row;
 }
 
+namespace {
+
+// The grouping pill opens a menu of the two arrangements.
+void attach_grouping_dropdown(toolkit::View* pill, reactive::Signal<bool> by_account) {
+  namespace components = ui::components;
+  const auto [open, track] = pill->scope().run([] {
+    return std::pair{reactive::create_signal(false),
+                     app::components::AnchorTrack{reactive::create_signal(app::components::PopoverPoint{}),
+                                                  reactive::create_signal(app::components::PopoverSize{}),
+                                                  reactive::create_signal(std::optional<uint64_t>())}};
+  });
+  QPointer<toolkit::View> guard(pill);
+  QPointer<components::AnchorWatch> watch(new components::AnchorWatch(pill, track));
+  pill->set_on_click([open] { return logic::dropdown_open_on_click(open); });
+  pill->scope().run([&] {
+    // While the flag is set the menu hangs under the pill; the menu gone, however it
+    // closed, the flag drops, so the next click opens it again.
+    reactive::create_effect([open, track, guard, watch, by_account] {
+      if (!open.get()) return;
+      reactive::untrack([&] {
+        if (!guard || track.open.get_untracked()) return;
+        components::AnchoredPopoverSpec spec;
+        spec.width = 150;
+        spec.content = [by_account](std::function<void()> close) -> QWidget* {
+          return components::check_menu_rows(
+              logic::grouping_options(), logic::grouping_value(by_account.get_untracked()),
+              [by_account](const std::string& value) {
+                by_account.try_set(logic::grouping_is_by_account(value));
+              },
+              std::move(close));
+        };
+        spec.on_close = [open] { open.try_set(false); };
+        if (watch) watch->follow();
+        components::toggle_anchored_popover(guard, track.open, std::move(spec));
+        if (watch && track.open.get_untracked()) watch->opened();
+      });
+    });
+    reactive::create_effect([open, track] {
+      if (!track.open.get()) reactive::untrack([&] { open.try_set(false); });
+    });
+  });
+}
+
+}  // namespace
+
 QWidget* holdings_widget_body(const state::AppState& s, const std::string& mode, double height,
                               bool by_account) {
   using namespace holdings_view_detail;
@@ -196,10 +243,7 @@ WidgetBody holdings_widget(const app::overview_grid::OverviewCtx& ctx, const dat
   });
   pill->add(pill_text);
   pill->add(glyph);
-  pill->set_on_click([by_account] {
-    by_account.try_set(!by_account.get_untracked());
-    return toolkit::EventFlow::Stop;
-  });
+  attach_grouping_dropdown(pill, by_account);
   controls->add(pill);
   const std::string shortcut = logic::holdings_shortcut_text();
   auto* hint = label(shortcut, logic::mono_link_10_style);
