@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/pages/tags/picker_styles.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/text_label.h"
@@ -181,6 +183,49 @@ TEST_F(ChartRangesView, TheRangeMenusDateFieldsWrapInsteadOfOverlapping) {
   auto* start = panel->findChild<QWidget*>(QStringLiteral("range-start-field"));
   ASSERT_NE(start, nullptr);
   EXPECT_EQ(start->width(), 120);
+}
+
+// The range menu's presets are the range row's pills, stretched over their cells: 11 px,
+// padded 10 by 4, no border; the pane's own range on the gain colours. A press and release
+// on one hands its range on.
+TEST_F(ChartRangesView, TheRangeMenusPresetsAreTheRangeRowsPills) {
+  QWidget popup;
+  popup.resize(220, 400);
+  std::vector<TimeRange> chosen;
+  c.range.set(TimeRange{TimeRange::Kind::Year1, {}, {}});
+  toolkit::View* panel = nullptr;
+  scope.run([&] {
+    panel = chart::range_panel([&](int64_t, const TimeRange& r, bool) { chosen.push_back(r); }, c.range,
+                               chart::DateRowInputs{c.range, c.target, preview, c.today}, {});
+  });
+  panel->setParent(&popup);
+  panel->setFixedWidth(220);
+  popup.show();
+  QApplication::processEvents();
+  std::vector<toolkit::TextLabel*> presets;
+  for (auto* l : panel->findChildren<toolkit::TextLabel*>(QStringLiteral("range-preset")))
+    presets.push_back(l);
+  ASSERT_EQ(presets.size(), 9u);
+  const app::theme::StyleRecord pill = app::tags::range_pill_style(false);
+  toolkit::TextLabel* five_years = nullptr;
+  for (toolkit::TextLabel* l : presets) {
+    SCOPED_TRACE(l->text().toStdString());
+    const app::theme::StyleRecord& s = l->effective_style();
+    EXPECT_EQ(s.font_size, 11.0F);
+    EXPECT_EQ(s.padding, pill.padding);
+    EXPECT_EQ(s.border_top.width, std::nullopt) << "no border";
+    EXPECT_GE(l->width(), l->parentWidget()->width() - 12) << "fills its cell but the cell's padding";
+    const bool active = l->text() == QStringLiteral("1Y");
+    EXPECT_EQ(s.background,
+              active ? std::optional(app::theme::color(core::theme::ThemeToken::BgGain)) : std::nullopt);
+    EXPECT_EQ(s.color, app::theme::color(active ? core::theme::ThemeToken::TextPositive
+                                                : core::theme::ThemeToken::TextSecondary));
+    if (l->text() == QStringLiteral("5Y")) five_years = l;
+  }
+  ASSERT_NE(five_years, nullptr);
+  QTest::mouseClick(five_years, Qt::LeftButton, {}, five_years->rect().center());
+  ASSERT_EQ(chosen.size(), 1u);
+  EXPECT_EQ(chosen[0].kind, TimeRange::Kind::Year5);
 }
 
 }  // namespace chart_ranges_view_test

@@ -374,11 +374,4 @@ theme::StyleRecord range_preset_group_style() {
   return s;
 }
 
-theme::StyleRecord footer_preset_style() {
-  theme::StyleRecord s;
-  s.set_padding(7, 5);
-  s.flex_shrink = 0;
-  return s;
-}
-
 }  // namespace vek::app::chart_pane

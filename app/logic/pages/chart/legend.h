@@ -105,7 +105,5 @@ std::string_view range_label(const core::TimeRange& range);
 // The presets' group: its border is the theme's own BorderDefault (opaque grey when the
 // theme has none), its background BgSurface through its fallbacks.
 theme::StyleRecord range_preset_group_style();
-// Laid over a preset button of the footer: less padding, and it keeps its width.
-theme::StyleRecord footer_preset_style();
 
 }  // namespace vek::app::chart_pane

@@ -3,6 +3,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/pages/tags/picker_styles.h"
 
 namespace vek::app::notes {
 
@@ -106,12 +107,8 @@ theme::StyleRecord link_picker_empty_style() {
 }
 
 theme::StyleRecord link_mark_style(bool security) {
-  link_sty::StyleRecord s;
-  s.width = link_sty::Length::px(12);
-  s.height = link_sty::Length::px(12);
-  s.flex_shrink = 0;
-  s.color = theme::color(security ? link_sty::T::TextPositive : link_sty::T::TextAccent);
-  return s;
+  return tags::coloured_icon_style(
+      theme::color(security ? link_sty::T::TextPositive : link_sty::T::TextAccent));
 }
 
 theme::StyleRecord link_dot_style(core::theme::Color color) {

@@ -111,7 +111,6 @@ StyleRecord sized_text(double size, ThemeToken tone) {
   return s;
 }
 
-double small_size() { return theme::current().fonts.size_small; }
 double caption_points() { return theme::current().fonts.size_caption; }
 
 StyleRecord square(double side) {
@@ -187,10 +186,6 @@ theme::StyleRecord tag_card_subtitle_style() {
   return s;
 }
 
-theme::StyleRecord tag_card_change_style(ThemeToken tone) {
-  return tag_card_detail::sized_text(tag_card_detail::small_size(), tone);
-}
-
 theme::StyleRecord tag_card_chip_row_style() {
   theme::StyleRecord s;
   s.row_gap = 6;
@@ -203,14 +198,9 @@ theme::StyleRecord tinted_caption_style(ThemeToken tone) {
   return tag_card_detail::sized_text(tag_card_detail::caption_points(), tone);
 }
 
-theme::StyleRecord tag_card_pin_style(bool pinned) {
-  if (!pinned) {
-    theme::StyleRecord s;
-    s.width = theme::Length::px(0);
-    return s;
-  }
-  theme::StyleRecord s = tag_card_detail::square(14);
-  s.color = theme::color(ThemeToken::TextTertiary);
+theme::StyleRecord tag_card_no_pin_style() {
+  theme::StyleRecord s;
+  s.width = theme::Length::px(0);
   return s;
 }
 
@@ -225,12 +215,6 @@ theme::StyleRecord tag_card_toggle_row_style() {
   s.border_top = theme::BorderSide{1, theme::color(ThemeToken::BorderSubtle)};
   s.cursor = theme::Cursor::Pointer;
   s.hover.edit().background = theme::color(ThemeToken::BgHover);
-  return s;
-}
-
-theme::StyleRecord tag_card_chevron_style() {
-  theme::StyleRecord s = tag_card_detail::square(16);
-  s.color = theme::color(ThemeToken::TextSecondary);
   return s;
 }
 
@@ -280,11 +264,6 @@ theme::StyleRecord held_dot_style(bool held) {
     s.height.reset();
   }
   return s;
-}
-
-theme::StyleRecord member_change_style(bool up) {
-  return tag_card_detail::sized_text(tag_card_detail::small_size(),
-                                     up ? ThemeToken::TextPositive : ThemeToken::TextNegative);
 }
 
 std::string_view pin_icon_svg() {

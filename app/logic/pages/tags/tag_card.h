@@ -65,18 +65,14 @@ theme::StyleRecord tag_card_dot_style(core::TagColor color);
 theme::StyleRecord tag_card_name_style();
 // Caption size, tertiary, cut with an ellipsis.
 theme::StyleRecord tag_card_subtitle_style();
-// Small size, in the summary's day change tone.
-theme::StyleRecord tag_card_change_style(core::theme::ThemeToken tone);
 theme::StyleRecord tag_card_chip_row_style();
 // A caption in the given colour (the mover and median P/E chips).
 theme::StyleRecord tinted_caption_style(core::theme::ThemeToken tone);
-// The pin mark: 14 × 14, tertiary, never shrunk; an unpinned tag's is 0 wide.
-theme::StyleRecord tag_card_pin_style(bool pinned);
+// An unpinned tag's place of the pin mark (`tag_card_icon_style`): 0 wide.
+theme::StyleRecord tag_card_no_pin_style();
 // "Holdings" and the chevron: full width, centred, 9 px above and below, a top rule,
 // pointer, BgHover while hovered.
 theme::StyleRecord tag_card_toggle_row_style();
-// The chevron: 16 × 16, secondary.
-theme::StyleRecord tag_card_chevron_style();
 // The member section: a rule, then the rows with padding 12 left and right, 4 above and 8
 // below.
 theme::StyleRecord member_section_style();
@@ -86,8 +82,6 @@ theme::StyleRecord member_rows_style();
 theme::StyleRecord card_member_row_style();
 // The held mark: a 6 px TextAccent circle; an unheld member keeps the 6 px empty.
 theme::StyleRecord held_dot_style(bool held);
-// A member's change: small size, positive or negative by `day_up`.
-theme::StyleRecord member_change_style(bool up);
 
 // The pictures, on a 24 × 24 grid drawn in currentColor.
 std::string_view pin_icon_svg();

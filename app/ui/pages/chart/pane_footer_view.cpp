@@ -50,12 +50,8 @@ QWidget* range_preset_row(const FooterContext& ctx) {
     });
     toolkit::dyn_child(slot, [cell, ctx, range = ctx.v.time_range]() -> QWidget* {
       const bool selected = app::chart_shell::preset_selected(range.get(), cell.range);
-      return reactive::untrack([&] {
-        toolkit::View* button = range_preset_button(cell, selected, ctx.on_range, ctx.presets);
-        // Tighter than the range menu's cells, so the row fits a Medium pane.
-        toolkit::bind(button, app::chart_pane::footer_preset_style, 1);
-        return button;
-      });
+      return reactive::untrack(
+          [&] { return range_preset_button(cell, selected, ctx.on_range, ctx.presets); });
     });
     group->add(slot);
   }

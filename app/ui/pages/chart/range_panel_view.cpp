@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/logic/kit/theme/surface_styles.h"
+#include "app/logic/pages/tags/picker_styles.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/chart/date_range_row_view.h"
@@ -27,7 +28,7 @@ toolkit::View* range_preset_button(const app::chart_shell::PresetCell& cell, boo
                                    app::chart_shell::RangeCallback on_change,
                                    app::chart_shell::PresetContext context) {
   namespace d = range_panel_view_detail;
-  auto* b = toolkit::label(cell.label, [selected] { return app::chart_shell::range_preset_style(selected); });
+  auto* b = toolkit::label(cell.label, [selected] { return app::tags::range_pill_style(selected); });
   b->setObjectName(QStringLiteral("range-preset"));
   b->set_alignment(Qt::AlignCenter);
   b->set_on_click([range = cell.range, on_change = std::move(on_change), context = std::move(context)] {
@@ -53,7 +54,11 @@ toolkit::View* range_panel(app::chart_shell::RangeCallback on_change,
       });
       toolkit::dyn_child(slot, [selected, cell, on_change, context]() -> QWidget* {
         const bool on = selected.get();
-        return reactive::untrack([&] { return range_preset_button(cell, on, on_change, context); });
+        return reactive::untrack([&] {
+          toolkit::View* button = range_preset_button(cell, on, on_change, context);
+          toolkit::bind(button, shell::range_preset_fill_style, 1);
+          return button;
+        });
       });
       row->add(slot);
     }

@@ -12,6 +12,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/kit/visibility/visibility.h"
+#include "app/logic/pages/tags/picker_styles.h"
 #include "app/logic/pages/tags/tag_card.h"
 #include "app/logic/window/display/tag_helpers.h"
 #include "app/ui/kit/components/chips.h"
@@ -90,12 +91,12 @@ toolkit::View* header_row(const core::Tag& tag) {
   row->add(name);
   row->add(toolkit::grow_spacer());
   if (tag.pinned) {
-    auto* pin = icon(pin_icon_svg(), [] { return tag_card_pin_style(true); });
+    auto* pin = icon(pin_icon_svg(), tag_card_icon_style);
     pin->setObjectName(QStringLiteral("tag-card-pin"));
     row->add(pin);
   } else {
     auto* none = new toolkit::View;
-    none->set_layer(0, tag_card_pin_style(false));
+    none->set_layer(0, tag_card_no_pin_style());
     row->add(none);
   }
   return row;
@@ -132,8 +133,8 @@ toolkit::View* card_body(const TagCardData& data, const TagCardContext& ctx) {
   toolkit::bind_text(value, [v = data.summary.market_value] { return visibility::mask_amount(v); });
   value->setObjectName(QStringLiteral("tag-card-value"));
   body->add(value);
-  auto* change =
-      toolkit::label("", [tone = day_change_tone(data.summary)] { return tag_card_change_style(tone); });
+  auto* change = toolkit::label(
+      "", [tone = day_change_tone(data.summary)] { return coloured_small_text_style(theme::color(tone)); });
   toolkit::bind_text(change, [c = data.summary.day_change + "  " + data.summary.day_change_pct] {
     return visibility::redact_amounts(c);
   });
@@ -157,7 +158,7 @@ toolkit::View* toggle_row(const core::TagId& id, const TagsPageState& page) {
   toolkit::dyn_child(chevron, [page, id]() -> QWidget* {
     const bool open = expanded(page, id);
     return reactive::untrack([&] {
-      auto* i = icon(chevron_svg(open), tag_card_chevron_style);
+      auto* i = icon(chevron_svg(open), module_icon_style);
       i->setObjectName(open ? QStringLiteral("tag-card-chevron-up")
                             : QStringLiteral("tag-card-chevron-down"));
       return i;
@@ -180,8 +181,10 @@ ui::toolkit::View* tag_card_member_row(const MemberRow& member, const state::App
   row->add(mark);
   row->add(toolkit::label(member.ticker, theme::small_emphasis_primary_style));
   row->add(toolkit::grow_spacer());
-  row->add(
-      toolkit::label(member_change_text(member), [up = member.day_up] { return member_change_style(up); }));
+  row->add(toolkit::label(member_change_text(member), [up = member.day_up] {
+    using core::theme::ThemeToken;
+    return coloured_small_text_style(theme::color(up ? ThemeToken::TextPositive : ThemeToken::TextNegative));
+  }));
   return row;
 }
 

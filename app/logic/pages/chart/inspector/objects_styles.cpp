@@ -2,6 +2,7 @@
 
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/pages/tags/picker_styles.h"
 
 namespace vek::app::inspector {
 
@@ -121,12 +122,7 @@ theme::StyleRecord locked_delete_style() {
 
 theme::StyleRecord row_icon_style(bool dim) {
   using namespace objects_styles_detail;
-  StyleRecord s;
-  s.width = Length::px(12);
-  s.height = Length::px(12);
-  s.flex_shrink = 0;
-  s.color = theme::color(dim ? T::TextTertiary : T::TextSecondary);
-  return s;
+  return tags::coloured_icon_style(theme::color(dim ? T::TextTertiary : T::TextSecondary));
 }
 
 theme::StyleRecord objects_empty_text_style() {

@@ -12,6 +12,7 @@
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/chart/date_range_inputs.h"
 #include "app/logic/pages/chart/inspector/events_panel.h"
+#include "app/logic/pages/tags/picker_styles.h"
 
 namespace vek::app::inspector {
 
@@ -241,14 +242,7 @@ theme::StyleRecord note_confirm_style(bool confirming) {
 }
 
 theme::StyleRecord note_dot_style(const std::optional<std::string>& color) {
-  namespace d = pane_note_list_detail;
-  d::StyleRecord s;
-  s.width = d::Length::px(7);
-  s.height = d::Length::px(7);
-  s.flex_shrink = 0;
-  s.radius = 3.5;
-  s.background = charts::event_pins::resolve_pin_color(charts::current_look(), color);
-  return s;
+  return tags::label_dot_style(charts::event_pins::resolve_pin_color(charts::current_look(), color));
 }
 
 theme::StyleRecord note_question_style() {

@@ -63,26 +63,11 @@ components::EventFlow range_preset_click(const PresetContext& context, const cor
   return chart_inputs::apply_with_broadcast(context.broadcast, edit, context.pane, preset, apply, modifiers);
 }
 
-theme::StyleRecord range_preset_style(bool active) {
-  using T = range_panel_detail::T;
-  const theme::Theme t = theme::current();
+theme::StyleRecord range_preset_fill_style() {
   theme::StyleRecord s;
-  s.font_size = 12.0F;
-  s.set_padding(12, 6);
   s.width = theme::Length::percent(100);
   s.align_items = theme::AlignItems::Center;
   s.justify_content = theme::JustifyContent::Center;
-  s.radius = 4;
-  s.cursor = theme::Cursor::Pointer;
-  if (active) {
-    s.color = theme::color(t, T::TextPositive);
-    s.background = theme::color(t, T::BgGain);
-  } else {
-    s.color = theme::color(t, T::TextSecondary);
-    s.background = theme::color(t, T::BgSurface);
-    s.set_border(1, theme::color(t, T::BorderDefault));
-    s.hover.edit().set_border(1, theme::color(t, T::BorderFocus));
-  }
   return s;
 }
 

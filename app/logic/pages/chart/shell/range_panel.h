@@ -45,9 +45,9 @@ components::EventFlow range_preset_click(const PresetContext& context, const cor
                                          const RangeCallback& on_change,
                                          std::optional<core::keymap::ChordFlags> modifiers);
 
-// Fixed 12 px, full width, centred; the gain colours when active, else bordered on the
-// surface with the focus border on hover.
-theme::StyleRecord range_preset_style(bool active);
+// Laid over a preset button (the range row's pill) in a cell of the menu's grid: it fills
+// the cell, its text centred.
+theme::StyleRecord range_preset_fill_style();
 // The menu's column (8 apart), the grid's column and rows (4 apart), one cell's share.
 theme::StyleRecord range_panel_style();
 theme::StyleRecord preset_grid_style();

@@ -2,6 +2,7 @@
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/pages/tags/picker_styles.h"
 
 namespace vek::app::security::research {
 
@@ -43,15 +44,6 @@ StyleRecord short_since_style() {
 
 StyleRecord note_header_row_style() { return body_styles_detail::centred_row(6); }
 
-StyleRecord note_dot_style(core::theme::Color colour) {
-  StyleRecord s;
-  s.width = Length::px(7);
-  s.height = Length::px(7);
-  s.min_width = Length::px(7);
-  s.radius = 3.5;
-  s.flex_shrink = 0;
-  s.background = colour;
-  return s;
-}
+StyleRecord note_dot_style(core::theme::Color colour) { return tags::label_dot_style(colour); }
 
 }  // namespace vek::app::security::research

@@ -166,16 +166,6 @@ theme::StyleRecord members_table_style() {
   return s;
 }
 
-theme::StyleRecord tag_chart_box_style() {
-  using namespace module_styles_detail;
-  StyleRecord s;
-  s.width = Length::percent(100);
-  s.height = Length::px(220);
-  s.min_height = Length::px(220);
-  s.flex_shrink = 0;
-  return s;
-}
-
 theme::StyleRecord performance_column_style() {
   using namespace module_styles_detail;
   return full(8);
@@ -222,18 +212,6 @@ theme::StyleRecord note_header_style() {
   using namespace module_styles_detail;
   StyleRecord s = full(6);
   s.align_items = theme::AlignItems::Center;
-  return s;
-}
-
-theme::StyleRecord note_dot_style(core::theme::Color colour) {
-  using namespace module_styles_detail;
-  StyleRecord s;
-  s.width = Length::px(7);
-  s.height = Length::px(7);
-  s.min_width = Length::px(7);
-  s.radius = 3.5;
-  s.flex_shrink = 0;
-  s.background = colour;
   return s;
 }
 

@@ -26,7 +26,6 @@ theme::StyleRecord members_value_text_style(core::theme::Color colour);
 theme::StyleRecord members_ticker_cell_style();
 theme::StyleRecord members_table_style();
 
-theme::StyleRecord tag_chart_box_style();
 theme::StyleRecord performance_column_style();
 theme::StyleRecord range_chips_style();
 theme::StyleRecord chart_legend_row_style();
@@ -36,6 +35,5 @@ theme::StyleRecord earnings_row_style();
 theme::StyleRecord notes_body_style();
 theme::StyleRecord note_row_style();
 theme::StyleRecord note_header_style();
-theme::StyleRecord note_dot_style(core::theme::Color colour);
 
 }  // namespace vek::app::tags

@@ -14,6 +14,7 @@
 #include "app/logic/pages/tags/handlers.h"
 #include "app/logic/pages/tags/modules/module_styles.h"
 #include "app/logic/pages/tags/modules/tag_notes.h"
+#include "app/logic/pages/tags/picker_styles.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/charts/chart_area_view.h"
 #include "app/ui/kit/components/chips.h"
@@ -82,7 +83,7 @@ ui::toolkit::View* performance_module(reactive::Signal<std::optional<state::TagI
       reactive::untrack([&] { spec.set(std::move(next)); });
     });
   });
-  d::View* chart_box = d::toolkit::box(d::Axis::Row, tag_chart_box_style);
+  d::View* chart_box = d::toolkit::box(d::Axis::Row, tag_chart_area_style);
   chart_box->setObjectName(QStringLiteral("tag-performance-chart"));
   chart_box->add(new ui::charts::ChartArea(spec, {}));
   // What is drawn, for checks from outside: the drawn data's hash.
@@ -134,7 +135,7 @@ ui::toolkit::View* note_row(const state::AppState& s, const core::UserEvent& not
   row->setObjectName(QStringLiteral("tag-note-row"));
   d::View* header = d::toolkit::box(d::Axis::Row, note_header_style);
   const core::theme::Color colour = charts::event_pins::resolve_pin_color(charts::current_look(), note.color);
-  header->add(d::toolkit::box(d::Axis::Row, [colour] { return note_dot_style(colour); }));
+  header->add(d::toolkit::box(d::Axis::Row, [colour] { return label_dot_style(colour); }));
   header->add(d::toolkit::label(charts::event_pins::date_span_label(note.event_date, note.end_date),
                                 theme::small_tertiary_noshrink_style));
   header->add(d::toolkit::label(note.title, theme::caption_fill_text_style));
