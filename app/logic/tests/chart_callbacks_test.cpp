@@ -39,37 +39,8 @@ core::Date ymd(int y, unsigned m, unsigned d) {
   return core::Date{std::chrono::year(y), std::chrono::month(m), std::chrono::day(d)};
 }
 
-TEST_F(ChartCallbacks, ChoiceButtonsAndFlags) {
+TEST_F(ChartCallbacks, ChoiceSelectHandsTheMappedChoiceOn) {
   run([] {
-    struct Case {
-      uint8_t start;
-      std::vector<uint8_t> clicks;
-      std::vector<uint8_t> after;
-    };
-    const Case cases[] = {{2, {0, 0}, {0, 2}}, {2, {0, 1}, {0, 1}}, {1, {1, 0}, {2, 0}}};
-    for (const Case& c : cases) {
-      auto choice = create_signal(c.start);
-      std::vector<uint8_t> seen;
-      for (uint8_t v : c.clicks) {
-        EXPECT_EQ(chart_shell::choice_toggle(choice, v), EventFlow::Stop);
-        seen.push_back(choice.get_untracked());
-      }
-      EXPECT_EQ(seen, c.after);
-    }
-    auto flag = create_signal(uint8_t{0});
-    chart_shell::flag_toggle(flag);
-    EXPECT_EQ(flag.get_untracked(), 1);
-    flag.set(7);
-    chart_shell::flag_toggle(flag);
-    EXPECT_EQ(flag.get_untracked(), 1);
-    chart_shell::flag_toggle(flag);
-    EXPECT_EQ(flag.get_untracked(), 0);
-    auto three = create_signal(uint8_t{1});
-    chart_shell::three_state_toggle(three);
-    EXPECT_EQ(three.get_untracked(), 2);
-    chart_shell::three_state_toggle(three);
-    EXPECT_EQ(three.get_untracked(), 0);
-
     std::vector<std::string> changes;
     chart_shell::choice_select<std::string>(
         1, [](uint8_t v) { return "anchor " + std::to_string(v); },

@@ -180,22 +180,6 @@ StyleRecord symbol_row_text_style() {
   return s;
 }
 
-components::EventFlow choice_toggle(reactive::Signal<uint8_t> choice, uint8_t value) {
-  constexpr uint8_t kNone = 2;
-  choice.set(choice.get_untracked() == value ? kNone : value);
-  return components::EventFlow::Stop;
-}
-
-components::EventFlow flag_toggle(reactive::Signal<uint8_t> flag) {
-  flag.set(flag.get_untracked() == 1 ? 0 : 1);
-  return components::EventFlow::Stop;
-}
-
-components::EventFlow three_state_toggle(reactive::Signal<uint8_t> state) {
-  state.set(state.get_untracked() == 2 ? 0 : 2);
-  return components::EventFlow::Stop;
-}
-
 std::string_view rail_key(Rail rail) {
   return rail == Rail::Tools ? "chart.rail.tools_collapsed" : "chart.rail.drawings_collapsed";
 }

@@ -45,9 +45,6 @@ StyleRecord tooltip_label_style();
 // A result row's title in the symbol picker.
 StyleRecord symbol_row_text_style();
 
-// A pair of buttons sharing one choice (0, 1; 2 for none): a button's click chooses its
-// value, or clears the choice when it is already chosen.
-components::EventFlow choice_toggle(reactive::Signal<uint8_t> choice, uint8_t value);
 // A choice of the chart type settings: the value mapped and handed on.
 template <class Change>
 components::EventFlow choice_select(uint8_t value, const std::function<Change(uint8_t)>& map,
@@ -55,10 +52,6 @@ components::EventFlow choice_select(uint8_t value, const std::function<Change(ui
   if (map && set) set(map(value));
   return components::EventFlow::Stop;
 }
-// 1 unless it holds 1, then 0.
-components::EventFlow flag_toggle(reactive::Signal<uint8_t> flag);
-// 0 when it holds 2, else 2.
-components::EventFlow three_state_toggle(reactive::Signal<uint8_t> state);
 
 using SettingWriter = std::function<void(const std::string& key, const std::string& value)>;
 enum class Rail : uint8_t { Tools, Drawings };
