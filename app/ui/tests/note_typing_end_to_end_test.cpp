@@ -5,14 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QWindow>
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/components/text_input.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/notes/markdown_editor_view.h"
 #include "app/ui/tests/real_pointer.h"
 #include "app/ui/window/main_window.h"
@@ -87,6 +91,66 @@ TEST(NoteTypingEndToEnd, TheBodyClickedAfterTheTitleTakesTheTypingAndItsSlash) {
     QTest::keyClick(top_of(app)->windowHandle(), Qt::Key_K, Qt::ControlModifier);
     EXPECT_TRUE(app.wait_until([&] { return s.nav.palette_open.get_untracked(); }));
     EXPECT_EQ(shown_body(app)->text(), "abc/def");
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+}
+
+// The first save of a new note selects the stored note and builds its editor anew. A key
+// typed after that save, before the rebuild (in the same turn), is stored and shown: the
+// outgoing editor saves it before its successor starts from the stored note.
+TEST(NoteTypingEndToEnd, AKeyTypedAsTheFirstSaveSelectsTheNoteIsKept) {
+  Harness harness(Seed::S);
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    app.open(state::View::Notes);
+    QWidget* add = nullptr;
+    ASSERT_TRUE(app.wait_until([&] { return (add = app.find_text("+ New")) != nullptr; }));
+    pointer_click(top_of(app), centre_in_window(add));
+    QLineEdit* title = nullptr;
+    ASSERT_TRUE(app.wait_until([&] { return (title = shown_line(app, "note-title-input")) != nullptr; }));
+    pointer_click(top_of(app), centre_in_window(title));
+    ASSERT_TRUE(app.wait_until([&] { return title->hasFocus(); }));
+    type(app, "Kept");
+
+    // Control-S and then "!" in one turn of the event loop, as keys queued by a fast typist
+    // arrive: both are handled before the switch to the stored note, which waits for a timer.
+    const auto queue_key = [&](Qt::Key key, Qt::KeyboardModifiers mods, const QString& text) {
+      QCoreApplication::postEvent(title, new QKeyEvent(QEvent::KeyPress, key, mods, text));
+      QCoreApplication::postEvent(title, new QKeyEvent(QEvent::KeyRelease, key, mods, text));
+    };
+    queue_key(Qt::Key_S, Qt::ControlModifier, QString());
+    queue_key(Qt::Key_Exclam, Qt::NoModifier, QStringLiteral("!"));
+    QCoreApplication::sendPostedEvents();
+    ASSERT_TRUE(s.notes.new_note.get_untracked()) << "the switch to the stored note comes later";
+    ASSERT_EQ(title->text(), QStringLiteral("Kept!"));
+    const QPointer<QLineEdit> first = title;
+
+    EXPECT_TRUE(app.wait_until([&] { return stored(s, "Kept!"); })) << "the last key is stored";
+    EXPECT_TRUE(app.wait_until([&] {
+      return !s.notes.new_note.get_untracked() && s.notes.selected_note.get_untracked().has_value();
+    }));
+    QLineEdit* shown = nullptr;
+    EXPECT_TRUE(app.wait_until([&] {
+      shown = shown_line(app, "note-title-input");
+      return shown && shown != first.data() && shown->text() == QStringLiteral("Kept!");
+    })) << "the stored note's editor shows "
+        << (shown ? shown->text().toStdString() : std::string("none"));
+    app.wait_until([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(stored(s, "Kept!"));
+    EXPECT_FALSE(stored(s, "Kept"));
+
+    // A key and at once Escape, which closes the editor: the key is stored as it goes.
+    ASSERT_TRUE(shown);
+    pointer_click(top_of(app), centre_in_window(shown));
+    ASSERT_TRUE(app.wait_until([&] { return shown->hasFocus(); }));
+    type(app, "?");
+    QTest::keyClick(top_of(app)->windowHandle(), Qt::Key_Escape);
+    EXPECT_TRUE(app.wait_until([&] { return !s.notes.selected_note.get_untracked().has_value(); }))
+        << "the editor closes";
+    EXPECT_TRUE(app.wait_until([&] { return stored(s, "Kept!?"); })) << "the key typed before Escape";
+    app.wait_until([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_FALSE(s.notes.selected_note.get_untracked().has_value()) << "and stays closed";
   });
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
 }

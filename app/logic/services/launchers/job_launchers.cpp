@@ -109,11 +109,18 @@ void install_record_launchers(state::JobSlots& j, const data::RuntimeHandle& rt,
   j.star_saved_view = launcher<void(const std::string&)>([rt, env](const std::string& id) {
     rt.spawn(env.write([env, id] { jobs::saved_view_star_job(env, id); }));
   });
-  j.save_note = launcher<void(const core::UserEvent&)>([rt, env](const core::UserEvent& note) {
-    rt.spawn(env.write([env, note] { jobs::note_save_job(env, note); }));
+  // One note's saves and its delete in the order asked for: two saves a moment apart (the
+  // first one, then the keys typed since, under another title) must not reach the file and
+  // the database the other way round.
+  // A stopped runtime would keep a queued worker (and the state it holds) to its own end.
+  auto notes = std::make_shared<KeyStrands>([rt](KeyStrands::Work work) {
+    if (!rt.stopped()) rt.spawn(std::move(work));
   });
-  j.delete_note = launcher<void(const core::UserEventId&)>([rt, env](const core::UserEventId& id) {
-    rt.spawn(env.write([env, id] { jobs::note_delete_job(env, id); }));
+  j.save_note = launcher<void(const core::UserEvent&)>([notes, env](const core::UserEvent& note) {
+    notes->post(note.id.str(), env.write([env, note] { jobs::note_save_job(env, note); }));
+  });
+  j.delete_note = launcher<void(const core::UserEventId&)>([notes, env](const core::UserEventId& id) {
+    notes->post(id.str(), env.write([env, id] { jobs::note_delete_job(env, id); }));
   });
 }
 

@@ -1,5 +1,7 @@
 #include "app/logic/services/launchers/key_strand.h"
 
+#include <memory>
+#include <string>
 #include <utility>
 
 namespace vek::app::main {
@@ -11,7 +13,25 @@ void KeyStrands::post(const std::string& key, Work write) {
     it->second.push_back(std::move(write));
     if (!fresh) return;
   }
-  spawn_([self = shared_from_this(), key] { self->drain(key); });
+  // A worker the runtime drops unrun (it is stopping) lets go of the key's writes with it,
+  // so they keep nothing alive.
+  struct Drain {
+    std::shared_ptr<KeyStrands> self;
+    std::string key;
+    bool ran = false;
+    ~Drain() {
+      if (ran || !self) return;
+      std::lock_guard lock(self->mu_);
+      self->pending_.erase(key);
+    }
+  };
+  auto drain = std::make_shared<Drain>();
+  drain->self = shared_from_this();
+  drain->key = key;
+  spawn_([drain] {
+    drain->ran = true;
+    drain->self->drain(drain->key);
+  });
 }
 
 void KeyStrands::drain(const std::string& key) {

@@ -52,6 +52,9 @@ struct NoteEditorHost {
   std::function<void(const OutsideEdit&)> take_theirs;
   std::function<std::optional<std::filesystem::path>(const core::UserEvent& note, const std::string& text)>
       keep_unsaved;
+  // Filled by the editor: stores its unsaved change at once (under autosave). The host runs it
+  // before it builds the editor's successor, which starts from the stored note.
+  std::shared_ptr<std::function<void()>> flush;
 };
 
 // What a new note starts with.

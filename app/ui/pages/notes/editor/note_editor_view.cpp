@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
+#include <memory>
 #include <utility>
 
 #include "app/logic/kit/components/handlers.h"
@@ -372,6 +373,13 @@ toolkit::View* note_editor(NoteEditorProps props, logic::NoteEditorHost host) {
     setup.scheduler = props.scheduler;
     setup.clock = props.clock;
     const logic::NoteEditorState st = logic::make_editor_state(setup, host);
+    if (host.flush) {
+      *host.flush = [st] { logic::save_when_autosaving(st); };
+      // The host keeps the slot; what it holds of this editor goes with the editor.
+      reactive::on_cleanup([flush = std::weak_ptr(host.flush)] {
+        if (const auto f = flush.lock()) *f = nullptr;
+      });
+    }
 
     // The body first: the title's Enter moves the focus into it.
     std::optional<reactive::Signal<std::optional<double>>> wrap;

@@ -251,10 +251,21 @@ struct Place {
   // hands it on instead of reading it from widgets that do not have it yet.
   bool body_focus_pending = false;
   std::optional<int> title_cursor_pending;
+  // The shown editor's save of its unsaved change; none for another view.
+  std::shared_ptr<std::function<void()>> flush;
+  // Set while that save runs: the centre is already being rebuilt for what the person chose.
+  bool flushing = false;
 };
 
 QWidget* centre_child(const state::AppState& s, const Page& p, const logic::CentreKey& key,
                       const std::shared_ptr<Place>& place) {
+  // The outgoing editor stores its last keys first: its successor clears the page's unsaved
+  // flag and starts from the stored note, so a key typed since the last save would be lost.
+  if (const auto flush = std::exchange(place->flush, nullptr); flush && *flush && place->child) {
+    place->flushing = true;
+    (*flush)();
+    place->flushing = false;
+  }
   const std::vector<core::UserEvent> listed = s.subject.notes.get_untracked();
   const logic::CentreNote found = logic::resolve_centre_note(key, listed, p.note_snapshot.get_untracked());
   if (found.drop_snapshot) p.note_snapshot.set(std::nullopt);
@@ -293,7 +304,9 @@ QWidget* centre_child(const state::AppState& s, const Page& p, const logic::Cent
 
   const auto on_deleted = std::make_shared<const std::function<void(const std::string&)>>(
       [shared = s.shared, reading = s.notes.reading_view, new_note = s.notes.new_note,
-       selected = s.notes.selected_note](const std::string& id) {
+       selected = s.notes.selected_note, dirty = p.dirty](const std::string& id) {
+        // Nothing of a deleted note is saved again as its editor goes.
+        dirty.set(false);
         if (const auto& remove = shared->callbacks.jobs.delete_note) (*remove)(core::UserEventId(id));
         reading.set(false);
         new_note.set(false);
@@ -345,6 +358,7 @@ QWidget* centre_child(const state::AppState& s, const Page& p, const logic::Cent
         if (const auto& store = shared->callbacks.jobs.save_note) (*store)(saved);
         // The editor now holds this note; the rebuild for its id finds the writer's place.
         place->id = saved.id;
+        if (place->flushing) return;
         // Not from inside the editor's own save: the selection rebuilds the centre.
         // Both at once: one after the other, the centre was built empty in between, and
         // the editor's focus went with it.
@@ -392,6 +406,8 @@ QWidget* centre_child(const state::AppState& s, const Page& p, const logic::Cent
       host.keep_unsaved = [](const core::UserEvent& n, const std::string& text) {
         return startup::keep_unsaved_copy(n, text);
       };
+      host.flush = std::make_shared<std::function<void()>>();
+      place->flush = host.flush;
       child = note_editor(std::move(e), std::move(host));
       if (focused) {
         // After the editor's own deferred focus, which was asked for first.
