@@ -280,6 +280,9 @@ QImage holdings_page_shot(QSize size, const std::string& theme);
 QImage allocation_page_shot(QSize size, const std::string& theme);
 // The page on the seeded M portfolio kept in euros.
 QImage allocation_page_eur_shot(QSize size, const std::string& theme);
+// The chart page at the edges of its room: the chart-type menu at the right edge, short
+// pages' rails, stacked panes at 1024 by 700 and focus mode.
+QImage chart_window_edges_shot(QSize size, const std::string& theme);
 QImage saved_views_shot(QSize size, const std::string& theme);
 // The command palette over the real window on the seeded M portfolio in each of its states,
 // from one start.

@@ -61,6 +61,7 @@ const std::vector<Sheet>& sheets() {
       {"allocation-table", QSize(1200, 1800), allocation_table_sheet},
       {"allocation-page", QSize(1280, 820), nullptr, allocation_page_shot},
       {"allocation-page-eur", QSize(1280, 820), nullptr, allocation_page_eur_shot},
+      {"chart-window-edges", QSize(1280, 820), nullptr, chart_window_edges_shot},
       {"settings-rows", QSize(820, 1110), settings_rows_sheet},
       {"settings-appearance", QSize(1600, 2200), settings_appearance_sheet},
       {"settings-performance", QSize(1600, 540), settings_performance_sheet},
