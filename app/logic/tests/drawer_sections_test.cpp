@@ -171,6 +171,16 @@ TEST(DrawerSectionKeys, ValuationHistoriesOverFiveYears) {
   ASSERT_EQ(key->histories.size(), 3U);
   EXPECT_EQ(key->histories[0].label, "P/E");
   EXPECT_TRUE(key->histories[0].current);
+
+  // The Metrics block says the P/E the Valuation rows show, not the provider's missing one.
+  core::CompanyOverview o = overview("AAPL");
+  o.pe_ratio.reset();
+  const auto company = company_overview_key(aapl, &o, cache_of(periods));
+  ASSERT_TRUE(company);
+  EXPECT_EQ(company->pe_ratio, key->histories[0].current);
+  EXPECT_EQ(company->price_to_sales, key->histories[2].current);
+  EXPECT_EQ(company_overview_key(aapl, &o, nullptr), o) << "without periods, the overview as it is";
+  EXPECT_FALSE(company_overview_key(aapl, nullptr, cache_of(periods)));
 }
 
 TEST(DrawerSectionKeys, TheChartShowsTheLatestEightQuarters) {

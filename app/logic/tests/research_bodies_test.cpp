@@ -89,9 +89,13 @@ TEST(OwnershipHolders, LargestHoldingFirst) {
     core::HolderRow h = holder(name, std::nullopt);
     h.shares = shares;
     o.institutions.push_back(h);
+    core::InsiderHolder insider;
+    insider.name = name;
+    insider.shares = shares;
+    o.insider_holders.push_back(insider);
   }
   o.funds = o.institutions;
-  for (HolderKind kind : {HolderKind::Institution, HolderKind::Fund}) {
+  for (HolderKind kind : {HolderKind::Institution, HolderKind::Fund, HolderKind::Insider}) {
     auto table = research::holders_table(o, {}, kind, std::nullopt);
     ASSERT_TRUE(table);
     std::string order;

@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/pages/security/header_stats.h"
+#include "app/logic/pages/security/key_stats.h"
 #include "app/logic/pages/security/research/ev_bridge.h"
 #include "app/logic/pages/security/research/valuation_row.h"
+#include "app/logic/pages/security/snapshots.h"
 #include "app/logic/pages/security/valuation/view_model.h"
 
 namespace vek::app::security::valuation {
@@ -148,6 +151,65 @@ TEST(ValuationView, EdgeCases) {
   // No periods at all.
   Fixture empty;
   EXPECT_FALSE(build_view(empty.in()).has_fundamentals);
+}
+
+// The header, the key stats and this module show one P/E, EV/EBITDA and P/S: the module's
+// current values from the statements, over a provider figure that is absent or stale.
+TEST(ValuationView, TheHeaderAndKeyStatsShowTheModulesCurrentMultiples) {
+  Fixture f;
+  f.periods["ACME"] = {period(PeriodFreq::Annual, ymd(2018, 12, 31))};
+  f.bars = monthly_bars(60);
+  const ValuationView v = build_view(f.in());
+  ASSERT_EQ(v.stats[0].current, dec("69"));
+  const auto periods = std::make_shared<const PeriodsBySymbol>(f.periods);
+  const core::Date today = ymd(2023, 12, 29);
+  struct Case {
+    const char* what;
+    std::optional<const char*> provider_pe;
+  };
+  for (const Case& c : {Case{"the provider reports none", std::nullopt}, Case{"a stale figure", "12.00"}}) {
+    SCOPED_TRACE(c.what);
+    state::SecurityResearch research;
+    research.overview = core::CompanyOverview{};
+    research.overview->symbol = "ACME";
+    if (c.provider_pe) research.overview->pe_ratio = dec(*c.provider_pe);
+    research.prices = f.bars;
+    const core::CompanyOverview current =
+        with_current_multiples(*research.overview, research.prices, f.periods.at("ACME"));
+    EXPECT_EQ(current.pe_ratio, v.stats[0].current);
+    EXPECT_EQ(current.ev_to_ebitda, v.stats[2].current);
+    EXPECT_EQ(current.price_to_sales, v.stats[4].current);
+
+    const SecurityRef ref{"acme", "", std::nullopt};
+    StatTexts header = header_stat_values(ref, &current, f.periods.at("ACME"), today);
+    EXPECT_EQ(header["pe"], "69");
+    EXPECT_EQ(header["ev_ebitda"], "28.2");
+    const KeyStatsSnapshot keys = key_stats_snapshot(ref, &research, periods);
+    ASSERT_TRUE(keys.overview);
+    const auto sections = key_stat_sections(*keys.overview, keys.periods.get());
+    ASSERT_FALSE(sections.empty());
+    EXPECT_EQ(sections[0].rows[1], (std::pair<std::string, std::string>{"P/E", "69"}));
+    EXPECT_EQ(sections[0].rows[3], (std::pair<std::string, std::string>{"P/S", "6.9"}));
+  }
+
+  // Without statements the provider's figure stands.
+  core::CompanyOverview provider;
+  provider.symbol = "ACME";
+  provider.pe_ratio = dec("12.00");
+  EXPECT_EQ(with_current_multiples(provider, f.bars, {}).pe_ratio, dec("12.00"));
+  EXPECT_EQ(with_current_multiples(provider, {}, f.periods.at("ACME")).pe_ratio, dec("12.00"));
+
+  // A loss in the latest statements: no P/E now, in the module and above it alike, though
+  // earlier months had one.
+  Fixture loss = f;
+  FundamentalPeriod later = period(PeriodFreq::Annual, ymd(2021, 12, 31));
+  later.net_income = dec("-10");
+  loss.periods["ACME"].push_back(later);
+  const ValuationView lossy = build_view(loss.in());
+  EXPECT_FALSE(lossy.history.empty()) << "the profitable years stay in the history";
+  EXPECT_FALSE(lossy.stats[0].current);
+  EXPECT_FALSE(lossy.stats[0].percentile_rank);
+  EXPECT_FALSE(with_current_multiples(provider, f.bars, loss.periods.at("ACME")).pe_ratio);
 }
 
 TEST(ValuationView, BridgeCaptionsAndPeriodChoice) {

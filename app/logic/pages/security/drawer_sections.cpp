@@ -5,6 +5,7 @@
 #include <map>
 
 #include "app/logic/pages/security/price_chart.h"
+#include "app/logic/pages/security/valuation/view_model.h"
 #include "app/logic/window/frame/drawers.h"
 #include "app/logic/window/frame/view_switch.h"
 #include "core/fundamentals/fundamentals.h"
@@ -65,6 +66,16 @@ std::optional<core::CompanyOverview> matching_overview(const DrawerHolding& hold
                                                        const core::CompanyOverview* overview) {
   if (const core::CompanyOverview* o = overview_for_holding(holding, overview)) return *o;
   return std::nullopt;
+}
+
+std::optional<core::CompanyOverview> company_overview_key(const DrawerHolding& holding,
+                                                          const core::CompanyOverview* overview,
+                                                          const state::PeriodsCache& periods) {
+  std::optional<core::CompanyOverview> out = matching_overview(holding, overview);
+  if (!out) return out;
+  if (const auto* stored = drawer_sections_detail::periods_of(periods, holding->ticker))
+    out = valuation::with_current_multiples(std::move(*out), holding->bars, *stored);
+  return out;
 }
 
 std::optional<core::Date> next_earnings_key(const DrawerHolding& holding,
@@ -194,7 +205,7 @@ std::optional<ValuationKey> valuation_history_key(const DrawerHolding& holding,
   }
   if (!any) return std::nullopt;
   ValuationKey key;
-  key.histories = valuation::multiple_stats(series, {}, kValuationWindowLabel);
+  key.histories = valuation::multiple_stats(series, {}, kValuationWindowLabel, samples.back());
   if (const core::CompanyOverview* o = drawer_sections_detail::matched(holding, overview))
     key.fetched_at = o->fetched_at;
   return key;

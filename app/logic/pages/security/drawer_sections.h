@@ -48,6 +48,11 @@ std::optional<DrawerTitle> drawer_title_key(const DrawerHolding& holding);
 
 std::optional<core::CompanyOverview> matching_overview(const DrawerHolding& holding,
                                                        const core::CompanyOverview* overview);
+// The same with the multiples the drawer's Valuation rows show (from the stored periods and
+// the holding's bars), so its Metrics say the same P/E.
+std::optional<core::CompanyOverview> company_overview_key(const DrawerHolding& holding,
+                                                          const core::CompanyOverview* overview,
+                                                          const state::PeriodsCache& periods);
 
 // The matching overview's next earnings date.
 std::optional<core::Date> next_earnings_key(const DrawerHolding& holding,

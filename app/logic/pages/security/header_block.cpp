@@ -1,6 +1,7 @@
 #include "app/logic/pages/security/header_block.h"
 
 #include "app/logic/kit/visibility/visibility.h"
+#include "app/logic/pages/security/valuation/view_model.h"
 #include "core/unicode.h"
 
 namespace vek::app::security {
@@ -62,7 +63,10 @@ StatTexts header_stat_values(const state::AppState& s, core::Date today) {
     const std::string key = selected ? core::unicode::ascii_upper(selected->symbol) : std::string();
     if (auto it = periods->find(key); it != periods->end()) list = it->second;
   }
-  return header_stat_values(selected, overview, list, today);
+  if (!overview || !overview_matches(selected, *overview))
+    return header_stat_values(selected, overview, list, today);
+  const core::CompanyOverview current = valuation::with_current_multiples(*overview, research->prices, list);
+  return header_stat_values(selected, &current, list, today);
 }
 
 components::EventFlow open_tag_page(const state::AppState& s, const core::TagId& tag) {

@@ -1,5 +1,6 @@
 #include "app/logic/pages/security/snapshots.h"
 
+#include "app/logic/pages/security/valuation/view_model.h"
 #include "core/money_fmt.h"
 #include "core/unicode.h"
 
@@ -166,12 +167,12 @@ KeyStatsSnapshot key_stats_snapshot(const std::optional<SecurityRef>& selected,
                                     const state::SecurityResearch* research,
                                     const state::PeriodsCache& periods) {
   KeyStatsSnapshot out;
-  if (const core::CompanyOverview* o = snapshots_detail::matching_overview(selected, research))
-    out.overview = *o;
   if (periods) {
     if (auto it = periods->find(snapshots_detail::upper_symbol(selected)); it != periods->end())
       out.periods = std::shared_ptr<const std::vector<core::FundamentalPeriod>>(periods, &it->second);
   }
+  if (const core::CompanyOverview* o = snapshots_detail::matching_overview(selected, research))
+    out.overview = out.periods ? valuation::with_current_multiples(*o, research->prices, *out.periods) : *o;
   return out;
 }
 

@@ -210,7 +210,9 @@ View* company_card(const state::AppState& s, const DrawerInputs& in) {
       [s, holding = in.holding] {
         visibility::amounts_hidden();  // the market cap is masked while amounts are hidden
         const auto overview = d::holding_overview(s, holding);
-        return holding.with([&](const DrawerHolding& h) { return matching_overview(h, overview.get()); });
+        const state::PeriodsCache periods = s.loaded.fundamentals_periods.get();
+        return holding.with(
+            [&](const DrawerHolding& h) { return company_overview_key(h, overview.get(), periods); });
       },
       company_profile_body));
   auto* link = ui::toolkit::label("View full details \u2192", details_link_style);

@@ -151,7 +151,12 @@ std::optional<components::MiniTable> holders_table(const core::CompanyOverview& 
     table.widths = std::vector<float>{120, 80, 170, 96};
     table.weights = std::vector<float>{0, 0, 1, 0};
     table.left_align = std::vector<bool>{true, false, true, false};
-    for (const core::InsiderHolder& h : overview.insider_holders) {
+    std::vector<core::InsiderHolder> insiders = overview.insider_holders;
+    std::stable_sort(insiders.begin(), insiders.end(),
+                     [](const core::InsiderHolder& a, const core::InsiderHolder& b) {
+                       return a.shares.has_value() && (!b.shares || *a.shares > *b.shares);
+                     });
+    for (const core::InsiderHolder& h : insiders) {
       components::MiniTableRow row;
       row.label = h.name;
       row.cells.push_back(d::cell(d::text(h.relation), CellTone::Muted));

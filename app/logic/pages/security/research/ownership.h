@@ -52,8 +52,8 @@ struct BreakdownTile {
 // The six tiles; none when every value is absent.
 std::optional<std::vector<BreakdownTile>> breakdown_tiles(const core::CompanyOverview& overview);
 
-// The holders of the kind as a table, institutions and funds by shares held, largest first
-// (none last, ties as listed); none when the list is empty (then `no_holders_text` is shown).
+// The holders of the kind as a table by shares held, largest first (none last, ties as
+// listed); none when the list is empty (then `no_holders_text` is shown).
 std::optional<components::MiniTable> holders_table(const core::CompanyOverview& overview,
                                                    const HolderHistory& history, HolderKind kind,
                                                    std::optional<components::ContextMenuHost> context);

@@ -173,7 +173,8 @@ std::string_view ordinal_suffix(uint32_t n) {
 
 std::vector<MultipleHistoryRow> multiple_stats(
     std::span<const std::pair<core::MultipleKind, std::vector<std::pair<core::Date, core::Decimal>>>> series,
-    const std::map<core::MultipleKind::Kind, std::vector<core::Decimal>>& related, std::string_view window) {
+    const std::map<core::MultipleKind::Kind, std::vector<core::Decimal>>& related, std::string_view window,
+    std::optional<core::Date> as_of) {
   std::vector<MultipleHistoryRow> out;
   for (const auto& [kind, points] : series) {
     MultipleHistoryRow row;
@@ -181,9 +182,10 @@ std::vector<MultipleHistoryRow> multiple_stats(
     std::vector<core::Decimal> values;
     values.reserve(points.size());
     for (const auto& p : points) values.push_back(p.second);
-    if (!values.empty()) row.current = values.back();
+    const bool now = !values.empty() && (!as_of || points.back().first == *as_of);
+    if (now) row.current = values.back();
     row.quartiles = core::multiples::quartiles(points);
-    if (values.size() >= 2)
+    if (now && values.size() >= 2)
       row.percentile_rank = core::stats::percentile_rank(
           std::span<const core::Decimal>(values.data(), values.size() - 1), values.back());
     if (auto r = related.find(kind.kind); r != related.end()) {
@@ -191,7 +193,7 @@ std::vector<MultipleHistoryRow> multiple_stats(
       if (row.current && row.related_median && !row.related_median->is_zero())
         row.vs_related = row.current->checked_div(*row.related_median);
     }
-    if (values.size() >= 2 && row.quartiles) {
+    if (now && values.size() >= 2 && row.quartiles) {
       core::Derivation d;
       d.label = row.label;
       d.formula = multiple_x_text(*row.current) + " sits at the " + std::to_string(*row.percentile_rank) +
@@ -244,7 +246,8 @@ ValuationView build_view(const ValuationInputs& in) {
   if (overview && in.overviews && !in.overviews->empty())
     related = d::related_values(*overview, *in.overviews, in.periods);
   view.window_label = std::string(window_label(in.window));
-  view.stats = multiple_stats(series, related, view.window_label);
+  view.stats = multiple_stats(series, related, view.window_label,
+                              samples.empty() ? std::nullopt : std::optional<core::Date>(samples.back()));
 
   view.bridge = d::bridge_of(bars, periods, in.cik, overview);
 
@@ -265,6 +268,24 @@ ValuationView build_view(const ValuationInputs& in) {
     view.period_rows.push_back(std::move(row));
   }
   return view;
+}
+
+core::CompanyOverview with_current_multiples(core::CompanyOverview overview,
+                                             std::span<const core::PriceBar> bars,
+                                             std::span<const core::FundamentalPeriod> periods) {
+  if (bars.empty() || periods.empty()) return overview;
+  std::vector<core::FundamentalPeriod> by_end(periods.begin(), periods.end());
+  std::stable_sort(by_end.begin(), by_end.end(),
+                   [](const auto& a, const auto& b) { return a.period_end < b.period_end; });
+  const std::vector<core::Date> last = core::multiples::sample_dates(bars, core::utc_date(bars.back().ts));
+  const auto current = [&](core::MultipleKind kind, std::optional<core::Decimal>& field) {
+    const auto values = core::multiples::multiple_series(kind, bars, by_end, last);
+    field = values.empty() ? std::nullopt : values.back();
+  };
+  current(core::MultipleKind::PeLtm, overview.pe_ratio);
+  current(core::MultipleKind::TevEbitda, overview.ev_to_ebitda);
+  current(core::MultipleKind::PriceSales, overview.price_to_sales);
+  return overview;
 }
 
 }  // namespace vek::app::security::valuation

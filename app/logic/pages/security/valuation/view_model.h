@@ -100,11 +100,20 @@ struct ValuationInputs {
 
 ValuationView build_view(const ValuationInputs& in);
 
+// The overview with its P/E, EV/EBITDA and P/S as this module's current values: with bars
+// and statements, each at the last bar from the statements known by then (none where they
+// give none, a loss); without, the overview's own. The header and the key stats read it, so
+// the page shows one figure for each multiple.
+core::CompanyOverview with_current_multiples(core::CompanyOverview overview,
+                                             std::span<const core::PriceBar> bars,
+                                             std::span<const core::FundamentalPeriod> periods);
+
 // The five rows from each multiple's points in the window, with the related companies'
-// values per multiple and the window's label.
+// values per multiple and the window's label. With `as_of` (the last bar's day), a multiple
+// without a point on that day has no current value: an older point is history, not now.
 std::vector<MultipleHistoryRow> multiple_stats(
     std::span<const std::pair<core::MultipleKind, std::vector<std::pair<core::Date, core::Decimal>>>> series,
     const std::map<core::MultipleKind::Kind, std::vector<core::Decimal>>& related,
-    std::string_view window_label);
+    std::string_view window_label, std::optional<core::Date> as_of = std::nullopt);
 
 }  // namespace vek::app::security::valuation
