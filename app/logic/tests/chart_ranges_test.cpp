@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/kit/charts/line_chart.h"
 #include "app/logic/pages/chart/anchor_inputs.h"
 #include "app/logic/pages/chart/chart_calendar_overlay.h"
 #include "app/logic/pages/chart/chart_dates.h"
@@ -92,6 +93,54 @@ TEST(ChartRangesParse, EffectiveBoundsAndSpanLabels) {
   EXPECT_EQ(dri::span_text(preset(K::Day5), today), "(5d)");
   EXPECT_EQ(dri::span_text(preset(K::Year1), today), "(1y)");
   EXPECT_EQ(dri::span_text(preset(K::Month3), ymd(2025, 5, 15)), "(3m)");
+}
+
+// MAX shows the whole history: the fields and the span start on the first day the pane
+// plots, not five years back; a preset's own days stand whatever the data.
+TEST(ChartRangesParse, AllStartsOnThePanesFirstPlottedDay) {
+  const core::Date today = ymd(2026, 12, 29);
+  const core::Date first = ymd(2016, 1, 4);
+  EXPECT_EQ(dri::effective_bounds(preset(K::All), today, first), (dri::Bounds{first, today}));
+  EXPECT_EQ(dri::span_text(preset(K::All), today, first), "(11y)");
+  EXPECT_EQ(dri::span_text(preset(K::All), today), "(5y)") << "before any data";
+  EXPECT_EQ(dri::effective_bounds(preset(K::Year1), today, first), (dri::Bounds{ymd(2025, 12, 29), today}));
+  EXPECT_EQ(dri::effective_bounds(preset(K::All), today, ymd(2027, 1, 1)),
+            (dri::Bounds{ymd(2021, 12, 29), today}))
+      << "a first day after today is no start";
+  // Typing an end of MAX keeps the other end where the chart starts.
+  EXPECT_EQ(dri::with_bound(preset(K::All), dri::RangeBound::End, ymd(2020, 6, 30), today, first),
+            custom(first, ymd(2020, 6, 30)));
+
+  charts::ChartSpec spec;
+  EXPECT_EQ(dri::first_plotted_day(spec), std::nullopt);
+  const double jan4 = static_cast<double>(chart::utc_midnight(first)) + 3600;
+  spec.series.push_back(charts::ChartSeries{});
+  spec.series.back().points = std::make_shared<const charts::PointList>(
+      charts::PointList{{jan4 + 86400 * 30, 1}, {jan4 + 86400 * 60, 2}});
+  spec.series.push_back(charts::ChartSeries{});
+  spec.series.back().points = std::make_shared<const charts::PointList>(charts::PointList{{jan4, 5}});
+  spec.series.push_back(charts::ChartSeries{});
+  EXPECT_EQ(dri::first_plotted_day(spec), first) << "the earliest series, an empty one ignored";
+  spec.bars.push_back(core::ChartBar{static_cast<int64_t>(jan4) - 86400 * 3, 1, 1, 1, 1, 0});
+  EXPECT_EQ(dri::first_plotted_day(spec), ymd(2016, 1, 1));
+}
+
+TEST_F(ChartRanges, TheFieldsOfMaxFollowThePlottedData) {
+  run([&] {
+    const core::Date today = ymd(2026, 12, 29);
+    auto range = create_signal(preset(K::All));
+    auto first = create_signal(std::optional<core::Date>{});
+    auto start = create_signal(std::string());
+    auto end = create_signal(std::string());
+    dri::install_text_sync(
+        range, start, end, [=] { return today; }, [first] { return first.get(); });
+    EXPECT_EQ(start.get_untracked(), "2021-12-29") << "before the data arrives";
+    first.set(ymd(2016, 1, 4));
+    EXPECT_EQ(start.get_untracked(), "2016-01-04");
+    EXPECT_EQ(end.get_untracked(), "2026-12-29");
+    range.set(preset(K::Year5));
+    EXPECT_EQ(start.get_untracked(), "2021-12-29");
+  });
 }
 
 TEST_F(ChartRanges, TypingPreviewsAndCommittingAppliesAnOrderedCustomRange) {

@@ -76,7 +76,9 @@ QWidget* row(TimeRange range, std::optional<std::string> start_text = std::nullo
 QWidget* panel(TimeRange range) {
   chart::DateRowInputs inputs{reactive::create_signal(range),
                               reactive::create_signal(state::CalendarTarget::None),
-                              reactive::create_signal(std::optional<std::pair<double, double>>{}), today};
+                              reactive::create_signal(std::optional<std::pair<double, double>>{}),
+                              today,
+                              {}};
   return sized(chart::range_panel([](int64_t, const TimeRange&, bool) {}, reactive::create_signal(range),
                                   inputs, app::chart_shell::PresetContext{}),
                380);

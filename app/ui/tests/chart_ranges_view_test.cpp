@@ -162,7 +162,8 @@ TEST_F(ChartRangesView, TheRangeMenusDateFieldsWrapInsteadOfOverlapping) {
   popup.resize(220, 400);
   toolkit::View* panel = nullptr;
   scope.run([&] {
-    panel = chart::range_panel({}, c.range, chart::DateRowInputs{c.range, c.target, preview, c.today}, {});
+    panel =
+        chart::range_panel({}, c.range, chart::DateRowInputs{c.range, c.target, preview, c.today, {}}, {});
   });
   panel->setParent(&popup);
   panel->setFixedWidth(220);

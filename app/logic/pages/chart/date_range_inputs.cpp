@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 
+#include "app/logic/kit/charts/line_chart.h"
 #include "app/logic/kit/components/chips.h"
 #include "app/logic/kit/components/month_grid.h"
 #include "app/logic/kit/theme/colors.h"
@@ -189,11 +191,24 @@ SecondsWindow range_bounds(const core::TimeRange& range, const state::DatedSerie
   return range_bounds(range, bars, explicit_window, data::local_today());
 }
 
-Bounds effective_bounds(const core::TimeRange& range, core::Date today) {
+Bounds effective_bounds(const core::TimeRange& range, core::Date today, std::optional<core::Date> all_from) {
   const auto [first, last] = range_start_date(range, today);
   if (first) return {*first, last};
+  if (all_from && *all_from <= last) return {*all_from, last};
   // Sixty months back always forms a date for a today the calendar holds.
   return {date_range_detail::months_back(today, 60), last};
+}
+
+std::optional<core::Date> first_plotted_day(const charts::ChartSpec& spec) {
+  std::optional<double> first;
+  const auto take = [&](double x) {
+    if (std::isfinite(x) && (!first || x < *first)) first = x;
+  };
+  for (const charts::ChartSeries& series : spec.series)
+    if (series.points && !series.points->empty()) take(series.points->front().x);
+  if (!spec.bars.empty()) take(static_cast<double>(spec.bars.front().time));
+  if (!first) return std::nullopt;
+  return chart::utc_date_of(static_cast<int64_t>(std::floor(*first)));
 }
 
 std::optional<core::Date> parse_date_text(std::string_view text) {
@@ -228,9 +243,9 @@ core::Date bound_date(const Bounds& bounds, RangeBound bound) {
   return bound == RangeBound::Start ? bounds.start : bounds.end;
 }
 
-core::TimeRange with_bound(const core::TimeRange& range, RangeBound bound, core::Date date,
-                           core::Date today) {
-  const Bounds b = effective_bounds(range, today);
+core::TimeRange with_bound(const core::TimeRange& range, RangeBound bound, core::Date date, core::Date today,
+                           std::optional<core::Date> all_from) {
+  const Bounds b = effective_bounds(range, today, all_from);
   core::Date first = bound == RangeBound::Start ? date : b.start;
   core::Date last = bound == RangeBound::Start ? b.end : date;
   if (last < first) std::swap(first, last);
@@ -246,20 +261,26 @@ std::pair<double, double> preview_window(core::Date first, core::Date last) {
 
 DateInput make_date_input(RangeBound bound, reactive::Signal<core::TimeRange> range,
                           reactive::Signal<std::optional<std::pair<double, double>>>& preview,
-                          std::function<void(const core::TimeRange&)> on_change, Today today) {
+                          std::function<void(const core::TimeRange&)> on_change, Today today,
+                          FirstDay first_day) {
   return DateInput{reactive::create_signal(std::string()),
                    reactive::create_signal(false),
                    bound,
                    range,
                    preview,
                    std::move(on_change),
-                   today ? std::move(today) : Today(data::local_today)};
+                   today ? std::move(today) : Today(data::local_today),
+                   std::move(first_day)};
 }
 
 namespace {
 namespace date_range_detail {
 
 core::Date today_of(const DateInput& input) { return input.today ? input.today() : data::local_today(); }
+
+std::optional<core::Date> first_day_of(const DateInput& input) {
+  return input.first_day ? reactive::untrack([&] { return input.first_day(); }) : std::nullopt;
+}
 
 void clear_preview(const DateInput& input) {
   if (input.preview.get_untracked()) input.preview.set(std::nullopt);
@@ -274,7 +295,8 @@ void preview_typed_text(const DateInput& input) {
   const core::Date today = date_range_detail::today_of(input);
   const auto typed = typed_date(text, today);
   if (!typed) return;
-  const core::TimeRange next = with_bound(input.range.get_untracked(), input.bound, *typed, today);
+  const core::TimeRange next = with_bound(input.range.get_untracked(), input.bound, *typed, today,
+                                          date_range_detail::first_day_of(input));
   const std::optional<std::pair<double, double>> window = preview_window(next.from, next.to);
   if (input.preview.get_untracked() != window) input.preview.set(window);
 }
@@ -286,7 +308,8 @@ void install_preview_effect(const DateInput& input) {
 void commit_date_text(const DateInput& input) {
   const core::Date today = date_range_detail::today_of(input);
   const core::TimeRange current = input.range.get_untracked();
-  const Bounds bounds = effective_bounds(current, today);
+  const std::optional<core::Date> all_from = date_range_detail::first_day_of(input);
+  const Bounds bounds = effective_bounds(current, today, all_from);
   const auto typed = typed_date(input.text.get_untracked(), today);
   // The text first: the range's change then writes both fields with the ordered result, so
   // a swapped entry shows where each date went.
@@ -295,7 +318,7 @@ void commit_date_text(const DateInput& input) {
   // The end as it already is changes nothing: leaving an untouched field of a preset keeps
   // the preset rather than turning it into the same days as Custom.
   if (typed && *typed != bound_date(bounds, input.bound) && input.on_change)
-    input.on_change(with_bound(current, input.bound, *typed, today));
+    input.on_change(with_bound(current, input.bound, *typed, today, all_from));
 }
 
 components::EventFlow date_input_key(const DateInput& input, bool enter) {
@@ -316,9 +339,10 @@ void date_input_focus(const DateInput& input, bool focused) {
 }
 
 void install_text_sync(reactive::Signal<core::TimeRange> range, reactive::Signal<std::string> start_text,
-                       reactive::Signal<std::string> end_text, Today today) {
-  reactive::create_effect([range, start_text, end_text, today] {
-    const Bounds b = effective_bounds(range.get(), today ? today() : data::local_today());
+                       reactive::Signal<std::string> end_text, Today today, FirstDay first_day) {
+  reactive::create_effect([range, start_text, end_text, today, first_day] {
+    const Bounds b = effective_bounds(range.get(), today ? today() : data::local_today(),
+                                      first_day ? first_day() : std::nullopt);
     const std::string start = components::format_date(b.start);
     const std::string end = components::format_date(b.end);
     if (start_text.get_untracked() != start) start_text.set(start);
@@ -326,8 +350,8 @@ void install_text_sync(reactive::Signal<core::TimeRange> range, reactive::Signal
   });
 }
 
-std::string span_text(const core::TimeRange& range, core::Date today) {
-  const Bounds b = effective_bounds(range, today);
+std::string span_text(const core::TimeRange& range, core::Date today, std::optional<core::Date> all_from) {
+  const Bounds b = effective_bounds(range, today, all_from);
   const int64_t days = (std::chrono::sys_days(b.end) - std::chrono::sys_days(b.start)).count();
   return "(" + core::range::span_label(days * 86400) + ")";
 }

@@ -19,6 +19,9 @@
 namespace vek::app::state {
 enum class CalendarTarget : uint8_t;
 }  // namespace vek::app::state
+namespace vek::app::charts {
+struct ChartSpec;
+}  // namespace vek::app::charts
 
 namespace vek::app::date_range_inputs {
 
@@ -44,14 +47,21 @@ SecondsWindow range_bounds(const core::TimeRange& range, const state::DatedSerie
 SecondsWindow range_bounds(const core::TimeRange& range, const state::DatedSeries& bars,
                            const std::optional<SecondsWindow>& explicit_window);
 
-// The two days every editor of a range works with: All starts 60 months before today
-// (today itself when that date cannot be formed).
+// The two days every editor of a range works with: All starts on the first day the pane
+// plots, so the fields and the span say what the chart shows; before any data, 60 months
+// before today.
 struct Bounds {
   core::Date start;
   core::Date end;
   friend bool operator==(const Bounds&, const Bounds&) = default;
 };
-Bounds effective_bounds(const core::TimeRange& range, core::Date today);
+Bounds effective_bounds(const core::TimeRange& range, core::Date today,
+                        std::optional<core::Date> all_from = std::nullopt);
+
+// The first day the pane plots; none before its data (read inside an effect, it is followed).
+using FirstDay = std::function<std::optional<core::Date>()>;
+// The UTC day of the earliest point or bar the spec draws; none without any.
+std::optional<core::Date> first_plotted_day(const charts::ChartSpec& spec);
 
 // The date in the first of nine forms that takes the whole trimmed text: 2024-03-05,
 // 03/05/2024, 3/5/2024, 03-05-2024, 3-5-2024, then English month names abbreviated or full
@@ -65,7 +75,8 @@ enum class RangeBound : uint8_t { Start, End };
 state::CalendarTarget target_of(RangeBound bound);
 core::Date bound_date(const Bounds& bounds, RangeBound bound);
 // The range with one end replaced by `date`, ordered: a reversed entry swaps the ends.
-core::TimeRange with_bound(const core::TimeRange& range, RangeBound bound, core::Date date, core::Date today);
+core::TimeRange with_bound(const core::TimeRange& range, RangeBound bound, core::Date date, core::Date today,
+                           std::optional<core::Date> all_from = std::nullopt);
 
 // 00:00:00 UTC of the first day to 23:59:59 UTC of the last.
 std::pair<double, double> preview_window(core::Date first, core::Date last);
@@ -82,10 +93,12 @@ struct DateInput {
   reactive::Signal<std::optional<std::pair<double, double>>> preview;
   std::function<void(const core::TimeRange&)> on_change;
   Today today;
+  FirstDay first_day;  // empty: All's fallback start
 };
 DateInput make_date_input(RangeBound bound, reactive::Signal<core::TimeRange> range,
                           reactive::Signal<std::optional<std::pair<double, double>>>& preview,
-                          std::function<void(const core::TimeRange&)> on_change, Today today);
+                          std::function<void(const core::TimeRange&)> on_change, Today today,
+                          FirstDay first_day = {});
 
 // While editing, a text that reads as a date previews the window it would make; any other
 // text leaves the preview as it was.
@@ -102,10 +115,11 @@ components::EventFlow date_input_key(const DateInput& input, bool enter);
 void date_input_focus(const DateInput& input, bool focused);
 // Both texts follow the range (now, and on every change).
 void install_text_sync(reactive::Signal<core::TimeRange> range, reactive::Signal<std::string> start_text,
-                       reactive::Signal<std::string> end_text, Today today);
+                       reactive::Signal<std::string> end_text, Today today, FirstDay first_day = {});
 
 // "(3m)": the span from the first to the last day.
-std::string span_text(const core::TimeRange& range, core::Date today);
+std::string span_text(const core::TimeRange& range, core::Date today,
+                      std::optional<core::Date> all_from = std::nullopt);
 
 // A calendar button's click: opens the calendar for its end, switches an open calendar to
 // it, or closes the calendar already open for it.

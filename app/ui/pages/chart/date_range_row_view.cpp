@@ -74,7 +74,8 @@ toolkit::View* date_range_row(reactive::Signal<core::TimeRange> range,
                               reactive::Signal<state::CalendarTarget> calendar_target,
                               reactive::Signal<std::optional<std::pair<double, double>>>& range_preview,
                               std::function<void(const core::TimeRange&)> on_change,
-                              app::date_range_inputs::Today today, toolkit::Axis axis) {
+                              app::date_range_inputs::Today today, toolkit::Axis axis,
+                              app::date_range_inputs::FirstDay first_day) {
   namespace d = date_range_row_detail;
   namespace dri = app::date_range_inputs;
   if (!today) today = ui_context::today;
@@ -82,10 +83,10 @@ toolkit::View* date_range_row(reactive::Signal<core::TimeRange> range,
   row->setObjectName(QStringLiteral("date-range-row"));
   row->scope().run([&] {
     const dri::DateInput start =
-        dri::make_date_input(dri::RangeBound::Start, range, range_preview, on_change, today);
+        dri::make_date_input(dri::RangeBound::Start, range, range_preview, on_change, today, first_day);
     const dri::DateInput end =
-        dri::make_date_input(dri::RangeBound::End, range, range_preview, on_change, today);
-    dri::install_text_sync(range, start.text, end.text, today);
+        dri::make_date_input(dri::RangeBound::End, range, range_preview, on_change, today, first_day);
+    dri::install_text_sync(range, start.text, end.text, today, first_day);
     row->add(d::date_input(start));
     row->add(date_field(calendar_target, dri::RangeBound::Start));
     row->add(toolkit::label("\u2192", app::chart_shell::caption_tertiary_pad6_style));
@@ -93,7 +94,9 @@ toolkit::View* date_range_row(reactive::Signal<core::TimeRange> range,
     row->add(date_field(calendar_target, dri::RangeBound::End));
     auto* span = toolkit::label("", app::chart_shell::caption_tertiary_pad4_style);
     span->setObjectName(QStringLiteral("range-span"));
-    toolkit::bind_text(span, [range, today] { return dri::span_text(range.get(), today()); });
+    toolkit::bind_text(span, [range, today, first_day] {
+      return dri::span_text(range.get(), today(), first_day ? first_day() : std::nullopt);
+    });
     row->add(span);
   });
   return row;

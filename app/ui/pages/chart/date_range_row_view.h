@@ -14,12 +14,13 @@ namespace vek::app::ui::chart {
 QWidget* date_field(reactive::Signal<state::CalendarTarget> target, app::date_range_inputs::RangeBound bound);
 
 // `today` empty: the window clock's local date. `axis` Flow wraps the row where it is
-// narrower than its fields (the range menu's 220 px popup).
+// narrower than its fields (the range menu's 220 px popup). `first_day`: where All starts.
 toolkit::View* date_range_row(reactive::Signal<core::TimeRange> range,
                               reactive::Signal<state::CalendarTarget> calendar_target,
                               reactive::Signal<std::optional<std::pair<double, double>>>& range_preview,
                               std::function<void(const core::TimeRange&)> on_change,
                               app::date_range_inputs::Today today = {},
-                              toolkit::Axis axis = toolkit::Axis::Row);
+                              toolkit::Axis axis = toolkit::Axis::Row,
+                              app::date_range_inputs::FirstDay first_day = {});
 
 }  // namespace vek::app::ui::chart

@@ -96,7 +96,7 @@ QWidget* pane_footer(const FooterContext& ctx, app::chart_pane::PaneWidthClass w
           [on = ctx.on_range](const core::TimeRange& r) {
             if (on) on(-1, r, false);
           },
-          ctx.date_row.today));
+          ctx.date_row.today, toolkit::Axis::Row, ctx.date_row.first_day));
       row->add(d::spacer());
       break;
     }

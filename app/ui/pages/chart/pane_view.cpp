@@ -578,6 +578,10 @@ QWidget* footer(const cp::PaneViewState& v, const PaneViewContext& ctx) {
   f.date_row.range = v.time_range;
   f.date_row.calendar_target = ctx.calendar_target;
   f.date_row.range_preview = ctx.range_preview;
+  f.date_row.first_day = [spec = v.shared_spec]() -> std::optional<core::Date> {
+    const std::shared_ptr<const app::charts::ChartSpec> shown = spec.get();
+    return shown ? app::date_range_inputs::first_plotted_day(*shown) : std::nullopt;
+  };
   // Without the window's calendar or preview the footer keeps its own.
   row->scope().run([&] {
     if (!f.date_row.calendar_target.is_alive())

@@ -13,7 +13,8 @@ struct DateRowInputs {
   reactive::Signal<core::TimeRange> range;
   reactive::Signal<state::CalendarTarget> calendar_target;
   reactive::Signal<std::optional<std::pair<double, double>>> range_preview;
-  app::date_range_inputs::Today today;  // empty: the window clock's
+  app::date_range_inputs::Today today;         // empty: the window clock's
+  app::date_range_inputs::FirstDay first_day;  // the pane's first plotted day, where All starts
 };
 
 // A click hands the preset to `on_change` with the broadcast answer for the modifiers held.
