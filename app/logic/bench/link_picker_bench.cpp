@@ -76,7 +76,7 @@ void BM_LinkCandidatesPerKey(benchmark::State& state) {
   for (auto _ : state) {
     const std::string& query = b.keys[k++ % b.keys.size()];
     const auto start = Clock::now();
-    auto list = notes::link_candidates(query, b.tags, b.rows, b.remote, links);
+    auto list = notes::link_candidates(query, b.tags, b.rows, {}, b.remote, links);
     us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
     found += list.size();
     benchmark::DoNotOptimize(list);

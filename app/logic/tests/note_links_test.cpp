@@ -143,7 +143,7 @@ TEST(NoteLinkCandidates, HoldingsAndRemoteHitsMakeTheLists) {
       {"NVDA", "Nvidia twice", "", ""},
       {"amd", "", "NMS", "EQUITY"},
   };
-  const auto all = link_candidates("", {}, rows, remote, {});
+  const auto all = link_candidates("", {}, rows, {}, remote, {});
   EXPECT_EQ(labels(all),
             (std::vector<std::string>{"Portfolio", "brokerage", "Brokerage", "Cash only", "Zeta IRA",
                                       "AAPL \u2014 Apple Inc.", "MSFT", "VTI \u2014 Vanguard Total",
@@ -153,11 +153,38 @@ TEST(NoteLinkCandidates, HoldingsAndRemoteHitsMakeTheLists) {
   EXPECT_EQ(all[8].target, sec("NVDA"));
 
   // Remote hits go through the query like held ones; present links stay out.
-  EXPECT_EQ(labels(link_candidates("vid", {}, rows, remote, {})),
+  EXPECT_EQ(labels(link_candidates("vid", {}, rows, {}, remote, {})),
             std::vector<std::string>{"NVDA \u2014 Nvidia"});
-  EXPECT_EQ(labels(link_candidates("a", {}, rows, remote, std::vector{portfolio(), sec("AAPL"), acct("b")})),
-            (std::vector<std::string>{"Brokerage", "Cash only", "Zeta IRA", "VTI \u2014 Vanguard Total",
-                                      "NVDA \u2014 Nvidia", "AMD"}));
+  EXPECT_EQ(
+      labels(link_candidates("a", {}, rows, {}, remote, std::vector{portfolio(), sec("AAPL"), acct("b")})),
+      (std::vector<std::string>{"Brokerage", "Cash only", "Zeta IRA", "VTI \u2014 Vanguard Total",
+                                "NVDA \u2014 Nvidia", "AMD"}));
+}
+
+// A security traded and sold is still stored and can be linked: after the held ones.
+TEST(NoteLinkCandidates, EveryStoredSecurityIsOfferedHeldFirst) {
+  const std::vector<state::HoldingRow> rows{holding("a", "IRA", "VTI", "Vanguard Total"),
+                                            holding("a", "IRA", "AAPL", "Apple Inc.")};
+  const auto stored_security = [](const char* id, const char* name) {
+    core::Security s;
+    s.id = core::SecurityId(id);
+    s.name = name;
+    return s;
+  };
+  const std::vector<core::Security> stored{
+      stored_security("MSFT", "Microsoft"), stored_security("AAPL", "Apple (stored)"),
+      stored_security("AMD", "Advanced Micro"), stored_security("x:VALUE", "A balance"),
+      stored_security("__benchmark_SPY__", "SPY")};
+  const std::vector<state::RemoteQuote> remote{{"msft", "Microsoft (remote)", "NMS", "EQUITY"},
+                                               {"NVDA", "Nvidia", "NMS", "EQUITY"}};
+  EXPECT_EQ(
+      labels(link_candidates("", {}, rows, stored, remote, {})),
+      (std::vector<std::string>{"Portfolio", "IRA", "AAPL \u2014 Apple Inc.", "VTI \u2014 Vanguard Total",
+                                "AMD \u2014 Advanced Micro", "MSFT \u2014 Microsoft", "NVDA \u2014 Nvidia"}));
+  EXPECT_EQ(labels(link_candidates("msft", {}, rows, stored, remote, {})),
+            std::vector<std::string>{"MSFT \u2014 Microsoft"});
+  EXPECT_TRUE(link_candidates("msft", {}, rows, stored, remote, std::vector{sec("MSFT")}).empty())
+      << "a present link is not offered again";
 }
 
 struct NoteLinkLists : ::testing::Test {

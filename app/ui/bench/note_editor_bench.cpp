@@ -78,7 +78,7 @@ struct Bed {
 
   vek::app::ui::toolkit::View* build(const vek::core::UserEvent& note) {
     ui_notes::NoteEditorProps p;
-    p.link_picker_context = ui_notes::LinkPickerSources{{}, tags, holdings, scheduler};
+    p.link_picker_context = ui_notes::LinkPickerSources{{}, tags, holdings, scheduler, {}};
     p.note = note;
     p.on_save = [this](vek::core::UserEvent) { ++saved; };
     p.on_close = [] {};

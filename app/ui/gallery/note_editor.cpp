@@ -55,7 +55,7 @@ struct Fixtures {
 notes::NoteEditorProps props(const Fixtures& f, bool compact, std::optional<core::UserEvent> note) {
   static const auto still = std::make_shared<StillScheduler>();
   notes::NoteEditorProps p;
-  p.link_picker_context = notes::LinkPickerSources{{}, f.tags, f.holdings, still};
+  p.link_picker_context = notes::LinkPickerSources{{}, f.tags, f.holdings, still, {}};
   p.note = std::move(note);
   p.suggestions = {{NoteLinkTarget::security(core::SecurityId("MSFT")), "MSFT"},
                    {NoteLinkTarget::portfolio(), "Portfolio"}};

@@ -118,7 +118,7 @@ notes::QuickCaptureView capture(const Fixtures& f, std::vector<NoteLinkTarget> l
   p.date = year{2024} / 3 / 5;
   p.host.request = reactive::create_signal(std::optional(app::state::QuickCaptureRequest{}));
   p.host.saver = [] { return app::notes::NoteSaver(); };
-  p.link_picker_context = notes::LinkPickerSources{{}, f.tags, f.holdings, still};
+  p.link_picker_context = notes::LinkPickerSources{{}, f.tags, f.holdings, still, {}};
   p.tags = f.tags;
   p.accounts = f.accounts;
   p.focus_title = false;

@@ -76,7 +76,7 @@ class CaptureReadingTest : public ::testing::Test {
             p.host.open_editor = [this](app::notes::CaptureDraft d) { drafts.push_back(std::move(d)); };
             p.host.saver = [this]() -> app::notes::NoteSaver { return saver; };
             p.host.clock = clock;
-            p.link_picker_context = LinkPickerSources{{}, tags, holdings, nullptr};
+            p.link_picker_context = LinkPickerSources{{}, tags, holdings, nullptr, {}};
             p.tags = tags;
             p.accounts = accounts;
             return quick_capture_view(std::move(p)).view;

@@ -58,7 +58,7 @@ class NoteEditorViewTest : public ::testing::Test {
 
   NoteEditorProps props(bool compact) {
     NoteEditorProps p;
-    p.link_picker_context = LinkPickerSources{{}, tags, holdings, nullptr};
+    p.link_picker_context = LinkPickerSources{{}, tags, holdings, nullptr, {}};
     p.on_save = [this](core::UserEvent e) { saved.push_back(std::move(e)); };
     p.on_close = [this] { ++closed; };
     p.accounts = accounts;

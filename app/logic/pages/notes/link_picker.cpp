@@ -18,7 +18,8 @@ LinkPicker make_link_picker(const LinkPickerInputs& inputs) {
     if (selected.is_alive()) reactive::untrack([&] { selected.set(0); });
   });
   install_link_search(picker.search, inputs.services);
-  install_results_memo(picker.results, picker.search, inputs.tags, inputs.holding_rows, inputs.links);
+  install_results_memo(picker.results, picker.search, inputs.tags, inputs.holding_rows, inputs.securities,
+                       inputs.links);
   return picker;
 }
 

@@ -40,8 +40,9 @@ struct LinkPickerInputs {
   std::function<void()> on_close;  // the popover's
   reactive::Signal<std::vector<core::Tag>> tags;
   reactive::Signal<std::vector<state::HoldingRow>> holding_rows;
-  LinkList links;                                   // the context's links, never offered again
-  std::shared_ptr<animation::Scheduler> scheduler;  // the field's focus; none: the window's
+  reactive::Signal<std::vector<core::Security>> securities;  // every stored one; held first
+  LinkList links;                                            // the context's links, never offered again
+  std::shared_ptr<animation::Scheduler> scheduler;           // the field's focus; none: the window's
 };
 
 // One open picker, made with it and dropped with it.

@@ -17,6 +17,10 @@ namespace link_search_detail {
 // note can link to.
 bool is_value_placeholder(std::string_view security_id) { return security_id.ends_with(":VALUE"); }
 
+// The store's own series (the benchmark's bars under "__benchmark_SPY__") are no security a
+// person holds or writes about.
+bool is_reserved_series(std::string_view security_id) { return security_id.starts_with("__"); }
+
 // Reads the list in place (tracked); a signal gone reads as an empty list.
 template <class T, class F>
 decltype(auto) with_list(const reactive::Signal<std::vector<T>>& signal, F&& f) {
@@ -30,6 +34,7 @@ decltype(auto) with_list(const reactive::Signal<std::vector<T>>& signal, F&& f) 
 
 std::vector<LinkCandidate> link_candidates(std::string_view query, std::span<const core::Tag> tags,
                                            std::span<const state::HoldingRow> rows,
+                                           std::span<const core::Security> stored,
                                            std::span<const state::RemoteQuote> remote,
                                            std::span<const core::NoteLinkTarget> links) {
   using namespace link_search_detail;
@@ -51,8 +56,14 @@ std::vector<LinkCandidate> link_candidates(std::string_view query, std::span<con
   std::vector<IdName> sorted_accounts;
   sorted_accounts.reserve(accounts.size());
   for (const auto& [_, i] : by_name) sorted_accounts.push_back(std::move(accounts[i]));
-  std::sort(securities.begin(), securities.end(),
-            [](const IdName& a, const IdName& b) { return a.first < b.first; });
+  const auto by_id = [](const IdName& a, const IdName& b) { return a.first < b.first; };
+  std::sort(securities.begin(), securities.end(), by_id);
+  const size_t held = securities.size();
+  for (const core::Security& s : stored)
+    if (!is_value_placeholder(s.id.str()) && !is_reserved_series(s.id.str()) &&
+        security_ids.insert(s.id.str()).second)
+      securities.emplace_back(s.id.str(), s.name);
+  std::sort(securities.begin() + static_cast<std::ptrdiff_t>(held), securities.end(), by_id);
   for (const state::RemoteQuote& hit : remote) {
     std::string symbol = core::unicode::to_upper(core::unicode::trim(hit.symbol));
     if (symbol.empty() || !security_ids.insert(symbol).second) continue;
@@ -111,15 +122,18 @@ void install_link_search(const LinkSearch& search, const main::SymbolSearchServi
 void install_results_memo(reactive::Signal<std::vector<LinkCandidate>> results, const LinkSearch& search,
                           reactive::Signal<std::vector<core::Tag>> tags,
                           reactive::Signal<std::vector<state::HoldingRow>> rows,
+                          reactive::Signal<std::vector<core::Security>> stored,
                           reactive::Signal<std::vector<core::NoteLinkTarget>> links) {
   using namespace link_search_detail;
   reactive::create_effect([=] {
     const std::string query = search.query.try_get().value_or(std::string());
     std::vector<LinkCandidate> next = with_list(tags, [&](const std::vector<core::Tag>& tag_list) {
       return with_list(rows, [&](const std::vector<state::HoldingRow>& row_list) {
-        return with_list(search.remote_hits, [&](const std::vector<state::RemoteQuote>& hits) {
-          return with_list(links, [&](const std::vector<core::NoteLinkTarget>& present) {
-            return link_candidates(query, tag_list, row_list, hits, present);
+        return with_list(stored, [&](const std::vector<core::Security>& stored_list) {
+          return with_list(search.remote_hits, [&](const std::vector<state::RemoteQuote>& hits) {
+            return with_list(links, [&](const std::vector<core::NoteLinkTarget>& present) {
+              return link_candidates(query, tag_list, row_list, stored_list, hits, present);
+            });
           });
         });
       });

@@ -1,8 +1,8 @@
 #pragma once
 // What the link picker offers: the portfolio, the window's tags, the accounts and securities
-// of the holdings rows, and the securities the market-data search found, matched against the
-// query. The remote half goes through the window's one remote-search helper (pause, shared
-// cache, generation); a failure leaves the local candidates alone.
+// of the holdings rows, every other stored security, and the securities the market-data
+// search found, matched against the query. The remote half goes through the window's one remote-search helper
+// (pause, shared cache, generation); a failure leaves the local candidates alone.
 
 #include <cstddef>
 #include <memory>
@@ -14,6 +14,7 @@
 #include "app/logic/pages/notes/link_labels.h"
 #include "app/logic/window/effects/remote_search.h"
 #include "app/logic/window/state/records.h"
+#include "core/records.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::notes {
@@ -23,11 +24,13 @@ inline constexpr std::string_view kLinkSearchLogTarget = "vek::views::notes::lin
 inline constexpr std::string_view kLinkSearchFailure =
     "link picker yahoo search failed; showing local matches only";
 
-// Accounts once each under their first row's name, sorted by lower-cased name; securities
-// once each by id, then the remote hits (symbol trimmed and upper-cased) whose symbol is new,
-// in the service's order; all handed to the matcher with the query as typed.
+// Accounts once each under their first row's name, sorted by lower-cased name; the held
+// securities once each by id, then the stored ones not held (a security traded and sold) by
+// id, then the remote hits (symbol trimmed and upper-cased) whose symbol is new, in the
+// service's order; all handed to the matcher with the query as typed.
 std::vector<LinkCandidate> link_candidates(std::string_view query, std::span<const core::Tag> tags,
                                            std::span<const state::HoldingRow> rows,
+                                           std::span<const core::Security> stored,
                                            std::span<const state::RemoteQuote> remote,
                                            std::span<const core::NoteLinkTarget> links);
 
@@ -53,6 +56,7 @@ void install_link_search(const LinkSearch& search, const main::SymbolSearchServi
 void install_results_memo(reactive::Signal<std::vector<LinkCandidate>> results, const LinkSearch& search,
                           reactive::Signal<std::vector<core::Tag>> tags,
                           reactive::Signal<std::vector<state::HoldingRow>> rows,
+                          reactive::Signal<std::vector<core::Security>> stored,
                           reactive::Signal<std::vector<core::NoteLinkTarget>> links);
 
 }  // namespace vek::app::notes

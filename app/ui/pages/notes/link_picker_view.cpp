@@ -163,8 +163,8 @@ QWidget* link_picker_card(app::notes::LinkPickerInputs inputs) {
 }
 
 LinkPickerSources link_picker_sources(const state::AppState& s) {
-  return LinkPickerSources{main::symbol_search_services(s), s.subject.tags, s.portfolio.holding_rows,
-                           nullptr};
+  return LinkPickerSources{main::symbol_search_services(s), s.subject.tags, s.portfolio.holding_rows, nullptr,
+                           s.portfolio.securities};
 }
 
 namespace {
@@ -178,6 +178,7 @@ app::notes::LinkPickerInputs inputs_for(const LinkPickerSources& sources, const 
   in.on_close = std::move(close);
   in.tags = sources.tags;
   in.holding_rows = sources.holding_rows;
+  in.securities = sources.securities;
   in.links = links;
   in.scheduler = sources.scheduler;
   return in;

@@ -33,7 +33,8 @@ struct LinkPickerSources {
   main::SymbolSearchServices services;
   reactive::Signal<std::vector<core::Tag>> tags;
   reactive::Signal<std::vector<state::HoldingRow>> holding_rows;
-  std::shared_ptr<app::animation::Scheduler> scheduler;  // none: the window's
+  std::shared_ptr<app::animation::Scheduler> scheduler;      // none: the window's
+  reactive::Signal<std::vector<core::Security>> securities;  // every stored one
 };
 LinkPickerSources link_picker_sources(const state::AppState& s);
 
