@@ -4,6 +4,8 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -28,6 +30,7 @@
 #include "app/ui/kit/toolkit/card_frame.h"
 #include "app/ui/kit/toolkit/event_router.h"
 #include "app/ui/kit/toolkit/overlay_host.h"
+#include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/tooltip.h"
 #include "app/ui/kit/toolkit/ui_waker.h"
@@ -845,6 +848,58 @@ TEST_F(Toolkit, WrappedTextsInAFixedWidthCardGetTheirWrappedHeight) {
   EXPECT_LE(one_line->sizeHint().height(), fm.height() + 2) << "an unconstrained text keeps one line";
   delete held;
   delete one_line;
+}
+
+// A side panel's column holds a long one-line text (an elided note preview) and a wrapped
+// paragraph: the panel's area lays the column at its own width, the paragraph gets the lines
+// it takes there, and the elided text ends inside the panel instead of widening everything.
+TEST_F(Toolkit, APanelAreaKeepsItsContentAtItsWidth) {
+  const std::string long_line(240, 'x');
+  std::string paragraph;
+  for (int i = 0; i < 120; ++i) paragraph += "words that wrap ";
+  TextLabel* elided = nullptr;
+  TextLabel* wrapped = nullptr;
+  View* column = nullptr;
+  QScrollArea* area = nullptr;
+  build([&] {
+    column = box(Axis::Column, [] {
+      app::theme::StyleRecord s;
+      s.width = app::theme::Length::percent(100);
+      s.padding = app::theme::Edges{16, 16, 16, 16};
+      return s;
+    });
+    elided = label(long_line, [] {
+      app::theme::StyleRecord s;
+      s.width = app::theme::Length::percent(100);
+      s.text_overflow = app::theme::TextOverflow::Ellipsis;
+      return s;
+    });
+    wrapped = label(paragraph, [] {
+      app::theme::StyleRecord s;
+      s.width = app::theme::Length::percent(100);
+      s.text_overflow = app::theme::TextOverflow::Wrap;
+      return s;
+    });
+    column->add(elided);
+    column->add(wrapped);
+    area = panel_scroll_area(column);
+    return area;
+  });
+  const QFontMetrics fm(wrapped->font());
+  ASSERT_GT(fm.horizontalAdvance(QString::fromStdString(long_line)), 1000) << "wider than the panel";
+  show(area, {600, 400});
+  area->resize(480, 300);
+  ASSERT_TRUE(wait_until([&] { return column->width() == area->viewport()->width(); }))
+      << "column " << column->width() << " in a viewport of " << area->viewport()->width();
+  EXPECT_LE(elided->geometry().right(), column->width());
+  const int lines = fm.horizontalAdvance(QString::fromStdString(paragraph)) / column->width();
+  EXPECT_GE(wrapped->height(), lines * fm.height()) << "the paragraph wraps at the panel's width";
+  EXPECT_GE(column->height(), wrapped->geometry().bottom()) << "and the column holds all its lines";
+  EXPECT_GT(area->verticalScrollBar()->maximum(), 0) << "the rest scrolls";
+
+  // A narrower panel: the column follows it.
+  area->resize(360, 300);
+  ASSERT_TRUE(wait_until([&] { return column->width() == area->viewport()->width(); }));
 }
 
 // A centred row sizes its content by the wrapped text's lines at the row's width, not by the

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "app/logic/kit/theme/surface_styles.h"
 #include "app/ui/kit/toolkit/qss.h"
@@ -36,6 +37,33 @@ class FittingScrollArea final : public QScrollArea {
   }
 };
 
+// A resizable area gives a content whose layout wraps text its one-line width, wider than the
+// viewport, where it is cut; this one sizes it as a resizable area sizes any other content:
+// the viewport's size, or the content's least size where that is more, with the height the
+// wrapped texts take at that width.
+class PanelScrollArea final : public QScrollArea {
+ public:
+  void fit() {
+    QWidget* content = widget();
+    if (!content) return;
+    const QSize least = content->minimumSizeHint().expandedTo(content->minimumSize());
+    const int w = std::max(viewport()->width(), least.width());
+    int h = std::max(viewport()->height(), least.height());
+    if (content->hasHeightForWidth()) h = std::max(h, content->heightForWidth(w));
+    if (content->size() != QSize(w, h)) content->resize(w, h);
+  }
+
+ protected:
+  bool viewportEvent(QEvent* event) override {
+    if (event->type() == QEvent::Resize) fit();
+    return QScrollArea::viewportEvent(event);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == widget() && event->type() == QEvent::LayoutRequest) fit();
+    return QScrollArea::eventFilter(watched, event);
+  }
+};
+
 QScrollArea* transparent(QScrollArea* area, QWidget* content) {
   area->setFrameShape(QFrame::NoFrame);
   area->setWidgetResizable(true);
@@ -58,6 +86,14 @@ QScrollArea* transparent_scroll_area(QWidget* content) {
 
 QScrollArea* fitting_scroll_area(QWidget* content) {
   return scroll_area_detail::transparent(new scroll_area_detail::FittingScrollArea, content);
+}
+
+QScrollArea* panel_scroll_area(QWidget* content) {
+  auto* area = new scroll_area_detail::PanelScrollArea;
+  scroll_area_detail::transparent(area, content);
+  area->setWidgetResizable(false);
+  area->fit();
+  return area;
 }
 
 void theme_scroll_bars(QAbstractScrollArea* area) {

@@ -16,6 +16,11 @@ QScrollArea* transparent_scroll_area(QWidget* content);
 // until its own maximum, then the area scrolls.
 QScrollArea* fitting_scroll_area(QWidget* content);
 
+// The same, laying the content at the viewport's width and the height its wrapped texts take
+// there: a long one-line text inside (a note preview, a description) is elided or wrapped
+// instead of widening the content past the area, where it would be cut.
+QScrollArea* panel_scroll_area(QWidget* content);
+
 // The area's bars follow the root style record's scroll bars while the area lives.
 void theme_scroll_bars(QAbstractScrollArea* area);
 

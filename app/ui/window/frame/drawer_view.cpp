@@ -121,7 +121,7 @@ QWidget* security_placeholder(state::Signal<std::optional<state::SecurityTarget>
 toolkit::View* scrolled_panel(QWidget* content) {
   auto* surface = new toolkit::View(toolkit::Axis::Column);
   toolkit::bind(surface, main::drawer_scroll_style);
-  QScrollArea* area = toolkit::transparent_scroll_area(content);
+  QScrollArea* area = toolkit::panel_scroll_area(content);
   surface->add(area);
   return surface;
 }
