@@ -41,9 +41,9 @@ c::FilterItem kind_item(const TransactionsPageState& page) {
   item.popover_width = 200;
   item.title = "Kind";
   item.options = kind_options();
-  // Every change rebuilds the kinds from the codes ticked.
-  item.on_change = [kinds = page.kinds](const std::vector<std::string>& codes) {
-    if (kinds.is_alive()) kinds.set(kinds_of_codes(codes));
+  // Every change rebuilds the kinds from the codes ticked, both in one step.
+  item.on_change = [page](const std::vector<std::string>& codes) {
+    if (page.kinds.is_alive()) set_kind_codes(page, codes);
   };
   return item;
 }
