@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "app/logic/kit/platform/opener.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/pages/security/shared_views.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/security/shared_views_view.h"
 #include "app/ui/pages/security/table_cells_view.h"
@@ -79,7 +82,10 @@ TEST_F(SecurityPieces, ASectorChipFollowsAThemeSwitchWithoutARebuild) {
   std::unique_ptr<TextLabel> chip(scope.run([] { return sector_chip("technology"); }));
   EXPECT_EQ(chip->text().toStdString(), "technology");
   const float before = *chip->effective_style().font_size;
-  EXPECT_EQ(chip->effective_style().color, (core::theme::Color{0x50, 0x91, 0xD7, 255}));
+  // The sector's blue, moved just far enough to read at 4.5:1 on its tint.
+  EXPECT_EQ(chip->effective_style().color, sector_chip_style(theme::current(), "technology").color);
+  EXPECT_EQ(*chip->effective_style().background,
+            theme::fade(core::theme::Color{0x50, 0x91, 0xD7, 255}, 0.14));
   core::theme::Theme larger = core::theme::built_in_default();
   larger.fonts.scale = 2.0;
   theme_signal().set(larger);
