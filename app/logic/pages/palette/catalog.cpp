@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "app/logic/kit/components/chips.h"
-#include "app/logic/pages/overview_grid/catalog/catalog.h"
 #include "app/logic/window/catalog/catalog.h"
 #include "app/logic/window/keymap/action_titles.h"
 #include "core/currency.h"
