@@ -270,6 +270,11 @@ QWidget* centre_child(const state::AppState& s, const Page& p, const logic::Cent
   const logic::CentreNote found = logic::resolve_centre_note(key, listed, p.note_snapshot.get_untracked());
   if (found.drop_snapshot) p.note_snapshot.set(std::nullopt);
   const std::optional<core::UserEvent>& note = found.note;
+  // The last save of the note left behind reports to its editor, which is gone: the next
+  // note does not show it as its own "Saving…".
+  if (const auto shown = note ? std::optional(note->id) : std::nullopt;
+      shown != place->id && p.save_status.get_untracked().phase == app::status::SaveStatus::Phase::Saving)
+    p.save_status.set(app::status::SaveStatus{});
   p.loaded.set(note);
   p.dirty.set(false);
   if (const auto open = p.outside.get_untracked(); open && (!note || open->id != note->id))
@@ -362,9 +367,13 @@ QWidget* centre_child(const state::AppState& s, const Page& p, const logic::Cent
         // Not from inside the editor's own save: the selection rebuilds the centre.
         // Both at once: one after the other, the centre was built empty in between, and
         // the editor's focus went with it.
+        // Only a new note's first save selects it: a save as the person leaves a shown note
+        // (its focus going to the row they clicked) leaves their choice alone.
+        if (!new_note.get_untracked()) return;
         QTimer::singleShot(0, [new_note, selected, id = saved.id] {
+          if (!new_note.is_alive() || !new_note.get_untracked()) return;
           reactive::batch([&] {
-            if (new_note.is_alive()) new_note.set(false);
+            new_note.set(false);
             if (selected.is_alive()) selected.set(id);
           });
         });
