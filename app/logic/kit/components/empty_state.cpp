@@ -66,10 +66,15 @@ theme::StyleRecord empty_state_link_style() {
   return s;
 }
 
-theme::StyleRecord empty_state_box_style(double height) {
+theme::StyleRecord empty_state_box_style(bool tight) {
   theme::StyleRecord s = empty_state_box_style();
-  if (height < kEmptyStateRoomy) s.padding.top = s.padding.bottom = 8;
+  if (tight) s.padding.top = s.padding.bottom = 8;
   return s;
+}
+
+bool empty_state_tight(double height, double content) {
+  const theme::StyleRecord roomy = empty_state_box_style();
+  return height + 0.5 < content + roomy.padding.top.value_or(0) + roomy.padding.bottom.value_or(0);
 }
 
 std::optional<std::string> empty_state_hint(const EmptyStateAction& action) {

@@ -38,10 +38,11 @@ struct EmptyStateSpec {
   std::optional<EmptyStateAction> secondary;  // the link-styled text
 };
 
-// The box (`empty_state_box_style`) on a box `height` tall: below `kEmptyStateRoomy` the 48
-// above and below give way to 8, so a short pane keeps its message and actions whole.
-inline constexpr double kEmptyStateRoomy = 280;
-theme::StyleRecord empty_state_box_style(double height);
+// The box (`empty_state_box_style`), tight: the 48 above and below give way to 8, so a
+// short pane keeps its message and actions whole. A box is tight when its content (its
+// height without the vertical padding) and the 96 would not fit the `height` it has.
+theme::StyleRecord empty_state_box_style(bool tight);
+bool empty_state_tight(double height, double content);
 // 32 × 32 in TextTertiary, in a box that keeps 14 below it.
 theme::StyleRecord empty_state_icon_style();
 theme::StyleRecord empty_state_icon_box_style();

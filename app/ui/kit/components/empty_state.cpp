@@ -1,5 +1,6 @@
 #include "app/ui/kit/components/empty_state.h"
 
+#include <QPointer>
 #include <algorithm>
 #include <utility>
 
@@ -55,11 +56,17 @@ toolkit::View* empty_state(EmptyStateSpec spec) {
   namespace logic = app::components;
   auto* panel = new toolkit::View(toolkit::Axis::Column);
   panel->setObjectName(QStringLiteral("empty-state"));
-  reactive::Signal<double> height;
-  panel->scope().run([&] { height = reactive::create_signal(logic::kEmptyStateRoomy); });
-  toolkit::bind(panel, [height] { return logic::empty_state_box_style(height.get()); });
-  toolkit::watch_size(panel, [height](double, double h) {
-    if (height.is_alive() && height.get_untracked() != h) height.set(h);
+  reactive::Signal<bool> tight;
+  panel->scope().run([&] { tight = reactive::create_signal(false); });
+  toolkit::bind(panel, [tight] { return logic::empty_state_box_style(tight.get()); });
+  QPointer<QWidget> guard(panel);
+  toolkit::watch_size(panel, [tight, guard](double, double h) {
+    if (!guard || !tight.is_alive()) return;
+    const app::theme::StyleRecord now = logic::empty_state_box_style(tight.get_untracked());
+    const double content =
+        guard->sizeHint().height() - now.padding.top.value_or(0) - now.padding.bottom.value_or(0);
+    const bool next = logic::empty_state_tight(h, content);
+    if (next != tight.get_untracked()) tight.set(next);
   });
 
   auto* icon_box = new toolkit::View(toolkit::Axis::Column);
