@@ -289,8 +289,13 @@ void BM_PeerHledgerRoi(benchmark::State& state) {
     state.SkipWithError("hledger is not installed");
     return;
   }
+  // hledger takes ten minutes at M, half of a whole benchmark run; L holds five times the
+  // prices. Both are asked for by name.
+  if (size_arg(state) == Size::M && !std::getenv("VEK_BENCH_HLEDGER_M")) {
+    state.SkipWithError("hledger at M runs for ten minutes; set VEK_BENCH_HLEDGER_M=1 to run it");
+    return;
+  }
   if (size_arg(state) == Size::L && !std::getenv("VEK_BENCH_HLEDGER_L")) {
-    // hledger took ten minutes at M; L holds five times the prices.
     state.SkipWithError("hledger at L runs for hours; set VEK_BENCH_HLEDGER_L=1 to run it");
     return;
   }
@@ -342,7 +347,7 @@ void BM_PeerHledgerRoi(benchmark::State& state) {
   }
   state.SetLabel(std::string(bench::size_name(size_arg(state))) + " " + verdict);
 }
-BENCHMARK(BM_PeerHledgerRoi)->DenseRange(1, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_PeerHledgerRoi)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
 
