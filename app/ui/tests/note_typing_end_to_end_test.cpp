@@ -53,20 +53,25 @@ bool stored(const state::AppState& s, const std::string& title) {
   return std::any_of(notes.begin(), notes.end(), [&](const core::UserEvent& n) { return n.title == title; });
 }
 
+// On the Notes page: "+ New", a click in the title field and the title typed into it.
+void start_new_note(Running& app, const char* text, QLineEdit*& title) {
+  app.open(state::View::Notes);
+  QWidget* add = nullptr;
+  ASSERT_TRUE(app.wait_until([&] { return (add = app.find_text("+ New")) != nullptr; }));
+  pointer_click(top_of(app), centre_in_window(add));
+  ASSERT_TRUE(app.wait_until([&] { return (title = shown_line(app, "note-title-input")) != nullptr; }));
+  pointer_click(top_of(app), centre_in_window(title));
+  ASSERT_TRUE(app.wait_until([&] { return title->hasFocus(); }));
+  type(app, text);
+}
+
 TEST(NoteTypingEndToEnd, TheBodyClickedAfterTheTitleTakesTheTypingAndItsSlash) {
   Harness harness(Seed::S);
   const Ended end = harness.run([&](Running& app) {
     ASSERT_TRUE(app.wait_for_startup());
     const state::AppState& s = app.state();
-    app.open(state::View::Notes);
-    QWidget* add = nullptr;
-    ASSERT_TRUE(app.wait_until([&] { return (add = app.find_text("+ New")) != nullptr; }));
-    pointer_click(top_of(app), centre_in_window(add));
     QLineEdit* title = nullptr;
-    ASSERT_TRUE(app.wait_until([&] { return (title = shown_line(app, "note-title-input")) != nullptr; }));
-    pointer_click(top_of(app), centre_in_window(title));
-    ASSERT_TRUE(app.wait_until([&] { return title->hasFocus(); }));
-    type(app, "Fast title");
+    ASSERT_NO_FATAL_FAILURE(start_new_note(app, "Fast title", title));
 
     // At once, on the placeholder's first line.
     MarkdownEditorView* clicked = shown_body(app);
@@ -103,15 +108,8 @@ TEST(NoteTypingEndToEnd, AKeyTypedAsTheFirstSaveSelectsTheNoteIsKept) {
   const Ended end = harness.run([&](Running& app) {
     ASSERT_TRUE(app.wait_for_startup());
     const state::AppState& s = app.state();
-    app.open(state::View::Notes);
-    QWidget* add = nullptr;
-    ASSERT_TRUE(app.wait_until([&] { return (add = app.find_text("+ New")) != nullptr; }));
-    pointer_click(top_of(app), centre_in_window(add));
     QLineEdit* title = nullptr;
-    ASSERT_TRUE(app.wait_until([&] { return (title = shown_line(app, "note-title-input")) != nullptr; }));
-    pointer_click(top_of(app), centre_in_window(title));
-    ASSERT_TRUE(app.wait_until([&] { return title->hasFocus(); }));
-    type(app, "Kept");
+    ASSERT_NO_FATAL_FAILURE(start_new_note(app, "Kept", title));
 
     // Control-S and then "!" in one turn of the event loop, as keys queued by a fast typist
     // arrive: both are handled before the switch to the stored note, which waits for a timer.
