@@ -459,22 +459,37 @@ std::shared_ptr<const ImportPlan> plan_of(size_t n, const std::string& symbol) {
   return std::make_shared<const ImportPlan>(ImportPlan::build(plan, plan.decisions));
 }
 
-TEST(ReviewRowsTable, ALargePlansRowsComeOffTheThreadInOneStepAndOnlyTheNewestLands) {
-  auto scope = reactive::Scope::root().child();
+// The review's rows effect over a plan and a staged file, its off-thread work queued here.
+struct RowsBed {
+  reactive::Scope scope = reactive::Scope::root().child();
   std::vector<state::OffThreadWork> queued;
+  ImportReviewState s;
+  reactive::Signal<components::table::SharedList<ReviewRow>> rows;
+  reactive::Signal<bool> loading;
+
+  explicit RowsBed(bool with_loading) {
+    scope.run([&] {
+      s.plan = reactive::create_signal(SharedPlan());
+      s.staged = reactive::create_signal(StagedIdentity{});
+      s.run_off_thread = std::make_shared<const std::function<void(state::OffThreadWork)>>(
+          [this](state::OffThreadWork work) { queued.push_back(std::move(work)); });
+      rows = reactive::create_signal(components::table::SharedList<ReviewRow>());
+      if (with_loading) {
+        loading = reactive::create_signal(false);
+        install_review_rows_effect(s, false, rows, loading);
+      } else {
+        install_review_rows_effect(s, false, rows);
+      }
+    });
+  }
+};
+
+TEST(ReviewRowsTable, ALargePlansRowsComeOffTheThreadInOneStepAndOnlyTheNewestLands) {
+  RowsBed bed(false);
+  auto& [scope, queued, s, rows, loading_unused] = bed;
   const auto answer = [&](size_t i) {
     if (std::function<void()> apply = queued.at(i)()) apply();
   };
-  ImportReviewState s;
-  reactive::Signal<components::table::SharedList<ReviewRow>> rows;
-  scope.run([&] {
-    s.plan = reactive::create_signal(SharedPlan());
-    s.staged = reactive::create_signal(StagedIdentity{});
-    s.run_off_thread = std::make_shared<const std::function<void(state::OffThreadWork)>>(
-        [&](state::OffThreadWork work) { queued.push_back(std::move(work)); });
-    rows = reactive::create_signal(components::table::SharedList<ReviewRow>());
-    install_review_rows_effect(s, false, rows);
-  });
   const auto shown = [&] { return components::table::list_size(rows.get_untracked()); };
   const auto first_symbol = [&] { return rows.get_untracked()->front().symbol; };
 
@@ -512,20 +527,8 @@ TEST(ReviewRowsTable, ALargePlansRowsComeOffTheThreadInOneStepAndOnlyTheNewestLa
 // The table reads "loading" (not "no transactions") from a staged file's first moment until
 // its rows are shown, whether they are built at once or off the thread.
 TEST(ReviewRowsTable, ItIsLoadingWhileThePlanIsDerivedOrItsRowsAreBuilt) {
-  auto scope = reactive::Scope::root().child();
-  std::vector<state::OffThreadWork> queued;
-  ImportReviewState s;
-  reactive::Signal<components::table::SharedList<ReviewRow>> rows;
-  reactive::Signal<bool> loading;
-  scope.run([&] {
-    s.plan = reactive::create_signal(SharedPlan());
-    s.staged = reactive::create_signal(StagedIdentity{});
-    s.run_off_thread = std::make_shared<const std::function<void(state::OffThreadWork)>>(
-        [&](state::OffThreadWork work) { queued.push_back(std::move(work)); });
-    rows = reactive::create_signal(components::table::SharedList<ReviewRow>());
-    loading = reactive::create_signal(false);
-    install_review_rows_effect(s, false, rows, loading);
-  });
+  RowsBed bed(true);
+  auto& [scope, queued, s, rows, loading] = bed;
   EXPECT_FALSE(loading.get_untracked()) << "nothing staged: an empty table is empty";
   const auto small = plan_of(2, "SMALL");
   s.staged.set({true, small.get()});
