@@ -101,6 +101,25 @@ TEST(ModuleGrid, TheWidthClassChangesAt860And1180) {
   for (const auto& [width, mode] : cases) EXPECT_EQ(layout_mode(width), mode) << width;
 }
 
+TEST(ModuleGrid, ABandStandsSideBySideOnlyWhileItsColumnsLeastWidthsFit) {
+  struct Case {
+    double width;
+    std::vector<double> leasts;
+    bool side_by_side;
+    const char* why;
+  };
+  const Case cases[] = {
+      {997, {562, 517}, false, "a table and a card of 517 in a narrow stack"},
+      {1424, {562, 517}, true, "both have their room"},
+      {1091, {562, 517}, true, "exactly their widths and the gap"},
+      {1090, {562, 517}, false, "one pixel short"},
+      {640, {2000}, true, "a lone column is the band"},
+      {0, {800, 800}, true, "not laid out yet"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(band_fits_side_by_side(c.width, 12, c.leasts), c.side_by_side) << c.why;
+}
+
 // A stack's layout and width with its visible key, counting the grids it would build.
 class StackKey : public testing::UiContextTest {
  protected:

@@ -555,5 +555,65 @@ TEST(SecurityPageEndToEnd, ThePriceChartPinsTradesTakesARangeAndEventsOffAndRead
   EXPECT_TRUE(run.clean()) << run.error << " status " << run.status;
 }
 
+// The rightmost edge, in the scroll area's viewport, of any shown part of the page.
+int rightmost_edge(QScrollArea* area) {
+  int right = 0;
+  for (QWidget* w : area->widget()->findChildren<QWidget*>()) {
+    if (!w->isVisible() || w->width() == 0) continue;
+    right = std::max(right, w->mapTo(area->viewport(), QPoint(w->width(), 0)).x());
+  }
+  return right;
+}
+
+QWidget* shown_in(QScrollArea* area, const char* name) {
+  for (QWidget* w : area->widget()->findChildren<QWidget*>(QString::fromUtf8(name)))
+    if (w->isVisible()) return w;
+  return nullptr;
+}
+
+// The largest holding's page at the harness's 1280 px window: its module bands whose cards
+// do not fit side by side stack, so nothing of the page lies past the window's right edge;
+// at 1900 px the financials and margins cards stand side by side again.
+TEST(SecurityPageEndToEnd, ThePageIsNoWiderThanTheWindowAndItsWideCardsStack) {
+  Harness harness(Seed::M);
+  const Ended run = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const std::vector<Holding> ranked = holdings_by_value(app.state());
+    ASSERT_FALSE(ranked.empty());
+    app.open(state::View::Holdings);
+    open_from_palette(app, ranked[0]);
+    QScrollArea* area = nullptr;
+    ASSERT_TRUE(
+        app.wait_until([&] { return (area = qobject_cast<QScrollArea*>(shown(app, "security-scroll"))); }));
+    ASSERT_TRUE(app.wait_until([&] {
+      return shown_in(area, "financials-module") && shown_in(area, "margins-card");
+    })) << "the filer's statements fill the financials and margins cards";
+    const auto top_of = [&](const char* name) {
+      QWidget* w = shown_in(area, name);
+      return w ? w->mapTo(area->viewport(), QPoint()).y() : -1;
+    };
+
+    EXPECT_TRUE(app.wait_until([&] { return area->widget()->width() <= area->viewport()->width(); }))
+        << "the page is " << area->widget()->width() << " px wide in a " << area->viewport()->width()
+        << " px view";
+    EXPECT_TRUE(app.wait_until([&] { return rightmost_edge(area) <= area->viewport()->width(); }))
+        << "a part of the page ends at " << rightmost_edge(area) << " px of " << area->viewport()->width();
+    EXPECT_TRUE(app.wait_until([&] { return top_of("margins-card") > top_of("financials-module"); }))
+        << "at 1280 px the margins card goes under the financials";
+
+    app.window().resize(1900, 1000);
+    EXPECT_TRUE(app.wait_until([&] {
+      QWidget* fin = shown_in(area, "financials-module");
+      QWidget* margins = shown_in(area, "margins-card");
+      if (!fin || !margins) return false;
+      const QPoint a = fin->mapTo(area->viewport(), QPoint());
+      const QPoint b = margins->mapTo(area->viewport(), QPoint());
+      return std::abs(a.y() - b.y()) < 200 && b.x() > a.x() + fin->width() / 2;
+    })) << "with room the two cards stand side by side";
+    EXPECT_LE(rightmost_edge(area), area->viewport()->width());
+  });
+  EXPECT_TRUE(run.clean()) << run.error << " status " << run.status;
+}
+
 }  // namespace
 }  // namespace vek::app::testing

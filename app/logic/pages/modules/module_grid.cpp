@@ -74,6 +74,13 @@ bool module_is_collapsed(std::string_view id, const Layout& layout) {
   });
 }
 
+bool band_fits_side_by_side(double width, double gap, std::span<const double> least_widths) {
+  if (least_widths.size() < 2 || !(width > 0)) return true;  // not laid out yet: as the grid was made
+  double need = gap * static_cast<double>(least_widths.size() - 1);
+  for (double least : least_widths) need += least;
+  return need <= width + 0.5;
+}
+
 bool width_moved(double stored, double measured) { return std::fabs(measured - stored) > kWidthStep; }
 
 }  // namespace vek::app::modules

@@ -66,6 +66,12 @@ struct GridBand {
 // a slot are skipped; an id resolves to its first slot.
 std::vector<GridBand> module_grid(const VisibleModules& key, std::span<const ModuleSlot> slots);
 
+// Whether a band's columns stand side by side in `width`: their least widths and the gaps
+// between them fit. A band that does not fit stacks its columns, so it never makes the page
+// wider than its room. A width not measured yet (0 or less, not a number) keeps them side
+// by side.
+bool band_fits_side_by_side(double width, double gap, std::span<const double> least_widths);
+
 // The collapsed flag of the first entry with the id; false without one. Reads the layout
 // tracked, so an effect calling it follows the layout.
 bool module_is_collapsed(std::string_view id, const Layout& layout);

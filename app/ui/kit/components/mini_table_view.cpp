@@ -212,6 +212,10 @@ toolkit::View* mini_table(MiniTable table, std::shared_ptr<app::platform::Clipbo
   auto* outer = box(toolkit::Axis::Column, [] {
     app::theme::StyleRecord s = lc::shrinkable_style();
     s.width = app::theme::Length::percent(100);
+    // It fits its columns to the width it is given, so its least width is its own (1 px),
+    // not its columns': a wide table keeps its width where there is room and never widens
+    // the card or page it sits in where there is not.
+    s.min_width = app::theme::Length::px(1);
     return s;
   });
   auto* holder = box(toolkit::Axis::Column, [] { return lc::shrinkable_style(); });

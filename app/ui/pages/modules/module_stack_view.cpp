@@ -1,6 +1,7 @@
 #include "app/ui/pages/modules/module_stack_view.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollArea>
@@ -124,11 +125,66 @@ void share_column_height(toolkit::View* col, std::vector<std::pair<int, std::str
   });
 }
 
+// A band's row: its columns side by side while their least widths and gaps fit its width,
+// else one under another. It asks only for its widest column's least width, so a band that
+// cannot stand side by side stacks instead of making the page wider than the window.
+class BandRow final : public toolkit::View {
+ public:
+  BandRow() : toolkit::View(toolkit::Axis::Row) {}
+
+  QSize minimumSizeHint() const override {
+    QSize least = toolkit::View::minimumSizeHint();
+    const QMargins m = contentsMargins();
+    least.setWidth(m.left() + m.right() + widest_column());
+    return least;
+  }
+
+ protected:
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::LayoutRequest) fit();
+    return toolkit::View::event(event);
+  }
+  void resizeEvent(QResizeEvent* event) override {
+    fit();
+    toolkit::View::resizeEvent(event);
+  }
+
+ private:
+  std::vector<double> column_leasts() const {
+    std::vector<double> out;
+    if (QLayout* box = layout())
+      for (int i = 0; i < box->count(); ++i)
+        if (QWidget* col = box->itemAt(i)->widget(); col && !col->isHidden())
+          out.push_back(col->minimumSizeHint().width());
+    return out;
+  }
+  int widest_column() const {
+    int widest = 0;
+    for (double least : column_leasts()) widest = std::max(widest, static_cast<int>(least));
+    return widest;
+  }
+  void fit() {
+    auto* box = qobject_cast<QBoxLayout*>(layout());
+    if (!box) return;
+    const QMargins m = contentsMargins();
+    const bool side_by_side =
+        lm::band_fits_side_by_side(width() - m.left() - m.right(), box->spacing(), column_leasts());
+    const auto direction = side_by_side ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (box->direction() != direction) box->setDirection(direction);
+  }
+};
+
 toolkit::View* grid(const std::string& key, const ModuleStackContext& ctx, const Specs& specs,
                     const std::vector<lm::ModuleSlot>& slots, const lm::VisibleModules& visible) {
   auto* out = toolkit::box(toolkit::Axis::Column, [] { return full_width_column(12); });
   for (const lm::GridBand& band : lm::module_grid(visible, slots)) {
-    auto* row = toolkit::box(toolkit::Axis::Row, [] { return full_width_column(12); });
+    toolkit::View* row = nullptr;
+    if (band.columns.size() > 1) {
+      row = new BandRow;
+      toolkit::bind(row, [] { return full_width_column(12); });
+    } else {
+      row = toolkit::box(toolkit::Axis::Row, [] { return full_width_column(12); });
+    }
     std::vector<int> spans;
     for (const lm::GridColumn& column : band.columns) {
       const double span = column.span;

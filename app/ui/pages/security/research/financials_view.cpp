@@ -70,7 +70,12 @@ View* strip_cells(const YoyStrip& strip) {
 
 // Rebuilt only when its laid-out width crosses a 24 px step.
 View* yoy_strip_view(core::growth::MetricRow first, bool quarterly) {
-  View* host = ui::toolkit::box(Axis::Column, [] { return column_style(0); });
+  // It shows as many years as its width holds, so it asks for no least width of its own.
+  View* host = ui::toolkit::box(Axis::Column, [] {
+    theme::StyleRecord s = column_style(0);
+    s.min_width = theme::Length::px(1);
+    return s;
+  });
   host->setObjectName(QStringLiteral("financials-yoy"));
   reactive::Signal<uint32_t> units;
   host->scope().run([&] { units = reactive::create_signal<uint32_t>(0); });
