@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QWindow>
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,77 @@ TEST(NoteTypingEndToEnd, AKeyTypedAsTheFirstSaveSelectsTheNoteIsKept) {
     EXPECT_TRUE(app.wait_until([&] { return stored(s, "Kept!?"); })) << "the key typed before Escape";
     app.wait_until([] { return false; }, std::chrono::milliseconds(300));
     EXPECT_FALSE(s.notes.selected_note.get_untracked().has_value()) << "and stays closed";
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+}
+
+// The shown rows of the notes list, top to bottom.
+std::vector<QWidget*> shown_rows(Running& app) {
+  std::vector<QWidget*> rows;
+  for (auto* row : app.window().findChildren<QWidget*>(QStringLiteral("note-row")))
+    if (row->isVisible()) rows.push_back(row);
+  std::sort(rows.begin(), rows.end(), [&](QWidget* a, QWidget* b) {
+    return a->mapTo(top_of(app), QPoint(0, 0)).y() < b->mapTo(top_of(app), QPoint(0, 0)).y();
+  });
+  return rows;
+}
+
+QWidget* shown_row(Running& app, const std::string& id) {
+  for (QWidget* row : shown_rows(app))
+    if (row->property("note_id").toString().toStdString() == id) return row;
+  return nullptr;
+}
+
+std::optional<core::UserEvent> stored_note(const state::AppState& s, const std::string& id) {
+  for (const core::UserEvent& n : s.subject.notes.get_untracked())
+    if (n.id.str() == id) return n;
+  return std::nullopt;
+}
+
+// A key typed in a shown note, then a click on another row: the focus leaving the body
+// saves the first note, and that save neither selects it again nor leaves its "Saving…" on
+// the note clicked.
+TEST(NoteTypingEndToEnd, AnEditedNoteLeftByAClickOpensTheClickedNote) {
+  Harness harness(Seed::S);
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    // Wide enough for the list beside the note.
+    top_of(app)->resize(1440, 900);
+    app.open(state::View::Notes);
+    ASSERT_TRUE(app.wait_until([&] { return shown_rows(app).size() >= 2; }));
+    const std::string left = shown_rows(app)[0]->property("note_id").toString().toStdString();
+    const std::string clicked = shown_rows(app)[1]->property("note_id").toString().toStdString();
+    const std::optional<core::UserEvent> left_note = stored_note(s, left);
+    const std::optional<core::UserEvent> clicked_note = stored_note(s, clicked);
+    ASSERT_TRUE(left_note && clicked_note);
+
+    pointer_click(top_of(app), centre_in_window(shown_row(app, left)));
+    MarkdownEditorView* body = nullptr;
+    ASSERT_TRUE(app.wait_until([&] {
+      QLineEdit* title = shown_line(app, "note-title-input");
+      body = shown_body(app);
+      return title && body && title->text().toStdString() == left_note->title;
+    }));
+    pointer_click(top_of(app), body->mapTo(top_of(app), QPoint(24, 12)));
+    ASSERT_TRUE(app.wait_until([&] { return body->hasFocus(); }));
+    type(app, "z");
+    ASSERT_TRUE(shown_row(app, clicked) != nullptr) << "the list stays beside the note";
+    pointer_click(top_of(app), centre_in_window(shown_row(app, clicked)));
+
+    EXPECT_TRUE(app.wait_until([&] {
+      const auto stored = stored_note(s, left);
+      return stored && stored->body != left_note->body;
+    })) << "the key typed in the left note is stored";
+    // Past the save's own "Saved" delay and the turn its selection would have waited for.
+    app.wait_until([] { return false; }, std::chrono::milliseconds(600));
+    const auto selected = s.notes.selected_note.get_untracked();
+    EXPECT_EQ(selected ? selected->str() : std::string("none"), clicked);
+    QLineEdit* title = shown_line(app, "note-title-input");
+    EXPECT_EQ(title ? title->text().toStdString() : std::string("none"), clicked_note->title);
+    auto* status = app.window().findChild<ui::toolkit::TextLabel*>(QStringLiteral("notes-save-text"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_FALSE(status->text().startsWith(QStringLiteral("Saving"))) << status->text().toStdString();
   });
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
 }
