@@ -100,12 +100,10 @@ void customize_sheet(toolkit::View& page) {
   auto* pieces = section(QStringLiteral("Headings, loading bars and card pictures"));
   auto* pieces_row = flow(40, 16, app::theme::AlignItems::Start);
   auto* stack = column(360);
-  stack->add(customize::section_heading(QStringLiteral("Key statistics"),
-                                        app::theme::color(ThemeToken::TextPrimary)));
+  stack->add(customize::section_heading(QStringLiteral("Key statistics"), ThemeToken::TextPrimary));
   stack->add(customize::skeleton_bar(18));
   stack->add(customize::skeleton_bar(18));
-  stack->add(
-      customize::section_heading(QStringLiteral("Valuation"), app::theme::color(ThemeToken::TextSecondary)));
+  stack->add(customize::section_heading(QStringLiteral("Valuation"), ThemeToken::TextSecondary));
   stack->add(customize::skeleton_bar(120));
   pieces_row->add(captioned(QStringLiteral("skeleton-and-heading"), stack));
 

@@ -162,7 +162,8 @@ TEST_F(CustomizeViews, EveryCardPictureAndTheGearAreDrawable) {
 TEST_F(CustomizeViews, AHeadingStandsApartFromWhatFollows) {
   scope.run([&] {
     auto* col = new toolkit::View(toolkit::Axis::Column);
-    auto* heading = customize::section_heading(QStringLiteral("Key statistics"), {200, 200, 200, 255});
+    auto* heading =
+        customize::section_heading(QStringLiteral("Key statistics"), core::theme::ThemeToken::TextPrimary);
     auto* bar = customize::skeleton_bar(18);
     col->add(heading);
     col->add(bar);

@@ -5,9 +5,11 @@
 
 #include <QWidget>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/theme/colors.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/tests/real_pointer.h"
@@ -17,6 +19,8 @@
 namespace vek::app::testing {
 namespace {
 namespace sidebar_theme_tests {
+
+using T = core::theme::ThemeToken;
 
 const std::vector<QString> kParts = {"main-sidebar",   "sidebar-scroll", "sidebar-overview",
                                      "sidebar-charts", "sidebar-tags",   "sidebar-portfolio-card",
@@ -120,6 +124,37 @@ TEST(SidebarThemeEndToEnd, FooterTooltipsMoveNothingAndGoWithAResize) {
     EXPECT_TRUE(
         app.wait_until([&] { return app.state().nav.current_view.get_untracked() == state::View::Settings; },
                        std::chrono::milliseconds(5000)));
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+}
+
+// A theme switch while Settings › Appearance shows: its section headings take the new
+// theme's text colour (they once kept the colour of the theme they were built in, pale on a
+// light theme).
+TEST(SidebarThemeEndToEnd, SettingsHeadingsTakeTheNewThemesColour) {
+  Harness harness(Seed::S);
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    app.open(state::View::Settings);
+    const auto heading = [&] { return app.find_text(QStringLiteral("Motion")); };
+    ASSERT_TRUE(app.wait_until([&] { return heading() != nullptr; }));
+    const auto colour_of = [](QWidget* w) {
+      auto* view = dynamic_cast<ui::toolkit::View*>(w);
+      return view ? view->effective_style().color : std::nullopt;
+    };
+    const core::theme::Theme before = s.prefs.theme.get_untracked();
+    ASSERT_EQ(colour_of(heading()), app::theme::color(before, T::TextPrimary));
+
+    for (const core::theme::Theme& theme : data::themes::load_all(std::nullopt)) {
+      if (theme.kind == before.kind) continue;
+      SCOPED_TRACE(theme.name);
+      s.prefs.theme.set(theme);
+      settle(app);
+      ASSERT_NE(heading(), nullptr);
+      EXPECT_EQ(colour_of(heading()), app::theme::color(theme, T::TextPrimary));
+      break;
+    }
   });
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
 }

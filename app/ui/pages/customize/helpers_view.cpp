@@ -3,14 +3,15 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/kit/theme/colors.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::ui::customize {
 
-toolkit::TextLabel* section_heading(const QString& text, core::theme::Color colour) {
+toolkit::TextLabel* section_heading(const QString& text, core::theme::ThemeToken colour) {
   auto* label = new toolkit::TextLabel(text);
-  toolkit::bind(label, [colour] { return app::customize::heading_style(colour); });
+  toolkit::bind(label, [colour] { return app::customize::heading_style(app::theme::color(colour)); });
   return label;
 }
 

@@ -15,7 +15,8 @@
 
 namespace vek::app::ui::customize {
 
-toolkit::TextLabel* section_heading(const QString& text, core::theme::Color colour);
+// The heading reads its colour from the theme in force, so a theme switch restyles it.
+toolkit::TextLabel* section_heading(const QString& text, core::theme::ThemeToken colour);
 toolkit::View* skeleton_bar(double height);
 
 // Cards in the list's order of shown items, each built once while it shows; they glide to

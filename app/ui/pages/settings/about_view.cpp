@@ -109,8 +109,7 @@ toolkit::View* about_section(const app::settings::SettingsContext& ctx) {
       logic::kCustomerIdLabel, [user = in.brokerage_user] { return logic::customer_id_text(user.get()); },
       "settings-customer-id"));
 
-  page->add(customize::section_heading(toolkit::text_of(logic::kStartupHeading),
-                                       app::theme::color(T::TextPrimary)));
+  page->add(customize::section_heading(toolkit::text_of(logic::kStartupHeading), T::TextPrimary));
   page->add(wrapped(logic::kStartupApplyNote, logic::caption_note_bottom_style));
   for (const logic::StartupSwitch& entry : logic::startup_switches()) {
     const bool on = logic::startup_switch_on(live, entry.key);

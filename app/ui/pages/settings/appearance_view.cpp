@@ -34,7 +34,7 @@ using T = core::theme::ThemeToken;
 constexpr double kSelectWidth = 240;
 
 QWidget* heading(std::string_view text) {
-  return customize::section_heading(toolkit::text_of(text), app::theme::color(T::TextPrimary));
+  return customize::section_heading(toolkit::text_of(text), T::TextPrimary);
 }
 
 bool os_reduce_motion() {

@@ -26,7 +26,7 @@ namespace logic = app::settings;
 using core::theme::ThemeToken;
 
 QWidget* heading(const char* text) {
-  return customize::section_heading(QString::fromUtf8(text), app::theme::color(ThemeToken::TextPrimary));
+  return customize::section_heading(QString::fromUtf8(text), ThemeToken::TextPrimary);
 }
 
 toolkit::View* secondary_button(components::ButtonLabel label, std::function<void()> run) {

@@ -130,7 +130,7 @@ toolkit::View* holdings_section(const app::settings::SettingsContext& ctx) {
         group = f.group;
         if (const std::string_view heading = logic::holdings_group_heading(f.group); !heading.empty()) {
           auto* box = new toolkit::View(toolkit::Axis::Column);
-          box->add(customize::section_heading(toolkit::text_of(heading), app::theme::color(T::TextPrimary)));
+          box->add(customize::section_heading(toolkit::text_of(heading), T::TextPrimary));
           page->add(box);
         }
       }

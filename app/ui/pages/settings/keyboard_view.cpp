@@ -30,8 +30,8 @@ toolkit::View* keyboard_page(const SettingsContext& ctx) {
   page->add(setting_row("Vim Mode", vim_switch, "Off", logic::value_source(disk, logic::kKeymapKey)));
   page->add(wrapped(logic::kKeyboardDescription, logic::keyboard_description_style));
 
-  page->add(customize::section_heading(QStringLiteral("Available Keymaps"),
-                                       app::theme::color(core::theme::ThemeToken::TextPrimary)));
+  page->add(
+      customize::section_heading(QStringLiteral("Available Keymaps"), core::theme::ThemeToken::TextPrimary));
   auto* card = toolkit::box(toolkit::Axis::Column, logic::list_card_style);
   card->setObjectName(QStringLiteral("settings-keymaps"));
   for (const std::string& name : logic::builtin_keymap_names()) {

@@ -29,7 +29,7 @@ using T = core::theme::ThemeToken;
 
 toolkit::View* heading(std::string_view text, T colour) {
   auto* box = new toolkit::View(toolkit::Axis::Column);
-  box->add(customize::section_heading(toolkit::text_of(text), app::theme::color(colour)));
+  box->add(customize::section_heading(toolkit::text_of(text), colour));
   return box;
 }
 

@@ -35,7 +35,7 @@ components::TextInput* number_input(reactive::Signal<std::string> text, std::str
 }
 
 QWidget* heading(std::string_view text) {
-  return customize::section_heading(toolkit::text_of(text), app::theme::color(T::TextPrimary));
+  return customize::section_heading(toolkit::text_of(text), T::TextPrimary);
 }
 
 core::config::LayeredConfig disk_of(const SettingsContext& ctx) {

@@ -68,8 +68,7 @@ toolkit::View* leading(QWidget* child) {
 
 toolkit::View* group_heading(std::string_view text) {
   auto* box = new toolkit::View(toolkit::Axis::Column);
-  box->add(customize::section_heading(toolkit::text_of(text),
-                                      app::theme::color(core::theme::ThemeToken::TextPrimary)));
+  box->add(customize::section_heading(toolkit::text_of(text), core::theme::ThemeToken::TextPrimary));
   return box;
 }
 

@@ -352,8 +352,8 @@ toolkit::View* section_pages(const SettingsContext& ctx, SettingsSection section
     case SettingsSection::About: frame->add(about_section(ctx)); break;
     default: {
       auto* column = toolkit::box(toolkit::Axis::Column, section_column_style);
-      column->add(customize::section_heading(toolkit::text_of(logic::section_label(section)),
-                                             app::theme::color(T::TextPrimary)));
+      column->add(
+          customize::section_heading(toolkit::text_of(logic::section_label(section)), T::TextPrimary));
       column->add(wrapped(logic::section_placeholder_text(logic::section_label(section)),
                           logic::section_intro_style));
       frame->add(column);
@@ -396,7 +396,7 @@ toolkit::View* search_page(const SettingsContext& ctx) {
   const std::string count = logic::document_count_text(committed);
   const auto rebuild_index = logic::rebuild_action(ctx);
 
-  page->add(customize::section_heading(QStringLiteral("Index"), app::theme::color(T::TextPrimary)));
+  page->add(customize::section_heading(QStringLiteral("Index"), T::TextPrimary));
   page->add(info_row("Index Location", location));
   page->add(info_row("Indexed Documents", count));
   page->add(wrapped(logic::kIndexDescription, logic::section_description_style));
@@ -408,7 +408,7 @@ toolkit::View* search_page(const SettingsContext& ctx) {
   rebuild->setObjectName(QStringLiteral("settings-rebuild-index"));
   page->add(leading(rebuild));
 
-  page->add(customize::section_heading(QStringLiteral("Prefix Cache"), app::theme::color(T::TextPrimary)));
+  page->add(customize::section_heading(QStringLiteral("Prefix Cache"), T::TextPrimary));
   auto* cache = toolkit::box(toolkit::Axis::Column, section_column_style);
   const std::string size_text = logic::cache_size_text(live);
   auto size = reactive::create_signal(size_text);

@@ -62,8 +62,8 @@ QWidget* shortcut_categories(const app::settings::ShortcutEditor& editor) {
   column->setObjectName(QStringLiteral("settings-shortcuts"));
   for (const app::settings::ShortcutCategory& category : app::settings::shortcut_categories()) {
     auto* block = toolkit::box(toolkit::Axis::Column, section_column_style);
-    block->add(customize::section_heading(toolkit::text_of(category.name),
-                                          app::theme::color(core::theme::ThemeToken::TextPrimary)));
+    block->add(
+        customize::section_heading(toolkit::text_of(category.name), core::theme::ThemeToken::TextPrimary));
     auto* card = toolkit::box(toolkit::Axis::Column, app::settings::shortcut_card_style);
     // A keymap change rebuilds only the rows whose shortcut text moved.
     toolkit::keyed_list<ShownShortcut, std::string>(
@@ -108,7 +108,7 @@ toolkit::View* custom_shortcuts(const app::settings::ShortcutEditor& editor) {
 
   auto* header = toolkit::box(toolkit::Axis::Row, app::settings::shortcuts_header_style);
   auto* heading = customize::section_heading(toolkit::text_of(app::settings::kCustomShortcutsHeading),
-                                             app::theme::color(core::theme::ThemeToken::TextPrimary));
+                                             core::theme::ThemeToken::TextPrimary);
   app::theme::StyleRecord grow;
   grow.flex_grow = 1;
   heading->set_layer(1, grow);

@@ -132,8 +132,7 @@ toolkit::View* tags_section(const TagsInputs& in) {
   page->scope().run([&] {
     const TagsPageState state = logic::create_tags_page_state();
     auto* heading = new toolkit::View(toolkit::Axis::Column);
-    heading->add(
-        customize::section_heading(toolkit::text_of(logic::kTagsHeading), app::theme::color(T::TextPrimary)));
+    heading->add(customize::section_heading(toolkit::text_of(logic::kTagsHeading), T::TextPrimary));
     page->add(heading);
     page->add(wrapped(logic::kTagsIntro, logic::tags_intro_style));
 
