@@ -10,10 +10,12 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
 
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/notes/list/note_list_view.h"
 #include "app/ui/tests/offscreen_app.h"
 
@@ -140,16 +142,23 @@ TEST_F(NoteListViewTest, RowsAreKeptThroughEditsAndNarrowedBySearch) {
   window->resize(340, 1400);
   QApplication::processEvents();
   const size_t built = rows().size();
-  QWidget* before = row_of("n125");
-  ASSERT_NE(before, nullptr);
-  // An edit keeps the row's view; an update time newer than all moves it to the top.
+  QWidget* kept = row_of("n124");
+  ASSERT_NE(kept, nullptr);
+  ASSERT_NE(row_of("n125"), nullptr);
+  // An edit shows in its row, which an update time newer than all moves to the top; the
+  // other rows keep their views.
   ctx.notes.update([](auto& list) {
     list[25].title = "Renamed";
     list[25].updated_at = std::chrono::sys_days{std::chrono::year{2025} / 3 / 2} + std::chrono::hours{12};
   });
   QApplication::processEvents();
-  EXPECT_EQ(row_of("n125"), before);
-  EXPECT_EQ(rows().front(), before);
+  ASSERT_NE(row_of("n125"), nullptr);
+  EXPECT_EQ(rows().front(), row_of("n125"));
+  const auto titles = row_of("n125")->findChildren<toolkit::TextLabel*>();
+  EXPECT_TRUE(std::any_of(titles.begin(), titles.end(), [](const toolkit::TextLabel* l) {
+    return l->text() == QStringLiteral("Renamed");
+  })) << "the row reads the new title";
+  EXPECT_EQ(row_of("n124"), kept);
   // Typing narrows the rows at once; the dropped rows go.
   auto* field = window->findChild<QLineEdit*>();
   ASSERT_NE(field, nullptr);

@@ -225,6 +225,41 @@ TEST(NoteTypingEndToEnd, AnEditedNoteLeftByAClickOpensTheClickedNote) {
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
 }
 
+// A new note's row is listed at its first save, with the title alone; the body typed after
+// it shows in the row's preview once it is saved, and a changed title replaces the old one.
+TEST(NoteTypingEndToEnd, ARowShowsWhatLaterSavesStored) {
+  Harness harness(Seed::S);
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    top_of(app)->resize(1440, 900);
+    QLineEdit* title = nullptr;
+    ASSERT_NO_FATAL_FAILURE(start_new_note(app, "Row title", title));
+    QTest::keyClick(top_of(app)->windowHandle(), Qt::Key_Return);
+    ASSERT_TRUE(app.wait_until([&] { return stored(s, "Row title"); }));
+    ASSERT_TRUE(app.wait_until([&] {
+      MarkdownEditorView* body = shown_body(app);
+      return body && body->hasFocus();
+    }));
+    type(app, "first line");
+    ASSERT_TRUE(app.wait_until([&] {
+      for (const core::UserEvent& n : s.subject.notes.get_untracked())
+        if (n.title == "Row title" && n.body == "first line") return true;
+      return false;
+    })) << "the body is saved";
+    const auto row_reads = [&](const QString& text) {
+      for (QWidget* row : shown_rows(app))
+        for (auto* label : row->findChildren<ui::toolkit::TextLabel*>())
+          if (label->isVisible() && label->text() == text) return true;
+      return false;
+    };
+    EXPECT_TRUE(app.wait_until([&] { return row_reads(QStringLiteral("first line")); }))
+        << "the row's preview shows the saved body";
+    EXPECT_TRUE(row_reads(QStringLiteral("Row title")));
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+}
+
 }  // namespace note_typing_tests
 }  // namespace
 }  // namespace vek::app::testing

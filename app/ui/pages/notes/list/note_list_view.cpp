@@ -133,6 +133,12 @@ QWidget* note_rows(const logic::NoteListModel& model, const NoteListContext& ctx
   auto shown_tops = std::make_shared<t::LineTops>();
   t::LineKeying<logic::NoteListItem> keying;
   keying.row_key = [](const logic::NoteListItem& item) { return logic::list_row_key(item); };
+  // Every save stamps the note anew: its row is built again with the new title, preview and
+  // links instead of keeping the texts of its first save.
+  keying.fingerprint = [](const logic::NoteListItem& item) -> uint64_t {
+    const auto* note = std::get_if<core::UserEvent>(&item);
+    return note ? static_cast<uint64_t>(note->updated_at.time_since_epoch().count()) : 0;
+  };
   t::sized_body_effect<logic::NoteListItem>(
       lines, viewport,
       [](const Line& line) {
