@@ -260,6 +260,31 @@ TEST(NoteTypingEndToEnd, ARowShowsWhatLaterSavesStored) {
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
 }
 
+// "+ New" and the title typed at once, without a click in it: the title field has the keys,
+// none of them reaches the window's single-key bindings.
+TEST(NoteTypingEndToEnd, ANewNotesTitleTakesTheKeysTypedAtOnce) {
+  Harness harness(Seed::S);
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    app.open(state::View::Notes);
+    QWidget* add = nullptr;
+    ASSERT_TRUE(app.wait_until([&] { return (add = app.find_text("+ New")) != nullptr; }));
+    pointer_click(top_of(app), centre_in_window(add));
+    QLineEdit* title = nullptr;
+    ASSERT_TRUE(app.wait_until([&] {
+      title = shown_line(app, "note-title-input");
+      return title && title->hasFocus();
+    })) << "the new note's title has the focus";
+    type(app, "gagh quick");
+    EXPECT_EQ(title->text(), QStringLiteral("gagh quick"));
+    EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Notes) << "a go-to sequence ran";
+    QTest::keyClick(top_of(app)->windowHandle(), Qt::Key_Return);
+    EXPECT_TRUE(app.wait_until([&] { return stored(s, "gagh quick"); }));
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+}
+
 }  // namespace note_typing_tests
 }  // namespace
 }  // namespace vek::app::testing

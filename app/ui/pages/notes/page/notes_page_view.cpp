@@ -255,6 +255,8 @@ struct Place {
   std::shared_ptr<std::function<void()>> flush;
   // Set while that save runs: the centre is already being rebuilt for what the person chose.
   bool flushing = false;
+  // The "+ New" request the last new note was built for: a fresh one takes the typing.
+  std::optional<uint64_t> new_note_request;
 };
 
 QWidget* centre_child(const state::AppState& s, const Page& p, const logic::CentreKey& key,
@@ -306,6 +308,11 @@ QWidget* centre_child(const state::AppState& s, const Page& p, const logic::Cent
   }
   place->body_focus_pending = false;
   place->title_cursor_pending.reset();
+  // A new note just asked for: its title takes the keys typed next, which would otherwise
+  // go to the window's own single-key bindings.
+  if (!note && key.new_note && !focused && !title_cursor && place->new_note_request != key.pending_links)
+    title_cursor = 0;
+  place->new_note_request = key.new_note ? std::optional(key.pending_links) : std::nullopt;
 
   const auto on_deleted = std::make_shared<const std::function<void(const std::string&)>>(
       [shared = s.shared, reading = s.notes.reading_view, new_note = s.notes.new_note,
