@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/pages/performance/flows.h"
 #include "app/logic/pages/performance/series.h"
 
 namespace vek::app::performance {
@@ -206,6 +207,10 @@ TEST(PerformanceReport, ARangeIsAnnualisedOverItsOwnLength) {
   EXPECT_GT(days, 360);
   EXPECT_NEAR(*m.annualized, std::pow(1 + *m.total_return, 365.25 / days) - 1, 1e-12);
   EXPECT_LT(*m.annualized, *m.total_return * 1.01) << "about the year's own return";
+  // Without flows the money-weighted rate is the same rate over the same year.
+  const std::optional<core::Decimal> mwr = money_weighted_return(m, WindowFlows{}, core::Currency::USD);
+  ASSERT_TRUE(mwr);
+  EXPECT_NEAR(mwr->to_double(), *m.annualized, 1e-4);
 
   // A day of stored points in a long range is still no yearly rate.
   Fixture brief;

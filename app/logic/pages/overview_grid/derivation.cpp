@@ -197,13 +197,14 @@ bool same_stats(const PerformanceMetrics& a, const PerformanceMetrics& b) {
   using derivation_detail::same_double;
   return same_double(a.start_time, b.start_time) && same_double(a.end_time, b.end_time) &&
          same_double(a.start_value, b.start_value) && same_double(a.end_value, b.end_value) &&
-         same_double(a.total_return, b.total_return) && same_double(a.period_change, b.period_change) &&
-         same_double(a.annualized, b.annualized) && same_double(a.max_drawdown, b.max_drawdown) &&
-         same_double(a.volatility, b.volatility) && same_double(a.alpha, b.alpha) &&
-         same_double(a.sharpe, b.sharpe) && same_double(a.sortino, b.sortino) &&
-         same_double(a.beta, b.beta) && same_double(a.info_ratio, b.info_ratio) &&
-         same_double(a.var_95, b.var_95) && same_double(a.cvar_95, b.cvar_95) &&
-         same_double(a.calmar, b.calmar) && same_double(a.var_confidence, b.var_confidence) &&
+         same_double(a.range_end, b.range_end) && same_double(a.total_return, b.total_return) &&
+         same_double(a.period_change, b.period_change) && same_double(a.annualized, b.annualized) &&
+         same_double(a.max_drawdown, b.max_drawdown) && same_double(a.volatility, b.volatility) &&
+         same_double(a.alpha, b.alpha) && same_double(a.sharpe, b.sharpe) &&
+         same_double(a.sortino, b.sortino) && same_double(a.beta, b.beta) &&
+         same_double(a.info_ratio, b.info_ratio) && same_double(a.var_95, b.var_95) &&
+         same_double(a.cvar_95, b.cvar_95) && same_double(a.calmar, b.calmar) &&
+         same_double(a.var_confidence, b.var_confidence) &&
          same_decimal(a.net_contributions, b.net_contributions) &&
          same_decimal(a.market_gain, b.market_gain) && same_decimal(a.dividends, b.dividends) &&
          same_decimal(a.xirr, b.xirr);

@@ -50,8 +50,10 @@ FirstActivityDates first_activity_dates(std::span<const state::TransactionRow> r
 // absent without both values, without computed flows, or for a change beyond the decimal.
 std::optional<core::Decimal> market_gain(const PerformanceMetrics& metrics, const WindowFlows& flows);
 // The money-weighted annual return of the window: the start value put in, the flows, the
-// end value taken out. Absent without both ends, when it has no answer, or over fewer than
-// the days the annualized return needs too (a day's move as a yearly rate means nothing).
+// end value taken out at the range's end (the last point's value standing until then, as
+// for the annualized return). Absent without both ends, when it has no answer, or over
+// fewer stored days than the annualized return needs too (a day's move as a yearly rate
+// means nothing).
 std::optional<core::Decimal> money_weighted_return(const PerformanceMetrics& metrics,
                                                    const WindowFlows& flows, core::Currency base);
 

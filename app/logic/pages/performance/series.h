@@ -79,6 +79,9 @@ struct PerformanceMetrics {
   // first, or minus infinity when the window starts with the history (the first value
   // already holds every flow before it).
   std::optional<double> flows_from;
+  // Where a range of set length ends (today, or a custom range's last day), also when the
+  // stored points stop before it: its yearly rates run to here. None under MAX.
+  std::optional<double> range_end;
   std::optional<double> total_return;
   std::optional<double> period_change;
   std::optional<double> annualized;
