@@ -283,7 +283,7 @@ TEST_F(ChartRanges, CalendarPicksOneEndAndCloses) {
     EXPECT_EQ(c.month.get_untracked(), ymd(2024, 3, 1));
     EXPECT_EQ(cal::title_text(c.signals.target.get_untracked()), "Pick end date");
     EXPECT_EQ(cal::next_month_title(*c.month.get_untracked()), "April 2024");
-    EXPECT_EQ(cal::selected_date(CalendarTarget::End, c.signals.range.get_untracked(), ymd(2025, 2, 14)),
+    EXPECT_EQ(cal::selected_date(c.signals, CalendarTarget::End, c.signals.range.get_untracked()),
               ymd(2024, 3, 20));
 
     cal::step_visible_month(c.signals, c.month, -1);
@@ -321,6 +321,33 @@ TEST_F(ChartRanges, CalendarOpensOnTheEndBeingPicked) {
     cal::pick_day(c.signals, cell_of(c.month, ymd(2024, 5, 2)));
     EXPECT_EQ(c.signals.target.get_untracked(), CalendarTarget::None);
     EXPECT_EQ(c.signals.range.get_untracked(), custom(ymd(2024, 3, 10), ymd(2024, 5, 20)));
+  });
+}
+
+// Under MAX the calendar starts where the pane that opened it starts, as its fields do: it
+// opens on that month, marks that day, and a picked end keeps it as the start.
+TEST_F(ChartRanges, CalendarUnderMaxStartsOnTheOpeningPanesFirstDay) {
+  run([&] {
+    Calendar c = make_calendar(ymd(2026, 12, 29), preset(K::All));
+    c.signals.first_day = create_signal(std::optional<core::Date>{});
+    record_picks(c);
+    cal::install_visible_month_effect(c.signals, c.month);
+    const dri::CalendarFirstDay pane{c.signals.first_day, [] { return std::optional(ymd(2016, 1, 4)); }};
+    dri::calendar_button_click(c.signals.target, dri::RangeBound::Start, pane);
+    EXPECT_EQ(c.signals.first_day.get_untracked(), ymd(2016, 1, 4));
+    EXPECT_EQ(c.month.get_untracked(), ymd(2016, 1, 1));
+    EXPECT_EQ(cal::selected_date(c.signals, CalendarTarget::Start, preset(K::All)), ymd(2016, 1, 4));
+
+    dri::calendar_button_click(c.signals.target, dri::RangeBound::End, pane);
+    EXPECT_EQ(c.month.get_untracked(), ymd(2026, 12, 1));
+    cal::pick_day(c.signals, cell_of(c.month, ymd(2026, 12, 10)));
+    ASSERT_EQ(c.picks.size(), 1u);
+    EXPECT_EQ(c.picks[0].second, custom(ymd(2016, 1, 4), ymd(2026, 12, 10)));
+
+    // A pane before its data tells none: All's fallback start again.
+    dri::calendar_button_click(c.signals.target, dri::RangeBound::Start, {c.signals.first_day, {}});
+    EXPECT_EQ(c.signals.first_day.get_untracked(), std::nullopt);
+    EXPECT_EQ(c.month.get_untracked(), ymd(2021, 12, 1));
   });
 }
 

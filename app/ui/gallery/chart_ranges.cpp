@@ -78,6 +78,7 @@ QWidget* panel(TimeRange range) {
                               reactive::create_signal(state::CalendarTarget::None),
                               reactive::create_signal(std::optional<std::pair<double, double>>{}),
                               today,
+                              {},
                               {}};
   return sized(chart::range_panel([](int64_t, const TimeRange&, bool) {}, reactive::create_signal(range),
                                   inputs, app::chart_shell::PresetContext{}),

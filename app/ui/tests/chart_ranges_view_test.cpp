@@ -162,8 +162,8 @@ TEST_F(ChartRangesView, TheRangeMenusDateFieldsWrapInsteadOfOverlapping) {
   popup.resize(220, 400);
   toolkit::View* panel = nullptr;
   scope.run([&] {
-    panel =
-        chart::range_panel({}, c.range, chart::DateRowInputs{c.range, c.target, preview, c.today, {}}, {});
+    panel = chart::range_panel({}, c.range, chart::DateRowInputs{c.range, c.target, preview, c.today, {}, {}},
+                               {});
   });
   panel->setParent(&popup);
   panel->setFixedWidth(220);
@@ -197,7 +197,7 @@ TEST_F(ChartRangesView, TheRangeMenusPresetsAreTheRangeRowsPills) {
   toolkit::View* panel = nullptr;
   scope.run([&] {
     panel = chart::range_panel([&](int64_t, const TimeRange& r, bool) { chosen.push_back(r); }, c.range,
-                               chart::DateRowInputs{c.range, c.target, preview, c.today, {}}, {});
+                               chart::DateRowInputs{c.range, c.target, preview, c.today, {}, {}}, {});
   });
   panel->setParent(&popup);
   panel->setFixedWidth(220);

@@ -46,6 +46,11 @@ StyleRecord text_of(double size, T token) {
 
 core::Date today_of(const CalendarSignals& c) { return c.today ? c.today() : data::local_today(); }
 
+date_range_inputs::Bounds bounds_of(const CalendarSignals& c, const core::TimeRange& range) {
+  const std::optional<core::Date> first = c.first_day.is_alive() ? c.first_day.get_untracked() : std::nullopt;
+  return date_range_inputs::effective_bounds(range, today_of(c), first);
+}
+
 std::string title_text(state::CalendarTarget target) {
   switch (target) {
     case state::CalendarTarget::Start: return "Pick start date";
@@ -70,7 +75,7 @@ void place_visible_month(const CalendarSignals& c, VisibleMonth visible_month) {
   const core::TimeRange range = c.range.get();
   if (target == state::CalendarTarget::None) return;
   reactive::untrack([&] {
-    const auto b = date_range_inputs::effective_bounds(range, today_of(c));
+    const auto b = bounds_of(c, range);
     const core::Date month = first_of_month(target == state::CalendarTarget::End ? b.end : b.start);
     if (visible_month.get_untracked() != month) visible_month.set(month);
   });
@@ -85,8 +90,9 @@ void step_visible_month(const CalendarSignals& c, VisibleMonth visible_month, in
   if (const auto next = components::step_month(shown, months)) visible_month.set(*next);
 }
 
-core::Date selected_date(state::CalendarTarget target, const core::TimeRange& range, core::Date today) {
-  const auto b = date_range_inputs::effective_bounds(range, today);
+core::Date selected_date(const CalendarSignals& c, state::CalendarTarget target,
+                         const core::TimeRange& range) {
+  const auto b = bounds_of(c, range);
   return target == state::CalendarTarget::End ? b.end : b.start;
 }
 
@@ -100,7 +106,7 @@ void apply_quick_range(const CalendarSignals& c, core::Date a, core::Date b) {
 components::EventFlow pick_day(const CalendarSignals& c, const components::DayCell& cell) {
   if (!cell.in_month) return components::EventFlow::Stop;
   const state::CalendarTarget target = c.target.get_untracked();
-  const auto b = date_range_inputs::effective_bounds(c.range.get_untracked(), today_of(c));
+  const auto b = bounds_of(c, c.range.get_untracked());
   if (target == state::CalendarTarget::End) {
     apply_quick_range(c, b.start, cell.date);
   } else {

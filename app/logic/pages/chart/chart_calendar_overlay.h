@@ -16,6 +16,7 @@
 #include "app/logic/kit/components/handlers.h"
 #include "app/logic/kit/components/month_grid.h"
 #include "app/logic/kit/theme/style_record.h"
+#include "app/logic/pages/chart/date_range_inputs.h"
 #include "app/logic/window/state/portfolio_snapshot.h"
 #include "core/chart/time_range.h"
 #include "reactive/reactive.h"
@@ -36,8 +37,13 @@ struct CalendarSignals {
   reactive::Signal<OnPick> on_pick;
   reactive::Signal<std::vector<state::TransactionRow>> transaction_rows;
   Today today;  // empty: the local today
+  // Where All starts: the first plotted day of the pane that opened it (not alive or none:
+  // All's fallback start).
+  reactive::Signal<std::optional<core::Date>> first_day;
 };
 core::Date today_of(const CalendarSignals& c);
+// The two days the calendar works with, All starting on the opening pane's first day.
+date_range_inputs::Bounds bounds_of(const CalendarSignals& c, const core::TimeRange& range);
 
 // "Pick start date", "Pick end date", "" while closed.
 std::string title_text(state::CalendarTarget target);
@@ -58,7 +64,8 @@ void install_visible_month_effect(const CalendarSignals& c, VisibleMonth visible
 void step_visible_month(const CalendarSignals& c, VisibleMonth visible_month, int months);
 
 // The day the grids mark: the end being picked (the start unless it is the end).
-core::Date selected_date(state::CalendarTarget target, const core::TimeRange& range, core::Date today);
+core::Date selected_date(const CalendarSignals& c, state::CalendarTarget target,
+                         const core::TimeRange& range);
 
 // The ordered Custom range of the two days to the pick callback (every pane, no broadcast),
 // when one is installed; the calendar closes either way.

@@ -356,10 +356,16 @@ std::string span_text(const core::TimeRange& range, core::Date today, std::optio
   return "(" + core::range::span_label(days * 86400) + ")";
 }
 
-components::EventFlow calendar_button_click(reactive::Signal<state::CalendarTarget> target,
-                                            RangeBound bound) {
+components::EventFlow calendar_button_click(reactive::Signal<state::CalendarTarget> target, RangeBound bound,
+                                            const CalendarFirstDay& first) {
   const state::CalendarTarget mine = target_of(bound);
-  target.set(target.get_untracked() == mine ? state::CalendarTarget::None : mine);
+  const bool opening = target.get_untracked() != mine;
+  if (opening && first.shown.is_alive()) {
+    const std::optional<core::Date> day =
+        first.first_day ? reactive::untrack([&] { return first.first_day(); }) : std::nullopt;
+    if (first.shown.get_untracked() != day) first.shown.set(day);
+  }
+  target.set(opening ? mine : state::CalendarTarget::None);
   return components::EventFlow::Stop;
 }
 

@@ -121,9 +121,17 @@ void install_text_sync(reactive::Signal<core::TimeRange> range, reactive::Signal
 std::string span_text(const core::TimeRange& range, core::Date today,
                       std::optional<core::Date> all_from = std::nullopt);
 
-// A calendar button's click: opens the calendar for its end, switches an open calendar to
-// it, or closes the calendar already open for it.
-components::EventFlow calendar_button_click(reactive::Signal<state::CalendarTarget> target, RangeBound bound);
+// Where the window's calendar learns the first day of the pane whose button opens it, so
+// under All it starts where that pane's fields do. `shown` not alive: nothing is told.
+struct CalendarFirstDay {
+  reactive::Signal<std::optional<core::Date>> shown;
+  FirstDay first_day;
+};
+
+// A calendar button's click: opens the calendar for its end (telling it the pane's first
+// day), switches an open calendar to it, or closes the calendar already open for it.
+components::EventFlow calendar_button_click(reactive::Signal<state::CalendarTarget> target, RangeBound bound,
+                                            const CalendarFirstDay& first = {});
 
 // The date field: 120 wide, caption size, on the surface, the focus colour on its border.
 theme::StyleRecord date_input_style();

@@ -377,6 +377,7 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   s.chart.calendar_range = b.signal("chart_calendar_range", core::TimeRange{});
   s.chart.calendar_on_pick =
       b.signal("chart_calendar_on_pick", Slot<void(int64_t, const core::TimeRange&, bool)>());
+  s.chart.calendar_first_day = b.signal("chart_calendar_first_day", std::optional<core::Date>());
 
   // The sidebar's transient highlight and inline rename, and the security page's place.
   s.nav.sidebar_selection = b.signal("sidebar_selection", std::optional<SidebarSelection>());

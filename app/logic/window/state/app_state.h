@@ -316,6 +316,8 @@ struct ChartState {
   // only closes the calendar.
   Signal<core::TimeRange> calendar_range;
   Signal<Slot<void(int64_t, const core::TimeRange&, bool)>> calendar_on_pick;
+  // Where All starts in the calendar: the first plotted day of the pane that opened it.
+  Signal<std::optional<core::Date>> calendar_first_day;
   // The sidebar's inline rename: the workspace whose row edits its name, and the text.
   Signal<std::optional<core::WorkspaceId>> renaming_workspace;
   Signal<std::string> rename_text;

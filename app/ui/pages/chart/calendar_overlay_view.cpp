@@ -117,7 +117,7 @@ toolkit::View* calendar_panel(const app::chart_calendar_overlay::CalendarSignals
     const state::CalendarTarget target = c.target.get();
     const core::TimeRange range = c.range.get();
     return reactive::untrack([&]() -> QWidget* {
-      const core::Date selected = cal::selected_date(target, range, cal::today_of(c));
+      const core::Date selected = cal::selected_date(c, target, range);
       auto* pair = new toolkit::View(toolkit::Axis::Row);
       pair->add(d::month_grid(c, month, selected));
       pair->add(d::month_gap());
@@ -142,6 +142,7 @@ app::chart_calendar_overlay::CalendarSignals calendar_signals(const state::AppSt
   c.on_pick = s.chart.calendar_on_pick;
   c.transaction_rows = s.portfolio.transaction_rows;
   c.today = ui_context::today;
+  c.first_day = s.chart.calendar_first_day;
   return c;
 }
 

@@ -558,6 +558,7 @@ QWidget* chart_page(const state::AppState& s, ChartPageDeps deps) {
     return held && f && held(app::state::HeldModifiers{f->ctrl, f->alt, f->shift, f->meta});
   };
   ctx.calendar_target = s.chart.calendar_target;
+  ctx.calendar_first_day = s.chart.calendar_first_day;
   toolkit::dyn_child(body, [p, ctx, s]() -> QWidget* {
     const bool has = p.has_workspace.get();
     return reactive::untrack([&]() -> QWidget* {

@@ -56,8 +56,8 @@ QWidget* date_input(const dri::DateInput& input) {
 }  // namespace date_range_row_detail
 }  // namespace
 
-QWidget* date_field(reactive::Signal<state::CalendarTarget> target,
-                    app::date_range_inputs::RangeBound bound) {
+QWidget* date_field(reactive::Signal<state::CalendarTarget> target, app::date_range_inputs::RangeBound bound,
+                    app::date_range_inputs::CalendarFirstDay first) {
   namespace dri = app::date_range_inputs;
   auto* b = toolkit::box(toolkit::Axis::Row, app::chart_shell::square_28_button_style);
   b->setObjectName(bound == dri::RangeBound::Start ? QStringLiteral("range-start-calendar")
@@ -66,7 +66,7 @@ QWidget* date_field(reactive::Signal<state::CalendarTarget> target,
   auto* icon = new toolkit::SvgIcon(QByteArray(svg.data(), static_cast<qsizetype>(svg.size())));
   toolkit::bind(icon, dri::calendar_button_icon_style);
   b->add(icon);
-  b->set_on_click([target, bound] { return dri::calendar_button_click(target, bound); });
+  b->set_on_click([target, bound, first] { return dri::calendar_button_click(target, bound, first); });
   return b;
 }
 
@@ -75,7 +75,8 @@ toolkit::View* date_range_row(reactive::Signal<core::TimeRange> range,
                               reactive::Signal<std::optional<std::pair<double, double>>>& range_preview,
                               std::function<void(const core::TimeRange&)> on_change,
                               app::date_range_inputs::Today today, toolkit::Axis axis,
-                              app::date_range_inputs::FirstDay first_day) {
+                              app::date_range_inputs::FirstDay first_day,
+                              reactive::Signal<std::optional<core::Date>> calendar_first_day) {
   namespace d = date_range_row_detail;
   namespace dri = app::date_range_inputs;
   if (!today) today = ui_context::today;
@@ -88,10 +89,11 @@ toolkit::View* date_range_row(reactive::Signal<core::TimeRange> range,
         dri::make_date_input(dri::RangeBound::End, range, range_preview, on_change, today, first_day);
     dri::install_text_sync(range, start.text, end.text, today, first_day);
     row->add(d::date_input(start));
-    row->add(date_field(calendar_target, dri::RangeBound::Start));
+    const dri::CalendarFirstDay first{calendar_first_day, first_day};
+    row->add(date_field(calendar_target, dri::RangeBound::Start, first));
     row->add(toolkit::label("\u2192", app::chart_shell::caption_tertiary_pad6_style));
     row->add(d::date_input(end));
-    row->add(date_field(calendar_target, dri::RangeBound::End));
+    row->add(date_field(calendar_target, dri::RangeBound::End, first));
     auto* span = toolkit::label("", app::chart_shell::caption_tertiary_pad4_style);
     span->setObjectName(QStringLiteral("range-span"));
     toolkit::bind_text(span, [range, today, first_day] {

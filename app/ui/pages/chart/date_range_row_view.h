@@ -10,17 +10,21 @@
 
 namespace vek::app::ui::chart {
 
-// The 28 px calendar button of one end: opens the calendar on it, or closes it.
-QWidget* date_field(reactive::Signal<state::CalendarTarget> target, app::date_range_inputs::RangeBound bound);
+// The 28 px calendar button of one end: opens the calendar on it (telling it where All
+// starts in this pane), or closes it.
+QWidget* date_field(reactive::Signal<state::CalendarTarget> target, app::date_range_inputs::RangeBound bound,
+                    app::date_range_inputs::CalendarFirstDay first = {});
 
 // `today` empty: the window clock's local date. `axis` Flow wraps the row where it is
-// narrower than its fields (the range menu's 220 px popup). `first_day`: where All starts.
+// narrower than its fields (the range menu's 220 px popup). `first_day`: where All starts;
+// `calendar_first_day`: the window calendar's copy of it, set when a button opens it.
 toolkit::View* date_range_row(reactive::Signal<core::TimeRange> range,
                               reactive::Signal<state::CalendarTarget> calendar_target,
                               reactive::Signal<std::optional<std::pair<double, double>>>& range_preview,
                               std::function<void(const core::TimeRange&)> on_change,
                               app::date_range_inputs::Today today = {},
                               toolkit::Axis axis = toolkit::Axis::Row,
-                              app::date_range_inputs::FirstDay first_day = {});
+                              app::date_range_inputs::FirstDay first_day = {},
+                              reactive::Signal<std::optional<core::Date>> calendar_first_day = {});
 
 }  // namespace vek::app::ui::chart

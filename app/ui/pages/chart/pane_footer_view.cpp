@@ -96,14 +96,15 @@ QWidget* pane_footer(const FooterContext& ctx, app::chart_pane::PaneWidthClass w
           [on = ctx.on_range](const core::TimeRange& r) {
             if (on) on(-1, r, false);
           },
-          ctx.date_row.today, toolkit::Axis::Row, ctx.date_row.first_day));
+          ctx.date_row.today, toolkit::Axis::Row, ctx.date_row.first_day, ctx.date_row.calendar_first_day));
       row->add(d::spacer());
       break;
     }
     case cp::PaneWidthClass::Medium:
       row->add(d::spacer());
       row->add(range_preset_row(ctx));
-      row->add(date_field(ctx.date_row.calendar_target, app::date_range_inputs::RangeBound::Start));
+      row->add(date_field(ctx.date_row.calendar_target, app::date_range_inputs::RangeBound::Start,
+                          {ctx.date_row.calendar_first_day, ctx.date_row.first_day}));
       row->add(d::spacer());
       break;
     case cp::PaneWidthClass::Narrow:

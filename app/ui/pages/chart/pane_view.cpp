@@ -577,6 +577,7 @@ QWidget* footer(const cp::PaneViewState& v, const PaneViewContext& ctx) {
   f.presets.broadcast = ctx.broadcast;
   f.date_row.range = v.time_range;
   f.date_row.calendar_target = ctx.calendar_target;
+  f.date_row.calendar_first_day = ctx.calendar_first_day;
   f.date_row.range_preview = ctx.range_preview;
   f.date_row.first_day = [spec = v.shared_spec]() -> std::optional<core::Date> {
     const std::shared_ptr<const app::charts::ChartSpec> shown = spec.get();

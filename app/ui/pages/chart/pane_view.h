@@ -43,6 +43,7 @@ struct PaneViewContext {
   // window's calendar.
   std::function<bool(std::optional<core::keymap::ChordFlags>)> broadcast;
   reactive::Signal<app::state::CalendarTarget> calendar_target;
+  reactive::Signal<std::optional<core::Date>> calendar_first_day;  // where All starts in it
   // The empty state's actions; empty: not offered.
   std::function<void()> add_symbol;
   std::function<void()> open_workspace;

@@ -71,7 +71,7 @@ toolkit::View* range_panel(app::chart_shell::RangeCallback on_change,
       [on_change](const core::TimeRange& r) {
         if (on_change) on_change(-1, r, false);
       },
-      date_row.today, toolkit::Axis::Flow, date_row.first_day));
+      date_row.today, toolkit::Axis::Flow, date_row.first_day, date_row.calendar_first_day));
   return panel;
 }
 

@@ -15,6 +15,7 @@ struct DateRowInputs {
   reactive::Signal<std::optional<std::pair<double, double>>> range_preview;
   app::date_range_inputs::Today today;         // empty: the window clock's
   app::date_range_inputs::FirstDay first_day;  // the pane's first plotted day, where All starts
+  reactive::Signal<std::optional<core::Date>> calendar_first_day;  // the window calendar's copy
 };
 
 // A click hands the preset to `on_change` with the broadcast answer for the modifiers held.
