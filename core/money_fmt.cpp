@@ -92,7 +92,7 @@ std::string signed_pct_2dp(const Decimal& fraction) {
 
 std::string multiple_text(const Decimal& multiple) {
   if (multiple.signum() <= 0) return "n/m";
-  return money_fmt_detail::two_places(multiple).to_string();
+  return multiple.round_dp(1).normalize().to_string() + "\u00d7";
 }
 
 std::string plain_2dp(const Decimal& value) { return money_fmt_detail::two_places(value).to_string(); }

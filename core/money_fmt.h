@@ -25,14 +25,15 @@ std::string group_thousands(const Decimal& value);
 // 1234567.891 gives 1,234,567; -0.4 gives -0.
 std::string group_thousands_whole(const Decimal& value);
 
-// Percent and multiple texts of the research views. Each rounds half to even to two
+// Percent texts of the research views. Each rounds half to even to two
 // places (values with fewer places keep theirs), drops trailing fraction zeros and writes a
 // zero unsigned. A hundredfold beyond the decimal range gives "—".
 // 0.125 gives 12.5%; -0.00004 gives 0%.
 std::string pct_2dp(const Decimal& fraction);
 // The same with "+" before zero and positive values: 0.0425 gives +4.25%, -0.001 gives +0%.
 std::string signed_pct_2dp(const Decimal& fraction);
-// A multiple such as P/E: "n/m" for zero and below, else the bare number (15.254 gives 15.25).
+// Every multiple a person reads (P/E, EV/EBITDA, P/S …): "n/m" for zero and below, else one
+// place, half to even, trailing zeros dropped, then "×": 15.25 gives 15.2×, 8.0 gives 8×.
 std::string multiple_text(const Decimal& multiple);
 // The value itself rounded the same way, without unit or sign for positives: -3.10 gives -3.1.
 std::string plain_2dp(const Decimal& value);

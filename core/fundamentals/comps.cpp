@@ -6,6 +6,7 @@
 
 #include "core/day_count.h"
 #include "core/fundamentals/stats.h"
+#include "core/money_fmt.h"
 #include "core/num_fmt.h"
 #include "core/unicode.h"
 
@@ -56,7 +57,7 @@ const Column& column(std::string_view label) {
 std::optional<std::string> value_text(TextKind kind, const Decimal& v) {
   switch (kind) {
     case TextKind::Compact: return num_fmt::compact(v);
-    case TextKind::Multiple: return comps::cell_multiple_text(v);
+    case TextKind::Multiple: return money_fmt::multiple_text(v);
     case TextKind::Percent: return comps::cell_percent_text(v);
   }
   return v.to_string();
@@ -146,8 +147,6 @@ std::string source_label(const FundamentalPeriod& p) {
   return p.accession ? "EDGAR " + *p.accession : "EDGAR";
 }
 
-std::string cell_multiple_text(const Decimal& v) { return comps_detail::fixed_places(v, 1) + "x"; }
-
 std::optional<std::string> cell_percent_text(const Decimal& v) {
   const std::optional<Decimal> hundredfold = v.checked_mul(Decimal(100));
   if (!hundredfold) return std::nullopt;
@@ -199,7 +198,7 @@ CompTable build_table(std::string_view subject, std::span<const PeerCompany> pee
           if (label == "P/E" && o.prev_close && o.eps && o.eps->is_positive())
             ratio = o.prev_close->checked_div(*o.eps);
           if (ratio) {
-            dv.formula = "check: price / EPS TTM = " + cell_multiple_text(ratio->round_dp(1));
+            dv.formula = "check: price / EPS TTM = " + money_fmt::multiple_text(*ratio);
             dv.inputs.push_back(
                 {"Price", d::fixed_places(*o.prev_close, 2), std::string(d::kYahooSource), as_of});
             dv.inputs.push_back({"EPS TTM", num_fmt::compact(*o.eps), std::string(d::kYahooSource), as_of});

@@ -99,8 +99,8 @@ std::vector<std::string> normalize_tickers(std::string_view subject, std::span<c
 // "Yahoo", or "EDGAR" with the accession number when there is one.
 std::string source_label(const FundamentalPeriod& p);
 
-// Provenance texts: 23.4x; +12.3%. A fraction too large to write in percent has no text.
-std::string cell_multiple_text(const Decimal& v);
+// Provenance text of a percent: +12.3%. A fraction too large to write in percent has no text.
+// (Multiples are written by `money_fmt::multiple_text`.)
 std::optional<std::string> cell_percent_text(const Decimal& v);
 
 CompTable build_table(std::string_view subject, std::span<const PeerCompany> peers,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "core/fundamentals/multiples.h"
 #include "core/unicode.h"
 
 namespace vek::core {
@@ -60,6 +61,23 @@ CompanyOverview fill_latest_quarter(CompanyOverview overview, std::span<const Fu
     const Decimal whole = shares.round_dp(0);
     if (!whole.is_negative()) overview.shares_outstanding = whole.to_u64();
   }
+  return overview;
+}
+
+CompanyOverview with_current_multiples(CompanyOverview overview, std::span<const PriceBar> bars,
+                                       std::span<const FundamentalPeriod> periods) {
+  if (bars.empty() || periods.empty()) return overview;
+  std::vector<FundamentalPeriod> by_end(periods.begin(), periods.end());
+  std::stable_sort(by_end.begin(), by_end.end(),
+                   [](const auto& a, const auto& b) { return a.period_end < b.period_end; });
+  const std::vector<Date> last = multiples::sample_dates(bars, utc_date(bars.back().ts));
+  const auto current = [&](MultipleKind kind, std::optional<Decimal>& field) {
+    const auto values = multiples::multiple_series(kind, bars, by_end, last);
+    field = values.empty() ? std::nullopt : values.back();
+  };
+  current(MultipleKind::PeLtm, overview.pe_ratio);
+  current(MultipleKind::TevEbitda, overview.ev_to_ebitda);
+  current(MultipleKind::PriceSales, overview.price_to_sales);
   return overview;
 }
 

@@ -10,6 +10,7 @@
 #include "core/datetime.h"
 #include "core/fundamentals/period.h"
 #include "core/overview.h"
+#include "core/records.h"
 
 namespace vek::core {
 
@@ -39,6 +40,13 @@ std::optional<Date> months_back(Date d, int months);
 // (diluted shares rounded half to even) from the latest quarterly period with a share
 // count, when the overview lacks them.
 CompanyOverview fill_latest_quarter(CompanyOverview overview, std::span<const FundamentalPeriod> periods);
+
+// The overview with its P/E, EV/EBITDA and P/S as the valuation history computes them: with
+// bars and statements, each at the last bar from the statements known by then (none where
+// they give none, a loss); without, the overview's own. Every view of a security's multiples
+// reads it, so one figure shows for each.
+CompanyOverview with_current_multiples(CompanyOverview overview, std::span<const PriceBar> bars,
+                                       std::span<const FundamentalPeriod> periods);
 
 // Stable: annual before quarterly, then period_end ascending.
 void sort_periods(std::vector<FundamentalPeriod>& periods);

@@ -189,15 +189,18 @@ TEST(MoneyDisplay, PercentMultipleAndWholeTextsRoundHalfToEven) {
       {signed_pct, "-0.1", "-10%"},
       {signed_pct, "0", "+0%"},
       {signed_pct, "-0.00001", "+0%"},
-      {multiple, "15.254", "15.25"},
-      {multiple, "8.0", "8"},
-      {multiple, "22.5", "22.5"},
+      {multiple, "15.254", "15.3\u00d7"},
+      {multiple, "200.68", "200.7\u00d7"},
+      {multiple, "12.25", "12.2\u00d7"},
+      {multiple, "23.55", "23.6\u00d7"},
+      {multiple, "8.0", "8\u00d7"},
+      {multiple, "10.00", "10\u00d7"},
+      {multiple, "22.5", "22.5\u00d7"},
       {multiple, "-3", "n/m"},
       {multiple, "0", "n/m"},
-      {multiple, "-5", "n/m"},
-      {multiple, "0.006", "0.01"},
-      {multiple, "0.005", "0"},
-      {multiple, "3", "3"},
+      {multiple, "-0.04", "n/m"},
+      {multiple, "0.04", "0\u00d7"},
+      {multiple, "3", "3\u00d7"},
       {whole, "1234567.891", "1,234,567"},
       {whole, "-1234.5", "-1,234"},
       {whole, "999", "999"},
@@ -217,7 +220,7 @@ TEST(MoneyDisplay, PercentMultipleAndWholeTextsRoundHalfToEven) {
   // A hundredfold beyond the decimal range has no percent text.
   EXPECT_EQ(money_fmt::pct_2dp(Decimal::max_value()), "\u2014");
   EXPECT_EQ(money_fmt::signed_pct_2dp(Decimal::min_value()), "\u2014");
-  EXPECT_EQ(money_fmt::multiple_text(Decimal::max_value()), Decimal::max_value().to_string());
+  EXPECT_EQ(money_fmt::multiple_text(Decimal::max_value()), Decimal::max_value().to_string() + "\u00d7");
 }
 
 }  // namespace

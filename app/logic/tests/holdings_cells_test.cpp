@@ -347,7 +347,7 @@ TEST(HoldingsResearchCells, TextsOfEachFigure) {
       std::map<std::string, core::CompanyOverview>{{"BRK.B", o}});
   const GrowthMap growth{{"BRK.B", dec("0.1")}, {"MSFT", std::nullopt}};
   EXPECT_EQ(research_cell_text("pe", "brk.b", overviews, growth), "n/m");
-  EXPECT_EQ(research_cell_text("fwd_pe", "brk.b", overviews, growth), "21.46");
+  EXPECT_EQ(research_cell_text("fwd_pe", "brk.b", overviews, growth), "21.5\u00d7");
   EXPECT_EQ(research_cell_text("ev_ebitda", "brk.b", overviews, growth), "n/m");
   EXPECT_EQ(research_cell_text("div_yield", "brk.b", overviews, growth), "1.25%");
   EXPECT_EQ(research_cell_text("rev_cagr_3y", "brk.b", overviews, growth), "+10%");

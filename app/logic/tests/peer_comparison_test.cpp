@@ -14,6 +14,7 @@
 #include "app/logic/services/launchers/tag_edits.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/window/state/app_state.h"
+#include "core/fundamentals/fundamentals.h"
 
 namespace vek::app::peers {
 namespace {
@@ -196,6 +197,59 @@ TEST_F(PeerState, ExportsTheTableUnderTheSubjectAndTemplate) {
   EXPECT_NE(file->text.find("\n'=HACK,'=HACK Corp,1000000000,,\n"), std::string::npos) << file->text;
   EXPECT_NE(file->text.find("\nAvg,,1000000000"), std::string::npos);
   EXPECT_EQ(file->text.back(), '\n');
+}
+
+// The subject's row shows the P/E its header and valuation module compute from its bars
+// and statements, not the provider's stale figure; a peer keeps its provider's.
+TEST(PeerComparison, TheSubjectsMultiplesAreTheValuationModules) {
+  core::FundamentalPeriod annual;
+  annual.symbol = "ACME";
+  annual.freq = core::PeriodFreq::Annual;
+  annual.period_end = core::Date(std::chrono::year(2023), std::chrono::December, std::chrono::day(31));
+  annual.revenue = dec("100");
+  annual.net_income = dec("10");
+  annual.ebitda = dec("25");
+  annual.shares_diluted = dec("10");
+  core::PriceBar bar;
+  bar.ts = core::Instant(
+      std::chrono::sys_days(core::Date(std::chrono::year(2024), std::chrono::March, std::chrono::day(4))) +
+      std::chrono::hours(21));
+  bar.close = dec("45");
+
+  ComparisonInputs in;
+  in.selected = "acme";
+  in.sets["ACME"] = adhoc({"PEER"});
+  auto research = std::make_shared<state::SecurityResearch>();
+  research->overview = company("ACME", "12.00");
+  research->prices = {bar};
+  in.research = research;
+  in.overviews = std::make_shared<const std::map<std::string, core::CompanyOverview>>(
+      std::map<std::string, core::CompanyOverview>{{"PEER", company("PEER", "20.5")}});
+  in.periods = std::make_shared<const core::PeriodsByTicker>(core::PeriodsByTicker{{"ACME", {annual}}});
+  in.selections.tmpl = core::CompTemplate::TradingMultiples;
+
+  const std::optional<core::Decimal> computed =
+      core::fundamentals::with_current_multiples(*research->overview, research->prices, {&annual, 1})
+          .pe_ratio;
+  ASSERT_TRUE(computed);
+  EXPECT_NE(*computed, dec("12.00")) << "the fixture must tell the two figures apart";
+  const PeersState st = comparison_of(in);
+  ASSERT_TRUE(st.table);
+  const auto& columns = st.table->columns;
+  const size_t pe = static_cast<size_t>(std::find(columns.begin(), columns.end(), "P/E") - columns.begin());
+  ASSERT_LT(pe, columns.size());
+  ASSERT_EQ(st.table->rows.size(), 2u);
+  EXPECT_EQ(st.table->rows[0].cells[pe].value, computed);
+  EXPECT_EQ(comp_cell_text("P/E", st.table->rows[0].cells[pe].value, core::Currency::USD), "45\u00d7");
+  EXPECT_EQ(st.table->rows[1].cells[pe].value, dec("20.5"));
+
+  // Another security's bars price nothing: the provider's figure stands.
+  research->overview->symbol = "OTHER";
+  in.research = research;
+  in.overviews = std::make_shared<const std::map<std::string, core::CompanyOverview>>(
+      std::map<std::string, core::CompanyOverview>{{"ACME", company("ACME", "12.00")},
+                                                   {"PEER", company("PEER", "20.5")}});
+  EXPECT_EQ(comparison_of(in).table->rows[0].cells[pe].value, dec("12.00"));
 }
 
 TEST(CompCells, TextsFollowTheColumn) {

@@ -102,11 +102,11 @@ TEST(ScatterAxes, RoundedTicksAndTheirTexts) {
     for (size_t i = 0; i < ticks.size(); ++i) EXPECT_NEAR(ticks[i], c.ticks[i], 1e-9) << c.a << " … " << c.b;
   }
   EXPECT_EQ(scatter_tick_text(0.05, true), "+5%");
-  EXPECT_EQ(scatter_tooltip_value(0.05, true), "+5.0%");
+  EXPECT_EQ(scatter_tooltip_value(core::dec("0.05"), true), "+5.0%");
   EXPECT_EQ(scatter_tick_text(0.123, true), "+12%");
-  EXPECT_EQ(scatter_tick_text(8.47, false), "8.5x");
-  EXPECT_EQ(scatter_tick_text(12.3, false), "12x");
-  EXPECT_EQ(scatter_tooltip_value(12.3, false), "12.3x");
+  EXPECT_EQ(scatter_tick_text(8.47, false), "8.5\u00d7");
+  EXPECT_EQ(scatter_tick_text(12.3, false), "12\u00d7");
+  EXPECT_EQ(scatter_tooltip_value(core::dec("12.3"), false), "12.3\u00d7");
 }
 
 TEST(ScatterHover, TheNearestPointWithinTenPixelsTiesToTheEarlier) {

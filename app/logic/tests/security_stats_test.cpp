@@ -89,7 +89,7 @@ TEST(SecurityHeaderStats, TextFormsOverTheEdgeList) {
   const StatTexts t = header_stat_values(stats_ref("brk.b"), &o, {}, kStatsToday);
   EXPECT_EQ(t.at("pe"), "n/m");
   EXPECT_EQ(t.at("fwd_pe"), "n/m");
-  EXPECT_EQ(t.at("ev_ebitda"), "15.25");
+  EXPECT_EQ(t.at("ev_ebitda"), "15.3\u00d7");
   EXPECT_EQ(t.at("week52_range"), "$120.50 \u2013 $198.00");
   EXPECT_EQ(t.at("day_range"), "\u2014");
   EXPECT_EQ(t.at("shares_out"), "1.23M");

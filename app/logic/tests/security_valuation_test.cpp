@@ -19,6 +19,7 @@ using core::dec;
 using core::Decimal;
 using core::FundamentalPeriod;
 using core::PeriodFreq;
+using core::fundamentals::with_current_multiples;
 using namespace std::chrono;
 
 core::Date ymd(int y, unsigned m, unsigned d) { return year(y) / month(m) / day(d); }
@@ -77,14 +78,10 @@ struct Fixture {
   }
 };
 
-TEST(ValuationTexts, KeysMultiplesAndOrdinals) {
+TEST(ValuationTexts, KeysAndOrdinals) {
   for (const char* key : {"pe", "", "PE_LTM", "pe_ltm"})
     EXPECT_EQ(selected_multiple(key), core::MultipleKind::PeLtm) << key;
   EXPECT_EQ(selected_multiple("tev_ebitda"), core::MultipleKind::TevEbitda);
-  const std::vector<std::pair<const char*, const char*>> texts = {
-      {"12.25", "12.2×"}, {"3.0", "3×"},      {"-7.25", "-7.2×"}, {"0.04", "0×"},
-      {"23.45", "23.4×"}, {"23.55", "23.6×"}, {"10.00", "10×"},   {"-0.04", "0×"}};
-  for (const auto& [value, text] : texts) EXPECT_EQ(multiple_x_text(dec(value)), text) << value;
   const std::vector<std::pair<uint32_t, const char*>> ordinals = {
       {0, "th"},  {1, "st"},  {2, "nd"},  {3, "rd"},  {4, "th"},  {11, "th"},  {12, "th"},
       {13, "th"}, {21, "st"}, {22, "nd"}, {23, "rd"}, {91, "st"}, {100, "th"}, {112, "th"}};
@@ -182,14 +179,14 @@ TEST(ValuationView, TheHeaderAndKeyStatsShowTheModulesCurrentMultiples) {
 
     const SecurityRef ref{"acme", "", std::nullopt};
     StatTexts header = header_stat_values(ref, &current, f.periods.at("ACME"), today);
-    EXPECT_EQ(header["pe"], "69");
-    EXPECT_EQ(header["ev_ebitda"], "28.2");
+    EXPECT_EQ(header["pe"], "69\u00d7");
+    EXPECT_EQ(header["ev_ebitda"], "28.2\u00d7");
     const KeyStatsSnapshot keys = key_stats_snapshot(ref, &research, periods);
     ASSERT_TRUE(keys.overview);
     const auto sections = key_stat_sections(*keys.overview, keys.periods.get());
     ASSERT_FALSE(sections.empty());
-    EXPECT_EQ(sections[0].rows[1], (std::pair<std::string, std::string>{"P/E", "69"}));
-    EXPECT_EQ(sections[0].rows[3], (std::pair<std::string, std::string>{"P/S", "6.9"}));
+    EXPECT_EQ(sections[0].rows[1], (std::pair<std::string, std::string>{"P/E", "69\u00d7"}));
+    EXPECT_EQ(sections[0].rows[3], (std::pair<std::string, std::string>{"P/S", "6.9\u00d7"}));
   }
 
   // Without statements the provider's figure stands.

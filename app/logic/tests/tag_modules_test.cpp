@@ -44,13 +44,9 @@ core::CompanyOverview overview(std::string symbol) {
 }
 
 TEST(MemberStats, ValuationTextsFromTheOverview) {
-  struct Case {
-    const char* pe;
-    const char* expected;
-  };
-  for (const Case& c : {Case{"24.456", "24.46"}, Case{"18.50", "18.5"}, Case{"31.00", "31"},
-                        Case{"24.455", "24.46"}, Case{"24.445", "24.44"}, Case{"-3.10", "-3.1"}})
-    EXPECT_EQ(pe_text(dec(c.pe)), c.expected) << c.pe;
+  core::CompanyOverview priced = overview("PE");
+  priced.pe_ratio = dec("24.456");
+  EXPECT_EQ(member_stats(row("pe"), {{"PE", priced}}, {}).pe_text, "24.5\u00d7");  // the one multiple text
 
   core::CompanyOverview only_yield = overview("ABC");
   only_yield.dividend_yield = dec("0.031");

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "core/money_fmt.h"
+
 namespace vek::app::components {
 namespace {
 
@@ -118,11 +120,11 @@ std::vector<double> nice_ticks(double a, double b) {
 
 std::string scatter_tick_text(double value, bool percent) {
   if (percent) return printed("%+.0f%%", value * 100);
-  return printed(std::abs(value) < 10 ? "%.1fx" : "%.0fx", value);
+  return printed(std::abs(value) < 10 ? "%.1f\u00d7" : "%.0f\u00d7", value);
 }
 
-std::string scatter_tooltip_value(double value, bool percent) {
-  return percent ? printed("%+.1f%%", value * 100) : printed("%.1fx", value);
+std::string scatter_tooltip_value(const core::Decimal& value, bool percent) {
+  return percent ? printed("%+.1f%%", value.to_double() * 100) : core::money_fmt::multiple_text(value);
 }
 
 std::optional<size_t> scatter_hit(const ScatterLayout& layout, Point pointer) {
@@ -266,8 +268,8 @@ Scene scatter_scene(const ScatterData& data, double width, double height, const 
   const Color secondary = charts::token_color(look, ThemeToken::TextTertiary);
   const Line lines[] = {
       {p.label + " · " + p.name, bold, charts::direct_color(look, ThemeToken::TextPrimary)},
-      {data.x_title + ": " + scatter_tooltip_value(p.x.to_double(), data.x_percent), plain, secondary},
-      {data.y_title + ": " + scatter_tooltip_value(p.y.to_double(), data.y_percent), plain, secondary},
+      {data.x_title + ": " + scatter_tooltip_value(p.x, data.x_percent), plain, secondary},
+      {data.y_title + ": " + scatter_tooltip_value(p.y, data.y_percent), plain, secondary},
   };
   double widest = 0, tall = 0;
   std::vector<charts::TextSize> sizes;

@@ -52,9 +52,10 @@ std::optional<ScatterLayout> scatter_layout(std::span<const ScatterPoint> points
 double scatter_median(std::vector<double> values);
 // Round steps of 1, 2 or 5 times a power of ten, the count closest to five.
 std::vector<double> nice_ticks(double a, double b);
-// Axis texts ("+12%", "8.5x", "25x") and tooltip values ("+12.3%", "12.3x").
+// Axis texts ("+12%", "8.5×", "25×") and tooltip values ("+12.3%", a multiple through the
+// one multiple text: "12.3×").
 std::string scatter_tick_text(double value, bool percent);
-std::string scatter_tooltip_value(double value, bool percent);
+std::string scatter_tooltip_value(const core::Decimal& value, bool percent);
 // The nearest point within 10 px; the earlier one on a tie.
 std::optional<size_t> scatter_hit(const ScatterLayout& layout, Point pointer);
 

@@ -256,8 +256,7 @@ std::string research_cell_text(std::string_view column, std::string_view ticker,
     const std::string sign = column == "rev_cagr_3y" && pct->is_positive() ? "+" : "";
     return sign + d::two_places(*pct) + "%";
   }
-  if (!value->is_positive()) return "n/m";
-  return d::two_places(*value);
+  return core::money_fmt::multiple_text(*value);
 }
 
 theme::StyleRecord account_cell_style(const HoldingsColumnSpec& spec) {

@@ -44,7 +44,7 @@ std::string comp_cell_text(std::string_view column, const std::optional<core::De
                            core::Currency currency) {
   namespace d = comp_table_detail;
   if (!value) return "—";
-  if (d::one_of(d::kMultiples, column)) return d::rounded(*value, 1) + "×";
+  if (d::one_of(d::kMultiples, column)) return core::money_fmt::multiple_text(*value);
   if (d::one_of(d::kPercents, column)) return core::money_fmt::signed_pct_2dp(*value);
   if (column == "Div Yield") return core::money_fmt::pct_2dp(*value);
   if (column == "Mkt Cap") return core::money_fmt::format_money_compact(*value, currency);

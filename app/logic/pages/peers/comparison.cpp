@@ -30,6 +30,14 @@ std::span<const core::FundamentalPeriod> periods_of(const state::PeriodsCache& p
   return it->second;
 }
 
+// The open security's bars when the page's detail is the subject's; none otherwise.
+std::span<const core::PriceBar> subject_bars(const ComparisonInputs& in, const std::string& subject) {
+  if (!in.research || !in.research->overview ||
+      core::unicode::to_upper(in.research->overview->symbol) != subject)
+    return {};
+  return in.research->prices;
+}
+
 }  // namespace comparison_detail
 }  // namespace
 
@@ -107,9 +115,14 @@ PeersState build_comparison(std::string_view subject, const state::PeerSetChoice
   const core::CompanyOverview* own = overview_of(in, out.subject);
   if (!own) return out;
 
+  // The subject's multiples are the ones its header and valuation module show; a peer has
+  // no bars here, so its provider figures stand, as in the module's related median.
   std::vector<core::PeerCompany> companies;
-  companies.emplace_back(out.subject, core::fundamentals::fill_latest_quarter(
-                                          *own, comparison_detail::periods_of(in.periods, out.subject)));
+  const std::span<const core::FundamentalPeriod> own_periods =
+      comparison_detail::periods_of(in.periods, out.subject);
+  companies.emplace_back(out.subject, core::fundamentals::with_current_multiples(
+                                          core::fundamentals::fill_latest_quarter(*own, own_periods),
+                                          comparison_detail::subject_bars(in, out.subject), own_periods));
   for (const std::string& peer : peers)
     if (const core::CompanyOverview* o = overview_of(in, peer))
       companies.emplace_back(

@@ -74,7 +74,7 @@ std::optional<core::CompanyOverview> company_overview_key(const DrawerHolding& h
   std::optional<core::CompanyOverview> out = matching_overview(holding, overview);
   if (!out) return out;
   if (const auto* stored = drawer_sections_detail::periods_of(periods, holding->ticker))
-    out = valuation::with_current_multiples(std::move(*out), holding->bars, *stored);
+    out = core::fundamentals::with_current_multiples(std::move(*out), holding->bars, *stored);
   return out;
 }
 

@@ -1,7 +1,7 @@
 #include "app/logic/pages/security/header_block.h"
 
 #include "app/logic/kit/visibility/visibility.h"
-#include "app/logic/pages/security/valuation/view_model.h"
+#include "core/fundamentals/fundamentals.h"
 #include "core/unicode.h"
 
 namespace vek::app::security {
@@ -65,7 +65,8 @@ StatTexts header_stat_values(const state::AppState& s, core::Date today) {
   }
   if (!overview || !overview_matches(selected, *overview))
     return header_stat_values(selected, overview, list, today);
-  const core::CompanyOverview current = valuation::with_current_multiples(*overview, research->prices, list);
+  const core::CompanyOverview current =
+      core::fundamentals::with_current_multiples(*overview, research->prices, list);
   return header_stat_values(selected, &current, list, today);
 }
 

@@ -1,6 +1,6 @@
 #include "app/logic/pages/security/snapshots.h"
 
-#include "app/logic/pages/security/valuation/view_model.h"
+#include "core/fundamentals/fundamentals.h"
 #include "core/money_fmt.h"
 #include "core/unicode.h"
 
@@ -172,7 +172,8 @@ KeyStatsSnapshot key_stats_snapshot(const std::optional<SecurityRef>& selected,
       out.periods = std::shared_ptr<const std::vector<core::FundamentalPeriod>>(periods, &it->second);
   }
   if (const core::CompanyOverview* o = snapshots_detail::matching_overview(selected, research))
-    out.overview = out.periods ? valuation::with_current_multiples(*o, research->prices, *out.periods) : *o;
+    out.overview =
+        out.periods ? core::fundamentals::with_current_multiples(*o, research->prices, *out.periods) : *o;
   return out;
 }
 

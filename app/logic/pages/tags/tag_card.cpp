@@ -8,6 +8,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
+#include "core/money_fmt.h"
 #include "core/unicode.h"
 
 namespace vek::app::tags {
@@ -51,8 +52,7 @@ std::string earnings_chip_text(const MemberEarnings& next) {
 }
 
 std::string median_pe_chip_text(const core::Decimal& median) {
-  core::Decimal shown = median.round_dp(1).normalize();
-  return "Median P/E " + (shown.is_zero() ? std::string("0") : shown.to_string()) + "\u00d7";
+  return "Median P/E " + core::money_fmt::multiple_text(median);
 }
 
 std::vector<MemberRow> card_member_order(std::vector<MemberRow> rows) {

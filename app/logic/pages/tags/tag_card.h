@@ -35,7 +35,7 @@ struct ChipText {
 std::optional<ChipText> mover_chip(const MemberSummary& summary);
 // "MSFT · today", "MSFT · in 12d".
 std::string earnings_chip_text(const MemberEarnings& next);
-// "Median P/E 23.4×": to one place, half to even, trailing zeros dropped.
+// "Median P/E 23.4×": the median through the one multiple text.
 std::string median_pe_chip_text(const core::Decimal& median);
 
 // Held members first, each group by lower-cased ticker (stable).

@@ -163,7 +163,7 @@ components::MiniTable forward_table(const std::vector<core::EstimateRow>& trend,
 std::vector<Tile> valuation_tiles(const core::CompanyOverview& overview) {
   namespace d = estimates_detail;
   std::vector<Tile> tiles;
-  tiles.emplace_back("Fwd P/E", overview.forward_pe ? core::money_fmt::plain_2dp(*overview.forward_pe)
+  tiles.emplace_back("Fwd P/E", overview.forward_pe ? core::money_fmt::multiple_text(*overview.forward_pe)
                                                     : std::string(d::kDash));
   tiles.emplace_back("PEG", d::peg_text(overview).value_or(std::string(d::kDash)));
   if (overview.earnings && overview.earnings->next_earnings_date) {

@@ -72,10 +72,10 @@ void append_overview(std::string& out, const core::CompanyOverview& o) {
   }
 
   std::vector<std::string> valuation;
-  if (o.pe_ratio) valuation.push_back("- P/E (trailing): " + ratio_text(*o.pe_ratio));
-  if (o.forward_pe) valuation.push_back("- P/E (forward): " + ratio_text(*o.forward_pe));
-  if (o.ev_to_ebitda) valuation.push_back("- EV/EBITDA: " + ratio_text(*o.ev_to_ebitda));
-  if (o.price_to_sales) valuation.push_back("- P/S: " + ratio_text(*o.price_to_sales));
+  if (o.pe_ratio) valuation.push_back("- P/E (trailing): " + core::money_fmt::multiple_text(*o.pe_ratio));
+  if (o.forward_pe) valuation.push_back("- P/E (forward): " + core::money_fmt::multiple_text(*o.forward_pe));
+  if (o.ev_to_ebitda) valuation.push_back("- EV/EBITDA: " + core::money_fmt::multiple_text(*o.ev_to_ebitda));
+  if (o.price_to_sales) valuation.push_back("- P/S: " + core::money_fmt::multiple_text(*o.price_to_sales));
   if (o.dividend_yield)
     valuation.push_back("- Dividend yield: " + core::money_fmt::pct_2dp(*o.dividend_yield));
   if (o.beta) valuation.push_back("- Beta: " + ratio_text(*o.beta));

@@ -1,10 +1,12 @@
 #include "app/logic/pages/security/research/valuation_row.h"
 
+#include "core/money_fmt.h"
+
 namespace vek::app::security::research {
 
 std::string history_value_text(const valuation::MultipleHistoryRow& row, std::string_view window_label) {
   if (!row.current) return "\u2014";
-  std::string text = valuation::multiple_x_text(*row.current);
+  std::string text = core::money_fmt::multiple_text(*row.current);
   if (!row.percentile_rank) return text;
   const uint32_t rank = *row.percentile_rank;
   return text + " \u00b7 " + std::to_string(rank) + std::string(valuation::ordinal_suffix(rank)) +
@@ -13,7 +15,7 @@ std::string history_value_text(const valuation::MultipleHistoryRow& row, std::st
 
 std::optional<std::string> related_median_text(const valuation::MultipleHistoryRow& row) {
   if (!row.related_median) return std::nullopt;
-  return valuation::multiple_x_text(*row.related_median) + " vs related median";
+  return core::money_fmt::multiple_text(*row.related_median) + " vs related median";
 }
 
 std::optional<double> dot_percent(const valuation::MultipleHistoryRow& row) {

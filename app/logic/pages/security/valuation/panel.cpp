@@ -4,6 +4,7 @@
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/pages/chart/chart_dates.h"
+#include "core/money_fmt.h"
 
 namespace vek::app::security::valuation {
 
@@ -34,7 +35,7 @@ components::MiniTable period_table(std::span<const PeriodMultiplesRow> rows,
           [opener, link = *r.link] { platform::open_external(opener, link); });
     for (const auto& v : r.values) {
       components::MiniTableCell cell;
-      cell.text = v ? multiple_x_text(*v) : "\u2014";
+      cell.text = v ? core::money_fmt::multiple_text(*v) : "\u2014";
       cell.tone = v ? components::CellTone::Primary : components::CellTone::Muted;
       row.cells.push_back(std::move(cell));
     }

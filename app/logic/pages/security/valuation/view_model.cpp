@@ -6,6 +6,7 @@
 #include "app/logic/kit/components/chips.h"
 #include "app/logic/pages/security/filing_links.h"
 #include "core/fundamentals/stats.h"
+#include "core/money_fmt.h"
 #include "core/unicode.h"
 
 namespace vek::app::security::valuation {
@@ -154,12 +155,6 @@ std::string_view window_label(core::ValuationWindow window) {
   return "Max";
 }
 
-std::string multiple_x_text(const core::Decimal& value) {
-  core::Decimal r = value.round_dp(1).normalize();
-  if (r.is_zero()) r = core::Decimal(0);
-  return r.to_string() + "\u00d7";
-}
-
 std::string_view ordinal_suffix(uint32_t n) {
   const uint32_t tens = n % 100;
   if (tens >= 11 && tens <= 13) return "th";
@@ -196,12 +191,14 @@ std::vector<MultipleHistoryRow> multiple_stats(
     if (now && values.size() >= 2 && row.quartiles) {
       core::Derivation d;
       d.label = row.label;
-      d.formula = multiple_x_text(*row.current) + " sits at the " + std::to_string(*row.percentile_rank) +
-                  std::string(ordinal_suffix(*row.percentile_rank)) + " percentile of " +
-                  std::to_string(values.size() - 1) + " samples in the " + std::string(window) + " window";
-      d.inputs = {{"P25", multiple_x_text(row.quartiles->p25), std::nullopt, std::nullopt},
-                  {"Median", multiple_x_text(row.quartiles->median), std::nullopt, std::nullopt},
-                  {"P75", multiple_x_text(row.quartiles->p75), std::nullopt, std::nullopt}};
+      d.formula = core::money_fmt::multiple_text(*row.current) + " sits at the " +
+                  std::to_string(*row.percentile_rank) + std::string(ordinal_suffix(*row.percentile_rank)) +
+                  " percentile of " + std::to_string(values.size() - 1) + " samples in the " +
+                  std::string(window) + " window";
+      d.inputs = {
+          {"P25", core::money_fmt::multiple_text(row.quartiles->p25), std::nullopt, std::nullopt},
+          {"Median", core::money_fmt::multiple_text(row.quartiles->median), std::nullopt, std::nullopt},
+          {"P75", core::money_fmt::multiple_text(row.quartiles->p75), std::nullopt, std::nullopt}};
       row.derivation = std::move(d);
     }
     out.push_back(std::move(row));
@@ -268,24 +265,6 @@ ValuationView build_view(const ValuationInputs& in) {
     view.period_rows.push_back(std::move(row));
   }
   return view;
-}
-
-core::CompanyOverview with_current_multiples(core::CompanyOverview overview,
-                                             std::span<const core::PriceBar> bars,
-                                             std::span<const core::FundamentalPeriod> periods) {
-  if (bars.empty() || periods.empty()) return overview;
-  std::vector<core::FundamentalPeriod> by_end(periods.begin(), periods.end());
-  std::stable_sort(by_end.begin(), by_end.end(),
-                   [](const auto& a, const auto& b) { return a.period_end < b.period_end; });
-  const std::vector<core::Date> last = core::multiples::sample_dates(bars, core::utc_date(bars.back().ts));
-  const auto current = [&](core::MultipleKind kind, std::optional<core::Decimal>& field) {
-    const auto values = core::multiples::multiple_series(kind, bars, by_end, last);
-    field = values.empty() ? std::nullopt : values.back();
-  };
-  current(core::MultipleKind::PeLtm, overview.pe_ratio);
-  current(core::MultipleKind::TevEbitda, overview.ev_to_ebitda);
-  current(core::MultipleKind::PriceSales, overview.price_to_sales);
-  return overview;
 }
 
 }  // namespace vek::app::security::valuation

@@ -37,9 +37,6 @@ std::string_view multiple_description(core::MultipleKind kind);
 // "1Y", "3Y", "5Y", "10Y", "Max".
 std::string_view window_label(core::ValuationWindow window);
 
-// One decimal, half to even, trailing zeros dropped, an unsigned zero, then "×":
-// 12.25 gives 12.2×, 3.0 gives 3×, -7.25 gives -7.2×.
-std::string multiple_x_text(const core::Decimal& value);
 // "st", "nd", "rd" for a last digit 1, 2, 3 outside 11 to 13, else "th".
 std::string_view ordinal_suffix(uint32_t n);
 
@@ -99,14 +96,6 @@ struct ValuationInputs {
 };
 
 ValuationView build_view(const ValuationInputs& in);
-
-// The overview with its P/E, EV/EBITDA and P/S as this module's current values: with bars
-// and statements, each at the last bar from the statements known by then (none where they
-// give none, a loss); without, the overview's own. The header and the key stats read it, so
-// the page shows one figure for each multiple.
-core::CompanyOverview with_current_multiples(core::CompanyOverview overview,
-                                             std::span<const core::PriceBar> bars,
-                                             std::span<const core::FundamentalPeriod> periods);
 
 // The five rows from each multiple's points in the window, with the related companies'
 // values per multiple and the window's label. With `as_of` (the last bar's day), a multiple

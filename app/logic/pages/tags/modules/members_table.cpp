@@ -51,10 +51,6 @@ const std::array<MembersColumn, kMembersColumns>& members_columns() {
   return kColumns;
 }
 
-std::string pe_text(const core::Decimal& pe) {
-  return pe.round_dp(2, core::RoundingMode::HalfEven).normalize().to_string();
-}
-
 MemberStats member_stats(const MemberRow& row, const CompanyOverviews& overviews, const QuoteRows& quotes) {
   namespace d = members_table_detail;
   MemberStats out;
@@ -76,7 +72,7 @@ MemberStats member_stats(const MemberRow& row, const CompanyOverviews& overviews
       out.range_known = true;
     }
   }
-  if (o.pe_ratio) out.pe_text = pe_text(*o.pe_ratio);
+  if (o.pe_ratio) out.pe_text = core::money_fmt::multiple_text(*o.pe_ratio);
   if (o.market_cap) out.market_cap_text = core::money_fmt::format_money_compact(*o.market_cap, o.currency);
   if (o.dividend_yield) out.yield_text = core::money_fmt::pct_2dp(*o.dividend_yield);
   return out;

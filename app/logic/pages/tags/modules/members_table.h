@@ -39,9 +39,6 @@ struct MemberStats {
   friend bool operator==(const MemberStats&, const MemberStats&) = default;
 };
 
-// A P/E to two places, halves to even, trailing zeros dropped: 24.456 gives 24.46, 31.00 31.
-std::string pe_text(const core::Decimal& pe);
-
 // The row's figures from the overview under its upper-cased ticker; the price is the
 // quote's, else the overview's previous close.
 MemberStats member_stats(const MemberRow& row, const CompanyOverviews& overviews, const QuoteRows& quotes);
