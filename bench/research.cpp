@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <set>
 
@@ -119,6 +120,8 @@ Research research_for(const Portfolio& p, uint64_t seed) {
   using namespace research_detail;
   // A stream of its own, so the rest of the portfolio stays as it was.
   Rng rng(seed ^ 0x5eed'0f'c0'4e'a2'c4ULL);
+  // And one for the revenue trends, so the other research figures stay as they were.
+  Rng trend(seed ^ 0x9a0e'7b'31'd2'55'08ULL);
   Research r;
   const sys_days end_day{p.last_day};
   r.fetched_at = core::Instant(end_day) + hours(22);
@@ -140,6 +143,14 @@ Research research_for(const Portfolio& p, uint64_t seed) {
     const PriceFacts px = bars == p.bars.end() ? PriceFacts{} : price_facts(bars->second);
     const int64_t shares = rng.between(50, 4'000) * 1'000'000;
     const int64_t revenue = rng.between(200, 90'000) * 1'000'000;
+    // Revenue compounds at the company's own yearly rate (-12 % to +35 %) towards `revenue`
+    // in the last fiscal year, so growth figures differ from company to company.
+    const double yearly = 1.0 + static_cast<double>(trend.between(-120, 350)) / 1000.0;
+    const sys_days last_fiscal_end{year{year_now - 1} / December / 31};
+    const auto revenue_at = [&](core::Date end) {
+      const double years = static_cast<double>((last_fiscal_end - sys_days{end}).count()) / 365.25;
+      return static_cast<int64_t>(std::llround(static_cast<double>(revenue) / std::pow(yearly, years)));
+    };
 
     core::CompanyOverview o;
     o.symbol = symbol;
@@ -320,7 +331,7 @@ Research research_for(const Portfolio& p, uint64_t seed) {
     std::vector<FilingRow> filings;
     int seq = 1;
     auto add_period = [&](core::PeriodFreq freq, core::Date end, std::string label) {
-      core::FundamentalPeriod fp = period_of(rng, symbol, freq, end, revenue, shares);
+      core::FundamentalPeriod fp = period_of(rng, symbol, freq, end, revenue_at(end), shares);
       fp.fiscal_label = std::move(label);
       fp.source = edgar ? core::PeriodSource::Edgar : core::PeriodSource::Yahoo;
       if (edgar) {

@@ -10,6 +10,7 @@
 
 #include "bench/portfolio.h"
 #include "bench/store.h"
+#include "core/fundamentals/comps.h"
 #include "data/repo/fundamentals.h"
 #include "data/repo/holdings.h"
 #include "data/repo/notes.h"
@@ -140,6 +141,26 @@ TEST(BenchPortfolio, CompanyResearchCoversEverySecurityFromItsOwnUniverse) {
   bool facts_held = false;
   for (const auto& h : p.holdings) facts_held = facts_held || h.security_id.str() == r.facts_symbol;
   EXPECT_TRUE(facts_held);
+}
+
+TEST(BenchPortfolio, EachCompanysRevenueGrowsAtItsOwnRate) {
+  const Portfolio p = generate(Size::S);
+  core::PeriodsByTicker periods;
+  std::vector<std::string> tickers;
+  for (const auto& fp : p.research.periods) periods[fp.symbol].push_back(fp);
+  for (const auto& s : p.securities) tickers.push_back(s.id.str());
+  core::MetricValues growth = core::comps_input::build_growth("", tickers, periods);
+  const auto& rates = growth[core::ScatterMetric::RevCagr3y];
+  ASSERT_EQ(rates.size(), tickers.size());
+  std::set<core::Decimal> distinct;
+  for (const auto& [ticker, rate] : rates) {
+    EXPECT_GE(rate, core::dec("-0.13")) << ticker;
+    EXPECT_LE(rate, core::dec("0.36")) << ticker;
+    distinct.insert(rate);
+  }
+  // A flat history would put every company at 0 on a growth axis.
+  EXPECT_GT(distinct.size(), tickers.size() / 2);
+  EXPECT_EQ(growth[core::ScatterMetric::RevYoy].size(), tickers.size());
 }
 
 TEST(BenchPortfolio, ResearchReadsBackWithHistoriesAndOneCompanyFromRealFacts) {

@@ -234,6 +234,67 @@ TEST(TagComps, RowsOnlyForMembersWithAnOverview) {
   EXPECT_TRUE(none->table.rows.empty());
 }
 
+TEST(TagComps, TheGrowthColumnAndScatterTakeTheThreeYearRateOrNothing) {
+  // Revenue of the fiscal years 2021 to 2024 ("" where none was reported) and the 3-year
+  // rate it gives, shown in the column and plotted; none reads "—" and has no point.
+  struct Case {
+    std::string ticker;
+    Strings revenue;
+    std::optional<std::string> cagr;
+  };
+  const std::vector<Case> cases = {
+      {"AAA", {"100", "110", "121", "133.1"}, "0.1"},
+      {"BBB", {"50", "50", "50", "50"}, "0"},
+      {"CCC", {"200", "180", "162", "145.8"}, "-0.1"},
+      {"DDD", {"", "", "90", "100"}, std::nullopt},    // one yearly change only
+      {"EEE", {"0", "10", "20", "40"}, std::nullopt},  // no positive start
+  };
+  auto overviews = std::make_shared<std::map<std::string, core::CompanyOverview>>();
+  auto periods = std::make_shared<std::map<std::string, std::vector<core::FundamentalPeriod>>>();
+  Strings tickers;
+  for (const Case& c : cases) {
+    core::CompanyOverview o = overview(c.ticker);
+    o.price_to_sales = dec("3");
+    (*overviews)[c.ticker] = o;
+    tickers.push_back(c.ticker);
+    for (size_t y = 0; y < c.revenue.size(); ++y) {
+      if (c.revenue[y].empty()) continue;
+      core::FundamentalPeriod p;
+      p.symbol = c.ticker;
+      p.freq = core::PeriodFreq::Annual;
+      p.period_end = year{2021 + static_cast<int>(y)} / December / 31;
+      p.revenue = dec(c.revenue[y]);
+      (*periods)[c.ticker].push_back(p);
+    }
+  }
+  CompsChoice choice;
+  choice.tmpl = core::CompTemplate::Growth;
+  choice.x = core::ScatterMetric::RevCagr3y;
+  choice.y = core::ScatterMetric::Ps;
+  const std::optional<TagComps> comps = tag_comps(tickers, overviews, periods, choice);
+  ASSERT_TRUE(comps);
+  ASSERT_EQ(comps->table.columns.at(1), "Rev CAGR 3Y");
+  std::map<std::string, std::optional<std::string>> column, expected_column, plotted, expected_plotted;
+  for (const core::CompRow& row : comps->table.rows) {
+    const auto& v = row.cells.at(1).value;
+    column[row.ticker] = v ? std::optional(v->normalize().to_string()) : std::nullopt;
+  }
+  for (const core::ScatterPoint& p : comps->scatter_points) plotted[p.ticker] = p.x.normalize().to_string();
+  for (const Case& c : cases) {
+    expected_column[c.ticker] = c.cagr;
+    if (c.cagr) expected_plotted[c.ticker] = c.cagr;
+  }
+  EXPECT_EQ(column, expected_column);
+  EXPECT_EQ(plotted, expected_plotted);
+
+  // Members that all lack three years show no rate, not their yearly change in its place.
+  const std::optional<TagComps> short_history = tag_comps({"DDD"}, overviews, periods, choice);
+  ASSERT_TRUE(short_history);
+  ASSERT_EQ(short_history->table.rows.size(), 1u);
+  EXPECT_FALSE(short_history->table.rows[0].cells.at(1).value);
+  EXPECT_TRUE(short_history->scatter_points.empty());
+}
+
 TEST(TagComps, ExportNamesTheMetricSetAndQuotesTexts) {
   Membership m;
   m.add("a", "AAA");

@@ -38,11 +38,12 @@ std::optional<TagComps> tag_comps(const std::vector<std::string>& tickers,
   const core::PeriodsByTicker& by_ticker = periods ? *periods : kNoPeriods;
   const core::MetricValues growth = core::comps_input::build_growth("", tickers, by_ticker);
   static const std::map<std::string, core::Decimal> kNoGrowth;
-  auto first = growth.begin();
+  // Only the 3-year figure fills its column: a member without one reads "—".
+  auto cagr = growth.find(core::ScatterMetric::RevCagr3y);
   const core::CagrWindows windows = core::comps_input::build("", tickers, by_ticker);
 
   TagComps out;
-  out.table = core::comps::build_table("", peers, first == growth.end() ? kNoGrowth : first->second, windows,
+  out.table = core::comps::build_table("", peers, cagr == growth.end() ? kNoGrowth : cagr->second, windows,
                                        choice.tmpl);
   out.scatter_points = core::comps::scatter_points("", peers, growth, choice.x, choice.y);
   out.x_metric = choice.x;
