@@ -191,7 +191,10 @@ BENCHMARK(BM_SnapshotRebuildAfterOneDayOfQuotes)
 void BM_SnapshotReturnSeriesAlone(benchmark::State& state) {
   Bed& b = bed(size_of(state));
   const auto& repo = b.db->repo();
-  snapshot::SnapshotInputs in = snapshot::load_snapshot_inputs(repo, "SPY");
+  // The limits the rebuild reads with, so the series covers the whole history as there.
+  const auto first_day = vek::data::repo::earliest_history_date(repo);
+  const uint32_t bar_limit = snapshot::history_bar_limit(first_day ? *first_day : std::nullopt, b.env.today);
+  snapshot::SnapshotInputs in = snapshot::load_snapshot_inputs(repo, "SPY", bar_limit);
   const auto accounts = snapshot::or_empty(std::move(in.accounts));
   const auto holdings = snapshot::or_empty(std::move(in.holdings));
   const auto securities = snapshot::or_empty(std::move(in.securities));
@@ -201,7 +204,7 @@ void BM_SnapshotReturnSeriesAlone(benchmark::State& state) {
   core::valuation::SecurityMap security_map;
   for (const auto& s : securities) security_map.insert_or_assign(s.id, s);
   snapshot::SparklineCache cache;
-  const snapshot::BarsHandle bars = snapshot::load_bars(repo, cache, securities);
+  const snapshot::BarsHandle bars = snapshot::load_bars(repo, cache, securities, bar_limit);
   state.counters["transactions"] = static_cast<double>(transactions->size());
   for (auto _ : state) {
     auto series = snapshot::return_series({accounts, holdings, *transactions, security_map, *bars, fx,

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/logic/services/workers/snapshot/inputs.h"
+#include "app/logic/services/workers/snapshot/series.h"
 #include "data/repo/transactions.h"
 #include "data/tests/store_fixture.h"
 #include "log/log.h"
@@ -32,7 +33,7 @@ struct SnapshotInputsTest : data::store_testing::StoreFixture {
 TEST_F(SnapshotInputsTest, AnEmptyDatabaseGivesEmptyInputs) {
   exec("DELETE FROM accounts");
   exec("DELETE FROM securities");
-  SnapshotInputs in = load_snapshot_inputs(*repo, "SPY");
+  SnapshotInputs in = load_snapshot_inputs(*repo, "SPY", kBarsPerSecurity);
   EXPECT_TRUE(or_empty(std::move(in.accounts)).empty());
   EXPECT_TRUE(or_empty(std::move(in.holdings)).empty());
   EXPECT_TRUE(or_empty(std::move(in.securities)).empty());
@@ -69,7 +70,7 @@ TEST_F(SnapshotInputsTest, EachReadFailsOnItsOwn) {
 
   log::Capture capture;
   // A lower-case, padded benchmark setting still finds the stored series.
-  SnapshotInputs in = load_snapshot_inputs(*repo, " spy ");
+  SnapshotInputs in = load_snapshot_inputs(*repo, " spy ", kBarsPerSecurity);
   ASSERT_TRUE(in.benchmark_bars.ok());
   EXPECT_EQ(in.benchmark_bars->size(), 2u);
   ASSERT_TRUE(in.transactions.ok()) << in.transactions.error().fmt();
@@ -92,7 +93,7 @@ TEST_F(SnapshotInputsTest, EachReadFailsOnItsOwn) {
 
   // One transaction row that does not decode empties that input alone.
   transaction("t4", "not a date");
-  in = load_snapshot_inputs(*repo, "SPY");
+  in = load_snapshot_inputs(*repo, "SPY", kBarsPerSecurity);
   EXPECT_FALSE(in.transactions.ok());
   EXPECT_TRUE(or_empty(std::move(in.transactions))->empty());
   EXPECT_TRUE(in.accounts.ok());

@@ -27,8 +27,6 @@ using Input = data::repo::RepoResult<T>;
 // The most transactions the snapshot carries as display rows, the newest; the
 // computations read every one.
 inline constexpr uint64_t kTransactionRowLimit = 50'000;
-// The benchmark's bars read while no history limit is given.
-inline constexpr uint32_t kBenchmarkBarLimit = 2'000;
 
 struct SnapshotInputs {
   Input<std::vector<core::Account>> accounts;
@@ -47,9 +45,10 @@ struct SnapshotInputs {
 };
 
 // Runs the thirteen reads at once on the repository's pool and returns when all are done;
-// the benchmark's newest `benchmark_bars` bars.
+// the benchmark's newest `benchmark_bars` bars. The limit has no default: it is the one the
+// history is read with (`history_bar_limit`), or MAX would end where the benchmark does.
 SnapshotInputs load_snapshot_inputs(const data::SqliteRepository& repo, std::string_view benchmark_symbol,
-                                    uint32_t benchmark_bars = kBenchmarkBarLimit);
+                                    uint32_t benchmark_bars);
 
 // The value of a read, or an empty one when it failed (the error is dropped).
 template <class T>

@@ -57,7 +57,7 @@ uint32_t history_bar_limit(std::optional<core::Date> first, core::Date today);
 // newest `limit` bars (an empty map when the read fails), oldest first, from the
 // repository's read cache, which reads again only the securities stored since; then cached.
 BarsHandle load_bars(const data::SqliteRepository& repo, SparklineCache& cache,
-                     std::span<const core::Security> securities, uint32_t limit = kBarsPerSecurity);
+                     std::span<const core::Security> securities, uint32_t limit);
 
 // Each security's newest closes, at most kSparklinePoints, oldest first, from bars held
 // oldest first.
