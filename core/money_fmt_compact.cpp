@@ -62,7 +62,9 @@ std::string format_money_compact(const Decimal& amount, Currency currency) {
       break;
     }
   }
-  if (body.empty()) body = format_grouped(m, decimals(currency));
+  // Whole, it is the full amount: rounded as the money text rounds (halves to even), so an
+  // amount under 1,000 reads the same in a tile or on an axis as in the table beside it.
+  if (body.empty()) body = format_grouped(m.round_dp(decimals(currency)), decimals(currency));
   std::string out = amount.is_negative() ? "-" : "";
   out += currency_prefix(currency);
   out += body;

@@ -18,9 +18,10 @@ std::string currency_prefix(Currency currency);
 std::string format_grouped(const Decimal& magnitude, uint32_t decimals);
 
 // From 1e12, 1e9, 1e6 and 1e3 up (tested before rounding) the magnitude divided down with
-// two, two, one and one decimals and T, B, M or K; below, the whole magnitude grouped
-// with the currency's decimals. Midpoints round away from zero; "-" leads a negative
-// amount that is not zero; GBX takes "p" after the number.
+// two, two, one and one decimals and T, B, M or K, midpoints away from zero; below, the
+// whole magnitude grouped with the currency's decimals and rounded as `Money::fmt` rounds
+// (halves to even), so it reads as the full text does. "-" leads a negative amount that
+// is not zero; GBX takes "p" after the number.
 std::string format_money_compact(const Decimal& amount, Currency currency);
 
 }  // namespace vek::core::money_fmt

@@ -46,7 +46,7 @@ TEST(MoneyDisplay, FullTextHalvesToEvenAndCutsSmallMagnitudesToFourPlaces) {
         << c.amount << " " << code(c.currency);
 }
 
-TEST(MoneyDisplay, GroupedAndCompactFormsRoundHalfAwayFromZero) {
+TEST(MoneyDisplay, GroupedAndShortenedFormsRoundHalfAwayFromZeroAWholeCompactAsTheFullText) {
   // The same midpoints that the full text rounds to even.
   EXPECT_EQ(money_fmt::format_grouped(dec("2.345"), 2), "2.35");
   EXPECT_EQ(money_fmt::format_grouped(dec("2.5"), 0), "3");
@@ -62,7 +62,9 @@ TEST(MoneyDisplay, GroupedAndCompactFormsRoundHalfAwayFromZero) {
       {"-12345", Currency::USD, "-$12.3K"},
       {"999950", Currency::USD, "$1000.0K"},  // the threshold is tested before rounding
       {"999.995", Currency::USD, "$1,000.00"},
-      {"2.345", Currency::USD, "$2.35"},
+      {"2.345", Currency::USD, "$2.34"},  // whole, it rounds as the full text: halves to even
+      {"2.355", Currency::USD, "$2.36"},
+      {"1050", Currency::USD, "$1.1K"},  // shortened, the midpoint goes away from zero
       {"1500", Currency::JPY, "¥1.5K"},
       {"950", Currency::JPY, "¥950"},
       {"1500", Currency::GBX, "1.5Kp"},

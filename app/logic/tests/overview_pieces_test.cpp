@@ -151,10 +151,10 @@ TEST(OverviewValues, AmountsInTheirCurrencyAndPercentRatios) {
       {1.999, "$2.00"},
       {999.999, "$1,000.00"},
       {1234.999, "$1,235.00"},
-      // An amount that rounds to zero has no sign.
-      {-0.004, "$0.00"},
+      // The sign follows the amount, as in every other money text; a negative zero has none.
+      {-0.004, "-$0.00"},
       {-0.0, "$0.00"},
-      {-0.005, "-$0.01"},
+      {-0.005, "-$0.01"},  // the double lies just past the half
       {kPiecesNaN, "\u2014"},
   };
   for (const Dollars& c : dollars)
@@ -168,14 +168,24 @@ TEST(OverviewValues, AmountsInTheirCurrencyAndPercentRatios) {
   const Amount amounts[] = {
       {1234567.891, core::Currency::EUR, "\u20ac1,234,567.89"},
       {-1234.5, core::Currency::GBP, "-\u00a31,234.50"},
-      {1234.5, core::Currency::JPY, "\u00a51,235"},
-      {-0.4, core::Currency::JPY, "\u00a50"},
+      {1234.5, core::Currency::JPY, "\u00a51,234"},  // the half to even
+      {1235.5, core::Currency::JPY, "\u00a51,236"},
+      {-0.4, core::Currency::JPY, "-\u00a50"},
       {-1234.5, core::Currency::CHF, "-CHF 1,234.50"},
       {12.5, core::Currency::GBX, "12.50p"},
       {kPiecesNaN, core::Currency::EUR, "\u2014"},
   };
   for (const Amount& c : amounts) EXPECT_EQ(format_amount(c.amount, c.currency), c.text) << c.amount;
-  EXPECT_EQ(format_amount(core::dec("-0.005"), core::Currency::USD), "-$0.01");
+  // A half rounds to even, as the money formatter rounds the rows beside a total: an amount
+  // reads the same wherever it is written.
+  const char* const halves[] = {"-0.005", "0.125", "0.135", "2.345", "2.355", "1234.565"};
+  for (const char* half : halves) {
+    const core::Decimal amount = core::dec(half);
+    EXPECT_EQ(format_amount(amount, core::Currency::USD), (core::Money{amount, core::Currency::USD}.fmt()))
+        << half;
+  }
+  EXPECT_EQ(format_amount(core::dec("0.125"), core::Currency::USD), "$0.12");
+  EXPECT_EQ(format_amount(core::dec("-0.005"), core::Currency::USD), "-$0.00");
   // One amount through every money formatter the pages use, in each currency: the card's, the
   // plain and signed texts, and the compact form the axes and tight tiles take. Each keeps the
   // currency's own prefix and decimals; none falls back to "$".

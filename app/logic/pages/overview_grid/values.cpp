@@ -8,7 +8,7 @@
 
 #include "app/logic/kit/components/chips.h"
 #include "core/market_hours.h"
-#include "core/money_fmt_compact.h"
+#include "core/money.h"
 
 namespace vek::app::overview_grid {
 
@@ -67,12 +67,8 @@ std::optional<double> parse_display_number(std::string_view text) {
 }
 
 std::string format_amount(const core::Decimal& amount, core::Currency currency) {
-  namespace mf = core::money_fmt;
-  const std::string digits = mf::format_grouped(amount.abs(), core::decimals(currency));
-  const bool negative = amount.is_negative() && digits.find_first_not_of("0,.") != std::string::npos;
-  std::string out = (negative ? "-" : "") + mf::currency_prefix(currency) + digits;
-  if (currency == core::Currency::GBX) out += 'p';
-  return out;
+  // The positions' own texts come from the money formatter: a sum beside them rounds alike.
+  return core::Money{amount, currency}.fmt();
 }
 
 std::string format_amount(double amount, core::Currency currency) {

@@ -37,10 +37,9 @@ std::vector<std::string> widget_option_list(const WidgetOptions& options, std::s
 // minus make it negative ("(1,234.50)" reads −1234.5). None for "—", blanks and "1.2.3".
 std::optional<double> parse_display_number(std::string_view text);
 
-// An amount in the currency: a minus when negative, the currency's prefix, whole units
-// grouped by commas and the currency's decimals ("-$1,234.50", "€12.00", "¥1,235",
-// "12.50p"); rounded to those decimals first (halves away from zero), and no minus on an
-// amount that rounds to zero. "—" for a figure that is not finite.
+// An amount in the currency as the money formatter writes every amount (`Money::fmt`: the
+// currency's prefix and decimals, halves to even, "-$1,234.50", "€12.00", "¥1,235",
+// "12.50p"), so a total reads as the rows beside it; "—" for a figure that is not finite.
 std::string format_amount(const core::Decimal& amount, core::Currency currency);
 std::string format_amount(double amount, core::Currency currency);
 
