@@ -57,8 +57,10 @@ const TagBed& tag_bed() {
       r.name = h.security_id.str() + " Corp";
       r.quantity_text = h.quantity.to_string();
       r.value_text = core::Money{h.cost_basis.amount, core::Currency::USD}.fmt();
+      r.value = h.cost_basis.amount;
       r.weight_text = "0.4%";
       r.day_change_text = "+$12.34";
+      r.day_change = core::dec("12.34");
       r.price_text = "$101.25";
       r.day_change_non_negative = true;
       r.day_change_pct = core::dec("0.52");

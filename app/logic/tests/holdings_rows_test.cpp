@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/logic/pages/accounts/holdings_rows.h"
+#include "core/money_fmt.h"
 #include "core/overview.h"
 #include "reactive/reactive.h"
 
@@ -65,6 +66,8 @@ state::HoldingRow row_in(std::string account, std::string value) {
 state::AccountSummary account_worth(std::string id, std::string value_text) {
   state::AccountSummary a;
   a.account_id = std::move(id);
+  // The summary carries its value beside the text; the weights read the value.
+  a.value = core::money_fmt::parse_number_text(value_text);
   a.value_text = std::move(value_text);
   return a;
 }

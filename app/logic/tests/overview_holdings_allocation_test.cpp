@@ -64,6 +64,8 @@ std::vector<state::PositionRow> positions(const std::vector<Pos>& list) {
     const std::optional<core::Decimal> value = core::money_fmt::parse_amount(p.value_text);
     r.priced = value.has_value();
     r.value = value.value_or(core::Decimal());
+    r.cost = core::money_fmt::parse_amount(p.cost_text);
+    r.gain_pct = core::money_fmt::parse_amount(p.gain_pct_text);
     if (p.day) r.day_change_pct = dec(*p.day);
     out.push_back(r);
   }

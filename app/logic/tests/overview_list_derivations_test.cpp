@@ -137,8 +137,10 @@ TEST_F(OverviewListDerivations, TagRowsComeFromTheWorkerSortedWithTheirScale) {
   p.symbol = "AAPL";
   p.quantity_text = "1";
   p.value_text = "$1,000.00";
+  p.value = core::Decimal(1000);
   p.weight_text = "40.00%";
   p.day_change_text = "$10.00";
+  p.day_change = core::Decimal(10);
   p.day_change_pct = core::Decimal(3);
   snapshot.positions = {p};
   s.portfolio.portfolio_snapshot.set(snapshot);

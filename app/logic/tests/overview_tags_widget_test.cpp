@@ -14,6 +14,7 @@
 #include "app/logic/pages/overview_grid/tags_widget.h"
 #include "app/logic/pages/tags/member_rows.h"
 #include "app/logic/window/display/tag_helpers.h"
+#include "core/money_fmt.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::overview_grid {
@@ -34,9 +35,14 @@ state::PositionRow held_position(std::string id, std::string value, std::string 
   p.security_id = id;
   p.symbol = id;
   p.quantity_text = "1";
+  p.value = core::money_fmt::parse_number_text(value);
   p.value_text = std::move(value);
   if (!weight.empty()) p.weight_pct = tags::parse_percent_text(weight);
   p.weight_text = std::move(weight);
+  if (!day_change.empty()) {
+    const core::Decimal move = core::money_fmt::parse_number_text(day_change).abs();
+    p.day_change = up ? move : -move;
+  }
   p.day_change_text = std::move(day_change);
   p.day_change_non_negative = up;
   p.day_change_pct = core::Decimal(1);

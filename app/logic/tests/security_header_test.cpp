@@ -13,6 +13,7 @@
 #include "app/logic/pages/tags/member_rows.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "core/datetime.h"
+#include "core/money_fmt.h"
 
 namespace vek::app::security {
 namespace {
@@ -47,6 +48,9 @@ state::PositionRow position_row(const char* id, const char* account, const char*
   r.quantity_text = qty;
   r.value_text = value;
   r.cost_text = cost;
+  // The figures beside the texts, as the snapshot writes both.
+  r.value = core::money_fmt::parse_number_text(value);
+  if (*cost) r.cost = core::money_fmt::parse_number_text(cost);
   r.weight_text = weight;
   if (*weight) r.weight_pct = tags::parse_percent_text(weight);
   return r;

@@ -157,5 +157,40 @@ TEST(SnapshotValuation, AnUnpricedPositionHasNoGainAndTheTotalsCountIt) {
   EXPECT_EQ(none.texts.unrealized_gain, "1 unpriced");
 }
 
+// What the pages sort and sum are the exact figures, carried beside the texts: a cost, a
+// day's move and a return to more places than the cents and hundredths the texts keep, and
+// the accounts ordered by their value.
+TEST(SnapshotValuation, EveryRowCarriesTheFiguresBehindItsTexts) {
+  Book book;
+  core::Account small, large;
+  small.id = core::AccountId("a-small");
+  large.id = core::AccountId("b-large");
+  book.accounts = {small, large};
+  core::Quote held = quote("AAPL", "40.004");
+  held.day_change = dec("0.5015");
+  held.previous_close = dec("39.5025");
+  book.quotes = {held, quote("MSFT", "1000")};
+  auto v = book.value({holding("a-small", "AAPL", "3", "100.005"), holding("b-large", "MSFT", "1", "50"),
+                       holding("b-large", "NOQUOTE", "2", "30")});
+  const auto find = [&](const char* id) {
+    return *std::find_if(v.positions.begin(), v.positions.end(),
+                         [&](const auto& r) { return r.security_id == id; });
+  };
+  const auto apple = find("AAPL");
+  EXPECT_EQ(apple.cost, dec("100.005"));
+  EXPECT_EQ(apple.cost_text, "$100.00");
+  EXPECT_EQ(apple.day_change, dec("1.5045"));
+  EXPECT_EQ(apple.day_change_text, "+$1.50");
+  ASSERT_TRUE(apple.gain_pct);
+  EXPECT_NEAR(apple.gain_pct->to_double(), (120.012 - 100.005) / 100.005 * 100, 1e-6);
+  const auto unquoted = find("NOQUOTE");
+  EXPECT_EQ(unquoted.cost, dec("30"));
+  EXPECT_FALSE(unquoted.day_change);
+  EXPECT_FALSE(unquoted.gain_pct);
+  ASSERT_EQ(v.accounts.size(), 2u);
+  EXPECT_EQ(v.accounts[0].account_id, "b-large");
+  EXPECT_EQ(v.accounts[1].account_id, "a-small");
+}
+
 }  // namespace
 }  // namespace vek::app::main::snapshot

@@ -196,7 +196,8 @@ TEST(TagListSections, CardKeyFollowsWhatTheCardShows) {
   base.tag.name = "Growth";
   base.summary.member_count = 1;
   base.rows.push_back(MemberRow{"MSFT", "MSFT", "Microsoft", "$300.00", "+$1.00", "+0.33%", true, true,
-                                "1.0000", "$300.00", "+3.00%", core::dec("3")});
+                                "1.0000", "$300.00", "+3.00%", core::dec("3"), core::dec("300"),
+                                core::dec("1"), core::dec("0.33")});
   const std::string key = tag_card_key(base, "c");
   EXPECT_EQ(key, tag_card_key(base, "c"));
   EXPECT_TRUE(key.starts_with("t#"));

@@ -39,6 +39,7 @@ MemberRow member(std::string ticker, bool held, std::string value = "") {
   r.ticker = std::move(ticker);
   r.name = r.ticker + " Inc.";
   r.held = held;
+  if (!value.empty()) r.market_value_amount = dec(value);
   r.market_value = std::move(value);
   return r;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/logic/pages/tags/member_rows.h"
+#include "core/money_fmt.h"
 
 namespace vek::app::tags {
 namespace member_rows_test {
@@ -32,9 +33,12 @@ PositionRow position(std::string id, std::string quantity, std::string value, st
   p.symbol = id;
   p.name = id + " Inc.";
   p.quantity_text = std::move(quantity);
-  p.value_text = std::move(value);
+  p.value_text = value;
   if (!weight.empty()) p.weight_pct = parse_percent_text(weight);
   p.weight_text = std::move(weight);
+  // The record carries each figure beside its text, as the snapshot writes them.
+  p.value = core::money_fmt::parse_number_text(value);
+  if (!day_change.empty()) p.day_change = core::money_fmt::parse_number_text(day_change);
   p.day_change_text = std::move(day_change);
   p.price_text = std::move(price);
   p.day_change_non_negative = up;
@@ -47,9 +51,15 @@ MemberRow held(std::string ticker, std::string value, std::string change, bool u
   MemberRow r;
   r.key = r.ticker = std::move(ticker);
   r.held = true;
+  r.market_value_amount = core::money_fmt::parse_number_text(value);
   r.market_value = std::move(value);
+  if (!change.empty()) {
+    const Decimal move = core::money_fmt::parse_number_text(change).abs();
+    r.day_change_amount = up ? move : -move;
+  }
   r.day_change = std::move(change);
   r.day_up = up;
+  if (!pct.empty()) r.day_change_percent = parse_percent_text(pct);
   r.day_change_pct = std::move(pct);
   if (!weight.empty()) r.weight_pct = parse_percent_text(weight);
   r.weight = std::move(weight);
@@ -75,7 +85,7 @@ TEST(TagMemberRows, NumberTextsReadAsThePagesWriteThem) {
 
 TEST(TagMemberRows, PositionsOfOneSecurityMergeIntoOneRow) {
   const std::vector<PositionRow> positions = {
-      position("AAPL", "10", "$1,000.00", "10.0%"),  // no day change: not its figures
+      position("AAPL", "10", "$1,000.00", "10.0%"),  // no day change: not its move
       position("MSFT", "5", "$500.00", "5.0%", "+$3.00", "$100.00", true, dec("0.6")),
       position("AAPL", "2.5", "$250.00", "2.5%", "-$4.00", "$100.00", false, dec("-0.4")),
       position("AAPL", "1,000", "$100,000.00", "50.25%", "+$9.00", "$99.00", true, dec("1")),
@@ -89,9 +99,12 @@ TEST(TagMemberRows, PositionsOfOneSecurityMergeIntoOneRow) {
   EXPECT_EQ(r.quantity, "1012.5000");
   EXPECT_EQ(r.market_value, "$101,250.00");
   EXPECT_EQ(r.weight, "+62.75%");
-  EXPECT_EQ(r.day_change, "-$4.00");
+  // The day's move in money sums over the positions, as their value does: -$4 and +$9.
+  EXPECT_EQ(r.day_change, "+$5.00");
+  EXPECT_EQ(r.day_change_amount, dec("5"));
+  EXPECT_EQ(r.market_value_amount, dec("101250"));
   EXPECT_EQ(r.last, "$100.00");
-  EXPECT_FALSE(r.day_up);
+  EXPECT_TRUE(r.day_up);
   EXPECT_EQ(r.day_change_pct, "-0.40%");
 }
 
@@ -134,11 +147,20 @@ TEST(TagMemberRows, MembersWithoutPositionsComeFromQuotesOrTheirId) {
   const auto rows = merge_rows_by_key(core::TagId("t"), members_of("t", {"ZZZ", "NVDA", "AAPL"}), {other},
                                       quotes, Currency::USD);
   ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[0], (MemberRow{"AAPL", "AAPL", "Apple (quote)", "$1.00", "", "", true, false, "", "", "",
-                                std::nullopt}));
-  EXPECT_EQ(rows[1], (MemberRow{"NVDA", "NVDA", "Nvidia", "$120.00", "-$2.00", "-1.64%", false, false, "", "",
-                                "", std::nullopt}));
-  EXPECT_EQ(rows[2], (MemberRow{"ZZZ", "ZZZ", "ZZZ", "", "", "", true, false, "", "", "", std::nullopt}));
+  const auto unheld = [](const char* key, const char* name, const char* last, const char* change,
+                         const char* pct, bool up) {
+    MemberRow r;
+    r.key = r.ticker = key;
+    r.name = name;
+    r.last = last;
+    r.day_change = change;
+    r.day_change_pct = pct;
+    r.day_up = up;
+    return r;
+  };
+  EXPECT_EQ(rows[0], unheld("AAPL", "Apple (quote)", "$1.00", "", "", true));
+  EXPECT_EQ(rows[1], unheld("NVDA", "Nvidia", "$120.00", "-$2.00", "-1.64%", false));
+  EXPECT_EQ(rows[2], unheld("ZZZ", "ZZZ", "", "", "", true));
 
   EXPECT_TRUE(merge_rows_by_key(core::TagId("other"), members_of("t", {"A"}), {}, {}, Currency::USD).empty());
   EXPECT_TRUE(merge_rows_by_key(core::TagId("t"), nullptr, {}, {}, Currency::USD).empty());

@@ -17,6 +17,7 @@
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/pages/security/page_header_view.h"
 #include "core/decimal.h"
+#include "core/money_fmt.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::ui::gallery {
@@ -54,6 +55,8 @@ app::state::PositionRow row(const char* account, const char* qty, const char* va
   r.quantity_text = qty;
   r.value_text = value;
   r.cost_text = cost;
+  r.value = core::money_fmt::parse_number_text(value);
+  r.cost = core::money_fmt::parse_number_text(cost);
   r.weight_text = weight;
   return r;
 }

@@ -19,6 +19,7 @@
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/pages/security/page_view.h"
 #include "core/decimal.h"
+#include "core/money_fmt.h"
 
 namespace vek::app::ui::gallery {
 
@@ -123,7 +124,8 @@ app::state::PositionRow held(const char* account, const char* qty, const char* v
   r.value_text = value;
   r.cost_text = cost;
   r.weight_text = weight;
-  r.value = dec("10000");
+  r.value = core::money_fmt::parse_number_text(value);
+  r.cost = core::money_fmt::parse_number_text(cost);
   return r;
 }
 

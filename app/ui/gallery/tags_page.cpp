@@ -26,6 +26,7 @@
 #include "app/ui/pages/tags/tag_chips_view.h"
 #include "app/ui/window/main_window.h"
 #include "core/decimal.h"
+#include "core/money_fmt.h"
 #include "data/clock.h"
 #include "data/repo/repository.h"
 
@@ -51,8 +52,10 @@ app::state::PositionRow position(const std::string& ticker, const std::string& q
   r.name = ticker + " Inc.";
   r.quantity_text = qty;
   r.value_text = value;
+  r.value = core::money_fmt::parse_number_text(value);
   r.weight_text = weight;
   r.day_change_text = change;
+  if (!change.empty()) r.day_change = core::money_fmt::parse_number_text(change);
   r.price_text = "$100.00";
   r.day_change_pct = core::dec(pct);
   r.day_change_non_negative = r.day_change_pct->is_zero() || !r.day_change_pct->is_negative();

@@ -224,8 +224,10 @@ TEST_F(TagsPageView, HidingAmountsMasksTheCardsAmountsInPlace) {
   state::PositionRow held;
   held.security_id = held.symbol = "AAA";
   held.value_text = "$1,234.50";
+  held.value = core::dec("1234.50");
   held.weight_text = "10.0%";
   held.day_change_text = "-$12.00";
+  held.day_change = core::dec("-12");
   held.day_change_pct = core::dec("-0.96");
   snap.positions.push_back(held);
   s.portfolio.portfolio_snapshot.set(std::move(snap));

@@ -83,7 +83,7 @@ bool is_numeric_text(std::string_view text) { return parse_weight_bound(text).ha
 std::vector<state::HoldingRow> account_weight_rows(std::vector<state::HoldingRow> rows,
                                                    const std::vector<state::AccountSummary>& accounts) {
   std::unordered_map<std::string_view, core::Decimal> values;
-  for (const state::AccountSummary& a : accounts) values[a.account_id] = parse_display_decimal(a.value_text);
+  for (const state::AccountSummary& a : accounts) values[a.account_id] = a.value;
   for (state::HoldingRow& row : rows) {
     auto account = values.find(row.account_id);
     if (account == values.end() || !account->second.is_positive()) {

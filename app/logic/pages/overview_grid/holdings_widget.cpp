@@ -55,8 +55,7 @@ bool before(double a, double b) {
 HoldingsWidgetRow holdings_row(const state::PositionRow& position) {
   HoldingsWidgetRow row;
   if (position.day_change_pct) row.day_change = position.day_change_pct->to_double();
-  // A percent text carries no currency; the value is the record's own.
-  row.total_return = parse_display_number(position.gain_pct_text);
+  if (position.gain_pct) row.total_return = position.gain_pct->to_double();
   row.symbol = position.symbol;
   row.name = position.name;
   row.value_known = position.priced && !position.not_converted;
@@ -97,10 +96,9 @@ std::vector<HoldingsWidgetRow> ranked_holdings(std::span<const state::PositionRo
     }
     Basis& b = basis[it->second];
     ++b.positions;
-    const auto cost = core::money_fmt::parse_amount(p.cost_text);
-    if (p.priced && !p.not_converted && cost) {
+    if (p.priced && !p.not_converted && p.cost) {
       b.value += next.value;
-      b.cost += *cost;
+      b.cost += *p.cost;
     }
   }
   for (size_t i = 0; i < rows.size(); ++i)

@@ -66,11 +66,10 @@ std::optional<std::vector<PositionStat>> position_stats(std::span<const state::P
   for (const state::PositionRow& row : rows) {
     if (row.security_id != held_key) continue;
     q.add(tags::parse_decimal_text(row.quantity_text));
-    const core::Decimal value = core::money_fmt::parse_number_text(row.value_text);
-    v.add(value);
-    c.add(core::money_fmt::parse_number_text(row.cost_text));
+    v.add(row.value);
+    c.add(row.cost.value_or(core::Decimal()));
     if (row.weight_pct) w.add(*row.weight_pct);
-    accounts.emplace_back(row.account_name, value);
+    accounts.emplace_back(row.account_name, row.value);
   }
   if (accounts.empty()) return std::nullopt;
 

@@ -46,21 +46,27 @@ std::string money_text(const Sum& sum, core::Currency currency) {
 }
 
 struct Accumulator {
-  std::string ticker, name, last, day_change, day_change_pct;
-  bool day_up = false;
+  std::string ticker, name, last, day_change_pct;
   Sum quantity = Decimal{}, market_value = Decimal{}, weight = Decimal{};
+  std::optional<Sum> day_change;  // none until a position has a day change
+  std::optional<Decimal> day_change_percent;
 };
 
 void take(Accumulator& a, const state::PositionRow& p) {
   add(a.quantity, parse_decimal_text(p.quantity_text));
-  add(a.market_value, core::money_fmt::parse_number_text(p.value_text));
+  add(a.market_value, p.value);
   if (p.weight_pct) add(a.weight, *p.weight_pct);
   if (a.ticker.empty()) a.ticker = p.symbol;
   if (a.name.empty()) a.name = p.name;
-  if (!a.day_change.empty()) return;
-  a.day_change = p.day_change_text;
-  a.last = p.price_text;
-  a.day_up = p.day_change_non_negative;
+  if (a.last.empty()) a.last = p.price_text;
+  if (!p.day_change) return;
+  // The move is the security's, one for all its positions; the amount sums over them.
+  if (a.day_change) {
+    add(*a.day_change, *p.day_change);
+    return;
+  }
+  a.day_change = Sum(*p.day_change);
+  a.day_change_percent = p.day_change_pct;
   a.day_change_pct =
       p.day_change_pct && !p.day_change_pct->is_zero() ? signed_percent(*p.day_change_pct) : "";
 }
@@ -72,7 +78,21 @@ std::string held_figure(const Sum& sum, const auto& write) {
 }
 
 MemberRow held_row(const std::string& id, const Accumulator& a, core::Currency base) {
-  MemberRow r{id, a.ticker, a.name, a.last, a.day_change, a.day_change_pct, a.day_up, true, "", "", "", {}};
+  MemberRow r;
+  r.key = id;
+  r.ticker = a.ticker;
+  r.name = a.name;
+  r.last = a.last;
+  r.day_change_pct = a.day_change_pct;
+  r.held = true;
+  if (a.day_change) {
+    r.day_change =
+        *a.day_change ? core::money_fmt::format_signed(**a.day_change, base) : std::string(kNoFigure);
+    r.day_up = !*a.day_change || !(*a.day_change)->is_negative();
+    r.day_change_amount = *a.day_change;
+  }
+  r.day_change_percent = a.day_change_percent;
+  r.market_value_amount = a.market_value;
   r.quantity = held_figure(a.quantity, [](const Decimal& q) { return cut_text(q, 4); });
   r.market_value = held_figure(a.market_value, [base](const Decimal& v) {
     return core::Money{v, base}.fmt();
@@ -83,18 +103,15 @@ MemberRow held_row(const std::string& id, const Accumulator& a, core::Currency b
 }
 
 MemberRow quoted_row(const std::string& id, const state::QuoteRow& q) {
-  return {id,
-          q.symbol,
-          q.name,
-          q.price_text.value_or(""),
-          q.change_text.value_or(""),
-          q.change_pct_text.value_or(""),
-          q.change_non_negative,
-          false,
-          "",
-          "",
-          "",
-          std::nullopt};
+  MemberRow r;
+  r.key = id;
+  r.ticker = q.symbol;
+  r.name = q.name;
+  r.last = q.price_text.value_or("");
+  r.day_change = q.change_text.value_or("");
+  r.day_change_pct = q.change_pct_text.value_or("");
+  r.day_up = q.change_non_negative;
+  return r;
 }
 
 }  // namespace member_rows_detail
@@ -133,7 +150,9 @@ std::vector<MemberRow> merge_rows_by_key(const core::TagId& tag_id, const state:
     } else if (auto q = quotes.find(id); q != quotes.end()) {
       rows.push_back(d::quoted_row(id, q->second));
     } else {
-      rows.push_back({id, id, id, "", "", "", true, false, "", "", "", std::nullopt});
+      MemberRow bare;
+      bare.key = bare.ticker = bare.name = id;
+      rows.push_back(std::move(bare));
     }
   }
 
@@ -158,12 +177,14 @@ MemberSummary rows_summary(const std::vector<MemberRow>& rows, core::Currency ba
   for (const MemberRow& r : rows) {
     if (!r.held) continue;
     ++out.held_count;
-    d::add(value, core::money_fmt::parse_number_text(r.market_value));
-    const Decimal move = core::money_fmt::parse_number_text(r.day_change).abs();
-    d::add(change, r.day_up ? move : -move);
+    if (r.market_value_amount)
+      d::add(value, *r.market_value_amount);
+    else
+      value.reset();
+    if (r.day_change_amount) d::add(change, *r.day_change_amount);
     if (r.weight_pct) d::add(weight, *r.weight_pct);
-    if (r.day_change_pct.empty()) continue;
-    const Decimal pct = parse_percent_text(r.day_change_pct);
+    if (r.day_change_pct.empty() || !r.day_change_percent) continue;
+    const Decimal pct = *r.day_change_percent;
     if (!best || pct > best->first) best.emplace(pct, &r);
     if (!worst || pct < worst->first) worst.emplace(pct, &r);
   }
@@ -234,8 +255,8 @@ std::vector<MemberValue> held_values(const std::vector<MemberRow>& rows) {
   std::vector<MemberValue> out;
   for (const MemberRow& r : rows) {
     if (!r.held) continue;
-    core::Decimal value = core::money_fmt::parse_number_text(r.market_value);
-    if (value.is_positive()) out.push_back({r.ticker, value});
+    if (r.market_value_amount && r.market_value_amount->is_positive())
+      out.push_back({r.ticker, *r.market_value_amount});
   }
   std::stable_sort(out.begin(), out.end(), [](const MemberValue& a, const MemberValue& b) {
     return a.market_value > b.market_value;

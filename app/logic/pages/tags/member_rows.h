@@ -41,6 +41,11 @@ struct MemberRow {
   std::string market_value;                 // over all positions, in the base currency
   std::string weight;                       // over all positions, "+12.30%"
   std::optional<core::Decimal> weight_pct;  // the exact sum behind `weight`
+  // The exact figures behind `market_value`, `day_change` and `day_change_pct`: what the
+  // summary sums and ranks, never the texts.
+  std::optional<core::Decimal> market_value_amount;
+  std::optional<core::Decimal> day_change_amount;
+  std::optional<core::Decimal> day_change_percent;
   friend bool operator==(const MemberRow&, const MemberRow&) = default;
 };
 

@@ -82,6 +82,11 @@ struct PositionRow {
   ChangeDirection gain_direction = ChangeDirection::Unknown;
   ChangeDirection day_direction = ChangeDirection::Unknown;
   std::optional<core::Decimal> day_change_pct;
+  // The exact figures behind `cost_text`, `day_change_text` (both in the base currency) and
+  // `gain_pct_text` (in percent): what sorts and sums read, never the texts.
+  std::optional<core::Decimal> cost;
+  std::optional<core::Decimal> day_change;
+  std::optional<core::Decimal> gain_pct;
   std::string quantity_text;
   std::string price_text;
   std::string value_text;

@@ -222,6 +222,9 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
     row.gain_direction = direction_of(gain);
     row.day_direction = direction_of(day_change);
     row.day_change_pct = day_pct;
+    row.cost = cost_base;
+    row.gain_pct = gain_pct;
+    if (priced && value && quote) row.day_change = day_change;
     row.quantity_text = h.quantity.normalize().to_string();
     if (priced) {
       row.price_text = core::money_fmt::format_money(last, prices_in);
@@ -257,10 +260,8 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
     set_weights(summary.positions, summary.value);
     out.accounts.push_back(std::move(summary));
   }
-  std::stable_sort(out.accounts.begin(), out.accounts.end(), [](const auto& a, const auto& b) {
-    return core::money_fmt::parse_number_text(a.value_text) >
-           core::money_fmt::parse_number_text(b.value_text);
-  });
+  std::stable_sort(out.accounts.begin(), out.accounts.end(),
+                   [](const auto& a, const auto& b) { return a.value > b.value; });
 
   totals.day_change_non_negative = !totals.day_change.is_negative();
   if (totals.value.is_positive())
