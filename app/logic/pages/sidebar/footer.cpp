@@ -3,6 +3,7 @@
 #include <sstream>
 #include <vector>
 
+#include "app/logic/kit/components/chips.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
@@ -36,11 +37,10 @@ std::optional<std::chrono::year_month_day> parse_date(std::string_view word) {
   return date;
 }
 
-std::string format_date(std::chrono::year_month_day date) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", int(date.year()), unsigned(date.month()),
-                unsigned(date.day()));
-  return buf;
+// As every date a person reads: the year only when it is not this year's.
+std::string format_date(std::chrono::year_month_day date, std::chrono::year_month_day today) {
+  return date.year() == today.year() ? components::calendar_day_text(date)
+                                     : components::calendar_date_text(date);
 }
 
 std::vector<std::string_view> words(std::string_view text) {
@@ -80,7 +80,7 @@ std::string sync_status_text(const std::optional<std::string>& last_sync, uint8_
       time = std::string(second == std::string_view::npos ? w : w.substr(0, second));
     }
   }
-  if (date && (!time || *date != today)) return "Synced " + d::format_date(*date);
+  if (date && (!time || *date != today)) return "Synced " + d::format_date(*date, today);
   if (time) return "Synced " + *time;
   if (!rest.empty()) return "Synced " + std::string(rest);
   return "Up to date";

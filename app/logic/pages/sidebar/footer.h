@@ -14,8 +14,9 @@
 
 namespace vek::app::sidebar {
 
-// "Offline", "Not synced", "Synced 14:03", "Synced 2024-05-01", "Synced <text>" or
-// "Up to date", from "Last sync: …" and the network state, against the local `today`.
+// "Offline", "Not synced", "Synced 14:03", "Synced May 1" ("Synced May 1, 2023" in another
+// year), "Synced <text>" or "Up to date", from "Last sync: …" and the network state,
+// against the local `today`.
 std::string sync_status_text(const std::optional<std::string>& last_sync, uint8_t network_state,
                              std::chrono::year_month_day today);
 
