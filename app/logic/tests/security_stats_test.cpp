@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/pages/customize/helpers.h"
 #include "app/logic/pages/security/compact_header.h"
 #include "app/logic/pages/security/header_stats.h"
@@ -273,6 +274,28 @@ TEST(SecurityKeyStats, SectionsAndContent) {
   EXPECT_EQ(sections[2].rows[4], (std::pair<std::string, std::string>{"52-wk Range", "\u2014"}));
   EXPECT_EQ(sections[2].rows[5], (std::pair<std::string, std::string>{"52-wk Change", "+12.5%"}));
   EXPECT_EQ(key_stats_content(KeyStatsSnapshot{}, sections), KeyStatsContent::Loading);
+}
+
+// The market cap is a figure the drawer masks while amounts are hidden: the header's tile
+// and the key statistics mask it alike, in place, while the multiples and the dash stay.
+class SecurityStatsMasking : public testing::UiContextTest {};
+
+TEST_F(SecurityStatsMasking, TheMarketCapMasksWhereverItShows) {
+  const StatTexts texts{{"mkt_cap", "$2.35T"}, {"pe", "29.4"}};
+  const StatTexts none{{"mkt_cap", "\u2014"}};
+  core::CompanyOverview o;
+  o.market_cap = dec("2350000000000");
+  o.pe_ratio = dec("29.4");
+  EXPECT_EQ(header_stat_text(texts, "mkt_cap"), "$2.35T");
+  EXPECT_EQ(key_stat_sections(o, nullptr)[0].rows[0].second, "$2.35T");
+  hidden.set(true);
+  EXPECT_EQ(header_stat_text(texts, "mkt_cap"), visibility::kMask);
+  EXPECT_EQ(key_stat_sections(o, nullptr)[0].rows[0].second, visibility::kMask);
+  EXPECT_EQ(header_stat_text(texts, "pe"), "29.4");
+  EXPECT_EQ(header_stat_text(none, "mkt_cap"), "\u2014");
+  EXPECT_EQ(header_stat_text(texts, "beta"), "\u2014");
+  hidden.set(false);
+  EXPECT_EQ(header_stat_text(texts, "mkt_cap"), "$2.35T");
 }
 
 TEST(SecurityCompanyProfile, FactsDescriptionAndWidth) {

@@ -4,6 +4,7 @@
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
+#include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/pages/customize/helpers.h"
 #include "app/logic/window/catalog/catalog.h"
 #include "core/fundamentals/fundamentals.h"
@@ -58,6 +59,16 @@ std::string range_or_dash(const std::optional<core::Decimal>& low, const std::op
   if (!low || !high) return std::string(header_stats_detail::kDash);
   return core::money_fmt::format_money(*low, currency) + " \u2013 " +
          core::money_fmt::format_money(*high, currency);
+}
+
+std::string masked_cap_text(const std::string& text) {
+  return text == header_stats_detail::kDash ? text : visibility::mask_amount(text);
+}
+
+std::string header_stat_text(const StatTexts& texts, std::string_view id) {
+  const auto it = texts.find(std::string(id));
+  if (it == texts.end()) return std::string(header_stats_detail::kDash);
+  return id == "mkt_cap" ? masked_cap_text(it->second) : it->second;
 }
 
 StatTexts header_stat_values(const std::optional<SecurityRef>& selected,

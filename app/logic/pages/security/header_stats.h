@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,14 @@ using StatTexts = std::map<std::string, std::string>;  // statistic id → text
 StatTexts header_stat_values(const std::optional<SecurityRef>& selected,
                              const core::CompanyOverview* overview,
                              std::span<const core::FundamentalPeriod> periods, core::Date today);
+
+// What a header tile shows for a statistic: "—" when absent; the market cap masked while
+// amounts are hidden, as the drawer and the key statistics mask it. Reads the switch.
+std::string header_stat_text(const StatTexts& texts, std::string_view id);
+
+// The key statistics' and the header's market cap while amounts may be hidden: the dash
+// stays, a figure masks. Reads the switch.
+std::string masked_cap_text(const std::string& text);
 
 // Text forms shared with the key statistics card; "—" when absent.
 std::string money_or_dash(const std::optional<core::Decimal>& v, core::Currency currency);

@@ -86,10 +86,7 @@ View* pill(reactive::Signal<bool> flag) {
 
 ui::toolkit::View* header_stat_tile(const HeaderStatItem& item, const HeaderStatsState& state) {
   ui::toolkit::View* tile = ui::components::key_stat_cell(item.label, [texts = state.texts, id = item.id] {
-    return texts.with([&](const StatTexts& map) {
-      const auto it = map.find(id);
-      return it == map.end() ? std::string("\u2014") : it->second;
-    });
+    return texts.with([&](const StatTexts& map) { return header_stat_text(map, id); });
   });
   tile->setObjectName(QStringLiteral("header-stat-tile"));
   tile->setProperty("stat_id", QString::fromStdString(item.id));
