@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/logic/flows/brokerage/bookkeeping.h"
+#include "app/logic/pages/accounts/account_list.h"
 #include "app/logic/tests/write_jobs_fixture.h"
 #include "app/logic/window/display/display_text.h"
 
@@ -83,6 +84,40 @@ TEST_F(ConnectionsState, EveryStoredAccountIsOneRowWithItsCountsAndNewestSnapsho
   EXPECT_EQ(rows[2].transaction_count, 1u);
   EXPECT_EQ(rows[2].linked_via, core::LinkedVia::Ofx);
   for (const auto& r : rows) EXPECT_EQ(r.last_synced, "Never");
+}
+
+// Ten brokerage accounts at four brokers read "Brokerage · Broker 1" in the pickers; the
+// Accounts page's rows end as the pickers do, so no two read the same.
+TEST_F(ConnectionsState, AccountsThatReadAlikeAreToldApartAsInThePickers) {
+  const char* const accounts[] = {
+      "'a1', 'Broker 1', 'brokerage', 'manual', '2026-01-01T00:00:00Z', 'ledger', NULL, NULL, NULL",
+      "'a2', 'Broker 2', 'brokerage', 'manual', '2026-01-02T00:00:00Z', 'ledger', NULL, NULL, NULL",
+      "'a3', 'Broker 1', 'brokerage', 'manual', '2026-01-03T00:00:00Z', 'ledger', NULL, NULL, NULL",
+      "'a4', 'Broker 1', 'roth_ira', 'manual', '2026-01-04T00:00:00Z', 'ledger', NULL, NULL, NULL",
+      "'a5', 'Bank', 'brokerage', 'manual', '2026-01-05T00:00:00Z', 'ledger', NULL, 'Main', NULL",
+      "'a6', 'Other', 'brokerage', 'manual', '2026-01-06T00:00:00Z', 'ledger', NULL, 'Main', NULL",
+      "'a7', 'Broker 1', 'roth_ira', 'manual', '2026-01-07T00:00:00Z', 'ledger', NULL, NULL, NULL",
+  };
+  for (const char* values : accounts) account(values);
+  struct Shown {
+    const char* alike;  // the pickers' name where another reads alike
+    const char* row;    // the Accounts page's row, its kind in a column of its own
+  };
+  const Shown shown[] = {
+      {"Brokerage \u00b7 Broker 1", "Broker 1"},
+      {"Brokerage \u00b7 Broker 2", "Broker 2"},
+      {"Brokerage \u00b7 Broker 1 (2)", "Broker 1 (2)"},
+      {"", "Broker 1"},  // the first of two alike Roth IRAs keeps its name
+      {"Main \u00b7 Bank", "Main \u00b7 Bank"},
+      {"Main \u00b7 Other", "Main \u00b7 Other"},
+      {"Roth IRA (2)", "Broker 1 (2)"},
+  };
+  const auto rows = load_connections_state(*repo);
+  ASSERT_EQ(rows.size(), std::size(shown));
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].alike_name, shown[i].alike) << rows[i].id;
+    EXPECT_EQ(accounts::row_shown_name(rows[i]), shown[i].row) << rows[i].id;
+  }
 }
 
 TEST_F(ConnectionsState, AConnectionsSyncTimeWinsOverTheSettingAndAnUnreadableOneCountsAsNone) {

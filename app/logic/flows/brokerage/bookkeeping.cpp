@@ -95,6 +95,7 @@ std::vector<state::AccountListRow> load_connections_state(const data::SqliteRepo
     }
   }
 
+  const std::map<std::string, std::string> listed = main::distinct_account_names(*accounts);
   std::vector<state::AccountListRow> rows;
   rows.reserve(accounts->size());
   for (const core::Account& a : *accounts) {
@@ -105,6 +106,8 @@ std::vector<state::AccountListRow> load_connections_state(const data::SqliteRepo
     row.last_synced = label;
     row.nickname = a.nickname;
     row.display_name = a.display_name;
+    if (auto it = listed.find(a.id.str()); it != listed.end() && it->second != main::account_display_name(a))
+      row.alike_name = it->second;
     row.color = a.color;
     auto count = data::repo::count_account_transactions(repo, a.id);
     row.transaction_count = count ? *count : 0;

@@ -48,8 +48,21 @@ std::string_view linked_via_label(core::LinkedVia via) {
 }
 
 std::string row_shown_name(const AccountListRow& row) {
-  if (row.display_name) return *row.display_name;
-  return short_account_name(row.nickname ? *row.nickname : row.institution);
+  const std::string own = row.display_name
+                              ? *row.display_name
+                              : short_account_name(row.nickname ? *row.nickname : row.institution);
+  // An account that reads like another takes what tells it apart in the pickers, so no two
+  // rows read the same.
+  const std::string& alike = row.alike_name;
+  if (alike.empty()) return own;
+  // Named by its kind alone, its pickers' name starts with the kind, which has its own
+  // column here: the row goes on from what follows it.
+  const bool by_kind = !row.display_name && !row.nickname && !row.type_label.empty();
+  if (!by_kind || !alike.starts_with(row.type_label)) return alike;
+  const std::string_view rest = std::string_view(alike).substr(row.type_label.size());
+  constexpr std::string_view kInstitution = " \u00b7 ";
+  if (rest.starts_with(kInstitution)) return std::string(rest.substr(kInstitution.size()));
+  return own + std::string(rest);
 }
 
 std::string month_day_text(core::Date date) { return components::calendar_day_text(date); }

@@ -43,6 +43,9 @@ inline constexpr double kAccentDot = 10;
 std::string_view linked_via_label(core::LinkedVia via);
 
 // The display name as stored; else the short form of the nickname, else of the institution.
+// An account that reads like another ends as the pickers end it ("Broker 1 (2)" for
+// "Brokerage · Broker 1 (2)", "Fidelity ··1234" for "Brokerage ··1234"), its kind left to
+// the kind's column.
 std::string row_shown_name(const AccountListRow& row);
 
 // Snapshot tracking: "Snapshot · as of " and the newest snapshot's date ("Jan  5"), or

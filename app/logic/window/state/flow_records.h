@@ -373,6 +373,9 @@ struct AccountListRow {
   std::string last_synced{};              // the last brokerage sync, local "%Y-%m-%d %H:%M", or "Never"
   std::optional<std::string> nickname{};  // for a linked account the brokerage's own name
   std::optional<std::string> display_name{};
+  // The name pickers and groupings give the account when another one reads alike ("Brokerage
+  // · Broker 1 (2)"); empty when its own name already tells it apart.
+  std::string alike_name{};
   std::optional<std::string> color{};  // a TagColor key
   uint64_t transaction_count = 0;
   std::optional<core::Date> latest_snapshot{};  // the newest dated positions
