@@ -147,6 +147,14 @@ TEST(EventPinRows, GroupsShowSixAndCountTheRest) {
   group[0].quantity = 1250.125;
   group[0].price = 1234.5;
   EXPECT_EQ(labels(event_pins::cluster_rows(group, look))[1], "Buy ACME | 1250.125 sh @ $1,234.50");
+
+  // Each pin's amounts in the currency its transaction was in, with that currency's decimals.
+  group[0].currency = core::Currency::EUR;
+  group[1].currency = core::Currency::JPY;
+  group[1].amount = 1234.5;
+  const auto priced = labels(event_pins::cluster_rows(group, look));
+  EXPECT_EQ(priced[1], "Buy ACME | 1250.125 sh @ \u20ac1,234.50");
+  EXPECT_EQ(priced[2], "Dividend | \u00a51,234");
 }
 
 TEST(EventPinRows, EarningsNotesAndFilings) {

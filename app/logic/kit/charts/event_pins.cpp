@@ -42,9 +42,9 @@ std::string short_date(core::Date d, bool with_year) {
   return printf_text("%s %u, %d", kMonths[m - 1], day, static_cast<int>(d.year()));
 }
 
-// Written as the money formatter writes dollars ($1,234.50).
-std::string dollars(double v) { return core::money_fmt::format_f64(core::Currency::USD, v); }
-std::string money_text(double v) { return visibility::mask_amount(dollars(v)); }
+// In the pin's own currency, as the money formatter writes every amount ($1,234.50, €12.00).
+std::string money_of(const EventPin& pin, double v) { return core::money_fmt::format_f64(pin.currency, v); }
+std::string money_text(const EventPin& pin, double v) { return visibility::mask_amount(money_of(pin, v)); }
 // Written as the transaction rows write a quantity: its own digits, no trailing zeros
 // (10 sh, 0.5 sh).
 std::string shares_text(double q) {
@@ -53,7 +53,7 @@ std::string shares_text(double q) {
 }
 std::string trade_text(const EventPin& pin) {
   std::string s = shares_text(*pin.quantity);
-  if (pin.price) s += " @ " + dollars(*pin.price);
+  if (pin.price) s += " @ " + money_of(pin, *pin.price);
   return s;
 }
 
@@ -279,7 +279,7 @@ std::vector<TooltipRow> pin_details(const EventPin& pin, const ChartLook& look) 
   rows.push_back(heading(std::string(kind_label(pin.kind)), primary, kind_color(look, pin)));
   if (pin.subject) rows.push_back(row(*pin.subject, secondary));
   if (pin.title) rows.push_back(row(*pin.title, secondary));
-  if (pin.amount) rows.push_back(row(money_text(*pin.amount), secondary));
+  if (pin.amount) rows.push_back(row(money_text(pin, *pin.amount), secondary));
   if ((pin.kind == EventKind::Buy || pin.kind == EventKind::Sell) && pin.quantity) {
     rows.push_back(row(trade_text(pin), secondary));
   }
@@ -303,7 +303,7 @@ std::vector<TooltipRow> cluster_rows(std::span<const EventPin> group, const Char
       case EventKind::Dividend:
       case EventKind::Split:
       case EventKind::Cash:
-        if (pin.amount) value = money_text(*pin.amount);
+        if (pin.amount) value = money_text(pin, *pin.amount);
         break;
       case EventKind::Earnings:
       case EventKind::Filing:
@@ -313,7 +313,7 @@ std::vector<TooltipRow> cluster_rows(std::span<const EventPin> group, const Char
         if (pin.quantity) {
           value = trade_text(pin);
         } else if (pin.amount) {
-          value = money_text(*pin.amount);
+          value = money_text(pin, *pin.amount);
         }
         break;
     }
@@ -349,7 +349,7 @@ std::vector<TooltipRow> ribbon_rows(std::span<const EventPin> group, const Chart
       case EventKind::Split:
       case EventKind::Cash:
         if (pin.amount) {
-          value = money_text(*pin.amount);
+          value = money_text(pin, *pin.amount);
         } else if (pin.quantity) {
           value = shares_text(*pin.quantity);
         }

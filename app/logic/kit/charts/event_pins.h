@@ -14,6 +14,7 @@
 #include "app/logic/kit/charts/scale.h"
 #include "app/logic/kit/charts/scene.h"
 #include "app/logic/kit/charts/tooltip.h"
+#include "core/currency.h"
 #include "core/datetime.h"
 
 namespace vek::app::charts {
@@ -40,6 +41,7 @@ struct EventPin {
   std::optional<double> quantity;
   std::optional<double> amount;
   std::optional<double> price;
+  core::Currency currency = core::Currency::USD;  // of the amount and the price
   std::optional<EarningsFigures> earnings;
   std::optional<std::string> subject;
   std::optional<std::string> title;

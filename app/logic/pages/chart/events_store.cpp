@@ -104,6 +104,7 @@ std::optional<EventMarker> trade_marker(const state::TransactionRow& row, std::s
   m.quantity = std::abs(row.quantity.to_double());
   m.amount = std::abs(row.amount.to_double());
   m.price = row.price.to_double();
+  m.currency = row.currency;
   m.has_price = m.price > 0;
   if (*kind != EventMarkerKind::Cash) {
     m.security = row.security_id;
@@ -235,6 +236,7 @@ charts::EventPin event_pin(const EventMarker& m) {
   p.quantity = m.quantity;
   p.amount = m.amount;
   if (m.has_price) p.price = m.price;
+  p.currency = m.currency;
   if (m.earnings)
     p.earnings = charts::EarningsFigures{m.earnings->eps_actual, m.earnings->eps_estimate,
                                          m.earnings->revenue, m.earnings->period};

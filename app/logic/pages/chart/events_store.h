@@ -46,7 +46,8 @@ struct EventMarker {
   std::optional<double> quantity;  // a magnitude
   std::optional<double> amount;    // a magnitude
   bool has_price = false;
-  double price = 0;  // with its sign
+  double price = 0;                               // with its sign
+  core::Currency currency = core::Currency::USD;  // of the amount and the price
   bool has_end = false;
   int64_t end_ts = 0;  // 00:00 UTC of end_date, Unix seconds
   std::optional<MarkerEarnings> earnings;

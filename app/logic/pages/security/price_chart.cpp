@@ -136,6 +136,7 @@ std::vector<charts::EventPin> drawer_trade_pins(const state::PositionDetail& dat
     pin.date = t->trade_date;
     pin.quantity = std::abs(t->quantity.to_double());
     pin.amount = std::abs(t->amount.amount.to_double());
+    pin.currency = t->amount.currency;
     if (const double price = t->price.amount.to_double(); price > 0) pin.price = price;
     pin.subject = data.ticker;
     pin.account_link = account->account_id;
