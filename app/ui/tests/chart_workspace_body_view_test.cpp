@@ -35,6 +35,7 @@
 #include "app/ui/pages/chart/inspector/objects_view.h"
 #include "app/ui/pages/chart/inspector_panel_view.h"
 #include "app/ui/pages/chart/pane_view.h"
+#include "app/ui/tests/real_pointer.h"
 #include "app/ui/tests/widget_suite.h"
 #include "core/decimal.h"
 
@@ -263,6 +264,62 @@ TEST_F(IndicatorPickerViews, OpeningPutsTheCursorInTheFilterAndEnterCommitsAPara
   ASSERT_TRUE(error);
   EXPECT_EQ(error->text(), QStringLiteral("Window must be between 2 and 500"));
   EXPECT_EQ(args.pane_indicators.get_untracked()[0].params.at("window"), "50");
+}
+
+// A person reads the catalog, then clicks SMA, RSI and BB where they saw them: each pick grows
+// the Active list above the catalog, and the rows must not move under the pointer.
+TEST_F(IndicatorPickerViews, ConsecutivePicksLandOnTheRowsAimedAtWhileActiveGrows) {
+  inspector::PickerArgs args;
+  scope.run([&] {
+    args.inspector_open = reactive::create_signal(true);
+    args.pane_indicators = reactive::create_signal(Indicators{});
+    args.multi_symbol_pane = reactive::create_signal(false);
+    args.documentation_kind = reactive::create_signal(state::kNoDocumentation);
+    args.companion_labels = reactive::create_signal(std::vector<std::string>());
+    args.benchmark_symbol = reactive::create_signal(std::string("SPY"));
+    args.scheduler = scheduler;
+  });
+  QWidget* host = nullptr;
+  scope.run([&] {
+    auto* frame = new toolkit::View(toolkit::Axis::Column);
+    frame->add(inspector::indicator_picker(args));
+    host = show(frame, QSize(320, 640));
+  });
+  settle();
+  const auto row = [&](const char* abbreviation) {
+    return host->findChild<QWidget*>(QStringLiteral("catalog-row-") + QString::fromLatin1(abbreviation));
+  };
+  auto* viewport = host->findChild<QWidget*>(QStringLiteral("indicator-scroll"));
+  ASSERT_TRUE(viewport);
+  const QRect shown(viewport->mapTo(host, QPoint(0, 0)), viewport->size());
+  const std::vector<std::pair<const char*, core::IndicatorKind>> aims{
+      {"SMA", core::IndicatorKind::Sma},
+      {"RSI", core::IndicatorKind::Rsi},
+      {"BB", core::IndicatorKind::BollingerBands}};
+  std::vector<QPoint> points;
+  for (const auto& [abbreviation, kind] : aims) {
+    ASSERT_TRUE(row(abbreviation)) << abbreviation;
+    points.push_back(test_support::centre_in_window(row(abbreviation)));
+    ASSERT_TRUE(shown.contains(points.back())) << abbreviation << " is on screen before the first pick";
+  }
+
+  std::vector<core::IndicatorKind> expected;
+  for (size_t i = 0; i < aims.size(); ++i) {
+    const auto& [abbreviation, kind] = aims[i];
+    const QWidget* under = test_support::widget_at(host, points[i]);
+    while (under && !under->objectName().startsWith(QStringLiteral("catalog-row-")))
+      under = under->parentWidget();
+    ASSERT_TRUE(under) << "no catalog row under the point where " << abbreviation << " was";
+    EXPECT_EQ(under->objectName().toStdString(), std::string("catalog-row-") + abbreviation)
+        << "the row under the pointer at pick " << i + 1;
+    test_support::pointer_click(host, points[i]);
+    settle();
+    expected.push_back(kind);
+    std::vector<core::IndicatorKind> added;
+    for (const core::IndicatorInstance& ind : args.pane_indicators.get_untracked()) added.push_back(ind.kind);
+    EXPECT_EQ(added, expected) << "after the pick aimed at " << abbreviation;
+  }
+  ASSERT_TRUE(host->findChild<QWidget*>(QStringLiteral("indicator-active")));
 }
 
 TEST_F(IndicatorPickerViews, AClickInsideTheCardKeepsItAndTheBackdropClosesIt) {
