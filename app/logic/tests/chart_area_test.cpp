@@ -248,6 +248,51 @@ TEST(ChartAreaPaint, ValueLabelsAreNeverCutAndALogAxisStaysLog) {
   EXPECT_LT(p.scale->y_max, 2000);
 }
 
+TEST(ChartAreaPaint, TheHighestPointStaysUnderALegendDrawnOverThePlotsTop) {
+  // A pane's legend chip covers its plot's top 40 px: the value range reaches higher, so the
+  // highest close, or a candle's high, is drawn below it; the low end does not move.
+  struct Case {
+    const char* name;
+    bool log;
+    bool candles;
+  };
+  const Case cases[] = {{"a line", false, false}, {"a log line", true, false}, {"candles", false, true}};
+  constexpr double kLegend = 40;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChartSpec spec =
+        ChartSpec::with_series({series_of("a", {{0, 10}, {86400, 180}, {2 * 86400, 60}})}, c.log);
+    double highest = 180;
+    if (c.candles) {
+      spec.style = ChartStyle::Candles;
+      spec.bars = {core::ChartBar{0, 10, 12, 8, 11, 0}, core::ChartBar{86400, 11, 190, 9, 180, 0},
+                   core::ChartBar{2 * 86400, 180, 181, 50, 60, 0}};
+      highest = 190;
+    }
+    ChartAreaState bare_state;
+    const ChartPaint bare = paint(bare_state, spec, {}, 400, 300);
+    ASSERT_TRUE(bare.scale);
+    EXPECT_LT(y_of(*bare.scale, highest), bare.scale->top + kLegend)
+        << "without the inset it runs under the legend";
+
+    spec.top_inset = kLegend;
+    ChartAreaState state;
+    const ChartPaint p = paint(state, spec, {}, 400, 300);
+    ASSERT_TRUE(p.scale);
+    EXPECT_GE(y_of(*p.scale, highest), p.scale->top + kLegend - 0.5);
+    EXPECT_DOUBLE_EQ(p.scale->y_min, bare.scale->y_min);
+    EXPECT_EQ(p.scale->top, bare.scale->top) << "the plot keeps its place; only its range grows";
+
+    // A plot under three legends tall keeps its range: it would flatten the data.
+    ChartAreaState short_state, short_bare_state;
+    const ChartPaint low = paint(short_state, spec, {}, 400, 2 * kLegend + 30);
+    spec.top_inset = 0;
+    const ChartPaint low_bare = paint(short_bare_state, spec, {}, 400, 2 * kLegend + 30);
+    ASSERT_TRUE(low.scale && low_bare.scale);
+    EXPECT_DOUBLE_EQ(low.scale->y_max, low_bare.scale->y_max);
+  }
+}
+
 TEST(ChartAreaPaint, TimeLabelsNeverRepeat) {
   // The data's span, from a day (a range reaching past the last stored point keeps one)
   // to decades; ticks at nice steps, or at the data.
