@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "core/unicode.h"
 
@@ -33,8 +34,11 @@ constexpr std::array<std::string_view, 18> kMoneyMarketTickers = {
 constexpr std::array<std::string_view, 4> kCashNameWords = {"cash", "money market", "settlement fund",
                                                             "sweep"};
 
-constexpr std::string_view kCsvMapFields[] = {"ticker", "kind",        "quantity", "price",   "amount",
-                                              "date",   "date_format", "currency", "account", "settle_date"};
+constexpr std::string_view kCsvMapFields[] = {"ticker",  "kind",        "quantity",    "price",
+                                              "amount",  "date",        "date_format", "currency",
+                                              "account", "settle_date", "memo"};
+// Maps stored before the memo column was kept hold the first ten.
+constexpr size_t kCsvMapFieldsBeforeMemo = 10;
 
 // C0 and C1 controls, read from UTF-8 (C1 is 0xC2 followed by 0x80..0x9F).
 bool has_control_chars(std::string_view s) {
@@ -180,6 +184,7 @@ void write_csv_column_map(json::Writer& w, const CsvColumnMap& m) {
   w.key("currency").optional(m.currency, opt);
   w.key("account").optional(m.account, opt);
   w.key("settle_date").optional(m.settle_date, opt);
+  w.key("memo").optional(m.memo, opt);
   w.end_object();
 }
 
@@ -190,14 +195,18 @@ std::string csv_column_map_to_json(const CsvColumnMap& map) {
 }
 
 json::JResult<CsvColumnMap> read_csv_column_map(const json::Value& v) {
-  VEK_TRY(const json::Fields f, json::Fields::bind(v, "CsvColumnMap", records_detail::kCsvMapFields));
+  const std::span<const std::string_view> names =
+      v.kind == json::Value::Kind::Array && v.items.size() == records_detail::kCsvMapFieldsBeforeMemo
+          ? std::span(records_detail::kCsvMapFields).first(records_detail::kCsvMapFieldsBeforeMemo)
+          : std::span(records_detail::kCsvMapFields);
+  VEK_TRY(const json::Fields f, json::Fields::bind(v, "CsvColumnMap", names));
   CsvColumnMap m;
   std::string* required[] = {&m.ticker, &m.kind, &m.quantity, &m.price, &m.amount, &m.date, &m.date_format};
   for (size_t i = 0; i < std::size(required); ++i) {
     VEK_TRY(*required[i], f.required(i, json::read_string));
   }
-  std::optional<std::string>* optional[] = {&m.currency, &m.account, &m.settle_date};
-  for (size_t i = 0; i < std::size(optional); ++i) {
+  std::optional<std::string>* optional[] = {&m.currency, &m.account, &m.settle_date, &m.memo};
+  for (size_t i = 0; i < std::size(optional) && std::size(required) + i < names.size(); ++i) {
     VEK_TRY(*optional[i], f.optional(std::size(required) + i, json::read_string));
   }
   return m;

@@ -269,13 +269,16 @@ struct CsvColumnMap {
   std::optional<std::string> currency;
   std::optional<std::string> account;
   std::optional<std::string> settle_date;
+  // The column read as each row's memo (and, as a description, a new security's name).
+  std::optional<std::string> memo;
 
   static CsvColumnMap defaults() { return {}; }
 
   friend bool operator==(const CsvColumnMap&, const CsvColumnMap&) = default;
 };
 
-// Stored form: an object with exactly the ten keys.
+// Stored form: an object with the eleven keys; an object without "memo", or an array of the
+// first ten values, is read with no memo column.
 std::string csv_column_map_to_json(const CsvColumnMap& map);
 void write_csv_column_map(json::Writer& w, const CsvColumnMap& map);
 json::JResult<CsvColumnMap> read_csv_column_map(const json::Value& v);

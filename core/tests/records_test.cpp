@@ -228,13 +228,22 @@ TEST(CsvColumnMapJson, DefaultsAndRoundTrip) {
   const std::string text = csv_column_map_to_json(CsvColumnMap::defaults());
   EXPECT_EQ(text,
             R"({"ticker":"ticker","kind":"type","quantity":"quantity","price":"price","amount":"amount",)"
-            R"("date":"date","date_format":"%Y-%m-%d","currency":null,"account":null,"settle_date":null})");
+            R"("date":"date","date_format":"%Y-%m-%d","currency":null,"account":null,"settle_date":null,)"
+            R"("memo":null})");
   CsvColumnMap m;
   m.ticker = "Symbol";
   m.account = "Account #";
+  m.memo = "Notes";
   auto back = read_csv_column_map(*json::parse(csv_column_map_to_json(m)));
   ASSERT_TRUE(back.ok());
   EXPECT_EQ(*back, m);
+  // A map stored before the memo column was kept reads with none.
+  auto older = read_csv_column_map(*json::parse(
+      R"({"ticker":"Symbol","kind":"type","quantity":"quantity","price":"price","amount":"amount",)"
+      R"("date":"date","date_format":"%Y-%m-%d","currency":null,"account":"Account #","settle_date":null})"));
+  ASSERT_TRUE(older.ok());
+  m.memo.reset();
+  EXPECT_EQ(*older, m);
   auto missing = read_csv_column_map(*json::parse(R"({"ticker":"t"})"));
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error().message, "missing field `kind`");

@@ -105,14 +105,14 @@ ColumnAssignment assign_columns(std::span<const std::string> header, const core:
         {CsvField::Quantity, map.quantity},      {CsvField::Price, map.price},
         {CsvField::Amount, map.amount},          {CsvField::Date, map.date},
         {CsvField::SettleDate, map.settle_date}, {CsvField::Account, map.account},
-        {CsvField::Currency, map.currency},
+        {CsvField::Currency, map.currency},      {CsvField::Description, map.memo},
     };
     for (const auto& [field, name] : named)
       if (name) assign_column(keys, slot_of(a, field), *name, taken);
   }
   // A map the person set in the review says which columns are read: a field it names no
-  // column for stays off, and so does the description, which the review offers no
-  // column for (a column left at "Ignore" names no security).
+  // column for stays off, the description too unless the map names its memo column (a
+  // column left at "Ignore" names no security).
   core::CsvColumnMap columns_only = map;
   columns_only.date_format = core::CsvColumnMap::defaults().date_format;
   const bool reviewed = columns_only != core::CsvColumnMap::defaults();

@@ -410,6 +410,15 @@ TEST(TransactionRows, ColumnsAReviewedMapIgnoresAreNotRead) {
   EXPECT_EQ(core::format_date(s.rows[0].trade_date), "2024-01-02");
   ASSERT_EQ(s.securities.size(), 1u);
   EXPECT_EQ(s.securities[0].name, std::nullopt);  // no name taken from the memo
+  EXPECT_EQ(s.rows[0].memo, "");
+
+  // Pointed at the memo, the column reads as it does without a reviewed map.
+  reviewed.column_map.memo = "Memo";
+  const core::ParsedStatement with_memo = parse(text, reviewed);
+  ASSERT_EQ(with_memo.rows.size(), 1u);
+  EXPECT_EQ(with_memo.rows[0].memo, "Bought Microsoft");
+  ASSERT_EQ(with_memo.securities.size(), 1u);
+  EXPECT_EQ(with_memo.securities[0].name, "Bought Microsoft");
 
   // Without a reviewed map the memo still describes the security.
   const core::ParsedStatement detected = parse(

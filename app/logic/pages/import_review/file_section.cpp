@@ -20,7 +20,7 @@ using theme::StyleRecord;
 using T = core::theme::ThemeToken;
 
 // The reader's field keys and the targets they stand for.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kFieldTargets = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 10> kFieldTargets = {{
     {"date", "date"},
     {"settledate", "settle_date"},
     {"action", "kind"},
@@ -30,6 +30,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kFieldTar
     {"amount", "amount"},
     {"account", "account"},
     {"currency", "currency"},
+    {"description", "memo"},
 }};
 
 bool offline(const ImportReviewState& r) { return r.network_state.is_alive() && r.network_state.get() == 2; }
@@ -70,7 +71,7 @@ const std::vector<components::SelectOption>& column_target_options() {
       {"ignore", "Ignore"},     {"date", "Date"},     {"settle_date", "Settle date"},
       {"kind", "Kind"},         {"ticker", "Ticker"}, {"quantity", "Quantity"},
       {"price", "Price"},       {"amount", "Amount"}, {"account", "Account"},
-      {"currency", "Currency"},
+      {"currency", "Currency"}, {"memo", "Memo"},
   };
   return options;
 }
@@ -87,7 +88,7 @@ std::string initial_column_target(size_t position, std::string_view cell,
   using namespace file_section_detail;
   if (applied) {
     const core::CsvColumnMap& m = *applied;
-    const std::array<std::pair<const std::optional<std::string>, std::string_view>, 9> fields = {{
+    const std::array<std::pair<const std::optional<std::string>, std::string_view>, 10> fields = {{
         {m.date, "date"},
         {m.settle_date, "settle_date"},
         {m.kind, "kind"},
@@ -97,6 +98,7 @@ std::string initial_column_target(size_t position, std::string_view cell,
         {m.amount, "amount"},
         {m.account, "account"},
         {m.currency, "currency"},
+        {m.memo, "memo"},
     }};
     for (const auto& [field, target] : fields)
       if (field && *field == cell) return std::string(target);
@@ -140,6 +142,8 @@ core::CsvColumnMap column_map_from(const std::vector<std::string>& cells,
       m.account = cell;
     else if (t == "currency")
       m.currency = cell;
+    else if (t == "memo")
+      m.memo = cell;
   }
   return m;
 }

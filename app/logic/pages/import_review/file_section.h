@@ -42,7 +42,7 @@ std::string rows_fact_text(const core::ParsedStatement& statement);
 // "GBX (from file)".
 std::string currency_fact_text(const core::import::ImportPlan& plan);
 
-// The ten column targets, "Ignore" first.
+// The eleven column targets, "Ignore" first.
 const std::vector<components::SelectOption>& column_target_options();
 // The plan's header row, else the statement header's columns, else none.
 std::vector<std::string> header_cells(const core::import::ImportPlan& plan);
