@@ -19,6 +19,7 @@
 #include "app/logic/pages/import_review/review_state.h"
 #include "app/ui/kit/components/table/virtual_rows.h"
 #include "app/ui/pages/import_review/decisions_panel_view.h"
+#include "app/ui/tests/real_pointer.h"
 #include "app/ui/tests/review_page_suite.h"
 
 namespace vek::app::ui {
@@ -55,6 +56,7 @@ state::StagedImport decisions_fixture(int more = 0) {
   add("AAPL", core::TransactionKind::Buy, 4, "25");
   add("ZZZ", core::TransactionKind::Sell, 2, "-30");
   for (int i = 0; i < more; ++i) add("AAPL", core::TransactionKind::Buy, 6 + i % 20, "25");
+  st->rows[0].memo = "YOU BOUGHT AT THE OPEN";
   core::StatementHolding h;
   h.account = "X1";
   h.symbol = "AAPL";
@@ -265,6 +267,26 @@ TEST_F(ReviewDecisionsPage, SortingByStatusKeepsEqualRanksInDateOrder) {
   }
   EXPECT_EQ(order, (std::vector<std::string>{"new 2025-01-03", "new 2025-01-04", "new 2025-01-05",
                                              "needs symbol 2025-01-02"}));
+}
+
+// What the statement said of a trade, which the symbol cell leaves out beside the ticker,
+// opens as the symbol cell's tooltip while the pointer rests there.
+TEST_F(ReviewDecisionsPage, ARowsMemoOpensOverItsSymbolCell) {
+  open_review();
+  const QString memo = QStringLiteral("YOU BOUGHT AT THE OPEN");
+  EXPECT_EQ(text(memo), nullptr) << "not in the row itself";
+  QWidget* row = rows().at(0);
+  ASSERT_NE(row_text(row).find("2025-01-05"), std::string::npos) << row_text(row);
+  toolkit::TextLabel* ticker = text(QStringLiteral("AAPL"), row);
+  ASSERT_NE(ticker, nullptr);
+  test_support::pointer_move(window, test_support::centre_in_window(ticker));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return text(memo) != nullptr; }, 10'000)) << "its tooltip";
+
+  QWidget* other = rows().at(1);
+  toolkit::TextLabel* plain = text(QStringLiteral("AAPL"), other);
+  ASSERT_NE(plain, nullptr);
+  test_support::pointer_move(window, test_support::centre_in_window(plain));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return text(memo) == nullptr; }, 10'000)) << "a row without a memo";
 }
 
 TEST_F(ReviewDecisionsPage, HidingAmountsMasksQtyAndAmountInPlace) {

@@ -185,6 +185,7 @@ std::vector<ReviewRow> review_rows(const core::import::ImportPlan* plan, bool ho
     common(r, i, t.account, t.symbol);
     // A cash row's second line says what the statement says of it, not "Cash" again.
     if (t.symbol == "CASH" && !t.memo.empty()) r.display_symbol = t.memo;
+    r.memo = t.memo;
     r.kind = t.kind;
     r.kind_text = std::string(core::signature_name(t.kind));
     r.quantity_text = quantity_text(t.quantity);
@@ -203,8 +204,8 @@ uint64_t row_fingerprint(const ReviewRow& row) {
   // place, so a row that kept its key but not its content must not keep its view.
   return components::table::hash_texts({status_text(row.status), row.date_text, row.account, row.account_text,
                                         row.account_color.value_or(std::string()), row.account_identity,
-                                        row.kind_text, row.symbol, row.display_symbol, row.quantity_text,
-                                        row.price_text, row.amount_text});
+                                        row.kind_text, row.symbol, row.display_symbol, row.memo,
+                                        row.quantity_text, row.price_text, row.amount_text});
 }
 
 std::weak_ordering compare_status(const ReviewRow& a, const ReviewRow& b) {

@@ -80,6 +80,7 @@ struct ReviewRow {
   std::string kind_text;
   std::string symbol;  // the statement's symbol key
   std::string display_symbol;
+  std::string memo;  // what the statement says of the row; the symbol cell's tooltip
   std::string quantity_text;
   std::string price_text;  // empty for a holding
   std::string amount_text;

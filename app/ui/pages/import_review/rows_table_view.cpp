@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "app/logic/kit/components/table/styles.h"
+#include "app/logic/kit/components/tooltips.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/pages/import_review/review_rows.h"
 #include "app/ui/kit/components/table/table_view.h"
+#include "app/ui/kit/components/tooltips.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/tooltip.h"
 #include "app/ui/pages/import_review/review_cards_view.h"
 #include "reactive/reactive.h"
 
@@ -102,6 +105,11 @@ QWidget* symbol_cell(const t::ColumnLook& look, const ReviewRow& row) {
     inner->add(name);
   }
   box->add(inner);
+  // The whole memo, which the second line cuts or (beside a security's name) leaves out.
+  if (!row.memo.empty())
+    new toolkit::TooltipController(
+        box, [text = row.memo] { return components::hint_tooltip_label(text); },
+        app::components::kHintTooltipDelay, false);
   return box;
 }
 
