@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/logic/pages/import_review/file_section.h"
+#include "app/logic/pages/import_review/review_rows.h"
 #include "app/logic/pages/import_review/review_state.h"
 #include "app/logic/pages/import_review/securities_section.h"
 #include "app/logic/pages/import_review/skipped_section.h"
@@ -141,6 +142,55 @@ TEST(ColumnMapping, AColumnSetToIgnoreIsNotReadUnderItsDefaultName) {
         data::import_csv::parse_statement(options, text, "test.csv", std::string(64, '0'));
     const bool dividend = parsed.rows.size() == 1 && parsed.rows[0].kind == core::TransactionKind::Dividend;
     EXPECT_EQ(dividend, c.reads_type) << parsed.rows.size();
+  }
+}
+
+// A statement's memo column shows as Memo, so applying the mapping as shown keeps every
+// row's memo, which the review's rows carry; set to Ignore, the column is read for nothing.
+TEST(ColumnMapping, TheMemoColumnIsKeptByAnAppliedMapping) {
+  const std::string text =
+      "Date,Type,Ticker,Quantity,Price,Amount,Memo\n"
+      "2024-01-02,Deposit,,,,1000,Opening deposit\n"
+      "2024-01-03,Buy,MSFT,1,16,-16,Bought Microsoft\n";
+  const std::vector<std::string> cells = {"Date", "Type", "Ticker", "Quantity", "Price", "Amount", "Memo"};
+  data::import_csv::ReaderOptions detected;
+  const core::ParsedStatement first =
+      data::import_csv::parse_statement(detected, text, "test.csv", std::string(64, '0'));
+  std::vector<std::string> shown;
+  for (size_t i = 0; i < cells.size(); ++i)
+    shown.push_back(initial_column_target(i, cells[i], std::nullopt, first.header));
+  ASSERT_EQ(shown,
+            (std::vector<std::string>{"date", "kind", "ticker", "quantity", "price", "amount", "memo"}));
+  EXPECT_EQ(components::label_or(column_target_options(), "memo", ""), "Memo");
+
+  struct Case {
+    const char* what;
+    std::string memo_target;
+    std::vector<std::string> memos;
+  };
+  const std::vector<Case> cases = {
+      {"applied as shown", "memo", {"Opening deposit", "Bought Microsoft"}},
+      {"Memo set to Ignore", "ignore", {"", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> targets = shown;
+    targets.back() = c.memo_target;
+    data::import_csv::ReaderOptions options;
+    options.column_map = column_map_from(cells, targets, "");
+    auto parsed = std::make_shared<core::ParsedStatement>(
+        data::import_csv::parse_statement(options, text, "test.csv", std::string(64, '0')));
+    std::vector<std::string> memos;
+    for (const core::StatementRow& r : parsed->rows) memos.push_back(r.memo);
+    EXPECT_EQ(memos, c.memos);
+    // Applied again from the review, the targets read back as they were set.
+    EXPECT_EQ(initial_column_target(6, "Memo", options.column_map, parsed->header), c.memo_target);
+
+    ImportPlan plan;
+    plan.statement = parsed;
+    std::vector<std::string> row_memos;
+    for (const ReviewRow& r : review_rows(&plan, false)) row_memos.push_back(r.memo);
+    EXPECT_EQ(row_memos, c.memos) << "the rows' memos, the symbol cell's tooltip";
   }
 }
 
