@@ -476,6 +476,24 @@ TEST_F(FlowFixture, FailuresRewriteTheProgressLineAndLeaveTheDatabaseAlone) {
        write("empty.csv", header),
        {},
        "empty.csv contains no transactions or holdings Vek recognises."},
+      // A bank statement, and a statement whose one row has a date that does not read: each
+      // says what it could not use.
+      {"a bank statement",
+       write("bank.ofx",
+             "<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><CURDEF>USD<BANKACCTFROM><ACCTID>77</BANKACCTFROM>"
+             "<BANKTRANLIST><STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240102<TRNAMT>-5<FITID>1</STMTTRN>"
+             "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>"),
+       {},
+       "bank.ofx had no usable rows (ofx: a bank statement (STMTRS) holds no investments; its 1 "
+       "transaction is not imported). 1 row was skipped; the Activity Log lists why."},
+      {"one unreadable date",
+       write("dated.ofx",
+             "<OFX><INVSTMTRS><CURDEF>USD<INVACCTFROM><ACCTID>K-9</INVACCTFROM><INVTRANLIST><INVBANKTRAN>"
+             "<STMTTRN><TRNTYPE>CREDIT<DTPOSTED>2024-01-05<TRNAMT>100<FITID>1</STMTTRN></INVBANKTRAN>"
+             "</INVTRANLIST></INVSTMTRS></OFX>"),
+       {},
+       "dated.ofx had no usable rows (ofx: skipping FITID 1 (INVBANKTRAN) with an unreadable DTPOSTED "
+       "\"2024-01-05\"). 1 row was skipped; the Activity Log lists why."},
       {"planning fails", write("plan.csv", header + "2024-01-05,Buy,AAPL,1,10,-10\n"),
        [](FlowFixture& f) { f.exec("ALTER TABLE accounts RENAME TO accounts_away"); },
        "Failed to plan plan.csv: no such table: accounts"},
