@@ -375,6 +375,53 @@ TEST_F(SharedViews, SelectHighlightsOnlyTheExactValueAndReportsEveryChoice) {
   EXPECT_EQ(changes, (std::vector<std::string>{"1y", "1m", "1m"}));
 }
 
+// A select near the window's bottom, as the review's security decisions sit, opens its
+// list above the trigger, inside the window; one near the top opens below.
+TEST_F(SharedViews, ASelectListStaysInsideTheWindow) {
+  std::vector<app::components::SelectOption> options;
+  for (const char* o : {"Create new", "Map to held", "Skip rows", "Use CUSIP", "Look up", "Ignore"})
+    options.push_back({o, o});
+  auto value = scope.run([] { return reactive::create_signal(std::string("Create new")); });
+  toolkit::View* trigger = scope.run([&] {
+    components::SelectSpec spec;
+    spec.options = options;
+    spec.value = value;
+    spec.trigger_text = [value] { return value.get(); };
+    return components::select(std::move(spec));
+  });
+  show(trigger);
+  auto list_rect = [&] {
+    QRect r;
+    for (auto* l : window_->findChildren<toolkit::TextLabel*>())
+      if (l->parentWidget() != trigger && l->isVisible())
+        r = r.united(QRect(l->mapTo(window_, QPoint(0, 0)), l->size()));
+    return r;
+  };
+  for (const int y : {10, 270}) {
+    SCOPED_TRACE(y);
+    trigger->move(10, y);
+    QApplication::processEvents();
+    QTest::mouseClick(trigger, Qt::LeftButton, {}, trigger->rect().center());
+    QApplication::processEvents();
+    const QRect list = list_rect();
+    ASSERT_FALSE(list.isEmpty()) << "the list opened";
+    EXPECT_GE(list.top(), 0);
+    EXPECT_LE(list.bottom(), window_->height());
+    if (y == 10)
+      EXPECT_GE(list.top(), trigger->geometry().bottom()) << "below";
+    else
+      EXPECT_LE(list.bottom(), trigger->geometry().top()) << "above";
+    toolkit::TextLabel* row = nullptr;
+    for (auto* l : window_->findChildren<toolkit::TextLabel*>())
+      if (l->parentWidget() != trigger && l->isVisible() && l->text() == QStringLiteral("Skip rows")) row = l;
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(4, 4));
+    QApplication::processEvents();
+    EXPECT_EQ(value.get_untracked(), "Skip rows");
+    ASSERT_TRUE(list_rect().isEmpty()) << "choosing closed it";
+  }
+}
+
 TEST_F(SharedViews, APopoverLayerCatchesTheClickAndEscapeClosesOnlyTheTopmost) {
   int pressed = 0;
   toolkit::View* page = scope.run([&] {
