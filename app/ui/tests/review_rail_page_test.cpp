@@ -116,8 +116,19 @@ TEST_F(ReviewRailPage, ThePickerNarrowsAndMovesBetweenANewAndAStoredAccount) {
   ASSERT_TRUE(text("Roth savings"));
   type(QStringLiteral("roth"));
   EXPECT_FALSE(text("Joint brokerage")) << "\"Search accounts\" narrows the list";
+  QWidget* table = shown(QStringLiteral("review-transactions-table"));
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(text("Roth savings", table), nullptr);
   ASSERT_TRUE(click("Roth savings"));
   EXPECT_EQ(override_of("Z-77"), AccountChoice::existing(core::AccountId("acc-2")));
+  // The rows' Account column names the account they now go to.
+  table = shown(QStringLiteral("review-transactions-table"));
+  ASSERT_NE(table, nullptr);
+  int roth_cells = 0;
+  for (auto* l : table->findChildren<toolkit::TextLabel*>())
+    if (l->isVisible() && l->text() == QStringLiteral("Roth savings")) ++roth_cells;
+  EXPECT_EQ(roth_cells, 2) << "both rows";
+  EXPECT_EQ(text("Joint", table), nullptr);
   EXPECT_EQ(shown(QStringLiteral("new-account-form")), nullptr);
   EXPECT_TRUE(text(QString::fromUtf8(
       "Snapshot accounts don't take transactions. Pick a ledger account, or switch this one to Ledger in "
