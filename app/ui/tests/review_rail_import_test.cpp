@@ -21,6 +21,7 @@
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/window/main_window.h"
+#include "core/money_fmt.h"
 #include "data/net/environment.h"
 #include "data/repo/accounts.h"
 #include "data/tests/fake_http_server.h"
@@ -296,9 +297,9 @@ TEST(ReviewRailImport, AMappedHeaderIsReReadRememberedAndItsSkippedLineShown) {
     // Only the date, the action and the amount have a name the reader knows: the deposit is
     // read, the buy (no symbol, no share count) and the broken line are skipped.
     *file = *app.context().data_dir / "unknown-headers.csv";
-    std::ofstream(*file, std::ios::binary) << "Date,Action,Simbolo,Cantidad,Precio,Amount\n"
-                                              "2025-02-01,Deposit,,,,1000.00\n"
-                                              "2025-02-03,Buy,XYZ,10,4.00,-40.00\n"
+    std::ofstream(*file, std::ios::binary) << "Date,Action,Simbolo,Cantidad,Precio,Amount,Nota\n"
+                                              "2025-02-01,Deposit,,,,1000.00,Opening deposit\n"
+                                              "2025-02-03,Buy,XYZ,10,4.00,-40.00,\n"
                                               "2025-02-04,\"Buy,XYZ,5,4.00,-20.00\n";
     stage(app);
     const auto first = app.state().flows.staged_import.get_untracked();
@@ -309,11 +310,11 @@ TEST(ReviewRailImport, AMappedHeaderIsReReadRememberedAndItsSkippedLineShown) {
     std::vector<QWidget*> rows;
     for (auto* w : app.window().findChildren<QWidget*>(QStringLiteral("column-target")))
       if (w->isVisible()) rows.push_back(w);
-    ASSERT_EQ(rows.size(), 6U);
+    ASSERT_EQ(rows.size(), 7U);
     std::sort(rows.begin(), rows.end(), [](QWidget* a, QWidget* b) {
       return a->mapToGlobal(QPoint()).y() < b->mapToGlobal(QPoint()).y();
     });
-    const char* targets[] = {"Date", "Kind", "Ticker", "Quantity", "Price", "Amount"};
+    const char* targets[] = {"Date", "Kind", "Ticker", "Quantity", "Price", "Amount", "Memo"};
     for (size_t i = 0; i < rows.size(); ++i) {
       QWidget* trigger = rows[i]->findChildren<QWidget*>().back();
       while (trigger && trigger->parentWidget() != rows[i]) trigger = trigger->parentWidget();
@@ -329,6 +330,9 @@ TEST(ReviewRailImport, AMappedHeaderIsReReadRememberedAndItsSkippedLineShown) {
     EXPECT_EQ(app.state().flows.staged_import.get_untracked()->plan->statement->rows.size(), 2U);
     EXPECT_TRUE(app.wait_until([&] { return app.find_text("Transactions 2") != nullptr; }))
         << "the rows appear";
+    EXPECT_EQ(app.state().flows.staged_import.get_untracked()->plan->statement->rows.at(0).memo,
+              "Opening deposit");
+    EXPECT_TRUE(app.find_text("Opening deposit")) << "the deposit's memo, read from the Memo column";
 
     // The malformed line: its link shows it in Raw file.
     ASSERT_TRUE(app.wait_until([&] { return shown(app, QStringLiteral("skipped-link")) != nullptr; }));
@@ -340,6 +344,44 @@ TEST(ReviewRailImport, AMappedHeaderIsReReadRememberedAndItsSkippedLineShown) {
     stage(app);
     EXPECT_TRUE(reads_xyz(app.state().flows.staged_import.get_untracked()));
     EXPECT_EQ(app.state().flows.staged_import.get_untracked()->plan->statement->rows.size(), 2U);
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+}
+
+// A new user's statement with its cash balance and its positions' prices, imported while
+// no quote can be had: the new account is worth the statement's total in the snapshot the
+// pages read, and its Holdings rows and cash line add up to it.
+TEST(ReviewRailImport, AStatementsCashAndPricesMakeTheAccountWorthItsTotal) {
+  auto file = std::make_shared<fs::path>(kImportFiles.parent_path() / "ofx" / "sgml-cash-prices-names.ofx");
+  HarnessOptions o = options(file);
+  o.seed = Seed::S;
+  Harness harness(o);
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    stage(app);
+    ASSERT_TRUE(app.wait_until([&] { return app.find_text("Commit") != nullptr; }));
+    ASSERT_TRUE(app.click_text("Commit"));
+    std::optional<state::AccountSummary> account;
+    ASSERT_TRUE(app.wait_until([&] {
+      for (const state::AccountSummary& a : app.state().portfolio.portfolio_snapshot.get_untracked().accounts)
+        if (a.cash == core::dec("18073.98")) account = a;
+      return account.has_value();
+    })) << "the snapshot holds the statement's account with its cash";
+    EXPECT_EQ(account->value.round_dp(2).to_string(), "32993.79");
+    EXPECT_EQ(account->value_text, "$32,993.79");
+    EXPECT_EQ(account->cash_text, std::optional<std::string>("$18,073.98"));
+
+    core::Decimal listed = account->cash;
+    int positions = 0;
+    for (const state::HoldingRow& r : app.state().portfolio.holding_rows.get_untracked()) {
+      if (r.account_id != account->account_id) continue;
+      ++positions;
+      listed = *listed.checked_add(core::money_fmt::parse_number_text(r.market_value));
+    }
+    EXPECT_EQ(positions, 3);
+    EXPECT_EQ(listed.round_dp(2).to_string(), "32993.79") << "the Holdings rows and the cash line";
+    app.open(state::View::Holdings);
+    EXPECT_TRUE(app.save_png("statement-cash-prices-holdings.png"));
   });
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
 }
