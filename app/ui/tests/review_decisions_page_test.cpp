@@ -280,13 +280,25 @@ TEST_F(ReviewDecisionsPage, ARowsMemoOpensOverItsSymbolCell) {
   toolkit::TextLabel* ticker = text(QStringLiteral("AAPL"), row);
   ASSERT_NE(ticker, nullptr);
   test_support::pointer_move(window, test_support::centre_in_window(ticker));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return text(memo) != nullptr; }, 10'000)) << "its tooltip";
+  settle();
+  ASSERT_FALSE(scheduler->pending.empty()) << "the pointer's rest starts the tooltip's wait";
+  // The rest is over: the waits now due fire.
+  for (int i = 0; i < 10 && !text(memo) && !scheduler->pending.empty(); ++i) {
+    tick(std::chrono::milliseconds(250));
+    settle();
+  }
+  EXPECT_NE(text(memo), nullptr) << "its tooltip";
 
   QWidget* other = rows().at(1);
   toolkit::TextLabel* plain = text(QStringLiteral("AAPL"), other);
   ASSERT_NE(plain, nullptr);
   test_support::pointer_move(window, test_support::centre_in_window(plain));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return text(memo) == nullptr; }, 10'000)) << "a row without a memo";
+  settle();
+  for (int i = 0; i < 10 && !scheduler->pending.empty(); ++i) {
+    tick(std::chrono::milliseconds(250));
+    settle();
+  }
+  EXPECT_EQ(text(memo), nullptr) << "a row without a memo";
 }
 
 TEST_F(ReviewDecisionsPage, HidingAmountsMasksQtyAndAmountInPlace) {
