@@ -38,6 +38,63 @@ state::TransactionRow row(const char* account, TransactionKind kind, int64_t n,
   return r;
 }
 
+// What reaches the flows from each row: deposits as they are, shares moved as the value
+// they bring or take, and in an account whose cash is untracked every trade, dividend and
+// fee as money from or to elsewhere; a tracked account's trades stay inside it.
+TEST(PerformanceFlows, FlowRowsTable) {
+  using T = TransactionKind;
+  auto shares = [](const char* account, T kind, const char* quantity, const char* price, const char* base,
+                   core::Currency currency) {
+    state::TransactionRow r = row(account, kind, 3, base);
+    r.security_id = "XFLO";
+    r.quantity = dec(quantity);
+    r.price = dec(price);
+    r.currency = currency;
+    return r;
+  };
+  struct Case {
+    const char* name;
+    state::TransactionRow in;
+    std::vector<std::pair<T, const char*>> out;  // kind and stored base amount
+  };
+  const std::vector<Case> cases = {
+      {"a tracked deposit", row("kept", T::Transfer, 3, "-500"), {{T::Transfer, "-500"}}},
+      {"a tracked buy", shares("kept", T::Buy, "10", "50", "500", core::Currency::USD), {}},
+      {"a tracked dividend", row("kept", T::Dividend, 3, "-7"), {{T::Dividend, "-7"}}},
+      {"an untracked buy is put in",
+       shares("loose", T::Buy, "10", "50", "504.95", core::Currency::USD),
+       {{T::Transfer, "-504.95"}}},
+      {"an untracked sale's proceeds leave",
+       shares("loose", T::Sell, "4", "60", "-235.05", core::Currency::USD),
+       {{T::Transfer, "235.05"}}},
+      {"an untracked dividend is income that leaves",
+       row("loose", T::Dividend, 3, "-7"),
+       {{T::Dividend, "-7"}, {T::Transfer, "7"}}},
+      {"an untracked fee is put in", row("loose", T::Fee, 3, "2"), {{T::Transfer, "-2"}}},
+      {"shares in at the cost they carry",
+       shares("kept", T::Transfer, "5", "40", "200", core::Currency::USD),
+       {{T::Transfer, "-200"}}},
+      {"shares out at the row's price",
+       shares("kept", T::Transfer, "-3", "40", "0", core::Currency::USD),
+       {{T::Transfer, "120"}}},
+      {"shares out priced in another currency: no value",
+       shares("kept", T::Transfer, "-3", "40", "0", core::Currency::EUR),
+       {}},
+      {"no exchange rate", row("loose", T::Buy, 3, std::nullopt), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto out = flow_rows(std::vector{c.in}, {"loose"}, core::Currency::USD);
+    ASSERT_EQ(out.size(), c.out.size());
+    for (size_t i = 0; i < out.size(); ++i) {
+      EXPECT_EQ(out[i].kind, c.out[i].first);
+      EXPECT_EQ(out[i].amount_in_base, dec(c.out[i].second));
+      EXPECT_EQ(out[i].account_id, c.in.account_id);
+      EXPECT_EQ(out[i].trade_date, c.in.trade_date);
+    }
+  }
+}
+
 TEST(PerformanceFlows, WindowFlowsTable) {
   using T = TransactionKind;
   const std::vector<state::TransactionRow> rows = {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
+#include <string>
 
 #include "app/logic/pages/performance/flows.h"
 #include "app/logic/services/workers/snapshot/rebuild.h"
@@ -193,6 +195,8 @@ TEST_F(SnapshotContributions, EveryDepositCountsAndTheAccountsAddUpToTheWhole) {
   EXPECT_DOUBLE_EQ(total[1].value, 60000 + 50 * 101 + 950) << "a buy moves cash into shares";
   EXPECT_DOUBLE_EQ(total.back().value, today_value);
 
+  EXPECT_TRUE(built->cash_untracked_accounts.empty()) << "deposits fund both accounts";
+  const auto flow_rows = performance::flow_rows(rows, built->cash_untracked_accounts, core::Currency::USD);
   const performance::FirstActivityDates first = performance::first_activity_dates(rows);
   const core::theme::Theme theme;
   struct Case {
@@ -216,7 +220,7 @@ TEST_F(SnapshotContributions, EveryDepositCountsAndTheAccountsAddUpToTheWhole) {
     const auto& m = report.metrics;
     ASSERT_TRUE(m.end_value);
     EXPECT_DOUBLE_EQ(*m.end_value, c.end);
-    const auto flows = performance::window_flows(rows, c.scope, true, true, core::Currency::USD,
+    const auto flows = performance::window_flows(flow_rows, c.scope, true, true, core::Currency::USD,
                                                  *m.start_time, *m.end_time, m.flows_from);
     EXPECT_EQ(flows.net_contributions.to_double(), c.contributions) << "the first deposit counts";
     const auto gain = performance::market_gain(m, flows);
@@ -225,6 +229,64 @@ TEST_F(SnapshotContributions, EveryDepositCountsAndTheAccountsAddUpToTheWhole) {
     if (c.scope.kind == AccountScope::Kind::One) gains += gain->to_double();
   }
   EXPECT_NEAR(gains, today_value - 91000, 1e-6) << "the accounts add up to the whole";
+}
+
+// An account whose cash is not tracked (no deposit, no balance), as a statement of trades
+// without its cash rows: the buy is money put in, the sale's proceeds and the dividend money
+// taken out, so the total gain is the gain the positions made and the rate has an answer.
+TEST_F(SnapshotContributions, AnAccountWithoutTrackedCashContributesWhatItsTradesMove) {
+  using performance::AccountScope;
+  using K = core::TransactionKind;
+  add_account("c", "0");
+  add("c1", "c", K::Buy, "XHIS", 1, "100", "10100");
+  add("c2", "c", K::Sell, "XHIS", 100, "40", "-8000");
+  add("c3", "c", K::Dividend, "XHIS", 150, "0", "-50");
+  SparklineCache cache;
+  const BuildEnvironment env{year{2026} / December / 29,
+                             data::testing::fake_env({{"VEK_CONFIG_DIR", config.path().string()}})};
+  auto built = build_portfolio_snapshot(*repo, cache, "SPY", core::Currency::USD, env);
+  ASSERT_TRUE(built.ok()) << built.error().message;
+  EXPECT_EQ(built->cash_untracked_accounts, std::set<std::string>{"c"});
+  const double last_price = 100 + 299;
+
+  // Its value is its shares alone: the sale's proceeds are not held as cash.
+  const state::DatedSeries& own = built->series.at("__val__c");
+  ASSERT_FALSE(own.empty());
+  EXPECT_DOUBLE_EQ(own.back().value, 60 * last_price);
+  EXPECT_DOUBLE_EQ(own.front().value, 100 * 101);
+
+  const auto flow_rows = performance::flow_rows(rows, built->cash_untracked_accounts, core::Currency::USD);
+  const performance::FirstActivityDates first = performance::first_activity_dates(rows);
+  struct Case {
+    const char* name;
+    AccountScope scope;
+    double contributions;
+    double gain;
+  };
+  // Unrealized 60 × (399 − 101), realized 40 × (200 − 101), and the dividend.
+  const double c_gain = 60 * (last_price - 101) + 40 * (200 - 101) + 50;
+  const double ab_gain = 150 * last_price + 74800 + 950 - 91000;
+  const std::vector<Case> cases = {
+      {"c", {AccountScope::Kind::One, {"c"}}, 10100 - 8000 - 50, c_gain},
+      {"all", {}, 91000 + 10100 - 8000 - 50, ab_gain + c_gain},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    performance::ReportOptions options;
+    options.scope = c.scope;
+    const auto report = performance::compute_report(*built, {}, options, first, core::theme::Theme{},
+                                                    core::Instant(weekdays.back()));
+    const auto& m = report.metrics;
+    const auto flows = performance::window_flows(flow_rows, c.scope, true, true, core::Currency::USD,
+                                                 *m.start_time, *m.end_time, m.flows_from);
+    EXPECT_EQ(flows.net_contributions.to_double(), c.contributions);
+    const auto gain = performance::market_gain(m, flows);
+    ASSERT_TRUE(gain);
+    EXPECT_NEAR(gain->to_double(), c.gain, 1e-6);
+    const auto rate = performance::money_weighted_return(m, flows, core::Currency::USD);
+    ASSERT_TRUE(rate) << "the money-weighted rate has an answer";
+    EXPECT_GT(rate->to_double(), 0);
+  }
 }
 
 }  // namespace

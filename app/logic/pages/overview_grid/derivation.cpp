@@ -138,15 +138,8 @@ DerivationInputs derivation_inputs(const state::PortfolioSnapshot& snapshot,
   in.series.benchmark_series = snapshot.benchmark_series;
   in.series.series_fingerprint = snapshot.series_fingerprint;
   in.first = performance::first_activity_dates(rows);
-  for (const state::TransactionRow& row : rows) {
-    if (row.kind != core::TransactionKind::Dividend && row.kind != core::TransactionKind::Transfer) continue;
-    if (!row.amount_in_base) continue;
-    state::TransactionRow& kept = in.flow_rows.emplace_back();
-    kept.account_id = row.account_id;
-    kept.kind = row.kind;
-    kept.trade_date = row.trade_date;
-    kept.amount_in_base = row.amount_in_base;
-  }
+  in.series.cash_untracked_accounts = snapshot.cash_untracked_accounts;
+  in.flow_rows = performance::flow_rows(rows, snapshot.cash_untracked_accounts, snapshot.base_currency);
   return in;
 }
 

@@ -31,8 +31,7 @@ inline constexpr std::string_view kNoPerformanceHistory = "No performance histor
 
 // What the computations read of the portfolio, copied once per change so that a worker
 // may read it while the window goes on: the snapshot's series alone, each account's first
-// activity date, and the rows the window's flows read (Transfer and Dividend rows with a
-// base amount, keeping the fields the flows use).
+// activity date, and the rows the window's flows read (`performance::flow_rows`).
 struct DerivationInputs {
   state::PortfolioSnapshot series;
   performance::FirstActivityDates first;

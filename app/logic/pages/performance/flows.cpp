@@ -72,6 +72,53 @@ WindowFlows window_flows(std::span<const state::TransactionRow> rows, const Acco
   return out;
 }
 
+std::vector<state::TransactionRow> flow_rows(std::span<const state::TransactionRow> rows,
+                                             const std::set<std::string>& cash_untracked,
+                                             core::Currency base) {
+  using core::TransactionKind;
+  std::vector<state::TransactionRow> out;
+  // `stored` signed as a stored amount: positive when money leaves for elsewhere.
+  auto add = [&](const state::TransactionRow& row, TransactionKind kind, const core::Decimal& stored) {
+    state::TransactionRow& kept = out.emplace_back();
+    kept.account_id = row.account_id;
+    kept.kind = kind;
+    kept.trade_date = row.trade_date;
+    kept.amount_in_base = stored;
+  };
+  for (const state::TransactionRow& row : rows) {
+    if (!row.amount_in_base) continue;
+    const core::Decimal& amount = *row.amount_in_base;
+    const bool untracked = cash_untracked.count(row.account_id) > 0;
+    switch (row.kind) {
+      case TransactionKind::Dividend:
+        add(row, row.kind, amount);
+        if (untracked)
+          add(row, TransactionKind::Transfer, core::transaction::listing_amount(row.kind, amount));
+        break;
+      case TransactionKind::Transfer:
+        if (!row.quantity.is_zero() && !row.security_id.empty()) {
+          std::optional<core::Decimal> value = amount.abs();
+          if (value->is_zero())
+            value = row.currency == base ? row.quantity.abs().checked_mul(row.price.abs()) : std::nullopt;
+          if (!value || value->is_zero()) break;
+          add(row, row.kind, row.quantity.is_negative() ? *value : -*value);
+          break;
+        }
+        add(row, row.kind, amount);
+        break;
+      case TransactionKind::Buy:
+      case TransactionKind::Sell:
+      case TransactionKind::Interest:
+      case TransactionKind::Fee:
+        if (untracked)
+          add(row, TransactionKind::Transfer, core::transaction::listing_amount(row.kind, amount));
+        break;
+      default: break;
+    }
+  }
+  return out;
+}
+
 FirstActivityDates first_activity_dates(std::span<const state::TransactionRow> rows) {
   // Hashed while scanning: a ledger has many rows and few accounts.
   std::unordered_map<std::string_view, core::Date> earliest;
@@ -112,7 +159,9 @@ OverviewWindowSummary overview_window_summary(const state::PortfolioSnapshot& sn
                                               std::span<const state::TransactionRow> rows,
                                               const ReportOptions& options, const core::theme::Theme& theme,
                                               core::Instant now) {
-  return overview_window_summary(snapshot, history, first_activity_dates(rows), rows, options, theme, now);
+  return overview_window_summary(snapshot, history, first_activity_dates(rows),
+                                 flow_rows(rows, snapshot.cash_untracked_accounts, options.base), options,
+                                 theme, now);
 }
 
 OverviewWindowSummary overview_window_summary(const state::PortfolioSnapshot& snapshot,

@@ -5,7 +5,9 @@
 // total gain, money-weighted return) in one call.
 
 #include <optional>
+#include <set>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "app/logic/pages/performance/series.h"
@@ -33,6 +35,15 @@ struct WindowFlows {
 WindowFlows window_flows(std::span<const state::TransactionRow> rows, const AccountScope& scope,
                          bool has_start, bool has_end, core::Currency currency, double start, double end,
                          std::optional<double> flows_from = std::nullopt);
+
+// The rows the window's flows read, with the fields they use: the Dividend rows and the
+// deposits and withdrawals with a base amount as they are; shares moved in or out as their
+// value arriving or leaving (the amount they carry, else the row's price in the base
+// currency); and for an account in `cash_untracked` each trade, income and fee as money
+// from or to elsewhere (a buy is put in, a sale's proceeds and a dividend taken out).
+std::vector<state::TransactionRow> flow_rows(std::span<const state::TransactionRow> rows,
+                                             const std::set<std::string>& cash_untracked,
+                                             core::Currency base);
 
 // The report's figures completed with the window's money: net contributions (0 without
 // flows), total gain, dividends and the money-weighted return.
@@ -63,8 +74,8 @@ OverviewWindowSummary overview_window_summary(const state::PortfolioSnapshot& sn
                                               std::span<const state::TransactionRow> rows,
                                               const ReportOptions& options, const core::theme::Theme& theme,
                                               core::Instant now);
-// The same from the accounts' first activity dates and the rows the flows read (the
-// Transfer and Dividend rows with a base amount are enough), found once beforehand.
+// The same from the accounts' first activity dates and the rows the flows read
+// (`flow_rows`), found once beforehand.
 OverviewWindowSummary overview_window_summary(const state::PortfolioSnapshot& snapshot,
                                               const CacheHandle& history, const FirstActivityDates& first,
                                               std::span<const state::TransactionRow> flow_rows,

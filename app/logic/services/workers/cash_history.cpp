@@ -48,6 +48,25 @@ bool moves_cash(const core::Transaction& t, const core::valuation::SecurityMap& 
   }
 }
 
+std::set<std::string> cash_untracked_accounts(std::span<const core::Account* const> accounts,
+                                              std::span<const core::Holding> holdings,
+                                              std::span<const core::Transaction* const> transactions,
+                                              const core::valuation::SecurityMap& securities) {
+  std::set<std::string> out;
+  for (const core::Account* a : accounts)
+    if (a->cash_balance.is_zero()) out.insert(a->id.str());
+  for (const core::Holding& h : holdings) {
+    const auto s = securities.find(h.security_id);
+    if (s != securities.end() && core::sweep::is_cash_like_security(s->second)) out.erase(h.account_id.str());
+  }
+  for (const core::Transaction* t : transactions) {
+    const bool deposit =
+        t->kind == core::TransactionKind::Transfer || t->kind == core::TransactionKind::Other;
+    if (deposit && moves_cash(*t, securities)) out.erase(t->account_id.str());
+  }
+  return out;
+}
+
 std::vector<SeriesPoint> with_cash(std::span<const SeriesPoint> values,
                                    std::span<const core::Account* const> accounts,
                                    std::span<const core::Holding> holdings,
@@ -62,7 +81,10 @@ std::vector<SeriesPoint> with_cash(std::span<const SeriesPoint> values,
     std::vector<Move> moves;
   };
   std::map<std::string, std::map<core::Currency, Bucket>> buckets;
+  const std::set<std::string> untracked =
+      cash_untracked_accounts(accounts, holdings, transactions, securities);
   for (const core::Account* a : accounts) {
+    if (untracked.count(a->id.str())) continue;
     auto& own = buckets[a->id.str()];
     if (a->cash_balance.is_positive()) add_to(own[a->cash_currency].today, a->cash_balance);
   }

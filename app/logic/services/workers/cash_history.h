@@ -4,7 +4,9 @@
 // positive balance and the cash-like holdings at cost, as the totals count them) less the
 // cash every later transaction moved, never more than the ledger brought in by that day.
 
+#include <set>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "app/logic/services/workers/value_series.h"
@@ -18,9 +20,18 @@ namespace vek::app::main {
 // in or out, not a trade of a cash-like security (cash changing its form).
 bool moves_cash(const core::Transaction& t, const core::valuation::SecurityMap& securities);
 
+// The accounts among `accounts` whose cash the record does not follow: no cash on hand today
+// (no balance, no cash-like holding) and no deposit or withdrawal in their transactions. What
+// their trades, income and fees move is money from and to elsewhere: their value holds no
+// cash, and those moves are the person's contributions and withdrawals.
+std::set<std::string> cash_untracked_accounts(std::span<const core::Account* const> accounts,
+                                              std::span<const core::Holding> holdings,
+                                              std::span<const core::Transaction* const> transactions,
+                                              const core::valuation::SecurityMap& securities);
+
 // `values` (ascending, at the axis' instants) with the accounts' cash added, in `base` at
-// each day's rate. The days of the axis from the accounts' first transaction up to the
-// first point, on which only cash was held, get points of their own.
+// each day's rate, none for an account whose cash is untracked. The days of the axis from the accounts' first
+// transaction up to the first point, on which only cash was held, get points of their own.
 std::vector<SeriesPoint> with_cash(std::span<const SeriesPoint> values,
                                    std::span<const core::Account* const> accounts,
                                    std::span<const core::Holding> holdings,

@@ -240,6 +240,9 @@ struct PortfolioSnapshot {
   // "total", "__investment__", and per account its id (returns) and "__val__<id>" (values).
   std::map<std::string, DatedSeries> series;
   std::vector<std::pair<std::string, std::string>> series_accounts;  // (account id, display name)
+  // Ledger accounts whose cash the record does not follow: their trades and income are
+  // money from and to elsewhere (see `performance::flow_rows`).
+  std::set<std::string> cash_untracked_accounts;
   DatedSeries benchmark_series;
   uint64_t series_fingerprint = 0;
 

@@ -89,6 +89,7 @@ Result<state::PortfolioSnapshot, SnapshotBuildError> build_portfolio_snapshot(
                                    data::classifications::load(env.env), data::regions::dataset());
   s.series = std::move(returns.series);
   s.series_accounts = std::move(returns.pairs);
+  s.cash_untracked_accounts = std::move(returns.cash_untracked);
   s.benchmark_series = benchmark_series(or_empty(std::move(in.benchmark_bars)));
   s.series_fingerprint = series_fingerprint(s.series, s.series_accounts, s.benchmark_series);
   s.sparklines = std::make_shared<const state::SparklineMap>(sparklines(*bars));

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -91,6 +92,7 @@ struct ReturnSeriesInputs {
 struct ReturnSeries {
   std::map<std::string, state::DatedSeries> series;  // "total", "__investment__", per account
   std::vector<std::pair<std::string, std::string>> pairs;
+  std::set<std::string> cash_untracked;  // ledger accounts whose cash the record does not follow
 };
 
 // Why the snapshot could not be built: "total TWR thread panicked" or "account TWR thread
