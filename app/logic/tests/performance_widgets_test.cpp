@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -103,7 +104,16 @@ struct HiddenFlag {
 };
 
 TEST(PerformanceWidgets, FlowsCountTransfersFromTheWindowStart) {
+  const auto usd = core::Currency::USD;
+  const std::set<std::string> none;
+  // Shares moved in carry their cost as a positive stored amount; they bring their value.
+  state::TransactionRow shares_in = row(T::Transfer, day(2024, 5, 20), "200", "a1", "XYZ", "sec-xyz", "40");
+  shares_in.quantity = dec("5");
+  state::TransactionRow shares_out = row(T::Transfer, day(2024, 5, 21), "0", "a1", "XYZ", "sec-xyz", "40");
+  shares_out.quantity = dec("-2");
   const std::vector<state::TransactionRow> rows = {
+      shares_in,
+      shares_out,                                         // no amount: quantity × price leaves
       row(T::Transfer, day(2024, 3, 15), "-1000"),        // money in
       row(T::Transfer, day(2024, 5, 2), "300"),           // money out
       row(T::Transfer, day(2024, 4, 9), std::nullopt),    // no rate: left out
@@ -112,14 +122,18 @@ TEST(PerformanceWidgets, FlowsCountTransfersFromTheWindowStart) {
       row(T::Transfer, day(2024, 4, 3), "-70", "other"),  // another account
   };
   const std::vector<std::string> a1 = {"a1"};
-  EXPECT_EQ(month_texts(compute_flows(rows, a1, TF::Ytd, kNow)),
-            (std::vector<std::string>{"2024-3 1000/0", "2024-4 0/0", "2024-5 0/300"}));
-  EXPECT_EQ(month_texts(compute_flows(rows, {}, TF::Ytd, kNow)),
-            (std::vector<std::string>{"2024-3 1000/0", "2024-4 70/0", "2024-5 0/300"}));
-  const auto all = compute_flows(rows, a1, TF::Max, kNow);
+  EXPECT_EQ(month_texts(compute_flows(rows, a1, TF::Ytd, kNow, none, usd)),
+            (std::vector<std::string>{"2024-3 1000/0", "2024-4 0/0", "2024-5 200/380"}));
+  EXPECT_EQ(month_texts(compute_flows(rows, {}, TF::Ytd, kNow, none, usd)),
+            (std::vector<std::string>{"2024-3 1000/0", "2024-4 70/0", "2024-5 200/380"}));
+  // An account whose cash the ledger does not follow puts in what its buys cost, as the
+  // performance figures count it.
+  EXPECT_EQ(month_texts(compute_flows(rows, a1, TF::Ytd, kNow, {"a1"}, usd)),
+            (std::vector<std::string>{"2024-3 1000/0", "2024-4 500/0", "2024-5 200/380"}));
+  const auto all = compute_flows(rows, a1, TF::Max, kNow, none, usd);
   ASSERT_EQ(all.size(), 6u) << "December to May";
   EXPECT_EQ(month_texts(all).front(), "2023-12 50/0");
-  EXPECT_TRUE(compute_flows({}, {}, TF::Max, kNow).empty());
+  EXPECT_TRUE(compute_flows({}, {}, TF::Max, kNow, none, usd).empty());
 }
 
 TEST(PerformanceWidgets, WindowStartsAsDatesAndSeconds) {
@@ -325,7 +339,7 @@ TEST(PerformanceWidgets, ChartMonthsAndLabels) {
   EXPECT_EQ(chart.kind, charts::ChartValueKind::money(core::Currency::EUR));
   // Transfers as the flows chart shows them: withdrawals below the axis.
   const std::vector<state::TransactionRow> out = {row(T::Transfer, day(2024, 2, 1), "25")};
-  const FlowsData flows{compute_flows(out, {}, TF::Max, kNow)};
+  const FlowsData flows{compute_flows(out, {}, TF::Max, kNow, {}, core::Currency::USD)};
   EXPECT_EQ(flows_chart(flows).groups[0].values, (std::vector<std::optional<double>>{0.0, -25.0}));
 }
 
@@ -380,10 +394,10 @@ TEST(PerformanceWidgets, MoverTextsAndBars) {
     const char* text;
   };
   const Gain gains[] = {
-      {1234.6, core::Currency::USD, "+$1235"},   {2.5, core::Currency::USD, "+$2"},  // halves to even
-      {-87.4, core::Currency::EUR, "-\u20ac87"}, {1234.6, core::Currency::JPY, "+\u00a51235"},
+      {1234.6, core::Currency::USD, "+$1,235"},  {2.5, core::Currency::USD, "+$2"},  // halves to even
+      {-87.4, core::Currency::EUR, "-\u20ac87"}, {1234.6, core::Currency::JPY, "+\u00a51,235"},
       {10, core::Currency::CHF, "+CHF 10"},      {-3, core::Currency::GBX, "-3p"},
-      {3, core::Currency::GBP, "+\u00a33"},
+      {3, core::Currency::GBP, "+\u00a33"},      {-1234567, core::Currency::USD, "-$1,234,567"},
   };
   for (const Gain& g : gains) EXPECT_EQ(mover_gain_text(g.gain, false, g.currency), g.text) << g.gain;
   EXPECT_EQ(mover_percent_text(-0.05, false), "-5.0%");

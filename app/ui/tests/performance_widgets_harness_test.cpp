@@ -14,10 +14,13 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/logic/bench/widget_rows.h"
+#include "app/logic/pages/performance/flows.h"
 #include "app/logic/pages/performance/page_state.h"
 #include "app/logic/pages/performance/widgets/strip.h"
 #include "app/tests/vek_harness.h"
@@ -36,10 +39,12 @@ using ui::toolkit::TextLabel;
 using ui::toolkit::View;
 
 // What the generator's rows give for a window starting on `start`, summed here in the plain
-// way: deposits of transfers, income, buys, and each held security's YTD return from its
-// bars.
+// way: income, buys, and each held security's YTD return from its bars; the money in and
+// out once the window knows which accounts' cash goes untracked (`flows_of`).
 struct Expected {
-  core::Decimal deposits, withdrawals, income, bought_last_year;
+  std::vector<state::TransactionRow> transactions;
+  core::Date ytd;
+  core::Decimal income, bought_last_year;
   std::map<std::string, std::pair<std::string, double>> returns;  // security id: (ticker, return)
 };
 
@@ -48,11 +53,11 @@ Expected expected(core::Instant now, core::Date year_ago) {
   const vek::bench::Portfolio p = vek::bench::generate(vek::bench::Size::M);
   const app::bench::WidgetRows rows = app::bench::widget_rows(p);
   Expected e;
+  e.transactions = rows.transactions;
+  e.ytd = ytd;
   for (const state::TransactionRow& r : rows.transactions) {
     if (!r.amount_in_base) continue;
     const core::Decimal a = *r.amount_in_base;
-    if (r.trade_date >= ytd && r.kind == core::TransactionKind::Transfer)
-      (a.is_negative() ? e.deposits : e.withdrawals) += a.abs();
     if (r.trade_date >= ytd &&
         (r.kind == core::TransactionKind::Dividend || r.kind == core::TransactionKind::Interest))
       e.income += a.abs();
@@ -138,6 +143,18 @@ void unmount(std::unique_ptr<Mounted> m) {
   m->scope.dispose();
 }
 
+// The year's money in and out as the performance figures count it: shares moved at their
+// value, and an untracked account's trades as money from or to elsewhere.
+std::pair<core::Decimal, core::Decimal> flows_of(const Expected& e, const std::set<std::string>& untracked) {
+  core::Decimal in, out;
+  for (const state::TransactionRow& r :
+       app::performance::flow_rows(e.transactions, untracked, core::Currency::USD)) {
+    if (r.kind != core::TransactionKind::Transfer || r.trade_date < e.ytd || !r.amount_in_base) continue;
+    (r.amount_in_base->is_negative() ? in : out) += r.amount_in_base->abs();
+  }
+  return {in, out};
+}
+
 TEST(PerformanceWidgetsEndToEnd, BodiesOnSeededDataAndTheChoicesSurviveARestart) {
   const core::Instant now = core::now_utc();
   const core::Date year_ago = core::utc_date(now) - years(1);
@@ -170,8 +187,10 @@ TEST(PerformanceWidgetsEndToEnd, BodiesOnSeededDataAndTheChoicesSurviveARestart)
         << " for " << best;
 
     ASSERT_TRUE(click(root, "widget-tab-1"));
-    EXPECT_EQ(text_of(root, "tile-value", 0), widgets::money_text(want.deposits, true, false, usd));
-    EXPECT_EQ(text_of(root, "tile-value", 1), widgets::money_text(-want.withdrawals, true, false, usd));
+    const auto [deposits, withdrawals] =
+        flows_of(want, s.portfolio.portfolio_snapshot.get_untracked().cash_untracked_accounts);
+    EXPECT_EQ(text_of(root, "tile-value", 0), widgets::money_text(deposits, true, false, usd));
+    EXPECT_EQ(text_of(root, "tile-value", 1), widgets::money_text(-withdrawals, true, false, usd));
     ASSERT_TRUE(click(root, "widget-tab-3"));
     EXPECT_EQ(text_of(root, "tile-value", 0), widgets::money_text(want.income, false, false, usd));
 

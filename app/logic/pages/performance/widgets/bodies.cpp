@@ -121,7 +121,9 @@ std::string mover_percent_text(double window_return, bool gainers) {
 std::string mover_gain_text(double gain, bool hidden, core::Currency currency) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.0f", std::nearbyint(std::abs(gain)));
-  std::string text = std::string(gain >= 0 ? "+" : "-") + core::money_fmt::currency_prefix(currency) + buf;
+  // Grouped as every other amount is, so "+$3,455" sits beside "$2,187.76".
+  std::string text = std::string(gain >= 0 ? "+" : "-") + core::money_fmt::currency_prefix(currency) +
+                     core::money_fmt::group_digits(buf);
   if (currency == core::Currency::GBX) text += 'p';
   return hidden ? visibility::mask_amount(text) : text;
 }

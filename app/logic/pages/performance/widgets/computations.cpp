@@ -5,6 +5,8 @@
 #include <map>
 #include <unordered_map>
 
+#include "app/logic/pages/performance/flows.h"
+
 namespace vek::app::performance::widgets {
 
 namespace {
@@ -109,9 +111,10 @@ std::optional<core::Date> window_start_date(WidgetTimeframe timeframe, core::Ins
 
 std::vector<MonthFlow> compute_flows(std::span<const state::TransactionRow> rows,
                                      std::span<const std::string> selected, WidgetTimeframe timeframe,
-                                     core::Instant now) {
+                                     core::Instant now, const std::set<std::string>& cash_untracked,
+                                     core::Currency base) {
   std::vector<core::perf_widgets::CashMovement> flows;
-  for (const state::TransactionRow& row : rows) {
+  for (const state::TransactionRow& row : performance::flow_rows(rows, cash_untracked, base)) {
     if (row.kind != core::TransactionKind::Transfer || !row.amount_in_base) continue;
     if (!computations_detail::in_selection(selected, row.account_id)) continue;
     // Stored amounts are positive when cash leaves: money in is the amount negated.

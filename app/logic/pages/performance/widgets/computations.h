@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -104,11 +105,14 @@ inline constexpr size_t kMaxMovers = 5;
 inline constexpr size_t kMaxPayers = 3;
 inline constexpr size_t kMaxTrades = 100;
 
-// Transfers with a base amount in the selected accounts (empty: every account), as money
-// in positive (the stored amount negated), summed by month from the window's start.
+// The money put in and taken out of the selected accounts (empty: every account), as the
+// performance figures count it (`performance::flow_rows`: shares moved in or out at their
+// value, and for an account in `cash_untracked` its trades and income), money in positive,
+// summed by month from the window's start.
 std::vector<MonthFlow> compute_flows(std::span<const state::TransactionRow> rows,
                                      std::span<const std::string> selected, WidgetTimeframe timeframe,
-                                     core::Instant now);
+                                     core::Instant now, const std::set<std::string>& cash_untracked,
+                                     core::Currency base);
 
 // Held positions with a name, summed per security across the selected accounts (first-seen
 // order), with the window return of their cached closes.

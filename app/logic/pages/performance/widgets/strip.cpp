@@ -60,6 +60,10 @@ WidgetInputs widget_inputs(const PerformancePageState& page, const state::AppSta
       .history = [s,
                   generation = page.history_generation] { return window_history_requester(s, generation); },
       .now = [] { return core::now_utc(); },
+      .cash_untracked =
+          [snapshot = s.portfolio.portfolio_snapshot] {
+            return snapshot.with([](const state::PortfolioSnapshot& p) { return p.cash_untracked_accounts; });
+          },
   };
   in.writer = [shared = std::weak_ptr<state::SharedHandles>(s.shared)](const std::string& key,
                                                                        const std::string& value) {
@@ -119,8 +123,11 @@ reactive::Memo<std::vector<MonthFlow>> flows_memo(const WidgetInputs& in) {
   return reactive::create_memo<std::vector<MonthFlow>>([in] {
     const WidgetTimeframe tf = strip_detail::entry_of(in, WidgetKind::Flows);
     return in.transactions.with([&](const std::vector<state::TransactionRow>& rows) {
-      return in.selected_accounts.with(
-          [&](const std::vector<std::string>& sel) { return compute_flows(rows, sel, tf, in.now()); });
+      return in.selected_accounts.with([&](const std::vector<std::string>& sel) {
+        return compute_flows(rows, sel, tf, in.now(),
+                             in.cash_untracked ? in.cash_untracked() : std::set<std::string>{},
+                             in.base_currency.get());
+      });
     });
   });
 }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,8 @@ struct WidgetInputs {
   SettingWriter writer;                       // empty: nothing is stored
   std::function<HistoryRequester()> history;  // empty: history is never asked for
   std::function<core::Instant()> now;         // the windows' "now"
+  // The ledger accounts whose cash the record does not follow; empty when not given.
+  std::function<std::set<std::string>()> cash_untracked;
 };
 
 // The window's and the page's signals, the window's setting writer and history queue, the
