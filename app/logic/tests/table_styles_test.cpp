@@ -8,6 +8,7 @@
 #include "app/logic/kit/components/table/styles.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
+#include "app/logic/pages/accounts/account_accent.h"
 #include "app/logic/tests/table_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "core/records.h"
@@ -123,7 +124,10 @@ TEST_F(TableStyles, GroupDotTakesATagColourOrTheKeysCategory) {
   EXPECT_EQ(group_dot_color("acct", GroupDot{GroupDot::Kind::ColorKey, "teal"}),
             theme::tag_color(core::TagColor::Teal));
   // "b" is byte 98: 98 mod 5 = 3, the fourth category.
-  EXPECT_EQ(group_dot_color("b", derived), token(T::ChartCategoryFixedIncome));
+  EXPECT_EQ(group_dot_color("b", derived), token(T::ChartCategoryCash));
+  // A group keyed by an account's id takes the colour the account's cells and rows take.
+  for (const char* id : {"acct1", "acct5", "acct-1", "7f3c2a"})
+    EXPECT_EQ(group_dot_color(id, derived), accounts::account_accent_color(id, std::nullopt)) << id;
   EXPECT_EQ(group_dot_color("b", GroupDot{GroupDot::Kind::ColorKey, "navy"}), group_dot_color("b", derived))
       << "a key that is no tag colour falls back to the category";
   // "ab": 97 × 31 + 98 = 3105, mod 5 = 0.

@@ -215,4 +215,13 @@ Color fade(Color c, double factor) {
   return c;
 }
 
+ThemeToken hashed_category_token(std::string_view key) {
+  static constexpr std::array<ThemeToken, 5> kTokens = {
+      ThemeToken::ChartCategoryEquity, ThemeToken::ChartCategoryEtf, ThemeToken::ChartCategoryFixedIncome,
+      ThemeToken::ChartCategoryCash, ThemeToken::ChartCategoryOther};
+  uint32_t h = 0;
+  for (const char c : key) h = h * 31U + static_cast<unsigned char>(c);
+  return kTokens[h % kTokens.size()];
+}
+
 }  // namespace vek::app::theme

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "core/records.h"
 #include "core/theme/theme.h"
@@ -40,6 +41,12 @@ Color tag_color(ThemeKind kind, core::TagColor tag);
 Color tag_color(core::TagColor tag);
 
 // The palette entry `index` modulo its length; the accent colour when the palette is empty.
+// The chart-category colour a name or id is marked with where it has no colour of its own:
+// h = h × 31 + byte over the key's bytes (unsigned 32-bit, wrapping, from 0); entry h mod 5 of
+// equity, ETF, fixed income, cash, other. Accounts, their group headers and their cells all
+// pick through it, so one account reads in one colour.
+ThemeToken hashed_category_token(std::string_view key);
+
 Color series_color(const Theme& theme, size_t index);
 Color series_color(size_t index);
 

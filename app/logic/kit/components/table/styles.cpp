@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "app/logic/kit/components/table/columns.h"
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/kit/visibility/visibility.h"
@@ -248,12 +249,8 @@ theme::Color group_dot_color(std::string_view group_key, const GroupDot& dot) {
   if (dot.kind == GroupDot::Kind::ColorKey) {
     if (const auto tag = core::TagColor::parse(dot.color_key)) return theme::tag_color(*tag);
   }
-  static constexpr std::array<ThemeToken, 5> kCategories = {
-      ThemeToken::ChartCategoryEquity, ThemeToken::ChartCategoryEtf, ThemeToken::ChartCategoryCash,
-      ThemeToken::ChartCategoryFixedIncome, ThemeToken::ChartCategoryOther};
-  uint32_t h = 0;
-  for (const char c : group_key) h = h * 31 + static_cast<unsigned char>(c);
-  return theme::color(kCategories[h % kCategories.size()]);
+  // An account's group is keyed by its id: its dot takes the colour its rows' cells take.
+  return theme::color(theme::hashed_category_token(group_key));
 }
 
 StyleRecord group_dot_style(std::string_view group_key, const GroupDot& dot) {
