@@ -10,9 +10,11 @@
 #include "app/logic/pages/palette/catalog.h"
 #include "app/logic/pages/palette/page_actions.h"
 #include "app/logic/tests/toast_fixture.h"
+#include "app/logic/window/display/display_text.h"
 #include "app/logic/window/frame/app_menu.h"
 #include "app/logic/window/frame/command_bar.h"
 #include "app/logic/window/frame/window_state.h"
+#include "data/net/environment.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::main {
@@ -69,6 +71,11 @@ TEST(AppMenu, TheSevenMenusInOrderWithNestedSubmenus) {
   ASSERT_NE(docs, nullptr);
   EXPECT_TRUE(std::get<menu_command::OpenUrl>(docs->command).address.ends_with("/guides"));
   EXPECT_TRUE(std::get<menu_command::OpenUrl>(docs->command).address.starts_with("https://"));
+  // The test build's web host is a placeholder: no item opens it.
+  const bool site = shown_web_host(data::net::kWebHost).has_value();
+  EXPECT_EQ(docs->enabled, site);
+  EXPECT_EQ(am_item(menu, {"Help", "Vek Website"})->enabled, site);
+  EXPECT_TRUE(am_item(menu, {"Help", "Keyboard Shortcuts"})->enabled);
 }
 
 TEST(AppMenu, EnabledStatesFollowTheView) {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/logic/window/display/display_text.h"
 #include "app/logic/window/frame/view_switch.h"
 #include "data/net/environment.h"
 #include "reactive/reactive.h"
@@ -142,10 +143,12 @@ Menu window_menu(const Builder& b) {
 }
 
 Menu help_menu(const Builder& b) {
+  // A build without a real web address has no site to open: its two items stay greyed.
+  const bool site = shown_web_host(data::net::kWebHost).has_value();
   return {"Help",
-          {b.item(mc::OpenUrl{documentation_address()}, "Vek Documentation"),
+          {b.item(mc::OpenUrl{documentation_address()}, "Vek Documentation", std::nullopt, site),
            b.item(mc::OpenSettingsAt{"Keyboard"}, "Keyboard Shortcuts"), separator(),
-           b.item(mc::OpenUrl{website_address()}, "Vek Website")}};
+           b.item(mc::OpenUrl{website_address()}, "Vek Website", std::nullopt, site)}};
 }
 
 void flip(const state::Signal<bool>& flag) { flag.set(!flag.get_untracked()); }
