@@ -1,5 +1,6 @@
 // The holdings cells without widgets: which columns give way to "FX", their texts and
-// tones, the roll and flash of a rolling cell on a manual clock, the spinner, the research
+// tones, the roll and flash of a rolling cell on a manual clock, a row's figures rolling
+// together (its gain the value less the cost at every frame), the spinner, the research
 // figures, the 52-week position, and the trend line's tail, colour and hover text.
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "app/logic/pages/accounts/holdings_cells.h"
 #include "app/logic/pages/accounts/holdings_sort.h"
 #include "app/logic/tests/ui_context_fixture.h"
+#include "core/money_fmt.h"
 #include "core/overview.h"
 #include "core/theme/theme.h"
 
@@ -115,7 +117,9 @@ TEST(HoldingsCellKinds, TextsOfTheDayPercentAndAValueOnlyRow) {
        {"quantity", "market_value", "market_value_native", "cost_basis", "day_change", "gain_loss"})
     EXPECT_TRUE(is_amount_column(id) && is_rolling_column(id)) << id;
   EXPECT_TRUE(is_rolling_column("price") && !is_amount_column("price"));
-  for (const char* id : {"weight", "gain_loss_pct", "day_change_pct", "ticker", "name"})
+  EXPECT_TRUE(is_rolling_column("gain_loss_pct") && !is_amount_column("gain_loss_pct"))
+      << "the gain's percent moves with the gain and stays readable";
+  for (const char* id : {"weight", "day_change_pct", "ticker", "name"})
     EXPECT_FALSE(is_rolling_column(id)) << id;
 }
 
@@ -324,6 +328,121 @@ TEST_F(RollingCell, AStoredPriceStaysWhileItsQuoteIsRefetchedAndOnlyAnUnpricedRo
   EXPECT_EQ(frames[10], "⠋") << "the tick modulo ten";
   refreshing.set({"AAPL"});
   EXPECT_EQ(rolling_cell_text("price", "SAP", live, cell), "—");
+}
+
+HoldingRow money_row(const char* value, const char* cost, const char* gain, const char* pct) {
+  HoldingRow r;
+  r.security_id = "AAPL";
+  r.market_value = value;
+  r.cost_basis = cost;
+  r.gain_loss = gain;
+  r.gain_loss_pct = pct;
+  return r;
+}
+
+core::Decimal number(const std::string& text) { return core::money_fmt::parse_amount(text).value(); }
+
+// At every point of a roll the gain shown is the value shown less the cost shown, and its
+// percent is that gain over that cost, whether the price moved, a buy moved the cost too,
+// or the gain crosses zero.
+TEST(HoldingsRowRoll, TheGainShownIsTheValueShownLessTheCostShownAtEveryPoint) {
+  struct Case {
+    const char* what;
+    RowRoll::Figures from;
+    HoldingRow to;
+  };
+  const Case cases[] = {
+      {"the price rose",
+       {{"market_value", dec("1000")},
+        {"cost_basis", dec("800")},
+        {"gain_loss", dec("200")},
+        {"gain_loss_pct", dec("25")}},
+       money_row("$1,234.57", "$800.00", "+$434.57", "+54.32%")},
+      {"a buy moved value and cost",
+       {{"market_value", dec("1234.57")},
+        {"cost_basis", dec("800")},
+        {"gain_loss", dec("434.57")},
+        {"gain_loss_pct", dec("54.32")}},
+       money_row("$2,468.35", "$1,700.05", "+$768.30", "+45.19%")},
+      {"a loss turns into a gain",
+       {{"market_value", dec("1000")},
+        {"cost_basis", dec("1100")},
+        {"gain_loss", dec("-100")},
+        {"gain_loss_pct", dec("-9.09")}},
+       money_row("$1,200.00", "$1,100.00", "+$100.00", "+9.09%")},
+  };
+  const double points[] = {0, 0.1, 0.25, 1.0 / 3, 0.5, 0.77, 0.999};
+  for (const Case& c : cases) {
+    for (const double e : points) {
+      SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(e));
+      const std::string value = rolled_text("market_value", c.from, c.to, e);
+      const std::string cost = rolled_text("cost_basis", c.from, c.to, e);
+      const std::string gain = rolled_text("gain_loss", c.from, c.to, e);
+      const std::string pct = rolled_text("gain_loss_pct", c.from, c.to, e);
+      EXPECT_EQ(number(value) - number(cost), number(gain)) << value << " − " << cost << " ≠ " << gain;
+      EXPECT_EQ((number(gain) * dec("100") / number(cost)).round_dp(2), number(pct)) << gain << " / " << cost;
+      EXPECT_EQ(pct.back(), '%');
+      if (number(value) >= dec("1000")) {
+        EXPECT_NE(value.find(','), std::string::npos) << value;
+      }
+    }
+    EXPECT_EQ(number(rolled_text("market_value", c.from, c.to, 0)), c.from.at("market_value"));
+    for (const char* column : {"market_value", "cost_basis", "gain_loss", "gain_loss_pct"})
+      EXPECT_EQ(rolled_text(column, c.from, c.to, 1), cell_text(column, c.to))
+          << "the row's own text at the end";
+  }
+  // A figure without a number at one end shows the row's own text.
+  const HoldingRow unpriced = money_row("—", "$800.00", "—", "—");
+  EXPECT_EQ(rolled_text("gain_loss", {{"gain_loss", dec("5")}}, unpriced, 0.5), "—");
+}
+
+// The cells of one row sharing its roll, as the table binds them.
+TEST_F(RollingCell, ARowsValueGainAndPercentMoveTogetherFrameByFrameAndEndOnTheRowsTexts) {
+  reactive::Signal<HoldingRow> row;
+  std::map<std::string, std::vector<std::string>> frames;
+  const char* columns[] = {"market_value", "cost_basis", "gain_loss", "gain_loss_pct"};
+  reactive::Scope cells = scope.child();
+  cells.run([&] {
+    row = reactive::create_signal(money_row("$1,000.00", "$800.00", "+$200.00", "+25.00%"));
+    RowRolls rolls;
+    for (const char* column : columns) {
+      std::shared_ptr<RowRoll> roll = row_roll_of(rolls, row);
+      reactive::create_effect([&frames, row, roll, column] {
+        frames[column].push_back(
+            row.with([&](const HoldingRow& r) { return row_rolling_text(column, r, std::nullopt, *roll); }));
+      });
+    }
+    EXPECT_EQ(rolls.rows.size(), 1u) << "one roll for the row's cells";
+  });
+  for (auto& [column, shown] : frames) shown.clear();
+  row.set(money_row("$2,468.35", "$1,700.05", "+$768.30", "+45.19%"));
+  EXPECT_EQ(active(), 1u) << "the row's roll holds one frame request";
+  EXPECT_EQ(frames["market_value"].back(), "$1,000.00") << "the roll starts from the figures on screen";
+  EXPECT_EQ(frames["gain_loss_pct"].back(), "+25.00%");
+  run_out();
+  EXPECT_EQ(active(), 0u);
+  const size_t n = frames["market_value"].size();
+  ASSERT_GT(n, 5u);
+  bool moved_mid_way = false;
+  for (size_t i = 0; i < n; ++i) {
+    SCOPED_TRACE(i);
+    for (const char* column : columns) ASSERT_EQ(frames[column].size(), n) << column;
+    const core::Decimal value = number(frames["market_value"][i]);
+    const core::Decimal cost = number(frames["cost_basis"][i]);
+    const core::Decimal gain = number(frames["gain_loss"][i]);
+    EXPECT_EQ(value - cost, gain);
+    EXPECT_EQ((gain * dec("100") / cost).round_dp(2), number(frames["gain_loss_pct"][i]));
+    moved_mid_way |= gain != dec("200") && gain != dec("768.30");
+  }
+  EXPECT_TRUE(moved_mid_way) << "the gain rolls with the value rather than jumping";
+  EXPECT_EQ(frames["gain_loss"].back(), "+$768.30");
+  EXPECT_EQ(frames["gain_loss_pct"].back(), "+45.19%");
+
+  row.set(money_row("$1,000.00", "$800.00", "+$200.00", "+25.00%"));
+  tick();
+  EXPECT_EQ(active(), 1u);
+  cells.dispose();
+  EXPECT_EQ(active(), 0u) << "a row dropped mid-roll gives its request back";
 }
 
 TEST(HoldingsCellLooks, ToneZeroReadsTheThemesOwnTextColourOrGrey) {

@@ -135,7 +135,8 @@ TEST_F(HoldingsCellsTable, ANewPriceRollsInTheCellOnScreenAndTheOtherCellsKeepTh
   set_rows({position("AAPL", "$12.50", "$125.00"), position("MSFT", "$20.00", "$200.00")});
   EXPECT_EQ(holdings_cells_built(), built) << "a kept row builds no cell";
   EXPECT_EQ(all_cells(), before) << "every cell keeps its view";
-  EXPECT_EQ(active(), 4u) << "the AAPL price and value roll and flash; MSFT does nothing";
+  EXPECT_EQ(active(), 3u) << "the AAPL row rolls (its price and value on one clock) and both flash; MSFT "
+                             "does nothing";
   ASSERT_TRUE(tick(std::chrono::milliseconds(100)));
   settle();
   EXPECT_TRUE(texts("holdings-rolling-cell").contains(QStringLiteral("$11.88")))

@@ -61,6 +61,89 @@ StyleRecord bar(double width, double height, double radius, ThemeToken fill) {
   return s;
 }
 
+// A percent text such as "+12.34%" written at another figure.
+std::string percent_like(std::string_view templ, const core::Decimal& value) {
+  if (!ends_with(templ, "%")) return animation::format_like(templ, value);
+  return animation::format_like(templ.substr(0, templ.size() - 1), value) + "%";
+}
+
+std::string text_at(std::string_view column, std::string_view templ, const core::Decimal& value) {
+  return column == "gain_loss_pct" ? percent_like(templ, value) : animation::format_like(templ, value);
+}
+
+// The figure of a column as shown at `eased`: between its start and the row's own,
+// rounded as its text writes it; the gain and its percent from the value and cost shown.
+std::optional<core::Decimal> shown_figure(std::string_view column, const RowRoll::Figures& from,
+                                          const state::HoldingRow& to, double eased) {
+  const std::string target_text = cell_text(column, to);
+  const auto target = core::money_fmt::parse_amount(target_text);
+  if (!target) return std::nullopt;
+  if (column == "gain_loss" || column == "gain_loss_pct") {
+    const auto value = shown_figure("market_value", from, to, eased);
+    const auto cost = shown_figure("cost_basis", from, to, eased);
+    if (value && cost) {
+      const auto gain = value->checked_sub(*cost);
+      if (gain && column == "gain_loss")
+        return core::money_fmt::parse_amount(animation::format_like(target_text, *gain));
+      if (gain && !cost->is_zero()) {
+        const auto pct = gain->checked_mul(100);
+        const auto ratio = pct ? pct->checked_div(*cost) : std::nullopt;
+        if (ratio) return core::money_fmt::parse_amount(percent_like(target_text, *ratio));
+      }
+    }
+  }
+  const auto start = from.find(column);
+  if (start == from.end()) return target;
+  const double a = start->second.to_double();
+  const auto mid = core::Decimal::from_double_shortest(a + eased * (target->to_double() - a));
+  if (!mid) return target;
+  return core::money_fmt::parse_amount(text_at(column, target_text, *mid));
+}
+
+constexpr std::string_view kRollColumns[] = {
+    "quantity",   "price",      "market_value", "market_value_native",
+    "cost_basis", "day_change", "gain_loss",    "gain_loss_pct"};
+
+double eased_at(const RowRoll& roll) {
+  return roll.running ? animation::value_at(*roll.running, roll.at) : 1.0;
+}
+
+bool same_figures(const state::HoldingRow& a, const state::HoldingRow& b) {
+  for (std::string_view c : kRollColumns)
+    if (cell_text(c, a) != cell_text(c, b)) return false;
+  return true;
+}
+
+// A new row: the figures on screen become the start, and the roll runs when motion allows.
+void roll_to(RowRoll& roll, const state::HoldingRow& row) {
+  const bool first = !roll.seen;
+  roll.seen = true;
+  if (!first && same_figures(roll.row, row)) {
+    roll.row = row;
+    return;
+  }
+  RowRoll::Figures shown;
+  const double eased = eased_at(roll);
+  if (!first)
+    for (std::string_view c : kRollColumns)
+      if (auto v = shown_figure(c, roll.from, roll.row, eased)) shown.emplace(std::string(c), *v);
+  const bool held = roll.running.has_value();
+  roll.running.reset();
+  roll.row = row;
+  roll.from = std::move(shown);
+  const animation::MotionPrefs p = animation::motion_prefs();
+  const auto duration = animation::scaled_duration(animation::MotionKind::Quad200, p.scale);
+  if (!first && animation::values_animate(p) && duration.count() > 0) {
+    roll.at = animation::now();
+    roll.frame = animation::read_frame();
+    roll.running = animation::Tween{roll.at, duration, 0,
+                                    1,       false,    animation::easing_of(animation::MotionKind::Quad200)};
+    if (!held) animation::request_frame();
+    return;
+  }
+  if (held) animation::release_frame();
+}
+
 }  // namespace holdings_cells_detail
 }  // namespace
 
@@ -148,7 +231,9 @@ bool shows_fx_placeholder(std::string_view column) {
 
 bool is_live_column(std::string_view column) { return column == "price" || column == "day_change"; }
 
-bool is_rolling_column(std::string_view column) { return is_amount_column(column) || is_live_column(column); }
+bool is_rolling_column(std::string_view column) {
+  return is_amount_column(column) || is_live_column(column) || column == "gain_loss_pct";
+}
 
 CellTone direction_tone(state::ChangeDirection direction) {
   switch (direction) {
@@ -188,14 +273,20 @@ std::string_view spinner_frame(uint64_t tick) { return kSpinnerFrames[tick % kSp
 
 void value_cell_motion(std::function<std::string()> text, const ValueCellState& state) {
   animation::animate_amount_text(text, animation::MotionKind::Quad200, state.roll);
-  animation::flash_on_change_text(std::move(text), state.flash);
+  value_cell_flash(std::move(text), state);
   // A cell dropped mid-roll (its row scrolled away or removed) gives its frame requests back,
   // so the frame clock can stop.
-  reactive::on_cleanup([roll = state.roll, flash = state.flash] {
+  reactive::on_cleanup([roll = state.roll] {
     if (roll->running && !roll->running->released) {
       roll->running->released = true;
       animation::release_frame();
     }
+  });
+}
+
+void value_cell_flash(std::function<std::string()> text, const ValueCellState& state) {
+  animation::flash_on_change_text(std::move(text), state.flash);
+  reactive::on_cleanup([flash = state.flash] {
     if (flash->running && !flash->running->released) {
       flash->running->released = true;
       animation::release_frame();
@@ -227,6 +318,52 @@ std::string rolling_cell_text(std::string_view column, const std::string& securi
   const core::Decimal shown = animation::amount_value(roll);
   std::string text = shown == *target ? roll.text : animation::format_like(roll.text, shown);
   return is_amount_column(column) ? visibility::mask_amount(text) : text;
+}
+
+RowRoll::~RowRoll() {
+  if (running) animation::release_frame();
+}
+
+std::string rolled_text(std::string_view column, const RowRoll::Figures& from, const state::HoldingRow& to,
+                        double eased) {
+  std::string text = cell_text(column, to);
+  if (eased >= 1) return text;
+  const auto shown = holdings_cells_detail::shown_figure(column, from, to, eased);
+  const auto target = core::money_fmt::parse_amount(text);
+  if (!shown || !target || *shown == *target) return text;
+  return holdings_cells_detail::text_at(column, text, *shown);
+}
+
+std::string row_rolling_text(std::string_view column, const state::HoldingRow& row,
+                             const std::optional<LiveQuote>& live, RowRoll& roll) {
+  namespace d = holdings_cells_detail;
+  if (!roll.seen || !(roll.row == row)) d::roll_to(roll, row);
+  const std::string own = cell_text(column, row);
+  if (live && !core::money_fmt::parse_amount(own) && live_refreshing(row.security_id, live))
+    return std::string(spinner_frame(live->tick.get()));
+  if (roll.running) {
+    // The first cell of a frame reads the instant the others of that frame read too.
+    const uint64_t frame = animation::read_frame();
+    if (frame != roll.frame) {
+      roll.frame = frame;
+      roll.at = animation::now();
+    }
+    if (animation::is_complete(*roll.running, roll.at)) {
+      roll.running.reset();
+      animation::release_frame();
+    }
+  }
+  const std::string text = rolled_text(column, roll.from, row, d::eased_at(roll));
+  return is_amount_column(column) ? visibility::mask_amount(text) : text;
+}
+
+std::shared_ptr<RowRoll> row_roll_of(RowRolls& rolls, const reactive::Signal<state::HoldingRow>& row) {
+  std::erase_if(rolls.rows, [](const auto& entry) { return entry.second.expired(); });
+  for (const auto& [signal, roll] : rolls.rows)
+    if (signal == row) return roll.lock();
+  auto made = std::make_shared<RowRoll>();
+  rolls.rows.emplace_back(row, made);
+  return made;
 }
 
 theme::StyleRecord value_cell_style(const HoldingsColumnSpec& spec, CellTone tone,

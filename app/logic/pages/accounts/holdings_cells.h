@@ -1,12 +1,14 @@
 #pragma once
 // What the holdings table's cells show: each column's parameters, the text and tone of a
 // figure, which columns roll and flash, mask or give way to the "FX" badge, the spinner of
-// a quote being refetched, the text and look of a rolling cell at the current frame, the
-// research figures, the 52-week bar, the tag chips' search word and the trend line's tail,
-// colour and hover text.
+// a quote being refetched, the text and look of a rolling cell at the current frame, a
+// row's figures rolling on one clock, the research figures, the 52-week bar, the tag chips'
+// search word and the trend line's tail, colour and hover text.
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -16,6 +18,7 @@
 
 #include "app/logic/kit/animation/amount.h"
 #include "app/logic/kit/animation/flash.h"
+#include "app/logic/kit/animation/tween.h"
 #include "app/logic/kit/components/sparkline.h"
 #include "app/logic/kit/components/table/styles.h"
 #include "app/logic/pages/accounts/holdings_rows.h"
@@ -57,7 +60,7 @@ bool is_amount_column(std::string_view column);
 bool shows_fx_placeholder(std::string_view column);
 // "price" and "day_change": marked while the row's quote is refetched.
 bool is_live_column(std::string_view column);
-// Amount and live columns.
+// Amount and live columns, and the gain's percent, which moves with the gain.
 bool is_rolling_column(std::string_view column);
 
 // Secondary for an FX-blocked figure of a row without a rate, then the day and gain
@@ -90,6 +93,8 @@ struct ValueCellState {
 // Starts the roll (200 ms class) and the flash that follow `text`; the first text starts
 // neither.
 void value_cell_motion(std::function<std::string()> text, const ValueCellState& state);
+// The flash alone, for a cell whose roll is its row's.
+void value_cell_flash(std::function<std::string()> text, const ValueCellState& state);
 
 // Whether the row's quote is being refetched (tracked); false without live columns.
 bool live_refreshing(const std::string& security_id, const std::optional<LiveQuote>& live);
@@ -103,6 +108,42 @@ std::string rolling_cell_text(std::string_view column, const std::string& securi
 // The base look with the flash's tint behind it while one runs.
 theme::StyleRecord value_cell_style(const HoldingsColumnSpec& spec, CellTone tone,
                                     const ValueCellState& state);
+
+// One row's rolling figures on one clock, shared by the row's cells: every cell reads the
+// same progress at the same instant of a frame, and the gain and its percent follow from
+// the value and cost as shown, so mid-roll the gain is the shown value less the shown cost.
+struct RowRoll {
+  using Figures = std::map<std::string, core::Decimal, std::less<>>;
+  state::HoldingRow row;  // the figures rolled to
+  Figures from;           // each figure as shown when the running roll began
+  std::optional<animation::Tween> running;
+  bool seen = false;  // a first row arrived
+  uint64_t frame = 0;
+  animation::Instant at{};  // the instant the cells of `frame` read
+  RowRoll() = default;
+  RowRoll(const RowRoll&) = delete;
+  RowRoll& operator=(const RowRoll&) = delete;
+  ~RowRoll();  // a roll dropped mid-way gives its frame request back
+};
+
+// The row's figures as shown at eased progress `eased` from `from` to the row's own: each
+// figure in its text's shape; the gain the shown value less the shown cost, its percent
+// that gain over the shown cost. At 1 or more, or where a figure has no number at either
+// end, the row's own text.
+std::string rolled_text(std::string_view column, const RowRoll::Figures& from, const state::HoldingRow& to,
+                        double eased);
+
+// The text of a row's rolling cell now. A new row starts the roll (200 ms class) from the
+// figures on screen; the first row, an equal one and one under reduced or disabled motion
+// show at once. The spinner and the mask as for rolling_cell_text.
+std::string row_rolling_text(std::string_view column, const state::HoldingRow& row,
+                             const std::optional<LiveQuote>& live, RowRoll& roll);
+
+// The rolls of the rows on screen by row signal: the cells of one row share one.
+struct RowRolls {
+  std::vector<std::pair<reactive::Signal<state::HoldingRow>, std::weak_ptr<RowRoll>>> rows;
+};
+std::shared_ptr<RowRoll> row_roll_of(RowRolls& rolls, const reactive::Signal<state::HoldingRow>& row);
 
 // "FX" in TextSecondary and its hover text naming the currency.
 theme::StyleRecord fx_badge_style(const HoldingsColumnSpec& spec);

@@ -46,7 +46,7 @@ toolkit::View* with_tooltip(QWidget* child, std::function<QWidget*()> content) {
 
 // A figure, text or the roll of one: a plain label unless the column rolls.
 QWidget* value_label(const HoldingsColumnSpec& spec, HoldingRowSignal row,
-                     const std::optional<LiveQuote>& live) {
+                     const std::optional<LiveQuote>& live, const std::shared_ptr<RowRolls>& rolls) {
   auto* label = one_line(spec);
   label->setObjectName(QStringLiteral("holdings-cell"));
   auto tone = [spec, row] { return row.with([&](const HoldingRow& r) { return cell_tone(spec.id, r); }); };
@@ -58,13 +58,13 @@ QWidget* value_label(const HoldingsColumnSpec& spec, HoldingRowSignal row,
   }
   label->setObjectName(QStringLiteral("holdings-rolling-cell"));
   ValueCellState cell;
-  // The motion effects come first, so a change starts its roll before the text samples it.
-  value_cell_motion(
+  value_cell_flash(
       [spec, row] { return row.with([&](const HoldingRow& r) { return cell_text(spec.id, r); }); }, cell);
+  // The row's cells roll on one clock, so its gain always reads as its value less its cost.
+  std::shared_ptr<RowRoll> roll = rolls ? row_roll_of(*rolls, row) : std::make_shared<RowRoll>();
   const std::string security = row.with_untracked([](const HoldingRow& r) { return r.security_id; });
-  toolkit::bind_text(label, [spec, row, live, cell, security] {
-    row.track();
-    return rolling_cell_text(spec.id, security, live, cell);
+  toolkit::bind_text(label, [spec, row, live, roll] {
+    return row.with([&](const HoldingRow& r) { return row_rolling_text(spec.id, r, live, *roll); });
   });
   // A refetch in flight quiets the stored figure instead of hiding it.
   toolkit::bind(label, [spec, tone, cell, live, security] {
@@ -115,10 +115,10 @@ QWidget* fx_missing_badge(const HoldingsColumnSpec& spec, core::Currency currenc
 }
 
 QWidget* holdings_value_cell(const HoldingsColumnSpec& spec, HoldingRowSignal row,
-                             const std::optional<LiveQuote>& live) {
+                             const std::optional<LiveQuote>& live, const std::shared_ptr<RowRolls>& rolls) {
   namespace d = holdings_cells_view_detail;
   ++d::built;
-  if (!shows_fx_placeholder(spec.id)) return d::value_label(spec, row, live);
+  if (!shows_fx_placeholder(spec.id)) return d::value_label(spec, row, live, rolls);
   // The badge and the figure swap when the rate arrives or goes; nothing else rebuilds.
   auto* host = new d::toolkit::View(d::toolkit::Axis::Row);
   host->setObjectName(QStringLiteral("holdings-fx-host"));
@@ -130,13 +130,13 @@ QWidget* holdings_value_cell(const HoldingsColumnSpec& spec, HoldingRowSignal ro
   host->scope().run([&] {
     auto blocked = reactive::create_memo<bool>(
         [row] { return row.with([](const state::HoldingRow& r) { return r.fx_missing; }); });
-    d::toolkit::dyn_child(host, [spec, row, live, blocked]() -> QWidget* {
+    d::toolkit::dyn_child(host, [spec, row, live, rolls, blocked]() -> QWidget* {
       const bool fx = blocked.get();
       return reactive::untrack([&]() -> QWidget* {
         if (fx)
           return fx_missing_badge(spec,
                                   row.with_untracked([](const state::HoldingRow& r) { return r.currency; }));
-        return d::value_label(spec, row, live);
+        return d::value_label(spec, row, live, rolls);
       });
     });
   });
@@ -294,7 +294,9 @@ HoldingsCell holdings_cell(const HoldingsColumnSpec& spec, const HoldingsCellInp
     return [in](HoldingRowSignal row) { return sparkline_cell(in.sparkline, row, in.sparklines); };
   }
   std::optional<LiveQuote> live = is_live_column(id) ? in.live : std::nullopt;
-  return [spec, live](HoldingRowSignal row) { return holdings_value_cell(spec, row, live); };
+  return [spec, live, rolls = in.rolls](HoldingRowSignal row) {
+    return holdings_value_cell(spec, row, live, rolls);
+  };
 }
 
 }  // namespace vek::app::accounts

@@ -47,13 +47,17 @@ struct HoldingsCellInputs {
   reactive::Signal<SparklineCache> sparklines;
   SparklineCellSettings sparkline;
   std::optional<LiveQuote> live;  // the price and day-change columns' spinner
+  // Shared by every copy of the inputs, so the cells of one row roll together.
+  std::shared_ptr<RowRolls> rolls = std::make_shared<RowRolls>();
 };
 
 // The cell of one column: the value cell for figures and texts, the special cells by id.
 HoldingsCell holdings_cell(const HoldingsColumnSpec& spec, const HoldingsCellInputs& in);
 
+// Without `rolls` the cell rolls on its own.
 QWidget* holdings_value_cell(const HoldingsColumnSpec& spec, HoldingRowSignal row,
-                             const std::optional<LiveQuote>& live);
+                             const std::optional<LiveQuote>& live,
+                             const std::shared_ptr<RowRolls>& rolls = nullptr);
 QWidget* fx_missing_badge(const HoldingsColumnSpec& spec, core::Currency currency);
 QWidget* research_cell(const HoldingsColumnSpec& spec, HoldingRowSignal row,
                        reactive::Signal<state::OverviewCache> overviews, reactive::Signal<GrowthMap> growth);
