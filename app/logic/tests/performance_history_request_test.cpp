@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,43 @@ TEST_F(PerformanceHistoryRequest, SeveralAccountsNeverAskAndOneAsksForItsOwn) {
   wait();
   ASSERT_EQ(asked.size(), 2u);
   EXPECT_EQ(asked[1].items, (HistoryItems{{"sec-2", "BBB"}}));
+}
+
+// MAX looks back to the history's first day, however far; the fixed look-back is only for
+// a history whose first day is unknown.
+TEST(PerformanceHistoryStart, MaxReachesBackToTheFirstDayOfTheHistory) {
+  const core::TimeRange max{core::TimeRange::Kind::All, core::Date{}, core::Date{}};
+  const core::TimeRange one_year{core::TimeRange::Kind::Year1, core::Date{}, core::Date{}};
+  const core::Instant now = kWallStart;
+  const year_month_day today{floor<days>(kWallStart)};
+  const core::Date twenty_back{today.year() - years(20), today.month(), today.day()};
+  struct Case {
+    const char* what;
+    core::TimeRange range;
+    std::optional<core::Date> first;
+    core::Instant from;
+  };
+  const Case cases[] = {
+      {"a ledger from 20 years back", max, twenty_back, sys_days(twenty_back)},
+      {"a ledger from 2006", max, core::Date{year{2006} / January / 3}, sys_days(year{2006} / January / 3)},
+      {"a history of two years", max, core::Date{year{2023} / June / 1}, sys_days(year{2023} / June / 1)},
+      {"no history known", max, std::nullopt, now - days(5475)},
+      {"a first day not yet reached", max, core::Date{year{2025} / June / 2}, now - days(5475)},
+      {"a first day not in the calendar", max, core::Date{year{2025} / February / 30}, now - days(5475)},
+      {"another range keeps its look-back", one_year, core::Date{year{2006} / January / 3}, now - days(366)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(wanted_start(c.range, now, c.first), c.from) << c.what;
+}
+
+TEST_F(PerformanceHistoryRequest, MaxAsksFromTheSnapshotsFirstDay) {
+  s.portfolio.portfolio_snapshot.update(
+      [](state::PortfolioSnapshot& snap) { snap.history_start = core::Date{year{2006} / March / 15}; });
+  pick(2);
+  pick(9);
+  wait();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].from, core::Instant(sys_days(year{2006} / March / 15)))
+      << "19 years back, past the fixed look-back of 15";
 }
 
 }  // namespace performance_history_request_test

@@ -4,6 +4,7 @@
 // newest 50,000.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <span>
 
 #include "app/logic/services/workers/snapshot/gains.h"
@@ -69,6 +70,10 @@ TEST_F(WholeLedgerSnapshot, ComputesOverEveryTransactionAndShowsTheNewest50000As
   ASSERT_EQ(built->transaction_rows.size(), 50'000u);
   EXPECT_EQ(built->transaction_rows.front().id, ledger.transactions.front().id.str());
   EXPECT_EQ(built->transaction_rows.back().id, ledger.transactions[49'999].id.str());
+  // The page's MAX asks back to the first trade, however far.
+  core::Date first = ledger.today;
+  for (const auto& t : ledger.transactions) first = std::min(first, t.trade_date);
+  EXPECT_EQ(built->history_start, first);
 }
 
 // What the rebuild keeps between rebuilds (decoded rows, each account's series, each

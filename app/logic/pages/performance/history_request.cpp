@@ -63,7 +63,12 @@ HistoryItems held_securities(std::span<const state::HoldingRow> rows,
   return out;
 }
 
-core::Instant wanted_start(const core::TimeRange& range, core::Instant now) {
+core::Instant wanted_start(const core::TimeRange& range, core::Instant now,
+                           std::optional<core::Date> history_start) {
+  if (range.kind == core::TimeRange::Kind::All && history_start && history_start->ok()) {
+    const core::Instant first{std::chrono::sys_days(*history_start)};
+    if (first < now) return first;
+  }
   const int64_t days = core::time_range::lookback_days(range, now).value_or(kMaxLookbackDays);
   return now - std::chrono::days(days);
 }
@@ -74,7 +79,7 @@ void request_history_if_short(const state::PortfolioSnapshot& snapshot, const co
   if (!requester.fetch || !*requester.fetch || !requester.runtime.valid() || !requester.generation) return;
   if (securities.empty()) return;
   const core::Instant now = history_request_detail::wall_now(requester.runtime.clock());
-  const core::Instant start = wanted_start(range, now);
+  const core::Instant start = wanted_start(range, now, snapshot.history_start);
   if (range.kind != core::TimeRange::Kind::All) {
     const auto it = snapshot.series.find(std::string(series_name));
     if (it == snapshot.series.end() || it->second.empty()) return;

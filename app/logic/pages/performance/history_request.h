@@ -51,10 +51,13 @@ HistoryItems held_securities(std::span<const state::HoldingRow> rows,
 // a runtime or a generation counter.
 void send_history_request(const HistoryRequester& requester, HistoryItems securities, core::Instant start);
 
-// The wanted start: the range's look-back from `now`, 5,475 days for MAX.
-core::Instant wanted_start(const core::TimeRange& range, core::Instant now);
+// The wanted start: the range's look-back from `now`; for MAX the history's first day (the
+// snapshot's), 5,475 days back when none is known.
+core::Instant wanted_start(const core::TimeRange& range, core::Instant now,
+                           std::optional<core::Date> history_start = std::nullopt);
 
-// Asks for the securities' history from the wanted start when the range is MAX, or when
+// Asks for the securities' history from the wanted start (MAX from the snapshot's first day)
+// when the range is MAX, or when
 // the snapshot's series `series_name` starts after it (a series that is missing or empty
 // asks nothing). Nothing without securities.
 void request_history_if_short(const state::PortfolioSnapshot& snapshot, const core::TimeRange& range,

@@ -245,6 +245,8 @@ struct PortfolioSnapshot {
   std::set<std::string> cash_untracked_accounts;
   DatedSeries benchmark_series;
   uint64_t series_fingerprint = 0;
+  // The history's first day: its first transaction or dated position; none without either.
+  std::optional<core::Date> history_start;
 
   std::shared_ptr<const SparklineMap> sparklines = std::make_shared<const SparklineMap>();
 

@@ -92,6 +92,7 @@ Result<state::PortfolioSnapshot, SnapshotBuildError> build_portfolio_snapshot(
   s.cash_untracked_accounts = std::move(returns.cash_untracked);
   s.benchmark_series = benchmark_series(or_empty(std::move(in.benchmark_bars)));
   s.series_fingerprint = series_fingerprint(s.series, s.series_accounts, s.benchmark_series);
+  s.history_start = first_day ? *first_day : std::nullopt;
   s.sparklines = std::make_shared<const state::SparklineMap>(sparklines(*bars));
   s.transaction_rows = transaction_rows(ledger, kTransactionRowLimit, accounts, securities, accounts_by_id,
                                         securities_by_id, fx, base);
