@@ -24,7 +24,7 @@ theme::StyleRecord review_card_style() {
   using namespace review_cards_detail;
   StyleRecord s;
   s.width = Length::percent(100);
-  s.padding = theme::Edges{12, 12, 12, 12};
+  s.padding = theme::Edges{kCardInset, kCardInset, kCardInset, kCardInset};
   s.set_border(1, theme::color(T::BorderSubtle));
   s.radius = 8;
   s.background = theme::color(T::BgSurface);

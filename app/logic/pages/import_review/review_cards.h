@@ -14,8 +14,10 @@ namespace vek::app::import_review {
 // Full width and nothing else: the sections' boxes and lists.
 theme::StyleRecord full_width_style();
 
-// Full width, 12 inside, a 1 px BorderSubtle border, radius 8, on BgSurface; nothing on
-// hover or click.
+// Full width, kCardInset inside, a 1 px BorderSubtle border, radius 8, on BgSurface;
+// nothing on hover or click. The rail's headings and bare lines sit at the same inset, so
+// their text lines up with the cards' text.
+inline constexpr double kCardInset = 12;
 theme::StyleRecord review_card_style();
 
 // A full-width row centring its items 8 apart: the label (caption, TextTertiary, a 76 px

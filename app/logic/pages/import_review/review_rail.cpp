@@ -2,6 +2,7 @@
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/pages/import_review/review_cards.h"
 
 namespace vek::app::import_review {
 
@@ -62,6 +63,8 @@ theme::StyleRecord rail_header_style() {
   s.align_items = theme::AlignItems::Center;
   s.column_gap = 8;
   s.margin.bottom = 8;
+  s.padding.left = kCardInset;
+  s.padding.right = kCardInset;
   return s;
 }
 
@@ -70,6 +73,8 @@ theme::StyleRecord text_line_style() {
   StyleRecord s = theme::caption_secondary_style();
   s.width = Length::percent(100);
   s.text_overflow = theme::TextOverflow::Wrap;
+  s.padding.left = kCardInset;
+  s.padding.right = kCardInset;
   return s;
 }
 

@@ -33,7 +33,7 @@ std::vector<std::string> read_only_account_lines(const core::import::ImportPlan&
 
 // Looks: the rail's column (24 between sections and below the last), a section's column,
 // its header row (title and count 8 apart, 8 above the body), a read-only line, and the
-// column of account cards (8 apart).
+// column of account cards (8 apart). The header and the lines sit at the cards' inset.
 theme::StyleRecord rail_style();
 theme::StyleRecord rail_section_style();
 theme::StyleRecord rail_header_style();

@@ -3,6 +3,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/import_review/choices.h"
+#include "app/logic/pages/import_review/review_cards.h"
 
 namespace vek::app::import_review {
 
@@ -175,6 +176,8 @@ theme::StyleRecord matched_group_style() {
   s.width = Length::percent(100);
   s.margin.top = 8;
   s.row_gap = 4;
+  s.padding.left = kCardInset;
+  s.padding.right = kCardInset;
   return s;
 }
 

@@ -118,7 +118,7 @@ QWidget* accounts_section(const logic::ImportReviewState& s, const logic::Shared
   using namespace review_rail_view_detail;
   QWidget* body = nullptr;
   if (plan->accounts.empty()) {
-    body = label(logic::kNoAccountsText, app::theme::caption_secondary_style);
+    body = label(logic::kNoAccountsText, logic::text_line_style);
   } else if (read_only) {
     body = text_lines(logic::read_only_account_lines(*plan));
   } else {
