@@ -48,6 +48,11 @@ stored::Error stale(std::string reason) {
   return stored::Error(core::CoreError::stale_plan(std::move(reason)));
 }
 
+// "1 holding", "2 holdings".
+std::string counted(uint64_t n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
 std::string_view type_name(core::SecurityType t) {
   switch (t) {
     case core::SecurityType::Stock: return "Stock";
@@ -121,8 +126,12 @@ class Committer {
     VEK_TRY(write_holdings());
     VEK_TRY(write_cash());
     VEK_TRY(write_statement_prices());
-    // Last, so a ledger account's positions follow every transaction this import wrote.
-    VEK_TRY(repo::follow_ledger_positions_on(conn_, mapped_accounts(), {}, reported_));
+    // Last, so a ledger account's positions follow every transaction this import wrote;
+    // the positions it moved are holdings this import updated too.
+    VEK_TRY(const uint64_t followed,
+            repo::follow_ledger_positions_on(conn_, mapped_accounts(), {}, reported_));
+    summary_.holdings += followed;
+    report(ImportProgress::HoldingsWritten{summary_.holdings, summary_.holdings_kept});
     VEK_TRY(write_decisions());
     VEK_TRY(stored::insert_audit_entry_on(
         conn_, {0, AuditAction::Kind::Import, final_detail(), now_, AuditActor::Import}));
@@ -162,7 +171,7 @@ class Committer {
   repo::RepoResult<vek::Unit> use_existing(const std::string& ref, const core::AccountId& id) {
     const core::Account* a = find_account(accounts_, id.str());
     if (!a) return Err(stale("account " + id.str() + " no longer exists"));
-    report(ImportProgress::AccountMatched{ref, import::account_label_or_id(*a)});
+    report(ImportProgress::AccountMatched{ref, import::account_label_or_id(*a), a->id});
     account_of_[ref] = a->id;
     snapshot_of_[ref] = a->tracking == core::Tracking::Snapshot;
 
@@ -452,7 +461,6 @@ class Committer {
           std::to_string(rows) + " snapshot rows for account " + id.str() + " from " + source(),
           AuditActor::Import));
     }
-    report(ImportProgress::HoldingsWritten{summary_.holdings, summary_.holdings_kept});
     return vek::Unit{};
   }
 
@@ -550,6 +558,7 @@ class Committer {
 
 std::optional<std::string> progress_text(const ImportProgress& event) {
   using P = ImportProgress;
+  using commit_detail::counted;
   return std::visit(
       [](const auto& e) -> std::optional<std::string> {
         using E = std::decay_t<decltype(e)>;
@@ -561,14 +570,15 @@ std::optional<std::string> progress_text(const ImportProgress& event) {
           return "Looking up " + std::to_string(e.count) + " new securit" + (e.count == 1 ? "y" : "ies") +
                  " on Yahoo Finance";
         } else if constexpr (std::is_same_v<E, P::SecuritiesResolved>) {
-          return std::to_string(e.matched) + " securities matched, " + std::to_string(e.created) + " created";
+          return counted(e.matched, "security", "securities") + " matched, " + std::to_string(e.created) +
+                 " created";
         } else if constexpr (std::is_same_v<E, P::TransactionsWritten>) {
-          std::string text = std::to_string(e.inserted) + " new transactions, " + std::to_string(e.merged) +
-                             " already present";
+          std::string text = counted(e.inserted, "new transaction", "new transactions") + ", " +
+                             std::to_string(e.merged) + " already present";
           if (e.skipped != 0) text += ", " + std::to_string(e.skipped) + " skipped";
           return text;
         } else if constexpr (std::is_same_v<E, P::HoldingsWritten>) {
-          std::string text = std::to_string(e.written) + " holdings updated";
+          std::string text = counted(e.written, "holding", "holdings") + " updated";
           if (e.kept != 0) text += " (" + std::to_string(e.kept) + " kept as reported by the brokerage sync)";
           return text;
         } else {

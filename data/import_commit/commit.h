@@ -23,9 +23,9 @@ struct CommitSummary {
   uint64_t accounts_created = 0;
   uint64_t securities_created = 0;
   uint64_t inserted = 0;
-  uint64_t merged = 0;   // already stored, by the sync or an earlier import
-  uint64_t skipped = 0;  // excluded, skipped by decision, or unmapped at write time
-  uint64_t holdings = 0;
+  uint64_t merged = 0;         // already stored, by the sync or an earlier import
+  uint64_t skipped = 0;        // excluded, skipped by decision, or unmapped at write time
+  uint64_t holdings = 0;       // the statement's positions written and those its ledger moved
   uint64_t holdings_kept = 0;  // the brokerage sync's holding stays as it reported it
 
   friend bool operator==(const CommitSummary&, const CommitSummary&) = default;
@@ -40,6 +40,7 @@ struct ImportProgress {
   };
   struct AccountMatched {
     std::string reference, label;
+    core::AccountId id;  // the stored account, so a caller can name it in its own terms
     friend bool operator==(const AccountMatched&, const AccountMatched&) = default;
   };
   struct AccountCreated {

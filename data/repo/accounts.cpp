@@ -117,7 +117,10 @@ RepoResult<vek::Unit> set_account_tracking(const SqliteRepository& repo, const c
         "account " + id.str() + " tracking " + std::string(old_text) + " -> " + new_text;
     VEK_TRY(stored::insert_audit_on(tx, stored::AuditAction::Kind::AccountTrackingChanged, detail,
                                     stored::AuditActor::User));
-    if (tracking == core::Tracking::Ledger) return follow_ledger_positions_on(tx, {&id, 1});
+    if (tracking == core::Tracking::Ledger) {
+      VEK_TRY(follow_ledger_positions_on(tx, {&id, 1}));
+      return vek::Unit{};
+    }
     // Back to its dated positions, when it has any (with none, its holdings stay).
     VEK_TRY(auto dated,
             tx.query_row("SELECT COUNT(*) AS n FROM holding_snapshots WHERE account_id = ?", {id.str()}));

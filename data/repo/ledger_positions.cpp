@@ -86,12 +86,14 @@ struct Scope {
   core::Instant now;
 };
 
-RepoResult<vek::Unit> follow_account(sql::Connection& conn, const core::AccountId& account,
-                                     const Scope& scope) {
+// How many of the account's holding rows it wrote or removed.
+RepoResult<uint64_t> follow_account(sql::Connection& conn, const core::AccountId& account,
+                                    const Scope& scope) {
   VEK_TRY(const auto row, account_row(conn, account));
-  if (!row || row->tracking != core::Tracking::Ledger) return vek::Unit{};
+  if (!row || row->tracking != core::Tracking::Ledger) return uint64_t{0};
   if (row->linked_via == core::LinkSource::SnapTrade || row->linked_via == core::LinkSource::Plaid)
-    return vek::Unit{};
+    return uint64_t{0};
+  uint64_t changed = 0;
 
   VEK_TRY(const auto transactions, list_transactions_for_account(conn, account));
   VEK_TRY(auto held_rows,
@@ -111,8 +113,10 @@ RepoResult<vek::Unit> follow_account(sql::Connection& conn, const core::AccountI
   for (const core::Holding& h : holdings) {
     if (h.source == "ledger") followed.insert(h.security_id.str());
     // Dated positions are no longer this account's positions once it tracks its ledger.
-    if (h.source == "snapshot" && !followed.count(h.security_id.str()))
+    if (h.source == "snapshot" && !followed.count(h.security_id.str())) {
       VEK_TRY(drop_holding(conn, h, "the account tracks its ledger"));
+      ++changed;
+    }
   }
   for (const core::SecurityId& s : scope.removed) followed.insert(s.str());
 
@@ -132,7 +136,10 @@ RepoResult<vek::Unit> follow_account(sql::Connection& conn, const core::AccountI
       continue;
     }
     if (!position.quantity.is_positive()) {
-      if (stored) VEK_TRY(drop_holding(conn, *stored, "closed in the ledger"));
+      if (stored) {
+        VEK_TRY(drop_holding(conn, *stored, "closed in the ledger"));
+        ++changed;
+      }
       continue;
     }
 
@@ -152,8 +159,9 @@ RepoResult<vek::Unit> follow_account(sql::Connection& conn, const core::AccountI
     VEK_TRY(upsert_holding_on(conn, h));
     // The upsert keeps a row's writer; this row is the ledger's from now on.
     VEK_TRY(conn.execute("UPDATE holdings SET source = 'ledger' WHERE id = ?", {h.id.str()}));
+    ++changed;
   }
-  return vek::Unit{};
+  return changed;
 }
 
 }  // namespace ledger_positions_detail
@@ -198,23 +206,25 @@ LedgerPosition ledger_position(std::span<const core::Transaction> transactions) 
   return LedgerPosition{quantity, cost, complete};
 }
 
-RepoResult<vek::Unit> follow_ledger_positions_on(sql::Connection& conn,
-                                                 std::span<const core::AccountId> accounts,
-                                                 std::span<const core::SecurityId> removed,
-                                                 std::span<const core::HoldingId> reported) {
+RepoResult<uint64_t> follow_ledger_positions_on(sql::Connection& conn,
+                                                std::span<const core::AccountId> accounts,
+                                                std::span<const core::SecurityId> removed,
+                                                std::span<const core::HoldingId> reported) {
   namespace d = ledger_positions_detail;
-  if (accounts.empty()) return vek::Unit{};
+  if (accounts.empty()) return uint64_t{0};
   d::Scope scope;
   VEK_TRY(scope.cash, d::cash_security_ids(conn));
   for (const core::HoldingId& id : reported) scope.reported.insert(id.str());
   scope.removed = removed;
   scope.now = core::now_utc();
   std::set<std::string> done;
+  uint64_t changed = 0;
   for (const core::AccountId& account : accounts) {
     if (!done.insert(account.str()).second) continue;
-    VEK_TRY(d::follow_account(conn, account, scope));
+    VEK_TRY(const uint64_t n, d::follow_account(conn, account, scope));
+    changed += n;
   }
-  return vek::Unit{};
+  return changed;
 }
 
 }  // namespace vek::data::repo

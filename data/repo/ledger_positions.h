@@ -14,6 +14,7 @@
 // same write (as of its date, its own rows included), and positions whose ledger does not
 // start from zero (a sell of more shares than it holds: an older part is missing).
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -43,10 +44,10 @@ LedgerPosition ledger_position(std::span<const core::Transaction> transactions);
 // deleted: their rows follow the ledger even when no transaction is left. `reported` are
 // the holdings a statement wrote in the same transaction. An account id with no account
 // row is passed over. Each changed row is written with its audit row; an unchanged one is
-// not written again.
-RepoResult<vek::Unit> follow_ledger_positions_on(sql::Connection& conn,
-                                                 std::span<const core::AccountId> accounts,
-                                                 std::span<const core::SecurityId> removed = {},
-                                                 std::span<const core::HoldingId> reported = {});
+// not written again. Gives how many holding rows it wrote or removed.
+RepoResult<uint64_t> follow_ledger_positions_on(sql::Connection& conn,
+                                                std::span<const core::AccountId> accounts,
+                                                std::span<const core::SecurityId> removed = {},
+                                                std::span<const core::HoldingId> reported = {});
 
 }  // namespace vek::data::repo

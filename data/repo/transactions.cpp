@@ -209,7 +209,8 @@ RepoResult<vek::Unit> upsert_transactions(const SqliteRepository& repo,
       moved_from.emplace_back(std::move(security));
     }
     VEK_TRY(upsert_transactions_on(conn, batch));
-    return follow_ledger_positions_on(conn, accounts, moved_from);
+    VEK_TRY(follow_ledger_positions_on(conn, accounts, moved_from));
+    return vek::Unit{};
   });
 }
 

@@ -62,7 +62,8 @@ TEST_F(CommitTest, IdenticalRowsThenReimport) {
   seed_account("A");
   seed_security("AAPL");
   auto st = statement({row("A", "AAPL", "1", "10"), row("A", "AAPL", "1", "10")});
-  EXPECT_EQ(commit_ok(plan(st)), summary(0, 0, 2, 0, 0, 0, 0));
+  // The ledger's position is the one holding the rows move.
+  EXPECT_EQ(commit_ok(plan(st)), summary(0, 0, 2, 0, 0, 1, 0));
   const std::string sig =
       core::transaction::signature(core::AccountId("A"), day(2024, 3, 1), core::TransactionKind::Buy,
                                    core::SecurityId("AAPL"), dec("1"), dec("10"));
@@ -73,7 +74,7 @@ TEST_F(CommitTest, IdenticalRowsThenReimport) {
   EXPECT_EQ(commit_ok(plan(st)), summary(0, 0, 0, 2, 0, 0, 0));
   EXPECT_EQ(scalar_count("transactions"), 2);
   EXPECT_EQ(texts(),
-            (std::vector<std::string>{"Matched account A to A", "1 securities matched, 0 created",
+            (std::vector<std::string>{"Matched account A to A", "1 security matched, 0 created",
                                       "0 new transactions, 2 already present", "0 holdings updated"}));
   EXPECT_EQ(events.back(), ImportProgress{ImportProgress::Finished{summary(0, 0, 0, 2, 0, 0, 0)}});
   EXPECT_EQ(events.front(),
@@ -96,7 +97,7 @@ TEST_F(CommitTest, SyncedRowAbsorbsOneStatementRow) {
   seed_transaction(t, "snaptrade:st-1");
   auto st =
       statement({row("A", "AAPL", "1", "10"), row("A", "AAPL", "1", "10"), row("A", "AAPL", "1", "10")});
-  EXPECT_EQ(commit_ok(plan(st)), summary(0, 0, 2, 1, 0, 0, 0));
+  EXPECT_EQ(commit_ok(plan(st)), summary(0, 0, 2, 1, 0, 1, 0));
   const std::string sig = core::transaction::signature(t);
   EXPECT_EQ(lines("SELECT signature FROM transactions WHERE source = 'csv' ORDER BY signature"),
             (std::vector<std::string>{sig + "#2", sig + "#3"}));
@@ -126,7 +127,7 @@ TEST_F(CommitTest, AccountsMatchedRecordedAndCreated) {
   clash.account_number = " TAKEN1 ";
   d.account_overrides["NEW3"] = AccountChoice::create(clash);
 
-  EXPECT_EQ(commit_ok(plan(st), d), summary(3, 0, 6, 0, 0, 0, 0));
+  EXPECT_EQ(commit_ok(plan(st), d), summary(3, 0, 6, 0, 0, 6, 0));
   const auto accounts = lines(
       "SELECT id, institution, source, nickname, display_name, account_number FROM accounts ORDER BY "
       "created_at, id");
@@ -150,7 +151,7 @@ TEST_F(CommitTest, AccountsMatchedRecordedAndCreated) {
           "Matched account 5678 to Joint", "Created account NEW1 (no brokerage link)",
           "Created account NEW2 (no brokerage link)", "Created account NEW3 (no brokerage link)",
           "Matched account U1234567 to Roth IRA (U1234567)", "Matched account Z-77777 to Old (Z-77777)",
-          "1 securities matched, 0 created", "6 new transactions, 0 already present", "0 holdings updated"}));
+          "1 security matched, 0 created", "6 new transactions, 0 already present", "6 holdings updated"}));
   EXPECT_EQ(
       import_audit(),
       (std::vector<std::string>{
@@ -159,7 +160,7 @@ TEST_F(CommitTest, AccountsMatchedRecordedAndCreated) {
           "import_decision|import export.csv: account NEW3 -> new account \"NEW3\" (ledger)|user",
           "import|imported csv from export.csv (sha256 abc123): 6 transactions inserted, 0 merged with "
           "synced "
-          "rows, 0 skipped, 0 holdings, 0 holdings left to the provider snapshot, 3 accounts created, 0 "
+          "rows, 0 skipped, 6 holdings, 0 holdings left to the provider snapshot, 3 accounts created, 0 "
           "securities created; overrides: 2|import"}));
 }
 
@@ -197,7 +198,7 @@ TEST_F(CommitTest, NewSecuritiesFromChoices) {
       SecurityChoice::create({std::nullopt, core::SecurityType::Bond, Currency::EUR});
   d.security_overrides["JUNK"] = SecurityChoice::skip();
   d.security_overrides["ABC"] = SecurityChoice::existing(core::SecurityId("OLD"));
-  EXPECT_EQ(commit_ok(plan(st), d), summary(0, 2, 3, 0, 1, 0, 0));
+  EXPECT_EQ(commit_ok(plan(st), d), summary(0, 2, 3, 0, 1, 3, 0));
   EXPECT_EQ(lines("SELECT id, ticker, name, cusip, security_type, currency, source, kind FROM securities "
                   "ORDER BY id"),
             (std::vector<std::string>{"OLD|OLD|OLD Inc.|<null>|stock|USD|manual|held",
@@ -243,8 +244,8 @@ TEST_F(CommitTest, ExclusionsSkippedAndAudited) {
                       {holding("A", "AAPL", "6")});
   ImportDecisions d;
   d.excluded_rows = {{RowKind::Position, 0}, {RowKind::Transaction, 2}, {RowKind::Transaction, 0}};
-  EXPECT_EQ(commit_ok(plan(st), d), summary(0, 0, 1, 0, 2, 0, 0));
-  EXPECT_EQ(texts()[2], "1 new transactions, 0 already present, 2 skipped");
+  EXPECT_EQ(commit_ok(plan(st), d), summary(0, 0, 1, 0, 2, 1, 0));
+  EXPECT_EQ(texts()[2], "1 new transaction, 0 already present, 2 skipped");
   EXPECT_EQ(
       import_audit(),
       (std::vector<std::string>{
@@ -253,7 +254,7 @@ TEST_F(CommitTest, ExclusionsSkippedAndAudited) {
           "import_decision|import export.csv: excluded holding row 0|user",
           "import|imported csv from export.csv (sha256 abc123): 1 transactions inserted, 0 merged with "
           "synced "
-          "rows, 2 skipped, 0 holdings, 0 holdings left to the provider snapshot, 0 accounts created, 0 "
+          "rows, 2 skipped, 1 holdings, 0 holdings left to the provider snapshot, 0 accounts created, 0 "
           "securities created; overrides: 3|import"}));
 }
 
@@ -409,7 +410,7 @@ TEST_F(CommitTest, AFailedWriteLeavesNothing) {
   }
   EXPECT_EQ(contents(*this), before);
   // Nothing was left half-done: the same plan commits whole afterwards.
-  EXPECT_EQ(commit_ok(base, d), summary(1, 2, 2, 0, 1, 2, 0));
+  EXPECT_EQ(commit_ok(base, d), summary(1, 2, 2, 0, 1, 3, 0));
 }
 
 TEST(ImportCommitProgress, Texts) {
@@ -425,7 +426,10 @@ TEST(ImportCommitProgress, Texts) {
       {{P::SecuritiesResolved{2, 1}}, "2 securities matched, 1 created"},
       {{P::TransactionsWritten{5, 0, 0}}, "5 new transactions, 0 already present"},
       {{P::TransactionsWritten{5, 1, 2}}, "5 new transactions, 1 already present, 2 skipped"},
-      {{P::HoldingsWritten{1, 0}}, "1 holdings updated"},
+      {{P::SecuritiesResolved{1, 0}}, "1 security matched, 0 created"},
+      {{P::TransactionsWritten{1, 0, 0}}, "1 new transaction, 0 already present"},
+      {{P::HoldingsWritten{1, 0}}, "1 holding updated"},
+      {{P::HoldingsWritten{0, 0}}, "0 holdings updated"},
       {{P::Finished{}}, std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(progress_text(c.event), c.want);

@@ -245,7 +245,7 @@ TEST(ImportFlowTexts, CommitSummariesAndTheirWarnings) {
       {S{.accounts_created = 1, .inserted = 4}, 0,
        "Imported 4 new transactions, 0 holdings, 1 new account from file.csv"},
       {S{.accounts_created = 2, .inserted = 1, .holdings = 1}, 0,
-       "Imported 1 new transactions, 1 holdings, 2 new accounts from file.csv"},
+       "Imported 1 new transaction, 1 holding, 2 new accounts from file.csv"},
       {S{.inserted = 5, .skipped = 1}, 2,
        "Imported 5 new transactions, 1 skipped, 0 holdings from file.csv. 2 rows could not be read and 1 "
        "transaction "
@@ -365,12 +365,12 @@ TEST_F(FlowFixture, AKnownLayoutWhoseAccountAndSymbolAreStoredIsCommittedWithout
                 std::string(kFidelityAccount) + " (0/1)");
   EXPECT_EQ(lines[2], "~0 Importing fidelity-history-buy.csv… (0/1)");
   EXPECT_EQ(lines[3], "+ Committing fidelity-history-buy.csv… (0/0)");
-  EXPECT_EQ(lines.back(), "~2 Imported 1 new transactions, 0 holdings from fidelity-history-buy.csv (0/1)");
+  EXPECT_EQ(lines.back(), "~2 Imported 1 new transaction, 1 holding from fidelity-history-buy.csv (0/1)");
 
   auto outcome = take_outcome();
   ASSERT_TRUE(outcome && std::holds_alternative<state::ImportCompleted>(*outcome));
   EXPECT_EQ(std::get<state::ImportCompleted>(*outcome).summary,
-            "Imported 1 new transactions, 0 holdings from fidelity-history-buy.csv");
+            "Imported 1 new transaction, 1 holding from fidelity-history-buy.csv");
   EXPECT_FALSE(std::get<state::ImportCompleted>(*outcome).warnings);
   EXPECT_FALSE(take_outcome()) << "one outcome per run";
 
@@ -383,7 +383,7 @@ TEST_F(FlowFixture, AKnownLayoutWhoseAccountAndSymbolAreStoredIsCommittedWithout
     EXPECT_EQ(snapshot->benchmark_symbol, "QQQ");
     auto committed = m.import_summary.take();
     ASSERT_TRUE(committed);
-    EXPECT_EQ(committed->message, "Imported 1 new transactions, 0 holdings from fidelity-history-buy.csv");
+    EXPECT_EQ(committed->message, "Imported 1 new transaction, 1 holding from fidelity-history-buy.csv");
     EXPECT_EQ(committed->summary.inserted, 1u);
     EXPECT_EQ(committed->file_size, fs::file_size(kFidelity));
     EXPECT_EQ(committed->decisions, core::import::ImportDecisions{});
@@ -575,6 +575,82 @@ TEST_F(FlowFixture, AReviewedCommitOfALargeFileAsksToKeepVekOpenAndReportsOnce) 
   EXPECT_FALSE(take_outcome());
   EXPECT_EQ(stored_transactions(), 250);
   EXPECT_EQ(gate->flag.load(), 0) << "released";
+}
+
+// A statement naming a stored account by its id: the review names it as the window's lists
+// do, and so does the commit's line; the ledger's move of the position is a holding the
+// import updated.
+TEST_F(FlowFixture, AnAccountMatchedByIdReadsAsTheWindowNamesItAndItsLedgerPositionCounts) {
+  for (const char* id : {"acct1", "acct5"})
+    seed_account(id, [](core::Account& a) { a.nickname = "Broker 1"; });
+  seed_security("XABS");
+  const state::StagedImport staged = staged_from(write(
+      "buy.csv",
+      "Date,Action,Symbol,Quantity,Price,Amount,Account\n2024-03-01,Buy,XABS,10,109.96,-1099.60,acct5\n"));
+  ASSERT_TRUE(staged.plan);
+  ASSERT_EQ(staged.plan->accounts.size(), 1u);
+  EXPECT_EQ(staged.plan->accounts[0].default_choice,
+            core::import::AccountChoice::existing(core::AccountId("acct5")));
+  std::map<std::string, std::string> labels;
+  for (const core::import::KnownAccount& k : staged.plan->known_accounts) labels[k.id.str()] = k.label;
+  EXPECT_EQ(labels, (std::map<std::string, std::string>{{"acct1", "Broker 1"}, {"acct5", "Broker 1 (2)"}}));
+
+  run_import(context(), staged, core::import::ImportDecisions{});
+  const std::vector<std::string> activity = take_activity();
+  auto has = [&](const std::string& line) {
+    return std::find(activity.begin(), activity.end(), line) != activity.end();
+  };
+  EXPECT_TRUE(has("+ Matched account acct5 to Broker 1 (2) (0/1)")) << ::testing::PrintToString(activity);
+  EXPECT_TRUE(has("+ 1 new transaction, 0 already present (0/1)")) << ::testing::PrintToString(activity);
+  EXPECT_TRUE(has("+ 1 holding updated (0/1)")) << ::testing::PrintToString(activity);
+  auto outcome = take_outcome();
+  ASSERT_TRUE(outcome && std::holds_alternative<state::ImportCompleted>(*outcome));
+  EXPECT_EQ(std::get<state::ImportCompleted>(*outcome).summary,
+            "Imported 1 new transaction, 1 holding from buy.csv");
+  EXPECT_EQ(lines("SELECT account_id, security_id, quantity, source FROM holdings"),
+            (std::vector<std::string>{"acct5|XABS|10|ledger"}));
+}
+
+TEST(ImportFlowNames, KnownAccountsTakeTheWindowsNames) {
+  auto account = [](const char* id, std::optional<std::string> display, std::optional<std::string> nickname,
+                    int opened) {
+    core::Account a;
+    a.id = core::AccountId(id);
+    a.institution = "Broker";
+    a.display_name = std::move(display);
+    a.nickname = std::move(nickname);
+    a.created_at = core::Instant(std::chrono::hours(opened));
+    return a;
+  };
+  struct Case {
+    const char* name;
+    std::vector<core::Account> accounts;
+    std::map<std::string, std::string> want;  // known account id to its label
+  };
+  const std::vector<Case> cases = {
+      {"alike nicknames are numbered in order of opening",
+       {account("acct5", std::nullopt, "Broker 1", 2), account("acct1", std::nullopt, "Broker 1", 1)},
+       {{"acct1", "Broker 1"}, {"acct5", "Broker 1 (2)"}, {"gone", "gone"}}},
+      {"a display name wins; a blank one gives way",
+       {account("acct1", "  Retirement ", "Broker 1", 1), account("acct5", " ", "Savings", 2)},
+       {{"acct1", "Retirement"}, {"acct5", "Savings"}, {"gone", "gone"}}},
+      {"neither name: the kind, not the id",
+       {account("acct1", std::nullopt, std::nullopt, 1), account("acct5", std::nullopt, "Brokerage", 2)},
+       {{"acct1", "Brokerage"}, {"acct5", "Brokerage (2)"}, {"gone", "gone"}}},
+  };
+  for (const Case& c : cases) {
+    core::import::ImportPlan plan;
+    for (const char* id : {"acct1", "acct5", "gone"}) {
+      core::import::KnownAccount k;
+      k.id = core::AccountId(id);
+      k.label = id;
+      plan.known_accounts.push_back(std::move(k));
+    }
+    name_known_accounts(plan, c.accounts);
+    std::map<std::string, std::string> got;
+    for (const core::import::KnownAccount& k : plan.known_accounts) got[k.id.str()] = k.label;
+    EXPECT_EQ(got, c.want) << c.name;
+  }
 }
 
 TEST_F(FlowFixture, AnAccountDeletedAfterPlanningSendsARecheckedPlanBackToReview) {
@@ -840,7 +916,7 @@ TEST_F(FlowFixture, TheHooksStartEachStepOnAThreadOfItsOwnAndOnlyWithARuntime) {
   auto outcome = take_outcome();
   ASSERT_TRUE(outcome && std::holds_alternative<state::ImportCompleted>(*outcome));
   EXPECT_EQ(std::get<state::ImportCompleted>(*outcome).summary,
-            "Imported 2 new transactions, 0 holdings, 1 new account from cr-line-ends.csv");
+            "Imported 2 new transactions, 1 holding, 1 new account from cr-line-ends.csv");
 
   state::AppState without = scope.run([] { return state::AppState::create_empty(); });
   hooks.chooser = nullptr;

@@ -187,15 +187,19 @@ TEST(ImportProgressMessages, EachEventWithATextPostsOneImportLine) {
   using P = data::import_commit::ImportProgress;
   const std::vector<std::pair<P, std::optional<std::string>>> cases = {
       {P{P::Started{}}, std::nullopt},
-      {P{P::AccountMatched{"X-1", "Brokerage"}}, "Matched account X-1 to Brokerage"},
+      {P{P::AccountMatched{"X-1", "Brokerage", core::AccountId("a1")}}, "Matched account X-1 to Brokerage"},
       {P{P::AccountCreated{"X-2"}}, "Created account X-2 (no brokerage link)"},
       {P{P::LookingUp{1}}, "Looking up 1 new security on Yahoo Finance"},
       {P{P::LookingUp{0}}, "Looking up 0 new securities on Yahoo Finance"},
       {P{P::LookingUp{12}}, "Looking up 12 new securities on Yahoo Finance"},
       {P{P::SecuritiesResolved{3, 1}}, "3 securities matched, 1 created"},
+      {P{P::SecuritiesResolved{1, 0}}, "1 security matched, 0 created"},
+      {P{P::TransactionsWritten{1, 0, 0}}, "1 new transaction, 0 already present"},
       {P{P::TransactionsWritten{5, 2, 0}}, "5 new transactions, 2 already present"},
       {P{P::TransactionsWritten{5, 2, 1}}, "5 new transactions, 2 already present, 1 skipped"},
       {P{P::HoldingsWritten{4, 0}}, "4 holdings updated"},
+      {P{P::HoldingsWritten{1, 0}}, "1 holding updated"},
+      {P{P::HoldingsWritten{0, 0}}, "0 holdings updated"},
       {P{P::HoldingsWritten{4, 2}}, "4 holdings updated (2 kept as reported by the brokerage sync)"},
       {P{P::Finished{}}, std::nullopt},
   };

@@ -206,7 +206,7 @@ TEST(ContextMenusEndToEnd, TheImportReviewsRowMenuMapsAndExcludesRows) {
     EXPECT_TRUE(app.wait_until([&] {
       const auto activity = s.status.activity.get_untracked();
       return std::any_of(activity.begin(), activity.end(), [](const activity::ActivityEntry& e) {
-        return e.message.starts_with("Imported 1 new transactions");
+        return e.message.starts_with("Imported 1 new transaction,");
       });
     })) << "the excluded row stayed out";
   });

@@ -5,8 +5,11 @@
 
 #include "app/logic/kit/activity/activity.h"
 #include "app/logic/support/config/config.h"
+#include "app/logic/window/display/account_labels.h"
 #include "core/unicode.h"
 #include "data/import/statement_file.h"
+#include "data/import_commit/prepare.h"
+#include "data/repo/accounts.h"
 
 namespace vek::app::import_flow {
 
@@ -63,6 +66,21 @@ void report_import_failure(const ImportContext& ctx, uint64_t sequence, const st
   activity::log_activity(activity::ActivityKind::Import, true, message);
   post_update(ctx, sequence, message, activity::kFailed, activity::kStateFailed);
   ctx.mailbox.write([&](main::UiMailbox& m) { m.import_outcome.put(state::ImportFailed{message}); });
+}
+
+void name_known_accounts(core::import::ImportPlan& plan, std::span<const core::Account> accounts) {
+  const std::map<std::string, std::string> names = main::distinct_account_names(accounts);
+  for (core::import::KnownAccount& k : plan.known_accounts)
+    if (const auto it = names.find(k.id.str()); it != names.end()) k.label = it->second;
+}
+
+data::repo::RepoResult<core::import::ImportPlan> plan_statement(
+    const ImportContext& ctx, std::shared_ptr<const core::ParsedStatement> statement, bool online) {
+  VEK_TRY(auto plan,
+          data::import_commit::prepare_plan(std::move(statement), *ctx.repo, ctx.market_data.get(), online));
+  VEK_TRY(const auto accounts, data::repo::list_accounts(*ctx.repo));
+  name_known_accounts(plan, accounts);
+  return plan;
 }
 
 }  // namespace vek::app::import_flow

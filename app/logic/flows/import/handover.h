@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,7 @@
 #include "app/logic/window/mailbox/ui_mailbox.h"
 #include "core/config/config.h"
 #include "core/datetime.h"
+#include "core/import.h"
 #include "data/clock.h"
 #include "data/repo/repository.h"
 #include "data/runtime.h"
@@ -79,5 +81,15 @@ void post_update(const ImportContext& ctx, uint64_t sequence, std::string messag
 // as failed, the error in import_outcome (the window's "Import failed" toast), the window
 // woken.
 void report_import_failure(const ImportContext& ctx, uint64_t sequence, const std::string& message);
+
+// Names the plan's stored accounts as the window does (main::distinct_account_names over
+// `accounts`), so the review's rows, cards and pickers read like every other list; an
+// account missing from `accounts` keeps its label.
+void name_known_accounts(core::import::ImportPlan& plan, std::span<const core::Account> accounts);
+
+// The statement planned against the database (data::import_commit::prepare_plan), its
+// stored accounts named as the window names them.
+data::repo::RepoResult<core::import::ImportPlan> plan_statement(
+    const ImportContext& ctx, std::shared_ptr<const core::ParsedStatement> statement, bool online);
 
 }  // namespace vek::app::import_flow

@@ -2,8 +2,18 @@
 
 #include <optional>
 #include <string>
+#include <variant>
 
 namespace vek::app::import_flow {
+
+data::import_commit::ImportProgress named_as_in_window(data::import_commit::ImportProgress event,
+                                                       const core::import::ImportPlan& plan) {
+  if (auto* matched = std::get_if<data::import_commit::ImportProgress::AccountMatched>(&event.v)) {
+    for (const core::import::KnownAccount& k : plan.known_accounts)
+      if (k.id == matched->id) matched->label = k.label;
+  }
+  return event;
+}
 
 void report_progress(const main::MailboxHandle& mailbox, const data::import_commit::ImportProgress& event,
                      const data::Clock& clock) {

@@ -10,6 +10,11 @@
 
 namespace vek::app::import_flow {
 
+// The event with a matched account named as the plan's stored accounts are (the window's
+// names); any other event as it is.
+data::import_commit::ImportProgress named_as_in_window(data::import_commit::ImportProgress event,
+                                                       const core::import::ImportPlan& plan);
+
 void report_progress(const main::MailboxHandle& mailbox, const data::import_commit::ImportProgress& event,
                      const data::Clock& clock = *data::SystemClock::shared());
 

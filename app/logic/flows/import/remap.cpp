@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "app/logic/support/config/config.h"
-#include "data/import_commit/prepare.h"
 #include "data/import_csv/column_map.h"
 #include "data/import_csv/reader.h"
 #include "data/repo/settings.h"
@@ -36,7 +35,7 @@ void apply_column_map(const ImportContext& ctx, const state::ColumnMapRequest& r
   }
 
   const bool online = request.look_up_online && ctx.market_data_online();
-  auto planned = data::import_commit::prepare_plan(statement, *ctx.repo, ctx.market_data.get(), online);
+  auto planned = plan_statement(ctx, statement, online);
   if (!planned) return answer("Could not re-read " + source + ": " + planned.error().fmt());
   answer(state::StagedImport{std::make_shared<const core::import::ImportPlan>(std::move(planned).value()),
                              local_now(ctx.clock_ref()), request.raw_text, request.raw_text->size(),

@@ -8,7 +8,6 @@
 #include "app/logic/flows/import/progress.h"
 #include "app/logic/kit/activity/activity.h"
 #include "app/logic/support/config/config.h"
-#include "data/import_commit/prepare.h"
 #include "log/log.h"
 
 namespace vek::app::import_flow {
@@ -46,8 +45,7 @@ void recheck(const ImportContext& ctx, const state::StagedImport& staged, uint64
   activity::log_activity(activity::ActivityKind::Import, true, message);
   post_update(ctx, sequence, std::move(message), activity::kFailed, activity::kFinishedWithWarning);
 
-  auto replanned = data::import_commit::prepare_plan(staged.plan->statement, *ctx.repo, ctx.market_data.get(),
-                                                     ctx.market_data_online());
+  auto replanned = plan_statement(ctx, staged.plan->statement, ctx.market_data_online());
   ctx.mailbox.write([&](main::UiMailbox& m) {
     if (!replanned) {
       m.review_message.put(
@@ -97,10 +95,11 @@ void report_success(const ImportContext& ctx, const state::StagedImport& staged,
 std::string CommitReport::message() const { return warnings ? summary + ". " + *warnings : summary; }
 
 CommitReport commit_report(const data::import_commit::CommitSummary& c, const core::ParsedStatement& st) {
-  std::vector<std::string> parts{std::to_string(c.inserted) + " new transactions"};
+  std::vector<std::string> parts{std::to_string(c.inserted) + " new transaction" +
+                                 run_detail::plural(c.inserted)};
   if (c.merged != 0) parts.push_back(std::to_string(c.merged) + " already present");
   if (c.skipped != 0) parts.push_back(std::to_string(c.skipped) + " skipped");
-  parts.push_back(std::to_string(c.holdings) + " holdings");
+  parts.push_back(std::to_string(c.holdings) + " holding" + run_detail::plural(c.holdings));
   if (c.accounts_created != 0)
     parts.push_back(std::to_string(c.accounts_created) + " new account" +
                     run_detail::plural(c.accounts_created));
@@ -153,10 +152,10 @@ void run_import(const ImportContext& ctx, const state::StagedImport& staged,
     ctx.mailbox.write([&](main::UiMailbox& m) { m.import_started.put(std::move(*notice)); });
 
   const main::WriteGateGuard gate = claim_write_gate(ctx);
-  auto committed = data::import_commit::commit_import(*ctx.repo, *staged.plan, decisions,
-                                                      [&](const data::import_commit::ImportProgress& event) {
-                                                        report_progress(ctx.mailbox, event, ctx.clock_ref());
-                                                      });
+  auto committed = data::import_commit::commit_import(
+      *ctx.repo, *staged.plan, decisions, [&](const data::import_commit::ImportProgress& event) {
+        report_progress(ctx.mailbox, named_as_in_window(event, *staged.plan), ctx.clock_ref());
+      });
   if (committed) return run_detail::report_success(ctx, staged, decisions, sequence, *committed);
 
   if (const auto* stale = committed.error().error.as<core::CoreError::StalePlan>())

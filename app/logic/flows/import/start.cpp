@@ -9,7 +9,6 @@
 #include "app/logic/kit/activity/activity.h"
 #include "app/logic/support/config/config.h"
 #include "core/config/sections.h"
-#include "data/import_commit/prepare.h"
 #include "log/log.h"
 
 namespace vek::app::import_flow {
@@ -114,8 +113,7 @@ void start_import(const ImportContext& ctx, const std::filesystem::path& path) {
     return;
   }
 
-  auto planned = data::import_commit::prepare_plan(statement, *ctx.repo, ctx.market_data.get(),
-                                                   ctx.market_data_online());
+  auto planned = plan_statement(ctx, statement, ctx.market_data_online());
   if (!planned) {
     const std::string why = planned.error().fmt();
     log::error(kLogTarget, "failed to plan import", {{"error", why}});
