@@ -159,7 +159,8 @@ RepoResult<uint64_t> follow_account(sql::Connection& conn, const core::AccountId
     VEK_TRY(upsert_holding_on(conn, h));
     // The upsert keeps a row's writer; this row is the ledger's from now on.
     VEK_TRY(conn.execute("UPDATE holdings SET source = 'ledger' WHERE id = ?", {h.id.str()}));
-    ++changed;
+    // A row only taken over by the ledger holds the same position: no change to count.
+    if (!stored || stored->quantity != h.quantity || stored->cost_basis != h.cost_basis) ++changed;
   }
   return changed;
 }

@@ -44,7 +44,8 @@ LedgerPosition ledger_position(std::span<const core::Transaction> transactions);
 // deleted: their rows follow the ledger even when no transaction is left. `reported` are
 // the holdings a statement wrote in the same transaction. An account id with no account
 // row is passed over. Each changed row is written with its audit row; an unchanged one is
-// not written again. Gives how many holding rows it wrote or removed.
+// not written again. Gives how many positions it changed: rows added, removed, or given
+// another quantity or cost (a row the ledger only takes over is not counted).
 RepoResult<uint64_t> follow_ledger_positions_on(sql::Connection& conn,
                                                 std::span<const core::AccountId> accounts,
                                                 std::span<const core::SecurityId> removed = {},

@@ -99,8 +99,7 @@ TEST(StatementImport, AKnownLayoutWithStoredAccountAndSymbolLandsOnHoldingsWitho
 
     // The completion toast, then the new position on Holdings (the window's first commit).
     EXPECT_TRUE(app.wait_until([&] { return app.find_text("Import complete") != nullptr; }));
-    EXPECT_TRUE(
-        app.find_text("Imported 0 new transactions, 1 holdings from schwab-positions-individual.csv"));
+    EXPECT_TRUE(app.find_text("Imported 0 new transactions, 1 holding from schwab-positions-individual.csv"));
     EXPECT_EQ(app.state().nav.current_view.get_untracked(), state::View::Holdings);
     EXPECT_FALSE(app.state().flows.staged_import.get_untracked()) << "no review";
     EXPECT_TRUE(app.wait_until([&] {
@@ -206,7 +205,11 @@ TEST(StatementImport, AReviewedImportIsCommittedAndOpensAgainReadOnly) {
     ASSERT_TRUE(committed);
     const std::string line = import_review::committed_line_text(committed);
     EXPECT_TRUE(line.starts_with("Committed ")) << line;
-    EXPECT_NE(line.find(" · 2 transactions · 1 override"), std::string::npos) << line;
+    // The account follows its ledger: the positions the two rows moved are counted too.
+    EXPECT_NE(line.find(" · 2 transactions · " + std::to_string(committed->summary.holdings) + " holding"),
+              std::string::npos)
+        << line;
+    EXPECT_TRUE(line.ends_with(" · 1 override")) << line;
     EXPECT_TRUE(app.find_text(QString::fromStdString(line)));
     EXPECT_FALSE(app.find_text("Commit")) << "read-only";
     EXPECT_TRUE(app.save_png("statement-import-last-import.png"));
