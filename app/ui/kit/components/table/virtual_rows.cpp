@@ -51,6 +51,19 @@ class AfterPaint final : public QEvent {
   std::function<void()> fn;
 };
 
+// A render (a grab of the window) sends the viewport its pending resize with its updates off
+// for that moment, unasked: a line built then takes them over and would never paint. Lines
+// under a widget whose updates were turned off on purpose wait for that widget instead.
+void keep_updates(QWidget* view, const QWidget* parent) {
+  for (const QWidget* w = parent; w; w = w->parentWidget())
+    if (w->testAttribute(Qt::WA_ForceUpdatesDisabled)) return;
+  if (view->updatesEnabled()) return;
+  view->setAttribute(Qt::WA_UpdatesDisabled, false);
+  for (QWidget* child : view->findChildren<QWidget*>())
+    if (!child->testAttribute(Qt::WA_ForceUpdatesDisabled))
+      child->setAttribute(Qt::WA_UpdatesDisabled, false);
+}
+
 // Below the paint request's own low priority.
 constexpr int kAfterPaintPriority = Qt::LowEventPriority - 1;
 
@@ -106,6 +119,7 @@ void VirtualRows::apply(const app::components::table::BodyUpdate& update, const 
     line.view = view;
     if (view) {
       view->setParent(viewport());
+      rows_detail::keep_updates(view, viewport());
       view->show();
     }
     if (auto it = lines_.find(at); it != lines_.end()) drop(it->second);
