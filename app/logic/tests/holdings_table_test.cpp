@@ -152,6 +152,18 @@ TEST(HoldingsTableRows, GroupHeadersAndCashLines) {
   EXPECT_TRUE(cash_rows_for_account("acct-3", {summary, no_cash}).empty());
 }
 
+TEST(HoldingsTableRows, CashAmountsStandUnderMktValueWhereverItIs) {
+  HoldingsConfig h;
+  const auto columns = holdings_table_columns(h);
+  const auto at = holdings_value_column(columns);
+  ASSERT_TRUE(at);
+  EXPECT_EQ(columns[*at].title, "Mkt Value");
+  h.columns = {"market_value", "ticker"};
+  EXPECT_EQ(holdings_value_column(holdings_table_columns(h)), 0u);
+  h.columns = {"ticker", "weight"};
+  EXPECT_EQ(holdings_value_column(holdings_table_columns(h)), std::nullopt) << "hidden";
+}
+
 TEST(HoldingsFreshness, AgesAndTheRefreshLabel) {
   using namespace std::chrono;
   const system_clock::time_point now = sys_days{year{2026} / 3 / 5} + hours{12};

@@ -157,6 +157,42 @@ TEST_F(TableStyles, SpecialLinesAndTheirTexts) {
   EXPECT_EQ(group_badge_style().font_size, 22.0F);
 }
 
+// A cash line's amount ends where the figures of its column end, not at the line's right
+// end, which a table wider than its view puts out of sight.
+TEST_F(TableStyles, ALineAmountStandsUnderItsColumn) {
+  // Ticker 80, Name flexible from 200, Value 120, Weight 80: cells start 4 px in.
+  const std::vector<ColumnSize> columns = {{false, 80}, {true, 200}, {false, 120}, {false, 80}};
+  struct Case {
+    double row_width;
+    size_t column;
+    std::optional<ColumnSpan> box;
+  };
+  const std::vector<Case> cases = {
+      {1000, 2, ColumnSpan{84, 836}},  // Name takes 716: Value ends at 4 + 916
+      {484, 2, ColumnSpan{84, 320}},   // no free width: Name at its 200
+      {484, 3, ColumnSpan{84, 400}},   // the last column ends at the row's end
+      {484, 0, ColumnSpan{4, 80}},     // in the label's own column: the whole cell
+      {484, 4, std::nullopt},          // a column the table lacks
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(column_amount_box(columns, c.column, c.row_width), c.box)
+        << "row " << c.row_width << ", column " << c.column;
+  }
+  // Its text ends 8 px inside the box, as a right-aligned cell's does.
+  const auto s = column_amount_style(ColumnSpan{84, 836}, 36);
+  EXPECT_EQ(s.position, theme::Position::Absolute);
+  EXPECT_EQ(s.inset.left, 84);
+  EXPECT_EQ(s.width, Length::px(836));
+  EXPECT_EQ(s.height, Length::px(36));
+  EXPECT_EQ(s.padding.right, 8);
+  EXPECT_EQ(s.justify_content, theme::JustifyContent::End);
+  EXPECT_EQ(s.color, token(T::TextPrimary));
+
+  // Spans are rounded from the running sum, so thirds of 100 px stay 100 px together.
+  EXPECT_EQ(column_spans({{true, 10}, {true, 10}, {true, 10}}, 100),
+            (std::vector<ColumnSpan>{{0, 33}, {33, 34}, {67, 33}}));
+}
+
 TEST_F(TableStyles, FlashTintsTheGainOrLossBackgroundByItsStrength) {
   // BgGain carries alpha 28 in the built-in theme: 0.18 × 28 = 5.04.
   ASSERT_EQ(token(T::BgGain).a, 28);

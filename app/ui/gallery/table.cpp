@@ -109,6 +109,7 @@ tv::TableViewConfig<Position> config(const Options& o) {
   for (const auto& col : columns) c.table.content_width += col.width;
   c.table.columns = std::make_shared<const std::vector<t::TableColumn<Position>>>(std::move(columns));
   c.table.default_sort = {4, t::SortDirection::Descending};
+  c.table.value_column = 4;  // cash lines under Market value
   c.table.row_key = [](const Position& p) { return p.id; };
   c.table.row_fingerprint = [](const Position& p) { return t::hash_texts({p.quantity, p.price, p.value}); };
   const bool grouped = o.grouped;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QTest>
 #include <algorithm>
 #include <memory>
@@ -58,12 +59,12 @@ class HoldingsPage : public ui::test_support::WidgetSuite {
     QApplication::processEvents();
     UiContextTest::TearDown();
   }
-  void show_page(bool then_settle = true) {
+  void show_page(bool then_settle = true, int width = 1280) {
     window = new QWidget;
-    window->resize(1280, 820);
+    window->resize(width, 820);
     QWidget* page = scope.run([&] { return holdings_page(s); });
     page->setParent(window);
-    page->setGeometry(0, 0, 1280, 820);
+    page->setGeometry(0, 0, width, 820);
     window->show();
     if (then_settle) settle();
   }
@@ -113,6 +114,32 @@ TEST_F(HoldingsPage, SharedLabelsKeepARowEachAndTheRowMenuOpensAtThePointer) {
   const QPoint in_window = row->mapTo(row->window(), at);
   EXPECT_EQ(s.overlays.context_menu_position.get_untracked(),
             (state::WindowPoint{double(in_window.x()), double(in_window.y())}));
+}
+
+// The page is narrower than its table, as the default window is: the account's cash stands
+// under Mkt Value with the market values, not past the view's right edge.
+TEST_F(HoldingsPage, AnAccountsCashStandsUnderMktValueInANarrowWindow) {
+  s.portfolio.portfolio_snapshot.update([](state::PortfolioSnapshot& snap) {
+    state::AccountSummary a;
+    a.account_id = "acct-1";
+    a.display_name = "Brokerage";
+    a.cash_text = "$18,073.98";
+    snap.accounts = {a};
+  });
+  show_page(true, 900);
+  auto* amount = window->findChild<ui::toolkit::TextLabel*>(QStringLiteral("table-cash-amount"));
+  ASSERT_NE(amount, nullptr);
+  EXPECT_EQ(amount->text(), QStringLiteral("$18,073.98"));
+  QWidget* value = nullptr;
+  for (auto* l : window->findChildren<ui::toolkit::TextLabel*>())
+    if (l->isVisible() && l->text() == QStringLiteral("$300.00")) value = l;
+  ASSERT_NE(value, nullptr);
+  auto right_edge = [&](QWidget* w) { return w->mapTo(window, QPoint(w->width(), 0)).x(); };
+  EXPECT_EQ(right_edge(amount), right_edge(value)) << "ends where the market values end";
+  auto* body = window->findChild<ui::components::table::VirtualRows*>();
+  EXPECT_GT(body->horizontalScrollBar()->maximum(), 0) << "the table is wider than its view";
+  EXPECT_LE(right_edge(amount), body->viewport()->mapTo(window, QPoint(body->viewport()->width(), 0)).x())
+      << "inside the view";
 }
 
 TEST_F(HoldingsPage, FlatRegroupsWithoutBuildingACellAgainAndKeysMoveThroughTheSlot) {

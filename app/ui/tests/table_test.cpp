@@ -343,8 +343,8 @@ TEST_F(Table, StickyColumnsStayPutWhileTheBodyAndTheHeaderScrollSideways) {
 // Group headers with a cash and a sum line after each, through the page's callbacks.
 class GroupedTable : public Table {
  protected:
-  TableViewConfig<Holding> grouped() {
-    auto c = config();
+  TableViewConfig<Holding> grouped(std::vector<logic::TableColumn<Holding>> columns = {}) {
+    auto c = config(std::move(columns));
     c.table.grouping_on = [] { return true; };
     c.table.display.group_header_flag = true;
     c.table.display.group_key = [](const Holding& h) {
@@ -409,6 +409,33 @@ TEST_F(GroupedTable, ThemeAndHiddenAmountsRestyleAndMaskWithoutRebuildingLines) 
   EXPECT_EQ(texts(2)[1], "\u2022\u2022\u2022\u2022\u2022") << "the sum's amount";
   for (size_t i = 0; i < 10; ++i) EXPECT_EQ(body()->line_view(i), before[i]) << "line " << i << " kept";
   EXPECT_EQ(built(), built_before);
+}
+
+// A table wider than its view: the cash amount stands under the value column, so it shows
+// with that column's figures rather than past the view's right edge.
+TEST_F(GroupedTable, CashAmountsLineUpUnderTheValueColumnWhenTheTableIsWiderThanItsView) {
+  auto value = column("Value", 120);
+  value.align_right = true;
+  auto c = grouped({column("Id", 100), value, column("Notes", 600)});
+  c.table.value_column = 1;
+  show(std::move(c), holdings(2, 1), 400);
+  ASSERT_GT(body()->horizontalScrollBar()->maximum(), 0) << "the table overflows its view";
+  // acct-0: header, cash, sum, then the rows.
+  auto* amount = in_line(1, "table-cash-amount");
+  ASSERT_NE(amount, nullptr);
+  EXPECT_EQ(amount->text(), QStringLiteral("$250.00"));
+  auto* row = static_cast<ColumnStrip*>(body()->line_view(3));
+  auto right_edge = [&](QWidget* w) { return w->mapTo(body()->viewport(), QPoint(w->width(), 0)).x(); };
+  const QRect view = body()->viewport()->rect();
+  EXPECT_EQ(right_edge(amount), right_edge(row->cells()[1])) << "ends where the value cells end";
+  EXPECT_LE(right_edge(amount), view.width()) << "inside the view";
+  EXPECT_EQ(amount->effective_style().padding.right, 8) << "its text ends as a cell's does";
+  const QRect label = body()->line_view(1)->findChildren<toolkit::TextLabel*>()[0]->geometry();
+  EXPECT_GE(amount->x(), label.right()) << "clear of the Cash label";
+
+  body()->horizontalScrollBar()->setValue(60);
+  settle();
+  EXPECT_EQ(right_edge(amount), right_edge(row->cells()[1])) << "and moves with them sideways";
 }
 
 TEST_F(GroupedTable, ANewSumGlidesFromTheShownAmountAndFlashesGreen) {

@@ -116,6 +116,13 @@ std::vector<components::table::DisplayRow<state::HoldingRow>> cash_rows_for_acco
   return {};
 }
 
+std::optional<size_t> holdings_value_column(const std::vector<HoldingsColumnSpec>& columns) {
+  const auto it = std::find_if(columns.begin(), columns.end(),
+                               [](const HoldingsColumnSpec& c) { return c.id == "market_value"; });
+  if (it == columns.end()) return std::nullopt;
+  return static_cast<size_t>(it - columns.begin());
+}
+
 std::string refresh_button_label(uint64_t tick, bool in_flight) {
   if (!in_flight) return "↻ Refresh prices";
   return std::string(spinner_frame(tick)) + " Refreshing…";

@@ -51,6 +51,9 @@ components::table::GroupInfo group_header_info(const state::HoldingRow& first,
 // The account's cash line ("cash-" and its id) while it holds cash.
 std::vector<components::table::DisplayRow<state::HoldingRow>> cash_rows_for_account(
     const std::string& account_id, const std::vector<state::AccountSummary>& summaries);
+// The column cash lines put their amounts under: "Mkt Value", as cash is market value too.
+// None while that column is hidden.
+std::optional<size_t> holdings_value_column(const std::vector<HoldingsColumnSpec>& columns);
 
 // "⠙ Refreshing…" on the clock tick while a refresh runs, else "↻ Refresh prices".
 std::string refresh_button_label(uint64_t tick, bool in_flight);

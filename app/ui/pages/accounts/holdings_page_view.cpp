@@ -280,6 +280,7 @@ ui::toolkit::View* holdings_table(const state::AppState& s, const core::config::
         return cash_rows_for_account(account_id, snap.accounts);
       });
     };
+    c.table.value_column = holdings_value_column(specs);
     c.table.row_height = 36;
     c.table.content_width = holdings_initial_width(specs);
     c.table.active_nav = s.nav.list_navigator;

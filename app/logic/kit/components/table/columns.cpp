@@ -70,6 +70,18 @@ std::vector<double> column_widths(const std::vector<ColumnSize>& columns, double
   return out;
 }
 
+std::vector<ColumnSpan> column_spans(const std::vector<ColumnSize>& columns, double available) {
+  std::vector<ColumnSpan> out;
+  out.reserve(columns.size());
+  double x = 0;
+  for (const double width : column_widths(columns, available)) {
+    const double left = std::round(x);
+    x += width;
+    out.push_back({left, std::round(x) - left});
+  }
+  return out;
+}
+
 StickyColumns sticky_columns(const std::vector<ColumnSize>& sizes, const std::vector<bool>& sticky) {
   StickyColumns out;
   for (size_t i = 0; i < sizes.size() && i < sticky.size(); ++i) {

@@ -78,6 +78,15 @@ struct ColumnSize {
 };
 std::vector<double> column_widths(const std::vector<ColumnSize>& columns, double available);
 
+// Where each column's cell stands in such a row, from the cells' start: edges rounded from
+// the running sum of the widths, so they never drift by accumulated rounding.
+struct ColumnSpan {
+  double left = 0;
+  double width = 0;
+  friend bool operator==(const ColumnSpan&, const ColumnSpan&) = default;
+};
+std::vector<ColumnSpan> column_spans(const std::vector<ColumnSize>& columns, double available);
+
 // Sticky columns: their positions in column order and the sum of their widths.
 struct StickyColumns {
   std::vector<size_t> indices;

@@ -47,6 +47,9 @@ theme::Color stored(const theme::Theme& t, ThemeToken token) {
   return core::theme::token_color(t, token).value_or(theme::kFallbackGrey);
 }
 
+// A data cell's side padding.
+constexpr double kCellPadding = 8;
+
 void bottom_rule(StyleRecord& s, theme::Color colour) {
   s.border_bottom.width = 1;
   s.border_bottom.color = colour;
@@ -81,7 +84,7 @@ StyleRecord line_frame(double row_width, double row_height, theme::Color rule) {
 StyleRecord cell_text(StyleRecord s, const ColumnLook& column, theme::Color colour) {
   const theme::Theme t = theme::current();
   s = column_width_style(std::move(s), column.flex, column.width);
-  s.set_padding(8, 8);
+  s.set_padding(kCellPadding, 8);
   s.font_size = theme::scaled_size(t, t.fonts.size_body);
   s.color = colour;
   s.text_overflow = theme::TextOverflow::Ellipsis;
@@ -228,6 +231,28 @@ StyleRecord cash_row_style(double row_width, double row_height) {
 
 StyleRecord sum_row_style(double row_width, double row_height) {
   return line_frame(row_width, row_height, stored(theme::current(), ThemeToken::BorderDefault));
+}
+
+std::optional<ColumnSpan> column_amount_box(const std::vector<ColumnSize>& columns, size_t column,
+                                            double row_width) {
+  if (column >= columns.size()) return std::nullopt;
+  const std::vector<ColumnSpan> spans = column_spans(columns, row_width - kRowInset);
+  const double end = kRowInset + spans[column].left + spans[column].width;
+  const double start = kRowInset + (column == 0 ? 0 : spans[0].left + spans[0].width);
+  return ColumnSpan{start, end - start};
+}
+
+StyleRecord column_amount_style(const ColumnSpan& box, double row_height) {
+  StyleRecord s = body_text_style();
+  s.position = theme::Position::Absolute;
+  s.inset.left = box.left;
+  s.inset.top = 0;
+  fixed_width(s, box.width);
+  s.height = Length::px(row_height);
+  s.padding.right = kCellPadding;
+  s.align_items = theme::AlignItems::Center;
+  s.justify_content = theme::JustifyContent::End;
+  return s;
 }
 
 StyleRecord group_label_style() {

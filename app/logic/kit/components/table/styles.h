@@ -7,8 +7,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/logic/kit/animation/flash.h"
+#include "app/logic/kit/components/table/columns.h"
 #include "app/logic/kit/components/table/display_rows.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/style_record.h"
@@ -78,6 +80,17 @@ theme::StyleRecord centred_box_style();
 theme::StyleRecord group_row_style(double row_width, double row_height);
 theme::StyleRecord cash_row_style(double row_width, double row_height);
 theme::StyleRecord sum_row_style(double row_width, double row_height);
+
+// A line's amount under a column of the table: a box from the end of the first column (the
+// line's label stands in it) to the end of `column`'s cell, in the coordinates of a row
+// `row_width` wide whose cells start at kRowInset as in data rows. A text right-aligned in
+// it ends where the column's own texts do; a wider one reaches left rather than being cut.
+// None when the table has no such column.
+std::optional<ColumnSpan> column_amount_box(const std::vector<ColumnSize>& columns, size_t column,
+                                            double row_width);
+// The amount over its line: placed in the box, one row tall, its text kept off the cell's
+// right edge by the cells' padding.
+theme::StyleRecord column_amount_style(const ColumnSpan& box, double row_height);
 
 // The parts of a group line.
 theme::StyleRecord group_label_style();

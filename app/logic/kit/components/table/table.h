@@ -53,6 +53,9 @@ struct TableConfig {
   std::function<bool()> grouping_on;
   std::function<uint64_t(const Row&)> row_fingerprint;  // optional
   DisplayInputs<Row> display;                           // filter, groups, extra lines, header flag
+  // The column a cash line's amount stands under (the table's value column); none: at the
+  // line's right end.
+  std::optional<size_t> value_column;
   double row_height = 36;
   double content_width = 0;
   std::function<void(const Row&, bool as_chart)> on_activate;  // optional

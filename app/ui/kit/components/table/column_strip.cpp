@@ -42,14 +42,11 @@ app::theme::StyleRecord over_row_inset(app::theme::StyleRecord s, double left) {
 
 void ColumnStrip::place() {
   const QRect area = contentsRect();
-  const std::vector<double> widths = app::components::table::column_widths(columns_, area.width());
-  // Edges are rounded from the running sum, so widths never drift by accumulated rounding.
-  double x = area.left();
-  for (size_t i = 0; i < cells_.size() && i < widths.size(); ++i) {
-    const int left = static_cast<int>(std::lround(x));
-    x += widths[i];
+  const auto spans = app::components::table::column_spans(columns_, area.width());
+  for (size_t i = 0; i < cells_.size() && i < spans.size(); ++i) {
     if (QWidget* cell = cells_[i]) {
-      cell->setGeometry(left, area.top(), static_cast<int>(std::lround(x)) - left, area.height());
+      cell->setGeometry(area.left() + static_cast<int>(spans[i].left), area.top(),
+                        static_cast<int>(spans[i].width), area.height());
     }
   }
 }

@@ -67,6 +67,7 @@ struct RowContext {
   std::vector<LiveCellBuilder<Row>> live_cells;  // in place of `cells` when not empty
   LiveRows<Row> live_rows;                       // the built rows' signals by row key
   logic::StickyColumns sticky;
+  std::optional<size_t> value_column;  // where cash lines put their amounts
   double row_height = 36;
   logic::ViewportSignals viewport;
   std::function<void(const Row&, bool as_chart)> on_activate;

@@ -109,14 +109,29 @@ toolkit::View* group_header_row(const logic::Group& group, reactive::Signal<doub
   return row;
 }
 
-toolkit::View* cash_row(const logic::Cash& cash, reactive::Signal<double> row_width, double row_height) {
+toolkit::View* cash_row(const logic::Cash& cash, reactive::Signal<double> row_width, double row_height,
+                        std::optional<CashColumn> under) {
   auto* row = lines_detail::line(
       [row_width, row_height] { return logic::cash_row_style(row_width.get(), row_height); });
   row->setObjectName(QStringLiteral("table-cash"));
   row->add(lines_detail::label("Cash", [] { return app::theme::small_secondary_text_style(); }));
   row->add(lines_detail::filler());
-  row->add(lines_detail::masked_label(cash.value_text, cash.amount,
-                                      [] { return app::components::body_text_style(); }));
+  if (under && under->column >= under->columns.size()) under.reset();
+  if (!under) {
+    row->add(lines_detail::masked_label(cash.value_text, cash.amount,
+                                        [] { return app::components::body_text_style(); }));
+    return row;
+  }
+  // Under its column, right-aligned as the column's own figures, so it shows wherever the
+  // column does: a table wider than its view would push a right-end amount out of sight.
+  auto* amount = lines_detail::masked_label(
+      cash.value_text, cash.amount, [row_width, row_height, place = std::move(*under)] {
+        return logic::column_amount_style(
+            *logic::column_amount_box(place.columns, place.column, row_width.get()), row_height);
+      });
+  amount->setObjectName(QStringLiteral("table-cash-amount"));
+  amount->set_alignment(Qt::AlignRight | Qt::AlignVCenter);
+  row->add(amount);
   return row;
 }
 

@@ -4,7 +4,10 @@
 // amount glides to a new value and flashes green or red when it changes. None of them can
 // be selected or opened.
 
+#include <cstddef>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "app/logic/kit/animation/amount.h"
 #include "app/logic/kit/animation/flash.h"
@@ -27,7 +30,15 @@ struct SumMotion {
 
 toolkit::View* group_header_row(const logic::Group& group, reactive::Signal<double> row_width,
                                 double row_height);
-toolkit::View* cash_row(const logic::Cash& cash, reactive::Signal<double> row_width, double row_height);
+// The table's columns and the one a cash line's amount stands under.
+struct CashColumn {
+  std::vector<logic::ColumnSize> columns;
+  size_t column = 0;
+};
+
+// Without a column, or with one the table lacks, the amount stands at the line's right end.
+toolkit::View* cash_row(const logic::Cash& cash, reactive::Signal<double> row_width, double row_height,
+                        std::optional<CashColumn> under = std::nullopt);
 toolkit::View* sum_row(const logic::Sum& sum, reactive::Signal<double> row_width, double row_height,
                        SumMotion motion);
 

@@ -64,7 +64,11 @@ QWidget* row_view(const RowContext<Row>& ctx, std::map<std::string, SumMotion>& 
   if (const auto* data = std::get_if<logic::Data<Row>>(&line)) return data_row_view(ctx, data->row);
   if (const auto* group = std::get_if<logic::Group>(&line))
     return group_header_row(*group, width, ctx.row_height);
-  if (const auto* cash = std::get_if<logic::Cash>(&line)) return cash_row(*cash, width, ctx.row_height);
+  if (const auto* cash = std::get_if<logic::Cash>(&line)) {
+    std::optional<CashColumn> under;
+    if (ctx.value_column) under = CashColumn{logic::column_sizes(*ctx.columns), *ctx.value_column};
+    return cash_row(*cash, width, ctx.row_height, std::move(under));
+  }
   const auto& sum = std::get<logic::Sum>(line);
   return sum_row(sum, width, ctx.row_height, sums[sum.id]);
 }
@@ -133,6 +137,7 @@ toolkit::View* table_view(TableViewConfig<Row> config, logic::TableState<Row> st
     ctx->live_cells = std::move(config.live_cells);
     if (live) ctx->live_rows = std::make_shared<std::map<std::string, reactive::Signal<Row>>>();
     ctx->sticky = model.sticky;
+    ctx->value_column = tc.value_column;
     ctx->row_height = tc.row_height;
     ctx->viewport = viewport;
     ctx->on_activate = tc.on_activate;
