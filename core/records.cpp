@@ -36,8 +36,9 @@ constexpr std::array<std::string_view, 4> kCashNameWords = {"cash", "money marke
 
 constexpr std::string_view kCsvMapFields[] = {"ticker",  "kind",        "quantity",    "price",
                                               "amount",  "date",        "date_format", "currency",
-                                              "account", "settle_date", "memo"};
-// Maps stored before the memo column was kept hold the first ten.
+                                              "account", "settle_date", "memo",        "reviewed"};
+// Maps stored before the memo column was kept hold the first ten, before the review's mark
+// the first eleven.
 constexpr size_t kCsvMapFieldsBeforeMemo = 10;
 
 // C0 and C1 controls, read from UTF-8 (C1 is 0xC2 followed by 0x80..0x9F).
@@ -185,6 +186,7 @@ void write_csv_column_map(json::Writer& w, const CsvColumnMap& m) {
   w.key("account").optional(m.account, opt);
   w.key("settle_date").optional(m.settle_date, opt);
   w.key("memo").optional(m.memo, opt);
+  w.key("reviewed").boolean(m.reviewed);
   w.end_object();
 }
 
@@ -195,10 +197,11 @@ std::string csv_column_map_to_json(const CsvColumnMap& map) {
 }
 
 json::JResult<CsvColumnMap> read_csv_column_map(const json::Value& v) {
-  const std::span<const std::string_view> names =
-      v.kind == json::Value::Kind::Array && v.items.size() == records_detail::kCsvMapFieldsBeforeMemo
-          ? std::span(records_detail::kCsvMapFields).first(records_detail::kCsvMapFieldsBeforeMemo)
-          : std::span(records_detail::kCsvMapFields);
+  const std::span<const std::string_view> all = records_detail::kCsvMapFields;
+  const bool older_array = v.kind == json::Value::Kind::Array &&
+                           v.items.size() >= records_detail::kCsvMapFieldsBeforeMemo &&
+                           v.items.size() < all.size();
+  const std::span<const std::string_view> names = older_array ? all.first(v.items.size()) : all;
   VEK_TRY(const json::Fields f, json::Fields::bind(v, "CsvColumnMap", names));
   CsvColumnMap m;
   std::string* required[] = {&m.ticker, &m.kind, &m.quantity, &m.price, &m.amount, &m.date, &m.date_format};
@@ -208,6 +211,10 @@ json::JResult<CsvColumnMap> read_csv_column_map(const json::Value& v) {
   std::optional<std::string>* optional[] = {&m.currency, &m.account, &m.settle_date, &m.memo};
   for (size_t i = 0; i < std::size(optional) && std::size(required) + i < names.size(); ++i) {
     VEK_TRY(*optional[i], f.optional(std::size(required) + i, json::read_string));
+  }
+  if (names.size() == all.size()) {
+    VEK_TRY(const std::optional<bool> reviewed, f.optional(all.size() - 1, json::read_bool));
+    m.reviewed = reviewed.value_or(false);
   }
   return m;
 }

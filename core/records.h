@@ -271,14 +271,18 @@ struct CsvColumnMap {
   std::optional<std::string> settle_date;
   // The column read as each row's memo (and, as a description, a new security's name).
   std::optional<std::string> memo;
+  // Set by the review: only the columns named here are read, even where every name is the
+  // default one, so a column the person set to Ignore is read for nothing.
+  bool reviewed = false;
 
   static CsvColumnMap defaults() { return {}; }
 
   friend bool operator==(const CsvColumnMap&, const CsvColumnMap&) = default;
 };
 
-// Stored form: an object with the eleven keys; an object without "memo", or an array of the
-// first ten values, is read with no memo column.
+// Stored form: an object with the twelve keys; an object without "memo" or "reviewed", or an
+// array of the first ten or eleven values, is read without what it lacks (no memo column, not
+// reviewed).
 std::string csv_column_map_to_json(const CsvColumnMap& map);
 void write_csv_column_map(json::Writer& w, const CsvColumnMap& map);
 json::JResult<CsvColumnMap> read_csv_column_map(const json::Value& v);

@@ -229,14 +229,16 @@ TEST(CsvColumnMapJson, DefaultsAndRoundTrip) {
   EXPECT_EQ(text,
             R"({"ticker":"ticker","kind":"type","quantity":"quantity","price":"price","amount":"amount",)"
             R"("date":"date","date_format":"%Y-%m-%d","currency":null,"account":null,"settle_date":null,)"
-            R"("memo":null})");
+            R"("memo":null,"reviewed":false})");
   CsvColumnMap m;
   m.ticker = "Symbol";
   m.account = "Account #";
   m.memo = "Notes";
+  m.reviewed = true;
   auto back = read_csv_column_map(*json::parse(csv_column_map_to_json(m)));
   ASSERT_TRUE(back.ok());
   EXPECT_EQ(*back, m);
+  m.reviewed = false;
   // A map stored before the memo column was kept reads with none.
   auto older = read_csv_column_map(*json::parse(
       R"({"ticker":"Symbol","kind":"type","quantity":"quantity","price":"price","amount":"amount",)"

@@ -99,7 +99,7 @@ ColumnAssignment assign_columns(std::span<const std::string> header, const core:
   const std::vector<std::string> keys = normalize_headers(header);
   std::vector<bool> taken(keys.size(), false);
   ColumnAssignment a;
-  if (map != core::CsvColumnMap::defaults()) {
+  if (map.reviewed || map != core::CsvColumnMap::defaults()) {
     const std::pair<CsvField, const std::optional<std::string>> named[] = {
         {CsvField::Symbol, map.ticker},          {CsvField::Action, map.kind},
         {CsvField::Quantity, map.quantity},      {CsvField::Price, map.price},
@@ -110,12 +110,13 @@ ColumnAssignment assign_columns(std::span<const std::string> header, const core:
     for (const auto& [field, name] : named)
       if (name) assign_column(keys, slot_of(a, field), *name, taken);
   }
-  // A map the person set in the review says which columns are read: a field it names no
-  // column for stays off, the description too unless the map names its memo column (a
-  // column left at "Ignore" names no security).
+  // A map the person set in the review says which columns are read, even one whose names are
+  // all the defaults: a field it names no column for stays off, the description too unless
+  // the map names its memo column (a column left at "Ignore" names no security). A map that
+  // differs only in its date format is no review of the columns.
   core::CsvColumnMap columns_only = map;
   columns_only.date_format = core::CsvColumnMap::defaults().date_format;
-  const bool reviewed = columns_only != core::CsvColumnMap::defaults();
+  const bool reviewed = map.reviewed || columns_only != core::CsvColumnMap::defaults();
   for (CsvField field : kSynonymOrder) {
     if (reviewed && field != CsvField::Fees && field != CsvField::CostBasis && field != CsvField::Value)
       continue;

@@ -1,7 +1,7 @@
 #pragma once
 // Which column of a statement table holds what: the thirteen fields the CSV readers know,
-// found by the user's column map first (when it is not the default) and then by header
-// synonyms; the broker layouts recognised from a header row; the header as the review
+// found by the user's column map first (when the review set it or it is not the default) and
+// then by header synonyms; the broker layouts recognised from a header row; the header as the review
 // shows it.
 
 #include <array>

@@ -135,10 +135,15 @@ TEST_F(RememberedMap, StoredFormsAndWhatIsIgnored) {
   const std::string ten = R"(["Fund","type","Units","price","amount","When","%d.%m.%Y","Ccy",null,null])";
   core::CsvColumnMap with_memo = custom;
   with_memo.memo = "Notes";
+  core::CsvColumnMap reviewed = with_memo;
+  reviewed.reviewed = true;
   const std::vector<Case> cases = {
       {core::csv_column_map_to_json(custom), custom},
       {core::csv_column_map_to_json(with_memo), with_memo},
       {R"(["Fund","type","Units","price","amount","When","%d.%m.%Y","Ccy",null,null,"Notes"])", with_memo},
+      {core::csv_column_map_to_json(reviewed), reviewed},
+      {R"(["Fund","type","Units","price","amount","When","%d.%m.%Y","Ccy",null,null,"Notes",true])",
+       reviewed},
       {core::csv_column_map_to_json(core::CsvColumnMap{}), core::CsvColumnMap{}},
       {R"({"date_format":"%d.%m.%Y","date":"When","quantity":"Units","ticker":"Fund","kind":"type",)"
        R"("price":"price","amount":"amount","currency":"Ccy","extra":1})",

@@ -91,11 +91,13 @@ TEST(ColumnMapping, ApplyBuildsTheMapFromTheTargets) {
     std::string format;
     CsvColumnMap expected;
   };
-  CsvColumnMap two_dates;
+  CsvColumnMap reviewed_defaults = CsvColumnMap::defaults();
+  reviewed_defaults.reviewed = true;
+  CsvColumnMap two_dates = reviewed_defaults;
   two_dates.date = "When2";
   two_dates.ticker = "Symbol";
   two_dates.amount = "Paid";
-  CsvColumnMap formatted = CsvColumnMap::defaults();
+  CsvColumnMap formatted = reviewed_defaults;
   formatted.date_format = "%d/%m/%Y";
   formatted.settle_date = "When";
   formatted.account = "Notes";
@@ -103,7 +105,7 @@ TEST(ColumnMapping, ApplyBuildsTheMapFromTheTargets) {
       {"nothing targeted, blank format",
        {"ignore", "ignore", "ignore", "ignore", "ignore"},
        "   ",
-       CsvColumnMap::defaults()},
+       reviewed_defaults},
       {"two Date columns: the right-hand one", {"date", "ticker", "amount", "date", "ignore"}, "", two_dates},
       {"a trimmed format, settle date and account",
        {"settle_date", "ignore", "ignore", "ignore", "account"},
@@ -191,6 +193,56 @@ TEST(ColumnMapping, TheMemoColumnIsKeptByAnAppliedMapping) {
     std::vector<std::string> row_memos;
     for (const ReviewRow& r : review_rows(&plan, false)) row_memos.push_back(r.memo);
     EXPECT_EQ(row_memos, c.memos) << "the rows' memos, the symbol cell's tooltip";
+  }
+}
+
+// Every other column under the reader's own name: the map the review builds when the person
+// sets the extra column to Ignore names the same columns as the defaults, and is still read
+// as reviewed, so the ignored column names no security and no account. Without a review
+// the reader finds that column by its header, as it always has.
+TEST(ColumnMapping, AnIgnoredColumnBesideDefaultNamesIsNotRead) {
+  struct Case {
+    const char* what;
+    std::string extra;                        // the last column's header
+    std::optional<std::string> extra_target;  // none: read without a review
+    std::string memo;                         // the row's memo
+    std::optional<std::string> name;          // the new security's name
+    std::string account;                      // the row's account key
+  };
+  const std::vector<Case> cases = {
+      {"memo, not reviewed", "memo", std::nullopt, "Bought Microsoft", "Bought Microsoft", "default"},
+      {"memo set to Ignore", "memo", "ignore", "", std::nullopt, "default"},
+      {"memo kept as Memo", "memo", "memo", "Bought Microsoft", "Bought Microsoft", "default"},
+      {"account, not reviewed", "account", std::nullopt, "", std::nullopt, "IRA"},
+      {"account set to Ignore", "account", "ignore", "", std::nullopt, "default"},
+      {"account kept as Account", "account", "account", "", std::nullopt, "IRA"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::string> cells = {"date", "type", "ticker", "quantity", "price", "amount", c.extra};
+    const std::string text = "date,type,ticker,quantity,price,amount," + c.extra +
+                             "\n2024-01-02,Buy,MSFT,10,16,-160," +
+                             (c.extra == "memo" ? "Bought Microsoft" : "IRA") + "\n";
+    data::import_csv::ReaderOptions options;
+    if (c.extra_target) {
+      options.column_map = column_map_from(
+          cells, {"date", "kind", "ticker", "quantity", "price", "amount", *c.extra_target}, "");
+      // The names are all the defaults' where the extra column is ignored.
+      CsvColumnMap names_only = options.column_map;
+      names_only.reviewed = false;
+      EXPECT_EQ(names_only == CsvColumnMap::defaults(), *c.extra_target == "ignore");
+    }
+    const core::ParsedStatement parsed =
+        data::import_csv::parse_statement(options, text, "test.csv", std::string(64, '0'));
+    ASSERT_EQ(parsed.rows.size(), 1u);
+    const core::StatementRow& row = parsed.rows[0];
+    EXPECT_EQ(row.kind, core::TransactionKind::Buy);
+    EXPECT_EQ(row.symbol, "MSFT");
+    EXPECT_EQ(row.quantity.to_string(), "10");
+    EXPECT_EQ(row.memo, c.memo);
+    EXPECT_EQ(row.account, c.account);
+    ASSERT_EQ(parsed.securities.size(), 1u);
+    EXPECT_EQ(parsed.securities[0].name, c.name);
   }
 }
 

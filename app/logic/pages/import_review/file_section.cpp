@@ -113,6 +113,7 @@ std::string initial_column_target(size_t position, std::string_view cell,
 core::CsvColumnMap column_map_from(const std::vector<std::string>& cells,
                                    const std::vector<std::string>& targets, std::string_view date_format) {
   core::CsvColumnMap m = core::CsvColumnMap::defaults();
+  m.reviewed = true;
   const std::string_view format = core::unicode::trim(date_format);
   m.date_format = format.empty() ? std::string(kDefaultDateFormat) : std::string(format);
   // A field no column is pointed at keeps its default name only while no column answers to

@@ -54,7 +54,7 @@ std::string initial_column_target(size_t position, std::string_view cell,
 // The mapping of the columns' targets: the defaults, then each targeted column's trimmed
 // header (a later column replaces an earlier one), the date format trimmed ("%Y-%m-%d" when
 // blank). A default that names a column the person did not point at its field names no
-// column.
+// column. The map is marked reviewed: the reader reads only the columns it names.
 core::CsvColumnMap column_map_from(const std::vector<std::string>& cells,
                                    const std::vector<std::string>& targets, std::string_view date_format);
 
