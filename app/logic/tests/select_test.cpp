@@ -166,5 +166,44 @@ TEST(PopoverPlacement, StartFlipAndClamp) {
   EXPECT_TRUE(popover_moved({8, 78}, {8, 78.6}));
 }
 
+// A card keeps its content's height while that fits the window less 8 px at either edge;
+// a taller one (the drawing rail's copy in a short window) gets just that room, from 8 px
+// below the top, and scrolls.
+TEST(PopoverPlacement, ATallerCardGetsTheRoomAndScrolls) {
+  const PopoverSize window{1000, 400};
+  EXPECT_EQ(popover_room(window), 384);
+  PopoverOptions left;
+  left.open_left = true;
+  struct Case {
+    const char* what;
+    PopoverAnchor anchor;
+    PopoverOptions options;
+    PopoverSize content;
+    PopoverPlace place;
+  };
+  const Case cases[] = {
+      {"fits below", {100, 50, 80, 24}, {}, {160, 200}, {{100, 78}, 200, false}},
+      {"fits above", {100, 330, 80, 24}, {}, {160, 200}, {{100, 126}, 200, false}},
+      {"as tall as the room", {100, 50, 80, 24}, {}, {160, 384}, {{100, 8}, 384, false}},
+      {"taller than the window", {100, 50, 80, 24}, {}, {160, 900}, {{100, 8}, 384, true}},
+      {"taller, opened up",
+       {100, 330, 80, 24},
+       {std::nullopt, true, false},
+       {160, 900},
+       {{100, 8}, 384, true}},
+      {"taller, left of a stub", {900, 156, 44, 32}, left, {62, 700}, {{834, 8}, 384, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto place = fit_popover(c.anchor, c.options, c.content, window);
+    ASSERT_TRUE(place);
+    EXPECT_EQ(*place, c.place);
+    EXPECT_GE(place->at.y, 8);
+    EXPECT_LE(place->at.y + place->height, window.height - 8);
+  }
+  EXPECT_FALSE(fit_popover({100, 50, 80, 24}, {}, {160, 0}, window));
+  EXPECT_FALSE(fit_popover({100, 4, 80, 4}, {}, {160, 100}, {1000, 16})) << "no room at all";
+}
+
 }  // namespace
 }  // namespace vek::app::components

@@ -2,12 +2,15 @@
 // it once, the tool buttons keep one highlight, the inspector tabs open and close the
 // inspector, the save button needs an exporter, the chart-type button's menu opens, closes,
 // goes when the button moves and chooses or opens the anchor page, and a narrow page's stub
-// floats a copy of its rail beside it that goes when the page narrows or widens.
+// floats a copy of its rail beside it that goes when the page narrows or widens, and scrolls
+// inside a window too short for it.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScrollArea>
 #include <QTest>
+#include <QWheelEvent>
 #include <memory>
 #include <optional>
 #include <string>
@@ -339,6 +342,59 @@ TEST_F(ChartRailViews, ANarrowPagesStubFloatsItsRailBesideIt) {
   EXPECT_FALSE(shown(root, QStringLiteral("floating-rail")));
   EXPECT_TRUE(shown(root, QStringLiteral("drawing-rail")));
   EXPECT_EQ(overlays(root), 0u);
+}
+
+// In a window shorter than the drawing rail the floating copy takes the window's room, kept
+// 8 px from its top and bottom, and scrolls: the wheel brings its last buttons into the card,
+// and a click at the colour button's place there opens its list.
+TEST_F(ChartRailViews, AFloatingCopyTallerThanTheWindowScrollsInsideIt) {
+  core::ChartWorkspace ws = one_pane(0);
+  app_state->chart.workspaces.set({{ws.id, ws}});
+  app_state->chart.workspace_list.set({{ws.id, ws.name, {}}});
+  app_state->chart.current_workspace.set(ws.id);
+  ui::chart_shell::ChartPageDeps deps{clock, scheduler};
+  auto* root = scope.run([&] { return chart_shell::chart_page(*app_state, deps); });
+  widgets.emplace_back(root);
+  root->setAttribute(Qt::WA_DontShowOnScreen);
+  root->setFixedSize(860, 300);
+  root->show();
+  settle();
+
+  QWidget* stub = shown(root, QStringLiteral("drawing-rail-stub"));
+  ASSERT_TRUE(stub);
+  QTest::mouseClick(stub, Qt::LeftButton);
+  settle();
+  QWidget* copy = shown(root, QStringLiteral("floating-rail"));
+  ASSERT_TRUE(copy);
+  ASSERT_GT(copy->height(), root->height()) << "the copy must be taller than the window";
+  QScrollArea* area = nullptr;
+  for (QWidget* w = copy; w && !area; w = w->parentWidget()) area = qobject_cast<QScrollArea*>(w);
+  ASSERT_TRUE(area);
+  QWidget* card = area->parentWidget();
+  const QRect card_at(card->mapTo(root, QPoint(0, 0)), card->size());
+  EXPECT_EQ(card_at.top(), 8);
+  EXPECT_EQ(card_at.bottom() + 1, root->height() - 8);
+  EXPECT_GE(area->viewport()->width(), copy->minimumSizeHint().width()) << "no tool cut at the side";
+
+  QWidget* color = shown(copy, QStringLiteral("rail-color"));
+  ASSERT_TRUE(color);
+  const QRect viewport_at(area->viewport()->mapTo(root, QPoint(0, 0)), area->viewport()->size());
+  EXPECT_FALSE(viewport_at.contains(QRect(color->mapTo(root, QPoint(0, 0)), color->size())));
+  for (int i = 0; i < 20; ++i) {
+    const QPointF at = area->viewport()->rect().center();
+    QWheelEvent wheel(at, area->viewport()->mapToGlobal(at), QPoint(0, -120), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(area->viewport(), &wheel);
+  }
+  settle();
+  const QRect color_at(color->mapTo(root, QPoint(0, 0)), color->size());
+  EXPECT_TRUE(viewport_at.contains(color_at)) << "scrolled into the card";
+  QWidget* hit = root->childAt(color_at.center());
+  ASSERT_TRUE(hit);
+  EXPECT_TRUE(hit == color || color->isAncestorOf(hit));
+  QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(root, color_at.center()));
+  settle();
+  EXPECT_TRUE(shown(root, QStringLiteral("color-swatch-list")));
 }
 
 }  // namespace

@@ -222,6 +222,18 @@ std::optional<PopoverPoint> place_popover(const PopoverAnchor& anchor, const Pop
                       std::max(std::min(y, std::max(window.height - content.height - 8, 8.0)), 8.0)};
 }
 
+double popover_room(PopoverSize window) { return std::max(window.height - 16, 0.0); }
+
+std::optional<PopoverPlace> fit_popover(const PopoverAnchor& anchor, const PopoverOptions& options,
+                                        PopoverSize content, PopoverSize window) {
+  const double room = popover_room(window);
+  const bool scrolls = content.height > room;
+  const double height = scrolls ? room : content.height;
+  const auto at = place_popover(anchor, options, {content.width, height}, window);
+  if (!at) return std::nullopt;
+  return PopoverPlace{*at, height, scrolls};
+}
+
 bool popover_size_changed(PopoverSize stored, PopoverSize measured) {
   return std::abs(stored.width - measured.width) > 0.5 || std::abs(stored.height - measured.height) > 0.5;
 }

@@ -111,6 +111,19 @@ PopoverPoint initial_popover_position(const PopoverAnchor& anchor, const Popover
 // inside the window; none while it has no height.
 std::optional<PopoverPoint> place_popover(const PopoverAnchor& anchor, const PopoverOptions& options,
                                           PopoverSize content, PopoverSize window);
+// The most height a card gets: the window's, less 8 px at the top and at the bottom.
+double popover_room(PopoverSize window);
+// The card's place and height: its content's height while that fits the room, placed by
+// place_popover; a taller content gets the room's height, 8 px from the top, and scrolls, so
+// no part of the card lies outside the window. None while it has no height.
+struct PopoverPlace {
+  PopoverPoint at;
+  double height = 0;
+  bool scrolls = false;
+  friend bool operator==(const PopoverPlace&, const PopoverPlace&) = default;
+};
+std::optional<PopoverPlace> fit_popover(const PopoverAnchor& anchor, const PopoverOptions& options,
+                                        PopoverSize content, PopoverSize window);
 // Layout jitter of half a pixel or less is no change.
 bool popover_size_changed(PopoverSize stored, PopoverSize measured);
 bool popover_moved(PopoverPoint stored, PopoverPoint next);

@@ -37,30 +37,48 @@ app::theme::StyleRecord popover_box_style(double min_width) {
 
 // Re-places the card whenever its laid-out size changes by more than half a pixel, and once
 // more when it first shows and after its first pass of the event loop, so a card whose size
-// settled before it was watched still ends up inside the window.
+// settled before it was watched still ends up inside the window. The card is never taller
+// than the window's room: a content that scrolls gets that height and scrolls.
 class CardPlacement final : public QObject {
  public:
-  CardPlacement(QWidget* card, logic::PopoverAnchor anchor, logic::PopoverOptions options)
+  CardPlacement(toolkit::View* card, logic::PopoverAnchor anchor, logic::PopoverOptions options)
       : QObject(card), card_(card), anchor_(anchor), options_(options) {
     card->installEventFilter(this);
+    cap_height();
     QTimer::singleShot(0, this, [this] { place(true); });
   }
 
   void place(bool always) {
+    // First, as it may resize the card (placed by the nested call), then measured.
+    cap_height();
     const logic::PopoverSize measured{static_cast<double>(card_->width()),
                                       static_cast<double>(card_->height())};
     if (!always && !logic::popover_size_changed(size_, measured)) return;
     size_ = measured;
-    QWidget* window = card_->window();
-    const logic::PopoverSize window_size{static_cast<double>(window->width()),
-                                         static_cast<double>(window->height())};
-    if (const auto at = logic::place_popover(anchor_, options_, size_, window_size)) {
+    if (const auto fit = logic::fit_popover(anchor_, options_, size_, window_size())) {
+      const logic::PopoverPoint at = fit->at;
+      const QWidget* window = card_->window();
       const QPoint now = card_->mapTo(window, QPoint(0, 0)) - card_->pos();  // the layer's offset
       const logic::PopoverPoint here{static_cast<double>(card_->x() + now.x()),
                                      static_cast<double>(card_->y() + now.y())};
-      if (logic::popover_moved(here, *at))
-        card_->move(static_cast<int>(at->x) - now.x(), static_cast<int>(at->y) - now.y());
+      if (logic::popover_moved(here, at))
+        card_->move(static_cast<int>(at.x) - now.x(), static_cast<int>(at.y) - now.y());
     }
+  }
+
+  logic::PopoverSize window_size() const {
+    const QWidget* window = card_->window();
+    return {static_cast<double>(window->width()), static_cast<double>(window->height())};
+  }
+
+  // The card's maximum height, as a style layer over its looks so a restyle keeps it.
+  void cap_height() {
+    const double room = logic::popover_room(window_size());
+    if (room == room_) return;
+    room_ = room;
+    app::theme::StyleRecord cap;
+    cap.max_height = app::theme::Length::px(room);
+    card_->set_layer(1, cap);
   }
 
  protected:
@@ -75,10 +93,11 @@ class CardPlacement final : public QObject {
   }
 
  private:
-  QWidget* card_;
+  toolkit::View* card_;
   logic::PopoverAnchor anchor_;
   logic::PopoverOptions options_;
   logic::PopoverSize size_;
+  double room_ = -1;
 };
 
 }  // namespace

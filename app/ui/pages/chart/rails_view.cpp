@@ -1,5 +1,8 @@
 #include "app/ui/pages/chart/rails_view.h"
 
+#include <QEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <memory>
 #include <utility>
 
@@ -12,6 +15,7 @@
 #include "app/ui/kit/components/option_popovers.h"
 #include "app/ui/kit/components/tooltips.h"
 #include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/kit/toolkit/svg_icon.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/tooltip.h"
@@ -153,9 +157,39 @@ QWidget* color_swatch_list(reactive::Signal<std::optional<std::string>> drawing_
   return list;
 }
 
+namespace {
+namespace rails_detail {
+
+// The area asks for its bar's width once the bar shows, so the card widens by it rather than
+// the bar covering the tools; the copy's height does not follow its width, so this settles.
+class BarWidth final : public QObject {
+ public:
+  explicit BarWidth(QScrollArea* area) : QObject(area), area_(area) {
+    area->verticalScrollBar()->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show || event->type() == QEvent::Hide) area_->updateGeometry();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QScrollArea* area_;
+};
+
+}  // namespace rails_detail
+}  // namespace
+
+// In a window too short for the rail the card takes the window's room and the copy scrolls,
+// so every tool stays in reach.
 void floating_copy(toolkit::View* stub, bool open_left, std::function<QWidget*()> build) {
   rails_detail::install_popover(stub, app::chart_shell::kFloatingWidth, open_left,
-                                [build = std::move(build)](std::function<void()>) { return build(); });
+                                [build = std::move(build)](std::function<void()>) -> QWidget* {
+                                  QScrollArea* area = toolkit::fitting_scroll_area(build());
+                                  new rails_detail::BarWidth(area);
+                                  return area;
+                                });
 }
 
 Views drawing_toolbar(const DrawingInputs& in) {

@@ -39,8 +39,8 @@ QWidget* text_tooltip(QWidget* view, std::string text);
 QWidget* plain_text_tooltip(QWidget* view, std::string text);
 
 // A narrow page's stub: a click floats the built copy 4 below it (to its left for the tool
-// rail, never nearer than 8 px to the window's edge); a second click or the stub going
-// away removes it.
+// rail, never nearer than 8 px to the window's edge), scrolling where the window is too short
+// for it; a second click or the stub going away removes it.
 void floating_copy(toolkit::View* stub, bool open_left, std::function<QWidget*()> build);
 
 // The drawing column: the tools in four groups, the colour button and the delete button
