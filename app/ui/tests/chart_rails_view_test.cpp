@@ -62,6 +62,20 @@ class ChartRailViews : public test_support::WidgetSuite {
     QApplication::processEvents();
     return window;
   }
+  // The whole chart page on one workspace, shown offscreen at `size`.
+  QWidget* chart_page_at(const core::ChartWorkspace& ws, QSize size) {
+    app_state->chart.workspaces.set({{ws.id, ws}});
+    app_state->chart.workspace_list.set({{ws.id, ws.name, {}}});
+    app_state->chart.current_workspace.set(ws.id);
+    ui::chart_shell::ChartPageDeps deps{clock, scheduler};
+    auto* root = scope.run([&] { return chart_shell::chart_page(*app_state, deps); });
+    widgets.emplace_back(root);
+    root->setAttribute(Qt::WA_DontShowOnScreen);
+    root->setFixedSize(size);
+    root->show();
+    settle();
+    return root;
+  }
   void settle() {
     for (int i = 0; i < 20 && scheduler->fire(); ++i) {}
     QApplication::processEvents();
@@ -291,16 +305,7 @@ TEST_F(ChartRailViews, TheChartTypeMenuOpensClosesFollowsTheButtonAndChooses) {
 TEST_F(ChartRailViews, ANarrowPagesStubFloatsItsRailBesideIt) {
   core::ChartWorkspace ws = one_pane(0);
   ws.name = "Pair";
-  app_state->chart.workspaces.set({{ws.id, ws}});
-  app_state->chart.workspace_list.set({{ws.id, ws.name, {}}});
-  app_state->chart.current_workspace.set(ws.id);
-  ui::chart_shell::ChartPageDeps deps{clock, scheduler};
-  auto* root = scope.run([&] { return chart_shell::chart_page(*app_state, deps); });
-  widgets.emplace_back(root);
-  root->setAttribute(Qt::WA_DontShowOnScreen);
-  root->setFixedSize(860, 720);
-  root->show();
-  settle();
+  QWidget* root = chart_page_at(ws, QSize(860, 720));
 
   QWidget* stub = shown(root, QStringLiteral("tool-rail-stub"));
   ASSERT_TRUE(stub);
@@ -348,17 +353,7 @@ TEST_F(ChartRailViews, ANarrowPagesStubFloatsItsRailBesideIt) {
 // 8 px from its top and bottom, and scrolls: the wheel brings its last buttons into the card,
 // and a click at the colour button's place there opens its list.
 TEST_F(ChartRailViews, AFloatingCopyTallerThanTheWindowScrollsInsideIt) {
-  core::ChartWorkspace ws = one_pane(0);
-  app_state->chart.workspaces.set({{ws.id, ws}});
-  app_state->chart.workspace_list.set({{ws.id, ws.name, {}}});
-  app_state->chart.current_workspace.set(ws.id);
-  ui::chart_shell::ChartPageDeps deps{clock, scheduler};
-  auto* root = scope.run([&] { return chart_shell::chart_page(*app_state, deps); });
-  widgets.emplace_back(root);
-  root->setAttribute(Qt::WA_DontShowOnScreen);
-  root->setFixedSize(860, 300);
-  root->show();
-  settle();
+  QWidget* root = chart_page_at(one_pane(0), QSize(860, 300));
 
   QWidget* stub = shown(root, QStringLiteral("drawing-rail-stub"));
   ASSERT_TRUE(stub);

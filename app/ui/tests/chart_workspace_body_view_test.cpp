@@ -209,27 +209,38 @@ class IndicatorPickerViews : public test_support::WidgetSuite {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
   }
+  // The picker's inputs: a single-symbol pane holding `indicators`, SPY the benchmark.
+  inspector::PickerArgs picker_args(bool open, Indicators indicators) {
+    inspector::PickerArgs args;
+    scope.run([&] {
+      args.inspector_open = reactive::create_signal(open);
+      args.pane_indicators = reactive::create_signal(std::move(indicators));
+      args.multi_symbol_pane = reactive::create_signal(false);
+      args.documentation_kind = reactive::create_signal(state::kNoDocumentation);
+      args.companion_labels = reactive::create_signal(std::vector<std::string>());
+      args.benchmark_symbol = reactive::create_signal(std::string("SPY"));
+      args.scheduler = scheduler;
+    });
+    return args;
+  }
+  // The picker alone in a 320 × 640 window.
+  QWidget* show_picker(const inspector::PickerArgs& args) {
+    QWidget* host = nullptr;
+    scope.run([&] {
+      auto* frame = new toolkit::View(toolkit::Axis::Column);
+      frame->add(inspector::indicator_picker(args));
+      host = show(frame, QSize(320, 640));
+    });
+    return host;
+  }
   std::vector<std::unique_ptr<QWidget>> widgets;
 };
 
 TEST_F(IndicatorPickerViews, OpeningPutsTheCursorInTheFilterAndEnterCommitsAParameter) {
-  inspector::PickerArgs args;
-  scope.run([&] {
-    args.inspector_open = reactive::create_signal(false);
-    args.pane_indicators = reactive::create_signal(
-        Indicators{app::inspector::default_indicator(core::IndicatorKind::Sma, core::IndicatorTarget::Main)});
-    args.multi_symbol_pane = reactive::create_signal(false);
-    args.documentation_kind = reactive::create_signal(state::kNoDocumentation);
-    args.companion_labels = reactive::create_signal(std::vector<std::string>());
-    args.benchmark_symbol = reactive::create_signal(std::string("SPY"));
-    args.scheduler = scheduler;
-  });
-  QWidget* host = nullptr;
-  scope.run([&] {
-    auto* frame = new toolkit::View(toolkit::Axis::Column);
-    frame->add(inspector::indicator_picker(args));
-    host = show(frame, QSize(320, 640));
-  });
+  inspector::PickerArgs args = picker_args(
+      false,
+      Indicators{app::inspector::default_indicator(core::IndicatorKind::Sma, core::IndicatorTarget::Main)});
+  QWidget* host = show_picker(args);
   auto* filter = host->findChild<components::TextInput*>(QStringLiteral("indicator-filter"));
   ASSERT_TRUE(filter);
   args.inspector_open.set(true);
@@ -269,22 +280,8 @@ TEST_F(IndicatorPickerViews, OpeningPutsTheCursorInTheFilterAndEnterCommitsAPara
 // A person reads the catalog, then clicks SMA, RSI and BB where they saw them: each pick grows
 // the Active list above the catalog, and the rows must not move under the pointer.
 TEST_F(IndicatorPickerViews, ConsecutivePicksLandOnTheRowsAimedAtWhileActiveGrows) {
-  inspector::PickerArgs args;
-  scope.run([&] {
-    args.inspector_open = reactive::create_signal(true);
-    args.pane_indicators = reactive::create_signal(Indicators{});
-    args.multi_symbol_pane = reactive::create_signal(false);
-    args.documentation_kind = reactive::create_signal(state::kNoDocumentation);
-    args.companion_labels = reactive::create_signal(std::vector<std::string>());
-    args.benchmark_symbol = reactive::create_signal(std::string("SPY"));
-    args.scheduler = scheduler;
-  });
-  QWidget* host = nullptr;
-  scope.run([&] {
-    auto* frame = new toolkit::View(toolkit::Axis::Column);
-    frame->add(inspector::indicator_picker(args));
-    host = show(frame, QSize(320, 640));
-  });
+  inspector::PickerArgs args = picker_args(true, Indicators{});
+  QWidget* host = show_picker(args);
   settle();
   const auto row = [&](const char* abbreviation) {
     return host->findChild<QWidget*>(QStringLiteral("catalog-row-") + QString::fromLatin1(abbreviation));
