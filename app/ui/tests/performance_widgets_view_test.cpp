@@ -86,7 +86,7 @@ TEST_F(PerformanceWidgetViews, HidingAmountsMasksGainsInPlace) {
   const MoversData data{{{"NVDA", 0.123, 1234.6}, {"AAPL", 0.02, -5}}, {{"TSLA", -0.3, -400}}};
   QWidget* body = show(scope.run([&] { return movers_body(data, hidden); }));
   const QList<TextLabel*> before = body->findChildren<TextLabel*>("mover-gain");
-  EXPECT_EQ(texts(body, "mover-gain"), (std::vector<std::string>{"+$1235", "-$5", "-$400"}));
+  EXPECT_EQ(texts(body, "mover-gain"), (std::vector<std::string>{"+$1,235", "-$5", "-$400"}));
   hidden.set(true);
   EXPECT_EQ(texts(body, "mover-gain"), (std::vector<std::string>(3, std::string(visibility::kMask))));
   EXPECT_EQ(body->findChildren<TextLabel*>("mover-gain"), before) << "the same cells, not rebuilt";

@@ -71,6 +71,7 @@ QWidget* account_cell(const t::ColumnLook& look, const ReviewRow& row) {
   toolkit::bind(dot, [row] { return logic::account_dot_style(row); });
   inner->add(dot);
   auto* name = new toolkit::TextLabel(QString::fromStdString(row.account_text));
+  name->setObjectName(QStringLiteral("review-account-name"));
   name->set_max_lines(1);
   toolkit::bind(name, [token = logic::account_text_token(row)] {
     app::theme::StyleRecord s;
@@ -82,6 +83,11 @@ QWidget* account_cell(const t::ColumnLook& look, const ReviewRow& row) {
   });
   inner->add(name);
   box->add(inner);
+  // The whole name, which a narrow column ends with an ellipsis.
+  if (!row.account_text.empty())
+    new toolkit::TooltipController(
+        box, [text = row.account_text] { return components::hint_tooltip_label(text); },
+        app::components::kHintTooltipDelay, false);
   return box;
 }
 

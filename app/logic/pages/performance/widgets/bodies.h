@@ -77,8 +77,8 @@ std::string month_label(int32_t year, uint32_t month);
 std::string mover_headline(const Mover* mover);
 // The list's sign ("+" for gainers, "-" for losers) and |return| × 100 to one place.
 std::string mover_percent_text(double window_return, bool gainers);
-// "+$1235", "-€87", "+¥1235": the gain in its currency, rounded half to even to whole
-// units, without grouping; masked while `hidden` and the window hides amounts.
+// "+$1,235", "-€87", "+¥1,235": the gain in its currency, rounded half to even to whole
+// units, grouped by thousands; masked while `hidden` and the window hides amounts.
 std::string mover_gain_text(double gain, bool hidden, core::Currency currency);
 // The largest absolute return of the list (NaN skipped), 0 for none.
 double bar_scale(std::span<const Mover> movers);
