@@ -60,11 +60,15 @@ WidgetInputs widget_inputs(const PerformancePageState& page, const state::AppSta
       .history = [s,
                   generation = page.history_generation] { return window_history_requester(s, generation); },
       .now = [] { return core::now_utc(); },
-      .cash_untracked =
-          [snapshot = s.portfolio.portfolio_snapshot] {
-            return snapshot.with([](const state::PortfolioSnapshot& p) { return p.cash_untracked_accounts; });
-          },
+      .cash_untracked = {},
   };
+  // Held apart from the snapshot, so a rebuild that leaves the accounts as they were does not
+  // sum the flows again.
+  const auto untracked =
+      reactive::create_memo<std::set<std::string>>([snapshot = s.portfolio.portfolio_snapshot] {
+        return snapshot.with([](const state::PortfolioSnapshot& p) { return p.cash_untracked_accounts; });
+      });
+  in.cash_untracked = [untracked] { return untracked.get(); };
   in.writer = [shared = std::weak_ptr<state::SharedHandles>(s.shared)](const std::string& key,
                                                                        const std::string& value) {
     const auto held = shared.lock();
