@@ -6,8 +6,10 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTest>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/logic/kit/ui_context/ui_context.h"
@@ -84,8 +86,21 @@ QImage performance_metrics_shot(QSize size, const std::string& theme) {
           settle(app);
         };
         const auto shoot = [&](const char* caption) {
+          // The sheet's band stands in for the page's own strip: one strip on the page.
+          for (QWidget* own : host->findChildren<QWidget*>(QStringLiteral("performance-metrics")))
+            if (own != band.view && own->isVisible()) own->hide();
           settle(app);
-          shots.push_back({QString::fromUtf8(caption), app.grab()});
+          // A series still arriving (the return line after amounts are hidden) changes the
+          // picture after the frames stop: shoot once two grabs a moment apart agree.
+          QImage shot = app.grab();
+          for (int i = 0; i < 20; ++i) {
+            app.wait_until([] { return false; }, std::chrono::milliseconds(100));
+            settle(app);
+            QImage again = app.grab();
+            if (again == shot) break;
+            shot = std::move(again);
+          }
+          shots.push_back({QString::fromUtf8(caption), shot});
         };
         const auto prefs = s.layout.performance_metric_prefs;
         const auto defaults = prefs.get_untracked();
