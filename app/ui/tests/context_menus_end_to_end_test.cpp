@@ -21,6 +21,7 @@
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "app/ui/tests/real_pointer.h"
+#include "app/ui/tests/window_doubles.h"
 #include "app/ui/window/main_window.h"
 
 namespace vek::app::testing {
@@ -165,21 +166,10 @@ TEST(ContextMenusEndToEnd, EveryPagesMenuItemActsOnARealPressAndRelease) {
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
 }
 
-// Answers every open dialog with one file.
-class OneFileChooser final : public platform::FileChooser {
- public:
-  explicit OneFileChooser(fs::path file) : file_(std::move(file)) {}
-  std::optional<fs::path> save_file(const std::string&) override { return std::nullopt; }
-  std::optional<fs::path> open_panel(const platform::FilePanel&) override { return file_; }
-
- private:
-  fs::path file_;
-};
-
 // The review's row menu: "Map AAPL…" opens its dialog, "Exclude row" keeps the row out of
 // the commit that follows.
 TEST(ContextMenusEndToEnd, TheImportReviewsRowMenuMapsAndExcludesRows) {
-  auto chooser = std::make_shared<OneFileChooser>(kImportFiles / "cr-line-ends.csv");
+  auto chooser = std::make_shared<ui::test_support::OneFileChooser>(kImportFiles / "cr-line-ends.csv");
   HarnessOptions options;
   options.seed = Seed::S;
   options.platform = [chooser](main::Platform& p) { p.file_chooser = chooser; };

@@ -22,6 +22,7 @@
 #include "app/ui/kit/components/table/data_row.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/tests/real_pointer.h"
+#include "app/ui/tests/window_doubles.h"
 #include "app/ui/window/main_window.h"
 #include "core/datetime.h"
 #include "core/keymap/keymap.h"
@@ -38,37 +39,11 @@ using core::keymap::KeyChord;
 using core::keymap::KeymapAction;
 using ui::toolkit::TextLabel;
 
-class OneFile final : public platform::FileChooser {
- public:
-  explicit OneFile(std::shared_ptr<fs::path> file) : file_(std::move(file)) {}
-  std::optional<fs::path> save_file(const std::string&) override { return std::nullopt; }
-  std::optional<fs::path> open_panel(const platform::FilePanel&) override { return *file_; }
-
- private:
-  std::shared_ptr<fs::path> file_;
-};
-
-// Market data on a local server that finds nothing, and no background cycle: no price
-// refresh moves the rows while the test reads them, and no look-up waits on a dead address.
-std::shared_ptr<data::testing::FakeHttpServer> answering_market() {
-  auto server = std::make_shared<data::testing::FakeHttpServer>();
-  data::testing::FakeAnswer none = data::testing::answer_text(R"({"quotes":[]})");
-  none.content_type = "application/json";
-  server->on("/v1/finance/search", none);
-  return server;
-}
-
 void settle() {
   for (int i = 0; i < 4; ++i) {
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
-}
-
-QWidget* visible_named(QWidget& root, const QString& name) {
-  for (QWidget* w : root.findChildren<QWidget*>(name))
-    if (w->isVisible()) return w;
-  return nullptr;
 }
 
 void click(Running& app, QWidget* w) {
@@ -127,8 +102,9 @@ std::string cell_text(QWidget& window, const state::HoldingRow& position, size_t
 // The shares of every lot the open drawer lists (the first amount of each lot row);
 // empty while it lists none.
 std::optional<core::Decimal> drawer_lot_shares(QWidget& window) {
-  QWidget* drawer = visible_named(window, QStringLiteral("holdings-drawer"));
-  QWidget* tables = drawer ? visible_named(*drawer, QStringLiteral("lots-tables")) : nullptr;
+  QWidget* drawer = ui::test_support::visible_named(window, QStringLiteral("holdings-drawer"));
+  QWidget* tables =
+      drawer ? ui::test_support::visible_named(*drawer, QStringLiteral("lots-tables")) : nullptr;
   if (!tables) return std::nullopt;
   core::Decimal sum;
   bool any = false;
@@ -148,8 +124,8 @@ TEST(LedgerImportHoldingsEndToEnd, AnImportedBuyAddsItsSharesToTheHoldingsRowAnd
   // The account beside the ticker, so the row names its position.
   o.user_toml =
       "[holdings]\ncolumns = [\"ticker\", \"account\", \"quantity\", \"price\", \"market_value\"]\n";
-  o.platform = [file, market = answering_market()](main::Platform& p) {
-    p.file_chooser = std::make_shared<OneFile>(file);
+  o.platform = [file, market = ui::test_support::answering_market()](main::Platform& p) {
+    p.file_chooser = std::make_shared<ui::test_support::OneFileChooser>(file);
     p.run_background = false;
     p.net_environment = [port = market->port()] { return data::net::NetEnvironment::loopback(port); };
   };

@@ -37,6 +37,13 @@ inline QWidget* shown_menu_row(const QWidget* window, const QString& label) {
   return nullptr;
 }
 
+// The first shown widget under `root` named `name`; null when none shows.
+inline QWidget* visible_named(QWidget& root, const QString& name) {
+  for (QWidget* w : root.findChildren<QWidget*>(name))
+    if (w->isVisible()) return w;
+  return nullptr;
+}
+
 // The widget the window would hand a press at `at` to.
 inline QWidget* widget_at(QWidget* window, QPoint at) { return window->childAt(at); }
 

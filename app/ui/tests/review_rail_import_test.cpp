@@ -20,6 +20,7 @@
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/tests/window_doubles.h"
 #include "app/ui/window/main_window.h"
 #include "core/money_fmt.h"
 #include "data/net/environment.h"
@@ -36,33 +37,12 @@ const fs::path kImportFiles =
     (fs::path(VEK_TEST_DATA_DIR) / ".." / ".." / ".." / ".." / "data" / "tests" / "data" / "import" / "csv")
         .lexically_normal();
 
-class OneFile final : public platform::FileChooser {
- public:
-  explicit OneFile(std::shared_ptr<fs::path> file) : file_(std::move(file)) {}
-  std::optional<fs::path> save_file(const std::string&) override { return std::nullopt; }
-  std::optional<fs::path> open_panel(const platform::FilePanel&) override { return *file_; }
-
- private:
-  std::shared_ptr<fs::path> file_;
-};
-
-// The market data of the window on a local server that answers each symbol search at once
-// with no hit, and no background cycle: the import's look-up of a new symbol neither waits on
-// an address where nothing listens nor queues behind the start's price refreshes.
-std::shared_ptr<data::testing::FakeHttpServer> answering_market() {
-  auto server = std::make_shared<data::testing::FakeHttpServer>();
-  data::testing::FakeAnswer none = data::testing::answer_text(R"({"quotes":[]})");
-  none.content_type = "application/json";
-  server->on("/v1/finance/search", none);
-  return server;
-}
-
 HarnessOptions options(std::shared_ptr<fs::path> file) {
   HarnessOptions o;
   o.seed = Seed::M;
   o.user_toml = "[notifications]\nimport = false\n";
-  o.platform = [file, market = answering_market()](main::Platform& p) {
-    p.file_chooser = std::make_shared<OneFile>(file);
+  o.platform = [file, market = ui::test_support::answering_market()](main::Platform& p) {
+    p.file_chooser = std::make_shared<ui::test_support::OneFileChooser>(file);
     p.run_background = false;
     p.net_environment = [port = market->port()] { return data::net::NetEnvironment::loopback(port); };
   };

@@ -16,6 +16,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/tests/real_pointer.h"
 #include "app/ui/window/main_window.h"
 
 namespace vek::app::testing {
@@ -29,12 +30,6 @@ void settle() {
   }
 }
 
-QWidget* visible_named(QWidget& root, const QString& name) {
-  for (QWidget* w : root.findChildren<QWidget*>(name))
-    if (w->isVisible()) return w;
-  return nullptr;
-}
-
 std::vector<QWidget*> visible_rows(QWidget& window) {
   std::vector<QWidget*> out;
   for (QWidget* w : window.findChildren<QWidget*>(QStringLiteral("table-row")))
@@ -45,7 +40,7 @@ std::vector<QWidget*> visible_rows(QWidget& window) {
 // The visible label of that text inside the drawer; found again each time, as a late
 // answer may have rebuilt the section it sits in.
 ui::toolkit::TextLabel* in_drawer(QWidget& window, const QString& text) {
-  QWidget* drawer = visible_named(window, QStringLiteral("holdings-drawer"));
+  QWidget* drawer = ui::test_support::visible_named(window, QStringLiteral("holdings-drawer"));
   if (!drawer) return nullptr;
   for (auto* l : drawer->findChildren<ui::toolkit::TextLabel*>())
     if (l->isVisible() && l->text() == text) return l;
@@ -55,8 +50,8 @@ ui::toolkit::TextLabel* in_drawer(QWidget& window, const QString& text) {
 void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2)); }
 
 QWidget* visible_in_drawer(QWidget& window, const char* name) {
-  QWidget* drawer = visible_named(window, QStringLiteral("holdings-drawer"));
-  return drawer ? visible_named(*drawer, QString::fromLatin1(name)) : nullptr;
+  QWidget* drawer = ui::test_support::visible_named(window, QStringLiteral("holdings-drawer"));
+  return drawer ? ui::test_support::visible_named(*drawer, QString::fromLatin1(name)) : nullptr;
 }
 
 // The (account, security) of a held position with the most transactions; sells count first,
@@ -134,7 +129,7 @@ TEST(SecurityDrawerEndToEnd, ARowOpensTheDrawerAndFullDetailsOpensTheSecurityPag
 
     QWidget* five = nullptr;
     ASSERT_TRUE(app.wait_until([&] {
-      five = d::visible_named(window, QStringLiteral("drawer-range-5Y"));
+      five = ui::test_support::visible_named(window, QStringLiteral("drawer-range-5Y"));
       return five != nullptr;
     }));
     QTest::mouseClick(five, Qt::LeftButton, {}, QPoint(five->width() / 2, five->height() / 2));
@@ -150,8 +145,9 @@ TEST(SecurityDrawerEndToEnd, ARowOpensTheDrawerAndFullDetailsOpensTheSecurityPag
     EXPECT_EQ(s.nav.security_return_view.get_untracked(), state::View::Holdings);
     ASSERT_TRUE(s.subject.open_security.get_untracked());
     EXPECT_EQ(s.subject.open_security.get_untracked()->symbol, ticker);
-    EXPECT_TRUE(app.wait_until(
-        [&] { return d::visible_named(window, QStringLiteral("holdings-drawer")) == nullptr; }));
+    EXPECT_TRUE(app.wait_until([&] {
+      return ui::test_support::visible_named(window, QStringLiteral("holdings-drawer")) == nullptr;
+    }));
 
     // The most-traded holding: its lots by LIFO, masked amounts, and a note linked to it.
     app.open(state::View::Holdings);

@@ -18,6 +18,7 @@
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/tests/real_pointer.h"
+#include "app/ui/tests/window_doubles.h"
 #include "app/ui/window/main_window.h"
 #include "data/repo/accounts.h"
 #include "data/repo/holdings.h"
@@ -36,22 +37,7 @@ const fs::path kImportFiles =
     (fs::path(VEK_TEST_DATA_DIR) / ".." / ".." / ".." / ".." / "data" / "tests" / "data" / "import" / "csv")
         .lexically_normal();
 
-// Answers every open dialog with one file, and notes what it was asked.
-class OneFileChooser final : public platform::FileChooser {
- public:
-  explicit OneFileChooser(fs::path file) : file_(std::move(file)) {}
-  std::optional<fs::path> save_file(const std::string&) override { return std::nullopt; }
-  std::optional<fs::path> open_panel(const platform::FilePanel& panel) override {
-    titles.push_back(panel.title);
-    return file_;
-  }
-  std::vector<std::string> titles;
-
- private:
-  fs::path file_;
-};
-
-HarnessOptions options(std::shared_ptr<OneFileChooser> chooser, std::string user_toml) {
+HarnessOptions options(std::shared_ptr<ui::test_support::OneFileChooser> chooser, std::string user_toml) {
   HarnessOptions o;
   o.seed = Seed::M;
   o.user_toml = std::move(user_toml);
@@ -67,7 +53,8 @@ void run_import_command(Running& app) {
 }
 
 TEST(StatementImport, AKnownLayoutWithStoredAccountAndSymbolLandsOnHoldingsWithoutReview) {
-  auto chooser = std::make_shared<OneFileChooser>(kImportFiles / "schwab-positions-individual.csv");
+  auto chooser =
+      std::make_shared<ui::test_support::OneFileChooser>(kImportFiles / "schwab-positions-individual.csv");
   Harness harness(options(chooser, "[import]\nskip_review_for_known_layouts = true\n"));
   // The user's Schwab account and the fund its positions export names.
   ASSERT_TRUE(harness.with_repository([](data::SqliteRepository& repo) {
@@ -127,7 +114,7 @@ TEST(StatementImport, AKnownLayoutWithStoredAccountAndSymbolLandsOnHoldingsWitho
 }
 
 TEST(StatementImport, AGenericExportOpensTheReviewOnItsStagedImport) {
-  auto chooser = std::make_shared<OneFileChooser>(kImportFiles / "cr-line-ends.csv");
+  auto chooser = std::make_shared<ui::test_support::OneFileChooser>(kImportFiles / "cr-line-ends.csv");
   Harness harness(options(chooser, "[import]\nskip_review_for_known_layouts = true\n"));
   const Ended end = harness.run([&](Running& app) {
     ASSERT_TRUE(app.wait_for_startup());
@@ -159,7 +146,7 @@ TEST(StatementImport, AGenericExportOpensTheReviewOnItsStagedImport) {
 // make one, and one decision assigns a stored one instead; Cancel asks before dropping that, "Keep reviewing"
 // keeps it, and Commit lands on Holdings; the toast's "Open review" shows the committed import read-only.
 TEST(StatementImport, AReviewedImportIsCommittedAndOpensAgainReadOnly) {
-  auto chooser = std::make_shared<OneFileChooser>(kImportFiles / "cr-line-ends.csv");
+  auto chooser = std::make_shared<ui::test_support::OneFileChooser>(kImportFiles / "cr-line-ends.csv");
   Harness harness(options(chooser, ""));
   std::string account_id;
   const Ended end = harness.run([&](Running& app) {
@@ -227,7 +214,7 @@ TEST(StatementImport, AReviewedImportIsCommittedAndOpensAgainReadOnly) {
 // What the statement said of its rows shows on the Transactions page: a cash row's Name
 // cell reads its memo, and the pointer resting on it shows the whole memo.
 TEST(StatementImport, TheMemoOfAnImportedRowShowsOnTheTransactionsPage) {
-  auto chooser = std::make_shared<OneFileChooser>(kImportFiles / "memo-cash-rows.csv");
+  auto chooser = std::make_shared<ui::test_support::OneFileChooser>(kImportFiles / "memo-cash-rows.csv");
   Harness harness(options(chooser, ""));
   const Ended end = harness.run([&](Running& app) {
     ASSERT_TRUE(app.wait_for_startup());

@@ -15,6 +15,7 @@
 
 #include "app/logic/kit/platform/file_chooser.h"
 #include "app/tests/vek_harness.h"
+#include "app/ui/tests/window_doubles.h"
 #include "app/ui/window/main_window.h"
 
 namespace vek::app::testing {
@@ -75,18 +76,8 @@ TEST(StoredListsEndToEnd, TheDemosAccountsWorkspacesAndViewsShowWithoutARestart)
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
 }
 
-class OneFileChooser final : public platform::FileChooser {
- public:
-  explicit OneFileChooser(fs::path file) : file_(std::move(file)) {}
-  std::optional<fs::path> save_file(const std::string&) override { return std::nullopt; }
-  std::optional<fs::path> open_panel(const platform::FilePanel&) override { return file_; }
-
- private:
-  fs::path file_;
-};
-
 TEST(StoredListsEndToEnd, AnImportThatMakesAnAccountListsItAtOnce) {
-  auto chooser = std::make_shared<OneFileChooser>(kImportFiles / "cr-line-ends.csv");
+  auto chooser = std::make_shared<ui::test_support::OneFileChooser>(kImportFiles / "cr-line-ends.csv");
   HarnessOptions options;
   options.seed = Seed::S;
   options.platform = [chooser](main::Platform& p) { p.file_chooser = chooser; };

@@ -60,7 +60,7 @@ Bounds effective_bounds(const core::TimeRange& range, core::Date today,
 
 // The first day the pane plots; none before its data (read inside an effect, it is followed).
 using FirstDay = std::function<std::optional<core::Date>()>;
-// The UTC day of the earliest point or bar the spec draws; none without any.
+// The UTC day of the earliest point or bar the chart draws; none without any.
 std::optional<core::Date> first_plotted_day(const charts::ChartSpec& spec);
 
 // The date in the first of nine forms that takes the whole trimmed text: 2024-03-05,
