@@ -6,7 +6,7 @@ window forgot to wire (the tests then cover a copy the window does not run) or o
 needs. This reads the tree as text: Universal Ctags finds the declarations and the
 definitions, and a word scan counts every other place a name occurs. A name used anywhere
 else (an overload, a member of the same name) counts as used, so the list errs on the side
-of leaving a function out.
+of leaving a function out; a name only a comment mentions does not.
 
     tests/test_only/test_only_functions.py [ROOT]      # prints "path:line name", then the count
 """
@@ -18,6 +18,15 @@ import sys
 from collections import Counter, defaultdict
 
 WORD = re.compile(r"[A-Za-z_][A-Za-z0-9_]*")
+# Comments first, so a name a comment mentions is not taken for a call; string and character
+# literals are matched only so that a "//" inside one is not read as a comment.
+CODE_PARTS = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
+
+
+def without_comments(text):
+    return CODE_PARTS.sub(lambda m: " " if m.group(0)[0] == "/" else m.group(0), text)
+
+
 SOURCE = (".h", ".cpp")
 SKIP_DIRS = {"build", "node_modules", ".git"}
 
@@ -64,7 +73,7 @@ def main():
     names = {t[0] for t in declared}
     for path in files:
         with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
-            words = Counter(w for w in WORD.findall(f.read()) if w in names)
+            words = Counter(w for w in WORD.findall(without_comments(f.read())) if w in names)
         (in_tests if is_test_path(path) else in_product).update(words)
 
     found = defaultdict(list)

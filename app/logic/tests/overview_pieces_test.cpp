@@ -323,11 +323,6 @@ TEST(OverviewValues, MarksAndCounters) {
   EXPECT_EQ(choice_mark({"var", "beta"}, "Beta"), "");
   EXPECT_EQ(count_text(0), "0");
   EXPECT_EQ(count_text(1234), "1234");
-  EXPECT_FALSE(has_items(0));
-  EXPECT_TRUE(has_items(3));
-  EXPECT_TRUE(has_next(1, 3));
-  EXPECT_FALSE(has_next(2, 3));
-  EXPECT_FALSE(has_next(0, 0));
 }
 
 TEST(OverviewPieceStyles, BarsTakeTheirSpanFromTheValue) {
@@ -492,11 +487,11 @@ TEST(SharedHandlers, FlagsEscapeAndLengthFollowers) {
   EXPECT_EQ(components::set_flag(open), EventFlow::Stop) << "a disposed flag is left alone";
   EXPECT_FALSE(components::follow_length(width, 0, 50, 1));
 
-  std::vector<std::string> selected;
-  const auto select = [&](const std::string& id) { selected.push_back(id); };
-  EXPECT_EQ(components::select_unless_disabled(true, "b", select), EventFlow::Stop);
-  EXPECT_EQ(components::select_unless_disabled(false, "a", select), EventFlow::Stop);
-  EXPECT_EQ(selected, std::vector<std::string>{"a"});
+  std::vector<size_t> selected;
+  const auto select = [&](size_t index) { selected.push_back(index); };
+  EXPECT_EQ(components::select_unless_disabled(true, 1, select), EventFlow::Stop);
+  EXPECT_EQ(components::select_unless_disabled(false, 0, select), EventFlow::Stop);
+  EXPECT_EQ(selected, std::vector<size_t>{0});
 }
 
 }  // namespace

@@ -240,9 +240,6 @@ TEST(PerformancePageControls, PickerSummaryAndOptions) {
   EXPECT_EQ(account_scope_summary(options, V{"gone-account"}), "gone-account");
   EXPECT_EQ(account_scope_summary(options, V{"a", "gone"}), "2 of 5 selected");
   EXPECT_EQ(account_scope_summary({}, V{"a"}), "All accounts") << "no options at all";
-
-  EXPECT_EQ(picker_placement(10, 20, 120, 30), (PickerPlacement{10, 54, 200}));
-  EXPECT_EQ(picker_placement(10, 20, 260, 30), (PickerPlacement{10, 54, 260}));
 }
 
 TEST(PerformancePageControls, ChipClicks) {
@@ -293,11 +290,6 @@ TEST(PerformancePageControls, ValueIsRefusedWithTheBenchmarkOrHiddenAmounts) {
   EXPECT_EQ(chart_mode_option_state(0, 0, false, true), (ModeOptionState{true, true}))
       << "a selected Value that becomes disabled keeps the mode";
   EXPECT_EQ(chart_mode_option_state(1, 1, true, true), (ModeOptionState{true, false})) << "Return never is";
-  auto mode = reactive::create_signal(size_t{1});
-  choose_chart_mode(mode, 0, true);
-  EXPECT_EQ(mode.get_untracked(), 1u);
-  choose_chart_mode(mode, 0, false);
-  EXPECT_EQ(mode.get_untracked(), 0u);
 }
 
 }  // namespace performance_page_test

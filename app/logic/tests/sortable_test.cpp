@@ -332,7 +332,10 @@ TEST_F(CardStripTest, ReflowSnapsWhenCardsChangeWidth) {
 TEST_F(CardStripTest, AnOrderChangeReflowsOnlyWhileEnabled) {
   auto ids = scope.run([&] { return reactive::create_signal(order); });
   auto enabled = scope.run([] { return reactive::create_signal(false); });
-  scope.run([&] { reflow_on_order_change(state, ids, enabled); });
+  scope.run([&] {
+    reflow_on_order_change(
+        state, [ids] { ids.track(); }, enabled);
+  });
   order = {"c", "b", "a"};
   ids.set(order);
   EXPECT_FALSE(state->motions.contains("c")) << "switched off: the cards stay";

@@ -73,15 +73,15 @@ TEST_F(Tabs, StatesMarkActiveAndRenamedByIdAndKeepOneHidesTheLastClose) {
 TEST_F(Tabs, RenameCommitsTrimmedAndBlankOrEscapeKeepTheLabel) {
   struct Case {
     std::string typed;
-    RenameKey key;
+    bool commit;  // Enter; else Escape
     std::vector<std::pair<std::string, std::string>> reported;
   };
   const std::vector<Case> cases = {
-      {"  Income  ", RenameKey::Enter, {{"w1", "Income"}}},
-      {"Main", RenameKey::Enter, {{"w1", "Main"}}},  // unchanged still reports
-      {"   ", RenameKey::Enter, {}},
-      {"", RenameKey::Enter, {}},
-      {"Typed", RenameKey::Escape, {}},
+      {"  Income  ", true, {{"w1", "Income"}}},
+      {"Main", true, {{"w1", "Main"}}},  // unchanged still reports
+      {"   ", true, {}},
+      {"", true, {}},
+      {"Typed", false, {}},
   };
   for (const Case& c : cases) {
     renames.clear();
@@ -89,13 +89,14 @@ TEST_F(Tabs, RenameCommitsTrimmedAndBlankOrEscapeKeepTheLabel) {
     EXPECT_EQ(s.rename_text.get_untracked(), "Main");
     EXPECT_EQ(s.editing.get_untracked(), std::optional<std::string>("w1"));
     s.rename_text.set(c.typed);
-    EXPECT_TRUE(rename_key(c.key, s, "w1", rename_recorder()));
+    if (c.commit)
+      commit_rename(s, "w1", rename_recorder());
+    else
+      cancel_rename(s);
     EXPECT_EQ(renames, c.reported) << c.typed;
     EXPECT_EQ(s.editing.get_untracked(), std::nullopt) << "rename mode ends either way";
   }
   start_rename(true, "w1", "Main", s);
-  EXPECT_FALSE(rename_key(RenameKey::Other, s, "w1", rename_recorder())) << "other keys go to the input";
-  EXPECT_TRUE(s.editing.get_untracked().has_value());
   commit_rename(s, "w1", {});
   EXPECT_EQ(s.editing.get_untracked(), std::nullopt) << "without a rename callback a commit only ends";
 }

@@ -46,9 +46,8 @@ EventFlow tab_click(const TabState& state, const std::string& id,
   return EventFlow::Stop;
 }
 
-EventFlow select_unless_disabled(bool disabled, const std::string& id,
-                                 const std::function<void(const std::string&)>& on_select) {
-  if (!disabled && on_select) on_select(id);
+EventFlow select_unless_disabled(bool disabled, size_t index, const std::function<void(size_t)>& on_select) {
+  if (!disabled && on_select) on_select(index);
   return EventFlow::Stop;
 }
 
@@ -70,16 +69,6 @@ void commit_rename(const TabSignals& signals, const std::string& id,
 }
 
 void cancel_rename(const TabSignals& signals) { signals.editing.try_set(std::nullopt); }
-
-bool rename_key(RenameKey key, const TabSignals& signals, const std::string& id,
-                const std::function<void(const std::string&, const std::string&)>& on_rename) {
-  switch (key) {
-    case RenameKey::Enter: commit_rename(signals, id, on_rename); return true;
-    case RenameKey::Escape: cancel_rename(signals); return true;
-    case RenameKey::Other: break;
-  }
-  return false;
-}
 
 bool press_outside(const InputRect& input, double x, double y) {
   // Written as "not inside" so that a coordinate that is not a number counts as outside.

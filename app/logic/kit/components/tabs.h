@@ -66,10 +66,9 @@ bool show_rename_input(const TabState& state, const TabFlags& flags);
 // A click on a tab selects it, except while it is being renamed. Stops.
 EventFlow tab_click(const TabState& state, const std::string& id,
                     const std::function<void(const std::string&)>& on_select);
-// A click on a tab that may be disabled: the select callback hears of it only while the tab
-// is enabled. Stops either way.
-EventFlow select_unless_disabled(bool disabled, const std::string& id,
-                                 const std::function<void(const std::string&)>& on_select);
+// A click on an option of a strip that may be disabled (a segmented control's option): the
+// select callback hears of it only while the option is enabled. Stops either way.
+EventFlow select_unless_disabled(bool disabled, size_t index, const std::function<void(size_t)>& on_select);
 // A double click: on a renamable tab the rename text takes the label, then the rename id
 // takes the tab's id. Stops also on a tab that is not renamable.
 EventFlow start_rename(bool renamable, const std::string& id, const std::string& label,
@@ -83,10 +82,6 @@ void commit_rename(const TabSignals& signals, const std::string& id,
 // Escape: rename mode ends with nothing reported.
 void cancel_rename(const TabSignals& signals);
 
-enum class RenameKey : uint8_t { Enter, Escape, Other };
-// Enter commits, Escape cancels; other keys go to the input. True when the key stops here.
-bool rename_key(RenameKey key, const TabSignals& signals, const std::string& id,
-                const std::function<void(const std::string&, const std::string&)>& on_rename);
 // A press outside the input's rectangle (left of or above its corner, at or beyond its right
 // or bottom edge, or at a coordinate that is not a number) commits.
 struct InputRect {

@@ -1,5 +1,7 @@
 #include "app/logic/kit/sortable/listeners.h"
 
+#include <utility>
+
 namespace vek::app::sortable {
 
 EventFlow begin_drag_on_pointer_down(SortableState& state, const std::string& id, bool allowed,
@@ -14,13 +16,15 @@ EventFlow begin_drag_on_pointer_down(SortableState& state, const std::string& id
   return EventFlow::Continue;
 }
 
-reactive::Effect reflow_on_order_change(std::shared_ptr<SortableState> state,
-                                        reactive::Signal<std::vector<std::string>> order,
+reactive::Effect reflow_on_order_change(std::shared_ptr<SortableState> state, std::function<void()> order,
                                         reactive::Signal<bool> enabled) {
-  return reactive::create_effect([weak = std::weak_ptr<SortableState>(state), order, enabled] {
-    order.track();
+  return reactive::create_effect([weak = std::weak_ptr<SortableState>(state), order = std::move(order),
+                                  enabled, first = true]() mutable {
+    if (order) order();
     const bool on = enabled.get();
-    if (const auto live = weak.lock(); live && on) animate_reflow(*live);
+    if (std::exchange(first, false)) return;
+    // The reflow reads the cards' rectangles; those are not what this effect follows.
+    if (const auto live = weak.lock(); live && on) reactive::untrack([&] { animate_reflow(*live); });
   });
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,10 +30,12 @@ EventFlow begin_drag_on_pointer_down(SortableState& state, const std::string& id
                                      const components::CardPointerEvent& event, Point card_origin,
                                      std::optional<Point> grid_origin);
 
-// The drag-ordering view's effect: runs again whenever the order changes and, while
-// `enabled` holds, slides the cards to their new slots (nothing while a drag is active).
-reactive::Effect reflow_on_order_change(std::shared_ptr<SortableState> state,
-                                        reactive::Signal<std::vector<std::string>> order,
+// The drag-ordering view's effect: `order` reads what sets the cards' slots (the order, the
+// grid's width), so it runs again whenever one changes and, while `enabled` holds, slides the
+// cards from the slots they hold to their new ones (nothing while a drag is active). The
+// first run only starts reading: the cards are where they belong. Create it before the
+// effects that move the cards, so it still sees them in their old slots.
+reactive::Effect reflow_on_order_change(std::shared_ptr<SortableState> state, std::function<void()> order,
                                         reactive::Signal<bool> enabled);
 
 // Pointer move (container coordinates): a drag in progress stops the event; a drag that

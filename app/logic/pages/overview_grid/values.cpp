@@ -129,7 +129,5 @@ std::string choice_mark(const std::vector<std::string>& chosen, std::string_view
 }
 
 std::string count_text(uint64_t count) { return std::to_string(count); }
-bool has_items(uint64_t count) { return count != 0; }
-bool has_next(size_t index, size_t count) { return index + 1 < count; }
 
 }  // namespace vek::app::overview_grid

@@ -89,7 +89,5 @@ std::string choice_mark(const std::vector<std::string>& chosen, std::string_view
 
 // The card frames' counters.
 std::string count_text(uint64_t count);
-bool has_items(uint64_t count);
-bool has_next(size_t index, size_t count);
 
 }  // namespace vek::app::overview_grid

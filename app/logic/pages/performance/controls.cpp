@@ -30,10 +30,6 @@ std::string account_scope_summary(const std::vector<components::SelectOption>& o
   return filter_summary_label(selected, options);
 }
 
-PickerPlacement picker_placement(double x, double y, double width, double height) {
-  return {x, y + height + kPickerGap, std::max(width, kPickerMinWidth)};
-}
-
 void toggle_benchmark(bool available, reactive::Signal<bool> shown, reactive::Signal<size_t> mode) {
   if (!available) return;
   const bool turning_on = !shown.get_untracked();
@@ -63,10 +59,6 @@ void toggle_events(reactive::Signal<bool> shown) { shown.set(!shown.get_untracke
 ModeOptionState chart_mode_option_state(size_t mode, size_t index, bool benchmark_shown,
                                         bool amounts_hidden) {
   return {mode == index, index == 0 && (benchmark_shown || amounts_hidden)};
-}
-
-void choose_chart_mode(reactive::Signal<size_t> mode, size_t index, bool disabled) {
-  if (!disabled) mode.set(index);
 }
 
 StyleRecord chip_style(bool enabled, bool on) {

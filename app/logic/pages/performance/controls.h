@@ -42,7 +42,6 @@ struct PickerPlacement {
   double x = 0, y = 0, width = 0;
   friend bool operator==(const PickerPlacement&, const PickerPlacement&) = default;
 };
-PickerPlacement picker_placement(double x, double y, double width, double height);
 
 // The chips' clicks. Benchmark: refused while unavailable; turning it on switches to
 // Return. Compare: refused while unavailable; turning it on with nothing selected selects
@@ -61,8 +60,6 @@ struct ModeOptionState {
   friend bool operator==(const ModeOptionState&, const ModeOptionState&) = default;
 };
 ModeOptionState chart_mode_option_state(size_t mode, size_t index, bool benchmark_shown, bool amounts_hidden);
-// The option's click: the mode is set unless the option is disabled.
-void choose_chart_mode(reactive::Signal<size_t> mode, size_t index, bool disabled);
 
 // --- looks ------------------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #include "app/ui/kit/components/segmented_control.h"
 
 #include "app/logic/kit/components/styles.h"
+#include "app/logic/kit/components/tabs.h"
 #include "app/logic/kit/theme/control_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/ui/kit/toolkit/bindings.h"
@@ -17,8 +18,7 @@ toolkit::View* segmented_option(const std::string& text, size_t index, reactive:
   toolkit::bind(label,
                 [disabled, is_selected] { return logic::segmented_option_style(disabled, is_selected); });
   label->set_on_click([selected, index, disabled] {
-    if (!disabled) selected.set(index);
-    return logic::EventFlow::Stop;
+    return logic::select_unless_disabled(disabled, index, [selected](size_t i) { selected.set(i); });
   });
   return label;
 }

@@ -142,15 +142,13 @@ WidgetGrid::WidgetGrid(logic::OverviewCtx ctx, logic::PageMenus menus, QWidget* 
     sortable::set_scroll_host(*state_, std::make_shared<PageSpan>(ctx_.page_origin, ctx_.page_size),
                               ctx_.scroll_delta);
     // Before the placements follow the change: the cards slide from the slots they hold.
-    reactive::create_effect([this, layout, first = true]() mutable {
-      layout.track();
-      width_.track();
-      if (first) {
-        first = false;
-        return;
-      }
-      reactive::untrack([&] { sortable::animate_reflow(*state_); });
-    });
+    sortable::reflow_on_order_change(
+        state_,
+        [layout, w = width_] {
+          layout.track();
+          w.track();
+        },
+        reactive::create_signal(true));
     placements_ = reactive::create_signal(std::map<std::string, logic::layout::WidgetPlacement>());
     reactive::create_effect([p = placements_, layout, w = width_] {
       auto next = logic::layout::placement_map(layout, w);

@@ -5,6 +5,7 @@
 
 #include "app/logic/kit/components/popovers.h"
 #include "app/logic/kit/components/styles.h"
+#include "app/logic/kit/components/tabs.h"
 #include "app/logic/kit/theme/control_styles.h"
 #include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/visibility/visibility.h"
@@ -215,8 +216,7 @@ toolkit::View* chart_mode_switch(reactive::Signal<size_t> mode, reactive::Signal
         toolkit::bind(option,
                       [st] { return app::components::segmented_option_style(st.disabled, st.selected); });
         option->set_on_click([mode, i, disabled = st.disabled] {
-          logic::choose_chart_mode(mode, i, disabled);
-          return toolkit::EventFlow::Stop;
+          return app::components::select_unless_disabled(disabled, i, [mode](size_t k) { mode.set(k); });
         });
         return option;
       });
