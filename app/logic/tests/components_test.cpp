@@ -138,23 +138,6 @@ TEST_F(Components, FlagHandlersAndMenuRowOrder) {
   const auto gone = scope_.run([] { return reactive::create_signal(true); });
   scope_.dispose();
   toggle_flag(gone);  // its owner is gone: nothing happens
-  reset_flag(gone);
-}
-
-TEST_F(Components, ResetFlagNotifiesEvenWhenAlreadyFalse) {
-  scope_.run([&] {
-    const auto open = reactive::create_signal(true);
-    int notes = 0;
-    reactive::create_effect([&] {
-      open.get();
-      ++notes;
-    });
-    reset_flag(open);
-    EXPECT_FALSE(open.get_untracked());
-    reset_flag(open);
-    EXPECT_EQ(notes, 3);
-  });
-  EXPECT_EQ(no_action(), 0);
 }
 
 TEST_F(Components, PointerObserversRemovedByIdKeepTheOthersInOrder) {
@@ -210,34 +193,7 @@ TEST_F(Components, FormEntryKeys) {
   });
 }
 
-TEST_F(Components, InlineCommitSettersAndKeyedPositions) {
-  scope_.run([&] {
-    const auto field = reactive::create_signal(std::string("old"));
-    const auto editor = reactive::create_signal<std::optional<uint64_t>>(7);
-    std::vector<std::string> log;
-    inline_edit_commit(
-        "new", field,
-        [&](std::string t) { log.push_back("commit " + t + " field " + field.get_untracked()); }, editor,
-        [&](uint64_t id) { log.push_back("drop " + std::to_string(id)); });
-    EXPECT_EQ(log, (std::vector<std::string>{"commit new field new", "drop 7"}));
-    EXPECT_EQ(editor.get_untracked(), std::nullopt);
-    inline_edit_commit("again", field, nullptr, editor, [&](uint64_t) { log.push_back("dropped twice"); });
-    EXPECT_EQ(log.size(), 2u) << "no editor open: nothing to drop";
-
-    const auto byte = reactive::create_signal<uint8_t>(255);
-    int notes = 0;
-    reactive::create_effect([&] {
-      byte.get();
-      ++notes;
-    });
-    set_byte(byte, 255);
-    EXPECT_EQ(notes, 2) << "the same value notifies again";
-    const auto opt = reactive::create_signal<std::optional<int>>(4);
-    // view_callbacks.h has a callback maker of the same name and parameters; take the setter.
-    void (*const clear_now)(reactive::Signal<std::optional<int>>) = &clear_optional<int>;
-    clear_now(opt);
-    EXPECT_EQ(opt.get_untracked(), std::nullopt);
-  });
+TEST_F(Components, KeyedPositions) {
   EXPECT_EQ(keyed_positions(std::vector<std::string>{"x", "y"}),
             (std::vector<std::pair<size_t, std::string>>{{0, "x"}, {1, "y"}}));
   EXPECT_TRUE(keyed_positions(std::vector<int>{}).empty());

@@ -237,10 +237,8 @@ TEST(Glossary, LookupIsExactAfterLoweringAsciiLetters) {
     ASSERT_NE(e, nullptr) << key;
     EXPECT_EQ(e->term, "EMA");
   }
-  EXPECT_EQ(term_label("Pearson Correlation"), "Pearson correlation");
   for (std::string_view miss : {"ema ", "emas", " ema", "", "zzz"}) {
     EXPECT_EQ(glossary_lookup(miss), nullptr) << miss;
-    EXPECT_EQ(term_label(miss), miss);
   }
   for (size_t i = 1; i < kGlossary.size(); ++i) EXPECT_LT(kGlossary[i - 1].key, kGlossary[i].key);
   for (const GlossaryEntry& e : kGlossary) EXPECT_EQ(glossary_lookup(e.key), &e);

@@ -317,12 +317,5 @@ TEST(CsvExport, AFailedWriteLeavesTheOldFileAndIsAlwaysReported) {
   EXPECT_EQ(testing::drain_toasts().size(), 1u);
 }
 
-TEST(CsvExport, TheEntryRunsUnlessDisabled) {
-  EXPECT_TRUE(csv_export::export_enabled(nullptr, false));
-  EXPECT_FALSE(csv_export::export_enabled(nullptr, true));
-  EXPECT_TRUE(csv_export::export_enabled([] { return false; }, true));  // the test decides
-  EXPECT_FALSE(csv_export::export_enabled([] { return true; }, false));
-}
-
 }  // namespace
 }  // namespace vek::app

@@ -66,9 +66,6 @@ TEST(SelectText, TriggerForms) {
   EXPECT_EQ(current_label({}, "roth_ira"), SelectOption{});
   EXPECT_EQ(label_at_index(types, 1), "Roth IRA");
   EXPECT_EQ(label_at_index(types, 2), "");
-  const std::map<std::string, std::string, std::less<>> names = {{"acc-1", "Joint brokerage"}};
-  EXPECT_EQ(name_or_value(names, "acc-1"), "Joint brokerage");
-  EXPECT_EQ(name_or_value(names, "acc-2"), "acc-2");
   struct Case {
     const char* value;
     const char* shown;

@@ -1,5 +1,5 @@
-// The small callbacks views hand to the toolkit: keyed statistic texts, the "#" field, the
-// module card's menu press, the generic signal callbacks and the import review look-up.
+// The small callbacks views hand to the toolkit: the "#" field, the module card's menu press
+// and the import review look-up.
 #include <gtest/gtest.h>
 
 #include "app/logic/kit/components/view_callbacks.h"
@@ -17,20 +17,6 @@ struct ViewCallbacks : ::testing::Test {
   }
   reactive::Scope scope;
 };
-
-TEST_F(ViewCallbacks, KeyedTextsShowADashOnlyForAMissingKey) {
-  run([] {
-    auto texts = reactive::create_signal(KeyedTexts{});
-    auto label = reactive::create_signal(std::string("stale"));
-    bind_keyed_text(texts, "pe", label);
-    EXPECT_EQ(label.get_untracked(), "—");
-    texts.set({{"pe", ""}});
-    EXPECT_EQ(label.get_untracked(), "");
-    texts.set({{"pe", "21.4"}, {"pb", "3.1"}});
-    EXPECT_EQ(label.get_untracked(), "21.4");
-    EXPECT_EQ(keyed_text(texts, "dy"), "—");
-  });
-}
 
 TEST(HashPrefixed, DropsEveryKindOfWhiteSpace) {
   const struct {
@@ -64,49 +50,6 @@ TEST(ModuleMenuPress, OnlyASecondaryPressOpensTheMenuWhereItWas) {
   EXPECT_EQ(opened, (std::vector<state::WindowPoint>{{105, 46}}));
 }
 
-TEST_F(ViewCallbacks, GenericCallbacksSetClearAndForward) {
-  run([] {
-    auto open = reactive::create_signal(true);
-    auto choice = reactive::create_signal(std::optional<int>(3));
-    auto result = reactive::create_signal(0);
-    std::vector<int> handled;
-    const std::function<void(const int&)> handler = [&](const int& e) { handled.push_back(e); };
-
-    select_and_close<int, int>(handler, open, choice)(7);
-    EXPECT_FALSE(open.get_untracked());
-    EXPECT_EQ(choice.get_untracked(), std::nullopt);
-
-    open.set(true);
-    handle_and_close<int>(handler, open)(8);
-    EXPECT_FALSE(open.get_untracked());
-    EXPECT_EQ(handled, (std::vector<int>{7, 8}));
-
-    open.set(true);
-    close_on_event<int>(open)(0);
-    EXPECT_FALSE(open.get_untracked());
-
-    store_handler_result<int, int>([](const int& e) { return e * 2; }, result)(21);
-    EXPECT_EQ(result.get_untracked(), 42);
-
-    choice.set(5);
-    // entry.h has a setter of the same name and parameters; take the one that returns a callback.
-    std::function<void()> (*const clear_later)(reactive::Signal<std::optional<int>>) = &clear_optional<int>;
-    clear_later(choice)();
-    EXPECT_EQ(choice.get_untracked(), std::nullopt);
-
-    std::pair<std::string, std::string> forwarded;
-    forward_two_texts([&](std::string a, std::string b) { forwarded = {a, b}; }, "tag-1", "AAPL")();
-    EXPECT_EQ(forwarded, (std::pair<std::string, std::string>{"tag-1", "AAPL"}));
-
-    struct Record {
-      TextPairs pairs;
-      TextPairs others;
-    };
-    auto record = reactive::create_signal(Record{{{"a", "1"}}, {{"b", "2"}}});
-    EXPECT_EQ(first_list_of(record, &Record::pairs)(), (TextPairs{{"a", "1"}}));
-  });
-}
-
 TEST_F(ViewCallbacks, KeyLookups) {
   using namespace core::keymap;
   Keymap keymap;
@@ -121,11 +64,6 @@ TEST_F(ViewCallbacks, KeyLookups) {
   EXPECT_EQ(app::keymap::lookup_import_review(keymap, enter),
             KeymapAction::plain(KeymapAction::Kind::ImportCommit));
   EXPECT_EQ(app::keymap::lookup_import_review(keymap, escape), std::nullopt);  // Global does not count
-
-  std::optional<std::pair<std::string, std::string>> slot = std::pair<std::string, std::string>{"a", "b"};
-  EXPECT_EQ(app::keymap::take_text_pair(slot), (std::pair<std::string, std::string>{"a", "b"}));
-  EXPECT_EQ(slot, std::nullopt);
-  EXPECT_EQ(app::keymap::take_text_pair(slot), std::nullopt);
 
   run([] {
     auto map = reactive::create_signal(std::map<std::string, int>{{"x", 1}});

@@ -32,20 +32,6 @@ EventFlow form_entry_key(const keymap::KeyPress& press, const std::function<void
   return enter_escape_key(press, submit, [state] { state.set(-1); });
 }
 
-void inline_edit_commit(const std::string& text, reactive::Signal<std::string> field,
-                        const std::function<void(std::string)>& on_commit,
-                        reactive::Signal<std::optional<uint64_t>> open_editor,
-                        const std::function<void(uint64_t)>& drop_view) {
-  field.set(text);
-  if (on_commit) on_commit(text);
-  if (const auto view = open_editor.get_untracked()) {
-    if (drop_view) drop_view(*view);
-    open_editor.set(std::nullopt);
-  }
-}
-
-void set_byte(reactive::Signal<uint8_t> signal, uint8_t value) { signal.set(value); }
-
 void install_keymap_signal(reactive::Signal<std::shared_ptr<const core::keymap::Keymap>> signal) {
   t_keymap = signal;
 }

@@ -35,20 +35,6 @@ std::vector<std::pair<size_t, T>> keyed_positions(const std::vector<T>& items) {
   return out;
 }
 
-// Stores the text, reports it, then drops the open editor (through `drop_view`) and
-// clears the editor cell.
-void inline_edit_commit(const std::string& text, reactive::Signal<std::string> field,
-                        const std::function<void(std::string)>& on_commit,
-                        reactive::Signal<std::optional<uint64_t>> open_editor,
-                        const std::function<void(uint64_t)>& drop_view);
-
-// One-line setters: each sets its signal and notifies, also when the value is unchanged.
-void set_byte(reactive::Signal<uint8_t> signal, uint8_t value);
-template <class T>
-void clear_optional(reactive::Signal<std::optional<T>> signal) {
-  signal.set(std::nullopt);
-}
-
 // The keymap the window's shortcut texts read, installed once by start-up on the UI
 // thread; reading it subscribes the running effect. Empty before anything is installed.
 void install_keymap_signal(reactive::Signal<std::shared_ptr<const core::keymap::Keymap>> signal);

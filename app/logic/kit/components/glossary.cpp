@@ -144,11 +144,6 @@ std::vector<std::string_view> split_words(std::string_view text) {
   return out;
 }
 
-std::string_view term_label(std::string_view text) {
-  const GlossaryEntry* e = glossary_lookup(text);
-  return e ? e->term : text;
-}
-
 StyleRecord glossary_word_style() {
   StyleRecord s;
   s.font_size = 14.0F;

@@ -37,10 +37,6 @@ struct RichSpan {
 // that ends it; a carriage return does not cut. No piece is empty.
 std::vector<std::string_view> split_words(std::string_view text);
 
-// What a paragraph shows for a term: the entry's spelling when found, else the text as
-// written (without a card).
-std::string_view term_label(std::string_view text);
-
 theme::StyleRecord glossary_word_style();
 // The wrapping row of words, terms and formulas.
 theme::StyleRecord paragraph_style();

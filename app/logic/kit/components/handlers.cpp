@@ -51,10 +51,6 @@ EventFlow call_when(const std::function<void(bool)>& action, bool when) {
   return EventFlow::Continue;
 }
 
-void reset_flag(reactive::Signal<bool> flag) {
-  if (flag.is_alive()) flag.set(false);
-}
-
 EventFlow set_flag(reactive::Signal<bool> flag) {
   flag.try_set(true);
   return EventFlow::Stop;
@@ -88,8 +84,6 @@ EventFlow open_link(std::shared_ptr<platform::Opener> opener, const std::string&
   platform::open_external(std::move(opener), address);
   return EventFlow::Stop;
 }
-
-int no_action() { return 0; }
 
 uint64_t add_observer(PointerObservers& observers, PointerPress on_press) {
   const uint64_t id = observers.next_id++;

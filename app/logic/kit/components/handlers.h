@@ -40,8 +40,6 @@ EventFlow toggle_switch_clicked(reactive::Signal<bool> value);
 void toggle_flag(reactive::Signal<bool> flag);
 // Calls `action(false)` when `when` was set at build time; the event goes on either way.
 EventFlow call_when(const std::function<void(bool)>& action, bool when);
-// Sets the owner's flag to false and notifies; nothing when its owner is gone.
-void reset_flag(reactive::Signal<bool> flag);
 
 // Sets the flag (a one-byte flag to 1); a button's or menu entry's click, which stops. The
 // continuing form serves pointer-enter and focus-gained listeners. A flag whose owner is
@@ -62,9 +60,6 @@ bool follow_length(reactive::Signal<double> stored, double start, double end, do
 // A link's click: the address goes to the desktop opener (which checks it) off the UI
 // thread; the click stops here.
 EventFlow open_link(std::shared_ptr<platform::Opener> opener, const std::string& address);
-
-// For a handler slot a view does not need.
-int no_action();
 
 // Window-wide pointer-press observers, under numeric ids in registration order. A view that
 // must hear presses outside itself (a rename input committing on an outside click) adds one

@@ -79,12 +79,6 @@ SelectOption current_label(std::span<const SelectOption> options, std::string_vi
   return options.empty() ? SelectOption{} : options.front();
 }
 
-std::string name_or_value(const std::map<std::string, std::string, std::less<>>& names,
-                          std::string_view value) {
-  const auto it = names.find(value);
-  return it != names.end() ? it->second : std::string(value);
-}
-
 std::string number_times_text(std::string_view value) {
   const std::string text(value);
   char* end = nullptr;

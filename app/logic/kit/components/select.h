@@ -44,9 +44,6 @@ std::string label_or_value(std::span<const SelectOption> options, std::string_vi
 // The option whose value is the bound value, else the first option (the stored value stays
 // in force until one is picked); an empty option with no options.
 SelectOption current_label(std::span<const SelectOption> options, std::string_view value);
-// The display name the use site's map gives the value, else the value itself.
-std::string name_or_value(const std::map<std::string, std::string, std::less<>>& names,
-                          std::string_view value);
 // The value as a number with one decimal and "×"; 1.0 when it does not parse.
 std::string number_times_text(std::string_view value);
 // The label at the index, else empty.

@@ -4,18 +4,6 @@
 
 namespace vek::app::components {
 
-std::string keyed_text(const reactive::Signal<KeyedTexts>& texts, std::string_view key) {
-  return texts.with([&](const KeyedTexts& map) {
-    auto it = map.find(std::string(key));
-    return it == map.end() ? std::string("—") : it->second;
-  });
-}
-
-reactive::Effect bind_keyed_text(reactive::Signal<KeyedTexts> texts, std::string key,
-                                 reactive::Signal<std::string> label) {
-  return reactive::create_effect([texts, key = std::move(key), label] { label.set(keyed_text(texts, key)); });
-}
-
 std::string hash_prefixed(std::string_view entered) {
   std::string out = "#";
   for (size_t i = 0; i < entered.size();) {

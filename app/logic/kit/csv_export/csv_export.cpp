@@ -111,10 +111,6 @@ void run_export(const ExportRequest& request, platform::FileChooser& chooser,
                 "Exported " + request.label + " to " + message_file_name(*path));
 }
 
-bool export_enabled(const std::function<bool()>& disabled_test, bool disabled) {
-  return disabled_test ? !disabled_test() : !disabled;
-}
-
 std::string members_csv(const std::vector<MemberRow>& rows) {
   std::string out = "Ticker,Name,LastPrice,DayChange,Quantity,MarketValue\n";
   for (const MemberRow& r : rows) {

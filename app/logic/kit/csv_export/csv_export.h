@@ -51,9 +51,6 @@ Result<Unit, WriteFailure> write_replacing(const std::filesystem::path& target, 
 void run_export(const ExportRequest& request, platform::FileChooser& chooser,
                 const core::config::LayeredConfig& config);
 
-// The export entry's click: a disabled test, when given, decides; else the fixed flag.
-bool export_enabled(const std::function<bool()>& disabled_test, bool disabled);
-
 // One row of a tag's members table, in column order.
 struct MemberRow {
   std::string ticker;

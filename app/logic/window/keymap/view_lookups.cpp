@@ -10,9 +10,4 @@ std::optional<core::keymap::KeymapAction> lookup_import_review(const core::keyma
   return *action;
 }
 
-std::optional<std::pair<std::string, std::string>> take_text_pair(
-    std::optional<std::pair<std::string, std::string>>& slot) {
-  return std::exchange(slot, std::nullopt);
-}
-
 }  // namespace vek::app::keymap

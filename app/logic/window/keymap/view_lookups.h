@@ -20,10 +20,6 @@ inline constexpr std::string_view kImportReviewContext = "import_review";
 std::optional<core::keymap::KeymapAction> lookup_import_review(const core::keymap::Keymap& keymap,
                                                                const core::keymap::KeyChord& chord);
 
-// The two texts, moved out; the slot is empty afterwards.
-std::optional<std::pair<std::string, std::string>> take_text_pair(
-    std::optional<std::pair<std::string, std::string>>& slot);
-
 // A copy of the entry under the key; the map is only read.
 template <class K, class T>
 std::optional<T> lookup_entry(const reactive::Signal<std::map<K, T>>& map,
