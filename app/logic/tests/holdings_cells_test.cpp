@@ -123,8 +123,20 @@ TEST(HoldingsCellKinds, TextsOfTheDayPercentAndAValueOnlyRow) {
     EXPECT_FALSE(is_rolling_column(id)) << id;
 }
 
-// One rolling cell as a view binds it: the motion effects first, then the text and the
-// look computed from the row.
+// The column's figure in a row that holds nothing else.
+HoldingRow row_showing(std::string_view column, const std::string& text) {
+  static const std::map<std::string_view, std::string HoldingRow::*> kFields = {
+      {"quantity", &HoldingRow::quantity},         {"price", &HoldingRow::price},
+      {"market_value", &HoldingRow::market_value}, {"cost_basis", &HoldingRow::cost_basis},
+      {"gain_loss", &HoldingRow::gain_loss},       {"day_change", &HoldingRow::day_change}};
+  HoldingRow r;
+  r.security_id = "SAP";
+  r.*kFields.at(column) = text;
+  return r;
+}
+
+// One rolling cell as the table binds it: the flash first, then the text through the row's
+// roll and the look.
 class RollingCell : public app::testing::UiContextTest {
  protected:
   static void SetUpTestSuite() {
@@ -144,10 +156,12 @@ class RollingCell : public app::testing::UiContextTest {
     cell_scope = scope.child();
     cell_scope.run([&] {
       text = reactive::create_signal(std::move(first));
-      value_cell_motion([t = text] { return t.get(); }, cell);
-      reactive::create_effect([this, live] {
-        text.track();
-        shown.push_back(rolling_cell_text(spec.id, "SAP", live, cell));
+      value_cell_flash([t = text] { return t.get(); }, cell);
+      // Only the cell's effect holds its roll, as the label's binding does.
+      auto own = std::make_shared<RowRoll>();
+      roll = own;
+      reactive::create_effect([this, live, own] {
+        shown.push_back(row_rolling_text(spec.id, row_showing(spec.id, text.get()), live, *own));
         look = value_cell_style(spec, CellTone::Primary, cell);
       });
     });
@@ -163,6 +177,7 @@ class RollingCell : public app::testing::UiContextTest {
   HoldingsColumnSpec spec;
   reactive::Scope cell_scope;
   ValueCellState cell;
+  std::weak_ptr<RowRoll> roll;
   reactive::Signal<std::string> text;
   std::vector<std::string> shown;
   theme::StyleRecord look;
@@ -210,7 +225,8 @@ TEST_F(RollingCell, TheSpeedFactorScalesBothAndIsClampedAtFour) {
       EXPECT_EQ(shown.back(), "$11.88") << "three quarters of the way at half time";
       ASSERT_TRUE(tick(c.roll / 2));
       EXPECT_EQ(shown.back(), "$12.50");
-      EXPECT_FALSE(cell.roll->running) << "the roll ends exactly at its duration";
+      ASSERT_FALSE(roll.expired());
+      EXPECT_FALSE(roll.lock()->running) << "the roll ends exactly at its duration";
     }
     if (c.flash == 0ms) {
       EXPECT_FALSE(tinted());
@@ -317,17 +333,18 @@ TEST_F(RollingCell, AStoredPriceStaysWhileItsQuoteIsRefetchedAndOnlyAnUnpricedRo
   EXPECT_FALSE(live_refreshing("SAP", std::nullopt));
 
   build("price", "—", live);
+  RowRoll unpriced;
   std::vector<std::string> frames;
   for (uint64_t t = 0; t < 12; ++t) {
     ticks.set(t);
-    frames.push_back(rolling_cell_text("price", "SAP", live, cell));
+    frames.push_back(row_rolling_text("price", row_showing("price", "—"), live, unpriced));
   }
   EXPECT_EQ(frames[0], "⠋");
   EXPECT_EQ(frames[1], "⠙");
   EXPECT_EQ(frames[9], "⠏");
   EXPECT_EQ(frames[10], "⠋") << "the tick modulo ten";
   refreshing.set({"AAPL"});
-  EXPECT_EQ(rolling_cell_text("price", "SAP", live, cell), "—");
+  EXPECT_EQ(row_rolling_text("price", row_showing("price", "—"), live, unpriced), "—");
 }
 
 HoldingRow money_row(const char* value, const char* cost, const char* gain, const char* pct) {

@@ -50,66 +50,48 @@ class ValueEffectsTest : public testing::UiContextTest {
   }
 };
 
-TEST_F(ValueEffectsTest, AReactiveAmountGlidesFlashesAndEndsOnItsOwnText) {
-  auto cells = std::make_shared<animation::AmountAnimation>();
+TEST_F(ValueEffectsTest, AChangedTextFlashesItsDirectionAndFades) {
   auto flash = std::make_shared<animation::FlashAnimation>();
   reactive::Signal<std::string> price;
-  std::string shown;
   std::optional<animation::FlashTint> tint;
   scope.run([&] {
     price = reactive::create_signal(std::string("$100.00"));
-    animation::animate_amount_text([&] { return price.get(); }, MotionKind::Quad200, cells);
     animation::flash_on_change_text([&] { return price.get(); }, flash);
     // The label reads the price too, as a label bound to it does.
     reactive::create_effect([&] {
       price.track();
-      shown = animation::animated_amount_text(*cells);
       tint = animation::flash_tint(*flash);
     });
   });
-  EXPECT_EQ(shown, "$100.00") << "the first showing neither glides nor flashes";
-  EXPECT_FALSE(tint);
+  EXPECT_FALSE(tint) << "the first showing does not flash";
   EXPECT_EQ(active(), 0u);
 
   price.set("$200.00");
-  EXPECT_EQ(active(), 2u) << "the glide and the flash each hold one frame request";
+  EXPECT_EQ(active(), 1u);
   ASSERT_TRUE(tint);
   EXPECT_EQ(tint->direction, FlashDirection::Up);
   EXPECT_DOUBLE_EQ(tint->strength, 0.18);
-
   ASSERT_TRUE(tick(100ms));
-  EXPECT_EQ(shown, "$175.00") << "eased progress 0.75 at half time";
   ASSERT_TRUE(tick(100ms));
-  EXPECT_EQ(shown, "$200.00") << "the text itself at the end";
   ASSERT_TRUE(tick(100ms));
   ASSERT_TRUE(tint);
   EXPECT_NEAR(tint->strength, 0.045, 1e-12);
-  EXPECT_EQ(active(), 1u) << "the glide gave its request back";
   run_out();
   EXPECT_FALSE(tint);
   EXPECT_EQ(active(), 0u);
   EXPECT_FALSE(pending());
-
-  hidden.set(true);
-  EXPECT_EQ(shown, std::string(visibility::kMask)) << "the label follows the hide flag on its own";
 }
 
-TEST_F(ValueEffectsTest, AnEqualAmountWrittenDifferentlyDoesNotMove) {
-  auto cells = std::make_shared<animation::AmountAnimation>();
+TEST_F(ValueEffectsTest, AnEqualAmountWrittenDifferentlyDoesNotFlash) {
   auto flash = std::make_shared<animation::FlashAnimation>();
   reactive::Signal<std::string> text;
   scope.run([&] {
     text = reactive::create_signal(std::string("1,234.50"));
-    animation::animate_amount_text([&] { return text.get(); }, MotionKind::Quad200, cells);
     animation::flash_on_change_text([&] { return text.get(); }, flash);
   });
   text.set("1,234.5");
-  EXPECT_FALSE(cells->running);
   EXPECT_FALSE(flash->running);
   EXPECT_EQ(active(), 0u);
-  EXPECT_EQ(animation::animated_amount_text(*cells), "1,234.5");
-  text.set("—");  // no number: animates as zero, shown unchanged
-  EXPECT_EQ(animation::animated_amount_text(*cells), "—");
 }
 
 TEST_F(ValueEffectsTest, ReduceMotionStopsRunningTweensAndFlashes) {

@@ -64,15 +64,6 @@ reactive::Effect animate_amount(std::function<core::Decimal()> source, MotionKin
   });
 }
 
-reactive::Effect animate_amount_text(std::function<std::string()> source, MotionKind kind,
-                                     std::shared_ptr<AmountAnimation> cells) {
-  return reactive::create_effect([source = std::move(source), kind, cells = std::move(cells)] {
-    cells->text = source();
-    const core::Decimal target = core::money_fmt::parse_amount(cells->text).value_or(core::Decimal());
-    amount_detail::on_new_target(*cells, target, kind);
-  });
-}
-
 core::Decimal amount_value(AmountAnimation& cells) {
   if (!cells.running) return cells.last_shown.value_or(core::Decimal());
   const Instant t = now();
@@ -85,13 +76,6 @@ core::Decimal amount_value(AmountAnimation& cells) {
     read_frame();
   }
   return v;
-}
-
-std::string animated_amount_text(AmountAnimation& cells) {
-  const auto target = core::money_fmt::parse_amount(cells.text);
-  if (!target) return cells.text;
-  const core::Decimal v = amount_value(cells);
-  return visibility::mask_amount(v == *target ? cells.text : format_like(cells.text, v));
 }
 
 std::string format_like(std::string_view templ, const core::Decimal& value) {

@@ -28,7 +28,6 @@ struct RunningAmount {
 struct AmountAnimation {
   std::optional<RunningAmount> running;     // none while the value rests
   std::optional<core::Decimal> last_shown;  // what the sampler showed last
-  std::string text;                         // the newest text (text sources only)
 };
 
 // Runs at once and again when what `source` reads, or the preference, changes. A new
@@ -36,19 +35,10 @@ struct AmountAnimation {
 // value, an equal value and a value under reduced or disabled motion show at once.
 reactive::Effect animate_amount(std::function<core::Decimal()> source, MotionKind kind,
                                 std::shared_ptr<AmountAnimation> cells);
-// The same for a formatted text, read back with money_fmt::parse_amount (zero when it
-// holds no number); the text is kept for animated_amount_text.
-reactive::Effect animate_amount_text(std::function<std::string()> source, MotionKind kind,
-                                     std::shared_ptr<AmountAnimation> cells);
 
 // The number to show now; while it moves the caller follows frame ticks. Writes what it
 // returns into last_shown, so a new target starts from the number on screen.
 core::Decimal amount_value(AmountAnimation& cells);
-
-// The label text of a text source: the newest text once the number has arrived, an
-// intermediate number in the text's shape while it moves, masked while amounts are hidden.
-// A text without a number shows as it is.
-std::string animated_amount_text(AmountAnimation& cells);
 
 // `value` written in the shape of `templ`: its sign style, currency prefix, "p" suffix,
 // number of decimals (2 when they cannot be read, none when it has no "."), and any tail

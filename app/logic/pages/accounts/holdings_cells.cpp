@@ -114,7 +114,19 @@ bool same_figures(const state::HoldingRow& a, const state::HoldingRow& b) {
   return true;
 }
 
-// A new row: the figures on screen become the start, and the roll runs when motion allows.
+// Whether a figure on screen has a different number to go to; a change between texts
+// without a number (or to one) moves nothing, so it holds no frame.
+bool any_figure_moves(const RowRoll::Figures& from, const state::HoldingRow& to) {
+  for (std::string_view c : kRollColumns) {
+    const auto target = core::money_fmt::parse_amount(cell_text(c, to));
+    const auto start = from.find(c);
+    if (target && start != from.end() && start->second != *target) return true;
+  }
+  return false;
+}
+
+// A new row: the figures on screen become the start, and the roll runs when motion allows
+// and a figure moves.
 void roll_to(RowRoll& roll, const state::HoldingRow& row) {
   const bool first = !roll.seen;
   roll.seen = true;
@@ -133,7 +145,7 @@ void roll_to(RowRoll& roll, const state::HoldingRow& row) {
   roll.from = std::move(shown);
   const animation::MotionPrefs p = animation::motion_prefs();
   const auto duration = animation::scaled_duration(animation::MotionKind::Quad200, p.scale);
-  if (!first && animation::values_animate(p) && duration.count() > 0) {
+  if (!first && animation::values_animate(p) && duration.count() > 0 && any_figure_moves(roll.from, row)) {
     roll.at = animation::now();
     roll.frame = animation::read_frame();
     roll.running = animation::Tween{roll.at, duration, 0,
@@ -271,19 +283,6 @@ theme::StyleRecord change_cell_style(const components::table::ColumnLook& column
 
 std::string_view spinner_frame(uint64_t tick) { return kSpinnerFrames[tick % kSpinnerFrames.size()]; }
 
-void value_cell_motion(std::function<std::string()> text, const ValueCellState& state) {
-  animation::animate_amount_text(text, animation::MotionKind::Quad200, state.roll);
-  value_cell_flash(std::move(text), state);
-  // A cell dropped mid-roll (its row scrolled away or removed) gives its frame requests back,
-  // so the frame clock can stop.
-  reactive::on_cleanup([roll = state.roll] {
-    if (roll->running && !roll->running->released) {
-      roll->running->released = true;
-      animation::release_frame();
-    }
-  });
-}
-
 void value_cell_flash(std::function<std::string()> text, const ValueCellState& state) {
   animation::flash_on_change_text(std::move(text), state.flash);
   reactive::on_cleanup([flash = state.flash] {
@@ -297,27 +296,6 @@ void value_cell_flash(std::function<std::string()> text, const ValueCellState& s
 bool live_refreshing(const std::string& security_id, const std::optional<LiveQuote>& live) {
   return live &&
          live->refreshing.with([&](const std::set<std::string>& ids) { return ids.count(security_id) != 0; });
-}
-
-std::string rolling_cell_text(std::string_view column, const std::string& security_id,
-                              const std::optional<LiveQuote>& live, const ValueCellState& state) {
-  animation::AmountAnimation& roll = *state.roll;
-  const auto target = core::money_fmt::parse_amount(roll.text);
-  // A stored figure stays while its quote is refetched (its tone marks the refresh); the
-  // spinner stands only where there is none yet.
-  if (live && !target) {
-    const uint64_t tick = live->tick.get();
-    if (live_refreshing(security_id, live)) return std::string(spinner_frame(tick));
-  }
-  if (!target) {
-    // A text without a number shows as it is; a roll already under way still runs out, so
-    // its frame request is given back.
-    if (roll.running) animation::amount_value(roll);
-    return roll.text;
-  }
-  const core::Decimal shown = animation::amount_value(roll);
-  std::string text = shown == *target ? roll.text : animation::format_like(roll.text, shown);
-  return is_amount_column(column) ? visibility::mask_amount(text) : text;
 }
 
 RowRoll::~RowRoll() {

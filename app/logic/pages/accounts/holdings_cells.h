@@ -84,27 +84,17 @@ struct LiveQuote {
   reactive::Signal<std::set<std::string>> refreshing;
 };
 
-// The animation records of one rolling cell; a new cell starts with none shown.
+// The flash of one rolling cell (its roll is its row's); a new cell starts with none shown.
 struct ValueCellState {
-  std::shared_ptr<animation::AmountAnimation> roll = std::make_shared<animation::AmountAnimation>();
   std::shared_ptr<animation::FlashAnimation> flash = std::make_shared<animation::FlashAnimation>();
 };
 
-// Starts the roll (200 ms class) and the flash that follow `text`; the first text starts
-// neither.
-void value_cell_motion(std::function<std::string()> text, const ValueCellState& state);
-// The flash alone, for a cell whose roll is its row's.
+// Starts the flash that follows `text`; the first text starts none.
 void value_cell_flash(std::function<std::string()> text, const ValueCellState& state);
 
 // Whether the row's quote is being refetched (tracked); false without live columns.
 bool live_refreshing(const std::string& security_id, const std::optional<LiveQuote>& live);
 
-// The text of a rolling cell now: the spinner while a live row without a stored figure is
-// refetched (a stored one stays); the newest text as it is when it holds no number or once
-// the roll arrived; otherwise the number on its way written in the text's shape. Amount
-// columns are masked.
-std::string rolling_cell_text(std::string_view column, const std::string& security_id,
-                              const std::optional<LiveQuote>& live, const ValueCellState& state);
 // The base look with the flash's tint behind it while one runs.
 theme::StyleRecord value_cell_style(const HoldingsColumnSpec& spec, CellTone tone,
                                     const ValueCellState& state);
@@ -135,7 +125,8 @@ std::string rolled_text(std::string_view column, const RowRoll::Figures& from, c
 
 // The text of a row's rolling cell now. A new row starts the roll (200 ms class) from the
 // figures on screen; the first row, an equal one and one under reduced or disabled motion
-// show at once. The spinner and the mask as for rolling_cell_text.
+// show at once. The spinner while a live row without a stored figure is refetched (a stored
+// one stays); amount columns are masked at every frame.
 std::string row_rolling_text(std::string_view column, const state::HoldingRow& row,
                              const std::optional<LiveQuote>& live, RowRoll& roll);
 
