@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/charts/column_chart.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/pages/security/drawer_sections.h"
 #include "app/logic/pages/security/price_chart.h"
@@ -393,7 +394,7 @@ TEST_F(PriceHeadlineTest, KeysAndTargets) {
   // A change past the decimal range counts as none.
   std::vector<core::PriceBar> huge = {bar_on(ymd(2024, 1, 1), "0.0000000001"), bar_on(ymd(2024, 1, 2), "1")};
   huge.back().close = Decimal::max_value();
-  EXPECT_FALSE(day_change_ratio(huge));
+  EXPECT_FALSE(charts::last_close_change(huge));
 }
 
 TEST_F(PriceHeadlineTest, GlidesFlashesAndKeepsRunningAcrossRefreshes) {

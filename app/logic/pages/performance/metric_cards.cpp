@@ -95,13 +95,7 @@ StyleRecord compact_item_style() {
 }
 
 StyleRecord compact_value_style(std::string_view text, std::optional<bool> gain) {
-  const core::theme::Theme t = theme::current();
-  StyleRecord s;
-  s.font_family = metric_cards_detail::mono_family(t);
-  s.font_size = theme::scaled_size(t, t.fonts.size_small);
-  s.font_weight = t.fonts.weight_emphasis;
-  s.color = metric_cards_detail::value_colour(t, text, gain);
-  return s;
+  return theme::metric_value_style(text, gain.has_value(), gain.value_or(false));
 }
 
 components::EventFlow metric_context_menu(const customize::ModuleGridContext& grid,

@@ -47,8 +47,8 @@ float card_value_size();
 // The card in the strip: the tile card, with the focus border while it is the one dragged.
 theme::StyleRecord metric_card_style(const sortable::SortableState& state, const std::string& id);
 
-// A compact item: a column with gaps of 1; its value in the monospace family at the small
-// size times the scale, emphasis weight, coloured as a tile's value.
+// A compact item: a column with gaps of 1; its value the shared metric value look
+// (theme::metric_value_style), signed when the metric has a sign.
 theme::StyleRecord compact_item_style();
 theme::StyleRecord compact_value_style(std::string_view text, std::optional<bool> gain);
 

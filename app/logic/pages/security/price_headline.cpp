@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/logic/kit/animation/motion.h"
+#include "app/logic/kit/charts/column_chart.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/pages/security/styles.h"
 #include "core/money.h"
@@ -20,7 +21,7 @@ core::Decimal price_target(const std::optional<state::PositionDetail>& holding) 
 
 core::Decimal change_target(const std::optional<state::PositionDetail>& holding) {
   if (!holding) return core::Decimal();
-  return day_change_ratio(holding->bars).value_or(core::Decimal());
+  return charts::last_close_change(holding->bars).value_or(core::Decimal());
 }
 
 }  // namespace price_headline_detail
@@ -29,16 +30,7 @@ core::Decimal change_target(const std::optional<state::PositionDetail>& holding)
 HeadlineKey headline_key(const std::optional<state::PositionDetail>& holding) {
   if (!holding) return HeadlineKey{};
   return HeadlineKey{static_cast<uint8_t>(holding->bars.empty() ? 0 : 1),
-                     day_change_ratio(holding->bars).has_value()};
-}
-
-std::optional<core::Decimal> day_change_ratio(std::span<const core::PriceBar> bars) {
-  if (bars.size() < 2) return std::nullopt;
-  const core::Decimal& previous = bars[bars.size() - 2].close;
-  if (previous.is_zero()) return std::nullopt;
-  const std::optional<core::Decimal> move = bars.back().close.checked_sub(previous);
-  if (!move) return std::nullopt;
-  return move->checked_div(previous);
+                     charts::last_close_change(holding->bars).has_value()};
 }
 
 std::optional<core::Decimal> last_close(const std::optional<state::PositionDetail>& holding) {

@@ -21,8 +21,8 @@
 
 namespace vek::app::security {
 
-// presence: 2 without a holding, 1 with a bar, 0 without bars; the change needs two bars
-// and a previous close other than zero.
+// presence: 2 without a holding, 1 with a bar, 0 without bars; the change is the bars'
+// charts::last_close_change (two bars, a previous close other than zero).
 struct HeadlineKey {
   uint8_t presence = 2;
   bool change_available = false;
@@ -30,9 +30,6 @@ struct HeadlineKey {
 };
 HeadlineKey headline_key(const std::optional<state::PositionDetail>& holding);
 
-// (last − previous) / previous of the last two closes; none with fewer than two bars, a
-// previous close of zero, or a result past the decimal range.
-std::optional<core::Decimal> day_change_ratio(std::span<const core::PriceBar> bars);
 // The last close; none without a holding or bars.
 std::optional<core::Decimal> last_close(const std::optional<state::PositionDetail>& holding);
 

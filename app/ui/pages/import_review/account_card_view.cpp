@@ -1,4 +1,5 @@
 #include "app/ui/pages/import_review/account_card_view.h"
+#include "app/logic/kit/components/popovers.h"
 
 #include <QPointer>
 #include <memory>
@@ -138,7 +139,7 @@ toolkit::View* new_account_form(const logic::DraftFields& draft) {
   type.options = accounts::account_type_choices();
   type.value = draft.type_key;
   type.trigger_text = [key = draft.type_key] {
-    return app::components::label_or(accounts::account_type_choices(), key.get(), "");
+    return app::components::matching_label(accounts::account_type_choices(), key.get());
   };
   type.full_width = true;
   toolkit::View* type_select = components::select(std::move(type));

@@ -1,4 +1,5 @@
 #include "app/ui/pages/import_review/file_section_view.h"
+#include "app/logic/kit/components/popovers.h"
 
 #include <memory>
 #include <string>
@@ -44,7 +45,7 @@ toolkit::View* column_target_row(const std::string& cell, state::Signal<std::str
   select.options = logic::column_target_options();
   select.value = target;
   select.trigger_text = [target] {
-    return app::components::label_or(logic::column_target_options(), target.get(), "");
+    return app::components::matching_label(logic::column_target_options(), target.get());
   };
   select.min_width = 112;
   row->add(components::select(std::move(select)));
@@ -64,7 +65,7 @@ toolkit::View* layout_line(const std::string& layout, bool read_only, state::Sig
   select.options = logic::layout_options(layout);
   select.value = choice;
   select.trigger_text = [choice, options = select.options] {
-    return app::components::label_or(options, choice.get(), "");
+    return app::components::matching_label(options, choice.get());
   };
   select.on_change = [map_columns](const std::string& value) {
     map_columns.set(value == logic::kGenericLayout);

@@ -1,4 +1,5 @@
 #include "app/ui/pages/import_review/securities_section_view.h"
+#include "app/logic/kit/components/popovers.h"
 
 #include <memory>
 #include <string>
@@ -105,7 +106,7 @@ toolkit::View* security_row(const logic::ImportReviewState& s, const core::impor
   select.options = logic::security_choice_options();
   select.value = value;
   select.trigger_text = [value] {
-    return app::components::label_or(logic::security_choice_options(), value.get(), "");
+    return app::components::matching_label(logic::security_choice_options(), value.get());
   };
   select.on_change = [value, row](const std::string& chosen) { logic::choose_security(value, row, chosen); };
   select.min_width = 120;

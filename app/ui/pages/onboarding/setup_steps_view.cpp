@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QScrollArea>
 
+#include "app/logic/kit/components/chips.h"
 #include "app/logic/kit/status/connect_progress.h"
 #include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
@@ -170,8 +171,8 @@ QWidget* personalize_step(const logic::OnboardingContext& c) {
   tiles->setObjectName(QStringLiteral("onboarding-theme-tiles"));
   for (const core::theme::Theme& theme : data::themes::load_all()) {
     auto* tile = toolkit::label(theme.name, [current = c.current_theme, name = theme.name] {
-      return logic::theme_tile_style(
-          current.with([&](const core::theme::Theme& t) { return t.name == name; }));
+      return app::components::choice_pill_style(
+          name, current.with([](const core::theme::Theme& t) { return t.name; }));
     });
     tile->set_on_click([current = c.current_theme, theme] {
       current.set(theme);
