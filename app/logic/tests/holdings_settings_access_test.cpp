@@ -50,20 +50,15 @@ TEST_F(HoldingsAccessFixture, AWrongTypedValueGivesTheDefaultsAsAWhole) {
 
 TEST_F(HoldingsAccessFixture, DrawersOpenCloseAndListedTargets) {
   const state::OverlayState& o = s.overlays;
-  EXPECT_FALSE(main::holdings_drawer_open(o));
-  EXPECT_FALSE(main::security_drawer_open(o));
   o.holdings_drawer_target.set(main::HoldingTarget{"acct-1", "sec-1"});
   o.security_drawer_target.set(state::SecurityTarget{"sec-2", "MSFT", "Microsoft"});
   o.drawer_selection.set(state::SecurityTarget{"sec-1", "AAPL", "Apple"});
-  EXPECT_TRUE(main::holdings_drawer_open(o));
-  EXPECT_TRUE(main::security_drawer_open(o));
   main::close_holdings_drawer(o);
-  EXPECT_FALSE(main::holdings_drawer_open(o));
+  EXPECT_FALSE(o.holdings_drawer_target.get_untracked());
   EXPECT_FALSE(o.drawer_selection.get_untracked());
-  EXPECT_TRUE(main::security_drawer_open(o));
   main::close_security_drawer(o);
   main::close_security_drawer(o);  // already closed: nothing else changes
-  EXPECT_FALSE(main::security_drawer_open(o));
+  EXPECT_FALSE(o.security_drawer_target.get_untracked());
 
   data::repo::HoldingSnapshot snap;
   snap.account_id = core::AccountId("acct-1");

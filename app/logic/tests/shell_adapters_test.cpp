@@ -39,30 +39,6 @@ TEST(QuoteSkipFilter, OnlyQuotesNewerThanTheCutoffLeave) {
   EXPECT_EQ(empty.skipped, 0u);
 }
 
-TEST(NoteLinkFilter, EffectiveLinksCompareByKindAndId) {
-  using core::NoteLinkTarget;
-  core::UserEvent linked;
-  linked.links = {NoteLinkTarget::security(core::SecurityId("AAPL")), NoteLinkTarget::tag(core::TagId("t1"))};
-  core::UserEvent legacy;  // no links: its scope decides
-  legacy.scope = core::NoteScope::account(core::AccountId("acct"));
-  core::UserEvent portfolio;
-  const std::vector<NoteLinkTarget> wanted{NoteLinkTarget::tag(core::TagId("t1"))};
-  EXPECT_TRUE(note_links_any_of(linked, wanted));
-  EXPECT_FALSE(note_links_any_of(linked, std::vector{NoteLinkTarget::tag(core::TagId("t2"))}));
-  EXPECT_TRUE(note_links_any_of(legacy, std::vector{NoteLinkTarget::account(core::AccountId("acct"))}));
-  EXPECT_FALSE(note_links_any_of(legacy, std::vector{NoteLinkTarget::security(core::SecurityId("acct"))}));
-  EXPECT_TRUE(note_links_any_of(portfolio, std::vector{NoteLinkTarget::portfolio()}));
-  EXPECT_FALSE(note_links_any_of(linked, {}));
-}
-
-TEST(SymbolPickerFilter, SymbolOrNameContainsTheQuery) {
-  EXPECT_TRUE(symbol_picker_matches("aap", "AAPL", "Apple Inc."));
-  EXPECT_TRUE(symbol_picker_matches("apple", "AAPL", "Apple Inc."));
-  EXPECT_TRUE(symbol_picker_matches("", "AAPL", ""));
-  EXPECT_FALSE(symbol_picker_matches("msft", "AAPL", "Apple Inc."));
-  EXPECT_TRUE(symbol_picker_matches("\u00E9lys", "EL.PA", "\u00C9LYS\u00C9E"));
-}
-
 TEST(FilingEvents, AFilingBecomesAnEventAtMidnightUtc) {
   data::repo::Filing f;
   f.accession = "0000320193-24-000123";

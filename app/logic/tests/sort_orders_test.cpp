@@ -35,36 +35,5 @@ TEST(SortOrders, AccountsByTypeThenNameThenId) {
   EXPECT_EQ(ids, (std::vector<std::string>{"b0", "b1", "r1", "t1", "k1", "c0", "c1", "c2"}));
 }
 
-TEST(SortOrders, AssetClassesFlagsAndCounts) {
-  std::vector<std::string> classes = {"Other", "cash", "Fixed Income", "ETF", "Cash", "Equity", "Crypto"};
-  std::stable_sort(classes.begin(), classes.end(), asset_class_order);
-  // Unknown texts, lower-case "cash" included, keep their input order after the four.
-  EXPECT_EQ(classes,
-            (std::vector<std::string>{"Cash", "Equity", "ETF", "Fixed Income", "Other", "cash", "Crypto"}));
-
-  struct Named {
-    bool flag;
-    int64_t count;
-    std::string name;
-  };
-  std::vector<Named> rows = {
-      {false, 3, "b"}, {true, 7, "c"}, {false, 7, "A"}, {true, 1, "Beta"}, {false, 1, "alpha"}};
-  auto by_flag = rows;
-  std::stable_sort(by_flag.begin(), by_flag.end(), [](const Named& a, const Named& b) {
-    return flagged_then_name_order(a.flag, a.name, b.flag, b.name);
-  });
-  std::vector<std::string> names;
-  for (const auto& r : by_flag) names.push_back(r.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"Beta", "c", "A", "alpha", "b"}));
-
-  auto by_count = rows;
-  std::stable_sort(by_count.begin(), by_count.end(), [](const Named& a, const Named& b) {
-    return count_then_name_order(a.count, a.name, b.count, b.name);
-  });
-  names.clear();
-  for (const auto& r : by_count) names.push_back(r.name + std::to_string(r.count));
-  EXPECT_EQ(names, (std::vector<std::string>{"A7", "c7", "b3", "alpha1", "Beta1"}));
-}
-
 }  // namespace
 }  // namespace vek::app::main

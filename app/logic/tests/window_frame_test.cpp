@@ -188,11 +188,6 @@ TEST(OverlayLayers, EachLayerKindShowsItsOwnWay) {
   EXPECT_EQ(catcher.z_index, kSecurityDrawerCatcherZ);
   EXPECT_EQ(catcher.inset, (theme::Edges{0, 0, 0, 0}));
   EXPECT_FALSE(catcher.display);
-  const bool flags[] = {false, false, true};
-  EXPECT_TRUE(picker_layer_shown(flags, false));
-  const bool none[] = {false, false, false};
-  EXPECT_FALSE(picker_layer_shown(none, false));
-  EXPECT_TRUE(picker_layer_shown(none, true));
 }
 
 TEST_F(FrameFixture, EscapeClosesOnlyTheOpenModalAndPassesOnWithNoneOpen) {
@@ -483,19 +478,6 @@ TEST_F(FrameFixture, LeavingAPageClosesItsDrawerAndOtherSwitchesWriteNothing) {
   EXPECT_FALSE(s.overlays.security_drawer_target.get_untracked());
 }
 
-TEST_F(FrameFixture, TheIndicatorHelpAndItsIndicatorOpenAndCloseTogether) {
-  state::Signal<std::optional<uint8_t>> documented =
-      scope.run([] { return reactive::create_signal(std::optional<uint8_t>()); });
-  state::Signal<bool> open = scope.run([] { return reactive::create_signal(false); });
-  in_scope([&] { install_indicator_help_bindings(documented, open); });
-  documented.set(uint8_t{3});
-  EXPECT_TRUE(open.get_untracked());
-  open.set(false);
-  EXPECT_FALSE(documented.get_untracked());
-  documented.set(uint8_t{3});
-  EXPECT_TRUE(open.get_untracked());
-}
-
 TEST_F(FrameFixture, TheAboutSectionOrTheImportReviewOpensOnRequest) {
   state::Signal<bool> review = scope.run([] { return reactive::create_signal(false); });
   open_about_or_review(s.nav, review, false);
@@ -507,11 +489,7 @@ TEST_F(FrameFixture, TheAboutSectionOrTheImportReviewOpensOnRequest) {
   EXPECT_TRUE(review.get_untracked());
 }
 
-TEST(LayoutSwitchers, ImportModeAndFlagTests) {
-  EXPECT_EQ(import_page_mode(true, true, true), 0);
-  EXPECT_EQ(import_page_mode(false, false, true), 2);
-  EXPECT_EQ(import_page_mode(false, true, true), 1);
-  EXPECT_EQ(import_page_mode(false, true, false), 2);
+TEST(LayoutSwitchers, FlagTests) {
   EXPECT_EQ(fill_hidden_style(true).display, theme::Display::None);
   EXPECT_FALSE(fill_hidden_style(false).display);
 }

@@ -28,17 +28,6 @@ bool skip_current_quote(QuoteSkipContext& context, std::string_view symbol) {
   return false;
 }
 
-bool note_links_any_of(const core::UserEvent& note, std::span<const core::NoteLinkTarget> links) {
-  for (const core::NoteLinkTarget& own : note.effective_links())
-    if (std::find(links.begin(), links.end(), own) != links.end()) return true;
-  return false;
-}
-
-bool symbol_picker_matches(std::string_view query, std::string_view symbol, std::string_view name) {
-  if (core::unicode::to_lower(symbol).find(query) != std::string::npos) return true;
-  return core::unicode::to_lower(name).find(query) != std::string::npos;
-}
-
 void append_filing_event(const data::repo::Filing& filing, std::vector<MarketEvent>& events,
                          std::string_view archive_base) {
   MarketEvent e;

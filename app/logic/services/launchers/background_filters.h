@@ -36,13 +36,6 @@ struct QuoteSkipContext {
 // quote is strictly newer than the cut-off, which counts it as skipped.
 bool skip_current_quote(QuoteSkipContext& context, std::string_view symbol);
 
-// Whether any of the note's effective links is one of `links`.
-bool note_links_any_of(const core::UserEvent& note, std::span<const core::NoteLinkTarget> links);
-
-// Whether the lower-cased symbol, or else the lower-cased name, contains the query, which
-// is already lower-case; an empty query matches everything.
-bool symbol_picker_matches(std::string_view query, std::string_view symbol, std::string_view name);
-
 // A dated event of the chart's event ribbon; only a filing's members are filled here.
 struct MarketEvent {
   uint8_t kind = 0;  // 1: a filing

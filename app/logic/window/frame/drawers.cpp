@@ -131,14 +131,6 @@ theme::StyleRecord drawer_scroll_style() {
   return s;
 }
 
-bool holdings_drawer_open(const state::OverlayState& overlays) {
-  return overlays.holdings_drawer_target.with([](const auto& t) { return t.has_value(); });
-}
-
-bool security_drawer_open(const state::OverlayState& overlays) {
-  return overlays.security_drawer_target.with([](const auto& t) { return t.has_value(); });
-}
-
 bool drawer_target_listed(const std::optional<HoldingTarget>& target,
                           const std::vector<data::repo::HoldingSnapshot>& snapshots) {
   if (!target) return false;

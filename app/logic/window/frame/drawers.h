@@ -72,9 +72,6 @@ theme::StyleRecord slide_panel_style(double progress, bool visible);
 theme::StyleRecord drawer_column_style();
 theme::StyleRecord drawer_scroll_style();
 
-// Whether a drawer is open: its target holds a value.
-bool holdings_drawer_open(const state::OverlayState& overlays);
-bool security_drawer_open(const state::OverlayState& overlays);
 // Whether a stored snapshot holds the target's security in the target's account.
 bool drawer_target_listed(const std::optional<HoldingTarget>& target,
                           const std::vector<data::repo::HoldingSnapshot>& snapshots);

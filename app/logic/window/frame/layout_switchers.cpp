@@ -39,12 +39,6 @@ void install_layout_metrics_memo(state::Signal<double> width, state::Signal<Layo
   });
 }
 
-uint8_t import_page_mode(bool staged_present, bool alternate_source, bool alternate_pending) {
-  if (staged_present) return 0;
-  if (!alternate_source) return 2;
-  return alternate_pending ? 1 : 2;
-}
-
 theme::StyleRecord import_body_style() {
   using namespace layout_switchers_detail;
   StyleRecord s;

@@ -28,10 +28,6 @@ bool metrics_changed(const LayoutMetrics& stored, const LayoutMetrics& next);
 // Runs at once and on every width change; writes `metrics` only on a change by that rule.
 void install_layout_metrics_memo(state::Signal<double> width, state::Signal<LayoutMetrics> metrics);
 
-// The import page's body: 0 a staged import in review; 2 the landing view, unless the
-// alternate source is on and has a pending import (1).
-uint8_t import_page_mode(bool staged_present, bool alternate_source, bool alternate_pending);
-
 // The page hosts' containers.
 theme::StyleRecord import_body_style();
 theme::StyleRecord page_title_style();

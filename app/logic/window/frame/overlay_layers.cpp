@@ -71,10 +71,6 @@ theme::StyleRecord overlay_layer_style(OverlayLayer layer, bool shown) {
   return s;
 }
 
-bool picker_layer_shown(std::span<const bool> flags, bool request_present) {
-  return std::any_of(flags.begin(), flags.end(), [](bool f) { return f; }) || request_present;
-}
-
 theme::StyleRecord floating_top_right_style(double window_width, bool has_toasts) {
   using namespace overlay_layers_detail;
   StyleRecord s;

@@ -49,9 +49,6 @@ struct LayerRect {
 LayerRect layer_rect(const theme::StyleRecord& style, double window_width, double window_height,
                      double natural_width, double natural_height);
 
-// The picker layer is open while any of its flags is set or its request is present.
-bool picker_layer_shown(std::span<const bool> flags, bool request_present);
-
 // The toast layer: 16 from the top and right edges, the window's width less 32 kept within
 // 220..380, not displayed while there is no toast.
 theme::StyleRecord floating_top_right_style(double window_width, bool has_toasts);

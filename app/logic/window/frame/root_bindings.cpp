@@ -27,17 +27,6 @@ void install_drawer_leave_bindings(const state::AppState& s) {
   });
 }
 
-void install_indicator_help_bindings(state::Signal<std::optional<uint8_t>> documented,
-                                     state::Signal<bool> help_open) {
-  reactive::create_effect([documented, help_open] {
-    const bool any = documented.get().has_value();
-    if (help_open.get_untracked() != any) help_open.set(any);
-  });
-  reactive::create_effect([documented, help_open] {
-    if (!help_open.get() && documented.get_untracked()) documented.set(std::nullopt);
-  });
-}
-
 bool portfolio_is_empty(const state::AppState& s) {
   const bool no_rows = s.portfolio.snapshot_row_count.get() == 0;
   const bool no_accounts =

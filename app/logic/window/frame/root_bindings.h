@@ -25,11 +25,6 @@ void install_open_flag_binding(state::Signal<std::optional<T>> target, state::Si
   });
 }
 
-// The help panel opens when an indicator is documented; closing the panel forgets the
-// indicator. `documented` holds an indicator kind, none while nothing is documented.
-void install_indicator_help_bindings(state::Signal<std::optional<uint8_t>> documented,
-                                     state::Signal<bool> help_open);
-
 // No snapshot rows and no accounts; reads both, so an effect calling it follows them.
 bool portfolio_is_empty(const state::AppState& s);
 
