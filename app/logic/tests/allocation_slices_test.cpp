@@ -353,13 +353,11 @@ TEST_F(AllocationSlices, MemosNotifyOnlyWhenTheListChanges) {
     auto sector = sector_slices_memo(f.in);
     auto region = dimension_slices_memo(f.in, kSchemeRegion);
     auto account = dimension_slices_memo(f.in, kSchemeAccountType);
-    auto classes = asset_class_slices_memo(f.in);
     int runs = 0;
     reactive::create_effect([&] {
       sector.get();
       region.get();
       account.get();
-      classes.get();
       ++runs;
     });
     EXPECT_EQ(runs, 1);
@@ -378,13 +376,11 @@ TEST_F(AllocationSlices, MemosNotifyOnlyWhenTheListChanges) {
     recoloured.tokens[ThemeToken::ChartCategoryCash] = Color{1, 2, 3, 255};
     theme_.set(recoloured);
     EXPECT_EQ(runs, 2);
-    EXPECT_EQ(classes.get_untracked()[0].color, (Color{1, 2, 3, 255}));
     EXPECT_EQ(region.get_untracked()[1].color, (Color{1, 2, 3, 255}));
 
     // Excluding cash changes the lists.
     f.in.exclude_cash.set(true);
     EXPECT_EQ(runs, 3);
-    EXPECT_EQ(labels(classes.get_untracked()), (std::vector<std::string>{"Equity"}));
     EXPECT_FALSE(has_no_holdings(f.in.holdings));
   });
 }

@@ -146,20 +146,8 @@ TEST_F(ChartInspectorPage, ReadersFallBackWithoutAPane) {
   EXPECT_EQ(pane_title(0, three, securities, rows), "Pane 1 \u2014 Portfolio, AAPL, \u2026");
 }
 
-TEST_F(ChartInspectorPage, SplitsCommitInBoundsAndTrackersIgnoreHalfPixels) {
+TEST_F(ChartInspectorPage, TrackersIgnoreHalfPixels) {
   using namespace chart_page;
-  std::vector<core::LayoutSplits> committed;
-  const auto set = [&](const core::LayoutSplits& s) { committed.push_back(s); };
-  Workspace ws{workspace_of({{}, {}})};
-  ws->splits.horizontal = 0.3f;
-  commit_split(SplitField::Vertical, 1.4f, ws, set);
-  commit_split(SplitField::RightHorizontal, -2.0f, ws, set);
-  commit_split(SplitField::Horizontal, 0.55f, Workspace{}, set);
-  ASSERT_EQ(committed.size(), 2u);
-  EXPECT_EQ(committed[0].vertical, 0.9f);
-  EXPECT_EQ(committed[0].horizontal, 0.3f);  // the others kept
-  EXPECT_EQ(committed[1].right_horizontal, 0.1f);
-
   scope.run([&] {
     auto width = reactive::create_signal(100.0);
     track_width(width, 0, 100.5, false);

@@ -83,8 +83,6 @@ TEST(ChartPageRoot, RailModesKeepTheCollapseWhileNarrow) {
   // Narrow: the stubs float, collapsed or not.
   EXPECT_EQ(cs::rail_mode(true, false), cs::RailMode::Floating);
   EXPECT_EQ(cs::rail_mode(true, true), cs::RailMode::Floating);
-  EXPECT_EQ(cs::effective_rail_mode(cs::RailMode::Collapsed, true), cs::RailMode::Floating);
-  EXPECT_EQ(cs::effective_rail_mode(cs::RailMode::Collapsed, false), cs::RailMode::Collapsed);
 
   auto scope = reactive::Scope::root().child();
   scope.run([] {

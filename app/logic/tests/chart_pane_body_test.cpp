@@ -204,27 +204,6 @@ TEST(PaneHelpers, StyleColourTextsAndFallbacks) {
   }
 }
 
-TEST(PaneHelpers, SlotSizesAndCalendarTitles) {
-  using theme::Length;
-  struct Case {
-    bool first, along_y;
-    double size, fraction, minimum, want;
-  };
-  for (const Case& c : std::vector<Case>{{true, false, 1000, 0.3, 220, 300},
-                                         {false, false, 1000, 0.3, 220, 696},
-                                         {true, true, 500, 0.1, 140, 140},
-                                         {false, true, 500, 0.9, 140, 140}}) {
-    const theme::StyleRecord s =
-        chart_pane::pane_slot_style(c.first, c.along_y, c.size, c.fraction, c.minimum);
-    EXPECT_EQ(c.along_y ? s.height : s.width, Length::px(c.want)) << c.first << c.along_y << c.size;
-    EXPECT_EQ(c.along_y ? s.width : s.height, Length::percent(100));
-    EXPECT_EQ(s.flex_shrink, 0);
-  }
-  EXPECT_EQ(chart_pane::calendar_title(state::CalendarTarget::Start), "Pick start date");
-  EXPECT_EQ(chart_pane::calendar_title(state::CalendarTarget::End), "Pick end date");
-  EXPECT_EQ(chart_pane::calendar_title(state::CalendarTarget::None), "");
-}
-
 std::vector<state::SeriesBar> bars_of(const std::vector<double>& closes, int64_t t0 = 0) {
   std::vector<state::SeriesBar> out;
   for (size_t i = 0; i < closes.size(); ++i)

@@ -251,29 +251,6 @@ TEST(PaneViewStyles, FrameAndLegendBox) {
   EXPECT_EQ(chart_pane::sub_pane_entry_style(1, 2, 500).height, theme::Length::px(280));
 }
 
-TEST(PaneViewStyles, HoverCardStaysInsideItsContainer) {
-  struct Case {
-    double anchor;
-    std::optional<double> card;
-    std::optional<double> container;
-    double left;
-  };
-  const Case cases[] = {
-      {10, 100, 600, 4},              // near the left edge
-      {300, 100, 600, 250},           // centred on the anchor
-      {590, 100, 600, 496},           // near the right edge
-      {300, std::nullopt, 600, 210},  // 180 until measured
-      {300, 100, std::nullopt, 4},    // the container not measured yet
-      {50, 300, 200, 4},              // a container too narrow
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(chart_pane::hover_card_left(c.anchor, c.card, c.container), c.left) << c.anchor;
-  EXPECT_EQ(chart_pane::hover_card_style(std::nullopt, 100, 600).display, theme::Display::None);
-  EXPECT_EQ(chart_pane::hover_card_style(300.0, 100, 600).inset.left, 250);
-  EXPECT_EQ(chart_pane::list_block_style().padding.bottom, 16);
-  EXPECT_EQ(chart_pane::icon_cell_style().width, theme::Length::px(20));
-}
-
 TEST_F(PaneView, ClickSelectionAndSecondaryPress) {
   struct Case {
     PaneSelection before;

@@ -556,16 +556,6 @@ TEST_F(WorkspaceActions, SmallPageClosures) {
   EXPECT_TRUE(workspace::page_shown(View::Holdings, View::Tag, View::Tag));
 
   scope.run([&] {
-    auto current = reactive::create_signal(View::Holdings);
-    auto pending = reactive::create_signal(std::optional<View>(View::Chart));
-    workspace::switch_page(current, pending, View::Chart);
-    EXPECT_EQ(current.get_untracked(), View::Chart);
-    EXPECT_FALSE(pending.get_untracked());
-    auto text = reactive::create_signal(std::string());
-    auto editing = reactive::create_signal(std::optional<std::string>());
-    workspace::start_tab_rename(text, editing, ws());
-    EXPECT_EQ(text.get_untracked(), "Unnamed workspace");
-    EXPECT_EQ(editing.get_untracked(), std::optional<std::string>("ws-1"));
     auto flag = reactive::create_signal(false);
     workspace::toggle_page_flag(flag);
     EXPECT_TRUE(flag.get_untracked());

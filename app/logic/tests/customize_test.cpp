@@ -458,8 +458,6 @@ TEST_F(ModuleMenus, SurfaceItemsNameTheWindowsListsAndSavers) {
 // --- widget options anchor ----------------------------------------------------------------
 
 TEST_F(ModuleMenus, TheGearHangsTheOptionsBelowItself) {
-  EXPECT_TRUE(overview_grid::has_options_gear("performance"));
-  EXPECT_FALSE(overview_grid::has_options_gear("ticker"));
   EXPECT_NE(overview_grid::gear_icon_svg().find(R"(viewBox="0 0 24 24")"), std::string_view::npos);
 
   overview_grid::open_widget_options(s, "w1", 300, 120);

@@ -77,7 +77,7 @@ TEST(EditorDocumentTest, TypingUndoesOneWordAtATime) {
       EXPECT_EQ(doc.text(), expected) << c.typed;
       EXPECT_EQ(doc.selection().caret, expected.size()) << c.typed;
     }
-    EXPECT_FALSE(doc.can_undo()) << c.typed;
+    EXPECT_FALSE(doc.undo()) << c.typed << ": nothing left to undo";
     for (size_t i = c.after_each_undo.size(); i-- > 0;) doc.redo();
     EXPECT_EQ(doc.text(), c.typed) << "redo gives the words back";
   }

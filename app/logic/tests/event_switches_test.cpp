@@ -51,10 +51,6 @@ TEST(EventSwitches, LayerRowsReadAndFlipTheirOwnField) {
   EXPECT_EQ(rows[0].swatch, core::theme::ThemeToken::TextPositive);
   EXPECT_EQ(rows[4].swatch, core::theme::ThemeToken::EventNote);
 
-  for (size_t row = 0; row < rows.size(); ++row)
-    EXPECT_EQ(layer_on(std::nullopt, row), row != 3) << "a pane storing nothing: all on but splits";
-  EXPECT_FALSE(layer_on(EventVisibility{}, 9));
-
   AppliedLayers applied;
   const EventVisibility stored;
   for (size_t row = 0; row < rows.size(); ++row) {

@@ -356,14 +356,7 @@ TEST(NoteProperties, LinkPopoverStepsAndClose) {
 
   reactive::Scope scope = reactive::Scope::root().child();
   scope.run([&] {
-    auto shown = reactive::create_signal(std::optional<uint64_t>(4));
-    auto wanted = reactive::create_signal(true);
-    std::vector<uint64_t> removed;
-    close_link_picker(
-        shown, [&](uint64_t id) { removed.push_back(id); }, wanted);
-    EXPECT_EQ(removed, std::vector<uint64_t>{4});
-    EXPECT_EQ(shown.get_untracked(), std::nullopt);
-    EXPECT_FALSE(wanted.get_untracked());
+    auto wanted = reactive::create_signal(false);
 
     // "+ Add property" only opens.
     auto props = reactive::create_signal(true);

@@ -132,13 +132,6 @@ TEST(OverviewOptionTable, TheRiskCardsConstantsAndTheMetricChooser) {
   EXPECT_EQ(catalog::card_option("risk", "Period"), nullptr);
 }
 
-TEST(OverviewOptionTable, SelectLabelsFallBackToTheValue) {
-  const ChoiceLabels labels = choice_labels(*catalog::card_option("holdings", "mode"));
-  EXPECT_EQ(display_name_for(labels, "winners"), "Best total return");
-  EXPECT_EQ(display_name_for(labels, "gainers"), "gainers");
-  EXPECT_EQ(display_name_for(labels, ""), "");
-}
-
 // --- number settings ----------------------------------------------------------------------
 
 class OverviewNumberSetting : public ::testing::Test {

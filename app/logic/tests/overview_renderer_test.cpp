@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/pages/overview_grid/list_derivations.h"
 #include "app/logic/pages/overview_grid/metric_catalog.h"
 #include "app/logic/pages/overview_grid/performance_widget.h"
 #include "app/logic/pages/overview_grid/renderer.h"
@@ -40,12 +41,6 @@ state::TransactionRow renderer_txn(const char* id, core::TransactionKind kind, i
   r.subtype = std::move(subtype);
   r.trade_date = core::Date(std::chrono::year(2024), std::chrono::month(3), std::chrono::day(unsigned(day)));
   return r;
-}
-
-std::vector<std::string> renderer_ids(const std::vector<state::TransactionRow>& rows) {
-  std::vector<std::string> out;
-  for (const auto& r : rows) out.push_back(r.id);
-  return out;
 }
 
 TEST(OverviewRenderer, SizesKindsAndHeaderParts) {
@@ -153,15 +148,19 @@ TEST(OverviewRenderer, ActivityFiltersSweepsAndSortsNewestFirst) {
       renderer_txn("other", K::Other, 3, "journal"),
       renderer_txn("div", K::Dividend, 9),
   };
-  EXPECT_EQ(renderer_ids(activity_transactions(rows, {})),
-            (std::vector<std::string>{"sell", "div", "split", "buy", "other"}))
+  const auto kept = [&](std::span<const std::string> types) {
+    std::vector<std::string> ids;
+    for (const uint32_t i : activity_order(activity_entries(rows), types)) ids.push_back(rows[i].id);
+    return ids;
+  };
+  EXPECT_EQ(kept({}), (std::vector<std::string>{"sell", "div", "split", "buy", "other"}))
       << "sweeps in any case dropped; equal dates keep their order";
   const std::vector<std::string> bs = {"B", "S"};
-  EXPECT_EQ(renderer_ids(activity_transactions(rows, bs)), (std::vector<std::string>{"sell", "buy"}));
+  EXPECT_EQ(kept(bs), (std::vector<std::string>{"sell", "buy"}));
   const std::vector<std::string> word = {"Buy"};
-  EXPECT_TRUE(activity_transactions(rows, word).empty()) << "items are one character";
+  EXPECT_TRUE(kept(word).empty()) << "items are one character";
   const std::vector<std::string> c = {"C"};
-  EXPECT_EQ(renderer_ids(activity_transactions(rows, c)), (std::vector<std::string>{"split", "other"}));
+  EXPECT_EQ(kept(c), (std::vector<std::string>{"split", "other"}));
 }
 
 TEST(OverviewRiskRows, LabelsValuesAndTones) {

@@ -326,8 +326,6 @@ TEST(SecurityPeerSetSelect, KeysOptionsAndTheAlwaysShownCaption) {
   const auto options = peers::peer_set_options(tags);
   ASSERT_EQ(options.size(), 4u);
   EXPECT_EQ(options[1], (components::SelectOption{"tag:t1", "Semis"}));
-  EXPECT_EQ(peers::peer_set_label(options, "tag:t2"), "Banks");
-  EXPECT_EQ(peers::peer_set_label(options, "tag:deleted"), "Related");
   EXPECT_EQ(peers::kPeerSetCaption, "+ set");
 
   // The select's choice, parsed by the one parser: a tag by its id, "custom" keeping a list.

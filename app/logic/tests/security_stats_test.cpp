@@ -256,10 +256,6 @@ TEST(SecurityKeyStats, SectionsAndContent) {
     std::vector<std::string> titles;
     for (const auto& s : sections) titles.push_back(s.title);
     EXPECT_EQ(titles, c.titles);
-    KeyStatsSnapshot snap;
-    snap.overview = o;
-    EXPECT_EQ(key_stats_content(snap, sections),
-              c.titles.empty() ? KeyStatsContent::Empty : KeyStatsContent::Sections);
   }
   core::CompanyOverview o;
   o.pe_ratio = dec("-3");
@@ -273,7 +269,6 @@ TEST(SecurityKeyStats, SectionsAndContent) {
   EXPECT_EQ(sections[1].rows[3], (std::pair<std::string, std::string>{"ROA", "-2%"}));
   EXPECT_EQ(sections[2].rows[4], (std::pair<std::string, std::string>{"52-wk Range", "\u2014"}));
   EXPECT_EQ(sections[2].rows[5], (std::pair<std::string, std::string>{"52-wk Change", "+12.5%"}));
-  EXPECT_EQ(key_stats_content(KeyStatsSnapshot{}, sections), KeyStatsContent::Loading);
 }
 
 // The market cap is a figure the drawer masks while amounts are hidden: the header's tile

@@ -246,85 +246,18 @@ TEST_F(SecurityStyles, ABoundChipRestylesWhenTheSelectionOrThemeChanges) {
   EXPECT_EQ(looks[2].background, (Color{1, 2, 3, 255})) << "a theme switch recolours without a rebuild";
 }
 
-TEST_F(SecurityStyles, MeasuredSizesMoveOnlyPastTheirThresholds) {
+TEST_F(SecurityStyles, TheCapturedWidthMovesOnlyPastItsThreshold) {
   reactive::Signal<double> width;
-  reactive::Signal<double> extent;
-  reactive::Signal<bool> wide;
-  reactive::Signal<size_t> count;
-  int wide_writes = 0;
-  int count_writes = 0;
-  scope.run([&] {
-    width = reactive::create_signal(0.0);
-    extent = reactive::create_signal(0.0);
-    wide = reactive::create_signal(false);
-    count = reactive::create_signal(size_t{0});
-    follow_wide_flag(width, wide);
-    follow_row_count(extent, count);
-    reactive::create_effect([&] {
-      wide.track();
-      ++wide_writes;
-    });
-    reactive::create_effect([&] {
-      count.track();
-      ++count_writes;
-    });
-  });
-  // The captured width: a change of exactly 1 px is ignored, 1.5 px is stored.
+  scope.run([&] { width = reactive::create_signal(0.0); });
+  // A change of exactly 1 px is ignored, 1.5 px is stored.
   width.set(800);
   EXPECT_FALSE(components::follow_length(width, 0, 801, 1.0));
   EXPECT_EQ(width.get_untracked(), 800);
   EXPECT_TRUE(components::follow_length(width, 0, 801.5, 1.0));
   EXPECT_EQ(width.get_untracked(), 801.5);
-
-  EXPECT_FALSE(wide.get_untracked());
-  width.set(1000);
-  EXPECT_TRUE(wide.get_untracked()) << "exactly 1000 is wide";
-  width.set(1200);
-  EXPECT_EQ(wide_writes, 2) << "written only on a change";
-  width.set(999.5);
-  EXPECT_FALSE(wide.get_untracked());
-
-  struct Case {
-    double extent;
-    size_t rows;
-  };
-  for (const Case& c : {Case{47, 1}, Case{48, 2}, Case{0, 0}, Case{-3, 0}, Case{NAN, 0}, Case{INFINITY, 0}}) {
-    extent.set(c.extent);
-    EXPECT_EQ(count.get_untracked(), c.rows) << c.extent;
-    EXPECT_EQ(rows_for_extent(c.extent), c.rows) << c.extent;
-  }
-  const int before = count_writes;
-  extent.set(49);
-  extent.set(50);
-  EXPECT_EQ(count_writes, before + 1) << "49 and 50 are both two rows";
 }
 
-TEST_F(SecurityStyles, AWidgetTimeframeIsStoredAndAllFourAreSavedInKeyOrder) {
-  reactive::Signal<uint32_t> open;
-  reactive::Signal<std::array<std::string, 4>> timeframes;
-  scope.run([&] {
-    open = reactive::create_signal(uint32_t{7});
-    timeframes = reactive::create_signal(std::array<std::string, 4>{"1M", "YTD", "3M", "1Y"});
-  });
-  std::vector<std::pair<std::string, std::string>> saved;
-  const SaveSetting save = [&](std::string_view key, const std::string& json) {
-    saved.emplace_back(key, json);
-  };
-
-  EXPECT_EQ(choose_widget_timeframe(open, timeframes, 0, save), components::EventFlow::Stop);
-  EXPECT_EQ(timeframes.get_untracked()[3], "5D") << "an index of 7 is the dividends widget";
-  ASSERT_EQ(saved.size(), 1u);
-  EXPECT_EQ(saved[0].first, "performance.widget_timeframes");
-  EXPECT_EQ(saved[0].second, R"({"dividends":"5D","flows":"YTD","movers":"1M","trades":"3M"})");
-  const auto parsed = core::json::parse(saved[0].second);
-  ASSERT_TRUE(parsed);
-  EXPECT_EQ(parsed->members.size(), 4u);
-
-  open.set(1);
-  choose_widget_timeframe(open, timeframes, 42, nullptr);  // no callback: stored, not saved
-  EXPECT_EQ(timeframes.get_untracked()[1], "MAX");
-  EXPECT_EQ(saved.size(), 1u);
-
+TEST(SecurityWidgetTimeframes, LabelsStopAtMax) {
   const std::array<std::string_view, 8> labels = {"5D", "1M", "3M", "6M", "YTD", "1Y", "MAX", "MAX"};
   for (uint32_t v = 0; v < labels.size(); ++v) EXPECT_EQ(timeframe_label(v), labels[v]) << v;
 }

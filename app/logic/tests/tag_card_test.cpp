@@ -117,28 +117,6 @@ TEST(TagCardTexts, MedianPe) {
   EXPECT_EQ(median_pe(rows_of({"A"}), {}), std::nullopt);
 }
 
-TEST(TagListSections, PinnedAndTheRestInListOrder) {
-  auto tag = [](std::string name, bool pinned) {
-    core::Tag t;
-    t.id = core::TagId(name);
-    t.name = name;
-    t.pinned = pinned;
-    return t;
-  };
-  auto names = [](const std::vector<core::Tag>& tags) {
-    std::vector<std::string> out;
-    for (const auto& t : tags) out.push_back(t.name);
-    return out;
-  };
-  const TagSections mixed = tag_sections({tag("z", true), tag("b", false), tag("a", true), tag("c", false)});
-  EXPECT_EQ(names(mixed.pinned), (std::vector<std::string>{"z", "a"}));
-  EXPECT_EQ(names(mixed.rest), (std::vector<std::string>{"b", "c"}));
-  const TagSections none = tag_sections({tag("b", false)});
-  EXPECT_TRUE(none.pinned.empty());
-  const TagSections all = tag_sections({tag("a", true)});
-  EXPECT_TRUE(all.rest.empty()) << "ALL TAGS over an empty grid";
-}
-
 // Fifteen cards over frames of two: 2, 4, … 14, then every card (the last one fits in the
 // eighth frame), after which the list has no budget.
 TEST(TagListSections, CardsBuildOverFramesPinnedFirst) {

@@ -60,7 +60,6 @@ TEST_F(TagDetail, ThePageTagPassesThroughLoadingAndEndsOnTheLastSelection) {
 
     selected.set(core::TagId("b"));
     EXPECT_EQ(page.get_untracked(), std::nullopt);
-    EXPECT_EQ(body_state(page.get_untracked(), selected.get_untracked(), 0), BodyState::Loading);
     ASSERT_EQ(scheduler->pending.size(), 1u);
     EXPECT_EQ(scheduler->pending[0].delay, std::chrono::milliseconds(1));
     // A second choice before the first lands: the first never shows.
@@ -71,7 +70,6 @@ TEST_F(TagDetail, ThePageTagPassesThroughLoadingAndEndsOnTheLastSelection) {
     EXPECT_EQ(page.get_untracked(), core::TagId("c"));
 
     selected.set(std::nullopt);
-    EXPECT_EQ(body_state(page.get_untracked(), selected.get_untracked(), 0), BodyState::Empty);
     ASSERT_TRUE(scheduler->fire());
     EXPECT_EQ(page.get_untracked(), std::nullopt);
   });

@@ -74,12 +74,6 @@ TEST_F(TagHandlers, RowsPickersAndNotes) {
   open_member_picker(s, core::TagId("t1"), "Growth");
   EXPECT_EQ(s.nav.security_picker_target.get_untracked(),
             (state::SecurityPickerTarget{state::SecurityPickerTarget::ForTag{"t1", "Growth"}}));
-  close_member_picker(s);
-  EXPECT_EQ(s.nav.security_picker_target.get_untracked(), std::nullopt);
-  s.nav.tag_picker_target.set(state::SecurityTarget{"AAPL", "AAPL", "Apple"});
-  close_tag_picker(s);
-  EXPECT_EQ(s.nav.tag_picker_target.get_untracked(), std::nullopt);
-
   s.notes.selected_note.set(core::UserEventId("ue-1"));
   add_tag_note(s, core::TagId("t1"));
   EXPECT_EQ(s.notes.new_note_links.get_untracked(),
@@ -119,16 +113,6 @@ TEST_F(TagHandlers, PinSendsTheOppositeAndDeleteCountsMembers) {
             (state::DeleteTagConfirmation{core::TagId("t1"), "Growth", 2}));
   request_tag_delete(s, tag("t9", "Empty"));
   EXPECT_EQ(s.nav.delete_tag_confirmation.get_untracked()->members, 0u);
-}
-
-TEST_F(TagHandlers, HidingTheLegendStoresTheSetting) {
-  std::vector<std::pair<std::string, std::string>> saved;
-  const state::SettingSaver save =
-      std::make_shared<const std::function<void(const std::string&, const std::string&)>>(
-          [&](const std::string& k, const std::string& v) { saved.emplace_back(k, v); });
-  hide_chart_legend(s, save);
-  EXPECT_TRUE(s.chart.legend_hidden.get_untracked());
-  EXPECT_EQ(saved, (std::vector<std::pair<std::string, std::string>>{{"chart.legend_hidden", "true"}}));
 }
 
 }  // namespace tag_handlers_test

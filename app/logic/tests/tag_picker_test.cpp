@@ -211,7 +211,6 @@ TEST_F(SidebarTagsTest, NavigationIsPendingFirstThenApplied) {
   s.nav.current_view.set(state::View::Holdings);
   click_pinned_tag(c, core::TagId("a"));
   EXPECT_TRUE(pinned_tag_active(c, core::TagId("a"))) << "active while pending";
-  EXPECT_FALSE(tags_title_active(c));
   EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Holdings);
   ASSERT_TRUE(scheduler->fire());
   click_pinned_tag(c, core::TagId("b"));
@@ -226,15 +225,6 @@ TEST_F(SidebarTagsTest, NavigationIsPendingFirstThenApplied) {
   click_pinned_tag(c, core::TagId("b"));
   EXPECT_TRUE(scheduler->pending.empty());
   EXPECT_EQ(s.nav.previous_view.get_untracked(), state::View::Allocation);
-
-  click_tags_title(c);
-  EXPECT_TRUE(tags_title_active(c));
-  EXPECT_FALSE(pinned_tag_active(c, core::TagId("b"))) << "another target is pending";
-  ASSERT_TRUE(scheduler->fire());
-  EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Tags);
-  EXPECT_EQ(s.subject.selected_tag.get_untracked(), std::nullopt);
-  click_tags_title(c);
-  EXPECT_TRUE(scheduler->pending.empty()) << "already there";
 
   // From no page before the tag page: Overview.
   s.nav.previous_view.set(std::nullopt);

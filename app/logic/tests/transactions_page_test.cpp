@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/logic/kit/components/filter_bar.h"
+#include "app/logic/kit/csv_export/csv_export.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/pages/transactions/columns.h"
@@ -601,7 +602,8 @@ TEST(TransactionsText, ParseBound) {
   }
 }
 
-TEST(TransactionsText, CsvEscape) {
+// The page's export quotes its fields through the shared writer.
+TEST(TransactionsText, CsvFieldsQuoteOnlyWhatNeedsIt) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"Acme, Inc.", "\"Acme, Inc.\""},
       {"12\" pipe", "\"12\"\" pipe\""},
@@ -611,7 +613,7 @@ TEST(TransactionsText, CsvEscape) {
       {"a\rb", "\"a\rb\""},  // the shared writer quotes a lone carriage return too
       {"  padded ", "  padded "},
   };
-  for (const auto& [field, want] : cases) EXPECT_EQ(csv_escape(field), want) << field;
+  for (const auto& [field, want] : cases) EXPECT_EQ(csv_export::escape_field(field), want) << field;
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ class TransactionsParts : public ::testing::Test {
 
 // ------------------------------------------------------------------ filters
 
-TEST_F(TransactionsParts, AccountAndKindChipsNameOneChoiceAndCountSeveral) {
+TEST_F(TransactionsParts, AccountChipNamesOneChoiceAndCountsSeveral) {
   std::vector<core::Account> five;
   for (int i = 1; i <= 5; ++i)
     five.push_back(account_named("a" + std::to_string(i), "Alpha Securities Brokerage " + std::to_string(i) +
@@ -146,19 +146,11 @@ TEST_F(TransactionsParts, AccountAndKindChipsNameOneChoiceAndCountSeveral) {
     EXPECT_EQ(account_filter_active(c.ids.size(), five.size()), c.active) << c.ids.size();
   }
 
-  set_kind_codes(page, {"div", "int", "bogus"});
-  EXPECT_EQ(kind_filter_summary(page.kind_codes.get_untracked()),
-            std::optional<std::string>("3 of 8 selected"));
   set_kind_codes(page, {"div", "int"});
-  EXPECT_EQ(kind_filter_summary(page.kind_codes.get_untracked()),
-            std::optional<std::string>("2 of 8 selected"));
   EXPECT_EQ(page.kinds.get_untracked(),
             (std::set<TransactionKind>{TransactionKind::Dividend, TransactionKind::Interest}));
-  EXPECT_TRUE(kind_filter_active(2));
   set_kind_codes(page, {"bogus"});
   EXPECT_TRUE(page.kinds.get_untracked().empty()) << "rebuilt from scratch, unknown codes skipped";
-  kind_filter_reset(page);
-  EXPECT_TRUE(page.kind_codes.get_untracked().empty());
 }
 
 TEST_F(TransactionsParts, RangePresetsSetTheRangeAndCustomLeavesItToTheDates) {

@@ -11,7 +11,4 @@ namespace vek::app::components {
 
 inline constexpr uint8_t kAutoColour = 255;
 
-// "Auto": no colour chosen. Stops.
-EventFlow choose_auto_colour(reactive::Signal<uint8_t> choice);
-
 }  // namespace vek::app::components

@@ -15,13 +15,6 @@ bool has_no_holdings(const reactive::Signal<std::vector<AllocationHolding>>& hol
   return holdings.with([](const std::vector<AllocationHolding>& rows) { return rows.empty(); });
 }
 
-reactive::Memo<SliceList> asset_class_slices_memo(const BreakdownInputs& in) {
-  return reactive::create_memo<SliceList>([in] {
-    theme::track();
-    return current_asset_class_slices(in);
-  });
-}
-
 reactive::Memo<SliceList> sector_slices_memo(const BreakdownInputs& in) {
   return reactive::create_memo<SliceList>([in] {
     theme::track();

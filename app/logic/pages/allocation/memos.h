@@ -29,7 +29,6 @@ SliceList current_asset_class_slices(const BreakdownInputs& in);
 // True when the holdings list is empty; the page shows its empty state then.
 bool has_no_holdings(const reactive::Signal<std::vector<AllocationHolding>>& holdings);
 
-reactive::Memo<SliceList> asset_class_slices_memo(const BreakdownInputs& in);
 reactive::Memo<SliceList> sector_slices_memo(const BreakdownInputs& in);
 // Region goes through `region_slices`; account type, custom and currency through
 // `grouped_slices` with that scheme.

@@ -308,19 +308,6 @@ void start_ticker(const CrosshairTicker& ticker) {
   defer_160ms(ticker);
 }
 
-theme::StyleRecord pane_slot_style(bool first, bool along_y, double size, double fraction, double minimum) {
-  const double own = first ? size * fraction : size * (1.0 - fraction) - 4.0;
-  theme::StyleRecord s;
-  const theme::Length length = theme::Length::px(std::max(own, minimum));
-  const theme::Length full = theme::Length::percent(100);
-  s.width = along_y ? full : length;
-  s.height = along_y ? length : full;
-  s.min_width = theme::Length::px(0);
-  s.min_height = theme::Length::px(0);
-  s.flex_shrink = 0;
-  return s;
-}
-
 theme::StyleRecord chart_type_button_style() {
   using T = core::theme::ThemeToken;
   theme::StyleRecord s;
@@ -355,15 +342,6 @@ theme::StyleRecord small_option_style() {
   s.radius = 4;
   s.hover.edit().background = theme::color(T::BgHover);
   return s;
-}
-
-std::string calendar_title(state::CalendarTarget target) {
-  switch (target) {
-    case state::CalendarTarget::Start: return "Pick start date";
-    case state::CalendarTarget::End: return "Pick end date";
-    case state::CalendarTarget::None: break;
-  }
-  return {};
 }
 
 void flip_flag(const state::Signal<bool>& flag) { flag.set(!flag.get_untracked()); }

@@ -107,17 +107,11 @@ void start_ticker(const CrosshairTicker& ticker);
 
 // --- styles and small closures of the neighbouring views ---------------------------------
 
-// A pane slot of the multi-pane host: `first` takes size × fraction, the other the rest
-// less the 4 px divider, never below `minimum`; along the width (`along_y` false) or the
-// height, the other dimension 100 %.
-theme::StyleRecord pane_slot_style(bool first, bool along_y, double size, double fraction, double minimum);
 // The chart-type button: bordered on the surface, the focus border on hover.
 theme::StyleRecord chart_type_button_style();
 // The baseline-anchor settings' caption and small option.
 theme::StyleRecord anchor_caption_style();
 theme::StyleRecord small_option_style();
-// The range calendar's title: "Pick start date", "Pick end date", empty while closed.
-std::string calendar_title(state::CalendarTarget target);
 // Flips the flag (true unless it held true).
 void flip_flag(const state::Signal<bool>& flag);
 // None becomes `first`, a value becomes none.

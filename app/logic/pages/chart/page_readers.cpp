@@ -127,19 +127,6 @@ std::optional<std::vector<MarkerDigest>> marker_digest(
   return out;
 }
 
-void commit_split(SplitField field, float ratio, const Workspace& workspace,
-                  const std::function<void(const core::LayoutSplits&)>& set_splits) {
-  if (!workspace || !set_splits) return;
-  const float r = std::isnan(ratio) ? 0.5f : std::clamp(ratio, 0.1f, 0.9f);
-  core::LayoutSplits splits = workspace->splits;
-  switch (field) {
-    case SplitField::Vertical: splits.vertical = r; break;
-    case SplitField::Horizontal: splits.horizontal = r; break;
-    case SplitField::RightHorizontal: splits.right_horizontal = r; break;
-  }
-  set_splits(splits);
-}
-
 void track_height(reactive::Signal<double> height, double y0, double y1) {
   if (height.is_alive()) height.set(y1 - y0);
 }

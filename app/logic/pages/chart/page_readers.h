@@ -66,10 +66,6 @@ std::optional<std::vector<MarkerDigest>> marker_digest(
 // --- handlers of the pane area -----------------------------------------------------------
 
 enum class SplitField : uint8_t { Vertical, Horizontal, RightHorizontal };
-// A splitter's commit: the ratio held to 0.1..0.9 into a copy of the workspace's splits,
-// handed to `set_splits`. Nothing without a workspace.
-void commit_split(SplitField field, float ratio, const Workspace& workspace,
-                  const std::function<void(const core::LayoutSplits&)>& set_splits);
 // The height always; a width only when it moved by more than half a pixel (and, when
 // `positive`, is above 1).
 void track_height(reactive::Signal<double> height, double y0, double y1);

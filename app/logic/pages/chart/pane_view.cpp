@@ -333,48 +333,6 @@ theme::StyleRecord roomy_block_style() {
   return s;
 }
 
-theme::StyleRecord list_block_style() {
-  theme::StyleRecord s = padded_block_style();
-  s.padding.bottom = 16;
-  return s;
-}
-
-theme::StyleRecord icon_cell_style() {
-  theme::StyleRecord s;
-  s.width = theme::Length::px(20);
-  s.height = theme::Length::px(20);
-  s.flex_shrink = 0;
-  s.justify_content = theme::JustifyContent::Center;
-  s.align_items = theme::AlignItems::Center;
-  return s;
-}
-
-double hover_card_left(double anchor_x, std::optional<double> card_width,
-                       std::optional<double> container_width) {
-  const double w = card_width.value_or(180.0);
-  const double room = container_width.value_or(0.0) - w - 4;
-  if (room < 4) return 4;
-  return std::clamp(anchor_x - w / 2, 4.0, room);
-}
-
-theme::StyleRecord hover_card_style(std::optional<double> anchor_x, std::optional<double> card_width,
-                                    std::optional<double> container_width) {
-  using pane_view_detail::T;
-  theme::StyleRecord s;
-  s.position = theme::Position::Absolute;
-  s.inset.bottom = 84;
-  s.inset.left = hover_card_left(anchor_x.value_or(0), card_width, container_width);
-  s.max_width = theme::Length::px(360);
-  s.padding = {8, 8, 8, 8};
-  s.background = theme::color(T::BgElevated);
-  s.set_border(1, theme::color(T::BorderDefault));
-  s.radius = 6;
-  s.shadow = theme::BoxShadow{12, std::nullopt, 0, 4, theme::color(T::ShadowStrong)};
-  s.z_index = 2000;
-  s.display = anchor_x ? theme::Display::Flex : theme::Display::None;
-  return s;
-}
-
 std::string scale_label(core::Normalize normalize) {
   switch (normalize) {
     case core::Normalize::Absolute: return "LIN";

@@ -97,14 +97,6 @@ theme::StyleRecord pill_style();
 theme::StyleRecord input_box_style();
 theme::StyleRecord padded_block_style();
 theme::StyleRecord roomy_block_style();
-theme::StyleRecord list_block_style();
-theme::StyleRecord icon_cell_style();
-// A details card over a chart, centred on the anchor and kept 4 px inside the container:
-// 180 wide until measured, the container 0 wide until measured (the card at 4 then).
-double hover_card_left(double anchor_x, std::optional<double> card_width,
-                       std::optional<double> container_width);
-theme::StyleRecord hover_card_style(std::optional<double> anchor_x, std::optional<double> card_width,
-                                    std::optional<double> container_width);
 // "LIN", "%", "LOG".
 std::string scale_label(core::Normalize normalize);
 

@@ -1012,25 +1012,12 @@ void follow_current(const Context& c) {
   });
 }
 
-void switch_page(state::Signal<state::View> current, state::Signal<std::optional<state::View>> pending,
-                 state::View view) {
-  current.set(view);
-  pending.set(std::nullopt);
-}
-
 bool page_shown(state::View current, const std::optional<state::View>& pending, state::View view) {
   return (pending ? *pending : current) == view;
 }
 
 void open_guides(const Context& c, std::string_view address) {
   if (c.opener) platform::open_external(c.opener, address);
-}
-
-void start_tab_rename(state::Signal<std::string> edit_text,
-                      state::Signal<std::optional<std::string>> editing_id,
-                      const core::ChartWorkspace& workspace) {
-  edit_text.set(workspace.name);
-  editing_id.set(workspace.id.str());
 }
 
 bool workspace_pinned(const std::vector<core::config::SidebarPinConfig>& pins, std::string_view id) {

@@ -184,17 +184,10 @@ void follow_current(const Context& c);
 
 // Small closures the page's views attach.
 
-// Writes the page and clears the pending transition.
-void switch_page(state::Signal<state::View> current, state::Signal<std::optional<state::View>> pending,
-                 state::View view);
 // Whether `view` shows: the pending transition's target while one waits.
 bool page_shown(state::View current, const std::optional<state::View>& pending, state::View view);
 // The guides page, through the system's handler; nothing without an opener.
 void open_guides(const Context& c, std::string_view address);
-// The tab strip's inline rename starts with the workspace's name.
-void start_tab_rename(state::Signal<std::string> edit_text,
-                      state::Signal<std::optional<std::string>> editing_id,
-                      const core::ChartWorkspace& workspace);
 // The sidebar pins of a workspace and of a security (ASCII case ignored).
 bool workspace_pinned(const std::vector<core::config::SidebarPinConfig>& pins, std::string_view id);
 bool security_pinned(const std::vector<core::config::SidebarPinConfig>& pins, std::string_view symbol);

@@ -76,7 +76,6 @@ class EditorDocument final : public StylingDocument {
   // Backspace and Delete: the selection, else the character (or word) before or after.
   LineChange erase(bool forward, bool by_word);
 
-  bool can_undo() const { return !undo_.empty(); }
   bool can_redo() const { return !redo_.empty(); }
   std::optional<LineChange> undo();
   std::optional<LineChange> redo();

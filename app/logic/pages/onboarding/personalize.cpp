@@ -57,26 +57,6 @@ void choose_keymap(reactive::Signal<core::config::LayeredConfig> config, bool vi
   config.update([&](core::config::LayeredConfig& c) { core::config::set_dotted(c.user, "keymap", list); });
 }
 
-app::theme::StyleRecord theme_tile_style(bool selected) {
-  using namespace personalize_detail;
-  const auto t = app::theme::current();
-  StyleRecord s;
-  s.font_size = app::theme::scaled_size(t, t.fonts.size_caption);
-  s.padding = app::theme::Edges{8, 12, 8, 12};
-  s.radius = 7;
-  s.cursor = app::theme::Cursor::Pointer;
-  if (selected) {
-    s.background = app::theme::color(t, T::BgSelected);
-    s.color = app::theme::color(t, T::TextPrimary);
-    s.set_border(1, app::theme::color(t, T::TextAccent));
-  } else {
-    s.color = app::theme::color(t, T::TextSecondary);
-    s.set_border(1, app::theme::color(t, T::BorderSubtle));
-    s.hover.edit().background = app::theme::color(t, T::BgHover);
-  }
-  return s;
-}
-
 app::theme::StyleRecord keymap_tile_style(bool selected) {
   using namespace personalize_detail;
   const auto t = app::theme::current();
@@ -108,12 +88,6 @@ app::theme::StyleRecord keyboard_label_style() {
   app::theme::StyleRecord s = app::theme::body_emphasis_primary_style();
   s.margin.top = 18;
   return s;
-}
-
-components::EventFlow choose_theme_card(reactive::Signal<core::theme::Theme> theme,
-                                        const core::theme::Theme& card) {
-  theme.set(card);
-  return components::EventFlow::Stop;
 }
 
 }  // namespace vek::app::onboarding

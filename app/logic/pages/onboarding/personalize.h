@@ -32,11 +32,6 @@ std::vector<std::string> keymap_layers(bool vim);
 void choose_keymap(reactive::Signal<core::config::LayeredConfig> config, bool vim,
                    const main::ConfigWriteTarget& target);
 
-// A theme card's click: the whole theme record becomes the step's theme. Stops.
-components::EventFlow choose_theme_card(reactive::Signal<core::theme::Theme> theme,
-                                        const core::theme::Theme& card);
-
-app::theme::StyleRecord theme_tile_style(bool selected);
 app::theme::StyleRecord keymap_tile_style(bool selected);
 app::theme::StyleRecord keymap_subtitle_style();
 app::theme::StyleRecord keyboard_label_style();

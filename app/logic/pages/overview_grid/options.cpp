@@ -175,12 +175,6 @@ void clear_list(reactive::Signal<std::vector<std::string>> selection, const ops:
   if (store) store({});
 }
 
-ChoiceLabels choice_labels(const catalog::CardOptionSpec& spec) {
-  ChoiceLabels out;
-  for (const catalog::CardOptionChoice& c : spec.choices) out.emplace(c.value, c.label);
-  return out;
-}
-
 std::string display_name_for(const ChoiceLabels& labels, std::string_view value) {
   auto found = labels.find(value);
   return found == labels.end() ? std::string(value) : found->second;

@@ -66,8 +66,6 @@ void toggle_in_list(reactive::Signal<std::vector<std::string>> selection, std::s
 void clear_list(reactive::Signal<std::vector<std::string>> selection, const ops::ListWriter& store);
 
 using ChoiceLabels = std::map<std::string, std::string, std::less<>>;
-// Value to label of a select option's choices.
-ChoiceLabels choice_labels(const catalog::CardOptionSpec& spec);
 // The label of the value, or the value itself when it has none.
 std::string display_name_for(const ChoiceLabels& labels, std::string_view value);
 

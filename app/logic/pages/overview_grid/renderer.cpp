@@ -166,13 +166,6 @@ std::string_view activity_type_code(core::TransactionKind kind) {
   return "C";
 }
 
-std::vector<state::TransactionRow> activity_transactions(std::span<const state::TransactionRow> rows,
-                                                         std::span<const std::string> types) {
-  std::vector<state::TransactionRow> kept;
-  for (const uint32_t i : activity_order(activity_entries(rows), types)) kept.push_back(rows[i]);
-  return kept;
-}
-
 // --- looks ----------------------------------------------------------------------------
 
 StyleRecord card_style() {

@@ -106,10 +106,6 @@ float risk_value_size(WidgetSize size);
 
 // Buy "B", Sell "S", Dividend "D", Interest "I", Fee "F"; Split, Transfer and Other "C".
 std::string_view activity_type_code(core::TransactionKind kind);
-// Sweeps dropped; with types, only rows whose code is one of them (one character each);
-// newest trade date first, equal dates in list order.
-std::vector<state::TransactionRow> activity_transactions(std::span<const state::TransactionRow> rows,
-                                                         std::span<const std::string> types);
 
 // --- looks ----------------------------------------------------------------------------
 

@@ -81,11 +81,6 @@ void on_preset_click(const state::AppState& s, const Deferral& later, const std:
   run_next_turn(later, [s, name] { layout::apply_overview_preset(s, name); });
 }
 
-bool has_options_gear(std::string_view kind) {
-  const catalog::CardSpec* card = catalog::card_by_id(kind);
-  return card && !card->options.empty();
-}
-
 std::string_view gear_icon_svg() {
   // Eight teeth around a hub.
   return R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="none" stroke="currentColor" )"

@@ -38,8 +38,6 @@ void set_widget_option_later(const state::AppState& s, const Deferral& later, st
 // preset applied on the next turn.
 void on_preset_click(const state::AppState& s, const Deferral& later, const std::string& name);
 
-// A widget's card carries the options gear when its kind is in the catalog with options.
-bool has_options_gear(std::string_view kind);
 // The gear's outline, 24 × 24 strokes of 1.8 in currentColor with round caps and joins.
 std::string_view gear_icon_svg();
 // The gear's click: the widget's options show below the button, hung from its right edge

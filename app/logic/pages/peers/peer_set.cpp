@@ -25,12 +25,6 @@ std::vector<components::SelectOption> peer_set_options(
   return out;
 }
 
-std::string peer_set_label(std::span<const components::SelectOption> options, std::string_view key) {
-  for (const components::SelectOption& o : options)
-    if (o.value == key) return o.label;
-  return options.empty() ? std::string() : options.front().label;
-}
-
 reactive::Effect reset_on_peer_set_change(reactive::Signal<std::optional<state::RecentSecurity>> selected,
                                           reactive::Signal<std::map<std::string, state::PeerSetChoice>> sets,
                                           reactive::Signal<bool> flag, reactive::Signal<std::string> text) {

@@ -29,9 +29,6 @@ std::string peer_set_key(const state::PeerSetChoice& choice);
 std::vector<components::SelectOption> peer_set_options(
     std::span<const std::pair<std::string, std::string>> tags);
 
-// The label of the option whose value is the key, else the first option's.
-std::string peer_set_label(std::span<const components::SelectOption> options, std::string_view key);
-
 // Whenever the (upper-cased symbol, key) pair of the selection changes, or the selection
 // comes or goes, the flag is cleared and the text emptied; the first run resets only when
 // something is selected.

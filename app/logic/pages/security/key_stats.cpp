@@ -53,11 +53,6 @@ std::vector<StatSection> key_stat_sections(const core::CompanyOverview& overview
   return out;
 }
 
-KeyStatsContent key_stats_content(const KeyStatsSnapshot& snap, const std::vector<StatSection>& sections) {
-  if (!snap.overview) return KeyStatsContent::Loading;
-  return sections.empty() ? KeyStatsContent::Empty : KeyStatsContent::Sections;
-}
-
 std::vector<std::pair<std::string, std::string>> profile_facts(const core::CompanyOverview& overview) {
   std::vector<std::pair<std::string, std::string>> out;
   if (overview.industry && !overview.industry->empty()) out.emplace_back("Industry", *overview.industry);

@@ -26,7 +26,6 @@ std::vector<StatSection> key_stat_sections(const core::CompanyOverview& overview
                                            const std::vector<core::FundamentalPeriod>* periods);
 
 enum class KeyStatsContent : uint8_t { Loading, Empty, Sections };
-KeyStatsContent key_stats_content(const KeyStatsSnapshot& snap, const std::vector<StatSection>& sections);
 
 inline constexpr std::string_view kLoadingCompanyProfile = "Loading company profile\u2026";
 inline constexpr std::string_view kNoStatistics = "No statistics available.";

@@ -23,19 +23,6 @@ components::EventFlow set_option(reactive::Signal<T> selection, T value) {
   return components::EventFlow::Stop;
 }
 
-// Views at least this wide lay out side by side.
-inline constexpr double kWideLayoutWidth = 1000;
-// The height of one row of a measured list.
-inline constexpr double kMeasuredRowHeight = 24;
-
-bool is_wide(double width);
-// floor(extent ÷ 24) for a positive extent, else 0.
-size_t rows_for_extent(double extent);
-
-// Effects that follow a measured size and write their target only when its value changes.
-reactive::Effect follow_wide_flag(reactive::Signal<double> width, reactive::Signal<bool> wide);
-reactive::Effect follow_row_count(reactive::Signal<double> extent, reactive::Signal<size_t> count);
-
 // The performance page's activity widgets, in the order their timeframes are held.
 inline constexpr std::array<std::string_view, 4> kActivityWidgets = {"movers", "flows", "trades",
                                                                      "dividends"};
@@ -47,11 +34,5 @@ std::string_view timeframe_label(uint32_t value);
 std::string widget_timeframes_json(const std::array<std::string, 4>& timeframes);
 
 using SaveSetting = std::function<void(std::string_view key, const std::string& json)>;
-// A timeframe chosen in the open widget menu: the open widget (an index above 3 counts as
-// the dividends widget) takes the timeframe, then all four are saved when a save callback
-// is given.
-components::EventFlow choose_widget_timeframe(reactive::Signal<uint32_t> open_widget,
-                                              reactive::Signal<std::array<std::string, 4>> timeframes,
-                                              uint32_t value, const SaveSetting& save);
 
 }  // namespace vek::app::security

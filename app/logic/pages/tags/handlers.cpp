@@ -51,16 +51,6 @@ EventFlow open_member_picker(const state::AppState& s, const core::TagId& tag, c
   return EventFlow::Stop;
 }
 
-EventFlow close_member_picker(const state::AppState& s) {
-  s.nav.security_picker_target.set(std::nullopt);
-  return EventFlow::Stop;
-}
-
-EventFlow close_tag_picker(const state::AppState& s) {
-  s.nav.tag_picker_target.set(std::nullopt);
-  return EventFlow::Stop;
-}
-
 EventFlow add_tag_note(const state::AppState& s, const core::TagId& tag) {
   reactive::batch([&] {
     s.notes.new_note_links.set({core::NoteLinkTarget::tag(tag)});
@@ -115,12 +105,6 @@ void open_tag_card_menu(const state::AppState& s, const TagsPageState& page, con
     s.overlays.context_menu_items.set(std::move(items));
     s.overlays.context_menu_position.set(at);
   });
-}
-
-EventFlow hide_chart_legend(const state::AppState& s, const state::SettingSaver& save) {
-  s.chart.legend_hidden.set(true);
-  if (save) (*save)("chart.legend_hidden", "true");
-  return EventFlow::Stop;
 }
 
 }  // namespace vek::app::tags

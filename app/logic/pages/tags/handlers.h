@@ -29,8 +29,6 @@ EventFlow open_member(const state::AppState& s, const MemberRow& row);
 
 // "Add security…" (and a tag of the security picker's list): the security picker for the tag.
 EventFlow open_member_picker(const state::AppState& s, const core::TagId& tag, const std::string& name);
-EventFlow close_member_picker(const state::AppState& s);
-EventFlow close_tag_picker(const state::AppState& s);
 
 // "Add note": a new note linked to the tag, on the notes page.
 EventFlow add_tag_note(const state::AppState& s, const core::TagId& tag);
@@ -47,8 +45,5 @@ EventFlow request_tag_delete(const state::AppState& s, const core::Tag& tag);
 // "Unpin" (only with a launcher) and "Delete". Each entry keeps its own copy of the tag.
 void open_tag_card_menu(const state::AppState& s, const TagsPageState& page, const core::Tag& tag,
                         state::WindowPoint at, const TagEditLauncher& edit);
-
-// The chart legend's hide action: hidden now, and "chart.legend_hidden" stored.
-EventFlow hide_chart_legend(const state::AppState& s, const state::SettingSaver& save);
 
 }  // namespace vek::app::tags

@@ -59,25 +59,6 @@ core::TagColor pinned_tag_color(const state::TagColorMap& colors, const core::Ta
   return tag.color ? *tag.color : main::automatic_tag_color(tag.name);
 }
 
-void click_tags_title(const SidebarTagsContext& c) {
-  using namespace sidebar_tags_detail;
-  if (c.app.nav.current_view.get_untracked() == View::Tags) return;
-  c.pending_nav.set(state::SidebarSelection{state::SidebarSelection::Kind::View, View::Tags, {}});
-  later(c, [c] {
-    reactive::batch([&] {
-      c.app.subject.selected_tag.set(std::nullopt);
-      c.app.nav.current_view.set(View::Tags);
-      c.pending_nav.set(std::nullopt);
-    });
-  });
-}
-
-bool tags_title_active(const SidebarTagsContext& c) {
-  const std::optional<state::SidebarSelection> pending = c.pending_nav.get();
-  if (!pending) return c.app.nav.current_view.get() == state::View::Tags;
-  return pending->kind == state::SidebarSelection::Kind::View && pending->view == state::View::Tags;
-}
-
 void click_pinned_tag(const SidebarTagsContext& c, const core::TagId& tag) {
   using namespace sidebar_tags_detail;
   const View current = c.app.nav.current_view.get_untracked();

@@ -39,9 +39,6 @@ std::vector<core::Tag> pinned_tags(const std::vector<core::Tag>& tags);
 // The colour map's entry, else the tag's own colour, else the automatic one.
 core::TagColor pinned_tag_color(const state::TagColorMap& colors, const core::Tag& tag);
 
-void click_tags_title(const SidebarTagsContext& c);
-// Tracked reads: the entry looks active for a pending navigation to it, else for its page.
-bool tags_title_active(const SidebarTagsContext& c);
 void click_pinned_tag(const SidebarTagsContext& c, const core::TagId& tag);
 bool pinned_tag_active(const SidebarTagsContext& c, const core::TagId& tag);
 

@@ -8,12 +8,6 @@
 
 namespace vek::app::tags {
 
-TagSections tag_sections(const std::vector<core::Tag>& tags) {
-  TagSections out;
-  for (const core::Tag& t : tags) (t.pinned ? out.pinned : out.rest).push_back(t);
-  return out;
-}
-
 TagCardData tag_card_data(const core::Tag& tag, const TagListSource& source) {
   TagCardData out;
   out.tag = tag;

@@ -19,7 +19,6 @@ struct TagSections {
   std::vector<core::Tag> pinned;  // "PINNED", absent when empty
   std::vector<core::Tag> rest;    // "ALL TAGS", always shown
 };
-TagSections tag_sections(const std::vector<core::Tag>& tags);
 
 // The portfolio a build of the list reads, once for every card.
 struct TagListSource {

@@ -74,20 +74,6 @@ bool account_filter_active(size_t chosen, size_t total) { return chosen > 0 && c
 
 void account_filter_reset(const TransactionsPageState& page) { page.account_ids.set({}); }
 
-std::optional<std::string> kind_filter_summary(const std::vector<std::string>& codes) {
-  const auto options = kind_options();
-  return components::selection_summary(options, codes, kKindOptions.size());
-}
-
-bool kind_filter_active(size_t chosen) { return account_filter_active(chosen, kKindOptions.size()); }
-
-void kind_filter_reset(const TransactionsPageState& page) {
-  reactive::batch([&] {
-    page.kind_codes.set({});
-    page.kinds.set({});
-  });
-}
-
 void set_kind_codes(const TransactionsPageState& page, std::vector<std::string> codes) {
   std::set<core::TransactionKind> kinds = kinds_of_codes(codes);
   reactive::batch([&] {

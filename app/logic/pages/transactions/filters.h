@@ -77,11 +77,6 @@ std::optional<std::string> account_filter_summary(const std::vector<std::string>
                                                   const std::vector<core::Account>& accounts);
 bool account_filter_active(size_t chosen, size_t total);
 void account_filter_reset(const TransactionsPageState& page);
-// The same over the eight kinds.
-std::optional<std::string> kind_filter_summary(const std::vector<std::string>& codes);
-bool kind_filter_active(size_t chosen);
-// Empties the codes, then the kinds.
-void kind_filter_reset(const TransactionsPageState& page);
 // The Kind popover's change: the codes as ticked, and the kinds rebuilt from them.
 void set_kind_codes(const TransactionsPageState& page, std::vector<std::string> codes);
 

@@ -22,11 +22,6 @@ core::EventVisibility layers_or_default(const std::optional<core::EventVisibilit
   return stored.value_or(core::EventVisibility{});
 }
 
-bool layer_on(const std::optional<core::EventVisibility>& stored, size_t row) {
-  if (row >= event_layers().size()) return false;
-  return layers_or_default(stored).*(event_layers()[row].field);
-}
-
 void toggle_show_events(std::optional<size_t> pane, const std::optional<core::EventVisibility>& stored,
                         const ApplyVisibility& apply) {
   if (!pane || !stored || !apply) return;

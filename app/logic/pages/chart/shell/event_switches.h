@@ -29,8 +29,6 @@ const std::array<EventLayer, 6>& event_layers();
 
 // The pane's layers, or the defaults of a pane that stores none (all on but splits).
 core::EventVisibility layers_or_default(const std::optional<core::EventVisibility>& stored);
-// Whether the row's switch reads on; false for a row past the table.
-bool layer_on(const std::optional<core::EventVisibility>& stored, size_t row);
 
 using ApplyVisibility = std::function<void(size_t pane, const core::EventVisibility&)>;
 

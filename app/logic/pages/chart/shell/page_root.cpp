@@ -40,10 +40,6 @@ RailMode rail_mode(bool very_narrow, bool collapsed) {
   return collapsed ? RailMode::Collapsed : RailMode::Expanded;
 }
 
-RailMode effective_rail_mode(RailMode stored, bool override_floating) {
-  return override_floating ? RailMode::Floating : stored;
-}
-
 void write_rail_mode(reactive::Signal<RailMode> mode, RailMode next) {
   if (mode.is_alive() && mode.get_untracked() != next) mode.set(next);
 }

@@ -40,8 +40,6 @@ theme::StyleRecord chart_column_style(const SidePadding& padding);
 // floats a copy of it; a stored collapse is kept while the page is narrow.
 enum class RailMode : uint8_t { Expanded = 0, Collapsed = 1, Floating = 2 };
 RailMode rail_mode(bool very_narrow, bool collapsed);
-// The rail area's effective mode: Floating while the override holds, else the stored one.
-RailMode effective_rail_mode(RailMode stored, bool override_floating);
 // Writes the mode only when it differs (an equal one rebuilds nothing).
 void write_rail_mode(reactive::Signal<RailMode> mode, RailMode next);
 // A rail's place on a page `page_height` tall: 156 below the top while it fits there, else

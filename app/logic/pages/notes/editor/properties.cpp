@@ -13,11 +13,6 @@ PopoverStep link_popover_step(bool wanted, bool shown) {
   return PopoverStep::Keep;
 }
 
-void close_link_picker(const components::OverlayCell& shown, const components::RemoveOverlay& remove,
-                       const reactive::Signal<bool>& wanted) {
-  components::close_overlay(shown, remove, [wanted] { wanted.try_set(false); });
-}
-
 void set_note_color(const ColorSignal& color, uint8_t index) {
   if (index < core::TagColor::kCount) color.try_set(index);
 }

@@ -18,10 +18,6 @@ namespace vek::app::notes {
 enum class PopoverStep : uint8_t { Open, Close, Keep };
 PopoverStep link_popover_step(bool wanted, bool shown);
 
-// The picker's close action: the shown overlay goes, its id is cleared, then the flag drops.
-void close_link_picker(const components::OverlayCell& shown, const components::RemoveOverlay& remove,
-                       const reactive::Signal<bool>& wanted);
-
 using ColorSignal = reactive::Signal<std::optional<uint8_t>>;
 // A swatch sets its colour (a second click keeps it); "Auto" sets none.
 void set_note_color(const ColorSignal& color, uint8_t index);

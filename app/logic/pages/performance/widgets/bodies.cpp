@@ -11,6 +11,7 @@
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/kit/visibility/visibility.h"
 #include "core/money.h"
+#include "core/money_fmt.h"
 #include "core/money_fmt_compact.h"
 #include "core/unicode.h"
 

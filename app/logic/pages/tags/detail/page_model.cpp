@@ -91,12 +91,6 @@ reactive::Signal<std::optional<core::TagId>> follow_selected_tag(
   return page;
 }
 
-BodyState body_state(const std::optional<core::TagId>& page_tag, const std::optional<core::TagId>& selected,
-                     size_t row_count) {
-  if (!page_tag) return selected ? BodyState::Loading : BodyState::Empty;
-  return row_count == 0 ? BodyState::NoMembers : BodyState::Members;
-}
-
 void open_members_in_compare(const std::vector<MemberRow>& rows,
                              const reactive::Signal<std::optional<std::vector<std::string>>>& request) {
   std::vector<std::string> tickers;

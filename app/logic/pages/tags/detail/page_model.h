@@ -86,8 +86,6 @@ reactive::Signal<std::optional<core::TagId>> follow_selected_tag(
 
 // What the body shows for the page's tag and the window's selection.
 enum class BodyState : uint8_t { Empty, Loading, Members, NoMembers };
-BodyState body_state(const std::optional<core::TagId>& page_tag, const std::optional<core::TagId>& selected,
-                     size_t row_count);
 
 // "Open in Compare": the rows' tickers, in order, empties skipped; nothing without any.
 void open_members_in_compare(const std::vector<MemberRow>& rows,
