@@ -18,6 +18,7 @@
 #include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/pages/accounts/holdings_cells.h"
 #include "app/logic/pages/accounts/holdings_sort.h"
+#include "app/logic/tests/holding_row_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "core/money_fmt.h"
 #include "core/overview.h"
@@ -54,7 +55,7 @@ HoldingRow euro_row_without_rate() {
   r.day_direction = ChangeDirection::Up;
   r.gain_direction = ChangeDirection::Down;
   r.currency = core::Currency::EUR;
-  return r;
+  return app::testing::with_figures_from_texts(r);
 }
 
 TEST(HoldingsCellKinds, ARowWithoutAnExchangeRateShowsFxOnlyInItsMoneyColumns) {
@@ -354,7 +355,7 @@ HoldingRow money_row(const char* value, const char* cost, const char* gain, cons
   r.cost_basis = cost;
   r.gain_loss = gain;
   r.gain_loss_pct = pct;
-  return r;
+  return app::testing::with_figures_from_texts(r);
 }
 
 core::Decimal number(const std::string& text) { return core::money_fmt::parse_amount(text).value(); }
@@ -503,10 +504,10 @@ TEST(HoldingsResearchCells, WeekRangePositions) {
       {"$150.00", 1.0}, {"$175.00", 1.0}, {"$25.00", 0.0}, {"$100.00", 0.5}, {"n/a", std::nullopt}};
   for (const auto& [price, position] : cases) {
     row.price = price;
-    EXPECT_EQ(week52_position(row, overviews), position) << price;
+    EXPECT_EQ(week52_position(app::testing::with_figures_from_texts(row), overviews), position) << price;
   }
   row.ticker = "XYZ";
-  row.price = "$100.00";
+  row.figures.price = dec("100");
   EXPECT_EQ(week52_position(row, overviews), std::nullopt);
   EXPECT_EQ(tag_search_text("Long term\u00a0core"), "#Longtermcore");
 }

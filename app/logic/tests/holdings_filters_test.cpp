@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/logic/pages/accounts/holdings_filters.h"
+#include "core/money_fmt.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::accounts {
@@ -24,6 +25,7 @@ state::HoldingRow filter_row(std::string ticker, std::string account, uint8_t as
   r.account_id = std::move(account);
   r.ticker = std::move(ticker);
   r.asset_class_code = asset_class;
+  if (!weight.empty()) r.figures.weight = core::money_fmt::parse_amount(weight);
   r.weight = std::move(weight);
   r.day_direction = day;
   r.name = std::move(name);

@@ -1,6 +1,6 @@
-// The holdings rows before filtering: display texts read back as numbers, weights within
-// each account, the layout flag mirrored, revenue growth from the fundamentals cache and the
-// research figures looked up by upper-cased ticker.
+// The holdings rows before filtering: typed weight bounds, weights within each account, the layout flag
+// mirrored, revenue growth from the fundamentals cache and the research figures looked up by upper-cased
+// ticker.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,35 +20,27 @@ namespace {
 
 using core::dec;
 
-TEST(HoldingsDisplayNumbers, EveryReaderOverOneTable) {
+TEST(HoldingsWeightBounds, WhatATypedBoundReads) {
   struct Case {
     const char* text;
-    double number;                // parse_display_number
-    const char* decimal;          // parse_display_decimal
-    std::optional<double> bound;  // parse_weight_bound
+    std::optional<double> bound;
   };
   const Case cases[] = {
-      {"$1,234.50", 1234.5, "1234.50", std::nullopt},
-      {"(12.5%)", -12.5, "-12.5", std::nullopt},
-      {"+3.1%", 3.1, "3.1", std::nullopt},
-      {"\u2014", 0, "0", std::nullopt},
-      {"\u20ac12", 12, "12", std::nullopt},  // every currency's amount reads as its number
-      {"-CHF 1,234.50", -1234.5, "-1234.50", std::nullopt},
-      {"\u00a51,235", 1235, "1235", std::nullopt},
-      {"12.50p", 12.5, "12.50", std::nullopt},
-      {"", 0, "0", std::nullopt},
-      {"5 %", 5, "5", 5},
-      {"abc", 0, "0", std::nullopt},
-      {"-0.25%", -0.25, "-0.25", -0.25},
-      {" 5%% ", 5, "5", 5},
-      {"4.99", 4.99, "4.99", 4.99},
-      {"nan", 0, "0", std::nullopt},  // never a number that breaks the order
-      {"1.2.3", 0, "0", std::nullopt},
+      {"$1,234.50", std::nullopt},
+      {"(12.5%)", std::nullopt},
+      {"+3.1%", std::nullopt},
+      {"\u2014", std::nullopt},
+      {"", std::nullopt},
+      {"5 %", 5},
+      {"abc", std::nullopt},
+      {"-0.25%", -0.25},
+      {" 5%% ", 5},
+      {"4.99", 4.99},
+      {"nan", std::nullopt},
+      {"1.2.3", std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_DOUBLE_EQ(parse_display_number(c.text), c.number);
-    EXPECT_EQ(parse_display_decimal(c.text), dec(c.decimal));
     EXPECT_EQ(parse_weight_bound(c.text), c.bound);
     EXPECT_EQ(is_numeric_text(c.text), c.bound.has_value());
   }
@@ -58,6 +50,7 @@ state::HoldingRow row_in(std::string account, std::string value) {
   state::HoldingRow r;
   r.security_id = "sec-" + value;
   r.account_id = std::move(account);
+  r.figures.market_value = core::money_fmt::parse_amount(value);
   r.market_value = std::move(value);
   r.weight = "9.9%";
   return r;

@@ -1,7 +1,8 @@
 // The holdings table's order by each column kind, through the table's own display list
-// (stable, descending reversed): figures read back from texts, the 52-week position and
+// (stable, descending reversed): the figures behind the texts, the 52-week position and
 // research figures with rows lacking a value last in both directions, and the columns
-// that keep the order.
+// that keep the order. A sort, the weight filter and the weights within an account give
+// the same rows whatever the base currency writes.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -11,7 +12,9 @@
 #include <vector>
 
 #include "app/logic/kit/components/table/display_rows.h"
+#include "app/logic/pages/accounts/holdings_filters.h"
 #include "app/logic/pages/accounts/holdings_sort.h"
+#include "core/money.h"
 #include "core/overview.h"
 #include "reactive/reactive.h"
 
@@ -63,12 +66,15 @@ TEST_F(HoldingsSortFixture, FiguresTextsAndCurrencies) {
     set(r);
     return r;
   };
-  const std::vector<state::HoldingRow> quantities = {with("A", [](auto& r) { r.quantity = "1,200"; }),
-                                                     with("B", [](auto& r) { r.quantity = "950"; })};
+  const std::vector<state::HoldingRow> quantities = {
+      with("A", [](auto& r) { r.figures.quantity = dec("1200"); }),
+      with("B", [](auto& r) { r.figures.quantity = dec("950"); })};
   EXPECT_EQ(sorted(quantities, "quantity", false), (std::vector<std::string>{"B", "A"}));
-  const std::vector<state::HoldingRow> gains = {with("UP", [](auto& r) { r.gain_loss = "+$3.00"; }),
-                                                with("LOSS", [](auto& r) { r.gain_loss = "($5.00)"; }),
-                                                with("NONE", [](auto& r) { r.gain_loss = "\u2014"; })};
+  // A missing figure ("—") counts as zero.
+  const std::vector<state::HoldingRow> gains = {
+      with("UP", [](auto& r) { r.figures.gain_loss = dec("3"); }),
+      with("LOSS", [](auto& r) { r.figures.gain_loss = dec("-5"); }),
+      with("NONE", [](auto& r) { r.gain_loss = "\u2014"; })};
   EXPECT_EQ(sorted(gains, "gain_loss", false), (std::vector<std::string>{"LOSS", "NONE", "UP"}));
   EXPECT_EQ(sorted(gains, "gain_loss", true), (std::vector<std::string>{"UP", "NONE", "LOSS"}));
   const std::vector<state::HoldingRow> days = {with("POS", [](auto& r) { r.day_change_pct = dec("2"); }),
@@ -94,14 +100,14 @@ TEST_F(HoldingsSortFixture, FiftyTwoWeekPositionsWithoutOneLast) {
                                                    {"FLAT", range("10", "10")},
                                                    {"ABOVE", range("10", "20")},
                                                    {"HIGH", range("10", "20")}}));
-  auto priced = [](std::string ticker, std::string price) {
+  auto priced = [](std::string ticker, const char* price) {
     state::HoldingRow r = sort_row(std::move(ticker));
-    r.price = std::move(price);
+    r.figures.price = dec(price);
     return r;
   };
-  const std::vector<state::HoldingRow> rows = {priced("FLAT", "$10.00"), priced("mid", "$15.00"),
-                                               priced("ABOVE", "$25.00"), priced("HIGH", "$20.00"),
-                                               priced("UNKNOWN", "$5.00")};
+  const std::vector<state::HoldingRow> rows = {priced("FLAT", "10"), priced("mid", "15"),
+                                               priced("ABOVE", "25"), priced("HIGH", "20"),
+                                               priced("UNKNOWN", "5")};
   EXPECT_EQ(week52_position(rows[2], in.overviews.get_untracked()), 1.0);
   EXPECT_EQ(week52_position(rows[1], in.overviews.get_untracked()), 0.5);
   EXPECT_EQ(sorted(rows, "wk52_pos", true),
@@ -135,6 +141,63 @@ TEST_F(HoldingsSortFixture, TagsTrendAndUnknownColumnsKeepTheOrder) {
     EXPECT_EQ(sorted(rows, column, false), (std::vector<std::string>{"C", "A", "B"}));
     EXPECT_EQ(sorted(rows, column, true), (std::vector<std::string>{"C", "A", "B"}));
   }
+}
+
+// Three positions in one account whose values differ by less than a yen and whose weights
+// straddle a bound at the second decimal: in USD, EUR and JPY (no decimals, so all three
+// read "¥100") the order, the filtered rows and the weights within the account agree.
+TEST_F(HoldingsSortFixture, ASortAWeightFilterAndAccountWeightsAgreeInEveryBaseCurrency) {
+  struct Position {
+    const char* ticker;
+    const char* value;
+    const char* weight;
+  };
+  const Position positions[] = {{"C", "99.60", "33.15"}, {"A", "100.40", "33.46"}, {"B", "100.20", "33.39"}};
+  auto rows_in = [&](core::Currency base) {
+    std::vector<state::HoldingRow> rows;
+    for (const Position& p : positions) {
+      state::HoldingRow r = sort_row(p.ticker);
+      r.account_id = "acct";
+      r.currency = base;
+      r.market_value = core::Money{dec(p.value), base}.fmt();
+      r.figures.market_value = dec(p.value);
+      r.weight = dec(p.weight).round_dp(1).to_string() + "%";
+      r.figures.weight = dec(p.weight);
+      rows.push_back(std::move(r));
+    }
+    return rows;
+  };
+  state::AccountSummary account;
+  account.account_id = "acct";
+  account.value = dec("300.20");
+  struct Seen {
+    std::vector<std::string> order;
+    std::vector<std::string> over_bound;
+    std::vector<std::string> account_weights;
+    bool operator==(const Seen&) const = default;
+  };
+  auto seen_in = [&](core::Currency base) {
+    const std::vector<state::HoldingRow> rows = rows_in(base);
+    Seen out;
+    out.order = sorted(rows, "market_value", true);
+    HoldingsFilterValues bound;
+    bound.min_weight = 33.35;
+    for (const state::HoldingRow& r : rows)
+      if (holding_row_matches(bound, r)) out.over_bound.push_back(r.ticker);
+    for (const state::HoldingRow& r : account_weight_rows(rows, {account}))
+      out.account_weights.push_back(r.weight);
+    return out;
+  };
+  const Seen usd = seen_in(core::Currency::USD);
+  EXPECT_EQ(usd.order, (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(usd.over_bound, (std::vector<std::string>{"A", "B"}))
+      << "33.39 % is over 33.35 % though it reads 33.4%";
+  EXPECT_EQ(usd.account_weights, (std::vector<std::string>{"33.2%", "33.4%", "33.4%"}));
+  for (core::Currency base : {core::Currency::EUR, core::Currency::JPY}) {
+    SCOPED_TRACE(core::code(base));
+    EXPECT_EQ(seen_in(base), usd);
+  }
+  EXPECT_EQ(rows_in(core::Currency::JPY)[1].market_value, "\u00a5100") << "the texts do tie";
 }
 
 }  // namespace

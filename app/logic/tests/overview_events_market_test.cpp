@@ -189,10 +189,10 @@ TEST(OverviewIncomeOptions, HorizonKindsHeightAndYield) {
   EXPECT_EQ(income_list_height(data::config::WidgetSize::L), 297);
   EXPECT_EQ(income_list_height(data::config::WidgetSize::T), 297);
 
-  EXPECT_EQ(yield_on_cost_text("$1,200.00", "$40,000.00"), "3.00%");
-  EXPECT_EQ(yield_on_cost_text("$1,200.00", "$0.00"), "\u2014");
-  EXPECT_EQ(yield_on_cost_text("$1,200.00", ""), "\u2014");
-  EXPECT_EQ(yield_on_cost_text("\u2014", "$40,000.00"), "\u2014");
+  EXPECT_EQ(yield_on_cost_text(core::dec("1200"), core::dec("40000")), "3.00%");
+  EXPECT_EQ(yield_on_cost_text(core::dec("1200"), core::dec("0")), "\u2014");
+  EXPECT_EQ(yield_on_cost_text(core::dec("1200"), std::nullopt), "\u2014");
+  EXPECT_EQ(yield_on_cost_text(core::dec("0"), core::dec("40000")), "0.00%");
 }
 
 state::MarketSnapshotMap snapshot_map() {

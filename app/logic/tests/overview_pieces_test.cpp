@@ -64,38 +64,6 @@ TEST(OverviewValues, OptionsReadAsTextOnlyWhenTheyAreStrings) {
   EXPECT_TRUE(widget_option_list(options, "absent").empty());
 }
 
-TEST(OverviewValues, DisplayedFiguresReadBack) {
-  struct Case {
-    const char* text;
-    std::optional<double> value;
-  };
-  const Case cases[] = {
-      {"$1,234.56", 1234.56},
-      {"-3.20%", -3.2},
-      {"(1,234.50)", -1234.5},
-      {"(-2)", -2},       // a minus already: not negated twice
-      {"(\u22122)", -2},  // a typographic minus is dropped, the parentheses count
-      {"(0)", 0},         // nothing to negate
-      {"(1.5", 1.5},      // one parenthesis is not accounting style
-      {"+12.5%", 12.5},
-      {"\u20ac 3 400,5", 34005},  // every separator goes
-      {"\u2014", std::nullopt},
-      {"", std::nullopt},
-      {"n/m", std::nullopt},
-      {"1.2.3", std::nullopt},
-      {"5-3", std::nullopt},
-      {"-", std::nullopt},
-      {".", std::nullopt},
-  };
-  for (const Case& c : cases) {
-    const std::optional<double> got = parse_display_number(c.text);
-    ASSERT_EQ(got.has_value(), c.value.has_value()) << c.text;
-    if (got) {
-      EXPECT_DOUBLE_EQ(*got, *c.value) << c.text;
-    }
-  }
-}
-
 TEST(OverviewValues, SignedPercentCellsAndRatioTones) {
   struct Signed {
     std::optional<double> value;
@@ -228,19 +196,21 @@ TEST(OverviewValues, AmountsInTheirCurrencyAndPercentRatios) {
   EXPECT_EQ(format_amount(core::dec("1234.5"), core::Currency::EUR), "\u20ac1,234.50");
 
   struct Case {
-    const char* numerator;
-    const char* denominator;
+    std::optional<core::Decimal> numerator;
+    std::optional<core::Decimal> denominator;
     const char* text;
   };
   const Case cases[] = {
-      {"3", "4", "75.00%"},   {"$1,200.00", "$40,000.00", "3.00%"},
-      {"-3", "4", "-75.00%"}, {"3", "0", "\u2014"},
-      {"3", "-4", "\u2014"},  {"3", "(4)", "\u2014"},  // accounting style: a negative cost
-      {"abc", "4", "\u2014"}, {"3", "\u2014", "\u2014"},
+      {core::dec("3"), core::dec("4"), "75.00%"},   {core::dec("1200"), core::dec("40000"), "3.00%"},
+      {core::dec("-3"), core::dec("4"), "-75.00%"}, {core::dec("1"), core::dec("8"), "12.50%"},
+      {core::dec("1"), core::dec("3"), "33.33%"},   {core::dec("3"), core::dec("0"), "\u2014"},
+      {core::dec("3"), core::dec("-4"), "\u2014"},  {std::nullopt, core::dec("4"), "\u2014"},
+      {core::dec("3"), std::nullopt, "\u2014"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ratio_percent_text(c.numerator, c.denominator), c.text)
-        << c.numerator << " / " << c.denominator;
+        << (c.numerator ? c.numerator->to_string() : "none") << " / "
+        << (c.denominator ? c.denominator->to_string() : "none");
   EXPECT_EQ(grouping_label_text(true), "Ranked");
   EXPECT_EQ(grouping_label_text(false), "By account");
 }

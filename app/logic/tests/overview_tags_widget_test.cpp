@@ -35,6 +35,7 @@ state::PositionRow held_position(std::string id, std::string value, std::string 
   p.security_id = id;
   p.symbol = id;
   p.quantity_text = "1";
+  p.quantity = core::Decimal(1);
   p.value = core::money_fmt::parse_number_text(value);
   p.value_text = std::move(value);
   if (!weight.empty()) p.weight_pct = tags::parse_percent_text(weight);

@@ -45,6 +45,7 @@ state::PositionRow position_row(const char* id, const char* account, const char*
   r.security_id = id;
   r.symbol = id;
   r.account_name = account;
+  r.quantity = tags::parse_decimal_text(qty);
   r.quantity_text = qty;
   r.value_text = value;
   r.cost_text = cost;

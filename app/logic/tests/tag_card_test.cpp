@@ -43,18 +43,16 @@ TEST(TagCardTexts, Chips) {
     s.worst = std::move(worst);
     return mover_chip(s);
   };
-  EXPECT_EQ(moves(MemberMove{"NVDA", "+4.20%"}, MemberMove{"TSLA", "-5.10%"}),
+  EXPECT_EQ(moves(MemberMove{"NVDA", "+4.20%", dec("4.2")}, MemberMove{"TSLA", "-5.10%", dec("-5.1")}),
             (ChipText{"TSLA -5.10%", ThemeToken::TextNegative}));
-  EXPECT_EQ(moves(MemberMove{"AAA", "+2.00%"}, MemberMove{"BBB", "-2.00%"}),
+  EXPECT_EQ(moves(MemberMove{"AAA", "+2.00%", dec("2")}, MemberMove{"BBB", "-2.00%", dec("-2")}),
             (ChipText{"AAA +2.00%", ThemeToken::TextPositive}));
-  EXPECT_EQ(moves(MemberMove{"AAA", "+1.00%"}, std::nullopt),
+  EXPECT_EQ(moves(MemberMove{"AAA", "+1.00%", dec("1")}, std::nullopt),
             (ChipText{"AAA +1.00%", ThemeToken::TextPositive}));
   EXPECT_EQ(moves(std::nullopt, std::nullopt), std::nullopt);
-
-  EXPECT_DOUBLE_EQ(percent_magnitude(" -4.20% "), 4.2);
-  EXPECT_DOUBLE_EQ(percent_magnitude("+4.20%"), 4.2);
-  EXPECT_DOUBLE_EQ(percent_magnitude(""), 0);
-  EXPECT_DOUBLE_EQ(percent_magnitude("n/a"), 0);
+  // The figures decide, not the texts: moves that read alike at two places still rank.
+  EXPECT_EQ(moves(MemberMove{"AAA", "+2.00%", dec("2.001")}, MemberMove{"BBB", "-2.00%", dec("-2.004")}),
+            (ChipText{"BBB -2.00%", ThemeToken::TextNegative}));
 
   const core::Date day = std::chrono::year(2026) / 3 / 1;
   EXPECT_EQ(earnings_chip_text({"MSFT", 0, day}), "MSFT \u00b7 today");
@@ -145,6 +143,7 @@ TEST(TagListSections, CardDataFromThePortfolio) {
   held.security_id = held.symbol = "MSFT";
   held.value_text = "$300.00";
   held.quantity_text = "1";
+  held.quantity = dec("1");
   held.weight_text = "3.0%";
   held.weight_pct = dec("3");
   const std::vector<state::PositionRow> positions{held};

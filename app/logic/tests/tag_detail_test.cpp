@@ -168,7 +168,7 @@ TEST_F(TagDetail, SummaryFiguresMaskAmountsAndKeepPercents) {
   EXPECT_EQ(figures[5].value, "\u2014");
   EXPECT_EQ(figures[6].value, "\u2014");
 
-  sum.best = MemberMove{"AAA", "+2.00%"};
+  sum.best = MemberMove{"AAA", "+2.00%", core::dec("2")};
   sum.day_up = false;
   sum.day_flat = false;
   hidden.set(true);

@@ -32,6 +32,7 @@ PositionRow position(std::string id, std::string quantity, std::string value, st
   p.security_id = id;
   p.symbol = id;
   p.name = id + " Inc.";
+  p.quantity = parse_decimal_text(quantity);
   p.quantity_text = std::move(quantity);
   p.value_text = value;
   if (!weight.empty()) p.weight_pct = parse_percent_text(weight);
@@ -202,8 +203,8 @@ TEST(TagMemberSummary, SumsTheHeldMembersOnly) {
   EXPECT_EQ(s.weight_percent, core::dec("61.25"));
   ASSERT_TRUE(s.day_change_percent);
   EXPECT_NEAR(s.day_change_percent->to_double(), -2000.0 / 3020, 1e-9);
-  EXPECT_EQ(s.best, (MemberMove{"A", "+1.01%"}));
-  EXPECT_EQ(s.worst, (MemberMove{"B", "-1.48%"}));
+  EXPECT_EQ(s.best, (MemberMove{"A", "+1.01%", core::dec("1.01")}));
+  EXPECT_EQ(s.worst, (MemberMove{"B", "-1.48%", core::dec("-1.48")}));
   EXPECT_EQ(s.member_count, 3u);
   EXPECT_EQ(s.held_count, 2u);
   EXPECT_EQ(s.unheld_count, 1u);
@@ -229,8 +230,8 @@ TEST(TagMemberSummary, EdgesOfTheSums) {
         Decimal{}}},
       {"equal moves keep the earlier row",
        {held("Abb", "$1.00", "", true, "+2.00%"), held("abc", "$1.00", "", true, "+2.00%")},
-       {"$2.00", "$0.00", "0.00%", "0.00%", MemberMove{"Abb", "+2.00%"}, MemberMove{"Abb", "+2.00%"}, 2, 2, 0,
-        true, true, Decimal{}, Decimal{}}},
+       {"$2.00", "$0.00", "0.00%", "0.00%", MemberMove{"Abb", "+2.00%", core::dec("2")},
+        MemberMove{"Abb", "+2.00%", core::dec("2")}, 2, 2, 0, true, true, Decimal{}, Decimal{}}},
       {"a value in parentheses is negative",
        {held("A", "(1,234.00)", "", true, ""), held("B", "$2,000.00", "", true, "")},
        {"$766.00", "$0.00", "0.00%", "0.00%", std::nullopt, std::nullopt, 2, 2, 0, true, true, Decimal{},

@@ -55,7 +55,7 @@ app::state::OverviewCache made_up_overviews(const std::vector<HoldingRow>& rows)
   auto map = std::make_shared<std::map<std::string, core::CompanyOverview>>();
   int i = 0;
   for (const HoldingRow& r : rows) {
-    const double price = accounts::parse_display_number(r.price);
+    const double price = r.figures.price ? r.figures.price->to_double() : 0;
     if (price <= 0) continue;
     core::CompanyOverview o;
     o.pe_ratio = core::Decimal::from_double_shortest(i % 7 == 3 ? -4.0 : 12.5 + i * 1.35);
@@ -83,15 +83,16 @@ accounts::GrowthMap made_up_growth(const std::vector<HoldingRow>& rows) {
 std::vector<HoldingRow> moved(std::vector<HoldingRow> rows, double factor, size_t count) {
   for (size_t i = 0; i < rows.size() && i < count; ++i) {
     HoldingRow& r = rows[i];
-    auto scale = [&](std::string& text) {
-      const double v = accounts::parse_display_number(text);
-      if (v == 0) return;
-      const auto next = core::Decimal::from_double_shortest(v * factor);
-      if (next) text = animation::format_like(text, next->round_dp(2));
+    auto scale = [&](std::string& text, std::optional<core::Decimal>& figure) {
+      if (!figure || figure->is_zero()) return;
+      const auto next = core::Decimal::from_double_shortest(figure->to_double() * factor);
+      if (!next) return;
+      figure = next->round_dp(2);
+      text = animation::format_like(text, *figure);
     };
-    scale(r.price);
-    scale(r.market_value);
-    scale(r.day_change);
+    scale(r.price, r.figures.price);
+    scale(r.market_value, r.figures.market_value);
+    scale(r.day_change, r.figures.day_change);
   }
   return rows;
 }

@@ -52,6 +52,7 @@ app::state::PositionRow row(const char* account, const char* qty, const char* va
   r.security_id = "AAPL";
   r.symbol = "AAPL";
   r.account_name = account;
+  r.quantity = core::money_fmt::parse_number_text(qty);
   r.quantity_text = qty;
   r.value_text = value;
   r.cost_text = cost;

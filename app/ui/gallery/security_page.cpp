@@ -120,6 +120,7 @@ app::state::PositionRow held(const char* account, const char* qty, const char* v
   r.security_id = r.symbol = "AAPL";
   r.name = "Apple Inc.";
   r.account_name = account;
+  r.quantity = core::money_fmt::parse_number_text(qty);
   r.quantity_text = qty;
   r.value_text = value;
   r.cost_text = cost;

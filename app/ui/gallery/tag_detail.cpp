@@ -45,6 +45,7 @@ app::state::PositionRow position(const std::string& ticker, const std::string& q
   app::state::PositionRow r;
   r.security_id = r.symbol = ticker;
   r.name = ticker + " Holdings";
+  r.quantity = core::money_fmt::parse_number_text(qty);
   r.quantity_text = qty;
   r.value_text = value;
   r.value = core::money_fmt::parse_number_text(value);
@@ -80,6 +81,7 @@ app::state::TransactionRow txn(const std::string& id, const std::string& ticker,
                  : kind == core::TransactionKind::Sell ? "Sell"
                                                        : "Div";
   r.quantity_text = "10";
+  r.quantity = core::Decimal(10);
   r.price_text = "$100.00";
   r.amount_text = amount;
   r.direction = amount[0] == '+' ? 1 : -1;

@@ -101,7 +101,7 @@ TEST(HoldingsCellsEndToEnd, ARefreshedPriceRollsInPlaceAndNothingElseIsRebuilt) 
     const std::vector<HoldingRow> before = s.portfolio.holding_rows.get_untracked();
     const HoldingRow* target = nullptr;
     for (const HoldingRow& r : before) {
-      if (!r.ticker.empty() && accounts::parse_display_number(r.price) > 0) {
+      if (!r.ticker.empty() && r.figures.price && r.figures.price->is_positive()) {
         target = &r;
         break;
       }
@@ -111,7 +111,7 @@ TEST(HoldingsCellsEndToEnd, ARefreshedPriceRollsInPlaceAndNothingElseIsRebuilt) 
     {
       std::lock_guard lock(ticker_mu);
       moved_ticker = target->ticker;
-      moved_close = std::round(accounts::parse_display_number(target->price) * 150) / 100;
+      moved_close = std::round(target->figures.price->to_double() * 150) / 100;
     }
 
     auto* window = new QWidget;

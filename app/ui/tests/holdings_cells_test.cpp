@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/tests/holding_row_fixture.h"
 #include "app/ui/kit/components/table/table_view.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/accounts/holdings_cells_view.h"
@@ -41,7 +42,7 @@ HoldingRow position(std::string id, std::string price, std::string value) {
   r.market_value = std::move(value);
   r.weight = "10.0%";
   r.currency = core::Currency::USD;
-  return r;
+  return app::testing::with_figures_from_texts(r);
 }
 
 const std::vector<std::string> kColumns = {"ticker", "name", "quantity", "price", "market_value", "weight"};

@@ -15,6 +15,7 @@
 
 #include "app/logic/pages/accounts/holdings_table.h"
 #include "app/logic/pages/accounts/saved_views.h"
+#include "app/logic/tests/holding_row_fixture.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/ui/kit/components/table/virtual_rows.h"
 #include "app/ui/kit/toolkit/text_label.h"
@@ -38,7 +39,7 @@ state::HoldingRow position(std::string security, std::string account, std::strin
   r.price = "$10.00";
   r.market_value = std::move(value);
   r.weight = "10.0%";
-  return r;
+  return app::testing::with_figures_from_texts(r);
 }
 
 class HoldingsPage : public ui::test_support::WidgetSuite {

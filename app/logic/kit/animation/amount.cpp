@@ -78,44 +78,66 @@ core::Decimal amount_value(AmountAnimation& cells) {
   return v;
 }
 
-std::string format_like(std::string_view templ, const core::Decimal& value) {
-  const std::string_view trimmed = amount_detail::trim(templ);
-  const bool signed_template = !trimmed.empty() && (trimmed.front() == '+' || trimmed.front() == '-');
+namespace {
+namespace amount_detail {
+
+// A template cut into its parts: sign style, currency prefix, number, "p" suffix, tail.
+struct Shape {
+  bool signed_template = false;
+  std::string_view prefix;
+  std::string_view head;
+  std::string_view suffix;
+  std::string_view tail;
+};
+
+Shape shape_of(std::string_view templ) {
+  Shape out;
+  const std::string_view trimmed = trim(templ);
+  out.signed_template = !trimmed.empty() && (trimmed.front() == '+' || trimmed.front() == '-');
 
   const size_t tail_at = templ.find(" (");
-  const std::string_view tail =
-      tail_at == std::string_view::npos ? std::string_view() : templ.substr(tail_at);
+  if (tail_at != std::string_view::npos) out.tail = templ.substr(tail_at);
   std::string_view head = templ.substr(0, tail_at == std::string_view::npos ? templ.size() : tail_at);
 
   while (!head.empty() && (head.front() == '-' || head.front() == '+')) head.remove_prefix(1);
-  std::string_view prefix;
   if (const auto symbol = visibility::leading_symbol(head)) {
-    prefix = *symbol;
+    out.prefix = *symbol;
     head.remove_prefix(symbol->size());
   }
-  std::string_view suffix;
   std::string_view head_end = head;
-  while (!head_end.empty() && amount_detail::is_space(head_end.back())) head_end.remove_suffix(1);
+  while (!head_end.empty() && is_space(head_end.back())) head_end.remove_suffix(1);
   if (!head_end.empty() && head_end.back() == 'p') {
-    suffix = "p";
+    out.suffix = "p";
     if (head.back() == 'p') head.remove_suffix(1);
   }
+  out.head = head;
+  return out;
+}
 
-  const uint32_t places = amount_detail::template_decimals(head);
+}  // namespace amount_detail
+}  // namespace
+
+uint32_t written_places(std::string_view templ) {
+  return amount_detail::template_decimals(amount_detail::shape_of(templ).head);
+}
+
+std::string format_like(std::string_view templ, const core::Decimal& value) {
+  const amount_detail::Shape shape = amount_detail::shape_of(templ);
+  const uint32_t places = amount_detail::template_decimals(shape.head);
   const core::Decimal rounded = value.round_dp(places);
   const auto padded = rounded.abs().rescale(places);
   std::string digits = (padded ? *padded : rounded.abs()).to_string();
   // A money text groups its thousands as the formatter does, so a moving figure keeps the
   // look of the figures beside it.
-  if (!prefix.empty() || !suffix.empty() || head.find(',') != std::string_view::npos) {
+  if (!shape.prefix.empty() || !shape.suffix.empty() || shape.head.find(',') != std::string_view::npos) {
     const size_t point = std::min(digits.find('.'), digits.size());
     for (size_t at = point; at > 3; at -= 3) digits.insert(at - 3, 1, ',');
   }
-  std::string out = rounded.is_negative() ? "-" : signed_template ? "+" : "";
-  out += prefix;
+  std::string out = rounded.is_negative() ? "-" : shape.signed_template ? "+" : "";
+  out += shape.prefix;
   out += digits;
-  out += suffix;
-  out += tail;
+  out += shape.suffix;
+  out += shape.tail;
   return out;
 }
 

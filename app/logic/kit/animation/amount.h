@@ -6,6 +6,7 @@
 // that calls it reads the same source and is created after the effect: a change then runs
 // the effect first and the sampler sees the new tween.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -46,5 +47,7 @@ core::Decimal amount_value(AmountAnimation& cells);
 // (a currency prefix or "p") or groups its own: 1180.4 in "+$1,234.56 (+1.2%)" gives
 // "+$1,180.40 (+1.2%)".
 std::string format_like(std::string_view templ, const core::Decimal& value);
+// The decimals format_like writes in the shape of `templ`.
+uint32_t written_places(std::string_view templ);
 
 }  // namespace vek::app::animation

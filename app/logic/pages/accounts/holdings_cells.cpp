@@ -71,33 +71,38 @@ std::string text_at(std::string_view column, std::string_view templ, const core:
   return column == "gain_loss_pct" ? percent_like(templ, value) : animation::format_like(templ, value);
 }
 
+// A figure as its text writes it: rounded to the text's decimals.
+core::Decimal as_written(std::string_view text, const core::Decimal& value) {
+  return value.round_dp(animation::written_places(text));
+}
+
 // The figure of a column as shown at `eased`: between its start and the row's own,
 // rounded as its text writes it; the gain and its percent from the value and cost shown.
 std::optional<core::Decimal> shown_figure(std::string_view column, const RowRoll::Figures& from,
                                           const state::HoldingRow& to, double eased) {
+  const std::optional<core::Decimal> own = cell_figure(column, to);
+  if (!own) return std::nullopt;
   const std::string target_text = cell_text(column, to);
-  const auto target = core::money_fmt::parse_amount(target_text);
-  if (!target) return std::nullopt;
+  const core::Decimal target = as_written(target_text, *own);
   if (column == "gain_loss" || column == "gain_loss_pct") {
     const auto value = shown_figure("market_value", from, to, eased);
     const auto cost = shown_figure("cost_basis", from, to, eased);
     if (value && cost) {
       const auto gain = value->checked_sub(*cost);
-      if (gain && column == "gain_loss")
-        return core::money_fmt::parse_amount(animation::format_like(target_text, *gain));
+      if (gain && column == "gain_loss") return as_written(target_text, *gain);
       if (gain && !cost->is_zero()) {
         const auto pct = gain->checked_mul(100);
         const auto ratio = pct ? pct->checked_div(*cost) : std::nullopt;
-        if (ratio) return core::money_fmt::parse_amount(percent_like(target_text, *ratio));
+        if (ratio) return as_written(target_text, *ratio);
       }
     }
   }
   const auto start = from.find(column);
   if (start == from.end()) return target;
   const double a = start->second.to_double();
-  const auto mid = core::Decimal::from_double_shortest(a + eased * (target->to_double() - a));
+  const auto mid = core::Decimal::from_double_shortest(a + eased * (target.to_double() - a));
   if (!mid) return target;
-  return core::money_fmt::parse_amount(text_at(column, target_text, *mid));
+  return as_written(target_text, *mid);
 }
 
 constexpr std::string_view kRollColumns[] = {
@@ -118,9 +123,9 @@ bool same_figures(const state::HoldingRow& a, const state::HoldingRow& b) {
 // without a number (or to one) moves nothing, so it holds no frame.
 bool any_figure_moves(const RowRoll::Figures& from, const state::HoldingRow& to) {
   for (std::string_view c : kRollColumns) {
-    const auto target = core::money_fmt::parse_amount(cell_text(c, to));
+    const auto target = cell_figure(c, to);
     const auto start = from.find(c);
-    if (target && start != from.end() && start->second != *target) return true;
+    if (target && start != from.end() && start->second != as_written(cell_text(c, to), *target)) return true;
   }
   return false;
 }
@@ -231,6 +236,27 @@ std::string cell_text(std::string_view column, const state::HoldingRow& row) {
   return "";
 }
 
+std::optional<core::Decimal> cell_figure(std::string_view column, const state::HoldingRow& row) {
+  const state::HoldingFigures& f = row.figures;
+  if (column == "quantity") return f.quantity;
+  if (column == "price") return f.price;
+  if (column == "market_value") return f.market_value;
+  if (column == "market_value_native") return f.market_value_native;
+  if (column == "cost_basis") return f.cost_basis;
+  if (column == "day_change") return f.day_change;
+  if (column == "day_change_pct") return row.day_change_pct;
+  if (column == "gain_loss") return f.gain_loss;
+  if (column == "gain_loss_pct") return f.gain_loss_pct;
+  if (column == "weight") return f.weight;
+  return std::nullopt;
+}
+
+std::optional<core::Decimal> written_figure(std::string_view column, const state::HoldingRow& row) {
+  const std::optional<core::Decimal> figure = cell_figure(column, row);
+  if (!figure) return std::nullopt;
+  return holdings_cells_detail::as_written(cell_text(column, row), *figure);
+}
+
 bool is_amount_column(std::string_view column) {
   return holdings_cells_detail::one_of(
       column, {"quantity", "gain_loss", "cost_basis", "day_change", "market_value", "market_value_native"});
@@ -283,8 +309,12 @@ theme::StyleRecord change_cell_style(const components::table::ColumnLook& column
 
 std::string_view spinner_frame(uint64_t tick) { return kSpinnerFrames[tick % kSpinnerFrames.size()]; }
 
-void value_cell_flash(std::function<std::string()> text, const ValueCellState& state) {
-  animation::flash_on_change_text(std::move(text), state.flash);
+void value_cell_flash(std::function<std::optional<core::Decimal>()> figure, const ValueCellState& state) {
+  animation::flash_on_known_change(std::move(figure), state.flash);
+  release_flash_on_cleanup(state);
+}
+
+void release_flash_on_cleanup(const ValueCellState& state) {
   reactive::on_cleanup([flash = state.flash] {
     if (flash->running && !flash->running->released) {
       flash->running->released = true;
@@ -307,8 +337,8 @@ std::string rolled_text(std::string_view column, const RowRoll::Figures& from, c
   std::string text = cell_text(column, to);
   if (eased >= 1) return text;
   const auto shown = holdings_cells_detail::shown_figure(column, from, to, eased);
-  const auto target = core::money_fmt::parse_amount(text);
-  if (!shown || !target || *shown == *target) return text;
+  const auto own = cell_figure(column, to);
+  if (!shown || !own || *shown == holdings_cells_detail::as_written(text, *own)) return text;
   return holdings_cells_detail::text_at(column, text, *shown);
 }
 
@@ -316,8 +346,7 @@ std::string row_rolling_text(std::string_view column, const state::HoldingRow& r
                              const std::optional<LiveQuote>& live, RowRoll& roll) {
   namespace d = holdings_cells_detail;
   if (!roll.seen || !(roll.row == row)) d::roll_to(roll, row);
-  const std::string own = cell_text(column, row);
-  if (live && !core::money_fmt::parse_amount(own) && live_refreshing(row.security_id, live))
+  if (live && !cell_figure(column, row) && live_refreshing(row.security_id, live))
     return std::string(spinner_frame(live->tick.get()));
   if (roll.running) {
     // The first cell of a frame reads the instant the others of that frame read too.

@@ -54,6 +54,12 @@ components::table::ColumnLook column_look(const HoldingsColumnSpec& spec);
 // for the other figures, empty for any other id.
 std::string cell_text(std::string_view column, const state::HoldingRow& row);
 
+// The figure behind a column's text (see state::HoldingFigures); none for a text that shows
+// no number and for the columns of texts.
+std::optional<core::Decimal> cell_figure(std::string_view column, const state::HoldingRow& row);
+// The same rounded as the cell's text writes it: what a person sees change.
+std::optional<core::Decimal> written_figure(std::string_view column, const state::HoldingRow& row);
+
 // Columns whose text is an amount: they roll and are masked.
 bool is_amount_column(std::string_view column);
 // The money columns that show "FX" while the row's currency has no exchange rate.
@@ -89,8 +95,11 @@ struct ValueCellState {
   std::shared_ptr<animation::FlashAnimation> flash = std::make_shared<animation::FlashAnimation>();
 };
 
-// Starts the flash that follows `text`; the first text starts none.
-void value_cell_flash(std::function<std::string()> text, const ValueCellState& state);
+// Starts the flash of a cell whose roll is its row's: it follows the figure as the cell
+// writes it, and a figure that goes missing keeps the one seen before.
+void value_cell_flash(std::function<std::optional<core::Decimal>()> figure, const ValueCellState& state);
+// A flash dropped mid-way gives its frame request back.
+void release_flash_on_cleanup(const ValueCellState& state);
 
 // Whether the row's quote is being refetched (tracked); false without live columns.
 bool live_refreshing(const std::string& security_id, const std::optional<LiveQuote>& live);
@@ -118,8 +127,8 @@ struct RowRoll {
 
 // The row's figures as shown at eased progress `eased` from `from` to the row's own: each
 // figure in its text's shape; the gain the shown value less the shown cost, its percent
-// that gain over the shown cost. At 1 or more, or where a figure has no number at either
-// end, the row's own text.
+// that gain over the shown cost. At 1 or more, or where a figure is missing at either end,
+// the row's own text. The figures are the rows' own, never read back from their texts.
 std::string rolled_text(std::string_view column, const RowRoll::Figures& from, const state::HoldingRow& to,
                         double eased);
 

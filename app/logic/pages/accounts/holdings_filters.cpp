@@ -122,7 +122,8 @@ bool holding_row_matches(const HoldingsFilterValues& f, const state::HoldingRow&
                                                     allocation::asset_class_of(row.asset_class_code))))
     return false;
   if (f.min_weight || f.max_weight) {
-    const double w = parse_display_number(row.weight);
+    // A row without a weight (no value) counts as 0 %, as it reads.
+    const double w = row.figures.weight ? row.figures.weight->to_double() : 0;
     if (f.min_weight && !(*f.min_weight <= w)) return false;
     if (f.max_weight && !(w <= *f.max_weight)) return false;
   }

@@ -1,6 +1,5 @@
 #include "app/logic/pages/accounts/holdings_rows.h"
 
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <unordered_map>
@@ -25,52 +24,20 @@ std::optional<double> finite_number(std::string_view text) {
   return value;
 }
 
-// part × 100 ÷ whole with one decimal place; zero when it cannot be computed.
-std::string percent_text(const core::Decimal& part, const core::Decimal& whole) {
-  std::optional<core::Decimal> ratio;
-  if (auto scaled = part.checked_mul(core::Decimal(100))) ratio = scaled->checked_div(whole);
+// part × 100 ÷ whole; none when it cannot be computed.
+std::optional<core::Decimal> percent_of(const core::Decimal& part, const core::Decimal& whole) {
+  const std::optional<core::Decimal> scaled = part.checked_mul(core::Decimal(100));
+  return scaled ? scaled->checked_div(whole) : std::nullopt;
+}
+
+// With one decimal place; zero when it could not be computed.
+std::string percent_text(const std::optional<core::Decimal>& ratio) {
   auto fixed = ratio.value_or(core::Decimal()).rescale(1);
   return (fixed ? *fixed : core::Decimal()).to_string() + "%";
 }
 
 }  // namespace holdings_rows_detail
 }  // namespace
-
-double parse_display_number(std::string_view text) {
-  // The comparators call this twice per comparison: display texts fit the stack buffer.
-  std::array<char, 64> buffer{};
-  std::string heap;
-  char* kept = buffer.data();
-  if (text.size() > buffer.size()) {
-    heap.resize(text.size());
-    kept = heap.data();
-  }
-  size_t n = 0;
-  bool negative = false;
-  // Whatever the currency writes around the number (a symbol, letters, "%", "p") is dropped.
-  for (char c : text) {
-    if ((c >= '0' && c <= '9') || c == '.')
-      kept[n++] = c;
-    else if (c == '(' || c == '-')
-      negative = true;
-  }
-  const double value = holdings_rows_detail::finite_number(std::string_view(kept, n)).value_or(0.0);
-  return negative ? -value : value;
-}
-
-core::Decimal parse_display_decimal(std::string_view text) {
-  std::string kept;
-  kept.reserve(text.size());
-  bool negative = false;
-  for (char c : text) {
-    if ((c >= '0' && c <= '9') || c == '.') kept.push_back(c);
-    if (c == '(' || c == '-') negative = true;
-  }
-  if (kept.empty()) return core::Decimal();
-  auto value = core::Decimal::parse_plain(kept);
-  if (!value) return core::Decimal();
-  return negative ? -*value : *value;
-}
 
 std::optional<double> parse_weight_bound(std::string_view text) {
   std::string_view rest = core::unicode::trim(text);
@@ -88,9 +55,12 @@ std::vector<state::HoldingRow> account_weight_rows(std::vector<state::HoldingRow
     auto account = values.find(row.account_id);
     if (account == values.end() || !account->second.is_positive()) {
       row.weight.clear();
+      row.figures.weight.reset();
       continue;
     }
-    row.weight = holdings_rows_detail::percent_text(parse_display_decimal(row.market_value), account->second);
+    const core::Decimal value = row.figures.market_value.value_or(core::Decimal());
+    row.figures.weight = holdings_rows_detail::percent_of(value, account->second);
+    row.weight = holdings_rows_detail::percent_text(row.figures.weight);
   }
   return rows;
 }

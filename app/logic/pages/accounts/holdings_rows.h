@@ -2,7 +2,7 @@
 // The holdings table's rows before filtering: each row's weight within its account when
 // the table shows weights by account, the layout flag the table mirrors, the revenue growth
 // of the tickers in the fundamentals cache, a research column's figure for one ticker, and
-// the readers that turn display texts back into numbers for sorting, filtering and weights.
+// the reader of a typed weight bound.
 
 #include <map>
 #include <optional>
@@ -25,21 +25,14 @@ using HoldingRows = components::table::SharedList<state::HoldingRow>;
 // when its history gives none.
 using GrowthMap = std::map<std::string, std::optional<core::Decimal>>;
 
-// A display text as a number: only the digits and "." kept (so any currency's symbol, "%"
-// and grouping commas drop out), "(" and "-" making it negative; 0 when the rest is not a
-// finite number ("—", "1.2.3").
-double parse_display_number(std::string_view text);
-// Only the digits and "." kept, negative when "(" or "-" appear anywhere; 0 when nothing
-// readable is left.
-core::Decimal parse_display_decimal(std::string_view text);
 // A typed weight bound: white space trimmed, trailing "%" dropped, trimmed again; none when
 // empty or not a finite number.
 std::optional<double> parse_weight_bound(std::string_view text);
 // Whether the text is a weight bound at all.
 bool is_numeric_text(std::string_view text);
 
-// The rows with every weight taken within its account ("{:.1}%" of the account's value
-// text), empty where the account is missing or not worth more than zero.
+// The rows with every weight taken within its account (the row's value over the account's,
+// written "{:.1}%"), empty where the account is missing or not worth more than zero.
 std::vector<state::HoldingRow> account_weight_rows(std::vector<state::HoldingRow> rows,
                                                    const std::vector<state::AccountSummary>& accounts);
 

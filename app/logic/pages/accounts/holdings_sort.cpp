@@ -15,6 +15,7 @@ namespace holdings_sort_detail {
 
 using state::HoldingRow;
 using TextField = std::string HoldingRow::*;
+using FigureField = std::optional<core::Decimal> state::HoldingFigures::*;
 
 std::weak_ordering by_number(double a, double b) {
   if (a < b) return std::weak_ordering::less;
@@ -22,35 +23,37 @@ std::weak_ordering by_number(double a, double b) {
   return std::weak_ordering::equivalent;
 }
 
+template <typename Field>
 struct FieldColumn {
   std::string_view id;
-  TextField field;
+  Field field;
 };
 
-constexpr std::array<FieldColumn, 3> kTextColumns = {{
+constexpr std::array<FieldColumn<TextField>, 3> kTextColumns = {{
     {"ticker", &HoldingRow::ticker},
     {"account", &HoldingRow::account_label},
     {"source", &HoldingRow::source},
 }};
 
-constexpr std::array<FieldColumn, 9> kNumberColumns = {{
-    {"quantity", &HoldingRow::quantity},
-    {"cost_basis", &HoldingRow::cost_basis},
-    {"price", &HoldingRow::price},
-    {"market_value", &HoldingRow::market_value},
-    {"market_value_native", &HoldingRow::market_value_native},
-    {"day_change", &HoldingRow::day_change},
-    {"gain_loss", &HoldingRow::gain_loss},
-    {"gain_loss_pct", &HoldingRow::gain_loss_pct},
-    {"weight", &HoldingRow::weight},
+using F = state::HoldingFigures;
+constexpr std::array<FieldColumn<FigureField>, 9> kNumberColumns = {{
+    {"quantity", &F::quantity},
+    {"cost_basis", &F::cost_basis},
+    {"price", &F::price},
+    {"market_value", &F::market_value},
+    {"market_value_native", &F::market_value_native},
+    {"day_change", &F::day_change},
+    {"gain_loss", &F::gain_loss},
+    {"gain_loss_pct", &F::gain_loss_pct},
+    {"weight", &F::weight},
 }};
 
 constexpr std::array<std::string_view, 5> kResearchColumns = {"pe", "fwd_pe", "ev_ebitda", "div_yield",
                                                               "rev_cagr_3y"};
 
-template <size_t N>
-std::optional<TextField> field_of(const std::array<FieldColumn, N>& columns, std::string_view id) {
-  for (const FieldColumn& c : columns)
+template <typename Field, size_t N>
+std::optional<Field> field_of(const std::array<FieldColumn<Field>, N>& columns, std::string_view id) {
+  for (const FieldColumn<Field>& c : columns)
     if (c.id == id) return c.field;
   return std::nullopt;
 }
@@ -65,12 +68,8 @@ std::weak_ordering order_by_text(std::string_view a, std::string_view b) {
   return std::weak_ordering::equivalent;
 }
 
-std::weak_ordering order_by_text_number(std::string_view a, std::string_view b) {
-  return holdings_sort_detail::by_number(parse_display_number(a), parse_display_number(b));
-}
-
-std::weak_ordering order_by_day_change_pct(const std::optional<core::Decimal>& a,
-                                           const std::optional<core::Decimal>& b) {
+std::weak_ordering order_by_figure(const std::optional<core::Decimal>& a,
+                                   const std::optional<core::Decimal>& b) {
   const core::Decimal x = a.value_or(core::Decimal()), y = b.value_or(core::Decimal());
   if (x < y) return std::weak_ordering::less;
   if (y < x) return std::weak_ordering::greater;
@@ -100,7 +99,8 @@ std::optional<double> week52_position(const state::HoldingRow& row, const state:
   if (!overviews) return std::nullopt;
   auto it = overviews->find(core::unicode::ascii_upper(row.ticker));
   if (it == overviews->end()) return std::nullopt;
-  return range_position(parse_display_number(row.price), it->second.week52_low, it->second.week52_high);
+  const double price = row.figures.price ? row.figures.price->to_double() : 0;
+  return range_position(price, it->second.week52_low, it->second.week52_high);
 }
 
 HoldingCompare holdings_comparator(std::string_view column, const HoldingsSortInputs& in) {
@@ -115,8 +115,9 @@ HoldingCompare holdings_comparator(std::string_view column, const HoldingsSortIn
     return [f = *field](const HoldingRow& a, const HoldingRow& b) { return order_by_text(a.*f, b.*f); };
   }
   if (auto field = d::field_of(d::kNumberColumns, column)) {
-    return
-        [f = *field](const HoldingRow& a, const HoldingRow& b) { return order_by_text_number(a.*f, b.*f); };
+    return [f = *field](const HoldingRow& a, const HoldingRow& b) {
+      return order_by_figure(a.figures.*f, b.figures.*f);
+    };
   }
   if (column == "currency") {
     return [](const HoldingRow& a, const HoldingRow& b) {
@@ -125,7 +126,7 @@ HoldingCompare holdings_comparator(std::string_view column, const HoldingsSortIn
   }
   if (column == "day_change_pct") {
     return [](const HoldingRow& a, const HoldingRow& b) {
-      return order_by_day_change_pct(a.day_change_pct, b.day_change_pct);
+      return order_by_figure(a.day_change_pct, b.day_change_pct);
     };
   }
   if (column == "wk52_pos") {

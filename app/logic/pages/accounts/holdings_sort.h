@@ -1,6 +1,6 @@
 #pragma once
-// How the holdings table orders its rows by each column: figures read back from their
-// display texts, texts byte by byte, currencies by code, the day change in percent, the
+// How the holdings table orders its rows by each column: the figures behind the texts,
+// texts byte by byte, currencies by code, the day change in percent, the
 // position in the 52-week range and the research figures. The last two meet rows without a
 // value; those go last in both directions, so these comparators read the table's sort.
 
@@ -28,11 +28,9 @@ struct HoldingsSortInputs {
 
 // Byte-wise; a prefix comes first.
 std::weak_ordering order_by_text(std::string_view a, std::string_view b);
-// By `parse_display_number` of both; texts that are no number count as 0.
-std::weak_ordering order_by_text_number(std::string_view a, std::string_view b);
-// Missing values count as zero.
-std::weak_ordering order_by_day_change_pct(const std::optional<core::Decimal>& a,
-                                           const std::optional<core::Decimal>& b);
+// Missing figures count as zero.
+std::weak_ordering order_by_figure(const std::optional<core::Decimal>& a,
+                                   const std::optional<core::Decimal>& b);
 // Two optional values where a missing one ends last in the direction the table sorts
 // (descending while the table has no sort).
 std::weak_ordering order_missing_last(const std::optional<double>& a, const std::optional<double>& b,
@@ -42,7 +40,7 @@ std::weak_ordering order_missing_last(const std::optional<double>& a, const std:
 // known, the high is above the low and the price is above zero.
 std::optional<double> range_position(double price, const std::optional<core::Decimal>& low,
                                      const std::optional<core::Decimal>& high);
-// The row's position: its price text against the company overview of its upper-cased ticker.
+// The row's position: its price against the company overview of its upper-cased ticker.
 std::optional<double> week52_position(const state::HoldingRow& row, const state::OverviewCache& overviews);
 
 // The comparator of a column id; every pair is equal for "tags", "sparkline" and unknown ids.

@@ -68,7 +68,7 @@ EventWindow income_event_window(const WidgetOptions& options) {
 
 double income_list_height(data::config::WidgetSize size) { return body_height(size) - 46; }
 
-std::string yield_on_cost_text(std::string_view income, std::string_view cost) {
+std::string yield_on_cost_text(const core::Decimal& income, const std::optional<core::Decimal>& cost) {
   return ratio_percent_text(income, cost);
 }
 

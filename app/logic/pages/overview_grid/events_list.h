@@ -45,9 +45,9 @@ int64_t parse_horizon(std::string_view text);
 EventWindow income_event_window(const WidgetOptions& options);
 // The list's room: the body's less the key-figure row (297 or 97).
 double income_list_height(data::config::WidgetSize size);
-// Annual income over cost basis in percent with two decimals; "—" unless both read and
-// the cost is above 0.
-std::string yield_on_cost_text(std::string_view income, std::string_view cost);
+// Annual income over cost basis in percent with two decimals; "—" unless the cost is known
+// and above 0.
+std::string yield_on_cost_text(const core::Decimal& income, const std::optional<core::Decimal>& cost);
 
 struct EventRow {
   std::string ticker;

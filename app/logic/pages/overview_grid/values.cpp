@@ -1,7 +1,6 @@
 #include "app/logic/pages/overview_grid/values.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -51,21 +50,6 @@ std::vector<std::string> widget_option_list(const WidgetOptions& options, std::s
   return out;
 }
 
-std::optional<double> parse_display_number(std::string_view text) {
-  std::string kept;
-  for (char c : text)
-    if ((c >= '0' && c <= '9') || c == '-' || c == '.') kept += c;
-  if (kept.empty()) return std::nullopt;
-  double value = 0;
-  const auto [end, ec] =
-      std::from_chars(kept.data(), kept.data() + kept.size(), value, std::chars_format::fixed);
-  if (ec != std::errc() || end != kept.data() + kept.size()) return std::nullopt;
-  const bool accounting = text.find('(') != std::string_view::npos &&
-                          text.find(')') != std::string_view::npos &&
-                          text.find('-') == std::string_view::npos;
-  return accounting && value > 0 ? -value : value;
-}
-
 std::string format_amount(const core::Decimal& amount, core::Currency currency) {
   // The positions' own texts come from the money formatter: a sum beside them rounds alike.
   return core::Money{amount, currency}.fmt();
@@ -94,11 +78,13 @@ core::theme::ThemeToken ratio_tone(std::optional<double> ratio) {
   return ThemeToken::TextPrimary;
 }
 
-std::string ratio_percent_text(std::string_view numerator, std::string_view denominator) {
-  const std::optional<double> top = parse_display_number(numerator);
-  const std::optional<double> bottom = parse_display_number(denominator);
-  if (!top || !bottom || !(*bottom > 0)) return std::string(kNoValue);
-  return values_detail::two_places(*top / *bottom * 100) + "%";
+std::string ratio_percent_text(const std::optional<core::Decimal>& numerator,
+                               const std::optional<core::Decimal>& denominator) {
+  if (!numerator || !denominator || !denominator->is_positive()) return std::string(kNoValue);
+  const std::optional<core::Decimal> scaled = numerator->checked_mul(core::Decimal(100));
+  const std::optional<core::Decimal> ratio = scaled ? scaled->checked_div(*denominator) : std::nullopt;
+  const std::optional<core::Decimal> fixed = ratio ? ratio->rescale(2) : std::nullopt;
+  return fixed ? fixed->to_string() + "%" : std::string(kNoValue);
 }
 
 std::string_view grouping_label_text(bool ranked) { return ranked ? "Ranked" : "By account"; }

@@ -32,11 +32,6 @@ std::string widget_option_text(const WidgetOptions& options, std::string_view ke
 // a missing key or a value that is no array gives an empty list.
 std::vector<std::string> widget_option_list(const WidgetOptions& options, std::string_view key);
 
-// A displayed amount or percent read back: only the digits, "-" and "." are kept, and what
-// is left must read as one decimal number. Parentheses around a positive figure without a
-// minus make it negative ("(1,234.50)" reads −1234.5). None for "—", blanks and "1.2.3".
-std::optional<double> parse_display_number(std::string_view text);
-
 // An amount in the currency as the money formatter writes every amount (`Money::fmt`: the
 // currency's prefix and decimals, halves to even, "-$1,234.50", "€12.00", "¥1,235",
 // "12.50p"), so a total reads as the rows beside it; "—" for a figure that is not finite.
@@ -58,9 +53,10 @@ TonedText signed_percent(std::optional<double> value);
 // (0 up to 1, and NaN) primary.
 core::theme::ThemeToken ratio_tone(std::optional<double> ratio);
 
-// numerator ÷ denominator × 100 with two decimals and "%" ("75.00%"), both read with
-// parse_display_number; "—" unless both read and the denominator is above 0.
-std::string ratio_percent_text(std::string_view numerator, std::string_view denominator);
+// numerator ÷ denominator × 100 rounded half to even to two decimals, then "%" ("75.00%");
+// "—" unless both are known and the denominator is above 0.
+std::string ratio_percent_text(const std::optional<core::Decimal>& numerator,
+                               const std::optional<core::Decimal>& denominator);
 
 // The movers widget's grouping: "Ranked" or "By account".
 std::string_view grouping_label_text(bool ranked);

@@ -65,7 +65,7 @@ std::optional<std::vector<PositionStat>> position_stats(std::span<const state::P
   std::vector<std::pair<std::string, core::Decimal>> accounts;
   for (const state::PositionRow& row : rows) {
     if (row.security_id != held_key) continue;
-    q.add(tags::parse_decimal_text(row.quantity_text));
+    q.add(row.quantity);
     v.add(row.value);
     c.add(row.cost.value_or(core::Decimal()));
     if (row.weight_pct) w.add(*row.weight_pct);

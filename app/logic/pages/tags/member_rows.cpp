@@ -53,7 +53,7 @@ struct Accumulator {
 };
 
 void take(Accumulator& a, const state::PositionRow& p) {
-  add(a.quantity, parse_decimal_text(p.quantity_text));
+  add(a.quantity, p.quantity);
   add(a.market_value, p.value);
   if (p.weight_pct) add(a.weight, *p.weight_pct);
   if (a.ticker.empty()) a.ticker = p.symbol;
@@ -189,8 +189,8 @@ MemberSummary rows_summary(const std::vector<MemberRow>& rows, core::Currency ba
     if (!worst || pct < worst->first) worst.emplace(pct, &r);
   }
   out.unheld_count = out.member_count - out.held_count;
-  if (best) out.best = MemberMove{best->second->ticker, best->second->day_change_pct};
-  if (worst) out.worst = MemberMove{worst->second->ticker, worst->second->day_change_pct};
+  if (best) out.best = MemberMove{best->second->ticker, best->second->day_change_pct, best->first};
+  if (worst) out.worst = MemberMove{worst->second->ticker, worst->second->day_change_pct, worst->first};
 
   out.market_value = d::money_text(value, base);
   out.day_flat = change && change->round_dp(core::decimals(base)).is_zero();

@@ -49,10 +49,11 @@ struct MemberRow {
   friend bool operator==(const MemberRow&, const MemberRow&) = default;
 };
 
-// A member named with its day change percentage as shown.
+// A member named with its day change percentage as shown, and the figure behind it.
 struct MemberMove {
   std::string ticker;
   std::string day_change_pct;
+  core::Decimal day_change_percent{};
   friend bool operator==(const MemberMove&, const MemberMove&) = default;
 };
 

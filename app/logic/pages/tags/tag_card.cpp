@@ -1,7 +1,6 @@
 #include "app/logic/pages/tags/tag_card.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "app/logic/kit/components/chips.h"
@@ -22,29 +21,18 @@ std::string member_count_text(const MemberSummary& s) {
   return text;
 }
 
-double percent_magnitude(std::string_view text) {
-  std::string_view t = core::unicode::trim(text);
-  while (!t.empty() && (t.front() == '+' || t.front() == '-')) t.remove_prefix(1);
-  while (!t.empty() && t.back() == '%') t.remove_suffix(1);
-  double value = 0;
-  auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-  if (ec != std::errc() || end != t.data() + t.size() || !std::isfinite(value)) return 0;
-  return value;
-}
-
 std::optional<ChipText> mover_chip(const MemberSummary& s) {
   const MemberMove* pick = nullptr;
   if (s.best && s.worst)
-    pick = percent_magnitude(s.worst->day_change_pct) > percent_magnitude(s.best->day_change_pct) ? &*s.worst
-                                                                                                  : &*s.best;
+    pick = s.worst->day_change_percent.abs() > s.best->day_change_percent.abs() ? &*s.worst : &*s.best;
   else if (s.best)
     pick = &*s.best;
   else if (s.worst)
     pick = &*s.worst;
   if (!pick) return std::nullopt;
-  const bool negative = core::unicode::trim(pick->day_change_pct).starts_with("-");
-  return ChipText{pick->ticker + " " + pick->day_change_pct,
-                  negative ? ThemeToken::TextNegative : ThemeToken::TextPositive};
+  return ChipText{pick->ticker + " " + pick->day_change_pct, pick->day_change_percent.is_negative()
+                                                                 ? ThemeToken::TextNegative
+                                                                 : ThemeToken::TextPositive};
 }
 
 std::string earnings_chip_text(const MemberEarnings& next) {

@@ -20,10 +20,6 @@ namespace vek::app::tags {
 // a weight; "1 member · 0 held".
 std::string member_count_text(const MemberSummary& summary);
 
-// A percentage text's size: white space trimmed, leading signs and trailing "%" dropped,
-// read as a number; zero when it does not read.
-double percent_magnitude(std::string_view text);
-
 struct ChipText {
   std::string text;
   core::theme::ThemeToken tone = core::theme::ThemeToken::TextSecondary;
@@ -31,7 +27,7 @@ struct ChipText {
 };
 
 // The best or worst member, whichever moved more (the best on a tie), "TSLA -5.10%":
-// negative when its text starts with "-", else positive. None without either.
+// negative when its move is below zero, else positive. None without either.
 std::optional<ChipText> mover_chip(const MemberSummary& summary);
 // "MSFT · today", "MSFT · in 12d".
 std::string earnings_chip_text(const MemberEarnings& next);

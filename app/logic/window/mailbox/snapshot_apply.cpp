@@ -121,6 +121,16 @@ std::vector<state::HoldingRow> holding_rows(const std::vector<state::PositionRow
     r.currency = p.price_currency;
     r.asset_class_code = p.asset_class_code;
     r.account_color = p.account_color;
+    state::HoldingFigures& f = r.figures;
+    if (!p.quantity_text.empty()) f.quantity = p.quantity;
+    if (!p.price_text.empty()) f.price = p.price;
+    if (!p.value_text.empty()) f.market_value = p.value;
+    if (!p.local_value_text.empty()) f.market_value_native = p.local_value;
+    if (!p.cost_text.empty()) f.cost_basis = p.cost;
+    if (!p.day_change_text.empty()) f.day_change = p.day_change;
+    if (!p.gain_text.empty()) f.gain_loss = p.gain;
+    if (!p.gain_pct_text.empty()) f.gain_loss_pct = p.gain_pct;
+    if (!p.weight_text.empty()) f.weight = p.weight_pct;
     rows.push_back(std::move(r));
   }
   return rows;

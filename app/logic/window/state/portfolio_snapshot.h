@@ -82,11 +82,17 @@ struct PositionRow {
   ChangeDirection gain_direction = ChangeDirection::Unknown;
   ChangeDirection day_direction = ChangeDirection::Unknown;
   std::optional<core::Decimal> day_change_pct;
-  // The exact figures behind `cost_text`, `day_change_text` (both in the base currency) and
-  // `gain_pct_text` (in percent): what sorts and sums read, never the texts.
+  // The exact figures behind `cost_text`, `day_change_text`, `gain_text` (in the base
+  // currency), `quantity_text`, `price_text`, `local_value_text` (in `price_currency`) and
+  // `gain_pct_text` (in percent): what sorts and sums read, never the texts. Each is there
+  // when its text is.
   std::optional<core::Decimal> cost;
   std::optional<core::Decimal> day_change;
   std::optional<core::Decimal> gain_pct;
+  std::optional<core::Decimal> gain{};
+  core::Decimal quantity{};
+  std::optional<core::Decimal> price{};
+  std::optional<core::Decimal> local_value{};
   std::string quantity_text;
   std::string price_text;
   std::string value_text;
@@ -125,6 +131,7 @@ struct SnapshotTotals {
   bool day_change_non_negative = true;
   bool gain_non_negative = true;
   uint64_t unpriced_positions = 0;  // without a price: no value, no gain
+  bool known = true;                // false while nothing held converts into the base currency
   friend bool operator==(const SnapshotTotals&, const SnapshotTotals&) = default;
 };
 

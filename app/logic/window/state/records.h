@@ -21,8 +21,25 @@
 
 namespace vek::app::state {
 
-// One position row of the holdings table: the figures as display texts, ready to show and
-// read back for sorting, filtering and weights.
+// The exact figures behind a holdings row's texts, field by field of the same name: amounts
+// in the base currency except `price` and `market_value_native` (in the row's currency),
+// percentages in percent units (12.3 is 12.3 %). Each is there when its text shows a
+// number. What sorts, filters, weights and rolls read, never the texts.
+struct HoldingFigures {
+  std::optional<core::Decimal> quantity{};
+  std::optional<core::Decimal> price{};
+  std::optional<core::Decimal> market_value{};
+  std::optional<core::Decimal> market_value_native{};
+  std::optional<core::Decimal> cost_basis{};
+  std::optional<core::Decimal> day_change{};
+  std::optional<core::Decimal> gain_loss{};
+  std::optional<core::Decimal> gain_loss_pct{};
+  std::optional<core::Decimal> weight{};
+  friend bool operator==(const HoldingFigures&, const HoldingFigures&) = default;
+};
+
+// One position row of the holdings table: the figures as display texts, ready to show, and
+// the figures behind them.
 struct HoldingRow {
   std::string security_id;  // ends in ":VALUE" for an account tracked by its value alone
   std::string account_id;
@@ -46,6 +63,7 @@ struct HoldingRow {
   core::Currency currency = core::Currency::USD;
   uint8_t asset_class_code = 4;  // 0 cash, 1 equity, 2 ETF, 3 fixed income, 4 other
   std::optional<std::string> account_color{};
+  HoldingFigures figures{};
   friend bool operator==(const HoldingRow&, const HoldingRow&) = default;
 };
 

@@ -59,7 +59,8 @@ QWidget* value_label(const HoldingsColumnSpec& spec, HoldingRowSignal row,
   label->setObjectName(QStringLiteral("holdings-rolling-cell"));
   ValueCellState cell;
   value_cell_flash(
-      [spec, row] { return row.with([&](const HoldingRow& r) { return cell_text(spec.id, r); }); }, cell);
+      [spec, row] { return row.with([&](const HoldingRow& r) { return written_figure(spec.id, r); }); },
+      cell);
   // The row's cells roll on one clock, so its gain always reads as its value less its cost.
   std::shared_ptr<RowRoll> roll = rolls ? row_roll_of(*rolls, row) : std::make_shared<RowRoll>();
   const std::string security = row.with_untracked([](const HoldingRow& r) { return r.security_id; });

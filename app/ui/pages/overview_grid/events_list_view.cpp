@@ -108,7 +108,9 @@ WidgetBody income_widget(const app::overview_grid::OverviewCtx& ctx, const data:
   }));
   figures->add(d::figure(logic::kYieldOnCostCaption, [snapshot] {
     return snapshot.with([](const state::PortfolioSnapshot& p) {
-      return logic::yield_on_cost_text(p.realized.annual_income_text, p.texts.cost.value_or(""));
+      const bool known = p.texts.cost && p.totals.known;
+      return logic::yield_on_cost_text(p.realized.annual_income,
+                                       known ? std::optional(p.totals.cost_basis) : std::nullopt);
     });
   }));
   body->add(figures);

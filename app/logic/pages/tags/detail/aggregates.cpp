@@ -71,10 +71,8 @@ std::vector<ExposureShare> exposure_shares(const std::vector<MemberRow>& rows) {
   for (size_t i = 0; i < items.size(); ++i) {
     double percent = 0;
     if (const std::optional<core::Decimal> share = items[i].market_value.checked_div(total)) {
-      const std::string text = share->to_string();
-      char* end = nullptr;
-      const double read = std::strtod(text.c_str(), &end);
-      if (end != text.c_str() && std::isfinite(read)) percent = read * 100;
+      const double read = share->to_double();
+      if (std::isfinite(read)) percent = read * 100;
     }
     char legend[32];
     std::snprintf(legend, sizeof legend, "%.1f%%", percent);

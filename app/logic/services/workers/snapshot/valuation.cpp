@@ -225,8 +225,12 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
     row.cost = cost_base;
     row.gain_pct = gain_pct;
     if (priced && value && quote) row.day_change = day_change;
+    row.quantity = h.quantity;
     row.quantity_text = h.quantity.normalize().to_string();
+    row.gain = gain;
     if (priced) {
+      row.price = last;
+      row.local_value = local_value;
       row.price_text = core::money_fmt::format_money(last, prices_in);
       row.local_value_text = money_text(local_value, prices_in);
       if (value) row.value_text = money_text(*value, base);
@@ -289,7 +293,8 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
   }
   // Nothing held converts (no rate into the base currency yet): the totals are unknown, not
   // zero, and say so.
-  if (unconverted != 0 && !converted)
+  if (unconverted != 0 && !converted) totals.known = false;
+  if (!totals.known)
     t.total_value = t.day_change = t.day_change_pct = t.cash = t.cost = t.unrealized_gain = t.gain_pct = "—";
   return out;
 }
