@@ -42,7 +42,8 @@ AllocationSlice bucket(std::string label, std::string value_text,
   s.drift_text = std::string(kNoTarget);
   s.color = Color{200, 100, 40, 255};
   for (size_t i = 0; i < holding_weights.size(); ++i)
-    s.holdings.push_back({"Holding " + std::to_string(i), "S" + std::to_string(i), holding_weights[i]});
+    s.holdings.push_back({"Holding " + std::to_string(i), "S" + std::to_string(i), holding_weights[i],
+                          core::money_fmt::parse_amount(holding_weights[i]).value_or(core::Decimal())});
   return s;
 }
 
@@ -138,16 +139,16 @@ TEST_F(AllocationPageLogic, SummaryAndDriftLines) {
   auto table = core::config::parse_toml("[allocation]\ntarget_drift_threshold = 0.02\n");
   ASSERT_TRUE(table.ok());
   config.user = *table;
-  auto drifting = [](std::string a, std::string b) {
+  auto drifting = [](const char* a, const char* b) {
     std::vector<AllocationSlice> s = {bucket("Equity", "$1.00"), bucket("Cash", "$1.00")};
-    s[0].drift_text = std::move(a);
-    s[1].drift_text = std::move(b);
+    s[0].drift = core::dec(a);
+    s[1].drift = core::dec(b);
     return s;
   };
-  const auto over = drift_line(total_drift(config, drifting("+2.5%", "-2.5%")));
+  const auto over = drift_line(total_drift(config, drifting("2.5", "-2.5")));
   ASSERT_TRUE(over);
   EXPECT_EQ(*over, (DriftLine{"\u25B2", "Total drift: 2.5%", true}));
-  const auto at = drift_line(total_drift(config, drifting("+2.0%", "-2.0%")));
+  const auto at = drift_line(total_drift(config, drifting("2.0", "-2.0")));
   ASSERT_TRUE(at);
   EXPECT_EQ(*at, (DriftLine{"\u25B3", "Total drift: 2.0%", false}));
 }
@@ -156,9 +157,15 @@ TEST_F(AllocationPageLogic, TheShownTotalLeavesOutEveryAccountsCash) {
   const std::vector<AllocationHolding> holdings = {page_row("CASH", "1500", 0, "a1"),
                                                    page_row("CASH", "1000", 0, "a2"),
                                                    page_row("AAPL", "7500", 1, "a1")};
-  EXPECT_EQ(shown_total("$10,000.00", holdings, true, core::Currency::USD), "$7,500.00");
-  EXPECT_EQ(shown_total("$10,000.00", holdings, false, core::Currency::USD), "$10,000.00");
-  EXPECT_EQ(shown_total("—", holdings, true, core::Currency::USD), "—");
+  const std::optional<core::Decimal> total = core::dec("10000");
+  EXPECT_EQ(shown_total("$10,000.00", total, holdings, true, core::Currency::USD), "$7,500.00");
+  EXPECT_EQ(shown_total("$10,000.00", total, holdings, false, core::Currency::USD), "$10,000.00");
+  EXPECT_EQ(shown_total("—", std::nullopt, holdings, true, core::Currency::USD), "—");
+  // The figure is read, not the text: a currency without decimals, or a prefix with
+  // letters, gives the same total less cash.
+  EXPECT_EQ(shown_total("¥10,000", total, holdings, true, core::Currency::JPY), "¥7,500");
+  EXPECT_EQ(shown_total("CHF 10,000.00", core::dec("10000.4"), holdings, true, core::Currency::CHF),
+            "CHF 7,500.40");
 }
 
 TEST_F(AllocationPageLogic, ComparisonGridRows) {

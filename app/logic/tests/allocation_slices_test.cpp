@@ -153,7 +153,7 @@ TEST_F(AllocationSlices, AssetClassesTakeZeroAndNegativeValues) {
   EXPECT_EQ(sector_slices(unpriced, {}, {}, false, Currency::USD)[0].holdings.size(), 1u);
 }
 
-TEST_F(AllocationSlices, SectorLookThroughCountsWhatTheProfilesCover) {
+TEST_F(AllocationSlices, SectorLookThroughCountsTheShareNoProfileCoversAsUnclassified) {
   SectorProfiles profiles;
   // A fund covered for 80 %, with two entries for one sector.
   profiles["sec-VT"].entries = {{core::Sector::Technology, std::nullopt, dec("0.5")},
@@ -165,20 +165,40 @@ TEST_F(AllocationSlices, SectorLookThroughCountsWhatTheProfilesCover) {
   const std::vector<AllocationHolding> rows{row("VT", "1000", 2), row("AAPL", "400", 1, "a1"),
                                             row("AAPL", "200", 1, "a2"), row("EMPTY", "100"), cash("100")};
   auto slices = sector_slices(rows, profiles, {}, false, Currency::USD);
-  // Grand total: 800 of the fund + 600 + 100 unclassified + 100 cash = 1600. Energy gets its
-  // bucket with 0.
+  // The fund's uncovered 200 joins EMPTY's 100 as Unclassified, so the grand total is the
+  // portfolio's 1800, as every other scheme's. Energy gets its bucket with 0.
   EXPECT_EQ(labels(slices),
-            (std::vector<std::string>{"Technology", "Healthcare", "Cash", "Unclassified", "Energy"}));
-  EXPECT_EQ(weights(slices), (std::vector<std::string>{"75.0%", "12.5%", "6.2%", "6.2%", "0.0%"}));
+            (std::vector<std::string>{"Technology", "Unclassified", "Healthcare", "Cash", "Energy"}));
+  EXPECT_EQ(weights(slices), (std::vector<std::string>{"66.7%", "16.7%", "11.1%", "5.5%", "0.0%"}));
   EXPECT_EQ(slices[0].value_text, "$1,200.00");
+  EXPECT_EQ(slices[1].value_text, "$300.00");
+  core::Decimal sum;
+  for (const auto& s : slices) sum += s.value;
+  EXPECT_EQ(sum, dec("1800"));
+  const auto classes = asset_class_slices(rows, {}, false, {}, Currency::USD);
+  core::Decimal class_sum;
+  for (const auto& s : classes) class_sum += s.value;
+  EXPECT_EQ(class_sum, sum) << "the page's tables add up to one total";
+  const auto cash_weight = [](const std::vector<AllocationSlice>& list) {
+    for (const auto& s : list)
+      if (s.label == "Cash") return s.weight;
+    return core::Decimal();
+  };
+  EXPECT_EQ(cash_weight(slices), cash_weight(classes)) << "Cash is the same share in both tables";
   // Two accounts' AAPL are one holding; the fund's two technology entries are one too.
   ASSERT_EQ(slices[0].holdings.size(), 2u);
-  EXPECT_EQ(slices[0].holdings[0], (AllocationSliceHolding{"VT Inc", "VT", "37.5%"}));
-  EXPECT_EQ(slices[0].holdings[1], (AllocationSliceHolding{"AAPL Inc", "AAPL", "37.5%"}));
+  EXPECT_EQ(slices[0].holdings[0], (AllocationSliceHolding{"VT Inc", "VT", "33.3%", dec("600")}));
+  EXPECT_EQ(slices[0].holdings[1], (AllocationSliceHolding{"AAPL Inc", "AAPL", "33.3%", dec("600")}));
+  ASSERT_EQ(slices[1].holdings.size(), 2u);
+  EXPECT_EQ(slices[1].holdings[0], (AllocationSliceHolding{"VT Inc", "VT", "11.1%", dec("200")}));
   EXPECT_EQ(slices[0].color, (Color{80, 145, 215, 255}));
-  EXPECT_EQ(slices[2].color, theme::color(ThemeToken::ChartCategoryCash));
-  EXPECT_EQ(slices[3].color, theme::color(ThemeToken::ChartCategoryOther));
+  EXPECT_EQ(slices[3].color, theme::color(ThemeToken::ChartCategoryCash));
+  EXPECT_EQ(slices[1].color, theme::color(ThemeToken::ChartCategoryOther));
   for (const auto& s : slices) EXPECT_EQ(s.drift_text, kNoTarget);
+  // A profile over more than the whole leaves nothing unclassified.
+  profiles["sec-VT"].entries = {{core::Sector::Technology, std::nullopt, dec("1.02")}};
+  EXPECT_EQ(labels(sector_slices({row("VT", "100", 2)}, profiles, {}, false, Currency::USD)),
+            (std::vector<std::string>{"Technology"}));
 }
 
 TEST_F(AllocationSlices, RegionsSpreadRowsOverTheCoarseBuckets) {
@@ -189,17 +209,74 @@ TEST_F(AllocationSlices, RegionsSpreadRowsOverTheCoarseBuckets) {
   const std::vector<AllocationHolding> rows{
       with_regions(row("A", "100"), {{"US", dec("1")}}),
       with_regions(row("B", "100"), {{"u.s.a.", dec("0.5")}, {"United States of America", dec("0.5")}}),
-      with_regions(row("C", "100"), {{"Japan", dec("0.5")}, {"Brazil", dec("0.25")}}),  // a quarter uncounted
+      with_regions(row("C", "100"), {{"Japan", dec("0.5")}, {"Brazil", dec("0.25")}}),  // a quarter unknown
       with_regions(row("D", "100"), {}),                                                // present, empty
       row("E", "50"),
       cash("25")};
   auto slices = region_slices(rows, {}, false, Currency::USD);
-  // 200 + 50 + 25 + 150 (D and E) + 25 = 450.
+  // 200 + 175 (C's quarter, D and E) + 50 + 25 + 25 = 475, the portfolio's whole value.
   EXPECT_EQ(labels(slices), (std::vector<std::string>{"United States", "Unknown", "Developed ex-US", "Cash",
                                                       "Emerging Markets"}));
-  EXPECT_EQ(weights(slices), (std::vector<std::string>{"44.4%", "33.3%", "11.1%", "5.5%", "5.5%"}));
+  EXPECT_EQ(weights(slices), (std::vector<std::string>{"42.1%", "36.8%", "10.5%", "5.3%", "5.3%"}));
   EXPECT_EQ(slices[0].color, theme::color(ThemeToken::ChartCategoryEquity));
   EXPECT_EQ(slices[1].color, theme::color(ThemeToken::ChartCategoryOther));
+}
+
+// Shares of one whole read as 100.0% together: cut to a tenth, the missing tenths to the
+// largest remainders, the earlier share on a tie.
+TEST_F(AllocationSlices, WeightsOfOneWholeAddUpToAHundred) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> percents;
+    std::vector<std::string> texts;
+  };
+  const std::vector<Case> cases = {
+      {"thirds tie: the first takes the tenth",
+       {"33.3333", "33.3333", "33.3333"},
+       {"33.4%", "33.3%", "33.3%"}},
+      {"the largest remainder takes it", {"33.3333", "33.3333", "33.3334"}, {"33.3%", "33.3%", "33.4%"}},
+      {"cut weights would read 99.7%",
+       {"40.09", "30.08", "20.07", "9.76"},
+       {"40.1%", "30.1%", "20.1%", "9.7%"}},
+      {"the largest remainders, wherever they stand",
+       {"50.04", "25.08", "24.88"},
+       {"50.0%", "25.1%", "24.9%"}},
+      {"one slice", {"100"}, {"100.0%"}},
+      {"many small slices",
+       {"0.04", "0.04", "0.04", "0.04", "0.04", "99.8"},
+       {"0.1%", "0.1%", "0.0%", "0.0%", "0.0%", "99.8%"}},
+      {"exact tenths stay", {"12.5", "87.5"}, {"12.5%", "87.5%"}},
+      {"zero total: nothing to share", {"0", "0"}, {"0.0%", "0.0%"}},
+      {"a negative share: each cut on its own", {"104.05", "-4.05"}, {"104.0%", "-4.0%"}},
+      {"none", {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<core::Decimal> percents;
+    for (const char* p : c.percents) percents.push_back(dec(p));
+    const std::vector<std::string> texts = whole_weight_texts(percents);
+    EXPECT_EQ(texts, c.texts);
+    core::Decimal sum, shares;
+    for (size_t i = 0; i < texts.size(); ++i) {
+      sum += dec(texts[i].substr(0, texts[i].size() - 1));
+      shares += percents[i];
+    }
+    if (shares == dec("100")) {
+      EXPECT_EQ(sum, dec("100")) << "a whole reads 100.0%";
+    }
+  }
+  // Every builder shares its slices so: five equal buckets of a seventh each and one more.
+  std::vector<AllocationHolding> rows;
+  for (const char* s : {"A", "B", "C", "D", "E", "F", "G"}) {
+    AllocationHolding h = row(s, "1");
+    h.account_type_key = s;
+    h.account_type_label = s;
+    rows.push_back(h);
+  }
+  core::Decimal sum;
+  for (const auto& s : grouped_slices(rows, {}, false, kSchemeAccountType, Currency::USD))
+    sum += dec(s.weight_text.substr(0, s.weight_text.size() - 1));
+  EXPECT_EQ(sum, dec("100"));
 }
 
 TEST_F(AllocationSlices, TiesKeepTheSchemesOwnOrder) {
@@ -210,7 +287,8 @@ TEST_F(AllocationSlices, TiesKeepTheSchemesOwnOrder) {
   EXPECT_EQ(labels(sector_slices(sectors, profiles, {}, false, Currency::USD)),
             (std::vector<std::string>{"Technology", "Utilities"}));
 
-  // Three equal buckets read 33.3% each, in label order (region) and key order (grouped).
+  // Three equal buckets in label order (region) and key order (grouped); the first takes the
+  // tenth that makes 100.0%.
   auto region = [](std::string sym, std::string name) {
     AllocationHolding h = row(std::move(sym), "100");
     h.region_weights = std::vector<core::RegionWeight>{{std::move(name), dec("1")}};
@@ -220,7 +298,7 @@ TEST_F(AllocationSlices, TiesKeepTheSchemesOwnOrder) {
                                Currency::USD);
   EXPECT_EQ(labels(regions),
             (std::vector<std::string>{"Developed ex-US", "Emerging Markets", "United States"}));
-  EXPECT_EQ(weights(regions), (std::vector<std::string>{"33.3%", "33.3%", "33.3%"}));
+  EXPECT_EQ(weights(regions), (std::vector<std::string>{"33.4%", "33.3%", "33.3%"}));
 
   // Holdings of equal contribution keep first-seen order, so reruns compare equal.
   auto first = sector_slices({row("Q", "10"), row("P", "10")}, {}, {}, false, Currency::USD);
@@ -287,25 +365,26 @@ TEST_F(AllocationSlices, TargetsKeepEveryBinaryDigitAndDrive0Drifts) {
   EXPECT_EQ(total_drift(config, slices).state, TotalDrift::State::Within);
 }
 
-TEST_F(AllocationSlices, TotalDriftReadsTheTextsBack) {
-  auto with_drifts = [](std::vector<std::string> drifts) {
+TEST_F(AllocationSlices, TotalDriftSumsTheSlicesDrifts) {
+  auto with_drifts = [](std::vector<std::optional<const char*>> drifts) {
     std::vector<AllocationSlice> out;
-    for (auto& d : drifts)
-      out.push_back(AllocationSlice{"x", "1.0%", "$1.00", std::move(d), {}, {}, true, {}, {}});
+    for (const auto& d : drifts) {
+      AllocationSlice s{"x", "1.0%", "$1.00", std::string(kNoTarget), {}, {}, true, {}, {}};
+      if (d) s.drift = dec(*d);
+      out.push_back(std::move(s));
+    }
     return out;
   };
   const auto defaults = layers_of("");
-  EXPECT_EQ(total_drift(defaults, with_drifts({"+10.0%", "-10.0%"})),
-            (TotalDrift{TotalDrift::State::Over, 10.0}));
-  EXPECT_EQ(total_drift(defaults, with_drifts({"+1.0%", "-1.0%", "\u2014"})),
+  EXPECT_EQ(total_drift(defaults, with_drifts({"10", "-10"})), (TotalDrift{TotalDrift::State::Over, 10.0}));
+  EXPECT_EQ(total_drift(defaults, with_drifts({"1", "-1", std::nullopt})),
             (TotalDrift{TotalDrift::State::Within, 1.0}));
-  EXPECT_EQ(total_drift(layers_of("[allocation]\ntarget_drift_threshold = 0.2\n"),
-                        with_drifts({"+10.0%", "-10.0%"})),
-            (TotalDrift{TotalDrift::State::Within, 10.0}));
-  // An unreadable text counts as 0 but still makes a total; only "—" everywhere is none.
-  EXPECT_EQ(total_drift(defaults, with_drifts({"n/a", "+6.0%%"})),
-            (TotalDrift{TotalDrift::State::Over, 3.0}));
-  EXPECT_EQ(total_drift(defaults, with_drifts({"\u2014"})), TotalDrift{});
+  EXPECT_EQ(
+      total_drift(layers_of("[allocation]\ntarget_drift_threshold = 0.2\n"), with_drifts({"10", "-10"})),
+      (TotalDrift{TotalDrift::State::Within, 10.0}));
+  // The figures count, not their cut texts: 2.56 and -2.56 points make 2.56, not 2.5.
+  EXPECT_DOUBLE_EQ(total_drift(defaults, with_drifts({"2.56", "-2.56"})).total, 2.56);
+  EXPECT_EQ(total_drift(defaults, with_drifts({std::nullopt})), TotalDrift{});
 }
 
 TEST_F(AllocationSlices, AmountsBeyondTheDecimalRangeGiveNoSlices) {
@@ -398,24 +477,6 @@ TEST_F(AllocationSlices, TheCurrencyPanelGroupsByCurrency) {
 
 // ---------------------------------------------------------------- table pieces
 
-TEST_F(AllocationSlices, AmountTextsReadBack) {
-  struct Case {
-    const char* text;
-    std::optional<core::Decimal> amount;
-  };
-  const Case cases[] = {{"$12,345.67", dec("12345.67")},
-                        {"-\u20ac1.234,50", dec("-1.23450")},
-                        {"  42  ", dec("42")},
-                        {"CHF 1,000.00", dec("1000.00")},
-                        {"1,234.50p", dec("1234.50")},
-                        {"$5-3", dec("53")},
-                        {"\u2014", std::nullopt},
-                        {"", std::nullopt},
-                        {"-", std::nullopt},
-                        {"1.2.3", std::nullopt}};
-  for (const Case& c : cases) EXPECT_EQ(parse_amount_text(c.text), c.amount) << c.text;
-}
-
 TEST_F(AllocationSlices, DriftCellsAreTonedByTextAndFlag) {
   EXPECT_EQ(slice_drift_style(kNoTarget, true).color, theme::color(ThemeToken::TextTertiary));
   EXPECT_EQ(slice_drift_style("+0.0%", true).color, theme::color(ThemeToken::TextPositive));
@@ -436,7 +497,7 @@ TEST_F(AllocationSlices, RowsOpenAndCloseIndependently) {
   });
 }
 
-TEST_F(AllocationSlices, ChartItemsShareTheValueByWeight) {
+TEST_F(AllocationSlices, ChartItemsCarryTheBucketsAndTheirHoldingsContributions) {
   const Color bucket{200, 100, 50, 255};
   EXPECT_EQ(child_color(bucket, 0.03), (Color{172, 86, 43, 255}));
   EXPECT_EQ(child_color(bucket, 0.25), bucket);
@@ -447,7 +508,7 @@ TEST_F(AllocationSlices, ChartItemsShareTheValueByWeight) {
        "40.0%",
        "$1,000.00",
        "+1.0%",
-       {{"Apple", "AAPL", "30.0%"}, {"Tiny", "TNY", "10.0%"}},
+       {{"Apple", "AAPL", "30.0%", dec("750")}, {"Tiny", "TNY", "10.0%", dec("250")}},
        bucket,
        true,
        core::Decimal(1000),
@@ -456,7 +517,7 @@ TEST_F(AllocationSlices, ChartItemsShareTheValueByWeight) {
        "10.0%",
        "\u2014",
        "\u2014",
-       {{"Odd", "ODD", "n/a"}, {"Odd2", "OD2", ""}},
+       {{"Odd", "ODD", "n/a"}, {"Odd2", "OD2", ""}},  // no contributions
        bucket,
        true,
        {},
@@ -472,7 +533,7 @@ TEST_F(AllocationSlices, ChartItemsShareTheValueByWeight) {
   EXPECT_DOUBLE_EQ(items[0].children[0].value, 750);
   EXPECT_DOUBLE_EQ(items[0].children[1].value, 250);
   EXPECT_EQ(items[0].children[1].color, child_color(bucket, 0.1));
-  // No value: 0; every weight unreadable: children of 0.
+  // No value: 0; no contributions: children of 0.
   EXPECT_EQ(items[1].value, 0);
   for (const auto& c : items[1].children) EXPECT_EQ(c.value, 0);
 

@@ -379,8 +379,14 @@ TEST_F(ChartMasking, BarTooltipMasksTheSegmentAmount) {
 TEST(BarFeed, EntriesAndSegmentsFromTreemapItems) {
   const Color base{100, 200, 40, 255};
   const std::vector<TreemapItem> items = {
-      {"Equity", "60%", "$3,000.00", "", {{"", "US", "25%"}, {"", "EU", "2.5%"}, {"", "??", "n/a"}}, base},
-      {"Cash", "40%", "$1,000.00", "", {}, base},
+      {"Equity",
+       "75%",
+       "$3,000.00",
+       "",
+       {{"", "US", "25%", 1000}, {"", "EU", "2.5%", 100}, {"", "??", "n/a"}},
+       base,
+       3000},
+      {"Cash", "25%", "$1,000.00", "", {}, base, 1000},
   };
   const auto entries = bar_entries(items);
   ASSERT_EQ(entries.size(), 2u);
@@ -395,10 +401,10 @@ TEST(BarFeed, EntriesAndSegmentsFromTreemapItems) {
   EXPECT_EQ(entries[0].segments[2].color, brighten(base, 0.8f));
 
   const auto zero =
-      bar_entries({{"A", "", "n/a", "", {{"", "x", "10%"}}, base}, {"B", "", "0", "", {}, base}});
+      bar_entries({{"A", "", "n/a", "", {{"", "x", "10%", 5}}, base}, {"B", "", "0", "", {}, base}});
   EXPECT_EQ(zero[0].share, 0);
   EXPECT_EQ(zero[1].share, 0);
-  EXPECT_DOUBLE_EQ(zero[0].segments[0].share, 0.1);
+  EXPECT_EQ(zero[0].segments[0].share, 0) << "no whole, no share";
 }
 
 // --- donut ---
@@ -552,13 +558,10 @@ TEST(Treemap, SquarifiedRows) {
 }
 
 TEST(Treemap, Weights) {
-  EXPECT_EQ(parse_weight_text("$1,234.50"), 1234.5);
-  EXPECT_EQ(parse_weight_text("n/a"), 0);
-  EXPECT_EQ(parse_weight_text("-€12"), -12);
-  EXPECT_EQ(parse_weight_text("1.2.3"), 0);
-  EXPECT_EQ(parse_share_text("12.5%%"), 12.5);
-  EXPECT_EQ(parse_share_text("12.5 %"), 0);
-  EXPECT_EQ(parse_share_text("1e999%"), 0);
+  // The sizes are the weights; the texts are only shown.
+  const TreemapItem sized{"A", "12%", "\u20ac1.234,50", "", {{"", "a", "n/a", 2.5}}, Color{}, 1234.5};
+  EXPECT_EQ(item_input(sized).weight, 1234.5);
+  EXPECT_EQ(child_input(sized, 0).weight, 2.5);
   const TreemapItem item{
       "A",
       "",
@@ -578,8 +581,14 @@ TreemapState state(std::vector<TreemapItem> items, double w = 400, double h = 20
 }
 
 std::vector<TreemapItem> nested_items() {
-  return {{"Equity", "75%", "$3,000", "", {{"US", "US stocks", "50%"}, {"EU", "EU stocks", "25%"}}, kRed},
-          {"Cash", "25%", "$1,000", "", {}, kBlue}};
+  return {{"Equity",
+           "75%",
+           "$3,000",
+           "",
+           {{"US", "US stocks", "50%", 2000}, {"EU", "EU stocks", "25%", 1000}},
+           kRed,
+           3000},
+          {"Cash", "25%", "$1,000", "", {}, kBlue, 1000}};
 }
 
 TEST(Treemap, ViewsTooSmallPaintNothing) {
@@ -663,7 +672,7 @@ TEST(Treemap, LabelsReadOnEveryThemesTiles) {
     const size_t items = tiles.size();
     for (size_t i = 0; i < items; ++i) {
       for (size_t k = 0; k < 5; ++k) {
-        const TreemapItem item{"x", "", "", "", std::vector<TreemapChild>(5, {"", "c", "1%"}), tiles[i]};
+        const TreemapItem item{"x", "", "", "", std::vector<TreemapChild>(5, {"", "c", "1%", 1}), tiles[i]};
         tiles.push_back(child_input(item, k).color);
       }
     }

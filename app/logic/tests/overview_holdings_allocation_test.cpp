@@ -221,10 +221,10 @@ TEST_F(HoldingsAllocationCards, AccountSlicesGroupByAccountAndWriteMoney) {
   const AllocationSources sources{inputs, accounts, nullptr, core::Currency::USD};
   EXPECT_EQ(
       slice_texts(account_slices(sources, {}, false)),
-      "Brokerage=$600.00/40.0% Cash=$400.00/26.6% IRA=$250.50/16.7% IRA=$149.50/9.9% gone=$100.00/6.6% ")
+      "Brokerage=$600.00/40.0% Cash=$400.00/26.7% IRA=$250.50/16.7% IRA=$149.50/10.0% gone=$100.00/6.6% ")
       << "two accounts of one name stay two slices, a missing account under its id";
   EXPECT_EQ(slice_texts(account_slices(sources, {}, true)),
-            "Brokerage=$600.00/54.5% IRA=$250.50/22.7% IRA=$149.50/13.5% gone=$100.00/9.0% ");
+            "Brokerage=$600.00/54.5% IRA=$250.50/22.8% IRA=$149.50/13.6% gone=$100.00/9.1% ");
   EXPECT_EQ(slice_texts(account_slices(sources, {"a3"}, false)), "IRA=$149.50/100.0% ");
   const std::vector<AllocationSlice> slices = account_slices(sources, {}, false);
   EXPECT_EQ(slices[0].color, theme::series_color(0));
@@ -251,6 +251,7 @@ TEST_F(HoldingsAllocationCards, ItemsKeepPositiveSlicesAndTheCentreFollowsCash) 
   EXPECT_EQ(items[0].label, "Equity");
   EXPECT_DOUBLE_EQ(items[0].value, 600);
   EXPECT_DOUBLE_EQ(items[0].percent, 100);
+  EXPECT_EQ(items[0].weight_text, "100.0%");
   EXPECT_EQ(donut_centre(true, items, "$1,000.00", core::Currency::USD),
             (DonutCentre{"$600.00", "INVESTED"}));
   EXPECT_EQ(donut_centre(false, items, "$1,000.00", core::Currency::USD),
@@ -329,8 +330,6 @@ TEST_F(HoldingsAllocationCards, LegendCapGeometryAndValueCells) {
   EXPECT_EQ(bar_lines(132), 5u);
   EXPECT_EQ(bar_lines(10), 1u);
 
-  EXPECT_EQ(weight_cell_text(12.345), "12.3%");
-  EXPECT_EQ(weight_cell_text(0), "0.0%");
   EXPECT_EQ(legend_cell("both"), LegendCell::Both);
   EXPECT_EQ(legend_cell("Both"), LegendCell::Weight);
   EXPECT_EQ(legend_cell("value"), LegendCell::Value);

@@ -68,6 +68,7 @@ Mounted mount() {
     m.in.account_filter = reactive::create_signal(lc::AccountFilter{});
     m.in.accounts = reactive::create_signal(l.accounts);
     m.in.portfolio_value_text = reactive::create_signal(std::string("$12,345,678.90"));
+    m.in.portfolio_value = reactive::create_signal(std::optional<core::Decimal>(core::dec("12345678.90")));
     m.in.exclude_cash = reactive::create_signal(false);
     m.in.asset_class_chart_kind = reactive::create_signal(size_t{0});
     m.in.asset_class_drill_path = reactive::create_signal(std::vector<std::string>{});

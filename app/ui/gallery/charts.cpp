@@ -38,6 +38,11 @@ std::string usd(const char* amount) {
   return core::money_fmt::format_money(core::dec(amount), core::Currency::USD);
 }
 
+// A child: its amount text, its label, its share of the whole, its amount as its size.
+lc::TreemapChild part(const char* amount, const char* label, const char* share) {
+  return {usd(amount), label, share, core::dec(amount).to_double()};
+}
+
 std::vector<lc::TreemapItem> breakdown() {
   using app::theme::color;
   return {
@@ -45,31 +50,34 @@ std::vector<lc::TreemapItem> breakdown() {
        "58.3%",
        usd("70000"),
        "",
-       {{usd("40000"), "US", "33.3%"}, {usd("18000"), "Europe", "15%"}, {usd("12000"), "Asia", "10%"}},
-       color(ThemeToken::ChartCategoryEquity)},
+       {part("40000", "US", "33.3%"), part("18000", "Europe", "15.0%"), part("12000", "Asia", "10.0%")},
+       color(ThemeToken::ChartCategoryEquity),
+       70000},
       {"Bonds",
-       "25%",
+       "25.0%",
        usd("30000"),
        "",
-       {{usd("22000"), "Treasury", "18.3%"}, {usd("8000"), "Corporate", "6.7%"}},
-       color(ThemeToken::ChartCategoryFixedIncome)},
-      {"Cash", "10%", usd("12000"), "", {}, color(ThemeToken::ChartCategoryCash)},
+       {part("22000", "Treasury", "18.3%"), part("8000", "Corporate", "6.7%")},
+       color(ThemeToken::ChartCategoryFixedIncome),
+       30000},
+      {"Cash", "10.0%", usd("12000"), "", {}, color(ThemeToken::ChartCategoryCash), 12000},
       {"Real estate",
        "6.7%",
        usd("8000"),
        "",
-       {{usd("8000"), "REITs", "6.7%"}},
-       color(ThemeToken::ChartCategoryOther)},
+       {part("8000", "REITs", "6.7%")},
+       color(ThemeToken::ChartCategoryOther),
+       8000},
   };
 }
 
 std::vector<lc::DonutSlice> slices() {
   std::vector<lc::DonutSlice> out;
   for (const lc::TreemapItem& item : breakdown()) {
-    lc::DonutSlice s{item.label, {}, lc::parse_weight_text(item.value_text), item.color};
+    lc::DonutSlice s{item.label, {}, item.weight, item.color};
     for (size_t k = 0; k < item.children.size(); ++k) {
       const lc::TreemapInput in = lc::child_input(item, k);
-      s.children.push_back({in.label, in.detail, lc::parse_weight_text(in.detail), in.color});
+      s.children.push_back({in.label, in.detail, item.children[k].weight, in.color});
     }
     out.push_back(std::move(s));
   }

@@ -1,7 +1,8 @@
 // The allocation schemes over the real window's inputs: Vek started on the seeded S
 // portfolio, and after the first snapshot every scheme built from the allocation inputs it
-// delivered adds up: weights to 100 % within the cut digits, value texts to one total within
-// a cent per bucket, and no Cash bucket anywhere with cash excluded.
+// delivered adds up: weight texts to exactly 100.0%, values to one total in every scheme
+// (the funds' unprofiled shares counted as unclassified), and no Cash bucket anywhere with
+// cash excluded.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,19 +17,19 @@ namespace {
 
 namespace lc = app::allocation;
 
-double weight_sum(const std::vector<lc::AllocationSlice>& slices) {
-  double sum = 0;
-  for (const auto& s : slices) sum += std::stod(s.weight_text);
+// What the weight texts read together, in tenths.
+int64_t weight_tenths(const std::vector<lc::AllocationSlice>& slices) {
+  int64_t sum = 0;
+  for (const auto& s : slices) {
+    const std::string text = s.weight_text.substr(0, s.weight_text.size() - 1);
+    sum += core::dec(text).checked_mul(core::Decimal(10))->to_i64().value_or(0);
+  }
   return sum;
 }
 
 core::Decimal value_sum(const std::vector<lc::AllocationSlice>& slices) {
   core::Decimal sum;
-  for (const auto& s : slices) {
-    auto v = lc::parse_amount_text(s.value_text);
-    EXPECT_TRUE(v) << s.value_text;
-    if (v) sum += *v;
-  }
+  for (const auto& s : slices) sum += s.value;
   return sum;
 }
 
@@ -54,34 +55,30 @@ TEST(AllocationSlicesEndToEnd, EverySchemeOfTheSeededPortfolioAddsUp) {
       struct Scheme {
         const char* name;
         std::vector<lc::AllocationSlice> slices;
-        bool sums_values;
       };
       const std::vector<Scheme> schemes{
-          {"asset class", lc::asset_class_slices(rows, {}, exclude_cash, {}, base), true},
-          {"sector", lc::sector_slices(rows, profiles, {}, exclude_cash, base), false},
-          {"region", lc::region_slices(rows, {}, exclude_cash, base), false},
-          {"account type", lc::grouped_slices(rows, {}, exclude_cash, lc::kSchemeAccountType, base), true},
-          {"custom", lc::grouped_slices(rows, {}, exclude_cash, lc::kSchemeCustom, base), true},
-          {"currency", lc::grouped_slices(rows, {}, exclude_cash, lc::kSchemeCurrency, base), true},
+          {"asset class", lc::asset_class_slices(rows, {}, exclude_cash, {}, base)},
+          {"sector", lc::sector_slices(rows, profiles, {}, exclude_cash, base)},
+          {"region", lc::region_slices(rows, {}, exclude_cash, base)},
+          {"account type", lc::grouped_slices(rows, {}, exclude_cash, lc::kSchemeAccountType, base)},
+          {"custom", lc::grouped_slices(rows, {}, exclude_cash, lc::kSchemeCustom, base)},
+          {"currency", lc::grouped_slices(rows, {}, exclude_cash, lc::kSchemeCurrency, base)},
       };
       std::optional<core::Decimal> total;
       for (const Scheme& scheme : schemes) {
         SCOPED_TRACE(scheme.name);
         ASSERT_FALSE(scheme.slices.empty());
-        const double weights = weight_sum(scheme.slices);
-        EXPECT_LE(weights, 100.0 + 1e-9);
-        EXPECT_GT(weights, 100.0 - 0.1 * static_cast<double>(scheme.slices.size()) - 1e-9);
+        EXPECT_EQ(weight_tenths(scheme.slices), 1000) << "the weights read 100.0% together";
         if (exclude_cash) {
           for (const auto& slice : scheme.slices) EXPECT_NE(slice.label, "Cash");
         }
-        if (!scheme.sums_values) continue;
+        // The look-through parts are products of exact decimals: a hair of rounding at most.
         const core::Decimal sum = value_sum(scheme.slices);
         if (!total) total = sum;
-        const core::Decimal cents =
-            core::dec("0.01") * core::Decimal(static_cast<int64_t>(scheme.slices.size()));
-        EXPECT_LE((sum - *total).abs(), cents) << sum.to_string() << " against " << total->to_string();
+        EXPECT_LE((sum - *total).abs(), core::dec("0.000001"))
+            << sum.to_string() << " against " << total->to_string();
         if (!exclude_cash) {
-          EXPECT_LE((sum - positive_total).abs(), cents) << sum.to_string();
+          EXPECT_LE((sum - positive_total).abs(), core::dec("0.000001")) << sum.to_string();
         }
       }
     }

@@ -54,7 +54,7 @@ class ChartViews : public test_support::WidgetSuite {
 double luminance(QRgb c) { return (0.2126 * qRed(c) + 0.7152 * qGreen(c) + 0.0722 * qBlue(c)) / 255.0; }
 
 app::charts::TreemapItem item(std::string label, Color colour) {
-  return {std::move(label), "100%", "$100", "", {}, colour};
+  return {std::move(label), "100%", "$100", "", {}, colour, 100};
 }
 
 TEST_F(ChartViews, BarTextContrastFollowsTheBlockBrightness) {
@@ -99,8 +99,8 @@ TEST_F(ChartViews, HoveredDonutSliceKeepsItsColourAndTheOthersFade) {
 TEST_F(ChartViews, TreemapFillsTilesAndZoomsByPath) {
   const Color green{40, 160, 80, 255};
   auto items = reactive::create_signal(std::vector<app::charts::TreemapItem>{
-      {"Equity", "75%", "$300", "", {{"$200", "US", "50%"}, {"$100", "EU", "25%"}}, green},
-      {"Cash", "25%", "$100", "", {}, Color{200, 40, 40, 255}}});
+      {"Equity", "75%", "$300", "", {{"$200", "US", "50%", 200}, {"$100", "EU", "25%", 100}}, green, 300},
+      {"Cash", "25%", "$100", "", {}, Color{200, 40, 40, 255}, 100}});
   auto path = reactive::create_signal(std::vector<std::string>{});
   auto* view = show(new charts::TreemapView(items, reactive::create_signal(false), path), 400, 200);
   EXPECT_EQ(grab(view).pixel(20, 20), qRgba(green.r, green.g, green.b, 255));

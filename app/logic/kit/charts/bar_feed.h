@@ -10,7 +10,8 @@
 namespace vek::app::charts {
 
 // Entry shares are the items' weights over their total (0 when the total is not positive);
-// segment shares are the children's percents over 100, shaded darker the smaller they are.
+// segment shares are the children's weights over that same total, shaded darker the
+// smaller they are.
 std::vector<BarEntry> bar_entries(const std::vector<TreemapItem>& items);
 
 }  // namespace vek::app::charts

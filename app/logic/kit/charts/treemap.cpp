@@ -1,7 +1,6 @@
 #include "app/logic/kit/charts/treemap.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -16,14 +15,6 @@ namespace {
 namespace treemap_detail {
 
 constexpr double kGap = 3;
-
-double parse_number(std::string_view text) {
-  if (text.empty()) return 0;
-  double v = 0;
-  const auto res = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (res.ec != std::errc() || res.ptr != text.data() + text.size() || !std::isfinite(v)) return 0;
-  return v;
-}
 
 struct Weighted {
   const TreemapInput* input;
@@ -159,28 +150,14 @@ Color tile_label_color(Color tile, const ChartLook& look) {
   return theme::contrast_ratio(white, opaque) >= theme::contrast_ratio(black, opaque) ? white : black;
 }
 
-double parse_weight_text(std::string_view text) {
-  std::string kept;
-  for (char c : text) {
-    if ((c >= '0' && c <= '9') || c == '.' || c == '-') kept.push_back(c);
-  }
-  return treemap_detail::parse_number(kept);
-}
-
-double parse_share_text(std::string_view text) {
-  while (!text.empty() && text.back() == '%') text.remove_suffix(1);
-  return treemap_detail::parse_number(text);
-}
-
 TreemapInput item_input(const TreemapItem& item) {
-  return {item.label, item.caption, item.caption, parse_weight_text(item.value_text), item.color};
+  return {item.label, item.caption, item.caption, item.weight, item.color};
 }
 
 TreemapInput child_input(const TreemapItem& item, size_t position) {
   const TreemapChild& child = item.children[position];
   const float factor = std::min(0.65f + std::min(static_cast<float>(position) * 0.05f, 0.2f), 1.0f);
-  return {child.label, child.detail, child.share_text, parse_share_text(child.share_text),
-          brighten(item.color, factor)};
+  return {child.label, child.detail, child.share_text, child.weight, brighten(item.color, factor)};
 }
 
 std::vector<TreemapTile> layout_items(const std::vector<TreemapInput>& inputs, Rect rect) {
@@ -215,7 +192,7 @@ void relayout(TreemapState& s) {
     const Rect inner{t.x0 + 3, t.y0 + 3, t.x1 - 3, t.y1 - 3};
     const TreemapItem& item = s.items[t.index];
     double weight = 0;
-    for (const TreemapChild& c : item.children) weight += parse_share_text(c.share_text);
+    for (const TreemapChild& c : item.children) weight += c.weight;
     if (inner.width() < 4 || inner.height() < 4 || !(weight > 0)) {
       s.child_tiles.emplace_back();
     } else {

@@ -12,20 +12,24 @@
 
 namespace vek::app::charts {
 
+// The texts are only shown; the sizes are the weights, in one unit across the items and
+// their children (an amount, say), never read back from a text.
 struct TreemapChild {
   std::string detail;
   std::string label;
-  std::string share_text;  // a percent text; its number is the child's weight
+  std::string share_text;  // a percent text
+  double weight = 0;
   friend bool operator==(const TreemapChild&, const TreemapChild&) = default;
 };
 
 struct TreemapItem {
   std::string label;  // also the key a drill-down path names
   std::string caption;
-  std::string value_text;  // an amount text; its number is the item's weight
+  std::string value_text;  // an amount text
   std::string extra;       // the host's own data
   std::vector<TreemapChild> children;
   Color color;
+  double weight = 0;
   friend bool operator==(const TreemapItem&, const TreemapItem&) = default;
 };
 
@@ -48,12 +52,6 @@ struct TreemapTile {
   size_t index = 0;  // position of its input
   Color color;
 };
-
-// The number in an amount text: only ASCII digits, "." and "-" are kept; 0 when that does
-// not parse ($1,234.50 weighs 1234.5, n/a weighs 0).
-double parse_weight_text(std::string_view text);
-// The number of a percent text with its trailing "%" removed; 0 when anything else is in it.
-double parse_share_text(std::string_view text);
 
 TreemapInput item_input(const TreemapItem& item);
 // The child at `position` among its siblings, in a shade of its item's colour.

@@ -1,7 +1,6 @@
 #include "app/logic/pages/allocation/chart_host.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "app/logic/kit/clipboard/copy_feedback.h"
 #include "app/logic/pages/allocation/page_state.h"
@@ -12,16 +11,6 @@ namespace vek::app::allocation {
 
 namespace {
 namespace chart_host_detail {
-
-// A weight text without its trailing "%" signs as a number; none when it does not read.
-std::optional<double> weight_number(std::string_view text) {
-  while (!text.empty() && text.back() == '%') text.remove_suffix(1);
-  if (text.empty()) return std::nullopt;
-  double value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
 
 state::ContextMenuItem entry(std::string label, std::function<void()> action) {
   state::ContextMenuItem item;
@@ -73,7 +62,7 @@ std::vector<AllocationChartItem> drilled_items(const AllocationSlice& bucket) {
   out.reserve(bucket.holdings.size());
   for (size_t i = 0; i < bucket.holdings.size(); ++i) {
     const AllocationSliceHolding& h = bucket.holdings[i];
-    const double value = std::max(chart_host_detail::weight_number(h.weight).value_or(0), 0.0001);
+    const double value = std::max(h.value.to_double(), 0.0001);
     out.push_back({h.lead, {}, value, drilled_color(bucket.color, i)});
   }
   return out;
@@ -166,9 +155,10 @@ std::vector<charts::TreemapItem> treemap_items(const std::vector<AllocationSlice
   std::vector<charts::TreemapItem> out;
   out.reserve(slices.size());
   for (const AllocationSlice& s : slices) {
-    charts::TreemapItem item{s.label, s.weight_text, s.value_text, {}, {}, s.color};
+    charts::TreemapItem item{s.label, s.weight_text, s.value_text, {}, {}, s.color, s.value.to_double()};
     item.children.reserve(s.holdings.size());
-    for (const AllocationSliceHolding& h : s.holdings) item.children.push_back({h.middle, h.lead, h.weight});
+    for (const AllocationSliceHolding& h : s.holdings)
+      item.children.push_back({h.middle, h.lead, h.weight, h.value.to_double()});
     out.push_back(std::move(item));
   }
   return out;

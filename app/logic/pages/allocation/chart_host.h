@@ -43,8 +43,8 @@ std::optional<size_t> drilled_bucket(const std::vector<AllocationSlice>& slices,
 // The bucket's colour at 70 % for its first holding, 5 points brighter for each next, up to
 // 95 %.
 core::theme::Color drilled_color(core::theme::Color bucket, size_t index);
-// One item per holding of the bucket: its symbol, its weight (a sliver of 0.0001 at least,
-// also for a weight that does not read) and its shade.
+// One item per holding of the bucket: its symbol, its contribution (a sliver of 0.0001 at
+// least) and its shade.
 std::vector<AllocationChartItem> drilled_items(const AllocationSlice& bucket);
 
 // The donut's items and centre: the buckets with the given texts, or while drilled in the

@@ -7,14 +7,16 @@
 #include <string>
 
 #include "app/logic/kit/theme/style_record.h"
+#include "core/decimal.h"
 
 namespace vek::app::allocation {
 
 // One member as the group row hands it over, in this order.
 struct AllocationMember {
-  std::string middle;  // shown in the middle cell (the name)
-  std::string lead;    // shown in the lead cell (the symbol)
-  std::string weight;  // shown in the end cell: "12.5%"
+  std::string middle;     // shown in the middle cell (the name)
+  std::string lead;       // shown in the lead cell (the symbol)
+  std::string weight;     // shown in the end cell: "12.5%"
+  core::Decimal value{};  // the contribution behind `weight`, in the base currency
   friend bool operator==(const AllocationMember&, const AllocationMember&) = default;
 };
 

@@ -96,11 +96,10 @@ std::optional<DriftLine> drift_line(const TotalDrift& drift) {
   return DriftLine{over ? "\u25B2" : "\u25B3", std::string("Total drift: ") + number + "%", over};
 }
 
-std::string shown_total(std::string_view value_text, const std::vector<AllocationHolding>& holdings,
-                        bool exclude_cash, core::Currency base) {
-  if (!exclude_cash) return std::string(value_text);
-  const std::optional<core::Decimal> total = parse_amount_text(value_text);
-  if (!total) return std::string(value_text);
+std::string shown_total(std::string_view value_text, const std::optional<core::Decimal>& total,
+                        const std::vector<AllocationHolding>& holdings, bool exclude_cash,
+                        core::Currency base) {
+  if (!exclude_cash || !total) return std::string(value_text);
   core::Decimal cash;
   for (const AllocationHolding& h : holdings) {
     if (asset_class_of(h.asset_class_code) != AssetClass::Cash) continue;

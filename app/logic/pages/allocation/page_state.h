@@ -74,10 +74,12 @@ struct DriftLine {
 };
 std::optional<DriftLine> drift_line(const TotalDrift& drift);
 
-// The total at the top: the portfolio's value text, less every account's cash while cash is
-// excluded (written in the base currency); a text that does not read stays as it is.
-std::string shown_total(std::string_view value_text, const std::vector<AllocationHolding>& holdings,
-                        bool exclude_cash, core::Currency base);
+// The total at the top: the portfolio's value text, or while cash is excluded its value
+// less every account's cash, written in the base currency. The text stays as it is while
+// the value is unknown.
+std::string shown_total(std::string_view value_text, const std::optional<core::Decimal>& value,
+                        const std::vector<AllocationHolding>& holdings, bool exclude_cash,
+                        core::Currency base);
 
 // The comparison grid's rows of card positions: up to three cards in one row, else two to
 // a row (the last may hold one).

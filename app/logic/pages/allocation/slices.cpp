@@ -96,7 +96,7 @@ std::optional<std::vector<AllocationSliceHolding>> holdings_of(const Bucket& buc
     if (!pct) return std::nullopt;
     auto text = weight_text(*pct);
     if (!text) return std::nullopt;
-    out.push_back({c->name, c->symbol, std::move(*text)});
+    out.push_back({c->name, c->symbol, std::move(*text), c->amount});
   }
   return out;
 }
@@ -128,6 +128,7 @@ std::vector<AllocationSlice> unwrap(std::vector<std::pair<Decimal, AllocationSli
   std::vector<AllocationSlice> out;
   out.reserve(made.size());
   for (auto& [total, slice] : made) out.push_back(std::move(slice));
+  share_one_whole(out);
   return out;
 }
 
@@ -245,6 +246,51 @@ std::optional<std::string> drift_text(const core::Decimal& percent) {
   return slices_detail::cut_text(percent, true);
 }
 
+std::vector<std::string> whole_weight_texts(const std::vector<core::Decimal>& percents) {
+  using core::Decimal;
+  std::vector<std::string> out;
+  out.reserve(percents.size());
+  auto each_cut = [&] {
+    out.clear();
+    for (const Decimal& p : percents) out.push_back(weight_text(p).value_or(""));
+    return out;
+  };
+  // In tenths of a percent: the cut tenths, what each cut off, and the tenths the shares
+  // add up to.
+  std::vector<int64_t> tenths;
+  std::vector<Decimal> cut_off;
+  Decimal sum;
+  int64_t cut_sum = 0;
+  for (const Decimal& p : percents) {
+    if (p.is_negative()) return each_cut();
+    const std::optional<Decimal> scaled = p.checked_mul(Decimal(10));
+    const std::optional<Decimal> next = scaled ? sum.checked_add(*scaled) : std::nullopt;
+    const std::optional<int64_t> whole = scaled ? scaled->trunc().to_i64() : std::nullopt;
+    if (!next || !whole || *whole > (int64_t(1) << 40)) return each_cut();
+    sum = *next;
+    cut_sum += *whole;
+    tenths.push_back(*whole);
+    cut_off.push_back(scaled->checked_sub(Decimal(*whole)).value_or(Decimal()));
+  }
+  if (!sum.is_positive()) return each_cut();
+  const int64_t missing = sum.round_dp(0).to_i64().value_or(cut_sum) - cut_sum;
+  std::vector<size_t> order(percents.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return cut_off[b] < cut_off[a]; });
+  for (int64_t k = 0; k < missing && size_t(k) < order.size(); ++k) ++tenths[order[size_t(k)]];
+  for (int64_t t : tenths) out.push_back(weight_text(Decimal(t) / 10).value_or(""));
+  return out;
+}
+
+void share_one_whole(std::vector<AllocationSlice>& slices) {
+  std::vector<core::Decimal> percents;
+  percents.reserve(slices.size());
+  for (const AllocationSlice& s : slices) percents.push_back(s.weight);
+  std::vector<std::string> texts = whole_weight_texts(percents);
+  for (size_t i = 0; i < slices.size(); ++i)
+    if (!texts[i].empty()) slices[i].weight_text = std::move(texts[i]);
+}
+
 std::vector<AllocationSlice> asset_class_slices(const std::vector<AllocationHolding>& holdings,
                                                 const AccountFilter& accounts, bool exclude_cash,
                                                 const AssetClassTargets& targets, core::Currency base) {
@@ -279,9 +325,11 @@ std::vector<AllocationSlice> asset_class_slices(const std::vector<AllocationHold
       if (!text) return out_of_range(kName);
       slice->drift_text = std::move(*text);
       slice->drift_non_negative = !points->is_negative();
+      slice->drift = *points;
     }
     out.push_back(std::move(*slice));
   }
+  share_one_whole(out);
   return out;
 }
 
@@ -307,10 +355,14 @@ std::vector<AllocationSlice> sector_slices(const std::vector<AllocationHolding>&
       if (!add_to(core::Sector::Unclassified, row, row.value)) return out_of_range(kName);
       continue;
     }
+    std::optional<Decimal> left = row.value;
     for (const core::SectorEntry& entry : profile->second.entries) {
       auto part = row.value.checked_mul(entry.weight);
       if (!part || !add_to(entry.sector, row, *part)) return out_of_range(kName);
+      if (left) left = left->checked_sub(*part);
     }
+    if (!left) return out_of_range(kName);
+    if (left->is_positive() && !add_to(core::Sector::Unclassified, row, *left)) return out_of_range(kName);
   }
   std::vector<const Bucket*> present;
   for (const auto& b : buckets)
@@ -346,11 +398,15 @@ std::vector<AllocationSlice> region_slices(const std::vector<AllocationHolding>&
       if (!add(buckets["Unknown"], row, row.value)) return out_of_range(kName);
       continue;
     }
+    std::optional<Decimal> left = row.value;
     for (const core::RegionWeight& w : *row.region_weights) {
       auto part = row.value.checked_mul(w.weight);
       if (!part || !add(buckets[std::string(core::region::coarse_bucket(w.name))], row, *part))
         return out_of_range(kName);
+      if (left) left = left->checked_sub(*part);
     }
+    if (!left) return out_of_range(kName);
+    if (left->is_positive() && !add(buckets["Unknown"], row, *left)) return out_of_range(kName);
   }
   std::vector<const Bucket*> present;
   for (const auto& [label, b] : buckets) present.push_back(&b);
@@ -418,15 +474,9 @@ TotalDrift total_drift(const core::config::LayeredConfig& config,
   double sum = 0;
   bool any = false;
   for (const AllocationSlice& s : slices) {
-    if (s.drift_text == kNoTarget) continue;
+    if (!s.drift) continue;
     any = true;
-    std::string text = s.drift_text;
-    while (!text.empty() && text.back() == '%') text.pop_back();
-    std::erase(text, '+');
-    double value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) value = 0;
-    sum += std::abs(value);
+    sum += std::abs(s.drift->to_double());
   }
   if (!any) return {};
   const double total = 0.5 * sum;

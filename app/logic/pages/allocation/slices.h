@@ -5,9 +5,12 @@
 // widget show them without further arithmetic. The builders are pure: they read the
 // active theme's colours and nothing else, and keep nothing between calls.
 //
-// Weights and drifts are shown as texts in fixed forms: one fraction digit, further digits
-// cut (not rounded), then "%"; a drift adds an explicit sign; "—" stands for no target. A
-// slice's value and weight also travel as numbers, which sums and sizes read.
+// Weights and drifts are shown as texts at one fraction digit, then "%". The slices of one
+// list are shares of one whole: their weights are rounded so that they add up to 100.0%
+// (largest remainder). A drift is cut (not rounded) and adds an explicit sign; "—" stands
+// for no target. A fund's share that its sector or region profile leaves out counts as
+// "Unclassified" or "Unknown", so every scheme adds up to the same total. A slice's value,
+// weight and drift also travel as numbers, which sums and sizes read.
 
 #include <cstdint>
 #include <map>
@@ -63,8 +66,9 @@ struct AllocationSlice {
   core::theme::Color color;
   bool drift_non_negative = true;
   // The numbers behind the texts, for sums and sizes: never read back from a text.
-  core::Decimal value;   // in the base currency
-  core::Decimal weight;  // percent of the whole, uncut
+  core::Decimal value;                   // in the base currency
+  core::Decimal weight;                  // percent of the whole, uncut
+  std::optional<core::Decimal> drift{};  // percentage points off the target; none without one
   // The pages skip updates of equal lists, so every field counts.
   friend bool operator==(const AllocationSlice&, const AllocationSlice&) = default;
 };
@@ -110,8 +114,8 @@ std::vector<AllocationSlice> grouped_slices(const std::vector<AllocationHolding>
 // give no target.
 AssetClassTargets asset_class_targets(const core::config::LayeredConfig& config);
 
-// Half the sum of the absolute drifts read back from the slices' texts, against the
-// threshold `allocation.target_drift_threshold` (a fraction).
+// Half the sum of the slices' absolute drifts, against the threshold
+// `allocation.target_drift_threshold` (a fraction).
 TotalDrift total_drift(const core::config::LayeredConfig& config, const std::vector<AllocationSlice>& slices);
 
 // The Holdings filter of one bucket. Sector labels map to their keys; a sector label that
@@ -126,6 +130,15 @@ std::string_view sector_filter_key(core::Sector sector);
 // ("+0.0%"); none when the value cannot be written at one digit.
 std::optional<std::string> weight_text(const core::Decimal& percent);
 std::optional<std::string> drift_text(const core::Decimal& percent);
+
+// Texts of shares of one whole at one fraction digit that add up to exactly what the
+// shares add up to (100.0% for a whole): each share is cut to a tenth, then the tenths
+// still missing go one each to the largest remainders cut off, the earlier share first on
+// a tie. Shares that make no whole (a negative one, or none above zero) are each cut on
+// their own; so is a share that cannot be written at one digit ("" then).
+std::vector<std::string> whole_weight_texts(const std::vector<core::Decimal>& percents);
+// The slices' weight texts from their weights, as whole_weight_texts writes them.
+void share_one_whole(std::vector<AllocationSlice>& slices);
 
 inline constexpr std::string_view kNoTarget = "\u2014";
 

@@ -1,7 +1,6 @@
 #include "app/logic/pages/allocation/table.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -18,17 +17,6 @@ namespace table_detail {
 using core::theme::ThemeToken;
 using theme::Length;
 using theme::StyleRecord;
-
-// A weight text back as a fraction: trailing "%" removed, then a whole-text number over
-// 100; 0 when it does not read.
-double weight_fraction(std::string_view text) {
-  while (!text.empty() && text.back() == '%') text.remove_suffix(1);
-  double value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-    return 0;
-  return value / 100;
-}
 
 animation::DecimalTween resting(double value) {
   core::Decimal d = std::isfinite(value)
@@ -57,21 +45,6 @@ void toggle_expanded(const ExpandedRows& rows, size_t index) {
   });
 }
 
-std::optional<core::Decimal> parse_amount_text(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\n\r\f\v");
-  if (first == std::string_view::npos) return std::nullopt;
-  text = text.substr(first, text.find_last_not_of(" \t\n\r\f\v") - first + 1);
-  const bool negative = text.starts_with('-');
-  if (negative) text.remove_prefix(1);
-  std::string kept;
-  for (char c : text)
-    if ((c >= '0' && c <= '9') || c == '.') kept.push_back(c);
-  if (kept.empty()) return std::nullopt;
-  auto parsed = core::Decimal::parse_plain(kept);
-  if (!parsed) return std::nullopt;
-  return negative ? -*parsed : *parsed;
-}
-
 core::theme::Color child_color(core::theme::Color bucket, double weight) {
   const double factor = std::clamp(std::min(2 * weight, 0.4) + 0.8, 0.0, 1.0);
   auto scaled = [factor](uint8_t channel) {
@@ -86,16 +59,14 @@ std::vector<AllocationChartItem> chart_items_from_slices(const std::vector<Alloc
   items.reserve(slices.size());
   for (const AllocationSlice& slice : slices) {
     const double value = slice.value.to_double();
-    std::vector<double> weights;
-    double sum = 0;
-    for (const AllocationSliceHolding& h : slice.holdings)
-      sum += weights.emplace_back(weight_fraction(h.weight));
     AllocationChartItem item{slice.label, {}, value, slice.color};
     item.children.reserve(slice.holdings.size());
-    for (size_t i = 0; i < slice.holdings.size(); ++i) {
-      const AllocationSliceHolding& h = slice.holdings[i];
-      item.children.push_back(
-          {h.lead, h.middle, sum > 0 ? value * (weights[i] / sum) : 0, child_color(slice.color, weights[i])});
+    for (const AllocationSliceHolding& h : slice.holdings) {
+      // The shade follows the holding's share of the whole, as its weight text does.
+      const double share = slice.value.is_positive() && slice.weight.is_positive()
+                               ? h.value.to_double() / value * slice.weight.to_double() / 100
+                               : 0;
+      item.children.push_back({h.lead, h.middle, h.value.to_double(), child_color(slice.color, share)});
     }
     items.push_back(std::move(item));
   }

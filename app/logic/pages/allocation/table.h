@@ -27,17 +27,12 @@ bool is_expanded(const ExpandedRows& rows, size_t index);
 // Closes an open row, opens a closed one; other rows stay as they are.
 void toggle_expanded(const ExpandedRows& rows, size_t index);
 
-// The amount in a money text: white space trimmed, a leading "-" makes it negative, then
-// only digits and "." are kept ("-€1.234,50" gives -1.23450). None for a lone "-", a text
-// without digits or one that does not parse ("1.2.3").
-std::optional<core::Decimal> parse_amount_text(std::string_view text);
-
 // One bucket and its holdings as the donut chart takes them.
 using AllocationChartItem = charts::DonutSlice;
 using AllocationChartChild = charts::DonutChild;
 
-// The value read back from the value text (0 when unreadable); the holdings share it by
-// their weights, and the smaller ones are drawn darker (down to 80 % at 0 %).
+// The buckets' values with their holdings' contributions; the smaller holdings are drawn
+// darker (down to 80 % at 0 % of the whole).
 std::vector<AllocationChartItem> chart_items_from_slices(const std::vector<AllocationSlice>& slices);
 // The bucket colour scaled by min(2w, 0.4) + 0.8 for a holding of weight fraction w.
 core::theme::Color child_color(core::theme::Color bucket, double weight);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <map>
 
 #include "app/logic/kit/theme/colors.h"
@@ -125,6 +124,7 @@ std::vector<AllocationSlice> account_slices(const AllocationSources& sources,
                                     sum,
                                     percent});
     }
+    allocation::share_one_whole(out);
     return out;
   } catch (const core::checked::Overflow&) {
     log::warn(allocation_widget_detail::kLogTarget,
@@ -157,7 +157,7 @@ std::vector<AllocationItem> allocation_items(std::span<const AllocationSlice> sl
   for (const AllocationSlice& s : slices) {
     const double value = s.value.to_double();
     if (!(value > 0)) continue;
-    out.push_back({s.label, s.value_text, value, s.weight.to_double(), s.color});
+    out.push_back({s.label, s.value_text, value, s.weight.to_double(), s.weight_text, s.color});
   }
   return out;
 }
@@ -208,12 +208,6 @@ LegendCell legend_cell(std::string_view mode) {
 }
 
 double legend_value_width(std::string_view mode) { return legend_cell(mode) == LegendCell::Both ? 108 : 62; }
-
-std::string weight_cell_text(double weight) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.1f%%", std::isfinite(weight) ? weight : 0.0);
-  return buf;
-}
 
 DonutCentre donut_centre(bool exclude_cash, std::span<const AllocationItem> items,
                          std::string_view total_text, core::Currency base) {

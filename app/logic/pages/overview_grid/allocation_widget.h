@@ -74,6 +74,7 @@ struct AllocationItem {
   std::string value_text;
   double value = 0;
   double percent = 0;
+  std::string weight_text;  // the slice's, so the legend's weights add up to 100.0%
   core::theme::Color colour;
   friend bool operator==(const AllocationItem&, const AllocationItem&) = default;
 };
@@ -113,8 +114,6 @@ std::string more_text(size_t more);
 enum class LegendCell : uint8_t { Weight, Value, Both };
 LegendCell legend_cell(std::string_view mode);
 double legend_value_width(std::string_view mode);
-// "{:.1}%".
-std::string weight_cell_text(double weight);
 
 // The donut's middle: with cash excluded the sum of the items as money and "INVESTED",
 // else the portfolio's total text and "TOTAL" (the value unmasked).

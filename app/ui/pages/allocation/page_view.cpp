@@ -126,7 +126,7 @@ PageState page_state(const PageInputs& in) {
     const core::Currency base = config::base_currency(in.settings.get());
     const bool excluded = in.exclude_cash.get();
     std::string text = in.holdings.with([&](const std::vector<lc::AllocationHolding>& rows) {
-      return lc::shown_total(in.portfolio_value_text.get(), rows, excluded, base);
+      return lc::shown_total(in.portfolio_value_text.get(), in.portfolio_value.get(), rows, excluded, base);
     });
     shown.set(std::move(text));
   });
@@ -348,6 +348,15 @@ QWidget* route_allocation_page(const state::AppState& s) {
       });
       in.account_filter = reactive::create_signal(lc::AccountFilter{});
       in.portfolio_value_text = s.portfolio.total_value_text;
+      in.portfolio_value = reactive::create_signal(std::optional<core::Decimal>());
+      reactive::create_effect([snapshot = s.portfolio.portfolio_snapshot, value = in.portfolio_value] {
+        std::optional<core::Decimal> next = snapshot.with([](const state::PortfolioSnapshot& snap) {
+          // A snapshot not yet built has no total text: unknown, never zero.
+          const bool known = snap.texts.total_value && snap.totals.known;
+          return known ? std::optional<core::Decimal>(snap.totals.value) : std::nullopt;
+        });
+        if (value.get_untracked() != next) value.set(std::move(next));
+      });
       in.exclude_cash = s.prefs.allocation_exclude_cash;
       in.asset_class_chart_kind = kind;
       in.asset_class_drill_path = s.holdings.allocation_breadcrumb;

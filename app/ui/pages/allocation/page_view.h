@@ -21,6 +21,7 @@ struct PageInputs {
   reactive::Signal<lc::AccountFilter> account_filter;
   reactive::Signal<std::vector<lc::AccountChoice>> accounts;
   reactive::Signal<std::string> portfolio_value_text;
+  reactive::Signal<std::optional<core::Decimal>> portfolio_value;  // none while unknown
   reactive::Signal<bool> exclude_cash;
   reactive::Signal<size_t> asset_class_chart_kind;
   lc::DrillPath asset_class_drill_path;

@@ -47,7 +47,8 @@ QWidget* treemap(const state::AppState& s, const std::vector<logic::AllocationSl
   std::vector<app::charts::TreemapItem> items;
   items.reserve(slices.size());
   for (const logic::AllocationSlice& slice : slices)
-    items.push_back({slice.label, slice.weight_text, slice.value_text, {}, {}, slice.color});
+    items.push_back(
+        {slice.label, slice.weight_text, slice.value_text, {}, {}, slice.color, slice.value.to_double()});
   auto* view =
       new charts::TreemapView(reactive::create_signal(std::move(items)), reactive::create_signal(false),
                               reactive::create_signal(std::vector<std::string>{}));
@@ -138,7 +139,7 @@ QWidget* donut(const state::AppState& s, const logic::AllocationOptions& options
 toolkit::View* allocation_value_cell(const logic::AllocationItem& item, const std::string& mode) {
   using namespace allocation_view_detail;
   const logic::LegendCell cell = logic::legend_cell(mode);
-  auto* weight = label(logic::weight_cell_text(item.percent), [cell] {
+  auto* weight = label(item.weight_text, [cell] {
     const StyleRecord base = logic::mono_value_11_end_style();
     return cell == logic::LegendCell::Both ? app::theme::layered(base, logic::both_weight_style()) : base;
   });
