@@ -532,6 +532,8 @@ TEST_F(AllocationSlices, ChartItemsCarryTheBucketsAndTheirHoldingsContributions)
   EXPECT_EQ(items[0].children[0].detail, "Apple");
   EXPECT_DOUBLE_EQ(items[0].children[0].value, 750);
   EXPECT_DOUBLE_EQ(items[0].children[1].value, 250);
+  EXPECT_EQ(items[0].share_text, "40.0%") << "the hover names the weight the table shows";
+  EXPECT_EQ(items[0].children[0].share_text, "30.0%");
   EXPECT_EQ(items[0].children[1].color, child_color(bucket, 0.1));
   // No value: 0; no contributions: children of 0.
   EXPECT_EQ(items[1].value, 0);

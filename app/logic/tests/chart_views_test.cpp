@@ -521,6 +521,12 @@ TEST_F(ChartMasking, DonutHoverLinesAndMaskedAmount) {
   EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 3),
             (std::vector<std::string>{"50.0%", "C", "$2.00"}));
   EXPECT_TRUE(has_text(shown, "50.0% of portfolio"));
+  // A host's own share text is what the hover names, so it reads as the table beside it.
+  s.slices[2].share_text = "50.1%";
+  const Scene named = donut_scene(s, test_look(), fake_measure());
+  EXPECT_EQ(texts_of(named).front(), "50.1%");
+  EXPECT_TRUE(has_text(named, "50.1% of portfolio"));
+  s.slices[2].share_text.clear();
   hidden.set(true);
   const auto masked = texts_of(donut_scene(s, test_look(), fake_measure()));
   EXPECT_EQ(masked[2], "\u2022\u2022\u2022\u2022\u2022");

@@ -279,7 +279,8 @@ Scene donut_scene(const DonutState& s, const ChartLook& look, const MeasureText&
   const auto& fonts = look.theme.fonts;
   const double max_width = std::max(2 * g.inner - 8, 24.0);
   const double share_base = total > 0 ? total : 0;
-  auto percent_of = [&](double value) {
+  auto percent_of = [&](double value, const std::string& shown) {
+    if (!shown.empty()) return shown;
     return percent_text(share_base > 0 ? value / share_base * 100 : 0, 1);
   };
   const DonutChild* child = nullptr;
@@ -296,7 +297,9 @@ Scene donut_scene(const DonutState& s, const ChartLook& look, const MeasureText&
   if (child || slice) {
     const std::string& label = child ? child->label : slice->label;
     const double value = child ? child->value : slice->value;
-    paint_center_text(scene, center_lines(s.center_summary, amount_text(s, value), label, percent_of(value)),
+    const std::string& shown = child ? child->share_text : slice->share_text;
+    paint_center_text(scene,
+                      center_lines(s.center_summary, amount_text(s, value), label, percent_of(value, shown)),
                       hover_sizes, g, max_width, look, measure);
   } else if (!s.center_title.empty()) {
     paint_center_text(scene, {s.center_title, s.center_subtitle},
@@ -323,11 +326,21 @@ Scene donut_scene(const DonutState& s, const ChartLook& look, const MeasureText&
     rows = {{child->label, std::nullopt, primary, true, true, child->color}};
     // A detail that is the amount itself is not told twice.
     if (detail != amount) rows.push_back({detail, std::nullopt, secondary, false, false, {}});
-    rows.push_back({percent_of(child->value) + " of portfolio", std::nullopt, secondary, false, false, {}});
+    rows.push_back({percent_of(child->value, child->share_text) + " of portfolio",
+                    std::nullopt,
+                    secondary,
+                    false,
+                    false,
+                    {}});
     rows.push_back({amount, std::nullopt, primary, false, false, {}});
   } else {
     rows = {{slice->label, std::nullopt, primary, true, true, slice->color},
-            {percent_of(slice->value) + " of portfolio", std::nullopt, secondary, false, false, {}},
+            {percent_of(slice->value, slice->share_text) + " of portfolio",
+             std::nullopt,
+             secondary,
+             false,
+             false,
+             {}},
             {amount_text(s, slice->value), std::nullopt, primary, false, false, {}}};
   }
   // Beside the pointer; without one, beside the centre's lines.

@@ -14,11 +14,14 @@
 
 namespace vek::app::charts {
 
+// `share_text` is the share of the portfolio the hover names, as the host shows it beside
+// the chart; when empty the hover writes the value's share of the ring.
 struct DonutChild {
   std::string label;
   std::string detail;
   double value = 0;
   Color color;
+  std::string share_text{};
   friend bool operator==(const DonutChild&, const DonutChild&) = default;
 };
 
@@ -27,6 +30,7 @@ struct DonutSlice {
   std::vector<DonutChild> children;
   double value = 0;
   Color color;
+  std::string share_text{};
   friend bool operator==(const DonutSlice&, const DonutSlice&) = default;
 };
 

@@ -63,7 +63,7 @@ std::vector<AllocationChartItem> drilled_items(const AllocationSlice& bucket) {
   for (size_t i = 0; i < bucket.holdings.size(); ++i) {
     const AllocationSliceHolding& h = bucket.holdings[i];
     const double value = std::max(h.value.to_double(), 0.0001);
-    out.push_back({h.lead, {}, value, drilled_color(bucket.color, i)});
+    out.push_back({h.lead, {}, value, drilled_color(bucket.color, i), h.weight});
   }
   return out;
 }

@@ -59,14 +59,15 @@ std::vector<AllocationChartItem> chart_items_from_slices(const std::vector<Alloc
   items.reserve(slices.size());
   for (const AllocationSlice& slice : slices) {
     const double value = slice.value.to_double();
-    AllocationChartItem item{slice.label, {}, value, slice.color};
+    AllocationChartItem item{slice.label, {}, value, slice.color, slice.weight_text};
     item.children.reserve(slice.holdings.size());
     for (const AllocationSliceHolding& h : slice.holdings) {
       // The shade follows the holding's share of the whole, as its weight text does.
       const double share = slice.value.is_positive() && slice.weight.is_positive()
                                ? h.value.to_double() / value * slice.weight.to_double() / 100
                                : 0;
-      item.children.push_back({h.lead, h.middle, h.value.to_double(), child_color(slice.color, share)});
+      item.children.push_back(
+          {h.lead, h.middle, h.value.to_double(), child_color(slice.color, share), h.weight});
     }
     items.push_back(std::move(item));
   }
