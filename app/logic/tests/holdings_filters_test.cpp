@@ -37,7 +37,7 @@ struct HoldingsFilterFixture : ::testing::Test {
     scope = reactive::Scope::root().child();
     s = scope.run([] { return state::AppState::create_empty(); });
     rows = {filter_row("AAPL", "a", 1, "5.00%", ChangeDirection::Up, "Apple Inc."),
-            filter_row("NVDA", "b", 1, "4.99%", ChangeDirection::Down, "NVIDIA Corp"),
+            filter_row("NVDA", "b", 1, "4.9%", ChangeDirection::Down, "NVIDIA Corp"),
             filter_row("BND", "a", 3, "", ChangeDirection::Flat, "Total Bond"),
             filter_row("VTI", "c", 2, "12.0%", ChangeDirection::Unknown, "Total Market")};
     state::PortfolioSnapshot snap;
@@ -152,6 +152,18 @@ TEST_F(HoldingsFilterFixture, EveryFilterOverTheFourRows) {
     c.set();
     EXPECT_EQ(shown(), c.shown);
   }
+  // A bound reads the weight as its cell writes it: 4.96 % reads "5.0%" and passes "≥ 5".
+  rows[1].weight = "5.0%";
+  rows[1].figures.weight = core::dec("4.96");
+  reactive::batch([&] {
+    h.account_filter.set({});
+    h.type_filter.set({});
+    h.max_weight.set({});
+    h.direction.set(0);
+    h.search_text.set({});
+    h.min_weight.set("5");
+  });
+  EXPECT_EQ(shown(), (std::vector<std::string>{"AAPL", "NVDA", "VTI"}));
 }
 
 TEST_F(HoldingsFilterFixture, TheTablePredicateFollowsTheSignals) {

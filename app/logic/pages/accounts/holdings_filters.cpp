@@ -122,8 +122,9 @@ bool holding_row_matches(const HoldingsFilterValues& f, const state::HoldingRow&
                                                     allocation::asset_class_of(row.asset_class_code))))
     return false;
   if (f.min_weight || f.max_weight) {
-    // A row without a weight (no value) counts as 0 %, as it reads.
-    const double w = row.figures.weight ? row.figures.weight->to_double() : 0;
+    // The weight as its cell writes it (one place), so a row that reads 0.2% passes "≥ 0.2";
+    // a row without one (no value) counts as 0 %.
+    const double w = row.figures.weight ? row.figures.weight->round_dp(1).to_double() : 0;
     if (f.min_weight && !(*f.min_weight <= w)) return false;
     if (f.max_weight && !(w <= *f.max_weight)) return false;
   }
