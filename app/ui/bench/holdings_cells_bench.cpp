@@ -14,6 +14,7 @@
 
 #include "app/logic/kit/animation/frame_clock.h"
 #include "app/logic/kit/ui_context/ui_context.h"
+#include "app/logic/tests/holding_row_fixture.h"
 #include "app/ui/pages/accounts/holdings_cells_view.h"
 #include "app/ui/tests/offscreen_app.h"
 #include "data/clock.h"
@@ -51,7 +52,7 @@ HoldingRow bench_row(size_t i, double factor) {
   r.gain_loss = money(100 + static_cast<double>(i));
   r.gain_loss_pct = "+11.11%";
   r.weight = "1.6%";
-  return r;
+  return vek::app::testing::with_figures_from_texts(std::move(r));
 }
 
 const std::vector<std::string> kDefaultColumns = {"ticker",        "name",       "quantity",   "price",

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/logic/pages/accounts/saved_view_tracking.h"
+#include "app/logic/tests/holding_row_fixture.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/components/table/virtual_rows.h"
 #include "app/ui/pages/accounts/holdings_page_view.h"
@@ -59,7 +60,7 @@ std::vector<HoldingRow> rows(double factor) {
     r.gain_loss = money((100 + static_cast<double>(i)) * factor);
     r.gain_loss_pct = "+11.11%";
     r.weight = "0.1%";
-    out.push_back(std::move(r));
+    out.push_back(vek::app::testing::with_figures_from_texts(std::move(r)));
   }
   return out;
 }
