@@ -26,6 +26,7 @@
 #include "app/ui/kit/components/markdown/word_flow.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/components/toggle_switch.h"
+#include "app/ui/kit/components/tooltips.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/card_frame.h"
 #include "app/ui/kit/toolkit/event_router.h"
@@ -35,6 +36,7 @@
 #include "app/ui/kit/toolkit/tooltip.h"
 #include "app/ui/kit/toolkit/ui_waker.h"
 #include "app/ui/tests/offscreen_app.h"
+#include "app/ui/tests/real_pointer.h"
 #include "core/keymap/keymap.h"
 
 namespace vek::app::ui::toolkit {
@@ -984,6 +986,72 @@ TEST_F(Toolkit, ALabelMeasuresAgainWhenItsTextFontOrOverflowChanges) {
   EXPECT_FALSE(kept->hasHeightForWidth());
   same_as_fresh("ellipsis");
   delete kept;
+}
+
+// An amount too wide for its box is never cut at the edge ("35,034,758.81" for
+// "$35,034,758.81"): it ends in an ellipsis, whether its style clips or elides, and resting
+// the pointer on it opens the whole amount. One that fits is painted whole and opens
+// nothing; one whose box opens a tooltip of its own leaves the saying to that one.
+TEST_F(Toolkit, ATextTooWideForItsBoxEndsInAnEllipsisAndOpensWhole) {
+  const QString amount = QStringLiteral("$35,034,758.81");
+  auto style = [](std::optional<app::theme::TextOverflow> overflow, double width) {
+    return [overflow, width] {
+      app::theme::StyleRecord s;
+      s.font_size = 13;
+      s.width = app::theme::Length::px(width);
+      s.max_width = app::theme::Length::px(width);
+      s.text_overflow = overflow;
+      return s;
+    };
+  };
+  auto* column = build([&] {
+    auto* box = new View(Axis::Column);
+    box->setObjectName(QStringLiteral("column"));
+    box->add(label(amount.toStdString(), style(app::theme::TextOverflow::Ellipsis, 48)));
+    box->add(label(amount.toStdString(), style(std::nullopt, 48)));  // clipped by default
+    box->add(label(amount.toStdString(), style(app::theme::TextOverflow::Ellipsis, 240)));
+    box->add(components::hint_tooltip(
+        label(amount.toStdString(), style(app::theme::TextOverflow::Ellipsis, 48)), "Cost basis"));
+    return box;
+  });
+  QWidget* window = show(column, {320, 240});
+  QCoreApplication::processEvents();
+  const QList<TextLabel*> labels = column->findChildren<TextLabel*>();
+  ASSERT_EQ(labels.size(), 4);
+  for (TextLabel* l : labels) l->repaint();
+  for (int i : {0, 1, 3}) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(labels[i]->is_cut());
+    EXPECT_TRUE(labels[i]->shown_text().endsWith(QChar(0x2026))) << labels[i]->shown_text().toStdString();
+    EXPECT_TRUE(amount.startsWith(labels[i]->shown_text().chopped(1)));
+  }
+  EXPECT_FALSE(labels[2]->is_cut());
+  EXPECT_EQ(labels[2]->shown_text(), amount) << "there is room: the whole amount";
+
+  // The tooltips shown over the window, by their texts.
+  const auto tips = [&] {
+    QStringList out;
+    for (const TextLabel* l : window->findChildren<TextLabel*>())
+      if (!column->isAncestorOf(l) && l->isVisible()) out << l->text();
+    return out;
+  };
+  test_support::pointer_move(window, test_support::centre_in_window(labels[0]));
+  ASSERT_TRUE(wait_until([&] { return tips() == QStringList{amount}; })) << tips().join(", ").toStdString();
+  test_support::pointer_move(window, {300, 230});
+  ASSERT_TRUE(wait_until([&] { return tips().isEmpty(); }));
+
+  // A box's own tooltip opens alone.
+  test_support::pointer_move(window, test_support::centre_in_window(labels[3]));
+  ASSERT_TRUE(wait_until([&] { return !tips().isEmpty(); }));
+  QTest::qWait(300);
+  EXPECT_EQ(tips(), QStringList{QStringLiteral("Cost basis")});
+  test_support::pointer_move(window, {300, 230});
+  ASSERT_TRUE(wait_until([&] { return tips().isEmpty(); }));
+
+  // The whole amount opens nothing.
+  test_support::pointer_move(window, test_support::centre_in_window(labels[2]));
+  QTest::qWait(400);
+  EXPECT_TRUE(tips().isEmpty()) << tips().join(", ").toStdString();
 }
 
 TEST_F(Toolkit, CardShadowIsRenderedOncePerSize) {

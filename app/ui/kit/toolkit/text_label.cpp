@@ -7,11 +7,26 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/logic/kit/components/small_views.h"
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/tooltip.h"
+
 namespace vek::app::ui::toolkit {
 
 namespace {
 // The widest word a wrapping text keeps whole, in line heights.
 constexpr double kLongestUnbroken = 12;
+
+// A box around the label (or the label itself) already opens a tooltip: that one says what
+// the text is, and a second over it would cover the first.
+bool a_tooltip_opens_around(const QWidget* label, const QObject* own) {
+  for (const QWidget* w = label; w; w = w->parentWidget()) {
+    for (const QObject* child : w->children())
+      if (child != own && qobject_cast<const TooltipController*>(child)) return true;
+    if (w->isWindow()) break;
+  }
+  return false;
+}
 }  // namespace
 
 TextLabel::TextLabel(const QString& text, QWidget* parent) : View(Axis::Row, parent), text_(text) {
@@ -56,28 +71,40 @@ double TextLabel::line_height() const {
   return lh ? *lh * font().pixelSize() : *m.font_height;
 }
 
-const QStringList& TextLabel::lines_for(int width) const {
+int TextLabel::one_line_width() const {
   Measures& m = measures();
-  // A text that is not cut or wrapped lays out alike at every width.
+  if (!m.one_line_width)
+    m.one_line_width = static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(text_)));
+  return *m.one_line_width;
+}
+
+const TextLabel::Laid& TextLabel::lines_for(int width) const {
+  Measures& m = measures();
+  // A one-line text that fits lays out alike at every width it fits.
   const auto overflow = m.overflow.value_or(app::theme::TextOverflow::Clip);
-  const int key = overflow == app::theme::TextOverflow::Clip ? 0 : std::max(width, 0);
+  const bool one_line = overflow != app::theme::TextOverflow::Wrap;
+  const int key = one_line && (width <= 0 || width >= one_line_width()) ? 0 : std::max(width, 0);
   for (const auto& kept : m.lines) {
-    if (kept && kept->width == key) return kept->lines;
+    if (kept && kept->width == key) return kept->laid;
   }
   auto& slot = m.lines[m.next_lines];
   m.next_lines = (m.next_lines + 1) % m.lines.size();
   slot = Measures::Lines{key, lay_out(width)};
-  return slot->lines;
+  return slot->laid;
 }
 
-QStringList TextLabel::lay_out(int width) const {
+TextLabel::Laid TextLabel::lay_out(int width) const {
   const auto overflow = effective_style().text_overflow.value_or(app::theme::TextOverflow::Clip);
   const QFontMetricsF fm(font());
   if (overflow != app::theme::TextOverflow::Wrap || width <= 0) {
-    if (overflow == app::theme::TextOverflow::Ellipsis && width > 0) {
-      return {fm.elidedText(text_, Qt::ElideRight, width)};
+    // Clipped or not, a text wider than its box ends in an ellipsis: an amount cut at the
+    // edge ("35,034,758.8" for "$35,034,758.81") reads as another figure.
+    if (width > 0 && one_line_width() > width) {
+      QString shown = fm.elidedText(text_, Qt::ElideRight, width);
+      const bool cut = shown != text_;
+      return {{std::move(shown)}, cut};
     }
-    return {text_};
+    return {{text_}, false};
   }
   QStringList out;
   // Lines break between words; only a word longer than the whole line breaks where the
@@ -98,19 +125,18 @@ QStringList TextLabel::lay_out(int width) const {
     layout.endLayout();
     if (!overflows) break;
   }
+  bool cut = false;
   if (max_lines_ > 0 && out.size() > max_lines_) {
     QString rest = QStringList(out.mid(max_lines_ - 1)).join(QLatin1Char(' '));
     out = out.mid(0, max_lines_ - 1);
     out << fm.elidedText(rest, Qt::ElideRight, width);
+    cut = true;
   }
-  return out;
+  return {out, cut};
 }
 
 QSize TextLabel::content_size_hint() const {
-  Measures& m = measures();
-  if (!m.one_line_width)
-    m.one_line_width = static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(text_)));
-  return QSize(*m.one_line_width, static_cast<int>(std::ceil(line_height())));
+  return QSize(one_line_width(), static_cast<int>(std::ceil(line_height())));
 }
 
 bool TextLabel::hasHeightForWidth() const {
@@ -122,7 +148,7 @@ int TextLabel::heightForWidth(int width) const {
   width = std::min(width, maximumWidth());
   const QMargins m = contentsMargins();
   const int inner = width - m.left() - m.right();
-  return static_cast<int>(std::ceil(lines_for(inner).size() * line_height())) + m.top() + m.bottom();
+  return static_cast<int>(std::ceil(lines_for(inner).lines.size() * line_height())) + m.top() + m.bottom();
 }
 
 QSize TextLabel::minimumSizeHint() const {
@@ -158,7 +184,11 @@ void TextLabel::paintEvent(QPaintEvent* event) {
   p.setFont(font());
   p.setPen(text_colour());
   const QRect area = contentsRect();
-  const QStringList lines = lines_for(area.width());
+  const Laid& laid = lines_for(area.width());
+  const QStringList lines = laid.lines;
+  shown_ = lines;
+  cut_ = laid.cut;
+  if (cut_) watch_cut();
   const double lh = line_height();
   const double total = lh * lines.size();
   double y = area.top();
@@ -168,6 +198,17 @@ void TextLabel::paintEvent(QPaintEvent* event) {
                static_cast<int>((alignment_ & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter), line);
     y += lh;
   }
+}
+
+void TextLabel::watch_cut() {
+  if (whole_text_tip_) return;
+  whole_text_tip_ = new TooltipController(
+      this,
+      [this]() -> QWidget* {
+        if (!cut_ || text_.isEmpty() || a_tooltip_opens_around(this, whole_text_tip_)) return nullptr;
+        return label(text_.toStdString(), [] { return app::components::hint_tooltip_style(); });
+      },
+      app::components::kHintTooltipDelay, false);
 }
 
 void TextLabel::changeEvent(QEvent* event) {

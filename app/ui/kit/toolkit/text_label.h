@@ -2,6 +2,9 @@
 // A text view laid out with QTextLayout: the record's line height, and either wrapping,
 // clipping or an ellipsis, with an optional limit on the number of lines. Its font and
 // colour come from its own record or, when that sets none, from the box around it.
+// A text that does not fit its box is never cut mid-letter: it ends in an ellipsis, and
+// resting the pointer on it opens the whole text (unless a box around it opens a tooltip
+// of its own).
 
 #include <QFont>
 #include <QString>
@@ -26,6 +29,11 @@ class TextLabel : public View {
   void set_max_lines(int lines);
   void set_alignment(Qt::Alignment alignment);
 
+  // The text as last painted, its lines joined by newlines, and whether it was shortened
+  // to fit its box.
+  QString shown_text() const { return shown_.join(QLatin1Char('\n')); }
+  bool is_cut() const { return cut_; }
+
   bool hasHeightForWidth() const override;
   int heightForWidth(int width) const override;
   // A wrapping text needs only its longest word across, as in CSS: a narrower box gives it
@@ -38,9 +46,17 @@ class TextLabel : public View {
   QSize content_size_hint() const override;
 
  private:
-  // Lines as laid out in `width`; the last one cut with an ellipsis where the record asks.
-  const QStringList& lines_for(int width) const;
-  QStringList lay_out(int width) const;
+  struct Laid {
+    QStringList lines;
+    bool cut = false;  // shortened, with an ellipsis at its end
+  };
+  // Lines as laid out in `width`; the last one ends in an ellipsis where the text runs
+  // past the box or the line limit.
+  const Laid& lines_for(int width) const;
+  Laid lay_out(int width) const;
+  int one_line_width() const;
+  // Opens the whole text over the label while its painted text is cut.
+  void watch_cut();
   double line_height() const;
 
   // What the text measures in its font. A layout pass asks a label for its hints and its
@@ -55,7 +71,7 @@ class TextLabel : public View {
     std::optional<double> longest_word;
     struct Lines {
       int width = 0;
-      QStringList lines;
+      Laid laid;
     };
     std::array<std::optional<Lines>, 4> lines;  // by the widths asked last
     size_t next_lines = 0;
@@ -68,6 +84,9 @@ class TextLabel : public View {
   int max_lines_ = 0;
   Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
   mutable Measures measures_;
+  QStringList shown_;
+  bool cut_ = false;
+  QObject* whole_text_tip_ = nullptr;
 };
 
 }  // namespace vek::app::ui::toolkit

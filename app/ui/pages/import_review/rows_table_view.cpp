@@ -83,11 +83,6 @@ QWidget* account_cell(const t::ColumnLook& look, const ReviewRow& row) {
   });
   inner->add(name);
   box->add(inner);
-  // The whole name, which a narrow column ends with an ellipsis.
-  if (!row.account_text.empty())
-    new toolkit::TooltipController(
-        box, [text = row.account_text] { return components::hint_tooltip_label(text); },
-        app::components::kHintTooltipDelay, false);
   return box;
 }
 
