@@ -236,6 +236,30 @@ TEST(ChartAreaPaint, ValueLabelsAreNeverCutAndALogAxisStaysLog) {
     EXPECT_LE(p.scale->right, width - line_chart::kValueAxisMinWidth);
   }
 
+  // One chart writes its money in one form at every size: a card's short plot has fewer,
+  // wider-apart ticks, which alone could read apart in the compact form ("$35.0M", "$35.1M")
+  // while the tall plot needs whole amounts. A zero tick among compact ones reads "$0".
+  for (const auto& [low, high] :
+       {std::pair{35'000'000.0, 35'120'000.0}, std::pair{0.0, 35'000'000.0}, std::pair{1'380.0, 1'420.0}}) {
+    SCOPED_TRACE(std::to_string(low) + " to " + std::to_string(high));
+    ChartSpec spec = spec_of({{0, low}, {86400, high}});
+    spec.value_kind = ChartValueKind::money(core::Currency::USD);
+    auto compact = [&](double height) {
+      ChartAreaState state;
+      const ChartPaint p = paint(state, spec, {}, 400, height);
+      std::set<bool> forms;
+      for (const DrawText& t : ops_of<DrawText>(p.scene)) {
+        if (!p.scale || t.top_left.y > p.scale->bottom) continue;
+        if (t.text == "$0") continue;
+        EXPECT_NE(t.text, "$0.00");
+        forms.insert(t.text.find_first_of("KM") != std::string::npos);
+      }
+      EXPECT_EQ(forms.size(), 1u) << "one form on one axis";
+      return forms.empty() ? false : *forms.begin();
+    };
+    EXPECT_EQ(compact(150), compact(420));
+  }
+
   // Prices from 1 to 1,000 on a log axis: padded in log space, the lower bound stays above 0.
   ChartSpec log_spec = ChartSpec::with_series({series_of("a", {{0, 1}, {1, 30}, {2, 1000}})}, true);
   ChartAreaState state;

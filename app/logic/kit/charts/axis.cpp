@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <string>
 
@@ -27,27 +28,50 @@ std::string money_tick(core::Currency currency, double value, uint32_t decimals)
   return text;
 }
 
+// Which form money ticks take: 0 compact ("$1.4K"), 1 whole units ("$1,395"), 2 with cents.
+// The first form under which no two distinct values read alike.
+uint32_t money_form(const std::vector<double>& values, const ChartValueKind& kind) {
+  auto text = [&kind](double v, uint32_t form) {
+    return form == 0 ? format_value(kind, v) : money_tick(kind.currency, v, form == 1 ? 0 : 2);
+  };
+  for (uint32_t form : {0U, 1U}) {
+    std::set<double> values_seen;
+    std::set<std::string> texts_seen;
+    bool repeats = false;
+    for (double v : values) {
+      if (!values_seen.insert(v).second) continue;
+      if (!texts_seen.insert(text(v, form)).second) repeats = true;
+    }
+    if (!repeats) return form;
+  }
+  return 2;
+}
+
 // The labels of the value axis. Compact money ticks that repeat over a narrow range ("$1.4K"
 // on three lines) are written in whole units instead, and with cents when those repeat too.
-std::vector<std::string> value_labels(const TickSet& set, const ChartValueKind& kind, bool log) {
+// The form is judged on the ticks the tallest plot of the same range would have as well, so
+// one chart writes its money alike at every size (a small card has fewer, wider-apart ticks).
+std::vector<std::string> value_labels(const TickSet& set, const ChartValueKind& kind, bool log,
+                                      const ChartScale& scale) {
   std::vector<std::string> labels;
   labels.reserve(set.entries.size());
-  for (const TickEntry& e : set.entries)
-    labels.push_back(log ? log_label(e.value) : format_value(kind, e.value));
-  if (log || kind.type != ChartValueKind::Type::Money) return labels;
-  auto repeats = [&set](const std::vector<std::string>& texts) {
-    std::set<std::pair<std::string, double>> seen;
-    std::set<std::string> texts_seen;
-    for (size_t i = 0; i < texts.size(); ++i) {
-      if (!seen.insert({texts[i], set.entries[i].value}).second) continue;
-      if (!texts_seen.insert(texts[i]).second) return true;
-    }
-    return false;
-  };
-  for (uint32_t decimals : {0U, 2U}) {
-    if (!repeats(labels)) break;
-    for (size_t i = 0; i < labels.size(); ++i)
-      labels[i] = money_tick(kind.currency, set.entries[i].value, decimals);
+  if (log || kind.type != ChartValueKind::Type::Money) {
+    for (const TickEntry& e : set.entries)
+      labels.push_back(log ? log_label(e.value) : format_value(kind, e.value));
+    return labels;
+  }
+  std::vector<double> shown;
+  for (const TickEntry& e : set.entries) shown.push_back(e.value);
+  const unsigned tallest = value_tick_count(std::numeric_limits<double>::max());
+  const uint32_t form =
+      std::max(money_form(shown, kind),
+               money_form(nice_ticks(tallest, std::nullopt, scale.y_min, scale.y_max).ticks, kind));
+  for (const double v : shown)
+    labels.push_back(form == 0 ? format_value(kind, v) : money_tick(kind.currency, v, form == 1 ? 0 : 2));
+  // Under "$20.0M" the zero tick reads "$0", not "$0.00": cents only where the ticks need them.
+  if (form == 0 && shown.size() > 1) {
+    for (size_t i = 0; i < shown.size(); ++i)
+      if (shown[i] == 0) labels[i] = money_tick(kind.currency, 0, 0);
   }
   return labels;
 }
@@ -73,11 +97,12 @@ std::vector<double> time_axis_ticks(const ChartScale& scale, bool at_data,
 
 TextStyle axis_label_style(const ChartLook& look) { return {look.mono_family, 10, 400}; }
 
-double value_axis_width(const TickSet& set, const ChartValueKind& kind, bool log, const ChartLook& look,
-                        const MeasureText& measure) {
+double value_axis_width(const ChartScale& scale, const TickSet& set, const ChartValueKind& kind,
+                        const ChartLook& look, const MeasureText& measure) {
   const TextStyle style = axis_label_style(look);
+  const bool log = is_log(scale);
   double widest = 0;
-  for (std::string& text : axis_detail::value_labels(set, kind, log)) {
+  for (std::string& text : axis_detail::value_labels(set, kind, log, scale)) {
     if (!log && kind.type == ChartValueKind::Type::Money) text = visibility::mask_amount(text);
     widest = std::max(widest, measure(text, style).width);
   }
@@ -88,7 +113,7 @@ void paint_value_axis(Scene& scene, const ChartScale& scale, const TickSet& set,
                       bool show_grid, const ChartLook& look, const MeasureText& measure) {
   const TextStyle style = axis_label_style(look);
   const bool log = is_log(scale);
-  std::vector<std::string> labels = axis_detail::value_labels(set, kind, log);
+  std::vector<std::string> labels = axis_detail::value_labels(set, kind, log, scale);
   for (size_t i = 0; i < set.entries.size(); ++i) {
     const TickEntry& e = set.entries[i];
     const double y = y_of(scale, e.value);

@@ -25,11 +25,12 @@ TextStyle axis_label_style(const ChartLook& look);
 
 // The room right of the plot the value labels of `set` take: their widest text (as
 // painted, so masked while amounts are hidden) with the 6 px gap before it and 4 after.
-double value_axis_width(const TickSet& set, const ChartValueKind& kind, bool log, const ChartLook& look,
-                        const MeasureText& measure);
+double value_axis_width(const ChartScale& scale, const TickSet& set, const ChartValueKind& kind,
+                        const ChartLook& look, const MeasureText& measure);
 
 // Grid lines (when asked for) and labels right of the plot; money labels follow the
-// hide-amounts switch.
+// hide-amounts switch. Money is written in one form for the scale's range whatever the
+// plot's height: compact, or whole units or cents where compact ticks would repeat.
 void paint_value_axis(Scene& scene, const ChartScale& scale, const TickSet& set, const ChartValueKind& kind,
                       bool show_grid, const ChartLook& look, const MeasureText& measure);
 // Labels centred under their times; a label that would repeat the one before it is left
