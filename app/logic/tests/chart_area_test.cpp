@@ -340,6 +340,25 @@ TEST(ChartAreaPaint, TimeLabelsNeverRepeat) {
           << ::testing::PrintToString(labels);
     }
   }
+  // A day of stored points under an axis that covers the range asked for (6M, 1Y, 5Y):
+  // the labels spread over the range and still never repeat.
+  for (const double asked : {30 * day, 182 * day, 365 * day, 1826 * day}) {
+    SCOPED_TRACE(std::to_string(asked / day) + " days asked for");
+    const double end = start + 182 * day;  // today, half a year after the last point
+    ChartSpec spec =
+        ChartSpec::with_time_span(spec_of({{start - day, 100}, {start, 101}}), Range{end - asked, end});
+    ChartAreaState state;
+    const ChartPaint p = paint(state, spec, {}, 700, 240);
+    ASSERT_TRUE(p.scale);
+    EXPECT_EQ(p.scale->x_min, end - asked);
+    EXPECT_EQ(p.scale->x_max, end);
+    std::vector<std::string> labels;
+    for (const DrawText& t : ops_of<DrawText>(p.scene))
+      if (t.top_left.y > p.scale->bottom) labels.push_back(t.text);
+    EXPECT_GE(labels.size(), 3u);
+    EXPECT_EQ(std::set<std::string>(labels.begin(), labels.end()).size(), labels.size())
+        << ::testing::PrintToString(labels);
+  }
 }
 
 TEST(ChartAreaPaint, BaselineSplitsExactlyAtTheCrossing) {

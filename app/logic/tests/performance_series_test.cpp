@@ -221,6 +221,40 @@ TEST(PerformanceReport, ARangeIsAnnualisedOverItsOwnLength) {
   EXPECT_FALSE(brief.run().metrics.annualized);
 }
 
+// The chart's time axis covers the range asked for, not only the stored points: 6M with
+// data that stop half a year ago is six months wide with the line at its left.
+TEST(PerformanceReport, ARangeAsksForItsWholeSpanWhereverTheStoredPointsEnd) {
+  std::vector<double> values;
+  for (int i = 0; i <= 220; ++i) values.push_back(100 + i);
+  struct Case {
+    const char* name;
+    TimeRange range;
+    std::optional<std::pair<double, double>> span;
+  };
+  const double now = double(day(400));
+  const std::vector<Case> cases = {
+      {"6M", TimeRange{TimeRange::Kind::Month6},
+       std::pair{double(sys_seconds(sys_days(year{2024} / August / 4)).time_since_epoch().count()), now}},
+      {"1Y", TimeRange{TimeRange::Kind::Year1},
+       std::pair{double(sys_seconds(sys_days(year{2024} / February / 4)).time_since_epoch().count()), now}},
+      {"a custom range ends with its last day", TimeRange{TimeRange::Kind::Custom, date_of(10), date_of(30)},
+       std::pair{double(day(10)), double(day(31) - 1)}},
+      {"MAX fits the points", TimeRange{TimeRange::Kind::All}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;  // today is day 400 (2025-02-04); the points end on day 220
+    f.put("total", daily(values));
+    f.options.range = c.range;
+    const PerformanceReport r = f.run();
+    EXPECT_EQ(r.time_span, c.span);
+    if (c.range.kind == TimeRange::Kind::Month6) {
+      ASSERT_FALSE(r.series.empty());
+      EXPECT_LT(r.series[0].points->back().x, now - 150 * kDaySeconds) << "the line ends where the data do";
+    }
+  }
+}
+
 TEST(PerformanceReport, GeometricGrowthMatchesTheClosedForms) {
   constexpr int kPoints = 401;
   constexpr double kStep = 1.001;

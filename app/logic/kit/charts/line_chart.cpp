@@ -115,6 +115,17 @@ ChartSpec ChartSpec::with_bands(ChartSpec spec, std::vector<Band> bands) {
   return spec;
 }
 
+ChartSpec ChartSpec::with_time_span(ChartSpec spec, std::optional<Range> span) {
+  if (span) {
+    core::SipHash13 h;
+    h.feed_u64(std::bit_cast<uint64_t>(span->first));
+    h.feed_u64(std::bit_cast<uint64_t>(span->second));
+    spec.content_hash += h.finish();
+  }
+  spec.x_range = span;
+  return spec;
+}
+
 bool is_bar_style(ChartStyle style) { return style != ChartStyle::Line; }
 
 ChartStyle drawn_style(ChartStyle style) {

@@ -104,6 +104,8 @@ struct ChartSpec {
   static ChartSpec with_series(std::vector<ChartSeries> series, bool log_scale);
   // Replaces the bands and adds their hash to the content hash.
   static ChartSpec with_bands(ChartSpec spec, std::vector<Band> bands);
+  // The time axis set to cover `span` (none: it fits the data), its hash added likewise.
+  static ChartSpec with_time_span(ChartSpec spec, std::optional<Range> span);
 };
 
 // The hash of a series list: points, style, column base, colour and label; not the keys.

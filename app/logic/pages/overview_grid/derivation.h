@@ -126,9 +126,11 @@ struct ChartOutputs {
   reactive::Signal<uint64_t> excluded_accounts;  // snapshot accounts the return leaves out
 };
 // The line chart's specification from the report: values in the base currency, returns as
-// signed percents; "No performance history yet" when no line has two points.
+// signed percents; "No performance history yet" when no line has two points. The time
+// axis covers `time_span` (the range asked for) where one is given.
 charts::ChartSpec performance_chart_spec(std::vector<charts::ChartSeries> series, bool percent,
-                                         core::Currency base);
+                                         core::Currency base,
+                                         std::optional<charts::Range> time_span = std::nullopt);
 void chart_data_effect(const OverviewCtx& ctx, ChartInputs in, ChartOutputs out,
                        StatsSource source = default_stats_source());
 

@@ -178,6 +178,7 @@ OverviewWindowSummary overview_window_summary(const state::PortfolioSnapshot& sn
                    m.start_time.value_or(0), m.end_time.value_or(0), m.flows_from);
   OverviewWindowSummary s;
   s.series = std::move(report.series);
+  s.time_span = report.time_span;
   s.metrics = m;
   s.flows_computed = flows.computed;
   s.metrics.net_contributions = flows.net_contributions;

@@ -49,6 +49,7 @@ std::vector<state::TransactionRow> flow_rows(std::span<const state::TransactionR
 // flows), total gain, dividends and the money-weighted return.
 struct OverviewWindowSummary {
   std::vector<charts::ChartSeries> series;
+  std::optional<charts::Range> time_span;  // as the report's
   PerformanceMetrics metrics;
   bool flows_computed = false;
 };

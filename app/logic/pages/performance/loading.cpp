@@ -188,6 +188,7 @@ LoadResult compute_load(const LoadRequest& r) {
   charts::ChartSpec spec = charts::ChartSpec::with_series(std::move(report.series), false);
   spec.value_kind = unit;
   if (has_data) {
+    spec = charts::ChartSpec::with_time_span(std::move(spec), report.time_span);
     const std::optional<double> start = core::time_range::start_time(o.range, r.now);
     if (r.events_shown && r.events) {
       for (const events_store::EventMarker& e :

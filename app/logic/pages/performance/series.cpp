@@ -574,6 +574,7 @@ PerformanceReport compute_report(const state::PortfolioSnapshot& snapshot, const
   std::optional<double> range_end;
   if (start) range_end = end ? std::min(*end, now_seconds) : now_seconds;
   if (m.end_time) m.range_end = range_end;
+  if (start && range_end && *start < *range_end) report.time_span = charts::Range{*start, *range_end};
   d::growth_metrics(m, g, snapshot.benchmark_series, options.risk, range_end);
   return report;
 }
