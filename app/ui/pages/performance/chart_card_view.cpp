@@ -6,6 +6,7 @@
 
 #include "app/logic/kit/components/tooltips.h"
 #include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/pages/overview_grid/performance_widget.h"
 #include "app/logic/pages/performance/chart_card.h"
 #include "app/logic/pages/performance/range_effects.h"
 #include "app/ui/kit/charts/chart_area_view.h"
@@ -98,12 +99,18 @@ toolkit::View* header_block(const logic::PerformancePageState& page, const state
       return logic::chart_title(page.chart_mode.get(), page.benchmark_shown.get(), symbol);
     }));
     row->add(text_label("performance-chart-subtitle", app::theme::label_10_5_tertiary_style, [page] {
-      return page.snapshot.with([&](const state::PortfolioSnapshot& snap) {
+      std::string subtitle = page.snapshot.with([&](const state::PortfolioSnapshot& snap) {
         return page.selected_accounts.with([&](const std::vector<std::string>& selected) {
           return logic::chart_subtitle(snap.series_accounts, selected, page.compare.get(),
                                        page.time_range.get(), page.range_preset.get());
         });
       });
+      // The axis covers the range asked for; this says where the stored points end in it.
+      const std::shared_ptr<const app::charts::ChartSpec> shown = page.chart_spec.get();
+      const std::string data_end =
+          shown ? app::overview_grid::data_end_caption(*shown, core::now_utc()) : std::string();
+      if (!data_end.empty()) subtitle += " \u00b7 " + data_end;
+      return subtitle;
     }));
   });
   row->add(toolkit::grow_spacer());
