@@ -212,6 +212,35 @@ TEST_F(OverviewDerivation, ChartSpecFlagsAndEmptyText) {
   EXPECT_EQ(fake.runs, 3);
 }
 
+// The card's chart covers the range asked for. A range that holds a stored point but no
+// line says so in the Performance page's words; a portfolio with no history says that.
+TEST(OverviewPerformanceChart, TheAxisCoversTheRangeAndAShortRangeSaysItLacksData) {
+  using K = core::TimeRange::Kind;
+  const charts::Range six_months{0, 182 * 86400.0};
+  struct Case {
+    const char* name;
+    charts::PointList points;
+    std::optional<charts::Range> span;
+    K range;
+    std::optional<std::string> empty;
+  };
+  const std::vector<Case> cases = {
+      {"a line", {{0, 1}, {86400, 2}}, six_months, K::Month6, std::nullopt},
+      {"one point in 6M", {{0, 1}}, six_months, K::Month6, "Not enough data for 6M. Try a longer range."},
+      {"one point over all the history", {{0, 1}}, std::nullopt, K::All, std::string(kNoPerformanceHistory)},
+      {"no history", {}, six_months, K::Month6, std::string(kNoPerformanceHistory)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    charts::ChartSeries line;
+    line.points = charts::share_points(c.points);
+    const charts::ChartSpec spec =
+        performance_chart_spec({line}, false, core::Currency::USD, c.span, c.range);
+    EXPECT_EQ(spec.empty_text, c.empty);
+    EXPECT_EQ(spec.x_range, c.empty ? std::nullopt : c.span);
+  }
+}
+
 TEST_F(OverviewDerivation, TraceLineFollowsTheSwitch) {
   ::testing::internal::CaptureStderr();
   scope.run([&] { page_stats_effect(ctx, stats, fake.source(perf::tracing_enabled("0"))); });

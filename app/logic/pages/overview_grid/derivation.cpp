@@ -285,13 +285,21 @@ void risk_stats_effect(const OverviewCtx& ctx, core::TimeRange period,
 }
 
 charts::ChartSpec performance_chart_spec(std::vector<charts::ChartSeries> series, bool percent,
-                                         core::Currency base, std::optional<charts::Range> time_span) {
+                                         core::Currency base, std::optional<charts::Range> time_span,
+                                         core::TimeRange::Kind range) {
   const bool drawable = std::any_of(series.begin(), series.end(), [](const charts::ChartSeries& s) {
     return s.points && s.points->size() >= 2;
   });
+  const bool some_points = std::any_of(series.begin(), series.end(), [](const charts::ChartSeries& s) {
+    return s.points && !s.points->empty();
+  });
   charts::ChartSpec spec = charts::ChartSpec::with_series(std::move(series), false);
   spec.value_kind = percent ? charts::ChartValueKind::signed_percent() : charts::ChartValueKind::money(base);
-  if (!drawable) spec.empty_text = std::string(kNoPerformanceHistory);
+  // A range that holds a stored point but no line has history, only not enough of it there.
+  if (!drawable)
+    spec.empty_text = some_points && time_span
+                          ? performance::not_enough_data_text(performance::range_label(range))
+                          : std::string(kNoPerformanceHistory);
   if (drawable) spec = charts::ChartSpec::with_time_span(std::move(spec), time_span);
   return spec;
 }
@@ -324,8 +332,9 @@ void chart_data_effect(const OverviewCtx& ctx, ChartInputs chart, ChartOutputs o
         ctx.state, source.run, runs, [source = computations_of(source), r = std::move(r), options, out] {
           performance::OverviewWindowSummary summary = timed(
               source, [&] { return source.period_stats(*r.inputs, r.history, options, r.theme, r.now); });
-          auto spec = std::make_shared<const charts::ChartSpec>(performance_chart_spec(
-              std::move(summary.series), options.percent, options.base, summary.time_span));
+          auto spec = std::make_shared<const charts::ChartSpec>(
+              performance_chart_spec(std::move(summary.series), options.percent, options.base,
+                                     summary.time_span, options.range.kind));
           return std::function<void()>([out, spec = std::move(spec), stats = std::move(summary.metrics)] {
             if (out.spec.is_alive()) out.spec.set(spec);
             publish_stats(out.stats, stats);

@@ -126,11 +126,13 @@ struct ChartOutputs {
   reactive::Signal<uint64_t> excluded_accounts;  // snapshot accounts the return leaves out
 };
 // The line chart's specification from the report: values in the base currency, returns as
-// signed percents; "No performance history yet" when no line has two points. The time
-// axis covers `time_span` (the range asked for) where one is given.
+// signed percents; "No performance history yet" when no line has two points, or "Not
+// enough data for 6M…" when a range (`time_span`) holds a stored point but no line. The
+// time axis covers `time_span` (the range asked for) where one is given.
 charts::ChartSpec performance_chart_spec(std::vector<charts::ChartSeries> series, bool percent,
                                          core::Currency base,
-                                         std::optional<charts::Range> time_span = std::nullopt);
+                                         std::optional<charts::Range> time_span = std::nullopt,
+                                         core::TimeRange::Kind range = core::TimeRange::Kind::All);
 void chart_data_effect(const OverviewCtx& ctx, ChartInputs in, ChartOutputs out,
                        StatsSource source = default_stats_source());
 

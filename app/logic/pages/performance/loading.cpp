@@ -56,8 +56,7 @@ uint64_t markers_hash(std::span<const AccountMarker> markers) {
 
 std::string empty_text(const FetchStatus& status, std::string_view range_label) {
   switch (status.kind) {
-    case FetchStatus::Kind::Idle:
-      return "Not enough data for " + std::string(range_label) + ". Try a longer range.";
+    case FetchStatus::Kind::Idle: return not_enough_data_text(range_label);
     case FetchStatus::Kind::Computing: return std::string(kComputing);
     case FetchStatus::Kind::Text: return status.text + "...";
   }

@@ -503,6 +503,10 @@ std::string_view range_label(core::TimeRange::Kind kind) {
   return "MAX";
 }
 
+std::string not_enough_data_text(std::string_view range_label) {
+  return "Not enough data for " + std::string(range_label) + ". Try a longer range.";
+}
+
 PerformanceReport compute_report(const state::PortfolioSnapshot& snapshot, const CacheHandle& history,
                                  const ReportOptions& options, const FirstActivityDates& first,
                                  const core::theme::Theme& theme, core::Instant now) {
