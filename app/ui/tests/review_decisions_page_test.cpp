@@ -300,22 +300,13 @@ TEST_F(ReviewDecisionsPage, ARowsMemoOpensOverItsSymbolCell) {
   }
   EXPECT_EQ(text(memo), nullptr) << "a row without a memo";
 
-  // The account's name, which a narrow column cuts, opens whole over its cell.
+  // The account's name reads whole where its column has the room; a column that cuts it
+  // ends it in an ellipsis that opens the whole name (the label's own rule, tested with it).
   auto* account = row->findChild<toolkit::TextLabel*>(QStringLiteral("review-account-name"));
   ASSERT_NE(account, nullptr);
-  const QString name = account->text();
-  ASSERT_FALSE(name.isEmpty());
-  test_support::pointer_move(window, test_support::centre_in_window(account));
-  settle();
-  for (int i = 0; i < 10 && !scheduler->pending.empty(); ++i) {
-    tick(std::chrono::milliseconds(250));
-    settle();
-  }
-  const QList<toolkit::TextLabel*> named = window->findChildren<toolkit::TextLabel*>();
-  EXPECT_GE(std::count_if(named.begin(), named.end(),
-                          [&](const toolkit::TextLabel* l) { return l->text() == name && l->isVisible(); }),
-            2)
-      << "the cell and its tooltip";
+  ASSERT_FALSE(account->text().isEmpty());
+  EXPECT_FALSE(account->is_cut());
+  EXPECT_EQ(account->shown_text(), account->text());
 }
 
 TEST_F(ReviewDecisionsPage, HidingAmountsMasksQtyAndAmountInPlace) {

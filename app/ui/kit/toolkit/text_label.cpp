@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "app/logic/kit/components/small_views.h"
+#include "app/ui/kit/animation/qt_scheduler.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/tooltip.h"
 
@@ -188,7 +189,6 @@ void TextLabel::paintEvent(QPaintEvent* event) {
   const QStringList lines = laid.lines;
   shown_ = lines;
   cut_ = laid.cut;
-  if (cut_) watch_cut();
   const double lh = line_height();
   const double total = lh * lines.size();
   double y = area.top();
@@ -200,15 +200,25 @@ void TextLabel::paintEvent(QPaintEvent* event) {
   }
 }
 
+void TextLabel::enterEvent(QEnterEvent* event) {
+  View::enterEvent(event);
+  if (cut_) watch_cut();
+}
+
 void TextLabel::watch_cut() {
   if (whole_text_tip_) return;
-  whole_text_tip_ = new TooltipController(
+  // Made on the first rest on a cut text only: most labels are never cut nor pointed at.
+  auto* tip = new TooltipController(
       this,
       [this]() -> QWidget* {
         if (!cut_ || text_.isEmpty() || a_tooltip_opens_around(this, whole_text_tip_)) return nullptr;
         return label(text_.toStdString(), [] { return app::components::hint_tooltip_style(); });
       },
-      app::components::kHintTooltipDelay, false);
+      // Its own timer: the wait is the window's alone and never one of the frame ticks a
+      // page's animations run on.
+      app::components::kHintTooltipDelay, false, std::make_shared<ui::animation::QtScheduler>());
+  whole_text_tip_ = tip;
+  tip->pointer_entered();
 }
 
 void TextLabel::changeEvent(QEvent* event) {

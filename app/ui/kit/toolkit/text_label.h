@@ -43,6 +43,7 @@ class TextLabel : public View {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
   QSize content_size_hint() const override;
 
  private:
@@ -55,7 +56,8 @@ class TextLabel : public View {
   const Laid& lines_for(int width) const;
   Laid lay_out(int width) const;
   int one_line_width() const;
-  // Opens the whole text over the label while its painted text is cut.
+  // Opens the whole text over the label while its painted text is cut, from the first time
+  // the pointer rests on it cut.
   void watch_cut();
   double line_height() const;
 

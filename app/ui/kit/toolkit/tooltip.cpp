@@ -75,6 +75,11 @@ void TooltipController::open() {
 
 void TooltipController::close() { app::components::tooltip_close(*timing_); }
 
+void TooltipController::pointer_entered() {
+  forget_stale_opening();
+  app::components::tooltip_pointer_entered(timing_, *scheduler_);
+}
+
 void TooltipController::show_content() {
   if (!anchor_ || !content_) return;
   QWidget* window = anchor_->window();
@@ -133,10 +138,7 @@ void TooltipController::watch_keys_and_clicks(QObject* receiver, QEvent* event) 
 bool TooltipController::eventFilter(QObject* watched, QEvent* event) {
   if (watched == anchor_) {
     switch (event->type()) {
-      case QEvent::Enter:
-        forget_stale_opening();
-        app::components::tooltip_pointer_entered(timing_, *scheduler_);
-        break;
+      case QEvent::Enter: pointer_entered(); break;
       case QEvent::Leave:
       case QEvent::Hide: app::components::tooltip_pointer_left(*timing_); break;
       case QEvent::MouseButtonPress:

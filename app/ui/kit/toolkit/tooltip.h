@@ -36,6 +36,9 @@ class TooltipController final : public QObject {
 
   void open();
   void close();
+  // Starts the rest's wait as the pointer's entering would: for a controller made while the
+  // pointer is already on its anchor.
+  void pointer_entered();
   bool is_open() const;
   std::chrono::milliseconds delay() const { return timing_->delay; }
 
