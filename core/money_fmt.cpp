@@ -86,8 +86,26 @@ std::string pct_2dp(const Decimal& fraction) {
 
 std::string signed_pct_2dp(const Decimal& fraction) {
   const std::optional<Decimal> pct = money_fmt_detail::percent_of(fraction);
-  if (!pct) return "\u2014";
-  return (pct->is_negative() ? "" : "+") + pct->to_string() + "%";
+  // Already rounded and without trailing zeros: kept at its own places.
+  return pct ? signed_percent(*pct, pct->scale()).text : "\u2014";
+}
+
+SignedPercent signed_percent(const Decimal& percent, uint32_t places, RoundingMode mode) {
+  const std::optional<Decimal> shown = percent.round_dp(places, mode).rescale(places);
+  if (!shown) return {"\u2014", 0};
+  const int sign = shown->signum();
+  return {(sign > 0 ? "+" : sign < 0 ? "-" : "") + shown->abs().to_string() + "%", sign};
+}
+
+bool reads_zero(std::string_view text) {
+  return text.find_first_of("0123456789") != std::string_view::npos &&
+         text.find_first_of("123456789") == std::string_view::npos;
+}
+
+SignedPercent signed_percent(double percent, uint32_t places) {
+  const std::optional<Decimal> exact = Decimal::from_double_exact(percent);
+  if (!exact) return {"\u2014", 0};
+  return signed_percent(*exact, places);
 }
 
 std::string multiple_text(const Decimal& multiple) {

@@ -30,8 +30,25 @@ std::string group_thousands_whole(const Decimal& value);
 // zero unsigned. A hundredfold beyond the decimal range gives "—".
 // 0.125 gives 12.5%; -0.00004 gives 0%.
 std::string pct_2dp(const Decimal& fraction);
-// The same with "+" before zero and positive values: 0.0425 gives +4.25%, -0.001 gives +0%.
+// The same with its sign: 0.0425 gives +4.25%, -0.001 gives 0%.
 std::string signed_pct_2dp(const Decimal& fraction);
+
+// A change in percent (4.25 means 4.25 %) as every page writes it: rounded to `places`
+// (half to even unless the caller's figure is cut), "+" or "-" before it, and a change that
+// rounds to zero bare and flat, so "+0.00%" and "-0.00%" never show. `sign` is that of the
+// written value (-1, 0, 1): the gain, loss or neutral colour goes by it, not by the raw
+// value. A double that is not finite, or too large for a decimal, reads "—" and is flat.
+struct SignedPercent {
+  std::string text;
+  int sign = 0;
+  friend bool operator==(const SignedPercent&, const SignedPercent&) = default;
+};
+SignedPercent signed_percent(const Decimal& percent, uint32_t places,
+                             RoundingMode mode = RoundingMode::HalfEven);
+SignedPercent signed_percent(double percent, uint32_t places);
+// Whether a figure's text reads zero: it has digits and all of them are 0 ("0.00%",
+// "$0.00", "0.0%/yr"). Such a figure is neither a gain nor a loss.
+bool reads_zero(std::string_view text);
 // Every multiple a person reads (P/E, EV/EBITDA, P/S …): "n/m" for zero and below, else one
 // place, half to even, trailing zeros dropped, then "×": 15.25 gives 15.2×, 8.0 gives 8×.
 std::string multiple_text(const Decimal& multiple);

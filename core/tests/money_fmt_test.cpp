@@ -189,8 +189,9 @@ TEST(MoneyDisplay, PercentMultipleAndWholeTextsRoundHalfToEven) {
       {pct, "0.123550", "12.36%"},
       {signed_pct, "0.0425", "+4.25%"},
       {signed_pct, "-0.1", "-10%"},
-      {signed_pct, "0", "+0%"},
-      {signed_pct, "-0.00001", "+0%"},
+      {signed_pct, "0", "0%"},
+      {signed_pct, "-0.00001", "0%"},
+      {signed_pct, "0.00004", "0%"},
       {multiple, "15.254", "15.3\u00d7"},
       {multiple, "200.68", "200.7\u00d7"},
       {multiple, "12.25", "12.2\u00d7"},
@@ -218,6 +219,43 @@ TEST(MoneyDisplay, PercentMultipleAndWholeTextsRoundHalfToEven) {
       {plain, "-0.001", "0"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.format(dec(c.value)), c.expected) << c.value;
+
+  // A change that rounds to zero at its places reads bare and flat, whichever side of zero
+  // it lies; one that does not keeps its sign, in every rounding a page uses.
+  struct Change {
+    const char* percent;
+    uint32_t places;
+    core::RoundingMode mode;
+    const char* text;
+    int sign;
+  };
+  using core::RoundingMode;
+  const Change changes[] = {
+      {"0", 2, RoundingMode::HalfEven, "0.00%", 0},
+      {"-0.004", 2, RoundingMode::HalfEven, "0.00%", 0},
+      {"0.005", 2, RoundingMode::HalfEven, "0.00%", 0},  // a half goes to the even 0
+      {"0.015", 2, RoundingMode::HalfEven, "+0.02%", 1},
+      {"-0.006", 2, RoundingMode::HalfEven, "-0.01%", -1},
+      {"-0.0099", 2, RoundingMode::TowardZero, "0.00%", 0},
+      {"-0.01", 2, RoundingMode::TowardZero, "-0.01%", -1},
+      {"1.2345", 1, RoundingMode::HalfEven, "+1.2%", 1},
+      {"-0.04", 1, RoundingMode::TowardZero, "0.0%", 0},
+      {"-0.4", 0, RoundingMode::HalfEven, "0%", 0},
+      {"150.5", 0, RoundingMode::HalfEven, "+150%", 1},
+  };
+  for (const Change& c : changes) {
+    EXPECT_EQ(money_fmt::signed_percent(dec(c.percent), c.places, c.mode),
+              (money_fmt::SignedPercent{c.text, c.sign}))
+        << c.percent;
+  }
+  EXPECT_EQ(money_fmt::signed_percent(-0.0, 2), (money_fmt::SignedPercent{"0.00%", 0}));
+  EXPECT_EQ(money_fmt::signed_percent(-0.004, 2), (money_fmt::SignedPercent{"0.00%", 0}));
+  EXPECT_EQ(money_fmt::signed_percent(std::nan(""), 2), (money_fmt::SignedPercent{"\u2014", 0}));
+  EXPECT_EQ(money_fmt::signed_percent(HUGE_VAL, 2), (money_fmt::SignedPercent{"\u2014", 0}));
+  for (const char* zero : {"0.00%", "$0.00", "0.0%/yr", "-0"})
+    EXPECT_TRUE(money_fmt::reads_zero(zero)) << zero;
+  for (const char* other : {"0.01%", "\u2014", "", "n/m"})
+    EXPECT_FALSE(money_fmt::reads_zero(other)) << other;
 
   // A hundredfold beyond the decimal range has no percent text.
   EXPECT_EQ(money_fmt::pct_2dp(Decimal::max_value()), "\u2014");

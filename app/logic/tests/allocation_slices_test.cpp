@@ -84,8 +84,8 @@ TEST_F(AllocationSlices, TextsAreCutToOneDigitWithTheirSigns) {
     const char* drift;
   };
   const Case cases[] = {{"12.96", "12.9%", "+12.9%"}, {"66.6666666", "66.6%", "+66.6%"},
-                        {"0", "0.0%", "+0.0%"},       {"0.07", "0.0%", "+0.0%"},
-                        {"-3.25", "-3.2%", "-3.2%"},  {"-0.04", "-0.0%", "-0.0%"},
+                        {"0", "0.0%", "0.0%"},        {"0.07", "0.0%", "0.0%"},
+                        {"-3.25", "-3.2%", "-3.2%"},  {"-0.04", "-0.0%", "0.0%"},
                         {"100", "100.0%", "+100.0%"}};
   for (const Case& c : cases) {
     EXPECT_EQ(weight_text(dec(c.percent)), c.weight) << c.percent;
@@ -350,17 +350,17 @@ TEST_F(AllocationSlices, TargetsKeepEveryBinaryDigitAndDrive0Drifts) {
   EXPECT_GT(targets.at(AssetClass::Etf), dec("0.1"));
   EXPECT_FALSE(targets.contains(AssetClass::Other));
 
-  // Equity at exactly 60 % sits a hair above its binary target: +0.0%, non-negative. Fixed
-  // income at 40 % sits a hair below 0.4's binary value: -0.0%, negative. The ETF target has
+  // Equity at exactly 60 % sits a hair above its binary target, fixed income at 40 % a hair
+  // below 0.4's binary value: both read 0.0%, on target. The ETF target has
   // no holdings, so no slice; Cash has no target.
   const std::vector<AllocationHolding> rows{row("AAPL", "600"), row("BND", "400", 3), cash("0")};
   auto slices = asset_class_slices(rows, {}, false, targets, Currency::USD);
   ASSERT_EQ(labels(slices), (std::vector<std::string>{"Cash", "Equity", "Fixed Income"}));
   EXPECT_EQ(slices[0].drift_text, kNoTarget);
   EXPECT_TRUE(slices[0].drift_non_negative);
-  EXPECT_EQ(slices[1].drift_text, "+0.0%");
+  EXPECT_EQ(slices[1].drift_text, "0.0%");
   EXPECT_TRUE(slices[1].drift_non_negative);
-  EXPECT_EQ(slices[2].drift_text, "-0.0%");
+  EXPECT_EQ(slices[2].drift_text, "0.0%");
   EXPECT_FALSE(slices[2].drift_non_negative);
   EXPECT_EQ(total_drift(config, slices).state, TotalDrift::State::Within);
 }
@@ -479,8 +479,10 @@ TEST_F(AllocationSlices, TheCurrencyPanelGroupsByCurrency) {
 
 TEST_F(AllocationSlices, DriftCellsAreTonedByTextAndFlag) {
   EXPECT_EQ(slice_drift_style(kNoTarget, true).color, theme::color(ThemeToken::TextTertiary));
-  EXPECT_EQ(slice_drift_style("+0.0%", true).color, theme::color(ThemeToken::TextPositive));
-  EXPECT_EQ(slice_drift_style("-0.0%", false).color, theme::color(ThemeToken::TextNegative));
+  EXPECT_EQ(slice_drift_style("0.0%", true).color, theme::color(ThemeToken::TextSecondary));
+  EXPECT_EQ(slice_drift_style("0.0%", false).color, theme::color(ThemeToken::TextSecondary));
+  EXPECT_EQ(slice_drift_style("+0.1%", true).color, theme::color(ThemeToken::TextPositive));
+  EXPECT_EQ(slice_drift_style("-0.1%", false).color, theme::color(ThemeToken::TextNegative));
 }
 
 TEST_F(AllocationSlices, RowsOpenAndCloseIndependently) {

@@ -105,7 +105,8 @@ TEST(HoldingsCellKinds, ARowWithoutAnExchangeRateShowsFxOnlyInItsMoneyColumns) {
 TEST(HoldingsCellKinds, TextsOfTheDayPercentAndAValueOnlyRow) {
   HoldingRow row;
   const std::pair<std::optional<const char*>, const char*> cases[] = {
-      {"0", "+0.00%"}, {"-0.25", "-0.25%"}, {"1.5", "+1.50%"}, {"12.345", "+12.34%"}, {std::nullopt, ""}};
+      {"0", "0.00%"},    {"-0.004", "0.00%"},   {"-0.25", "-0.25%"},
+      {"1.5", "+1.50%"}, {"12.345", "+12.34%"}, {std::nullopt, ""}};
   for (const auto& [value, text] : cases) {
     row.day_change_pct = value ? std::optional(dec(*value)) : std::nullopt;
     EXPECT_EQ(cell_text("day_change_pct", row), text);
@@ -552,7 +553,7 @@ TEST_F(TrendCell, TailColourAndHoverText) {
   theme_signal().set(core::theme::built_in_default());
 
   EXPECT_EQ(sparkline_tooltip_text(cache, "DOWN", 30), "Mar 5, 2024 → Mar 6, 2024\n10.00 → 9.00 (-10.00%)");
-  EXPECT_EQ(sparkline_tooltip_text(cache, "ZERO", 30), "Mar 5, 2024 → Mar 6, 2024\n0.00 → 5.00 (+0.00%)");
+  EXPECT_EQ(sparkline_tooltip_text(cache, "ZERO", 30), "Mar 5, 2024 → Mar 6, 2024\n0.00 → 5.00 (0.00%)");
   EXPECT_EQ(sparkline_tooltip_text(cache, "ONE", 30), "—");
   EXPECT_EQ(sparkline_tooltip_text(cache, "NONE", 30), "—");
   EXPECT_EQ(sparkline_tooltip_text(cache, "VTI", 1), "—") << "one point of the tail";

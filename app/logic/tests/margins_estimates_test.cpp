@@ -330,8 +330,8 @@ TEST(AnalystEstimates, ForwardTableAndValuationTiles) {
   };
   EXPECT_EQ(texts(0), (std::vector<std::string>{"2.34", "2.1 / 2.6", "$94.50B", "-3.5%"}));
   EXPECT_EQ(table.rows[0].cells[3].tone, components::CellTone::Negative);
-  EXPECT_EQ(texts(1), (std::vector<std::string>{"1.5", "—", "—", "+0%"}));
-  EXPECT_EQ(table.rows[1].cells[3].tone, components::CellTone::Positive);
+  EXPECT_EQ(texts(1), (std::vector<std::string>{"1.5", "—", "—", "0%"}));
+  EXPECT_EQ(table.rows[1].cells[3].tone, components::CellTone::Secondary);
   EXPECT_EQ(table.rows[1].cells[2].tone, components::CellTone::Muted);
   EXPECT_EQ(table.rows[2].label, "-1q");
 

@@ -213,7 +213,7 @@ TEST(OverviewMarketRows, FoundMissingSparklinesAndChanges) {
   EXPECT_TRUE(spy.found);
   EXPECT_TRUE(spy.sparkline);
   EXPECT_EQ(spy.spark_tone, Token::TextPositive);
-  EXPECT_EQ(spy.change, (TonedText{"+0.00%", Token::TextTertiary}));
+  EXPECT_EQ(spy.change, (TonedText{"0.00%", Token::TextSecondary}));
   EXPECT_EQ(spy.price, "512.30");
   EXPECT_EQ(spy.name, "S&P 500 ETF");
 

@@ -12,17 +12,28 @@
 
 #include "app/logic/kit/charts/value_format.h"
 #include "app/logic/kit/components/handlers.h"
+#include "app/logic/kit/components/scatter.h"
 #include "app/logic/kit/components/styles.h"
 #include "app/logic/kit/components/tabs.h"
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/pages/accounts/holdings_cells.h"
 #include "app/logic/pages/allocation/panel_switch.h"
+#include "app/logic/pages/allocation/slices.h"
+#include "app/logic/pages/chart/legend.h"
 #include "app/logic/pages/overview_grid/handlers.h"
 #include "app/logic/pages/overview_grid/options.h"
 #include "app/logic/pages/overview_grid/styles.h"
 #include "app/logic/pages/overview_grid/values.h"
 #include "app/logic/pages/overview_grid/widgets.h"
+#include "app/logic/pages/performance/metrics_panel.h"
+#include "app/logic/pages/performance/widgets/bodies.h"
+#include "app/logic/pages/security/drawer_sections.h"
+#include "app/logic/pages/security/tiles.h"
+#include "app/logic/pages/tags/detail/aggregates.h"
+#include "app/logic/services/workers/snapshot/valuation.h"
 #include "app/logic/tests/overview_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
+#include "core/fundamentals/comps.h"
 #include "core/money.h"
 #include "core/money_fmt.h"
 #include "core/money_fmt_compact.h"
@@ -64,6 +75,50 @@ TEST(OverviewValues, OptionsReadAsTextOnlyWhenTheyAreStrings) {
   EXPECT_TRUE(widget_option_list(options, "absent").empty());
 }
 
+// A change that rounds to zero reads without a sign in every formatter a page writes a
+// percent change with, in the neutral colour where the formatter gives one; a hair below
+// zero is not a fall and a hair above is not a rise.
+TEST(PercentChanges, AChangeThatRoundsToZeroReadsBareInEveryFormatter) {
+  using core::dec;
+  for (const double percent : {0.0, -0.0, 0.0004, -0.0004}) {
+    const std::string shown = std::to_string(percent);
+    chart_pane::LegendRow row;
+    row.has_data = true;
+    row.last = 10;
+    row.change_pct = percent;
+    const auto legend = chart_pane::legend_row_texts(row, false, core::Currency::USD);
+    EXPECT_EQ(legend.change, "0.00%") << shown;
+    EXPECT_EQ(legend.change_token, ThemeToken::TextSecondary) << shown;
+    EXPECT_EQ(signed_percent(percent), (TonedText{"0.00%", ThemeToken::TextSecondary})) << shown;
+    EXPECT_EQ(charts::format_value(charts::ChartValueKind::signed_percent(), percent), "0.00%") << shown;
+    EXPECT_EQ(performance::signed_percent_text(percent / 100), "0.0%") << shown;
+    EXPECT_EQ(performance::widgets::mover_percent_text(percent / 100, percent >= 0), "0.0%") << shown;
+    EXPECT_EQ(widgets::stat_tile_value(widgets::StatTile::Period, percent / 100),
+              (widgets::StatTileValue{"0.00%", ThemeToken::TextSecondary}))
+        << shown;
+    EXPECT_EQ(widgets::stat_tile_value(widgets::StatTile::MaxDrawdown, percent),
+              (widgets::StatTileValue{"0.00%", ThemeToken::TextSecondary}))
+        << shown;
+  }
+  for (const char* fraction : {"0", "-0.00004", "0.00004"}) {
+    const core::Decimal f = dec(fraction);
+    const core::Decimal percent = f * core::Decimal(100);
+    EXPECT_EQ(security::drawer_percent_text(f), "0.00%") << fraction;
+    EXPECT_EQ(main::snapshot::signed_percent_text(percent), "0.00%") << fraction;
+    EXPECT_EQ(tags::tile_look(f).change_text, "0.00%") << fraction;
+    EXPECT_EQ(tags::tile_look(f).tone, tags::TileTone::Neutral) << fraction;
+    EXPECT_EQ(security::return_tile_text(percent).text, "0%") << fraction;
+    EXPECT_EQ(security::return_tile_text(percent).token, ThemeToken::TextSecondary) << fraction;
+    EXPECT_EQ(allocation::drift_text(percent), "0.0%") << fraction;
+    EXPECT_EQ(core::comps::cell_percent_text(f), "0.0%") << fraction;
+    EXPECT_EQ(core::money_fmt::signed_pct_2dp(f), "0%") << fraction;
+    EXPECT_EQ(components::scatter_tooltip_value(f, true), "0.0%") << fraction;
+    state::HoldingRow holding;
+    holding.day_change_pct = percent;
+    EXPECT_EQ(accounts::cell_text("day_change_pct", holding), "0.00%") << fraction;
+  }
+}
+
 TEST(OverviewValues, SignedPercentCellsAndRatioTones) {
   struct Signed {
     std::optional<double> value;
@@ -71,8 +126,10 @@ TEST(OverviewValues, SignedPercentCellsAndRatioTones) {
     ThemeToken tone;
   };
   const Signed cells[] = {
-      {0.0, "+0.00%", ThemeToken::TextTertiary},
-      {-0.0, "+0.00%", ThemeToken::TextTertiary},
+      {0.0, "0.00%", ThemeToken::TextSecondary},
+      {-0.0, "0.00%", ThemeToken::TextSecondary},
+      {-0.004, "0.00%", ThemeToken::TextSecondary},  // a fall too small to show is no fall
+      {0.0049, "0.00%", ThemeToken::TextSecondary},
       {-0.5, "-0.50%", ThemeToken::TextNegative},
       {1.234, "+1.23%", ThemeToken::TextPositive},
       {-12.345, "-12.35%", ThemeToken::TextNegative},  // shown as given, not scaled

@@ -190,7 +190,9 @@ TEST(OverviewRiskRows, LabelsValuesAndTones) {
   const std::vector<std::string> alpha = {"alpha"};
   EXPECT_EQ(risk_metric_rows(alpha, m)[0], (RiskMetricRow{"Alpha", "+1.23%", ThemeToken::TextPositive}));
   m.alpha = 0.0;
-  EXPECT_EQ(risk_metric_rows(alpha, m)[0], (RiskMetricRow{"Alpha", "+0.00%", ThemeToken::TextTertiary}));
+  EXPECT_EQ(risk_metric_rows(alpha, m)[0], (RiskMetricRow{"Alpha", "0.00%", ThemeToken::TextSecondary}));
+  m.alpha = -0.00004;
+  EXPECT_EQ(risk_metric_rows(alpha, m)[0], (RiskMetricRow{"Alpha", "0.00%", ThemeToken::TextSecondary}));
   m.max_drawdown = -12.54;
   m.cvar_95 = 0.0;
   const std::vector<std::string> losses = {"max_drawdown", "cvar", "beta", "volatility"};
@@ -325,7 +327,7 @@ TEST_F(OverviewMetricCatalog, TwentySixEntriesMaskedByKind) {
   m.total_return = -0.0004;
   m.net_contributions = core::Decimal::from_double_shortest(5000);
   stats.set(m);
-  EXPECT_EQ(text("total_return"), "-0.0%");
+  EXPECT_EQ(text("total_return"), "0.0%");
   EXPECT_FALSE((*find_metric(catalog, "total_return")->sign)());
   EXPECT_EQ(text("net_contributions"), "\u2022\u2022\u2022\u2022\u2022");
   hidden.set(false);
@@ -338,7 +340,8 @@ TEST(PerformanceMetricsPanel, TextsByKind) {
   using performance::signed_percent_text;
   EXPECT_EQ(signed_percent_text(0.0523), "+5.2%");
   EXPECT_EQ(signed_percent_text(-0.031), "-3.1%");
-  EXPECT_EQ(signed_percent_text(0.0), "+0.0%");
+  EXPECT_EQ(signed_percent_text(0.0), "0.0%");
+  EXPECT_EQ(signed_percent_text(-0.0004), "0.0%");
   EXPECT_EQ(signed_percent_text(std::nullopt), "\u2014");
   EXPECT_EQ(percent_text(0.07), "7.0%");
   EXPECT_EQ(ratio_text(1.234), "1.23");

@@ -54,10 +54,11 @@ class PerformanceMetricsTexts : public testing::UiContextTest {
     for (const MetricEntry& e : entries) out[std::string(e.id)] = metric_text(e);
     return out;
   }
-  std::map<std::string, bool> gains() const {
-    std::map<std::string, bool> out;
+  // The flag of every signed metric; none for one whose text reads zero.
+  std::map<std::string, std::optional<bool>> gains() const {
+    std::map<std::string, std::optional<bool>> out;
     for (const MetricEntry& e : entries)
-      if (auto g = metric_gain(e)) out[std::string(e.id)] = *g;
+      if (e.sign) out[std::string(e.id)] = metric_gain(e);
     return out;
   }
   const MetricEntry& entry(std::string_view id) const {
@@ -83,7 +84,7 @@ TEST_F(PerformanceMetricsTexts, NineteenInDefinitionOrderAllAbsentShowTheDashAnd
   for (const auto& [id, text] : texts()) EXPECT_EQ(text, kNone) << id;
   const auto flags = gains();
   EXPECT_EQ(flags.size(), 10u);
-  for (const auto& [id, gain] : flags) EXPECT_TRUE(gain) << id;
+  for (const auto& [id, gain] : flags) EXPECT_EQ(gain, true) << id;
 }
 
 TEST_F(PerformanceMetricsTexts, TextsAndFlagsOverATableOfRecords) {
@@ -91,7 +92,7 @@ TEST_F(PerformanceMetricsTexts, TextsAndFlagsOverATableOfRecords) {
     const char* name;
     PerformanceMetrics m;
     std::map<std::string, std::string> texts;  // only the ids named are checked
-    std::map<std::string, bool> gains;
+    std::map<std::string, std::optional<bool>> gains;
   };
   PerformanceMetrics zero;
   zero.total_return = 0.0;
@@ -119,8 +120,9 @@ TEST_F(PerformanceMetricsTexts, TextsAndFlagsOverATableOfRecords) {
   const std::vector<Case> cases = {
       {"zero and the smallest loss",
        zero,
-       {{"total_return", "+0.0%"}, {"alpha", "-0.0%"}, {"xirr", "-3.1%"}},
-       {{"total_return", true}, {"alpha", false}, {"xirr", false}}},
+       {{"total_return", "0.0%"}, {"alpha", "0.0%"}, {"xirr", "-3.1%"}},
+       // Both read 0.0%: neither a gain nor a loss.
+       {{"total_return", std::nullopt}, {"alpha", std::nullopt}, {"xirr", false}}},
       {"filled",
        filled,
        {{"total_return", "+5.2%"},
@@ -143,12 +145,12 @@ TEST_F(PerformanceMetricsTexts, TextsAndFlagsOverATableOfRecords) {
         {"calmar", kNone},
         {"annualized", kNone},
         {"end_value", kNone},
-        {"info_ratio", "-0.00"}},
-       // A NaN reads as a loss, an absent value as a gain; -0 is not negative.
+        {"info_ratio", "0.00"}},
+       // A NaN reads as a loss, an absent value as a gain; -0 reads zero, neither.
        {{"sharpe", false},
         {"sortino", true},
         {"calmar", false},
-        {"info_ratio", true},
+        {"info_ratio", std::nullopt},
         {"total_return", true}}},
   };
   for (const Case& c : cases) {

@@ -80,16 +80,17 @@ TEST(PerformancePageCard, HeadlineCaptionAndColours) {
   h.label = "straße café";
   EXPECT_EQ(headline_caption(h), "STRASSE CAFÉ");
 
-  const auto colour_of = [](std::string text, bool positive) {
+  const auto colour_of = [](std::string text, int sign) {
     PerformanceHeadline x;
     x.text = std::move(text);
-    x.positive = positive;
+    x.sign = sign;
     return headline_value_style(x).color;
   };
-  EXPECT_EQ(colour_of("--", true), theme::color(theme::ThemeToken::TextTertiary));
-  EXPECT_EQ(colour_of("--", false), theme::color(theme::ThemeToken::TextTertiary));
-  EXPECT_EQ(colour_of("+$0.00", true), theme::color(theme::ThemeToken::TextPositive)) << "a zero change";
-  EXPECT_EQ(colour_of("-$5.00", false), theme::color(theme::ThemeToken::TextNegative));
+  EXPECT_EQ(colour_of("--", 1), theme::color(theme::ThemeToken::TextTertiary));
+  EXPECT_EQ(colour_of("--", -1), theme::color(theme::ThemeToken::TextTertiary));
+  EXPECT_EQ(colour_of("$0.00", 0), theme::color(theme::ThemeToken::TextSecondary)) << "a zero change";
+  EXPECT_EQ(colour_of("+$5.00", 1), theme::color(theme::ThemeToken::TextPositive));
+  EXPECT_EQ(colour_of("-$5.00", -1), theme::color(theme::ThemeToken::TextNegative));
   EXPECT_EQ(headline_value_style(h).font_size, 22.0F);
 }
 

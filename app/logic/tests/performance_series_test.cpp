@@ -94,7 +94,7 @@ TEST(PerformanceReport, EmptyEverythingGivesNoLinesAPlaceholderHeadlineAndNoFigu
     const PerformanceReport r = compute_report(f.snap, CacheHandle{}, f.options, f.first, f.theme, f.now);
     EXPECT_TRUE(r.series.empty());
     EXPECT_EQ(r.headline.text, "--");
-    EXPECT_TRUE(r.headline.positive);
+    EXPECT_EQ(r.headline.sign, 0);
     EXPECT_EQ(r.headline.label, "Time-weighted return") << "the benchmark switch forces growth mode";
     EXPECT_EQ(r.metrics, PerformanceMetrics{});
     EXPECT_EQ(r.range_label, "MAX");
@@ -107,7 +107,7 @@ TEST(PerformanceReport, GrowthWithoutAnInvestmentIndexFallsBackToTheTotal) {
   f.options.percent = true;
   const PerformanceReport r = f.run();
   EXPECT_EQ(r.headline.text, "-1.0%");
-  EXPECT_FALSE(r.headline.positive);
+  EXPECT_EQ(r.headline.sign, -1);
   ASSERT_TRUE(r.metrics.total_return);
   EXPECT_NEAR(*r.metrics.total_return, -0.01, 1e-12);
   ASSERT_EQ(labels(r), std::vector<std::string>{"Portfolio"});
@@ -412,16 +412,18 @@ TEST(PerformanceReport, HeadlineSignsAndTexts) {
     std::vector<double> values;
     bool percent;
     const char* text;
-    bool positive;
+    int sign;
   };
   const std::vector<Case> cases = {
-      {{100, 100}, false, "+$0.00", true},
-      {{100, 100}, true, "+0.0%", true},
-      {{100, 87.66}, false, "-$12.34", false},
-      {{100, 112.34}, true, "+12.3%", true},
-      {{100, 96}, true, "-4.0%", false},
-      {{100}, false, "--", true},
-      {{0, 5}, true, "--", true},
+      {{100, 100}, false, "$0.00", 0},
+      {{100, 100}, true, "0.0%", 0},
+      {{100, 100.004}, false, "$0.00", 0},
+      {{100, 99.99}, true, "0.0%", 0},
+      {{100, 87.66}, false, "-$12.34", -1},
+      {{100, 112.34}, true, "+12.3%", 1},
+      {{100, 96}, true, "-4.0%", -1},
+      {{100}, false, "--", 0},
+      {{0, 5}, true, "--", 0},
   };
   for (const Case& c : cases) {
     Fixture f;
@@ -429,7 +431,7 @@ TEST(PerformanceReport, HeadlineSignsAndTexts) {
     f.options.percent = c.percent;
     const PerformanceHeadline h = f.run().headline;
     EXPECT_EQ(h.text, c.text);
-    EXPECT_EQ(h.positive, c.positive) << c.text;
+    EXPECT_EQ(h.sign, c.sign) << c.text;
   }
 }
 

@@ -336,14 +336,16 @@ TEST(PriceHeadlineTexts, RoundsTiesToEvenAndColoursByTheRatio) {
   struct Case {
     const char* ratio;
     const char* text;
-    bool negative_colours;
+    T tone;
   };
+  // The pill's colour goes by the percent it shows: a change that reads 0.00% is neutral.
   for (const Case& c :
-       {Case{"0.00025", "+0.02%", false}, Case{"0.00035", "+0.04%", false}, Case{"-0.00025", "-0.02%", true},
-        Case{"0", "+0.00%", false}, Case{"0.00004", "+0.00%", false}, Case{"-0.00004", "+0.00%", true}}) {
+       {Case{"0.00025", "+0.02%", T::TextPositive}, Case{"0.00035", "+0.04%", T::TextPositive},
+        Case{"-0.00025", "-0.02%", T::TextNegative}, Case{"0", "0.00%", T::TextSecondary},
+        Case{"0.00004", "0.00%", T::TextSecondary}, Case{"-0.00004", "0.00%", T::TextSecondary}}) {
     EXPECT_EQ(drawer_percent_text(dec(c.ratio)), c.text) << c.ratio;
     const theme::StyleRecord style = change_pill_style(dec(c.ratio));
-    EXPECT_EQ(style.color, theme::color(c.negative_colours ? T::TextNegative : T::TextPositive)) << c.ratio;
+    EXPECT_EQ(style.color, theme::color(c.tone)) << c.ratio;
   }
   EXPECT_TRUE(shows_currency_pill(core::Currency::GBX, core::Currency::GBP));
   EXPECT_FALSE(shows_currency_pill(core::Currency::USD, core::Currency::USD));

@@ -127,8 +127,8 @@ TEST(OwnershipHolders, KindsSparklinesAndTones) {
   EXPECT_EQ(vanguard[0].text, "2.0M");
   EXPECT_EQ(vanguard[1].text, "7.1%");
   EXPECT_EQ(vanguard[2].text, "$1.50B");
-  EXPECT_EQ(vanguard[3].text, "+0%");
-  EXPECT_EQ(vanguard[3].tone, CellTone::Positive) << "a zero change counts as a gain";
+  EXPECT_EQ(vanguard[3].text, "0%");
+  EXPECT_EQ(vanguard[3].tone, CellTone::Secondary) << "a zero change is neither a gain nor a loss";
   ASSERT_TRUE(vanguard[3].sparkline) << "three points";
   EXPECT_EQ(vanguard[3].sparkline->size(), 3u);
   EXPECT_EQ(table->rows[1].cells[3].tone, CellTone::Negative);

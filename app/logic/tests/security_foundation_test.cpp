@@ -67,7 +67,7 @@ TEST_F(SecurityFoundation, DataAgeCountsWholeUnitsAndNeverLessThanAMinute) {
   EXPECT_EQ(as_of_age_text(clock, now), "as of 3h ago");
 }
 
-TEST_F(SecurityFoundation, ReturnTileRoundsTheTextButColoursByTheUnroundedValue) {
+TEST_F(SecurityFoundation, ReturnTileRoundsTheTextAndColoursByWhatItShows) {
   struct Case {
     std::optional<const char*> value;
     const char* text;
@@ -75,8 +75,8 @@ TEST_F(SecurityFoundation, ReturnTileRoundsTheTextButColoursByTheUnroundedValue)
   };
   const Case cases[] = {
       {"12.345", "+12.34%", ThemeToken::TextPositive}, {"7.5", "+7.5%", ThemeToken::TextPositive},
-      {"-3.10", "-3.1%", ThemeToken::TextNegative},    {"0", "+0%", ThemeToken::TextPositive},
-      {"-0.001", "+0%", ThemeToken::TextNegative},     {std::nullopt, "\u2014", ThemeToken::TextSecondary},
+      {"-3.10", "-3.1%", ThemeToken::TextNegative},    {"0", "0%", ThemeToken::TextSecondary},
+      {"-0.001", "0%", ThemeToken::TextSecondary},     {std::nullopt, "\u2014", ThemeToken::TextSecondary},
   };
   for (const Case& c : cases) {
     const std::optional<Decimal> v = c.value ? std::optional<Decimal>(dec(*c.value)) : std::nullopt;
@@ -262,8 +262,9 @@ TEST_F(SecurityFoundation, OnlyBuysSellsAndDividendsMakeASecurityHeld) {
   for (const Case& c : cases) EXPECT_EQ(security_is_held(c.id, rows), c.held) << c.id.value_or("none");
 }
 
-TEST_F(SecurityFoundation, ChangeBadgeReadsUpFromZero) {
-  EXPECT_EQ(change_badge_text(dec("0")), "\u2191 +0%");
+TEST_F(SecurityFoundation, ChangeBadgeHasNoArrowForAChangeThatReadsZero) {
+  EXPECT_EQ(change_badge_text(dec("0")), "0%");
+  EXPECT_EQ(change_badge_text(dec("-0.00001")), "0%");
   EXPECT_EQ(change_badge_text(dec("0.125")), "\u2191 +12.5%");
   EXPECT_EQ(change_badge_text(dec("-0.0321")), "\u2193 -3.21%");
   const core::theme::Theme t = core::theme::built_in_default();

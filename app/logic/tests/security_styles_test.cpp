@@ -187,8 +187,10 @@ TEST_F(SecurityStyles, MarkersStayInPlaceAndHideWithoutAPositionOrFlag) {
 
 TEST_F(SecurityStyles, SignedLooksTreatZeroAsAGainAndAMissingChangeAsNeutral) {
   const Theme t = theme::current();
-  EXPECT_EQ(change_pill_style(core::Decimal()).color, theme::color(t, T::TextPositive));
-  EXPECT_EQ(change_pill_style(core::Decimal()).background, theme::color(t, T::BgGain));
+  // The price change pill goes by the percent it shows: 0.00% is neither.
+  EXPECT_EQ(change_pill_style(core::Decimal()).color, theme::color(t, T::TextSecondary));
+  EXPECT_EQ(change_pill_style(core::Decimal()).background, theme::color(t, T::BgHover));
+  EXPECT_EQ(change_pill_style(core::dec("0.0001")).background, theme::color(t, T::BgGain));
   EXPECT_EQ(change_pill_style(core::Decimal(-1)).background, theme::color(t, T::BgLoss));
   EXPECT_EQ(gain_pill_label_style(core::Decimal()).color, theme::color(t, T::TextPositive));
   EXPECT_EQ(gain_pill_style(core::Decimal()).background, theme::color(t, T::BgGain));

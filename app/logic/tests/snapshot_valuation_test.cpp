@@ -129,7 +129,7 @@ TEST(SnapshotValuation, NoWeightsWithoutValueAndCashBelowZeroIsIgnored) {
   ASSERT_EQ(v.accounts.size(), 1u);
   EXPECT_FALSE(v.accounts[0].cash_text);
   EXPECT_TRUE(v.accounts[0].positions[0].weight_text.empty());
-  EXPECT_EQ(v.texts.day_change, "+$0.00 (+0.00%)");
+  EXPECT_EQ(v.texts.day_change, "$0.00 (0.00%)");
 }
 
 // A position without a price has no value and no gain: its row shows none, and the totals

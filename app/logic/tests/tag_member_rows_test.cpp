@@ -99,7 +99,7 @@ TEST(TagMemberRows, PositionsOfOneSecurityMergeIntoOneRow) {
   EXPECT_TRUE(r.held);
   EXPECT_EQ(r.quantity, "1012.5000");
   EXPECT_EQ(r.market_value, "$101,250.00");
-  EXPECT_EQ(r.weight, "+62.75%");
+  EXPECT_EQ(r.weight, "62.75%");
   // The day's move in money sums over the positions, as their value does: -$4 and +$9.
   EXPECT_EQ(r.day_change, "+$5.00");
   EXPECT_EQ(r.day_change_amount, dec("5"));
@@ -123,7 +123,7 @@ TEST(TagMemberSummary, WeightsAddExactValuesNotTheirTexts) {
   const auto rows =
       merge_rows_by_key(core::TagId("t"), members_of("t", {"A", "B", "C"}), positions, {}, Currency::USD);
   ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[0].weight, "+0.08%");
+  EXPECT_EQ(rows[0].weight, "0.08%");
   EXPECT_EQ(rows_summary(rows, Currency::USD).weight, "0.16%");
 }
 
@@ -134,7 +134,7 @@ TEST(TagMemberRows, FiguresAreCutNotRounded) {
   const auto rows = merge_rows_by_key(core::TagId("t"), members_of("t", {"A"}), positions, {}, Currency::USD);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].quantity, "1.2345");
-  EXPECT_EQ(rows[0].weight, "+1.23%");
+  EXPECT_EQ(rows[0].weight, "1.23%");
   EXPECT_EQ(rows[0].day_change_pct, "+1.25%");
 }
 

@@ -36,7 +36,7 @@ TEST(FormatLike, WritesTheValueInTheTemplatesShape) {
       {"2.5", "$4.", "$2"},                   // nothing after the point: no decimals, half to even
       {"1180000", "$1.2M", "$1,180,000.00"},  // decimals unreadable: 2
       {"949.6", "¥950", "¥950"},              // no point: written whole
-      {"-0.001", "+$1.00", "+$0.00"},         // rounds to zero: no minus
+      {"-0.001", "+$1.00", "$0.00"},          // rounds to zero: no sign at all
       {"5", "R$ 5.0", "R$5.0"},
       {"1.23456789", "1.123456789", "1.23"},  // nine digits after the point: 2
   };

@@ -133,7 +133,8 @@ std::string format_like(std::string_view templ, const core::Decimal& value) {
     const size_t point = std::min(digits.find('.'), digits.size());
     for (size_t at = point; at > 3; at -= 3) digits.insert(at - 3, 1, ',');
   }
-  std::string out = rounded.is_negative() ? "-" : shape.signed_template ? "+" : "";
+  // A figure that rounds to zero has no sign, as the formatters write it.
+  std::string out = rounded.is_negative() ? "-" : shape.signed_template && !rounded.is_zero() ? "+" : "";
   out += shape.prefix;
   out += digits;
   out += shape.suffix;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/chart/line_chart.h"
+#include "core/money_fmt.h"
 
 namespace vek::app::charts {
 
@@ -38,9 +39,7 @@ std::string format_value(const ChartValueKind& kind, double value) {
       return unsigned_if_zero(core::line_chart::money_label(kind.currency, value));
     case ChartValueKind::Type::SignedPercent: {
       const double a = std::abs(value);
-      if (a >= 100) return printf_text("%+.0f%%", value);
-      if (a >= 10) return printf_text("%+.1f%%", value);
-      return unsigned_if_zero(printf_text("%+.2f%%", value));
+      return core::money_fmt::signed_percent(value, a >= 100 ? 0 : a >= 10 ? 1 : 2).text;
     }
     case ChartValueKind::Type::Compact: return format_compact(value);
     case ChartValueKind::Type::Plain: return unsigned_if_zero(printf_text("%.2f", value));

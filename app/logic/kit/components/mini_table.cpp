@@ -8,6 +8,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
+#include "core/money_fmt.h"
 
 namespace vek::app::components {
 namespace {
@@ -478,5 +479,10 @@ StyleRecord title_marker_style() {
 }
 
 StyleRecord two_line_cell_style() { return label_stack_style(); }
+
+CellTone change_cell_tone(std::string_view shown) {
+  if (core::money_fmt::reads_zero(shown)) return CellTone::Secondary;
+  return shown.starts_with('-') ? CellTone::Negative : CellTone::Positive;
+}
 
 }  // namespace vek::app::components

@@ -30,6 +30,10 @@ enum class RowKind : uint8_t { Normal, Highlight, Summary };
 // The colour role of a value.
 enum class CellTone : uint8_t { Primary, Muted, Positive, Negative, Accent, Secondary };
 
+// A signed change's tone by the text it shows ("+1.2%", "-3%"): a gain, a loss, or Secondary
+// for one that reads zero, which is neither.
+CellTone change_cell_tone(std::string_view shown);
+
 struct MiniTableCell {
   std::string text;
   std::optional<std::string> subtext;

@@ -119,12 +119,14 @@ std::vector<double> nice_ticks(double a, double b) {
 }
 
 std::string scatter_tick_text(double value, bool percent) {
-  if (percent) return printed("%+.0f%%", value * 100);
+  if (percent) return core::money_fmt::signed_percent(value * 100, 0).text;
   return printed(std::abs(value) < 10 ? "%.1f\u00d7" : "%.0f\u00d7", value);
 }
 
 std::string scatter_tooltip_value(const core::Decimal& value, bool percent) {
-  return percent ? printed("%+.1f%%", value.to_double() * 100) : core::money_fmt::multiple_text(value);
+  if (!percent) return core::money_fmt::multiple_text(value);
+  const std::optional<core::Decimal> hundredfold = value.checked_mul(core::Decimal(100));
+  return hundredfold ? core::money_fmt::signed_percent(*hundredfold, 1).text : std::string("\u2014");
 }
 
 std::optional<size_t> scatter_hit(const ScatterLayout& layout, Point pointer) {

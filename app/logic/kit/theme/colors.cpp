@@ -146,6 +146,10 @@ Color change_color(const Theme& theme, uint8_t tone) {
 
 Color change_color(uint8_t tone) { return change_color(current(), tone); }
 
+ThemeToken change_tone(int sign) {
+  return sign > 0 ? T::TextPositive : sign < 0 ? T::TextNegative : T::TextSecondary;
+}
+
 Color tag_color(ThemeKind kind, core::TagColor tag) {
   const auto& table = kind == ThemeKind::Light ? kLightTagColors : kDarkTagColors;
   return core::theme::rgba(table[static_cast<size_t>(tag.value)]);

@@ -36,6 +36,10 @@ Color direct_color(ThemeToken token);
 Color change_color(const Theme& theme, uint8_t tone);
 Color change_color(uint8_t tone);
 
+// The colour of a change by the sign of its written value (core::money_fmt::SignedPercent):
+// the gain colour above zero, the loss colour below, secondary text for one that reads zero.
+ThemeToken change_tone(int sign);
+
 // Eight fixed colours, one table for light themes and one for the others.
 Color tag_color(ThemeKind kind, core::TagColor tag);
 Color tag_color(core::TagColor tag);

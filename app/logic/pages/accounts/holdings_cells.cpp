@@ -225,9 +225,7 @@ std::string cell_text(std::string_view column, const state::HoldingRow& row) {
   if (column == "day_change") return row.day_change;
   if (column == "day_change_pct") {
     if (!row.day_change_pct) return "";
-    const core::Decimal v = row.day_change_pct->round_dp(2);
-    const auto fixed = v.abs().rescale(2);
-    return (v.is_negative() ? "-" : "+") + (fixed ? *fixed : v.abs()).to_string() + "%";
+    return core::money_fmt::signed_percent(*row.day_change_pct, 2).text;
   }
   if (column == "gain_loss") return row.gain_loss;
   if (column == "gain_loss_pct") return row.gain_loss_pct;
@@ -287,6 +285,10 @@ CellTone cell_tone(std::string_view column, const state::HoldingRow& row) {
   // A masked figure in a gain or loss colour would still tell its sign.
   if (is_amount_column(column) && visibility::amounts_hidden()) return CellTone::Secondary;
   if (row.fx_missing && shows_fx_placeholder(column)) return CellTone::Secondary;
+  // A percent that reads 0.00% is no move, whichever way the amount behind it went.
+  if ((column == "day_change_pct" || column == "gain_loss_pct") &&
+      core::money_fmt::reads_zero(cell_text(column, row)))
+    return CellTone::Secondary;
   if (column == "day_change" || column == "day_change_pct") return direction_tone(row.day_direction);
   if (column == "gain_loss" || column == "gain_loss_pct") return direction_tone(row.gain_direction);
   if (holdings_cells_detail::one_of(
@@ -394,11 +396,11 @@ std::string research_cell_text(std::string_view column, std::string_view ticker,
   namespace d = holdings_cells_detail;
   const auto value = research_value(column, ticker, overviews, growth);
   if (!value) return "—";
-  if (column == "div_yield" || column == "rev_cagr_3y") {
+  if (column == "rev_cagr_3y") return core::money_fmt::signed_pct_2dp(*value);
+  if (column == "div_yield") {
     const auto pct = d::percent_of(*value);
     if (!pct) return "—";
-    const std::string sign = column == "rev_cagr_3y" && pct->is_positive() ? "+" : "";
-    return sign + d::two_places(*pct) + "%";
+    return d::two_places(*pct) + "%";
   }
   return core::money_fmt::multiple_text(*value);
 }
@@ -514,8 +516,9 @@ std::string sparkline_tooltip_text(const state::SparklineMap& cache, const std::
                             ? (last.value - first.value) / first.value * 100
                             : 0.0;
   char values[1024];
-  std::snprintf(values, sizeof values, "%.2f → %.2f (%+.2f%%)", first.value, last.value, change);
-  return format_utc_date(first.time) + " → " + format_utc_date(last.time) + "\n" + values;
+  std::snprintf(values, sizeof values, "%.2f → %.2f", first.value, last.value);
+  return format_utc_date(first.time) + " → " + format_utc_date(last.time) + "\n" + values + " (" +
+         core::money_fmt::signed_percent(change, 2).text + ")";
 }
 
 theme::StyleRecord sparkline_cell_style(double width) {

@@ -10,6 +10,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "core/config/sections.h"
 #include "core/money.h"
+#include "core/money_fmt.h"
 #include "core/region.h"
 #include "log/log.h"
 
@@ -202,11 +203,10 @@ std::pair<std::string, std::string> group_of(const AllocationHolding& row, Alloc
 
 // One fraction digit, cut toward zero; the sign comes from the value itself, so a negative
 // value of less than 0.1 reads "-0.0".
-std::optional<std::string> cut_text(const Decimal& percent, bool plus_sign) {
+std::optional<std::string> cut_text(const Decimal& percent) {
   auto cut = percent.abs().rescale(1, core::RoundingMode::TowardZero);
   if (!cut) return std::nullopt;
-  std::string sign = percent.is_negative() ? "-" : plus_sign ? "+" : "";
-  return sign + cut->to_string() + "%";
+  return (percent.is_negative() ? "-" : "") + cut->to_string() + "%";
 }
 
 }  // namespace slices_detail
@@ -239,11 +239,14 @@ AssetClass asset_class_of(uint8_t code) {
 }
 
 std::optional<std::string> weight_text(const core::Decimal& percent) {
-  return slices_detail::cut_text(percent, false);
+  return slices_detail::cut_text(percent);
 }
 
 std::optional<std::string> drift_text(const core::Decimal& percent) {
-  return slices_detail::cut_text(percent, true);
+  const core::money_fmt::SignedPercent text =
+      core::money_fmt::signed_percent(percent, 1, core::RoundingMode::TowardZero);
+  if (text.text == "\u2014") return std::nullopt;
+  return text.text;
 }
 
 std::vector<std::string> whole_weight_texts(const std::vector<core::Decimal>& percents) {

@@ -126,8 +126,8 @@ DrillStep drill_step_for(AllocationScheme scheme, std::string_view label);
 // The key of a sector as the Holdings filter knows it ("financial_services").
 std::string_view sector_filter_key(core::Sector sector);
 
-// Texts: the percentage cut to one fraction digit ("-3.2%"), and with a sign always written
-// ("+0.0%"); none when the value cannot be written at one digit.
+// Texts: the percentage cut to one fraction digit ("-3.2%"), and a drift with its sign
+// unless it cuts to zero ("+2.5%", "0.0%"); none when the value cannot be written at one digit.
 std::optional<std::string> weight_text(const core::Decimal& percent);
 std::optional<std::string> drift_text(const core::Decimal& percent);
 

@@ -8,6 +8,7 @@
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/overview_grid/styles.h"
+#include "core/money_fmt.h"
 
 namespace vek::app::allocation {
 
@@ -169,9 +170,11 @@ theme::StyleRecord slice_weight_style() {
 
 theme::StyleRecord slice_drift_style(std::string_view drift_text, bool non_negative) {
   using namespace table_detail;
-  const ThemeToken tone = drift_text == kNoTarget ? ThemeToken::TextTertiary
-                          : non_negative          ? ThemeToken::TextPositive
-                                                  : ThemeToken::TextNegative;
+  // A drift that reads 0.0% is on target: neither over nor under.
+  const ThemeToken tone = drift_text == kNoTarget                   ? ThemeToken::TextTertiary
+                          : core::money_fmt::reads_zero(drift_text) ? ThemeToken::TextSecondary
+                          : non_negative                            ? ThemeToken::TextPositive
+                                                                    : ThemeToken::TextNegative;
   StyleRecord s = cell_text(13, tone);
   s.width = Length::px(64);
   s.justify_content = theme::JustifyContent::End;

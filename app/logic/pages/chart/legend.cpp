@@ -9,6 +9,7 @@
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/chart/chart_pane.h"
 #include "app/logic/pages/performance/series.h"
+#include "core/money_fmt.h"
 #include "core/money_fmt_compact.h"
 
 namespace vek::app::chart_pane {
@@ -137,16 +138,10 @@ LegendRowTexts legend_row_texts(const LegendRow& row, bool amounts_hidden, core:
   if (!amounts_hidden && std::isfinite(row.last))
     if (const auto d = core::Decimal::from_double_shortest(row.last))
       out.value = core::money_fmt::format_money_compact(*d, currency);
-  char buf[64];
-  const double change = std::isfinite(row.change_pct) ? row.change_pct : 0.0;
-  if (change >= 0) {
-    std::snprintf(buf, sizeof buf, "+%.2f%%", change);
-    out.change_token = T::TextPositive;
-  } else {
-    std::snprintf(buf, sizeof buf, "%.2f%%", change);
-    out.change_token = T::TextNegative;
-  }
-  out.change = buf;
+  const core::money_fmt::SignedPercent change =
+      core::money_fmt::signed_percent(std::isfinite(row.change_pct) ? row.change_pct : 0.0, 2);
+  out.change = change.text;
+  out.change_token = theme::change_tone(change.sign);
   return out;
 }
 

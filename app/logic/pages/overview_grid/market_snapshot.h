@@ -33,7 +33,7 @@ struct MarketRowView {
   std::string name;  // also what a click hands the security page
   std::string price;
   std::optional<double> change_pct;
-  TonedText change;  // "+1.25%", "+0.00%" neutral, "—" without one
+  TonedText change;  // "+1.25%", "0.00%" neutral, "—" without one
   friend bool operator==(const MarketRowView&, const MarketRowView&) = default;
 };
 // A sparkline needs the switch on and at least two values; it is drawn in the loss tone

@@ -1,5 +1,6 @@
 #include "app/logic/pages/overview_grid/risk_rows.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -8,6 +9,7 @@
 #include "app/logic/kit/theme/fonts.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/pages/overview_grid/values.h"
+#include "core/money_fmt.h"
 
 namespace vek::app::overview_grid {
 
@@ -78,15 +80,20 @@ std::vector<RiskMetricRow> risk_metric_rows(std::span<const std::string> ids,
       rows.push_back({"Beta", or_none(v, ratio), present_tone(v)});
     } else if (id == "alpha") {
       const auto v = finite(m.alpha);
-      Token tone = Token::TextTertiary;
-      if (v && *v > 0) tone = Token::TextPositive;
-      if (v && *v < 0) tone = Token::TextNegative;
-      rows.push_back(
-          {"Alpha", v ? (*v >= 0 ? "+" : "") + fixed(*v * 100, 2) + "%" : std::string(kNoValue), tone});
+      if (!v) {
+        rows.push_back({"Alpha", std::string(kNoValue), Token::TextTertiary});
+      } else {
+        const core::money_fmt::SignedPercent alpha = core::money_fmt::signed_percent(*v * 100, 2);
+        rows.push_back({"Alpha", alpha.text, theme::change_tone(alpha.sign)});
+      }
     } else if (id == "max_drawdown") {
       const auto v = finite(m.max_drawdown);
       // Two places, as the performance card and page write a drawdown.
-      rows.push_back({"Max drawdown", v ? fixed(*v, 2) + "%" : std::string(kNoValue), loss_tone(v)});
+      // A fall too small to show reads 0.00%, never "-0.00%".
+      const auto shown =
+          v ? std::optional(core::money_fmt::signed_percent(std::min(*v, 0.0), 2)) : std::nullopt;
+      rows.push_back({"Max drawdown", shown ? shown->text : std::string(kNoValue),
+                      loss_tone(shown ? std::optional<double>(shown->sign) : std::nullopt)});
     } else if (id == "var" || id == "cvar") {
       const auto v = finite(id == "var" ? m.var_95 : m.cvar_95);
       rows.push_back({(id == "var" ? "VaR " : "CVaR ") + c + "% (1d)", or_none(v, pct1), loss_tone(v)});

@@ -6,8 +6,10 @@
 #include <limits>
 
 #include "app/logic/kit/components/chips.h"
+#include "app/logic/kit/theme/colors.h"
 #include "core/market_hours.h"
 #include "core/money.h"
+#include "core/money_fmt.h"
 
 namespace vek::app::overview_grid {
 
@@ -64,10 +66,8 @@ std::string format_amount(double amount, core::Currency currency) {
 TonedText signed_percent(std::optional<double> value) {
   using core::theme::ThemeToken;
   if (!value || !std::isfinite(*value)) return {std::string(kNoValue), ThemeToken::TextTertiary};
-  const double v = *value == 0 ? 0.0 : *value;  // no "-0.00" for a negative zero
-  if (v > 0) return {"+" + values_detail::two_places(v) + "%", ThemeToken::TextPositive};
-  if (v < 0) return {values_detail::two_places(v) + "%", ThemeToken::TextNegative};
-  return {"+0.00%", ThemeToken::TextTertiary};
+  const core::money_fmt::SignedPercent shown = core::money_fmt::signed_percent(*value, 2);
+  return {shown.text, theme::change_tone(shown.sign)};
 }
 
 core::theme::ThemeToken ratio_tone(std::optional<double> ratio) {

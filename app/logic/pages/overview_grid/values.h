@@ -45,8 +45,8 @@ struct TonedText {
   friend bool operator==(const TonedText&, const TonedText&) = default;
 };
 
-// A change in percent as given (not scaled): "+1.25%" gains, "-0.50%" losses, "+0.00%"
-// in the neutral tone; "—" when absent or not finite.
+// A change in percent as given (not scaled): "+1.25%" gains, "-0.50%" losses, one that
+// rounds to zero "0.00%" in the neutral tone; "—" when absent or not finite.
 TonedText signed_percent(std::optional<double> value);
 
 // A risk ratio's tone: absent tertiary, 1 and above positive, below 0 negative, else

@@ -1,15 +1,18 @@
 #include "app/logic/pages/overview_grid/widgets.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
 #include <set>
 #include <utility>
 
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/pages/customize/helpers.h"
 #include "app/logic/pages/overview_grid/layout.h"
 #include "app/logic/window/catalog/catalog.h"
 #include "core/config/sections.h"
+#include "core/money_fmt.h"
 #include "core/siphash.h"
 #include "core/unicode.h"
 #include "data/repo/prices.h"
@@ -212,17 +215,10 @@ StatTileValue stat_tile_value(StatTile tile, std::optional<double> value) {
   // The drawdown is kept in percent already; the returns are fractions.
   const bool drawdown = tile == StatTile::MaxDrawdown;
   const double shown = drawdown ? *value : *value * 100;
-  // A drawdown is a loss or nothing: no "+" before it, and no loss colour on a zero.
-  std::string text =
-      (*value >= 0 && !drawdown ? "+" : "") + widgets_detail::two_places(*value == 0 ? 0.0 : shown) + "%";
-  ThemeToken color = ThemeToken::TextTertiary;
-  if (drawdown)
-    color = *value < 0 ? ThemeToken::TextNegative : ThemeToken::TextTertiary;
-  else if (*value > 0)
-    color = ThemeToken::TextPositive;
-  else if (*value < 0)
-    color = ThemeToken::TextNegative;
-  return {std::move(text), color};
+  // A drawdown is a loss or nothing: never a "+" before it.
+  const core::money_fmt::SignedPercent text =
+      core::money_fmt::signed_percent(drawdown ? std::min(shown, 0.0) : shown, 2);
+  return {text.text, theme::change_tone(text.sign)};
 }
 
 std::string snapshot_exclusion_note(bool returns_shown, size_t snapshot_accounts) {

@@ -112,10 +112,10 @@ struct StatTileValue {
   friend bool operator==(const StatTileValue&, const StatTileValue&) = default;
 };
 // Returns are fractions shown × 100 ("+12.34%"); the maximum drawdown is stored in
-// percent and shown as it is, without "+" and in the loss colour unless it is zero. "+"
-// goes before a zero and higher return; figures take the gain, loss or neutral colour by
-// sign. An absent (or not finite) figure
-// is "—" in the neutral colour. The money-weighted return arrives as its decimal's double.
+// percent and shown as it is, never with "+". A figure that reads 0.00% has no sign;
+// figures take the gain, loss or neutral colour by the sign shown. An absent (or not
+// finite) figure is "—" in the tertiary colour. The money-weighted return arrives as its
+// decimal's double.
 StatTileValue stat_tile_value(StatTile tile, std::optional<double> value);
 
 // Under a return chart: "Return excludes 1 snapshot account", "… 2 snapshot accounts";

@@ -111,7 +111,7 @@ StyleRecord headline_value_style(const PerformanceHeadline& headline) {
   s.font_size = 22.0F;
   s.font_weight = t.fonts.weight_strong;
   ThemeToken tone = ThemeToken::TextTertiary;
-  if (headline.text != "--") tone = headline.positive ? ThemeToken::TextPositive : ThemeToken::TextNegative;
+  if (headline.text != "--") tone = theme::change_tone(headline.sign);
   s.color = theme::color(t, tone);
   return s;
 }

@@ -7,6 +7,7 @@
 #include "app/logic/kit/theme/fonts.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
+#include "core/money_fmt.h"
 
 namespace vek::app::performance {
 
@@ -36,7 +37,8 @@ std::string metric_text(const MetricEntry& entry) {
 }
 
 std::optional<bool> metric_gain(const MetricEntry& entry) {
-  if (!entry.sign) return std::nullopt;
+  // A figure that reads zero is neither: no arrow and no gain or loss colour.
+  if (!entry.sign || core::money_fmt::reads_zero(metric_text(entry))) return std::nullopt;
   return (*entry.sign)();
 }
 

@@ -21,8 +21,8 @@ namespace vek::app::performance {
 
 inline constexpr std::string_view kNoValue = "\u2014";
 
-// The text the entry shows now, and its gain flag (none for a metric without a sign). Both
-// read signals: call them inside a binding.
+// The text the entry shows now, and its gain flag (none for a metric without a sign, or
+// one that reads zero). Both read signals: call them inside a binding.
 std::string metric_text(const MetricEntry& entry);
 std::optional<bool> metric_gain(const MetricEntry& entry);
 // The minimised bar's text: "▲ " or "▼ " before a signed value by its flag; "—" and the

@@ -27,10 +27,12 @@ std::optional<double> as_double(const std::optional<core::Decimal>& d) {
   return finite(d->to_double());
 }
 
+// A value that rounds to zero has no sign: "-0.00" reads "0.00".
 std::string fixed(double v, int places) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.*f", places, v);
-  return buf;
+  const std::string text = buf;
+  return core::money_fmt::reads_zero(text) && text.front() == '-' ? text.substr(1) : text;
 }
 
 std::string money(std::optional<double> v, core::Currency base) {
@@ -131,8 +133,7 @@ bool gain_of(const Def& def, const PerformanceMetrics& m) {
 std::string signed_percent_text(std::optional<double> fraction) {
   using namespace metrics_panel_detail;
   if (!(fraction = finite(fraction))) return std::string(kNone);
-  const double p = *fraction * 100;
-  return (p >= 0 ? "+" : "") + fixed(p, 1) + "%";
+  return core::money_fmt::signed_percent(*fraction * 100, 1).text;
 }
 
 std::string percent_text(std::optional<double> fraction) {

@@ -256,11 +256,10 @@ PerformanceHeadline headline_of(const WindowLists& w, bool growth, core::Currenc
   if (growth) {
     h.label = "Time-weighted return";
     if (w.primary.size() >= 2 && std::abs(w.primary.front().y) >= kTiny) {
-      const double r = (w.primary.back().y / w.primary.front().y - 1) * 100;
-      char text[64];
-      std::snprintf(text, sizeof text, "%s%.1f%%", r >= 0 ? "+" : "", r);
-      h.text = text;
-      h.positive = r >= 0;
+      const core::money_fmt::SignedPercent r =
+          core::money_fmt::signed_percent((w.primary.back().y / w.primary.front().y - 1) * 100, 1);
+      h.text = r.text;
+      h.sign = r.sign;
     }
     return h;
   }
@@ -269,8 +268,10 @@ PerformanceHeadline headline_of(const WindowLists& w, bool growth, core::Currenc
   if (s.size() < 2) return h;
   const double change = s.back().y - s.front().y;
   const auto amount = core::Decimal::from_double_exact(change);
-  h.text = amount ? core::money_fmt::format_signed(*amount, base) : std::string();
-  h.positive = change >= 0;
+  if (!amount) return h;
+  h.sign = amount->round_dp(core::decimals(base)).signum();
+  h.text = h.sign == 0 ? core::money_fmt::format_money(core::Decimal{}, base)
+                       : core::money_fmt::format_signed(*amount, base);
   return h;
 }
 

@@ -106,7 +106,7 @@ struct PerformanceMetrics {
 struct PerformanceHeadline {
   std::string text = "--";
   std::string_view label = "Value Change";  // or "Time-weighted return"
-  bool positive = true;
+  int sign = 0;  // of the figure as written: a change that reads zero is neither gain nor loss
   friend bool operator==(const PerformanceHeadline&, const PerformanceHeadline&) = default;
 };
 

@@ -35,17 +35,18 @@ std::string held_text(const std::optional<core::Decimal>& q) {
 std::string gain_text(const std::optional<core::Decimal>& g, const std::optional<core::Decimal>& c,
                       core::Currency base) {
   if (!g || !c) return std::string(kDash);
-  std::string out = core::money_fmt::format_signed(*g, base);
+  // A gain that rounds to nothing reads bare, as its percent does.
+  std::string out = g->round_dp(core::decimals(base)).is_zero()
+                        ? core::money_fmt::format_money(core::Decimal{}, base)
+                        : core::money_fmt::format_signed(*g, base);
   if (c->is_zero()) return out;
   std::optional<core::Decimal> pct = g->checked_div(*c);
   if (pct) pct = pct->checked_mul(core::Decimal(100));
-  const std::optional<std::string> digits = pct ? fixed_places(pct->abs(), 2) : std::nullopt;
-  if (!digits) return out;
-  out += " (";
-  out += pct->is_negative() ? "-" : "+";
-  out += *digits;
-  out += "%)";
-  return out;
+  if (!pct) return out;
+  const core::money_fmt::SignedPercent shown =
+      core::money_fmt::signed_percent(*pct, 2, core::RoundingMode::TowardZero);
+  if (shown.text == "\u2014") return out;
+  return out + " (" + shown.text + ")";
 }
 
 }  // namespace position_strip_detail

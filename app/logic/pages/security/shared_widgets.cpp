@@ -72,7 +72,10 @@ StyleRecord website_link_text_style() {
 }
 
 std::string change_badge_text(const core::Decimal& change) {
-  return std::string(change.is_negative() ? "\u2193 " : "\u2191 ") + core::money_fmt::signed_pct_2dp(change);
+  // A change that reads 0% is no move: no arrow either way.
+  const std::string percent = core::money_fmt::signed_pct_2dp(change);
+  if (core::money_fmt::reads_zero(percent)) return percent;
+  return std::string(change.is_negative() ? "\u2193 " : "\u2191 ") + percent;
 }
 
 StyleRecord stat_tile_row_style() {

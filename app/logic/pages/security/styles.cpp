@@ -13,6 +13,7 @@
 #include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/kit/visibility/visibility.h"
+#include "core/money_fmt.h"
 
 namespace vek::app::security {
 
@@ -314,15 +315,17 @@ StyleRecord add_tag_control_style() {
 
 StyleRecord change_pill_style(const core::Decimal& change) {
   const Theme t = theme::current();
-  const bool gain = !change.is_negative();
+  // By the percent it shows: one that reads 0.00% is neither a gain nor a loss.
+  const std::optional<core::Decimal> percent = change.checked_mul(core::Decimal(100));
+  const int sign = percent ? core::money_fmt::signed_percent(*percent, 2).sign : change.signum();
   StyleRecord s;
   s.font_size = 11.0F;
   s.font_weight = t.fonts.weight_strong;
   s.set_padding(6, 2);
   s.radius = 4;
   s.margin.left = 8;
-  s.color = theme::color(t, gain ? T::TextPositive : T::TextNegative);
-  s.background = theme::color(t, gain ? T::BgGain : T::BgLoss);
+  s.color = theme::color(t, theme::change_tone(sign));
+  s.background = theme::color(t, sign > 0 ? T::BgGain : sign < 0 ? T::BgLoss : T::BgHover);
   return s;
 }
 

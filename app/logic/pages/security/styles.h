@@ -103,7 +103,8 @@ theme::StyleRecord lot_table_row_style();
 // TextPrimary (direct) on BgHover.
 theme::StyleRecord add_tag_control_style();
 // The change pill: 11, strong, padding 6/2, radius 4, left margin 8; TextPositive on BgGain
-// from zero up, TextNegative on BgLoss below.
+// above zero, TextNegative on BgLoss below, secondary text on BgHover for a change that
+// reads 0.00%.
 theme::StyleRecord change_pill_style(const core::Decimal& change);
 // A range chip of the drawer's price module: 11, pointer, padding 10/4, radius 4; selected
 // while `selected` equals `code`: TextPrimary (direct) on BgHover; else TextSecondary,

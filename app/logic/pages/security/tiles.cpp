@@ -88,10 +88,10 @@ StyleRecord compact_tiles_style() {
 
 ReturnText return_tile_text(const std::optional<core::Decimal>& percent) {
   if (!percent) return {"\u2014", ThemeToken::TextSecondary};
-  const std::string number = core::money_fmt::plain_2dp(*percent);
-  const bool below_zero = number.front() == '-';
-  return {(below_zero ? "" : "+") + number + "%",
-          percent->is_negative() ? ThemeToken::TextNegative : ThemeToken::TextPositive};
+  // Two places at most, without the zeros that end them ("+4.5%").
+  const core::Decimal two = percent->round_dp(2).normalize();
+  const core::money_fmt::SignedPercent shown = core::money_fmt::signed_percent(two, two.scale());
+  return {shown.text, theme::change_tone(shown.sign)};
 }
 
 StyleRecord return_label_style() { return tiles_detail::fixed_text(10, ThemeToken::TextTertiary); }

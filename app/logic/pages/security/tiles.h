@@ -33,7 +33,7 @@ theme::StyleRecord compact_tile_style(float width);
 theme::StyleRecord compact_tiles_style();
 
 // The return tile's value: the percent number rounded to two places with its sign, or "—";
-// TextPositive from zero up and TextNegative below, by the unrounded value.
+// coloured by the value shown, so one that reads 0% is neutral.
 struct ReturnText {
   std::string text;
   core::theme::ThemeToken token = core::theme::ThemeToken::TextSecondary;

@@ -37,8 +37,9 @@ std::string cut_text(const Decimal& value, uint32_t places) {
   return cut ? cut->to_string() : std::string(kNoFigure);
 }
 
+// A day's move cut to two places, as every tag figure is; bare when it cuts to zero.
 std::string signed_percent(const Decimal& value) {
-  return (value.is_negative() ? "" : "+") + cut_text(value, 2) + "%";
+  return core::money_fmt::signed_percent(value, 2, core::RoundingMode::TowardZero).text;
 }
 
 std::string money_text(const Sum& sum, core::Currency currency) {
@@ -97,7 +98,8 @@ MemberRow held_row(const std::string& id, const Accumulator& a, core::Currency b
   r.market_value = held_figure(a.market_value, [base](const Decimal& v) {
     return core::Money{v, base}.fmt();
   });
-  r.weight = held_figure(a.weight, [](const Decimal& w) { return signed_percent(w); });
+  // A share of the portfolio, not a move: no sign, as the summary writes it.
+  r.weight = held_figure(a.weight, [](const Decimal& w) { return cut_text(w, 2) + "%"; });
   r.weight_pct = a.weight;
   return r;
 }
@@ -210,10 +212,7 @@ MemberSummary rows_summary(const std::vector<MemberRow>& rows, core::Currency ba
   out.day_change_percent = pct;
   out.weight_percent = weight;
   if (pct) {
-    // A change that cuts to zero is no move: "0.00%", neither "+0.00%" nor "-0.00%".
-    const std::string digits = d::cut_text(pct->abs(), 2);
-    const bool zero = digits.find_first_not_of("0.") == std::string::npos;
-    out.day_change_pct = (zero ? "" : pct->is_negative() ? "-" : "+") + digits + "%";
+    out.day_change_pct = d::signed_percent(*pct);
   } else {
     out.day_change_pct = std::string(kNoFigure);
   }

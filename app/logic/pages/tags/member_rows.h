@@ -39,7 +39,7 @@ struct MemberRow {
   bool held = false;                        // some position is in this security
   std::string quantity;                     // over all positions, four decimals
   std::string market_value;                 // over all positions, in the base currency
-  std::string weight;                       // over all positions, "+12.30%"
+  std::string weight;                       // over all positions, "12.30%"
   std::optional<core::Decimal> weight_pct;  // the exact sum behind `weight`
   // The exact figures behind `market_value`, `day_change` and `day_change_pct`: what the
   // summary sums and ranks, never the texts.

@@ -15,6 +15,7 @@
 #include "app/logic/pages/overview_grid/header.h"
 #include "app/logic/pages/overview_grid/menus.h"
 #include "app/logic/pages/overview_grid/metric_catalog.h"
+#include "app/logic/pages/performance/metric_cards.h"
 #include "app/ui/kit/sortable/card_strip.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/svg_icon.h"
@@ -98,13 +99,10 @@ toolkit::View* metric_tile(const logic::OverviewCtx& ctx, const logic::Deferral&
   auto* value = label("", [] { return StyleRecord{}; });
   value->setObjectName(QStringLiteral("overview-metric-value"));
   const auto text = entry.value;
-  const auto sign = entry.sign;
   toolkit::bind_text(value, [text] { return text ? (*text)() : std::string(); });
-  toolkit::bind(value, [text, sign] {
-    const std::string shown = text ? (*text)() : std::string();
-    std::optional<bool> gain;
-    if (sign) gain = (*sign)();
-    return logic::mono_value_13_5_style(shown, gain);
+  toolkit::bind(value, [entry] {
+    const std::string shown = entry.value ? (*entry.value)() : std::string();
+    return logic::mono_value_13_5_style(shown, app::performance::metric_gain(entry));
   });
   card->add(value);
   tile->add(card);

@@ -14,6 +14,7 @@
 #include "app/logic/pages/overview_grid/ops.h"
 #include "app/logic/pages/overview_grid/renderer.h"
 #include "app/logic/pages/overview_grid/styles.h"
+#include "app/logic/pages/performance/metric_cards.h"
 #include "app/ui/kit/components/sparkline_view.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/svg_icon.h"
@@ -215,8 +216,7 @@ WidgetBody metric_widget(const app::overview_grid::OverviewCtx& ctx, const data:
   toolkit::bind_text(value, [chosen] { return (*chosen.value)(); });
   toolkit::bind(value, [chosen] {
     const std::string text = (*chosen.value)();
-    const std::optional<bool> gain = chosen.sign ? std::optional<bool>((*chosen.sign)()) : std::nullopt;
-    return logic::mono_value_21_style(logic::metric_value_tone(text, gain));
+    return logic::mono_value_21_style(logic::metric_value_tone(text, app::performance::metric_gain(chosen)));
   });
   column->add(value);
   if (options.spark) {

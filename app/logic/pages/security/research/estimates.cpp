@@ -152,7 +152,7 @@ components::MiniTable forward_table(const std::vector<core::EstimateRow>& trend,
             : d::cell(std::string(d::kDash), CellTone::Muted));
     if (r.growth)
       row.cells.push_back(d::cell(core::money_fmt::signed_pct_2dp(*r.growth),
-                                  r.growth->is_negative() ? CellTone::Negative : CellTone::Positive));
+                                  components::change_cell_tone(core::money_fmt::signed_pct_2dp(*r.growth))));
     else
       row.cells.push_back(d::cell(std::string(d::kDash), CellTone::Muted));
     table.rows.push_back(std::move(row));

@@ -189,7 +189,7 @@ std::optional<components::MiniTable> holders_table(const core::CompanyOverview& 
     row.cells.push_back(d::cell(d::money(h.value, overview.currency)));
     components::MiniTableCell qoq =
         h.pct_change ? d::cell(core::money_fmt::signed_pct_2dp(*h.pct_change),
-                               h.pct_change->is_negative() ? CellTone::Negative : CellTone::Positive)
+                               components::change_cell_tone(core::money_fmt::signed_pct_2dp(*h.pct_change)))
                      : d::cell(std::nullopt);
     qoq.sparkline = d::holder_sparkline(history, kind, h.holder);
     row.cells.push_back(std::move(qoq));

@@ -48,11 +48,12 @@ TileLook tile_look(const std::optional<core::Decimal>& day_change) {
     return look;
   }
   // Cut to two places as the member rows and the best and worst of the day are, so a
-  // tile reads the same figure as the summary beside it; a move that cuts to nothing is up.
-  const std::optional<core::Decimal> two = pct->rescale(2, core::RoundingMode::TowardZero);
-  const bool up = !pct->is_negative() || (two && two->is_zero());
-  look.change_text = (up ? "+" : "") + (two ? two->to_string() : pct->to_string()) + "%";
-  look.tone = up ? TileTone::Up : TileTone::Down;
+  // tile reads the same figure as the summary beside it; a move that cuts to nothing is flat.
+  const core::money_fmt::SignedPercent shown =
+      core::money_fmt::signed_percent(*pct, 2, core::RoundingMode::TowardZero);
+  look.change_text = shown.text;
+  if (shown.sign == 0) return look;
+  look.tone = shown.sign > 0 ? TileTone::Up : TileTone::Down;
   look.intensity = std::clamp(static_cast<float>(pct->abs().to_double()) / 3.0F, 0.12F, 0.85F);
   return look;
 }

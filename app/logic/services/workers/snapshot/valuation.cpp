@@ -85,17 +85,17 @@ state::ChangeDirection direction_of(const std::optional<Decimal>& change) {
   return change->is_negative() ? state::ChangeDirection::Down : state::ChangeDirection::Up;
 }
 
-// "+$1.00 (+0.50%)" with the sign of the amount on both parts.
+// "+$1.00 (+0.50%)"; a part that rounds to zero reads bare: "$0.00 (0.00%)".
 std::string amount_and_percent(const Decimal& amount, const Decimal& percent, Currency base) {
-  const std::string sign = amount.is_negative() ? "" : "+";
-  return sign + money_text(amount, base) + " (" + sign + fixed_text(percent, 2) + "%)";
+  const bool gain = amount.round_dp(core::decimals(base)).is_positive();
+  return (gain ? "+" : "") + money_text(amount, base) + " (" + signed_percent_text(percent) + ")";
 }
 
 }  // namespace
 }  // namespace valuation_detail
 
 std::string signed_percent_text(const core::Decimal& percent) {
-  return (percent.is_negative() ? "" : "+") + valuation_detail::fixed_text(percent, 2) + "%";
+  return core::money_fmt::signed_percent(percent, 2).text;
 }
 
 uint8_t asset_class_code(const core::Security* security) {

@@ -30,7 +30,7 @@ struct Valuation {
   std::set<core::Currency> currencies_in_use;
 };
 
-// "+1.25%", "-0.50%": "+" before a non-negative value, two decimals.
+// "+1.25%", "-0.50%", two decimals; one that rounds to zero "0.00%".
 std::string signed_percent_text(const core::Decimal& percent);
 
 // 0 cash, 1 stocks and mutual funds, 2 ETFs, 3 bonds, 4 options, others and unknown.
