@@ -234,20 +234,26 @@ TEST(RiskInputs, StartingTextsFollowTheFileOrTheDefaults) {
       {"[performance]\nrisk_free_rate = 0.045\nvar_confidence = 0.975\nsortino_target = 0.08\n"
        "[allocation]\ntarget_drift_threshold = 0.1\ndefault_scheme = \"sector\"\n[allocation.targets]\n"
        "equity = 0.123\n",
-       "0.0450", "0.97", "90%", "0.0800", "0.10", "10%", "sector", "0.12"},
+       "0.0450", "0.975", "97.5%", "0.0800", "0.10", "10%", "sector", "0.12"},
       {"[performance]\nrisk_free_rate = \"four\"\nvar_confidence = true\n[allocation]\n"
        "target_drift_threshold = 0.03\ndefault_scheme = \"\"\n[allocation.targets]\nequity = \"lots\"\n",
-       "0.0000", "0.95", "95%", "", "0.03", "1%", "asset_class", ""},
+       // A malformed record is read as its defaults by the drift banner too: 2 % is in effect.
+       "0.0000", "0.95", "95%", "", "0.02", "2%", "asset_class", ""},
+      {"[allocation]\ntarget_drift_threshold = 0.03\n", "0.0000", "0.95", "95%", "", "0.03", "3%",
+       "asset_class", ""},
+      // Held within 0.5..0.999 as the risk figures hold it, and shown as that.
+      {"[performance]\nvar_confidence = 1.5\n", "0.0000", "0.999", "99.9%", "", "0.02", "2%", "asset_class",
+       ""},
   };
   for (const Case& c : cases) {
     const LayeredConfig layers = sections_user_layer(c.toml);
     EXPECT_EQ(risk_free_rate_text(layers), c.rate) << c.toml;
     EXPECT_EQ(var_confidence_text(layers), c.confidence) << c.toml;
-    EXPECT_EQ(components::current_label(confidence_options(), var_confidence_text(layers)).label,
+    EXPECT_EQ(components::current_label(confidence_options(layers), var_confidence_text(layers)).label,
               c.confidence_label);
     EXPECT_EQ(sortino_target_text(layers), c.sortino) << c.toml;
     EXPECT_EQ(drift_threshold_text(layers), c.drift) << c.toml;
-    EXPECT_EQ(components::current_label(drift_threshold_options(), drift_threshold_text(layers)).label,
+    EXPECT_EQ(components::current_label(drift_threshold_options(layers), drift_threshold_text(layers)).label,
               c.drift_label);
     EXPECT_EQ(scheme_text(layers), c.scheme) << c.toml;
     EXPECT_EQ(target_text(layers, target_classes()[0]), c.equity) << c.toml;

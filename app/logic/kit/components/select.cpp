@@ -8,6 +8,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
+#include "core/decimal.h"
 #include "core/fuzzy.h"
 #include "core/unicode.h"
 
@@ -77,6 +78,27 @@ SelectOption current_label(std::span<const SelectOption> options, std::string_vi
     if (o.value == value) return o;
   }
   return options.empty() ? SelectOption{} : options.front();
+}
+
+NumberChoices number_choices(std::vector<SelectOption> options, double in_effect, std::string label) {
+  const auto number_of = [](const SelectOption& o) {
+    char* end = nullptr;
+    const double v = std::strtod(o.value.c_str(), &end);
+    return end != o.value.c_str() && *end == '\0' ? v : std::nan("");
+  };
+  size_t at = options.size();
+  for (size_t i = 0; i < options.size(); ++i) {
+    const double v = number_of(options[i]);
+    if (std::abs(v - in_effect) <= 1e-9) {
+      std::string value = options[i].value;
+      return {std::move(options), std::move(value)};
+    }
+    if (at == options.size() && v > in_effect) at = i;
+  }
+  const std::optional<core::Decimal> shortest = core::Decimal::from_double_shortest(in_effect);
+  std::string value = shortest ? shortest->to_string() : std::to_string(in_effect);
+  options.insert(options.begin() + static_cast<std::ptrdiff_t>(at), SelectOption{value, std::move(label)});
+  return {std::move(options), std::move(value)};
 }
 
 std::string number_times_text(std::string_view value) {

@@ -44,6 +44,16 @@ std::string label_or_value(std::span<const SelectOption> options, std::string_vi
 // The option whose value is the bound value, else the first option (the stored value stays
 // in force until one is picked); an empty option with no options.
 SelectOption current_label(std::span<const SelectOption> options, std::string_view value);
+// A numeric select that shows the number in effect: the options and the value of the one
+// within 1e-9 of `in_effect`; when none is, an option of its own for it (its shortest text,
+// labelled by `label`) joins them in numeric order, so the trigger never reads another choice.
+struct NumberChoices {
+  std::vector<SelectOption> options;
+  std::string value;
+  friend bool operator==(const NumberChoices&, const NumberChoices&) = default;
+};
+NumberChoices number_choices(std::vector<SelectOption> options, double in_effect, std::string label);
+
 // The value as a number with one decimal and "×"; 1.0 when it does not parse.
 std::string number_times_text(std::string_view value);
 // The label at the index, else empty.

@@ -12,9 +12,11 @@
 #include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/toast/toast.h"
 #include "app/logic/pages/overview_grid/options.h"
+#include "app/logic/pages/performance/settings.h"
 #include "app/logic/support/config/config.h"
 #include "app/logic/window/display/account_labels.h"
 #include "core/config/readers.h"
+#include "core/money_fmt.h"
 #include "core/theme/theme.h"
 #include "core/unicode.h"
 #include "data/config/config_store.h"
@@ -82,6 +84,34 @@ std::optional<double> finite_number(std::string_view text) {
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
   return value;
+}
+
+// The number a numeric configuration select computes with: the VaR confidence as the risk
+// figures hold it, any other the stored number; the spec's own while it is unset. None for
+// a select that is not numeric or has nothing in effect.
+std::optional<components::NumberChoices> number_in_effect(const core::config::LayeredConfig& config,
+                                                          const catalog::CardOptionSpec& spec) {
+  if (!spec.numeric || spec.choices.empty()) return std::nullopt;
+  std::optional<double> in_effect;
+  if (spec.config_key == "performance.var_confidence") {
+    in_effect = performance::risk_settings(config).var_confidence;
+  } else if (const auto read = core::config::get_f64(config, spec.config_key);
+             const double* stored = read.get()) {
+    in_effect = *stored;
+  } else {
+    in_effect = finite_number(spec.in_effect);
+  }
+  if (!in_effect || !std::isfinite(*in_effect)) return std::nullopt;
+  std::vector<components::SelectOption> options;
+  bool percent = true;
+  for (const catalog::CardOptionChoice& c : spec.choices) {
+    options.push_back({std::string(c.value), std::string(c.label)});
+    percent = percent && c.label.ends_with('%');
+  }
+  std::string label;
+  if (const auto exact = core::Decimal::from_double_shortest(*in_effect))
+    label = percent ? core::money_fmt::pct_2dp(*exact) : exact->to_string();
+  return components::number_choices(std::move(options), *in_effect, std::move(label));
 }
 
 bool starts_with_ascii_folded(std::string_view text, std::string_view prefix) {
@@ -193,20 +223,21 @@ std::vector<SelectOption> select_choices(const catalog::CardOptionSpec& spec) {
   return out;
 }
 
+std::vector<SelectOption> config_select_choices(const core::config::LayeredConfig& config,
+                                                const catalog::CardOptionSpec& spec) {
+  if (const std::optional<components::NumberChoices> number =
+          options_panel_detail::number_in_effect(config, spec))
+    return number->options;
+  return select_choices(spec);
+}
+
 std::string config_choice_value(const core::config::LayeredConfig& config,
                                 const catalog::CardOptionSpec& spec) {
-  namespace d = options_panel_detail;
   if (spec.choices.empty()) return {};
   if (spec.numeric) {
-    const auto read = core::config::get_f64(config, spec.config_key);
-    if (const double* stored = read.get()) {
-      for (const catalog::CardOptionChoice& c : spec.choices) {
-        const std::optional<double> v = d::finite_number(c.value);
-        if (v && std::abs(*v - *stored) <= 1e-9) return std::string(c.value);
-      }
-    } else if (!spec.in_effect.empty()) {
-      return std::string(spec.in_effect);
-    }
+    if (const std::optional<components::NumberChoices> number =
+            options_panel_detail::number_in_effect(config, spec))
+      return number->value;
   } else {
     const auto read = core::config::get_string(config, spec.config_key);
     if (const std::string* stored = read.get()) return *stored;

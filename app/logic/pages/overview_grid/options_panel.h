@@ -79,10 +79,15 @@ namespace vek::app::overview_grid::options {
 bool toggle_value(const WidgetOptions& options, std::string_view key);
 // The (value, label) choices of a Select, MultiSelect or ConfigSelect, in catalog order.
 std::vector<components::SelectOption> select_choices(const catalog::CardOptionSpec& spec);
-// The current choice of a configuration-backed select: a numeric one is the first choice
-// within 1e-9 of the stored number; a text one is the stored text, whatever it is; the
-// choice in effect for an unset numeric one that names it; the first choice otherwise
-// (missing or unreadable setting, no match), empty without choices.
+// The choices of a configuration-backed select: a numeric one also lists the number in
+// effect as its own choice ("97%") when it is none of them, so the control shows what the
+// card computes with (the VaR confidence as the risk figures hold it within 0.5..0.999).
+std::vector<components::SelectOption> config_select_choices(const core::config::LayeredConfig& config,
+                                                            const catalog::CardOptionSpec& spec);
+// The current choice of a configuration-backed select: a numeric one is the value of the
+// choice for the number in effect (the stored one, else the spec's own); a text one is the
+// stored text, whatever it is; the first choice otherwise (missing or unreadable setting),
+// empty without choices.
 std::string config_choice_value(const core::config::LayeredConfig& config,
                                 const catalog::CardOptionSpec& spec);
 

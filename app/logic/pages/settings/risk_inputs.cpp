@@ -1,9 +1,12 @@
 #include "app/logic/pages/settings/risk_inputs.h"
 
 #include "app/logic/kit/toast/toast.h"
+#include "app/logic/pages/performance/settings.h"
 #include "app/logic/pages/settings/draft.h"
 #include "app/logic/services/workers/window_threads.h"
 #include "core/config/readers.h"
+#include "core/config/sections.h"
+#include "core/money_fmt.h"
 #include "log/log.h"
 
 namespace vek::app::settings {
@@ -29,6 +32,26 @@ std::string text_or(const core::config::LayeredConfig& layers, std::string_view 
   return text.empty() ? std::string(fallback) : text;
 }
 
+// A fraction as the choices label it: 0.975 gives "97.5%".
+std::string percent_label(double fraction) {
+  const std::optional<core::Decimal> exact = core::Decimal::from_double_shortest(fraction);
+  return exact ? core::money_fmt::pct_2dp(*exact) : std::string("\u2014");
+}
+
+// The choices with the value the figures compute with: the performance record as the risk
+// figures read it, the allocation record as the drift banner does.
+components::NumberChoices confidence_choices(const core::config::LayeredConfig& layers) {
+  const double in_effect = performance::risk_settings(layers).var_confidence;
+  return components::number_choices({{"0.90", "90%"}, {"0.95", "95%"}, {"0.99", "99%"}}, in_effect,
+                                    percent_label(in_effect));
+}
+
+components::NumberChoices drift_choices(const core::config::LayeredConfig& layers) {
+  const double in_effect = core::config::get_allocation(layers).value_or({}).target_drift_threshold;
+  return components::number_choices({{"0.01", "1%"}, {"0.02", "2%"}, {"0.05", "5%"}, {"0.10", "10%"}},
+                                    in_effect, percent_label(in_effect));
+}
+
 }  // namespace risk_inputs_detail
 }  // namespace
 
@@ -36,15 +59,14 @@ std::string risk_free_rate_text(const core::config::LayeredConfig& layers) {
   return risk_inputs_detail::fixed_or(layers, kRiskFreeRateKey, 0, 4);
 }
 std::string var_confidence_text(const core::config::LayeredConfig& layers) {
-  return risk_inputs_detail::fixed_or(layers, kVarConfidenceKey, 0.95, 2);
+  return risk_inputs_detail::confidence_choices(layers).value;
 }
 std::string sortino_target_text(const core::config::LayeredConfig& layers) {
   return risk_inputs_detail::optional_fixed(layers, kSortinoTargetKey, 4);
 }
 
-const std::vector<SelectOption>& confidence_options() {
-  static const std::vector<SelectOption> options = {{"0.90", "90%"}, {"0.95", "95%"}, {"0.99", "99%"}};
-  return options;
+std::vector<SelectOption> confidence_options(const core::config::LayeredConfig& layers) {
+  return risk_inputs_detail::confidence_choices(layers).options;
 }
 
 const std::vector<SelectOption>& scheme_options() {
@@ -60,10 +82,8 @@ const std::vector<SelectOption>& center_summary_options() {
       {"value_change", "Value / Change"}, {"weight", "Weight"}, {"name", "Name"}};
   return options;
 }
-const std::vector<SelectOption>& drift_threshold_options() {
-  static const std::vector<SelectOption> options = {
-      {"0.01", "1%"}, {"0.02", "2%"}, {"0.05", "5%"}, {"0.10", "10%"}};
-  return options;
+std::vector<SelectOption> drift_threshold_options(const core::config::LayeredConfig& layers) {
+  return risk_inputs_detail::drift_choices(layers).options;
 }
 
 std::string scheme_text(const core::config::LayeredConfig& layers) {
@@ -73,7 +93,7 @@ std::string center_summary_text(const core::config::LayeredConfig& layers) {
   return risk_inputs_detail::text_or(layers, kCenterSummaryKey, "value_change");
 }
 std::string drift_threshold_text(const core::config::LayeredConfig& layers) {
-  return risk_inputs_detail::fixed_or(layers, kDriftThresholdKey, 0.02, 2);
+  return risk_inputs_detail::drift_choices(layers).value;
 }
 bool filter_persist_on(const core::config::LayeredConfig& layers) {
   return core::config::get_bool(layers, kFilterPersistKey).value_or(true);

@@ -27,13 +27,15 @@ inline constexpr std::string_view kRiskFreeRateKey = "performance.risk_free_rate
 inline constexpr std::string_view kVarConfidenceKey = "performance.var_confidence";
 inline constexpr std::string_view kSortinoTargetKey = "performance.sortino_target";
 
-// The rate with 4 decimals (0 when missing or not a number), the confidence with 2 (0.95),
-// the Sortino target with 4 or empty.
+// The rate with 4 decimals (0 when missing or not a number), the Sortino target with 4 or
+// empty.
 std::string risk_free_rate_text(const core::config::LayeredConfig& layers);
-std::string var_confidence_text(const core::config::LayeredConfig& layers);
 std::string sortino_target_text(const core::config::LayeredConfig& layers);
-// "0.90": "90%", "0.95": "95%", "0.99": "99%".
-const std::vector<SelectOption>& confidence_options();
+// The confidence the risk figures compute with ("0.95" unset; a stored one held within
+// 0.5..0.999), and the choices "0.90": "90%", "0.95": "95%", "0.99": "99%" with that one
+// among them as "97.5%" when it is none of them.
+std::string var_confidence_text(const core::config::LayeredConfig& layers);
+std::vector<SelectOption> confidence_options(const core::config::LayeredConfig& layers);
 
 inline constexpr std::string_view kRiskFreeNote =
     "Annual fraction used by Sharpe and Sortino (0.04 means 4%).";
@@ -54,13 +56,14 @@ inline constexpr std::string_view kFilterClearKey = "allocation.session_filter_c
 
 const std::vector<SelectOption>& scheme_options();
 const std::vector<SelectOption>& center_summary_options();
-const std::vector<SelectOption>& drift_threshold_options();
+std::vector<SelectOption> drift_threshold_options(const core::config::LayeredConfig& layers);
 
 // The stored text, or the default when it is missing, unreadable or empty.
 std::string scheme_text(const core::config::LayeredConfig& layers);
 std::string center_summary_text(const core::config::LayeredConfig& layers);
-// The threshold with 2 decimals (0.1 gives "0.10", so it matches its choice); 0.02 when
-// missing or not a number.
+// The threshold the drift banner compares with: "0.10" for a stored 0.1, so it matches its
+// choice; "0.02" when missing or not a number; one that is no choice among the choices
+// "1%", "2%", "5%", "10%" as its own ("3%").
 std::string drift_threshold_text(const core::config::LayeredConfig& layers);
 bool filter_persist_on(const core::config::LayeredConfig& layers);
 bool filter_clear_on(const core::config::LayeredConfig& layers);

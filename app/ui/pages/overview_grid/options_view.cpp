@@ -214,9 +214,9 @@ QWidget* number_control(const state::AppState& s, const CardOptionSpec& spec) {
 }
 
 QWidget* config_select_control(const state::AppState& s, const CardOptionSpec& spec) {
-  std::vector<SelectOption> choices = opt::select_choices(spec);
-  const std::string current =
-      reactive::untrack([&] { return opt::config_choice_value(s.prefs.config.get_untracked(), spec); });
+  const core::config::LayeredConfig config = s.prefs.config.get_untracked();
+  std::vector<SelectOption> choices = opt::config_select_choices(config, spec);
+  const std::string current = reactive::untrack([&] { return opt::config_choice_value(config, spec); });
   auto value = reactive::create_signal(current);
   const opt::ConfigChoiceField field{std::string(spec.config_key), spec.numeric, value, s.prefs.config, {}};
   components::SelectSpec select;
