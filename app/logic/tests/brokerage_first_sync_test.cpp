@@ -168,10 +168,10 @@ TEST_F(BrokerageFirstSync, TheImportedAccountIsTakenOverAndTheBrokersRowsReplace
     EXPECT_TRUE(s.missing_trades.empty()) << s.label;
     EXPECT_EQ(s.synced_through, "2026-03-04") << s.label;
   }
-  // "Individual - ****ntId" shortened: a leading capitalised word goes as the institution's.
-  EXPECT_EQ(summaries[0].label, "****ntId");
+  // Named as the pickers name the accounts.
+  EXPECT_EQ(summaries[0].label, "Individual - ****ntId");
   EXPECT_EQ(summaries[0].latest_activity, "2015-03-10");
-  EXPECT_EQ(summaries[1].label, "Roth ****5521");
+  EXPECT_EQ(summaries[1].label, "Roth - ****5521");
   EXPECT_TRUE(find_position_mismatches(repo(), core::Currency::USD).empty());
 
   // The resync the scheduler starts later finds nothing new.

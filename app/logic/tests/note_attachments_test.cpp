@@ -261,7 +261,8 @@ TEST(NoteAttachmentTargets, NameTableKeepsTheFirstOfEachId) {
         std::vector<core::Account>{account("a", "Brokerage"), account("A", "Upper"), account("a", "Second"),
                                    account("e", std::nullopt)});
     const NameTable table = name_table(accounts);
-    EXPECT_EQ(table, (NameTable{{"a", "Brokerage"}, {"A", "Upper"}, {"e", "Brokerage"}}));
+    // The unnamed account reads as its kind, like the first: told apart as the pickers do.
+    EXPECT_EQ(table, (NameTable{{"a", "Brokerage"}, {"A", "Upper"}, {"e", "Brokerage (2)"}}));
     accounts.update([](auto& list) { list[0].nickname = "Renamed"; });
     EXPECT_EQ(table[0].second, "Brokerage");
     accounts.dispose();

@@ -173,8 +173,8 @@ TEST_F(SyncBookkeeping, SummariesCoverSyncedAccountsOnlySortedByName) {
   const auto rows = load_account_sync_summaries(*repo, Currency::USD);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0], (state::TransactionSyncRow{"Alpha", {}, std::nullopt, std::nullopt}));
-  EXPECT_EQ(rows[1], (state::TransactionSyncRow{"Alpha", {}, std::string("2026-01-01"), std::nullopt}))
-      << "equal names keep their account order";
+  EXPECT_EQ(rows[1], (state::TransactionSyncRow{"Alpha (2)", {}, std::string("2026-01-01"), std::nullopt}))
+      << "alike accounts are told apart as the pickers tell them";
   EXPECT_EQ(rows[2],
             (state::TransactionSyncRow{
                 "Zeta", {"BLANK", "VTI", "VTI"}, std::string("2026-03-04"), std::string("2026-02-20")}));

@@ -8,7 +8,6 @@
 
 #include "app/logic/support/config/config.h"
 #include "app/logic/window/display/account_labels.h"
-#include "app/logic/window/display/account_names.h"
 #include "app/logic/window/display/display_text.h"
 #include "core/unicode.h"
 #include "data/repo/accounts.h"
@@ -44,8 +43,7 @@ std::optional<core::Instant> latest_sync(const data::SqliteRepository& repo) {
 
 std::string sync_label(const std::optional<core::Instant>& at) {
   if (!at) return "Never";
-  return main::local_time_format(std::chrono::time_point_cast<std::chrono::system_clock::duration>(*at),
-                                 "%Y-%m-%d %H:%M");
+  return main::local_timestamp_text(std::chrono::time_point_cast<std::chrono::system_clock::duration>(*at));
 }
 
 std::optional<std::string> setting(const data::SqliteRepository& repo, std::string_view key) {
@@ -203,11 +201,13 @@ std::vector<state::TransactionSyncRow> load_account_sync_summaries(const data::S
   }
 
   std::vector<state::TransactionSyncRow> out;
+  const std::map<std::string, std::string> names = main::distinct_account_names(*accounts);
   for (const core::Account& a : *accounts) {
     const auto row = synced.find(a.id.str());
     if (row == synced.end()) continue;
     state::TransactionSyncRow summary;
-    summary.label = accounts::short_account_name(main::account_display_name(a));
+    // Told apart as the pickers tell alike accounts apart.
+    summary.label = names.at(a.id.str());
     if (auto it = mismatched.find(a.id.str()); it != mismatched.end()) {
       summary.missing_trades = std::move(it->second);
       std::sort(summary.missing_trades.begin(), summary.missing_trades.end());

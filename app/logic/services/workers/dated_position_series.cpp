@@ -91,6 +91,8 @@ CombinedSeries combine_total_series(const state::DatedSeries& portfolio,
     grid.insert(today);
   }
 
+  // Alike accounts are told apart in the legend as the pickers tell them.
+  const std::map<std::string, std::string> names = distinct_account_names(accounts);
   CombinedSeries out;
   std::map<Date, Decimal> totals;
   for (const core::Account& account : sorted) {
@@ -115,7 +117,7 @@ CombinedSeries combine_total_series(const state::DatedSeries& portfolio,
     }
     series["__val__" + account.id.str()] = std::move(values);
     if (first_positive) series[account.id.str()] = std::move(growth);
-    std::pair<std::string, std::string> entry{account.id.str(), account_display_name(account)};
+    std::pair<std::string, std::string> entry{account.id.str(), names.at(account.id.str())};
     if (std::none_of(shared.begin(), shared.end(), [&](const auto& e) { return e.first == entry.first; }))
       shared.push_back(entry);
     out.legend.push_back(std::move(entry));
