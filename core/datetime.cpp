@@ -127,6 +127,26 @@ Result<Date, DateTimeParseError> parse_date(std::string_view text) {
   return d;
 }
 
+std::string_view month_abbreviation(std::chrono::month month) {
+  static constexpr std::string_view kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const auto m = static_cast<unsigned>(month);
+  return m >= 1 && m <= 12 ? kMonths[m - 1] : std::string_view();
+}
+
+std::string calendar_day_text(Date date) {
+  if (!date.ok()) return {};
+  return std::string(month_abbreviation(date.month())) + " " +
+         std::to_string(static_cast<unsigned>(date.day()));
+}
+
+std::string calendar_date_text(Date date) {
+  if (!date.ok()) return {};
+  return calendar_day_text(date) + ", " + std::to_string(static_cast<int>(date.year()));
+}
+
+bool same_year(Date a, Date b) { return a.year() == b.year(); }
+
 std::string format_date(Date date) {
   using namespace std::chrono;
   int y = static_cast<int>(date.year());

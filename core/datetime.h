@@ -38,6 +38,15 @@ Result<Date, DateTimeParseError> parse_date(std::string_view text);
 // Four-digit year; a year outside 0..9999 is written with its sign and at least four digits.
 std::string format_date(Date date);
 
+// The one way a day is written for a person (the stored form is format_date's): "Mar 5,
+// 2024", or "Mar 5" where the year goes without saying; no padding, no leading zero; empty
+// for no real date. Which of the two a use takes: the short one only while every date it
+// shows lies in one year (`same_year`).
+std::string_view month_abbreviation(std::chrono::month month);  // "Jan" … "Dec"; empty out of range
+std::string calendar_date_text(Date date);
+std::string calendar_day_text(Date date);
+bool same_year(Date a, Date b);
+
 // RFC 3339: date, 'T', 't' or a space, hh:mm:ss, an optional fraction of 1 to 9 digits,
 // then 'Z', 'z' or ±hh:mm. The result is the instant in UTC.
 Result<Instant, DateTimeParseError> parse_rfc3339(std::string_view text);

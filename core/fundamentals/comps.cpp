@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "core/datetime.h"
 #include "core/day_count.h"
 #include "core/fundamentals/stats.h"
 #include "core/money_fmt.h"
@@ -71,16 +72,12 @@ std::string fixed_places(const Decimal& v, uint32_t dp) {
 
 // "Jan 5, 2025 14:05 UTC".
 std::string as_of_text(Instant t) {
-  static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   const auto day = std::chrono::floor<std::chrono::days>(t);
-  const Date d(day);
   const std::chrono::hh_mm_ss hms(std::chrono::floor<std::chrono::seconds>(t - day));
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%s %u, %04d %02d:%02d UTC", kMonths[static_cast<unsigned>(d.month()) - 1],
-                static_cast<unsigned>(d.day()), static_cast<int>(d.year()),
-                static_cast<int>(hms.hours().count()), static_cast<int>(hms.minutes().count()));
-  return buf;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, " %02d:%02d UTC", static_cast<int>(hms.hours().count()),
+                static_cast<int>(hms.minutes().count()));
+  return calendar_date_text(Date(day)) + buf;
 }
 
 bool ascii_iequal(std::string_view a, std::string_view b) {
@@ -150,9 +147,7 @@ std::string source_label(const FundamentalPeriod& p) {
 std::optional<std::string> cell_percent_text(const Decimal& v) {
   const std::optional<Decimal> hundredfold = v.checked_mul(Decimal(100));
   if (!hundredfold) return std::nullopt;
-  const Decimal pct = hundredfold->round_dp(1);
-  const std::string text = comps_detail::fixed_places(pct, 1);
-  return (pct.is_negative() ? "" : "+") + text + "%";
+  return money_fmt::signed_percent(*hundredfold, 1).text;
 }
 
 CompTable build_table(std::string_view subject, std::span<const PeerCompany> peers,

@@ -148,7 +148,7 @@ TEST(CompTable, GrowthColumnAndPercentTexts) {
   EXPECT_FALSE(t.rows[1].cells[1].derivation);  // ...but has no provenance
 
   // 52w change: 0, -0.04, 0.1234 as percent texts.
-  EXPECT_EQ(t.rows[0].cells[2].derivation->inputs[0].value, "+0.0%");
+  EXPECT_EQ(t.rows[0].cells[2].derivation->inputs[0].value, "0.0%");
   EXPECT_EQ(t.rows[1].cells[2].derivation->inputs[0].value, "-4.0%");
   EXPECT_EQ(t.rows[2].cells[2].derivation->inputs[0].value, "+12.3%");
 

@@ -334,7 +334,7 @@ TEST_F(AccountJobs, DeletingADatedValueTakesItsPriceAndQuoteAlong) {
   ASSERT_TRUE(box().account_update.take()->ok());
   exec("DELETE FROM audit_log");
   snapshot_delete_job(accounts, core::AccountId("snap"), core::SecurityId("snap:VALUE"), kMar2);
-  EXPECT_EQ(box().account_update.take()->value(), "Removed the position dated 2026-03-02");
+  EXPECT_EQ(box().account_update.take()->value(), "Removed the position dated Mar 2, 2026");
   EXPECT_EQ(lines("SELECT as_of FROM holding_snapshots"), std::vector<std::string>{"2026-03-01"});
   EXPECT_EQ(lines("SELECT ts, close FROM prices WHERE security_id = 'snap:VALUE'"),
             std::vector<std::string>{"2026-03-01T00:00:00+00:00|2000"});
@@ -345,7 +345,7 @@ TEST_F(AccountJobs, DeletingADatedValueTakesItsPriceAndQuoteAlong) {
                                      "2026-03-02"});
   // A position that is not there still re-materialises and reports.
   snapshot_delete_job(accounts, core::AccountId("snap"), core::SecurityId("VTI"), kMar2);
-  EXPECT_EQ(box().account_update.take()->value(), "Removed the position dated 2026-03-02");
+  EXPECT_EQ(box().account_update.take()->value(), "Removed the position dated Mar 2, 2026");
 }
 
 TEST_F(AccountJobs, ASaveWaitsWhileAnImportHoldsTheGate) {
@@ -378,7 +378,7 @@ TEST_F(AccountJobs, EveryAccountLauncherStartsItsJob) {
   EXPECT_EQ(lines("SELECT action FROM audit_log WHERE action <> 'sync' ORDER BY id"),
             (std::vector<std::string>{"account_display_updated", "snapshot_written", "snapshot_deleted",
                                       "account_created"}));
-  EXPECT_EQ(box().account_update.take()->value(), "Removed the position dated 2026-03-01");
+  EXPECT_EQ(box().account_update.take()->value(), "Removed the position dated Mar 1, 2026");
   EXPECT_TRUE(box().account_created.take()->ok());
 }
 

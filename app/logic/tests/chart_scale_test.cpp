@@ -11,6 +11,7 @@
 #include "app/logic/kit/charts/tooltip.h"
 #include "app/logic/kit/charts/value_format.h"
 #include "app/logic/tests/chart_fixture.h"
+#include "core/datetime.h"
 
 namespace vek::app::charts {
 namespace {
@@ -87,6 +88,27 @@ TEST(ChartTicks, TimeLabelsAndDataTicks) {
   EXPECT_EQ(timestamp_text(1700000000, TimeLabel::MonthYear), "Nov 2023") << "never read as a day";
   EXPECT_EQ(date_text(1700000000), "Nov 14, 2023");
   EXPECT_EQ(date_text(std::numeric_limits<double>::infinity()), "");
+
+  // A day a person reads is never zero-led, on the axis, in the crosshair or anywhere else
+  // the one formatter writes it.
+  struct Day {
+    int y;
+    unsigned m, d;
+    const char* axis;
+    const char* full;
+  };
+  for (const Day& c :
+       {Day{2024, 3, 5, "Mar 5", "Mar 5, 2024"}, Day{2025, 1, 1, "Jan 1", "Jan 1, 2025"},
+        Day{2019, 2, 9, "Feb 9", "Feb 9, 2019"}, Day{2026, 12, 31, "Dec 31", "Dec 31, 2026"}}) {
+    const core::Date date{std::chrono::year(c.y), std::chrono::month(c.m), std::chrono::day(c.d)};
+    const double at = static_cast<double>(
+                          std::chrono::sys_seconds(std::chrono::sys_days(date)).time_since_epoch().count()) +
+                      3600;
+    EXPECT_EQ(timestamp_text(at, TimeLabel::MonthDay), c.axis);
+    EXPECT_EQ(date_text(at), c.full);
+    EXPECT_EQ(core::calendar_day_text(date), c.axis);
+    EXPECT_EQ(core::calendar_date_text(date), c.full);
+  }
 
   std::vector<double> xs;
   for (int i = 11; i >= 0; --i) xs.push_back(i * day);

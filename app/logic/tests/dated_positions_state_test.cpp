@@ -410,7 +410,7 @@ TEST_F(SnapshotHistories, FilterOrderAndLineTexts) {
   EXPECT_EQ(position_value_text("VTI", "1", securities(), core::Currency::USD), visibility::kMask);
 
   const HoldingSnapshotCells cells = holding_snapshot_cells(all[2]);
-  EXPECT_EQ(cells.as_of, "2025-01-02");
+  EXPECT_EQ(cells.as_of, "Jan 2, 2025");
   EXPECT_EQ(cells.quantity, "2.5");
   EXPECT_EQ(cells.cost_basis, "$450.00");
   EXPECT_EQ(cells.value, "\u2014");

@@ -28,9 +28,9 @@ TEST(DisplayText, StoredTimesShowInTheMachinesZone) {
     const char* stored;
     const char* shown;
   } cases[] = {
-      {"UTC-1", "2024-03-05T14:30:00Z", "2024-03-05 15:30"},  // one hour ahead of UTC
-      {"UTC+5", "2024-03-05T02:10:59.9+00:00", "2024-03-04 21:10"},
-      {"UTC0", "2024-03-05 14:30:00-02:00", "2024-03-05 16:30"},
+      {"UTC-1", "2024-03-05T14:30:00Z", "Mar 5, 2024 15:30"},  // one hour ahead of UTC
+      {"UTC+5", "2024-03-05T02:10:59.9+00:00", "Mar 4, 2024 21:10"},
+      {"UTC0", "2024-03-05 14:30:00-02:00", "Mar 5, 2024 16:30"},
       {"UTC0", "yesterday", "yesterday"},
       {"UTC0", "2024-03-05", "2024-03-05"},
   };

@@ -197,8 +197,8 @@ TEST(DrawerSectionKeys, TheChartShowsTheLatestEightQuarters) {
   EXPECT_EQ(columns.front().values[1], Decimal(-4));
   EXPECT_FALSE(columns[1].values[1]);  // a gap where net income has no point
   EXPECT_EQ(columns.back().values[0], Decimal(11));
-  EXPECT_EQ(quarter_label(ymd(2024, 3, 31)), "Mar 24");
-  EXPECT_EQ(quarter_label(ymd(2023, 12, 30)), "Dec 23");
+  EXPECT_EQ(quarter_label(ymd(2024, 3, 31)), "Mar 2024");
+  EXPECT_EQ(quarter_label(ymd(2023, 12, 30)), "Dec 2023");
   EXPECT_TRUE(latest_quarter_columns({}).empty());
 }
 
@@ -231,8 +231,8 @@ TEST(DrawerSectionTexts, PercentAndMoney) {
     const char* fraction;
     const char* text;
   };
-  for (const Case& c : {Case{"0.01234", "+1.23%"}, Case{"0.5", "+50.00%"}, Case{"0", "+0.00%"},
-                        Case{"-0.00125", "-0.12%"}, Case{"-0.00005", "+0.00%"}})
+  for (const Case& c : {Case{"0.01234", "+1.23%"}, Case{"0.5", "+50.00%"}, Case{"0", "0.00%"},
+                        Case{"-0.00125", "-0.12%"}, Case{"-0.00005", "0.00%"}})
     EXPECT_EQ(drawer_percent_text(dec(c.fraction)), c.text) << c.fraction;
   // A hundredfold past the decimal range.
   EXPECT_EQ(drawer_percent_text(Decimal::max_value()), "\u2014");

@@ -123,7 +123,10 @@ TEST(FinancialsFixture, TtmShowsQuarterlyValuesInTheTableAndTrailingSumsInTheCha
   ASSERT_GE(shown.size(), 4u);
   for (const FundamentalPeriod& p : shown) EXPECT_EQ(p.freq, PeriodFreq::Quarterly);
   const StatementTable table = statement_table(shown, true);
-  EXPECT_EQ(table.labels[0], month_year_short(shown[0].period_end));
+  const int yy = static_cast<int>(shown[0].period_end.year()) % 100;
+  EXPECT_EQ(table.labels[0], std::string(core::month_abbreviation(shown[0].period_end.month())) + " " +
+                                 (yy < 10 ? "0" : "") + std::to_string(yy))
+      << "written as the CSV export writes it";
   EXPECT_EQ(table.rows[0].values[0], shown[0].revenue) << "the quarter's own revenue";
 
   const std::vector<core::growth::MetricRow> series = chart_series(snap);
@@ -136,7 +139,7 @@ TEST(FinancialsFixture, TtmShowsQuarterlyValuesInTheTableAndTrailingSumsInTheCha
   EXPECT_EQ(series[0].series.back().value, sum);
   const std::optional<charts::ColumnChart> chart = metric_column_chart(series, core::Currency::USD);
   ASSERT_TRUE(chart);
-  EXPECT_EQ(chart->groups.back().label, month_year_short(shown[0].period_end));
+  EXPECT_EQ(chart->groups.back().label, month_year_long(shown[0].period_end));
   EXPECT_EQ(chart->groups.back().values[0], sum.to_double());
 }
 
@@ -176,7 +179,7 @@ TEST(FinancialsFixture, GrowthUsesQuarterlyHistoryWithDerivations) {
   const std::optional<GrowthBlock> short_history =
       growth_block(recent, keys, ValuationWindow::Max, std::nullopt);
   ASSERT_TRUE(short_history);
-  EXPECT_EQ(short_history->history_note, "History since Apr 21 \u2014 windows beyond it show \u2014");
+  EXPECT_EQ(short_history->history_note, "History since Apr 2021 \u2014 windows beyond it show \u2014");
   EXPECT_EQ(short_history->table.rows[0].cells[3].text, "\u2014") << "no 5Y rate";
 }
 
@@ -231,8 +234,8 @@ TEST(FinancialsChart, UnionOfDatesOnlyEpsAndTheEpsBlock) {
       metric_column_chart(chart_series(two), core::Currency::USD);
   ASSERT_TRUE(chart);
   ASSERT_EQ(chart->groups.size(), 3u);
-  EXPECT_EQ(chart->groups[0].label, "Dec 21");
-  EXPECT_EQ(chart->groups[1].label, "Jun 22");
+  EXPECT_EQ(chart->groups[0].label, "Dec 2021");
+  EXPECT_EQ(chart->groups[1].label, "Jun 2022");
   EXPECT_EQ(chart->groups[1].values, (std::vector<std::optional<double>>{std::nullopt, 7.0}));
   EXPECT_EQ(chart->groups[2].values, (std::vector<std::optional<double>>{110.0, std::nullopt}));
   EXPECT_EQ(chart->colours[1], theme::series_color(1));
@@ -285,7 +288,7 @@ TEST(FinancialsYoyStrip, CountsHeaderAndTones) {
   ASSERT_TRUE(all);
   EXPECT_EQ(all->header, "YoY \u2014 Revenue");
   ASSERT_EQ(all->cells.size(), 5u);
-  EXPECT_EQ(all->cells[1].date, "Dec 21");
+  EXPECT_EQ(all->cells[1].date, "Dec 2021");
   EXPECT_EQ(all->cells[1].value, "+20%");
   EXPECT_EQ(all->cells[2].value, "-25%");
   EXPECT_FALSE(yoy_strip({"Revenue", {}}, false, 0));
@@ -339,8 +342,8 @@ TEST(FinancialsGrowth, DerivationsNonPositiveBaseAndTheWindowColumn) {
   EXPECT_TRUE(chosen.quarterly);
   EXPECT_EQ(chosen.periods.size(), 8u);
   block = growth_block(mixed, keys, ValuationWindow::Max, std::nullopt);
-  EXPECT_EQ(block->table.rows[0].cells[0].text, "+0%");
-  EXPECT_EQ(block->history_note, "History since Mar 22 \u2014 windows beyond it show \u2014");
+  EXPECT_EQ(block->table.rows[0].cells[0].text, "0%");
+  EXPECT_EQ(block->history_note, "History since Mar 2022 \u2014 windows beyond it show \u2014");
 
   EXPECT_FALSE(growth_block({}, keys, ValuationWindow::Max, std::nullopt)) << "no period";
   EXPECT_FALSE(growth_block(list, std::vector<std::string>{"bogus"}, ValuationWindow::Max, std::nullopt))

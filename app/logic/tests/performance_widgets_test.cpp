@@ -162,7 +162,7 @@ TEST(PerformanceWidgets, MoversSplitSortAndCut) {
        {holding("a1", "s1", "AAA", "1"), holding("a1", "s2", "BBB", "1"), holding("a1", "s3", "CCC", "1"),
         holding("a1", "s4", "DDD", "1")},
        {{"s1", {100, 110}}, {"s2", {100, 100}}, {"s3", {100, 98}}, {"s4", {100, 70}}},
-       {"AAA +10.0%", "BBB +0.0%"},
+       {"AAA +10.0%", "BBB 0.0%"},
        {"DDD -30.0%", "CCC -2.0%"}},
       {"seven gainers keep five",
        {holding("a1", "s1", "A1", "1"), holding("a1", "s2", "A2", "1"), holding("a1", "s3", "A3", "1"),
@@ -317,12 +317,13 @@ TEST(PerformanceWidgets, ChartMonthsAndLabels) {
     uint32_t month;
     const char* label;
   };
-  for (const Case& c : std::vector<Case>{{2009, 12, "Dec 9"},
-                                         {2024, 1, "Jan 24"},
-                                         {2005, 1, "Jan 5"},
-                                         {2024, 3, "Mar 24"},
-                                         {2024, 0, "Dec 24"},
-                                         {2024, 13, "Dec 24"}})
+  // The whole year: "Dec 9" would read as a day.
+  for (const Case& c : std::vector<Case>{{2009, 12, "Dec 2009"},
+                                         {2024, 1, "Jan 2024"},
+                                         {2005, 1, "Jan 2005"},
+                                         {2024, 3, "Mar 2024"},
+                                         {2024, 0, "Dec 2024"},
+                                         {2024, 13, "Dec 2024"}})
     EXPECT_EQ(month_label(c.year, c.month), c.label);
 
   // Twelve months from November to October, gaps filled.
@@ -331,8 +332,8 @@ TEST(PerformanceWidgets, ChartMonthsAndLabels) {
   const FlowsData data{compute_trade_months(rows, {}, TF::Max, kNow), false, core::Currency::EUR};
   const charts::ColumnChart chart = trades_chart(data);
   ASSERT_EQ(chart.groups.size(), 12u);
-  EXPECT_EQ(chart.groups.front().label, "Nov 23");
-  EXPECT_EQ(chart.groups.back().label, "Oct 24");
+  EXPECT_EQ(chart.groups.front().label, "Nov 2023");
+  EXPECT_EQ(chart.groups.back().label, "Oct 2024");
   EXPECT_EQ(chart.groups.front().values, (std::vector<std::optional<double>>{10.0, -0.0}));
   EXPECT_EQ(chart.groups.back().values, (std::vector<std::optional<double>>{0.0, -4.0}));
   EXPECT_EQ(chart.series, (std::vector<std::string>{"Bought", "Sold"}));
@@ -401,7 +402,8 @@ TEST(PerformanceWidgets, MoverTextsAndBars) {
   };
   for (const Gain& g : gains) EXPECT_EQ(mover_gain_text(g.gain, false, g.currency), g.text) << g.gain;
   EXPECT_EQ(mover_percent_text(-0.05, false), "-5.0%");
-  EXPECT_EQ(mover_percent_text(0.0, true), "+0.0%");
+  EXPECT_EQ(mover_percent_text(0.0, true), "0.0%");
+  EXPECT_EQ(mover_percent_text(-0.0004, false), "0.0%");
 
   const std::vector<Mover> list = {{"A", 0.20, 0}, {"B", 0.004, 0}, {"C", NAN, 0}};
   const double scale = bar_scale(list);
@@ -417,7 +419,7 @@ TEST(PerformanceWidgets, MoverTextsAndBars) {
   EXPECT_EQ(section_header_text("straße"), "STRASSE");
   EXPECT_EQ(trade_date_text(day(2024, 3, 5)), "Mar 5, 2024");
   EXPECT_EQ(since_text(-0.04), "-4.0% since");
-  EXPECT_EQ(since_text(0.0), "+0.0% since");
+  EXPECT_EQ(since_text(0.0), "0.0% since");
   EXPECT_EQ(trade_side_text(false), "SELL");
 }
 

@@ -151,7 +151,7 @@ TEST(ReviewRowTexts, RowsCarryTheirKeysTextsAndTargets) {
   const std::vector<ReviewRow> rows = review_rows(&plan, false);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].key, "t0");
-  EXPECT_EQ(rows[0].date_text, "2025-01-05");
+  EXPECT_EQ(rows[0].date_text, "Jan 5, 2025");
   EXPECT_EQ(rows[0].kind_text, "Buy");
   EXPECT_EQ(rows[0].amount_text, "-$100.00");
   EXPECT_EQ(rows[0].price_text, "$10.00");
@@ -181,7 +181,7 @@ TEST(ReviewRowTexts, RowsCarryTheirKeysTextsAndTargets) {
   EXPECT_EQ(holdings[0].kind_text, "Position");
   EXPECT_FALSE(holdings[0].kind);
   EXPECT_EQ(holdings[0].quantity_text, "2.5");
-  EXPECT_EQ(holdings[0].date_text, "2025-02-01");
+  EXPECT_EQ(holdings[0].date_text, "Feb 1, 2025");
   EXPECT_EQ(holdings[0].price_text, "");
   EXPECT_EQ(holdings[0].amount_text, "$250.00");
   EXPECT_EQ(holdings[1].amount_text, "") << "a cost basis the file did not state";
@@ -273,14 +273,14 @@ TEST(ReviewRowOrder, BytesPrefixesAndStatusThenDate) {
   ReviewRow attention = rows[0];
   attention.status = ReviewStatus::NeedsSymbol;
   attention.date = std::chrono::year(2024) / 1 / 1;
-  attention.date_text = "2024-01-01";
+  attention.date_text = "Jan 1, 2024";
   rows.push_back(attention);
   std::stable_sort(rows.begin(), rows.end(),
                    [](const ReviewRow& a, const ReviewRow& b) { return compare_status(a, b) < 0; });
   std::vector<std::string> order;
   for (const ReviewRow& r : rows) order.push_back(r.date_text + " " + std::string(status_text(r.status)));
-  EXPECT_EQ(order, (std::vector<std::string>{"2025-01-04 new", "2025-01-05 new", "2025-01-03 skipped",
-                                             "2024-01-01 needs symbol"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"Jan 4, 2025 new", "Jan 5, 2025 new", "Jan 3, 2025 skipped",
+                                             "Jan 1, 2024 needs symbol"}));
 }
 
 class ReviewDecisionsUi : public testing::UiContextTest {};

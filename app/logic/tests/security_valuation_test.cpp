@@ -254,7 +254,7 @@ TEST(ValuationView, PeriodRowsAndRelatedCompanies) {
   quarterly.annual = false;
   v = build_view(quarterly);
   ASSERT_EQ(v.period_rows.size(), 1u);
-  EXPECT_EQ(v.period_rows[0].label, "Mar 20");
+  EXPECT_EQ(v.period_rows[0].label, "Mar 2020");
 
   // Related companies: their own P/E, and a P/B from a negative equity.
   core::CompanyOverview subject;

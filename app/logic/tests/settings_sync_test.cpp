@@ -47,7 +47,7 @@ TEST(SyncSection, LastSyncValuesAndTheAttemptSentence) {
   env.set("TZ", "UTC0");
   ::tzset();
   EXPECT_EQ(last_sync_label(std::nullopt), "Never");
-  EXPECT_EQ(last_sync_label(std::string("2026-03-05T14:03:00Z")), "2026-03-05 14:03");
+  EXPECT_EQ(last_sync_label(std::string("2026-03-05T14:03:00Z")), "Mar 5, 2026 14:03");
   EXPECT_EQ(last_sync_label(std::string("yesterday")), "") << "an unparseable stamp shows empty";
 
   struct Case {
@@ -60,27 +60,28 @@ TEST(SyncSection, LastSyncValuesAndTheAttemptSentence) {
   const Case cases[] = {
       {"no attempt", std::nullopt, "No sync attempted yet this install.", T::TextSecondary},
       {"manual success", BrokerageSyncAttempt{at, false, std::nullopt, 0},
-       "Last attempt: 2026-03-05 09:14 (manual), completed.", T::TextSecondary},
+       "Last attempt: Mar 5, 2026 09:14 (manual), completed.", T::TextSecondary},
       {"automatic success", BrokerageSyncAttempt{at, true, std::nullopt, 0},
-       "Last attempt: 2026-03-05 09:14 (automatic), completed.", T::TextSecondary},
+       "Last attempt: Mar 5, 2026 09:14 (automatic), completed.", T::TextSecondary},
       {"one failure", BrokerageSyncAttempt{at, true, std::string("The broker timed out."), 1},
-       "Last attempt: 2026-03-05 09:14 (automatic) failed: The broker timed out. Retrying in about 15 "
+       "Last attempt: Mar 5, 2026 09:14 (automatic) failed: The broker timed out. Retrying in about 15 "
        "minutes while Vek is open.",
        T::TextWarning},
       {"two in a row", BrokerageSyncAttempt{at, false, std::string("Connection disabled."), 2},
-       "Last attempt: 2026-03-05 09:14 (manual) failed: Connection disabled. 2 attempts in a row have "
+       "Last attempt: Mar 5, 2026 09:14 (manual) failed: Connection disabled. 2 attempts in a row have "
        "failed; retries continue with a longer wait each time.",
        T::TextWarning},
       {"a streak of 0 counts as one", BrokerageSyncAttempt{at, false, std::string("Timed out."), 0},
-       "Last attempt: 2026-03-05 09:14 (manual) failed: Timed out. Retrying in about 15 minutes while Vek is "
+       "Last attempt: Mar 5, 2026 09:14 (manual) failed: Timed out. Retrying in about 15 minutes while Vek "
+       "is "
        "open.",
        T::TextWarning},
       {"three in a row", BrokerageSyncAttempt{at, true, std::string("Timed out."), 3},
-       "Last attempt: 2026-03-05 09:14 (automatic) failed: Timed out. 3 attempts in a row have failed; "
+       "Last attempt: Mar 5, 2026 09:14 (automatic) failed: Timed out. 3 attempts in a row have failed; "
        "retries continue with a longer wait each time.",
        T::TextWarning},
       {"an empty error keeps both separators", BrokerageSyncAttempt{at, false, std::string(), 1},
-       "Last attempt: 2026-03-05 09:14 (manual) failed:  Retrying in about 15 minutes while Vek is open.",
+       "Last attempt: Mar 5, 2026 09:14 (manual) failed:  Retrying in about 15 minutes while Vek is open.",
        T::TextWarning},
       {"a time that does not parse", BrokerageSyncAttempt{"last tuesday", false, std::nullopt, 0},
        "Last attempt: last tuesday (manual), completed.", T::TextSecondary},
@@ -157,26 +158,26 @@ TEST(SyncSection, TransactionSyncLinesOnAFixedToday) {
        {"Pending initial transaction sync", T::TextWarning, std::nullopt, std::nullopt}},
       {"pending with activity",
        {"Roth IRA", {}, std::nullopt, std::string("2026-03-09")},
-       {"Pending initial transaction sync", T::TextWarning, std::string("Latest activity 2026-03-09"),
+       {"Pending initial transaction sync", T::TextWarning, std::string("Latest activity Mar 9, 2026"),
         std::nullopt}},
       {"two days",
        {"A", {}, std::string("2026-03-08"), std::nullopt},
-       {"Synced through 2026-03-08", T::TextSecondary, std::nullopt, std::nullopt}},
+       {"Synced through Mar 8, 2026", T::TextSecondary, std::nullopt, std::nullopt}},
       {"three days",
        {"A", {}, std::string("2026-03-07"), std::nullopt},
-       {"Synced through 2026-03-07", T::TextWarning, std::nullopt, std::nullopt}},
+       {"Synced through Mar 7, 2026", T::TextWarning, std::nullopt, std::nullopt}},
       {"a year back across a month end",
        {"A", {}, std::string("2025-02-28"), std::nullopt},
-       {"Synced through 2025-02-28", T::TextWarning, std::nullopt, std::nullopt}},
+       {"Synced through Feb 28, 2025", T::TextWarning, std::nullopt, std::nullopt}},
       {"ahead of today",
        {"A", {}, std::string("2026-03-12"), std::nullopt},
-       {"Synced through 2026-03-12", T::TextSecondary, std::nullopt, std::nullopt}},
+       {"Synced through Mar 12, 2026", T::TextSecondary, std::nullopt, std::nullopt}},
       {"not a date",
        {"A", {}, std::string("early March"), std::nullopt},
        {"Synced through early March", T::TextSecondary, std::nullopt, std::nullopt}},
       {"missing trades joined",
        {"A", {"AAPL buy 2026-02-03", "MSFT sell 2026-02-05"}, std::string("2026-03-09"), std::nullopt},
-       {"Synced through 2026-03-09", T::TextSecondary, std::nullopt,
+       {"Synced through Mar 9, 2026", T::TextSecondary, std::nullopt,
         std::string("Trades missing from history: AAPL buy 2026-02-03, MSFT sell 2026-02-05")}},
   };
   for (const Case& c : cases) EXPECT_EQ(transaction_sync_lines(c.row, today), c.lines) << c.name;

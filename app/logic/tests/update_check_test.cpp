@@ -115,7 +115,8 @@ TEST_F(UpdateCheck, FirstLooksAfterAMinuteThenADayAfterAnAnswer) {
   EXPECT_EQ(posted->version, "0.4.0");
   EXPECT_EQ(posted->outcome, 1);
   EXPECT_TRUE(posted->notify);
-  EXPECT_EQ(posted->checked_at.size(), std::string("2026-03-01 09:05").size());
+  // A local date and time as every date a person reads: "Jan 1, 1970 00:01".
+  EXPECT_NE(posted->checked_at.find(", 19"), std::string::npos) << posted->checked_at;
 
   pass_waits(47);  // 23.5 hours
   EXPECT_EQ(server.request_count(), 1u);

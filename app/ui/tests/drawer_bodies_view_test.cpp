@@ -164,8 +164,8 @@ TEST_F(DrawerBodies, DividendsListTheNewestUpToTheHistorySize) {
     EXPECT_TRUE(reads(root.get(), "14 payments"));
     EXPECT_TRUE(reads(root.get(), c.heading));
     if (c.rows > 0) {
-      EXPECT_TRUE(reads(root.get(), "2026-02-15")) << "newest first";
-      EXPECT_FALSE(reads(root.get(), "2025-02-15")) << "the oldest two are left out";
+      EXPECT_TRUE(reads(root.get(), "Feb 15, 2026")) << "newest first";
+      EXPECT_FALSE(reads(root.get(), "Feb 15, 2025")) << "the oldest two are left out";
     }
   }
   auto one = show(scope.run([&] {

@@ -212,7 +212,7 @@ TEST_F(ReviewDecisionsPage, ALargeReReadSwapsItsRowsInOneStepAndKeepsTheirViews)
   };
   const std::vector<QWidget*> before = top();
   ASSERT_EQ(before.size(), 8u);
-  EXPECT_NE(row_text(before[0]).find("2025-01-05"), std::string::npos) << row_text(before[0]);
+  EXPECT_NE(row_text(before[0]).find("Jan 5, 2025"), std::string::npos) << row_text(before[0]);
 
   // The same file read again, its first row now dated the 7th.
   state::StagedImport replacement = decisions_fixture(more);
@@ -230,7 +230,7 @@ TEST_F(ReviewDecisionsPage, ALargeReReadSwapsItsRowsInOneStepAndKeepsTheirViews)
   const std::vector<QWidget*> after = top();
   ASSERT_EQ(after.size(), before.size());
   EXPECT_NE(after[0], before[0]) << "the changed row is built again";
-  EXPECT_NE(row_text(after[0]).find("2025-01-07"), std::string::npos) << row_text(after[0]);
+  EXPECT_NE(row_text(after[0]).find("Jan 7, 2025"), std::string::npos) << row_text(after[0]);
   EXPECT_TRUE(std::equal(after.begin() + 1, after.end(), before.begin() + 1))
       << "the others keep their views";
   EXPECT_TRUE(text(QStringLiteral("Transactions %1").arg(more + 4)));
@@ -263,10 +263,10 @@ TEST_F(ReviewDecisionsPage, SortingByStatusKeepsEqualRanksInDateOrder) {
   std::vector<std::string> order;
   for (QWidget* r : rows()) {
     const std::string t = row_text(r);
-    order.push_back(status_of(r).toStdString() + " " + t.substr(t.find("2025-"), 10));
+    order.push_back(status_of(r).toStdString() + " " + t.substr(t.find("Jan "), 11));
   }
-  EXPECT_EQ(order, (std::vector<std::string>{"new 2025-01-03", "new 2025-01-04", "new 2025-01-05",
-                                             "needs symbol 2025-01-02"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"new Jan 3, 2025", "new Jan 4, 2025", "new Jan 5, 2025",
+                                             "needs symbol Jan 2, 2025"}));
 }
 
 // What the statement said of a trade, which the symbol cell leaves out beside the ticker,
@@ -276,7 +276,7 @@ TEST_F(ReviewDecisionsPage, ARowsMemoOpensOverItsSymbolCell) {
   const QString memo = QStringLiteral("YOU BOUGHT AT THE OPEN");
   EXPECT_EQ(text(memo), nullptr) << "not in the row itself";
   QWidget* row = rows().at(0);
-  ASSERT_NE(row_text(row).find("2025-01-05"), std::string::npos) << row_text(row);
+  ASSERT_NE(row_text(row).find("Jan 5, 2025"), std::string::npos) << row_text(row);
   toolkit::TextLabel* ticker = text(QStringLiteral("AAPL"), row);
   ASSERT_NE(ticker, nullptr);
   test_support::pointer_move(window, test_support::centre_in_window(ticker));
@@ -321,7 +321,7 @@ TEST_F(ReviewDecisionsPage, HidingAmountsMasksQtyAndAmountInPlace) {
   const std::string masked = row_text(first);
   EXPECT_EQ(masked.find("-$25.00"), std::string::npos) << masked;
   EXPECT_NE(masked.find("$10.00"), std::string::npos) << "Price stays: " << masked;
-  EXPECT_NE(masked.find("2025-01-05"), std::string::npos) << "Date stays: " << masked;
+  EXPECT_NE(masked.find("Jan 5, 2025"), std::string::npos) << "Date stays: " << masked;
   const QString mask = QString::fromUtf8("\u2022\u2022\u2022\u2022\u2022");
   EXPECT_EQ(first->findChildren<toolkit::TextLabel*>(QStringLiteral("masked-cell")).size(), 2);
   for (auto* cell : first->findChildren<toolkit::TextLabel*>(QStringLiteral("masked-cell"))) {

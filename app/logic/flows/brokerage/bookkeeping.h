@@ -25,7 +25,7 @@ namespace vek::app::snaptrade_flow {
 
 // One row per stored account, in the order the accounts are stored. The last-sync label is
 // the latest sync time of the connections, else the setting "sync.last_snaptrade_at", in
-// local time as "%Y-%m-%d %H:%M", or "Never"; the same in every row. Counts that cannot be
+// local time as "Mar 5, 2026 14:03", or "Never"; the same in every row. Counts that cannot be
 // read are 0.
 std::vector<state::AccountListRow> load_connections_state(const data::SqliteRepository& repo);
 

@@ -157,7 +157,7 @@ void check_for_update(const UpdateCheckContext& ctx, NextDue& next_due) {
   }
   details.version = answer->version;
   details.notify = details.outcome == 1 && announce(ctx, answer->version);
-  details.checked_at = main::local_time_format(clock.wall(), "%Y-%m-%d %H:%M");
+  details.checked_at = main::local_timestamp_text(clock.wall());
   post_status(ctx.mailbox, std::move(details));
 }
 

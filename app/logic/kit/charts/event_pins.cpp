@@ -10,6 +10,7 @@
 #include "app/logic/kit/charts/ticks.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/visibility/visibility.h"
+#include "core/datetime.h"
 #include "core/decimal.h"
 #include "core/money_fmt.h"
 #include "core/records.h"
@@ -20,8 +21,6 @@ namespace vek::app::charts {
 namespace {
 namespace event_pins_detail {
 
-constexpr std::array<const char*, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 constexpr size_t kWrapWidth = 42;
 constexpr size_t kBodyLines = 6;
 constexpr const char* kFilingHost = "www.sec.gov";
@@ -33,13 +32,9 @@ std::string printf_text(const char* pattern, Args... args) {
   return buf;
 }
 
-// "%b %-d" and, with the year, "%b %-d, %Y".
+// "Mar 5" and, with the year, "Mar 5, 2024".
 std::string short_date(core::Date d, bool with_year) {
-  if (!d.ok()) return "";
-  const unsigned m = static_cast<unsigned>(d.month());
-  const unsigned day = static_cast<unsigned>(d.day());
-  if (!with_year) return printf_text("%s %u", kMonths[m - 1], day);
-  return printf_text("%s %u, %d", kMonths[m - 1], day, static_cast<int>(d.year()));
+  return with_year ? core::calendar_date_text(d) : core::calendar_day_text(d);
 }
 
 // In the pin's own currency, as the money formatter writes every amount ($1,234.50, €12.00).
@@ -256,10 +251,9 @@ std::vector<TooltipRow> pin_details(const EventPin& pin, const ChartLook& look) 
     if (e.eps_actual && e.eps_estimate) {
       rows.push_back(row(printf_text("EPS %.2f vs %.2f est", *e.eps_actual, *e.eps_estimate), secondary));
       if (std::abs(*e.eps_estimate) > 2.220446049250313e-16) {
-        const double s = (*e.eps_actual - *e.eps_estimate) / std::abs(*e.eps_estimate) * 100;
-        const Color tone = s >= 0 ? token_color(look, ThemeToken::TextPositive)
-                                  : token_color(look, ThemeToken::TextNegative);
-        rows.push_back(row(printf_text("Surprise %+.1f%%", s), tone));
+        const core::money_fmt::SignedPercent s = core::money_fmt::signed_percent(
+            (*e.eps_actual - *e.eps_estimate) / std::abs(*e.eps_estimate) * 100, 1);
+        rows.push_back(row("Surprise " + s.text, token_color(look, theme::change_tone(s.sign))));
       }
     } else if (e.eps_actual) {
       rows.push_back(row(printf_text("EPS %.2f", *e.eps_actual), secondary));

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "core/datetime.h"
+
 namespace vek::app::charts {
 
 namespace {
@@ -15,22 +17,12 @@ namespace ticks_detail {
 constexpr double kEpsilon = 2.220446049250313e-16;
 // About the range of dates a calendar library can represent (±262,000 years).
 constexpr double kLastRepresentableSecond = 8.2e12;
-constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-struct Civil {
-  long long year;
-  unsigned month;
-  unsigned day;
-};
-
-std::optional<Civil> civil_of(double seconds) {
+std::optional<std::chrono::year_month_day> civil_of(double seconds) {
   if (!std::isfinite(seconds) || std::abs(seconds) > kLastRepresentableSecond) return std::nullopt;
   const auto secs = std::chrono::seconds(static_cast<long long>(std::floor(seconds)));
   const auto days = std::chrono::floor<std::chrono::days>(secs);
-  const std::chrono::year_month_day ymd{std::chrono::sys_days(days)};
-  return Civil{static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
-               static_cast<unsigned>(ymd.day())};
+  return std::chrono::year_month_day{std::chrono::sys_days(days)};
 }
 
 }  // namespace ticks_detail
@@ -150,23 +142,16 @@ TimeLabel time_label_kind(double x_min, double x_max, bool at_data) {
 std::string timestamp_text(double seconds, TimeLabel kind) {
   const auto civil = ticks_detail::civil_of(seconds);
   if (!civil) return {};
-  char buf[32];
-  if (kind == TimeLabel::MonthDay) {
-    std::snprintf(buf, sizeof buf, "%s %02u", ticks_detail::kMonths[civil->month - 1], civil->day);
-  } else {
-    std::snprintf(buf, sizeof buf, "%s %lld", ticks_detail::kMonths[civil->month - 1],
-                  static_cast<long long>(civil->year));
-  }
-  return buf;
+  // A day is written as everywhere else: "Mar 5", never "Mar 05".
+  if (kind == TimeLabel::MonthDay) return core::calendar_day_text(*civil);
+  return std::string(core::month_abbreviation(civil->month())) + " " +
+         std::to_string(static_cast<int>(civil->year()));
 }
 
 std::string date_text(double seconds) {
   const auto civil = ticks_detail::civil_of(seconds);
   if (!civil) return {};
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%s %u, %lld", ticks_detail::kMonths[civil->month - 1], civil->day,
-                civil->year);
-  return buf;
+  return core::calendar_date_text(*civil);
 }
 
 std::string log_label(double value) {

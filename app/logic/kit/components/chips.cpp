@@ -13,9 +13,6 @@ using core::theme::ThemeToken;
 using theme::color;
 using theme::StyleRecord;
 
-constexpr std::array<std::string_view, 12> kMonthAbbreviations = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
 }  // namespace
 
 StyleRecord pill_look_style() {
@@ -57,22 +54,6 @@ std::string_view calendar_icon_svg() {
          R"(<rect x="3" y="4.5" width="18" height="16" rx="2"/><path d="M16 2.5v4M8 2.5v4M3 9.5h18"/></svg>)";
 }
 
-std::string_view month_abbreviation(std::chrono::month month) {
-  const auto m = static_cast<unsigned>(month);
-  return m >= 1 && m <= 12 ? kMonthAbbreviations[m - 1] : std::string_view();
-}
-
-std::string calendar_day_text(std::chrono::year_month_day date) {
-  if (!date.ok()) return {};
-  return std::string(month_abbreviation(date.month())) + " " +
-         std::to_string(static_cast<unsigned>(date.day()));
-}
-
-std::string calendar_date_text(std::chrono::year_month_day date) {
-  if (!date.ok()) return {};
-  return calendar_day_text(date) + ", " + std::to_string(static_cast<int>(date.year()));
-}
-
 std::string relative_day_text(int64_t days) {
   if (days == 0) return "today";
   if (days == 1) return "tomorrow";
@@ -83,8 +64,7 @@ std::string name_date_caption_text(const std::optional<std::string>& name, std::
                                    int64_t days) {
   std::string out;
   if (name) out = *name + " · ";
-  out += std::string(month_abbreviation(date.month())) + " " +
-         std::to_string(static_cast<unsigned>(date.day())) + " · " + relative_day_text(days);
+  out += calendar_day_text(date) + " · " + relative_day_text(days);
   return out;
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/logic/kit/theme/style_record.h"
+#include "core/datetime.h"
 #include "core/theme/color.h"
 
 namespace vek::app::components {
@@ -25,12 +26,10 @@ theme::StyleRecord calendar_icon_style(core::theme::Color colour);
 // A stroked calendar on the 24 × 24 view box, in currentColor.
 std::string_view calendar_icon_svg();
 
-// "Jan" … "Dec"; empty for a month out of range.
-std::string_view month_abbreviation(std::chrono::month month);
-// The one way a day is written for a person: "Mar 5, 2024", or "Mar 5" where the year goes
-// without saying; no padding, no leading zero; empty for no real date.
-std::string calendar_date_text(std::chrono::year_month_day date);
-std::string calendar_day_text(std::chrono::year_month_day date);
+// The one way a day is written for a person ("Mar 5, 2024", "Mar 5"), from core.
+using core::calendar_date_text;
+using core::calendar_day_text;
+using core::month_abbreviation;
 
 // "today", "tomorrow", else "in {n}d".
 std::string relative_day_text(int64_t days);

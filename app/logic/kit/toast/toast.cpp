@@ -249,14 +249,9 @@ void report_tag_change_failure(ToastSink& sink, std::string_view title, std::str
 
 std::string offline_title(std::optional<core::Date> stored_up_to, core::Date today) {
   if (!stored_up_to || !stored_up_to->ok()) return "Vek is offline; showing stored prices";
-  static constexpr std::string_view kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  std::string text = "Vek is offline; showing prices stored up to ";
-  text += kMonths[static_cast<unsigned>(stored_up_to->month()) - 1];
-  text += " " + std::to_string(static_cast<unsigned>(stored_up_to->day()));
-  if (stored_up_to->year() != today.year())
-    text += ", " + std::to_string(static_cast<int>(stored_up_to->year()));
-  return text;
+  return "Vek is offline; showing prices stored up to " + (core::same_year(*stored_up_to, today)
+                                                               ? core::calendar_day_text(*stored_up_to)
+                                                               : core::calendar_date_text(*stored_up_to));
 }
 
 bool report_offline(std::optional<core::Date> stored_up_to, core::Date today) {

@@ -48,11 +48,11 @@ std::string_view linked_via_label(core::LinkedVia via);
 // the kind's column.
 std::string row_shown_name(const AccountListRow& row);
 
-// Snapshot tracking: "Snapshot · as of " and the newest snapshot's date ("Jan  5"), or
+// Snapshot tracking: "Snapshot · as of " and the newest snapshot's date ("Jan 5"), or
 // "Snapshot · no positions yet"; ledger tracking: the last brokerage sync.
 std::string row_subtitle(const AccountListRow& row);
 
-// "Jan  5": English month abbreviation, the day padded with a space to two places.
+// "Jan 5": English month abbreviation and the day, unpadded.
 std::string month_day_text(core::Date date);
 
 // Which of the two actions a row offers: "Update positions" for snapshot tracking, "Change…"

@@ -184,7 +184,7 @@ components::SparklineData sparkline_data(const SparklineShown& shown);
 // "2024-03-05 → 2024-04-03\n10.00 → 9.00 (-10.00%)"; "—" below two points.
 std::string sparkline_tooltip_text(const state::SparklineMap& cache, const std::string& security_id,
                                    size_t n);
-// "%Y-%m-%d" of unix seconds (days floored); "—" outside the calendar.
+// "Mar 5, 2024" of unix seconds (days floored); "—" outside the calendar.
 std::string format_utc_date(int64_t seconds);
 // The trend cell's box and its empty rule (max(0.6 × width, 24) × 2).
 theme::StyleRecord sparkline_cell_style(double width);

@@ -66,7 +66,7 @@ SnapshotLineTexts snapshot_line_texts(const data::repo::HoldingSnapshot& row, co
 
 HoldingSnapshotCells holding_snapshot_cells(const data::repo::HoldingSnapshot& row) {
   HoldingSnapshotCells c;
-  c.as_of = core::format_date(row.as_of);
+  c.as_of = core::calendar_date_text(row.as_of);
   c.quantity = plain_decimal_text(row.quantity);
   c.cost_basis = core::money_fmt::format_money(row.cost_basis, row.currency);
   c.value = row.value ? core::money_fmt::format_money(*row.value, row.currency) : std::string("\u2014");

@@ -36,7 +36,7 @@ struct SnapshotLineTexts {
 };
 SnapshotLineTexts snapshot_line_texts(const data::repo::HoldingSnapshot& row, const SecurityMap& securities);
 
-// One row of the holding's table: "%Y-%m-%d", the quantity, the cost and the value ("—"
+// One row of the holding's table: "Mar 5, 2024", the quantity, the cost and the value ("—"
 // without one), unmasked (the cells mask themselves).
 struct HoldingSnapshotCells {
   std::string as_of;

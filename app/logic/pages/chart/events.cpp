@@ -31,12 +31,7 @@ std::string year_text(core::Date date) {
 }
 
 // "Feb 2, 2024"
-std::string filed_text(core::Date date) {
-  static constexpr std::array<const char*, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  return std::string(kMonths[static_cast<unsigned>(date.month()) - 1]) + " " +
-         std::to_string(static_cast<unsigned>(date.day())) + ", " + year_text(date);
-}
+std::string filed_text(core::Date date) { return core::calendar_date_text(date); }
 
 std::optional<double> as_double(const std::optional<core::Decimal>& d) {
   if (!d) return std::nullopt;

@@ -153,7 +153,7 @@ std::vector<ReviewRow> review_rows(const core::import::ImportPlan* plan, bool ho
     r.holding = holdings;
     r.key = keyed(holdings ? 'h' : 't', i);
     r.status = review_status(*plan, i, holdings);
-    r.date_text = core::format_date(r.date);
+    r.date_text = core::calendar_date_text(r.date);
     r.account = account;
     AccountLabel label = account_label(*plan, account);
     r.account_color = std::move(label.color);

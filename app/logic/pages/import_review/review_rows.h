@@ -71,7 +71,7 @@ struct ReviewRow {
   bool holding = false;
   ReviewStatus status = ReviewStatus::New;
   core::Date date{};
-  std::string date_text;     // "%Y-%m-%d"
+  std::string date_text;     // "Mar 5, 2024"
   std::string account;       // the statement's reference: sorted and assigned by
   std::string account_text;  // the account the row goes to, as the decisions stand
   std::optional<std::string> account_color;

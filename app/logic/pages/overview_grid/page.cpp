@@ -94,11 +94,10 @@ std::string quote_age_text(int64_t seconds) {
 
 std::string local_date_text(const std::tm& local) {
   static constexpr std::array<std::string_view, 7> kDays = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-  static constexpr std::array<std::string_view, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   const auto day = static_cast<size_t>(std::clamp(local.tm_wday, 0, 6));
-  const auto month = static_cast<size_t>(std::clamp(local.tm_mon, 0, 11));
-  return std::string(kDays[day]) + " " + std::string(kMonths[month]) + " " + std::to_string(local.tm_mday);
+  const auto month = static_cast<unsigned>(std::clamp(local.tm_mon, 0, 11) + 1);
+  return std::string(kDays[day]) + " " + std::string(core::month_abbreviation(std::chrono::month(month))) +
+         " " + std::to_string(local.tm_mday);
 }
 
 std::string date_line_text(std::chrono::system_clock::time_point now,

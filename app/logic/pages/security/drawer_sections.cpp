@@ -32,9 +32,6 @@ const std::vector<core::FundamentalPeriod>* periods_of(const state::PeriodsCache
   return &it->second;
 }
 
-const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
 }  // namespace drawer_sections_detail
 }  // namespace
 
@@ -171,11 +168,9 @@ std::vector<QuarterColumn> latest_quarter_columns(const std::vector<core::growth
 }
 
 std::string quarter_label(core::Date date) {
-  const unsigned month = static_cast<unsigned>(date.month());
-  const int year = static_cast<int>(date.year()) % 100;
-  std::string yy = std::to_string(year < 0 ? -year : year);
-  if (yy.size() < 2) yy.insert(yy.begin(), '0');
-  return std::string(drawer_sections_detail::kMonths[(month + 11) % 12]) + " " + yy;
+  // The whole year, as a chart's month ticks write it: "Mar 24" would read as a day.
+  return std::string(core::month_abbreviation(date.month())) + " " +
+         std::to_string(static_cast<int>(date.year()));
 }
 
 std::optional<ValuationKey> valuation_history_key(const DrawerHolding& holding,
@@ -243,15 +238,7 @@ std::string drawer_money_text(const DrawerHolding& holding, const core::Decimal&
 std::string drawer_percent_text(const core::Decimal& fraction) {
   const std::optional<core::Decimal> hundredfold = fraction.checked_mul(core::Decimal(100));
   if (!hundredfold) return "\u2014";
-  const core::Decimal rounded = hundredfold->round_dp(2);
-  std::string digits = rounded.abs().to_string();
-  const size_t point = digits.find('.');
-  if (point == std::string::npos) {
-    digits += ".00";
-  } else {
-    digits.append(2 - std::min<size_t>(2, digits.size() - point - 1), '0');
-  }
-  return (rounded.is_negative() ? "-" : "+") + digits + "%";
+  return core::money_fmt::signed_percent(*hundredfold, 2).text;
 }
 
 std::vector<std::pair<std::string, std::optional<core::Decimal>>> return_chip_entries(

@@ -101,7 +101,7 @@ struct QuarterColumn {
   std::vector<std::optional<core::Decimal>> values;
 };
 std::vector<QuarterColumn> latest_quarter_columns(const std::vector<core::growth::MetricRow>& rows);
-// "Mar 24".
+// "Mar 2024".
 std::string quarter_label(core::Date date);
 
 struct ValuationKey {

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "core/money.h"
+#include "core/money_fmt.h"
 
 namespace vek::app::security {
 
@@ -16,9 +17,7 @@ constexpr std::string_view kDash = "\u2014";
 std::optional<std::string> signed_percent(const core::Decimal& fraction) {
   const std::optional<core::Decimal> hundredfold = fraction.checked_mul(core::Decimal(100));
   if (!hundredfold) return std::nullopt;
-  const std::optional<core::Decimal> rounded = hundredfold->round_dp(2).rescale(2);
-  if (!rounded) return std::nullopt;
-  return (rounded->is_negative() ? "-" : "+") + rounded->abs().to_string() + "%";
+  return core::money_fmt::signed_percent(*hundredfold, 2).text;
 }
 
 }  // namespace lots_detail
@@ -50,11 +49,11 @@ bool has_any_lot(const LotsListState& state) {
 
 std::string acquisition_text(core::Date acquired, core::Date today) {
   using std::chrono::sys_days;
-  std::string text = core::format_date(acquired);
+  std::string text = core::calendar_date_text(acquired);
   if (!acquired.ok() || !today.ok()) return text;
   const int64_t age = (sys_days(today) - sys_days(acquired)).count();
   if (age < 0) return text;
-  text += "  ";
+  text += " \u00b7 ";
   if (age == 0) return text + "today";
   if (age < 30) return text + std::to_string(age) + "d ago";
   if (age < 365) return text + std::to_string(age / 30) + "mo ago";

@@ -38,8 +38,8 @@ std::optional<LotsListState> compute_position_lots(const std::optional<state::Po
 bool several_accounts_with_lots(const LotsListState& state);
 bool has_any_lot(const LotsListState& state);
 
-// "2026-11-02  today", "… 29d ago", "… 1mo ago", "… 1y ago"; a lot dated after today reads
-// its date alone. Days are counted between calendar dates.
+// "Nov 2, 2026 · today", "… 29d ago", "… 1mo ago", "… 1y ago"; a lot dated after today
+// reads its date alone. Days are counted between calendar dates.
 std::string acquisition_text(core::Date acquired, core::Date today);
 
 // What one row shows; texts are unmasked, the view masks them. A value beyond the decimal

@@ -131,13 +131,18 @@ TransactionSyncLines transaction_sync_lines(const TransactionSyncRow& row, core:
     lines.sync_text = "Pending initial transaction sync";
     lines.sync_token = T::TextWarning;
   } else {
-    lines.sync_text = "Synced through " + *row.synced_through;
-    if (auto through = core::parse_date(*row.synced_through)) {
+    const auto through = core::parse_date(*row.synced_through);
+    lines.sync_text =
+        "Synced through " + (through ? core::calendar_date_text(*through) : *row.synced_through);
+    if (through) {
       const auto days = (std::chrono::sys_days(today) - std::chrono::sys_days(*through)).count();
       if (days >= kStaleDays) lines.sync_token = T::TextWarning;
     }
   }
-  if (row.latest_activity) lines.activity = "Latest activity " + *row.latest_activity;
+  if (row.latest_activity) {
+    const auto latest = core::parse_date(*row.latest_activity);
+    lines.activity = "Latest activity " + (latest ? core::calendar_date_text(*latest) : *row.latest_activity);
+  }
   if (!row.missing_trades.empty()) {
     std::string joined;
     for (const std::string& entry : row.missing_trades) {

@@ -11,6 +11,7 @@
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/support/perf/perf.h"
 #include "app/logic/window/mailbox/flow_notices.h"
+#include "core/datetime.h"
 #include "core/money_fmt.h"
 #include "data/text.h"
 
@@ -86,9 +87,9 @@ std::string modified_date_text(const std::optional<core::Instant>& at) {
   if (!at) return std::string(kDash);
   const auto tm = local_tm(*at);
   if (!tm) return std::string(kDash);
-  char month[16];
-  std::strftime(month, sizeof month, "%b", &*tm);
-  return std::string(month) + " " + std::to_string(tm->tm_mday) + ", " + std::to_string(tm->tm_year + 1900);
+  return core::calendar_date_text(core::Date{std::chrono::year(tm->tm_year + 1900),
+                                             std::chrono::month(static_cast<unsigned>(tm->tm_mon + 1)),
+                                             std::chrono::day(static_cast<unsigned>(tm->tm_mday))});
 }
 
 std::optional<BackupsBlock> backups_block(const DataDirScan& scan) {

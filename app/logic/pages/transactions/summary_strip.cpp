@@ -8,6 +8,7 @@
 #include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/pages/transactions/columns.h"
 #include "app/logic/pages/transactions/pagination.h"
+#include "core/datetime.h"
 #include "core/money.h"
 
 namespace vek::app::transactions {
@@ -15,13 +16,9 @@ namespace vek::app::transactions {
 namespace {
 namespace summary_strip_detail {
 
-constexpr std::array<std::string_view, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
 std::string month_text(core::Date d) {
-  const unsigned m = static_cast<unsigned>(d.month());
-  const std::string_view name = m >= 1 && m <= 12 ? kMonths[m - 1] : "?";
-  return std::string(name) + " " + std::to_string(static_cast<int>(d.year()));
+  const std::string_view name = core::month_abbreviation(d.month());
+  return std::string(name.empty() ? "?" : name) + " " + std::to_string(static_cast<int>(d.year()));
 }
 
 std::string money(const core::Decimal& amount, core::Currency c) { return core::Money{amount, c}.fmt(); }

@@ -185,7 +185,7 @@ void snapshot_delete_job(const AccountJobEnv& env, const core::AccountId& accoun
     Result<std::string, std::string> outcome = Err(std::string());
     if (deleted) {
       env.job.repo->bump_price_generation();
-      outcome = "Removed the position dated " + core::format_date(as_of);
+      outcome = "Removed the position dated " + core::calendar_date_text(as_of);
     } else {
       outcome = Err(deleted.error().fmt());
     }

@@ -68,8 +68,14 @@ std::string local_time_format(std::chrono::system_clock::time_point wall, const 
 std::string format_local_timestamp(std::string_view stored) {
   auto at = core::parse_rfc3339(stored);
   if (!at) return std::string(stored);
-  return local_time_format(std::chrono::time_point_cast<std::chrono::system_clock::duration>(*at),
-                           "%Y-%m-%d %H:%M");
+  return local_timestamp_text(std::chrono::time_point_cast<std::chrono::system_clock::duration>(*at));
+}
+
+std::string local_timestamp_text(std::chrono::system_clock::time_point wall) {
+  // The day as every other date a person reads: "Mar 5, 2024 14:03".
+  const auto day = core::parse_date(local_time_format(wall, "%Y-%m-%d"));
+  if (!day) return local_time_format(wall, "%Y-%m-%d %H:%M");
+  return core::calendar_date_text(*day) + local_time_format(wall, " %H:%M");
 }
 
 std::optional<std::string> shown_web_host(std::string_view host) {

@@ -15,8 +15,10 @@ namespace vek::app::main {
 // The wall time in the local zone, formatted with a strftime pattern.
 std::string local_time_format(std::chrono::system_clock::time_point wall, const char* pattern);
 
-// An RFC 3339 time as local "%Y-%m-%d %H:%M"; any other text comes back unchanged.
+// An RFC 3339 time as a local date and time, "Mar 5, 2024 14:03"; any other text comes
+// back unchanged.
 std::string format_local_timestamp(std::string_view stored);
+std::string local_timestamp_text(std::chrono::system_clock::time_point wall);
 
 // Our web site's host as the build names it, for texts; none while the build names only the
 // placeholder it starts from (a reserved ".invalid" name), which leads nowhere.

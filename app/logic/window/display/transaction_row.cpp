@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/logic/window/display/account_labels.h"
+#include "core/datetime.h"
 #include "core/money.h"
 #include "core/money_fmt.h"
 #include "core/unicode.h"
@@ -49,14 +50,7 @@ int8_t direction(const core::Transaction& t) {
 
 bool blank(const std::string& s) { return core::unicode::trim(s).empty(); }
 
-std::string date_text(core::Date d) {
-  static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%s %u, %d", kMonths[static_cast<unsigned>(d.month()) - 1],
-                static_cast<unsigned>(d.day()), static_cast<int>(d.year()));
-  return buf;
-}
+std::string date_text(core::Date d) { return core::calendar_date_text(d); }
 
 }  // namespace
 }  // namespace transaction_row_detail

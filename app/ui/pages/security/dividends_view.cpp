@@ -64,7 +64,7 @@ QWidget* dividends_body(const DividendHistory& history) {
   const core::theme::Color primary = theme::direct_color(T::TextPrimary);
   for (const DividendEntry& e : newest_dividends(entries, history.history_size)) {
     rows->add(lot_table_row({
-        lot_text_cell(core::format_date(e.date), false, secondary, d::kDateWeight),
+        lot_text_cell(core::calendar_date_text(e.date), false, secondary, d::kDateWeight),
         lot_text_cell(core::Money{e.per_share, history.currency}.fmt(), true, secondary, d::kAmountWeight),
         lot_amount_cell(core::Money{e.amount, history.currency}.fmt(), primary, d::kAmountWeight),
     }));

@@ -64,12 +64,6 @@ StyleRecord fixed_width(StyleRecord s, double width) {
   return s;
 }
 
-std::string one_place(double value) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.1f", value);
-  return buf;
-}
-
 Tile net_tile(const core::Decimal& net, core::Currency currency, bool hidden) {
   return {"Net", money_text(net, true, hidden, currency),
           net.signum() < 0 ? ThemeToken::TextNegative : ThemeToken::TextPositive};
@@ -106,17 +100,18 @@ std::string section_header_text(std::string_view title) { return core::unicode::
 std::string month_label(int32_t year, uint32_t month) {
   const std::string_view name =
       components::month_abbreviation(std::chrono::month(month >= 1 && month <= 12 ? month : 12));
-  return std::string(name) + " " + std::to_string(std::abs(year % 100));
+  // The whole year, as a chart's month ticks write it: "Jan 25" would read as a day.
+  return std::string(name) + " " + std::to_string(year);
 }
 
 std::string mover_headline(const Mover* mover) {
   if (!mover) return std::string(kDash);
-  return mover->name + " " + (mover->window_return >= 0 ? "+" : "-") +
-         bodies_detail::one_place(std::abs(mover->window_return) * 100) + "%";
+  return mover->name + " " + core::money_fmt::signed_percent(mover->window_return * 100, 1).text;
 }
 
 std::string mover_percent_text(double window_return, bool gainers) {
-  return (gainers ? "+" : "-") + bodies_detail::one_place(std::abs(window_return) * 100) + "%";
+  const double magnitude = std::abs(window_return) * 100;
+  return core::money_fmt::signed_percent(gainers ? magnitude : -magnitude, 1).text;
 }
 
 std::string mover_gain_text(double gain, bool hidden, core::Currency currency) {
@@ -158,7 +153,7 @@ std::string trade_amount_text(const core::Decimal& amount, bool hidden, core::Cu
 
 std::string since_text(const std::optional<double>& since) {
   if (!since) return std::string(kDash);
-  return (*since >= 0 ? "+" : "-") + bodies_detail::one_place(std::abs(*since) * 100) + "% since";
+  return core::money_fmt::signed_percent(*since * 100, 1).text + " since";
 }
 
 std::vector<Tile> flows_tiles(const FlowsData& data) {

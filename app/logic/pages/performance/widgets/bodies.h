@@ -67,8 +67,8 @@ struct Tile {
 std::string money_text(const core::Decimal& amount, bool signed_text, bool masked, core::Currency currency);
 // The title in upper case (full Unicode mapping).
 std::string section_header_text(std::string_view title);
-// "Mar 24", "Jan 5": the month's abbreviation and the year mod 100; a month of 0 or above
-// 12 reads "Dec".
+// "Mar 2024": the month's abbreviation and the whole year; a month of 0 or above 12 reads
+// "Dec".
 std::string month_label(int32_t year, uint32_t month);
 
 // --- movers ----------------------------------------------------------------------------

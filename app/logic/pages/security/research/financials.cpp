@@ -32,8 +32,12 @@ std::string two_digits(int v) {
   return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10);
 }
 
+// The statement table's column heads, which its CSV export writes as they are: "Mar 23"
+// beside "FY23".
 std::string period_label(const core::FundamentalPeriod& p, bool quarterly) {
-  if (quarterly) return month_year_short(p.period_end);
+  if (quarterly)
+    return std::string(components::month_abbreviation(p.period_end.month())) + " " +
+           two_digits(static_cast<int>(p.period_end.year()));
   return "FY" + two_digits(static_cast<int>(p.period_end.year()));
 }
 
@@ -145,11 +149,6 @@ std::vector<core::growth::MetricRow> chart_series(const FinancialsSnapshot& snap
   return core::growth::metric_growth_rows(*snap.fundamentals, snap.window, snap.frequency, keys);
 }
 
-std::string month_year_short(core::Date d) {
-  return std::string(components::month_abbreviation(d.month())) + " " +
-         financials_detail::two_digits(static_cast<int>(d.year()));
-}
-
 std::string month_year_long(core::Date d) {
   return std::string(components::month_abbreviation(d.month())) + " " +
          std::to_string(static_cast<int>(d.year()));
@@ -248,7 +247,7 @@ std::optional<charts::ColumnChart> metric_column_chart(std::span<const core::gro
   }
   for (const core::Date d : dates) {
     charts::ColumnGroup group;
-    group.label = month_year_short(d);
+    group.label = month_year_long(d);
     for (const auto& values : by_date) {
       auto it = values.find(d);
       group.values.push_back(it == values.end() ? std::optional<double>() : it->second);
@@ -279,7 +278,7 @@ std::optional<YoyStrip> yoy_strip(const core::growth::MetricRow& first, bool qua
   if (count < entries.size()) strip.header += " \u00b7 latest " + std::to_string(count);
   for (size_t i = entries.size() - count; i < entries.size(); ++i) {
     YoyCell cell;
-    cell.date = month_year_short(entries[i].date);
+    cell.date = month_year_long(entries[i].date);
     cell.change = entries[i].change;
     cell.value = cell.change ? core::money_fmt::signed_pct_2dp(*cell.change) : "\u2014";
     strip.cells.push_back(std::move(cell));

@@ -104,13 +104,14 @@ struct StatementTable {
   std::vector<StatementRow> rows;
   friend bool operator==(const StatementTable&, const StatementTable&) = default;
 };
-// Periods of the other frequency take no part. Quarterly labels "Mar 24", annual "FY24".
+// Periods of the other frequency take no part. Quarterly labels "Mar 24", annual "FY24" (the
+// CSV export writes them so).
 StatementTable statement_table(std::span<const core::FundamentalPeriod> periods, bool quarterly);
 // The offered metric's row over the periods, in their order.
 StatementRow statement_row(const core::MetricDef& metric, std::span<const core::FundamentalPeriod> periods);
 
-// "%b %y" and "%b %Y" of a date.
-std::string month_year_short(core::Date d);
+// "Mar 2024": a month always with its whole year, as a chart's month ticks write it ("Mar 24"
+// would read as a day).
 std::string month_year_long(core::Date d);
 
 // The table's periods: the frequency's periods in the window, newest first.
@@ -126,7 +127,7 @@ std::optional<components::MiniTable> statements_mini_table(
     const std::optional<components::ContextMenuHost>& menu);
 
 // The column chart of the series over the union of their dates, oldest first, labelled
-// "%b %y"; none when no series has a point.
+// "Mar 2024"; none when no series has a point.
 std::optional<charts::ColumnChart> metric_column_chart(std::span<const core::growth::MetricRow> series,
                                                        core::Currency currency);
 

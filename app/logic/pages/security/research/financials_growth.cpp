@@ -134,7 +134,7 @@ components::MiniTableCell growth_cell(const std::optional<core::Decimal>& change
     return cell;
   }
   cell.text = core::money_fmt::signed_pct_2dp(*change);
-  cell.tone = change->is_negative() ? components::CellTone::Negative : components::CellTone::Positive;
+  cell.tone = components::change_cell_tone(cell.text);
   return cell;
 }
 
@@ -182,7 +182,7 @@ std::optional<GrowthBlock> growth_block(std::span<const core::FundamentalPeriod>
     const core::Date since = std::chrono::sys_days(*back) + std::chrono::days(d::kHistorySlackDays);
     if (first > since)
       block.history_note =
-          "History since " + month_year_short(first) + " \u2014 windows beyond it show \u2014";
+          "History since " + month_year_long(first) + " \u2014 windows beyond it show \u2014";
   }
   return block;
 }

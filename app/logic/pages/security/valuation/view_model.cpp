@@ -23,13 +23,8 @@ constexpr std::string_view kDescriptions[core::MultipleKind::kCount] = {
     "Enterprise value over trailing EBITDA", "Price over book value per share",
     "Price over trailing twelve-month sales per share"};
 
-std::string month_text(core::Date d) { return std::string(components::month_abbreviation(d.month())); }
-
-// "%b %-d, %Y": "Mar 31, 2024".
-std::string long_date(core::Date d) {
-  return month_text(d) + " " + std::to_string(static_cast<unsigned>(d.day())) + ", " +
-         std::to_string(static_cast<int>(d.year()));
-}
+// "Mar 31, 2024".
+std::string long_date(core::Date d) { return components::calendar_date_text(d); }
 
 std::string two_digit_year(core::Date d) {
   char buf[8];
@@ -39,7 +34,9 @@ std::string two_digit_year(core::Date d) {
 
 std::string row_label(const FundamentalPeriod& p) {
   if (p.freq == core::PeriodFreq::Annual) return "FY" + two_digit_year(p.period_end);
-  return month_text(p.period_end) + " " + two_digit_year(p.period_end);
+  // The whole year, as a chart's month ticks write it: "Mar 20" would read as a day.
+  return std::string(components::month_abbreviation(p.period_end.month())) + " " +
+         std::to_string(static_cast<int>(p.period_end.year()));
 }
 
 std::optional<std::string> index_link(const FundamentalPeriod& p, std::optional<uint64_t> cik) {

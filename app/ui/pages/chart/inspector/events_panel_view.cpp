@@ -261,7 +261,8 @@ toolkit::View* pane_note_row(const core::UserEvent& note, const std::optional<st
   auto* main = toolkit::box(toolkit::Axis::Row, ins::note_main_area_style);
   main->setObjectName(QStringLiteral("note-row-open"));
   main->add(toolkit::box(toolkit::Axis::Row, [colour = note.color] { return ins::note_dot_style(colour); }));
-  main->add(toolkit::label(core::format_date(note.event_date), app::theme::small_tertiary_noshrink_style));
+  main->add(
+      toolkit::label(core::calendar_date_text(note.event_date), app::theme::small_tertiary_noshrink_style));
   auto* title = toolkit::label(note.title, app::theme::caption_fill_text_style);
   title->setObjectName(QStringLiteral("note-row-title"));
   main->add(title);
