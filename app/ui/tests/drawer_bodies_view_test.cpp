@@ -126,7 +126,7 @@ TEST_F(DrawerBodies, LotsFollowTheMethodAndHideAmountsKeepingPercentages) {
   EXPECT_TRUE(reads(root.get(), "\u2022\u2022\u2022\u2022\u2022 (-20.00%)"));
   EXPECT_FALSE(reads(root.get(), "$1,200.00"));
   EXPECT_FALSE(reads(root.get(), "$600.00"));
-  EXPECT_TRUE(reads(root.get(), "2025-01-02  1y ago")) << "the acquisition text is never masked";
+  EXPECT_TRUE(reads(root.get(), "Jan 2, 2025 \u00b7 1y ago")) << "the acquisition text is never masked";
   hidden.set(false);
   settle();
 

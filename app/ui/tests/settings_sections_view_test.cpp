@@ -154,7 +154,7 @@ TEST_F(SettingsSectionsView, AllocationTargetsPreviewAndExcludeCashOutlastsDisca
   show([&] { return settings::allocation_page(ctx); });
   EXPECT_TRUE(shows_text(QStringLiteral("Asset Class")));
   EXPECT_TRUE(shows_text(QStringLiteral("Value / Change")));
-  EXPECT_TRUE(shows_text(QStringLiteral("1%"))) << "0.03 is none of the choices";
+  EXPECT_TRUE(shows_text(QStringLiteral("3%"))) << "0.03 is none of the choices: it shows as its own";
   EXPECT_TRUE(shows_text(QStringLiteral("user.toml")));
   EXPECT_FALSE(app::settings::has_unsaved_changes(ctx.draft));
 
