@@ -1,11 +1,15 @@
 // Pictures of the real window: a start through the test harness on a seeded portfolio, in
 // the sheet's theme, taken once the deferred start-up is done.
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QRect>
 #include <QTest>
 #include <QWidget>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -93,12 +97,116 @@ const testing::Sandbox* first_started(testing::Seed seed, EditDatabase edit, con
   return &harness->sandbox();
 }
 
+// The window the sheets of a shared start take their pictures in, while `in_shared_start` runs.
+struct SharedStart {
+  testing::Running* app = nullptr;
+  std::string theme;
+  // The page and its history as the start left them.
+  app::state::View view{};
+  std::vector<app::state::View> back, forward;
+};
+SharedStart& shared_start() {
+  static SharedStart current;
+  return current;
+}
+
+// The picture of `view` in a window whose start-up is done.
+QImage picture(testing::Running& app, app::state::View view, QSize size,
+               const std::function<void(testing::Running&)>& prepare) {
+  app.window().resize(size);
+  app.open(view);
+  if (prepare) prepare(app);
+  // Tables build their first screen over a few frames.
+  app.wait_until([&] { return ui::components::table::windows_built(app.window()); });
+  settle_geometry(app.window());
+  QImage image = app.grab();
+  // A button the sheet held for its picture is let go: the pointer's state is the process's,
+  // and a press still held would meet the next sheet's first click.
+  const QPoint at = app.window().mapFromGlobal(QCursor::pos());
+  for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+    if (QGuiApplication::mouseButtons() & button) QTest::mouseRelease(&app.window(), button, {}, at);
+  }
+  return image;
+}
+
+// The pointer over the empty end of the menu bar, where nothing shows a hover: where each
+// sheet of a shared start finds it, whichever sheet came before.
+void rest_pointer(testing::Running& app) {
+  QTest::mouseMove(&app.window(), QPoint(app.window().width() - 2, 2));
+}
+
+// What a sheet of a shared start may have left for the next: its menus, popovers, pickers,
+// drawers and dialogs open, amounts hidden, the overview in customize mode, another page and
+// its way back. A fresh start shows none of them.
+void leave_as_started(const SharedStart& start) {
+  testing::Running& app = *start.app;
+  for (int round = 0; round < 8; ++round) {
+    bool closed = false;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (top == &app.window() || !top->isVisible()) continue;
+      top->close();
+      closed = true;
+    }
+    if (!closed) break;
+    QCoreApplication::processEvents();
+  }
+  const app::state::AppState& s = app.state();
+  s.overlays.context_menu_position.set(std::nullopt);
+  s.overlays.holdings_drawer_target.set(std::nullopt);
+  s.overlays.security_drawer_target.set(std::nullopt);
+  s.overlays.note_editor_request.set(std::nullopt);
+  s.overlays.quick_capture_request.set(std::nullopt);
+  s.nav.palette_open.set(false);
+  s.nav.symbol_palette_open.set(false);
+  s.nav.tag_picker_target.set(std::nullopt);
+  s.nav.security_picker_target.set(std::nullopt);
+  s.prefs.hide_amounts.set(false);
+  s.layout.customize_overview.set(false);
+  s.nav.current_view.set(start.view);
+  s.nav.back_history.set(start.back);
+  s.nav.forward_history.set(start.forward);
+  rest_pointer(app);
+  QCoreApplication::processEvents();
+}
+
 }  // namespace
+
+bool in_shared_start(const std::string& theme, const std::function<void()>& body) {
+  const testing::Sandbox* started = first_started(testing::Seed::M, nullptr, theme);
+  if (!started) return false;
+  testing::HarnessOptions options = still_options(testing::Seed::M, theme);
+  options.start_from = started;
+  testing::Harness harness(std::move(options));
+  bool ready = false;
+  const testing::Ended end = harness.run([&](testing::Running& app) {
+    if (!app.wait_for_startup()) return;
+    if (!app.wait_until([&] { return !app.state().status.first_start.get_untracked(); })) return;
+    rest_pointer(app);
+    ready = true;
+    const app::state::NavigationState& nav = app.state().nav;
+    shared_start() = {&app, theme, nav.current_view.get_untracked(), nav.back_history.get_untracked(),
+                      nav.forward_history.get_untracked()};
+    struct Leave {
+      ~Leave() { shared_start() = {}; }
+    } leave;
+    body();
+  });
+  return ready && end.clean();
+}
 
 QImage real_window(testing::Seed seed, app::state::View view, QSize size, const std::string& theme,
                    const std::function<void(testing::Running&)>& prepare,
                    const std::function<void(data::SqliteRepository&)>& edit_database,
                    const std::string& extra_toml) {
+  if (const SharedStart& shared = shared_start(); shared.app) {
+    if (seed != testing::Seed::M || edit_database || !extra_toml.empty() || theme != shared.theme) {
+      std::fprintf(stderr, "vek_gallery: a sheet that needs a start of its own ran in a shared one\n");
+      return {};
+    }
+    QImage image = picture(*shared.app, view, size, prepare);
+    leave_as_started(shared);
+    return image;
+  }
   // A named function edits the same way each time, so its first start can be shared; a
   // lambda's first start is made for the picture alone.
   const EditDatabase* named = edit_database ? edit_database.target<EditDatabase>() : nullptr;
@@ -121,12 +229,7 @@ QImage real_window(testing::Seed seed, app::state::View view, QSize size, const 
     if (!app.wait_for_startup()) return;
     // A start the first one did not get to record shows the first-launch screen: it goes.
     if (!app.wait_until([&] { return !app.state().status.first_start.get_untracked(); })) return;
-    app.open(view);
-    if (prepare) prepare(app);
-    // Tables build their first screen over a few frames.
-    app.wait_until([&] { return ui::components::table::windows_built(app.window()); });
-    settle_geometry(app.window());
-    image = app.grab();
+    image = picture(app, view, size, prepare);
   });
   if (!end.clean()) return {};
   return image;

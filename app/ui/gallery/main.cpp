@@ -2,7 +2,9 @@
 // <out>/<sheet>-<dark|light>.png. `--list` names the sheets, `--only <sheet>` renders one,
 // `--check` renders each sheet in both themes and, in one of them (the themes take turns
 // from sheet to sheet), a second time to compare, instead of writing; `--shard K/N` takes the Kth
-// of N even shares, so the check can run as several tests side by side.
+// of N even shares, so the check can run as several tests side by side. The sheets that share a
+// start of the real window take their pictures in one start per theme and their repeats in one
+// more.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -206,57 +208,96 @@ int main(int argc, char** argv) {
   };
   install_context();
 
-  // A sheet of the real window costs a start or more, a sheet of components a fraction of
-  // that: each kind is dealt out in turn on its own, the components from the last shard
-  // back, so every shard gets its share of both.
+  // A sheet of the real window costs a start or more, one in a shared start a few pictures,
+  // a sheet of components a fraction of that: each kind is dealt out in turn on its own, the
+  // components from the last shard back, so every shard gets its share of each.
   std::vector<size_t> shard_of(sheets.size());
-  for (size_t index = 0, windows = 0, components = 0; index < sheets.size(); ++index)
-    shard_of[index] = sheets[index].shoot ? windows++ % shards : shards - 1 - components++ % shards;
+  for (size_t index = 0, windows = 0, shared = 0, components = 0; index < sheets.size(); ++index) {
+    const auto& sheet = sheets[index];
+    shard_of[index] = !sheet.shoot                                     ? shards - 1 - components++ % shards
+                      : sheet.start == app::ui::gallery::Start::Shared ? (shards / 2 + shared++) % shards
+                                                                       : windows++ % shards;
+  }
 
   if (!check) QDir().mkpath(QString::fromStdString(out));
   int passed = 0, failed = 0;
+  // Writes the picture, or checks it against its second render; false when it cannot be written.
+  const auto report = [&](const std::string& name, const QImage& first, const QImage& second) {
+    if (!check) {
+      const std::string path = out + "/" + name + ".png";
+      if (!first.save(QString::fromStdString(path))) {
+        std::fprintf(stderr, "vek_gallery: cannot write %s\n", path.c_str());
+        return false;
+      }
+      std::printf("%s\n", path.c_str());
+    } else if (!has_content(first)) {
+      std::printf("FAIL %s: empty picture\n", name.c_str());
+      ++failed;
+    } else if (first != second) {
+      const QRect where = difference(first, second);
+      std::printf("FAIL %s: two renders differ at %d,%d %dx%d\n", name.c_str(), where.x(), where.y(),
+                  where.width(), where.height());
+      if (const char* keep = std::getenv("VEK_GALLERY_KEEP_DIFFS")) {
+        first.save(QString::fromStdString(std::string(keep) + "/" + name + "-1.png"));
+        second.save(QString::fromStdString(std::string(keep) + "/" + name + "-2.png"));
+      }
+      ++failed;
+    } else {
+      std::printf("ok %s\n", name.c_str());
+      ++passed;
+    }
+    std::fflush(stdout);
+    return true;
+  };
+  std::vector<size_t> mine, shared;
   for (size_t index = 0; index < sheets.size(); ++index) {
+    if ((!only.empty() && sheets[index].name != only) || shard_of[index] != shard) continue;
+    (sheets[index].start == app::ui::gallery::Start::Shared ? shared : mine).push_back(index);
+  }
+  const auto use_theme = [&](const Variant& v) {
+    for (const auto& t : themes) {
+      if (t.name != v.theme) continue;
+      theme_signal.set(t);
+      app::ui::theme::apply_native_look(t);
+    }
+  };
+  // What makes two renders differ (a timer, an animation, a race) does not depend on the
+  // theme, so one repeat a sheet, the themes taking turns, checks it for a quarter less.
+  const auto repeats = [&](size_t index, size_t variant) {
+    return check && variant == index % std::size(kVariants);
+  };
+  for (const size_t index : mine) {
     const auto& sheet = sheets[index];
-    if (!only.empty() && sheet.name != only) continue;
-    if (shard_of[index] != shard) continue;
     for (size_t variant = 0; variant < std::size(kVariants); ++variant) {
       const Variant& v = kVariants[variant];
-      for (const auto& t : themes) {
-        if (t.name != v.theme) continue;
-        theme_signal.set(t);
-        app::ui::theme::apply_native_look(t);
-      }
-      const std::string name = sheet.name + "-" + v.suffix;
+      use_theme(v);
       const QImage first = render(sheet, v.theme, install_context);
-      if (!check) {
-        const std::string path = out + "/" + name + ".png";
-        if (!first.save(QString::fromStdString(path))) {
-          std::fprintf(stderr, "vek_gallery: cannot write %s\n", path.c_str());
-          return 1;
+      const QImage second = repeats(index, variant) ? render(sheet, v.theme, install_context) : first;
+      if (!report(sheet.name + "-" + v.suffix, first, second)) return 1;
+    }
+  }
+  for (size_t variant = 0; variant < std::size(kVariants); ++variant) {
+    const Variant& v = kVariants[variant];
+    use_theme(v);
+    if (shared.empty()) continue;
+    // The shared sheets in one start and, in one of the themes (they take turns from shard to
+    // shard), all again in a second start, so each repeat is still a fresh start's picture.
+    std::vector<QImage> first(sheets.size()), second(sheets.size());
+    const auto shoot_all = [&](std::vector<QImage>& into) {
+      app::ui::gallery::in_shared_start(v.theme, [&] {
+        for (const size_t index : shared) {
+          const auto& sheet = sheets[index];
+          into[index] = sheet.shoot(sheet.size, v.theme).convertToFormat(QImage::Format_ARGB32);
         }
-        std::printf("%s\n", path.c_str());
-        continue;
-      }
-      // What makes two renders differ (a timer, an animation, a race) does not depend on the
-      // theme, so one repeat a sheet, the themes taking turns, checks it for a quarter less.
-      const bool repeat = variant == index % std::size(kVariants);
-      const QImage second = repeat ? render(sheet, v.theme, install_context) : first;
-      if (!has_content(first)) {
-        std::printf("FAIL %s: empty picture\n", name.c_str());
-        ++failed;
-      } else if (first != second) {
-        const QRect where = difference(first, second);
-        std::printf("FAIL %s: two renders differ at %d,%d %dx%d\n", name.c_str(), where.x(), where.y(),
-                    where.width(), where.height());
-        if (const char* keep = std::getenv("VEK_GALLERY_KEEP_DIFFS")) {
-          first.save(QString::fromStdString(std::string(keep) + "/" + name + "-1.png"));
-          second.save(QString::fromStdString(std::string(keep) + "/" + name + "-2.png"));
-        }
-        ++failed;
-      } else {
-        std::printf("ok %s\n", name.c_str());
-        ++passed;
-      }
+      });
+      install_context();
+    };
+    shoot_all(first);
+    const bool repeat = check && variant == shard % std::size(kVariants);
+    if (repeat) shoot_all(second);
+    for (const size_t index : shared) {
+      if (!report(sheets[index].name + "-" + v.suffix, first[index], repeat ? second[index] : first[index]))
+        return 1;
     }
   }
   app::ui_context::uninstall();

@@ -34,12 +34,19 @@ struct SettingsFrameSignals;
 
 namespace vek::app::ui::gallery {
 
+// Where a sheet of the real window takes its pictures: in a start of its own, or in one start
+// that the shard's sheets of that kind share (seeded M, no edit, no extra configuration), each
+// after the other, so a start is paid once for many sheets.
+enum class Start { Own, Shared };
+
 struct Sheet {
   std::string name;
   QSize size;
   std::function<void(toolkit::View& page)> build;
   // In place of `build`: the picture, `size` large, in the built-in theme of that name.
   std::function<QImage(QSize size, const std::string& theme)> shoot{};
+  // A shared start's sheet leaves the window as a fresh start would show it to the next.
+  Start start = Start::Own;
 };
 
 const std::vector<Sheet>& sheets();
@@ -179,6 +186,10 @@ void settle_settings_window(testing::Running& app);
 // turns and 150 ms (posted layout requests, late rows and cards built over frames landed), at
 // most 400 turns of 5 ms. Real-window pictures are taken after it.
 void settle_geometry(QWidget& root);
+// Runs `body` inside one start of the real window on the seeded M portfolio in `theme`: every
+// `real_window` call of the body on that seed, without an edit or extra configuration, takes
+// its picture there in turn; any other call gives an empty picture. False when the start failed.
+bool in_shared_start(const std::string& theme, const std::function<void()>& body);
 // The window frame with the built pages and the account dialogs filling the page, which
 // stands for a window `width` wide and 820 high.
 void frame_with_pages(toolkit::View& page, const app::state::AppState& s, int width);
