@@ -44,7 +44,7 @@ HarnessOptions options(std::shared_ptr<fs::path> file) {
   o.platform = [file, market = ui::test_support::answering_market()](main::Platform& p) {
     p.file_chooser = std::make_shared<ui::test_support::OneFileChooser>(file);
     p.run_background = false;
-    p.net_environment = [port = market->port()] { return data::net::NetEnvironment::loopback(port); };
+    p.net_environment = [port = market->port()] { return loopback_services(port); };
   };
   return o;
 }
