@@ -1,5 +1,7 @@
 #include "app/logic/pages/settings/appearance.h"
 
+#include "app/logic/pages/settings/labels.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -38,8 +40,11 @@ std::vector<SelectOption> font_family_options(std::span<const std::string> insta
 }
 
 const std::vector<SelectOption>& speed_options() {
-  static const std::vector<SelectOption> options = {
-      {"0.5", "0.5×"}, {"1", "1.0×"}, {"1.5", "1.5×"}, {"2", "2.0×"}};
+  static const std::vector<SelectOption> options = [] {
+    std::vector<SelectOption> out;
+    for (const char* v : {"0.5", "1", "1.5", "2"}) out.push_back({v, speed_label(v)});
+    return out;
+  }();
   return options;
 }
 

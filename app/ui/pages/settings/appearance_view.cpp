@@ -129,7 +129,10 @@ toolkit::View* appearance_page(const SettingsContext& ctx, const std::vector<std
   logic::install_appearance_links(links);
 
   toolkit::View* rows = page;
-  toolkit::View* theme_select = choice_select(std::move(theme_options), links.theme_choice);
+  auto shown_theme = [themes = links.themes, choice = links.theme_choice] {
+    return logic::theme_choice_label(themes, choice.get());
+  };
+  toolkit::View* theme_select = choice_select(std::move(theme_options), links.theme_choice, {}, shown_theme);
   theme_select->setObjectName(QStringLiteral("settings-theme"));
   rows->add(setting_row("Theme", theme_select, "One Dark Vek", source("ui.theme")));
   auto* hide = components::toggle_switch(p.hide_amounts);
@@ -151,9 +154,10 @@ toolkit::View* appearance_page(const SettingsContext& ctx, const std::vector<std
   enabled->setObjectName(QStringLiteral("settings-switch-motion.enabled"));
   motion_rows->add(setting_row("Enable motion", enabled, "On", source("motion.enabled")));
   auto speed = reactive::create_signal(logic::nearest_speed(motion.scale));
-  toolkit::View* speed_select =
-      choice_select(logic::speed_options(), speed,
-                    [live = p.motion](const std::string& v) { logic::apply_motion_speed(v, live); });
+  toolkit::View* speed_select = choice_select(
+      logic::speed_options(), speed,
+      [live = p.motion](const std::string& v) { logic::apply_motion_speed(v, live); },
+      [speed] { return logic::speed_label(speed.get()); });
   speed_select->setObjectName(QStringLiteral("settings-speed"));
   motion_rows->add(setting_row("Speed", speed_select, "1.0×", source("motion.scale")));
   auto* flash = components::toggle_switch(links.flash_enabled);

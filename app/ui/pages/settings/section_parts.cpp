@@ -38,10 +38,16 @@ frame::WrappedLabel* wrapped(std::string_view text, std::function<app::theme::St
 
 toolkit::View* choice_select(std::vector<app::components::SelectOption> options,
                              reactive::Signal<std::string> value,
-                             std::function<void(const std::string&)> on_change) {
+                             std::function<void(const std::string&)> on_change,
+                             std::function<std::string()> shown) {
   constexpr double kWidth = 240;
   components::SelectSpec spec;
-  spec.trigger_text = [options, value] { return app::components::current_label(options, value.get()).label; };
+  if (shown)
+    spec.trigger_text = std::move(shown);
+  else
+    spec.trigger_text = [options, value] {
+      return app::components::current_label(options, value.get()).label;
+    };
   spec.options = std::move(options);
   spec.value = value;
   spec.on_change = std::move(on_change);

@@ -23,11 +23,12 @@ toolkit::View* labelled_button(std::string_view text, components::ButtonVariant 
                                components::Action run, components::DisabledTest disabled = false);
 // The text in the style, wrapped, from the top left.
 frame::WrappedLabel* wrapped(std::string_view text, std::function<app::theme::StyleRecord()> style);
-// A select 240 px wide showing the label of the value's choice (the first choice's while
-// the value is none of them); `on_change` hears each pick.
+// A select 240 px wide showing `shown` when given, else the label of the value's choice (the
+// first choice's while the value is none of them); `on_change` hears each pick.
 toolkit::View* choice_select(std::vector<app::components::SelectOption> options,
                              reactive::Signal<std::string> value,
-                             std::function<void(const std::string&)> on_change = {});
+                             std::function<void(const std::string&)> on_change = {},
+                             std::function<std::string()> shown = {});
 // Full width.
 app::theme::StyleRecord section_column_style();
 // The child at the start of its own row, as wide as it is.
