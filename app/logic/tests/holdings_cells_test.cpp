@@ -158,15 +158,18 @@ class RollingCell : public app::testing::UiContextTest {
     cell_scope = scope.child();
     cell_scope.run([&] {
       text = reactive::create_signal(std::move(first));
-      value_cell_flash([t = text] { return t.get(); }, cell);
+      value_cell_flash([this] { return cell_figure(spec.id, shown_row()); }, cell);
       // Only the cell's effect holds its roll, as the label's binding does.
       auto own = std::make_shared<RowRoll>();
       roll = own;
       reactive::create_effect([this, live, own] {
-        shown.push_back(row_rolling_text(spec.id, row_showing(spec.id, text.get()), live, *own));
+        shown.push_back(row_rolling_text(spec.id, shown_row(), live, *own));
         look = value_cell_style(spec, CellTone::Primary, cell);
       });
     });
+  }
+  HoldingRow shown_row() const {
+    return app::testing::with_figures_from_texts(row_showing(spec.id, text.get()));
   }
   // Ticks until nothing runs; the time it took.
   std::chrono::milliseconds run_out() {

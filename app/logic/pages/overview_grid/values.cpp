@@ -18,12 +18,6 @@ namespace values_detail {
 
 constexpr std::string_view kMark = "\u2713";
 
-std::string two_places(double value) {
-  char buf[512];
-  std::snprintf(buf, sizeof buf, "%.2f", value);
-  return buf;
-}
-
 uint32_t steps_of(double side) {
   if (!(side > 0)) return 0;
   const double steps = std::floor(side / 4);
