@@ -525,9 +525,9 @@ state::DatedSeries rising(size_t n) {
 }
 
 TEST_F(TrendCell, TailColourAndHoverText) {
-  auto all = std::make_shared<const state::DatedSeries>(rising(250));
-  EXPECT_EQ(series_tail(all, 250), all) << "the whole list itself";
-  EXPECT_EQ(series_tail(all, 400), all);
+  const state::DatedSeries all = rising(250);
+  EXPECT_EQ(*series_tail(all, 250), all) << "the whole list";
+  EXPECT_EQ(*series_tail(all, 400), all);
   EXPECT_EQ(series_tail(all, 30)->size(), 30u);
   EXPECT_EQ(series_tail(all, 30)->front().value, 230.0);
   EXPECT_TRUE(series_tail(all, 0)->empty());

@@ -42,7 +42,6 @@ TEST(HoldingsWeightBounds, WhatATypedBoundReads) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(parse_weight_bound(c.text), c.bound);
-    EXPECT_EQ(is_numeric_text(c.text), c.bound.has_value());
   }
 }
 

@@ -453,10 +453,10 @@ std::string tag_search_text(std::string_view tag_name) {
   return out;
 }
 
-SparkPoints series_tail(const SparkPoints& series, size_t n) {
-  if (!series || n >= series->size()) return series;
-  return std::make_shared<const state::DatedSeries>(series->end() - static_cast<std::ptrdiff_t>(n),
-                                                    series->end());
+SparkPoints series_tail(const state::DatedSeries& series, size_t n) {
+  const size_t from = series.size() > n ? series.size() - n : 0;
+  return std::make_shared<const state::DatedSeries>(series.begin() + static_cast<std::ptrdiff_t>(from),
+                                                    series.end());
 }
 
 SparklineShown sparkline_shown(const state::SparklineMap& cache, const std::string& security_id, size_t n,
@@ -464,10 +464,7 @@ SparklineShown sparkline_shown(const state::SparklineMap& cache, const std::stri
   using core::theme::ThemeToken;
   SparklineShown shown;
   if (auto it = cache.find(security_id); it != cache.end()) {
-    const state::DatedSeries& all = it->second;
-    const size_t from = all.size() > n ? all.size() - n : 0;
-    shown.points = std::make_shared<const state::DatedSeries>(all.begin() + static_cast<std::ptrdiff_t>(from),
-                                                              all.end());
+    shown.points = series_tail(it->second, n);
   } else {
     shown.points = std::make_shared<const state::DatedSeries>();
   }

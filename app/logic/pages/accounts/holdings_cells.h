@@ -170,9 +170,9 @@ theme::StyleRecord week52_fill_style(double position);
 theme::StyleRecord tags_cell_style();
 std::string tag_search_text(std::string_view tag_name);
 
-// The last n points: the same list when it has no more than n.
+// The last n points as a shared list (all of them when there are no more than n).
 using SparkPoints = std::shared_ptr<const state::DatedSeries>;
-SparkPoints series_tail(const SparkPoints& series, size_t n);
+SparkPoints series_tail(const state::DatedSeries& series, size_t n);
 // The points of a security's trend cell and their colour by the configured mode.
 struct SparklineShown {
   SparkPoints points;

@@ -45,8 +45,6 @@ std::optional<double> parse_weight_bound(std::string_view text) {
   return holdings_rows_detail::finite_number(core::unicode::trim(rest));
 }
 
-bool is_numeric_text(std::string_view text) { return parse_weight_bound(text).has_value(); }
-
 std::vector<state::HoldingRow> account_weight_rows(std::vector<state::HoldingRow> rows,
                                                    const std::vector<state::AccountSummary>& accounts) {
   std::unordered_map<std::string_view, core::Decimal> values;
