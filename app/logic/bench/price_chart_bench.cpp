@@ -13,6 +13,7 @@
 
 #include "app/logic/kit/animation/frame_clock.h"
 #include "app/logic/kit/ui_context/ui_context.h"
+#include "app/logic/pages/security/drawer_sections.h"
 #include "app/logic/pages/security/price_chart.h"
 #include "app/logic/pages/security/price_headline.h"
 #include "app/logic/support/panic_hook.h"
@@ -112,7 +113,7 @@ void BM_DrawerHeadlineFrame(benchmark::State& state) {
     // What one frame of the host does: its tinted box and the two labels.
     reactive::create_effect([&] {
       (void)anim.price_target.get();
-      text = security::headline_price_text(vek::app::animation::amount_value(*anim.price), std::nullopt);
+      text = security::drawer_money_text(std::nullopt, vek::app::animation::amount_value(*anim.price));
       benchmark::DoNotOptimize(security::headline_host_style(*anim.flash));
       benchmark::DoNotOptimize(vek::app::animation::amount_value(*anim.change));
     });

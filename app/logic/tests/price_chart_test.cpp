@@ -350,7 +350,6 @@ TEST(PriceHeadlineTexts, RoundsTiesToEvenAndColoursByTheRatio) {
   EXPECT_TRUE(shows_currency_pill(core::Currency::GBX, core::Currency::GBP));
   EXPECT_FALSE(shows_currency_pill(core::Currency::USD, core::Currency::USD));
   EXPECT_FALSE(shows_currency_pill(std::nullopt, core::Currency::EUR));
-  EXPECT_EQ(headline_price_text(dec("12.5"), std::nullopt), "$12.50");
 }
 
 class PriceHeadlineTest : public testing::UiContextTest {

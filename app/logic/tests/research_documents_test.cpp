@@ -321,8 +321,6 @@ TEST(FilingsList, PagesFooterAndFamilies) {
       filings::filings_view({std::make_shared<filings::FilingList>(), std::nullopt, 25}, nullptr).placeholder,
       filings::kNoFilings);
 
-  EXPECT_EQ(filings::family_chip_label(core::FilingFamily::Other), "Other");
-  EXPECT_EQ(filings::family_chip_label(core::FilingFamily::Quarterly), "10-Q");
   auto cache = std::make_shared<std::map<std::string, filings::FilingList>>();
   (*cache)["ACME"] = *list;
   (*cache)["ONE"] = {filing("8-K", ymd(2024, 1, 1))};

@@ -85,10 +85,6 @@ theme::StyleRecord headline_placeholder_style() {
   return s;
 }
 
-std::string headline_price_text(const core::Decimal& price, const std::optional<core::Currency>& currency) {
-  return core::Money{price, currency.value_or(core::Currency::USD)}.fmt();
-}
-
 bool shows_currency_pill(const std::optional<core::Currency>& price_currency, core::Currency display) {
   return price_currency && *price_currency != display;
 }

@@ -62,8 +62,6 @@ theme::StyleRecord headline_row_style();
 // "—" while there is no price: 24, TextSecondary.
 theme::StyleRecord headline_placeholder_style();
 
-// The price in the holding's currency (US dollars without one).
-std::string headline_price_text(const core::Decimal& price, const std::optional<core::Currency>& currency);
 // A pill names the price's currency when it is known and not the display currency.
 bool shows_currency_pill(const std::optional<core::Currency>& price_currency, core::Currency display);
 

@@ -56,8 +56,8 @@ QWidget* price_headline(const HeadlineKey& key, const HeadlineInputs& in) {
   price->setObjectName(QStringLiteral("drawer-price"));
   ui::toolkit::bind_text(price, [in] {
     (void)in.price_target.get();  // at rest the reader follows nothing
-    const std::optional<core::Currency> currency = in.holding.with(d::price_currency);
-    return headline_price_text(animation::amount_value(*in.price), currency);
+    const core::Decimal price = animation::amount_value(*in.price);
+    return in.holding.with([&](const DrawerHolding& h) { return drawer_money_text(h, price); });
   });
   row->add(price);
   // The pill is chosen once; the host rebuilds the headline on every change of the holding.

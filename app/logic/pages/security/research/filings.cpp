@@ -89,12 +89,6 @@ std::span<const FamilyChip> family_chips() {
   return kChips;
 }
 
-std::string_view family_chip_label(core::FilingFamily family) {
-  for (const FamilyChip& c : family_chips())
-    if (c.family == family) return c.label;
-  return "Other";
-}
-
 std::optional<size_t> edgar_count(const state::FilingsCache& cache,
                                   const std::optional<std::string>& symbol) {
   const std::shared_ptr<const FilingList> list = filings_for(cache, symbol);

@@ -54,8 +54,6 @@ struct FamilyChip {
   std::optional<core::FilingFamily> family;
 };
 std::span<const FamilyChip> family_chips();
-// "Other" for the family without a chip.
-std::string_view family_chip_label(core::FilingFamily family);
 
 // The cached filings of the selection, all families; none without an entry.
 std::optional<size_t> edgar_count(const state::FilingsCache& cache, const std::optional<std::string>& symbol);
