@@ -382,17 +382,6 @@ TEST_F(PeerEditor, TheWideFlagFlipsAtAThousandPixels) {
   EXPECT_TRUE(wide.get_untracked());
 }
 
-TEST(PeerNames, FromHoldingsThenNamesThenTheSymbol) {
-  state::HoldingRow held;
-  held.ticker = "msft";
-  held.name = "Microsoft (held)";
-  const std::vector<state::HoldingRow> holdings = {held};
-  const std::map<std::string, std::string> names = {{"goog", "Alphabet"}, {"MSFT", "Microsoft"}};
-  EXPECT_EQ(display_name_for_symbol("MSFT", holdings, names), "Microsoft (held)");
-  EXPECT_EQ(display_name_for_symbol("GOOG", holdings, names), "Alphabet");
-  EXPECT_EQ(display_name_for_symbol("ZZZ", holdings, names), "ZZZ");
-}
-
 class SaveAsTag : public testing::UiContextTest {
  protected:
   void SetUp() override {

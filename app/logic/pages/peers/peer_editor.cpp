@@ -83,15 +83,6 @@ void update_wide_flag(const reactive::Signal<bool>& wide, double width) {
   if (wide.is_alive() && wide.get_untracked() != is_wide(width)) wide.set(is_wide(width));
 }
 
-std::string display_name_for_symbol(std::string_view symbol, std::span<const state::HoldingRow> holdings,
-                                    const std::map<std::string, std::string>& names) {
-  for (const state::HoldingRow& row : holdings)
-    if (peer_editor_detail::ascii_iequal(row.ticker, symbol)) return row.name.value_or(std::string());
-  for (const auto& [key, name] : names)
-    if (peer_editor_detail::ascii_iequal(key, symbol)) return name;
-  return std::string(symbol);
-}
-
 void save_peer_set_as_tag(const std::string& subject, std::span<const std::string> peers,
                           const reactive::Signal<std::string>& name, const SaveContext& ctx,
                           const reactive::Signal<bool>& naming) {

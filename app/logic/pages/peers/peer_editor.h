@@ -53,11 +53,6 @@ void track_width(const reactive::Signal<double>& width, double left, double righ
 bool is_wide(double width);
 void update_wide_flag(const reactive::Signal<bool>& wide, double width);
 
-// The display name of a symbol: the first holdings row's (ASCII case ignored), else the
-// names map's, else the symbol itself.
-std::string display_name_for_symbol(std::string_view symbol, std::span<const state::HoldingRow> holdings,
-                                    const std::map<std::string, std::string>& names);
-
 // What "Create" needs from the window.
 struct SaveContext {
   reactive::Signal<PeerSets> sets;
