@@ -45,7 +45,8 @@ TEST(PaletteStepsEndToEnd, ANewTagMadeFromASecurityPageHoldsThatSecurity) {
     palette::PaletteSession session;
     scope.run([&] {
       session = palette::make_palette_session();
-      const auto merged = palette::symbol_search_model(s, s.nav.palette_query);
+      const auto merged =
+          palette::make_symbol_search(s, s.nav.palette_query, palette::symbol_search_services(s)).merged;
       auto status = reactive::create_signal(uint8_t{0});
       const palette::PaletteRuntime rt{s,      session, nullptr, std::nullopt, data::SystemClock::shared(),
                                        nullptr};

@@ -115,9 +115,4 @@ SymbolSearchModel make_symbol_search(const state::AppState& s, state::Signal<std
   return m;
 }
 
-state::Signal<std::vector<SymbolRow>> symbol_search_model(const state::AppState& s,
-                                                          state::Signal<std::string> query) {
-  return make_symbol_search(s, std::move(query), symbol_search_services(s)).merged;
-}
-
 }  // namespace vek::app::palette

@@ -40,9 +40,6 @@ struct SymbolSearchModel {
 // In the current scope: the rows, the search, delivery and merge effects over the query.
 SymbolSearchModel make_symbol_search(const state::AppState& s, state::Signal<std::string> query,
                                      SymbolSearchServices services);
-// The merged rows, over the window state's services.
-state::Signal<std::vector<SymbolRow>> symbol_search_model(const state::AppState& s,
-                                                          state::Signal<std::string> query);
 
 // The palette's remote search of `query` (trimmed) after its pause: at most 10 hits, cached
 // and, while still the newest, delivered with a wake. A failure is logged once and changes
