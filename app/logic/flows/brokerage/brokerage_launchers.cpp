@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 #include <thread>
+#include <unordered_set>
 #include <utility>
 
 #include "app/logic/flows/brokerage/bookkeeping.h"
@@ -11,27 +12,18 @@
 #include "app/logic/flows/brokerage/texts.h"
 #include "app/logic/support/config/config.h"
 #include "app/logic/support/panic_hook.h"
+#include "app/logic/window/display/disabled_connections.h"
 #include "data/repo/settings.h"
 
 namespace vek::app::main {
 
 std::vector<std::string> disabled_brokerage_names(
     const std::vector<data::repo::SnapTradeConnection>& connections) {
-  auto name_of = [](const data::repo::SnapTradeConnection& c) {
-    return c.brokerage.value_or("your brokerage");
-  };
-  std::vector<std::string> healthy;
+  std::unordered_set<std::string> healthy;
   for (const auto& c : connections)
-    if (!c.disabled) healthy.push_back(name_of(c));
-  std::vector<std::string> out;
-  for (const auto& c : connections) {
-    if (!c.disabled) continue;
-    std::string name = name_of(c);
-    if (std::ranges::find(healthy, name) != healthy.end() || std::ranges::find(out, name) != out.end())
-      continue;
-    out.push_back(std::move(name));
-  }
-  return out;
+    if (!c.disabled) healthy.insert(connection_label(c));
+  std::unordered_set<std::string> seen;
+  return disabled_connection_names(connections, healthy, seen);
 }
 
 void load_brokerage_status(const data::SqliteRepository& repo, const MailboxHandle& mailbox) {

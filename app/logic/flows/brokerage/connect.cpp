@@ -9,6 +9,7 @@
 #include "app/logic/kit/activity/activity.h"
 #include "app/logic/kit/toast/toast.h"
 #include "app/logic/support/panic_hook.h"
+#include "app/logic/window/display/disabled_connections.h"
 #include "core/datetime.h"
 #include "data/repo/settings.h"
 #include "data/snaptrade/calls.h"
@@ -172,14 +173,12 @@ void finish(const ConnectContext& ctx, uint64_t sequence, const data::snaptrade:
 }  // namespace
 
 std::optional<std::string> reconnect_target(const std::vector<data::repo::SnapTradeConnection>& connections) {
-  auto name_of = [](const data::repo::SnapTradeConnection& c) {
-    return c.brokerage.value_or("your brokerage");
-  };
   std::vector<std::string> enabled;
   for (const auto& c : connections)
-    if (!c.disabled) enabled.push_back(name_of(c));
+    if (!c.disabled) enabled.push_back(main::connection_label(c));
   for (const auto& c : connections)
-    if (c.disabled && std::ranges::find(enabled, name_of(c)) == enabled.end()) return c.authorization_id;
+    if (c.disabled && std::ranges::find(enabled, main::connection_label(c)) == enabled.end())
+      return c.authorization_id;
   return std::nullopt;
 }
 
