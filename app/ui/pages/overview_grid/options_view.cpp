@@ -27,6 +27,7 @@
 #include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/overview_grid/grid_view.h"
+#include "app/ui/pages/overview_grid/widgets_view.h"
 #include "core/unicode.h"
 
 namespace vek::app::ui::overview_grid {
@@ -99,7 +100,7 @@ class PopoverRoot final : public toolkit::View {
 // A caption over a control, in a block.
 toolkit::View* captioned_block(std::string_view caption, QWidget* control, double gap = 5) {
   auto* block = box(toolkit::Axis::Column, [gap] { return opt::option_block_style(gap); });
-  block->add(label(caption, logic::option_caption_style));
+  block->add(option_caption(std::string(caption)));
   if (control) block->add(control);
   return block;
 }
@@ -114,7 +115,7 @@ QWidget* select_control(const OptionTarget& t, const logic::WidgetOptions& optio
   select.trigger_text = [choices, value] {
     return app::components::current_label(choices, value.get()).label;
   };
-  select.on_change = [t](const std::string& chosen) { store(t, logic::ops::text_value(chosen)); };
+  select.on_change = logic::ops::set_widget_option_text(t.state, t.widget_id, t.key);
   select.min_width = opt::kSelectMinWidth;
   return captioned_block(spec.label, components::select(std::move(select)));
 }
@@ -258,7 +259,7 @@ QWidget* metric_chooser(const OptionTarget& t, const logic::WidgetOptions& optio
     components::SearchSelectSpec list;
     list.options = opt::metric_chooser_options();
     list.value = value;
-    list.on_change = [t](const std::string& chosen) { store(t, logic::ops::text_value(chosen)); };
+    list.on_change = logic::ops::set_widget_option_text(t.state, t.widget_id, t.key);
     list.placeholder = std::string(opt::kMetricSearchPlaceholder);
     list.max_list_height = opt::kMetricListHeight;
     list.min_width = opt::kSelectMinWidth;
@@ -371,7 +372,7 @@ QWidget* symbol_suggestions_view(const std::shared_ptr<const SymbolsContext>& c)
     const std::vector<opt::SymbolSuggestion> offered = opt::symbol_suggestions(query, chosen);
     if (offered.empty()) return new toolkit::View;
     auto* column = box(toolkit::Axis::Column, logic::suggestions_column_style);
-    column->add(label(opt::kSuggestionsCaption, logic::option_caption_style));
+    column->add(option_caption(std::string(opt::kSuggestionsCaption)));
     for (const opt::SymbolSuggestion& offer : offered) {
       auto* line = label(offer.label, logic::suggestion_line_style);
       line->setObjectName(QStringLiteral("overview-symbol-suggestion"));
@@ -415,7 +416,7 @@ QWidget* symbols_option(const OptionTarget& t, const logic::WidgetOptions& optio
 
   auto* block = box(toolkit::Axis::Column, [] { return opt::option_block_style(6); });
   block->setObjectName(QStringLiteral("overview-symbols-option"));
-  block->add(label("Symbols", logic::option_caption_style));
+  block->add(option_caption("Symbols"));
   auto* chosen = box(toolkit::Axis::Column, opt::full_width_style);
   toolkit::keyed_list<std::string, std::string>(
       chosen, [c] { return c->entry.chosen.get(); }, [](const std::string& symbol) { return symbol; },
