@@ -8,6 +8,7 @@
 #include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/chart/chart_inputs.h"
+#include "app/logic/pages/chart/page_readers.h"
 #include "app/logic/pages/chart/shell/control_styles.h"
 
 namespace vek::app::chart_type_menu {
@@ -59,13 +60,11 @@ RowClick click_row(const core::ChartType& row, size_t subjects, reactive::Signal
 }
 
 core::ChartType pane_type(const std::optional<core::ChartWorkspace>& workspace, size_t pane) {
-  if (!workspace || pane >= workspace->panes.size()) return {};
-  return workspace->panes[pane].chart_type;
+  return chart_page::primary_chart_type(state::single_pane(pane), workspace);
 }
 
 size_t pane_subjects(const std::optional<core::ChartWorkspace>& workspace, size_t pane) {
-  if (!workspace || pane >= workspace->panes.size()) return 0;
-  return workspace->panes[pane].symbols.size();
+  return chart_page::primary_subject_count(state::single_pane(pane), workspace);
 }
 
 std::string button_tooltip(const core::keymap::Keymap& keymap) {

@@ -5,6 +5,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/chart/chart_pane.h"
+#include "app/logic/pages/chart/page_readers.h"
 
 namespace vek::app::chart_shell {
 
@@ -13,8 +14,7 @@ using theme::StyleRecord;
 using T = core::theme::ThemeToken;
 
 size_t selected_pane_symbol_count(const std::optional<core::ChartWorkspace>& workspace, size_t pane) {
-  if (!workspace || pane >= workspace->panes.size()) return 0;
-  return workspace->panes[pane].symbols.size();
+  return chart_page::primary_subject_count(state::single_pane(pane), workspace);
 }
 
 reactive::Signal<size_t> selected_pane_symbol_count(
