@@ -242,7 +242,7 @@ TEST_F(NoteEditorTriggers, AnUntouchedNewNoteNeverSaves) {
   // Properties alone do not make a blank note worth storing.
   st.save->links.set({NoteLinkTarget::portfolio()});
   scheduler->advance(1s);
-  save_when_autosaving(st);  // the removal handler
+  autosave_hook(st.save, st.autosave)();  // the removal handler
   view.set(state::View::Holdings);
   EXPECT_TRUE(saved.empty());
   EXPECT_FALSE(st.save->dirty.get_untracked());
@@ -287,7 +287,7 @@ TEST_F(NoteEditorTriggers, CompactNeverSavesByItselfSaveAlwaysDoes) {
   EXPECT_FALSE(st.autosave);
   st.save->body.set("Edited");
   scheduler->advance(2s);
-  save_when_autosaving(st);
+  autosave_hook(st.save, st.autosave)();
   EXPECT_EQ(body_focus_lost(st), components::EventFlow::Continue);
   view.set(state::View::Holdings);
   command.set(NoteEditorCommand{1, NoteEditorCommand::Save});
@@ -325,7 +325,7 @@ TEST_F(NoteEditorTriggers, ABlankNewNoteShowsNoErrorOnSave) {
 TEST_F(NoteEditorTriggers, ATimerAfterThePanelWentDoesNothing) {
   const NoteEditorState st = open(stored_note());
   st.save->body.set("Edited");
-  save_when_autosaving(st);  // the removal handler saves first
+  autosave_hook(st.save, st.autosave)();  // the removal handler saves first
   editor.dispose();
   scheduler->advance(1s);
   EXPECT_EQ(saved.size(), 1u);

@@ -100,10 +100,6 @@ void install_save_triggers(const NoteEditorState& state, const NoteEditorHost& h
 
 void save_now(const NoteEditorState& state) { save_from_editor(*state.save, true); }
 
-void save_when_autosaving(const NoteEditorState& state) {
-  if (state.autosave) save_from_editor(*state.save, false);
-}
-
 components::EventFlow body_focus_lost(const NoteEditorState& state) {
   return components::call_when([ctx = state.save](bool force) { save_from_editor(*ctx, force); },
                                state.autosave);

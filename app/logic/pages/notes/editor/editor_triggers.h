@@ -27,8 +27,6 @@ void install_save_triggers(const NoteEditorState& state, const NoteEditorHost& h
 
 // "Save": a forced save, also of an unedited note.
 void save_now(const NoteEditorState& state);
-// The panel went away or a field lost the focus: an unforced save under autosave only.
-void save_when_autosaving(const NoteEditorState& state);
 // The body's focus-out listener: saves as above and lets the event go on.
 components::EventFlow body_focus_lost(const NoteEditorState& state);
 

@@ -102,7 +102,7 @@ components::TextInput* title_input(const Built& b) {
       return EventFlow::Continue;
     return keys(toolkit::to_key_press(e));
   });
-  new FocusLoss(input->editor(), [st = b.st] { logic::save_when_autosaving(st); });
+  new FocusLoss(input->editor(), logic::autosave_hook(b.st.save, b.st.autosave));
   return input;
 }
 
@@ -374,7 +374,7 @@ toolkit::View* note_editor(NoteEditorProps props, logic::NoteEditorHost host) {
     setup.clock = props.clock;
     const logic::NoteEditorState st = logic::make_editor_state(setup, host);
     if (host.flush) {
-      *host.flush = [st] { logic::save_when_autosaving(st); };
+      *host.flush = logic::autosave_hook(st.save, st.autosave);
       // The host keeps the slot; what it holds of this editor goes with the editor.
       reactive::on_cleanup([flush = std::weak_ptr(host.flush)] {
         if (const auto f = flush.lock()) *f = nullptr;
@@ -424,7 +424,7 @@ toolkit::View* note_editor(NoteEditorProps props, logic::NoteEditorHost host) {
           root, [width = st.width](double w) { app::components::follow_length(width, 0, w, 0.5); });
       logic::readable_wrap_width(host.readable_width, st.width, st.wrap_width);
       // The panel going away saves an edit (under autosave only).
-      reactive::on_cleanup([st] { logic::save_when_autosaving(st); });
+      reactive::on_cleanup(logic::autosave_hook(st.save, st.autosave));
     }
     if (!st.autosave) root->add(d::footer(b));
     logic::install_save_triggers(st, host);
