@@ -12,6 +12,7 @@
 #include "app/logic/pages/sidebar/navigation.h"
 #include "app/logic/pages/sidebar/pins.h"
 #include "app/logic/pages/sidebar/workspace_ops.h"
+#include "app/logic/pages/tags/tag_state.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "core/chart/workspace_toml.h"
 #include "core/config/config.h"
@@ -117,7 +118,7 @@ TEST_F(Sidebar, WorkspacePinsToggleByIdAndNeverTouchSecurityPins) {
 
 TEST_F(Sidebar, SecurityPinsAndRecentsFoldAsciiCase) {
   s.prefs.sidebar_pins.set({sec_pin("msft", "Microsoft"), ws_pin("MSFT")});
-  sidebar::pin_security(s.prefs.sidebar_pins, "MSFT", "Microsoft Corp");
+  pins::add_security_pin(s.prefs.sidebar_pins, "MSFT", "Microsoft Corp");
   EXPECT_EQ(s.prefs.sidebar_pins.get_untracked().size(), 2u) << "a pin in another case exists";
 
   const state::RecentSecurity recent{"MSFT", "Microsoft", std::nullopt};

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/logic/pages/chart/workspace.h"
+#include "app/logic/pages/tags/tag_state.h"
 #include "core/unicode.h"
 
 namespace vek::app::sidebar {
@@ -74,17 +75,10 @@ void remove_pin(state::Signal<Pins> pins, const core::config::SidebarPinConfig& 
   pins.update([&](Pins& list) { std::erase(list, gone); });
 }
 
-void pin_security(state::Signal<Pins> pins, std::string_view symbol, std::string_view name) {
-  if (pins.with_untracked([&](const Pins& list) { return workspace::security_pinned(list, symbol); })) return;
-  pins.update([&](Pins& list) {
-    list.push_back({core::config::SidebarPinConfig::Security{std::string(symbol), std::string(name)}});
-  });
-}
-
 void toggle_security_pin(state::Signal<Pins> pins, std::string_view symbol, std::string_view name,
                          bool pinned) {
   if (!pinned) {
-    pin_security(pins, symbol, name);
+    pins::add_security_pin(pins, symbol, name);
     return;
   }
   if (!pins.with_untracked([&](const Pins& list) { return workspace::security_pinned(list, symbol); }))

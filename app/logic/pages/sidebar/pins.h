@@ -33,9 +33,8 @@ std::vector<PinnedRow> pinned_rows(const Pins& pins,
 void toggle_workspace_pin(state::Signal<Pins> pins, std::string_view workspace_id);
 // Removes every pin equal to this one.
 void remove_pin(state::Signal<Pins> pins, const core::config::SidebarPinConfig& pin);
-// Appends a security pin unless one of the symbol already exists.
-void pin_security(state::Signal<Pins> pins, std::string_view symbol, std::string_view name);
-// Pinned: removes every security pin of the symbol (workspace pins stay); else pins it.
+// Pinned: removes every security pin of the symbol (workspace pins stay); else pins it
+// (pins::add_security_pin).
 void toggle_security_pin(state::Signal<Pins> pins, std::string_view symbol, std::string_view name,
                          bool pinned);
 // Removes every recent entry of the symbol; the others keep their order.
