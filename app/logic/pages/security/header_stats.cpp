@@ -5,6 +5,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/visibility/visibility.h"
+#include "app/logic/pages/chart/view_actions.h"
 #include "app/logic/pages/customize/helpers.h"
 #include "app/logic/window/catalog/catalog.h"
 #include "core/fundamentals/fundamentals.h"
@@ -110,12 +111,8 @@ StatTexts header_stat_values(const std::optional<SecurityRef>& selected,
 
 std::vector<HeaderStatItem> visible_header_stats(const std::vector<data::config::MetricPref>& prefs) {
   std::vector<HeaderStatItem> out;
-  const auto& options = header_stats_detail::stat_options();
-  for (const data::config::MetricPref& p : prefs) {
-    if (!p.visible) continue;
-    const auto it = std::find_if(options.begin(), options.end(), [&](const auto& o) { return o.id == p.id; });
-    if (it != options.end()) out.push_back({it->id, it->label});
-  }
+  for (catalog::CatalogOption& o : key_stats::selected_options(prefs))
+    out.push_back({std::move(o.id), std::move(o.label)});
   return out;
 }
 
