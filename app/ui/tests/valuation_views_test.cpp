@@ -16,6 +16,7 @@
 
 #include "app/logic/pages/security/page_frame.h"
 #include "app/logic/window/state/app_state.h"
+#include "app/ui/kit/toolkit/svg_icon.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "app/ui/pages/peers/peers_view.h"
@@ -90,7 +91,13 @@ TEST_F(ValuationViews, TheBridgeExpandsCollapsesAndOpensItsSourceOncePerClick) {
   EXPECT_EQ(count_named(card.get(), "ev-bridge-row"), 0);
   auto* header = card->findChild<View*>(QStringLiteral("ev-bridge-header"));
   ASSERT_NE(header, nullptr);
+  const auto chevron_side = [&] {
+    auto* chevron = header->findChild<ui::toolkit::SvgIcon*>();
+    return chevron ? chevron->sizeHint() : QSize();
+  };
+  EXPECT_EQ(chevron_side(), QSize(14, 14)) << "the bridge's own chevron, not the 10 px list one";
   header->dispatch_click();
+  EXPECT_EQ(chevron_side(), QSize(14, 14));
   EXPECT_EQ(count_named(card.get(), "ev-bridge-row"), 6);
   const auto links = card->findChildren<ui::toolkit::TextLabel*>(QStringLiteral("ev-bridge-source-link"));
   ASSERT_EQ(links.size(), 3u);  // shares, debt and cash

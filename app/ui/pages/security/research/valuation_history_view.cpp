@@ -14,6 +14,7 @@
 #include "app/ui/kit/components/tooltips.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/width_watch.h"
+#include "app/ui/pages/security/style_views.h"
 #include "core/money_fmt_compact.h"
 
 namespace vek::app::security::research {
@@ -129,7 +130,7 @@ View* ev_bridge_card(const std::optional<valuation::BridgeView>& bridge, reactiv
   View* chevron = ui::toolkit::box(Axis::Row, ev_chevron_box_style);
   ui::toolkit::dyn_child(chevron, [expanded]() -> QWidget* {
     const bool open = expanded.get();
-    return reactive::untrack([&]() -> QWidget* { return ui::components::disclosure_chevron(open); });
+    return reactive::untrack([&]() -> QWidget* { return bridge_chevron(open); });
   });
   header->add(chevron);
   header->add(ui::components::info_tooltip(ui::toolkit::label(kEvBridgeTitle, ev_title_style),
