@@ -5,6 +5,7 @@
 #include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/kit/charts/scene.h"
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/pages/chart/inspector/objects_model.h"
 #include "core/unicode.h"
 
 namespace vek::app::inspector {
@@ -16,27 +17,17 @@ using theme::Length;
 using theme::StyleRecord;
 using T = theme::ThemeToken;
 
-bool holds(std::string_view text, std::string_view lower_filter) {
-  return core::unicode::to_lower(text).find(lower_filter) != std::string::npos;
-}
-
 }  // namespace catalog_list_detail
 }  // namespace
-
-bool catalog_matches(const IndicatorCatalogEntry& entry, std::string_view lower_filter) {
-  using catalog_list_detail::holds;
-  if (lower_filter.empty()) return true;
-  return holds(entry.abbreviation, lower_filter) || holds(entry.name, lower_filter) ||
-         holds(group_name(entry.group), lower_filter);
-}
 
 std::vector<CatalogGroupBlock> catalog_groups(std::string_view filter) {
   const std::string lower = core::unicode::to_lower(filter);
   std::vector<CatalogGroupBlock> out;
   for (IndicatorGroup group : kGroupOrder) {
     CatalogGroupBlock block{group, {}};
-    for (const IndicatorCatalogEntry& entry : indicator_catalog())
-      if (entry.group == group && catalog_matches(entry, lower)) block.entries.push_back(entry);
+    std::span<const IndicatorCatalogEntry> rest = indicator_catalog();
+    while (auto entry = inspector_lists::next_catalog_match(rest, group, lower))
+      block.entries.push_back(*entry);
     if (!block.entries.empty()) out.push_back(std::move(block));
   }
   return out;

@@ -22,16 +22,13 @@ namespace vek::app::inspector {
 
 using Indicators = std::vector<core::IndicatorInstance>;
 
-// The filter lower-cased as typed (never trimmed) in the abbreviation, the name or the
-// group's name; the empty filter matches everything.
-bool catalog_matches(const IndicatorCatalogEntry& entry, std::string_view lower_filter);
-
 struct CatalogGroupBlock {
   IndicatorGroup group = IndicatorGroup::Trend;
   std::vector<IndicatorCatalogEntry> entries;
 };
 // Groups in Trend, Momentum, Volatility, Volume order, each with its matching entries in
-// catalog order; groups without one are left out. The filter is lower-cased here.
+// catalog order (inspector_lists::next_catalog_match); groups without one are left out.
+// The filter is lower-cased here.
 std::vector<CatalogGroupBlock> catalog_groups(std::string_view filter);
 
 inline constexpr std::chrono::milliseconds kRefusedHighlight{700};
