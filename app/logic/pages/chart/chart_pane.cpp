@@ -344,8 +344,6 @@ theme::StyleRecord small_option_style() {
   return s;
 }
 
-void flip_flag(const state::Signal<bool>& flag) { flag.set(!flag.get_untracked()); }
-
 void write_choice(const state::Signal<uint8_t>& choice, uint8_t value) { choice.set(value); }
 
 void call_stored(const state::Signal<std::optional<std::function<void()>>>& action) {

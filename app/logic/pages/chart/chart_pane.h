@@ -112,8 +112,6 @@ theme::StyleRecord chart_type_button_style();
 // The baseline-anchor settings' caption and small option.
 theme::StyleRecord anchor_caption_style();
 theme::StyleRecord small_option_style();
-// Flips the flag (true unless it held true).
-void flip_flag(const state::Signal<bool>& flag);
 // None becomes `first`, a value becomes none.
 template <class T>
 void toggle_first(const state::Signal<std::optional<T>>& value, const T& first) {

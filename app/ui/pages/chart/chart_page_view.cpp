@@ -146,7 +146,7 @@ struct Page {
 
 std::function<void()> add_symbol_action(const state::AppState& s) {
   return [open = s.nav.symbol_palette_open] {
-    if (open.is_alive()) open.set(!open.get_untracked());
+    if (open.is_alive()) app::workspace::toggle_page_flag(open);
   };
 }
 

@@ -11,6 +11,7 @@
 #include "app/logic/pages/chart/pane_notes.h"
 #include "app/logic/pages/chart/shell/event_switches.h"
 #include "app/logic/pages/chart/shell/rails.h"
+#include "app/logic/pages/chart/workspace.h"
 #include "app/ui/kit/components/icon_button.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/scroll_area.h"
@@ -124,7 +125,7 @@ toolkit::View* add_note_row(const EventsPanelArgs& a, const ins::PaneNoteForm& f
 }
 
 toolkit::View* show_all_switch(reactive::Signal<bool> flag) {
-  return event_switch([flag] { return flag.get(); }, [flag] { flag.set(!flag.get_untracked()); },
+  return event_switch([flag] { return flag.get(); }, [flag] { app::workspace::toggle_page_flag(flag); },
                       QStringLiteral("events-show-all"));
 }
 
