@@ -1,6 +1,7 @@
 #include "app/logic/startup/startup_state.h"
 
 #include "app/logic/pages/onboarding/overlay.h"
+#include "app/logic/services/launchers/background_filters.h"
 #include "app/logic/startup/startup.h"
 #include "data/encrypt.h"
 #include "data/keychain.h"
@@ -31,9 +32,8 @@ state::EncryptionStatus encryption_key_check(bool blob_present, const data::at_r
   if (source.passphrase && source.passphrase()) return {Kind::On, {}};
   auto key = data::at_rest::load_or_create_key(source);
   if (key) return {Kind::On, {}};
-  std::string error = key.error().fmt();
-  vek::log::warn(kLogTarget, "encryption key unavailable: " + error);
-  return {Kind::Unavailable, std::move(error)};
+  vek::log::warn(kLogTarget, main::key_unavailable_error(key.error()));
+  return {Kind::Unavailable, main::data_error_text(key.error())};
 }
 
 KeyLocation key_location(const data::at_rest::KeySource& source,
