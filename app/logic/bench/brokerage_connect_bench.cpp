@@ -179,7 +179,7 @@ void BM_ConnectProgressLabel(benchmark::State& state) {
   const std::optional<std::string> none;
   const std::string progress = "Importing accounts…";
   for (auto _ : state) {
-    auto label = app::app::status::connect_progress_label(none, true, progress, none, false, false, false);
+    auto label = app::status::connect_progress_label(none, true, progress, none, false, false, false);
     benchmark::DoNotOptimize(label);
   }
 }
