@@ -612,6 +612,26 @@ TEST_F(WorkerFixture, AChartRequestFlowsFromTheEnqueueClosureIntoTheMailbox) {
 
 // ------------------------------------------------------------------------ memo, refresh, base currency
 
+// The window keeps the series' vectors as they are handed over: a thousand bars take room
+// for a thousand, not the next power of two (at L that spare room was about 20 MB).
+TEST(HistorySeriesOfBars, SortsByTimeAndHoldsNoSpareRoom) {
+  std::vector<core::PriceBar> rows;
+  for (int i = 1000; i >= 1; --i) {
+    core::PriceBar b;
+    b.security_id = core::SecurityId("AAPL");
+    b.ts = day_start(i);
+    b.open = b.high = b.low = b.close = core::Decimal(i);
+    rows.push_back(b);
+  }
+  const HistorySeries series = history_series(rows);
+  ASSERT_EQ(series.points.size(), 1000u);
+  ASSERT_EQ(series.bars.size(), 1000u);
+  EXPECT_LT(series.points.front().time, series.points.back().time);
+  EXPECT_EQ(series.points.back().value, 1000.0);
+  EXPECT_EQ(series.points.capacity(), 1000u);
+  EXPECT_EQ(series.bars.capacity(), 1000u);
+}
+
 TEST(HistoryFetchMemo, ASecondRecordReplacesTheFirstAndCaseMatters) {
   data::ManualClock clock(std::chrono::system_clock::time_point{} + 490000h);
   HistoryFetchMemo memo;

@@ -588,6 +588,9 @@ TEST_F(DrainFixture, ApplyingTheSameSnapshotTwiceRewritesOnlyTheHeaderTexts) {
   EXPECT_EQ(s.portfolio.securities.get_untracked()[0].id.str(), "AAPL");
   EXPECT_TRUE(s.portfolio.portfolio_snapshot.get_untracked().account_records.empty())
       << "the records live in their own signals only";
+  EXPECT_EQ(s.portfolio.transaction_rows.get_untracked().size(), 1u);
+  EXPECT_TRUE(s.portfolio.portfolio_snapshot.get_untracked().transaction_rows.empty())
+      << "the transaction rows are held once, in their own signal";
 }
 
 TEST_F(DrainFixture, TagsArriveInDisplayOrderWithBothMembershipMaps) {

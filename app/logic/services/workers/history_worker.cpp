@@ -91,7 +91,10 @@ HistorySeries history_series(const std::vector<core::PriceBar>& rows) {
   sorted.reserve(rows.size());
   for (const auto& r : rows) sorted.push_back(&r);
   std::stable_sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) { return a->ts < b->ts; });
+  // The window keeps these vectors as they come: sized once, they hold no spare room.
   HistorySeries out;
+  out.points.reserve(rows.size());
+  out.bars.reserve(rows.size());
   for (const core::PriceBar* r : sorted) {
     const int64_t t = unix_seconds(r->ts);
     const double value = r->price().to_double();

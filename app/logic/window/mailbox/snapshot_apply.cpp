@@ -163,7 +163,8 @@ void apply_portfolio_snapshot(const state::AppState& s, state::PortfolioSnapshot
     if (s.portfolio.portfolio_load_error.get_untracked()) s.portfolio.portfolio_load_error.set(std::nullopt);
 
     d::set_if_changed(s.portfolio.holding_rows, holding_rows(snapshot.positions));
-    d::set_if_changed(s.portfolio.transaction_rows, snapshot.transaction_rows);
+    // The rows live in their own signal; the stored snapshot keeps none (a copy is tens of MB).
+    d::set_if_changed(s.portfolio.transaction_rows, std::exchange(snapshot.transaction_rows, {}));
 
     state::TagColorMap colors = resolved_tag_colors(snapshot.tags);
     if (!d::same_colors(colors, s.subject.tag_colors.get_untracked()))
