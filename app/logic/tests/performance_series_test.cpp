@@ -238,7 +238,7 @@ TEST(PerformanceReport, ARangeAsksForItsWholeSpanWhereverTheStoredPointsEnd) {
       {"1Y", TimeRange{TimeRange::Kind::Year1},
        std::pair{double(sys_seconds(sys_days(year{2024} / February / 4)).time_since_epoch().count()), now}},
       {"a custom range ends with its last day", TimeRange{TimeRange::Kind::Custom, date_of(10), date_of(30)},
-       std::pair{double(day(10)), double(day(31) - 1)}},
+       std::pair{double(day(10)), double(day(31))}},
       {"MAX fits the points", TimeRange{TimeRange::Kind::All}, std::nullopt},
   };
   for (const Case& c : cases) {

@@ -579,7 +579,11 @@ PerformanceReport compute_report(const state::PortfolioSnapshot& snapshot, const
   std::optional<double> range_end;
   if (start) range_end = end ? std::min(*end, now_seconds) : now_seconds;
   if (m.end_time) m.range_end = range_end;
-  if (start && range_end && *start < *range_end) report.time_span = charts::Range{*start, *range_end};
+  // Whole days, from the start's midnight to the midnight after the end: the axis does not
+  // move with the clock between two computations of the same data.
+  if (start && range_end && *start < *range_end)
+    report.time_span =
+        charts::Range{std::floor(*start / d::kDay) * d::kDay, std::ceil(*range_end / d::kDay) * d::kDay};
   d::growth_metrics(m, g, snapshot.benchmark_series, options.risk, range_end);
   return report;
 }
