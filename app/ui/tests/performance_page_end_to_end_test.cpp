@@ -57,6 +57,14 @@ std::string text_of(QWidget* root, const char* name) {
   return label && label->isVisible() ? label->text().toStdString() : std::string();
 }
 
+// The subtitle without where the stored data end: the seeded points stop in mid-2026 and
+// the clock runs on, so " · Data to Jun 30" follows whenever the range reaches past them.
+std::string subtitle_of(QWidget* root) {
+  std::string text = text_of(root, "performance-chart-subtitle");
+  if (const auto at = text.find(" \u00B7 Data to "); at != std::string::npos) text.erase(at);
+  return text;
+}
+
 bool click(QWidget* root, const QString& name) {
   auto* v = root ? root->findChild<View*>(name) : nullptr;
   if (!v || !v->isVisible()) return false;
@@ -118,15 +126,17 @@ TEST(PerformancePageEndToEnd, ANewUserChartsTheRangeBenchmarkAndAccountsAndTheCh
     })) << "the headline and the six default cards fill: "
         << text_of(page, "performance-headline-value") << " · " << card_texts(page);
     EXPECT_EQ(text_of(page, "performance-chart-title"), "Portfolio value");
-    EXPECT_EQ(text_of(page, "performance-chart-subtitle"), "All accounts \u00B7 MAX");
+    EXPECT_EQ(subtitle_of(page), "All accounts \u00B7 MAX");
     const std::string max_headline = text_of(page, "performance-headline-value");
 
     ASSERT_TRUE(click(page, QStringLiteral("performance-range-1Y")));
     EXPECT_TRUE(app.wait_until([&] {
-      return text_of(page, "performance-chart-subtitle") == "All accounts \u00B7 1Y" &&
+      return subtitle_of(page) == "All accounts \u00B7 1Y" &&
              text_of(page, "performance-headline-value") != max_headline;
     })) << "1Y publishes a new headline: "
         << text_of(page, "performance-headline-value");
+    EXPECT_NE(text_of(page, "performance-chart-subtitle").find(" \u00B7 Data to Jun 30"), std::string::npos)
+        << "the axis covers the year; the subtitle says where the seeded points end";
 
     ASSERT_TRUE(app.wait_until([&] {
       return !s.portfolio.portfolio_snapshot.get_untracked().benchmark_series.empty();
@@ -170,8 +180,8 @@ TEST(PerformancePageEndToEnd, ANewUserChartsTheRangeBenchmarkAndAccountsAndTheCh
         ++ticked;
       }
       QApplication::processEvents();
-      return ticked == 2 && text_of(page, "performance-chart-subtitle") == "2 accounts \u00B7 1Y";
-    })) << text_of(page, "performance-chart-subtitle")
+      return ticked == 2 && subtitle_of(page) == "2 accounts \u00B7 1Y";
+    })) << subtitle_of(page)
         << " after " << ticked << " rows";
     EXPECT_EQ(text_of(page, "performance-account-summary"),
               "2 of " + std::to_string(options.size()) + " selected");
@@ -211,7 +221,7 @@ TEST(PerformancePageEndToEnd, ANewUserChartsTheRangeBenchmarkAndAccountsAndTheCh
              page->findChild<View*>(QStringLiteral("performance-metrics-bar"));
     })) << "the strip and the minimised bar come back";
     // Everything else starts afresh.
-    EXPECT_EQ(text_of(page, "performance-chart-subtitle"), "All accounts \u00B7 MAX");
+    EXPECT_EQ(subtitle_of(page), "All accounts \u00B7 MAX");
   });
   ASSERT_TRUE(second.clean()) << second.error << " status " << second.status;
 }
