@@ -41,8 +41,12 @@ QImage header_image(testing::Running& app) {
   return header ? header->grab().toImage() : QImage();
 }
 
-// The window with its menu open, from the top-left corner of the page.
+void rest_pointer(testing::Running& app) { QTest::mouseMove(&app.window(), QPoint(1200, 40)); }
+
+// The window with its menu open, from the top-left corner of the page. The pointer rests off
+// the menu first, so no row shows a hover that depends on when its move events arrived.
 QImage menu_image(testing::Running& app) {
+  rest_pointer(app);
   settle(app);
   return app.grab();
 }
@@ -51,8 +55,6 @@ void close_menu(testing::Running& app) {
   app.state().overlays.context_menu_position.set(std::nullopt);
   settle(app);
 }
-
-void rest_pointer(testing::Running& app) { QTest::mouseMove(&app.window(), QPoint(1200, 40)); }
 
 }  // namespace overview_header_shots
 }  // namespace
