@@ -15,6 +15,7 @@
 
 #include "app/logic/services/jobs/workspace_jobs.h"
 #include "app/logic/services/launchers/workspace_hooks.h"
+#include "app/logic/support/config/config.h"
 #include "app/logic/tests/write_jobs_fixture.h"
 #include "core/chart/workspace_toml.h"
 #include "data/repo/workspaces.h"
@@ -375,10 +376,12 @@ TEST(WorkspaceExportDirectory, IsTheConfiguredTextOrEmpty) {
     c.user = core::config::parse_toml(toml).value();
     return c;
   };
-  EXPECT_EQ(main::export_default_directory(config("[workspaces.export]\ndefault_directory = \"/srv/x\"\n")),
-            "/srv/x");
-  EXPECT_EQ(main::export_default_directory(config("[workspaces.export]\ndefault_directory = 5\n")), "");
-  EXPECT_EQ(main::export_default_directory(config("")), "");
+  EXPECT_EQ(
+      app::config::export_default_directory(config("[workspaces.export]\ndefault_directory = \"/srv/x\"\n")),
+      "/srv/x");
+  EXPECT_EQ(app::config::export_default_directory(config("[workspaces.export]\ndefault_directory = 5\n")),
+            "");
+  EXPECT_EQ(app::config::export_default_directory(config("")), "");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "app/logic/pages/chart/workspace.h"
+#include "app/logic/support/config/config.h"
 
 #include <algorithm>
 #include <array>
@@ -939,12 +940,7 @@ void export_to_default_folder(const Context& c) {
   if (!c.hooks.export_workspace || !*c.hooks.export_workspace) return;
   const auto ws = workspace_detail::current_copy(c);
   if (!ws) return;
-  const std::optional<std::string> folder = c.page.config.with_untracked(
-      [](const core::config::LayeredConfig& layers) -> std::optional<std::string> {
-        const auto read = core::config::get_string(layers, "workspaces.export.default_directory");
-        if (const std::string* t = read.get()) return *t;
-        return std::nullopt;
-      });
+  const std::string folder = c.page.config.with_untracked(config::export_default_directory);
   export_file_name(*ws, c.hooks.export_workspace, folder);
 }
 

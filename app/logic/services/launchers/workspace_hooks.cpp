@@ -27,10 +27,6 @@ platform::FilePanel toml_panel(std::string title, const std::string& start_folde
 }  // namespace
 }  // namespace workspace_hooks_detail
 
-std::string export_default_directory(const core::config::LayeredConfig& layers) {
-  return core::config::get_string(layers, kExportDirectoryKey).value_or(std::string());
-}
-
 platform::FilePanel export_panel(const std::string& start_folder, const std::string& suggested_name) {
   auto panel = workspace_hooks_detail::toml_panel("Export Workspace", start_folder);
   panel.suggested_name = suggested_name;

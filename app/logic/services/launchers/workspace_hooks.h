@@ -16,11 +16,6 @@
 
 namespace vek::app::main {
 
-inline constexpr std::string_view kExportDirectoryKey = "workspaces.export.default_directory";
-
-// The configured start folder of both dialogs; empty when missing or not a text.
-std::string export_default_directory(const core::config::LayeredConfig& layers);
-
 // The dialogs: "Export Workspace" and "Import Workspace", one "TOML" file type (*.toml),
 // opened in the start folder (empty: the platform's default).
 platform::FilePanel export_panel(const std::string& start_folder, const std::string& suggested_name);

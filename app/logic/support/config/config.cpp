@@ -60,4 +60,8 @@ core::Currency load_base_currency() { return base_currency(load_or_empty()); }
 
 std::string load_benchmark_symbol() { return benchmark_symbol(load_or_empty()); }
 
+std::string export_default_directory(const core::config::LayeredConfig& layers) {
+  return core::config::get_string(layers, kExportDirectoryKey).value_or(std::string());
+}
+
 }  // namespace vek::app::config

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/config/config.h"
@@ -31,5 +32,9 @@ std::string benchmark_symbol(const core::config::LayeredConfig& layers);
 // The two readers after loading the configuration files afresh.
 core::Currency load_base_currency();
 std::string load_benchmark_symbol();
+
+// The folder a workspace export or import starts in; empty when unset or not text.
+inline constexpr std::string_view kExportDirectoryKey = "workspaces.export.default_directory";
+std::string export_default_directory(const core::config::LayeredConfig& layers);
 
 }  // namespace vek::app::config

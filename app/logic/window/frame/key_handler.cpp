@@ -1,4 +1,5 @@
 #include "app/logic/window/frame/key_handler.h"
+#include "app/logic/support/config/config.h"
 
 #include <string>
 #include <utility>
@@ -287,12 +288,7 @@ std::optional<core::ChartWorkspace> active_workspace(const state::AppState& s) {
 }
 
 std::optional<std::string> workspace_export_folder(const state::AppState& s) {
-  return s.prefs.config.with_untracked(
-      [](const core::config::LayeredConfig& layers) -> std::optional<std::string> {
-        auto read = core::config::get_string(layers, "workspaces.export.default_directory");
-        if (const std::string* text = read.get()) return *text;
-        return std::nullopt;
-      });
+  return s.prefs.config.with_untracked(config::export_default_directory);
 }
 
 KeySequence make_key_sequence() {

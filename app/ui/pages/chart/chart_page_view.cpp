@@ -1,4 +1,5 @@
 #include "app/ui/pages/chart/chart_page_view.h"
+#include "app/logic/support/config/config.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -154,12 +155,7 @@ std::function<void()> open_workspace_action(const state::AppState& s) {
   return [s] {
     const auto& import = s.shared->callbacks.jobs.import_workspace;
     if (!import || !*import) return;
-    const std::string folder =
-        s.prefs.config.with_untracked([](const core::config::LayeredConfig& layers) -> std::string {
-          auto read = core::config::get_string(layers, "workspaces.export.default_directory");
-          if (const std::string* text = read.get()) return *text;
-          return {};
-        });
+    const std::string folder = s.prefs.config.with_untracked(app::config::export_default_directory);
     (*import)(folder);
   };
 }
