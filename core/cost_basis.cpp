@@ -1,6 +1,7 @@
 #include "core/cost_basis.h"
 
 #include <map>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -13,12 +14,24 @@ namespace vek::core::cost_basis {
 namespace cost_basis_detail {
 namespace {
 constexpr std::string_view kLogTarget = "vek_core::cost_basis";
+
+using PositionKey = std::pair<std::string_view, std::string_view>;
+
+PositionKey position_key(const AccountId& account_id, const SecurityId& security_id) {
+  return {account_id.str(), security_id.str()};
+}
 }  // namespace
 }  // namespace cost_basis_detail
 
 History position_lots(std::span<const Transaction> transactions, const FxRates& fx, Currency base) {
+  using cost_basis_detail::position_key;
   History history;
   std::unordered_map<SecurityId, PositionBasis> running;
+  // Each account's own shares: a split row is written per account holding the security, and
+  // multiplies only that account's shares, never the whole security's once per account.
+  std::map<cost_basis_detail::PositionKey, Decimal> held;
+  size_t left_out = 0;
+  const Transaction* first_left_out = nullptr;
   for (const Transaction* t : lots::transaction_order(transactions)) {
     try {
       switch (t->kind) {
@@ -32,8 +45,11 @@ History position_lots(std::span<const Transaction> transactions, const FxRates& 
           const Decimal qty = t->quantity.abs();
           if (cost.is_zero() && qty.is_zero()) break;
           PositionBasis& s = running[t->security_id];
+          Decimal& in_account = held[position_key(t->account_id, t->security_id)];
           PositionBasis next{checked::add(s.cost_basis, cost), checked::add(s.quantity, qty)};
+          const Decimal account_next = checked::add(in_account, qty);
           s = next;
+          in_account = account_next;
           history[t->security_id].push_back({t->trade_date, s.cost_basis, s.quantity});
           break;
         }
@@ -46,7 +62,11 @@ History position_lots(std::span<const Transaction> transactions, const FxRates& 
           PositionBasis next;  // sold out: both zero
           if (new_qty.is_positive())
             next = {checked::div(checked::mul(s.cost_basis, new_qty), s.quantity), new_qty};
+          Decimal& in_account = held[position_key(t->account_id, t->security_id)];
+          Decimal account_next = checked::sub(in_account, t->quantity.abs());
+          if (!account_next.is_positive() || !new_qty.is_positive()) account_next = Decimal(0);
           s = next;
+          in_account = account_next;
           history[t->security_id].push_back({t->trade_date, s.cost_basis, s.quantity});
           break;
         }
@@ -54,18 +74,26 @@ History position_lots(std::span<const Transaction> transactions, const FxRates& 
           if (!t->quantity.is_positive()) break;
           auto it = running.find(t->security_id);
           if (it == running.end() || !it->second.quantity.is_positive()) break;
-          it->second.quantity = checked::mul(it->second.quantity, t->quantity);
+          auto in_account = held.find(position_key(t->account_id, t->security_id));
+          if (in_account == held.end() || !in_account->second.is_positive()) break;
+          const Decimal account_next = checked::mul(in_account->second, t->quantity);
+          const Decimal added = checked::sub(account_next, in_account->second);
+          it->second.quantity = checked::add(it->second.quantity, added);
+          in_account->second = account_next;
           history[t->security_id].push_back({t->trade_date, it->second.cost_basis, it->second.quantity});
           break;
         }
         default: break;
       }
     } catch (const checked::Overflow&) {
-      log::warn(cost_basis_detail::kLogTarget,
-                "transaction left out of the cost basis: beyond the decimal range",
-                {{"transaction", t->id.str()}});
+      if (left_out++ == 0) first_left_out = t;
     }
   }
+  // Once per computation: a ledger of such rows would otherwise log a line per row per call.
+  if (left_out > 0)
+    log::warn(cost_basis_detail::kLogTarget,
+              "transactions left out of the cost basis: beyond the decimal range",
+              {{"count", std::to_string(left_out)}, {"first", first_left_out->id.str()}});
   return history;
 }
 
@@ -80,12 +108,6 @@ std::optional<PositionBasis> last_point(const SecurityId& security_id, std::span
   auto it = history.find(security_id);
   if (it == history.end() || it->second.empty()) return std::nullopt;
   return PositionBasis{it->second.back().cost_basis, it->second.back().quantity};
-}
-
-using PositionKey = std::pair<std::string_view, std::string_view>;
-
-PositionKey position_key(const AccountId& account_id, const SecurityId& security_id) {
-  return {account_id.str(), security_id.str()};
 }
 
 }  // namespace

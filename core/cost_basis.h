@@ -45,8 +45,9 @@ namespace cost_basis {
 using History = std::unordered_map<SecurityId, std::vector<BasisPoint>>;
 
 // Points per security id, grouped by security only (pass one account's transactions for
-// that account's figures). A buy without a rate on its trade date, or a transaction whose
-// arithmetic would leave the decimal range, leaves no trace.
+// that account's figures); a split multiplies the shares of its own account. A buy without
+// a rate on its trade date, or a transaction whose arithmetic would leave the decimal
+// range, leaves no trace; the latter are logged once a call with their count.
 History position_lots(std::span<const Transaction> transactions, const FxRates& fx, Currency base);
 
 // The last point of one (account, security) position, or none.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <string>
 #include <unordered_map>
 #include <utility>
 
@@ -180,6 +181,8 @@ LotBook build_lots(std::span<const Transaction> transactions, LotMethod method,
                                                  : lots_detail::DisposalIndex{};
   Decimal realized;
   Decimal without_basis;
+  size_t left_out = 0;
+  const Transaction* first_left_out = nullptr;
   for (const Transaction* t : transaction_order(transactions)) {
     lots_detail::Journal journal;
     try {
@@ -218,10 +221,13 @@ LotBook build_lots(std::span<const Transaction> transactions, LotMethod method,
       }
     } catch (const checked::Overflow&) {
       journal.restore();
-      log::warn(lots_detail::kLogTarget, "transaction left out of the tax lots: beyond the decimal range",
-                {{"transaction", t->id.str()}});
+      if (left_out++ == 0) first_left_out = t;
     }
   }
+  // Once per computation, with the count: never a line per row.
+  if (left_out > 0)
+    log::warn(lots_detail::kLogTarget, "transactions left out of the tax lots: beyond the decimal range",
+              {{"count", std::to_string(left_out)}, {"first", first_left_out->id.str()}});
   LotBook book;
   book.realized_gain = realized;
   book.shares_without_basis = without_basis;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/cost_basis.h"
+#include "log/log.h"
 
 namespace vek::core {
 namespace {
@@ -103,6 +104,40 @@ TEST(CostBasis, PositionsAndMismatches) {
   EXPECT_EQ(cost_basis::quantity_mismatches(holdings, ts, {}, Currency::USD),
             (std::vector<QuantityMismatch>{{AccountId("a2"), SecurityId("S"), dec("4"), dec("3")},
                                            {AccountId("a3"), SecurityId("U"), dec("3"), dec("0")}}));
+}
+
+// Each account holding a security records the split: the merged position multiplies each
+// account's shares once, never the whole position once per account's row.
+TEST(CostBasis, SplitRowsOfSeveralAccountsMultiplyOnlyTheirOwnShares) {
+  std::vector<Transaction> ts = {txn(TransactionKind::Buy, 1, "10", "100", Currency::USD, "a1"),
+                                 txn(TransactionKind::Buy, 2, "4", "60", Currency::USD, "a2"),
+                                 txn(TransactionKind::Sell, 3, "4", "50", Currency::USD, "a2"),
+                                 txn(TransactionKind::Buy, 3, "6", "30", Currency::USD, "a3")};
+  for (const char* account : {"a1", "a2", "a3"})
+    ts.push_back(txn(TransactionKind::Split, 4, "2", "0", Currency::USD, account));
+  ts.back().id = TransactionId("t4c");
+  ts[4].id = TransactionId("t4a");
+  ts[5].id = TransactionId("t4b");
+  // 20 shares after a2 sold out at day 3 (the sell keeps 16/20 of 190); a1's 10 and a3's 6
+  // become 20 and 12; a2, holding none, adds none.
+  const auto h = cost_basis::position_lots(ts, {}, Currency::USD);
+  EXPECT_EQ(h.at(SecurityId("S")).back(), pt(4, "152", "32"));
+  EXPECT_EQ(cost_basis::lots_for_position(AccountId("a1"), SecurityId("S"), ts, {}, Currency::USD),
+            (PositionBasis{dec("100"), dec("20")}));
+}
+
+// Rows beyond the decimal range are left out and the call says so once, with their count.
+TEST(CostBasis, RowsBeyondTheDecimalRangeAreLoggedOnceACall) {
+  log::Capture logs;
+  const std::string huge = Decimal::max_value().to_string();
+  const std::vector<Transaction> ts = {
+      txn(TransactionKind::Buy, 1, "10", "5"), txn(TransactionKind::Buy, 2, "1", huge.c_str()),
+      txn(TransactionKind::Buy, 3, "1", huge.c_str()), txn(TransactionKind::Buy, 4, "1", "5")};
+  const auto h = cost_basis::position_lots(ts, {}, Currency::USD);
+  EXPECT_EQ(h.at(SecurityId("S")).back().quantity, dec("11"));
+  ASSERT_EQ(logs.count("left out of the cost basis"), 1u);
+  EXPECT_EQ(logs.records()[0].fields,
+            (std::vector<std::pair<std::string, std::string>>{{"count", "2"}, {"first", "t2"}}));
 }
 
 }  // namespace

@@ -211,8 +211,10 @@ TEST(Lots, ResultOrderAndOverflow) {
   LotBook big =
       run({buy("b", 1, "1000000000000000000000", "1"), split("x", 2, "1000000000"), sell("s", 3, "1", "5")});
   EXPECT_EQ(big.lots, std::vector<Lot>{lot("b", 1, "999999999999999999999", "0.999999999999999999999")});
-  ASSERT_EQ(logs.count("transaction left out of the tax lots"), 1u);
+  ASSERT_EQ(logs.count("transactions left out of the tax lots"), 1u);
   EXPECT_EQ(logs.records()[0].target, "vek_core::lots");
+  EXPECT_EQ(logs.records()[0].fields,
+            (std::vector<std::pair<std::string, std::string>>{{"count", "1"}, {"first", "x"}}));
   EXPECT_EQ(logs.records()[0].level, log::Level::Warn);
 }
 
