@@ -8,6 +8,7 @@
 #include "app/logic/kit/animation/flash.h"
 #include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/tests/ui_context_fixture.h"
+#include "core/money_fmt.h"
 
 namespace vek::app {
 namespace {
@@ -56,7 +57,7 @@ TEST_F(ValueEffectsTest, AChangedTextFlashesItsDirectionAndFades) {
   std::optional<animation::FlashTint> tint;
   scope.run([&] {
     price = reactive::create_signal(std::string("$100.00"));
-    animation::flash_on_change_text([&] { return price.get(); }, flash);
+    animation::flash_on_known_change([&] { return core::money_fmt::parse_amount(price.get()); }, flash);
     // The label reads the price too, as a label bound to it does.
     reactive::create_effect([&] {
       price.track();
@@ -87,7 +88,7 @@ TEST_F(ValueEffectsTest, AnEqualAmountWrittenDifferentlyDoesNotFlash) {
   reactive::Signal<std::string> text;
   scope.run([&] {
     text = reactive::create_signal(std::string("1,234.50"));
-    animation::flash_on_change_text([&] { return text.get(); }, flash);
+    animation::flash_on_known_change([&] { return core::money_fmt::parse_amount(text.get()); }, flash);
   });
   text.set("1,234.5");
   EXPECT_FALSE(flash->running);

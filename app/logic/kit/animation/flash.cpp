@@ -7,7 +7,6 @@
 #include "app/logic/kit/animation/frame_clock.h"
 #include "app/logic/kit/animation/motion.h"
 #include "app/logic/kit/theme/colors.h"
-#include "core/money_fmt.h"
 
 namespace vek::app::animation {
 
@@ -48,13 +47,6 @@ reactive::Effect flash_on_known_change(std::function<std::optional<core::Decimal
                                        std::shared_ptr<FlashAnimation> cells) {
   return reactive::create_effect([source = std::move(source), cells = std::move(cells)] {
     if (const std::optional<core::Decimal> value = source()) flash_detail::on_value(*cells, *value);
-  });
-}
-
-reactive::Effect flash_on_change_text(std::function<std::string()> source,
-                                      std::shared_ptr<FlashAnimation> cells) {
-  return reactive::create_effect([source = std::move(source), cells = std::move(cells)] {
-    flash_detail::on_value(*cells, core::money_fmt::parse_amount(source()).value_or(core::Decimal()));
   });
 }
 

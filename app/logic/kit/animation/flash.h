@@ -43,9 +43,6 @@ reactive::Effect flash_on_change(std::function<core::Decimal()> source,
 // that goes away and comes back unchanged does not flash.
 reactive::Effect flash_on_known_change(std::function<std::optional<core::Decimal>()> source,
                                        std::shared_ptr<FlashAnimation> cells);
-// The same for a formatted text (zero when it holds no number).
-reactive::Effect flash_on_change_text(std::function<std::string()> source,
-                                      std::shared_ptr<FlashAnimation> cells);
 
 // The tint to paint now; while one shows the caller follows frame ticks. None once the
 // flash is over or flashes are switched off, which also gives back its frame request.
