@@ -137,6 +137,12 @@ TEST(ChartAxis, LabelsFadeWithTheirTicks) {
   Scene time_scene;
   paint_time_axis(time_scene, scale(), times, TimeLabel::MonthDay, test_look(), fake_measure());
   EXPECT_EQ(texts_of(time_scene), std::vector<std::string>{"Nov 19"});
+  // A label that would overlap its left neighbour is left out, whatever order the set holds.
+  times.entries = {
+      {1699920000 + 8 * kDay, 1, 1}, {1699920000 + 5 * kDay, 1, 1}, {1699920000 + 6 * kDay, 1, 1}};
+  Scene crowded;
+  paint_time_axis(crowded, scale(), times, TimeLabel::MonthDayYear, test_look(), fake_measure());
+  EXPECT_EQ(texts_of(crowded), (std::vector<std::string>{"Nov 19, 2023", "Nov 22, 2023"}));
 }
 
 // Compact money ticks that would repeat over a narrow range take whole units, then cents.

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/logic/kit/charts/axis.h"
 #include "app/logic/kit/charts/scale.h"
 #include "app/logic/kit/charts/ticks.h"
 #include "app/logic/kit/charts/tooltip.h"
@@ -82,7 +83,8 @@ TEST(ChartTicks, LogarithmicTicksRefineWhenTooFew) {
 TEST(ChartTicks, TimeLabelsAndDataTicks) {
   const double day = 86400;
   EXPECT_EQ(time_label_kind(0, 401 * day, false), TimeLabel::MonthYear);
-  EXPECT_EQ(time_label_kind(0, 399 * day, false), TimeLabel::MonthDay);
+  EXPECT_EQ(time_label_kind(0, 399 * day, false), TimeLabel::MonthDayYear) << "1970 into 1971";
+  EXPECT_EQ(time_label_kind(0, 300 * day, false), TimeLabel::MonthDay);
   EXPECT_EQ(time_label_kind(0, 10 * day, true), TimeLabel::MonthYear);
   EXPECT_EQ(timestamp_text(1700000000, TimeLabel::MonthDay), "Nov 14");
   EXPECT_EQ(timestamp_text(1700000000, TimeLabel::MonthYear), "Nov 2023") << "never read as a day";
@@ -118,6 +120,46 @@ TEST(ChartTicks, TimeLabelsAndDataTicks) {
   EXPECT_EQ(data_ticks(xs, 1, 11 * day), (std::vector<double>{2 * day, 4 * day, 6 * day, 8 * day, 11 * day}));
   const std::vector<double> few{3, 1, 2};
   EXPECT_EQ(data_ticks(few, 0, 10), (std::vector<double>{1, 2, 3}));
+}
+
+// Over each range the painted axis labels are of one style, never repeat, and carry the
+// year whenever the range crosses from one year into the next.
+TEST(ChartTicks, TimeLabelsCarryTheYearWhenTheRangeCrossesOne) {
+  const auto at = [](int y, unsigned m, unsigned d) {
+    const core::Date date{std::chrono::year(y), std::chrono::month(m), std::chrono::day(d)};
+    return static_cast<double>(
+        std::chrono::sys_seconds(std::chrono::sys_days(date)).time_since_epoch().count());
+  };
+  struct Range {
+    double from, to;
+    TimeLabel kind;
+    std::vector<std::string> labels;
+  };
+  const std::vector<Range> ranges = {
+      // A year's range that ends at the midnight after today.
+      {at(2025, 12, 30),
+       at(2026, 12, 31),
+       TimeLabel::MonthDayYear,
+       {"Feb 2, 2026", "May 28, 2026", "Sep 21, 2026"}},
+      {at(2025, 12, 1),
+       at(2026, 1, 15),
+       TimeLabel::MonthDayYear,
+       {"Dec 6, 2025", "Dec 17, 2025", "Dec 29, 2025", "Jan 9, 2026"}},
+      // Up to the midnight that starts a year holds none of that year.
+      {at(2026, 1, 1), at(2027, 1, 1), TimeLabel::MonthDay, {"Feb 2", "May 28", "Sep 21"}},
+      // Ticks hours apart: each day is written once.
+      {at(2026, 6, 29), at(2026, 7, 1), TimeLabel::MonthDay, {"Jun 29", "Jun 30"}},
+      {at(2024, 12, 30), at(2026, 12, 31), TimeLabel::MonthYear, {"Feb 2025", "Oct 2025", "May 2026"}},
+  };
+  for (const Range& r : ranges) {
+    EXPECT_EQ(time_label_kind(r.from, r.to, false), r.kind) << r.labels.front();
+    TickSet set;
+    update_tick_set(set, {}, nice_ticks(6, std::nullopt, r.from, r.to).ticks, true);
+    Scene scene;
+    paint_time_axis(scene, {0, 0, 800, 200, r.from, r.to, 0, 1, false}, set, r.kind, test_look(),
+                    fake_measure());
+    EXPECT_EQ(testing::texts_of(scene), r.labels);
+  }
 }
 
 TEST(ChartTicks, FadesTicksInAndOut) {

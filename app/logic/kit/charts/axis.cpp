@@ -136,12 +136,23 @@ void paint_time_axis(Scene& scene, const ChartScale& scale, const TickSet& set, 
                      const ChartLook& look, const MeasureText& measure) {
   const TextStyle style = axis_label_style(look);
   std::string previous;
-  for (const TickEntry& e : set.entries) {
+  // A label that would run into the one before it is left out, so a narrow chart keeps
+  // whole, readable dates.
+  double previous_right = -std::numeric_limits<double>::infinity();
+  // New ticks join the set at its end while old ones fade; paint them left to right.
+  std::vector<const TickEntry*> ordered;
+  for (const TickEntry& e : set.entries) ordered.push_back(&e);
+  std::stable_sort(ordered.begin(), ordered.end(),
+                   [](const TickEntry* a, const TickEntry* b) { return a->value < b->value; });
+  for (const TickEntry* tick : ordered) {
+    const TickEntry& e = *tick;
     std::string text = timestamp_text(e.value, label);
     if (text.empty() || text == previous) continue;
-    previous = text;
     const double x = x_of(scale, e.value);
     const TextSize size = measure(text, style);
+    if (x - size.width / 2 < previous_right + 8) continue;
+    previous = text;
+    previous_right = x + size.width / 2;
     scene.push_back(
         DrawText{std::move(text),
                  {x - size.width / 2, scale.bottom + 6},

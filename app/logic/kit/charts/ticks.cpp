@@ -136,7 +136,11 @@ std::vector<double> data_ticks(std::span<const double> xs, double x_min, double 
 }
 
 TimeLabel time_label_kind(double x_min, double x_max, bool at_data) {
-  return at_data || x_max - x_min > 3.456e7 ? TimeLabel::MonthYear : TimeLabel::MonthDay;
+  if (at_data || x_max - x_min > 3.456e7) return TimeLabel::MonthYear;
+  // A domain ending at a midnight holds none of the day that starts there.
+  const auto first = ticks_detail::civil_of(x_min);
+  const auto last = ticks_detail::civil_of(std::max(x_min, x_max - 1));
+  return first && last && first->year() != last->year() ? TimeLabel::MonthDayYear : TimeLabel::MonthDay;
 }
 
 std::string timestamp_text(double seconds, TimeLabel kind) {
@@ -144,6 +148,7 @@ std::string timestamp_text(double seconds, TimeLabel kind) {
   if (!civil) return {};
   // A day is written as everywhere else: "Mar 5", never "Mar 05".
   if (kind == TimeLabel::MonthDay) return core::calendar_day_text(*civil);
+  if (kind == TimeLabel::MonthDayYear) return core::calendar_date_text(*civil);
   return std::string(core::month_abbreviation(civil->month())) + " " +
          std::to_string(static_cast<int>(civil->year()));
 }

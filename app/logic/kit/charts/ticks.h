@@ -38,10 +38,11 @@ std::vector<double> log_ticks(double y_min, double y_max);
 // seven), kept within [x_min, x_max].
 std::vector<double> data_ticks(std::span<const double> xs, double x_min, double x_max);
 
-// "Mar 5" and "Feb 2019": a month's label always has its whole year, so it never reads as
-// a day, and a day has no leading zero.
-enum class TimeLabel : uint8_t { MonthDay, MonthYear };
-// Month and year once the domain spans more than 400 days or ticks sit at the data.
+// "Mar 5", "Mar 5, 2024" and "Feb 2019": a month's label always has its whole year, so it
+// never reads as a day, and a day has no leading zero.
+enum class TimeLabel : uint8_t { MonthDay, MonthDayYear, MonthYear };
+// Month and year once the domain spans more than 400 days or ticks sit at the data; else
+// the day, with its year on every label when the domain crosses into another year.
 TimeLabel time_label_kind(double x_min, double x_max, bool at_data);
 // A UTC time written by the pattern; empty when it lies outside the representable dates.
 std::string timestamp_text(double seconds, TimeLabel kind);
