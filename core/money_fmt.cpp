@@ -146,7 +146,12 @@ std::string format_money(const Decimal& amount, Currency currency) {
 }
 
 std::string format_signed(const Decimal& amount, Currency currency) {
-  const std::string text = Money{amount, currency}.fmt();
+  std::string text = Money{amount, currency}.fmt();
+  // A change that reads zero is neither a gain nor a loss: "$0.00", never "+$0.00" or "-$0.00".
+  if (reads_zero(text)) {
+    if (text.starts_with('-')) text.erase(0, 1);
+    return text;
+  }
   return amount.is_negative() ? text : "+" + text;
 }
 

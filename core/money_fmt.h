@@ -66,7 +66,8 @@ std::string compact_value(const std::optional<Decimal>& value);
 // than rounded, after the bare prefix: €0.0042, -$0.5000, zł0.5000, 0.5000p.
 std::string format_money(const Decimal& amount, Currency currency);
 
-// The display text with "+" in front of zero and positive amounts: +$0.00, -€3.00.
+// The display text with "+" in front of positive amounts: +$1.00, -€3.00; an amount that
+// reads zero is bare, $0.00 and -0.001 alike.
 std::string format_signed(const Decimal& amount, Currency currency);
 
 // Display text of the double's exact binary value (2.675 shows $2.67); empty for NaN,

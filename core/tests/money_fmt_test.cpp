@@ -92,10 +92,13 @@ TEST(MoneyDisplay, PrefixesTakeASpaceOnlyAfterAllAsciiLetters) {
 }
 
 TEST(MoneyDisplay, SignedAndFloatingPointForms) {
-  EXPECT_EQ(money_fmt::format_signed(dec("0"), Currency::USD), "+$0.00");
+  EXPECT_EQ(money_fmt::format_signed(dec("0"), Currency::USD), "$0.00");
   EXPECT_EQ(money_fmt::format_signed(dec("1234.5"), Currency::USD), "+$1,234.50");
   EXPECT_EQ(money_fmt::format_signed(dec("-3"), Currency::EUR), "-€3.00");
-  EXPECT_EQ(money_fmt::format_signed(dec("-0.001"), Currency::USD), "-$0.00");
+  EXPECT_EQ(money_fmt::format_signed(dec("-0.001"), Currency::USD), "$0.00");
+  EXPECT_EQ(money_fmt::format_signed(dec("0.004"), Currency::EUR), "€0.00");
+  EXPECT_EQ(money_fmt::format_signed(dec("-0.4"), Currency::JPY), "¥0");
+  EXPECT_EQ(money_fmt::format_signed(dec("0.01"), Currency::USD), "+$0.01");
 
   const double inf = std::numeric_limits<double>::infinity();
   struct F64Case {
