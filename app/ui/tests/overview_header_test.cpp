@@ -108,6 +108,23 @@ class OverviewHeader : public test_support::WidgetSuite {
   QWidget* window_ = nullptr;
 };
 
+// Laid out as one row at a wide window, the tiles must not hold the page at that width once
+// the window narrows: they wrap and the header keeps inside the window.
+TEST_F(OverviewHeader, NarrowingTheWindowWrapsTheTilesInsideIt) {
+  show(1300);
+  QWidget* page = window_->findChildren<QWidget*>().front();
+  page->setGeometry(0, 0, 640, 800);
+  window_->resize(640, 800);
+  settle();
+  next_turn();
+  auto* card = find("overview-header-card");
+  ASSERT_NE(card, nullptr);
+  EXPECT_LE(card->mapTo(window_, QPoint(card->width(), 0)).x(), 640);
+  EXPECT_LE(parts.metric_strip->minimumSizeHint().width(), tile("unrealized")->width() + 20);
+  EXPECT_GT(tile("holdings")->y(), tile("cash")->y()) << "the tiles take a second row";
+  EXPECT_LE(tile("holdings")->mapTo(window_, QPoint(tile("holdings")->width(), 0)).x(), 640);
+}
+
 TEST_F(OverviewHeader, ATileDraggedToTheThirdSlotSavesOnceAndAStillClickDoesNothing) {
   show();
   ASSERT_NE(parts.metric_strip, nullptr);

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <algorithm>
 #include <cmath>
 
 #include "app/logic/kit/sortable/listeners.h"
@@ -175,6 +176,16 @@ void CardStrip::place() {
 QSize CardStrip::sizeHint() const {
   const QMargins m = contentsMargins();
   return QSize(extent_.width() + m.left() + m.right(), extent_.height() + m.top() + m.bottom());
+}
+
+QSize CardStrip::minimumSizeHint() const {
+  if (spec_.layout != logic::CardGridLayout::Wrap) return sizeHint();
+  // Cards that wrap need room for the widest one only: the strip laid out as one row must
+  // not keep the page from narrowing.
+  const QMargins m = contentsMargins();
+  int widest = 0;
+  for (const auto& [id, card] : cards_) widest = std::max(widest, card.slot->width());
+  return QSize(widest + m.left() + m.right(), extent_.height() + m.top() + m.bottom());
 }
 
 void CardStrip::resizeEvent(QResizeEvent* event) {

@@ -44,7 +44,7 @@ class CardStrip final : public toolkit::View {
   toolkit::View* card(const std::string& id) const;
 
   QSize sizeHint() const override;
-  QSize minimumSizeHint() const override { return sizeHint(); }
+  QSize minimumSizeHint() const override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
