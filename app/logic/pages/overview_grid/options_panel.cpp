@@ -87,7 +87,7 @@ std::optional<double> finite_number(std::string_view text) {
 }
 
 // The number a numeric configuration select computes with: the VaR confidence as the risk
-// figures hold it, any other the stored number; the spec's own while it is unset. None for
+// figures hold it, any other the stored number; the option's own `in_effect` while it is unset. None for
 // a select that is not numeric or has nothing in effect.
 std::optional<components::NumberChoices> number_in_effect(const core::config::LayeredConfig& config,
                                                           const catalog::CardOptionSpec& spec) {

@@ -85,7 +85,7 @@ std::vector<components::SelectOption> select_choices(const catalog::CardOptionSp
 std::vector<components::SelectOption> config_select_choices(const core::config::LayeredConfig& config,
                                                             const catalog::CardOptionSpec& spec);
 // The current choice of a configuration-backed select: a numeric one is the value of the
-// choice for the number in effect (the stored one, else the spec's own); a text one is the
+// choice for the number in effect (the stored one, else the option's own); a text one is the
 // stored text, whatever it is; the first choice otherwise (missing or unreadable setting),
 // empty without choices.
 std::string config_choice_value(const core::config::LayeredConfig& config,
