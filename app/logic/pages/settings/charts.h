@@ -9,6 +9,7 @@
 
 #include "app/logic/kit/components/select.h"
 #include "app/logic/kit/platform/file_chooser.h"
+#include "app/logic/support/config/config.h"
 #include "app/logic/window/state/job_slots.h"
 #include "core/config/config.h"
 #include "reactive/reactive.h"
@@ -49,7 +50,7 @@ std::string starting_kept_text(const core::config::LayeredConfig& layers, std::s
 inline constexpr std::string_view kShowGridKey = "charts.show_grid";
 inline constexpr std::string_view kCrosshairSyncKey = "charts.default_crosshair_sync";
 inline constexpr std::string_view kClipNonPositiveKey = "charts.types.log_line.clip_non_positive";
-inline constexpr std::string_view kExportFolderKey = "workspaces.export.default_directory";
+inline constexpr std::string_view kExportFolderKey = config::kExportDirectoryKey;
 
 inline constexpr std::string_view kDrawingColorKey = "charts.drawings.default_color";
 inline constexpr std::string_view kDrawingWidthKey = "charts.drawings.default_width";

@@ -7,7 +7,7 @@
 #include "app/logic/pages/chart/workspace.h"
 #include "app/logic/pages/chart/workspace_menu.h"
 #include "app/logic/pages/sidebar/pins.h"
-#include "core/config/readers.h"
+#include "app/logic/support/config/config.h"
 
 namespace vek::app::sidebar {
 
@@ -119,12 +119,7 @@ void save_to_file(const Context& c, const core::WorkspaceId& id) {
     return it->second;
   });
   if (!ws) return;
-  const std::optional<std::string> folder = s.prefs.config.with_untracked(
-      [](const core::config::LayeredConfig& layers) -> std::optional<std::string> {
-        const auto read = core::config::get_string(layers, kExportFolderSetting);
-        if (const std::string* text = read.get()) return *text;
-        return std::nullopt;
-      });
+  const std::string folder = s.prefs.config.with_untracked(config::export_default_directory);
   workspace::export_file_name(*ws, c.export_file, folder);
 }
 
@@ -155,12 +150,7 @@ std::vector<state::ContextMenuItem> charts_header_menu_items(const Context& c) {
   out.push_back(d::item("New blank workspace", [c] { new_blank_workspace(c); }));
   if (c.open_saved && *c.open_saved) {
     out.push_back(d::item("Open saved workspace", [c] {
-      const std::string folder =
-          c.s.prefs.config.with_untracked([](const core::config::LayeredConfig& layers) {
-            const auto read = core::config::get_string(layers, kExportFolderSetting);
-            const std::string* text = read.get();
-            return text ? *text : std::string();
-          });
+      const std::string folder = c.s.prefs.config.with_untracked(config::export_default_directory);
       (*c.open_saved)(folder);
     }));
   }

@@ -11,8 +11,6 @@
 
 namespace vek::app::sidebar {
 
-inline constexpr std::string_view kExportFolderSetting = "workspaces.export.default_directory";
-
 // "Unnamed workspace": one blank Area pane, Single, Daily, the whole range, named from its
 // symbols; listed last, loaded, made current on the Chart page, then saved.
 core::ChartWorkspace create_blank_workspace(const Context& c);
