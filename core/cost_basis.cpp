@@ -32,9 +32,34 @@ History position_lots(std::span<const Transaction> transactions, const FxRates& 
   std::map<cost_basis_detail::PositionKey, Decimal> held;
   size_t left_out = 0;
   const Transaction* first_left_out = nullptr;
+  // Cost leaves in proportion to the shares that leave; nothing leaves a position not held.
+  auto remove_shares = [&](const Transaction& t) {
+    auto it = running.find(t.security_id);
+    if (it == running.end() || it->second.quantity.signum() <= 0) return;
+    PositionBasis& s = it->second;
+    const Decimal new_qty = checked::sub(s.quantity, t.quantity.abs());
+    PositionBasis next;  // sold out: both zero
+    if (new_qty.is_positive())
+      next = {checked::div(checked::mul(s.cost_basis, new_qty), s.quantity), new_qty};
+    Decimal& in_account = held[position_key(t.account_id, t.security_id)];
+    Decimal account_next = checked::sub(in_account, t.quantity.abs());
+    if (!account_next.is_positive() || !new_qty.is_positive()) account_next = Decimal(0);
+    s = next;
+    in_account = account_next;
+    history[t.security_id].push_back({t.trade_date, s.cost_basis, s.quantity});
+  };
   for (const Transaction* t : lots::transaction_order(transactions)) {
     try {
       switch (t->kind) {
+        case TransactionKind::Transfer:
+          // Shares moved in count at the cost they carry, shares moved out leave as a sell
+          // does: the tax lots and the ledger's positions count them the same way.
+          if (t->quantity.is_negative()) {
+            remove_shares(*t);
+            break;
+          }
+          if (!t->quantity.is_positive()) break;
+          [[fallthrough]];
         case TransactionKind::Buy: {
           Decimal cost = t->amount.amount.abs();
           if (t->amount.currency != base) {
@@ -53,23 +78,9 @@ History position_lots(std::span<const Transaction> transactions, const FxRates& 
           history[t->security_id].push_back({t->trade_date, s.cost_basis, s.quantity});
           break;
         }
-        case TransactionKind::Sell: {
-          if (t->quantity.is_zero()) break;
-          auto it = running.find(t->security_id);
-          if (it == running.end() || it->second.quantity.signum() <= 0) break;
-          PositionBasis& s = it->second;
-          const Decimal new_qty = checked::sub(s.quantity, t->quantity.abs());
-          PositionBasis next;  // sold out: both zero
-          if (new_qty.is_positive())
-            next = {checked::div(checked::mul(s.cost_basis, new_qty), s.quantity), new_qty};
-          Decimal& in_account = held[position_key(t->account_id, t->security_id)];
-          Decimal account_next = checked::sub(in_account, t->quantity.abs());
-          if (!account_next.is_positive() || !new_qty.is_positive()) account_next = Decimal(0);
-          s = next;
-          in_account = account_next;
-          history[t->security_id].push_back({t->trade_date, s.cost_basis, s.quantity});
+        case TransactionKind::Sell:
+          if (!t->quantity.is_zero()) remove_shares(*t);
           break;
-        }
         case TransactionKind::Split: {
           if (!t->quantity.is_positive()) break;
           auto it = running.find(t->security_id);

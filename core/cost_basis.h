@@ -1,7 +1,8 @@
 #pragma once
 // The ledger cost basis of positions in the base currency: average cost, where a sell
 // removes cost in proportion to the quantity it sells, and foreign buys are converted
-// at the rate of their trade date.
+// at the rate of their trade date. Shares transferred in count at the cost they carry
+// (none when it is unknown) and shares transferred out leave as sold ones do.
 
 #include <optional>
 #include <span>

@@ -106,6 +106,31 @@ TEST(CostBasis, PositionsAndMismatches) {
                                            {AccountId("a3"), SecurityId("U"), dec("3"), dec("0")}}));
 }
 
+// Shares moved between accounts are shares held: the position and its mismatch check count
+// them as the tax lots do, a transfer in at the cost it carries.
+TEST(CostBasis, TransfersMoveSharesAndTheirCost) {
+  const std::vector<Transaction> ts = {
+      txn(TransactionKind::Buy, 1, "10", "100"),
+      txn(TransactionKind::Transfer, 2, "5", "80"),  // in, with its cost
+      txn(TransactionKind::Transfer, 3, "3", "0"),   // in, cost unknown
+      txn(TransactionKind::Transfer, 4, "-9", "-90"),
+      txn(TransactionKind::Transfer, 5, "0", "-500"),  // cash only
+  };
+  // 18 shares at 180; 9 leave with half the cost.
+  EXPECT_EQ(cost_basis::position_lots(ts, {}, Currency::USD).at(SecurityId("S")),
+            (std::vector<BasisPoint>{pt(1, "100", "10"), pt(2, "180", "15"), pt(3, "180", "18"),
+                                     pt(4, "90", "9")}));
+  Holding held;
+  held.account_id = AccountId("acc");
+  held.security_id = SecurityId("S");
+  held.quantity = dec("9");
+  EXPECT_TRUE(cost_basis::quantity_mismatches(std::vector{held}, ts, {}, Currency::USD).empty());
+  // Moving out of a position not held changes nothing.
+  EXPECT_TRUE(cost_basis::position_lots(std::vector{txn(TransactionKind::Transfer, 1, "-2", "-20")}, {},
+                                        Currency::USD)
+                  .empty());
+}
+
 // Each account holding a security records the split: the merged position multiplies each
 // account's shares once, never the whole position once per account's row.
 TEST(CostBasis, SplitRowsOfSeveralAccountsMultiplyOnlyTheirOwnShares) {
