@@ -487,6 +487,41 @@ TEST_F(TransactionsPage, AmountTextsAndColoursShowTheCashEffect) {
   EXPECT_FALSE(shows_currency_pill(cases[0].row, core::Currency::USD));
 }
 
+// A cash row has no shares and no price and a split no cash: those cells show no figure
+// rather than a zero that reads as a trade at $0.00.
+TEST_F(TransactionsPage, CellsWithoutAFigureShowADash) {
+  struct Case {
+    TransactionKind kind;
+    const char* quantity;
+    const char* price;
+    const char* amount;
+    std::string quantity_text, price_text, amount_text;
+  };
+  const std::string none = "\u2014";
+  const std::vector<Case> cases = {
+      {TransactionKind::Dividend, "0", "0", "-143.21", none, none, "+$143.21"},
+      {TransactionKind::Split, "2", "0", "0", "2", none, none},
+      {TransactionKind::Transfer, "0", "0", "-500", none, none, "+$500.00"},
+      {TransactionKind::Transfer, "-33", "96.32", "0", "-33", "$96.32", "$0.00"},
+      {TransactionKind::Buy, "10", "5", "50", "10", "$5.00", "-$50.00"},
+  };
+  for (const Case& c : cases) {
+    core::Transaction t;
+    t.id = core::TransactionId("t");
+    t.account_id = core::AccountId("a");
+    t.security_id = core::SecurityId("ACME");
+    t.kind = c.kind;
+    t.quantity = core::dec(c.quantity);
+    t.price = core::Money{core::dec(c.price), core::Currency::USD};
+    t.amount = core::Money{core::dec(c.amount), core::Currency::USD};
+    t.trade_date = ymd(2024, 3, 7);
+    const TransactionRow row = main::build_transaction_row(t, {}, {}, core::FxRates{}, core::Currency::USD);
+    EXPECT_EQ(row.quantity_text, c.quantity_text) << c.amount;
+    EXPECT_EQ(row.price_text, c.price_text) << c.amount;
+    EXPECT_EQ(row.amount_text, c.amount_text) << c.amount;
+  }
+}
+
 // The memo a statement gave a row: the Name cell of a row without a security name reads it,
 // trimmed; a named row keeps its name and shows the memo in the tooltip.
 TEST_F(TransactionsPage, TheNameCellShowsTheMemoWhereTheRowHasNoName) {

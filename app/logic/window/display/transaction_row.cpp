@@ -6,6 +6,7 @@
 #include "core/datetime.h"
 #include "core/money.h"
 #include "core/money_fmt.h"
+#include "core/num_fmt.h"
 #include "core/unicode.h"
 
 namespace vek::app::main {
@@ -93,11 +94,16 @@ state::TransactionRow build_transaction_row(const core::Transaction& t, const Ac
         row.security_detail = ticker;
     }
   }
-  row.quantity_text = t.quantity.normalize().to_string();
-  row.price_text = core::money_fmt::format_money(t.price.amount, t.price.currency);
+  // A dividend has no shares and no price, a split no cash: those cells show no figure.
+  const std::string none(core::num_fmt::kNoFigure);
+  row.quantity_text = t.quantity.is_zero() ? none : t.quantity.normalize().to_string();
+  row.price_text =
+      t.price.amount.is_zero() ? none : core::money_fmt::format_money(t.price.amount, t.price.currency);
   row.direction = direction(t);
   const std::string sign = row.direction > 0 ? "+" : row.direction < 0 ? "-" : "";
-  row.amount_text = sign + core::Money{t.amount.amount.abs(), t.amount.currency}.fmt();
+  row.amount_text = t.kind == core::TransactionKind::Split && t.amount.amount.is_zero()
+                        ? none
+                        : sign + core::Money{t.amount.amount.abs(), t.amount.currency}.fmt();
   row.source = t.source;
   row.subtype = t.subtype;
   if (t.memo) row.memo = std::string(core::unicode::trim(*t.memo));
