@@ -168,6 +168,15 @@ TEST(StatusTexts, ActivityGlyphsAndFailureColour) {
   e.outcome = activity::kFailed;
   e.state = activity::kRunning;
   EXPECT_FALSE(status::entry_failed(e));
+  EXPECT_EQ(status::entry_glyph(e, 12).text, "⠹");
+  // A failure pushed as finished: its glyph says failed, as its message's colour does.
+  e.state = activity::kFinished;
+  EXPECT_EQ(status::entry_glyph(e, 0).text, "✗");
+  EXPECT_EQ(status::entry_glyph(e, 0).color, ThemeToken::TextNegative);
+  e.outcome = activity::kSucceeded;
+  EXPECT_EQ(status::entry_glyph(e, 0).text, "✓");
+  e.state = activity::kRunning;
+  e.outcome = activity::kFailed;
   e.state = activity::kFinished;
   EXPECT_TRUE(status::entry_failed(e));
   e.outcome = activity::kSucceeded;

@@ -94,4 +94,8 @@ bool entry_failed(const activity::ActivityEntry& entry) {
          (entry.state != activity::kRunning && entry.outcome == activity::kFailed);
 }
 
+Glyph entry_glyph(const activity::ActivityEntry& entry, uint32_t tick) {
+  return activity_glyph(entry_failed(entry) ? activity::kStateFailed : entry.state, tick);
+}
+
 }  // namespace vek::app::status

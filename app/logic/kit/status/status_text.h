@@ -73,6 +73,9 @@ struct Glyph {
 Glyph activity_glyph(uint8_t state, uint32_t tick);
 // Whether the entry's message is drawn in the failure colour.
 bool entry_failed(const activity::ActivityEntry& entry);
+// The glyph beside an entry: a finished entry that failed takes the failed glyph, never the
+// check mark beside its failure-coloured message.
+Glyph entry_glyph(const activity::ActivityEntry& entry, uint32_t tick);
 
 // The one line the collapsed bar shows for the newest entry: "No activity" when empty.
 inline constexpr std::string_view kNoActivity = "No activity";

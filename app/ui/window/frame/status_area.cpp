@@ -59,7 +59,7 @@ toolkit::View* divider() { return box(toolkit::Axis::Row, status::default_divide
 
 toolkit::View* glyph_and_message(const activity::ActivityEntry& e, uint32_t tick, double glyph_width,
                                  toolkit::View* row) {
-  const status::Glyph g = status::activity_glyph(e.state, tick);
+  const status::Glyph g = status::entry_glyph(e, tick);
   const core::theme::ThemeToken colour = g.color;
   row->add(label(g.text, [colour, glyph_width] { return status::entry_glyph_style(colour, glyph_width); }));
   const bool failed = status::entry_failed(e);
