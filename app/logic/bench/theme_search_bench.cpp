@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/kit/theme/picker.h"
+#include "app/logic/window/frame/theme_picker.h"
 #include "core/theme/theme.h"
 
 namespace {

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/kit/theme/picker.h"
 #include "app/logic/kit/toast/keychain_toast.h"
 #include "app/logic/support/config/preferences.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/window/effects/preference_effects.h"
+#include "app/logic/window/frame/theme_picker.h"
 #include "data/config/config_store.h"
 
 namespace vek::app::theme {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/logic/kit/animation/scheduler.h"
-#include "app/logic/kit/theme/picker.h"
 #include "app/logic/pages/onboarding/overlay.h"
+#include "app/logic/window/frame/theme_picker.h"
 #include "app/ui/pages/palette/view_view.h"
 #include "app/ui/window/frame/window_frame.h"
 

@@ -1,4 +1,4 @@
-#include "app/logic/kit/theme/picker.h"
+#include "app/logic/window/frame/theme_picker.h"
 
 #include <algorithm>
 #include <utility>
