@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/logic/kit/animation/popover_motion.h"
 #include "app/logic/kit/components/card_styles.h"
 #include "app/logic/kit/components/chips.h"
 #include "app/logic/kit/components/entry.h"
@@ -288,26 +289,28 @@ TEST_F(SharedStyles, PopoverProgressJumpsWithoutMotionAndWaitsForATweenWithIt) {
   const animation::Instant t0 = clock->now();
   animation::MotionPrefs reduce;
   reduce.os_reduce_motion = true;
-  PopoverMotion m;
-  EXPECT_EQ(popover_progress_step(m, true, reduce, true, t0), PopoverStep::Settled);
+  animation::PopoverMotion m;
+  EXPECT_EQ(animation::popover_progress_step(m, true, reduce, true, t0), animation::PopoverStep::Settled);
   EXPECT_EQ(m.progress, 1.0);
 
   // Motion allowed: the progress waits for the top bar's tween; a change of 0.001 is none.
-  PopoverMotion waiting;
-  EXPECT_EQ(popover_progress_step(waiting, true, animation::MotionPrefs{}, true, t0),
-            PopoverStep::AwaitTween);
+  animation::PopoverMotion waiting;
+  EXPECT_EQ(animation::popover_progress_step(waiting, true, animation::MotionPrefs{}, true, t0),
+            animation::PopoverStep::AwaitTween);
   EXPECT_EQ(waiting.progress, 0.0);
-  PopoverMotion close{0.9995, std::nullopt};
-  EXPECT_EQ(popover_progress_step(close, true, animation::MotionPrefs{}, true, t0), PopoverStep::Settled);
+  animation::PopoverMotion close{0.9995, std::nullopt};
+  EXPECT_EQ(animation::popover_progress_step(close, true, animation::MotionPrefs{}, true, t0),
+            animation::PopoverStep::Settled);
   EXPECT_EQ(close.progress, 0.9995);
   // Without the captured flag the transitions switch decides, and it is off by default.
-  PopoverMotion plain;
-  EXPECT_EQ(popover_progress_step(plain, true, animation::MotionPrefs{}, false, t0), PopoverStep::Settled);
+  animation::PopoverMotion plain;
+  EXPECT_EQ(animation::popover_progress_step(plain, true, animation::MotionPrefs{}, false, t0),
+            animation::PopoverStep::Settled);
   EXPECT_EQ(plain.progress, 1.0);
 }
 
 TEST_F(SharedStyles, PopoverStyleFollowsItsTweenAndGivesTheFrameBackOnce) {
-  PopoverMotion m;
+  animation::PopoverMotion m;
   animation::request_frame();  // the top bar's hold for the tween it starts
   ASSERT_EQ(active(), 1U);
   m.tween = animation::Tween{clock->now(), 100ms, 0.0, 1.0, false, animation::Easing::Linear};
@@ -316,7 +319,7 @@ TEST_F(SharedStyles, PopoverStyleFollowsItsTweenAndGivesTheFrameBackOnce) {
   scope.run([&] {
     reactive::create_effect([&] {
       ++runs;
-      last = popover_card_style(m, true, 1000, true);
+      last = animation::popover_card_style(m, true, 1000, true);
     });
   });
   EXPECT_EQ(m.progress, 0.0);

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/logic/kit/animation/frame_clock.h"
-#include "app/logic/kit/animation/motion.h"
 #include "app/logic/kit/theme/fonts.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
@@ -58,11 +56,6 @@ StyleRecord tooltip_card(const Theme& t, Color text, Color background, ThemeToke
   s.set_border(1, color(t, border));
   s.radius = radius;
   return s;
-}
-
-bool popover_may_animate(const animation::MotionPrefs& prefs, bool follows_motion_switch) {
-  if (prefs.os_reduce_motion) return false;
-  return follows_motion_switch ? prefs.enabled : prefs.transitions_enabled;
 }
 
 }  // namespace
@@ -474,25 +467,6 @@ StyleRecord root_style_of(const Theme& t) {
   return s;
 }
 
-PopoverStep popover_progress_step(PopoverMotion& motion, bool open, const animation::MotionPrefs& prefs,
-                                  bool follows_motion_switch, animation::Instant now) {
-  const double target = open ? 1.0 : 0.0;
-  if (motion.tween) {
-    // A tween the owner marked finished counts as complete too.
-    const animation::Tween& tween = *motion.tween;
-    motion.progress = animation::value_at(tween, now);
-    if (animation::is_complete(tween, now)) {
-      motion.tween.reset();
-      return PopoverStep::Finished;
-    }
-    return PopoverStep::Running;
-  }
-  if (std::abs(motion.progress - target) <= 0.001) return PopoverStep::Settled;
-  if (popover_may_animate(prefs, follows_motion_switch)) return PopoverStep::AwaitTween;
-  motion.progress = target;
-  return PopoverStep::Settled;
-}
-
 StyleRecord popover_card_look(double progress, double window_height) {
   StyleRecord s;
   s.width = Length::px(520);
@@ -505,18 +479,6 @@ StyleRecord popover_card_look(double progress, double window_height) {
     s.scale = (97.0 + 3.0 * progress) / 100.0;
   }
   return s;
-}
-
-StyleRecord popover_card_style(PopoverMotion& motion, bool open, double window_height,
-                               bool follows_motion_switch) {
-  switch (popover_progress_step(motion, open, animation::motion_prefs(), follows_motion_switch,
-                                animation::now())) {
-    case PopoverStep::Settled: break;
-    case PopoverStep::AwaitTween:
-    case PopoverStep::Running: animation::read_frame(); break;
-    case PopoverStep::Finished: animation::release_frame(); break;
-  }
-  return popover_card_look(motion.progress, window_height);
 }
 
 StyleRecord tour_card_style(double preferred_width, double window_width) {

@@ -7,8 +7,6 @@
 #include <optional>
 #include <string_view>
 
-#include "app/logic/kit/animation/motion_prefs.h"
-#include "app/logic/kit/animation/tween.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/style_record.h"
 
@@ -60,31 +58,8 @@ StyleRecord value_source_tooltip_style();
 StyleRecord root_style();
 StyleRecord root_style_of(const Theme& theme);
 
-// The search popover's opening: the progress the top bar keeps with its tween.
-struct PopoverMotion {
-  double progress = 0;
-  std::optional<animation::Tween> tween;
-};
-
-// What a run of the popover style does with the frame clock.
-enum class PopoverStep : uint8_t {
-  Settled,     // nothing to wait for
-  AwaitTween,  // motion allowed and the progress is off target: the top bar starts a tween
-  Running,     // the tween runs: read the next frame
-  Finished,    // the tween ended in this run: give its frame request back
-};
-
-// One run's progress rule. With no tween, a distance of 0.001 or less changes nothing;
-// otherwise, without motion, the progress jumps to the target. `follows_motion_switch`
-// chooses the switch that allows animation (motion or transitions); reduce-motion stops both.
-PopoverStep popover_progress_step(PopoverMotion& motion, bool open, const animation::MotionPrefs& prefs,
-                                  bool follows_motion_switch, animation::Instant now);
 // The card at progress p in a window `window_height` high.
 StyleRecord popover_card_look(double progress, double window_height);
-// The style as a view binds it: steps the progress on the installed motion preference and
-// clock, reads the frame counter while animating, and gives the frame back once ended.
-StyleRecord popover_card_style(PopoverMotion& motion, bool open, double window_height,
-                               bool follows_motion_switch);
 
 // Surfaces of the onboarding tour.
 StyleRecord tour_card_style(double preferred_width, double window_width);

@@ -44,11 +44,11 @@ SlideFrame slide_step(SlideState& slide, bool open, const animation::MotionPrefs
     slide.motion.progress = animation::value_at(*tween, now);
     tween.reset();
   }
-  switch (theme::popover_progress_step(slide.motion, open, prefs, slide.follows_motion_switch, now)) {
-    case theme::PopoverStep::Settled: frame.step = SlideStep::Settled; break;
-    case theme::PopoverStep::AwaitTween: frame.step = SlideStep::StartTween; break;
-    case theme::PopoverStep::Running: frame.step = SlideStep::Running; break;
-    case theme::PopoverStep::Finished: frame.step = SlideStep::Finished; break;
+  switch (animation::popover_progress_step(slide.motion, open, prefs, slide.follows_motion_switch, now)) {
+    case animation::PopoverStep::Settled: frame.step = SlideStep::Settled; break;
+    case animation::PopoverStep::AwaitTween: frame.step = SlideStep::StartTween; break;
+    case animation::PopoverStep::Running: frame.step = SlideStep::Running; break;
+    case animation::PopoverStep::Finished: frame.step = SlideStep::Finished; break;
   }
   // At rest the progress sits on its target, so a settled drawer is exactly in or out.
   if (frame.step == SlideStep::Settled) slide.motion.progress = open ? 1.0 : 0.0;

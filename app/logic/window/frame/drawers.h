@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/logic/kit/animation/motion_prefs.h"
+#include "app/logic/kit/animation/popover_motion.h"
 #include "app/logic/kit/animation/tween.h"
 #include "app/logic/kit/components/handlers.h"
 #include "app/logic/kit/theme/style_record.h"
@@ -32,7 +33,7 @@ void install_held_flag_effect(state::Signal<bool> held, state::Signal<std::optio
 // One drawer's slide. `follows_motion_switch` chooses the motion switch that governs it:
 // set, the motion master switch; clear, the transitions switch.
 struct SlideState {
-  theme::PopoverMotion motion;
+  animation::PopoverMotion motion;
   bool follows_motion_switch = true;
   bool frame_held = false;  // a frame request is held for the running tween
 };
