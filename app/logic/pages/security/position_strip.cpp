@@ -5,7 +5,6 @@
 
 #include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/pages/security/header_stats.h"
-#include "app/logic/pages/tags/member_rows.h"
 #include "core/money_fmt.h"
 
 namespace vek::app::security {

@@ -1,8 +1,8 @@
 #include "app/logic/pages/security/research/body_styles.h"
 
+#include "app/logic/kit/components/chips.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/pages/tags/picker_styles.h"
 
 namespace vek::app::security::research {
 
@@ -44,6 +44,6 @@ StyleRecord short_since_style() {
 
 StyleRecord note_header_row_style() { return body_styles_detail::centred_row(6); }
 
-StyleRecord note_dot_style(core::theme::Color colour) { return tags::label_dot_style(colour); }
+StyleRecord note_dot_style(core::theme::Color colour) { return components::color_dot_style(colour, 7); }
 
 }  // namespace vek::app::security::research
