@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/logic/kit/charts/value_format.h"
+#include "app/logic/kit/components/chips.h"
 #include "app/logic/kit/components/handlers.h"
 #include "app/logic/kit/components/scatter.h"
 #include "app/logic/kit/components/styles.h"
@@ -362,7 +363,7 @@ TEST(OverviewPieceStyles, BarsTakeTheirSpanFromTheValue) {
   EXPECT_EQ(bar_fill_span(130), (BarSpan{0, 100}));
   EXPECT_EQ(bar_fill_span(-5), (BarSpan{0, 0}));
 
-  const theme::StyleRecord swatch = swatch_style(7, theme::color(ThemeToken::EventDividend));
+  const theme::StyleRecord swatch = components::swatch_style(7, theme::color(ThemeToken::EventDividend));
   EXPECT_EQ(swatch.width, theme::Length::px(7));
   EXPECT_EQ(swatch.radius, 2);
   EXPECT_EQ(swatch.flex_shrink, 0);

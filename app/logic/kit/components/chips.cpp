@@ -82,6 +82,16 @@ StyleRecord color_dot_style(core::theme::Color colour, double diameter) {
   return s;
 }
 
+StyleRecord swatch_style(double side, core::theme::Color colour) {
+  StyleRecord s;
+  s.width = theme::Length::px(side);
+  s.height = theme::Length::px(side);
+  s.radius = 2;
+  s.background = colour;
+  s.flex_shrink = 0;
+  return s;
+}
+
 StyleRecord chip_style(StyleRecord style, bool active) {
   style.font_size = theme::caption_size();
   style.cursor = theme::Cursor::Pointer;

@@ -41,6 +41,8 @@ core::theme::Color name_date_caption_color(int64_t days);
 
 // A circle of diameter d in the given colour, never shrunk.
 theme::StyleRecord color_dot_style(core::theme::Color colour, double diameter);
+// A colour square of the given side, radius 2, never shrunk.
+theme::StyleRecord swatch_style(double side, core::theme::Color colour);
 
 // The chip look added to the caller's style: caption size, pointer, padding 10/4, radius 6;
 // active: primary text on BgHover; inactive: secondary text, primary while hovered.

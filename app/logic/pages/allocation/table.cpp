@@ -4,10 +4,10 @@
 #include <cmath>
 #include <string>
 
+#include "app/logic/kit/components/chips.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/pages/overview_grid/styles.h"
 #include "core/money_fmt.h"
 
 namespace vek::app::allocation {
@@ -128,7 +128,7 @@ theme::StyleRecord slice_row_style() {
 }
 
 theme::StyleRecord slice_swatch_style(core::theme::Color color) {
-  theme::StyleRecord s = overview_grid::swatch_style(10, color);
+  theme::StyleRecord s = components::swatch_style(10, color);
   // A view's fixed width holds its margin, so the box grows by the 8 beside the square.
   s.margin.right = 8;
   s.width = theme::Length::px(18);

@@ -383,13 +383,6 @@ BarSpan diverging_bar_span(double percent) {
   return {percent >= 0 ? 50 : 50 - w, w};
 }
 
-StyleRecord swatch_style(double side, core::theme::Color colour) {
-  StyleRecord s = square_style(side);
-  s.radius = 2;
-  s.background = colour;
-  return s;
-}
-
 StyleRecord centred_page_block_style() {
   StyleRecord s = styles_detail::full_width();
   s.flex_grow = 1;

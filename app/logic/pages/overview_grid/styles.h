@@ -104,8 +104,6 @@ BarSpan bar_fill_span(double percent);
 // A signed value's bar from the middle: a non-negative one starts there, a negative one
 // ends there (−30 spans 20 to 50); the width is clamped to the half it grows into.
 BarSpan diverging_bar_span(double percent);
-// A 7 or 8 px colour square (any side), radius 2, never shrunk.
-StyleRecord swatch_style(double side, core::theme::Color colour);
 StyleRecord centred_page_block_style();
 StyleRecord bar_list_box_style();
 StyleRecord donut_side_legend_row_style();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/logic/kit/components/chips.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/pages/overview_grid/values.h"
@@ -170,7 +171,8 @@ toolkit::View* bar_track(logic::BarSpan span, ColourSource colour, double height
 
 toolkit::View* swatch(double side, ColourSource colour) {
   auto* box = new toolkit::View(toolkit::Axis::Row);
-  toolkit::bind(box, [side, colour = std::move(colour)] { return logic::swatch_style(side, colour()); });
+  toolkit::bind(box,
+                [side, colour = std::move(colour)] { return app::components::swatch_style(side, colour()); });
   return box;
 }
 
