@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/charts/chart_dates.h"
 #include "app/logic/pages/chart/brush.h"
-#include "app/logic/pages/chart/chart_dates.h"
 #include "app/logic/tests/chart_fixture.h"
 #include "core/chart/range.h"
 

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/logic/pages/chart/chart_dates.h"
+#include "app/logic/kit/charts/chart_dates.h"
 #include "app/logic/pages/chart/events.h"
 #include "app/logic/pages/chart/events_store.h"
 
@@ -195,7 +195,7 @@ TEST(EventsStore, ANoteOnASecurityAndItsTagMarksEachMemberOnce) {
     const EventMarker& m = store.per_tag.at("t-tech").front();
     EXPECT_EQ(m.tag, "t-tech");
     EXPECT_EQ(m.title, "Note n1");
-    EXPECT_EQ(m.ts, chart::utc_midnight(d));
+    EXPECT_EQ(m.ts, charts::utc_midnight(d));
   }
 }
 
@@ -241,7 +241,7 @@ TEST(EventMarkers, TradeMarkersCarryMagnitudesAndTheirSecurity) {
   EXPECT_EQ(cash->amount, 4.5);
   EXPECT_TRUE(cash->has_price);
   EXPECT_EQ(cash->price, 1.5);
-  EXPECT_EQ(cash->ts, chart::utc_midnight(d));
+  EXPECT_EQ(cash->ts, charts::utc_midnight(d));
   EXPECT_EQ(cash->date, d);
 
   const auto sell =
@@ -266,7 +266,7 @@ TEST(EventMarkers, OnlyTheBuyOfAReinvestedDividendIsDropped) {
     m.id = id;
     m.security = std::move(security);
     m.date = date;
-    m.ts = chart::utc_midnight(date);
+    m.ts = charts::utc_midnight(date);
     return m;
   };
   using E = EventMarkerKind;
@@ -288,7 +288,7 @@ state::MarketEventMap market_events() {
     state::ChartEvent e;
     e.kind = state::ChartEvent::Kind::Earnings;
     e.date = date;
-    e.time = chart::utc_midnight(date);
+    e.time = charts::utc_midnight(date);
     if (actual) e.eps_actual = core::Decimal::parse(*actual).value();
     if (estimate) e.eps_estimate = core::Decimal::parse(*estimate).value();
     e.upcoming = upcoming;
@@ -297,7 +297,7 @@ state::MarketEventMap market_events() {
   state::ChartEvent filing;
   filing.kind = state::ChartEvent::Kind::Filing;
   filing.date = day(2024, 2, 2);
-  filing.time = chart::utc_midnight(filing.date);
+  filing.time = charts::utc_midnight(filing.date);
   filing.form = "10-K";
   filing.accession = "0000320193-24-000006";
   filing.url = "https://example.test/10k";

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/pages/chart/chart_dates.h"
+#include "app/logic/kit/charts/chart_dates.h"
 #include "app/logic/pages/chart/chart_pane.h"
 #include "app/logic/pages/chart/date_range_inputs.h"
 #include "app/logic/pages/chart/page_state.h"
@@ -68,11 +68,11 @@ TEST(PanZoom, WheelAndSwipeMoveAndResizeTheWindow) {
 }
 
 TEST(ChartDates, SecondsToUtcDays) {
-  EXPECT_EQ(chart::utc_date_of(0), ymd(1970, 1, 1));
-  EXPECT_EQ(chart::utc_date_of(-1), ymd(1969, 12, 31));
-  EXPECT_EQ(chart::utc_date_of(chart::utc_midnight(ymd(2024, 2, 29)) + 86399), ymd(2024, 2, 29));
-  EXPECT_EQ(chart::utc_date_of(std::numeric_limits<int64_t>::max()), data::local_today());
-  EXPECT_EQ(chart::utc_date_of(std::numeric_limits<int64_t>::min()), data::local_today());
+  EXPECT_EQ(charts::utc_date_of(0), ymd(1970, 1, 1));
+  EXPECT_EQ(charts::utc_date_of(-1), ymd(1969, 12, 31));
+  EXPECT_EQ(charts::utc_date_of(charts::utc_midnight(ymd(2024, 2, 29)) + 86399), ymd(2024, 2, 29));
+  EXPECT_EQ(charts::utc_date_of(std::numeric_limits<int64_t>::max()), data::local_today());
+  EXPECT_EQ(charts::utc_date_of(std::numeric_limits<int64_t>::min()), data::local_today());
 }
 
 TEST(RangeBounds, DaysFromMidnightToTheLastSecond) {
@@ -82,12 +82,12 @@ TEST(RangeBounds, DaysFromMidnightToTheLastSecond) {
   const state::DatedSeries bars = {{1000, 1}, {5000, 2}};
   const TimeRange day{TimeRange::Kind::Custom, ymd(2024, 3, 1), ymd(2024, 3, 1)};
   const auto one = range_bounds(day, bars, std::nullopt, today);
-  EXPECT_EQ(one.start, chart::utc_midnight(ymd(2024, 3, 1)));
+  EXPECT_EQ(one.start, charts::utc_midnight(ymd(2024, 3, 1)));
   EXPECT_EQ(one.end - one.start, 86399);
   // Three calendar months back from the last of May, clamped to February's end.
   const auto months = range_bounds(TimeRange{TimeRange::Kind::Month3}, bars, std::nullopt, today);
-  EXPECT_EQ(months.start, chart::utc_midnight(ymd(2024, 2, 29)));
-  EXPECT_EQ(months.end, chart::utc_midnight(today) + 86399);
+  EXPECT_EQ(months.start, charts::utc_midnight(ymd(2024, 2, 29)));
+  EXPECT_EQ(months.end, charts::utc_midnight(today) + 86399);
   const TimeRange all{TimeRange::Kind::All};
   EXPECT_EQ(range_bounds(all, bars, std::nullopt, today), (date_range_inputs::SecondsWindow{1000, 5000}));
   EXPECT_EQ(range_bounds(all, {}, std::nullopt, today), (date_range_inputs::SecondsWindow{0, 0}));

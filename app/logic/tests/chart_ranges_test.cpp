@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/kit/charts/chart_dates.h"
 #include "app/logic/kit/charts/line_chart.h"
 #include "app/logic/pages/chart/anchor_inputs.h"
 #include "app/logic/pages/chart/chart_calendar_overlay.h"
-#include "app/logic/pages/chart/chart_dates.h"
 #include "app/logic/pages/chart/chart_inputs.h"
 #include "app/logic/pages/chart/date_range_inputs.h"
 #include "app/logic/pages/chart/shell/range_panel.h"
@@ -113,7 +113,7 @@ TEST(ChartRangesParse, AllStartsOnThePanesFirstPlottedDay) {
 
   charts::ChartSpec spec;
   EXPECT_EQ(dri::first_plotted_day(spec), std::nullopt);
-  const double jan4 = static_cast<double>(chart::utc_midnight(first)) + 3600;
+  const double jan4 = static_cast<double>(charts::utc_midnight(first)) + 3600;
   spec.series.push_back(charts::ChartSeries{});
   spec.series.back().points = std::make_shared<const charts::PointList>(
       charts::PointList{{jan4 + 86400 * 30, 1}, {jan4 + 86400 * 60, 2}});
@@ -170,8 +170,8 @@ TEST_F(ChartRanges, TypingPreviewsAndCommittingAppliesAnOrderedCustomRange) {
     dri::date_input_focus(start, true);
     start.text.set("2024-09-02");
     start.text.set("2024-09-01");
-    const double june30 = static_cast<double>(chart::utc_midnight(ymd(2024, 6, 30)));
-    const double sep1 = static_cast<double>(chart::utc_midnight(ymd(2024, 9, 1)));
+    const double june30 = static_cast<double>(charts::utc_midnight(ymd(2024, 6, 30)));
+    const double sep1 = static_cast<double>(charts::utc_midnight(ymd(2024, 9, 1)));
     EXPECT_EQ(preview.get_untracked(), (std::pair<double, double>{june30, sep1 + 86399}));
     // A text that is no date leaves the preview as it was.
     start.text.set("2024-09-");

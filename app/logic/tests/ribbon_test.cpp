@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/pages/chart/chart_dates.h"
+#include "app/logic/kit/charts/chart_dates.h"
 #include "app/logic/pages/chart/ribbon.h"
 #include "app/logic/tests/chart_fixture.h"
 
@@ -31,7 +31,7 @@ EventMarker event(EventMarkerKind kind, int64_t ts, std::string id = "e") {
   EventMarker e;
   e.kind = kind;
   e.ts = ts;
-  e.date = chart::utc_date_of(ts);
+  e.date = charts::utc_date_of(ts);
   e.id = std::move(id);
   return e;
 }

@@ -10,9 +10,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/logic/kit/charts/chart_dates.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/visibility/visibility.h"
-#include "app/logic/pages/chart/chart_dates.h"
 #include "app/logic/pages/tags/modules/comparables.h"
 #include "app/logic/pages/tags/modules/members_table.h"
 #include "app/logic/pages/tags/modules/price_chart.h"
@@ -359,7 +359,7 @@ TEST_F(TagChart, RebasesToTheFirstCloseInTheWindow) {
 
 TEST_F(TagChart, MembersKeepTheirColoursAndTheBenchmarkIsDashed) {
   const core::Date today = 2026y / March / 15d;
-  const int64_t t0 = chart::utc_midnight(2026y / March / 1d);
+  const int64_t t0 = charts::utc_midnight(2026y / March / 1d);
   state::TagInsights data;
   data.members = {{"AAA", closes({{t0, 10}, {t0 + 86400, 11}})},
                   {"BBB", closes({{t0, 10}})},
@@ -389,7 +389,7 @@ TEST_F(TagChart, RangesStartFromTodayAndYearToDateFromTheFirstOfJanuary) {
   EXPECT_EQ(range_start(TagChartRange::YearToDate, today), 2026y / January / 1d);
   EXPECT_EQ(range_start(TagChartRange::OneYear, today), 2025y / January / 1d);
 
-  const int64_t new_year = chart::utc_midnight(today);
+  const int64_t new_year = charts::utc_midnight(today);
   state::TagInsights one_close;
   one_close.members = {{"AAA", closes({{new_year - 86400, 10}, {new_year, 11}})}};
   EXPECT_TRUE(tag_chart_spec(one_close, TagChartRange::YearToDate, today).series.empty());

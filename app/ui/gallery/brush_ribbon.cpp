@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/charts/chart_dates.h"
 #include "app/logic/kit/charts/event_pins.h"
 #include "app/logic/kit/charts/hover_row.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/pages/chart/chart_dates.h"
 #include "app/logic/services/workers/value_series.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/charts/hover_row.h"
@@ -58,7 +58,7 @@ const Portfolio& m_portfolio() {
         default: continue;
       }
       e.date = t.trade_date;
-      e.ts = app::chart::utc_midnight(t.trade_date);
+      e.ts = app::charts::utc_midnight(t.trade_date);
       e.id = t.id.str();
       out.events.push_back(std::move(e));
     }
@@ -105,7 +105,7 @@ EventMarker marker(EventMarkerKind kind, int64_t ts, std::string id) {
   EventMarker e;
   e.kind = kind;
   e.ts = ts;
-  e.date = app::chart::utc_date_of(ts);
+  e.date = app::charts::utc_date_of(ts);
   e.id = std::move(id);
   return e;
 }
@@ -165,7 +165,7 @@ app::charts::EventPin pin(app::charts::EventKind kind, const char* subject, doub
   p.subject = subject;
   p.amount = amount;
   p.date = date;
-  p.time = app::chart::utc_midnight(date);
+  p.time = app::charts::utc_midnight(date);
   return p;
 }
 

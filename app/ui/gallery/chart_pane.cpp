@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/charts/chart_dates.h"
 #include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/pages/accounts/saved_views.h"
-#include "app/logic/pages/chart/chart_dates.h"
 #include "app/logic/pages/chart/legend.h"
 #include "app/logic/pages/chart/page_state.h"
 #include "app/logic/pages/chart/pane_footer.h"

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/logic/pages/chart/chart_dates.h"
+#include "app/logic/kit/charts/chart_dates.h"
 #include "app/logic/pages/chart/events_store.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/pages/chart/brush_view.h"
@@ -110,8 +110,8 @@ TEST(BrushRibbonEndToEnd, TheValueSeriesBrushDeliversOneRangeAndTheRibbonItsDivi
     EXPECT_EQ(writes, 1);
     const core::TimeRange r = range.get_untracked();
     EXPECT_EQ(r.kind, core::TimeRange::Kind::Custom);
-    EXPECT_EQ(r.from, chart::utc_date_of(bd.selection.first));
-    EXPECT_LT(r.to, chart::utc_date_of(last - 150 * 86400));
+    EXPECT_EQ(r.from, charts::utc_date_of(bd.selection.first));
+    EXPECT_LT(r.to, charts::utc_date_of(last - 150 * 86400));
 
     // The pointer on the year's first dividend publishes it with its neighbours.
     auto dividend = std::find_if(events.begin(), events.end(), [&](const es::EventMarker& e) {

@@ -14,11 +14,11 @@
 #include <thread>
 #include <vector>
 
+#include "app/logic/kit/charts/chart_dates.h"
 #include "app/logic/kit/charts/hover_row.h"
 #include "app/logic/kit/platform/opener.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/visibility/visibility.h"
-#include "app/logic/pages/chart/chart_dates.h"
 #include "app/ui/kit/charts/hover_row.h"
 #include "app/ui/kit/components/quote_card.h"
 #include "app/ui/kit/toolkit/text_label.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "app/logic/kit/charts/chart_dates.h"
 #include "app/logic/kit/charts/downsample.h"
 #include "app/logic/kit/charts/event_pins.h"
-#include "app/logic/pages/chart/chart_dates.h"
 #include "app/logic/pages/chart/ribbon.h"
 #include "core/chart/range.h"
 
@@ -280,8 +280,8 @@ bool release(BrushStrip& strip, double x, double y) {
     if (a != 0 && b != 0) {
       core::TimeRange r;
       r.kind = core::TimeRange::Kind::Custom;
-      r.from = chart::utc_date_of(std::min(a, b));
-      r.to = chart::utc_date_of(std::max(a, b));
+      r.from = charts::utc_date_of(std::min(a, b));
+      r.to = charts::utc_date_of(std::max(a, b));
       strip.range.set(r);
     }
   }
@@ -362,8 +362,8 @@ charts::Scene paint(const BrushStrip& strip, const charts::ChartLook& look,
     scene.push_back(FillRect{{x - 1, H - 3, x + 1, H}, token_color(look, ribbon::kind_token(e.kind))});
   }
 
-  const core::Date da = chart::utc_date_of(shown.first);
-  const core::Date db = chart::utc_date_of(shown.second);
+  const core::Date da = charts::utc_date_of(shown.first);
+  const core::Date db = charts::utc_date_of(shown.second);
   const std::string span = core::range::span_label(shown.second - shown.first);
   const Labels labels{look, measure, scene, W, H};
   if (strip.drag && strip.moved) {

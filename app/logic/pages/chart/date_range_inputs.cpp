@@ -6,13 +6,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/logic/kit/charts/chart_dates.h"
 #include "app/logic/kit/charts/line_chart.h"
 #include "app/logic/kit/components/chips.h"
 #include "app/logic/kit/components/month_grid.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/pages/chart/chart_dates.h"
 #include "app/logic/window/state/app_state.h"
 #include "core/chart/range.h"
 #include "data/clock.h"
@@ -180,7 +180,7 @@ SecondsWindow range_bounds(const core::TimeRange& range, const state::DatedSerie
                            const std::optional<SecondsWindow>& explicit_window, core::Date today) {
   constexpr int64_t kLastSecond = 86399;
   const auto [first, last] = range_start_date(range, today);
-  if (first) return {chart::utc_midnight(*first), chart::utc_midnight(last) + kLastSecond};
+  if (first) return {charts::utc_midnight(*first), charts::utc_midnight(last) + kLastSecond};
   if (explicit_window) return *explicit_window;
   if (bars.empty()) return {0, 0};
   return {bars.front().time, bars.back().time};
@@ -208,7 +208,7 @@ std::optional<core::Date> first_plotted_day(const charts::ChartSpec& spec) {
     if (series.points && !series.points->empty()) take(series.points->front().x);
   if (!spec.bars.empty()) take(static_cast<double>(spec.bars.front().time));
   if (!first) return std::nullopt;
-  return chart::utc_date_of(static_cast<int64_t>(std::floor(*first)));
+  return charts::utc_date_of(static_cast<int64_t>(std::floor(*first)));
 }
 
 std::optional<core::Date> parse_date_text(std::string_view text) {
@@ -255,8 +255,8 @@ core::TimeRange with_bound(const core::TimeRange& range, RangeBound bound, core:
 std::pair<double, double> preview_window(core::Date first, core::Date last) {
   if (last < first) std::swap(first, last);
   constexpr int64_t kLastSecond = 86399;
-  return {static_cast<double>(chart::utc_midnight(first)),
-          static_cast<double>(chart::utc_midnight(last) + kLastSecond)};
+  return {static_cast<double>(charts::utc_midnight(first)),
+          static_cast<double>(charts::utc_midnight(last) + kLastSecond)};
 }
 
 DateInput make_date_input(RangeBound bound, reactive::Signal<core::TimeRange> range,

@@ -7,7 +7,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "app/logic/pages/chart/chart_dates.h"
+#include "app/logic/kit/charts/chart_dates.h"
 #include "core/unicode.h"
 
 namespace vek::app::events_store {
@@ -114,7 +114,7 @@ std::optional<EventMarker> trade_marker(const state::TransactionRow& row, std::s
   m.id = row.id;
   m.account = row.account_id;
   m.date = row.trade_date;
-  m.ts = chart::utc_midnight(row.trade_date);
+  m.ts = charts::utc_midnight(row.trade_date);
   return m;
 }
 
@@ -128,10 +128,10 @@ EventMarker note_marker(const core::UserEvent& note, std::optional<std::string> 
   m.body = note.body;
   m.color = note.color;
   m.date = note.event_date;
-  m.ts = chart::utc_midnight(note.event_date);
+  m.ts = charts::utc_midnight(note.event_date);
   if (note.end_date) {
     m.has_end = true;
-    m.end_ts = chart::utc_midnight(*note.end_date);
+    m.end_ts = charts::utc_midnight(*note.end_date);
     m.end_date = note.end_date;
   }
   m.security = std::move(security);

@@ -9,9 +9,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "app/logic/kit/charts/chart_dates.h"
 #include "app/logic/kit/charts/series.h"
 #include "app/logic/kit/theme/colors.h"
-#include "app/logic/pages/chart/chart_dates.h"
 #include "app/logic/pages/chart/date_range_inputs.h"
 #include "app/logic/pages/chart/events.h"
 #include "app/logic/pages/chart/resolver.h"
@@ -401,8 +401,8 @@ PaneLoadKey update_pane_chart(const PaneBodyInputs& in, const std::optional<Pane
     if (pane && !percent_mode && (key.subjects.size() < 2 || absolute_required) && committed) {
       const double s = std::min(committed->first, committed->second);
       const double e = std::max(committed->first, committed->second);
-      window_range = {TK::Custom, chart::utc_date_of(static_cast<int64_t>(std::floor(s)) - 86400),
-                      chart::utc_date_of(static_cast<int64_t>(std::floor(e)) + 86400)};
+      window_range = {TK::Custom, charts::utc_date_of(static_cast<int64_t>(std::floor(s)) - 86400),
+                      charts::utc_date_of(static_cast<int64_t>(std::floor(e)) + 86400)};
     } else {
       window_range = {TK::All};
     }
@@ -435,7 +435,7 @@ PaneLoadKey update_pane_chart(const PaneBodyInputs& in, const std::optional<Pane
   const state::FirstHistoryDates first_dates = in.first_dates.get();
   const core::Instant now = std::chrono::time_point_cast<std::chrono::nanoseconds>(in.clock->wall());
   const int64_t now_s = std::chrono::floor<std::chrono::seconds>(now).time_since_epoch().count();
-  const core::Date today = chart::utc_date_of(now_s);
+  const core::Date today = charts::utc_date_of(now_s);
   const d::Bounds bounds = d::window_bounds(window_range, today);
   std::vector<HistoryRequest> requests;
   std::optional<std::pair<int64_t, int64_t>> extent;
@@ -591,7 +591,7 @@ PaneLoadKey update_pane_chart(const PaneBodyInputs& in, const std::optional<Pane
           if (!rows_of.empty()) baseline = rows_of.front().y;
           break;
         case A::ExactDate: {
-          const double end_of_day = static_cast<double>(chart::utc_midnight(anchor.date)) + 86399;
+          const double end_of_day = static_cast<double>(charts::utc_midnight(anchor.date)) + 86399;
           for (const Point& p : rows_of) {
             if (p.x > end_of_day) break;
             baseline = p.y;

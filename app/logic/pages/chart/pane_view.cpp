@@ -6,10 +6,10 @@
 #include <cstdio>
 
 #include "app/logic/kit/charts/chart_area.h"
+#include "app/logic/kit/charts/chart_dates.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/pages/chart/chart_dates.h"
 #include "app/logic/pages/chart/chart_pane.h"
 #include "app/logic/support/config/config.h"
 #include "core/config/readers.h"
@@ -545,8 +545,8 @@ void settle_tick(const RangeSettle& s) {
   const double lo = std::min(window->first, window->second);
   const double hi = std::max(window->first, window->second);
   const core::TimeRange range{core::TimeRange::Kind::Custom,
-                              chart::utc_date_of(static_cast<int64_t>(std::floor(lo))),
-                              chart::utc_date_of(static_cast<int64_t>(std::floor(hi)))};
+                              charts::utc_date_of(static_cast<int64_t>(std::floor(lo))),
+                              charts::utc_date_of(static_cast<int64_t>(std::floor(hi)))};
   reactive::batch([&] {
     s.pane_range.try_set(range);
     if (s.on_range) s.on_range(static_cast<int64_t>(s.pane_index), range, false);
@@ -811,10 +811,10 @@ PaneViewState make_pane_view(const chart::ChartPageState& page, PaneBodyInputs b
       const auto committed = i.committed_window.get_untracked();
       const bool same =
           committed == window && range.kind == core::TimeRange::Kind::Custom &&
-          range.from ==
-              chart::utc_date_of(static_cast<int64_t>(std::floor(std::min(window->first, window->second)))) &&
+          range.from == charts::utc_date_of(
+                            static_cast<int64_t>(std::floor(std::min(window->first, window->second)))) &&
           range.to ==
-              chart::utc_date_of(static_cast<int64_t>(std::floor(std::max(window->first, window->second))));
+              charts::utc_date_of(static_cast<int64_t>(std::floor(std::max(window->first, window->second))));
       if (!same) i.drag_window.set(std::nullopt);
     });
   });

@@ -5,7 +5,7 @@
 #include <limits>
 #include <numbers>
 
-#include "app/logic/pages/chart/chart_dates.h"
+#include "app/logic/kit/charts/chart_dates.h"
 
 namespace vek::app::ribbon {
 
@@ -59,8 +59,8 @@ bool is_web_link(std::string_view link) {
 }
 
 int64_t days_left(double now, core::Date date) {
-  const int64_t today = chart::utc_midnight(chart::utc_date_of(static_cast<int64_t>(std::floor(now))));
-  return std::max<int64_t>((chart::utc_midnight(date) - today) / 86400, 0);
+  const int64_t today = charts::utc_midnight(charts::utc_date_of(static_cast<int64_t>(std::floor(now))));
+  return std::max<int64_t>((charts::utc_midnight(date) - today) / 86400, 0);
 }
 
 bool same_event(const std::optional<EventMarker>& a, const std::optional<EventMarker>& b) {
@@ -146,14 +146,14 @@ std::pair<std::optional<double>, std::optional<double>> range_window(const core:
     case K::Year3: return back(1095);
     case K::Year5: return back(1825);
     case K::Ytd: {
-      const core::Date today = chart::utc_date_of(static_cast<int64_t>(std::floor(now)));
+      const core::Date today = charts::utc_date_of(static_cast<int64_t>(std::floor(now)));
       const core::Date first{today.year(), std::chrono::January, std::chrono::day(1)};
-      return {static_cast<double>(chart::utc_midnight(first)), std::nullopt};
+      return {static_cast<double>(charts::utc_midnight(first)), std::nullopt};
     }
     case K::All: return {std::nullopt, std::nullopt};
     case K::Custom:
-      return {static_cast<double>(chart::utc_midnight(range.from)),
-              static_cast<double>(chart::utc_midnight(range.to) + 86400 - 1)};
+      return {static_cast<double>(charts::utc_midnight(range.from)),
+              static_cast<double>(charts::utc_midnight(range.to) + 86400 - 1)};
   }
   return {std::nullopt, std::nullopt};
 }

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <utility>
 
+#include "app/logic/kit/charts/chart_dates.h"
 #include "app/logic/kit/theme/colors.h"
-#include "app/logic/pages/chart/chart_dates.h"
 #include "app/logic/pages/chart/events_store.h"
 #include "app/logic/pages/security/snapshots.h"
 #include "core/unicode.h"
@@ -128,7 +128,7 @@ std::vector<charts::EventPin> drawer_trade_pins(const state::PositionDetail& dat
   std::vector<charts::EventPin> pins;
   for (const auto& [t, account] : trades) {
     if (!price_chart_detail::pinned_kind(t->kind)) continue;
-    const int64_t time = chart::utc_midnight(t->trade_date);
+    const int64_t time = charts::utc_midnight(t->trade_date);
     if (cutoff && time < *cutoff) continue;
     charts::EventPin pin;
     pin.kind = price_chart_detail::pin_kind(t->kind);

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/logic/pages/chart/chart_dates.h"
+#include "app/logic/kit/charts/chart_dates.h"
 
 namespace vek::app::security::research {
 
@@ -39,7 +39,7 @@ MarginRow margin_row(std::string_view label, std::span<const core::growth::Dated
   for (const core::growth::DatedValue& p : points) {
     const std::optional<core::Decimal> pct = p.value.checked_mul(core::Decimal(100));
     if (!pct) continue;
-    converted->push_back({static_cast<double>(chart::utc_midnight(p.date)), pct->to_double()});
+    converted->push_back({static_cast<double>(charts::utc_midnight(p.date)), pct->to_double()});
   }
   MarginRow row;
   row.sparkline = {converted, colour, scaled_alpha(colour, 0.26f), scaled_alpha(colour, 0.02f)};

@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/kit/charts/chart_dates.h"
 #include "app/logic/kit/charts/line_chart.h"
 #include "app/logic/kit/components/mini_table.h"
 #include "app/logic/kit/theme/colors.h"
-#include "app/logic/pages/chart/chart_dates.h"
 #include "core/money_fmt.h"
 
 namespace vek::app::security::research {
@@ -161,7 +161,7 @@ std::optional<charts::ChartSpec> overlay_chart(const MarginSet& margins) {
     for (const core::growth::DatedValue& p : margins[i].points) {
       const std::optional<core::Decimal> pct = p.value.checked_mul(core::Decimal(100));
       if (!pct) continue;
-      points.push_back({static_cast<double>(chart::utc_midnight(p.date)), pct->to_double()});
+      points.push_back({static_cast<double>(charts::utc_midnight(p.date)), pct->to_double()});
     }
     charts::ChartSeries s;
     s.key = std::string(margins[i].label);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "app/logic/kit/charts/chart_dates.h"
 #include "app/logic/kit/theme/colors.h"
-#include "app/logic/pages/chart/chart_dates.h"
 #include "core/money_fmt.h"
 
 namespace vek::app::security::valuation {
@@ -11,7 +11,7 @@ namespace vek::app::security::valuation {
 namespace {
 namespace panel_detail {
 
-double day_seconds(core::Date d) { return static_cast<double>(chart::utc_midnight(d)); }
+double day_seconds(core::Date d) { return static_cast<double>(charts::utc_midnight(d)); }
 
 charts::SharedPoints flat(double x0, double x1, const core::Decimal& y) {
   return charts::share_points({{x0, y.to_double()}, {x1, y.to_double()}});

@@ -4,9 +4,9 @@
 #include <chrono>
 #include <utility>
 
+#include "app/logic/kit/charts/chart_dates.h"
 #include "app/logic/kit/charts/downsample.h"
 #include "app/logic/kit/theme/colors.h"
-#include "app/logic/pages/chart/chart_dates.h"
 
 namespace vek::app::tags {
 
@@ -66,7 +66,7 @@ charts::ChartSpec tag_chart_spec(const std::optional<state::TagInsights>& data, 
     return spec;
   };
   if (!data) return empty();
-  const int64_t start = chart::utc_midnight(range_start(range, today));
+  const int64_t start = charts::utc_midnight(range_start(range, today));
   std::vector<charts::ChartSeries> series;
   for (size_t i = 0; i < data->members.size(); ++i) {
     const auto& [label, points] = data->members[i];

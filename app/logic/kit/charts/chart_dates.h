@@ -1,11 +1,11 @@
 #pragma once
-// The chart's day arithmetic: a calendar date and its 00:00 UTC in Unix seconds.
+// Charts' day arithmetic: a calendar date and its 00:00 UTC in Unix seconds.
 
 #include <cstdint>
 
 #include "core/datetime.h"
 
-namespace vek::app::chart {
+namespace vek::app::charts {
 
 // Seconds from 1970-01-01 00:00 UTC to the date's midnight.
 int64_t utc_midnight(core::Date date);
@@ -13,4 +13,4 @@ int64_t utc_midnight(core::Date date);
 // the local today for a second whose date an instant cannot hold.
 core::Date utc_date_of(int64_t seconds);
 
-}  // namespace vek::app::chart
+}  // namespace vek::app::charts

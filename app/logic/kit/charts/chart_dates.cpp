@@ -1,8 +1,8 @@
-#include "app/logic/pages/chart/chart_dates.h"
+#include "app/logic/kit/charts/chart_dates.h"
 
 #include "data/clock.h"
 
-namespace vek::app::chart {
+namespace vek::app::charts {
 
 int64_t utc_midnight(core::Date date) {
   return static_cast<int64_t>(std::chrono::sys_days(date).time_since_epoch().count()) * 86400;
@@ -19,4 +19,4 @@ core::Date utc_date_of(int64_t seconds) {
   return core::in_time_range(date) ? date : data::local_today();
 }
 
-}  // namespace vek::app::chart
+}  // namespace vek::app::charts
