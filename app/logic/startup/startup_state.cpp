@@ -1,7 +1,7 @@
 #include "app/logic/startup/startup_state.h"
 
 #include "app/logic/pages/onboarding/overlay.h"
-#include "app/logic/services/launchers/background_filters.h"
+#include "app/logic/services/background/background_filters.h"
 #include "app/logic/startup/startup.h"
 #include "data/encrypt.h"
 #include "data/keychain.h"

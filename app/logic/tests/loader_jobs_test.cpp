@@ -14,7 +14,7 @@
 #include "app/logic/services/jobs/market_loaders.h"
 #include "app/logic/services/jobs/position_detail_jobs.h"
 #include "app/logic/services/jobs/research_jobs.h"
-#include "app/logic/services/launchers/security_reads.h"
+#include "app/logic/services/jobs/security_reads.h"
 #include "app/logic/tests/background_fixture.h"
 #include "app/logic/tests/background_yahoo_fake.h"
 #include "data/repo/fundamentals.h"

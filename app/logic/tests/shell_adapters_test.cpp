@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/logic/services/launchers/background_filters.h"
+#include "app/logic/services/background/background_filters.h"
 #include "app/logic/window/display/chart_points.h"
 #include "app/logic/window/display/disabled_connections.h"
 #include "data/repo/securities.h"

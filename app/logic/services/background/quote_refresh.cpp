@@ -3,7 +3,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/logic/services/launchers/background_filters.h"
+#include "app/logic/services/background/background_filters.h"
 #include "core/market_hours.h"
 #include "core/unicode.h"
 #include "data/repo/audit.h"

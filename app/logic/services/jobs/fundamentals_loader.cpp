@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "app/logic/services/launchers/security_reads.h"
+#include "app/logic/services/jobs/security_reads.h"
 #include "core/unicode.h"
 #include "data/repo/fundamentals.h"
 #include "data/repo/overviews.h"

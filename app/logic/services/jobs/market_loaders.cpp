@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "app/logic/services/launchers/background_filters.h"
+#include "app/logic/services/background/background_filters.h"
 #include "core/unicode.h"
 #include "data/repo/overviews.h"
 #include "log/log.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/logic/services/background/benchmark.h"
-#include "app/logic/services/launchers/security_reads.h"
+#include "app/logic/services/jobs/security_reads.h"
 #include "core/unicode.h"
 #include "data/repo/overviews.h"
 #include "data/repo/prices.h"

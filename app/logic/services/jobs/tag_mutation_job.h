@@ -8,8 +8,8 @@
 #include <functional>
 #include <optional>
 
+#include "app/logic/services/background/background_filters.h"
 #include "app/logic/services/jobs/job_env.h"
-#include "app/logic/services/launchers/background_filters.h"
 #include "app/logic/window/state/tag_mutation.h"
 #include "core/datetime.h"
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <optional>
 
+#include "app/logic/services/background/background_filters.h"
 #include "app/logic/services/jobs/account_jobs.h"
-#include "app/logic/services/launchers/background_filters.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/logic/window/state/tag_mutation.h"
 #include "data/runtime.h"

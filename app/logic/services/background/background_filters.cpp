@@ -1,4 +1,4 @@
-#include "app/logic/services/launchers/background_filters.h"
+#include "app/logic/services/background/background_filters.h"
 
 #include <algorithm>
 #include <chrono>

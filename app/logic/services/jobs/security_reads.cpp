@@ -1,4 +1,4 @@
-#include "app/logic/services/launchers/security_reads.h"
+#include "app/logic/services/jobs/security_reads.h"
 
 #include <algorithm>
 
