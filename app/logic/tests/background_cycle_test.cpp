@@ -15,6 +15,8 @@
 namespace vek::app::background {
 namespace {
 
+using state::NetworkState;
+
 using data::testing::FakeAnswer;
 using data::testing::FakeHttpServer;
 using data::testing::SeenRequest;

@@ -9,6 +9,8 @@
 namespace vek::app::background {
 namespace {
 
+using state::NetworkState;
+
 using namespace std::chrono_literals;
 using testing::LoopFixture;
 using testing::PhaseFixture;

@@ -15,6 +15,8 @@
 namespace vek::app::background {
 namespace {
 
+using state::NetworkState;
+
 using namespace std::chrono_literals;
 using testing::PhaseFixture;
 using testing::utc;

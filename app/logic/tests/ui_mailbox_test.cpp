@@ -1018,8 +1018,7 @@ struct BridgeFixture : ::testing::Test {
   BridgeFixture() {
     auto [status_tx, status_rx] = data::LatestValue<std::optional<core::Instant>>::make({});
     auto [refresh_tx, refresh_rx] = data::LatestValue<bool>::make(false);
-    auto [online_tx, online_rx] =
-        data::LatestValue<background::NetworkState>::make(background::NetworkState::Unknown);
+    auto [online_tx, online_rx] = data::LatestValue<state::NetworkState>::make(state::NetworkState::Unknown);
     auto [flag_tx, flag_rx] = data::LatestValue<uint8_t>::make(kSyncFlagNone);
     status.emplace(std::move(status_tx));
     refreshing.emplace(std::move(refresh_tx));
@@ -1063,7 +1062,7 @@ struct BridgeFixture : ::testing::Test {
   std::shared_ptr<activity::ActivityList> activity = std::make_shared<activity::ActivityList>();
   std::optional<data::LatestValue<std::optional<core::Instant>>::Sender> status;
   std::optional<data::LatestValue<bool>::Sender> refreshing;
-  std::optional<data::LatestValue<background::NetworkState>::Sender> online;
+  std::optional<data::LatestValue<state::NetworkState>::Sender> online;
   std::optional<data::LatestValue<uint8_t>::Sender> flag;
   std::optional<UiBridgeInputs> inputs;
   std::atomic<int> rebuilds{0};
@@ -1101,7 +1100,7 @@ TEST_F(BridgeFixture, EachChangeRebuildsAndPostsExceptWhenTheSyncFlagTurnsTrue) 
   EXPECT_EQ(held.sync_flag.take(), true);
   EXPECT_EQ(held.last_sync_label, last_sync_texts(at).label);
 
-  online->send(background::NetworkState::Offline);
+  online->send(state::NetworkState::Offline);
   UiMailbox later = next_round();
   EXPECT_EQ(later.snapshot.take()->benchmark_symbol, "SPY#3") << "another input's change rebuilds";
   EXPECT_EQ(later.online, kOffline);

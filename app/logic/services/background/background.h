@@ -16,9 +16,9 @@
 #include "app/logic/kit/activity/activity.h"
 #include "app/logic/services/background/channels.h"
 #include "app/logic/services/background/market_data.h"
-#include "app/logic/services/background/network_state.h"
 #include "app/logic/services/workers/history_queue.h"
 #include "app/logic/window/mailbox/mailbox_drain.h"
+#include "app/logic/window/state/network_state.h"
 #include "core/currency.h"
 #include "core/datetime.h"
 #include "data/latest_value.h"
@@ -61,7 +61,7 @@ struct BackgroundInputs {
 struct BackgroundHandle {
   data::LatestValue<std::optional<core::Instant>>::Receiver last_quote_refresh;
   data::LatestValue<bool>::Receiver sync_running;
-  data::LatestValue<NetworkState>::Receiver network_state;
+  data::LatestValue<state::NetworkState>::Receiver network_state;
   ChannelSender<Unit> wake;
   ChannelSender<Unit> price_refresh;
   std::shared_ptr<activity::ActivityList> activity;  // the newest 50

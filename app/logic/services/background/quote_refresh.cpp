@@ -91,11 +91,11 @@ MarketClock market_clock(core::Instant now) {
   return {core::market_hours::is_regular_session_open(now), core::market_hours::last_session_close(now)};
 }
 
-std::optional<NetworkState> network_verdict(uint64_t fetched, uint64_t network_failed,
-                                            bool single_is_online) {
+std::optional<state::NetworkState> network_verdict(uint64_t fetched, uint64_t network_failed,
+                                                   bool single_is_online) {
   if (fetched == 0) return std::nullopt;
-  if (network_failed < fetched || (single_is_online && fetched == 1)) return NetworkState::Online;
-  return NetworkState::Offline;
+  if (network_failed < fetched || (single_is_online && fetched == 1)) return state::NetworkState::Online;
+  return state::NetworkState::Offline;
 }
 
 std::string unpriced_list(std::span<const std::pair<std::string, std::string>> failures) {
@@ -108,7 +108,7 @@ std::string unpriced_list(std::span<const std::pair<std::string, std::string>> f
   return text;
 }
 
-void publish_network_state(LoopState& loop, NetworkState state) {
+void publish_network_state(LoopState& loop, state::NetworkState state) {
   if (state == loop.network) return;
   loop.network = state;
   loop.cells.network_state.send(state);
@@ -145,7 +145,7 @@ void refresh_quotes(LoopState& loop, Cycle& cycle) {
   cycle.offline = false;
   if (auto state = network_verdict(batch.attempted, batch.network_failures, true)) {
     publish_network_state(loop, *state);
-    cycle.offline = *state == NetworkState::Offline;
+    cycle.offline = *state == state::NetworkState::Offline;
   }
 
   const uint64_t store_failed = d::store_quotes(loop, cycle, batch.quotes);

@@ -29,13 +29,14 @@ MarketClock market_clock(core::Instant now);
 
 // Online unless every ticker asked of the network failed on the network; a single
 // ticker asked counts as online when `single_is_online`. None when nothing was asked.
-std::optional<NetworkState> network_verdict(uint64_t fetched, uint64_t network_failed, bool single_is_online);
+std::optional<state::NetworkState> network_verdict(uint64_t fetched, uint64_t network_failed,
+                                                   bool single_is_online);
 
 // "A, B, C" of the first three tickers, then ", +N more".
 std::string unpriced_list(std::span<const std::pair<std::string, std::string>> failures);
 
 // Publishes the state when it differs from the one held.
-void publish_network_state(LoopState& loop, NetworkState state);
+void publish_network_state(LoopState& loop, state::NetworkState state);
 
 // Quotes the benchmark ticker to learn the network state; stores nothing.
 void probe_connectivity(LoopState& loop);

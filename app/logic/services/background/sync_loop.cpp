@@ -177,7 +177,7 @@ constexpr int64_t kUnixSecondsLimit = std::numeric_limits<int64_t>::max() / 1'00
 Background make_background(const BackgroundInputs& inputs, std::shared_ptr<const data::Clock> clock) {
   auto [quote_tx, quote_rx] = data::LatestValue<std::optional<core::Instant>>::make(std::nullopt);
   auto [running_tx, running_rx] = data::LatestValue<bool>::make(false);
-  auto [network_tx, network_rx] = data::LatestValue<NetworkState>::make(NetworkState::Unknown);
+  auto [network_tx, network_rx] = data::LatestValue<state::NetworkState>::make(state::NetworkState::Unknown);
   auto [fx_tx, fx_rx] = data::LatestValue<bool>::make(false);
 
   auto state = std::make_shared<LoopState>(
@@ -243,7 +243,7 @@ BackgroundHandle start(const data::RuntimeHandle& runtime, BackgroundInputs inpu
 }
 
 bool request_price_refresh(const BackgroundHandle& handle) {
-  if (handle.network_state.borrow() == NetworkState::Offline) return false;
+  if (handle.network_state.borrow() == state::NetworkState::Offline) return false;
   (void)handle.price_refresh.try_send(Unit{});
   (void)handle.wake.try_send(Unit{});
   return true;
@@ -365,9 +365,9 @@ void run_cycle(LoopState& loop, Cycle& cycle, CyclePhases& phases) {
   loop.cells.sync_running.send(true);
   // Offline, a cycle first asks whether the network is back, with one request; until it is,
   // nothing else is tried (each step would fail per security) and the next try waits longer.
-  if (loop.network == NetworkState::Offline && !cycle.prices_requested) {
+  if (loop.network == state::NetworkState::Offline && !cycle.prices_requested) {
     probe_connectivity(loop);
-    if (loop.network == NetworkState::Offline) {
+    if (loop.network == state::NetworkState::Offline) {
       ++loop.offline_cycles;
       cycle.offline = true;
       log::debug(d::kLogTarget, "still offline; cycle skipped",
@@ -409,7 +409,7 @@ void run_cycle(LoopState& loop, Cycle& cycle, CyclePhases& phases) {
   refresh_fx(loop, cycle);
   if (cycle.quote_list.empty()) {
     probe_connectivity(loop);
-    if (loop.network != NetworkState::Offline) run_repairs();
+    if (loop.network != state::NetworkState::Offline) run_repairs();
     loop.cells.sync_running.send(false);
     return;
   }

@@ -28,7 +28,7 @@ namespace vek::app::background {
 struct WatchSenders {
   data::LatestValue<std::optional<core::Instant>>::Sender last_quote_refresh;
   data::LatestValue<bool>::Sender sync_running;
-  data::LatestValue<NetworkState>::Sender network_state;
+  data::LatestValue<state::NetworkState>::Sender network_state;
   data::LatestValue<bool>::Sender fx_refreshing;
 };
 
@@ -49,7 +49,7 @@ struct LoopState {
   std::shared_ptr<const data::sync_fundamentals::FundamentalsSources> fundamentals;
   std::shared_ptr<const data::yahoo_profile::YahooProfileClient> profile_client;
   WatchSenders cells;
-  NetworkState network = NetworkState::Unknown;  // the value the network cell holds
+  state::NetworkState network = state::NetworkState::Unknown;  // the value the network cell holds
   // True once the runtime stops; empty: never. A cycle then ends at its next step or
   // security, so the runtime's shutdown does not wait out a whole cycle.
   std::function<bool()> stopping;

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/logic/kit/activity/activity.h"
-#include "app/logic/services/background/network_state.h"
 #include "app/logic/window/mailbox/ui_mailbox.h"
+#include "app/logic/window/state/network_state.h"
 #include "core/currency.h"
 #include "core/datetime.h"
 #include "data/latest_value.h"
@@ -47,7 +47,7 @@ struct UiBridgeInputs {
   // When the background sync last finished refreshing quotes.
   data::LatestValue<std::optional<core::Instant>>::Receiver last_sync_at;
   data::LatestValue<bool>::Receiver prices_refreshing;
-  data::LatestValue<background::NetworkState>::Receiver online;
+  data::LatestValue<state::NetworkState>::Receiver online;
   data::LatestValue<uint8_t>::Receiver sync_flag;
   // What the background sync reported; each round takes what came since the last.
   std::shared_ptr<activity::ActivityList> activity;

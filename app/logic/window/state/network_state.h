@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-namespace vek::app::background {
+namespace vek::app::state {
 
 enum class NetworkState : uint8_t { Unknown = 0, Online = 1, Offline = 2 };
 
-}  // namespace vek::app::background
+}  // namespace vek::app::state
