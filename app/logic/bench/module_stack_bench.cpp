@@ -11,7 +11,7 @@
 
 #include "app/logic/pages/modules/module_grid.h"
 #include "app/logic/pages/modules/module_stack.h"
-#include "app/logic/window/display/default_prefs.h"
+#include "app/logic/window/state/default_prefs.h"
 #include "reactive/reactive.h"
 
 namespace {

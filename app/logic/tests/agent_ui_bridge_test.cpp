@@ -13,7 +13,7 @@
 #include "app/logic/tests/fake_window.h"
 #include "app/logic/tests/temp_dir.h"
 #include "app/logic/window/catalog/catalog.h"
-#include "app/logic/window/display/default_prefs.h"
+#include "app/logic/window/state/default_prefs.h"
 #include "data/db/db.h"
 #include "data/repo/repository.h"
 #include "data/repo/settings.h"

@@ -16,7 +16,7 @@
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/window/catalog/catalog.h"
 #include "app/logic/window/catalog/surface_lists.h"
-#include "app/logic/window/display/default_prefs.h"
+#include "app/logic/window/state/default_prefs.h"
 
 namespace vek::app::customize {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/logic/window/display/default_prefs.h"
+#include "app/logic/window/state/default_prefs.h"
 
 namespace vek::app::main {
 namespace {

@@ -15,7 +15,7 @@
 #include "app/logic/pages/overview_grid/ops.h"
 #include "app/logic/tests/overview_fixture.h"
 #include "app/logic/window/catalog/catalog.h"
-#include "app/logic/window/display/default_prefs.h"
+#include "app/logic/window/state/default_prefs.h"
 
 namespace vek::app::overview_grid::layout {
 namespace {

@@ -11,7 +11,7 @@
 #include "app/logic/pages/security/header_stats.h"
 #include "app/logic/pages/security/key_stats.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/window/display/default_prefs.h"
+#include "app/logic/window/state/default_prefs.h"
 #include "core/datetime.h"
 
 namespace vek::app::security {

@@ -13,7 +13,7 @@
 #include "app/logic/startup/preference_restore.h"
 #include "app/logic/startup/startup.h"
 #include "app/logic/tests/startup_fakes.h"
-#include "app/logic/window/display/default_prefs.h"
+#include "app/logic/window/state/default_prefs.h"
 #include "core/config/config.h"
 #include "data/repo/repository.h"
 #include "data/repo/settings.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/logic/pages/overview_grid/menus.h"
-#include "app/logic/window/display/default_prefs.h"
 #include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/default_prefs.h"
 #include "app/ui/bench/overview_bench_window.h"
 #include "app/ui/kit/sortable/card_strip.h"
 #include "app/ui/window/frame/context_menu_view.h"

@@ -16,8 +16,8 @@
 
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/window/catalog/catalog.h"
-#include "app/logic/window/display/default_prefs.h"
 #include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/default_prefs.h"
 #include "app/ui/bench/overview_bench_window.h"
 #include "app/ui/pages/overview_grid/grid_view.h"
 #include "app/ui/pages/overview_grid/layout_view.h"

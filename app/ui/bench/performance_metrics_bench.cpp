@@ -8,8 +8,8 @@
 #include <QWidget>
 #include <vector>
 
-#include "app/logic/window/display/default_prefs.h"
 #include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/default_prefs.h"
 #include "app/ui/bench/overview_bench_window.h"
 #include "app/ui/pages/performance/metrics_header_view.h"
 #include "core/decimal.h"

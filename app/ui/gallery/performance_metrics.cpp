@@ -14,8 +14,8 @@
 
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/pages/performance/page_state.h"
-#include "app/logic/window/display/default_prefs.h"
 #include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/default_prefs.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/toolkit/view.h"

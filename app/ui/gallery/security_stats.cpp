@@ -16,7 +16,7 @@
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/pages/security/header_stats.h"
 #include "app/logic/window/catalog/catalog.h"
-#include "app/logic/window/display/default_prefs.h"
+#include "app/logic/window/state/default_prefs.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/pages/security/compact_header_view.h"

@@ -12,7 +12,7 @@
 #include "app/logic/pages/overview_grid/layout.h"
 #include "app/logic/pages/overview_grid/widgets.h"
 #include "app/logic/window/catalog/catalog.h"
-#include "app/logic/window/display/default_prefs.h"
+#include "app/logic/window/state/default_prefs.h"
 #include "app/tests/vek_harness.h"
 #include "data/repo/settings.h"
 

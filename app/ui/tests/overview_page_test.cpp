@@ -17,7 +17,7 @@
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/pages/overview_grid/ops.h"
 #include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/window/display/default_prefs.h"
+#include "app/logic/window/state/default_prefs.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/overview_grid/grid_view.h"
 #include "app/ui/pages/overview_grid/layout_view.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/window/display/default_prefs.h"
+#include "app/logic/window/state/default_prefs.h"
 #include "app/ui/kit/sortable/card_strip.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/performance/metrics_header_view.h"

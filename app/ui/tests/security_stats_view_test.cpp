@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/logic/window/catalog/catalog.h"
-#include "app/logic/window/display/default_prefs.h"
+#include "app/logic/window/state/default_prefs.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/security/header_stats_view.h"
 #include "app/ui/tests/widget_suite.h"

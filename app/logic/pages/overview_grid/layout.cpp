@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "app/logic/window/catalog/catalog.h"
-#include "app/logic/window/display/default_prefs.h"
+#include "app/logic/window/state/default_prefs.h"
 
 namespace vek::app::overview_grid::layout {
 

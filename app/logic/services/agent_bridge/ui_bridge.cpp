@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "app/logic/window/catalog/catalog.h"
-#include "app/logic/window/display/default_prefs.h"
+#include "app/logic/window/state/default_prefs.h"
 #include "data/repo/repository.h"
 #include "data/repo/settings.h"
 

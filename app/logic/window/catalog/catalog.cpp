@@ -5,7 +5,7 @@
 #include <limits>
 #include <set>
 
-#include "app/logic/window/display/default_prefs.h"
+#include "app/logic/window/state/default_prefs.h"
 
 namespace vek::app::catalog {
 

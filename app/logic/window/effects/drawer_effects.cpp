@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/logic/support/config/config.h"
-#include "app/logic/window/display/default_prefs.h"
+#include "app/logic/window/state/default_prefs.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::main {

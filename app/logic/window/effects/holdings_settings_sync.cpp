@@ -7,26 +7,11 @@
 #include <memory>
 #include <optional>
 
-#include "app/logic/window/display/default_prefs.h"
+#include "app/logic/window/state/default_prefs.h"
 #include "core/unicode.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::main {
-
-std::vector<std::string> parse_filter_value(std::string_view text) {
-  const std::string_view trimmed = core::unicode::trim(text);
-  if (trimmed.empty() || core::unicode::ascii_lower(trimmed) == "all") return {};
-  return {std::string(trimmed)};
-}
-
-std::string min_weight_text(double threshold_pct) {
-  // NaN and negatives fail the comparison too.
-  if (!(threshold_pct > 0)) return {};
-  std::array<char, 64> buf{};
-  auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), threshold_pct);
-  if (ec != std::errc()) return {};
-  return std::string(buf.data(), end);
-}
 
 std::vector<std::string> research_columns(const std::vector<std::string>& columns) {
   static constexpr std::array<std::string_view, 6> kResearch = {"pe",        "fwd_pe",    "wk52_pos",

@@ -12,11 +12,6 @@
 
 namespace vek::app::main {
 
-// "all" in any letter case or a blank value: every item (the empty list); else the
-// trimmed value alone.
-std::vector<std::string> parse_filter_value(std::string_view text);
-// The weight filter's text: the shortest decimal form above 0 (2.5, 5), else empty.
-std::string min_weight_text(double threshold_pct);
 // The columns among "pe", "fwd_pe", "wk52_pos", "ev_ebitda", "div_yield", "rev_cagr_3y",
 // in list order (exact ids).
 std::vector<std::string> research_columns(const std::vector<std::string>& columns);

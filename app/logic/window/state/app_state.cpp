@@ -1,9 +1,8 @@
 #include "app/logic/window/state/app_state.h"
 
 #include "app/logic/support/config/config.h"
-#include "app/logic/window/display/default_prefs.h"
 #include "app/logic/window/display/display_text.h"
-#include "app/logic/window/effects/holdings_settings_sync.h"
+#include "app/logic/window/state/default_prefs.h"
 #include "core/config/readers.h"
 #include "core/keymap/builtin.h"
 #include "core/unicode.h"

@@ -1,5 +1,7 @@
-#include "app/logic/window/display/default_prefs.h"
+#include "app/logic/window/state/default_prefs.h"
 
+#include <array>
+#include <charconv>
 #include <initializer_list>
 #include <unordered_set>
 
@@ -193,6 +195,21 @@ std::vector<std::pair<std::string, std::string>> group_symbol_names(
 StringListMap collect_string_list_map(const std::shared_ptr<const StringListMap>& map) {
   if (!map) return {};
   return StringListMap(map->begin(), map->end());
+}
+
+std::vector<std::string> parse_filter_value(std::string_view text) {
+  const std::string_view trimmed = core::unicode::trim(text);
+  if (trimmed.empty() || core::unicode::ascii_lower(trimmed) == "all") return {};
+  return {std::string(trimmed)};
+}
+
+std::string min_weight_text(double threshold_pct) {
+  // NaN and negatives fail the comparison too.
+  if (!(threshold_pct > 0)) return {};
+  std::array<char, 64> buf{};
+  auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), threshold_pct);
+  if (ec != std::errc()) return {};
+  return std::string(buf.data(), end);
 }
 
 core::LotMethod parse_lot_method(std::string_view text) {

@@ -1,8 +1,9 @@
 #pragma once
 // The built-in order and folding of the window's customisable lists (KPI strip,
 // performance panel, security header and modules, tag detail modules, overview layouts),
-// the two rules that merge a saved list with the registered one, and small helpers the
-// pages use beside them. Every function builds a fresh list the caller owns.
+// the two rules that merge a saved list with the registered one, small helpers the pages
+// use beside them, and the readers that turn the holdings settings' defaults into the
+// page's values. Every list is a fresh one the caller owns.
 
 #include <array>
 #include <memory>
@@ -63,6 +64,11 @@ using StringListMap = std::unordered_map<std::string, std::vector<std::string>>;
 // A private copy of a shared keyed list.
 StringListMap collect_string_list_map(const std::shared_ptr<const StringListMap>& map);
 
+// "all" in any letter case or a blank value: every item (the empty list); else the
+// trimmed value alone.
+std::vector<std::string> parse_filter_value(std::string_view text);
+// The weight filter's text: the shortest decimal form above 0 (2.5, 5), else empty.
+std::string min_weight_text(double threshold_pct);
 // ASCII case ignored: "lifo", "specific_id" or "specificid"; anything else is FIFO.
 core::LotMethod parse_lot_method(std::string_view text);
 
