@@ -4,9 +4,8 @@
 #include <ctime>
 #include <utility>
 
-#include "app/logic/window/display/default_prefs.h"
+#include "app/logic/window/state/default_prefs.h"
 #include "core/datetime.h"
-#include "core/money_fmt.h"
 
 namespace vek::app::main {
 
@@ -83,10 +82,6 @@ std::optional<std::string> shown_web_host(std::string_view host) {
   if (host.empty() || host == kReserved.substr(1) || host.ends_with(kReserved)) return std::nullopt;
   return std::string(host);
 }
-
-std::string empty_total_text(core::Currency base) { return core::money_fmt::format_money({}, base); }
-
-std::string empty_change_text(core::Currency base) { return empty_total_text(base) + " (0.00%)"; }
 
 std::optional<std::string> resolve_security_module(std::string_view requested) {
   namespace d = display_text_detail;

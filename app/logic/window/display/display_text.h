@@ -24,11 +24,6 @@ std::string local_timestamp_text(std::chrono::system_clock::time_point wall);
 // placeholder it starts from (a reserved ".invalid" name), which leads nowhere.
 std::optional<std::string> shown_web_host(std::string_view host);
 
-// The summary of a portfolio that holds nothing: "€0.00" and "€0.00 (0.00%)" in the base
-// currency, with its own decimals ("¥0").
-std::string empty_total_text(core::Currency base);
-std::string empty_change_text(core::Currency base);
-
 // The security page module a request names: lower-cased, every run of characters other
 // than ASCII letters and digits made one "_", trimmed of "_", known aliases mapped
 // ("peer comparison" is "peers"); none when the page has no such module.

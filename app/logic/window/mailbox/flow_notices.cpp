@@ -80,8 +80,8 @@ void clear_portfolio(const state::AppState& s) {
   s.overlays.security_drawer_target.set(std::nullopt);
   s.overlays.drawer_selection.set(std::nullopt);
   const core::Currency base = s.portfolio.base_currency.get_untracked();
-  s.portfolio.total_value_text.set(empty_total_text(base));
-  s.portfolio.change_text.set(empty_change_text(base));
+  s.portfolio.total_value_text.set(state::empty_total_text(base));
+  s.portfolio.change_text.set(state::empty_change_text(base));
   s.portfolio.change_non_negative.set(true);
   s.portfolio.demo_loading.set(false);
   s.portfolio.demo.set(false);

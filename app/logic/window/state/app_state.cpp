@@ -1,7 +1,6 @@
 #include "app/logic/window/state/app_state.h"
 
 #include "app/logic/support/config/config.h"
-#include "app/logic/window/display/display_text.h"
 #include "app/logic/window/state/default_prefs.h"
 #include "core/config/readers.h"
 #include "core/keymap/builtin.h"
@@ -40,8 +39,8 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   // One reading of the files serves every setting below, so they agree with each other.
   core::config::LayeredConfig layers = config::load_or_empty();
   if (!full) {
-    start.total_value_text = main::empty_total_text(config::base_currency(layers));
-    start.change_text = main::empty_change_text(config::base_currency(layers));
+    start.total_value_text = empty_total_text(config::base_currency(layers));
+    start.change_text = empty_change_text(config::base_currency(layers));
   }
 
   AppState s;

@@ -3,6 +3,7 @@
 #include <tuple>
 
 #include "core/datetime.h"
+#include "core/money_fmt.h"
 
 namespace vek::app::state {
 
@@ -45,5 +46,9 @@ std::optional<std::string> quotes_as_of_text(const PortfolioSnapshot& snapshot) 
   if (!snapshot.quotes_as_of) return std::nullopt;
   return core::format_rfc3339_z(*snapshot.quotes_as_of);
 }
+
+std::string empty_total_text(core::Currency base) { return core::money_fmt::format_money({}, base); }
+
+std::string empty_change_text(core::Currency base) { return empty_total_text(base) + " (0.00%)"; }
 
 }  // namespace vek::app::state
