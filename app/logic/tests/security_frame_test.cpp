@@ -15,9 +15,9 @@
 #include "app/logic/pages/security/research_bar.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/window/catalog/catalog.h"
-#include "app/logic/window/frame/view_switch.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/logic/window/state/default_prefs.h"
+#include "app/logic/window/state/view_switch.h"
 
 namespace vek::app::security {
 namespace {

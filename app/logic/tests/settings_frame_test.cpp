@@ -12,8 +12,8 @@
 #include "app/logic/pages/settings/pages.h"
 #include "app/logic/pages/settings/sections.h"
 #include "app/logic/support/panic_hook.h"
-#include "app/logic/window/frame/view_switch.h"
 #include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/view_switch.h"
 #include "data/clock.h"
 
 namespace vek::app::settings {

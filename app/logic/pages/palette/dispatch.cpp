@@ -12,7 +12,7 @@
 #include "app/logic/window/catalog/surface_lists.h"
 #include "app/logic/window/frame/command_bar.h"
 #include "app/logic/window/frame/key_handler.h"
-#include "app/logic/window/frame/view_switch.h"
+#include "app/logic/window/state/view_switch.h"
 #include "core/config/config.h"
 #include "core/unicode.h"
 #include "data/clock.h"

@@ -17,7 +17,7 @@
 #include "app/logic/pages/tags/member_picker/results.h"
 #include "app/logic/window/catalog/surface_lists.h"
 #include "app/logic/window/frame/key_handler.h"
-#include "app/logic/window/frame/view_switch.h"
+#include "app/logic/window/state/view_switch.h"
 #include "log/log.h"
 #include "reactive/reactive.h"
 

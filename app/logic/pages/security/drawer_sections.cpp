@@ -7,7 +7,7 @@
 #include "app/logic/pages/security/price_chart.h"
 #include "app/logic/pages/security/valuation/view_model.h"
 #include "app/logic/window/frame/drawers.h"
-#include "app/logic/window/frame/view_switch.h"
+#include "app/logic/window/state/view_switch.h"
 #include "core/fundamentals/fundamentals.h"
 #include "core/fundamentals/multiples.h"
 #include "core/money.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/logic/pages/security/header_block.h"
-#include "app/logic/window/frame/view_switch.h"
 #include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/view_switch.h"
 #include "core/unicode.h"
 
 namespace vek::app::security {

@@ -4,8 +4,8 @@
 
 #include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/window/display/account_names.h"
-#include "app/logic/window/frame/view_switch.h"
 #include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/view_switch.h"
 #include "core/records.h"
 
 namespace vek::app::security {

@@ -6,8 +6,8 @@
 #include "app/logic/kit/charts/event_pins.h"
 #include "app/logic/pages/notes/editor_logic.h"
 #include "app/logic/pages/security/research/ownership.h"
-#include "app/logic/window/frame/view_switch.h"
 #include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/view_switch.h"
 #include "data/clock.h"
 
 namespace vek::app::security {

@@ -11,7 +11,7 @@
 #include "app/logic/window/catalog/surface_lists.h"
 #include "app/logic/window/display/display_text.h"
 #include "app/logic/window/frame/key_handler.h"
-#include "app/logic/window/frame/view_switch.h"
+#include "app/logic/window/state/view_switch.h"
 #include "core/chart/time_range.h"
 #include "core/fundamentals/fundamentals.h"
 #include "core/unicode.h"

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "app/logic/window/display/display_text.h"
-#include "app/logic/window/frame/view_switch.h"
+#include "app/logic/window/state/view_switch.h"
 #include "data/net/environment.h"
 #include "reactive/reactive.h"
 

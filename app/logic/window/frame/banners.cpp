@@ -3,7 +3,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/window/frame/view_switch.h"
+#include "app/logic/window/state/view_switch.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::shell {

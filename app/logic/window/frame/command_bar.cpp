@@ -5,7 +5,7 @@
 
 #include "app/logic/kit/components/entry.h"
 #include "app/logic/kit/theme/colors.h"
-#include "app/logic/window/frame/view_switch.h"
+#include "app/logic/window/state/view_switch.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::main {

@@ -8,7 +8,7 @@
 #include "app/logic/kit/toast/notifications.h"
 #include "app/logic/kit/toast/toast.h"
 #include "app/logic/window/display/display_text.h"
-#include "app/logic/window/frame/view_switch.h"
+#include "app/logic/window/state/view_switch.h"
 #include "core/datetime.h"
 #include "data/clock.h"
 #include "data/text.h"

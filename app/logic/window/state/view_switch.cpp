@@ -1,4 +1,4 @@
-#include "app/logic/window/frame/view_switch.h"
+#include "app/logic/window/state/view_switch.h"
 
 #include <optional>
 #include <utility>
