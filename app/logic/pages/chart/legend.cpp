@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/logic/kit/charts/range_labels.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/chart/chart_pane.h"
-#include "app/logic/pages/performance/series.h"
 #include "core/money_fmt.h"
 #include "core/money_fmt_compact.h"
 
@@ -348,13 +348,13 @@ const std::vector<chart_shell::PresetCell>& range_presets() {
   static const std::vector<chart_shell::PresetCell> kPresets = [] {
     std::vector<chart_shell::PresetCell> out;
     for (K k : {K::Day5, K::Month1, K::Month3, K::Month6, K::Ytd, K::Year1, K::Year5, K::All})
-      out.push_back({core::TimeRange{k, {}, {}}, performance::range_label(k)});
+      out.push_back({core::TimeRange{k, {}, {}}, charts::range_label(k)});
     return out;
   }();
   return kPresets;
 }
 
-std::string_view range_label(const core::TimeRange& range) { return performance::range_label(range.kind); }
+std::string_view range_label(const core::TimeRange& range) { return charts::range_label(range.kind); }
 
 theme::StyleRecord range_preset_group_style() {
   using legend_detail::T;

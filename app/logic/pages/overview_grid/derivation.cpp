@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "app/logic/kit/charts/range_labels.h"
 #include "app/logic/pages/performance/settings.h"
 #include "app/logic/support/config/config.h"
 #include "core/datetime.h"
@@ -297,9 +298,8 @@ charts::ChartSpec performance_chart_spec(std::vector<charts::ChartSeries> series
   spec.value_kind = percent ? charts::ChartValueKind::signed_percent() : charts::ChartValueKind::money(base);
   // A range that holds a stored point but no line has history, only not enough of it there.
   if (!drawable)
-    spec.empty_text = some_points && time_span
-                          ? performance::not_enough_data_text(performance::range_label(range))
-                          : std::string(kNoPerformanceHistory);
+    spec.empty_text = some_points && time_span ? charts::not_enough_data_text(charts::range_label(range))
+                                               : std::string(kNoPerformanceHistory);
   if (drawable) spec = charts::ChartSpec::with_time_span(std::move(spec), time_span);
   return spec;
 }

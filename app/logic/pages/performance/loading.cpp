@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "app/logic/kit/charts/range_labels.h"
 #include "app/logic/kit/charts/ticks.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/pages/performance/flows.h"
@@ -56,7 +57,7 @@ uint64_t markers_hash(std::span<const AccountMarker> markers) {
 
 std::string empty_text(const FetchStatus& status, std::string_view range_label) {
   switch (status.kind) {
-    case FetchStatus::Kind::Idle: return not_enough_data_text(range_label);
+    case FetchStatus::Kind::Idle: return charts::not_enough_data_text(range_label);
     case FetchStatus::Kind::Computing: return std::string(kComputing);
     case FetchStatus::Kind::Text: return status.text + "...";
   }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/logic/kit/charts/frame.h"
+#include "app/logic/kit/charts/range_labels.h"
 #include "app/logic/kit/theme/colors.h"
 #include "core/money_fmt.h"
 #include "core/perf_metrics.h"
@@ -486,28 +487,6 @@ std::optional<double> scope_first_activity_time(const AccountScope& scope,
   return std::nullopt;
 }
 
-std::string_view range_label(core::TimeRange::Kind kind) {
-  using K = core::TimeRange::Kind;
-  switch (kind) {
-    case K::Day1: return "1D";
-    case K::Day5: return "5D";
-    case K::Month1: return "1M";
-    case K::Month3: return "3M";
-    case K::Month6: return "6M";
-    case K::Ytd: return "YTD";
-    case K::Year1: return "1Y";
-    case K::Year3: return "3Y";
-    case K::Year5: return "5Y";
-    case K::All: return "MAX";
-    case K::Custom: return "Custom";
-  }
-  return "MAX";
-}
-
-std::string not_enough_data_text(std::string_view range_label) {
-  return "Not enough data for " + std::string(range_label) + ". Try a longer range.";
-}
-
 PerformanceReport compute_report(const state::PortfolioSnapshot& snapshot, const CacheHandle& history,
                                  const ReportOptions& options, const FirstActivityDates& first,
                                  const core::theme::Theme& theme, core::Instant now) {
@@ -529,7 +508,7 @@ PerformanceReport compute_report(const state::PortfolioSnapshot& snapshot, const
   const auto all_first = scope_first_activity_time({Kind::All, {}}, snapshot.series_accounts, first);
 
   PerformanceReport report;
-  report.range_label = range_label(options.range.kind);
+  report.range_label = charts::range_label(options.range.kind);
   // The lists are taken before the lines: an aggregate's line is its primary list whole.
   d::WindowLists w = d::window_lists(snapshot, first, scope, growth);
   d::scope_lines(c, scope, scope_style, all_first, w.primary, report.series);

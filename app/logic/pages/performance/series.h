@@ -160,13 +160,6 @@ std::optional<double> scope_first_activity_time(const AccountScope& scope,
                                                 std::span<const std::pair<std::string, std::string>> accounts,
                                                 const FirstActivityDates& first);
 
-// The short name of a range: "1D", "5D", "1M", "3M", "6M", "YTD", "1Y", "3Y", "5Y", "MAX",
-// "Custom".
-std::string_view range_label(core::TimeRange::Kind kind);
-// What a chart says when its range holds too few stored points for a line while the
-// history has some: "Not enough data for 6M. Try a longer range."
-std::string not_enough_data_text(std::string_view range_label);
-
 // Colours come from the theme's chart palette (its accent when the palette is empty);
 // `now` anchors the ranges that count back from today.
 PerformanceReport compute_report(const state::PortfolioSnapshot& snapshot, const CacheHandle& history,

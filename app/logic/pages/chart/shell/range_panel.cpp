@@ -1,9 +1,9 @@
 #include "app/logic/pages/chart/shell/range_panel.h"
 
+#include "app/logic/kit/charts/range_labels.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/pages/chart/chart_inputs.h"
-#include "app/logic/pages/performance/series.h"
 
 namespace vek::app::chart_shell {
 
@@ -39,7 +39,7 @@ const std::array<std::array<PresetCell, 3>, 3>& range_panel_rows() {
     std::array<std::array<PresetCell, 3>, 3> rows;
     for (size_t r = 0; r < 3; ++r)
       for (size_t c = 0; c < 3; ++c)
-        rows[r][c] = {range_panel_detail::preset(kKinds[r][c]), performance::range_label(kKinds[r][c])};
+        rows[r][c] = {range_panel_detail::preset(kKinds[r][c]), charts::range_label(kKinds[r][c])};
     return rows;
   }();
   return kRows;
