@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/logic/kit/charts/chart_dates.h"
+#include "core/siphash.h"
 #include "core/unicode.h"
 
 namespace vek::app::events_store {
@@ -253,6 +254,20 @@ charts::EventPin event_pin(const EventMarker& m) {
   p.source_id = m.id;
   p.flag = m.flag;
   return p;
+}
+
+uint64_t events_fingerprint(std::span<const EventMarker> events) {
+  core::SipHash13 h;
+  h.feed_u64(events.size());
+  for (const EventMarker& e : events) {
+    h.feed_u64(static_cast<uint64_t>(e.ts));
+    h.feed_byte(static_cast<uint8_t>(e.kind));
+    h.feed(e.id);
+    h.feed_byte(e.account ? 1 : 0);
+    if (e.account) h.feed(*e.account);
+    h.feed_byte(e.flag);
+  }
+  return h.finish();
 }
 
 }  // namespace vek::app::events_store

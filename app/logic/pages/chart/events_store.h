@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -115,5 +116,8 @@ std::vector<EventMarker> markers_for_subjects(const EventsStore& store, const st
 
 // The chart pin a marker draws as, every field carried over.
 charts::EventPin event_pin(const EventMarker& m);
+
+// A hash of the event list, order included: the ribbon's change check.
+uint64_t events_fingerprint(std::span<const EventMarker> events);
 
 }  // namespace vek::app::events_store

@@ -8,7 +8,6 @@
 #include "app/logic/pages/chart/date_range_inputs.h"
 #include "app/logic/pages/performance/loading.h"
 #include "app/logic/pages/performance/range_effects.h"
-#include "core/siphash.h"
 
 namespace vek::app::performance {
 
@@ -59,20 +58,6 @@ std::optional<std::pair<int64_t, int64_t>> scope_extent(const AccountScope& scop
 }  // namespace brush_data_detail
 }  // namespace
 
-uint64_t events_fingerprint(std::span<const events_store::EventMarker> events) {
-  core::SipHash13 h;
-  h.feed_u64(events.size());
-  for (const events_store::EventMarker& e : events) {
-    h.feed_u64(static_cast<uint64_t>(e.ts));
-    h.feed_byte(static_cast<uint8_t>(e.kind));
-    h.feed(e.id);
-    h.feed_byte(e.account ? 1 : 0);
-    if (e.account) h.feed(*e.account);
-    h.feed_byte(e.flag);
-  }
-  return h.finish();
-}
-
 std::pair<brush::BrushData, ribbon::RibbonData> brush_models(
     const AccountScope& scope, const state::SeriesCache& cache, const core::TimeRange& range,
     std::span<const events_store::EventMarker> events, const FirstActivityDates& first,
@@ -105,7 +90,7 @@ std::pair<brush::BrushData, ribbon::RibbonData> brush_models(
   strip.events = data.events;
   strip.start = static_cast<double>(window.start);
   strip.end = static_cast<double>(window.end);
-  strip.events_hash = events_fingerprint(strip.events);
+  strip.events_hash = events_store::events_fingerprint(strip.events);
   strip.detailed = false;
   return {std::move(data), std::move(strip)};
 }

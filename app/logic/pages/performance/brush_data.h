@@ -19,9 +19,6 @@
 
 namespace vek::app::performance {
 
-// A hash of the event list, order included: the ribbon's change check.
-uint64_t events_fingerprint(std::span<const events_store::EventMarker> events);
-
 // The brush's and the ribbon's models for one scope; `today` ends a preset's window.
 std::pair<brush::BrushData, ribbon::RibbonData> brush_models(
     const AccountScope& scope, const state::SeriesCache& cache, const core::TimeRange& range,

@@ -5,11 +5,13 @@
 #include <memory>
 #include <set>
 
+#include "app/logic/pages/chart/brush.h"
 #include "app/logic/pages/chart/chart_pane.h"
 #include "app/logic/pages/chart/date_range_inputs.h"
 #include "app/logic/pages/chart/events.h"
+#include "app/logic/pages/chart/events_store.h"
 #include "app/logic/pages/chart/pane_view.h"
-#include "app/logic/pages/performance/brush_data.h"
+#include "app/logic/pages/chart/ribbon.h"
 
 namespace vek::app::chart_shell {
 
@@ -165,7 +167,7 @@ ribbon::RibbonData ribbon_data(const std::vector<events_store::EventMarker>& mar
     out.start = static_cast<double>(brush.selection.first);
     out.end = static_cast<double>(brush.selection.second);
   }
-  out.events_hash = performance::events_fingerprint(out.events);
+  out.events_hash = events_store::events_fingerprint(out.events);
   out.detailed = true;
   return out;
 }
