@@ -15,6 +15,7 @@
 #include "app/logic/pages/overview_grid/gallery.h"
 #include "app/logic/pages/overview_grid/header.h"
 #include "app/logic/pages/overview_grid/menus.h"
+#include "app/logic/pages/performance/metrics_panel.h"
 #include "app/logic/tests/overview_fixture.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
@@ -332,7 +333,7 @@ TEST_F(OverviewMenus, TheStripShowsTheShownPrefsTheCatalogueKnows) {
     const std::vector<MetricEntry> catalog = metric_catalog(s, stats);
     auto ids = [&](const std::vector<MetricPref>& prefs) {
       std::vector<std::string> out;
-      for (const MetricEntry& e : visible_metric_entries(catalog, prefs)) out.emplace_back(e.id);
+      for (const MetricEntry& e : performance::visible_metric_entries(catalog, prefs)) out.emplace_back(e.id);
       return out;
     };
     EXPECT_TRUE(ids({}).empty());

@@ -30,19 +30,6 @@ std::string mono_family(const core::theme::Theme& t) {
 }  // namespace header_detail
 }  // namespace
 
-std::vector<MetricEntry> visible_metric_entries(const std::vector<MetricEntry>& catalog,
-                                                const std::vector<data::config::MetricPref>& prefs) {
-  std::vector<MetricEntry> out;
-  for (const data::config::MetricPref& pref : prefs) {
-    if (!pref.visible) continue;
-    const MetricEntry* found = nullptr;
-    for (const MetricEntry& entry : catalog)
-      if (entry.id == pref.id) found = &entry;
-    if (found) out.push_back(*found);
-  }
-  return out;
-}
-
 void hide_metric(customize::PrefList prefs, std::string_view id, const customize::Persist& save) {
   customize::toggle_hidden(prefs, id, save);
 }

@@ -29,11 +29,6 @@ inline constexpr uint32_t kEyeTourAnchor = 8;
 // The strip's gap between tiles.
 inline constexpr double kMetricStripGap = 8;
 
-// The catalogue entries of the shown prefs, in the prefs' order: hidden prefs and ids the
-// catalogue lacks are skipped, repeats kept; of two entries with one id the later wins.
-std::vector<MetricEntry> visible_metric_entries(const std::vector<MetricEntry>& catalog,
-                                                const std::vector<data::config::MetricPref>& prefs);
-
 // A tile's "×": the metric hides where it stands (a hidden one shows again at the end),
 // then the list is handed to the saver, when there is one.
 void hide_metric(customize::PrefList prefs, std::string_view id, const customize::Persist& save);

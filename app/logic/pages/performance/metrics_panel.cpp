@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "app/logic/kit/visibility/visibility.h"
-#include "app/logic/pages/overview_grid/header.h"
 #include "app/logic/support/config/config.h"
 #include "core/money_fmt.h"
 
@@ -182,10 +181,23 @@ std::vector<MetricEntry> return_metrics_panel(reactive::Signal<PerformanceMetric
   return out;
 }
 
+std::vector<MetricEntry> visible_metric_entries(const std::vector<MetricEntry>& catalog,
+                                                const std::vector<data::config::MetricPref>& prefs) {
+  std::vector<MetricEntry> out;
+  for (const data::config::MetricPref& pref : prefs) {
+    if (!pref.visible) continue;
+    const MetricEntry* found = nullptr;
+    for (const MetricEntry& entry : catalog)
+      if (entry.id == pref.id) found = &entry;
+    if (found) out.push_back(*found);
+  }
+  return out;
+}
+
 std::vector<MetricEntry> visible_metrics(const reactive::Signal<std::vector<data::config::MetricPref>>& prefs,
                                          const std::vector<MetricEntry>& entries) {
   return prefs.with([&](const std::vector<data::config::MetricPref>& list) {
-    return overview_grid::visible_metric_entries(entries, list);
+    return visible_metric_entries(entries, list);
   });
 }
 

@@ -41,6 +41,10 @@ std::string ratio_text(std::optional<double> value);              // "1.23"
 std::vector<MetricEntry> return_metrics_panel(reactive::Signal<PerformanceMetrics> metrics,
                                               reactive::Signal<core::config::LayeredConfig> config);
 
+// The catalogue entries of the shown prefs, in the prefs' order: hidden prefs and ids the
+// catalogue lacks are skipped, repeats kept; of two entries with one id the later wins.
+std::vector<MetricEntry> visible_metric_entries(const std::vector<MetricEntry>& catalog,
+                                                const std::vector<data::config::MetricPref>& prefs);
 // The entries of the shown preferences, in preference order; ids none of them has are
 // skipped. Reads the list tracked, so a keyed list over it follows every change.
 std::vector<MetricEntry> visible_metrics(const reactive::Signal<std::vector<data::config::MetricPref>>& prefs,

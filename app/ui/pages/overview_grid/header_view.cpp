@@ -16,6 +16,7 @@
 #include "app/logic/pages/overview_grid/menus.h"
 #include "app/logic/pages/overview_grid/metric_catalog.h"
 #include "app/logic/pages/performance/metric_cards.h"
+#include "app/logic/pages/performance/metrics_panel.h"
 #include "app/ui/kit/sortable/card_strip.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/svg_icon.h"
@@ -233,7 +234,7 @@ toolkit::View* header_view(const logic::OverviewCtx& ctx, const logic::Deferral&
       s.layout.overview_metric_prefs, s.shared->callbacks.save_overview_metric_prefs,
       [ctx, later, catalog, look](const std::string& id) -> toolkit::View* {
         std::vector<logic::MetricEntry> shown =
-            logic::visible_metric_entries(*catalog, {data::config::MetricPref{id, true, false}});
+            app::performance::visible_metric_entries(*catalog, {data::config::MetricPref{id, true, false}});
         if (shown.empty()) return nullptr;
         return metric_tile(ctx, later, look, shown.front());
       },
