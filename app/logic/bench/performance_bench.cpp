@@ -208,7 +208,7 @@ BENCHMARK(BM_OverviewChartDerivation)
 void BM_OverviewDerivationInputs(benchmark::State& state) {
   Bed& b = bed(size_of(state));
   for (auto _ : state) {
-    auto in = vek::app::overview_grid::derivation_inputs(b.snapshot, b.snapshot.transaction_rows);
+    auto in = vek::app::performance::derivation_inputs(b.snapshot, b.snapshot.transaction_rows);
     benchmark::DoNotOptimize(in);
   }
   state.counters["transactions"] = static_cast<double>(b.snapshot.transaction_rows.size());

@@ -43,8 +43,8 @@ void BM_PerformancePageRecompute(benchmark::State& s) {
     return;
   }
   performance::LoadRequest r;
-  r.inputs = std::make_shared<const vek::app::overview_grid::DerivationInputs>(
-      vek::app::overview_grid::derivation_inputs(b.snapshot, b.snapshot.transaction_rows));
+  r.inputs = std::make_shared<const vek::app::performance::DerivationInputs>(
+      vek::app::performance::derivation_inputs(b.snapshot, b.snapshot.transaction_rows));
   r.history = b.history;
   r.options.show_benchmark = true;
   r.options.percent = true;

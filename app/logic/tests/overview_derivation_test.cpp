@@ -25,7 +25,7 @@ struct FakeDerivationComputation {
 
   StatsSource source(bool trace = false) {
     StatsSource s;
-    s.period_stats = [this](const DerivationInputs& in, const performance::CacheHandle&,
+    s.period_stats = [this](const performance::DerivationInputs& in, const performance::CacheHandle&,
                             const performance::ReportOptions& o, const core::theme::Theme&, core::Instant) {
       ++runs;
       last = o;
@@ -35,7 +35,7 @@ struct FakeDerivationComputation {
       out.series = series;
       return out;
     };
-    s.compute_series = [this](const DerivationInputs& in, const performance::CacheHandle&,
+    s.compute_series = [this](const performance::DerivationInputs& in, const performance::CacheHandle&,
                               const performance::ReportOptions& o, const core::theme::Theme&, core::Instant) {
       ++runs;
       last = o;
@@ -52,7 +52,7 @@ struct FakeDerivationComputation {
 // Keeps the computations handed to it until the test finishes them, as a worker would.
 struct HeldRunner {
   std::vector<state::OffThreadWork> held;
-  Runner runner() {
+  performance::Runner runner() {
     return [this](state::OffThreadWork work) { held.push_back(std::move(work)); };
   }
   // The oldest computation's work, then its answer, as the mailbox would apply it.

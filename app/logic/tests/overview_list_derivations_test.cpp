@@ -19,7 +19,7 @@ namespace {
 // Keeps the computations handed to it until the test finishes them.
 struct ListWorker {
   std::vector<state::OffThreadWork> held;
-  Runner runner() {
+  performance::Runner runner() {
     return [this](state::OffThreadWork work) { held.push_back(std::move(work)); };
   }
   void finish_all() {
@@ -177,19 +177,19 @@ TEST_F(OverviewListDerivations, TagRowsComeFromTheWorkerSortedWithTheirScale) {
 // A window closing with work out drops its answers unapplied; the count of work in flight
 // (which the gallery waits on) must fall with them, or every later wait runs to its end.
 TEST_F(OverviewListDerivations, AnAnswerDroppedUnappliedLeavesNothingInFlight) {
-  const size_t before = derivations_in_flight();
+  const size_t before = performance::derivations_in_flight();
   std::vector<state::OffThreadWork> held;
-  auto runs = std::make_shared<DerivationRuns>();
+  auto runs = std::make_shared<performance::DerivationRuns>();
   bool applied = false;
-  submit_derivation(
+  performance::submit_derivation(
       s, [&](state::OffThreadWork work) { held.push_back(std::move(work)); }, runs,
       [&applied] { return std::function<void()>([&applied] { applied = true; }); });
-  EXPECT_EQ(derivations_in_flight(), before + 1);
+  EXPECT_EQ(performance::derivations_in_flight(), before + 1);
   std::function<void()> answer = held.front()();
   held.clear();
-  EXPECT_EQ(derivations_in_flight(), before + 1) << "out until its answer is applied or dropped";
+  EXPECT_EQ(performance::derivations_in_flight(), before + 1) << "out until its answer is applied or dropped";
   answer = nullptr;
-  EXPECT_EQ(derivations_in_flight(), before);
+  EXPECT_EQ(performance::derivations_in_flight(), before);
   EXPECT_FALSE(applied);
 }
 

@@ -147,7 +147,7 @@ TEST(PerformanceLoading, AccountMarkers) {
 }
 
 LoadRequest request_of(state::DatedSeries total, TimeRange range) {
-  auto inputs = std::make_shared<overview_grid::DerivationInputs>();
+  auto inputs = std::make_shared<performance::DerivationInputs>();
   inputs->series.series["total"] = std::move(total);
   inputs->series.series_accounts = kAccounts;
   inputs->first = {{"a", date_of(0)}};

@@ -30,7 +30,7 @@ void settle(testing::Running& app) {
   // The cards' derived bodies come back from the workers too.
   app.wait_until([] {
     const auto clock = app::ui_context::frame_clock();
-    return (!clock || clock->active == 0) && app::overview_grid::derivations_in_flight() == 0;
+    return (!clock || clock->active == 0) && app::performance::derivations_in_flight() == 0;
   });
   // A preset switch re-lays the page through posted layout requests: let them land.
   for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();

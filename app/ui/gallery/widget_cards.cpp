@@ -118,7 +118,7 @@ toolkit::View* stack() {
 // Lets posted layouts land and the derived bodies' answers come back from the workers.
 void settle_derived() {
   for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
-  (void)QTest::qWaitFor([] { return logic::derivations_in_flight() == 0; }, 10000);
+  (void)QTest::qWaitFor([] { return app::performance::derivations_in_flight() == 0; }, 10000);
   for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
 }
 

@@ -38,7 +38,7 @@ auto timed(const StatsSource& source, F&& run) {
 
 // What a computation reads, gathered on the window's thread (the inputs with tracking).
 struct Request {
-  std::shared_ptr<const DerivationInputs> inputs;
+  std::shared_ptr<const performance::DerivationInputs> inputs;
   performance::CacheHandle history;
   core::theme::Theme theme;
   core::Instant now{};
@@ -62,120 +62,18 @@ StatsSource computations_of(StatsSource source) {
   return source;
 }
 
-std::atomic<size_t> in_flight{0};
-
-// Counts a run until its answer is applied or dropped: a window that closes with work out
-// leaves its answers unapplied, and the count must not outlive them.
-struct InFlight {
-  InFlight() { ++in_flight; }
-  ~InFlight() { --in_flight; }
-  InFlight(const InFlight&) = delete;
-  InFlight& operator=(const InFlight&) = delete;
-};
-
-void start(const std::shared_ptr<DerivationRuns>& runs, uint64_t ticket, state::OffThreadWork work) {
-  runs->running = true;
-  const Runner run = runs->run;
-  run([weak = std::weak_ptr<DerivationRuns>(runs), ticket, work = std::move(work),
-       counted = std::make_shared<const InFlight>()]() mutable {
-    std::function<void()> publish = work();
-    return std::function<void()>(
-        [weak, ticket, publish = std::move(publish), counted = std::move(counted)]() mutable {
-          counted.reset();
-          const std::shared_ptr<DerivationRuns> held = weak.lock();
-          if (!held || held->disposed) return;
-          held->running = false;
-          if (ticket == held->newest) {
-            if (publish) publish();
-          } else if (held->waiting) {
-            start(held, held->newest, std::exchange(held->waiting, nullptr));
-          }
-        });
-  });
-}
-
-Runner runner_of(const state::AppState& s, const Runner& run) {
-  if (run) return run;
-  const auto& slot = s.shared->callbacks.run_off_thread;
-  if (slot && *slot) return [slot](state::OffThreadWork work) { (*slot)(std::move(work)); };
-  return [](state::OffThreadWork work) {
-    if (std::function<void()> apply = work()) apply();
-  };
-}
-
 }  // namespace derivation_detail
 }  // namespace
 
-std::shared_ptr<DerivationRuns> scoped_derivation_runs() {
-  auto runs = std::make_shared<DerivationRuns>();
-  reactive::on_cleanup([runs] {
-    runs->disposed = true;
-    runs->waiting = nullptr;
-    runs->run = nullptr;
-  });
-  return runs;
-}
-
-size_t derivations_in_flight() { return derivation_detail::in_flight.load(); }
-
-void submit_derivation(const state::AppState& s, const Runner& run,
-                       const std::shared_ptr<DerivationRuns>& runs, state::OffThreadWork work) {
-  const uint64_t ticket = ++runs->newest;
-  runs->run = derivation_detail::runner_of(s, run);
-  if (runs->running) {
-    runs->waiting = std::move(work);
-    return;
-  }
-  reactive::untrack([&] { derivation_detail::start(runs, ticket, std::move(work)); });
-}
-
-DerivationInputs derivation_inputs(const state::PortfolioSnapshot& snapshot,
-                                   std::span<const state::TransactionRow> rows) {
-  DerivationInputs in;
-  in.series.base_currency = snapshot.base_currency;
-  in.series.benchmark_symbol = snapshot.benchmark_symbol;
-  in.series.series = snapshot.series;
-  in.series.series_accounts = snapshot.series_accounts;
-  in.series.benchmark_series = snapshot.benchmark_series;
-  in.series.series_fingerprint = snapshot.series_fingerprint;
-  in.first = performance::first_activity_dates(rows);
-  in.series.cash_untracked_accounts = snapshot.cash_untracked_accounts;
-  in.flow_rows = performance::flow_rows(rows, snapshot.cash_untracked_accounts, snapshot.base_currency);
-  return in;
-}
-
-void derivation_inputs_effect(const state::AppState& s, state::Signal<bool> active,
-                              state::Signal<std::shared_ptr<const DerivationInputs>> out) {
-  auto stale = std::make_shared<bool>(true);
-  const reactive::Trigger changed = reactive::create_trigger();
-  reactive::create_effect([s, stale, changed] {
-    s.portfolio.portfolio_snapshot.track();
-    s.portfolio.transaction_rows.track();
-    *stale = true;
-    changed.notify();
-  });
-  reactive::create_effect([s, active, out, stale, changed] {
-    changed.track();
-    if (!active.get() || !*stale || !out.is_alive()) return;
-    *stale = false;
-    auto next = s.portfolio.portfolio_snapshot.with_untracked([&](const state::PortfolioSnapshot& snapshot) {
-      return s.portfolio.transaction_rows.with_untracked([&](const std::vector<state::TransactionRow>& rows) {
-        return std::make_shared<const DerivationInputs>(derivation_inputs(snapshot, rows));
-      });
-    });
-    out.set(std::move(next));
-  });
-}
-
 StatsSource default_stats_source() {
   StatsSource s;
-  s.period_stats = [](const DerivationInputs& in, const performance::CacheHandle& history,
+  s.period_stats = [](const performance::DerivationInputs& in, const performance::CacheHandle& history,
                       const performance::ReportOptions& options, const core::theme::Theme& theme,
                       core::Instant now) {
     return performance::overview_window_summary(in.series, history, in.first, in.flow_rows, options, theme,
                                                 now);
   };
-  s.compute_series = [](const DerivationInputs& in, const performance::CacheHandle& history,
+  s.compute_series = [](const performance::DerivationInputs& in, const performance::CacheHandle& history,
                         const performance::ReportOptions& options, const core::theme::Theme& theme,
                         core::Instant now) {
     return performance::compute_report(in.series, history, options, in.first, theme, now);
@@ -239,7 +137,7 @@ uint64_t snapshot_account_count(std::span<const core::Account> accounts) {
 void page_stats_effect(const OverviewCtx& ctx, reactive::Signal<PerformanceMetrics> out, StatsSource source) {
   using namespace derivation_detail;
   auto frame_ids = std::make_shared<std::atomic<uint64_t>>(0);
-  auto runs = scoped_derivation_runs();
+  auto runs = performance::scoped_derivation_runs();
   reactive::create_effect([ctx, out, source = std::move(source), frame_ids, runs] {
     if (!ctx.overview_active.get()) return;
     Request r = read_request(ctx, frame_ids);
@@ -249,7 +147,7 @@ void page_stats_effect(const OverviewCtx& ctx, reactive::Signal<PerformanceMetri
     options.chart_width = 800;
     options.risk = ctx.state.prefs.config.with(page_risk_settings);
     options.base = ctx.state.portfolio.base_currency.get();
-    submit_derivation(
+    performance::submit_derivation(
         ctx.state, source.run, runs, [source = computations_of(source), r = std::move(r), options, out] {
           PerformanceMetrics stats = timed(source, [&] {
             return source.period_stats(*r.inputs, r.history, options, r.theme, r.now).metrics;
@@ -263,7 +161,7 @@ void risk_stats_effect(const OverviewCtx& ctx, core::TimeRange period,
                        reactive::Signal<PerformanceMetrics> out, StatsSource source) {
   using namespace derivation_detail;
   auto frame_ids = std::make_shared<std::atomic<uint64_t>>(0);
-  auto runs = scoped_derivation_runs();
+  auto runs = performance::scoped_derivation_runs();
   reactive::create_effect([ctx, period, out, source = std::move(source), frame_ids, runs] {
     if (!ctx.overview_active.get()) return;
     Request r = read_request(ctx, frame_ids);
@@ -275,7 +173,7 @@ void risk_stats_effect(const OverviewCtx& ctx, core::TimeRange period,
       options.risk = widget_risk_settings(layers);
       options.base = config::base_currency(layers);
     });
-    submit_derivation(
+    performance::submit_derivation(
         ctx.state, source.run, runs, [source = computations_of(source), r = std::move(r), options, out] {
           PerformanceMetrics stats = timed(source, [&] {
             return source.compute_series(*r.inputs, r.history, options, r.theme, r.now).metrics;
@@ -307,7 +205,7 @@ charts::ChartSpec performance_chart_spec(std::vector<charts::ChartSeries> series
 void chart_data_effect(const OverviewCtx& ctx, ChartInputs chart, ChartOutputs out, StatsSource source) {
   using namespace derivation_detail;
   auto frame_ids = std::make_shared<std::atomic<uint64_t>>(0);
-  auto runs = scoped_derivation_runs();
+  auto runs = performance::scoped_derivation_runs();
   reactive::create_effect([ctx, chart, out, source = std::move(source), frame_ids, runs] {
     if (!ctx.overview_active.get()) return;
     Request r = read_request(ctx, frame_ids);
@@ -328,7 +226,7 @@ void chart_data_effect(const OverviewCtx& ctx, ChartInputs chart, ChartOutputs o
       options.risk = widget_risk_settings(layers);
       options.base = config::base_currency(layers);
     });
-    submit_derivation(
+    performance::submit_derivation(
         ctx.state, source.run, runs, [source = computations_of(source), r = std::move(r), options, out] {
           performance::OverviewWindowSummary summary = timed(
               source, [&] { return source.period_stats(*r.inputs, r.history, options, r.theme, r.now); });

@@ -17,6 +17,7 @@
 
 #include "app/logic/kit/charts/line_chart.h"
 #include "app/logic/pages/overview_grid/page.h"
+#include "app/logic/pages/performance/derivation_runs.h"
 #include "app/logic/pages/performance/flows.h"
 #include "app/logic/pages/performance/series.h"
 #include "app/logic/support/perf/perf.h"
@@ -29,59 +30,19 @@ using performance::PerformanceMetrics;
 inline constexpr std::string_view kDerivationLabel = "Overview widget derivation";
 inline constexpr std::string_view kNoPerformanceHistory = "No performance history yet";
 
-// What the computations read of the portfolio, copied once per change so that a worker
-// may read it while the window goes on: the snapshot's series alone, each account's first
-// activity date, and the rows the window's flows read (`performance::flow_rows`).
-struct DerivationInputs {
-  state::PortfolioSnapshot series;
-  performance::FirstActivityDates first;
-  std::vector<state::TransactionRow> flow_rows;
-};
-DerivationInputs derivation_inputs(const state::PortfolioSnapshot& snapshot,
-                                   std::span<const state::TransactionRow> rows);
-// Kept in `out` while the page shows, built again after the snapshot or the transactions
-// changed; a hidden page builds nothing, and showing it again builds only after a change.
-void derivation_inputs_effect(const state::AppState& s, state::Signal<bool> active,
-                              state::Signal<std::shared_ptr<const DerivationInputs>> out);
-
-// Runs a computation: its work off the window's thread, then its answer on it.
-using Runner = std::function<void(state::OffThreadWork)>;
-
-// One derivation's runs, touched on the window's thread only, dropped with the scope that
-// made them: one computation runs at a time, the newest request made meanwhile waits for
-// it, and an answer to a request that a newer one replaced is dropped. `newest` numbers the
-// requests. The work and its answer hold the runs weakly: an answer left in the mailbox
-// must not keep them (and with them the mailbox) alive.
-struct DerivationRuns {
-  uint64_t newest = 0;
-  bool running = false;
-  bool disposed = false;  // the derivation's scope went away: answers are dropped
-  state::OffThreadWork waiting;
-  Runner run;
-};
-std::shared_ptr<DerivationRuns> scoped_derivation_runs();
-// Computations handed off whose answers have not come back yet, over every derivation (the
-// gallery waits for none before a picture).
-size_t derivations_in_flight();
-// Hands the work to `run`, or when that is empty to the window's workers once main
-// installed them, else runs it at once on this thread; its answer is applied on the
-// window's thread unless a newer request came meanwhile.
-void submit_derivation(const state::AppState& s, const Runner& run,
-                       const std::shared_ptr<DerivationRuns>& runs, state::OffThreadWork work);
-
 // The computations the derivations run and where; tests put counting fakes in their place.
 struct StatsSource {
-  std::function<performance::OverviewWindowSummary(const DerivationInputs&, const performance::CacheHandle&,
-                                                   const performance::ReportOptions&,
-                                                   const core::theme::Theme&, core::Instant)>
+  std::function<performance::OverviewWindowSummary(
+      const performance::DerivationInputs&, const performance::CacheHandle&,
+      const performance::ReportOptions&, const core::theme::Theme&, core::Instant)>
       period_stats;
-  std::function<performance::PerformanceReport(const DerivationInputs&, const performance::CacheHandle&,
-                                               const performance::ReportOptions&, const core::theme::Theme&,
-                                               core::Instant)>
+  std::function<performance::PerformanceReport(
+      const performance::DerivationInputs&, const performance::CacheHandle&,
+      const performance::ReportOptions&, const core::theme::Theme&, core::Instant)>
       compute_series;
   bool trace = false;  // writes the trace line of each run
   // Empty: the window's workers once main installed them, else at once on this thread.
-  Runner run;
+  performance::Runner run;
 };
 // The performance computations, tracing as VEK_PERF_LOG asks.
 StatsSource default_stats_source();

@@ -57,8 +57,8 @@ std::vector<uint32_t> activity_order(std::vector<ActivityEntry> entries, std::sp
 }
 
 void activity_order_effect(const OverviewCtx& ctx, std::vector<std::string> types,
-                           reactive::Signal<ActivityOrderHandle> out, Runner run) {
-  auto runs = scoped_derivation_runs();
+                           reactive::Signal<ActivityOrderHandle> out, performance::Runner run) {
+  auto runs = performance::scoped_derivation_runs();
   auto stale = std::make_shared<bool>(true);
   auto revision = std::make_shared<uint64_t>(0);
   const reactive::Trigger changed = reactive::create_trigger();
@@ -76,7 +76,7 @@ void activity_order_effect(const OverviewCtx& ctx, std::vector<std::string> type
         *stale = false;
         std::vector<ActivityEntry> entries = ctx.state.portfolio.transaction_rows.with_untracked(
             [](const std::vector<state::TransactionRow>& rows) { return activity_entries(rows); });
-        submit_derivation(ctx.state, run, runs, [types, r = ++*revision, entries, out] {
+        performance::submit_derivation(ctx.state, run, runs, [types, r = ++*revision, entries, out] {
           auto order = std::make_shared<ActivityOrder>();
           order->rows = activity_order(entries, types);
           order->revision = r;
@@ -118,12 +118,12 @@ TagListResult tag_list_result(const TagListRequest& request, std::string_view so
 }
 
 void tag_rows_effect(const OverviewCtx& ctx, std::string sort, reactive::Signal<TagListHandle> out,
-                     Runner run) {
-  auto runs = scoped_derivation_runs();
+                     performance::Runner run) {
+  auto runs = performance::scoped_derivation_runs();
   reactive::create_effect([ctx, sort = std::move(sort), out, run = std::move(run), runs] {
     if (!ctx.overview_active.get()) return;
     TagListRequest request = tag_list_request(ctx.state);
-    submit_derivation(ctx.state, run, runs, [sort, request = std::move(request), out] {
+    performance::submit_derivation(ctx.state, run, runs, [sort, request = std::move(request), out] {
       auto result = std::make_shared<const TagListResult>(tag_list_result(request, sort));
       return std::function<void()>([out, result = std::move(result)] {
         list_derivations_detail::publish_changed<TagListResult>(out, result);

@@ -42,7 +42,7 @@ using ActivityOrderHandle = std::shared_ptr<const ActivityOrder>;
 // Orders the rows again after the transaction rows or the amounts mask changed (the mask
 // is baked into a row's description); showing the page again asks nothing new.
 void activity_order_effect(const OverviewCtx& ctx, std::vector<std::string> types,
-                           reactive::Signal<ActivityOrderHandle> out, Runner run = {});
+                           reactive::Signal<ActivityOrderHandle> out, performance::Runner run = {});
 
 // --- tags -----------------------------------------------------------------------------
 
@@ -70,6 +70,6 @@ TagListResult tag_list_result(const TagListRequest& in, std::string_view sort);
 // Builds the rows again whenever the tags, their members or colours, the holdings, the
 // base or the theme move.
 void tag_rows_effect(const OverviewCtx& ctx, std::string sort, reactive::Signal<TagListHandle> out,
-                     Runner run = {});
+                     performance::Runner run = {});
 
 }  // namespace vek::app::overview_grid

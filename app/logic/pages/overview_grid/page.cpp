@@ -57,7 +57,7 @@ OverviewCtx make_overview_ctx(const state::AppState& s) {
       .overview_series = reactive::create_signal(reactive::untrack([&] { return history_stamps(s); })),
       .held_symbols = reactive::create_signal(std::vector<std::string>()),
       .widget_data = reactive::create_signal(performance::PerformanceMetrics{}),
-      .derivation_inputs = reactive::create_signal(std::make_shared<const DerivationInputs>()),
+      .derivation_inputs = reactive::create_signal(std::make_shared<const performance::DerivationInputs>()),
   };
   reactive::create_effect([active = ctx.overview_active, view = s.nav.current_view] {
     const bool now = view.get() == state::View::Overview;
@@ -67,7 +67,7 @@ OverviewCtx make_overview_ctx(const state::AppState& s) {
     HistoryStamps next = history_stamps(s);
     if (series.get_untracked() != next) series.set(next);
   });
-  derivation_inputs_effect(s, ctx.overview_active, ctx.derivation_inputs);
+  performance::derivation_inputs_effect(s, ctx.overview_active, ctx.derivation_inputs);
   const auto asked = reactive::create_signal(MarketRequest{});
   reactive::create_effect([asked, s] {
     std::vector<std::string> symbols = market_widget_symbols(s.layout.overview_layout);

@@ -19,6 +19,7 @@
 #include "app/logic/kit/sortable/state.h"
 #include "app/logic/kit/theme/style_record.h"
 #include "app/logic/pages/overview_grid/widgets.h"
+#include "app/logic/pages/performance/derivation_runs.h"
 #include "app/logic/pages/performance/series.h"
 #include "app/logic/window/state/app_state.h"
 
@@ -35,8 +36,6 @@ inline constexpr std::string_view kEmptyGridMessage = "No widgets. Right-click t
 inline constexpr uint32_t kPresetTourAnchor = 5;
 inline constexpr double kBannerHintMinWidth = 900;
 
-struct DerivationInputs;
-
 // The page's context, made once by the page; copies share its signals.
 struct OverviewCtx {
   state::AppState state;
@@ -52,7 +51,7 @@ struct OverviewCtx {
   // The page's performance statistics over the whole history (the page's derivation).
   state::Signal<performance::PerformanceMetrics> widget_data;
   // What the performance derivations compute from, kept while the page shows.
-  state::Signal<std::shared_ptr<const DerivationInputs>> derivation_inputs;
+  state::Signal<std::shared_ptr<const performance::DerivationInputs>> derivation_inputs;
 };
 
 // What the page asks of the menus, which are built elsewhere: the page background's menu

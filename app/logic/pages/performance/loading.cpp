@@ -165,7 +165,7 @@ uint32_t width_bucket(double width) {
 
 LoadResult compute_load(const LoadRequest& r) {
   using namespace loading_detail;
-  const overview_grid::DerivationInputs& in = *r.inputs;
+  const performance::DerivationInputs& in = *r.inputs;
   const ReportOptions& o = r.options;
   PerformanceReport report = compute_report(in.series, r.history, o, in.first, r.theme, r.now);
   LoadResult out;
@@ -221,7 +221,7 @@ void publish_load(const PerformancePageState& page, LoadResult result) {
 
 std::optional<LoadKey> load_data(const std::optional<LoadKey>& previous, const PerformancePageState& page,
                                  const state::AppState& s, const LoadSource& source,
-                                 const std::shared_ptr<overview_grid::DerivationRuns>& runs) {
+                                 const std::shared_ptr<performance::DerivationRuns>& runs) {
   if (!page.chart_spec.is_alive()) return previous;
   if (!page.page_active.get()) return previous;
   LoadRequest r;
@@ -269,7 +269,7 @@ std::optional<LoadKey> load_data(const std::optional<LoadKey>& previous, const P
   r.now = core::now_utc();
   r.events = key.events;
   r.events_shown = key.events_shown;
-  overview_grid::submit_derivation(s, source.run, runs, [compute = source.compute, r = std::move(r), page] {
+  performance::submit_derivation(s, source.run, runs, [compute = source.compute, r = std::move(r), page] {
     LoadResult result = compute(r);
     return std::function<void()>(
         [page, result = std::move(result)]() mutable { publish_load(page, std::move(result)); });
@@ -278,7 +278,7 @@ std::optional<LoadKey> load_data(const std::optional<LoadKey>& previous, const P
 }
 
 void load_data_effect(const PerformancePageState& page, const state::AppState& s, LoadSource source) {
-  auto runs = overview_grid::scoped_derivation_runs();
+  auto runs = performance::scoped_derivation_runs();
   auto key = std::make_shared<std::optional<LoadKey>>();
   reactive::create_effect(
       [page, s, source = std::move(source), runs, key] { *key = load_data(*key, page, s, source, runs); });

@@ -21,7 +21,7 @@
 
 #include "app/logic/kit/charts/line_chart.h"
 #include "app/logic/pages/chart/events_store.h"
-#include "app/logic/pages/overview_grid/derivation.h"
+#include "app/logic/pages/performance/derivation_runs.h"
 #include "app/logic/pages/performance/page_state.h"
 #include "app/logic/pages/performance/series.h"
 #include "app/logic/window/state/app_state.h"
@@ -117,7 +117,7 @@ void publish_load(const PerformancePageState& page, LoadResult result);
 struct LoadSource {
   std::function<LoadResult(const LoadRequest&)> compute = compute_load;
   // Empty: the window's workers once main installed them, else at once on this thread.
-  overview_grid::Runner run;
+  performance::Runner run;
 };
 
 // One run: nothing while the page is gone or hidden (the previous key comes back); else
@@ -125,7 +125,7 @@ struct LoadSource {
 // `previous`.
 std::optional<LoadKey> load_data(const std::optional<LoadKey>& previous, const PerformancePageState& page,
                                  const state::AppState& s, const LoadSource& source,
-                                 const std::shared_ptr<overview_grid::DerivationRuns>& runs);
+                                 const std::shared_ptr<performance::DerivationRuns>& runs);
 // The effect, owned by the current scope, keeping the key between runs.
 void load_data_effect(const PerformancePageState& page, const state::AppState& s, LoadSource source = {});
 

@@ -35,8 +35,8 @@ void load_inputs_effect(const state::AppState& s, reactive::Signal<bool> active,
     seen->stamp = stamp;
     auto next = s.portfolio.portfolio_snapshot.with_untracked([&](const state::PortfolioSnapshot& snapshot) {
       return s.portfolio.transaction_rows.with_untracked([&](const std::vector<state::TransactionRow>& rows) {
-        return std::make_shared<const overview_grid::DerivationInputs>(
-            overview_grid::derivation_inputs(snapshot, rows));
+        return std::make_shared<const performance::DerivationInputs>(
+            performance::derivation_inputs(snapshot, rows));
       });
     });
     out.set(std::move(next));
@@ -70,7 +70,7 @@ PerformancePageState make_page_state(const state::AppState& s) {
       .chart_events =
           create_signal(ChartEvents(std::make_shared<const std::vector<events_store::EventMarker>>())),
       .events_store = create_signal(events_store::SharedEventsStore()),
-      .load_inputs = create_signal(LoadInputs(std::make_shared<const overview_grid::DerivationInputs>())),
+      .load_inputs = create_signal(LoadInputs(std::make_shared<const performance::DerivationInputs>())),
       .activity_start = create_signal(std::optional<double>()),
       .brush = create_signal(std::make_shared<const brush::BrushData>()),
       .ribbon = create_signal(std::make_shared<const ribbon::RibbonData>()),

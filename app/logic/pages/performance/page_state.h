@@ -16,7 +16,7 @@
 #include "app/logic/pages/chart/brush.h"
 #include "app/logic/pages/chart/events_store.h"
 #include "app/logic/pages/chart/ribbon.h"
-#include "app/logic/pages/overview_grid/derivation.h"
+#include "app/logic/pages/performance/derivation_runs.h"
 #include "app/logic/pages/performance/series.h"
 #include "app/logic/window/state/app_state.h"
 #include "core/chart/time_range.h"
@@ -36,7 +36,7 @@ FetchStatus fetch_status_of(const std::optional<std::string>& notice);
 using ChartEvents = std::shared_ptr<const std::vector<events_store::EventMarker>>;
 using SharedSpec = std::shared_ptr<const charts::ChartSpec>;
 // What the page's computations read of the portfolio, copied for a worker.
-using LoadInputs = std::shared_ptr<const overview_grid::DerivationInputs>;
+using LoadInputs = std::shared_ptr<const performance::DerivationInputs>;
 
 struct PerformancePageState {
   reactive::Signal<state::PortfolioSnapshot> snapshot;  // the window's
