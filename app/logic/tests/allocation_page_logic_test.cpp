@@ -261,6 +261,14 @@ TEST_F(AllocationPageLogic, CentreTotalCountsAndDrilledItems) {
   EXPECT_EQ(count_text(1, "sectors"), "1 sector");
   EXPECT_EQ(count_text(1, "securities"), "1 security");
   EXPECT_EQ(count_text(0, "buckets"), "0 buckets");
+  // The sector donut counts sectors only: cash and the unclassified share are none.
+  const AllocationSlice unclassified = bucket("Unclassified", "$10.00");
+  const AllocationSlice cash = bucket("Cash", "$5.00");
+  EXPECT_EQ(sector_count_text({unclassified}), "No sector data");
+  EXPECT_EQ(sector_count_text({unclassified, cash}), "No sector data");
+  EXPECT_EQ(sector_count_text({}), "No sector data");
+  EXPECT_EQ(sector_count_text({sectors[0], unclassified, cash}), "1 sector");
+  EXPECT_EQ(sector_count_text(sectors), "3 sectors");
   EXPECT_EQ(centre_total({}, core::Currency::USD), "$0.00");
 
   const AllocationSlice tech = bucket("Technology", "$100.00", {"8.0%", "0.0%", "x%"});

@@ -132,4 +132,13 @@ std::string count_text(size_t n, std::string_view word) {
   return std::to_string(n) + " " + w;
 }
 
+std::string sector_count_text(const std::vector<AllocationSlice>& slices) {
+  const std::string_view cash = core::Sector(core::Sector::Cash).label();
+  const std::string_view unclassified = core::Sector(core::Sector::Unclassified).label();
+  const auto n = size_t(std::count_if(slices.begin(), slices.end(), [&](const AllocationSlice& s) {
+    return s.label != cash && s.label != unclassified;
+  }));
+  return n == 0 ? std::string("No sector data") : count_text(n, "sectors");
+}
+
 }  // namespace vek::app::allocation

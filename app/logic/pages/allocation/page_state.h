@@ -87,5 +87,8 @@ std::vector<std::vector<size_t>> comparison_rows(size_t cards);
 
 // "3 sectors", "1 sector", "1 security": the plural word, made singular for one.
 std::string count_text(size_t n, std::string_view word);
+// The sector donut's subtitle: the sectors the look-through found ("2 sectors"), leaving out
+// cash and the unclassified share, which are no sector; "No sector data" when none is left.
+std::string sector_count_text(const std::vector<AllocationSlice>& slices);
 
 }  // namespace vek::app::allocation

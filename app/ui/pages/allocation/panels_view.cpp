@@ -150,7 +150,7 @@ QWidget* sector_panel(const PanelInputs& in, reactive::Signal<size_t> chart_kind
     (void)st.path.get();
     visibility::amounts_hidden();  // the centre total is masked
     return reactive::untrack([&] {
-      std::string subtitle = lc::count_text(slices.size(), "sectors");
+      std::string subtitle = lc::sector_count_text(slices);
       return chart_of_kind(kind, std::move(slices), std::move(subtitle), flags, charts, place);
     });
   });
