@@ -10,6 +10,7 @@
 #include "app/logic/pages/security/drawer_sections.h"
 #include "app/logic/pages/security/styles.h"
 #include "app/logic/pages/tags/compare_legend.h"
+#include "app/logic/tests/chart_fixture.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::security {
@@ -200,6 +201,39 @@ TEST(DrawerSectionKeys, TheChartShowsTheLatestEightQuarters) {
   EXPECT_EQ(quarter_label(ymd(2024, 3, 31)), "Mar 2024");
   EXPECT_EQ(quarter_label(ymd(2023, 12, 30)), "Dec 2023");
   EXPECT_TRUE(latest_quarter_columns({}).empty());
+}
+
+// The Financials chart and the Revenue vs Earnings chart beside it write one axis: money in
+// the security's currency ("€20B" on both, never "20B" on one).
+TEST(DrawerSectionKeys, BothColumnChartsWriteTheirAxisAsMoneyInTheSecuritysCurrency) {
+  for (const core::Currency currency : {core::Currency::USD, core::Currency::EUR, core::Currency::JPY}) {
+    QuarterlyFinancialsKey key;
+    key.currency = currency;
+    key.rows = {{"Revenue", {}}, {"Net Income", {}}};
+    core::CompanyOverview overview;
+    overview.currency = currency;
+    for (int q = 0; q < 4; ++q) {
+      const core::Date end = year_month_day(sys_days(ymd(2025, 3, 31)) + days(91 * q));
+      const Decimal revenue = dec("20000000000") + Decimal(q) * dec("1000000000");
+      const Decimal earnings = dec("5000000000") - Decimal(q) * dec("1000000000");
+      key.rows[0].series.push_back({end, revenue});
+      key.rows[1].series.push_back({end, earnings});
+      overview.earnings_history.push_back({quarter_label(end), {}, {}, revenue, earnings});
+    }
+    const std::string zero = core::Money{Decimal(), currency}.fmt();
+    const std::string symbol = zero.substr(0, zero.find('0'));
+    const auto money_texts = [&](const charts::ColumnChart& chart) {
+      std::vector<std::string> out;
+      for (const std::string& t : testing::texts_of(charts::column_chart_scene(
+               chart, 420, 140, std::nullopt, testing::test_look(), testing::fake_measure())))
+        if (t.find(symbol) != std::string::npos) out.push_back(t);
+      return out;
+    };
+    const std::vector<std::string> financials =
+        money_texts(quarterly_financials_chart(key, latest_quarter_columns(key.rows)));
+    EXPECT_FALSE(financials.empty()) << core::code(currency);
+    EXPECT_EQ(money_texts(revenue_earnings_chart(overview)), financials) << core::code(currency);
+  }
 }
 
 TEST(DrawerSectionKeys, EarningsDayBoundaries) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <map>
 
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/pages/security/price_chart.h"
 #include "app/logic/pages/security/valuation/view_model.h"
 #include "app/logic/window/frame/drawers.h"
@@ -30,6 +31,12 @@ const std::vector<core::FundamentalPeriod>* periods_of(const state::PeriodsCache
   auto it = cache->find(core::unicode::ascii_upper(symbol));
   if (it == cache->end() || it->second.empty()) return nullptr;
   return &it->second;
+}
+
+// The two series of the drawer's column charts.
+std::vector<core::theme::Color> two_series_colours() {
+  using T = core::theme::ThemeToken;
+  return {theme::color(T::ChartCategoryEquity), theme::color(T::TextAccent)};
 }
 
 }  // namespace drawer_sections_detail
@@ -171,6 +178,35 @@ std::string quarter_label(core::Date date) {
   // The whole year, as a chart's month ticks write it: "Mar 24" would read as a day.
   return std::string(core::month_abbreviation(date.month())) + " " +
          std::to_string(static_cast<int>(date.year()));
+}
+
+charts::ColumnChart quarterly_financials_chart(const QuarterlyFinancialsKey& key,
+                                               const std::vector<QuarterColumn>& columns) {
+  charts::ColumnChart chart;
+  for (const auto& row : key.rows) chart.series.push_back(row.label);
+  chart.colours = drawer_sections_detail::two_series_colours();
+  chart.colours.resize(chart.series.size(), chart.colours.back());
+  chart.kind = charts::ChartValueKind::money(key.currency);
+  for (const QuarterColumn& c : columns) {
+    charts::ColumnGroup group{quarter_label(c.date), {}, {}};
+    for (const auto& v : c.values)
+      group.values.push_back(v ? std::optional<double>(v->to_double()) : std::nullopt);
+    chart.groups.push_back(std::move(group));
+  }
+  return chart;
+}
+
+charts::ColumnChart revenue_earnings_chart(const core::CompanyOverview& overview) {
+  charts::ColumnChart chart;
+  chart.series = {"Rev", "Earn"};
+  chart.colours = drawer_sections_detail::two_series_colours();
+  chart.kind = charts::ChartValueKind::money(overview.currency);
+  auto value = [](const std::optional<core::Decimal>& v) {
+    return v ? std::optional<double>(v->to_double()) : std::nullopt;
+  };
+  for (const core::EarningsQuarter& q : overview.earnings_history)
+    chart.groups.push_back({q.period, {value(q.revenue), value(q.earnings)}, {}});
+  return chart;
 }
 
 std::optional<ValuationKey> valuation_history_key(const DrawerHolding& holding,

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/kit/charts/column_chart.h"
 #include "app/logic/kit/theme/style_record.h"
 #include "app/logic/pages/security/valuation/view_model.h"
 #include "app/logic/window/state/app_state.h"
@@ -103,6 +104,13 @@ struct QuarterColumn {
 std::vector<QuarterColumn> latest_quarter_columns(const std::vector<core::growth::MetricRow>& rows);
 // "Mar 2024".
 std::string quarter_label(core::Date date);
+
+// The drawer's two column charts of one security's figures: its quarterly financials (one
+// group per column) and its revenue against its earnings (one group per reported quarter).
+// Both write their axis as money in the security's currency, so the neighbours agree.
+charts::ColumnChart quarterly_financials_chart(const QuarterlyFinancialsKey& key,
+                                               const std::vector<QuarterColumn>& columns);
+charts::ColumnChart revenue_earnings_chart(const core::CompanyOverview& overview);
 
 struct ValuationKey {
   std::vector<valuation::MultipleHistoryRow> histories;  // P/E, TEV/EBITDA, P/S

@@ -30,7 +30,6 @@ namespace vek::app::security {
 namespace {
 namespace drawer_sections_view_detail {
 
-using T = core::theme::ThemeToken;
 using ui::toolkit::Axis;
 using ui::toolkit::View;
 
@@ -111,18 +110,12 @@ QWidget* ownership_section(const std::optional<OwnershipKey>& key) {
   return block;
 }
 
-double to_double(const core::Decimal& d) { return d.to_double(); }
-
 View* chart_box(charts::ColumnChart chart, theme::StyleRecord (*style)()) {
   View* area = ui::toolkit::box(Axis::Column, style);
   auto* view = new ui::charts::ColumnChartView(std::move(chart));
   view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   area->add(view);
   return area;
-}
-
-std::vector<core::theme::Color> two_series_colours() {
-  return {theme::color(T::ChartCategoryEquity), theme::color(T::TextAccent)};
 }
 
 }  // namespace drawer_sections_view_detail
@@ -241,18 +234,7 @@ QWidget* quarterly_financials_section(const std::optional<QuarterlyFinancialsKey
   if (columns.empty()) {
     body = placeholder_label("No quarterly data reported for this security");
   } else {
-    charts::ColumnChart chart;
-    for (const auto& row : key->rows) chart.series.push_back(row.label);
-    chart.colours = d::two_series_colours();
-    chart.colours.resize(chart.series.size(), chart.colours.back());
-    chart.kind = charts::ChartValueKind::money(key->currency);
-    for (const QuarterColumn& c : columns) {
-      charts::ColumnGroup group{quarter_label(c.date), {}, {}};
-      for (const auto& v : c.values)
-        group.values.push_back(v ? std::optional<double>(d::to_double(*v)) : std::nullopt);
-      chart.groups.push_back(std::move(group));
-    }
-    body = d::chart_box(std::move(chart), chart_box_120_style);
+    body = d::chart_box(quarterly_financials_chart(*key, columns), chart_box_120_style);
   }
   View* block = titled_block_with_age("Financials", key->fetched_at, d::drawer_clock(), body);
   block->setObjectName(QStringLiteral("drawer-financials"));
@@ -262,17 +244,8 @@ QWidget* quarterly_financials_section(const std::optional<QuarterlyFinancialsKey
 QWidget* revenue_vs_earnings_section(const std::optional<core::CompanyOverview>& overview) {
   namespace d = drawer_sections_view_detail;
   if (!overview || overview->earnings_history.empty()) return nullptr;
-  charts::ColumnChart chart;
-  chart.series = {"Rev", "Earn"};
-  chart.colours = d::two_series_colours();
-  chart.kind = charts::ChartValueKind::compact();
-  for (const core::EarningsQuarter& q : overview->earnings_history) {
-    auto value = [](const std::optional<core::Decimal>& v) {
-      return v ? std::optional<double>(d::to_double(*v)) : std::nullopt;
-    };
-    chart.groups.push_back({q.period, {value(q.revenue), value(q.earnings)}, {}});
-  }
-  View* block = titled_block("Revenue vs Earnings", d::chart_box(std::move(chart), chart_box_140_style));
+  View* block = titled_block("Revenue vs Earnings",
+                             d::chart_box(revenue_earnings_chart(*overview), chart_box_140_style));
   block->setObjectName(QStringLiteral("drawer-revenue-earnings"));
   return block;
 }
