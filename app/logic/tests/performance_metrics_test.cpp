@@ -83,7 +83,7 @@ TEST_F(PerformanceMetricsTexts, NineteenInDefinitionOrderAllAbsentShowTheDashAnd
   EXPECT_EQ(entry("market_gain").label, "Total Gain");
   for (const auto& [id, text] : texts()) EXPECT_EQ(text, kNone) << id;
   const auto flags = gains();
-  EXPECT_EQ(flags.size(), 10u);
+  EXPECT_EQ(flags.size(), 11u);
   for (const auto& [id, gain] : flags) EXPECT_EQ(gain, true) << id;
 }
 
@@ -98,6 +98,7 @@ TEST_F(PerformanceMetricsTexts, TextsAndFlagsOverATableOfRecords) {
   zero.total_return = 0.0;
   zero.alpha = -0.0004;
   zero.xirr = core::dec("-0.031");
+  zero.max_drawdown = -0.004;
   PerformanceMetrics filled;
   filled.total_return = 0.0523;
   filled.annualized = 0.12;
@@ -120,9 +121,12 @@ TEST_F(PerformanceMetricsTexts, TextsAndFlagsOverATableOfRecords) {
   const std::vector<Case> cases = {
       {"zero and the smallest loss",
        zero,
-       {{"total_return", "0.0%"}, {"alpha", "0.0%"}, {"xirr", "-3.1%"}},
-       // Both read 0.0%: neither a gain nor a loss.
-       {{"total_return", std::nullopt}, {"alpha", std::nullopt}, {"xirr", false}}},
+       {{"total_return", "0.0%"}, {"alpha", "0.0%"}, {"xirr", "-3.1%"}, {"max_drawdown", "0.00%"}},
+       // These read zero: neither a gain nor a loss.
+       {{"total_return", std::nullopt},
+        {"alpha", std::nullopt},
+        {"xirr", false},
+        {"max_drawdown", std::nullopt}}},
       {"filled",
        filled,
        {{"total_return", "+5.2%"},
@@ -137,7 +141,8 @@ TEST_F(PerformanceMetricsTexts, TextsAndFlagsOverATableOfRecords) {
         {"period_change", "+$100.00"},
         {"start_value", "$10,000.00"},
         {"dividends", kNone}},
-       {{"market_gain", false}, {"period_change", true}, {"sharpe", true}}},
+       // A drawdown is drawn as the loss it is, as the overview's cards draw it.
+       {{"market_gain", false}, {"period_change", true}, {"sharpe", true}, {"max_drawdown", false}}},
       {"not finite",
        odd,
        {{"sharpe", kNone},

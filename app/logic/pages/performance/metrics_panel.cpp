@@ -70,8 +70,9 @@ const std::array<Def, 19>& defs() {
        true},
       {"xirr", "Money-Weighted", Kind::SignedPercent,
        [](const PerformanceMetrics& m) { return as_double(m.xirr); }, true},
+      // A drawdown is a loss or nothing: in the loss colour below zero, as every card draws it.
       {"max_drawdown", "Max Drawdown", Kind::Unscaled,
-       [](const PerformanceMetrics& m) { return m.max_drawdown; }, false},
+       [](const PerformanceMetrics& m) { return m.max_drawdown; }, true},
       {"volatility", "Volatility", Kind::Percent, [](const PerformanceMetrics& m) { return m.volatility; },
        false},
       {"net_contributions", "Net Contributions", Kind::Money,
