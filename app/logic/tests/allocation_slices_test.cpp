@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/logic/kit/theme/colors.h"
@@ -169,7 +170,8 @@ TEST_F(AllocationSlices, SectorLookThroughCountsTheShareNoProfileCoversAsUnclass
   // portfolio's 1800, as every other scheme's. Energy gets its bucket with 0.
   EXPECT_EQ(labels(slices),
             (std::vector<std::string>{"Technology", "Unclassified", "Healthcare", "Cash", "Energy"}));
-  EXPECT_EQ(weights(slices), (std::vector<std::string>{"66.7%", "16.7%", "11.1%", "5.5%", "0.0%"}));
+  // Cash (5.56 %) settles first; the rest share the 94.4 it leaves.
+  EXPECT_EQ(weights(slices), (std::vector<std::string>{"66.7%", "16.6%", "11.1%", "5.6%", "0.0%"}));
   EXPECT_EQ(slices[0].value_text, "$1,200.00");
   EXPECT_EQ(slices[1].value_text, "$300.00");
   core::Decimal sum;
@@ -187,7 +189,7 @@ TEST_F(AllocationSlices, SectorLookThroughCountsTheShareNoProfileCoversAsUnclass
   EXPECT_EQ(cash_weight(slices), cash_weight(classes)) << "Cash is the same share in both tables";
   // Two accounts' AAPL are one holding; the fund's two technology entries are one too.
   ASSERT_EQ(slices[0].holdings.size(), 2u);
-  EXPECT_EQ(slices[0].holdings[0], (AllocationSliceHolding{"VT Inc", "VT", "33.3%", dec("600")}));
+  EXPECT_EQ(slices[0].holdings[0], (AllocationSliceHolding{"VT Inc", "VT", "33.4%", dec("600")}));
   EXPECT_EQ(slices[0].holdings[1], (AllocationSliceHolding{"AAPL Inc", "AAPL", "33.3%", dec("600")}));
   ASSERT_EQ(slices[1].holdings.size(), 2u);
   EXPECT_EQ(slices[1].holdings[0], (AllocationSliceHolding{"VT Inc", "VT", "11.1%", dec("200")}));
@@ -277,6 +279,99 @@ TEST_F(AllocationSlices, WeightsOfOneWholeAddUpToAHundred) {
   for (const auto& s : grouped_slices(rows, {}, false, kSchemeAccountType, Currency::USD))
     sum += dec(s.weight_text.substr(0, s.weight_text.size() - 1));
   EXPECT_EQ(sum, dec("100"));
+}
+
+core::Decimal read_percent(const std::string& text) { return dec(text.substr(0, text.size() - 1)); }
+
+// The page's tables all hold the cash row as one exact share of one total; it reads the same
+// in each of them, and each table still reads 100.0%. Plain largest remainder gave the
+// tenth to cash in one table (5.6%) and to larger remainders in the next (5.5%).
+TEST_F(AllocationSlices, CashReadsAlikeInEveryTableAndEachTableAddsUpToAHundred) {
+  SectorProfiles profiles;
+  profiles["sec-AAPL"].entries = {{core::Sector::Technology, std::nullopt, dec("1")}};
+  profiles["sec-XOM"].entries = {{core::Sector::Energy, std::nullopt, dec("1")}};
+  profiles["sec-VT"].entries = {{core::Sector::Technology, std::nullopt, dec("0.37")},
+                                {core::Sector::Healthcare, std::nullopt, dec("0.41")}};
+  struct Case {
+    const char* cash;
+    const char* aapl;
+    const char* xom;
+    const char* vt;
+    const char* cash_text;
+  };
+  const Case cases[] = {
+      {"55.5", "600.7", "343.8", "0", "5.6%"},  // a tie, half to even: 55.5 tenths read 5.6
+      {"54.5", "600.7", "344.8", "0", "5.4%"},  // the other way
+      {"55.56", "412.44", "21.3", "510.7", "5.6%"},
+      {"0.4", "333.2", "333.2", "333.2", "0.0%"},
+      {"999.5", "0.25", "0.25", "0", "100.0%"},  // cash near the whole leaves the rest nothing
+      {"1", "0", "0", "0", "100.0%"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cash);
+    std::vector<AllocationHolding> rows{cash(c.cash)};
+    for (auto [symbol, value, cls] : {std::tuple{"AAPL", c.aapl, 1}, {"XOM", c.xom, 1}, {"VT", c.vt, 2}})
+      if (dec(value).is_positive()) rows.push_back(row(symbol, value, uint8_t(cls)));
+    const std::vector<std::pair<const char*, std::vector<AllocationSlice>>> tables = {
+        {"asset class", asset_class_slices(rows, {}, false, {}, Currency::USD)},
+        {"sector", sector_slices(rows, profiles, {}, false, Currency::USD)},
+        {"region", region_slices(rows, {}, false, Currency::USD)}};
+    for (const auto& [scheme, slices] : tables) {
+      core::Decimal sum;
+      std::string cash_text;
+      for (const AllocationSlice& s : slices) {
+        sum += read_percent(s.weight_text);
+        if (s.label == "Cash") cash_text = s.weight_text;
+        // No row strays a tenth or more from its exact share.
+        EXPECT_LT((read_percent(s.weight_text) - s.weight).abs(), dec("0.1")) << scheme << " " << s.label;
+      }
+      EXPECT_EQ(cash_text, c.cash_text) << scheme;
+      EXPECT_EQ(sum, dec("100")) << scheme;
+    }
+  }
+}
+
+// The members listed under a bucket (its expanded rows, the donut's and the treemap's
+// children) are shares of the same whole: they add up to the weight the bucket shows.
+// Cut one by one, three sevenths read 14.2% each under a bucket of 42.9%.
+TEST_F(AllocationSlices, TheMembersOfABucketAddUpToItsWeight) {
+  SectorProfiles profiles;
+  profiles["sec-F"].entries = {{core::Sector::Technology, std::nullopt, dec("0.6")},
+                               {core::Sector::Energy, std::nullopt, dec("0.3")}};
+  for (const char* s : {"A", "B", "C"})
+    profiles[std::string("sec-") + s].entries = {{core::Sector::Technology, std::nullopt, dec("1")}};
+  const std::vector<AllocationHolding> rows{row("A", "1"), row("B", "1"), row("C", "1"), row("F", "4", 2)};
+  const auto sevenths = asset_class_slices(rows, {}, false, {}, Currency::USD);
+  ASSERT_EQ(labels(sevenths), (std::vector<std::string>{"Equity", "ETF"}));
+  EXPECT_EQ(weights(sevenths), (std::vector<std::string>{"42.9%", "57.1%"}));
+  ASSERT_EQ(sevenths[0].holdings.size(), 3u);
+  for (const AllocationSliceHolding& h : sevenths[0].holdings) EXPECT_EQ(h.weight, "14.3%") << h.lead;
+  EXPECT_EQ(sevenths[1].holdings[0].weight, "57.1%");
+
+  const std::vector<std::pair<const char*, std::vector<AllocationSlice>>> tables = {
+      {"asset class", sevenths},
+      {"sector", sector_slices(rows, profiles, {}, false, Currency::USD)},
+      {"region", region_slices(rows, {}, false, Currency::USD)},
+      {"account type", grouped_slices(rows, {}, false, kSchemeAccountType, Currency::USD)}};
+  for (const auto& [scheme, slices] : tables) {
+    for (const AllocationSlice& s : slices) {
+      core::Decimal sum;
+      for (const AllocationSliceHolding& h : s.holdings) sum += read_percent(h.weight);
+      EXPECT_EQ(sum, read_percent(s.weight_text)) << scheme << " " << s.label;
+    }
+    // The charts show the same texts as the table.
+    const auto items = chart_items_from_slices(slices);
+    for (size_t i = 0; i < slices.size(); ++i)
+      for (size_t j = 0; j < slices[i].holdings.size(); ++j)
+        EXPECT_EQ(items[i].children[j].share_text, slices[i].holdings[j].weight);
+  }
+
+  // Short cash makes no whole: the members are each cut, as the buckets are.
+  const auto short_cash =
+      asset_class_slices({row("A", "104"), cash("-3"), cash("-1", "a2")}, {}, false, {}, Currency::USD);
+  ASSERT_EQ(labels(short_cash), (std::vector<std::string>{"Cash", "Equity"}));
+  EXPECT_EQ(weights(short_cash), (std::vector<std::string>{"-4.0%", "104.0%"}));
+  EXPECT_EQ(short_cash[1].holdings[0].weight, "104.0%");
 }
 
 TEST_F(AllocationSlices, TiesKeepTheSchemesOwnOrder) {

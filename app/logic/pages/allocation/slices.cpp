@@ -125,11 +125,21 @@ void sort_largest_first(std::vector<std::pair<Decimal, AllocationSlice>>& made) 
   std::stable_sort(made.begin(), made.end(), [](const auto& a, const auto& b) { return b.first < a.first; });
 }
 
-std::vector<AllocationSlice> unwrap(std::vector<std::pair<Decimal, AllocationSlice>> made) {
+// The cash row: every scheme but the grouped ones has it, as the same share of one total.
+constexpr std::string_view kCashLabel = "Cash";
+
+std::optional<size_t> cash_row(const std::vector<AllocationSlice>& slices) {
+  for (size_t i = 0; i < slices.size(); ++i)
+    if (slices[i].label == kCashLabel) return i;
+  return std::nullopt;
+}
+
+// The slices in order, their weights shared as one whole; `cash` settles the cash row first.
+std::vector<AllocationSlice> unwrap(std::vector<std::pair<Decimal, AllocationSlice>> made, bool cash) {
   std::vector<AllocationSlice> out;
   out.reserve(made.size());
   for (auto& [total, slice] : made) out.push_back(std::move(slice));
-  share_one_whole(out);
+  share_one_whole(out, cash ? cash_row(out) : std::nullopt);
   return out;
 }
 
@@ -209,6 +219,82 @@ std::optional<std::string> cut_text(const Decimal& percent) {
   return (percent.is_negative() ? "-" : "") + cut->to_string() + "%";
 }
 
+std::vector<std::string> each_cut(const std::vector<Decimal>& percents) {
+  std::vector<std::string> out;
+  out.reserve(percents.size());
+  for (const Decimal& p : percents) out.push_back(cut_text(p).value_or(""));
+  return out;
+}
+
+std::vector<std::string> texts_of(const std::vector<int64_t>& tenths) {
+  std::vector<std::string> out;
+  out.reserve(tenths.size());
+  for (int64_t t : tenths) out.push_back(cut_text(Decimal(t) / 10).value_or(""));
+  return out;
+}
+
+// Shares of one whole in tenths of a percent that add up to `whole` tenths (the shares' own
+// sum rounded when none is given): the `settled` share rounded half to even on its own, the
+// others cut to a tenth, then the tenths still missing one each to the largest remainders
+// cut off, the earlier share first on a tie. None when the shares make no whole (a negative
+// one, none above zero, one past reach) or the missing tenths are more than the shares can
+// take.
+std::optional<std::vector<int64_t>> shared_tenths(const std::vector<Decimal>& percents,
+                                                  std::optional<size_t> settled,
+                                                  std::optional<int64_t> whole) {
+  std::vector<int64_t> tenths;
+  std::vector<Decimal> cut_off;
+  Decimal sum;
+  int64_t taken = 0;
+  for (size_t i = 0; i < percents.size(); ++i) {
+    const Decimal& p = percents[i];
+    if (p.is_negative()) return std::nullopt;
+    const std::optional<Decimal> scaled = p.checked_mul(Decimal(10));
+    const std::optional<Decimal> next = scaled ? sum.checked_add(*scaled) : std::nullopt;
+    if (!next) return std::nullopt;
+    const Decimal kept = settled == i ? scaled->round_dp(0) : scaled->trunc();
+    const std::optional<int64_t> n = kept.to_i64();
+    if (!n || *n > (int64_t(1) << 40)) return std::nullopt;
+    sum = *next;
+    taken += *n;
+    tenths.push_back(*n);
+    // A settled share takes no more tenths.
+    cut_off.push_back(settled == i ? Decimal(-1) : scaled->checked_sub(kept).value_or(Decimal()));
+  }
+  if (!sum.is_positive()) return std::nullopt;
+  const std::optional<int64_t> target = whole ? whole : sum.round_dp(0).to_i64();
+  if (!target) return std::nullopt;
+  const int64_t missing = *target - taken;
+  const size_t open = percents.size() - (settled && *settled < percents.size() ? 1 : 0);
+  if (missing < 0 || size_t(missing) > open) return std::nullopt;
+  std::vector<size_t> order(percents.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return cut_off[b] < cut_off[a]; });
+  for (int64_t k = 0; k < missing; ++k) ++tenths[order[size_t(k)]];
+  return tenths;
+}
+
+// The members' weights of a slice shown at `shown` tenths: their shares of the whole,
+// rounded together so they add up to the slice's own weight text; each cut on its own when
+// they cannot (a negative member, as short cash).
+void share_members(AllocationSlice& slice, int64_t shown) {
+  if (slice.holdings.empty()) return;
+  std::vector<Decimal> percents;
+  percents.reserve(slice.holdings.size());
+  for (const AllocationSliceHolding& h : slice.holdings) {
+    const std::optional<Decimal> part =
+        slice.value.is_positive() ? h.value.checked_div(slice.value) : std::nullopt;
+    const std::optional<Decimal> pct = part ? part->checked_mul(slice.weight) : std::nullopt;
+    if (!pct) return;
+    percents.push_back(*pct);
+  }
+  const std::optional<std::vector<int64_t>> tenths = shared_tenths(percents, std::nullopt, shown);
+  if (!tenths) return;
+  for (size_t i = 0; i < slice.holdings.size(); ++i)
+    if (std::optional<std::string> text = cut_text(Decimal((*tenths)[i]) / 10))
+      slice.holdings[i].weight = std::move(*text);
+}
+
 }  // namespace slices_detail
 }  // namespace
 
@@ -249,49 +335,33 @@ std::optional<std::string> drift_text(const core::Decimal& percent) {
   return text.text;
 }
 
-std::vector<std::string> whole_weight_texts(const std::vector<core::Decimal>& percents) {
-  using core::Decimal;
-  std::vector<std::string> out;
-  out.reserve(percents.size());
-  auto each_cut = [&] {
-    out.clear();
-    for (const Decimal& p : percents) out.push_back(weight_text(p).value_or(""));
-    return out;
-  };
-  // In tenths of a percent: the cut tenths, what each cut off, and the tenths the shares
-  // add up to.
-  std::vector<int64_t> tenths;
-  std::vector<Decimal> cut_off;
-  Decimal sum;
-  int64_t cut_sum = 0;
-  for (const Decimal& p : percents) {
-    if (p.is_negative()) return each_cut();
-    const std::optional<Decimal> scaled = p.checked_mul(Decimal(10));
-    const std::optional<Decimal> next = scaled ? sum.checked_add(*scaled) : std::nullopt;
-    const std::optional<int64_t> whole = scaled ? scaled->trunc().to_i64() : std::nullopt;
-    if (!next || !whole || *whole > (int64_t(1) << 40)) return each_cut();
-    sum = *next;
-    cut_sum += *whole;
-    tenths.push_back(*whole);
-    cut_off.push_back(scaled->checked_sub(Decimal(*whole)).value_or(Decimal()));
-  }
-  if (!sum.is_positive()) return each_cut();
-  const int64_t missing = sum.round_dp(0).to_i64().value_or(cut_sum) - cut_sum;
-  std::vector<size_t> order(percents.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return cut_off[b] < cut_off[a]; });
-  for (int64_t k = 0; k < missing && size_t(k) < order.size(); ++k) ++tenths[order[size_t(k)]];
-  for (int64_t t : tenths) out.push_back(weight_text(Decimal(t) / 10).value_or(""));
-  return out;
+std::vector<std::string> whole_weight_texts(const std::vector<core::Decimal>& percents,
+                                            std::optional<size_t> settled) {
+  using namespace slices_detail;
+  std::optional<std::vector<int64_t>> tenths = shared_tenths(percents, settled, std::nullopt);
+  // A share settled on its own can leave a remainder the others cannot take; then none is.
+  if (!tenths && settled) tenths = shared_tenths(percents, std::nullopt, std::nullopt);
+  return tenths ? texts_of(*tenths) : each_cut(percents);
 }
 
-void share_one_whole(std::vector<AllocationSlice>& slices) {
+void share_one_whole(std::vector<AllocationSlice>& slices, std::optional<size_t> settled) {
+  using namespace slices_detail;
   std::vector<core::Decimal> percents;
   percents.reserve(slices.size());
   for (const AllocationSlice& s : slices) percents.push_back(s.weight);
-  std::vector<std::string> texts = whole_weight_texts(percents);
-  for (size_t i = 0; i < slices.size(); ++i)
-    if (!texts[i].empty()) slices[i].weight_text = std::move(texts[i]);
+  std::optional<std::vector<int64_t>> tenths = shared_tenths(percents, settled, std::nullopt);
+  if (!tenths && settled) tenths = shared_tenths(percents, std::nullopt, std::nullopt);
+  if (!tenths) {
+    std::vector<std::string> texts = each_cut(percents);
+    for (size_t i = 0; i < slices.size(); ++i)
+      if (!texts[i].empty()) slices[i].weight_text = std::move(texts[i]);
+    return;
+  }
+  for (size_t i = 0; i < slices.size(); ++i) {
+    if (std::optional<std::string> text = weight_text(core::Decimal((*tenths)[i]) / 10))
+      slices[i].weight_text = std::move(*text);
+    share_members(slices[i], (*tenths)[i]);
+  }
 }
 
 std::vector<AllocationSlice> asset_class_slices(const std::vector<AllocationHolding>& holdings,
@@ -332,7 +402,7 @@ std::vector<AllocationSlice> asset_class_slices(const std::vector<AllocationHold
     }
     out.push_back(std::move(*slice));
   }
-  share_one_whole(out);
+  share_one_whole(out, cash_row(out));
   return out;
 }
 
@@ -382,7 +452,7 @@ std::vector<AllocationSlice> sector_slices(const std::vector<AllocationHolding>&
     made.emplace_back(buckets[i]->total, std::move(*slice));
   }
   sort_largest_first(made);
-  return unwrap(std::move(made));
+  return unwrap(std::move(made), true);
 }
 
 std::vector<AllocationSlice> region_slices(const std::vector<AllocationHolding>& holdings,
@@ -423,7 +493,7 @@ std::vector<AllocationSlice> region_slices(const std::vector<AllocationHolding>&
     made.emplace_back(bucket.total, std::move(*slice));
   }
   sort_largest_first(made);
-  return unwrap(std::move(made));
+  return unwrap(std::move(made), true);
 }
 
 std::vector<AllocationSlice> grouped_slices(const std::vector<AllocationHolding>& holdings,
@@ -456,7 +526,7 @@ std::vector<AllocationSlice> grouped_slices(const std::vector<AllocationHolding>
     made.emplace_back(g.bucket.total, std::move(*slice));
   }
   sort_largest_first(made);
-  return unwrap(std::move(made));
+  return unwrap(std::move(made), false);
 }
 
 AssetClassTargets asset_class_targets(const core::config::LayeredConfig& config) {

@@ -7,8 +7,9 @@
 //
 // Weights and drifts are shown as texts at one fraction digit, then "%". The slices of one
 // list are shares of one whole: their weights are rounded so that they add up to 100.0%
-// (largest remainder). A drift is cut (not rounded) and adds an explicit sign; "—" stands
-// for no target. A fund's share that its sector or region profile leaves out counts as
+// (largest remainder), the cash row first on its own so it reads alike in every scheme, and
+// the members of a slice add up to the slice's weight. A drift is cut (not rounded) and adds an explicit
+// sign; "—" stands for no target. A fund's share that its sector or region profile leaves out counts as
 // "Unclassified" or "Unknown", so every scheme adds up to the same total. A slice's value,
 // weight and drift also travel as numbers, which sums and sizes read.
 
@@ -134,11 +135,17 @@ std::optional<std::string> drift_text(const core::Decimal& percent);
 // Texts of shares of one whole at one fraction digit that add up to exactly what the
 // shares add up to (100.0% for a whole): each share is cut to a tenth, then the tenths
 // still missing go one each to the largest remainders cut off, the earlier share first on
-// a tie. Shares that make no whole (a negative one, or none above zero) are each cut on
-// their own; so is a share that cannot be written at one digit ("" then).
-std::vector<std::string> whole_weight_texts(const std::vector<core::Decimal>& percents);
-// The slices' weight texts from their weights, as whole_weight_texts writes them.
-void share_one_whole(std::vector<AllocationSlice>& slices);
+// a tie. A `settled` share is rounded half to even on its own first and the others share
+// what it leaves, so a row every table of a page has (cash) reads the same in each of them
+// whatever the other rows are; where that cannot make the whole, it is shared as the rest.
+// Shares that make no whole (a negative one, or none above zero) are each cut on their own;
+// so is a share that cannot be written at one digit ("" then).
+std::vector<std::string> whole_weight_texts(const std::vector<core::Decimal>& percents,
+                                            std::optional<size_t> settled = std::nullopt);
+// The slices' weight texts from their weights, as whole_weight_texts writes them; then each
+// slice's members, as shares of the same whole, rounded together so that they add up to
+// their slice's weight text (each cut on its own when they cannot: a negative member).
+void share_one_whole(std::vector<AllocationSlice>& slices, std::optional<size_t> settled = std::nullopt);
 
 inline constexpr std::string_view kNoTarget = "\u2014";
 
