@@ -67,12 +67,9 @@ QWidget* sync_state(const SyncState& st) {
 
 std::vector<logic::TransactionSyncRow> history() {
   return {
-      {"Fidelity Brokerage ··4821", {}, std::string("2026-03-09"), std::string("2026-03-09 buy 12 VTI")},
+      {"Fidelity Brokerage ··4821", {}, std::string("2026-03-09"), std::string("2026-03-09")},
       {"Schwab Roth IRA ··0917", {}, std::string("2026-03-06"), std::nullopt},
-      {"Robinhood Individual ··5530",
-       {"AAPL buy 2026-02-03", "MSFT sell 2026-02-05"},
-       std::string("2026-03-09"),
-       std::nullopt},
+      {"Robinhood Individual ··5530", {"AAPL", "MSFT"}, std::string("2026-03-09"), std::nullopt},
       {"Vanguard 401(k) ··2208", {}, std::nullopt, std::nullopt},
   };
 }

@@ -122,8 +122,8 @@ QWidget* sync_pieces(const SyncPieces& p, double width, double height = 300) {
 
 std::vector<app::settings::TransactionSyncRow> two_accounts() {
   return {
-      {"Fidelity Brokerage ··4821", {}, std::string("2026-03-09"), std::string("2026-03-09 buy 12 VTI")},
-      {"Schwab Roth IRA ··0917", {"AAPL buy 2026-02-03"}, std::string("2026-03-02"), std::nullopt},
+      {"Fidelity Brokerage ··4821", {}, std::string("2026-03-09"), std::string("2026-03-09")},
+      {"Schwab Roth IRA ··0917", {"AAPL"}, std::string("2026-03-02"), std::nullopt},
   };
 }
 

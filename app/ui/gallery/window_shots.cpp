@@ -118,6 +118,9 @@ void load_failed_shot(toolkit::View& page) {
   using namespace window_shots_parts;
   auto s = with_portfolio();
   s.portfolio.portfolio_not_ready.set(true);
+  // A start that failed holds no totals, as one still loading.
+  s.portfolio.total_value_text.set("");
+  s.portfolio.change_text.set("");
   s.portfolio.portfolio_load_error.set(std::string(
       "The database could not be opened: it is locked by another process (vek.db). Close the other "
       "copy of the application and try again."));
