@@ -36,7 +36,7 @@ std::vector<ActivityEntry> attempt() {
 notices::StatusAreaInputs inputs(std::optional<app::status::ProgressLabel> label,
                                  std::vector<ActivityEntry> entries) {
   notices::StatusAreaInputs in;
-  in.sync_text = "Last sync: 09:02:41";
+  in.sync_text = "Last sync: 09:02";
   in.entries = std::move(entries);
   in.log_open = reactive::create_signal(false);
   in.today = std::chrono::year_month_day{std::chrono::year{2026}, std::chrono::January, std::chrono::day{1}};

@@ -48,7 +48,7 @@ std::vector<Shot> take(testing::Running& app, int height) {
   // The window's bridge writes its own sync label ("Not synced" here) on every tick, at
   // whatever moment a loaded machine lets it: each picture sets the fixed one again after the
   // last drain before it.
-  const std::optional<std::string> sync_label = "Last sync: 14:03:27";
+  const std::optional<std::string> sync_label = "Last sync: 14:03";
   auto shoot = [&](const char* caption) {
     for (int tries = 0; tries < 20; ++tries) {
       rest(app);

@@ -140,7 +140,7 @@ void small_pieces_sheet(toolkit::View& page) {
   panel->add(rule());
   panel->add(text("12:04:31  Prices updated"));
   panel->add(rule());
-  panel->add(text("Last sync: 12:04:31"));
+  panel->add(text("Last sync: 12:04"));
   shared_row->add(captioned(QStringLiteral("activity-divider"), panel));
   auto* both = flow(12, 12, app::theme::AlignItems::Start, false);
   both->add(fill_when(true));

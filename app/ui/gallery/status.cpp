@@ -74,7 +74,7 @@ toolkit::View* framed(QWidget* view) {
 toolkit::View* update_row(std::optional<app::state::ReleaseDetails> release,
                           app::state::UpdateProgress update, bool offline = false) {
   notices::StatusAreaInputs in = inputs(false);
-  in.sync_text = "Last sync: 14:03:09";
+  in.sync_text = "Last sync: 14:03";
   in.entries.clear();
   in.demo = false;
   in.fx = {};
@@ -95,7 +95,7 @@ void status_sheet(toolkit::View& page) {
   collapsed->add(captioned(QStringLiteral("syncing, rates for USD 3 days old, demo data, a note saving"),
                            framed(notices::activity_panel(inputs(false)))));
   notices::StatusAreaInputs empty = inputs(false);
-  empty.sync_text = "Last sync: 14:03:09";
+  empty.sync_text = "Last sync: 14:03";
   empty.entries.clear();
   empty.demo = false;
   empty.fx.missing = {core::Currency::JPY};
