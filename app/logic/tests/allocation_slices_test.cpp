@@ -436,28 +436,37 @@ TEST_F(AllocationSlices, GroupedSchemesColourByKeyOrder) {
             (std::vector<std::string>{"Unknown"}));
 }
 
-TEST_F(AllocationSlices, TargetsKeepEveryBinaryDigitAndDrive0Drifts) {
+TEST_F(AllocationSlices, TargetsReadAsTypedSoAWeightOnTargetDriftsZero) {
   const auto config = layers_of(
       "[allocation.targets]\nequity = 0.6\nfixed_income = 0.4\netf = 0.1\nother = nan\nbonds = 0.5\n");
   const AssetClassTargets targets = asset_class_targets(config);
   ASSERT_EQ(targets.size(), 3u);
-  EXPECT_LT(targets.at(AssetClass::Equity), dec("0.6"));
-  EXPECT_GT(targets.at(AssetClass::Etf), dec("0.1"));
+  EXPECT_EQ(targets.at(AssetClass::Equity), dec("0.6"));
+  EXPECT_EQ(targets.at(AssetClass::Etf), dec("0.1"));
   EXPECT_FALSE(targets.contains(AssetClass::Other));
 
-  // Equity at exactly 60 % sits a hair above its binary target, fixed income at 40 % a hair
-  // below 0.4's binary value: both read 0.0%, on target. The ETF target has
-  // no holdings, so no slice; Cash has no target.
+  // Equity at exactly 60 % and fixed income at 40 % sit on their targets. The ETF target has
+  // no holdings, so no slice, yet its 10 % is missed whole; Cash has no target.
   const std::vector<AllocationHolding> rows{row("AAPL", "600"), row("BND", "400", 3), cash("0")};
   auto slices = asset_class_slices(rows, {}, false, targets, Currency::USD);
   ASSERT_EQ(labels(slices), (std::vector<std::string>{"Cash", "Equity", "Fixed Income"}));
   EXPECT_EQ(slices[0].drift_text, kNoTarget);
-  EXPECT_TRUE(slices[0].drift_non_negative);
   EXPECT_EQ(slices[1].drift_text, "0.0%");
-  EXPECT_TRUE(slices[1].drift_non_negative);
   EXPECT_EQ(slices[2].drift_text, "0.0%");
-  EXPECT_FALSE(slices[2].drift_non_negative);
-  EXPECT_EQ(total_drift(config, slices).state, TotalDrift::State::Within);
+  EXPECT_TRUE(slices[1].drift && slices[1].drift->is_zero());
+  EXPECT_TRUE(slices[2].drift && slices[2].drift->is_zero());
+  EXPECT_NEAR(total_drift(config, slices).total, 5.0, 1e-9);
+
+  // The drift is cut toward zero, so a target's binary neighbour would cost a tenth: all of
+  // the portfolio in equity against 55 % drifts +45.0, against 45 % +55.0.
+  for (const auto& [target, shown] : {std::pair{"0.55", "+45.0%"}, std::pair{"0.45", "+55.0%"}}) {
+    const auto whole = asset_class_slices(
+        {row("AAPL", "1000")}, {}, false,
+        asset_class_targets(layers_of(std::string("[allocation.targets]\nequity = ") + target + "\n")),
+        Currency::USD);
+    ASSERT_EQ(whole.size(), 1u);
+    EXPECT_EQ(whole[0].drift_text, shown) << target;
+  }
 }
 
 TEST_F(AllocationSlices, TotalDriftSumsTheSlicesDrifts) {
@@ -480,6 +489,20 @@ TEST_F(AllocationSlices, TotalDriftSumsTheSlicesDrifts) {
   // The figures count, not their cut texts: 2.56 and -2.56 points make 2.56, not 2.5.
   EXPECT_DOUBLE_EQ(total_drift(defaults, with_drifts({"2.56", "-2.56"})).total, 2.56);
   EXPECT_EQ(total_drift(defaults, with_drifts({std::nullopt})), TotalDrift{});
+
+  // Targets for classes with nothing in them count whole: all in equity against 55 %, with
+  // ETF 25, fixed income 15 and cash 5, is 45 points over and 45 under.
+  const auto targeted = layers_of(
+      "[allocation]\ntarget_drift_threshold = 0.5\n[allocation.targets]\nequity = 0.55\netf = 0.25\n"
+      "fixed_income = 0.15\ncash = 0.05\n");
+  const auto all_equity =
+      asset_class_slices({row("AAPL", "1000")}, {}, false, asset_class_targets(targeted), Currency::USD);
+  ASSERT_EQ(labels(all_equity), std::vector<std::string>{"Equity"});
+  EXPECT_EQ(all_equity[0].drift_text, "+45.0%");
+  const TotalDrift whole = total_drift(targeted, all_equity);
+  EXPECT_EQ(whole.state, TotalDrift::State::Within);
+  EXPECT_NEAR(whole.total, 45.0, 1e-9);
+  EXPECT_EQ(total_drift(targeted, {}), TotalDrift{}) << "nothing held, nothing to drift from";
 }
 
 TEST_F(AllocationSlices, AmountsBeyondTheDecimalRangeGiveNoSlices) {

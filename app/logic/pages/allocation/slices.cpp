@@ -536,7 +536,9 @@ AssetClassTargets asset_class_targets(const core::config::LayeredConfig& config)
     const auto cls = static_cast<AssetClass>(i);
     auto it = targets.find(std::string(asset_class_target_key(cls)));
     if (it == targets.end() || !std::isfinite(it->second)) continue;
-    if (auto exact = core::Decimal::from_double_exact(it->second)) out.emplace(cls, *exact);
+    // As typed: 0.55 is 55 %, not its binary neighbour, so a whole portfolio in a class with a
+    // 55 % target drifts +45.0, not +44.9 once the drift is cut.
+    if (auto typed = core::Decimal::from_double_shortest(it->second)) out.emplace(cls, *typed);
   }
   return out;
 }
@@ -550,6 +552,16 @@ TotalDrift total_drift(const core::config::LayeredConfig& config,
     if (!s.drift) continue;
     any = true;
     sum += std::abs(s.drift->to_double());
+  }
+  // A class with a target and nothing in it misses its whole target: without it a portfolio
+  // all in equity against 55 % would read half its drift. Nothing held drifts from nothing.
+  if (slices.empty()) return {};
+  for (const auto& [cls, target] : asset_class_targets(config)) {
+    const std::string_view label = asset_class_label(cls);
+    if (std::any_of(slices.begin(), slices.end(), [&](const AllocationSlice& s) { return s.label == label; }))
+      continue;
+    any = true;
+    sum += std::abs(target.to_double()) * 100;
   }
   if (!any) return {};
   const double total = 0.5 * sum;

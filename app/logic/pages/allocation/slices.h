@@ -110,12 +110,12 @@ std::vector<AllocationSlice> grouped_slices(const std::vector<AllocationHolding>
                                             const AccountFilter& accounts, bool exclude_cash,
                                             AllocationScheme scheme, core::Currency base);
 
-// From `allocation.targets`: every binary digit of each float is kept, so a weight equal
-// to a typed target drifts by +0.0% or -0.0%. Missing, non-finite and out-of-range values
-// give no target.
+// From `allocation.targets`, each as the shortest decimal that reads back as its float (the
+// number as typed). Missing, non-finite and out-of-range values give no target.
 AssetClassTargets asset_class_targets(const core::config::LayeredConfig& config);
 
-// Half the sum of the slices' absolute drifts, against the threshold
+// Half the sum of the slices' absolute drifts, a targeted class without a slice counting
+// its whole target, against the threshold
 // `allocation.target_drift_threshold` (a fraction).
 TotalDrift total_drift(const core::config::LayeredConfig& config, const std::vector<AllocationSlice>& slices);
 
