@@ -8,6 +8,8 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/tests/toast_fixture.h"
+#include "core/theme/token.h"
+#include "data/themes/load.h"
 
 namespace vek::app::components {
 namespace {
@@ -269,7 +271,7 @@ TEST(MiniTableLooks, MissingPrimaryAndBorderKeysDrawGrey) {
   EXPECT_EQ(tone_color(CellTone::Primary), theme::kFallbackGrey);
   EXPECT_EQ(summary_separator_style(300).border_top.color, theme::kFallbackGrey);
   EXPECT_EQ(derivation_underline_style().border_bottom.color, theme::kFallbackGrey);
-  EXPECT_EQ(tone_color(CellTone::Muted), theme::color(ThemeToken::TextTertiary));
+  EXPECT_EQ(tone_color(CellTone::Muted), theme::color(ThemeToken::TextSecondary));
   EXPECT_EQ(tone_color(static_cast<CellTone>(9)), theme::color(ThemeToken::TextSecondary));
 
   const theme::StyleRecord last = data_row_style(false, 300, RowKind::Highlight, true);
@@ -279,6 +281,34 @@ TEST(MiniTableLooks, MissingPrimaryAndBorderKeysDrawGrey) {
   EXPECT_EQ(data_row_style(false, 300, RowKind::Summary, false).padding.top, 3);
   EXPECT_EQ(aligned_cell_box_style(68, 0, true).justify_content, theme::JustifyContent::Start);
   scope.dispose();
+}
+
+// Every text of a mini table is one a person reads (the header, a median row, a company's
+// name under its ticker, a filing's date): 4.5:1 on every surface a table sits on, in every
+// built-in theme.
+TEST(MiniTableLooks, EveryTextReadsAtFourAndAHalfToOneInEveryBuiltInTheme) {
+  auto theme_signal =
+      reactive::Scope::root().run([] { return reactive::create_signal(core::theme::built_in_default()); });
+  theme::install_theme_signal(theme_signal);
+  for (const core::theme::Theme& t : data::themes::load_all(std::nullopt)) {
+    SCOPED_TRACE(t.name);
+    theme_signal.set(t);
+    const std::pair<const char*, core::theme::Color> inks[] = {
+        {"header", *header_label_style().color},
+        {"row label", *row_label_style(RowKind::Normal).color},
+        {"summary label", *row_label_style(RowKind::Summary).color},
+        {"sublabel", *sublabel_style().color},
+        {"subtext", *subtext_style().color},
+        {"muted cell", tone_color(CellTone::Muted)},
+        {"secondary cell", tone_color(CellTone::Secondary)},
+        {"negative cell", tone_color(CellTone::Negative)},
+    };
+    for (const ThemeToken surface : {ThemeToken::BgPrimary, ThemeToken::BgSurface, ThemeToken::BgElevated})
+      for (const auto& [name, ink] : inks)
+        EXPECT_GE(theme::contrast_ratio(ink, theme::color(surface)), 4.5 - 1e-9)
+            << name << " on " << core::theme::token_name(surface);
+  }
+  theme_signal.set(core::theme::built_in_default());
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 
 #include "app/logic/kit/components/scatter.h"
 #include "app/logic/kit/components/sparkline.h"
+#include "app/logic/kit/theme/colors.h"
 #include "core/theme/theme.h"
+#include "data/themes/load.h"
 
 namespace vek::app::components {
 namespace {
@@ -213,6 +215,28 @@ TEST_F(ScatterPointerTest, TheSceneDrawsPointsLabelsAndTheHoverTooltip) {
   const auto lines = ops_of<charts::DrawText>(hovered_scene);
   EXPECT_EQ(lines[lines.size() - 3].text, "BBB · BBB Inc");
   EXPECT_EQ(lines[lines.size() - 1].top_left.y, box.y0 + 8 + 22);
+}
+
+// The hover card's figures and the axis ticks are read, in every built-in theme: 4.5:1 on the
+// card and on the surface the chart sits on.
+TEST_F(ScatterPointerTest, TicksAndTheHoverCardReadAtFourAndAHalfToOne) {
+  pointer.inside = true;
+  pointer.at = {250, 150};
+  for (const core::theme::Theme& t : data::themes::load_all(std::nullopt)) {
+    SCOPED_TRACE(t.name);
+    const auto look = charts::look_of(t, "Inter");
+    const auto scene = scatter_scene(data, 300, 200, pointer, 1, look, fixed_measure);
+    const auto boxes = ops_of<charts::FillRoundedRect>(scene);
+    ASSERT_EQ(boxes.size(), 1u);
+    const core::theme::Color surface = *core::theme::token_color(t, core::theme::ThemeToken::BgSurface);
+    const auto texts = ops_of<charts::DrawText>(scene);
+    ASSERT_GE(texts.size(), 3u);
+    for (size_t i = 0; i < texts.size(); ++i) {
+      const bool on_card = i + 3 >= texts.size();
+      EXPECT_GE(theme::contrast_ratio(texts[i].color, on_card ? boxes[0].color : surface), 4.5 - 1e-9)
+          << texts[i].text;
+    }
+  }
 }
 
 // Companies on one x (the same growth) pile up: each label is drawn only where it crosses

@@ -283,7 +283,8 @@ InfoCard derivation_card(const core::Derivation& derivation) {
 core::theme::Color tone_color(CellTone tone) {
   switch (tone) {
     case CellTone::Primary: return own_color(ThemeToken::TextPrimary);
-    case CellTone::Muted: return theme::color(ThemeToken::TextTertiary);
+    // Muted cells carry figures too (a median, a filing's date): quieter than primary, yet read.
+    case CellTone::Muted: return theme::color(ThemeToken::TextSecondary);
     case CellTone::Positive: return theme::color(ThemeToken::TextPositive);
     case CellTone::Negative: return theme::color(ThemeToken::TextNegative);
     case CellTone::Accent: return theme::color(ThemeToken::TextAccent);
@@ -293,7 +294,7 @@ core::theme::Color tone_color(CellTone tone) {
 }
 
 StyleRecord header_label_style() {
-  return text_of(10, theme::current().fonts.weight_strong, theme::color(ThemeToken::TextTertiary));
+  return text_of(10, theme::current().fonts.weight_strong, theme::color(ThemeToken::TextSecondary));
 }
 
 StyleRecord row_label_style(RowKind kind) {
@@ -302,14 +303,14 @@ StyleRecord row_label_style(RowKind kind) {
     case RowKind::Highlight:
       return text_of(caption(), fonts.weight_strong, theme::color(ThemeToken::TextAccent));
     case RowKind::Summary:
-      return text_of(caption(), fonts.weight_normal, theme::color(ThemeToken::TextTertiary));
+      return text_of(caption(), fonts.weight_normal, theme::color(ThemeToken::TextSecondary));
     case RowKind::Normal: break;
   }
   return text_of(caption(), fonts.weight_normal, theme::color(ThemeToken::TextSecondary));
 }
 
 StyleRecord sublabel_style() {
-  StyleRecord s = text_of(10, theme::current().fonts.weight_normal, theme::color(ThemeToken::TextTertiary));
+  StyleRecord s = text_of(10, theme::current().fonts.weight_normal, theme::color(ThemeToken::TextSecondary));
   s.font_weight.reset();
   return s;
 }
@@ -326,7 +327,7 @@ StyleRecord value_style(CellTone tone, bool has_action) {
 StyleRecord subtext_style() {
   StyleRecord s;
   s.font_size = 9.5F;
-  s.color = theme::color(ThemeToken::TextTertiary);
+  s.color = theme::color(ThemeToken::TextSecondary);
   s.text_overflow = theme::TextOverflow::Clip;
   return s;
 }

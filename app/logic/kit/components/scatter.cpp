@@ -194,7 +194,7 @@ Scene scatter_scene(const ScatterData& data, double width, double height, const 
   if (!layout) return scene;
   const Rect plot = layout->plot;
   const Color grid = charts::token_color(look, ThemeToken::BorderSubtle);
-  const Color tick_ink = charts::token_color(look, ThemeToken::TextTertiary);
+  const Color tick_ink = charts::token_color(look, ThemeToken::TextSecondary);
   const charts::TextStyle plain = scatter_text_style(look, false);
 
   for (double t : nice_ticks(layout->y_min, layout->y_max)) {
@@ -267,7 +267,7 @@ Scene scatter_scene(const ScatterData& data, double width, double height, const 
     charts::TextStyle style;
     Color ink;
   };
-  const Color secondary = charts::token_color(look, ThemeToken::TextTertiary);
+  const Color secondary = charts::token_color(look, ThemeToken::TextSecondary);
   const Line lines[] = {
       {p.label + " · " + p.name, bold, charts::direct_color(look, ThemeToken::TextPrimary)},
       {data.x_title + ": " + scatter_tooltip_value(p.x, data.x_percent), plain, secondary},
