@@ -8,15 +8,25 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/store.h"
+#include "app/logic/pages/overview_grid/activity_rows.h"
+#include "app/logic/pages/overview_grid/events_list.h"
 #include "app/logic/pages/overview_grid/list_derivations.h"
 #include "app/logic/pages/overview_grid/metric_catalog.h"
+#include "app/logic/pages/overview_grid/page.h"
+#include "app/logic/pages/overview_grid/paged_list.h"
 #include "app/logic/pages/overview_grid/performance_widget.h"
 #include "app/logic/pages/overview_grid/renderer.h"
 #include "app/logic/pages/overview_grid/risk_rows.h"
+#include "app/logic/pages/overview_grid/styles.h"
+#include "app/logic/pages/overview_grid/tags_widget.h"
 #include "app/logic/pages/performance/metrics_panel.h"
 #include "app/logic/tests/overview_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/window/catalog/catalog.h"
+#include "core/theme/token.h"
+#include "data/themes/load.h"
 
 namespace vek::app::overview_grid {
 namespace {
@@ -347,6 +357,45 @@ TEST(PerformanceMetricsPanel, TextsByKind) {
   EXPECT_EQ(ratio_text(1.234), "1.23");
   EXPECT_EQ(ratio_text(-0.5), "-0.50");
   EXPECT_EQ(ratio_text(std::numeric_limits<double>::infinity()), "\u2014");
+}
+
+// The page's small texts are figures and their names (the date and quote age, "Data to Jun
+// 30", a tile's caption, a trade's date, a tag's count, "1-4 of 15"): each reads 4.5:1 on the
+// page and on a card in every built-in theme. Only a missing figure's "—" may be faint.
+TEST(OverviewReadTexts, ReachFourAndAHalfToOneInEveryBuiltInTheme) {
+  auto theme_signal =
+      reactive::Scope::root().run([] { return reactive::create_signal(core::theme::built_in_default()); });
+  theme::install_theme_signal(theme_signal);
+  const std::pair<const char*, theme::StyleRecord (*)()> styles[] = {
+      {"date line", date_line_style},
+      {"empty grid", empty_grid_label_style},
+      {"placeholder detail", placeholder_detail_style},
+      {"row's second text", widget_secondary_label_style},
+      {"empty widget", widget_empty_label_style},
+      {"stat caption", stat_caption_style},
+      {"count pill", mono_pill_style},
+      {"shortcut hint", mono_link_10_style},
+      {"more chip", [] { return more_chip_style(20); }},
+      {"card subtitle", card_subtitle_style},
+      {"income caption", income_caption_style},
+      {"event heading", event_header_style},
+      {"event date", event_date_style},
+      {"trade date", activity_date_style},
+      {"pager range", pager_range_style},
+      {"tag count", tag_count_style},
+  };
+  for (const core::theme::Theme& t : data::themes::load_all(std::nullopt)) {
+    SCOPED_TRACE(t.name);
+    theme_signal.set(t);
+    for (const auto& [name, style] : styles) {
+      const theme::StyleRecord s = style();
+      ASSERT_TRUE(s.color) << name;
+      for (const ThemeToken surface : {ThemeToken::BgPrimary, ThemeToken::BgSurface})
+        EXPECT_GE(theme::contrast_ratio(*s.color, theme::color(surface)), 4.5 - 1e-9)
+            << name << " on " << core::theme::token_name(surface);
+    }
+  }
+  theme_signal.set(core::theme::built_in_default());
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ StyleRecord activity_ticker_style() {
 StyleRecord activity_amount_style(Token tone) { return mono_text_style(11, tone); }
 
 StyleRecord activity_date_style() {
-  StyleRecord s = mono_text_style(10, Token::TextTertiary);
+  StyleRecord s = mono_text_style(10, Token::TextSecondary);
   s.flex_shrink = 0;
   return s;
 }

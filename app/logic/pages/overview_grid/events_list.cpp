@@ -182,7 +182,7 @@ StyleRecord income_figure_style() {
 StyleRecord income_caption_style() {
   StyleRecord s;
   s.font_size = 10;
-  s.color = theme::color(Token::TextTertiary);
+  s.color = theme::color(Token::TextSecondary);
   return s;
 }
 
@@ -203,7 +203,7 @@ StyleRecord event_header_style() {
   StyleRecord s = widget_list_row_style();
   s.font_size = 10;
   s.font_weight = theme::current().fonts.weight_strong;
-  s.color = theme::color(Token::TextTertiary);
+  s.color = theme::color(Token::TextSecondary);
   s.padding.left = 4;
   return s;
 }
@@ -223,7 +223,7 @@ StyleRecord event_icon_style(bool filing) {
 }
 
 StyleRecord event_date_style() {
-  StyleRecord s = mono_text_style(10.5F, Token::TextTertiary);
+  StyleRecord s = mono_text_style(10.5F, Token::TextSecondary);
   s.flex_shrink = 0;
   return s;
 }

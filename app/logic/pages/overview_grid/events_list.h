@@ -94,7 +94,7 @@ StyleRecord income_figure_style();
 StyleRecord income_caption_style();
 StyleRecord income_value_style();
 StyleRecord events_section_style();
-// A heading row: the list row, 10 strong tertiary, 4 more on the left.
+// A heading row: the list row, 10 strong secondary, 4 more on the left.
 StyleRecord event_header_style();
 // The 20 px badge round the 11 px icon.
 StyleRecord event_badge_style();

@@ -192,7 +192,7 @@ StyleRecord title_row_style() {
 
 StyleRecord date_line_style() {
   using namespace page_detail;
-  StyleRecord s = plain(11, Token::TextTertiary);
+  StyleRecord s = plain(11, Token::TextSecondary);
   s.font_family = theme::resolve_font_family(theme::current().fonts.mono, "monospace");
   return s;
 }
@@ -309,7 +309,7 @@ StyleRecord remove_corner_button_style() {
 StyleRecord empty_grid_label_style() {
   using namespace page_detail;
   const core::theme::Theme t = theme::current();
-  StyleRecord s = plain(static_cast<float>(t.fonts.size_small * t.fonts.scale), Token::TextTertiary);
+  StyleRecord s = plain(static_cast<float>(t.fonts.size_small * t.fonts.scale), Token::TextSecondary);
   s.padding = {24, 24, 24, 24};
   return s;
 }
@@ -336,7 +336,7 @@ StyleRecord placeholder_title_style() {
 }
 
 StyleRecord placeholder_detail_style() {
-  return page_detail::plain(11, core::theme::ThemeToken::TextTertiary);
+  return page_detail::plain(11, core::theme::ThemeToken::TextSecondary);
 }
 
 }  // namespace vek::app::overview_grid

@@ -156,7 +156,7 @@ StyleRecord pager_range_style() {
   StyleRecord s;
   s.font_family = theme::resolve_font_family(t.fonts.mono, "monospace");
   s.font_size = 10;
-  s.color = theme::color(t, Token::TextTertiary);
+  s.color = theme::color(t, Token::TextSecondary);
   return s;
 }
 

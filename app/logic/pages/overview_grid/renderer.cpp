@@ -220,7 +220,7 @@ StyleRecord card_title_style() {
 StyleRecord card_subtitle_style() {
   StyleRecord s;
   s.font_size = 10.5F;
-  s.color = theme::color(renderer_detail::Token::TextTertiary);
+  s.color = theme::color(renderer_detail::Token::TextSecondary);
   s.flex_shrink = 1;
   s.min_width = theme::Length::px(0);
   s.text_overflow = theme::TextOverflow::Ellipsis;

@@ -128,7 +128,7 @@ StyleRecord mono_value_cell_style(double width) {
 }
 
 StyleRecord widget_secondary_label_style() {
-  StyleRecord s = styles_detail::plain(11, Token::TextTertiary);
+  StyleRecord s = styles_detail::plain(11, Token::TextSecondary);
   styles_detail::ellipsis_fill(s);
   return s;
 }
@@ -137,7 +137,7 @@ StyleRecord widget_empty_label_style() {
   const core::theme::Theme t = theme::current();
   StyleRecord s;
   s.font_size = theme::scaled_size(t, t.fonts.size_small);
-  s.color = theme::color(t, Token::TextTertiary);
+  s.color = theme::color(t, Token::TextSecondary);
   s.padding.top = 12;
   s.padding.bottom = 12;
   // A message longer than a small card is wide goes on in a second line.
@@ -152,7 +152,7 @@ StyleRecord option_caption_style() {
   return s;
 }
 
-StyleRecord stat_caption_style() { return styles_detail::plain(10, Token::TextTertiary); }
+StyleRecord stat_caption_style() { return styles_detail::plain(10, Token::TextSecondary); }
 StyleRecord stat_value_style(Token tone) { return styles_detail::mono_strong(12, tone); }
 
 StyleRecord mono_value_11_end_style() {
@@ -187,7 +187,7 @@ StyleRecord mono_10_5_secondary_style() {
 }
 
 StyleRecord mono_pill_style() {
-  StyleRecord s = styles_detail::mono(9.5F, Token::TextTertiary);
+  StyleRecord s = styles_detail::mono(9.5F, Token::TextSecondary);
   s.padding.left = 5;
   s.padding.right = 5;
   s.radius = 7;
@@ -197,7 +197,7 @@ StyleRecord mono_pill_style() {
 }
 
 StyleRecord mono_link_10_style() {
-  StyleRecord s = styles_detail::mono(10, Token::TextTertiary);
+  StyleRecord s = styles_detail::mono(10, Token::TextSecondary);
   s.cursor = theme::Cursor::Pointer;
   s.flex_shrink = 0;
   s.hover.edit().color = theme::color(Token::TextAccent);
@@ -239,7 +239,7 @@ StyleRecord secondary_fill_label_style() {
 StyleRecord primary_12_label_style() { return styles_detail::plain(12, Token::TextPrimary); }
 
 StyleRecord more_chip_style(double height) {
-  StyleRecord s = styles_detail::plain(10.5F, Token::TextTertiary);
+  StyleRecord s = styles_detail::plain(10.5F, Token::TextSecondary);
   s.padding.left = 4;
   s.padding.right = 4;
   s.height = theme::Length::px(height);

@@ -32,9 +32,9 @@ StyleRecord mono_cell_end_style(Token tone, double width);
 StyleRecord mono_symbol_cell_style(double width);
 // A bold fixed-width monospace 11.5 value in the primary tone.
 StyleRecord mono_value_cell_style(double width);
-// A row's secondary text: 11, tertiary, filling the room left and cut with an ellipsis.
+// A row's secondary text: 11, secondary, filling the room left and cut with an ellipsis.
 StyleRecord widget_secondary_label_style();
-// The message of an empty widget body: the theme's small size (scaled), tertiary, 12 above
+// The message of an empty widget body: the theme's small size (scaled), secondary, 12 above
 // and below, wrapped where the card is narrower than it.
 StyleRecord widget_empty_label_style();
 // The caption above an option control: 10.5, tertiary, no padding.

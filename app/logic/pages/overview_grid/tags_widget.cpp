@@ -145,7 +145,7 @@ StyleRecord tag_name_style() {
 }
 
 StyleRecord tag_count_style() {
-  StyleRecord s = tags_widget_detail::mono(10, Token::TextTertiary);
+  StyleRecord s = tags_widget_detail::mono(10, Token::TextSecondary);
   tags_widget_detail::fixed_width(s, 14);
   return s;
 }
