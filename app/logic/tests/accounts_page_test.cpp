@@ -89,9 +89,9 @@ TEST_F(AccountsPage, ARowReadsItsNameSubtitleAndActionsFromItsAccount) {
   snap.last_synced = "2026-03-05 14:03";
   EXPECT_EQ(row_subtitle(snap), "Snapshot \u00b7 no positions yet") << "even after a brokerage sync";
   snap.latest_snapshot = year{2026} / January / 5;
-  EXPECT_EQ(row_subtitle(snap), "Snapshot \u00b7 as of Jan 5");
+  EXPECT_EQ(row_subtitle(snap), "Snapshot \u00b7 as of Jan 5, 2026");
   snap.latest_snapshot = year{2025} / std::chrono::December / 25;
-  EXPECT_EQ(row_subtitle(snap), "Snapshot \u00b7 as of Dec 25");
+  EXPECT_EQ(row_subtitle(snap), "Snapshot \u00b7 as of Dec 25, 2025");
   AccountListRow ledger = row("l");
   EXPECT_EQ(row_subtitle(ledger), "Never") << "a manual ledger account shows the installation's sync text";
   ledger.latest_snapshot = year{2026} / January / 5;

@@ -65,10 +65,10 @@ TEST(SettingsAccountRow, TitleSubtitleAndButtonsFollowTheAccount) {
     r.institution = "manual";
     r.tracking = true;
     r.latest_snapshot = core::Date(std::chrono::sys_days(std::chrono::year(2026) / 3 / 5));
-    cases.push_back({"a manual institution says Manual once; the day is space padded",
+    cases.push_back({"a manual institution says Manual once; the date carries its year",
                      r,
                      "manual",
-                     "manual  \u00b7  Brokerage  \u00b7  as of Mar 5",
+                     "manual  \u00b7  Brokerage  \u00b7  as of Mar 5, 2026",
                      {true, true}});
   }
   {

@@ -8,6 +8,7 @@
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/window/display/account_names.h"
+#include "core/datetime.h"
 
 namespace vek::app::accounts {
 
@@ -65,11 +66,10 @@ std::string row_shown_name(const AccountListRow& row) {
   return own + std::string(rest);
 }
 
-std::string month_day_text(core::Date date) { return components::calendar_day_text(date); }
-
 std::string row_subtitle(const AccountListRow& row) {
   if (!row.tracking) return row.last_synced;
-  if (row.latest_snapshot) return "Snapshot \u00b7 as of " + month_day_text(*row.latest_snapshot);
+  // With its year: a snapshot may be months old, beside sync times that carry theirs.
+  if (row.latest_snapshot) return "Snapshot \u00b7 as of " + core::calendar_date_text(*row.latest_snapshot);
   return "Snapshot \u00b7 no positions yet";
 }
 

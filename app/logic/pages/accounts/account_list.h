@@ -52,9 +52,6 @@ std::string row_shown_name(const AccountListRow& row);
 // "Snapshot · no positions yet"; ledger tracking: the last brokerage sync.
 std::string row_subtitle(const AccountListRow& row);
 
-// "Jan 5": English month abbreviation and the day, unpadded.
-std::string month_day_text(core::Date date);
-
 // Which of the two actions a row offers: "Update positions" for snapshot tracking, "Change…"
 // unless an aggregator (SnapTrade, Plaid) feeds the account.
 struct RowActions {

@@ -13,6 +13,7 @@
 #include "app/logic/support/config/config.h"
 #include "app/logic/window/display/account_names.h"
 #include "core/currency.h"
+#include "core/datetime.h"
 #include "core/unicode.h"
 
 namespace vek::app::settings {
@@ -100,7 +101,7 @@ std::string account_subtitle(const AccountListRow& row) {
   const std::string_view via = accounts::linked_via_label(row.linked_via);
   if (!same_ascii_caseless(via, row.institution)) parts.emplace_back(via);
   if (row.tracking) {
-    parts.push_back(row.latest_snapshot ? "as of " + accounts::month_day_text(*row.latest_snapshot)
+    parts.push_back(row.latest_snapshot ? "as of " + core::calendar_date_text(*row.latest_snapshot)
                                         : std::string("no positions yet"));
   }
   std::string out;
