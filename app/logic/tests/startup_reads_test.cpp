@@ -96,7 +96,13 @@ TEST_F(StartupReads, TheLastSyncIsTheLaterReadableTime) {
   StartupState s;
   s.last_elapsed_ms = std::optional<std::string>("812");
   s.last_at = std::optional<std::string>("2026-03-05T09:14:00Z");
-  EXPECT_EQ(s.last_startup_line(), "812 ms — " + local("2026-03-05T09:14:00Z"));
+  // The startup's day as a person reads dates, never "2026-03-05".
+  const std::string line = s.last_startup_line().value_or("");
+  EXPECT_EQ(line, "812 ms — " + main::local_timestamp_text(
+                                    std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+                                        core::parse_rfc3339("2026-03-05T09:14:00Z").value())));
+  EXPECT_TRUE(line.find(", 2026 ") != std::string::npos) << line;
+  EXPECT_EQ(line.find("2026-03"), std::string::npos) << line;
 }
 
 TEST_F(StartupReads, AFailedReadLeavesTheOthers) {

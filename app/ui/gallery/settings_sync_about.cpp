@@ -78,7 +78,7 @@ ReleaseDetails release(std::string version, uint8_t outcome) {
   ReleaseDetails r;
   r.version = std::move(version);
   r.outcome = outcome;
-  r.checked_at = "2026-03-10 08:41";
+  r.checked_at = "Mar 10, 2026 08:41";
   return r;
 }
 
@@ -100,7 +100,7 @@ QWidget* about_state(const CardState& st, double width) {
   c.network_state = reactive::create_signal(st.network);
   c.check = reactive::create_trigger();
   c.install = reactive::create_trigger();
-  ctx.about.last_startup = reactive::create_signal(Stamp("812 ms \u2014 2026-03-10 08:40"));
+  ctx.about.last_startup = reactive::create_signal(Stamp("812 ms \u2014 Mar 10, 2026 08:40"));
   ctx.about.brokerage_user = reactive::create_signal(Stamp("7f3a9c2e-41d0-4b8e-9a55-c0ffee000042"));
   return settings_column(ui::settings::about_section(ctx), width, 520);
 }

@@ -108,7 +108,9 @@ std::optional<std::string> StartupState::last_startup_line() const {
   auto ms = setting_text(last_elapsed_ms);
   const auto at = startup_reads_detail::read_instant(last_at);
   if (!ms || !at) return std::nullopt;
-  return *ms + " ms — " + startup_reads_detail::local_minutes(*at);
+  // The day as every other date a person reads ("812 ms — Mar 5, 2026 09:14").
+  return *ms + " ms — " +
+         main::local_timestamp_text(std::chrono::time_point_cast<std::chrono::system_clock::duration>(*at));
 }
 
 StartupState load_startup_state(const data::RuntimeHandle& runtime, const data::SqliteRepository& repo) {

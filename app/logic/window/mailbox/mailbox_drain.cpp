@@ -270,8 +270,7 @@ void drain_ui_record(DrainContext& ctx, UiMailbox& m) {
     s.status.startup_state.set(std::move(*startup));
   }
   if (auto ms = m.startup_ms.take())
-    s.status.startup_time_line.set(std::to_string(*ms) + " ms — " +
-                                   local_time_format(ctx.clock->wall(), "%Y-%m-%d %H:%M"));
+    s.status.startup_time_line.set(std::to_string(*ms) + " ms — " + local_timestamp_text(ctx.clock->wall()));
   apply_market_data(ctx, m);
   apply_flow_results(ctx, m);
   for (auto& apply : std::exchange(m.finished_work, {}))
