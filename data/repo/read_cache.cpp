@@ -22,6 +22,9 @@ namespace read_cache_detail {
 constexpr size_t kKeptUnheld = 4;
 // Generations of bar stores remembered by their securities.
 constexpr size_t kPriceLog = 64;
+// The claims of the ledger and the bars, beside the keys of `get` (which never start so).
+constexpr std::string_view kLedgerKey = "\x01ledger";
+constexpr std::string_view kSeriesKey = "\x01series";
 
 struct Registry {
   std::mutex mu;
@@ -128,21 +131,57 @@ std::optional<ReadCache::Version> ReadCache::version() {
   return Version{epoch_, *(*row)->at(0).integer()};
 }
 
-std::shared_ptr<const void> ReadCache::find(std::string_view key, const Version& at) {
-  std::lock_guard lock(mu_);
-  auto it = entries_.find(key);
-  if (it == entries_.end() || !(it->second.at == at)) return nullptr;
-  return it->second.value;
+ReadCache::Claim& ReadCache::Claim::operator=(Claim&& other) noexcept {
+  if (this != &other) {
+    Claim gone(std::move(*this));
+    cache_ = std::exchange(other.cache_, nullptr);
+    key_ = std::move(other.key_);
+  }
+  return *this;
+}
+
+ReadCache::Claim::~Claim() {
+  if (!cache_) return;
+  {
+    std::lock_guard lock(cache_->mu_);
+    if (auto it = cache_->reading_.find(key_); it != cache_->reading_.end()) cache_->reading_.erase(it);
+  }
+  cache_->read_done_.notify_all();
+}
+
+ReadCache::Claim ReadCache::claim_locked(std::unique_lock<std::mutex>& lock, std::string_view key) {
+  read_done_.wait(lock, [&] { return !reading_.contains(key); });
+  reading_.emplace(key);
+  return Claim(this, std::string(key));
+}
+
+std::shared_ptr<const void> ReadCache::find_or_claim(std::string_view key, const Version& at, Claim& claim) {
+  std::unique_lock lock(mu_);
+  for (;;) {
+    auto it = entries_.find(key);
+    if (it != entries_.end() && it->second.at == at) return it->second.value;
+    if (!reading_.contains(key)) break;
+    // Another caller reads it: what it keeps may be what this one wants.
+    read_done_.wait(lock);
+  }
+  claim = claim_locked(lock, key);
+  return nullptr;
 }
 
 void ReadCache::keep(std::string_view key, const Version& at, std::shared_ptr<const void> value) {
   std::lock_guard lock(mu_);
+  ++reads_.values;
   if (at.epoch != epoch_) return;
   auto it = entries_.find(key);
   if (it == entries_.end())
     entries_.emplace(std::string(key), Entry{at, std::move(value)});
   else
     it->second = Entry{at, std::move(value)};
+}
+
+ReadCache::Reads ReadCache::reads() const {
+  std::lock_guard lock(mu_);
+  return reads_;
 }
 
 void ReadCache::clear() {
@@ -157,8 +196,12 @@ RepoResult<std::shared_ptr<const Ledger>> ReadCache::ledger(const SqliteReposito
   using namespace read_cache_detail;
   const auto at = version();
   std::shared_ptr<const LedgerRows> before;
+  Claim claim;
   {
-    std::lock_guard lock(mu_);
+    std::unique_lock lock(mu_);
+    if (at && ledger_ && ledger_at_ == at) return ledger_->ledger;
+    // A read under way may end at this version; after it, what it kept is the start.
+    claim = claim_locked(lock, kLedgerKey);
     if (at && ledger_ && ledger_at_ == at) return ledger_->ledger;
     before = ledger_;
   }
@@ -217,6 +260,7 @@ RepoResult<std::shared_ptr<const Ledger>> ReadCache::ledger(const SqliteReposito
   else
     rows->ledger = std::move(ledger);
   std::lock_guard lock(mu_);
+  ++reads_.ledger;
   if (at && at->epoch == epoch_) {
     ledger_ = rows;
     ledger_at_ = at;
@@ -226,6 +270,7 @@ RepoResult<std::shared_ptr<const Ledger>> ReadCache::ledger(const SqliteReposito
 
 RepoResult<std::shared_ptr<const core::valuation::SeriesMap>> ReadCache::price_series(
     const SqliteRepository& repo, std::span<const core::SecurityId> ids, uint32_t limit) {
+  using namespace read_cache_detail;
   std::vector<std::string> wanted;
   wanted.reserve(ids.size());
   for (const auto& id : ids) wanted.push_back(id.str());
@@ -233,13 +278,18 @@ RepoResult<std::shared_ptr<const core::valuation::SeriesMap>> ReadCache::price_s
   wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
   // Read before the bars: a store that commits meanwhile makes the next call read again.
   const uint64_t generation = price_generation();
+  auto fits = [&](const std::shared_ptr<const Series>& s) {
+    return s && s->generation == generation && s->limit == limit && s->ids == wanted;
+  };
   std::shared_ptr<const Series> before;
+  Claim claim;
   {
-    std::lock_guard lock(mu_);
+    std::unique_lock lock(mu_);
+    if (fits(series_)) return series_->map;
+    claim = claim_locked(lock, kSeriesKey);
     before = series_;
   }
-  if (before && before->generation == generation && before->limit == limit && before->ids == wanted)
-    return before->map;
+  if (fits(before)) return before->map;
 
   // Only the same securities as before are read in part, as the stores named them; a
   // new list is read whole.
@@ -288,6 +338,7 @@ RepoResult<std::shared_ptr<const core::valuation::SeriesMap>> ReadCache::price_s
   }
   auto next = std::make_shared<Series>(Series{generation, limit, std::move(wanted), std::move(map)});
   std::lock_guard lock(mu_);
+  ++reads_.series;
   series_ = next;
   return next->map;
 }

@@ -12,7 +12,12 @@
 // and only the rows whose text changed are decoded again. Bars follow the price
 // generation their writers count (below) instead of the data version, which every quote
 // or ledger write changes: after a bar store only the securities it wrote are read again.
+//
+// A read is shared: a caller that finds the same read already under way waits for it
+// and takes what it kept, so a start that fills the cache and the first call arriving
+// meanwhile read the database once between them.
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -23,6 +28,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/records.h"
@@ -43,17 +49,34 @@ class ReadCache {
   ReadCache& operator=(const ReadCache&) = delete;
   ~ReadCache();
 
-  // What `load` reads on the repository, kept under `key` while the version stays.
+  // What `load` reads on the repository, kept under `key` while the version stays; its
+  // failure is handed out as it is, and not kept. A load must not ask for its own key
+  // again, and reads everything it depends on itself: what it gives is kept at the
+  // version seen before it ran.
   template <class T, class F>
-  RepoResult<std::shared_ptr<const T>> get(std::string_view key, F&& load) {
+  auto get(std::string_view key, F&& load)
+      -> vek::Result<std::shared_ptr<const T>, typename decltype(load())::error_type> {
     const auto at = version();
-    if (at)
-      if (auto hit = find(key, *at)) return std::static_pointer_cast<const T>(hit);
+    Claim claim;
+    if (at) {
+      if (auto hit = find_or_claim(key, *at, claim)) return std::static_pointer_cast<const T>(hit);
+    }
     VEK_TRY(T value, load());
     auto shared = std::make_shared<const T>(std::move(value));
     if (at) keep(key, *at, shared);
     return shared;
   }
+
+  // How many times each kind of value was read from the database since the cache was
+  // made; a value taken from the cache, or from a read another caller shared, counts
+  // nothing.
+  struct Reads {
+    uint64_t ledger = 0;  // whole or in part
+    uint64_t series = 0;  // whole or in part
+    uint64_t values = 0;  // every `get` key together
+    friend bool operator==(const Reads&, const Reads&) = default;
+  };
+  Reads reads() const;
 
   // Every transaction, newest first (trade date, then id, both descending), the rows whose
   // stored text is unchanged taken over from the last read.
@@ -99,10 +122,29 @@ class ReadCache {
     std::shared_ptr<const core::valuation::SeriesMap> map;
   };
 
+  // The one read of a key under way; released (and its waiters woken) when it goes.
+  class Claim {
+   public:
+    Claim() = default;
+    Claim(ReadCache* cache, std::string key) : cache_(cache), key_(std::move(key)) {}
+    Claim(Claim&& other) noexcept
+        : cache_(std::exchange(other.cache_, nullptr)), key_(std::move(other.key_)) {}
+    Claim& operator=(Claim&& other) noexcept;
+    ~Claim();
+
+   private:
+    ReadCache* cache_ = nullptr;
+    std::string key_;
+  };
+
   explicit ReadCache(std::string path);
   // None when the file cannot be watched: then nothing is kept.
   std::optional<Version> version();
-  std::shared_ptr<const void> find(std::string_view key, const Version& at);
+  // The value kept under `key` at `at`; else, once no other read of the key is under
+  // way, null with `claim` holding this caller's read.
+  std::shared_ptr<const void> find_or_claim(std::string_view key, const Version& at, Claim& claim);
+  // Waits while `key` is read by another caller, then claims it (with `mu_` held).
+  Claim claim_locked(std::unique_lock<std::mutex>& lock, std::string_view key);
   void keep(std::string_view key, const Version& at, std::shared_ptr<const void> value);
 
   const std::string path_;
@@ -114,6 +156,9 @@ class ReadCache {
   std::shared_ptr<const LedgerRows> ledger_;
   std::optional<Version> ledger_at_;
   std::shared_ptr<const Series> series_;
+  std::set<std::string, std::less<>> reading_;  // keys whose read is under way
+  std::condition_variable read_done_;
+  Reads reads_;
 
   mutable std::mutex prices_mu_;
   uint64_t price_generation_ = 0;

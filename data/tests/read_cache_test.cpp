@@ -4,7 +4,12 @@
 // very list handed out before.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <limits>
+#include <thread>
+#include <vector>
 
 #include "data/import_commit/commit.h"
 #include "data/import_commit/prepare.h"
@@ -116,6 +121,42 @@ TEST_F(ReadCacheTest, ARowThatNoLongerDecodesFailsTheLedgerAndIsNotKept) {
   EXPECT_EQ(broken.error().fmt(), list_recent_transactions(*repo, 100).error().fmt());
   exec("UPDATE transactions SET trade_date = '2024-01-11' WHERE id = 't110'");
   expect_fresh(*repo);
+}
+
+TEST_F(ReadCacheTest, CallersOfAKeyWhoseReadIsUnderWayShareThatOneRead) {
+  ReadCache& cache = repo->read_cache();
+  const uint64_t reads_before = cache.reads().values;
+  std::atomic<int> loads{0}, asking{0};
+  std::promise<void> release;
+  const std::shared_future<void> released = release.get_future().share();
+  auto load = [&]() -> RepoResult<int> {
+    ++loads;
+    released.wait();
+    return 7;
+  };
+  std::vector<const int*> got(4, nullptr);
+  std::vector<std::thread> callers;
+  for (size_t i = 0; i < got.size(); ++i)
+    callers.emplace_back([&, i] {
+      ++asking;
+      auto value = cache.get<int>("shared", load);
+      if (value.ok()) got[i] = value->get();
+    });
+  while (asking < 4) std::this_thread::yield();
+  // Gives the others the moment to find the first read under way.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  release.set_value();
+  for (auto& c : callers) c.join();
+  EXPECT_EQ(loads, 1);
+  EXPECT_EQ(cache.reads().values, reads_before + 1);
+  for (const int* v : got) {
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v, got.front()) << "one value for every caller";
+  }
+  // A commit since: the next caller reads again.
+  exec("DELETE FROM transactions WHERE id = 't101'");
+  EXPECT_EQ(**cache.get<int>("shared", load), 7);
+  EXPECT_EQ(loads, 2);
 }
 
 core::PriceBar cache_bar(const char* security, int day_of_month, const char* close) {
