@@ -145,6 +145,12 @@ void start_server(const SupervisorInputs& in) {
                               handle.completion.sender()};
   socket::accept_loop(in.runtime, *listener, std::move(shared), handle.accept_task.sender(),
                       in.options.accept);
+  if (in.warm_up)
+    in.runtime.spawn(
+        [warm_up = in.warm_up, context, cancel = handle.cancel.child(), done = handle.completion.sender()] {
+          if (!cancel.cancelled()) warm_up(*context, cancel);
+          (void)done;  // held until here: the stop waits for the warm-up's reads
+        });
   if (auto refused = in.slot->store(std::move(handle))) {
     // The stop hook ran during the start: stopped as it would have stopped it.
     end_server(*refused);

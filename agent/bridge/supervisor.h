@@ -68,6 +68,11 @@ struct HostObjects {
 };
 using HostFactory = std::function<HostObjects()>;
 
+// Fills what the first calls read, on a worker, once the server listens: a call arriving
+// meanwhile shares its reads instead of making its own. It stops between its steps once
+// the cancel is set; the server's stop waits for it like for a session.
+using WarmUp = std::function<void(const AgentContext& context, const CancelToken& cancel)>;
+
 using PoolOpener = std::function<vek::Result<std::shared_ptr<vek::data::sql::Pool>, vek::data::DataError>(
     const std::filesystem::path& database)>;
 
@@ -97,6 +102,7 @@ struct SupervisorInputs {
   HostFactory hosts;                   // null: no host objects
   ResearchFactory research;            // null: no research source
   socket::RouterBuilder build_router;  // null: no tools
+  WarmUp warm_up;                      // null: the first calls read for themselves
   PoolOpener open_pool = open_read_only_pool;
   AgentAuditHook user_audit;   // the server's own start and stop
   AgentAuditHook agent_audit;  // the sessions' connects and disconnects

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <thread>
@@ -75,6 +76,7 @@ class SupervisorBed {
       return std::make_unique<FakeRouter>(basic_tools(), held);
     };
     in.open_pool = open_pool;
+    in.warm_up = warm_up;
     in.user_audit = [this](const std::string& a, const std::string& d) { audits.add("user " + a + " " + d); };
     in.agent_audit = [this](const std::string& a, const std::string& d) {
       audits.add("agent " + a + " " + d);
@@ -106,6 +108,7 @@ class SupervisorBed {
   std::shared_ptr<HeldCalls> held = std::make_shared<HeldCalls>();
   PoolOpener open_pool = pool_that_opens();
   ResearchFactory research;
+  bridge::WarmUp warm_up;
   bridge::SupervisorOptions options;
   std::optional<AgentAccess::Sender> access;
   std::thread thread;
@@ -294,6 +297,42 @@ TEST(Supervisor, SwitchingOffDoesNotWaitForALingeringSession) {
   EXPECT_TRUE(c->wait_closed());
   EXPECT_TRUE(bed.audits.wait_for("agent agent.disconnected test-agent"));
   EXPECT_EQ(bed.user_audits(), (std::vector<std::string>{kStarted, kStopped}));
+}
+
+// Waits up to 10 s for the flag.
+bool becomes_true(const std::atomic<bool>& flag) {
+  for (int i = 0; i < 10'000 && !flag; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return flag;
+}
+
+TEST(Supervisor, TheWarmUpRunsWhileSessionsAreServedAndTheStopCancelsAndAwaitsIt) {
+  // Before the bed: the last warm-up ends in the bed's own stop.
+  std::atomic<bool> warming{false}, cancelled{false};
+  std::atomic<int> runs{0};
+  SupervisorBed bed;
+  bed.warm_up = [&](const AgentContext& context, const CancelToken& cancel) {
+    EXPECT_EQ(context.benchmark_symbol, "SPY");
+    ++runs;
+    warming = true;
+    // Reads until the stop: the server answers meanwhile.
+    while (!cancel.cancelled()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    cancelled = true;
+  };
+  bed.start();
+  bed.start_server();
+  ASSERT_TRUE(becomes_true(warming));
+  EXPECT_TRUE(serves(bed.dir.socket));
+  EXPECT_FALSE(cancelled);
+
+  bed.set_access(false);
+  ASSERT_TRUE(bed.audits.wait_for(kStopped));
+  // The stop went on only once the warm-up had let go of the server.
+  EXPECT_TRUE(cancelled);
+
+  warming = false;
+  bed.start_server(2);
+  ASSERT_TRUE(becomes_true(warming));
+  EXPECT_EQ(runs, 2) << "each start warms once";
 }
 
 TEST(Supervisor, TheQuitHookRemovesTheSocketAndRecordsNothing) {
