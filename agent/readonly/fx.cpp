@@ -35,22 +35,25 @@ ReadResult<FxContext> load_fx(const ReadOnlyPool& pool, const std::filesystem::p
   // The settings are read before the rates; a save in between is seen or not.
   context.base = base_currency(config_folder);
 
-  auto repo = repository_over(pool);
-  // The rates as built from the rows, kept while nothing commits.
-  VEK_TRY(auto rates,
-          to_agent(repo.read_cache().get<vek::core::FxRates>(
-              "agent_fx_rates", [&]() -> vek::data::repo::RepoResult<vek::core::FxRates> {
-                VEK_TRY(auto rows, vek::data::repo::load_fx_rates_since(repo, std::nullopt));
-                std::map<vek::core::Currency, std::map<vek::core::Date, vek::core::Decimal>> by_currency;
-                for (auto& row : rows)
-                  by_currency[row.currency].insert_or_assign(row.date, std::move(row.usd_per_unit));
-                vek::core::FxRates built;
-                for (auto& [currency, points] : by_currency)
-                  for (auto& [date, rate] : points) built.insert(currency, date, std::move(rate));
-                return built;
-              })));
+  VEK_TRY(auto rates, load_fx_rates(pool));
   context.rates = *rates;
   return context;
+}
+
+ReadResult<std::shared_ptr<const vek::core::FxRates>> load_fx_rates(const ReadOnlyPool& pool) {
+  auto repo = repository_over(pool);
+  // The rates as built from the rows, kept while nothing commits.
+  return to_agent(repo.read_cache().get<vek::core::FxRates>(
+      "agent_fx_rates", [&]() -> vek::data::repo::RepoResult<vek::core::FxRates> {
+        VEK_TRY(auto rows, vek::data::repo::load_fx_rates_since(repo, std::nullopt));
+        std::map<vek::core::Currency, std::map<vek::core::Date, vek::core::Decimal>> by_currency;
+        for (auto& row : rows)
+          by_currency[row.currency].insert_or_assign(row.date, std::move(row.usd_per_unit));
+        vek::core::FxRates built;
+        for (auto& [currency, points] : by_currency)
+          for (auto& [date, rate] : points) built.insert(currency, date, std::move(rate));
+        return built;
+      }));
 }
 
 ReadResult<FxContext> load_fx(const ReadOnlyPool& pool) {

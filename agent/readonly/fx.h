@@ -4,6 +4,7 @@
 // fetched rates count from the next tool call on (the rates kept while nothing commits).
 
 #include <filesystem>
+#include <memory>
 
 #include "agent/readonly/access.h"
 #include "core/currency.h"
@@ -22,6 +23,8 @@ struct FxContext {
 // replaces the earlier rate. Fails only when the rate table cannot be read or a row does
 // not decode.
 ReadResult<FxContext> load_fx(const ReadOnlyPool& pool, const std::filesystem::path& config_folder);
+// Every row of fx_rates as above, the rates themselves kept while nothing commits.
+ReadResult<std::shared_ptr<const vek::core::FxRates>> load_fx_rates(const ReadOnlyPool& pool);
 // The run's configuration folder.
 ReadResult<FxContext> load_fx(const ReadOnlyPool& pool);
 

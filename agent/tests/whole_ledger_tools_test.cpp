@@ -7,15 +7,21 @@
 
 #include <set>
 #include <span>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "agent/readonly/fx.h"
 #include "agent/tests/readonly_fixture.h"
 #include "agent/tools/holdings.h"
 #include "agent/tools/performance.h"
 #include "agent/tools/reconstruction.h"
+#include "agent/tools/record.h"
 #include "agent/tools/transactions.h"
+#include "agent/tools/warm_up.h"
 #include "core/cost_basis.h"
 #include "core/valuation.h"
+#include "data/repo/read_cache.h"
 #include "data/tests/long_ledger.h"
 
 namespace vek::agent::testing {
@@ -95,6 +101,58 @@ TEST_F(WholeLedgerTools, CostBasisEntriesComeFromEveryTransaction) {
     ASSERT_TRUE(h.lots && h.lots->computed_basis_at) << h.security_id;
     EXPECT_EQ(*h.lots->computed_basis_at, whole.at(h.security_id)) << h.security_id;
   }
+}
+
+template <class Dto>
+std::string text_of(const Dto& dto) {
+  std::string out;
+  EXPECT_TRUE(record::record_write(dto, out));
+  return out;
+}
+
+tools::GetPerformanceParams every_view() {
+  tools::GetPerformanceParams p;
+  p.range = tools::RangeParam{"all", {}, {}};
+  p.include = std::vector<std::string>{"returns", "metrics", "valuation_series"};
+  return p;
+}
+
+TEST_F(WholeLedgerTools, AfterTheWarmUpTheFirstCallsReadNothingAgainUntilACommit) {
+  const auto repo = readonly::repository_over(db.pool());
+  const auto& cache = repo.read_cache();
+  const auto before = cache.reads();
+  ASSERT_TRUE(tools::warm_portfolio_reads(source(), CancelToken{}));
+  const auto warmed = cache.reads();
+  EXPECT_EQ(warmed.ledger, before.ledger + 1);
+  EXPECT_EQ(warmed.series, before.series + 1);
+
+  tools::ListHoldingsParams lots;
+  lots.include_lots = true;
+  const auto holdings = tools::list_holdings_body(source(), lots);
+  ASSERT_TRUE(holdings.ok()) << holdings.error().message;
+  const auto performance = tools::get_performance_body(source(), "SPY", every_view());
+  ASSERT_TRUE(performance.ok()) << performance.error().message;
+  EXPECT_EQ(cache.reads(), warmed) << "the calls took what the warm-up kept";
+
+  // A commit: the ledger is read again, and what the calls give is a fresh computation's.
+  db.exec("DELETE FROM transactions WHERE id = (SELECT id FROM transactions ORDER BY trade_date LIMIT 1)");
+  const auto after = tools::list_holdings_body(source(), lots);
+  ASSERT_TRUE(after.ok());
+  EXPECT_EQ(cache.reads().ledger, warmed.ledger + 1);
+  EXPECT_NE(text_of(*after), text_of(*holdings));
+}
+
+TEST_F(WholeLedgerTools, ACallDuringTheWarmUpSharesItsReads) {
+  const auto repo = readonly::repository_over(db.pool());
+  const auto& cache = repo.read_cache();
+  const auto before = cache.reads();
+  std::thread warm([&] { EXPECT_TRUE(tools::warm_portfolio_reads(source(), CancelToken{})); });
+  const auto performance = tools::get_performance_body(source(), "SPY", every_view());
+  warm.join();
+  ASSERT_TRUE(performance.ok()) << performance.error().message;
+  const auto reads = cache.reads();
+  EXPECT_EQ(reads.ledger, before.ledger + 1);
+  EXPECT_EQ(reads.series, before.series + 1);
 }
 
 TEST_F(WholeLedgerTools, TheListShowsTheNewest50000AndSaysWhenOlderRowsWereCut) {

@@ -13,6 +13,7 @@
 #include "agent/cursor/cursor.h"
 #include "agent/readonly/market.h"
 #include "agent/readonly/reference.h"
+#include "agent/tools/reconstruction.h"
 #include "agent/tools/transactions.h"
 #include "core/checked_math.h"
 #include "core/cost_basis.h"
@@ -73,9 +74,9 @@ AgentResult<std::map<std::string, dto::CostBasisEntryDto>> cost_basis_entries(
     const PortfolioSource& source, const std::optional<std::string>& ticker) {
   VEK_TRY(const auto holdings, readonly::list_holdings(source.pool));
   VEK_TRY(const auto securities, readonly::list_securities(source.pool));
-  VEK_TRY(const auto ledger, readonly::whole_ledger(source.pool));
   VEK_TRY(const auto fx, readonly::load_fx(source.pool, source.config_folder));
-  const auto history = vek::core::cost_basis::position_lots(*ledger, fx.rates, fx.base);
+  VEK_TRY(const auto kept, kept_lots(source.pool, fx.base));
+  const auto& history = *kept;
   const vek::core::Date today = std::chrono::floor<std::chrono::days>(source.now());
 
   std::set<vek::core::SecurityId> ids;

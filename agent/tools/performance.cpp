@@ -158,8 +158,8 @@ AgentResult<dto::ValuationSeriesDto> valuation_series_view(const Call& c,
   if (granularity != "daily" && granularity != "weekly")
     return Err(AgentError::invalid_params("invalid granularity '" + granularity +
                                           "', expected 'daily' or 'weekly'"));
-  VEK_TRY(const auto ledger, readonly::whole_ledger(c.source.pool));
-  const auto basis = vek::core::cost_basis::position_lots(*ledger, c.fx.rates, c.fx.base);
+  VEK_TRY(const auto lots, kept_lots(c.source.pool, c.fx.base));
+  const auto& basis = *lots;
 
   std::vector<const ValuePoint*> sampled;
   std::pair<int, unsigned> last_week{};
@@ -303,7 +303,8 @@ AgentResult<dto::PerformanceDto> get_performance_body(const PortfolioSource& sou
   VEK_TRY(const auto views, selectors::resolve(*row, params.include));
 
   VEK_TRY(const auto fx, readonly::load_fx(source.pool, source.config_folder));
-  VEK_TRY(const auto history, reconstruct_performance(source.pool, scope, fx));
+  VEK_TRY(const auto kept, kept_performance(source.pool, scope, fx.base));
+  const Reconstruction& history = *kept;
 
   dto::PerformanceDto out;
   out.scope.text = std::string(dto::kScopeWords[static_cast<size_t>(scope.kind)]);

@@ -83,4 +83,33 @@ AgentResult<Reconstruction> reconstruct_performance(const readonly::ReadOnlyPool
   return out;
 }
 
+AgentResult<std::shared_ptr<const Reconstruction>> kept_performance(const readonly::ReadOnlyPool& pool,
+                                                                    const PerformanceScope& scope,
+                                                                    vek::core::Currency base) {
+  auto rebuild = [&]() -> AgentResult<Reconstruction> {
+    VEK_TRY(const auto rates, readonly::load_fx_rates(pool));
+    return reconstruct_performance(pool, scope, readonly::FxContext{base, *rates});
+  };
+  // An account's or a security's history is cheaper and there may be many of them.
+  if (scope.kind != PerformanceScope::Kind::Portfolio) {
+    VEK_TRY(auto history, rebuild());
+    return std::make_shared<const Reconstruction>(std::move(history));
+  }
+  const auto repo = readonly::repository_over(pool);
+  return repo.read_cache().get<Reconstruction>("agent_value_history:" + std::string(vek::core::code(base)),
+                                               rebuild);
+}
+
+AgentResult<std::shared_ptr<const vek::core::cost_basis::History>> kept_lots(
+    const readonly::ReadOnlyPool& pool, vek::core::Currency base) {
+  const auto repo = readonly::repository_over(pool);
+  return repo.read_cache().get<vek::core::cost_basis::History>(
+      "agent_lots:" + std::string(vek::core::code(base)),
+      [&]() -> AgentResult<vek::core::cost_basis::History> {
+        VEK_TRY(const auto ledger, readonly::whole_ledger(pool));
+        VEK_TRY(const auto rates, readonly::load_fx_rates(pool));
+        return vek::core::cost_basis::position_lots(*ledger, *rates, base);
+      });
+}
+
 }  // namespace vek::agent::tools

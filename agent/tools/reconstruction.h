@@ -4,12 +4,14 @@
 // bars of every security, with the buys and sells between valuation days as
 // flows and the time-weighted growth index they give. Cash takes no part.
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "agent/readonly/access.h"
 #include "agent/readonly/fx.h"
 #include "agent/reply.h"
+#include "core/cost_basis.h"
 #include "core/returns.h"
 
 namespace vek::agent::tools {
@@ -33,5 +35,16 @@ struct Reconstruction {
 AgentResult<Reconstruction> reconstruct_performance(const readonly::ReadOnlyPool& pool,
                                                     const PerformanceScope& scope,
                                                     const readonly::FxContext& fx);
+
+// The same in `base` over the stored rates; the portfolio's is kept by the read cache
+// while nothing commits, so the calls after the first take it as it is.
+AgentResult<std::shared_ptr<const Reconstruction>> kept_performance(const readonly::ReadOnlyPool& pool,
+                                                                    const PerformanceScope& scope,
+                                                                    vek::core::Currency base);
+
+// The whole ledger's cost-basis history (position_lots) in `base` over the stored rates,
+// kept while nothing commits.
+AgentResult<std::shared_ptr<const vek::core::cost_basis::History>> kept_lots(
+    const readonly::ReadOnlyPool& pool, vek::core::Currency base);
 
 }  // namespace vek::agent::tools

@@ -6,6 +6,7 @@
 #include "agent/bridge/agent_dir.h"
 #include "agent/research/yahoo_source.h"
 #include "agent/tools/catalogue.h"
+#include "agent/tools/warm_up.h"
 #include "app/logic/services/agent_bridge/ui_bridge.h"
 #include "app/logic/support/config/config.h"
 #include "data/repo/repository.h"
@@ -105,6 +106,7 @@ std::unique_ptr<AgentWiring> start_agent(const AgentInputs& inputs) {
   in.build_router = [](const std::shared_ptr<const agent::AgentContext>& context) {
     return agent::tools::build_tool_router(context);
   };
+  in.warm_up = &agent::tools::warm_read_cache;
   wiring->supervisor = agent::bridge::start_agent_server(access_rx, std::move(in));
   return wiring;
 }

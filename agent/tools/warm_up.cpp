@@ -1,0 +1,64 @@
+#include "agent/tools/warm_up.h"
+
+#include <chrono>
+#include <string>
+
+#include "agent/capabilities.h"
+#include "agent/readonly/fx.h"
+#include "agent/readonly/market.h"
+#include "agent/readonly/reference.h"
+#include "agent/tools/reconstruction.h"
+#include "core/checked_math.h"
+#include "core/datetime.h"
+#include "data/config/config_store.h"
+#include "log/log.h"
+
+namespace vek::agent::tools {
+
+namespace {
+namespace warm_up_detail {
+
+constexpr std::string_view kLogTarget = "vek_agent::tools";
+
+template <class T>
+bool read(const AgentResult<T>& result, std::string_view what) {
+  if (result) return true;
+  log::warn(kLogTarget, "agent: warm-up read of " + std::string(what) + " failed: " + result.error().message);
+  return false;
+}
+
+}  // namespace warm_up_detail
+}  // namespace
+
+bool warm_portfolio_reads(const PortfolioSource& source, const CancelToken& cancel) {
+  using namespace warm_up_detail;
+  const auto& pool = source.pool;
+  const auto fx = readonly::load_fx(pool, source.config_folder);
+  if (!read(fx, "the exchange rates") || cancel.cancelled()) return false;
+  try {
+    // The cost basis first: it needs the ledger alone, the value history every bar too.
+    if (!read(kept_lots(pool, fx->base), "the cost basis") || cancel.cancelled()) return false;
+    if (!read(readonly::list_accounts(pool), "the accounts") || cancel.cancelled()) return false;
+    if (!read(readonly::list_live_quotes(pool), "the quotes") || cancel.cancelled()) return false;
+    return read(kept_performance(pool, PerformanceScope{}, fx->base), "the value history");
+  } catch (const vek::core::checked::Overflow&) {
+    // The calls answer it as their own failure.
+    log::warn(kLogTarget, "agent: warm-up stopped at a value beyond the decimal range");
+    return false;
+  }
+}
+
+void warm_read_cache(const AgentContext& context, const CancelToken& cancel) {
+  if (!context.read_only) return;
+  if (context.settings && !context.settings->current().has(Capability::ReadPortfolio)) return;
+  const auto started = std::chrono::steady_clock::now();
+  const PortfolioSource source{context.read_only, vek::data::config::config_folder(),
+                               [] { return vek::core::now_utc(); }};
+  if (!warm_portfolio_reads(source, cancel)) return;
+  const auto took =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+  log::info(warm_up_detail::kLogTarget,
+            "agent: read cache warmed in " + std::to_string(took.count()) + " ms");
+}
+
+}  // namespace vek::agent::tools

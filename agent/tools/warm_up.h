@@ -1,0 +1,21 @@
+#pragma once
+// What the server reads once it listens, before any call comes: the portfolio's value
+// history and cost basis with everything under them (ledger, holdings, securities, every
+// security's bars, rates), each kept by the read cache, so that the first calls cost what
+// the later ones do and a call arriving meanwhile waits for these reads instead of
+// making its own.
+
+#include "agent/cancel.h"
+#include "agent/context.h"
+#include "agent/tools/allocation.h"
+
+namespace vek::agent::tools {
+
+// Blocks its thread on the read-only pool. Skipped while reading the portfolio is off;
+// stops between its steps once `cancel` is set; a failed read is logged and left for the
+// calls to meet.
+void warm_read_cache(const AgentContext& context, const CancelToken& cancel);
+// The reads themselves, for the calls of `source`; false when one failed or was cancelled.
+bool warm_portfolio_reads(const PortfolioSource& source, const CancelToken& cancel);
+
+}  // namespace vek::agent::tools
