@@ -9,7 +9,6 @@
 #include "agent/mask/mask.h"
 #include "agent/readonly/market.h"
 #include "agent/readonly/reference.h"
-#include "agent/tools/transactions.h"
 #include "core/datetime.h"
 #include "core/unicode.h"
 #include "data/repo/pooled_statement.h"
@@ -85,7 +84,10 @@ std::string redact_detail(std::string_view detail, std::span<const std::string> 
 readonly::ReadResult<std::vector<std::string>> known_account_ids(const readonly::ReadOnlyPool& pool) {
   VEK_TRY(const auto accounts, readonly::list_accounts(pool));
   VEK_TRY(const auto holdings, readonly::list_holdings(pool));
-  VEK_TRY(const auto ledger, readonly::list_transactions(pool, kLedgerWindow));
+  // Only the ids: the accounts' index answers it without decoding a transaction.
+  auto repo = readonly::repository_over(pool);
+  auto in_ledger = vek::data::repo::pooled_query(repo, "SELECT DISTINCT account_id FROM transactions");
+  if (!in_ledger) return Err(readonly::storage_error(in_ledger.error()));
   std::unordered_set<std::string> seen;
   std::vector<std::string> ids;
   auto add = [&](const std::string& id) {
@@ -93,7 +95,8 @@ readonly::ReadResult<std::vector<std::string>> known_account_ids(const readonly:
   };
   for (const auto& a : accounts) add(a.id.str());
   for (const auto& h : holdings) add(h.account_id.str());
-  for (const auto& t : ledger) add(t.account_id.str());
+  for (const auto& row : *in_ledger)
+    if (const std::string* id = row.at(0).text()) add(*id);
   std::stable_sort(ids.begin(), ids.end(),
                    [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
   return ids;

@@ -23,8 +23,8 @@ AgentResult<dto::AuditLogDto> get_audit_log_body(const readonly::ReadOnlyPool& p
 // masked and a digit run next to an id is masked on its own.
 std::string redact_detail(std::string_view detail, std::span<const std::string> account_ids_longest_first);
 
-// The ids of every account, of every holding's account and of the ledger window's
-// transactions, each once, longest first.
+// The ids of every account, of every holding's account and of every transaction's
+// account, each once, longest first.
 readonly::ReadResult<std::vector<std::string>> known_account_ids(const readonly::ReadOnlyPool& pool);
 
 }  // namespace vek::agent::tools
