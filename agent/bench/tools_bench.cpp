@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -41,6 +42,7 @@
 #include "agent/tests/seed/company_facts.h"
 #include "agent/tests/server_bed.h"
 #include "agent/tools/catalogue.h"
+#include "agent/tools/warm_up.h"
 #include "bench/portfolio.h"
 #include "bench/store.h"
 #include "core/unicode.h"
@@ -145,6 +147,8 @@ struct Server {
   std::thread supervisor;
   std::unique_ptr<Client> client;
   int next_id = 10;
+  // The server's warm-up, from its start to its end, in ms.
+  std::shared_future<double> warmed;
 };
 
 using Extras = std::function<vek::Result<vek::Unit, std::string>(vek::data::SqliteRepository&,
@@ -175,6 +179,7 @@ Server* start_server(const vek::bench::Portfolio& p, const Extras& extras,
   vek::agent::CapabilitySet on;
   on.set(vek::agent::Capability::ReadPortfolio, true);
   on.set(vek::agent::Capability::Research, true);
+  on.set(vek::agent::Capability::Notes, true);  // its list only: no note writer is given
   auto [caps_tx, caps_rx] = vek::agent::AgentCapabilities::make(on);
   out->caps.emplace(std::move(caps_tx));
   vek::agent::bridge::SupervisorInputs in;
@@ -190,6 +195,13 @@ Server* start_server(const vek::bench::Portfolio& p, const Extras& extras,
   in.options = options;
   in.build_router = [](const std::shared_ptr<const vek::agent::AgentContext>& context) {
     return vek::agent::tools::build_tool_router(context);
+  };
+  auto warm_done = std::make_shared<std::promise<double>>();
+  out->warmed = warm_done->get_future().share();
+  in.warm_up = [warm_done](const vek::agent::AgentContext& context, const vek::agent::CancelToken& cancel) {
+    const auto t0 = Clock::now();
+    vek::agent::tools::warm_read_cache(context, cancel);
+    warm_done->set_value(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
   };
   // Only the local search is measured: no market-data client is given.
   in.research = [index = index_portfolio(folder, p), rt = out->runtime->handle()]()
@@ -655,10 +667,33 @@ vek::bench::Size size_of(const benchmark::State& state) {
   return static_cast<vek::bench::Size>(state.range(0));
 }
 
+// The calls after the server's warm-up, as an agent meets them that connects a moment
+// after the window has opened.
 void timed_at_size(benchmark::State& state, const std::string& tool, const std::string& arguments) {
-  timed_call(state, tool, arguments, *sized_server(size_of(state)).server);
+  Server& s = *sized_server(size_of(state)).server;
+  state.counters["warm_up_ms"] = s.warmed.get();
+  timed_call(state, tool, arguments, s);
   state.SetLabel(vek::bench::size_name(size_of(state)));
 }
+
+// Every view over the last year, over the value history of the whole span; the series of
+// every day of the whole span would pass the result cap at M.
+const char* const kEveryViewOfAYear =
+    R"({"range":"1y","include":["returns","metrics","valuation_series","benchmark"]})";
+
+// The heaviest read sent the moment the server listens, while its warm-up still reads:
+// it waits for those reads instead of making its own (runs first, on a fresh server).
+void BM_SizedPerformanceDuringWarmUp(benchmark::State& state) {
+  Server& s = *sized_server(size_of(state)).server;
+  timed_call(state, "get_performance", kEveryViewOfAYear, s);
+  state.counters["warm_up_ms"] = s.warmed.get();
+  state.SetLabel(vek::bench::size_name(size_of(state)));
+}
+BENCHMARK(BM_SizedPerformanceDuringWarmUp)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 const char* const kEveryPart = R"({"include":["summary","accounts","tags"],"include_tag_members":true,)"
                                R"("allocation":["security","account","asset_class","sector","region"]})";
@@ -693,6 +728,21 @@ BENCHMARK(BM_SizedListHoldingsWithLots)
     ->UseManualTime()
     ->Iterations(100);
 
+// Without arguments: the first page and its cursor.
+void BM_SizedListHoldingsFirstPage(benchmark::State& state) { timed_at_size(state, "list_holdings", "{}"); }
+BENCHMARK(BM_SizedListHoldingsFirstPage)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(100);
+
+void BM_SizedListNotesFirstPage(benchmark::State& state) { timed_at_size(state, "list_notes", "{}"); }
+BENCHMARK(BM_SizedListNotesFirstPage)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(100);
+
 void BM_SizedListTransactions(benchmark::State& state) { timed_at_size(state, "list_transactions", "{}"); }
 BENCHMARK(BM_SizedListTransactions)
     ->DenseRange(0, 2)
@@ -708,11 +758,6 @@ BENCHMARK(BM_SizedListTransactionsFiltered)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(100);
-
-// Every view over the last year: the whole history is rebuilt all the same, and the
-// series of every day of the whole span pass the result cap at M.
-const char* const kEveryViewOfAYear =
-    R"({"range":"1y","include":["returns","metrics","valuation_series","benchmark"]})";
 
 void BM_SizedGetPerformance(benchmark::State& state) {
   timed_at_size(state, "get_performance", kEveryViewOfAYear);
