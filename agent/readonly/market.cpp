@@ -1,12 +1,15 @@
 #include "agent/readonly/market.h"
 
+#include <algorithm>
 #include <limits>
+#include <string>
 #include <utility>
 
 #include "data/repo/overviews.h"
 #include "data/repo/pooled_statement.h"
 #include "data/repo/prices.h"
 #include "data/repo/quotes.h"
+#include "data/repo/read_cache.h"
 #include "data/repo/row_reader.h"
 #include "data/repo/transactions.h"
 
@@ -43,6 +46,18 @@ ReadResult<std::vector<vek::core::PriceBar>> price_bars(const ReadOnlyPool& pool
                                                         std::string_view security_id, uint32_t limit) {
   auto r = repository_over(pool);
   return to_agent(repo::load_recent_prices(r, vek::core::SecurityId(std::string(security_id)), limit));
+}
+
+ReadResult<std::shared_ptr<const std::vector<vek::core::PriceBar>>> kept_price_bars(
+    const ReadOnlyPool& pool, std::string_view security_id, uint32_t limit) {
+  auto r = repository_over(pool);
+  return r.read_cache().get<std::vector<vek::core::PriceBar>>(
+      "agent_bars:" + std::to_string(limit) + ":" + std::string(security_id),
+      [&]() -> ReadResult<std::vector<vek::core::PriceBar>> {
+        VEK_TRY(auto bars, price_bars(pool, security_id, limit));
+        std::stable_sort(bars.begin(), bars.end(), [](const auto& a, const auto& b) { return a.ts < b.ts; });
+        return bars;
+      });
 }
 
 ReadResult<std::vector<vek::core::Quote>> list_live_quotes(const ReadOnlyPool& pool) {

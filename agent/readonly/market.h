@@ -35,6 +35,9 @@ ReadResult<std::vector<vek::core::FundamentalPeriod>> all_fundamental_periods(co
 // not decode are left out (they count against the limit) with one warning per call.
 ReadResult<std::vector<vek::core::PriceBar>> price_bars(const ReadOnlyPool& pool,
                                                         std::string_view security_id, uint32_t limit);
+// The same bars oldest first, kept by the read cache while nothing commits.
+ReadResult<std::shared_ptr<const std::vector<vek::core::PriceBar>>> kept_price_bars(
+    const ReadOnlyPool& pool, std::string_view security_id, uint32_t limit);
 // Every stored quote; placeholders without a time are not quotes.
 ReadResult<std::vector<vek::core::Quote>> list_live_quotes(const ReadOnlyPool& pool);
 // The security's live quote (its id exactly as given); none without one.

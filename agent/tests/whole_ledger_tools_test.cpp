@@ -113,7 +113,7 @@ std::string text_of(const Dto& dto) {
 tools::GetPerformanceParams every_view() {
   tools::GetPerformanceParams p;
   p.range = tools::RangeParam{"all", {}, {}};
-  p.include = std::vector<std::string>{"returns", "metrics", "valuation_series"};
+  p.include = std::vector<std::string>{"returns", "metrics", "valuation_series", "benchmark"};
   return p;
 }
 
@@ -121,7 +121,7 @@ TEST_F(WholeLedgerTools, AfterTheWarmUpTheFirstCallsReadNothingAgainUntilACommit
   const auto repo = readonly::repository_over(db.pool());
   const auto& cache = repo.read_cache();
   const auto before = cache.reads();
-  ASSERT_TRUE(tools::warm_portfolio_reads(source(), CancelToken{}));
+  ASSERT_TRUE(tools::warm_portfolio_reads(source(), "SPY", CancelToken{}));
   const auto warmed = cache.reads();
   EXPECT_EQ(warmed.ledger, before.ledger + 1);
   EXPECT_EQ(warmed.series, before.series + 1);
@@ -146,7 +146,7 @@ TEST_F(WholeLedgerTools, ACallDuringTheWarmUpSharesItsReads) {
   const auto repo = readonly::repository_over(db.pool());
   const auto& cache = repo.read_cache();
   const auto before = cache.reads();
-  std::thread warm([&] { EXPECT_TRUE(tools::warm_portfolio_reads(source(), CancelToken{})); });
+  std::thread warm([&] { EXPECT_TRUE(tools::warm_portfolio_reads(source(), "SPY", CancelToken{})); });
   const auto performance = tools::get_performance_body(source(), "SPY", every_view());
   warm.join();
   ASSERT_TRUE(performance.ok()) << performance.error().message;

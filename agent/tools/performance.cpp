@@ -209,17 +209,18 @@ AgentResult<dto::BenchmarkCompareDto> benchmark_view(const Call& c, const std::s
         {record::date_text(vek::core::local_date(p->at)), ratio_text(p->value.amount, base), std::nullopt});
 
   const auto id = vek::data::repo::benchmark_series_id(symbol);
-  VEK_TRY(auto bars, readonly::price_bars(c.source.pool, id.str(), kBarsPerSecurity));
-  if (bars.empty()) return Err(AgentError::not_found("no price history for benchmark '" + symbol + "'"));
-  std::sort(bars.begin(), bars.end(), [](const auto& a, const auto& b) { return a.ts < b.ts; });
-  std::erase_if(bars, [&](const vek::core::PriceBar& b) { return !c.window.contains(b.ts); });
+  VEK_TRY(const auto kept, readonly::kept_price_bars(c.source.pool, id.str(), kBarsPerSecurity));
+  if (kept->empty()) return Err(AgentError::not_found("no price history for benchmark '" + symbol + "'"));
+  std::vector<const vek::core::PriceBar*> bars;
+  for (const auto& b : *kept)
+    if (c.window.contains(b.ts)) bars.push_back(&b);
   if (bars.empty())
     return Err(
         AgentError::not_found("no price history for benchmark '" + symbol + "' in the selected range"));
-  const Decimal bench_base = bars.front().price();
-  for (const auto& b : bars)
+  const Decimal bench_base = bars.front()->price();
+  for (const auto* b : bars)
     out.benchmark_series.push_back(
-        {record::date_text(vek::core::utc_date(b.ts)), ratio_text(b.price(), bench_base), std::nullopt});
+        {record::date_text(vek::core::utc_date(b->ts)), ratio_text(b->price(), bench_base), std::nullopt});
   out.base_currency = std::string(vek::core::code(c.fx.base));
   out.as_of = c.now;
   return out;

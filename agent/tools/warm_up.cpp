@@ -11,6 +11,7 @@
 #include "core/checked_math.h"
 #include "core/datetime.h"
 #include "data/config/config_store.h"
+#include "data/repo/prices.h"
 #include "log/log.h"
 
 namespace vek::agent::tools {
@@ -30,7 +31,8 @@ bool read(const AgentResult<T>& result, std::string_view what) {
 }  // namespace warm_up_detail
 }  // namespace
 
-bool warm_portfolio_reads(const PortfolioSource& source, const CancelToken& cancel) {
+bool warm_portfolio_reads(const PortfolioSource& source, std::string_view benchmark_symbol,
+                          const CancelToken& cancel) {
   using namespace warm_up_detail;
   const auto& pool = source.pool;
   const auto fx = readonly::load_fx(pool, source.config_folder);
@@ -40,6 +42,10 @@ bool warm_portfolio_reads(const PortfolioSource& source, const CancelToken& canc
     if (!read(kept_lots(pool, fx->base), "the cost basis") || cancel.cancelled()) return false;
     if (!read(readonly::list_accounts(pool), "the accounts") || cancel.cancelled()) return false;
     if (!read(readonly::list_live_quotes(pool), "the quotes") || cancel.cancelled()) return false;
+    const auto benchmark = vek::data::repo::benchmark_series_id(benchmark_symbol);
+    if (!read(readonly::kept_price_bars(pool, benchmark.str(), kBarsPerSecurity), "the benchmark's bars") ||
+        cancel.cancelled())
+      return false;
     return read(kept_performance(pool, PerformanceScope{}, fx->base), "the value history");
   } catch (const vek::core::checked::Overflow&) {
     // The calls answer it as their own failure.
@@ -54,7 +60,7 @@ void warm_read_cache(const AgentContext& context, const CancelToken& cancel) {
   const auto started = std::chrono::steady_clock::now();
   const PortfolioSource source{context.read_only, vek::data::config::config_folder(),
                                [] { return vek::core::now_utc(); }};
-  if (!warm_portfolio_reads(source, cancel)) return;
+  if (!warm_portfolio_reads(source, context.benchmark_symbol, cancel)) return;
   const auto took =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
   log::info(warm_up_detail::kLogTarget,
