@@ -31,6 +31,7 @@
 #include "agent/bridge/supervisor.h"
 #include "agent/capabilities.h"
 #include "agent/tools/catalogue.h"
+#include "agent/tools/warm_up.h"
 #include "app/logic/services/agent_bridge/ui_bridge.h"
 #include "app/logic/tests/fake_window.h"
 #include "data/notes_vault/disk_vault.h"
@@ -211,6 +212,7 @@ int run(const Args& args) {
   in.build_router = [](const std::shared_ptr<const agent::AgentContext>& context) {
     return agent::tools::build_tool_router(context);
   };
+  in.warm_up = &agent::tools::warm_read_cache;
 
   std::thread supervisor = agent::bridge::start_agent_server(access_rx, std::move(in));
   access_tx.send(true);
