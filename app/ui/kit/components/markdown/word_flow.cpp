@@ -36,6 +36,7 @@ WordFlow::WordFlow(md::MdInlines run, md::FlowPlace place, LinkHandler on_link, 
       const core::theme::Theme theme = app::theme::current();
       ui_family_ = app::theme::ui_font_family();
       words_ = md::flow_words(run_, place_, theme);
+      forget_layouts();
       updateGeometry();
       update();
     });
@@ -51,7 +52,45 @@ QFont WordFlow::font_of(const md::WordLook& look) const {
   return f;
 }
 
-std::vector<WordFlow::Placed> WordFlow::layout_for(double width) const {
+const std::vector<WordFlow::Measured>& WordFlow::measured() const {
+  if (!measured_.empty() || words_.empty()) return measured_;
+  measured_.reserve(words_.size());
+  // QFontMetricsF finds its font engine on each construction: once per look, not per word.
+  std::vector<std::pair<const md::WordLook*, size_t>> looks;
+  for (const md::FlowWord& w : words_) {
+    const auto same =
+        std::find_if(looks.begin(), looks.end(), [&](const auto& l) { return *l.first == w.look; });
+    Measured m;
+    if (same != looks.end()) {
+      m.font = measured_[same->second].font;
+      m.metrics = measured_[same->second].metrics;
+    } else {
+      m.font = font_of(w.look);
+      m.metrics = QFontMetricsF(m.font);
+      looks.emplace_back(&w.look, measured_.size());
+    }
+    m.advance = m.metrics.horizontalAdvance(QString::fromStdString(w.text));
+    measured_.push_back(std::move(m));
+  }
+  return measured_;
+}
+
+void WordFlow::forget_layouts() {
+  measured_.clear();
+  placings_.clear();
+}
+
+const std::vector<WordFlow::Placed>& WordFlow::layout_for(double width) const {
+  constexpr size_t kKept = 4;
+  for (const auto& [w, placed] : placings_)
+    if (w == width) return placed;
+  if (placings_.size() == kKept) placings_.erase(placings_.begin());
+  placings_.emplace_back(width, place(width));
+  return placings_.back().second;
+}
+
+std::vector<WordFlow::Placed> WordFlow::place(double width) const {
+  const std::vector<Measured>& measures = measured();
   std::vector<Placed> out;
   out.reserve(words_.size());
   double x = 0, y = 0, row_height = 0;
@@ -69,15 +108,16 @@ std::vector<WordFlow::Placed> WordFlow::layout_for(double width) const {
   };
   for (size_t index = 0; index < words_.size(); ++index) {
     const md::FlowWord& w = words_[index];
+    const Measured& m = measures[index];
     Placed p;
-    p.font = font_of(w.look);
+    p.font = m.font;
     p.word = index;
-    const QFontMetricsF fm(p.font);
+    const QFontMetricsF& fm = m.metrics;
     const double pad = w.look.code_box ? kCodePadding + 1 : 0;
     QString rest = QString::fromStdString(w.text);
     const double high = w.look.code_box ? std::ceil(fm.height()) + 2 : w.look.line_height;
     p.ascent = fm.ascent();
-    double wide = fm.horizontalAdvance(rest) + 2 * pad;
+    double wide = m.advance + 2 * pad;
     if (x > 0 && width > 0 && x + wide > width) next_row();
     // A word wider than a whole line goes in pieces, each as much as the line holds.
     while (width > 0 && wide > width && rest.size() > 1) {
@@ -166,13 +206,21 @@ void WordFlow::resizeEvent(QResizeEvent* event) {
   updateGeometry();
 }
 
+void WordFlow::changeEvent(QEvent* event) {
+  View::changeEvent(event);
+  if (event->type() == QEvent::FontChange) forget_layouts();
+}
+
 void WordFlow::paintEvent(QPaintEvent* event) {
   View::paintEvent(event);
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const auto placed = placed_now();
+  // A long flow partly scrolled into view draws the words in the exposed part only.
+  const QRectF exposed = QRectF(event->rect()).adjusted(-1, -1, 1, 1);
   for (size_t i = 0; i < placed.size(); ++i) {
     const Placed& p = placed[i];
+    if (!exposed.intersects(p.box)) continue;
     const md::FlowWord& w = words_[p.word];
     painter.setFont(p.font);
     QRectF text_box = p.box;

@@ -5,6 +5,7 @@
 // out within a frame.
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QRectF>
 #include <QString>
 #include <functional>
@@ -47,6 +48,7 @@ class WordFlow : public toolkit::View {
   void mouseReleaseEvent(QMouseEvent* event) override;
   QSize content_size_hint() const override;
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   // A word, or one piece of a word too wide for a line (it breaks where the line ends).
@@ -57,10 +59,21 @@ class WordFlow : public toolkit::View {
     size_t word = 0;
     QString text;
   };
-  // The words placed in `width`, from the top left of the box inside the padding.
-  std::vector<Placed> layout_for(double width) const;
+  // A word's font and measures; words of one look share them.
+  struct Measured {
+    QFont font;
+    QFontMetricsF metrics{QFont()};
+    double advance = 0;  // the whole word, without the code box's padding
+  };
+  // The words placed in `width`, from the top left of the box inside the padding. Layouts
+  // asks the same widths over and over (hints, height for width, paint, hit tests): the
+  // last few placings are kept until the words or the font change.
+  const std::vector<Placed>& layout_for(double width) const;
+  std::vector<Placed> place(double width) const;
   std::vector<Placed> placed_now() const;
   QFont font_of(const app::markdown::WordLook& look) const;
+  const std::vector<Measured>& measured() const;
+  void forget_layouts();
   int word_at(QPointF p) const;
   void set_hovered(int word);
 
@@ -75,6 +88,8 @@ class WordFlow : public toolkit::View {
   // The height the words took at the last width: the least height, so the boxes around
   // grow with the lines (rows ask a child's height by width only in part).
   int laid_height_ = 0;
+  mutable std::vector<Measured> measured_;  // empty: not measured since the last change
+  mutable std::vector<std::pair<double, std::vector<Placed>>> placings_;  // newest last
 };
 
 }  // namespace vek::app::ui::markdown
