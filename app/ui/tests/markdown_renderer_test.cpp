@@ -1,5 +1,6 @@
 // The note reading view's markdown views offscreen: link words as click and hover targets,
-// list markers counted from 1, and a table without body rows.
+// list markers counted from 1, a table without body rows, a flow measured again after a
+// theme change, and a long note's column built a slice at a time.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/markdown/block_tree.h"
 #include "app/ui/kit/components/markdown/renderer.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/tests/widget_suite.h"
@@ -90,6 +92,73 @@ TEST_F(MarkdownRenderer, AFlowWrapsInsteadOfWidening) {
   EXPECT_GT(rects.back().top(), rects.front().top());
   EXPECT_GE(flow->height(), flow->heightForWidth(flow->width()));
   (void)view;
+}
+
+TEST_F(MarkdownRenderer, AThemeChangeMeasuresTheWordsAgain) {
+  show("# Heading words\n\nbody");
+  WordFlow* heading = flows()[0];
+  const double before = heading->word_rects()[0].width();
+  const int tall = heading->heightForWidth(400);
+  core::theme::Theme bigger = theme_signal().get_untracked();
+  bigger.fonts.scale *= 2;
+  theme_signal().set(bigger);
+  QApplication::processEvents();
+  // The layouts kept for the old sizes are gone: the same widths now place larger words.
+  EXPECT_GT(heading->word_rects()[0].width(), before * 1.5);
+  EXPECT_GT(heading->heightForWidth(400), tall);
+  theme_signal().set(core::theme::built_in_default());
+}
+
+// The words of every flow below `root`, one string a flow, in the order they were built.
+std::vector<std::string> flow_texts(const QWidget* root) {
+  std::vector<std::string> out;
+  for (const WordFlow* flow : root->findChildren<WordFlow*>()) {
+    std::string text;
+    for (const app::markdown::FlowWord& w : flow->words()) text += w.text;
+    out.push_back(std::move(text));
+  }
+  return out;
+}
+
+TEST_F(MarkdownRenderer, ALongNoteIsBuiltASliceAtATimeAndEndsAsTheWholeNote) {
+  std::string note;
+  for (int i = 0; i < 400; ++i) {
+    note += "## Part " + std::to_string(i) + "\n\nParagraph " + std::to_string(i) +
+            " with a [link](https://x.example).\n\n";
+    if (i % 40 == 0) note += "| a | b |\n|---|---|\n| 1 | 2 |\n\n- one\n- two\n\n```\ncode\n```\n\n---\n\n";
+  }
+  const auto blocks = std::make_shared<const app::markdown::MdBlocks>(app::markdown::parse_markdown(note));
+  std::vector<QWidget*> told;
+  window_ = new QWidget;
+  auto* column = scope.run([&] {
+    return new MarkdownColumn(blocks, handler_, [&told](QWidget* block) { told.push_back(block); });
+  });
+  column->setParent(window_);
+  window_->resize(760, 600);
+  window_->show();
+  // The first frame holds the note's start, not all of it.
+  EXPECT_GT(column->built_blocks(), 0u);
+  EXPECT_LT(column->built_blocks(), blocks->size() / 4);
+  EXPECT_EQ(told.size(), column->built_blocks());
+  for (int turn = 0; turn < 1000 && !column->complete(); ++turn) QApplication::processEvents();
+  ASSERT_TRUE(column->complete());
+  EXPECT_EQ(told.size(), blocks->size());
+
+  // Every block, in the order the whole column built at once shows them.
+  auto* whole = new QWidget;
+  scope.run([&] { markdown_view(note, handler_)->setParent(whole); });
+  EXPECT_EQ(flow_texts(column), flow_texts(whole));
+  delete whole;
+}
+
+TEST_F(MarkdownRenderer, AShortNoteIsWholeAtOnce) {
+  const auto blocks = std::make_shared<const app::markdown::MdBlocks>(
+      app::markdown::parse_markdown("# Title\n\nOne paragraph.\n\n- a\n- b\n"));
+  window_ = new QWidget;
+  auto* column = scope.run([&] { return new MarkdownColumn(blocks, handler_); });
+  column->setParent(window_);
+  EXPECT_TRUE(column->complete());
+  EXPECT_EQ(column->built_blocks(), 3u);
 }
 
 }  // namespace

@@ -1,19 +1,23 @@
 // Quick capture in its modal frame and the note reading view, offscreen: the title's and the
-// body's Enter, Alt+Enter into the editor request, Escape and a fresh dialog after it, and a
-// double click on an empty body opening the editor.
+// body's Enter, Alt+Enter into the editor request, Escape and a fresh dialog after it, a
+// double click on an empty body opening the editor, and a body parsed on a worker arriving
+// after the frame.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/logic/kit/components/modal_card.h"
 #include "app/logic/tests/toast_fixture.h"
+#include "app/ui/kit/components/markdown/word_flow.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/notes/markdown_editor_view.h"
@@ -203,6 +207,88 @@ TEST_F(CaptureReadingTest, ADoubleClickOnAnEmptyBodyCallsEdit) {
   QTest::mouseClick(edit, Qt::LeftButton);
   settle();
   EXPECT_EQ(edits, 2);
+}
+
+TEST_F(CaptureReadingTest, TheBodyIsParsedOnAWorkerAndArrivesAfterTheFrame) {
+  int edits = 0;
+  std::vector<state::OffThreadWork> held;
+  ReadingViewProps p;
+  p.note.id = core::UserEventId("ue-2");
+  p.note.title = "Long";
+  p.note.event_date = year{2024} / 3 / 5;
+  std::string body;
+  for (int i = 0; i < 300; ++i) body += "Paragraph " + std::to_string(i) + " of the review.\n\n";
+  p.note.body = body;
+  p.on_edit = std::make_shared<const std::function<void()>>([&edits] { ++edits; });
+  p.tags = tags;
+  p.accounts = accounts;
+  p.run_off_thread = std::make_shared<const std::function<void(state::OffThreadWork)>>(
+      [&held](state::OffThreadWork w) { held.push_back(std::move(w)); });
+  toolkit::View* view = scope.run([&] { return reading_view(std::move(p)); });
+  window->layout()->addWidget(view);
+  window->show();
+  settle();
+  // The frame is up with its header; the body waits for the worker.
+  EXPECT_NE(named("reading-title"), nullptr);
+  const auto flows = [&] { return window->findChildren<markdown::WordFlow*>(); };
+  EXPECT_TRUE(flows().isEmpty());
+  ASSERT_EQ(held.size(), 1u);
+
+  std::function<void()> apply;
+  std::thread worker([&] { apply = held.front()(); });
+  worker.join();
+  settle();
+  EXPECT_TRUE(flows().isEmpty()) << "nothing shows before the window's thread applies the answer";
+  ASSERT_TRUE(apply);
+  apply();
+  for (int turn = 0; turn < 200 && flows().size() < 300; ++turn) QApplication::processEvents();
+  ASSERT_EQ(flows().size(), 300);
+  EXPECT_EQ(flows().back()->words().front().text, "Paragraph ");
+
+  // A block built on a later turn still opens the editor on a double click.
+  markdown::WordFlow* last = flows().back();
+  view->findChild<QScrollArea*>()->ensureWidgetVisible(last);
+  settle();
+  QTest::mouseDClick(last, Qt::LeftButton, {}, last->word_rects().front().center().toPoint());
+  settle();
+  EXPECT_EQ(edits, 1);
+}
+
+TEST_F(CaptureReadingTest, AShortBodyIsBuiltAtOnceEvenWithAWorker) {
+  std::vector<state::OffThreadWork> held;
+  ReadingViewProps p;
+  p.note.id = core::UserEventId("ue-4");
+  p.note.title = "Short";
+  p.note.event_date = year{2024} / 3 / 5;
+  p.note.body = "Trim on **strength**.";
+  p.tags = tags;
+  p.accounts = accounts;
+  p.run_off_thread = std::make_shared<const std::function<void(state::OffThreadWork)>>(
+      [&held](state::OffThreadWork w) { held.push_back(std::move(w)); });
+  toolkit::View* view = scope.run([&] { return reading_view(std::move(p)); });
+  EXPECT_TRUE(held.empty());
+  EXPECT_EQ(view->findChildren<markdown::WordFlow*>().size(), 1);
+  delete view;
+}
+
+TEST_F(CaptureReadingTest, AReadingViewLeftBeforeItsBodyArrivesDropsTheAnswer) {
+  std::vector<state::OffThreadWork> held;
+  ReadingViewProps p;
+  p.note.id = core::UserEventId("ue-3");
+  p.note.title = "Gone";
+  p.note.event_date = year{2024} / 3 / 5;
+  p.note.body = std::string(5000, 'x');
+  p.tags = tags;
+  p.accounts = accounts;
+  p.run_off_thread = std::make_shared<const std::function<void(state::OffThreadWork)>>(
+      [&held](state::OffThreadWork w) { held.push_back(std::move(w)); });
+  toolkit::View* view = scope.run([&] { return reading_view(std::move(p)); });
+  ASSERT_EQ(held.size(), 1u);
+  std::function<void()> apply = held.front()();
+  delete view;
+  apply();  // the host moved on to another note: nothing to build into, and no crash
+  settle();
+  EXPECT_TRUE(window->findChildren<markdown::WordFlow*>().isEmpty());
 }
 
 }  // namespace note_capture_reading_view_test

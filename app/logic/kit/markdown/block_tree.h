@@ -1,8 +1,8 @@
 #pragma once
 // The closed model between the parse events and the reading view: six block kinds and five
 // inline kinds. Every other construct is dropped and its text kept where it can be (a block
-// quote's blocks stand in its place, an image's alt text stays in its run). Built, rendered
-// and dropped on the UI thread.
+// quote's blocks stand in its place, an image's alt text stays in its run). Plain data: the
+// reading view parses a note on a worker and renders the blocks on the UI thread.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "app/ui/pages/notes/reading_view.h"
 
 #include <QEvent>
+#include <QPointer>
 #include <QScrollArea>
 #include <string>
 #include <utility>
@@ -89,6 +90,26 @@ toolkit::View* attachments(const ReadingViewProps& p) {
   return column;
 }
 
+using Blocks = std::shared_ptr<const app::markdown::MdBlocks>;
+
+// Below this a body is parsed and its first slice built within a frame: parsing at once
+// spares the short note a blank body between two frames.
+constexpr size_t kParsedAtOnceBytes = 4096;
+
+// Parses a long body on a worker when there is one (the answer comes back through the
+// window's mailbox, after the frame has shown), else at once.
+void parse_body(std::string markdown, const state::Slot<void(state::OffThreadWork)>& run,
+                std::function<void(Blocks)> show) {
+  if (!run || !*run || markdown.size() < kParsedAtOnceBytes) {
+    show(std::make_shared<const app::markdown::MdBlocks>(app::markdown::parse_markdown(markdown)));
+    return;
+  }
+  (*run)([markdown = std::move(markdown), show = std::move(show)]() mutable -> std::function<void()> {
+    Blocks blocks = std::make_shared<const app::markdown::MdBlocks>(app::markdown::parse_markdown(markdown));
+    return [show = std::move(show), blocks = std::move(blocks)]() mutable { show(std::move(blocks)); };
+  });
+}
+
 }  // namespace reading_view_parts
 }  // namespace
 
@@ -126,10 +147,22 @@ toolkit::View* reading_view(ReadingViewProps props) {
         });
     auto* body = toolkit::box(toolkit::Axis::Column, logic::reading_body_style);
     body->setObjectName(QStringLiteral("reading-body"));
-    body->add(markdown::markdown_view(props.note.body.value_or(std::string()), on_link));
     auto* double_click = new d::DoubleClick(body, props.on_edit);
     double_click->watch(body);
-    for (QWidget* w : body->findChildren<QWidget*>()) double_click->watch(w);
+    d::parse_body(props.note.body.value_or(std::string()), props.run_off_thread,
+                  [body = QPointer<toolkit::View>(body), double_click,
+                   on_link](std::shared_ptr<const app::markdown::MdBlocks> blocks) {
+                    if (!body) return;
+                    body->scope().run([&] {
+                      auto* text = new markdown::MarkdownColumn(
+                          std::move(blocks), on_link, [double_click](QWidget* block) {
+                            double_click->watch(block);
+                            for (QWidget* w : block->findChildren<QWidget*>()) double_click->watch(w);
+                          });
+                      double_click->watch(text);
+                      body->add(text);
+                    });
+                  });
     column->add(body);
     column->add(d::attachments(props));
 

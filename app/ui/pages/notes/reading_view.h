@@ -2,13 +2,16 @@
 // A note read, not edited: the header (colour dot, title, "Edit", the delete control), the
 // date line, who generated it, its links as chips, the rendered body and its attachments.
 // Built once from the note as it is; the host rebuilds it for another note. Only the looks,
-// the column's width limit and the delete question follow changes afterwards.
+// the column's width limit and the delete question follow changes afterwards. The body is
+// parsed on a worker when one is given and built a slice at a time as it arrives: the frame
+// shows at once, a long note's text follows.
 
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "app/ui/pages/notes/attachment_views.h"
 #include "app/ui/pages/notes/delete_note_control.h"
@@ -34,7 +37,8 @@ struct ReadingViewProps {
   AccountList accounts;
   DeleteNote on_delete;  // none: no delete control
   OpenAttachment open_attachment;
-  std::shared_ptr<app::platform::Opener> opener;  // the body's web links
+  std::shared_ptr<app::platform::Opener> opener;           // the body's web links
+  state::Slot<void(state::OffThreadWork)> run_off_thread;  // none: the body is parsed at once
 };
 
 // The whole view in a scroll area that fills its place.

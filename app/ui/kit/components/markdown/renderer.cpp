@@ -1,6 +1,9 @@
 #include "app/ui/kit/components/markdown/renderer.h"
 
 #include <QString>
+#include <QTimer>
+#include <algorithm>
+#include <utility>
 
 #include "app/logic/kit/markdown/inline_runs.h"
 #include "app/logic/kit/markdown/reading_styles.h"
@@ -79,27 +82,88 @@ QWidget* render_table(const std::vector<md::MdInlines>& head,
   return table;
 }
 
+QWidget* render_block(const md::MdBlock& b, const LinkHandler& on_link) {
+  if (const auto* p = std::get_if<md::MdParagraph>(&b.v))
+    return render_inlines(p->run, {Place::Kind::Body, 0}, on_link);
+  if (const auto* h = std::get_if<md::MdHeading>(&b.v)) {
+    WordFlow* flow = render_inlines(h->run, {Place::Kind::Heading, h->level}, on_link);
+    const uint8_t level = h->level;
+    toolkit::bind(flow, [level] { return md::heading_box_style(level); });
+    return flow;
+  }
+  if (const auto* l = std::get_if<md::MdList>(&b.v)) return render_list(*l, on_link);
+  if (const auto* c = std::get_if<md::MdCodeBlock>(&b.v)) return code_lines(c->text);
+  if (const auto* t = std::get_if<md::MdTable>(&b.v)) return render_table(t->head, t->rows, on_link);
+  return box(toolkit::Axis::Row, md::rule_style);
+}
+
 std::vector<QWidget*> render_blocks(const md::MdBlocks& blocks, const LinkHandler& on_link) {
   std::vector<QWidget*> out;
-  for (const md::MdBlock& b : blocks) {
-    if (const auto* p = std::get_if<md::MdParagraph>(&b.v)) {
-      out.push_back(render_inlines(p->run, {Place::Kind::Body, 0}, on_link));
-    } else if (const auto* h = std::get_if<md::MdHeading>(&b.v)) {
-      WordFlow* flow = render_inlines(h->run, {Place::Kind::Heading, h->level}, on_link);
-      const uint8_t level = h->level;
-      toolkit::bind(flow, [level] { return md::heading_box_style(level); });
-      out.push_back(flow);
-    } else if (const auto* l = std::get_if<md::MdList>(&b.v)) {
-      out.push_back(render_list(*l, on_link));
-    } else if (const auto* c = std::get_if<md::MdCodeBlock>(&b.v)) {
-      out.push_back(code_lines(c->text));
-    } else if (const auto* t = std::get_if<md::MdTable>(&b.v)) {
-      out.push_back(render_table(t->head, t->rows, on_link));
-    } else {
-      out.push_back(box(toolkit::Axis::Row, md::rule_style));
-    }
-  }
+  out.reserve(blocks.size());
+  for (const md::MdBlock& b : blocks) out.push_back(render_block(b, on_link));
   return out;
+}
+
+size_t block_weight(const md::MdBlock& block) {
+  // One unit for each widget the block makes, and one more for every 200 bytes of its words.
+  size_t w = 1;
+  const auto words = [](const md::MdInlines& run) {
+    size_t bytes = 0;
+    for (const md::MdRun& r : md::flatten_inlines(run)) bytes += r.text.size();
+    return bytes / 200;
+  };
+  if (const auto* p = std::get_if<md::MdParagraph>(&block.v)) {
+    w += words(p->run);
+  } else if (const auto* h = std::get_if<md::MdHeading>(&block.v)) {
+    w += words(h->run);
+  } else if (const auto* l = std::get_if<md::MdList>(&block.v)) {
+    for (const md::MdBlocks& item : l->items) {
+      w += 3;
+      for (const md::MdBlock& b : item) w += block_weight(b);
+    }
+  } else if (const auto* c = std::get_if<md::MdCodeBlock>(&block.v)) {
+    w += static_cast<size_t>(std::count(c->text.begin(), c->text.end(), '\n')) + 1;
+  } else if (const auto* t = std::get_if<md::MdTable>(&block.v)) {
+    w += 2 + 2 * t->head.size();
+    for (const auto& row : t->rows) w += 1 + 2 * row.size();
+  }
+  return w;
+}
+
+namespace {
+// About one screen of a note's prose at once, and as much again on each later turn.
+constexpr size_t kFirstSliceWeight = 120;
+constexpr size_t kSliceWeight = 120;
+}  // namespace
+
+MarkdownColumn::MarkdownColumn(std::shared_ptr<const md::MdBlocks> blocks, LinkHandler on_link,
+                               OnBlock on_block, QWidget* parent)
+    : View(toolkit::Axis::Column, parent),
+      blocks_(blocks ? std::move(blocks) : std::make_shared<const md::MdBlocks>()),
+      on_link_(std::move(on_link)),
+      on_block_(std::move(on_block)) {
+  scope().run([this] { toolkit::bind(this, md::block_column_style); });
+  if (build_slice(kFirstSliceWeight)) schedule();
+}
+
+bool MarkdownColumn::build_slice(size_t weight) {
+  size_t spent = 0;
+  scope().run([&] {
+    while (next_ < blocks_->size() && (spent == 0 || spent < weight)) {
+      const md::MdBlock& block = (*blocks_)[next_++];
+      spent += block_weight(block);
+      QWidget* w = render_block(block, on_link_);
+      add(w);
+      if (on_block_) on_block_(w);
+    }
+  });
+  return next_ < blocks_->size();
+}
+
+void MarkdownColumn::schedule() {
+  QTimer::singleShot(0, this, [this] {
+    if (build_slice(kSliceWeight)) schedule();
+  });
 }
 
 toolkit::View* markdown_view(std::string_view markdown, const LinkHandler& on_link) {
