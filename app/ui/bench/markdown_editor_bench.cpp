@@ -1,5 +1,6 @@
 // The note body editor on a 5,000-line note with tables: a typed key through to the painted
-// frame (p50 and p99 against the 16 ms frame), and the first layout of the whole note.
+// frame (p50 and p99 against the 16 ms frame), and the first layout of the whole note; and the
+// first layout of the longest body Vek stores (65,536 characters of the same lines).
 
 #include <benchmark/benchmark.h>
 
@@ -106,5 +107,24 @@ void markdown_editor_first_layout(benchmark::State& state) {
   scope.dispose();
 }
 BENCHMARK(markdown_editor_first_layout)->Unit(benchmark::kMillisecond);
+
+void markdown_editor_first_layout_at_the_stored_length(benchmark::State& state) {
+  vek::app::ui::test_support::ensure_offscreen_application("vek-bench-editor");
+  vek::app::ui::test_support::install_default_theme();
+  std::string note = five_thousand_lines();
+  note.resize(note.rfind('\n', 65536));
+  vek::reactive::Scope scope = vek::reactive::Scope::root().child();
+  int height = 0;
+  for (auto _ : state) {
+    auto* view = scope.run([&] { return new vek::app::ui::notes::MarkdownEditorView(note, {}); });
+    view->resize(900, 800);
+    height = view->content_height();
+    delete view;
+  }
+  state.counters["height_px"] = height;
+  state.counters["bytes"] = static_cast<double>(note.size());
+  scope.dispose();
+}
+BENCHMARK(markdown_editor_first_layout_at_the_stored_length)->Unit(benchmark::kMillisecond);
 
 }  // namespace

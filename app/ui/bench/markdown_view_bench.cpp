@@ -1,11 +1,15 @@
 // The note reading view's markdown for a 50 KB note: parsing and building its views, and one
-// paint of the whole laid-out note at 760 px, each against the 16 ms frame.
+// paint of the whole laid-out note at 760 px, each against the 16 ms frame; and the column the
+// reading view builds a slice a turn, shown at 760 px until its last block (the longest turn).
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QScrollArea>
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -79,5 +83,36 @@ void markdown_paint(benchmark::State& state) {
   scope.dispose();
 }
 BENCHMARK(markdown_paint)->Unit(benchmark::kMillisecond);
+
+void markdown_column_in_slices(benchmark::State& state) {
+  vek::app::ui::test_support::ensure_offscreen_application("vek-bench-markdown");
+  const auto blocks = std::make_shared<const vek::app::markdown::MdBlocks>(
+      vek::app::markdown::parse_markdown(fifty_kb_note()));
+  vek::reactive::Scope scope = vek::reactive::Scope::root().child();
+  double longest = 0, turns = 0;
+  for (auto _ : state) {
+    QScrollArea area;
+    area.setWidgetResizable(true);
+    area.resize(760, 900);
+    double count = 0;
+    auto start = std::chrono::steady_clock::now();
+    auto* column = scope.run([&] { return new md::MarkdownColumn(blocks, ignore_links()); });
+    area.setWidget(column);
+    area.show();
+    do {
+      QApplication::processEvents();
+      longest = std::max(
+          longest,
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      start = std::chrono::steady_clock::now();
+      ++count;
+    } while (!column->complete());
+    turns = count;
+  }
+  state.counters["longest_turn_ms"] = longest;
+  state.counters["turns"] = turns;
+  scope.dispose();
+}
+BENCHMARK(markdown_column_in_slices)->Unit(benchmark::kMillisecond);
 
 }  // namespace

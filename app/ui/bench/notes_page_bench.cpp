@@ -1,17 +1,23 @@
 // The note reading view on a heavy note (a 65,536-character body with 20 tables and 200 links)
-// built and shown; and the notes page on the L portfolio's 2,000 notes: its first build, and
-// one reload of the notes list that leaves the open note (and so the centre) as it was.
+// built and shown, and the same with its body parsed off the window's thread and built in
+// slices (the frame, each later turn of the event loop, the worker's parse); and the notes page on the L
+// portfolio's 2,000 notes: its first build, and one reload of the notes list that leaves the open note (and
+// so the centre) as it was.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/logic/window/state/app_state.h"
+#include "app/ui/kit/components/markdown/renderer.h"
 #include "app/ui/pages/notes/page/notes_page_view.h"
 #include "app/ui/pages/notes/reading_view.h"
 #include "app/ui/tests/offscreen_app.h"
@@ -67,6 +73,65 @@ void reading_view_build(benchmark::State& state) {
   scope.dispose();
 }
 BENCHMARK(reading_view_build)->Unit(benchmark::kMillisecond);
+
+double ms_since(steady_clock::time_point start) {
+  return duration<double, std::milli>(steady_clock::now() - start).count();
+}
+
+// What the window's thread does from the open to the last block: the frame (the view built
+// and shown, its body asked of the worker), then the body's turns once the answer is in; the
+// worker's parse is timed apart.
+void reading_view_in_turns(benchmark::State& state) {
+  vek::app::ui::test_support::ensure_offscreen_application("vek-bench-notes-page");
+  vek::app::ui::test_support::install_default_theme();
+  vek::reactive::Scope scope = vek::reactive::Scope::root().child();
+  ui_notes::ReadingViewProps base;
+  base.note.id = vek::core::UserEventId("ue-bench");
+  base.note.title = "Heavy note";
+  base.note.body = heavy_body();
+  base.note.event_date = vek::core::Date{year{2024}, month{3}, day{1}};
+  auto held = std::make_shared<std::vector<vek::app::state::OffThreadWork>>();
+  base.run_off_thread = std::make_shared<const std::function<void(vek::app::state::OffThreadWork)>>(
+      [held](vek::app::state::OffThreadWork w) { held->push_back(std::move(w)); });
+  scope.run([&] {
+    base.tags = vek::reactive::create_signal(std::vector<vek::core::Tag>());
+    base.accounts = vek::reactive::create_signal(std::vector<vek::core::Account>());
+  });
+  double frame = 0, longest = 0, parse = 0, turns = 0;
+  for (auto _ : state) {
+    auto start = steady_clock::now();
+    auto* view = scope.run([&] { return ui_notes::reading_view(base); });
+    view->resize(1200, 900);
+    view->show();
+    QApplication::processEvents();
+    frame = std::max(frame, ms_since(start));
+    start = steady_clock::now();
+    std::function<void()> apply = held->front()();
+    held->clear();
+    parse = std::max(parse, ms_since(start));
+    start = steady_clock::now();
+    apply();
+    QApplication::processEvents();
+    double count = 1;
+    longest = std::max(longest, ms_since(start));
+    auto* column = view->findChild<vek::app::ui::markdown::MarkdownColumn*>();
+    while (column && !column->complete()) {
+      start = steady_clock::now();
+      QApplication::processEvents();
+      longest = std::max(longest, ms_since(start));
+      ++count;
+    }
+    turns = count;
+    delete view;
+    QApplication::processEvents();
+  }
+  state.counters["frame_ms"] = frame;
+  state.counters["longest_turn_ms"] = longest;
+  state.counters["worker_parse_ms"] = parse;
+  state.counters["turns"] = turns;
+  scope.dispose();
+}
+BENCHMARK(reading_view_in_turns)->Unit(benchmark::kMillisecond);
 
 // Benchmarks never write the user's settings.
 std::optional<std::string> unwritten(std::string_view, bool) { return std::nullopt; }
