@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <chrono>
 #include <memory>
 #include <set>
 #include <string>
@@ -18,9 +19,11 @@
 #include "app/logic/window/display/account_names.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/accounts/dated_positions_view.h"
 #include "app/ui/pages/accounts/positions_drawer_view.h"
 #include "app/ui/tests/widget_suite.h"
 #include "app/ui/window/main_window.h"
+#include "core/datetime.h"
 #include "data/repo/accounts.h"
 #include "data/repo/holding_snapshots.h"
 #include "data/repo/repository.h"
@@ -192,6 +195,54 @@ TEST_F(DatedPositionsView, ClosingSavingTheErrorLineAndTheTitle) {
   open("unknown-9");
   EXPECT_EQ(title(), QStringLiteral("unknown-9"));
   EXPECT_NE(shown("positions-history"), nullptr) << "motion off: the history shows at once";
+}
+
+// A long history builds over frames: the drawer's first frame holds a part of it, the later
+// turns add the rest in order, newest first, and rows of other accounts never show.
+TEST_F(DatedPositionsView, ALongHistoryShowsItsFirstRowsAtOnceAndTheRestOverLaterTurns) {
+  constexpr size_t kRows = 400;
+  s.portfolio.portfolio_snapshot.update([](state::PortfolioSnapshot& p) {
+    const core::Date start = core::parse_date("2020-01-01").value();
+    for (size_t i = 0; i < kRows + 4; ++i) {
+      data::repo::HoldingSnapshot h;
+      h.account_id = core::AccountId(i < kRows ? "acct-1" : "acct-2");
+      h.security_id = core::SecurityId("SEC" + std::to_string(i % 4));
+      h.as_of = core::Date(std::chrono::sys_days(start) + std::chrono::days(i / 4));
+      h.quantity = core::Decimal(static_cast<int64_t>(1 + i % 7));
+      h.cost_basis = core::Decimal(static_cast<int64_t>(100 + i));
+      h.source = "manual";
+      p.holding_snapshots.push_back(std::move(h));
+    }
+  });
+  s.flows.editing_account.set(std::string("acct-1"));
+  size_t first = 0;
+  for (int turn = 0; turn < 20 && first == 0; ++turn) {
+    QApplication::processEvents();
+    first = shown_all("positions-history-row").size();
+  }
+  ASSERT_GT(first, 0u) << "the history shows";
+  EXPECT_LT(first, kRows) << "not every row in the first frame";
+  for (int turn = 0; turn < 200 && shown_all("positions-history-row").size() < kRows; ++turn)
+    QApplication::processEvents();
+  const std::vector<QWidget*> rows = shown_all("positions-history-row");
+  ASSERT_EQ(rows.size(), kRows) << "the later turns add the rest, and no other account's";
+  const auto date_of = [](QWidget* row) {
+    const auto labels = row->findChildren<toolkit::TextLabel*>();
+    return labels.empty() ? QString() : labels.front()->text();
+  };
+  EXPECT_EQ(date_of(rows.front()), QStringLiteral("Apr 9, 2020")) << "newest first";
+  EXPECT_EQ(date_of(rows.back()), QStringLiteral("Jan 1, 2020"));
+  for (size_t i = 1; i < rows.size(); ++i) ASSERT_LT(rows[i - 1]->y(), rows[i]->y()) << "in order at " << i;
+
+  // Closing while it builds leaves nothing running behind the drawer.
+  s.flows.editing_account.set(std::nullopt);
+  s.flows.editing_account.set(std::string("acct-1"));
+  QApplication::processEvents();
+  s.flows.editing_account.set(std::nullopt);
+  settle();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  settle();
+  EXPECT_EQ(shown("positions-editor"), nullptr);
 }
 
 // Hiding amounts masks what the editor holds as the rest of the window masks it, and showing

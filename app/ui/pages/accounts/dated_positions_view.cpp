@@ -2,6 +2,8 @@
 
 #include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
+#include <algorithm>
 #include <memory>
 
 #include "app/logic/kit/components/chips.h"
@@ -190,6 +192,24 @@ toolkit::View* ticker_picker(Signal<std::string> ticker, const TickerChoices& ch
 
 StyleRecord header_cell_style(double width) { return column_header_text_style(width); }
 
+// Adds the rows from `from` on, a frame's worth now and the rest at later turns of the
+// event loop, for as long as the list lives.
+void append_history_rows(toolkit::View* list,
+                         std::shared_ptr<const std::vector<data::repo::HoldingSnapshot>> rows,
+                         std::shared_ptr<const SecurityMap> securities, RemoveSnapshot remove, size_t from) {
+  const size_t end = std::min(rows->size(), from + kHistoryRowsPerFrame);
+  list->scope().run([&] {
+    for (size_t i = from; i < end; ++i) list->add(snapshot_history_row((*rows)[i], *securities, remove));
+  });
+  if (end >= rows->size()) return;
+  QTimer::singleShot(0, list,
+                     [list, rows = std::move(rows), securities = std::move(securities),
+                      remove = std::move(remove), end]() mutable {
+                       append_history_rows(list, std::move(rows), std::move(securities), std::move(remove),
+                                           end);
+                     });
+}
+
 }  // namespace dated_positions_view_detail
 }  // namespace
 
@@ -330,8 +350,9 @@ ui::toolkit::View* snapshot_history(const std::string& account_id, DatedPosition
     return reactive::untrack([&]() -> QWidget* {
       if (rows.empty()) return label(kNoSavedPositions, saved_positions_empty_style);
       auto* list = box(toolkit::Axis::Column, saved_positions_list_style);
-      const SecurityMap securities = state.securities.get_untracked();
-      for (const auto& r : rows) list->add(snapshot_history_row(r, securities, state.remove_snapshot));
+      append_history_rows(
+          list, std::make_shared<const std::vector<data::repo::HoldingSnapshot>>(std::move(rows)),
+          std::make_shared<const SecurityMap>(state.securities.get_untracked()), state.remove_snapshot, 0);
       return list;
     });
   });

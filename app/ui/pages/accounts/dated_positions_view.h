@@ -22,7 +22,10 @@ ui::toolkit::View* position_row_editor(PositionRow row, Signal<std::vector<Posit
                                        Signal<SecurityMap> securities, Signal<core::Currency> currency,
                                        TickerChoices choices, DecimalMark mark = DecimalMark::Point);
 
-// The account's saved rows under "SNAPSHOT HISTORY", rebuilt with the stored list.
+// The account's saved rows under "SNAPSHOT HISTORY", rebuilt with the stored list. A long
+// history builds over frames, so the drawer's first frame stays within one: this many rows
+// in the first frame and as many more at each later turn of the event loop.
+inline constexpr size_t kHistoryRowsPerFrame = 40;
 ui::toolkit::View* snapshot_history(const std::string& account_id, DatedPositionsState state);
 ui::toolkit::View* snapshot_history_row(const data::repo::HoldingSnapshot& row, const SecurityMap& securities,
                                         RemoveSnapshot remove);
