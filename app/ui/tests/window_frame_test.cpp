@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QEvent>
 #include <QTest>
 #include <QVBoxLayout>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <utility>
@@ -10,6 +12,7 @@
 
 #include "app/logic/kit/components/entry.h"
 #include "app/logic/kit/theme/store.h"
+#include "app/logic/support/perf/perf.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
@@ -19,6 +22,7 @@
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/startup/frame_pages.h"
 #include "app/ui/tests/widget_suite.h"
+#include "app/ui/window/frame/page_host_view.h"
 #include "app/ui/window/frame/window_frame.h"
 #include "core/keymap/builtin.h"
 
@@ -140,6 +144,66 @@ TEST_F(WindowFrame, OnlyPagesThatNeedThePortfolioWaitAndTryAgainRetriesOnce) {
   ASSERT_NE(retry, nullptr);
   retry->dispatch_click();
   EXPECT_EQ(retries, 1);
+}
+
+// Counts the paints its watched widget receives.
+class PaintCount final : public QObject {
+ public:
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// The switch's line waits for the paint that shows the page (the page's own work included),
+// once per switch; a switch away drops the watch.
+TEST_F(WindowFrame, TheNavLineIsWrittenOnceAfterTheSwitchedToPageHasPainted) {
+  std::vector<std::pair<std::string, int>> lines;  // "nav ->" lines, with the page's paints then
+  PaintCount counter;
+  main::PageHostInputs in = main::page_host_inputs(s);
+  in.log = {true, [&](const std::string& line) {
+              if (line.find("nav -> ") != std::string::npos) lines.emplace_back(line, counter.paints);
+            }};
+  auto* layout = new QVBoxLayout(window);
+  QWidget* host = scope.run([&] {
+    return frame::page_host(in, View::Holdings, [&] {
+      auto* page = new toolkit::View;
+      page->setMinimumSize(200, 200);
+      page->installEventFilter(&counter);
+      return page;
+    });
+  });
+  layout->addWidget(host);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  settle();
+  ASSERT_TRUE(lines.empty()) << "no switch recorded, no line";
+
+  const auto switch_to = [&](View v) {
+    perf::mark_page_switch(std::chrono::steady_clock::now());
+    s.nav.current_view.set(v);
+  };
+  switch_to(View::Holdings);
+  EXPECT_TRUE(lines.empty()) << "not at the switch";
+  for (int i = 0; i < 50 && lines.empty(); ++i) QApplication::processEvents();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(lines[0].first.starts_with("[vek-perf] nav -> Holdings: ")) << lines[0].first;
+  EXPECT_GE(lines[0].second, 1) << "written after the page painted";
+  host->update();
+  settle();
+  EXPECT_EQ(lines.size(), 1u) << "a later paint writes nothing";
+
+  switch_to(View::Chart);
+  switch_to(View::Holdings);
+  switch_to(View::Chart);
+  settle();
+  EXPECT_EQ(lines.size(), 1u) << "left before it painted";
+  switch_to(View::Holdings);
+  for (int i = 0; i < 50 && lines.size() < 2; ++i) QApplication::processEvents();
+  EXPECT_EQ(lines.size(), 2u);
 }
 
 TEST_F(WindowFrame, TheTopmostLayerTakesThePointAndEscapeClosesOneLayerAtATime) {

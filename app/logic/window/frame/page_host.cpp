@@ -25,8 +25,12 @@ void write_stderr(const std::string& line) {
 }  // namespace
 
 PageHostInputs page_host_inputs(const state::AppState& s) {
-  return {s.nav.current_view, s.nav.prebuild, s.portfolio.portfolio_not_ready,
-          s.portfolio.portfolio_load_error, s.shared->callbacks.retry_portfolio_load};
+  return {s.nav.current_view,
+          s.nav.prebuild,
+          s.portfolio.portfolio_not_ready,
+          s.portfolio.portfolio_load_error,
+          s.shared->callbacks.retry_portfolio_load,
+          process_perf_log()};
 }
 
 state::Signal<bool> prebuild_flag(const PageHostInputs& in, state::View page) {
@@ -92,11 +96,8 @@ theme::StyleRecord page_style(state::View current, state::View page, const PerfL
 }
 
 theme::StyleRecord page_style(state::Signal<state::View> current, state::View page) {
-  const state::View now = current.get();
-  // The switch instant is only read while the log is on: off, the line costs one test.
-  static const PerfLog log = process_perf_log();
-  return page_style(now, page, log, log.on ? perf::page_switch_instant() : std::nullopt,
-                    std::chrono::steady_clock::now());
+  const auto now = std::chrono::steady_clock::now();
+  return page_style(current.get(), page, PerfLog{}, std::nullopt, now);
 }
 
 theme::StyleRecord page_panel_style() {

@@ -2,8 +2,8 @@
 // The page host without a display: when a page's content is built (the first time it is
 // shown or built ahead, and never again), what its container shows (nothing, the loading
 // panel, the failure panel or the page), the container's style, and the two timing lines
-// written under VEK_PERF_LOG: "build <page>" around a page's build and "nav -> <page>" when
-// a switch shows it.
+// written under VEK_PERF_LOG: "build <page>" around a page's build and "nav -> <page>" from
+// a switch to the end of the first paint that shows the page.
 
 #include <chrono>
 #include <functional>
@@ -17,13 +17,21 @@
 
 namespace vek::app::main {
 
-// What the thirteen containers share; all of it is the window state's.
+// Where the timing lines go: on when VEK_PERF_LOG asks for them, written to standard error.
+struct PerfLog {
+  bool on = false;
+  std::function<void(const std::string&)> write;
+};
+PerfLog process_perf_log();
+
+// What the thirteen containers share; all but the log is the window state's.
 struct PageHostInputs {
   state::Signal<state::View> current_view;
   std::map<state::View, state::Signal<bool>> prebuild;
   state::Signal<bool> portfolio_not_ready;
   state::Signal<std::optional<std::string>> portfolio_load_error;
   state::Slot<void()> retry;  // what "Try again" runs; no button without it
+  PerfLog log;                // the process's
 };
 
 PageHostInputs page_host_inputs(const state::AppState& s);
@@ -43,13 +51,6 @@ bool page_pending(state::View page, bool portfolio_not_ready);
 enum class PageContent : uint8_t { Empty, Loading, Failed, Page };
 PageContent page_content(bool built, bool pending, bool load_failed);
 
-// Where the timing lines go: on when VEK_PERF_LOG asks for them, written to standard error.
-struct PerfLog {
-  bool on = false;
-  std::function<void(const std::string&)> write;
-};
-PerfLog process_perf_log();
-
 // "[vek-perf] <label>: <ms with one decimal>ms"
 std::string perf_ms_line(std::string_view label, double ms);
 // Milliseconds on the monotonic clock with the fraction kept; 0 when `end` is earlier.
@@ -68,11 +69,12 @@ auto timed_page_build(state::View page, const PerfLog& log, F&& build) {
 }
 
 // The container: full size, not displayed unless its page is current. Shown with a switch
-// recorded and the log on, it writes "nav -> <label>" timed from that switch.
+// recorded and the log on, it writes "nav -> <label>" timed from that switch to `now`.
 theme::StyleRecord page_style(state::View current, state::View page, const PerfLog& log,
                               std::optional<std::chrono::steady_clock::time_point> switched,
                               std::chrono::steady_clock::time_point now);
-// As a binding runs it: reads the current view, the process's log and the recorded switch.
+// As a binding runs it: reads the current view and writes no line (the page's first paint
+// after the switch does).
 theme::StyleRecord page_style(state::Signal<state::View> current, state::View page);
 
 // The loading and failure panels: a centred column filling the page.

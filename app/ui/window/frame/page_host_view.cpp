@@ -1,9 +1,16 @@
 #include "app/ui/window/frame/page_host_view.h"
 
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
 #include <array>
+#include <chrono>
+#include <memory>
+#include <string>
 #include <utility>
 
 #include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/support/perf/perf.h"
 #include "app/logic/window/frame/layout_switchers.h"
 #include "app/ui/kit/components/button.h"
 #include "app/ui/kit/toolkit/bindings.h"
@@ -54,6 +61,41 @@ toolkit::View* failure_panel(const std::string& message, const state::Slot<void(
   return p;
 }
 
+// Waits for the window's paint: a repaint is one update request to the top-level widget,
+// and the turn of the event loop after it runs once the paint is flushed.
+class FirstPaintLine final : public QObject {
+ public:
+  FirstPaintLine(QWidget* host, state::View page, main::PerfLog log)
+      : QObject(host), window_(host->window()), page_(page), log_(std::move(log)) {
+    window_->installEventFilter(this);
+  }
+  ~FirstPaintLine() override {
+    if (window_) window_->removeEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == window_ && event->type() == QEvent::UpdateRequest && !painted_) {
+      painted_ = true;
+      QTimer::singleShot(0, this, [this] {
+        const auto switched = perf::page_switch_instant();
+        if (log_.on && log_.write && switched) {
+          log_.write(main::perf_ms_line("nav -> " + std::string(state::view_label(page_)),
+                                        main::precise_ms(*switched, std::chrono::steady_clock::now())));
+        }
+        deleteLater();
+      });
+    }
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> window_;
+  state::View page_;
+  main::PerfLog log_;
+  bool painted_ = false;
+};
+
 // The start-up creates the hosts in this order; the area stacks them in the next one.
 constexpr std::array<state::View, state::kViewCount> kCreationOrder = {
     state::View::Overview,     state::View::Holdings,   state::View::Accounts, state::View::ImportReview,
@@ -72,6 +114,11 @@ constexpr std::array<state::View, state::kViewCount> kAreaOrder = {
 PageBuilder PageBuilders::get(state::View page) const {
   if (auto it = builders_.find(page); it != builders_.end() && it->second) return it->second;
   return [page] { return placeholder_page(page); };
+}
+
+QObject* log_first_paint(QWidget* host, state::View page, main::PerfLog log) {
+  using namespace page_host_view_detail;
+  return new FirstPaintLine(host, page, std::move(log));
 }
 
 QWidget* placeholder_page(state::View page) {
@@ -99,8 +146,20 @@ toolkit::View* page_host(const main::PageHostInputs& in, state::View page, PageB
       return std::pair{built.get(), main::page_pending(page, not_ready.get())};
     });
   });
-  static const main::PerfLog log = main::process_perf_log();
-  toolkit::dyn_child(host, [key, in, page, builder = std::move(builder)]() -> QWidget* {
+  if (in.log.on) {
+    // Each switch to the page watches for its first paint; leaving it drops the watch.
+    auto watch = std::make_shared<QPointer<QObject>>();
+    host->scope().run([&] {
+      reactive::create_effect(
+          [current = in.current_view, page, log = in.log, guard = QPointer<QWidget>(host), watch] {
+            const bool shown = current.get() == page;
+            delete watch->data();
+            *watch = nullptr;
+            if (shown && guard) *watch = log_first_paint(guard, page, log);
+          });
+    });
+  }
+  toolkit::dyn_child(host, [key, in, page, log = in.log, builder = std::move(builder)]() -> QWidget* {
     const auto [built, pending] = key.get();
     const main::PageContent content = main::page_content(built, pending, false);
     if (content == main::PageContent::Empty) return new toolkit::View;

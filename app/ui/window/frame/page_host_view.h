@@ -31,6 +31,12 @@ class PageBuilders {
 // The placeholder content of a page without a builder.
 QWidget* placeholder_page(state::View page);
 
+// Writes the log's "nav -> <label>" line once, timed from the recorded page switch to the
+// end of the window's first paint after this call (the paint that shows the switched-to
+// page); nothing with the log off or no switch recorded. Deleting the returned watcher (a
+// child of `host`) cancels it.
+QObject* log_first_paint(QWidget* host, state::View page, main::PerfLog log);
+
 // The container of one page.
 toolkit::View* page_host(const main::PageHostInputs& in, state::View page, PageBuilder builder);
 
