@@ -7,6 +7,7 @@
 // more.
 
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <QApplication>
 #include <QBoxLayout>
@@ -15,6 +16,7 @@
 #include <QRect>
 #include <QStyleFactory>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -221,8 +223,26 @@ int main(int argc, char** argv) {
 
   if (!check) QDir().mkpath(QString::fromStdString(out));
   int passed = 0, failed = 0;
+  // Each picture's seconds, of the clock and of the processor (which a loaded machine leaves
+  // alone), are said, so shards can be dealt by what their sheets cost.
+  struct Took {
+    double wall = 0, cpu = 0;
+  };
+  const auto cpu_now = [] {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+  };
+  const auto now = [&] {
+    return Took{std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(),
+                cpu_now()};
+  };
+  const auto since = [&](Took from) {
+    const Took to = now();
+    return Took{to.wall - from.wall, to.cpu - from.cpu};
+  };
   // Writes the picture, or checks it against its second render; false when it cannot be written.
-  const auto report = [&](const std::string& name, const QImage& first, const QImage& second) {
+  const auto report = [&](const std::string& name, const QImage& first, const QImage& second, Took spent) {
     if (!check) {
       const std::string path = out + "/" + name + ".png";
       if (!first.save(QString::fromStdString(path))) {
@@ -243,7 +263,7 @@ int main(int argc, char** argv) {
       }
       ++failed;
     } else {
-      std::printf("ok %s\n", name.c_str());
+      std::printf("ok %s (%.1f s, %.1f s cpu)\n", name.c_str(), spent.wall, spent.cpu);
       ++passed;
     }
     std::fflush(stdout);
@@ -271,9 +291,10 @@ int main(int argc, char** argv) {
     for (size_t variant = 0; variant < std::size(kVariants); ++variant) {
       const Variant& v = kVariants[variant];
       use_theme(v);
+      const Took began = now();
       const QImage first = render(sheet, v.theme, install_context);
       const QImage second = repeats(index, variant) ? render(sheet, v.theme, install_context) : first;
-      if (!report(sheet.name + "-" + v.suffix, first, second)) return 1;
+      if (!report(sheet.name + "-" + v.suffix, first, second, since(began))) return 1;
     }
   }
   for (size_t variant = 0; variant < std::size(kVariants); ++variant) {
@@ -283,20 +304,29 @@ int main(int argc, char** argv) {
     // The shared sheets in one start and, in one of the themes (they take turns from shard to
     // shard), all again in a second start, so each repeat is still a fresh start's picture.
     std::vector<QImage> first(sheets.size()), second(sheets.size());
+    std::vector<Took> took(sheets.size());
     const auto shoot_all = [&](std::vector<QImage>& into) {
       app::ui::gallery::in_shared_start(v.theme, [&] {
         for (const size_t index : shared) {
           const auto& sheet = sheets[index];
+          const Took began = now();
           into[index] = sheet.shoot(sheet.size, v.theme).convertToFormat(QImage::Format_ARGB32);
+          const Took spent = since(began);
+          took[index].wall += spent.wall;
+          took[index].cpu += spent.cpu;
         }
       });
       install_context();
     };
+    const Took began = now();
     shoot_all(first);
+    const Took start = since(began);
+    std::printf("shared start %s: %.1f s, %.1f s cpu\n", v.suffix, start.wall, start.cpu);
     const bool repeat = check && variant == shard % std::size(kVariants);
     if (repeat) shoot_all(second);
     for (const size_t index : shared) {
-      if (!report(sheets[index].name + "-" + v.suffix, first[index], repeat ? second[index] : first[index]))
+      if (!report(sheets[index].name + "-" + v.suffix, first[index], repeat ? second[index] : first[index],
+                  took[index]))
         return 1;
     }
   }
