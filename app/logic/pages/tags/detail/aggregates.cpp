@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/logic/kit/visibility/visibility.h"
+#include "core/money_fmt.h"
 
 namespace vek::app::tags {
 
