@@ -159,19 +159,19 @@ std::string scrub(std::string text, const std::vector<std::string_view>& secrets
   return text;
 }
 
-vek::Result<SnapTradeClient, std::string> SnapTradeClient::create(const net::NetEnvironment& env,
-                                                                  Credentials credentials,
-                                                                  ClientOptions options) {
+vek::Result<SnapTradeClient, net::HttpError> SnapTradeClient::create(const net::NetEnvironment& env,
+                                                                     Credentials credentials,
+                                                                     ClientOptions options) {
   const std::string& base = env.bases.snaptrade;
   if (auto host = net::host_of(base); !net::allows(env.allowlist, host)) {
-    return vek::Err(net::HttpError::blocked_host(host).fmt());
+    return vek::Err(net::HttpError::blocked_host(host));
   }
   net::ClientSettings settings;
   settings.name = "snaptrade";
   settings.connect_timeout = options.connect_timeout;
   settings.request_timeout = options.request_timeout;
   auto http = net::build_client(env, std::move(settings));
-  if (!http) return vek::Err(http.error().fmt());
+  if (!http) return vek::Err(std::move(http).error());
   auto state = std::make_shared<State>(std::move(*http));
   state->base = base;
   state->credentials = std::move(credentials);

@@ -21,6 +21,7 @@
 #include "data/clock.h"
 #include "data/error.h"
 #include "data/net/environment.h"
+#include "data/net/error.h"
 #include "data/net/gcra.h"
 #include "data/net/transport.h"
 #include "data/secret.h"
@@ -47,11 +48,11 @@ struct ClientOptions {
 
 class SnapTradeClient {
  public:
-  // The base address is the environment's, checked against its allowlist. Failures are
-  // the transport's texts.
-  static vek::Result<SnapTradeClient, std::string> create(const net::NetEnvironment& env,
-                                                          Credentials credentials,
-                                                          ClientOptions options = {});
+  // The base address is the environment's, checked against its allowlist: a host outside
+  // it is BlockedHost; a client the transport cannot set up is its Build error.
+  static vek::Result<SnapTradeClient, net::HttpError> create(const net::NetEnvironment& env,
+                                                             Credentials credentials,
+                                                             ClientOptions options = {});
 
   // One request through the pipeline; the 2xx body read by `reader`. `secret` marks
   // answers that hold a credential: their bodies never reach the log.

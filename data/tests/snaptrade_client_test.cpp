@@ -67,7 +67,7 @@ struct SnapTradeRig {
     options.request_timeout = request_timeout;
     options.clock = clock;
     auto made = SnapTradeClient::create(env, Credentials{Secret("VEK-TEST"), Secret(kKey)}, options);
-    EXPECT_TRUE(made.ok()) << (made ? "" : made.error());
+    EXPECT_TRUE(made.ok()) << (made ? "" : made.error().fmt());
     client.emplace(std::move(*made));
   }
 

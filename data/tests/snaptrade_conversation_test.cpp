@@ -242,7 +242,7 @@ TEST(SnapTradeConversation, TheConnectFlowsRequestsReadAndLeaveTheLogClean) {
   net::NetEnvironment env = net::NetEnvironment::loopback(server.port());
   env.budgets = std::make_shared<net::HostBudgets>(net::HostBudget{1000, 1000});
   auto made = SnapTradeClient::create(env, Credentials{Secret("VEK"), Secret("consumer-key-value")});
-  ASSERT_TRUE(made.ok()) << made.error();
+  ASSERT_TRUE(made.ok()) << made.error().fmt();
   const SnapTradeClient& client = *made;
 
   vek::log::Capture cap;

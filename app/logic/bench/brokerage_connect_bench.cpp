@@ -117,7 +117,7 @@ struct PortalService {
 
 struct StandInBrowser final : app::snaptrade_flow::PortalLauncher {
   explicit StandInBrowser(PortalService& s) : service(s) {}
-  vek::Result<vek::Unit, std::string> open_file(const std::filesystem::path&) override {
+  app::snaptrade_flow::BrokerageResult<vek::Unit> open_file(const std::filesystem::path&) override {
     service.polls_left.store(20);
     service.opened.store(true);
     return vek::Unit{};
@@ -133,13 +133,16 @@ void BM_ConnectFlow(benchmark::State& state) {
       std::filesystem::temp_directory_path() / ("vek-bench-connect-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   app::snaptrade_flow::ConnectContext ctx;
-  ctx.make_client = [&service, clock]() -> vek::Result<data::snaptrade::SnapTradeClient, std::string> {
+  ctx.make_client = [&service,
+                     clock]() -> app::snaptrade_flow::BrokerageResult<data::snaptrade::SnapTradeClient> {
     data::net::NetEnvironment env = data::net::NetEnvironment::loopback(static_cast<uint16_t>(service.port));
     env.budgets = std::make_shared<data::net::HostBudgets>(data::net::HostBudget{1'000'000, 1'000'000});
     data::snaptrade::ClientOptions options;
     options.clock = clock;
-    return data::snaptrade::SnapTradeClient::create(
+    auto made = data::snaptrade::SnapTradeClient::create(
         env, data::snaptrade::Credentials{data::Secret("VEK"), data::Secret("consumer-key")}, options);
+    if (!made) return vek::Err(app::snaptrade_flow::BrokerageError{made.error().fmt()});
+    return std::move(made).value();
   };
   ctx.clock = clock;
   ctx.launcher = std::make_shared<StandInBrowser>(service);

@@ -151,13 +151,16 @@ void BM_ResyncFlow(benchmark::State& state) {
   data::SecretsStore* secrets = store->get();
 
   app::snaptrade_flow::ResyncContext ctx;
-  ctx.make_client = [&service, clock]() -> vek::Result<data::snaptrade::SnapTradeClient, std::string> {
+  ctx.make_client = [&service,
+                     clock]() -> app::snaptrade_flow::BrokerageResult<data::snaptrade::SnapTradeClient> {
     data::net::NetEnvironment env = data::net::NetEnvironment::loopback(static_cast<uint16_t>(service.port));
     env.budgets = std::make_shared<data::net::HostBudgets>(data::net::HostBudget{1'000'000, 1'000'000});
     data::snaptrade::ClientOptions options;
     options.clock = clock;
-    return data::snaptrade::SnapTradeClient::create(
+    auto made = data::snaptrade::SnapTradeClient::create(
         env, data::snaptrade::Credentials{data::Secret("VEK"), data::Secret("consumer-key")}, options);
+    if (!made) return vek::Err(app::snaptrade_flow::BrokerageError{made.error().fmt()});
+    return std::move(made).value();
   };
   ctx.secrets = [secrets] { return secrets; };
   uint64_t resyncs = 0;

@@ -90,13 +90,15 @@ struct ConnectService {
     return out;
   }
   ClientFactory factory() {
-    return [this]() -> vek::Result<data::snaptrade::SnapTradeClient, std::string> {
+    return [this]() -> BrokerageResult<data::snaptrade::SnapTradeClient> {
       data::net::NetEnvironment env = data::net::NetEnvironment::loopback(service.server.port());
       env.budgets = std::make_shared<data::net::HostBudgets>(data::net::HostBudget{1'000'000, 1'000'000});
       data::snaptrade::ClientOptions options;
       options.clock = service.clock;
-      return data::snaptrade::SnapTradeClient::create(
+      auto made = data::snaptrade::SnapTradeClient::create(
           env, data::snaptrade::Credentials{data::Secret("VEK-TEST"), data::Secret("consumer-key")}, options);
+      if (!made) return vek::Err(BrokerageError{made.error().fmt()});
+      return std::move(made).value();
     };
   }
 };
@@ -108,12 +110,12 @@ struct FakeLauncher final : PortalLauncher {
   mode_t mode = 0;
   std::function<void()> in_portal;
   std::optional<std::string> fails;
-  vek::Result<vek::Unit, std::string> open_file(const fs::path& file) override {
+  BrokerageResult<vek::Unit> open_file(const fs::path& file) override {
     opened.push_back(file);
     page = testing::read_text(file);
     struct stat st {};
     if (::stat(file.c_str(), &st) == 0) mode = st.st_mode & 0777;
-    if (fails) return vek::Err(*fails);
+    if (fails) return vek::Err(BrokerageError{*fails});
     if (in_portal) in_portal();
     return vek::Unit{};
   }
@@ -508,7 +510,7 @@ TEST_F(BrokerageConnect, NothingNewInTenMinutesTimesOutWithTheLastPollErrorWhenT
   const auto start = fake.service.clock->now();
   auto quiet = run_connect(context(), 1);
   ASSERT_FALSE(quiet.ok());
-  EXPECT_EQ(quiet.error(), "timed out waiting for SnapTrade connection (10 minutes)");
+  EXPECT_EQ(quiet.error().message, "timed out waiting for SnapTrade connection (10 minutes)");
   EXPECT_GT(fake.service.clock->now() - start, kConnectDeadline);
   EXPECT_TRUE(handoff_empty()) << "removed after a time-out";
 
@@ -516,10 +518,10 @@ TEST_F(BrokerageConnect, NothingNewInTenMinutesTimesOutWithTheLastPollErrorWhenT
   launcher->in_portal = [this] { fake.refuse("/api/v1/authorizations"); };
   auto failing = run_connect(context(), 1);
   ASSERT_FALSE(failing.ok());
-  EXPECT_EQ(
-      failing.error().rfind("timed out waiting for SnapTrade connection (10 minutes); last poll error: ", 0),
-      0u)
-      << failing.error();
+  EXPECT_EQ(failing.error().message.rfind(
+                "timed out waiting for SnapTrade connection (10 minutes); last poll error: ", 0),
+            0u)
+      << failing.error().message;
   EXPECT_GT(logged.count("snaptrade connection poll failed; retrying"), 1u);
   EXPECT_TRUE(handoff_empty());
 }
@@ -560,8 +562,8 @@ TEST_F(BrokerageConnect, EachFailureEndsTheAttemptWithItsOwnWords) {
       {"client",
        [](ConnectContext& c) {
          c.make_client = [] {
-           return vek::Result<data::snaptrade::SnapTradeClient, std::string>(
-               vek::Err(std::string("SNAPTRADE_CLIENT_ID environment variable not set")));
+           return BrokerageResult<data::snaptrade::SnapTradeClient>(
+               vek::Err(BrokerageError{"SNAPTRADE_CLIENT_ID environment variable not set"}));
          };
        },
        "SNAPTRADE_CLIENT_ID environment variable not set"},
@@ -633,7 +635,7 @@ TEST(PortalHandoff, TheOpenerSeesOnlyThePathAndASmallEnvironment) {
   auto page = open_portal(launcher, dir.path(), kPortalLink);
   ::unsetenv("SNAPTRADE_CONSUMER_KEY");
   ::unsetenv("VEK_PORTAL_PROBE");
-  ASSERT_TRUE(page.ok()) << page.error();
+  ASSERT_TRUE(page.ok()) << page.error().message;
   for (int i = 0; i < 6000 && !fs::exists(out); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   const std::string seen = testing::read_text(out);
@@ -649,10 +651,10 @@ TEST(PortalHandoff, TheOpenerSeesOnlyThePathAndASmallEnvironment) {
   XdgOpenLauncher missing((dir.path() / "no-such-opener").string());
   auto failed = open_portal(missing, dir.path(), kPortalLink);
   ASSERT_FALSE(failed.ok());
-  EXPECT_EQ(failed.error().find("PORTAL-SECRET"), std::string::npos);
+  EXPECT_EQ(failed.error().message.find("PORTAL-SECRET"), std::string::npos);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2)
       << "only the script and its output: the page of the failed start is gone";
-  EXPECT_EQ(open_portal(missing, std::nullopt, kPortalLink).error(),
+  EXPECT_EQ(open_portal(missing, std::nullopt, kPortalLink).error().message,
             "no private folder for the browser hand-off");
 }
 

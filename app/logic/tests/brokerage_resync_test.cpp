@@ -63,13 +63,15 @@ struct UserService {
     return a;
   }
   ClientFactory factory() {
-    return [this]() -> vek::Result<data::snaptrade::SnapTradeClient, std::string> {
+    return [this]() -> BrokerageResult<data::snaptrade::SnapTradeClient> {
       data::net::NetEnvironment env = data::net::NetEnvironment::loopback(service.server.port());
       env.budgets = std::make_shared<data::net::HostBudgets>(data::net::HostBudget{1'000'000, 1'000'000});
       data::snaptrade::ClientOptions options;
       options.clock = service.clock;
-      return data::snaptrade::SnapTradeClient::create(
+      auto made = data::snaptrade::SnapTradeClient::create(
           env, data::snaptrade::Credentials{data::Secret("VEK-TEST"), data::Secret("consumer-key")}, options);
+      if (!made) return vek::Err(BrokerageError{made.error().fmt()});
+      return std::move(made).value();
     };
   }
 };
@@ -312,7 +314,7 @@ TEST_F(BrokerageResync, TheFailuresBeforeTheEntryLeaveNoActivityButAnUncleanAtte
   box().activity_posts.clear();
   ResyncContext ctx = context(false);
   ctx.make_client = [] {
-    return vek::Result<data::snaptrade::SnapTradeClient, std::string>(vek::Err(std::string("no key")));
+    return BrokerageResult<data::snaptrade::SnapTradeClient>(vek::Err(BrokerageError{"no key"}));
   };
   resync(ctx);
   EXPECT_TRUE(activity().empty());
@@ -402,7 +404,7 @@ TEST_F(BrokerageResync, AFailedDeletionReplacesTheMarkerAndASuccessClearsIt) {
   EXPECT_EQ(setting(kPendingDeleteKey), std::nullopt);
 
   const ClientFactory broken = [] {
-    return vek::Result<data::snaptrade::SnapTradeClient, std::string>(vek::Err(std::string("no key")));
+    return BrokerageResult<data::snaptrade::SnapTradeClient>(vek::Err(BrokerageError{"no key"}));
   };
   EXPECT_FALSE(delete_user_server_side(*repo, "user-2", broken));
   EXPECT_EQ(setting(kPendingDeleteKey), "user-2");

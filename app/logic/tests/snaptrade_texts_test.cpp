@@ -126,14 +126,15 @@ TEST(SnapTradeTexts, TheClientNeedsBothHeldCredentials) {
        }) {
     hold_credentials(c.id, c.key);
     auto client = build_client(env);
-    EXPECT_EQ(client ? "built" : client.error(), c.result);
+    EXPECT_EQ(client ? "built" : client.error().message, c.result);
   }
   // The brokerage address must be on the allowlist.
   auto elsewhere = env;
   elsewhere.bases.snaptrade = "http://10.0.0.1:9";
   auto refused = build_client(elsewhere);
   ASSERT_FALSE(refused.ok());
-  EXPECT_EQ(refused.error(), "failed to create snaptrade client: host not in network allowlist: 10.0.0.1");
+  EXPECT_EQ(refused.error().message,
+            "failed to create snaptrade client: host not in network allowlist: 10.0.0.1");
   hold_credentials(std::nullopt, std::nullopt);
 }
 

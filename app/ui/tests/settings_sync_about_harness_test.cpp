@@ -321,7 +321,7 @@ TEST(SettingsSyncAboutEndToEnd, ALinkedUserIsResyncedOnScheduleQuietlyAndByHandW
 // says when the person is done.
 class PortalBrowser final : public snaptrade_flow::PortalLauncher {
  public:
-  vek::Result<vek::Unit, std::string> open_file(const std::filesystem::path& file) override {
+  snaptrade_flow::BrokerageResult<vek::Unit> open_file(const std::filesystem::path& file) override {
     std::lock_guard lock(mu);
     opened.push_back(file);
     return vek::Unit{};

@@ -211,14 +211,14 @@ void set_progress(const main::MailboxHandle& mailbox, std::string_view text) {
   });
 }
 
-vek::Result<vek::Unit, std::string> run_connect(const ConnectContext& ctx, uint64_t sequence) {
+BrokerageResult<vek::Unit> run_connect(const ConnectContext& ctx, uint64_t sequence) {
   namespace d = connect_detail;
   auto client = ctx.make_client();
-  if (!client) return vek::Err(client.error());
+  if (!client) return vek::Err(std::move(client).error());
   set_progress(ctx.mailbox, "Preparing connection…");
 
   auto user = d::resolve_user(ctx, *client);
-  if (!user) return vek::Err(user.error());
+  if (!user) return vek::Err(BrokerageError{user.error()});
   ctx.mailbox.write([&](main::UiMailbox& m) { m.brokerage_user.put(user->id); });
 
   std::optional<std::string> target;
@@ -228,25 +228,26 @@ vek::Result<vek::Unit, std::string> run_connect(const ConnectContext& ctx, uint6
   }
 
   auto listed = data::snaptrade::list_authorizations(*client, user->id, user->secret.view());
-  if (!listed) return vek::Err("failed to list existing connections: " + listed.error().fmt());
+  if (!listed)
+    return vek::Err(BrokerageError{"failed to list existing connections: " + listed.error().fmt()});
   const ConnectionFlags before = connection_flags(*listed);
 
   auto link = data::snaptrade::login(*client, user->id, user->secret.view(),
                                      target ? std::optional<std::string_view>(*target) : std::nullopt);
-  if (!link) return vek::Err("failed to start connection portal: " + link.error().fmt());
+  if (!link) return vek::Err(BrokerageError{"failed to start connection portal: " + link.error().fmt()});
   const data::Secret portal = data::Secret::adopt(std::move(*link));
 
   set_progress(ctx.mailbox, "Opening SnapTrade in your browser…");
-  if (!ctx.launcher) return vek::Err(std::string("failed to open browser: no browser launcher"));
+  if (!ctx.launcher) return vek::Err(BrokerageError{"failed to open browser: no browser launcher"});
   auto page =
       open_portal(*ctx.launcher, ctx.handoff_folder ? ctx.handoff_folder() : handoff_folder(), portal.view());
-  if (!page) return vek::Err("failed to open browser: " + page.error());
+  if (!page) return vek::Err(BrokerageError{"failed to open browser: " + page.error().message});
   d::post_done(ctx, "Opened SnapTrade in your browser");
 
   set_progress(ctx.mailbox, "Waiting for you to finish in the browser…");
   auto connected = d::wait_for_connection(ctx, *client, *user, before);
   page->remove();
-  if (!connected) return vek::Err(connected.error());
+  if (!connected) return vek::Err(BrokerageError{connected.error()});
   d::post_done(ctx, "Brokerage connected — importing your data");
 
   set_progress(ctx.mailbox, "Importing accounts…");
@@ -260,7 +261,7 @@ vek::Result<vek::Unit, std::string> run_connect(const ConnectContext& ctx, uint6
                                                           set_progress(ctx.mailbox, *line);
                                                           d::post_done(ctx, std::move(*line));
                                                         });
-  if (!report) return vek::Err("initial sync failed: " + report.error().fmt());
+  if (!report) return vek::Err(BrokerageError{"initial sync failed: " + report.error().fmt()});
 
   if (report->partial)
     toast::warn("Account sync incomplete",
@@ -278,15 +279,14 @@ void connect_thread(ConnectContext ctx) {
       *run.clock);
   const uint64_t sequence = entry.sequence;
   main::post(run.mailbox, entry);
-  vek::Result<vek::Unit, std::string> outcome =
-      vek::Err(std::string("the connect attempt stopped unexpectedly"));
+  BrokerageResult<vek::Unit> outcome = vek::Err(BrokerageError{"the connect attempt stopped unexpectedly"});
   try {
     outcome = run_connect(run, sequence);
   } catch (...) {
     panic_hook::report_caught(panic_hook::info_from_exception(std::current_exception()));
   }
   if (outcome) return;
-  const std::string& error = outcome.error();
+  const std::string& error = outcome.error().message;
   main::post(run.mailbox, main::ActivityUpdate{"Connection failed: " + error, sequence, activity::kFailed,
                                                activity::kStateFailed});
   log::error(kFlowLogTarget, "snaptrade link flow failed: " + error);

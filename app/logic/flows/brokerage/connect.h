@@ -65,8 +65,8 @@ std::string connect_summary(const data::snaptrade::sync::SyncReport& report);
 void set_progress(const main::MailboxHandle& mailbox, std::string_view text);
 
 // The attempt to its end on the calling thread; `sequence` is the attempt's activity entry,
-// which a success completes. The error text is worded for the person.
-vek::Result<vek::Unit, std::string> run_connect(const ConnectContext& ctx, uint64_t sequence);
+// which a success completes. The error is worded for the person.
+BrokerageResult<vek::Unit> run_connect(const ConnectContext& ctx, uint64_t sequence);
 
 // The connect thread's body: the attempt's entry, the attempt, and on a failure the
 // entry's completion, the error line and the failure in the brokerage mailbox.

@@ -84,10 +84,10 @@ bool delete_user_server_side(const data::SqliteRepository& repo, std::string_vie
   namespace d = lifecycle_detail;
   std::string failure;
   auto client = make_client ? make_client()
-                            : vek::Result<data::snaptrade::SnapTradeClient, std::string>(
-                                  vek::Err(std::string("no client configured")));
+                            : BrokerageResult<data::snaptrade::SnapTradeClient>(
+                                  vek::Err(BrokerageError{"no client configured"}));
   if (!client) {
-    failure = "snaptrade client unavailable: " + client.error();
+    failure = "snaptrade client unavailable: " + client.error().message;
   } else {
     auto deleted = data::snaptrade::delete_user(*client, user_id);
     if (deleted) {

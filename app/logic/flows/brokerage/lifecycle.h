@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/logic/flows/brokerage/brokerage_error.h"
 #include "core/result.h"
 #include "data/repo/repository.h"
 #include "data/repo/snaptrade_rows.h"
@@ -23,7 +24,7 @@ inline constexpr std::string_view kPendingDeleteKey = "sync.snaptrade_pending_de
 inline constexpr std::string_view kRelinkRequiredKey = "sync.snaptrade_relink_required";
 
 // Builds a client from the held credentials, or says why it cannot.
-using ClientFactory = std::function<vek::Result<data::snaptrade::SnapTradeClient, std::string>()>;
+using ClientFactory = std::function<BrokerageResult<data::snaptrade::SnapTradeClient>()>;
 
 // Yes when the service lists the id (byte for byte), no when it does not, none when the
 // list cannot be fetched. Only a no may retire the user.

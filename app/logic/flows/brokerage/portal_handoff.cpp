@@ -79,7 +79,7 @@ std::vector<std::string> launcher_environment(const data::Env& env) {
   return out;
 }
 
-vek::Result<vek::Unit, std::string> XdgOpenLauncher::open_file(const std::filesystem::path& file) {
+BrokerageResult<vek::Unit> XdgOpenLauncher::open_file(const std::filesystem::path& file) {
   const std::vector<std::string> environment = launcher_environment(data::Env::process());
   std::vector<char*> envp;
   for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
@@ -94,7 +94,7 @@ vek::Result<vek::Unit, std::string> XdgOpenLauncher::open_file(const std::filesy
   pid_t pid = 0;
   const int rc = ::posix_spawnp(&pid, program.c_str(), &fa, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) return vek::Err(program + " could not start: " + std::strerror(rc));
+  if (rc != 0) return vek::Err(BrokerageError{program + " could not start: " + std::strerror(rc)});
   try {
     std::thread(portal_handoff_detail::reap, pid).detach();
   } catch (const std::system_error&) {
@@ -146,19 +146,19 @@ void HandoffPage::remove() {
   path_.clear();
 }
 
-vek::Result<HandoffPage, std::string> open_portal(PortalLauncher& launcher,
-                                                  const std::optional<std::filesystem::path>& folder,
-                                                  std::string_view link) {
-  if (!folder) return vek::Err(std::string("no private folder for the browser hand-off"));
+BrokerageResult<HandoffPage> open_portal(PortalLauncher& launcher,
+                                         const std::optional<std::filesystem::path>& folder,
+                                         std::string_view link) {
+  if (!folder) return vek::Err(BrokerageError{"no private folder for the browser hand-off"});
   HandoffPage page(*folder / ("vek-portal-" + data::mint_secret_ref() + ".html"));
   const data::Secret body = data::Secret::adopt(forwarding_page(link));
   auto written = data::private_file::write_flushed(page.path(), body.bytes());
   if (!written) {
     // Whatever was written goes with `page`.
-    return vek::Err("could not write the browser hand-off: " + written.error().message);
+    return vek::Err(BrokerageError{"could not write the browser hand-off: " + written.error().message});
   }
   auto opened = launcher.open_file(page.path());
-  if (!opened) return vek::Err(opened.error());
+  if (!opened) return vek::Err(std::move(opened).error());
   return page;
 }
 

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/flows/brokerage/brokerage_error.h"
 #include "core/result.h"
 #include "data/env.h"
 
@@ -22,7 +23,7 @@ class PortalLauncher {
  public:
   virtual ~PortalLauncher() = default;
   // The error text names neither the file's contents nor anything secret.
-  virtual vek::Result<vek::Unit, std::string> open_file(const std::filesystem::path& file) = 0;
+  virtual BrokerageResult<vek::Unit> open_file(const std::filesystem::path& file) = 0;
 };
 
 // Starts `xdg-open <file>` directly (no shell) with a small environment of the display,
@@ -31,7 +32,7 @@ class XdgOpenLauncher final : public PortalLauncher {
  public:
   // Another program (by path) stands in for xdg-open in tests.
   explicit XdgOpenLauncher(std::string program = "xdg-open") : program_(std::move(program)) {}
-  vek::Result<vek::Unit, std::string> open_file(const std::filesystem::path& file) override;
+  BrokerageResult<vek::Unit> open_file(const std::filesystem::path& file) override;
 
  private:
   std::string program_;
@@ -70,8 +71,8 @@ class HandoffPage {
 // Writes the page (mode 0600, a fresh random name) into `folder` and hands it to the
 // launcher. Errors: "no private folder for the browser hand-off", "could not write the
 // browser hand-off: …", or the launcher's own text; none of them carries the link.
-vek::Result<HandoffPage, std::string> open_portal(PortalLauncher& launcher,
-                                                  const std::optional<std::filesystem::path>& folder,
-                                                  std::string_view link);
+BrokerageResult<HandoffPage> open_portal(PortalLauncher& launcher,
+                                         const std::optional<std::filesystem::path>& folder,
+                                         std::string_view link);
 
 }  // namespace vek::app::snaptrade_flow

@@ -90,7 +90,7 @@ void complete(const ResyncContext& ctx, uint64_t sequence, std::string message, 
 
 Outcome run(const ResyncContext& ctx) {
   auto client = ctx.make_client();
-  if (!client) return Failure{false, client.error()};
+  if (!client) return Failure{false, client.error().message};
   auto user = data::repo::get_snaptrade_user(*ctx.repo);
   if (!user) return Failure{false, "failed to read snaptrade user: " + user.error().fmt()};
   if (!*user) return Failure{false, std::string(kNoBrokerageLinkedText)};

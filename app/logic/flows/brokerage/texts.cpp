@@ -26,17 +26,19 @@ bool usable(const std::optional<data::Secret>& s) { return s && data::is_valid_u
 }  // namespace texts_detail
 }  // namespace
 
-vek::Result<data::snaptrade::SnapTradeClient, std::string> build_client(
-    const data::net::NetEnvironment& env, data::snaptrade::ClientOptions options) {
+BrokerageResult<data::snaptrade::SnapTradeClient> build_client(const data::net::NetEnvironment& env,
+                                                               data::snaptrade::ClientOptions options) {
   using namespace texts_detail;  // NOLINT: function scope
   std::optional<data::Secret> id = held_client_id();
-  if (!usable(id)) return vek::Err(std::string(kClientIdVariable) + " environment variable not set");
+  if (!usable(id))
+    return vek::Err(BrokerageError{std::string(kClientIdVariable) + " environment variable not set"});
   std::optional<data::Secret> key = held_consumer_key();
-  if (!usable(key)) return vek::Err(std::string(kConsumerKeyVariable) + " environment variable not set");
+  if (!usable(key))
+    return vek::Err(BrokerageError{std::string(kConsumerKeyVariable) + " environment variable not set"});
   // The copies are Secrets: whatever way this ends, they are wiped.
   auto client = data::snaptrade::SnapTradeClient::create(
       env, data::snaptrade::Credentials{std::move(*id), std::move(*key)}, std::move(options));
-  if (!client) return vek::Err("failed to create snaptrade client: " + client.error());
+  if (!client) return vek::Err(BrokerageError{"failed to create snaptrade client: " + client.error().fmt()});
   return std::move(client).value();
 }
 

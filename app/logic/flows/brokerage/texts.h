@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/logic/flows/brokerage/brokerage_error.h"
 #include "app/logic/window/mailbox/ui_mailbox.h"
 #include "core/result.h"
 #include "data/clock.h"
@@ -38,8 +39,8 @@ struct ResyncState {
 // The client on the held credentials and the environment's brokerage address. Errors:
 // "SNAPTRADE_CLIENT_ID environment variable not set", the same for the consumer key, or
 // "failed to create snaptrade client: …".
-vek::Result<data::snaptrade::SnapTradeClient, std::string> build_client(
-    const data::net::NetEnvironment& env, data::snaptrade::ClientOptions options = {});
+BrokerageResult<data::snaptrade::SnapTradeClient> build_client(const data::net::NetEnvironment& env,
+                                                               data::snaptrade::ClientOptions options = {});
 
 // Posts the event's line, when it has one, as a finished sync entry, and wakes the window.
 void post_progress(const main::MailboxHandle& mailbox, const data::snaptrade::SyncProgress& progress,
