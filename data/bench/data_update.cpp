@@ -255,11 +255,11 @@ void BM_InstallPackage(benchmark::State& state) {
     state.ResumeTiming();
     auto staged = self_update::extract_and_verify(archive, staging, "0.4.0", key.public_key);
     if (!staged) {
-      state.SkipWithError(staged.error().c_str());
+      state.SkipWithError(staged.error().message.c_str());
       break;
     }
     auto installed = self_update::install_bundle(current, *staged);
-    if (!installed) state.SkipWithError(installed.error().c_str());
+    if (!installed) state.SkipWithError(installed.error().message.c_str());
   }
   state.counters["package_mb"] = static_cast<double>(fs::file_size(package)) / 1e6;
 }

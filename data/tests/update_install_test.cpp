@@ -130,13 +130,13 @@ TEST(SelfUpdate, ChecksEveryPackageBeforeAnythingIsInstalled) {
     auto got = self_update::extract_and_verify(p.archive, p.staging, "0.4.0",
                                                c.pinned ? std::optional(p.key.public_key()) : std::nullopt);
     if (c.want.empty()) {
-      ASSERT_TRUE(got.ok()) << got.error();
+      ASSERT_TRUE(got.ok()) << got.error().message;
       EXPECT_EQ(*got, p.staging / "vek");
       EXPECT_FALSE(fs::exists(p.archive));
       EXPECT_EQ(self_update::install_folder_of(*got / "bin" / "vek"), *got);
     } else {
       ASSERT_FALSE(got.ok());
-      EXPECT_EQ(got.error().rfind(c.want, 0), 0u) << got.error();
+      EXPECT_EQ(got.error().message.rfind(c.want, 0), 0u) << got.error().message;
     }
     EXPECT_FALSE(fs::exists(p.dir / "evil"));  // nothing landed outside the staging folder
   }
@@ -199,7 +199,7 @@ TEST(SelfUpdate, RefusesBeforeAnyMemberIsWritten) {
                                                c.pinned ? std::optional(p.key.public_key()) : std::nullopt,
                                                self_update::ExtractLimits{256 * 1024});
     ASSERT_FALSE(got.ok());
-    EXPECT_EQ(got.error().rfind(c.want, 0), 0u) << got.error();
+    EXPECT_EQ(got.error().message.rfind(c.want, 0), 0u) << got.error().message;
     EXPECT_FALSE(fs::exists(p.staging)) << "nothing written";
     EXPECT_TRUE(fs::exists(p.archive)) << "the refused package is left for the caller to remove";
   }
@@ -212,7 +212,7 @@ TEST(SelfUpdate, RefusesBeforeAnyMemberIsWritten) {
   testing::pack(p.folder, p.archive);
   auto got = self_update::extract_and_verify(p.archive, p.staging, "0.4.0", p.key.public_key(),
                                              self_update::ExtractLimits{256 * 1024});
-  ASSERT_TRUE(got.ok()) << got.error();
+  ASSERT_TRUE(got.ok()) << got.error().message;
   EXPECT_EQ(fs::file_size(*got / "bin/zeros"), 200u * 1024);
 }
 
@@ -251,13 +251,14 @@ TEST(SelfUpdate, InstallsInPlaceAndPutsTheOldFolderBackWhenItCannot) {
 
   auto gone = self_update::install_bundle(dir / "vek", dir / "updates/vek");
   ASSERT_FALSE(gone.ok());
-  EXPECT_EQ(gone.error(), "cannot install new bundle: No such file or directory");
+  EXPECT_EQ(gone.error().message, "cannot install new bundle: No such file or directory");
   EXPECT_EQ(text_of(dir / "vek/VERSION"), "0.4.0\n");  // restored
 
   auto missing = self_update::install_bundle(dir / "nothing", dir / "vek");
   ASSERT_FALSE(missing.ok());
-  EXPECT_EQ(missing.error(), "cannot move old bundle: No such file or directory");
-  EXPECT_EQ(self_update::install_bundle(dir / "vek/..", dir / "vek").error(), "bundle path has no name");
+  EXPECT_EQ(missing.error().message, "cannot move old bundle: No such file or directory");
+  EXPECT_EQ(self_update::install_bundle(dir / "vek/..", dir / "vek").error().message,
+            "bundle path has no name");
   EXPECT_TRUE(fs::exists(dir / "vek/VERSION"));
 }
 
@@ -274,7 +275,7 @@ TEST(SelfUpdate, AFailedRestoreNamesWhereThePreviousFolderIs) {
 
   auto failed = self_update::install_bundle(current, dir / "updates/vek");
   ASSERT_FALSE(failed.ok());
-  EXPECT_EQ(failed.error(),
+  EXPECT_EQ(failed.error().message,
             "cannot install new bundle: No such file or directory; restoring the previous bundle also failed "
             "(No such file or directory); the previous version remains at " +
                 backup);

@@ -66,13 +66,11 @@ struct Receiving {
 }  // namespace download_detail
 }  // namespace
 
-vek::Result<net::HttpClient, std::string> download_client(const net::NetEnvironment& env) {
+vek::Result<net::HttpClient, net::HttpError> download_client(const net::NetEnvironment& env) {
   net::ClientSettings settings;
   settings.name = "update-download";
   settings.connect_timeout = std::chrono::seconds(10);
-  auto built = net::build_client(env, std::move(settings));
-  if (!built) return vek::Err("client build failed: " + built.error().fmt());
-  return std::move(built).value();
+  return net::build_client(env, std::move(settings));
 }
 
 vek::Result<vek::Unit, UpdateError> download_package(const UpdateManifest& manifest,
@@ -92,7 +90,7 @@ vek::Result<vek::Unit, UpdateError> download_package(const UpdateManifest& manif
   if (!origin.starts_with("https://"))
     return vek::Err(transport("asset url rejected: https required, got " + origin));
   auto client = download_client(env);
-  if (!client) return vek::Err(transport(std::move(client).error()));
+  if (!client) return vek::Err(transport("client build failed: " + client.error().fmt()));
   if (auto checked = net::check_url(allowlist, origin); !checked)
     return vek::Err(transport("asset host rejected: " + checked.error().fmt()));
 

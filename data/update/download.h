@@ -11,6 +11,7 @@
 #include "core/result.h"
 #include "data/net/allowlist.h"
 #include "data/net/environment.h"
+#include "data/net/error.h"
 #include "data/net/transport.h"
 #include "data/update/release.h"
 
@@ -22,7 +23,7 @@ inline constexpr uint64_t kProgressStep = 262144;
 inline constexpr std::chrono::seconds kDownloadIdleLimit{60};
 
 // Connect time-out 10 s, no overall limit, the environment's clock, proxies and trust.
-vek::Result<net::HttpClient, std::string> download_client(const net::NetEnvironment& env);
+vek::Result<net::HttpClient, net::HttpError> download_client(const net::NetEnvironment& env);
 
 using DownloadProgress = std::function<void(uint64_t downloaded, uint64_t total)>;
 

@@ -344,6 +344,56 @@ std::optional<fs::path> staged_folder(const fs::path& staging) {
   return std::nullopt;
 }
 
+// The checks and the unpacking, with the reason a check failed.
+vek::Result<std::filesystem::path, std::string> stage_bundle(const std::filesystem::path& archive,
+                                                             const std::filesystem::path& staging,
+                                                             const std::string& expected_version,
+                                                             const std::optional<std::vector<uint8_t>>& key,
+                                                             const ExtractLimits& limits) {
+  VEK_TRY(const Listing listing, check_members(archive, limits.max_unpacked_bytes));
+  // The signature is checked over MANIFEST as the archive holds it, before a file is written.
+  const std::optional<std::string> top = listed_folder(listing);
+  if (!top) return vek::Err(std::string("archive contained no install folder"));
+  if (!key) return vek::Err(invalid("this build has no release signing key"));
+  const std::string manifest_member = *top + "/" + std::string(kManifestName);
+  const auto manifest_size = listing.sizes.find(manifest_member);
+  if (manifest_size == listing.sizes.end()) return vek::Err(invalid("MANIFEST is missing"));
+  if (manifest_size->second > kMaxManifestBytes) return vek::Err(invalid("MANIFEST is too large"));
+  VEK_TRY(const std::string manifest, member_text(archive, manifest_member));
+  VEK_TRY(const std::string sig, member_text(archive, *top + "/" + std::string(kSignatureName)));
+  if (!signature_verifies(*key, manifest, sig)) return vek::Err(invalid("MANIFEST.sig does not verify"));
+  VEK_TRY(check_signer(manifest, *key));
+
+  std::error_code ec;
+  fs::create_directories(staging, ec);
+  if (ec) return vek::Err("staging dir: " + ec.message());
+  auto unpacked = run_tool(std::string(kTar), {"-xzf", archive.string(), "-C", staging.string(),
+                                               "--no-same-owner", "--preserve-permissions"});
+  if (!unpacked) return vek::Err("tar spawn failed: " + unpacked.error());
+  if (!unpacked->ok) return vek::Err("tar failed: " + trimmed(unpacked->err));
+  const std::optional<fs::path> staged = staged_folder(staging);
+  if (!staged || *staged != staging / *top)
+    return vek::Err(std::string("archive contained no install folder"));
+  // What landed must be what was checked.
+  const auto on_disk =
+      is_regular(*staged / kManifestName) ? read_file(*staged / kManifestName) : std::nullopt;
+  const auto sig_on_disk = read_file(*staged / kSignatureName);
+  if (!on_disk || !sig_on_disk || *on_disk != manifest || *sig_on_disk != sig)
+    return vek::Err(invalid("MANIFEST.sig does not verify"));
+  VEK_TRY(vek::Unit entries, check_entries(*staged, lines_of(manifest)));
+  (void)entries;
+
+  const auto version = is_regular(*staged / "VERSION") ? read_file(*staged / "VERSION") : std::nullopt;
+  if (!version) return vek::Err(std::string("cannot read the staged bundle's version: VERSION is missing"));
+  const std::string staged_version = trimmed(*version);
+  if (staged_version.empty()) return vek::Err(std::string("staged bundle's version string is empty"));
+  if (staged_version != expected_version)
+    return vek::Err("staged bundle reports version `" + staged_version + "`, manifest promised `" +
+                    expected_version + "`");
+  fs::remove(archive, ec);
+  return *staged;
+}
+
 }  // namespace self_update_detail
 }  // namespace
 
@@ -402,64 +452,24 @@ std::string manifest_text(const std::filesystem::path& folder, const std::vector
   return text;
 }
 
-vek::Result<std::filesystem::path, std::string> extract_and_verify(
+vek::Result<std::filesystem::path, BundleError> extract_and_verify(
     const std::filesystem::path& archive, const std::filesystem::path& staging,
     const std::string& expected_version, const std::optional<std::vector<uint8_t>>& key,
     const ExtractLimits& limits) {
-  using namespace self_update_detail;  // NOLINT: function scope
-  VEK_TRY(const Listing listing, check_members(archive, limits.max_unpacked_bytes));
-  // The signature is checked over MANIFEST as the archive holds it, before a file is written.
-  const std::optional<std::string> top = listed_folder(listing);
-  if (!top) return vek::Err(std::string("archive contained no install folder"));
-  if (!key) return vek::Err(invalid("this build has no release signing key"));
-  const std::string manifest_member = *top + "/" + std::string(kManifestName);
-  const auto manifest_size = listing.sizes.find(manifest_member);
-  if (manifest_size == listing.sizes.end()) return vek::Err(invalid("MANIFEST is missing"));
-  if (manifest_size->second > kMaxManifestBytes) return vek::Err(invalid("MANIFEST is too large"));
-  VEK_TRY(const std::string manifest, member_text(archive, manifest_member));
-  VEK_TRY(const std::string sig, member_text(archive, *top + "/" + std::string(kSignatureName)));
-  if (!signature_verifies(*key, manifest, sig)) return vek::Err(invalid("MANIFEST.sig does not verify"));
-  VEK_TRY(check_signer(manifest, *key));
-
-  std::error_code ec;
-  fs::create_directories(staging, ec);
-  if (ec) return vek::Err("staging dir: " + ec.message());
-  auto unpacked = run_tool(std::string(kTar), {"-xzf", archive.string(), "-C", staging.string(),
-                                               "--no-same-owner", "--preserve-permissions"});
-  if (!unpacked) return vek::Err("tar spawn failed: " + unpacked.error());
-  if (!unpacked->ok) return vek::Err("tar failed: " + trimmed(unpacked->err));
-  const std::optional<fs::path> staged = staged_folder(staging);
-  if (!staged || *staged != staging / *top)
-    return vek::Err(std::string("archive contained no install folder"));
-  // What landed must be what was checked.
-  const auto on_disk =
-      is_regular(*staged / kManifestName) ? read_file(*staged / kManifestName) : std::nullopt;
-  const auto sig_on_disk = read_file(*staged / kSignatureName);
-  if (!on_disk || !sig_on_disk || *on_disk != manifest || *sig_on_disk != sig)
-    return vek::Err(invalid("MANIFEST.sig does not verify"));
-  VEK_TRY(vek::Unit entries, check_entries(*staged, lines_of(manifest)));
-  (void)entries;
-
-  const auto version = is_regular(*staged / "VERSION") ? read_file(*staged / "VERSION") : std::nullopt;
-  if (!version) return vek::Err(std::string("cannot read the staged bundle's version: VERSION is missing"));
-  const std::string staged_version = trimmed(*version);
-  if (staged_version.empty()) return vek::Err(std::string("staged bundle's version string is empty"));
-  if (staged_version != expected_version)
-    return vek::Err("staged bundle reports version `" + staged_version + "`, manifest promised `" +
-                    expected_version + "`");
-  fs::remove(archive, ec);
-  return *staged;
+  auto staged = self_update_detail::stage_bundle(archive, staging, expected_version, key, limits);
+  if (!staged) return vek::Err(BundleError{std::move(staged).error()});
+  return std::move(staged).value();
 }
 
-vek::Result<vek::Unit, std::string> install_bundle(const std::filesystem::path& current,
+vek::Result<vek::Unit, BundleError> install_bundle(const std::filesystem::path& current,
                                                    const std::filesystem::path& staged) {
   using namespace self_update_detail;  // NOLINT: function scope
   const fs::path name = current.filename();
-  if (name.empty() || name == "." || name == "..") return vek::Err(std::string("bundle path has no name"));
+  if (name.empty() || name == "." || name == "..") return vek::Err(BundleError{"bundle path has no name"});
   const fs::path backup = current.parent_path() / (name.string() + ".old-" + std::to_string(::getpid()));
   std::error_code ec;
   fs::rename(current, backup, ec);
-  if (ec) return vek::Err("cannot move old bundle: " + ec.message());
+  if (ec) return vek::Err(BundleError{"cannot move old bundle: " + ec.message()});
   fs::rename(staged, current, ec);
   if (!ec) {
     fs::remove_all(backup, ec);
@@ -467,9 +477,10 @@ vek::Result<vek::Unit, std::string> install_bundle(const std::filesystem::path& 
   }
   const std::string first = ec.message();
   fs::rename(backup, current, ec);
-  if (!ec) return vek::Err("cannot install new bundle: " + first);
-  return vek::Err("cannot install new bundle: " + first + "; restoring the previous bundle also failed (" +
-                  ec.message() + "); the previous version remains at " + backup.string());
+  if (!ec) return vek::Err(BundleError{"cannot install new bundle: " + first});
+  return vek::Err(BundleError{"cannot install new bundle: " + first +
+                              "; restoring the previous bundle also failed (" + ec.message() +
+                              "); the previous version remains at " + backup.string()});
 }
 
 std::optional<pid_t> relaunch(const std::filesystem::path& install, const std::function<void()>& quit,

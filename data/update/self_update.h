@@ -60,14 +60,21 @@ struct ExtractLimits {
 // `staging` and checks what it holds; the staged folder on success, else the reason.
 // Nothing is written before the listing and the signature passed. The archive is removed
 // only after every check passed.
-vek::Result<std::filesystem::path, std::string> extract_and_verify(
+// Why an update bundle was not staged or installed, in words for the person: a check the
+// package failed, or the file system refusing a step.
+struct BundleError {
+  std::string message;
+  friend bool operator==(const BundleError&, const BundleError&) = default;
+};
+
+vek::Result<std::filesystem::path, BundleError> extract_and_verify(
     const std::filesystem::path& archive, const std::filesystem::path& staging,
     const std::string& expected_version, const std::optional<std::vector<uint8_t>>& key,
     const ExtractLimits& limits = {});
 
 // Moves `staged` into the place of `current`, keeping the old folder as
 // "<name>.old-<pid>" beside it until the new one is in; put back when that fails.
-vek::Result<vek::Unit, std::string> install_bundle(const std::filesystem::path& current,
+vek::Result<vek::Unit, BundleError> install_bundle(const std::filesystem::path& current,
                                                    const std::filesystem::path& staged);
 
 struct RelaunchOptions {

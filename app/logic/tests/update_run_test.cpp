@@ -154,7 +154,7 @@ TEST_F(UpdateRun, EachFailureEndsTheRunWithItsMessage) {
 TEST_F(UpdateRun, ASignedNewerPackageReplacesTheInstallFolder) {
   offer(".update.tar.gz");
   auto ran = run_update(ctx);
-  ASSERT_TRUE(ran.ok()) << ran.error();
+  ASSERT_TRUE(ran.ok()) << ran.error().message;
   EXPECT_EQ(*ran, install);
   auto phase = last_phase();
   ASSERT_TRUE(phase);
@@ -197,7 +197,7 @@ TEST_F(UpdateRun, AFolderOnAnotherFileSystemThanTheDataIsUpdated) {
   data::testing::sign_install_folder(install, key);
   offer("p.tar.gz");
   auto ran = run_update(ctx);
-  ASSERT_TRUE(ran.ok()) << ran.error();
+  ASSERT_TRUE(ran.ok()) << ran.error().message;
   EXPECT_EQ(data::testing::file_bytes(install / "VERSION"), "0.4.0\n");
   EXPECT_FALSE(fs::exists(data::self_update::staging_beside(install)));
   EXPECT_FALSE(fs::exists(ctx.staging)) << "nothing staged in the data folder";

@@ -78,28 +78,28 @@ std::string quoted_literal(std::string_view text) {
   return out + "\"";
 }
 
-vek::Result<std::filesystem::path, std::string> run_update(const UpdateTaskContext& ctx) {
+state::Outcome<std::filesystem::path> run_update(const UpdateTaskContext& ctx) {
   using namespace update_detail;  // NOLINT: function scope
   post_phase(ctx.mailbox, {Phase::Preparing});
   const auto install =
       ctx.executable ? data::self_update::install_folder_of(*ctx.executable) : std::optional<fs::path>();
-  if (!install) return vek::Err(std::string(data::self_update::kNotInstalled));
+  if (!install) return vek::Err(state::FlowError{std::string(data::self_update::kNotInstalled)});
 
   auto client = data::net::make_release_client(ctx.net);
-  if (!client) return vek::Err("Update client could not start: " + client.error().fmt());
+  if (!client) return vek::Err(state::FlowError{"Update client could not start: " + client.error().fmt()});
   auto manifest = data::update::fetch_manifest(*client);
   if (!manifest) {
     if (manifest.error().kind == data::update::UpdateError::Kind::NoPackage)
-      return vek::Err(std::string("No in-app update package is available yet."));
-    return vek::Err("Update check failed: " + manifest.error().fmt());
+      return vek::Err(state::FlowError{"No in-app update package is available yet."});
+    return vek::Err(state::FlowError{"Update check failed: " + manifest.error().fmt()});
   }
   if (!data::update::is_newer(*manifest, ctx.version))
-    return vek::Err("The update service offered " + manifest->version +
-                    ", which is not newer than this build.");
+    return vek::Err(state::FlowError{"The update service offered " + manifest->version +
+                                     ", which is not newer than this build."});
   const auto name = data::net::safe_file_name(manifest->filename);
   if (!name)
-    return vek::Err("The update service returned an unusable file name (" +
-                    quoted_literal(manifest->filename) + ").");
+    return vek::Err(state::FlowError{"The update service returned an unusable file name (" +
+                                     quoted_literal(manifest->filename) + ")."});
 
   // Beside the install folder, so the new folder moves in by a rename on one file system
   // and a large package never fills the data folder the database lives in.
@@ -107,7 +107,7 @@ vek::Result<std::filesystem::path, std::string> run_update(const UpdateTaskConte
   std::error_code ec;
   fs::remove_all(staging, ec);
   fs::create_directories(staging, ec);
-  if (ec) return vek::Err("Could not create the staging folder: " + ec.message());
+  if (ec) return vek::Err(state::FlowError{"Could not create the staging folder: " + ec.message()});
   struct Cleanup {
     fs::path folder;
     ~Cleanup() { remove_staging(folder); }
@@ -120,14 +120,14 @@ vek::Result<std::filesystem::path, std::string> run_update(const UpdateTaskConte
       });
   if (!downloaded) {
     if (downloaded.error().kind == data::update::UpdateError::Kind::DigestMismatch)
-      return vek::Err(std::string("The downloaded update failed integrity verification."));
-    return vek::Err("Download failed: " + downloaded.error().fmt());
+      return vek::Err(state::FlowError{"The downloaded update failed integrity verification."});
+    return vek::Err(state::FlowError{"Download failed: " + downloaded.error().fmt()});
   }
   post_phase(ctx.mailbox, {Phase::Verifying});
-  VEK_TRY(fs::path staged,
-          data::self_update::extract_and_verify(package, staging, manifest->version, ctx.release_key));
-  VEK_TRY(vek::Unit installed, data::self_update::install_bundle(*install, staged));
-  (void)installed;
+  auto staged = data::self_update::extract_and_verify(package, staging, manifest->version, ctx.release_key);
+  if (!staged) return vek::Err(state::FlowError{std::move(staged).error().message});
+  auto installed = data::self_update::install_bundle(*install, *staged);
+  if (!installed) return vek::Err(state::FlowError{std::move(installed).error().message});
 
   if (ctx.repo) {
     data::stored::AuditEntry entry;
@@ -147,7 +147,7 @@ void update_task(const UpdateTaskContext& ctx, std::atomic<bool>& in_progress) {
   auto ran = run_update(ctx);
   if (!ran) {
     remove_staging(ctx.staging);
-    post_phase(ctx.mailbox, {Phase::Failed, std::move(ran).error(), 0, 0, {}});
+    post_phase(ctx.mailbox, {Phase::Failed, std::move(ran).error().message, 0, 0, {}});
   }
   in_progress.store(false, std::memory_order_release);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/logic/window/mailbox/ui_mailbox.h"
+#include "app/logic/window/state/flow_records.h"
 #include "core/result.h"
 #include "data/net/environment.h"
 #include "data/repo/repository.h"
@@ -36,7 +37,7 @@ struct UpdateTaskContext {
 std::string quoted_literal(std::string_view text);
 
 // The run; the installed folder on success, else the message shown.
-vek::Result<std::filesystem::path, std::string> run_update(const UpdateTaskContext& ctx);
+state::Outcome<std::filesystem::path> run_update(const UpdateTaskContext& ctx);
 
 // The run with its ending: Ready, or Failed after the staging folder is removed; then
 // clears `in_progress`.
