@@ -38,7 +38,7 @@ void BM_NotesVaultMove(benchmark::State& state) {
     write_vault(root / "old");
     state.ResumeTiming();
     auto moved = vek::app::settings::move_vault_notes(root / "old", root / "new");
-    if (!moved) state.SkipWithError(moved.error().c_str());
+    if (!moved) state.SkipWithError(moved.error().message.c_str());
     benchmark::DoNotOptimize(moved);
   }
   fs::remove_all(root, ec);

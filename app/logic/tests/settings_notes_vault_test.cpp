@@ -45,7 +45,7 @@ class SettingsVaultMove : public ::testing::Test {
 
 TEST_F(SettingsVaultMove, NotesAndTheTopAttachmentsMoveAndEverythingElseStays) {
   auto moved = move_vault_notes(old_vault(), new_vault());
-  ASSERT_TRUE(moved.ok()) << moved.error();
+  ASSERT_TRUE(moved.ok()) << moved.error().message;
   EXPECT_EQ(moved->notes, (std::vector<fs::path>{"Deep/nested/b.md", "a.md", "c.MD"}));
   EXPECT_TRUE(moved->attachments_moved);
   EXPECT_EQ(read(new_vault() / "a.md"), "alpha");
@@ -68,7 +68,7 @@ TEST_F(SettingsVaultMove, AnExtraFileInTheNewAttachmentsFailsTheCheckAndRemovesN
   write(new_vault() / "attachments" / "extra.bin", "already there");
   auto moved = move_vault_notes(old_vault(), new_vault());
   ASSERT_FALSE(moved.ok());
-  EXPECT_EQ(moved.error(), "byte count mismatch copying attachments");
+  EXPECT_EQ(moved.error().message, "byte count mismatch copying attachments");
   EXPECT_EQ(read(old_vault() / "a.md"), "alpha");
   EXPECT_TRUE(fs::exists(old_vault() / "attachments" / "pic.png"));
 }
@@ -77,7 +77,7 @@ TEST_F(SettingsVaultMove, AFolderInsideTheVaultIsRefusedAndTheSameFolderDoesNoth
   write(old_vault() / "x" / "a.md", "the other a");
   auto inside = move_vault_notes(old_vault(), old_vault() / "x");
   ASSERT_FALSE(inside.ok());
-  EXPECT_EQ(inside.error(), "The new folder is inside the current vault.");
+  EXPECT_EQ(inside.error().message, "The new folder is inside the current vault.");
   EXPECT_EQ(read(old_vault() / "x" / "a.md"), "the other a") << "nothing was copied over it";
   EXPECT_EQ(read(old_vault() / "a.md"), "alpha");
 
@@ -85,7 +85,7 @@ TEST_F(SettingsVaultMove, AFolderInsideTheVaultIsRefusedAndTheSameFolderDoesNoth
   write(old_vault() / vault_name / "a.md", "nested a");
   auto holding = move_vault_notes(old_vault(), old_vault().parent_path());
   ASSERT_FALSE(holding.ok());
-  EXPECT_EQ(holding.error(), "The new folder holds the current vault.");
+  EXPECT_EQ(holding.error().message, "The new folder holds the current vault.");
   EXPECT_EQ(read(old_vault() / "a.md"), "alpha") << "the nested note did not land on it";
 
   auto same = move_vault_notes(old_vault(), fs::path(old_vault().string() + "/"));
@@ -98,7 +98,7 @@ TEST(SettingsVaultMoveEmpty, AVaultWithoutNotesMovesNothingAndSucceeds) {
   app::testing::TempDir dir;
   fs::create_directories(dir.path() / "old");
   auto moved = move_vault_notes(dir.path() / "old", dir.path() / "new" / "deeper");
-  ASSERT_TRUE(moved.ok()) << moved.error();
+  ASSERT_TRUE(moved.ok()) << moved.error().message;
   EXPECT_TRUE(moved->notes.empty());
   EXPECT_FALSE(moved->attachments_moved);
   EXPECT_TRUE(fs::is_directory(dir.path() / "new" / "deeper"));

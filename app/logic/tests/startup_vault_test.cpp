@@ -386,7 +386,7 @@ TEST_F(VaultTasksTest, NotesMovedWithTheWatcherStoppedStayInTheDatabase) {
   stop_vault_watcher();
   const fs::path next = fs::canonical(folders.path()) / "next";
   auto moved = app::settings::move_vault_notes(root, next);
-  ASSERT_TRUE(moved.ok()) << moved.error();
+  ASSERT_TRUE(moved.ok()) << moved.error().message;
   EXPECT_EQ(moved->notes.size(), 3u);
   // The setting could not be saved: the vault stays where it was, now without its files.
   restart_vault_watcher();

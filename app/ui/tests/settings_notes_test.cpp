@@ -61,9 +61,9 @@ class SettingsNotesSection : public test_support::WidgetSuite {
         [this](state::OffThreadWork w) { held.push_back(std::move(w)); });
     in.pause_watcher = [this] { steps.push_back("pause"); };
     in.resume_watcher = [this] { steps.push_back("resume"); };
-    in.save_vault_dir = [this](const std::string& text) -> Result<Unit, std::string> {
+    in.save_vault_dir = [this](const std::string& text) -> Result<Unit, logic::VaultError> {
       steps.push_back("save " + text);
-      if (fail_save) return Err(std::string("user.toml is read-only"));
+      if (fail_save) return Err(logic::VaultError{"user.toml is read-only"});
       return Unit{};
     };
     in.switch_vault = [this] { steps.push_back("switch"); };

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 namespace notes_vault_detail {
 
-Err<std::string> io_error(const std::error_code& ec) { return Err(ec.message()); }
+Err<VaultError> io_error(const std::error_code& ec) { return Err(VaultError{ec.message()}); }
 
 bool vault_own_folder(const std::string& name) {
   return name == "attachments" || name == ".trash" || name == ".vek";
@@ -32,14 +32,14 @@ bool note_name(const fs::path& name) {
   return ext.size() == 2 && (ext[0] == 'm' || ext[0] == 'M') && (ext[1] == 'd' || ext[1] == 'D');
 }
 
-Result<Unit, std::string> make_dirs(const fs::path& folder) {
+Result<Unit, VaultError> make_dirs(const fs::path& folder) {
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec) return io_error(ec);
   return Unit{};
 }
 
-Result<uint64_t, std::string> file_size_of(const fs::path& file) {
+Result<uint64_t, VaultError> file_size_of(const fs::path& file) {
   std::error_code ec;
   const uintmax_t size = fs::file_size(file, ec);
   if (ec) return io_error(ec);
@@ -49,7 +49,7 @@ Result<uint64_t, std::string> file_size_of(const fs::path& file) {
 }  // namespace notes_vault_detail
 }  // namespace
 
-Result<std::vector<fs::path>, std::string> collect_notes(const fs::path& vault) {
+Result<std::vector<fs::path>, VaultError> collect_notes(const fs::path& vault) {
   using namespace notes_vault_detail;
   std::vector<fs::path> notes;
   std::vector<fs::path> stack{fs::path()};
@@ -76,7 +76,7 @@ Result<std::vector<fs::path>, std::string> collect_notes(const fs::path& vault) 
   return notes;
 }
 
-Result<Unit, std::string> copy_dir_recursive(const fs::path& from, const fs::path& to) {
+Result<Unit, VaultError> copy_dir_recursive(const fs::path& from, const fs::path& to) {
   using namespace notes_vault_detail;
   if (auto made = make_dirs(to); !made) return Err(std::move(made).error());
   std::error_code ec;
@@ -98,7 +98,7 @@ Result<Unit, std::string> copy_dir_recursive(const fs::path& from, const fs::pat
   return Unit{};
 }
 
-Result<uint64_t, std::string> dir_size(const fs::path& folder) {
+Result<uint64_t, VaultError> dir_size(const fs::path& folder) {
   using namespace notes_vault_detail;
   uint64_t total = 0;
   std::error_code ec;
@@ -139,15 +139,15 @@ bool path_within(const fs::path& inner, const fs::path& outer) {
   return true;
 }
 
-Result<VaultMoveReport, std::string> move_vault_notes(const fs::path& old_vault, const fs::path& new_vault) {
+Result<VaultMoveReport, VaultError> move_vault_notes(const fs::path& old_vault, const fs::path& new_vault) {
   using namespace notes_vault_detail;
   if (path_within(new_vault, old_vault) && path_within(old_vault, new_vault)) return VaultMoveReport{};
   // Copying into a folder of the vault itself lets one note's copy overwrite another note
   // before that one is copied.
-  if (path_within(new_vault, old_vault)) return Err(std::string(kInsideVaultMessage));
+  if (path_within(new_vault, old_vault)) return Err(VaultError{std::string(kInsideVaultMessage)});
   // So does copying into a folder that holds the vault: a note under a folder named like the
   // vault lands on a note of the vault's top.
-  if (path_within(old_vault, new_vault)) return Err(std::string(kHoldsVaultMessage));
+  if (path_within(old_vault, new_vault)) return Err(VaultError{std::string(kHoldsVaultMessage)});
 
   if (auto made = make_dirs(new_vault); !made) return Err(std::move(made).error());
   auto collected = collect_notes(old_vault);
@@ -175,14 +175,14 @@ Result<VaultMoveReport, std::string> move_vault_notes(const fs::path& old_vault,
     if (!before) return Err(std::move(before).error());
     auto after = file_size_of(new_vault / rel);
     if (!after) return Err(std::move(after).error());
-    if (*before != *after) return Err("byte count mismatch copying " + rel.string());
+    if (*before != *after) return Err(VaultError{"byte count mismatch copying " + rel.string()});
   }
   if (report.attachments_moved) {
     auto before = dir_size(old_attachments);
     if (!before) return Err(std::move(before).error());
     auto after = dir_size(new_attachments);
     if (!after) return Err(std::move(after).error());
-    if (*before != *after) return Err(std::string("byte count mismatch copying attachments"));
+    if (*before != *after) return Err(VaultError{"byte count mismatch copying attachments"});
   }
 
   for (const fs::path& rel : report.notes) {
@@ -215,9 +215,9 @@ NotesInputs run_notes_inputs(const state::AppState& s) {
   }
   in.pause_watcher = [] { startup::stop_vault_watcher(); };
   in.resume_watcher = [] { startup::restart_vault_watcher(); };
-  in.save_vault_dir = [](const std::string& text) -> Result<Unit, std::string> {
+  in.save_vault_dir = [](const std::string& text) -> Result<Unit, VaultError> {
     auto written = data::config::set_user_value(kVaultKey, core::config::ConfigValue(text));
-    if (!written) return Err(written.error().fmt());
+    if (!written) return Err(VaultError{written.error().fmt()});
     return Unit{};
   };
   in.switch_vault = [] { startup::switch_notes_vault(); };
@@ -272,19 +272,18 @@ void start_vault_move(const NotesInputs& in, const NotesSectionState& st,
   st.moving.set(true);
   if (in.pause_watcher) in.pause_watcher();
   (*in.run_off_thread)([in, st, live, old_vault, new_text, stored]() -> std::function<void()> {
-    auto moved =
-        std::make_shared<Result<VaultMoveReport, std::string>>(move_vault_notes(old_vault, new_text));
+    auto moved = std::make_shared<Result<VaultMoveReport, VaultError>>(move_vault_notes(old_vault, new_text));
     return [in, st, live, moved, new_text, stored] {
       if (st.moving.is_alive()) st.moving.set(false);
       if (!moved->ok()) {
-        toast::push(toast::ToastKind::Error, kMoveFailedTitle, moved->error());
+        toast::push(toast::ToastKind::Error, kMoveFailedTitle, moved->error().message);
         if (in.resume_watcher) in.resume_watcher();
         return;
       }
       if (st.in_use.is_alive()) st.in_use.set(new_text);
-      auto saved = in.save_vault_dir ? in.save_vault_dir(stored) : Result<Unit, std::string>(Unit{});
+      auto saved = in.save_vault_dir ? in.save_vault_dir(stored) : Result<Unit, VaultError>(Unit{});
       if (!saved) {
-        toast::push(toast::ToastKind::Error, kMovedNotSavedTitle, saved.error());
+        toast::push(toast::ToastKind::Error, kMovedNotSavedTitle, saved.error().message);
         if (in.resume_watcher) in.resume_watcher();
         return;
       }

@@ -44,6 +44,12 @@ inline constexpr std::string_view kNotesAbout =
     "Notes are plain markdown files, readable by any text editor or notes app. They are not covered by "
     "database encryption.";
 
+// Why the vault could not be moved, or its new folder kept: the text the toast shows.
+struct VaultError {
+  std::string message;
+  friend bool operator==(const VaultError&, const VaultError&) = default;
+};
+
 // What a finished move did.
 struct VaultMoveReport {
   std::vector<std::filesystem::path> notes;  // relative to the vault, in the order moved
@@ -54,13 +60,13 @@ struct VaultMoveReport {
 // The note files below `vault` relative to it, sorted: regular files whose extension is "md"
 // in any case (".md" alone is no note), found without following links, outside the folders
 // named attachments, .trash and .vek at any depth.
-Result<std::vector<std::filesystem::path>, std::string> collect_notes(const std::filesystem::path& vault);
+Result<std::vector<std::filesystem::path>, VaultError> collect_notes(const std::filesystem::path& vault);
 
 // The source tree copied into `to` (created with its parents); the first error.
-Result<Unit, std::string> copy_dir_recursive(const std::filesystem::path& from,
-                                             const std::filesystem::path& to);
+Result<Unit, VaultError> copy_dir_recursive(const std::filesystem::path& from,
+                                            const std::filesystem::path& to);
 // Every byte under the folder, links counted as themselves; the first error.
-Result<uint64_t, std::string> dir_size(const std::filesystem::path& folder);
+Result<uint64_t, VaultError> dir_size(const std::filesystem::path& folder);
 
 // True when `inner` is `outer` or lies below it, compared component by component after
 // making both absolute and lexically normal.
@@ -68,8 +74,8 @@ bool path_within(const std::filesystem::path& inner, const std::filesystem::path
 
 // Copies, verifies and then removes, in that order; the first error as its text. A new
 // folder inside the old one is refused before anything is copied.
-Result<VaultMoveReport, std::string> move_vault_notes(const std::filesystem::path& old_vault,
-                                                      const std::filesystem::path& new_vault);
+Result<VaultMoveReport, VaultError> move_vault_notes(const std::filesystem::path& old_vault,
+                                                     const std::filesystem::path& new_vault);
 
 // "3 file(s) moved to /new/folder" and "; attachments moved" when they were.
 std::string moved_toast_body(const VaultMoveReport& report, const std::filesystem::path& new_vault);
@@ -86,7 +92,7 @@ struct NotesInputs {
   std::function<void()> pause_watcher;
   std::function<void()> resume_watcher;
   // Writes the trimmed folder to user.toml.
-  std::function<Result<Unit, std::string>(const std::string& text)> save_vault_dir;
+  std::function<Result<Unit, VaultError>(const std::string& text)> save_vault_dir;
   // Opens the vault the configuration now names.
   std::function<void()> switch_vault;
 };
