@@ -431,7 +431,7 @@ TEST(SettingsNumberGrammar, FixedDecimalsAndUnsignedValues) {
   EXPECT_EQ(unsigned_value(9223372036854775807u).value(), ConfigValue(int64_t{9223372036854775807}));
   const auto too_large = unsigned_value(9223372036854775808u);
   ASSERT_FALSE(too_large.ok());
-  EXPECT_EQ(too_large.error(), "u64 value was too large");
+  EXPECT_EQ(too_large.error().message, "u64 value was too large");
 }
 
 }  // namespace

@@ -25,17 +25,18 @@ constexpr std::array<CapabilitySpec, 5> kCapabilities = {{
 }};
 
 // Written whole to a temporary file in the folder, then renamed over the target.
-Result<Unit, std::string> replace_file(const std::filesystem::path& target, std::string_view text) {
+Result<Unit, data::private_file::OsError> replace_file(const std::filesystem::path& target,
+                                                       std::string_view text) {
   std::filesystem::path temp = target;
   temp += ".tmp-";
   temp += std::to_string(::getpid());
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return Err(std::string(std::strerror(errno)));
+    if (!out) return Err(data::private_file::OsError{errno, std::strerror(errno)});
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     out.flush();
     if (!out) {
-      const std::string why = std::strerror(errno);
+      const data::private_file::OsError why{errno, std::strerror(errno)};
       out.close();
       std::error_code ignored;
       std::filesystem::remove(temp, ignored);
@@ -47,7 +48,7 @@ Result<Unit, std::string> replace_file(const std::filesystem::path& target, std:
   if (ec) {
     std::error_code ignored;
     std::filesystem::remove(temp, ignored);
-    return Err(ec.message());
+    return Err(data::private_file::OsError{ec.value(), ec.message()});
   }
   return Unit{};
 }
@@ -142,14 +143,14 @@ std::string skills_export_status(const std::optional<state::SkillsExport>& expor
          std::string(running) + ". Re-export to update.";
 }
 
-Result<SkillsWritten, std::string> write_skills(const std::filesystem::path& chosen,
-                                                std::span<const agent::tools::SkillDef> skills) {
+Result<SkillsWritten, data::private_file::OsError> write_skills(
+    const std::filesystem::path& chosen, std::span<const agent::tools::SkillDef> skills) {
   SkillsWritten written{chosen / kSkillsFolder, 0};
   for (const agent::tools::SkillDef& skill : skills) {
     const std::filesystem::path folder = written.folder / skill.name;
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    if (ec) return Err(ec.message());
+    if (ec) return Err(data::private_file::OsError{ec.value(), ec.message()});
     auto wrote = agents_detail::replace_file(folder / kSkillFile, skill_file_text(skill));
     if (!wrote) return Err(std::move(wrote).error());
     ++written.files;
@@ -165,7 +166,7 @@ void export_skills(const std::function<std::optional<std::filesystem::path>()>& 
   if (!chosen) return;
   auto written = write_skills(*chosen, agent::tools::kSkills);
   if (!written) {
-    toast::push(toast::ToastKind::Error, "Export failed", written.error());
+    toast::push(toast::ToastKind::Error, "Export failed", written.error().message);
     return;
   }
   const std::string folder = written->folder.string();

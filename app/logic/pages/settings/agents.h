@@ -25,6 +25,7 @@
 #include "app/logic/window/state/job_slots.h"
 #include "app/logic/window/state/records.h"
 #include "core/result.h"
+#include "data/private_file.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::settings {
@@ -99,9 +100,9 @@ struct SkillsWritten {
 };
 // One folder per skill under `chosen`/vek-skills, each SKILL.md written to a temporary file
 // beside it and renamed into place, so a failure never leaves a cut-off file; other files
-// in those folders stay. The first failure ends the export with the system's error text.
-Result<SkillsWritten, std::string> write_skills(const std::filesystem::path& chosen,
-                                                std::span<const agent::tools::SkillDef> skills);
+// in those folders stay. The first failure ends the export with the system's error.
+Result<SkillsWritten, data::private_file::OsError> write_skills(
+    const std::filesystem::path& chosen, std::span<const agent::tools::SkillDef> skills);
 // The export as the page's button runs it: asks `choose_folder` (none: cancelled, nothing
 // happens), writes the skills, then sets the status, stores both rows through the writer
 // (when there is one) and raises "Skills exported"; a failure raises "Export failed" with

@@ -139,8 +139,8 @@ std::optional<std::string> integer_text_from(const ConfigValue& v) {
 }
 
 Converted unsigned_to(uint64_t n) {
-  Result<ConfigValue, std::string> r = unsigned_value(n);
-  if (!r) return {std::nullopt, std::move(r).error()};
+  Result<ConfigValue, core::config::ConvError> r = unsigned_value(n);
+  if (!r) return {std::nullopt, std::move(r).error().message};
   return converted(std::move(r).value());
 }
 std::optional<uint64_t> unsigned_from(const ConfigValue& v) {
@@ -376,9 +376,9 @@ std::string fixed_decimals(double value, uint16_t decimals) {
   return out;
 }
 
-Result<ConfigValue, std::string> unsigned_value(uint64_t value) {
+Result<ConfigValue, core::config::ConvError> unsigned_value(uint64_t value) {
   if (value > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
-    return Err(std::string("u64 value was too large"));
+    return Err(core::config::ConvError{"u64 value was too large"});
   }
   return ConfigValue(static_cast<int64_t>(value));
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/config/config.h"
+#include "core/config/readers.h"
 #include "core/result.h"
 #include "reactive/reactive.h"
 
@@ -85,7 +86,7 @@ std::optional<double> parse_number(std::string_view text);
 std::string fixed_decimals(double value, uint16_t decimals);
 // An unsigned setting as a configuration integer; "u64 value was too large" above the
 // largest signed 64-bit integer.
-Result<ConfigValue, std::string> unsigned_value(uint64_t value);
+Result<ConfigValue, core::config::ConvError> unsigned_value(uint64_t value);
 
 // The binders: each remembers the control's initial value as the key's saved value,
 // registers the committer, puts back a pending edit of the key (the section was rebuilt
