@@ -130,7 +130,7 @@ TEST(DatedPositionsSave, TheFirstFailureInOrderStopsTheSave) {
   for (const Case& c : cases) {
     const auto rows = snapshot_rows(c.input, known);
     ASSERT_FALSE(rows) << c.message;
-    EXPECT_EQ(rows.error(), c.message);
+    EXPECT_EQ(rows.error().fmt(), c.message);
   }
 }
 
@@ -169,7 +169,7 @@ TEST(DatedPositionsSave, DatesAndNumbersTheStoreCannotHoldAreRefusedWithTheReaso
   for (const Case& c : cases) {
     const auto rows = snapshot_rows(c.input, known);
     ASSERT_FALSE(rows) << c.message;
-    EXPECT_EQ(rows.error(), c.message);
+    EXPECT_EQ(rows.error().fmt(), c.message);
   }
   for (const char* date : {"1678-01-01", "2261-12-31"})
     EXPECT_TRUE(snapshot_rows(dated(date), known)) << date;

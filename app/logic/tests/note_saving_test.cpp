@@ -75,10 +75,10 @@ TEST(NoteDates, FieldsToNoteTable) {
     const auto got = parse_date_range(c.fields, std::nullopt, kToday, kNow);
     if (c.message) {
       ASSERT_FALSE(got) << c.name;
-      EXPECT_EQ(got.error(), *c.message) << c.name;
+      EXPECT_EQ(got.error().fmt(), *c.message) << c.name;
       continue;
     }
-    ASSERT_TRUE(got) << c.name << ": " << got.error();
+    ASSERT_TRUE(got) << c.name << ": " << got.error().fmt();
     EXPECT_EQ(got->event_date, *c.start) << c.name;
     EXPECT_EQ(got->end_date, c.end) << c.name;
   }
@@ -121,7 +121,7 @@ TEST(NoteDates, BodyScopeIdsAndTimes) {
   n.attachments = {{core::AttachmentId("att-1"), core::NoteAttachmentKind::Url, "  ", std::nullopt, kNow}};
   auto d = parse_date_range(n, old, kToday, kNow);
   ASSERT_FALSE(d);
-  EXPECT_EQ(d.error(), "attachment target must not be empty");
+  EXPECT_EQ(d.error().fmt(), "attachment target must not be empty");
 }
 
 // One editor's signals in a scope the test owns, with a fake scheduler and clock.

@@ -134,24 +134,24 @@ std::string resolve_security_id(std::string_view ticker, const std::vector<std::
   return core::unicode::to_upper(typed);
 }
 
-Result<std::vector<data::repo::HoldingSnapshot>, std::string> snapshot_rows(
+Result<std::vector<data::repo::HoldingSnapshot>, core::CoreError> snapshot_rows(
     const SnapshotInput& input, const std::vector<std::string>& known_sorted) {
   using data::repo::HoldingSnapshot;
   const auto date = core::parse_date(core::unicode::trim(input.date_text));
-  if (!date) return Err(std::string("Enter the date as YYYY-MM-DD."));
+  if (!date) return Err(core::CoreError::invalid_input("Enter the date as YYYY-MM-DD."));
   if (!core::in_time_range(date.value()))
-    return Err("Enter a date from " + std::to_string(core::kFirstTimeYear) + " through " +
-               std::to_string(core::kLastTimeYear) + "; Vek cannot store " + core::format_date(date.value()) +
-               ".");
+    return Err(core::CoreError::invalid_input("Enter a date from " + std::to_string(core::kFirstTimeYear) +
+                                              " through " + std::to_string(core::kLastTimeYear) +
+                                              "; Vek cannot store " + core::format_date(date.value()) + "."));
   // The field's own words when nothing readable was typed, else why the text was refused.
   const auto amount = [&](std::string_view text, const std::string& field,
-                          const std::string& ask) -> Result<core::Decimal, std::string> {
+                          const std::string& ask) -> Result<core::Decimal, core::CoreError> {
     auto read = read_amount(text, input.decimal_mark);
     if (read) return read.value();
     const auto reason = amount_refusal_reason(read.error(), input.decimal_mark);
-    if (!reason) return Err(ask);
-    return Err(field + " \u201c" + std::string(core::unicode::trim(text)) +
-               "\u201d does not read exactly: " + *reason + ".");
+    if (!reason) return Err(core::CoreError::invalid_input(ask));
+    return Err(core::CoreError::invalid_input(field + " \u201c" + std::string(core::unicode::trim(text)) +
+                                              "\u201d does not read exactly: " + *reason + "."));
   };
   auto row = [&](std::string security, core::Decimal quantity, core::Decimal cost) {
     HoldingSnapshot r;
@@ -168,7 +168,7 @@ Result<std::vector<data::repo::HoldingSnapshot>, std::string> snapshot_rows(
   if (input.total_value_only) {
     const std::string ask = "Enter the account value as a number.";
     VEK_TRY(const core::Decimal total, amount(input.account_value_text, "The account value", ask));
-    if (total.is_negative()) return Err(ask);
+    if (total.is_negative()) return Err(core::CoreError::invalid_input(ask));
     HoldingSnapshot r =
         row(input.account_id + std::string(data::repo::kValueSuffix), core::Decimal(1), total);
     r.value = total;
@@ -179,7 +179,7 @@ Result<std::vector<data::repo::HoldingSnapshot>, std::string> snapshot_rows(
     const std::string ticker(core::unicode::trim(p.ticker));
     if (ticker.empty()) {
       if (!core::unicode::trim(p.quantity).empty() || !core::unicode::trim(p.cost_basis).empty())
-        return Err(std::string("Every position needs a ticker."));
+        return Err(core::CoreError::invalid_input("Every position needs a ticker."));
       continue;
     }
     VEK_TRY(const core::Decimal quantity,
@@ -187,10 +187,10 @@ Result<std::vector<data::repo::HoldingSnapshot>, std::string> snapshot_rows(
     VEK_TRY(const core::Decimal cost,
             amount(p.cost_basis, "The cost basis for " + ticker, "Enter a cost basis for " + ticker + "."));
     if (quantity.is_negative() || cost.is_negative())
-      return Err(ticker + " cannot have a negative quantity or basis.");
+      return Err(core::CoreError::invalid_input(ticker + " cannot have a negative quantity or basis."));
     out.push_back(row(resolve_security_id(ticker, known_sorted), quantity, cost));
   }
-  if (out.empty()) return Err(std::string("Add at least one position before saving."));
+  if (out.empty()) return Err(core::CoreError::invalid_input("Add at least one position before saving."));
   return out;
 }
 

@@ -12,6 +12,7 @@
 
 #include "core/currency.h"
 #include "core/decimal.h"
+#include "core/error.h"
 #include "core/result.h"
 #include "data/repo/holding_snapshots.h"
 
@@ -61,9 +62,9 @@ struct SnapshotInput {
 
 // The rows to store, every one "manual", in the input's currency and dated as typed: the
 // account's ":VALUE" row (quantity 1, cost and value the total) in total-value mode, else one
-// per non-blank position row. The message of the first failure otherwise; a date outside
-// the years an instant holds is one.
-Result<std::vector<data::repo::HoldingSnapshot>, std::string> snapshot_rows(
+// per non-blank position row. Otherwise the first failure, as invalid input whose message
+// the form shows; a date outside the years an instant holds is one.
+Result<std::vector<data::repo::HoldingSnapshot>, core::CoreError> snapshot_rows(
     const SnapshotInput& input, const std::vector<std::string>& known_sorted);
 
 template <class V>

@@ -171,7 +171,7 @@ void save_positions(const DatedPositionsState& state, const SnapshotWriter& writ
   });
   auto rows = snapshot_rows(input, known);
   if (!rows) {
-    state.error.set(rows.error());
+    state.error.set(rows.error().fmt());
     return;
   }
   // Cleared one at a time and only when set, the flag last: the refresh effect ends a

@@ -93,7 +93,7 @@ void save_from_editor(const NoteSaveContext& ctx, bool force) {
   auto built = parse_date_range(fields, ctx.stored, data::local_calendar_date(wall),
                                 std::chrono::time_point_cast<std::chrono::nanoseconds>(wall));
   if (!built) {
-    ctx.error.try_set(built.error());
+    ctx.error.try_set(built.error().fmt());
     return;
   }
   ctx.error.try_set(std::nullopt);

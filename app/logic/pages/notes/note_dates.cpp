@@ -16,17 +16,17 @@ std::optional<core::Date> parse_note_date(std::string_view text, core::Date toda
   return *parsed;
 }
 
-Result<core::UserEvent, std::string> parse_date_range(const NoteFields& fields,
-                                                      const std::optional<core::UserEvent>& stored,
-                                                      core::Date today, core::Instant now) {
+Result<core::UserEvent, core::CoreError> parse_date_range(const NoteFields& fields,
+                                                          const std::optional<core::UserEvent>& stored,
+                                                          core::Date today, core::Instant now) {
   const auto start = parse_note_date(fields.date_text, today);
-  if (!start) return Err(std::string(kDateMessage));
+  if (!start) return Err(core::CoreError::invalid_input(std::string(kDateMessage)));
 
   std::optional<core::Date> end;
   if (fields.has_end_date && !core::unicode::trim(fields.end_date_text).empty()) {
     end = parse_note_date(fields.end_date_text, today);
-    if (!end) return Err(std::string(kEndDateMessage));
-    if (*end < *start) return Err(std::string(kEndBeforeStartMessage));
+    if (!end) return Err(core::CoreError::invalid_input(std::string(kEndDateMessage)));
+    if (*end < *start) return Err(core::CoreError::invalid_input(std::string(kEndBeforeStartMessage)));
   }
 
   core::UserEventId id = fields.id ? *fields.id : stored ? stored->id : core::UserEventId::mint();
@@ -36,13 +36,13 @@ Result<core::UserEvent, std::string> parse_date_range(const NoteFields& fields,
 
   auto made = core::UserEvent::create(std::move(id), core::note::scope_from_first_link(fields.links), *start,
                                       end, fields.title, std::nullopt, fields.color, created, now);
-  if (!made) return Err(made.error().fmt());
+  if (!made) return Err(std::move(made).error());
   auto with_body = core::UserEvent::check_body(std::move(*made), std::move(body));
-  if (!with_body) return Err(with_body.error().fmt());
+  if (!with_body) return Err(std::move(with_body).error());
   auto linked = core::note::normalize_links(std::move(*with_body), fields.links);
-  if (!linked) return Err(linked.error().fmt());
+  if (!linked) return Err(std::move(linked).error());
   auto attached = core::note::check_attachments(std::move(*linked), fields.attachments);
-  if (!attached) return Err(attached.error().fmt());
+  if (!attached) return Err(std::move(attached).error());
   // Editing keeps what the entry is (a research entry stays one).
   if (stored) attached->kind = stored->kind;
   return std::move(*attached);

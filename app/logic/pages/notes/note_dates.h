@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/datetime.h"
+#include "core/error.h"
 #include "core/note.h"
 #include "core/result.h"
 
@@ -35,10 +36,11 @@ inline constexpr std::string_view kEndBeforeStartMessage = "end date must not pr
 // around either is ignored.
 std::optional<core::Date> parse_note_date(std::string_view text, core::Date today);
 
-// The checked note, or the one message to show. `today` is the local calendar date, `now`
-// the UTC time stamped as the update (and, for a new note, the creation) time.
-Result<core::UserEvent, std::string> parse_date_range(const NoteFields& fields,
-                                                      const std::optional<core::UserEvent>& stored,
-                                                      core::Date today, core::Instant now);
+// The checked note, or the one error to show (its `fmt()`): a date the fields hold badly is
+// invalid input with the message above. `today` is the local calendar date, `now` the UTC
+// time stamped as the update (and, for a new note, the creation) time.
+Result<core::UserEvent, core::CoreError> parse_date_range(const NoteFields& fields,
+                                                          const std::optional<core::UserEvent>& stored,
+                                                          core::Date today, core::Instant now);
 
 }  // namespace vek::app::notes

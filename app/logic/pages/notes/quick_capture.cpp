@@ -48,7 +48,7 @@ bool save_quick_capture(const QuickCapture& capture, const QuickCaptureHost& hos
   const auto built = parse_date_range(fields, std::nullopt, quick_capture_detail::local_today(host),
                                       quick_capture_detail::utc_now(host));
   if (!built) {
-    capture.error.try_set(built.error());
+    capture.error.try_set(built.error().fmt());
     return false;
   }
   if (!hand_over_note(host.saver ? host.saver() : nullptr, built.value())) return false;

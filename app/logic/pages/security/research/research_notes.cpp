@@ -204,7 +204,7 @@ bool is_company_brief(const core::UserEvent& note) {
          body.substr(first_break + 2).starts_with("Vek company brief generated on ");
 }
 
-Result<core::UserEvent, std::string> brief_note(const BriefNoteInput& in) {
+Result<core::UserEvent, core::CoreError> brief_note(const BriefNoteInput& in) {
   const std::string title = brief_title(in.symbol);
   std::optional<core::UserEventId> id;
   core::Instant created = in.now;
@@ -217,12 +217,12 @@ Result<core::UserEvent, std::string> brief_note(const BriefNoteInput& in) {
   if (!id) id = in.new_id();
   auto note = core::UserEvent::create(*id, core::NoteScope::security(core::SecurityId(in.symbol)), in.today,
                                       std::nullopt, title, std::nullopt, std::nullopt, created, in.now);
-  if (!note) return Err(note.error().fmt());
+  if (!note) return Err(std::move(note).error());
   auto bodied = core::UserEvent::check_body(std::move(*note), in.body);
-  if (!bodied) return Err(bodied.error().fmt());
+  if (!bodied) return Err(std::move(bodied).error());
   auto linked = core::note::normalize_links(std::move(*bodied),
                                             {core::NoteLinkTarget::security(core::SecurityId(in.symbol))});
-  if (!linked) return Err(linked.error().fmt());
+  if (!linked) return Err(std::move(linked).error());
   return std::move(*linked);
 }
 
@@ -272,14 +272,14 @@ void generate_brief(const state::AppState& s, const data::Clock& clock) {
   note_in.today = today;
   note_in.now = std::chrono::time_point_cast<std::chrono::nanoseconds>(wall);
   note_in.new_id = [] { return core::UserEventId::mint(); };
-  Result<core::UserEvent, std::string> note =
+  Result<core::UserEvent, core::CoreError> note =
       s.subject.notes.with_untracked([&](const std::vector<core::UserEvent>& all) {
         note_in.notes = all;
         return brief_note(note_in);
       });
   if (!note) {
     vek::log::warn("vek::views::security::research::notes", "company brief build failed",
-                   {{"err", note.error()}});
+                   {{"err", note.error().fmt()}});
     return;
   }
   (*save)(*note);

@@ -16,6 +16,7 @@
 #include "app/logic/window/state/portfolio_snapshot.h"
 #include "app/logic/window/state/records.h"
 #include "core/datetime.h"
+#include "core/error.h"
 #include "core/fundamentals/period.h"
 #include "core/note.h"
 #include "core/overview.h"
@@ -75,7 +76,7 @@ struct BriefNoteInput {
   std::span<const core::UserEvent> notes;
   std::function<core::UserEventId()> new_id;
 };
-Result<core::UserEvent, std::string> brief_note(const BriefNoteInput& input);
+Result<core::UserEvent, core::CoreError> brief_note(const BriefNoteInput& input);
 
 // The brief's input for the selection as the window holds it now: the overview, periods
 // and filings under the upper-cased symbol, positions and activity matched ignoring ASCII
