@@ -185,17 +185,21 @@ TEST_F(SecurityStyles, MarkersStayInPlaceAndHideWithoutAPositionOrFlag) {
   EXPECT_EQ(research::history_band_style(true, {200, 5}).inset.top, 5);
 }
 
-TEST_F(SecurityStyles, SignedLooksTreatZeroAsAGainAndAMissingChangeAsNeutral) {
+TEST_F(SecurityStyles, SignedLooksTreatAZeroAndAMissingChangeAsNeutral) {
   const Theme t = theme::current();
   // The price change pill goes by the percent it shows: 0.00% is neither.
   EXPECT_EQ(change_pill_style(core::Decimal()).color, theme::color(t, T::TextSecondary));
   EXPECT_EQ(change_pill_style(core::Decimal()).background, theme::color(t, T::BgHover));
   EXPECT_EQ(change_pill_style(core::dec("0.0001")).background, theme::color(t, T::BgGain));
   EXPECT_EQ(change_pill_style(core::Decimal(-1)).background, theme::color(t, T::BgLoss));
-  EXPECT_EQ(gain_pill_label_style(core::Decimal()).color, theme::color(t, T::TextPositive));
-  EXPECT_EQ(gain_pill_style(core::Decimal()).background, theme::color(t, T::BgGain));
-  EXPECT_EQ(gain_pill_style(core::Decimal(-2)).background, theme::color(t, T::BgLoss));
-  EXPECT_EQ(gain_pill_style(core::Decimal()).flex_grow, 2.4);
+  // The lots' gain pill goes by the sign of its written gain: one that reads zero is neither.
+  EXPECT_EQ(gain_pill_label_style(0).color, theme::color(t, T::TextSecondary));
+  EXPECT_EQ(gain_pill_style(0).background, theme::color(t, T::BgHover));
+  EXPECT_EQ(gain_pill_label_style(1).color, theme::color(t, T::TextPositive));
+  EXPECT_EQ(gain_pill_style(1).background, theme::color(t, T::BgGain));
+  EXPECT_EQ(gain_pill_label_style(-1).color, theme::color(t, T::TextNegative));
+  EXPECT_EQ(gain_pill_style(-1).background, theme::color(t, T::BgLoss));
+  EXPECT_EQ(gain_pill_style(0).flex_grow, 2.4);
 
   EXPECT_EQ(research::margin_change_style(0.0).color, theme::color(t, T::TextTertiary));
   EXPECT_EQ(research::margin_change_style(std::nullopt).color, theme::color(t, T::TextTertiary));

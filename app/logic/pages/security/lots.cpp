@@ -80,12 +80,17 @@ LotRowTexts lot_row_texts(const core::Lot& lot, const core::Decimal& price, core
     t.gain = std::string(kDash);
     return t;
   }
-  t.gain_negative = gain->is_negative();
+  std::string amount = money(*gain);
+  if (core::money_fmt::reads_zero(amount)) {
+    if (amount.starts_with('-')) amount.erase(0, 1);
+  } else {
+    t.gain_sign = gain->signum();
+  }
   const std::optional<core::Decimal> fraction = lot.cost_basis.is_zero()
                                                     ? std::optional<core::Decimal>(core::Decimal())
                                                     : gain->checked_div(lot.cost_basis);
   const std::optional<std::string> percent = fraction ? signed_percent(*fraction) : std::nullopt;
-  t.gain = money(*gain) + " (" + percent.value_or(std::string(kDash)) + ")";
+  t.gain = amount + " (" + percent.value_or(std::string(kDash)) + ")";
   return t;
 }
 

@@ -366,15 +366,15 @@ StyleRecord lot_method_option_style(core::LotMethod selected, core::LotMethod op
   return s;
 }
 
-StyleRecord gain_pill_label_style(const core::Decimal& gain) {
-  return fixed_text(
-      11, theme::color(visibility::masked_tone(gain.is_negative() ? T::TextNegative : T::TextPositive)));
+StyleRecord gain_pill_label_style(int sign) {
+  return fixed_text(11, theme::color(visibility::masked_tone(theme::change_tone(sign))));
 }
 
-StyleRecord gain_pill_style(const core::Decimal& gain) {
+StyleRecord gain_pill_style(int sign) {
   // A masked gain keeps no gain or loss fill either.
-  if (visibility::amounts_hidden()) return theme::pill_style(2.4, theme::color(T::BgHover), true);
-  return theme::pill_style(2.4, theme::color(gain.is_negative() ? T::BgLoss : T::BgGain), true);
+  if (visibility::amounts_hidden() || sign == 0)
+    return theme::pill_style(2.4, theme::color(T::BgHover), true);
+  return theme::pill_style(2.4, theme::color(sign < 0 ? T::BgLoss : T::BgGain), true);
 }
 
 StyleRecord week52_track_style() {
@@ -799,8 +799,8 @@ std::span<const SampledStyle> sampled_styles() {
        [] { return lot_method_option_style(core::LotMethod::Fifo, core::LotMethod::Fifo); }, false},
       {"lot_method_option_style",
        [] { return lot_method_option_style(core::LotMethod::Fifo, core::LotMethod::Lifo); }, false},
-      {"gain_pill_label_style", [] { return gain_pill_label_style(core::Decimal(-1)); }, false},
-      {"gain_pill_style", [] { return gain_pill_style(core::Decimal()); }, false},
+      {"gain_pill_label_style", [] { return gain_pill_label_style(-1); }, false},
+      {"gain_pill_style", [] { return gain_pill_style(1); }, false},
       {"week52_track_style", week52_track_style, false},
       {"module_chevron_button_style", module_chevron_button_style, false},
       {"module_header_controls_style", module_header_controls_style, false},

@@ -114,11 +114,11 @@ theme::StyleRecord range_chip_style(uint8_t selected, uint8_t code);
 // TextPrimary (direct), bold, BgSelected; else TextSecondary, hovered TextPrimary (direct)
 // on BgHover.
 theme::StyleRecord lot_method_option_style(core::LotMethod selected, core::LotMethod option);
-// The unrealised gain pill of a lots row: its label (11, TextPositive from zero up, else
-// TextNegative) and its container (`theme::pill_style` at weight 2.4, BgGain or BgLoss, at
-// the end).
-theme::StyleRecord gain_pill_label_style(const core::Decimal& gain);
-theme::StyleRecord gain_pill_style(const core::Decimal& gain);
+// The unrealised gain pill of a lots row by the sign of its written gain (-1, 0, 1): its
+// label (11, TextPositive above zero, TextNegative below, secondary text at zero) and its
+// container (`theme::pill_style` at weight 2.4, BgGain, BgLoss or BgHover, at the end).
+theme::StyleRecord gain_pill_label_style(int sign);
+theme::StyleRecord gain_pill_style(int sign);
 // The 52-week range bar's track: full width, 4 high, BgHover, radius 2.
 theme::StyleRecord week52_track_style();
 

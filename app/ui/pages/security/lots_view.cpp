@@ -31,8 +31,7 @@ View* empty_view() {
   return ui::toolkit::box(Axis::Column, [] { return drawer_stack_style(0); });
 }
 
-QWidget* gain_pill(const std::string& text, bool negative) {
-  const core::Decimal sign(negative ? -1 : 0);
+QWidget* gain_pill(const std::string& text, int sign) {
   View* pill = ui::toolkit::box(Axis::Row, [sign] { return gain_pill_style(sign); });
   pill->setObjectName(QStringLiteral("lot-gain"));
   auto* label = new ui::toolkit::TextLabel();
@@ -79,7 +78,7 @@ View* lots_table(const LotsTableParams& params, const AccountLots& account) {
                              lot_amount_cell(t.quantity, primary, d::kQuantityWeight),
                              lot_amount_cell(t.cost_per_share, secondary, d::kCostWeight),
                              lot_amount_cell(t.value, primary, d::kValueWeight),
-                             d::gain_pill(t.gain, t.gain_negative)}));
+                             d::gain_pill(t.gain, t.gain_sign)}));
   }
   table->add(body);
   return table;
