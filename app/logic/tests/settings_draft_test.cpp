@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/logic/pages/settings/draft.h"
+#include "app/logic/pages/settings/risk_inputs.h"
 #include "app/logic/support/panic_hook.h"
 #include "app/logic/tests/temp_dir.h"
 #include "core/config/config.h"
@@ -173,6 +174,42 @@ TEST_F(DraftTest, TheFallbackFormRecordsAndPreviewsItsFallbackForAClearedField) 
   EXPECT_EQ(confidence.get_untracked(), "0.90");
   EXPECT_EQ(previewed_value("performance.var_confidence"), ConfigValue(0.90));
   EXPECT_FALSE(has_unsaved_changes(draft));
+}
+
+// A select's discard writes the saved value back as the select writes it, so the trigger
+// reads the value in effect and not the first choice: 0.999 at two places read "1.00".
+TEST_F(DraftTest, DiscardShowsASelectsNumberAsItsChoicesWriteIt) {
+  struct Case {
+    std::string_view key;
+    double stored;
+    const char* shown;
+  };
+  const Case cases[] = {{kVarConfidenceKey, 0.999, "0.999"},
+                        {kVarConfidenceKey, 0.975, "0.975"},
+                        {kVarConfidenceKey, 0.95, "0.95"},
+                        {kDriftThresholdKey, 0.025, "0.025"},
+                        {kDriftThresholdKey, 0.1, "0.10"}};
+  for (const Case& c : cases) {
+    // A fresh settings window each time: the saved values are the ones it opens with.
+    scope.run([&] { draft = create_draft(); });
+    reactive::Scope section = page();
+    live.update([&](LayeredConfig& l) { core::config::set_dotted(l.user, c.key, c.stored); });
+    const LayeredConfig at_open = live.get_untracked();
+    const bool confidence = c.key == kVarConfidenceKey;
+    const std::string text = confidence ? var_confidence_text(at_open) : drift_threshold_text(at_open);
+    const std::vector<SelectOption> options =
+        confidence ? confidence_options(at_open) : drift_threshold_options(at_open);
+    ASSERT_EQ(text, c.shown) << c.key << " " << c.stored;
+    auto value = section.run([&] { return reactive::create_signal(text); });
+    section.run(
+        [&] { bind_live_number_choice(draft, live, value, text, c.key, options, confidence ? 0.95 : 0.02); });
+    value.set(options.front().value == text ? options.back().value : options.front().value);
+    discard(draft, live);
+    EXPECT_EQ(value.get_untracked(), c.shown) << c.key << " " << c.stored;
+    EXPECT_EQ(components::current_label(options, value.get_untracked()).value, c.shown);
+    EXPECT_EQ(previewed_value(c.key), ConfigValue(c.stored));
+    section.dispose();
+  }
 }
 
 TEST_F(DraftTest, DiscardTakesBackThePreviewOfAKeyThatHadNoSavedValue) {

@@ -419,6 +419,15 @@ void bind_live_number(const SettingsDraft& draft, Signal<LayeredConfig> live, Si
                       const std::string& initial, std::string_view key, uint16_t decimals, double fallback) {
   bind_form(draft, field, initial, key, live, number_to(fallback), number_from(decimals));
 }
+void bind_live_number_choice(const SettingsDraft& draft, Signal<LayeredConfig> live,
+                             Signal<std::string> field, const std::string& initial, std::string_view key,
+                             std::vector<components::SelectOption> options, double fallback) {
+  auto from = [options = std::move(options)](const ConfigValue& v) -> std::optional<std::string> {
+    if (const auto* d = std::get_if<double>(&v.v)) return components::number_choices(options, *d, {}).value;
+    return std::nullopt;
+  };
+  bind_form(draft, field, initial, key, live, number_to(fallback), std::move(from));
+}
 void bind_live_optional_number(const SettingsDraft& draft, Signal<LayeredConfig> live,
                                Signal<std::string> field, const std::string& initial, std::string_view key,
                                uint16_t decimals) {

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/logic/kit/components/select.h"
 #include "core/config/config.h"
 #include "core/config/readers.h"
 #include "core/result.h"
@@ -118,6 +119,13 @@ void bind_live_switch(const SettingsDraft& draft, reactive::Signal<LayeredConfig
 void bind_live_number(const SettingsDraft& draft, reactive::Signal<LayeredConfig> live,
                       reactive::Signal<std::string> field, const std::string& initial, std::string_view key,
                       uint16_t decimals, double fallback);
+// The value of a numeric select over `options` (components::number_choices), recorded as a
+// number like bind_live_number; a value written back (a discard) reads as the choices
+// write it: the option within 1e-9, else its shortest text ("0.999", never "1.00").
+void bind_live_number_choice(const SettingsDraft& draft, reactive::Signal<LayeredConfig> live,
+                             reactive::Signal<std::string> field, const std::string& initial,
+                             std::string_view key, std::vector<components::SelectOption> options,
+                             double fallback);
 // A text holding an optional number, trimmed first: blank or not a number records nothing
 // (and an initial such text leaves the key without a saved value).
 void bind_live_optional_number(const SettingsDraft& draft, reactive::Signal<LayeredConfig> live,

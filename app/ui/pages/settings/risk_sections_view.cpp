@@ -64,9 +64,10 @@ toolkit::View* performance_page(const SettingsContext& ctx) {
 
   const std::string confidence_text = logic::var_confidence_text(live);
   auto confidence = reactive::create_signal(confidence_text);
-  logic::bind_live_number(ctx.draft, ctx.config, confidence, confidence_text, logic::kVarConfidenceKey, 2,
-                          0.95);
-  toolkit::View* confidence_select = choice_select(logic::confidence_options(live), confidence);
+  const std::vector<logic::SelectOption> confidence_options = logic::confidence_options(live);
+  logic::bind_live_number_choice(ctx.draft, ctx.config, confidence, confidence_text, logic::kVarConfidenceKey,
+                                 confidence_options, 0.95);
+  toolkit::View* confidence_select = choice_select(confidence_options, confidence);
   confidence_select->setObjectName(QStringLiteral("settings-var-confidence"));
   page->add(setting_row("VaR confidence", confidence_select, "95%",
                         logic::value_source(disk, logic::kVarConfidenceKey)));
@@ -113,8 +114,10 @@ toolkit::View* allocation_page(const SettingsContext& ctx) {
 
   const std::string drift_text = logic::drift_threshold_text(live);
   auto drift = reactive::create_signal(drift_text);
-  logic::bind_live_number(ctx.draft, ctx.config, drift, drift_text, logic::kDriftThresholdKey, 2, 0.02);
-  toolkit::View* drift_select = choice_select(logic::drift_threshold_options(live), drift);
+  const std::vector<logic::SelectOption> drift_options = logic::drift_threshold_options(live);
+  logic::bind_live_number_choice(ctx.draft, ctx.config, drift, drift_text, logic::kDriftThresholdKey,
+                                 drift_options, 0.02);
+  toolkit::View* drift_select = choice_select(drift_options, drift);
   drift_select->setObjectName(QStringLiteral("settings-drift-threshold"));
   rows->add(setting_row("Drift Banner Threshold", drift_select, "2%", source(logic::kDriftThresholdKey)));
   page->add(rows);
