@@ -2,9 +2,11 @@
 // portfolio, and after the first snapshot every scheme built from the allocation inputs it
 // delivered adds up: weight texts to exactly 100.0%, values to one total in every scheme
 // (the funds' unprofiled shares counted as unclassified), and no Cash bucket anywhere with
-// cash excluded.
+// cash excluded; the members under each bucket add up to its weight, and cash reads alike
+// in every scheme.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,13 +19,16 @@ namespace {
 
 namespace lc = app::allocation;
 
+// What a weight text reads, in tenths.
+int64_t tenths(const std::string& weight) {
+  const std::string text = weight.substr(0, weight.size() - 1);
+  return core::dec(text).checked_mul(core::Decimal(10))->to_i64().value_or(0);
+}
+
 // What the weight texts read together, in tenths.
 int64_t weight_tenths(const std::vector<lc::AllocationSlice>& slices) {
   int64_t sum = 0;
-  for (const auto& s : slices) {
-    const std::string text = s.weight_text.substr(0, s.weight_text.size() - 1);
-    sum += core::dec(text).checked_mul(core::Decimal(10))->to_i64().value_or(0);
-  }
+  for (const auto& s : slices) sum += tenths(s.weight_text);
   return sum;
 }
 
@@ -65,10 +70,21 @@ TEST(AllocationSlicesEndToEnd, EverySchemeOfTheSeededPortfolioAddsUp) {
           {"currency", lc::grouped_slices(rows, {}, exclude_cash, lc::kSchemeCurrency, base)},
       };
       std::optional<core::Decimal> total;
+      std::optional<std::string> cash_weight;
       for (const Scheme& scheme : schemes) {
         SCOPED_TRACE(scheme.name);
         ASSERT_FALSE(scheme.slices.empty());
         EXPECT_EQ(weight_tenths(scheme.slices), 1000) << "the weights read 100.0% together";
+        for (const auto& slice : scheme.slices) {
+          // The members listed under a bucket read its weight together; cash reads alike in
+          // every table that has it.
+          int64_t members = 0;
+          for (const auto& m : slice.holdings) members += tenths(m.weight);
+          EXPECT_EQ(members, tenths(slice.weight_text)) << slice.label;
+          if (slice.label != "Cash") continue;
+          if (!cash_weight) cash_weight = slice.weight_text;
+          EXPECT_EQ(slice.weight_text, *cash_weight);
+        }
         if (exclude_cash) {
           for (const auto& slice : scheme.slices) EXPECT_NE(slice.label, "Cash");
         }
