@@ -13,6 +13,8 @@
 #include "app/logic/tests/ui_context_fixture.h"
 #include "core/records.h"
 #include "core/theme/theme.h"
+#include "core/theme/token.h"
+#include "data/themes/load.h"
 
 namespace vek::app::components::table {
 namespace {
@@ -55,15 +57,29 @@ TEST_F(TableStyles, HeaderCellColourFollowsTheSortAndTheSortedColumnSkipsTheFall
   EXPECT_EQ(sorted.cursor, theme::Cursor::Pointer);
   EXPECT_EQ(sorted.text_overflow, theme::TextOverflow::Ellipsis);
   EXPECT_EQ((theme::Edges{10, 8, 10, 8}), sorted.padding);
-  EXPECT_EQ(header_cell_style(sortable, false).color, token(T::TextTertiary));
+  EXPECT_EQ(header_cell_style(sortable, false).color, token(T::TextSecondary));
   EXPECT_FALSE(header_cell_style({false, 80, false, false}, false).cursor) << "no pointer on a fixed column";
 
   edit([](core::theme::Theme& t) {
     t.tokens.erase(T::TextPrimary);
-    t.tokens.erase(T::TextTertiary);
+    t.tokens.erase(T::TextSecondary);
   });
   EXPECT_EQ(header_cell_style(sortable, true).color, theme::kFallbackGrey);
-  EXPECT_EQ(header_cell_style(sortable, false).color, token(T::TextTertiary)) << "the others keep the chain";
+  EXPECT_EQ(header_cell_style(sortable, false).color, token(T::TextSecondary)) << "the others keep the chain";
+}
+
+// Every column's name is read: 4.5:1 on the header bar and the page in every built-in theme.
+TEST_F(TableStyles, HeaderNamesReadAtFourAndAHalfToOneInEveryBuiltInTheme) {
+  const ColumnLook sortable{false, 120, true, true};
+  for (const core::theme::Theme& t : data::themes::load_all(std::nullopt)) {
+    SCOPED_TRACE(t.name);
+    theme_signal().set(t);
+    for (const bool sorted : {true, false})
+      for (const T surface : {T::BgPrimary, T::BgSurface, T::BgSecondary})
+        EXPECT_GE(theme::contrast_ratio(*header_cell_style(sortable, sorted).color, token(surface)),
+                  4.5 - 1e-9)
+            << sorted << " " << core::theme::token_name(surface);
+  }
 }
 
 TEST_F(TableStyles, ColumnWidthRuleAndCellTexts) {

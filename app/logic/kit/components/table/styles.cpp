@@ -117,7 +117,8 @@ StyleRecord header_cell_style(const ColumnLook& column, bool sorted) {
   s.set_padding(8, 10);
   s.font_size = theme::scaled_size(t, t.fonts.size_caption);
   s.font_weight = t.fonts.weight_strong;
-  s.color = sorted ? stored(t, ThemeToken::TextPrimary) : theme::color(t, ThemeToken::TextTertiary);
+  // The other columns' names are read too: secondary, never the faint tone.
+  s.color = sorted ? stored(t, ThemeToken::TextPrimary) : theme::color(t, ThemeToken::TextSecondary);
   s.text_overflow = theme::TextOverflow::Ellipsis;
   s.align_items = theme::AlignItems::Center;
   if (column.align_right) s.justify_content = theme::JustifyContent::End;

@@ -47,7 +47,7 @@ inline constexpr double kRowInset = 4;
 theme::StyleRecord column_width_style(theme::StyleRecord s, bool flex, double width);
 
 // A header cell: caption size, strong, TextPrimary (the palette's own, no fallback chain)
-// on the sorted column and TextTertiary elsewhere; a pointer over sortable columns.
+// on the sorted column and TextSecondary elsewhere; a pointer over sortable columns.
 theme::StyleRecord header_cell_style(const ColumnLook& column, bool sorted);
 // A data cell's text in the given colour, strong when `bold`.
 theme::StyleRecord cell_text_style(theme::StyleRecord s, const ColumnLook& column, theme::Color colour,
