@@ -47,8 +47,10 @@
 #include "bench/store.h"
 #include "core/unicode.h"
 #include "data/repo/audit.h"
+#include "data/repo/holdings.h"
 #include "data/repo/overviews.h"
 #include "data/repo/prices.h"
+#include "data/repo/quotes.h"
 #include "data/repo/securities.h"
 #include "data/search/index.h"
 #include "data/stored/error.h"
@@ -277,10 +279,12 @@ double peak_rss_mib() {
 // One tools/call per iteration; a refused call, an error result, a failed section or an
 // answer without `must_hold` ends the run.
 void timed_call(benchmark::State& state, const std::string& tool, const std::string& arguments,
-                Server& s = server(), std::string_view must_hold = {}) {
+                Server& s = server(), std::string_view must_hold = {},
+                const std::function<void()>& before_each = {}) {
   std::vector<double> ms;
   size_t bytes = 0;
   for (auto _ : state) {
+    if (before_each) before_each();
     const std::string line = R"({"jsonrpc":"2.0","id":)" + std::to_string(s.next_id++) +
                              R"(,"method":"tools/call","params":{"name":")" + tool + R"(","arguments":)" +
                              arguments + "}}";
@@ -768,6 +772,35 @@ BENCHMARK(BM_SizedGetPerformance)
     ->UseManualTime()
     ->Iterations(50);
 BENCHMARK(BM_SizedGetPerformance)->Arg(2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+// As the window's refresh leaves it: a quote written before each call, so every call
+// comes after a commit, with ledger and bars unchanged.
+void BM_SizedGetPerformanceAfterAQuote(benchmark::State& state) {
+  Server& s = *sized_server(size_of(state)).server;
+  state.counters["warm_up_ms"] = s.warmed.get();
+  auto first = vek::data::repo::list_holdings(s.db->repo());
+  if (!first || first->empty()) std::abort();
+  int n = 0;
+  timed_call(state, "get_performance", kEveryViewOfAYear, s, {}, [&] {
+    vek::core::Quote q;
+    q.security_id = first->front().security_id;
+    q.ts = vek::core::now_utc();
+    q.last = vek::core::Decimal(100 + n++ % 7);
+    q.source = "bench";
+    if (!vek::data::repo::upsert_quote(s.db->repo(), q)) std::abort();
+  });
+  state.SetLabel(vek::bench::size_name(size_of(state)));
+}
+BENCHMARK(BM_SizedGetPerformanceAfterAQuote)
+    ->DenseRange(0, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(20);
+BENCHMARK(BM_SizedGetPerformanceAfterAQuote)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10);
 
 // The resident size of the process now, in MiB.
 double rss_mib() {

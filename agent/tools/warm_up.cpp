@@ -55,16 +55,20 @@ bool warm_portfolio_reads(const PortfolioSource& source, std::string_view benchm
 }
 
 void warm_read_cache(const AgentContext& context, const CancelToken& cancel) {
+  using namespace warm_up_detail;
   if (!context.read_only) return;
-  if (context.settings && !context.settings->current().has(Capability::ReadPortfolio)) return;
+  auto on = [&](Capability c) { return !context.settings || context.settings->current().has(c); };
   const auto started = std::chrono::steady_clock::now();
-  const PortfolioSource source{context.read_only, vek::data::config::config_folder(),
-                               [] { return vek::core::now_utc(); }};
-  if (!warm_portfolio_reads(source, context.benchmark_symbol, cancel)) return;
+  if (on(Capability::ReadPortfolio)) {
+    const PortfolioSource source{context.read_only, vek::data::config::config_folder(),
+                                 [] { return vek::core::now_utc(); }};
+    if (!warm_portfolio_reads(source, context.benchmark_symbol, cancel)) return;
+  }
+  if (on(Capability::Notes) && !cancel.cancelled())
+    if (!read(readonly::list_notes(context.read_only), "the notes")) return;
   const auto took =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-  log::info(warm_up_detail::kLogTarget,
-            "agent: read cache warmed in " + std::to_string(took.count()) + " ms");
+  log::info(kLogTarget, "agent: read cache warmed in " + std::to_string(took.count()) + " ms");
 }
 
 }  // namespace vek::agent::tools

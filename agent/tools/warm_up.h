@@ -1,8 +1,9 @@
 #pragma once
 // What the server reads once it listens, before any call comes: the portfolio's value
 // history and cost basis with everything under them (ledger, holdings, securities, every
-// security's bars, rates) and the benchmark's bars, each kept by the read cache, so that the first calls cost
-// what the later ones do and a call arriving meanwhile waits for these reads instead of making its own.
+// security's bars, rates), the benchmark's bars and the notes, each kept by the read
+// cache, so that the first calls cost what the later ones do and a call arriving
+// meanwhile waits for these reads instead of making its own.
 
 #include <string_view>
 
@@ -12,7 +13,7 @@
 
 namespace vek::agent::tools {
 
-// Blocks its thread on the read-only pool. Skipped while reading the portfolio is off;
+// Blocks its thread on the read-only pool. Reads only for the switches that are on;
 // stops between its steps once `cancel` is set; a failed read is logged and left for the
 // calls to meet.
 void warm_read_cache(const AgentContext& context, const CancelToken& cancel);
