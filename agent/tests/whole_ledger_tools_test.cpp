@@ -117,7 +117,7 @@ tools::GetPerformanceParams every_view() {
   return p;
 }
 
-TEST_F(WholeLedgerTools, AfterTheWarmUpTheFirstCallsReadNothingAgainUntilACommit) {
+TEST_F(WholeLedgerTools, AfterTheWarmUpTheCallsReadNothingAgainAndAQuoteKeepsTheHistory) {
   const auto repo = readonly::repository_over(db.pool());
   const auto& cache = repo.read_cache();
   const auto before = cache.reads();
@@ -134,12 +134,32 @@ TEST_F(WholeLedgerTools, AfterTheWarmUpTheFirstCallsReadNothingAgainUntilACommit
   ASSERT_TRUE(performance.ok()) << performance.error().message;
   EXPECT_EQ(cache.reads(), warmed) << "the calls took what the warm-up kept";
 
-  // A commit: the ledger is read again, and what the calls give is a fresh computation's.
+  const auto history = tools::kept_performance(db.pool(), {}, vek::core::Currency::USD);
+  ASSERT_TRUE(history.ok());
+  // A commit of a quote alone: the ledger is read again and found the same, so the history
+  // is the one kept.
+  db.exec(
+      "INSERT INTO quotes_live (security_id, ts, last, day_change, source) "
+      "VALUES ('NOPE', '2026-01-05T12:00:00Z', '1', '0', 'test')");
+  const auto after_quote = tools::kept_performance(db.pool(), {}, vek::core::Currency::USD);
+  ASSERT_TRUE(after_quote.ok());
+  EXPECT_EQ(cache.reads().ledger, warmed.ledger + 1);
+  EXPECT_EQ(after_quote->get(), history->get());
+
+  // A transaction gone: what the calls give is a fresh computation's.
   db.exec("DELETE FROM transactions WHERE id = (SELECT id FROM transactions ORDER BY trade_date LIMIT 1)");
   const auto after = tools::list_holdings_body(source(), lots);
   ASSERT_TRUE(after.ok());
-  EXPECT_EQ(cache.reads().ledger, warmed.ledger + 1);
+  EXPECT_EQ(cache.reads().ledger, warmed.ledger + 2);
   EXPECT_NE(text_of(*after), text_of(*holdings));
+  const auto rebuilt = tools::kept_performance(db.pool(), {}, vek::core::Currency::USD);
+  ASSERT_TRUE(rebuilt.ok());
+  EXPECT_NE(rebuilt->get(), history->get());
+  auto fx = readonly::load_fx(db.pool(), db.folder());
+  ASSERT_TRUE(fx.ok());
+  const auto fresh = tools::reconstruct_performance(db.pool(), {}, *fx);
+  ASSERT_TRUE(fresh.ok());
+  EXPECT_EQ((*rebuilt)->values, fresh->values);
 }
 
 TEST_F(WholeLedgerTools, ACallDuringTheWarmUpSharesItsReads) {

@@ -44,6 +44,61 @@ std::shared_ptr<const vek::data::repo::Ledger> scoped(const PerformanceScope& sc
   return kept;
 }
 
+// What the portfolio's history is rebuilt from, read in this order. The ledger and the
+// bars are the read cache's own lists, the same object for as long as they are unchanged.
+struct Inputs {
+  std::vector<vek::core::Holding> holdings;
+  std::shared_ptr<const vek::data::repo::Ledger> ledger;
+  std::vector<vek::core::Security> securities;
+  std::shared_ptr<const vek::core::valuation::SeriesMap> bars;
+  friend bool operator==(const Inputs&, const Inputs&) = default;
+};
+
+struct KeptHistory {
+  Inputs inputs;
+  vek::core::FxRates rates;
+  std::shared_ptr<const Reconstruction> history;
+};
+
+struct KeptLots {
+  std::shared_ptr<const vek::data::repo::Ledger> ledger;
+  vek::core::FxRates rates;
+  std::shared_ptr<const vek::core::cost_basis::History> lots;
+};
+
+AgentResult<Inputs> read_inputs(const readonly::ReadOnlyPool& pool) {
+  Inputs in;
+  VEK_TRY(in.holdings, readonly::list_holdings(pool));
+  VEK_TRY(in.ledger, readonly::whole_ledger(pool));
+  VEK_TRY(in.securities, readonly::list_securities(pool));
+  std::vector<vek::core::SecurityId> ids;
+  ids.reserve(in.securities.size());
+  for (const auto& s : in.securities) ids.push_back(s.id);
+  // Every stored security's bars, held or not: together they make the date axis. Kept by
+  // the repository's read cache for as long as no bar is stored.
+  const auto repo = readonly::repository_over(pool);
+  VEK_TRY(in.bars, readonly::to_agent(repo.read_cache().price_series(repo, ids, kBarsPerSecurity)));
+  return in;
+}
+
+AgentResult<Reconstruction> rebuild(const Inputs& in, const vek::core::FxRates& rates,
+                                    vek::core::Currency base) {
+  namespace valuation = vek::core::valuation;
+  valuation::SecurityMap by_id;
+  for (const auto& s : in.securities) by_id.insert_or_assign(s.id, s);
+  const vek::data::repo::Ledger& transactions = *in.ledger;
+  const valuation::SeriesMap& bars = *in.bars;
+  Reconstruction out;
+  out.values = valuation::portfolio_value_history(in.holdings, transactions, by_id, bars, rates, base);
+  std::unordered_set<vek::core::SecurityId> held;
+  for (const auto& h : valuation::value_history_holdings(in.holdings, by_id)) held.insert(h.security_id);
+  std::set<vek::core::Date> days;
+  for (const auto& p : out.values) days.insert(vek::core::local_date(p.at));
+  out.flows = valuation::trade_flows(transactions, held, days, by_id, bars, rates, base);
+  out.growth = vek::core::time_weighted_return_with_flows(out.values, out.flows);
+  return out;
+}
+
 }  // namespace reconstruction_detail
 }  // namespace
 
@@ -51,65 +106,59 @@ AgentResult<Reconstruction> reconstruct_performance(const readonly::ReadOnlyPool
                                                     const PerformanceScope& scope,
                                                     const readonly::FxContext& fx) {
   using namespace reconstruction_detail;
-  namespace valuation = vek::core::valuation;
-  VEK_TRY(auto all_holdings, readonly::list_holdings(pool));
-  VEK_TRY(auto all_transactions, readonly::whole_ledger(pool));
-  VEK_TRY(const auto securities, readonly::list_securities(pool));
-  const auto holdings = scoped(scope, std::move(all_holdings));
-  const auto ledger = scoped(scope, std::move(all_transactions));
-  const vek::data::repo::Ledger& transactions = *ledger;
-
-  valuation::SecurityMap by_id;
-  std::vector<vek::core::SecurityId> ids;
-  ids.reserve(securities.size());
-  for (const auto& s : securities) {
-    by_id.insert_or_assign(s.id, s);
-    ids.push_back(s.id);
-  }
-  // Every stored security's bars, held or not: together they make the date axis. Kept by
-  // the repository's read cache for as long as no bar is stored.
-  const auto repo = readonly::repository_over(pool);
-  VEK_TRY(const auto series, readonly::to_agent(repo.read_cache().price_series(repo, ids, kBarsPerSecurity)));
-  const valuation::SeriesMap& bars = *series;
-
-  Reconstruction out;
-  out.values = valuation::portfolio_value_history(holdings, transactions, by_id, bars, fx.rates, fx.base);
-  std::unordered_set<vek::core::SecurityId> held;
-  for (const auto& h : valuation::value_history_holdings(holdings, by_id)) held.insert(h.security_id);
-  std::set<vek::core::Date> days;
-  for (const auto& p : out.values) days.insert(vek::core::local_date(p.at));
-  out.flows = valuation::trade_flows(transactions, held, days, by_id, bars, fx.rates, fx.base);
-  out.growth = vek::core::time_weighted_return_with_flows(out.values, out.flows);
-  return out;
+  VEK_TRY(auto inputs, read_inputs(pool));
+  if (scope.kind == PerformanceScope::Kind::Portfolio) return rebuild(inputs, fx.rates, fx.base);
+  inputs.holdings = scoped(scope, std::move(inputs.holdings));
+  inputs.ledger = scoped(scope, std::move(inputs.ledger));
+  return rebuild(inputs, fx.rates, fx.base);
 }
 
 AgentResult<std::shared_ptr<const Reconstruction>> kept_performance(const readonly::ReadOnlyPool& pool,
                                                                     const PerformanceScope& scope,
                                                                     vek::core::Currency base) {
-  auto rebuild = [&]() -> AgentResult<Reconstruction> {
-    VEK_TRY(const auto rates, readonly::load_fx_rates(pool));
-    return reconstruct_performance(pool, scope, readonly::FxContext{base, *rates});
-  };
+  using namespace reconstruction_detail;
   // An account's or a security's history is cheaper and there may be many of them.
   if (scope.kind != PerformanceScope::Kind::Portfolio) {
-    VEK_TRY(auto history, rebuild());
+    VEK_TRY(const auto rates, readonly::load_fx_rates(pool));
+    VEK_TRY(auto history, reconstruct_performance(pool, scope, readonly::FxContext{base, *rates}));
     return std::make_shared<const Reconstruction>(std::move(history));
   }
   const auto repo = readonly::repository_over(pool);
-  return repo.read_cache().get<Reconstruction>("agent_value_history:" + std::string(vek::core::code(base)),
-                                               rebuild);
+  auto& cache = repo.read_cache();
+  const std::string key = "agent_value_history:" + std::string(vek::core::code(base));
+  using Kept = std::shared_ptr<const Reconstruction>;
+  VEK_TRY(const auto kept, cache.get<Kept>(key, [&]() -> AgentResult<Kept> {
+    VEK_TRY(auto inputs, read_inputs(pool));
+    VEK_TRY(const auto rates, readonly::load_fx_rates(pool));
+    // A commit that changed none of them (a quote, a setting) leaves the history as it was.
+    if (auto was = cache.remembered<KeptHistory>(key); was && was->inputs == inputs && was->rates == *rates)
+      return was->history;
+    VEK_TRY(auto history, rebuild(inputs, *rates, base));
+    auto shared = std::make_shared<const Reconstruction>(std::move(history));
+    cache.remember(key, std::make_shared<const KeptHistory>(KeptHistory{std::move(inputs), *rates, shared}));
+    return shared;
+  }));
+  return *kept;
 }
 
 AgentResult<std::shared_ptr<const vek::core::cost_basis::History>> kept_lots(
     const readonly::ReadOnlyPool& pool, vek::core::Currency base) {
+  using namespace reconstruction_detail;
   const auto repo = readonly::repository_over(pool);
-  return repo.read_cache().get<vek::core::cost_basis::History>(
-      "agent_lots:" + std::string(vek::core::code(base)),
-      [&]() -> AgentResult<vek::core::cost_basis::History> {
-        VEK_TRY(const auto ledger, readonly::whole_ledger(pool));
-        VEK_TRY(const auto rates, readonly::load_fx_rates(pool));
-        return vek::core::cost_basis::position_lots(*ledger, *rates, base);
-      });
+  auto& cache = repo.read_cache();
+  const std::string key = "agent_lots:" + std::string(vek::core::code(base));
+  using Kept = std::shared_ptr<const vek::core::cost_basis::History>;
+  VEK_TRY(const auto kept, cache.get<Kept>(key, [&]() -> AgentResult<Kept> {
+    VEK_TRY(auto ledger, readonly::whole_ledger(pool));
+    VEK_TRY(const auto rates, readonly::load_fx_rates(pool));
+    if (auto was = cache.remembered<KeptLots>(key); was && was->ledger == ledger && was->rates == *rates)
+      return was->lots;
+    auto lots = std::make_shared<const vek::core::cost_basis::History>(
+        vek::core::cost_basis::position_lots(*ledger, *rates, base));
+    cache.remember(key, std::make_shared<const KeptLots>(KeptLots{std::move(ledger), *rates, lots}));
+    return lots;
+  }));
+  return *kept;
 }
 
 }  // namespace vek::agent::tools

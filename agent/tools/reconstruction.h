@@ -1,8 +1,8 @@
 #pragma once
-// The scope's valuation history, rebuilt on every get_performance call from what is
-// stored: today's holdings replayed back through every transaction over the newest 2,000
-// bars of every security, with the buys and sells between valuation days as
-// flows and the time-weighted growth index they give. Cash takes no part.
+// The scope's valuation history, rebuilt from what is stored: today's holdings replayed
+// back through every transaction over the newest 2,000 bars of every security, with the
+// buys and sells between valuation days as flows and the time-weighted growth index they
+// give. Cash takes no part.
 
 #include <memory>
 #include <string>
@@ -36,14 +36,15 @@ AgentResult<Reconstruction> reconstruct_performance(const readonly::ReadOnlyPool
                                                     const PerformanceScope& scope,
                                                     const readonly::FxContext& fx);
 
-// The same in `base` over the stored rates; the portfolio's is kept by the read cache
-// while nothing commits, so the calls after the first take it as it is.
+// The same in `base` over the stored rates. The portfolio's is kept by the read cache,
+// and taken again after a commit that changed none of what it is built from (a quote,
+// say), so the calls after the first take it as it is.
 AgentResult<std::shared_ptr<const Reconstruction>> kept_performance(const readonly::ReadOnlyPool& pool,
                                                                     const PerformanceScope& scope,
                                                                     vek::core::Currency base);
 
 // The whole ledger's cost-basis history (position_lots) in `base` over the stored rates,
-// kept while nothing commits.
+// kept the same way while the ledger and the rates stay.
 AgentResult<std::shared_ptr<const vek::core::cost_basis::History>> kept_lots(
     const readonly::ReadOnlyPool& pool, vek::core::Currency base);
 

@@ -113,6 +113,7 @@ std::optional<ReadCache::Version> ReadCache::version() {
   if (watch_ && (!exists || st.st_dev != watch_->dev || st.st_ino != watch_->ino)) {
     watch_.reset();
     entries_.clear();
+    remembered_.clear();
     ledger_.reset();
     ledger_at_.reset();
     series_.reset();
@@ -179,6 +180,18 @@ void ReadCache::keep(std::string_view key, const Version& at, std::shared_ptr<co
     it->second = Entry{at, std::move(value)};
 }
 
+std::shared_ptr<const void> ReadCache::recall(std::string_view key) const {
+  std::lock_guard lock(mu_);
+  auto it = remembered_.find(key);
+  return it == remembered_.end() ? nullptr : it->second;
+}
+
+void ReadCache::remember(std::string_view key, std::shared_ptr<const void> value) {
+  std::lock_guard lock(mu_);
+  if (path_.empty()) return;  // a cache that keeps nothing
+  remembered_.insert_or_assign(std::string(key), std::move(value));
+}
+
 ReadCache::Reads ReadCache::reads() const {
   std::lock_guard lock(mu_);
   return reads_;
@@ -187,6 +200,7 @@ ReadCache::Reads ReadCache::reads() const {
 void ReadCache::clear() {
   std::lock_guard lock(mu_);
   entries_.clear();
+  remembered_.clear();
   ledger_.reset();
   ledger_at_.reset();
   series_.reset();

@@ -67,6 +67,15 @@ class ReadCache {
     return shared;
   }
 
+  // A value of the caller's own kept across commits, until the file is replaced or the
+  // cache is cleared: what is derived from other reads, kept with those reads' values, so
+  // that the caller can tell whether its inputs are still the same and take it again.
+  template <class T>
+  std::shared_ptr<const T> remembered(std::string_view key) const {
+    return std::static_pointer_cast<const T>(recall(key));
+  }
+  void remember(std::string_view key, std::shared_ptr<const void> value);
+
   // How many times each kind of value was read from the database since the cache was
   // made; a value taken from the cache, or from a read another caller shared, counts
   // nothing.
@@ -146,6 +155,7 @@ class ReadCache {
   // Waits while `key` is read by another caller, then claims it (with `mu_` held).
   Claim claim_locked(std::unique_lock<std::mutex>& lock, std::string_view key);
   void keep(std::string_view key, const Version& at, std::shared_ptr<const void> value);
+  std::shared_ptr<const void> recall(std::string_view key) const;
 
   const std::string path_;
   mutable std::mutex mu_;
@@ -156,6 +166,7 @@ class ReadCache {
   std::shared_ptr<const LedgerRows> ledger_;
   std::optional<Version> ledger_at_;
   std::shared_ptr<const Series> series_;
+  std::map<std::string, std::shared_ptr<const void>, std::less<>> remembered_;
   std::set<std::string, std::less<>> reading_;  // keys whose read is under way
   std::condition_variable read_done_;
   Reads reads_;
