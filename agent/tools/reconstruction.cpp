@@ -51,17 +51,26 @@ struct Inputs {
   std::shared_ptr<const vek::data::repo::Ledger> ledger;
   std::vector<vek::core::Security> securities;
   std::shared_ptr<const vek::core::valuation::SeriesMap> bars;
-  friend bool operator==(const Inputs&, const Inputs&) = default;
 };
 
+// The ledger and the bars are held weakly: a history kept past a change must not keep the
+// old lists alive, and once they are gone it cannot be the one wanted anyway.
 struct KeptHistory {
-  Inputs inputs;
+  std::vector<vek::core::Holding> holdings;
+  std::weak_ptr<const vek::data::repo::Ledger> ledger;
+  std::vector<vek::core::Security> securities;
+  std::weak_ptr<const vek::core::valuation::SeriesMap> bars;
   vek::core::FxRates rates;
   std::shared_ptr<const Reconstruction> history;
+
+  bool built_from(const Inputs& in, const vek::core::FxRates& now) const {
+    return ledger.lock() == in.ledger && bars.lock() == in.bars && holdings == in.holdings &&
+           securities == in.securities && rates == now;
+  }
 };
 
 struct KeptLots {
-  std::shared_ptr<const vek::data::repo::Ledger> ledger;
+  std::weak_ptr<const vek::data::repo::Ledger> ledger;
   vek::core::FxRates rates;
   std::shared_ptr<const vek::core::cost_basis::History> lots;
 };
@@ -131,11 +140,13 @@ AgentResult<std::shared_ptr<const Reconstruction>> kept_performance(const readon
     VEK_TRY(auto inputs, read_inputs(pool));
     VEK_TRY(const auto rates, readonly::load_fx_rates(pool));
     // A commit that changed none of them (a quote, a setting) leaves the history as it was.
-    if (auto was = cache.remembered<KeptHistory>(key); was && was->inputs == inputs && was->rates == *rates)
+    if (auto was = cache.remembered<KeptHistory>(key); was && was->built_from(inputs, *rates))
       return was->history;
     VEK_TRY(auto history, rebuild(inputs, *rates, base));
     auto shared = std::make_shared<const Reconstruction>(std::move(history));
-    cache.remember(key, std::make_shared<const KeptHistory>(KeptHistory{std::move(inputs), *rates, shared}));
+    cache.remember(key, std::make_shared<const KeptHistory>(
+                            KeptHistory{std::move(inputs.holdings), inputs.ledger,
+                                        std::move(inputs.securities), inputs.bars, *rates, shared}));
     return shared;
   }));
   return *kept;
@@ -151,11 +162,12 @@ AgentResult<std::shared_ptr<const vek::core::cost_basis::History>> kept_lots(
   VEK_TRY(const auto kept, cache.get<Kept>(key, [&]() -> AgentResult<Kept> {
     VEK_TRY(auto ledger, readonly::whole_ledger(pool));
     VEK_TRY(const auto rates, readonly::load_fx_rates(pool));
-    if (auto was = cache.remembered<KeptLots>(key); was && was->ledger == ledger && was->rates == *rates)
+    if (auto was = cache.remembered<KeptLots>(key);
+        was && was->ledger.lock() == ledger && was->rates == *rates)
       return was->lots;
     auto lots = std::make_shared<const vek::core::cost_basis::History>(
         vek::core::cost_basis::position_lots(*ledger, *rates, base));
-    cache.remember(key, std::make_shared<const KeptLots>(KeptLots{std::move(ledger), *rates, lots}));
+    cache.remember(key, std::make_shared<const KeptLots>(KeptLots{ledger, *rates, lots}));
     return lots;
   }));
   return *kept;
