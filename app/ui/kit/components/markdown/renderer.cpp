@@ -134,6 +134,7 @@ namespace {
 // About one screen of a note's prose at once, and as much again on each later turn.
 constexpr size_t kFirstSliceWeight = 120;
 constexpr size_t kSliceWeight = 120;
+constexpr size_t kSlicesPerGroup = 8;
 }  // namespace
 
 MarkdownColumn::MarkdownColumn(std::shared_ptr<const md::MdBlocks> blocks, LinkHandler on_link,
@@ -149,12 +150,26 @@ MarkdownColumn::MarkdownColumn(std::shared_ptr<const md::MdBlocks> blocks, LinkH
 bool MarkdownColumn::build_slice(size_t weight) {
   size_t spent = 0;
   scope().run([&] {
+    // A view shown in a shown box lays that box out at once: the slice's blocks go into a
+    // box of their own first, so the column is laid out once a slice, not once a block.
+    toolkit::View* slice = box(toolkit::Axis::Column, md::block_column_style);
     while (next_ < blocks_->size() && (spent == 0 || spent < weight)) {
       const md::MdBlock& block = (*blocks_)[next_++];
       spent += block_weight(block);
       QWidget* w = render_block(block, on_link_);
-      add(w);
+      slice->add(w);
       if (on_block_) on_block_(w);
+    }
+    // Slices go in groups of a few: a relayout after a slice then walks the open group and
+    // the groups, never every slice of a long note.
+    if (!group_ || slices_in_group_ == kSlicesPerGroup) {
+      group_ = box(toolkit::Axis::Column, md::block_column_style);
+      group_->add(slice);
+      slices_in_group_ = 1;
+      add(group_);
+    } else {
+      group_->add(slice);
+      ++slices_in_group_;
     }
   });
   return next_ < blocks_->size();

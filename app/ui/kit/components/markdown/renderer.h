@@ -53,6 +53,8 @@ class MarkdownColumn : public toolkit::View {
   LinkHandler on_link_;
   OnBlock on_block_;
   size_t next_ = 0;
+  toolkit::View* group_ = nullptr;  // the group the next slice joins while it has room
+  size_t slices_in_group_ = 0;
 };
 
 // What a block costs to build and lay out, in rough units of one short paragraph.
