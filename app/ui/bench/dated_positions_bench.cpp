@@ -1,12 +1,15 @@
 // The dated positions editor offscreen: 500 keyed rows (one added and one removed, the
 // list reconciled and laid out), the save's check of 500 typed rows, and the positions
-// drawer opened for an account with 2,000 stored rows until its history is shown.
+// drawer opened for an account with 2,000 stored rows until its history shows, and until its
+// last history row is built.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QWidget>
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -109,7 +112,15 @@ void BM_DatedPositionsSaveCheckOf500Rows(benchmark::State& state) {
 }
 BENCHMARK(BM_DatedPositionsSaveCheckOf500Rows)->Unit(benchmark::kMillisecond);
 
-void BM_PositionsDrawerOpenToHistoryWith2000Rows(benchmark::State& state) {
+double thread_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The drawer opened until every one of the 2,000 history rows is built: the whole, and
+// the UI thread's processor time of its first and its longest turn of the event loop.
+void drawer_open(benchmark::State& state, bool every_row) {
   vek::app::ui::test_support::ensure_offscreen_application("vek-bench-positions");
   vek::app::panic_hook::set_main_thread();
   vek::app::ui::test_support::install_default_theme();
@@ -145,9 +156,27 @@ void BM_PositionsDrawerOpenToHistoryWith2000Rows(benchmark::State& state) {
   const accounts::PositionsDrawer drawer = scope.run([&] { return accounts::positions_drawer(window, s); });
   window->show();
   QApplication::processEvents();
+  double first = 0, longest = 0;
+  int runs = 0, turns = 0;
   for (auto _ : state) {
+    double start = thread_ms();
     s.flows.editing_account.set(std::string("acct-b"));
     QApplication::processEvents();
+    double end = thread_ms();
+    first += end - start;
+    double run_longest = end - start;
+    turns = 1;
+    while (every_row &&
+           window->findChildren<QWidget*>(QStringLiteral("positions-history-row")).size() < 2000 &&
+           turns < 1000) {
+      start = thread_ms();
+      QApplication::processEvents();
+      end = thread_ms();
+      run_longest = std::max(run_longest, end - start);
+      ++turns;
+    }
+    longest += run_longest;
+    ++runs;
     benchmark::DoNotOptimize(drawer.state.history_ready.get_untracked());
     state.PauseTiming();
     s.flows.editing_account.set(std::nullopt);
@@ -157,10 +186,18 @@ void BM_PositionsDrawerOpenToHistoryWith2000Rows(benchmark::State& state) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     state.ResumeTiming();
   }
+  state.counters["turns"] = turns;
+  state.counters["first_turn_ms"] = first / std::max(runs, 1);
+  state.counters["longest_turn_ms"] = longest / std::max(runs, 1);
   delete window;
   vek::app::ui_context::uninstall();
   scope.dispose();
 }
+
+void BM_PositionsDrawerOpenToHistoryWith2000Rows(benchmark::State& state) { drawer_open(state, false); }
 BENCHMARK(BM_PositionsDrawerOpenToHistoryWith2000Rows)->Unit(benchmark::kMillisecond);
+
+void BM_PositionsDrawerOpenToEveryHistoryRowOf2000(benchmark::State& state) { drawer_open(state, true); }
+BENCHMARK(BM_PositionsDrawerOpenToEveryHistoryRowOf2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

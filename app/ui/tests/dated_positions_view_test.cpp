@@ -232,7 +232,12 @@ TEST_F(DatedPositionsView, ALongHistoryShowsItsFirstRowsAtOnceAndTheRestOverLate
   };
   EXPECT_EQ(date_of(rows.front()), QStringLiteral("Apr 9, 2020")) << "newest first";
   EXPECT_EQ(date_of(rows.back()), QStringLiteral("Jan 1, 2020"));
-  for (size_t i = 1; i < rows.size(); ++i) ASSERT_LT(rows[i - 1]->y(), rows[i]->y()) << "in order at " << i;
+  const auto top = [&](QWidget* row) { return row->mapTo(window, QPoint()).y(); };
+  for (size_t i = 1; i < rows.size(); ++i) ASSERT_LT(top(rows[i - 1]), top(rows[i])) << "in order at " << i;
+  // Within a pixel: the list is squeezed below its size hint, and rounding spreads that.
+  EXPECT_NEAR(top(rows[kHistoryRowsPerFrame]) - top(rows[kHistoryRowsPerFrame - 1]),
+              top(rows[1]) - top(rows[0]), 1)
+      << "the same gap across a frame's block";
 
   // Closing while it builds leaves nothing running behind the drawer.
   s.flows.editing_account.set(std::nullopt);

@@ -193,13 +193,16 @@ toolkit::View* ticker_picker(Signal<std::string> ticker, const TickerChoices& ch
 StyleRecord header_cell_style(double width) { return column_header_text_style(width); }
 
 // Adds the rows from `from` on, a frame's worth now and the rest at later turns of the
-// event loop, for as long as the list lives.
+// event loop, for as long as the list lives. Each frame's rows come in a block of their own
+// with the list's gap, so a later block lays out only itself, not every row before it.
 void append_history_rows(toolkit::View* list,
                          std::shared_ptr<const std::vector<data::repo::HoldingSnapshot>> rows,
                          std::shared_ptr<const SecurityMap> securities, RemoveSnapshot remove, size_t from) {
   const size_t end = std::min(rows->size(), from + kHistoryRowsPerFrame);
   list->scope().run([&] {
-    for (size_t i = from; i < end; ++i) list->add(snapshot_history_row((*rows)[i], *securities, remove));
+    auto* block = box(toolkit::Axis::Column, saved_positions_list_style);
+    for (size_t i = from; i < end; ++i) block->add(snapshot_history_row((*rows)[i], *securities, remove));
+    list->add(block);
   });
   if (end >= rows->size()) return;
   QTimer::singleShot(0, list,
