@@ -485,6 +485,33 @@ TEST_F(ChartObjectsView, ARowClickSelectsOnlyItsDrawingOnTheChartToo) {
   EXPECT_TRUE(actions.empty());
 }
 
+// One drawing's change rebuilds its own row; the other rows and the indicators stay the
+// views they were.
+TEST_F(ChartObjectsView, HidingOneDrawingRebuildsOnlyItsRow) {
+  QWidget* tab = show(scope.run([&] { return inspector::objects_tab_body(in, true); }), {320, 600});
+  QPointer<QWidget> first = row_of(tab, QStringLiteral("d-1"));
+  QPointer<QWidget> second = row_of(tab, QStringLiteral("d-2"));
+  QPointer<QWidget> third = row_of(tab, QStringLiteral("d-3"));
+  ASSERT_TRUE(first && second && third);
+  std::vector<QPointer<QWidget>> indicators;
+  for (QWidget* w : tab->findChildren<QWidget*>(QStringLiteral("objects-indicator-row")))
+    indicators.emplace_back(w);
+  ASSERT_EQ(indicators.size(), 2u);
+
+  QTest::mouseClick(second->findChild<QWidget*>(QStringLiteral("objects-visibility")), Qt::LeftButton,
+                    Qt::NoModifier, QPoint(10, 10));
+  QApplication::processEvents();
+  ASSERT_TRUE(drawings().at(1).hidden);
+  QWidget* rebuilt = row_of(tab, QStringLiteral("d-2"));
+  ASSERT_TRUE(rebuilt);
+  EXPECT_NE(rebuilt, second.data()) << "its own row is built anew";
+  EXPECT_EQ(row_of(tab, QStringLiteral("d-1")), first.data());
+  EXPECT_EQ(row_of(tab, QStringLiteral("d-3")), third.data());
+  for (const auto& w : indicators) EXPECT_TRUE(w && w->isVisible()) << "the indicator rows stay";
+  EXPECT_LT(first->y(), rebuilt->y()) << "in its place";
+  EXPECT_LT(rebuilt->y(), third->y());
+}
+
 TEST_F(ChartObjectsView, LockedRowsDoNotDeleteAndUnlockedOnesDo) {
   QWidget* tab = show(scope.run([&] { return inspector::objects_tab_body(in, true); }), {320, 600});
   QWidget* locked = row_of(tab, QStringLiteral("d-3"));

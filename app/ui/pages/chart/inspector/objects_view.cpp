@@ -57,6 +57,49 @@ QWidget* icon_cell(std::string_view svg, bool dim, std::string_view tooltip,
   return components::hint_tooltip(box, tooltip);
 }
 
+// One line of a pane's section, keyed by everything its view shows, so a change rebuilds
+// only the lines it touches.
+struct SectionLine {
+  enum class Kind : uint8_t { Title, Heading, Drawing, Indicator };
+  Kind kind = Kind::Title;
+  std::string key;
+  std::string text;
+  app::inspector_lists::ObjectRow drawing;
+  app::inspector_lists::ObjectIndicatorRow indicator;
+};
+
+std::vector<SectionLine> section_lines(const app::inspector_lists::PaneObjects& group) {
+  constexpr char kSep = '\x1f';
+  std::vector<SectionLine> out;
+  out.reserve(group.drawings.size() + group.indicators.size() + 3);
+  out.push_back({SectionLine::Kind::Title, std::string("t") + kSep + group.title, group.title, {}, {}});
+  if (!group.drawings.empty()) out.push_back({SectionLine::Kind::Heading, "h-drawings", "Drawings", {}, {}});
+  for (const auto& row : group.drawings) {
+    std::string key = std::string("d") + kSep + row.id.str() + kSep + row.label + kSep + row.glyph + kSep +
+                      (row.hidden ? '1' : '0') + (row.locked ? '1' : '0');
+    out.push_back({SectionLine::Kind::Drawing, std::move(key), {}, row, {}});
+  }
+  if (!group.indicators.empty())
+    out.push_back({SectionLine::Kind::Heading, "h-indicators", "Indicators", {}, {}});
+  for (const auto& row : group.indicators) {
+    std::string key = std::string("i") + kSep + std::to_string(row.index) + kSep + row.label + kSep +
+                      (row.visible ? '1' : '0');
+    out.push_back({SectionLine::Kind::Indicator, std::move(key), {}, {}, row});
+  }
+  return out;
+}
+
+// A section's title (caption size, secondary) or sub-heading (small, tertiary), restyled
+// with the theme.
+toolkit::TextLabel* heading(std::string_view text, app::theme::ThemeToken token, bool caption) {
+  return toolkit::label(text, [token, caption] {
+    const auto theme = app::theme::current();
+    const float size =
+        app::theme::scaled_size(theme, caption ? theme.fonts.size_caption : theme.fonts.size_small);
+    return app::inspector::objects_heading_style(app::theme::color(token), size);
+  });
+}
+
 }  // namespace objects_view_detail
 }  // namespace
 
@@ -139,35 +182,47 @@ toolkit::View* indicator_row(const app::objects::RowContext& c, size_t pane,
 }
 
 toolkit::View* objects_panel(const app::objects::RowContext& c,
-                             const std::vector<app::inspector_lists::PaneObjects>& groups) {
+                             reactive::Signal<std::vector<app::inspector_lists::PaneObjects>> groups) {
+  namespace d = objects_view_detail;
   namespace ins = app::inspector;
-  using T = app::theme::ThemeToken;
-  if (groups.empty()) {
-    auto* box = toolkit::box(toolkit::Axis::Column, ins::objects_empty_box_style);
-    box->setObjectName(QStringLiteral("objects-empty"));
-    auto* text = toolkit::label(ins::kObjectsEmptyText, ins::objects_empty_text_style);
-    box->add(text);
-    return box;
-  }
   auto* column = toolkit::box(toolkit::Axis::Column, ins::objects_sections_style);
   column->setObjectName(QStringLiteral("objects-panel"));
-  const auto theme = app::theme::current();
-  const float caption = app::theme::scaled_size(theme, theme.fonts.size_caption);
-  const float small = app::theme::scaled_size(theme, theme.fonts.size_small);
-  for (const auto& group : groups) {
-    auto* section = toolkit::box(toolkit::Axis::Column, ins::objects_section_style);
-    section->setObjectName(QStringLiteral("objects-section"));
-    section->add(objects_heading(group.title, app::theme::color(T::TextSecondary), caption));
-    if (!group.drawings.empty()) {
-      section->add(objects_heading("Drawings", app::theme::color(T::TextTertiary), small));
-      for (const auto& row : group.drawings) section->add(drawing_row(c, group.pane_index, row));
-    }
-    if (!group.indicators.empty()) {
-      section->add(objects_heading("Indicators", app::theme::color(T::TextTertiary), small));
-      for (const auto& row : group.indicators) section->add(indicator_row(c, group.pane_index, row));
-    }
-    column->add(section);
-  }
+  // A section per pane with objects; its lines follow its own group.
+  toolkit::keyed_list<size_t, size_t>(
+      column,
+      [groups] {
+        return groups.with([](const std::vector<app::inspector_lists::PaneObjects>& list) {
+          std::vector<size_t> panes;
+          for (const auto& g : list) panes.push_back(g.pane_index);
+          return panes;
+        });
+      },
+      [](size_t pane) { return pane; },
+      [c, groups](size_t pane) -> QWidget* {
+        auto* section = toolkit::box(toolkit::Axis::Column, ins::objects_section_style);
+        section->setObjectName(QStringLiteral("objects-section"));
+        toolkit::keyed_list<d::SectionLine, std::string>(
+            section,
+            [groups, pane] {
+              return groups.with([pane](const std::vector<app::inspector_lists::PaneObjects>& list) {
+                for (const auto& g : list)
+                  if (g.pane_index == pane) return d::section_lines(g);
+                return std::vector<d::SectionLine>{};
+              });
+            },
+            [](const d::SectionLine& line) { return line.key; },
+            [c, pane](const d::SectionLine& line) -> QWidget* {
+              using T = app::theme::ThemeToken;
+              switch (line.kind) {
+                case d::SectionLine::Kind::Title: return d::heading(line.text, T::TextSecondary, true);
+                case d::SectionLine::Kind::Heading: return d::heading(line.text, T::TextTertiary, false);
+                case d::SectionLine::Kind::Drawing: return drawing_row(c, pane, line.drawing);
+                case d::SectionLine::Kind::Indicator: break;
+              }
+              return indicator_row(c, pane, line.indicator);
+            });
+        return section;
+      });
   return column;
 }
 
@@ -209,7 +264,20 @@ QWidget* objects_tab_body(const ObjectsTabInputs& in, bool ready) {
       st.width = app::theme::Length::percent(100);
       return st;
     }());
-    toolkit::dyn_child(panel, [c, model] { return objects_panel(c, model.get()); });
+    // Built again only between empty and not: a change inside rebuilds just the lines it
+    // touches.
+    const auto empty = reactive::create_memo<bool>(
+        [model] { return model.with([](const auto& groups) { return groups.empty(); }); });
+    toolkit::dyn_child(panel, [c, model, empty]() -> QWidget* {
+      const bool none = empty.get();
+      return reactive::untrack([&]() -> QWidget* {
+        if (!none) return objects_panel(c, model);
+        auto* box = toolkit::box(toolkit::Axis::Column, ins::objects_empty_box_style);
+        box->setObjectName(QStringLiteral("objects-empty"));
+        box->add(toolkit::label(ins::kObjectsEmptyText, ins::objects_empty_text_style));
+        return box;
+      });
+    });
     host->add(panel);
     // Takes the rest of the height, so a short list stays at the top.
     host->add(toolkit::grow_spacer());

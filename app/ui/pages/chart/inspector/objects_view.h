@@ -43,9 +43,10 @@ struct ObjectsTabInputs {
 QWidget* objects_tab(const ObjectsTabInputs& in, reactive::Signal<bool> fully_open);
 QWidget* objects_tab_body(const ObjectsTabInputs& in, bool ready);
 
-// The panel over a list of groups, and its parts.
+// The panel over the groups, and its parts: a section per pane, each line kept while what it
+// shows stays.
 toolkit::View* objects_panel(const app::objects::RowContext& c,
-                             const std::vector<app::inspector_lists::PaneObjects>& groups);
+                             reactive::Signal<std::vector<app::inspector_lists::PaneObjects>> groups);
 toolkit::View* drawing_row(const app::objects::RowContext& c, size_t pane,
                            const app::inspector_lists::ObjectRow& row);
 toolkit::View* indicator_row(const app::objects::RowContext& c, size_t pane,
