@@ -19,6 +19,7 @@
 #include "app/logic/services/launchers/tag_edits.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/tags/detail/tag_detail_view.h"
 #include "app/ui/pages/tags/modal_card_view.h"
 #include "app/ui/pages/tags/tag_chips_view.h"
 #include "app/ui/pages/tags/tags_page_view.h"
@@ -247,6 +248,48 @@ TEST_F(TagsPageView, HidingAmountsMasksTheCardsAmountsInPlace) {
   EXPECT_EQ(value->text(), QString::fromUtf8("\u2022\u2022\u2022\u2022\u2022"));
   EXPECT_EQ(change->text(), QString::fromUtf8("\u2022\u2022\u2022\u2022\u2022  -0.96%"));
   EXPECT_EQ(change->effective_style().color, app::theme::color(core::theme::ThemeToken::TextNegative));
+}
+
+// The tag page builds its body only while it shows: a portfolio change while it is hidden
+// builds nothing, the next switch to it builds once, and a change while it shows builds
+// again at once.
+TEST_F(TagsPageView, AHiddenTagPageBuildsNothingUntilItShowsAgain) {
+  add_tag("t1", "Chips", false, {});
+  s.subject.selected_tag.set(core::TagId("t1"));
+  s.nav.current_view.set(state::View::Tag);
+  QWidget* built = scope.run([&] { return tag_detail_frame(s, nullptr); });
+  auto* layout = new QVBoxLayout(window);
+  layout->addWidget(built);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  settle();
+  const auto body = [&]() -> QWidget* {
+    for (QWidget* w : window->findChildren<QWidget*>(QStringLiteral("tag-no-members")))
+      if (w->isVisibleTo(window)) return w;
+    return nullptr;
+  };
+  const auto portfolio_changes = [&] {
+    s.portfolio.portfolio_snapshot.update([](state::PortfolioSnapshot& p) { p.quote_rows.clear(); });
+    settle();
+  };
+  QPointer<QWidget> shown = body();
+  ASSERT_TRUE(shown);
+
+  s.nav.current_view.set(state::View::Holdings);
+  portfolio_changes();
+  portfolio_changes();
+  EXPECT_EQ(body(), shown.data()) << "hidden: nothing built";
+  s.nav.current_view.set(state::View::Tag);
+  settle();
+  QPointer<QWidget> again = body();
+  ASSERT_TRUE(again);
+  EXPECT_NE(again.data(), shown.data()) << "built once on showing";
+  s.nav.current_view.set(state::View::Holdings);
+  s.nav.current_view.set(state::View::Tag);
+  settle();
+  EXPECT_EQ(body(), again.data()) << "nothing changed: nothing built";
+  portfolio_changes();
+  EXPECT_NE(body(), again.data()) << "shown: a change builds at once";
 }
 
 TEST_F(TagsPageView, ASecondaryPressOpensTheWindowMenuAtThePointer) {

@@ -378,6 +378,47 @@ ui::toolkit::View* tag_header_row(const state::AppState& s, const core::Tag& tag
   return header;
 }
 
+namespace {
+namespace tag_detail_view_detail {
+
+// The body's revision: it follows the body's inputs only while the tag page shows, so a
+// portfolio change while the page is hidden builds nothing, and the next switch to it
+// builds it once.
+reactive::Signal<uint64_t> shown_revision(const state::AppState& s,
+                                          reactive::Signal<std::optional<core::TagId>> page_tag) {
+  auto revision = reactive::create_signal<uint64_t>(0);
+  auto stale = std::make_shared<bool>(false);
+  auto first = std::make_shared<bool>(true);
+  reactive::create_effect([s, page_tag, revision, stale, first] {
+    (void)page_tag.get();
+    (void)s.subject.selected_tag.get();
+    s.subject.tags.with([](const auto&) {});
+    s.subject.tag_members.with([](const auto&) {});
+    s.loaded.overviews.with([](const auto&) {});
+    (void)s.portfolio.base_currency.get();
+    s.portfolio.portfolio_snapshot.with([](const auto&) {});
+    (void)visibility::amounts_hidden();
+    if (*first) {
+      *first = false;
+      return;
+    }
+    if (reactive::untrack([&] { return s.nav.current_view.get(); }) != state::View::Tag) {
+      *stale = true;
+      return;
+    }
+    revision.set(revision.get_untracked() + 1);
+  });
+  reactive::create_effect([view = s.nav.current_view, revision, stale] {
+    if (view.get() != state::View::Tag || !*stale) return;
+    *stale = false;
+    revision.set(revision.get_untracked() + 1);
+  });
+  return revision;
+}
+
+}  // namespace tag_detail_view_detail
+}  // namespace
+
 QWidget* tag_detail_frame(const state::AppState& s) {
   const ui_context::UiContext* ui = ui_context::current();
   return tag_detail_frame(s, ui ? ui->scheduler : nullptr);
@@ -390,6 +431,7 @@ QWidget* tag_detail_frame(const state::AppState& s, std::shared_ptr<animation::S
   reactive::Signal<std::optional<core::TagId>> page_tag;
   std::optional<modules::ModuleStackContext> stack;
   d::ModuleSignals page;
+  reactive::Signal<uint64_t> revision;
   root->scope().run([&] {
     page.member_selected = reactive::create_signal(std::optional<size_t>());
     page.range = reactive::create_signal(TagChartRange::OneMonth);
@@ -401,6 +443,7 @@ QWidget* tag_detail_frame(const state::AppState& s, std::shared_ptr<animation::S
     reactive::on_cleanup([token] {});
     const animation::Deferral later{ui ? ui->scheduler : nullptr, token};
     stack = modules::surface_stack_context(s, "tag_detail.modules", std::nullopt, later);
+    revision = d::shown_revision(s, page_tag);
   });
 
   auto* centre = d::toolkit::box(d::Axis::Row, tags_page_centre_style);
@@ -422,23 +465,25 @@ QWidget* tag_detail_frame(const state::AppState& s, std::shared_ptr<animation::S
 
   auto* body = new d::View(d::Axis::Column);
   body->set_layer(0, full);
-  d::toolkit::dyn_child(body, [s, page_tag, stack, page]() -> QWidget* {
-    const std::optional<core::TagId> id = page_tag.get();
-    const std::optional<core::TagId> selected = s.subject.selected_tag.get();
-    if (!id) return selected ? d::skeleton() : new d::View;
-    const std::vector<core::Tag> tags = s.subject.tags.get();
-    const state::TagMemberMap members = s.subject.tag_members.get();
-    const state::OverviewCache overviews = s.loaded.overviews.get();
-    const core::Currency base = s.portfolio.base_currency.get();
-    static const CompanyOverviews kNoOverviews;
-    DetailData data = s.portfolio.portfolio_snapshot.with([&](const state::PortfolioSnapshot& snapshot) {
-      return detail_data(*id, tags,
-                         {members, snapshot.positions, snapshot.quote_rows,
-                          overviews ? *overviews : kNoOverviews, base, data::local_today()});
-    });
-    // The summary masks amounts: hiding them builds the body again.
-    (void)visibility::amounts_hidden();
+  // The inputs are read untracked: the revision says when to build again (the summary masks
+  // amounts, so hiding them is one of its inputs).
+  d::toolkit::dyn_child(body, [s, page_tag, stack, page, revision]() -> QWidget* {
+    (void)revision.get();
     return reactive::untrack([&]() -> QWidget* {
+      const std::optional<core::TagId> id = page_tag.get();
+      const std::optional<core::TagId> selected = s.subject.selected_tag.get();
+      if (!id) return selected ? d::skeleton() : new d::View;
+      const state::TagMemberMap members = s.subject.tag_members.get();
+      const state::OverviewCache overviews = s.loaded.overviews.get();
+      const core::Currency base = s.portfolio.base_currency.get();
+      static const CompanyOverviews kNoOverviews;
+      DetailData data = s.subject.tags.with([&](const std::vector<core::Tag>& tags) {
+        return s.portfolio.portfolio_snapshot.with([&](const state::PortfolioSnapshot& snapshot) {
+          return detail_data(*id, tags,
+                             {members, snapshot.positions, snapshot.quote_rows,
+                              overviews ? *overviews : kNoOverviews, base, data::local_today()});
+        });
+      });
       if (data.rows.empty()) return d::no_members_card(s, data);
       return d::members_body(s, data, stack, page);
     });
