@@ -2,9 +2,9 @@
 // <out>/<sheet>-<dark|light>.png. `--list` names the sheets, `--only <sheet>` renders one,
 // `--check` renders each sheet in both themes and, in one of them (the themes take turns
 // from sheet to sheet), a second time to compare, instead of writing; `--shard K/N` takes the Kth
-// of N even shares, so the check can run as several tests side by side. The sheets that share a
-// start of the real window take their pictures in one start per theme and their repeats in one
-// more.
+// of N shares of about the same cost (shards.h), so the check can run as several tests side by side. The
+// sheets that share a start of the real window take their pictures in one start per theme and their repeats
+// in one more.
 
 #include <sys/stat.h>
 #include <time.h>
@@ -31,6 +31,7 @@
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/support/panic_hook.h"
+#include "app/ui/gallery/shards.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/kit/components/table/virtual_rows.h"
 #include "app/ui/kit/theme/native_look.h"
@@ -210,15 +211,12 @@ int main(int argc, char** argv) {
   };
   install_context();
 
-  // A sheet of the real window costs a start or more, one in a shared start a few pictures,
-  // a sheet of components a fraction of that: each kind is dealt out in turn on its own, the
-  // components from the last shard back, so every shard gets its share of each.
-  std::vector<size_t> shard_of(sheets.size());
-  for (size_t index = 0, windows = 0, shared = 0, components = 0; index < sheets.size(); ++index) {
-    const auto& sheet = sheets[index];
-    shard_of[index] = !sheet.shoot                                     ? shards - 1 - components++ % shards
-                      : sheet.start == app::ui::gallery::Start::Shared ? (shards / 2 + shared++) % shards
-                                                                       : windows++ % shards;
+  const std::vector<size_t> shard_of = app::ui::gallery::deal_to_shards(sheets, shards);
+  if (check) {
+    for (const std::string& name : app::ui::gallery::costs_without_a_sheet(sheets)) {
+      std::printf("FAIL the shards' table of costs names \"%s\", which no sheet is\n", name.c_str());
+      return 1;
+    }
   }
 
   if (!check) QDir().mkpath(QString::fromStdString(out));
