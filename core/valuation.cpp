@@ -56,10 +56,10 @@ struct SeriesList {
   const valuation::PriceSeries* series = nullptr;
   size_t size() const { return series ? series->size() : 0; }
   Instant ts(size_t i) const { return series->ts[i]; }
-  const Decimal& price(size_t i) const { return series->price[i]; }
+  Decimal price(size_t i) const { return series->price[i]; }
   void prefetch(size_t i) const {
     __builtin_prefetch(&series->ts[i]);
-    __builtin_prefetch(&series->price[i]);
+    series->price.prefetch(i);
   }
 };
 
@@ -213,9 +213,9 @@ class PriceOnDay {
  public:
   explicit PriceOnDay(const Map& bars) : bars_(bars) {}
 
-  const Decimal* operator()(const SecurityId& id, Date d) {
+  std::optional<Decimal> operator()(const SecurityId& id, Date d) {
     auto found = bars_.find(id);
-    if (found == bars_.end()) return nullptr;
+    if (found == bars_.end()) return std::nullopt;
     const auto& held = found->second;
     const auto v = list_of(held);
     auto [known, fresh] = sorted_.try_emplace(&held, false);
@@ -238,18 +238,19 @@ class PriceOnDay {
       return from;
     };
     const size_t end = first_at(0, v.size(), next_day);
-    if (end == 0) return nullptr;
-    return &v.price(first_at(0, end, v.ts(end - 1)));
+    if (end == 0) return std::nullopt;
+    return v.price(first_at(0, end, v.ts(end - 1)));
   }
 
  private:
   // Bars in any order.
   template <class List>
-  static const Decimal* scan(const List& v, Date d) {
+  static std::optional<Decimal> scan(const List& v, Date d) {
     std::optional<size_t> last;
     for (size_t i = 0; i < v.size(); ++i)
       if (utc_date(v.ts(i)) <= d && (!last || v.ts(i) > v.ts(*last))) last = i;
-    return last ? &v.price(*last) : nullptr;
+    if (!last) return std::nullopt;
+    return v.price(*last);
   }
 
   const Map& bars_;
@@ -265,7 +266,7 @@ std::optional<Money> transfer_value(const Transaction& t, const valuation::Secur
   std::optional<Money> value;
   if (!t.amount.amount.is_zero()) {
     value = Money{t.amount.amount.abs(), t.amount.currency};
-  } else if (const Decimal* price = price_on(t.security_id, t.trade_date)) {
+  } else if (const std::optional<Decimal> price = price_on(t.security_id, t.trade_date)) {
     auto amount = t.quantity.abs().checked_mul(*price);
     if (!amount) {
       log::warn(kLogTarget, "transfer left out of the trade flows: beyond the decimal range",
@@ -294,13 +295,15 @@ void PriceSeries::push_back(Instant t, const Decimal& bar_price, const Decimal& 
   const bool same = bar_close.coefficient() == bar_price.coefficient() &&
                     bar_close.scale() == bar_price.scale() &&
                     bar_close.is_negative() == bar_price.is_negative();
+  // The closes so far are their prices; the first bar may already differ.
+  const bool closes_held = !close.empty() || !same;
   if (!same && close.empty()) {
-    close.reserve(price.capacity());
     close = price;
+    close.reserve(price.capacity());
   }
   ts.push_back(t);
   price.push_back(bar_price);
-  if (!close.empty()) close.push_back(bar_close);
+  if (closes_held) close.push_back(bar_close);
 }
 
 PriceSeries price_series(std::span<const PriceBar> bars) {

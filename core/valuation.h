@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/decimal_column.h"
 #include "core/fx_rates.h"
 #include "core/money.h"
 #include "core/records.h"
@@ -24,16 +25,16 @@ using BarsMap = std::map<SecurityId, std::vector<PriceBar>>;
 
 // A security's bars as the valuation reads them, ascending by time: each bar's time, the
 // price it is valued at (the adjusted close when it has one, else the close), and its
-// close where some close is not its price. Flat arrays, a few words a bar, where a list
-// of bars holds every field of every bar.
+// close where some close is not its price. Flat arrays, two words a bar, where a list of
+// bars holds every field of every bar.
 struct PriceSeries {
   std::vector<Instant> ts;
-  std::vector<Decimal> price;
-  std::vector<Decimal> close;  // empty while every close is its price
+  DecimalColumn price;
+  DecimalColumn close;  // empty while every close is its price
 
   size_t size() const { return ts.size(); }
   bool empty() const { return ts.empty(); }
-  const Decimal& close_at(size_t i) const { return close.empty() ? price[i] : close[i]; }
+  Decimal close_at(size_t i) const { return close.empty() ? price[i] : close[i]; }
   void reserve(size_t n);
   // Appends one bar; the times must not go down.
   void push_back(Instant t, const Decimal& bar_price, const Decimal& bar_close);

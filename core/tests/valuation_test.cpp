@@ -294,5 +294,67 @@ TEST(GrowthIndex, ChainsValuesAndFlows) {
             (S{"1", "1.2", "1.2"}));
 }
 
+// A series holds each bar's price in one word and gives back the digits it was given:
+// signs, scales and trailing zeros survive, and a value too wide for a word keeps the
+// column whole, its earlier values included.
+TEST(PriceSeriesColumn, GivesBackTheDigitsItWasGiven) {
+  const char* const prices[] = {"0",
+                                "1.50",
+                                "1.5",
+                                "-2.25",
+                                "0.0000000000000000000000000001",
+                                "288230376151711743",
+                                "-288230376151711743",
+                                "123456.789012"};
+  DecimalColumn column;
+  for (const char* p : prices) column.push_back(dec(p));
+  EXPECT_TRUE(column.packed());
+  ASSERT_EQ(column.size(), std::size(prices));
+  for (size_t i = 0; i < column.size(); ++i) {
+    SCOPED_TRACE(prices[i]);
+    EXPECT_EQ(column[i].to_string(), dec(prices[i]).to_string());
+    EXPECT_EQ(column[i].is_negative(), dec(prices[i]).is_negative());
+  }
+
+  DecimalColumn wide = column;
+  wide.push_back(dec("288230376151711744"));  // one past a word's coefficient
+  EXPECT_FALSE(wide.packed());
+  ASSERT_EQ(wide.size(), column.size() + 1);
+  for (size_t i = 0; i < column.size(); ++i) EXPECT_EQ(wide[i].to_string(), column[i].to_string());
+  EXPECT_EQ(wide.back().to_string(), "288230376151711744");
+
+  DecimalColumn narrower;
+  for (size_t i = 0; i < column.size(); ++i) narrower.push_back(wide[i]);
+  EXPECT_TRUE(narrower == column);
+  DecimalColumn other_digits = column;
+  other_digits.push_back(dec("1.5"));
+  column.push_back(dec("1.50"));
+  EXPECT_FALSE(other_digits == column);  // the same number in other digits is another bar
+}
+
+// Each bar's close, whether the closes differ from the prices from the first bar on or
+// only from a later one; the earlier closes are their prices.
+TEST(PriceSeriesColumn, KeepsEveryBarsCloseAndStaysPacked) {
+  for (const int first_adjusted : {1, 3}) {
+    SCOPED_TRACE(first_adjusted);
+    std::vector<PriceBar> bars;
+    for (int d = 1; d <= 400; ++d) {
+      const char* close = d % 2 ? "101.25" : "99.5";
+      bars.push_back(d >= first_adjusted ? bar("S", d, close, "98.125") : bar("S", d, close));
+    }
+    const valuation::PriceSeries s = valuation::price_series(bars);
+    ASSERT_EQ(s.size(), 400u);
+    EXPECT_TRUE(s.price.packed());
+    EXPECT_TRUE(s.close.packed());
+    EXPECT_EQ(s.close.size(), 400u);
+    for (size_t i = 0; i < s.size(); ++i) {
+      EXPECT_EQ(s.close_at(i).to_string(), i % 2 ? "99.5" : "101.25") << i;
+      EXPECT_EQ(s.price[i].to_string(),
+                static_cast<int>(i) + 1 >= first_adjusted ? "98.125" : s.close_at(i).to_string())
+          << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vek::core
