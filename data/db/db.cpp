@@ -21,9 +21,11 @@ sql::SqlResult<vek::Unit> configure_connection(sql::Connection& conn) {
   if (actual != "wal")
     log::warn(kLogTarget, "PRAGMA journal_mode=WAL refused, falling back to default journal",
               {{"actual", actual}});
-  for (const char* pragma :
-       {"PRAGMA synchronous=NORMAL", "PRAGMA cache_size=-65536", "PRAGMA mmap_size=268435456",
-        "PRAGMA temp_store=MEMORY", "PRAGMA foreign_keys=ON"})
+  // No memory map and a small page cache: at the largest portfolio each pooled connection's
+  // map held hundreds of megabytes of the file in the process, and its page cache as much
+  // again; the kernel's file cache keeps the pages near either way.
+  for (const char* pragma : {"PRAGMA synchronous=NORMAL", "PRAGMA cache_size=-8192", "PRAGMA mmap_size=0",
+                             "PRAGMA temp_store=MEMORY", "PRAGMA foreign_keys=ON"})
     VEK_TRY(conn.execute(pragma));
   return vek::Unit{};
 }

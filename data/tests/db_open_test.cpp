@@ -57,8 +57,8 @@ TEST(DbOpen, EveryPooledConnectionCarriesTheSettings) {
     EXPECT_EQ(text(rows(*c, "PRAGMA journal_mode")[0], "journal_mode"), "wal");
     EXPECT_EQ(scalar(*c, "PRAGMA synchronous"), 1);
     EXPECT_EQ(scalar(*c, "PRAGMA busy_timeout"), 5000);
-    EXPECT_EQ(scalar(*c, "PRAGMA cache_size"), -65536);
-    EXPECT_EQ(scalar(*c, "PRAGMA mmap_size"), 268435456);
+    EXPECT_EQ(scalar(*c, "PRAGMA cache_size"), -8192);
+    EXPECT_EQ(scalar(*c, "PRAGMA mmap_size"), 0);
     EXPECT_EQ(scalar(*c, "PRAGMA temp_store"), 2);
     EXPECT_EQ(scalar(*c, "PRAGMA foreign_keys"), 1);
   }
