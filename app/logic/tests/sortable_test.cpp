@@ -87,6 +87,44 @@ TEST(SortableGeometry, CardStripSlots) {
   EXPECT_EQ(wrap.container_origin(), (Point{0, 0}));
 }
 
+// Cards that need more than one row spread evenly over as few rows as the width allows: a
+// person reads two and two, not three and one alone.
+TEST(SortableGeometry, WrappedCardsShareTheirRowsEvenly) {
+  struct Case {
+    const char* what;
+    std::vector<double> widths;
+    double container;
+    std::vector<size_t> per_row;
+  };
+  const std::vector<Case> cases = {
+      {"four that fit three to a row", {100, 100, 100, 100}, 320, {2, 2}},
+      {"five", {100, 100, 100, 100, 100}, 420, {3, 2}},
+      {"all in one row", {100, 100, 100, 100}, 424, {4}},
+      {"the header's tiles", {106, 226, 142, 106}, 600, {2, 2}},
+      {"a wide one keeps its row", {100, 100, 900, 100}, 320, {2, 1, 1}},
+      {"three that only fit one by one", {200, 200, 200}, 300, {1, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto views = std::make_shared<ItemViews>();
+    views->container = view_at(0, 0, c.container, 40);
+    std::vector<std::string> ids;
+    for (size_t i = 0; i < c.widths.size(); ++i) {
+      ids.push_back("c" + std::to_string(i));
+      register_item(*views, ids.back(), view_at(0, 0, c.widths[i], 40));
+    }
+    const auto rects = CardGridHost(nullptr, nullptr, views, CardGridLayout::Wrap).slot_rects(ids);
+    std::map<double, size_t> rows;
+    for (const Rect& r : rects) {
+      ++rows[r.y0];
+      EXPECT_TRUE(r.x1 <= c.container + 0.5 || r.x0 == 0) << "only a card wider than the row passes it";
+    }
+    std::vector<size_t> per_row;
+    for (const auto& [y, n] : rows) per_row.push_back(n);
+    EXPECT_EQ(per_row, c.per_row);
+  }
+}
+
 TEST(SortableGeometry, OverviewCellsAndViewRects) {
   EXPECT_EQ(overview_columns(1179), 2);
   EXPECT_EQ(overview_columns(1180), 4);

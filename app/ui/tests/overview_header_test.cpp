@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -123,6 +124,34 @@ TEST_F(OverviewHeader, NarrowingTheWindowWrapsTheTilesInsideIt) {
   EXPECT_LE(parts.metric_strip->minimumSizeHint().width(), tile("unrealized")->width() + 20);
   EXPECT_GT(tile("holdings")->y(), tile("cash")->y()) << "the tiles take a second row";
   EXPECT_LE(tile("holdings")->mapTo(window_, QPoint(tile("holdings")->width(), 0)).x(), 640);
+}
+
+// Narrowing step by step, the four tiles never leave one alone on a row: beside the total
+// while two fit abreast there (two and two when they need two rows), else below it.
+TEST_F(OverviewHeader, AtEveryWidthTheTilesLieAtLeastTwoToARow) {
+  show(1300);
+  QWidget* page = window_->findChildren<QWidget*>().front();
+  auto* card = find("overview-header-card");
+  auto* total = find("overview-total");
+  ASSERT_TRUE(card && total);
+  bool seen_beside_in_two_rows = false, seen_below = false;
+  std::string sweep;  // width: placement and rows, for a failure's message
+  for (int width = 1300; width >= 440; width -= 20) {
+    page->setGeometry(0, 0, width, 800);
+    window_->resize(width, 800);
+    settle();
+    next_turn();
+    std::map<int, int> rows;  // a row's top: its tiles
+    for (const char* id : {"cash", "unrealized", "cost_basis", "holdings"}) ++rows[tile(id)->y()];
+    for (const auto& [y, n] : rows) EXPECT_GE(n, 2) << "at " << width << " px a tile is alone on its row";
+    EXPECT_LE(card->mapTo(window_, QPoint(card->width(), 0)).x(), width) << width;
+    const int strip_left = parts.metric_strip->mapTo(card, QPoint(0, 0)).x();
+    const bool below = strip_left < total->mapTo(card, QPoint(total->width(), 0)).x();
+    sweep += std::to_string(width) + (below ? " below " : " beside ") + std::to_string(rows.size()) + "; ";
+    seen_beside_in_two_rows |= !below && rows.size() == 2;
+    seen_below |= below;
+  }
+  EXPECT_TRUE(seen_beside_in_two_rows && seen_below) << "the sweep passes both placements: " << sweep;
 }
 
 TEST_F(OverviewHeader, ATileDraggedToTheThirdSlotSavesOnceAndAStillClickDoesNothing) {

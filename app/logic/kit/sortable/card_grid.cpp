@@ -17,18 +17,80 @@ std::vector<std::string> CardGridHost::ordered_ids() const {
   return ids_source_ ? ids_source_() : std::vector<std::string>{};
 }
 
+namespace {
+
+// The rows cards of these widths take when a card that would pass `limit` starts a new row
+// (the first card of a row never does).
+size_t rows_at(const std::vector<double>& widths, double limit) {
+  size_t rows = widths.empty() ? 0 : 1;
+  double x = 0;
+  for (const double w : widths) {
+    if (x > 0 && x + w > limit) {
+      ++rows;
+      x = 0;
+    }
+    x += w + CardGridHost::kGap;
+  }
+  return rows;
+}
+
+// The narrowest line, up to `available`, that keeps the rows as few as `available` allows:
+// the rows then share the cards evenly instead of the last keeping one alone.
+double balanced_limit(const std::vector<double>& widths, double available) {
+  const size_t fewest = rows_at(widths, available);
+  if (fewest <= 1) return available;
+  std::vector<double> lines;  // every run of neighbours, as wide as it lies in a row
+  for (size_t i = 0; i < widths.size(); ++i) {
+    double run = 0;
+    for (size_t j = i; j < widths.size(); ++j) {
+      run += widths[j] + (j > i ? CardGridHost::kGap : 0);
+      if (run > available) break;
+      lines.push_back(run + 0.5);
+    }
+  }
+  std::sort(lines.begin(), lines.end());
+  for (const double line : lines)
+    if (rows_at(widths, line) <= fewest) return line;
+  return available;
+}
+
+}  // namespace
+
+std::vector<size_t> wrapped_row_sizes(const std::vector<double>& widths, double container_width) {
+  // Half a pixel of slack keeps cards that fit exactly from wrapping on rounding.
+  const double limit = balanced_limit(widths, container_width + 0.5);
+  std::vector<size_t> rows;
+  double x = 0;
+  for (const double w : widths) {
+    if (rows.empty() || (x > 0 && x + w > limit)) {
+      rows.push_back(0);
+      x = 0;
+    }
+    ++rows.back();
+    x += w + CardGridHost::kGap;
+  }
+  return rows;
+}
+
 std::vector<Rect> CardGridHost::slot_rects(const std::vector<std::string>& ids) const {
   std::vector<Rect> out;
   out.reserve(ids.size());
+  std::vector<Rect> sizes;
+  std::vector<double> widths;
+  for (const std::string& id : ids) {
+    const auto r = views_ ? registered_view_rect(*views_, id) : std::nullopt;
+    sizes.push_back(r ? Rect{0, 0, width(*r), height(*r)} : Rect{});
+    widths.push_back(width(sizes.back()));
+  }
   // Half a pixel of slack keeps cards that fit exactly from wrapping on rounding.
   const double available =
       (views_ && views_->container ? width(views_->container->layout_rect()) : 0.0) + 0.5;
+  const double limit = layout_ == CardGridLayout::Wrap ? balanced_limit(widths, available) : available;
   double x = 0, y = 0, row_height = 0;
-  for (const std::string& id : ids) {
-    const auto r = views_ ? registered_view_rect(*views_, id) : std::nullopt;
-    const double w = r ? width(*r) : 0.0;
-    const double h = r ? height(*r) : 0.0;
-    if (layout_ == CardGridLayout::Wrap && x > 0 && x + w > available) {
+  for (const Rect& size : sizes) {
+    const double w = width(size);
+    const double h = height(size);
+    if (layout_ == CardGridLayout::Wrap && x > 0 && x + w > limit) {
       y += row_height + kGap;
       x = 0;
       row_height = 0;

@@ -26,7 +26,9 @@ class CardGridHost final : public SortableHost {
 
   std::vector<std::string> ordered_ids() const override;
   // Row: side by side from x = 0. Wrap: a card that would pass the container's width
-  // (+0.5) starts a new row, except the first card of a row. Unknown ids are 0 × 0.
+  // (+0.5) starts a new row, except the first card of a row; as few rows as that makes, each
+  // as narrow as they allow, so the cards spread evenly over them (four that need two rows
+  // lie two and two, not three and one). Unknown ids are 0 × 0.
   std::vector<Rect> slot_rects(const std::vector<std::string>& ids) const override;
   void commit_order(std::vector<std::string> ids) override;
   Point container_origin() const override;
@@ -38,6 +40,9 @@ class CardGridHost final : public SortableHost {
   std::shared_ptr<ItemViews> views_;
   CardGridLayout layout_;
 };
+
+// How many cards of these widths, in order, each row of a wrapping strip this wide holds.
+std::vector<size_t> wrapped_row_sizes(const std::vector<double>& widths, double container_width);
 
 // One packed cell of the overview grid, grid lines counted from 0.
 struct GridCell {

@@ -1,8 +1,10 @@
 #include "app/logic/pages/overview_grid/header.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "app/logic/kit/components/popovers.h"
+#include "app/logic/kit/sortable/card_grid.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/fonts.h"
 #include "app/logic/kit/theme/store.h"
@@ -117,14 +119,23 @@ StyleRecord total_change_style(bool gain) {
   return s;
 }
 
-StyleRecord header_divider_style() {
+StyleRecord header_divider_style(bool tiles_below) {
   StyleRecord s;
+  if (tiles_below) s.display = theme::Display::None;
   s.width = Length::px(1);
   s.margin.top = 12;
   s.margin.bottom = 12;
   s.flex_shrink = 0;
   s.background = theme::color(ThemeToken::BorderSubtle);
   return s;
+}
+
+bool header_tiles_below(const std::vector<double>& tile_widths, double beside, double below) {
+  const auto alone = [&](double width) {
+    const std::vector<size_t> rows = sortable::wrapped_row_sizes(tile_widths, width);
+    return rows.size() > 1 && std::find(rows.begin(), rows.end(), size_t{1}) != rows.end();
+  };
+  return alone(beside) && !alone(below);
 }
 
 StyleRecord metric_area_style() {

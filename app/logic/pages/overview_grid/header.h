@@ -59,7 +59,11 @@ StyleRecord total_title_row_style();
 StyleRecord eye_toggle_style();
 StyleRecord total_value_style();
 StyleRecord total_change_style(bool gain);
-StyleRecord header_divider_style();
+// The rule between the total and the tiles, not displayed while the tiles lie below it.
+StyleRecord header_divider_style(bool tiles_below);
+// Whether the header's tiles go below the total: when beside it (a strip `beside` wide) one
+// would sit alone on a row while below it (`below` wide) none would.
+bool header_tiles_below(const std::vector<double>& tile_widths, double beside, double below);
 StyleRecord metric_area_style();
 StyleRecord metric_scroll_style();
 StyleRecord metric_row_style();

@@ -178,6 +178,13 @@ QSize CardStrip::sizeHint() const {
   return QSize(extent_.width() + m.left() + m.right(), extent_.height() + m.top() + m.bottom());
 }
 
+std::vector<double> CardStrip::card_widths() const {
+  std::vector<double> out;
+  for (const std::string& id : host_->ordered_ids())
+    if (const auto it = cards_.find(id); it != cards_.end()) out.push_back(it->second.slot->width());
+  return out;
+}
+
 QSize CardStrip::minimumSizeHint() const {
   if (spec_.layout != logic::CardGridLayout::Wrap) return sizeHint();
   // Cards that wrap need room for the widest one only: the strip laid out as one row must

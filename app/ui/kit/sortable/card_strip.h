@@ -43,6 +43,9 @@ class CardStrip final : public toolkit::View {
   // The card built for the id; null when the id is not in the order.
   toolkit::View* card(const std::string& id) const;
 
+  // The cards' widths in the order shown.
+  std::vector<double> card_widths() const;
+
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 

@@ -1,5 +1,6 @@
 #include "app/ui/pages/overview_grid/header_view.h"
 
+#include <QBoxLayout>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -45,6 +46,43 @@ struct StripLook {
       std::make_shared<std::shared_ptr<app::sortable::SortableState>>();
   reactive::Signal<bool> ready;
   reactive::Signal<bool> interactive;
+};
+
+// Lays the header's tiles beside the total while two neighbours fit abreast there, else
+// below it, on a resize of the card and whenever the tiles change their sizes.
+class TilesPlacement final : public QObject {
+ public:
+  TilesPlacement(QWidget* card, QWidget* total, QWidget* area, sortable::CardStrip* strip,
+                 reactive::Signal<bool> below)
+      : QObject(card), card_(card), total_(total), area_(area), strip_(strip), below_(below) {
+    card->installEventFilter(this);
+    strip->parentWidget()->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest) place();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  void place() {
+    auto* layout = qobject_cast<QBoxLayout*>(card_->layout());
+    if (!layout || !area_ || !strip_ || !total_) return;
+    // What the tiles' area keeps beside the strip (its padding, the add button) it keeps in
+    // either place; the rule between total and tiles is 1 px.
+    const int extra = area_->width() - strip_->width();
+    const int below_width = card_->contentsRect().width() - extra;
+    const int beside_width = below_width - total_->sizeHint().width() - 1;
+    const bool below = logic::header_tiles_below(strip_->card_widths(), beside_width, below_width);
+    if (below_.get_untracked() == below) return;
+    layout->setDirection(below ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    below_.set(below);
+  }
+
+  QPointer<QWidget> card_, total_, area_;
+  QPointer<sortable::CardStrip> strip_;
+  reactive::Signal<bool> below_;
 };
 
 // A tile: its card, and the "×" over the card's top-right corner, outside the layout and
@@ -216,8 +254,11 @@ toolkit::View* header_view(const logic::OverviewCtx& ctx, const logic::Deferral&
   });
   card->setObjectName(QStringLiteral("overview-header-card"));
   toolkit::bind(card, logic::header_card_style);
-  card->add(total_card(s));
-  card->add(box(toolkit::Axis::Row, logic::header_divider_style));
+  const reactive::Signal<bool> tiles_below = card->scope().run([] { return reactive::create_signal(false); });
+  toolkit::View* total = total_card(s);
+  card->add(total);
+  card->add(
+      box(toolkit::Axis::Row, [tiles_below] { return logic::header_divider_style(tiles_below.get()); }));
 
   auto* area = box(toolkit::Axis::Row, logic::metric_area_style);
   auto* row = box(toolkit::Axis::Row, logic::metric_row_style);
@@ -262,6 +303,7 @@ toolkit::View* header_view(const logic::OverviewCtx& ctx, const logic::Deferral&
   row->add(add);
   area->add(row);
   card->add(area);
+  new TilesPlacement(card, total, area, strip, tiles_below);
   column->add(card);
 
   auto* hint_slot = box(toolkit::Axis::Column, [] {
