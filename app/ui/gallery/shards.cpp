@@ -1,7 +1,6 @@
 #include "app/ui/gallery/shards.h"
 
 #include <algorithm>
-#include <numeric>
 #include <string_view>
 
 namespace vek::app::ui::gallery {
@@ -81,27 +80,30 @@ double cost_of(const Sheet& sheet) {
 }  // namespace
 
 std::vector<size_t> deal_to_shards(const std::vector<Sheet>& sheets, size_t shards) {
-  std::vector<double> cost(sheets.size());
-  for (size_t i = 0; i < sheets.size(); ++i) cost[i] = cost_of(sheets[i]);
-  // The costliest first, each to the shard it leaves shortest: the longest shard then ends
-  // within about one sheet of the mean.
-  std::vector<size_t> order(sheets.size());
-  std::iota(order.begin(), order.end(), size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return cost[a] > cost[b]; });
   std::vector<double> load(shards, 0.0);
-  std::vector<bool> has_shared(shards, false);
   std::vector<size_t> shard_of(sheets.size(), 0);
-  for (const size_t index : order) {
-    const bool shared = sheets[index].shoot && sheets[index].start == Start::Shared;
-    const auto after = [&](size_t k) {
-      return load[k] + cost[index] + (shared && !has_shared[k] ? kSharedStarts : 0);
-    };
-    size_t best = 0;
-    for (size_t k = 1; k < shards; ++k)
-      if (after(k) < after(best)) best = k;
-    load[best] = after(best);
-    if (shared) has_shared[best] = true;
-    shard_of[index] = best;
+  const auto in_shared_start = [&](size_t i) { return sheets[i].shoot && sheets[i].start == Start::Shared; };
+  // The shared-start sheets keep the turns they always had: each takes its pictures after the
+  // others of its shard in one start, so a new neighbour could leave the window otherwise.
+  std::vector<bool> has_shared(shards, false);
+  for (size_t i = 0, turn = 0; i < sheets.size(); ++i) {
+    if (!in_shared_start(i)) continue;
+    const size_t k = (shards / 2 + turn++) % shards;
+    load[k] += cost_of(sheets[i]) + (has_shared[k] ? 0 : kSharedStarts);
+    has_shared[k] = true;
+    shard_of[i] = k;
+  }
+  // The rest, the costliest first, each to the shard it leaves shortest: the longest shard then
+  // ends within about one sheet of the others.
+  std::vector<size_t> order;
+  for (size_t i = 0; i < sheets.size(); ++i)
+    if (!in_shared_start(i)) order.push_back(i);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return cost_of(sheets[a]) > cost_of(sheets[b]); });
+  for (const size_t i : order) {
+    const size_t best = static_cast<size_t>(std::min_element(load.begin(), load.end()) - load.begin());
+    load[best] += cost_of(sheets[i]);
+    shard_of[i] = best;
   }
   return shard_of;
 }
