@@ -249,7 +249,8 @@ TEST_F(PerformanceMetricsView, CompactItemsShowArrowsBySignAndFollowANewRecord) 
   ctx.metrics.set(m);
   settle();
   EXPECT_EQ(value_of("total_return"), "\u25bc -4.2%");
-  EXPECT_EQ(value_of("max_drawdown"), "-3.00%");
+  // A drawdown is a loss, drawn as the other losses are.
+  EXPECT_EQ(value_of("max_drawdown"), "\u25bc -3.00%");
 }
 
 }  // namespace performance_metrics_view_test
