@@ -322,6 +322,9 @@ TEST_F(AllocationPageLogic, ClicksOpenHoldingsDrillOrDoNothing) {
   EXPECT_EQ(bar_list_height(5, false), 60);
   EXPECT_EQ(chart_height(250, kDonutMinHeight), 320);
   EXPECT_EQ(chart_height(410, kDonutMinHeight), 410);
+  // Beside an expanded bucket of 200 members the table is 4,000 tall: the chart stops at 640.
+  EXPECT_EQ(chart_height(4000, kDonutMinHeight), kChartMaxHeight);
+  EXPECT_EQ(chart_height(4000, kTreemapMinHeight), kChartMaxHeight);
 }
 
 TEST_F(AllocationPageLogic, TheBucketMenuByTarget) {

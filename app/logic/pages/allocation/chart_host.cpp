@@ -168,7 +168,9 @@ bool trail_shown(size_t chart_kind, const std::vector<std::string>& path) {
   return (chart_kind == 0 || chart_kind == 2) && !path.empty();
 }
 
-double chart_height(double measured, double floor) { return std::max(measured, floor); }
+double chart_height(double measured, double floor) {
+  return std::max(std::min(measured, kChartMaxHeight), floor);
+}
 
 double bar_list_height(size_t buckets, bool detailed) {
   if (!detailed) return 60;

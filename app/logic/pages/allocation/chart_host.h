@@ -95,9 +95,12 @@ bool trail_shown(size_t chart_kind, const std::vector<std::string>& path);
 inline constexpr std::string_view kTrailSeparator = "\u203A";
 
 // Heights: the donut at least 320 (the table's measured height beside it), the treemap at
-// least 300; the bars' inner box 58 a bar and 8 when detailed, else 60 at least.
+// least 300; the bars' inner box 58 a bar and 8 when detailed, else 60 at least. A chart
+// follows the table no further than 640: beside a bucket expanded to hundreds of rows it
+// would otherwise sit in the middle of a box thousands of pixels tall, off the screen.
 inline constexpr double kDonutMinHeight = 320;
 inline constexpr double kTreemapMinHeight = 300;
+inline constexpr double kChartMaxHeight = 640;
 double chart_height(double measured, double floor);
 double bar_list_height(size_t buckets, bool detailed);
 
