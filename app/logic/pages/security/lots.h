@@ -49,7 +49,7 @@ struct LotRowTexts {
   std::string quantity;  // trailing fractional zeros dropped, no grouping
   std::string cost_per_share;
   std::string value;
-  std::string gain;  // "$200.00 (+20.00%)"
+  std::string gain;  // the amount in the lot's currency, then its percent: "… (+20.00%)"
   // The colour's sign (-1, 0, 1) goes by the amount as written: one that reads zero is
   // neither a gain nor a loss, whatever the exact difference.
   int gain_sign = 0;
