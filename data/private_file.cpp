@@ -68,13 +68,19 @@ Result<Unit, WriteError> replace(const std::filesystem::path& target, const std:
                                  std::span<const uint8_t> bytes) {
   using Step = WriteError::Step;
   auto failed = [](Step step) { return Err(WriteError{step, errno, os_error(errno)}); };
+  // A write that fails after the temporary exists takes it away, so no half file is left.
+  auto failed_after_create = [&](Step step) {
+    auto why = failed(step);
+    ::unlink(tmp.c_str());
+    return why;
+  };
   {
     const UniqueFd fd = open_private(tmp);
     if (!fd.is_open()) return failed(Step::Create);
-    if (!write_fully(fd.get(), bytes.data(), bytes.size())) return failed(Step::Write);
-    if (::fsync(fd.get()) != 0) return failed(Step::Sync);
+    if (!write_fully(fd.get(), bytes.data(), bytes.size())) return failed_after_create(Step::Write);
+    if (::fsync(fd.get()) != 0) return failed_after_create(Step::Sync);
   }
-  if (::rename(tmp.c_str(), target.c_str()) != 0) return failed(Step::Rename);
+  if (::rename(tmp.c_str(), target.c_str()) != 0) return failed_after_create(Step::Rename);
   sync_dir(target.parent_path());
   return Unit{};
 }

@@ -3,10 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <system_error>
 
 #include "app/logic/kit/toast/toast.h"
@@ -23,35 +21,6 @@ constexpr std::array<CapabilitySpec, 5> kCapabilities = {{
     {"Tags", "", "agent.cap.tags"},
     {"App control", "Navigate views and adjust UI preferences in the running app.", "agent.cap.app"},
 }};
-
-// Written whole to a temporary file in the folder, then renamed over the target.
-Result<Unit, data::private_file::OsError> replace_file(const std::filesystem::path& target,
-                                                       std::string_view text) {
-  std::filesystem::path temp = target;
-  temp += ".tmp-";
-  temp += std::to_string(::getpid());
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return Err(data::private_file::OsError{errno, std::strerror(errno)});
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    if (!out) {
-      const data::private_file::OsError why{errno, std::strerror(errno)};
-      out.close();
-      std::error_code ignored;
-      std::filesystem::remove(temp, ignored);
-      return Err(why);
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, target, ec);
-  if (ec) {
-    std::error_code ignored;
-    std::filesystem::remove(temp, ignored);
-    return Err(data::private_file::OsError{ec.value(), ec.message()});
-  }
-  return Unit{};
-}
 
 }  // namespace agents_detail
 }  // namespace
@@ -151,8 +120,11 @@ Result<SkillsWritten, data::private_file::OsError> write_skills(
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) return Err(data::private_file::OsError{ec.value(), ec.message()});
-    auto wrote = agents_detail::replace_file(folder / kSkillFile, skill_file_text(skill));
-    if (!wrote) return Err(std::move(wrote).error());
+    const std::filesystem::path target = folder / kSkillFile;
+    std::filesystem::path temp = target;
+    temp += ".tmp-" + std::to_string(::getpid());
+    auto wrote = data::private_file::replace(target, temp, skill_file_text(skill));
+    if (!wrote) return Err(data::private_file::OsError{wrote.error().code, wrote.error().message});
     ++written.files;
   }
   return written;
