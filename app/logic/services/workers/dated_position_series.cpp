@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 
+#include "app/logic/kit/charts/chart_dates.h"
 #include "app/logic/window/display/account_labels.h"
 #include "app/logic/window/display/sort_orders.h"
 
@@ -15,14 +16,6 @@ namespace {
 
 using core::Date;
 using core::Decimal;
-
-int64_t midnight_seconds(Date d) {
-  return std::chrono::sys_seconds(std::chrono::sys_days(d)).time_since_epoch().count();
-}
-
-Date utc_date_of_seconds(int64_t seconds) {
-  return Date(std::chrono::floor<std::chrono::days>(std::chrono::sys_seconds(std::chrono::seconds(seconds))));
-}
 
 // One security's rows of an account, in as-of order.
 using SecurityRows = std::vector<const data::repo::HoldingSnapshot*>;
@@ -85,7 +78,7 @@ CombinedSeries combine_total_series(const state::DatedSeries& portfolio,
 
   std::set<Date> grid;
   if (!portfolio.empty()) {
-    for (const auto& p : portfolio) grid.insert(utc_date_of_seconds(p.time));
+    for (const auto& p : portfolio) grid.insert(charts::utc_date_of(p.time));
   } else {
     for (const auto& r : rows) grid.insert(r.as_of);
     grid.insert(today);
@@ -107,11 +100,11 @@ CombinedSeries combine_total_series(const state::DatedSeries& portfolio,
         auto part = contribution(security_rows, security, d, bars, fx, base);
         if (auto sum = part ? value.checked_add(*part) : std::nullopt) value = *sum;
       }
-      values.push_back({midnight_seconds(d), value.to_double()});
+      values.push_back({charts::utc_midnight(d), value.to_double()});
       if (value.is_positive()) {
         if (!first_positive) first_positive = value;
         if (auto ratio = value.checked_div(*first_positive))
-          growth.push_back({midnight_seconds(d), ratio->to_double()});
+          growth.push_back({charts::utc_midnight(d), ratio->to_double()});
       }
       if (auto sum = totals[d].checked_add(value)) totals[d] = *sum;
     }
@@ -127,11 +120,11 @@ CombinedSeries combine_total_series(const state::DatedSeries& portfolio,
   if (!portfolio.empty()) {
     out.total = portfolio;
     for (auto& p : out.total) {
-      auto t = totals.find(utc_date_of_seconds(p.time));
+      auto t = totals.find(charts::utc_date_of(p.time));
       if (t != totals.end()) p.value += t->second.to_double();
     }
   } else {
-    for (const auto& [d, total] : totals) out.total.push_back({midnight_seconds(d), total.to_double()});
+    for (const auto& [d, total] : totals) out.total.push_back({charts::utc_midnight(d), total.to_double()});
   }
   return out;
 }
