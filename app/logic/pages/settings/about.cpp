@@ -9,6 +9,7 @@
 #include "app/logic/services/wiring/window_wiring.h"
 #include "app/logic/window/display/display_text.h"
 #include "app/logic/window/display/update_status.h"
+#include "app/logic/window/state/network_state.h"
 #include "data/net/environment.h"
 
 namespace vek::app::settings {
@@ -24,7 +25,7 @@ using Phase = UpdateProgress::Phase;
 
 constexpr uint8_t kAvailable = 1;
 constexpr uint8_t kRequired = 2;
-constexpr uint8_t kOfflineNetworkState = 2;
+constexpr auto kOfflineNetworkState = static_cast<uint8_t>(state::NetworkState::Offline);
 constexpr double kAboutNoteWidth = 560;
 
 bool update_busy(const UpdateProgress& p) {

@@ -41,7 +41,7 @@ struct UpdateCardInputs {
   reactive::Signal<std::optional<ReleaseDetails>> release;
   reactive::Signal<bool> checking;
   reactive::Signal<std::optional<std::string>> message;
-  reactive::Signal<uint8_t> network_state;  // 2: offline
+  reactive::Signal<uint8_t> network_state;  // a state::NetworkState
   reactive::Trigger check;
   reactive::Trigger install;
   // Starts the relauncher for the installed folder and quits; empty: nothing happens.
