@@ -12,6 +12,7 @@
 #include "app/logic/startup/quit_signals.h"
 #include "app/logic/startup/startup.h"
 #include "app/logic/startup/startup_tasks.h"
+#include "app/logic/startup/test_hooks.h"
 #include "app/logic/support/logging.h"
 #include "app/logic/support/panic_hook.h"
 #include "data/dirs.h"
@@ -46,7 +47,10 @@ Platform Platform::process(Alerts& alerts, WindowHost& host) {
     panic_hook::install(std::move(crash_dir));
   };
   p.key_source = [] { return data::at_rest::default_key_source(); };
-  p.capture_passphrase = [] { data::at_rest::capture_passphrase_from_environment(); };
+  p.capture_passphrase = [] {
+    test_hooks::pin_scrypt_work_factor();
+    data::at_rest::capture_passphrase_from_environment();
+  };
   p.open_secrets = [](const std::filesystem::path& path, data::at_rest::KeyResolver make_key,
                       std::shared_ptr<data::keychain::KeyStore> legacy) {
     return data::secrets_store::open(path, std::move(make_key), std::move(legacy));

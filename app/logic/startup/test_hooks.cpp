@@ -2,16 +2,27 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "app/logic/startup/quit_signals.h"
+#include "data/encrypt.h"
 
 namespace vek::app::main::test_hooks {
 
 bool quit_when_shown() { return std::getenv(kQuitWhenShown) != nullptr; }
+
+void pin_scrypt_work_factor() {
+  const char* value = std::getenv(kScryptWorkFactor);
+  if (!value) return;
+  char* end = nullptr;
+  const long log_n = std::strtol(value, &end, 10);
+  if (end == value || *end != '\0') return;
+  data::at_rest::pin_scrypt_work_factor(static_cast<int>(std::clamp(log_n, 1L, 63L)));
+}
 
 void hold_before(std::string_view step) {
   const char* wanted = std::getenv(kHoldBefore);

@@ -13,7 +13,13 @@ inline constexpr const char* kQuitWhenShown = "VEK_TEST_QUIT_WHEN_SHOWN";
 // and wait for a quit signal (at most a minute), so a test can send one at a known point.
 inline constexpr const char* kHoldBefore = "VEK_TEST_HOLD_BEFORE";
 
+// log2 of scrypt's N for the passphrase files of this run, instead of the factor measured to
+// take a second: tests seal and open many times and never check the cost itself.
+inline constexpr const char* kScryptWorkFactor = "VEK_TEST_SCRYPT_WORK_FACTOR";
+
 bool quit_when_shown();
+// Pins the factor of kScryptWorkFactor when it holds a number.
+void pin_scrypt_work_factor();
 void hold_before(std::string_view step);
 
 }  // namespace vek::app::main::test_hooks

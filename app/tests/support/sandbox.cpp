@@ -50,6 +50,8 @@ std::map<std::string, std::string> Sandbox::environment() const {
   // forking under the display, and a child forked while a sanitizer lock is held hangs
   // before it can exec, leaving the program waiting for it.
   env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + (root() / "no-session-bus").string();
+  // Passphrase files sealed at a second's cost each would make most of a run's time.
+  env["VEK_TEST_SCRYPT_WORK_FACTOR"] = "10";
   return env;
 }
 
