@@ -59,37 +59,27 @@ void send(const state::AppState& s, const state::TagMutation& m) {
   (*s.shared->callbacks.jobs.tag_mutation)(m);
 }
 
-TEST(TagsPageEndToEnd, ATagMadeTheWayThePickerMakesItKeepsItsMembersAndNameAfterARestart) {
-  Harness harness(Seed::M);
-  const Ended first = harness.run([&](Running& app) {
-    ASSERT_TRUE(app.wait_for_startup());
-    const state::AppState& s = app.state();
-    send(s, edit::CreateAndTag{"Semis", "XAAA", "XAAA", {}});
-    const std::optional<core::Tag> semis = tag_named(s, "Semis");
-    ASSERT_TRUE(semis) << "shown at once";
-    send(s, edit::ToggleMember{semis->id, "XAAB", "XAAB"});
-    send(s, edit::Rename{semis->id, "Chips"});
-    EXPECT_FALSE(tag_named(s, "Semis"));
-    ASSERT_TRUE(tag_named(s, "Chips"));
-    EXPECT_EQ(members_of(s, semis->id), (std::vector<std::string>{"XAAA", "XAAB"}));
-  });
-  ASSERT_TRUE(first.clean()) << first.error;
-
-  const Ended second = harness.run([&](Running& app) {
-    ASSERT_TRUE(app.wait_for_startup());
-    const std::optional<core::Tag> chips = tag_named(app.state(), "Chips");
-    ASSERT_TRUE(chips);
-    EXPECT_FALSE(tag_named(app.state(), "Semis"));
-    EXPECT_EQ(members_of(app.state(), chips->id), (std::vector<std::string>{"XAAA", "XAAB"}));
-  });
-  EXPECT_TRUE(second.clean()) << second.error;
-}
-
-TEST(TagsPageEndToEnd, ANewTealTagPinnedFromItsMenuIsPinnedAndTealAfterARestart) {
+// Two tags in one start and its restart: one made the way the tag picker makes it, one made,
+// coloured and pinned on the page; neither edit touches the other's tag.
+TEST(TagsPageEndToEnd, ATagFromThePickerAndATealOnePinnedFromItsMenuAreAsMadeAfterARestart) {
   Harness harness(Seed::M);
   const Ended first = harness.run([&](Running& app) {
     app.window().resize(1280, 820);
     ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    {
+      SCOPED_TRACE("made the way the picker makes it");
+      send(s, edit::CreateAndTag{"Semis", "XAAA", "XAAA", {}});
+      const std::optional<core::Tag> semis = tag_named(s, "Semis");
+      ASSERT_TRUE(semis) << "shown at once";
+      send(s, edit::ToggleMember{semis->id, "XAAB", "XAAB"});
+      send(s, edit::Rename{semis->id, "Chips"});
+      EXPECT_FALSE(tag_named(s, "Semis"));
+      ASSERT_TRUE(tag_named(s, "Chips"));
+      EXPECT_EQ(members_of(s, semis->id), (std::vector<std::string>{"XAAA", "XAAB"}));
+    }
+
+    SCOPED_TRACE("made on the page");
     app.open(state::View::Tags);
     ASSERT_TRUE(app.wait_until([&] { return app.find_text("ALL TAGS") != nullptr; }));
     ASSERT_TRUE(app.click_text("+ New tag"));
@@ -99,41 +89,44 @@ TEST(TagsPageEndToEnd, ANewTealTagPinnedFromItsMenuIsPinnedAndTealAfterARestart)
     auto* field = name->findChild<QLineEdit*>();
     ASSERT_NE(field, nullptr);
     field->setFocus();
-    QTest::keyClicks(field, "Semis");
+    QTest::keyClicks(field, "Fabs");
     auto* teal = app.window().findChild<QWidget*>("tag-swatch-teal");
     ASSERT_NE(teal, nullptr);
     QTest::mouseClick(teal, Qt::LeftButton, {}, teal->rect().center());
     QTest::keyClick(field, Qt::Key_Return);
-    ASSERT_TRUE(app.wait_until([&] { return app.find_text("Semis") != nullptr; }));
+    ASSERT_TRUE(app.wait_until([&] { return app.find_text("Fabs") != nullptr; }));
     EXPECT_EQ(app.find_text("New tag"), nullptr) << "the dialog closed";
 
     // Under ALL TAGS: the card sits in the section's grid.
-    QWidget* card_name = app.find_text("Semis");
+    QWidget* card_name = app.find_text("Fabs");
     EXPECT_TRUE(in_section(card_name, "tag-section-all"));
 
-    const std::optional<core::Tag> semis = tag_named(app.state(), "Semis");
-    ASSERT_TRUE(semis);
-    send(app.state(), edit::ToggleMember{semis->id, "XAAC", "XAAC"});
+    const std::optional<core::Tag> fabs = tag_named(s, "Fabs");
+    ASSERT_TRUE(fabs);
+    send(s, edit::ToggleMember{fabs->id, "XAAC", "XAAC"});
 
     QTest::mouseClick(card_name, Qt::RightButton, {}, card_name->rect().center());
     ASSERT_TRUE(app.wait_until([&] { return app.find_text("Pin") != nullptr; }));
     ASSERT_TRUE(app.click_text("Pin"));
-    ASSERT_TRUE(
-        app.wait_until([&] { return shown_in_section(app.window(), "Semis", "tag-section-pinned"); }));
-    EXPECT_TRUE(app.save_png("tags-semis-pinned.png"));
+    ASSERT_TRUE(app.wait_until([&] { return shown_in_section(app.window(), "Fabs", "tag-section-pinned"); }));
+    EXPECT_TRUE(app.save_png("tags-fabs-pinned.png"));
   });
   ASSERT_TRUE(first.clean()) << first.error;
 
   const Ended second = harness.run([&](Running& app) {
     ASSERT_TRUE(app.wait_for_startup());
-    const std::optional<core::Tag> semis = tag_named(app.state(), "Semis");
-    ASSERT_TRUE(semis);
-    EXPECT_TRUE(semis->pinned);
-    EXPECT_EQ(semis->color, core::TagColor::Teal);
-    EXPECT_EQ(members_of(app.state(), semis->id), (std::vector<std::string>{"XAAC"}));
+    const std::optional<core::Tag> chips = tag_named(app.state(), "Chips");
+    ASSERT_TRUE(chips);
+    EXPECT_FALSE(tag_named(app.state(), "Semis"));
+    EXPECT_EQ(members_of(app.state(), chips->id), (std::vector<std::string>{"XAAA", "XAAB"}));
+
+    const std::optional<core::Tag> fabs = tag_named(app.state(), "Fabs");
+    ASSERT_TRUE(fabs);
+    EXPECT_TRUE(fabs->pinned);
+    EXPECT_EQ(fabs->color, core::TagColor::Teal);
+    EXPECT_EQ(members_of(app.state(), fabs->id), (std::vector<std::string>{"XAAC"}));
     app.open(state::View::Tags);
-    EXPECT_TRUE(
-        app.wait_until([&] { return shown_in_section(app.window(), "Semis", "tag-section-pinned"); }));
+    EXPECT_TRUE(app.wait_until([&] { return shown_in_section(app.window(), "Fabs", "tag-section-pinned"); }));
   });
   EXPECT_TRUE(second.clean()) << second.error;
 }
