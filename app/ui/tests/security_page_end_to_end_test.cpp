@@ -326,38 +326,32 @@ TEST(SecurityPageEndToEnd, TheCompactHeaderPeerSetWindowAndEscapeBackThenAfterAR
 // The valuation module of the largest holding: "Chart", then TEV/EBITDA, then the bridge
 // expanded with its six steps and the filing's source notes (the harness has no opener
 // fake, so the note is not clicked: a click would reach the system's handler).
-TEST(SecurityPageEndToEnd, TheValuationChartMultipleAndBridge) {
-  Harness harness(Seed::M);
-  const Ended run = harness.run([&](Running& app) {
-    ASSERT_TRUE(app.wait_for_startup());
-    const state::AppState& s = app.state();
-    const std::vector<Holding> ranked = holdings_by_value(s);
-    ASSERT_FALSE(ranked.empty());
-    app.open(state::View::Holdings);
-    open_from_palette(app, ranked[0]);
-    ASSERT_TRUE(app.wait_until([&] { return shown(app, "valuation-module") != nullptr; }));
-    auto click = [&](const char* name) {
-      auto* v = dynamic_cast<ui::toolkit::View*>(shown(app, name));
-      ASSERT_NE(v, nullptr) << name;
-      v->dispatch_click();
-    };
-    click("valuation-mode-Chart");
-    ASSERT_TRUE(app.wait_until([&] { return shown(app, "valuation-chart") != nullptr; }));
-    click("valuation-chip-tev_ebitda");
-    ASSERT_TRUE(app.wait_until([&] { return s.layout.valuation_multiple.get_untracked() == "tev_ebitda"; }));
-    ASSERT_TRUE(app.wait_until([&] { return shown(app, "valuation-chart") != nullptr; }));
-    EXPECT_FALSE(s.subject.open_security.get_untracked() == std::nullopt);
-    click("ev-bridge-header");
-    ASSERT_TRUE(app.wait_until([&] {
-      int rows = 0;
-      for (QWidget* w : app.window().findChildren<QWidget*>(QStringLiteral("ev-bridge-row")))
-        rows += w->isVisible() ? 1 : 0;
-      return rows == 6;
-    }));
-    EXPECT_NE(app.find_text(QStringLiteral("Total Enterprise Value")), nullptr);
-    app.quit();
-  });
-  EXPECT_TRUE(run.clean()) << run.error << " status " << run.status;
+void check_the_valuation_chart_multiple_and_bridge(Running& app) {
+  const state::AppState& s = app.state();
+  const std::vector<Holding> ranked = holdings_by_value(s);
+  ASSERT_FALSE(ranked.empty());
+  app.open(state::View::Holdings);
+  open_from_palette(app, ranked[0]);
+  ASSERT_TRUE(app.wait_until([&] { return shown(app, "valuation-module") != nullptr; }));
+  auto click = [&](const char* name) {
+    auto* v = dynamic_cast<ui::toolkit::View*>(shown(app, name));
+    ASSERT_NE(v, nullptr) << name;
+    v->dispatch_click();
+  };
+  click("valuation-mode-Chart");
+  ASSERT_TRUE(app.wait_until([&] { return shown(app, "valuation-chart") != nullptr; }));
+  click("valuation-chip-tev_ebitda");
+  ASSERT_TRUE(app.wait_until([&] { return s.layout.valuation_multiple.get_untracked() == "tev_ebitda"; }));
+  ASSERT_TRUE(app.wait_until([&] { return shown(app, "valuation-chart") != nullptr; }));
+  EXPECT_FALSE(s.subject.open_security.get_untracked() == std::nullopt);
+  click("ev-bridge-header");
+  ASSERT_TRUE(app.wait_until([&] {
+    int rows = 0;
+    for (QWidget* w : app.window().findChildren<QWidget*>(QStringLiteral("ev-bridge-row")))
+      rows += w->isVisible() ? 1 : 0;
+    return rows == 6;
+  }));
+  EXPECT_NE(app.find_text(QStringLiteral("Total Enterprise Value")), nullptr);
 }
 
 // The peer comparison of the largest holding as a new user meets it: the comparables table,
@@ -513,46 +507,42 @@ bool chart_reads(Running& app, const std::string& text) {
   return false;
 }
 
-TEST(SecurityPageEndToEnd, ThePriceChartPinsTradesTakesARangeAndEventsOffAndReadsOffline) {
-  Harness harness(Seed::M);
-  const Ended run = harness.run([&](Running& app) {
-    ASSERT_TRUE(app.wait_for_startup());
-    const state::AppState& s = app.state();
-    ASSERT_TRUE(app.wait_until([&] { return !s.portfolio.transaction_rows.get_untracked().empty(); }));
-    const Holding traded = most_traded(s);
-    ASSERT_FALSE(traded.id.empty());
-    app.open(state::View::Holdings);
-    open_from_palette(app, traded);
-    size_t year_pins = 0;
-    ASSERT_TRUE(app.wait_until([&] {
-      year_pins = chart_pins(app).value_or(0);
-      return year_pins > 0;
-    })) << "the trades are pinned on the price chart";
+// The price chart of the most traded holding pins its trades, takes a range and Events off,
+// and reads as offline for a symbol nothing is stored for; it leaves the network offline.
+void check_the_price_chart_pins_trades_takes_a_range_and_events_off_and_reads_offline(Running& app) {
+  const state::AppState& s = app.state();
+  ASSERT_TRUE(app.wait_until([&] { return !s.portfolio.transaction_rows.get_untracked().empty(); }));
+  const Holding traded = most_traded(s);
+  ASSERT_FALSE(traded.id.empty());
+  app.open(state::View::Holdings);
+  open_from_palette(app, traded);
+  size_t year_pins = 0;
+  ASSERT_TRUE(app.wait_until([&] {
+    year_pins = chart_pins(app).value_or(0);
+    return year_pins > 0;
+  })) << "the trades are pinned on the price chart";
 
-    auto click = [&](const char* name) {
-      auto* v = dynamic_cast<ui::toolkit::View*>(shown(app, name));
-      ASSERT_NE(v, nullptr) << name;
-      v->dispatch_click();
-    };
-    click("price-range-1M");
-    ASSERT_TRUE(app.wait_until(
-        [&] { return s.layout.security_chart_range.get_untracked() == state::DrawerRange::OneMonth; }));
-    EXPECT_TRUE(app.wait_until([&] { return chart_pins(app).value_or(year_pins + 1) <= year_pins; }))
-        << "a month holds no more trades than the year";
-    // The chip is rebuilt on its flag: find it again for each click.
-    click("price-chart-events");
-    EXPECT_TRUE(app.wait_until([&] { return chart_pins(app) == size_t{0}; }))
-        << "Events off takes the pins away";
+  auto click = [&](const char* name) {
+    auto* v = dynamic_cast<ui::toolkit::View*>(shown(app, name));
+    ASSERT_NE(v, nullptr) << name;
+    v->dispatch_click();
+  };
+  click("price-range-1M");
+  ASSERT_TRUE(app.wait_until(
+      [&] { return s.layout.security_chart_range.get_untracked() == state::DrawerRange::OneMonth; }));
+  EXPECT_TRUE(app.wait_until([&] { return chart_pins(app).value_or(year_pins + 1) <= year_pins; }))
+      << "a month holds no more trades than the year";
+  // The chip is rebuilt on its flag: find it again for each click.
+  click("price-chart-events");
+  EXPECT_TRUE(app.wait_until([&] { return chart_pins(app) == size_t{0}; }))
+      << "Events off takes the pins away";
 
-    // A symbol nothing is stored for, with the network reported offline.
-    open_from_palette(app, Holding{"", "ZZZQ", "No Such Co"});
-    EXPECT_TRUE(app.wait_until([&] {
-      if (s.status.network_state.get_untracked() != 2) s.status.network_state.set(2);
-      return chart_reads(app, "Price history unavailable offline");
-    }));
-    app.quit();
-  });
-  EXPECT_TRUE(run.clean()) << run.error << " status " << run.status;
+  // A symbol nothing is stored for, with the network reported offline.
+  open_from_palette(app, Holding{"", "ZZZQ", "No Such Co"});
+  EXPECT_TRUE(app.wait_until([&] {
+    if (s.status.network_state.get_untracked() != 2) s.status.network_state.set(2);
+    return chart_reads(app, "Price history unavailable offline");
+  }));
 }
 
 // The rightmost edge, in the scroll area's viewport, of any shown part of the page.
@@ -573,44 +563,63 @@ QWidget* shown_in(QScrollArea* area, const char* name) {
 
 // The largest holding's page at the harness's 1280 px window: its module bands whose cards
 // do not fit side by side stack, so nothing of the page lies past the window's right edge;
-// at 1900 px the financials and margins cards stand side by side again.
-TEST(SecurityPageEndToEnd, ThePageIsNoWiderThanTheWindowAndItsWideCardsStack) {
+// at 1900 px the financials and margins cards stand side by side again. The window gets its
+// size back after.
+void check_the_page_is_no_wider_than_the_window_and_its_wide_cards_stack(Running& app) {
+  const QSize size = app.window().size();
+  const std::vector<Holding> ranked = holdings_by_value(app.state());
+  ASSERT_FALSE(ranked.empty());
+  app.open(state::View::Holdings);
+  open_from_palette(app, ranked[0]);
+  QScrollArea* area = nullptr;
+  ASSERT_TRUE(
+      app.wait_until([&] { return (area = qobject_cast<QScrollArea*>(shown(app, "security-scroll"))); }));
+  ASSERT_TRUE(app.wait_until([&] {
+    return shown_in(area, "financials-module") && shown_in(area, "margins-card");
+  })) << "the filer's statements fill the financials and margins cards";
+  const auto top_of = [&](const char* name) {
+    QWidget* w = shown_in(area, name);
+    return w ? w->mapTo(area->viewport(), QPoint()).y() : -1;
+  };
+
+  EXPECT_TRUE(app.wait_until([&] { return area->widget()->width() <= area->viewport()->width(); }))
+      << "the page is " << area->widget()->width() << " px wide in a " << area->viewport()->width()
+      << " px view";
+  EXPECT_TRUE(app.wait_until([&] { return rightmost_edge(area) <= area->viewport()->width(); }))
+      << "a part of the page ends at " << rightmost_edge(area) << " px of " << area->viewport()->width();
+  EXPECT_TRUE(app.wait_until([&] { return top_of("margins-card") > top_of("financials-module"); }))
+      << "at 1280 px the margins card goes under the financials";
+
+  app.window().resize(1900, 1000);
+  EXPECT_TRUE(app.wait_until([&] {
+    QWidget* fin = shown_in(area, "financials-module");
+    QWidget* margins = shown_in(area, "margins-card");
+    if (!fin || !margins) return false;
+    const QPoint a = fin->mapTo(area->viewport(), QPoint());
+    const QPoint b = margins->mapTo(area->viewport(), QPoint());
+    return std::abs(a.y() - b.y()) < 200 && b.x() > a.x() + fin->width() / 2;
+  })) << "with room the two cards stand side by side";
+  EXPECT_LE(rightmost_edge(area), area->viewport()->width());
+  app.window().resize(size);
+}
+
+// Three checks of the security page in one start, none changing what the next one reads.
+TEST(SecurityPageEndToEnd, ThePageFitsTheWindowTheValuationChartAndThePriceChartReadAsTheyShould) {
   Harness harness(Seed::M);
   const Ended run = harness.run([&](Running& app) {
     ASSERT_TRUE(app.wait_for_startup());
-    const std::vector<Holding> ranked = holdings_by_value(app.state());
-    ASSERT_FALSE(ranked.empty());
-    app.open(state::View::Holdings);
-    open_from_palette(app, ranked[0]);
-    QScrollArea* area = nullptr;
-    ASSERT_TRUE(
-        app.wait_until([&] { return (area = qobject_cast<QScrollArea*>(shown(app, "security-scroll"))); }));
-    ASSERT_TRUE(app.wait_until([&] {
-      return shown_in(area, "financials-module") && shown_in(area, "margins-card");
-    })) << "the filer's statements fill the financials and margins cards";
-    const auto top_of = [&](const char* name) {
-      QWidget* w = shown_in(area, name);
-      return w ? w->mapTo(area->viewport(), QPoint()).y() : -1;
-    };
-
-    EXPECT_TRUE(app.wait_until([&] { return area->widget()->width() <= area->viewport()->width(); }))
-        << "the page is " << area->widget()->width() << " px wide in a " << area->viewport()->width()
-        << " px view";
-    EXPECT_TRUE(app.wait_until([&] { return rightmost_edge(area) <= area->viewport()->width(); }))
-        << "a part of the page ends at " << rightmost_edge(area) << " px of " << area->viewport()->width();
-    EXPECT_TRUE(app.wait_until([&] { return top_of("margins-card") > top_of("financials-module"); }))
-        << "at 1280 px the margins card goes under the financials";
-
-    app.window().resize(1900, 1000);
-    EXPECT_TRUE(app.wait_until([&] {
-      QWidget* fin = shown_in(area, "financials-module");
-      QWidget* margins = shown_in(area, "margins-card");
-      if (!fin || !margins) return false;
-      const QPoint a = fin->mapTo(area->viewport(), QPoint());
-      const QPoint b = margins->mapTo(area->viewport(), QPoint());
-      return std::abs(a.y() - b.y()) < 200 && b.x() > a.x() + fin->width() / 2;
-    })) << "with room the two cards stand side by side";
-    EXPECT_LE(rightmost_edge(area), area->viewport()->width());
+    {
+      SCOPED_TRACE("the page is no wider than the window and its wide cards stack");
+      check_the_page_is_no_wider_than_the_window_and_its_wide_cards_stack(app);
+    }
+    if (::testing::Test::HasFatalFailure()) return;
+    {
+      SCOPED_TRACE("the valuation chart, a multiple and the bridge");
+      check_the_valuation_chart_multiple_and_bridge(app);
+    }
+    if (::testing::Test::HasFatalFailure()) return;
+    SCOPED_TRACE("the price chart pins trades, takes a range and Events off, and reads offline");
+    check_the_price_chart_pins_trades_takes_a_range_and_events_off_and_reads_offline(app);
   });
   EXPECT_TRUE(run.clean()) << run.error << " status " << run.status;
 }
