@@ -30,6 +30,11 @@ class SavingChooser final : public platform::FileChooser {
     offered.push_back(default_name);
     return path_;
   }
+  // What the next dialogs answer, and none offered yet.
+  void answer_with(std::filesystem::path path) {
+    path_ = std::move(path);
+    offered.clear();
+  }
   std::vector<std::string> offered;
 
  private:
@@ -90,146 +95,151 @@ std::string first_label(QWidget* w) {
   return label ? label->text().toStdString() : std::string();
 }
 
-}  // namespace tag_detail_e2e
+// A card on the tags page opens an unpinned tag's page; its pin, export, picker and Escape
+// back work. It leaves that tag pinned and the tags page shown.
+void check_a_card_opens_the_page_whose_pin_export_picker_and_back_work(
+    Running& app, SavingChooser& chooser, const std::filesystem::path& export_path) {
+  const state::AppState& s = app.state();
+  // An unpinned tag with members.
+  std::optional<core::Tag> tag;
+  for (const core::Tag& t : s.subject.tags.get_untracked())
+    if (!t.pinned && member_count(s, t.id) > 0) tag = t;
+  ASSERT_TRUE(tag) << "M has an unpinned tag with members";
+  const size_t members = member_count(s, tag->id);
 
-TEST(TagDetailEndToEnd, ACardOpensThePageWhosePinExportPickerAndBackWork) {
-  using namespace tag_detail_e2e;
-  auto chooser = std::make_shared<std::shared_ptr<SavingChooser>>();
-  HarnessOptions options;
-  options.seed = Seed::M;
-  options.platform = [chooser](main::Platform& p) { p.file_chooser = *chooser; };
-  Harness harness(options);
-  const std::filesystem::path export_path = harness.sandbox().home() / "members.csv";
-  *chooser = std::make_shared<SavingChooser>(export_path);
+  app.open(state::View::Tags);
+  ui::toolkit::View* card = nullptr;
+  ASSERT_TRUE(app.wait_until([&] {
+    for (auto* v : app.window().findChildren<ui::toolkit::View*>("tag-card"))
+      if (v->isVisible() && v->property("tag_id").toString().toStdString() == tag->id.str()) card = v;
+    return card != nullptr;
+  }));
+  QWidget* name = card->findChild<QWidget*>("tag-card-name");
+  ASSERT_NE(name, nullptr);
+  click(name);
 
-  const Ended run = harness.run([&](Running& app) {
-    app.window().resize(1280, 820);
-    ASSERT_TRUE(app.wait_for_startup());
-    const state::AppState& s = app.state();
-    // An unpinned tag with members.
-    std::optional<core::Tag> tag;
-    for (const core::Tag& t : s.subject.tags.get_untracked())
-      if (!t.pinned && member_count(s, t.id) > 0) tag = t;
-    ASSERT_TRUE(tag) << "M has an unpinned tag with members";
-    const size_t members = member_count(s, tag->id);
+  ASSERT_TRUE(app.wait_until([&] { return shown(app, "tag-summary") != nullptr; }));
+  EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Tag);
+  EXPECT_NE(shown(app, "tag-toolbar"), nullptr);
+  EXPECT_TRUE(
+      app.wait_until([&] { return app.find_text(QStringLiteral("Transaction History")) != nullptr; }));
+  EXPECT_NE(app.find_text(QStringLiteral("Members")), nullptr);
 
-    app.open(state::View::Tags);
-    ui::toolkit::View* card = nullptr;
-    ASSERT_TRUE(app.wait_until([&] {
-      for (auto* v : app.window().findChildren<ui::toolkit::View*>("tag-card"))
-        if (v->isVisible() && v->property("tag_id").toString().toStdString() == tag->id.str()) card = v;
-      return card != nullptr;
-    }));
-    QWidget* name = card->findChild<QWidget*>("tag-card-name");
-    ASSERT_NE(name, nullptr);
-    click(name);
+  // Pin: the header is built again with the other label.
+  QWidget* pin = shown(app, "tag-pin");
+  ASSERT_NE(pin, nullptr);
+  EXPECT_EQ(label_text(pin), "Pin");
+  click(pin);
+  ASSERT_TRUE(app.wait_until([&] {
+    QWidget* now = shown(app, "tag-pin");
+    return now && label_text(now) == "Unpin";
+  }));
 
-    ASSERT_TRUE(app.wait_until([&] { return shown(app, "tag-summary") != nullptr; }));
-    EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Tag);
-    EXPECT_NE(shown(app, "tag-toolbar"), nullptr);
-    EXPECT_TRUE(
-        app.wait_until([&] { return app.find_text(QStringLiteral("Transaction History")) != nullptr; }));
-    EXPECT_NE(app.find_text(QStringLiteral("Members")), nullptr);
+  // Export: the header and one line per member.
+  QWidget* exporter = shown(app, "tag-export-csv");
+  ASSERT_NE(exporter, nullptr);
+  click(exporter);
+  ASSERT_TRUE(app.wait_until([&] { return std::filesystem::exists(export_path); }));
+  const std::vector<std::string> lines = lines_of(export_path);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "Ticker,Name,LastPrice,DayChange,Quantity,MarketValue");
+  EXPECT_EQ(lines.size(), members + 1);
+  ASSERT_EQ(chooser.offered.size(), 1u);
+  EXPECT_TRUE(chooser.offered[0].starts_with("tag-members-"));
 
-    // Pin: the header is built again with the other label.
-    QWidget* pin = shown(app, "tag-pin");
-    ASSERT_NE(pin, nullptr);
-    EXPECT_EQ(label_text(pin), "Pin");
-    click(pin);
-    ASSERT_TRUE(app.wait_until([&] {
-      QWidget* now = shown(app, "tag-pin");
-      return now && label_text(now) == "Unpin";
-    }));
+  // "+ Add security": the picker for this tag.
+  QWidget* add = shown(app, "tag-add-security");
+  ASSERT_NE(add, nullptr);
+  click(add);
+  const QString title = QString::fromStdString("Add to " + tag->name);
+  ASSERT_TRUE(app.wait_until([&] { return app.find_text(title) != nullptr; }));
+  s.nav.security_picker_target.set(std::nullopt);
+  ASSERT_TRUE(app.wait_until([&] { return app.find_text(title) == nullptr; }));
 
-    // Export: the header and one line per member.
-    QWidget* exporter = shown(app, "tag-export-csv");
-    ASSERT_NE(exporter, nullptr);
-    click(exporter);
-    ASSERT_TRUE(app.wait_until([&] { return std::filesystem::exists(export_path); }));
-    const std::vector<std::string> lines = lines_of(export_path);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0], "Ticker,Name,LastPrice,DayChange,Quantity,MarketValue");
-    EXPECT_EQ(lines.size(), members + 1);
-    ASSERT_EQ((*chooser)->offered.size(), 1u);
-    EXPECT_TRUE((*chooser)->offered[0].starts_with("tag-members-"));
-
-    // "+ Add security": the picker for this tag.
-    QWidget* add = shown(app, "tag-add-security");
-    ASSERT_NE(add, nullptr);
-    click(add);
-    const QString title = QString::fromStdString("Add to " + tag->name);
-    ASSERT_TRUE(app.wait_until([&] { return app.find_text(title) != nullptr; }));
-    s.nav.security_picker_target.set(std::nullopt);
-    ASSERT_TRUE(app.wait_until([&] { return app.find_text(title) == nullptr; }));
-
-    // Back: Escape returns to the tags page.
-    QTest::keyClick(&app.window(), Qt::Key_Escape);
-    ASSERT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == state::View::Tags; }));
-    EXPECT_TRUE(app.wait_until([&] { return app.find_text(QStringLiteral("ALL TAGS")) != nullptr; }));
-  });
-  EXPECT_TRUE(run.clean()) << run.error;
+  // Back: Escape returns to the tags page.
+  QTest::keyClick(&app.window(), Qt::Key_Escape);
+  ASSERT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == state::View::Tags; }));
+  EXPECT_TRUE(app.wait_until([&] { return app.find_text(QStringLiteral("ALL TAGS")) != nullptr; }));
 }
 
-TEST(TagDetailEndToEnd, TheModulesOpenMembersCompareExportAndRedraw) {
+// The largest tag's modules: a member opened from the table, the comparison's growth columns
+// and their export, the chart drawn again over another range.
+void check_the_modules_open_members_compare_export_and_redraw(Running& app, SavingChooser& chooser,
+                                                              const std::filesystem::path& export_path) {
+  const state::AppState& s = app.state();
+  const std::optional<core::Tag> tag = largest_tag(s);
+  ASSERT_TRUE(tag && member_count(s, tag->id) >= 2) << "M has a tag of several members";
+  app.open(state::View::Tags);
+  tags::open_tag_page(s, tag->id);
+  ASSERT_TRUE(app.wait_until([&] { return shown(app, "tag-members-table") != nullptr; }));
+
+  // Down, Down and open: the second row's member in the drawer. The table is built again
+  // when the tag's prices arrive, so its rows are found afresh.
+  std::string second;
+  ASSERT_TRUE(app.wait_until([&] {
+    second = first_label(app.window().findChild<QWidget*>(QStringLiteral("tag-member-row-1")));
+    return !second.empty();
+  }));
+  QTest::keyClick(&app.window(), Qt::Key_Down);
+  QTest::keyClick(&app.window(), Qt::Key_Down);
+  QTest::keyClick(&app.window(), Qt::Key_Return);
+  ASSERT_TRUE(app.wait_until([&] {
+    const auto target = s.overlays.security_drawer_target.get_untracked();
+    return target && target->name == second;
+  }));
+  s.overlays.security_drawer_target.set(std::nullopt);
+
+  // "Growth": the growth columns, then the export of that table.
+  ASSERT_TRUE(app.wait_until([&] { return shown(app, "peers-tab-growth") != nullptr; }));
+  click(shown(app, "peers-tab-growth"));
+  ASSERT_TRUE(app.wait_until([&] { return app.find_text(QStringLiteral("Rev CAGR 3Y")) != nullptr; }));
+  ASSERT_TRUE(app.wait_until([&] { return shown(app, "tag-comps-export") != nullptr; }));
+  click(under_centre(shown(app, "tag-comps-export")));
+  ASSERT_TRUE(app.wait_until([&] { return std::filesystem::exists(export_path); }));
+  ASSERT_EQ(chooser.offered.size(), 1u);
+  EXPECT_EQ(chooser.offered[0], "tag-comps-growth.csv");
+  const std::vector<std::string> lines = lines_of(export_path);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "Ticker,Name,Mkt Cap,Rev CAGR 3Y,52w Chg");
+
+  // "YTD": the chart drawn again from the same prices over the other window.
+  auto hash = [&] {
+    QWidget* chart = shown(app, "tag-performance-chart");
+    return chart ? chart->property("chart_hash").toULongLong() : 0;
+  };
+  // The prices arrive after the page opens; the month may hold none of them.
+  ASSERT_TRUE(app.wait_until([&] { return s.loaded.tag_insights.get_untracked().has_value(); }));
+  const qulonglong before = hash();
+  ASSERT_NE(shown(app, "tag-range-YTD"), nullptr);
+  click(shown(app, "tag-range-YTD"));
+  EXPECT_TRUE(app.wait_until([&] { return hash() != before && hash() != 0; }));
+}
+
+}  // namespace tag_detail_e2e
+
+// Both in one start: the first leaves one tag pinned, which the second does not read.
+TEST(TagDetailEndToEnd, ACardOpensThePageWhoseToolbarAndModulesWork) {
   using namespace tag_detail_e2e;
   auto chooser = std::make_shared<std::shared_ptr<SavingChooser>>();
   HarnessOptions options;
   options.seed = Seed::M;
   options.platform = [chooser](main::Platform& p) { p.file_chooser = *chooser; };
   Harness harness(options);
-  const std::filesystem::path export_path = harness.sandbox().home() / "comps.csv";
-  *chooser = std::make_shared<SavingChooser>(export_path);
+  const std::filesystem::path members_path = harness.sandbox().home() / "members.csv";
+  const std::filesystem::path comps_path = harness.sandbox().home() / "comps.csv";
+  *chooser = std::make_shared<SavingChooser>(members_path);
 
   const Ended run = harness.run([&](Running& app) {
     app.window().resize(1280, 820);
     ASSERT_TRUE(app.wait_for_startup());
-    const state::AppState& s = app.state();
-    const std::optional<core::Tag> tag = largest_tag(s);
-    ASSERT_TRUE(tag && member_count(s, tag->id) >= 2) << "M has a tag of several members";
-    app.open(state::View::Tags);
-    tags::open_tag_page(s, tag->id);
-    ASSERT_TRUE(app.wait_until([&] { return shown(app, "tag-members-table") != nullptr; }));
-
-    // Down, Down and open: the second row's member in the drawer. The table is built again
-    // when the tag's prices arrive, so its rows are found afresh.
-    std::string second;
-    ASSERT_TRUE(app.wait_until([&] {
-      second = first_label(app.window().findChild<QWidget*>(QStringLiteral("tag-member-row-1")));
-      return !second.empty();
-    }));
-    QTest::keyClick(&app.window(), Qt::Key_Down);
-    QTest::keyClick(&app.window(), Qt::Key_Down);
-    QTest::keyClick(&app.window(), Qt::Key_Return);
-    ASSERT_TRUE(app.wait_until([&] {
-      const auto target = s.overlays.security_drawer_target.get_untracked();
-      return target && target->name == second;
-    }));
-    s.overlays.security_drawer_target.set(std::nullopt);
-
-    // "Growth": the growth columns, then the export of that table.
-    ASSERT_TRUE(app.wait_until([&] { return shown(app, "peers-tab-growth") != nullptr; }));
-    click(shown(app, "peers-tab-growth"));
-    ASSERT_TRUE(app.wait_until([&] { return app.find_text(QStringLiteral("Rev CAGR 3Y")) != nullptr; }));
-    ASSERT_TRUE(app.wait_until([&] { return shown(app, "tag-comps-export") != nullptr; }));
-    click(under_centre(shown(app, "tag-comps-export")));
-    ASSERT_TRUE(app.wait_until([&] { return std::filesystem::exists(export_path); }));
-    ASSERT_EQ((*chooser)->offered.size(), 1u);
-    EXPECT_EQ((*chooser)->offered[0], "tag-comps-growth.csv");
-    const std::vector<std::string> lines = lines_of(export_path);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0], "Ticker,Name,Mkt Cap,Rev CAGR 3Y,52w Chg");
-
-    // "YTD": the chart drawn again from the same prices over the other window.
-    auto hash = [&] {
-      QWidget* chart = shown(app, "tag-performance-chart");
-      return chart ? chart->property("chart_hash").toULongLong() : 0;
-    };
-    // The prices arrive after the page opens; the month may hold none of them.
-    ASSERT_TRUE(app.wait_until([&] { return s.loaded.tag_insights.get_untracked().has_value(); }));
-    const qulonglong before = hash();
-    ASSERT_NE(shown(app, "tag-range-YTD"), nullptr);
-    click(shown(app, "tag-range-YTD"));
-    EXPECT_TRUE(app.wait_until([&] { return hash() != before && hash() != 0; }));
+    {
+      SCOPED_TRACE("a card opens the page whose pin, export, picker and back work");
+      check_a_card_opens_the_page_whose_pin_export_picker_and_back_work(app, **chooser, members_path);
+    }
+    if (::testing::Test::HasFatalFailure()) return;
+    (*chooser)->answer_with(comps_path);
+    SCOPED_TRACE("the modules open members, compare, export and redraw");
+    check_the_modules_open_members_compare_export_and_redraw(app, **chooser, comps_path);
   });
   EXPECT_TRUE(run.clean()) << run.error;
 }
