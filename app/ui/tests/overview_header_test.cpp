@@ -192,6 +192,8 @@ TEST_F(OverviewHeader, RightPressesOpenTheTilesMenuOnATileAndTheBackgroundMenuOn
   EXPECT_EQ(
       s.overlays.context_menu_position.get_untracked(),
       (state::WindowPoint{double(in_window(holdings, {5, 5}).x()), double(in_window(holdings, {5, 5}).y())}));
+  // Let go, as a hand does: a button held past the test would meet the next one's clicks.
+  QTest::mouseRelease(holdings, Qt::RightButton, {}, QPoint(5, 5));
 
   s.overlays.context_menu_position.set(std::nullopt);
   QWidget* card = find("overview-header-card");
@@ -201,6 +203,7 @@ TEST_F(OverviewHeader, RightPressesOpenTheTilesMenuOnATileAndTheBackgroundMenuOn
   EXPECT_EQ(menu_labels().back(), "Reset to Default preset") << "the card's padding: the background menu";
   EXPECT_EQ(s.overlays.context_menu_position.get_untracked(),
             (state::WindowPoint{double(in_window(card, {4, 4}).x()), double(in_window(card, {4, 4}).y())}));
+  QTest::mouseRelease(card, Qt::RightButton, {}, QPoint(4, 4));
 }
 
 TEST_F(OverviewHeader, CustomizingShowsThePlusAndTheBadgesWhichHide) {
