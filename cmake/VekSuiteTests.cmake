@@ -1,8 +1,11 @@
 # Run by ctest before the tests (see vek_gtest_suites in vek.cmake): lists the cases of one
-# GoogleTest executable and writes a ctest file with one test per suite.
+# GoogleTest executable and writes a ctest file with its suites as ctest tests.
 #
-# Starting a sanitizer build of a test executable costs about as much as a typical case, so a
-# process per suite, not per case, is what keeps a two-core test run short.
+# Starting a sanitizer build of a test executable costs about as much as a typical case, and
+# most suites take less than their start: short suites share one process, in alphabetical runs
+# of at most GROUP_CASES cases, and a ctest test named by its suites joined with "+" (so
+# `ctest -R <suite>` still finds it, and gtest's output names a failing suite and case). Suites
+# matching ALONE, each a start-up of the application or as long, keep a process of their own.
 
 # A bracket argument that survives any text inside it.
 function(vek_suite_quote value out)
@@ -45,9 +48,20 @@ function(vek_suite_add_test name filter cases disabled)
   set(script "${script}" PARENT_SCOPE)
 endfunction()
 
+# One ctest test for the suites that follow `cases` (how many cases they run together).
+function(vek_suite_add_group cases)
+  if(ARGN)
+    list(JOIN ARGN "+" name)
+    list(TRANSFORM ARGN APPEND ".*" OUTPUT_VARIABLE filters)
+    list(JOIN filters ":" filter)
+    vek_suite_add_test("${name}" "${filter}" ${cases} OFF)
+    set(script "${script}" PARENT_SCOPE)
+  endif()
+endfunction()
+
 function(vek_write_suite_tests)
-  cmake_parse_arguments("" "" "EXECUTABLE;WORKING_DIR;CTEST_FILE;DISCOVERY_TIMEOUT;COST" "ENVIRONMENT"
-                        ${ARGN})
+  cmake_parse_arguments("" "" "EXECUTABLE;WORKING_DIR;CTEST_FILE;DISCOVERY_TIMEOUT;COST;ALONE;GROUP_CASES"
+                        "ENVIRONMENT" ${ARGN})
   execute_process(
     COMMAND "${_EXECUTABLE}" --gtest_list_tests
     WORKING_DIRECTORY "${_WORKING_DIR}"
@@ -80,6 +94,11 @@ function(vek_write_suite_tests)
   endif()
 
   set(script "")
+  set(group "")
+  set(group_cases 0)
+  # Alphabetical, so a reordered unity batch leaves the groups (and their recorded costs) as
+  # they were.
+  list(SORT suites)
   foreach(suite IN LISTS suites)
     # gtest leaves DISABLED_ cases out of a wildcard filter.
     set(enabled ${cases_${suite}})
@@ -87,9 +106,19 @@ function(vek_write_suite_tests)
     list(LENGTH enabled count)
     if(count EQUAL 0 OR suite MATCHES "^([A-Za-z0-9_]+/)?DISABLED_")
       vek_suite_add_test("${suite}" "${suite}.*" 1 ON)
-    else()
+    elseif((NOT _ALONE STREQUAL "" AND suite MATCHES "${_ALONE}") OR count GREATER_EQUAL _GROUP_CASES)
       vek_suite_add_test("${suite}" "${suite}.*" ${count} OFF)
+    else()
+      math(EXPR after "${group_cases} + ${count}")
+      if(after GREATER _GROUP_CASES)
+        vek_suite_add_group(${group_cases} ${group})
+        set(group "")
+        set(after ${count})
+      endif()
+      list(APPEND group "${suite}")
+      set(group_cases ${after})
     endif()
   endforeach()
+  vek_suite_add_group(${group_cases} ${group})
   file(WRITE "${_CTEST_FILE}" "${script}")
 endfunction()
