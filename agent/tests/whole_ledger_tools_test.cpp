@@ -136,21 +136,21 @@ TEST_F(WholeLedgerTools, AfterTheWarmUpTheCallsReadNothingAgainAndAQuoteKeepsThe
 
   const auto history = tools::kept_performance(db.pool(), {}, vek::core::Currency::USD);
   ASSERT_TRUE(history.ok());
-  // A commit of a quote alone: the ledger is read again and found the same, so the history
-  // is the one kept.
+  // A commit of a quote alone: the ledger's change count stays, so no ledger row is read
+  // again and the history is the one kept.
   db.exec(
       "INSERT INTO quotes_live (security_id, ts, last, day_change, source) "
       "VALUES ('NOPE', '2026-01-05T12:00:00Z', '1', '0', 'test')");
   const auto after_quote = tools::kept_performance(db.pool(), {}, vek::core::Currency::USD);
   ASSERT_TRUE(after_quote.ok());
-  EXPECT_EQ(cache.reads().ledger, warmed.ledger + 1);
+  EXPECT_EQ(cache.reads().ledger, warmed.ledger);
   EXPECT_EQ(after_quote->get(), history->get());
 
   // A transaction gone: what the calls give is a fresh computation's.
   db.exec("DELETE FROM transactions WHERE id = (SELECT id FROM transactions ORDER BY trade_date LIMIT 1)");
   const auto after = tools::list_holdings_body(source(), lots);
   ASSERT_TRUE(after.ok());
-  EXPECT_EQ(cache.reads().ledger, warmed.ledger + 2);
+  EXPECT_EQ(cache.reads().ledger, warmed.ledger + 1);
   EXPECT_NE(text_of(*after), text_of(*holdings));
   const auto rebuilt = tools::kept_performance(db.pool(), {}, vek::core::Currency::USD);
   ASSERT_TRUE(rebuilt.ok());

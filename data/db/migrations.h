@@ -1,7 +1,7 @@
 #pragma once
 // The built-in schema migrations and the runner that applies them.
 //
-// Each version 1..53 is a pair of scripts in data/db/migrations, named like
+// Each version 1..58 is a pair of scripts in data/db/migrations, named like
 // "0021_securities_is_pinned.up.sql" and ".down.sql", compiled in byte for byte. The
 // runner records every applied version in the history table with the SHA-384 of its up
 // script and refuses to go on when a recorded script changed, a recorded version is
@@ -40,7 +40,7 @@ struct Migration {
 };
 
 // The version this build writes.
-inline constexpr int64_t kSchemaVersion = 57;
+inline constexpr int64_t kSchemaVersion = 58;
 // The table the runner keeps its history in.
 inline constexpr std::string_view kHistoryTable = "schema_migrations";
 

@@ -25,6 +25,8 @@ constexpr size_t kPriceLog = 64;
 // The claims of the ledger and the bars, beside the keys of `get` (which never start so).
 constexpr std::string_view kLedgerKey = "\x01ledger";
 constexpr std::string_view kSeriesKey = "\x01series";
+// Lists of bars kept at once: the window's and the agent's.
+constexpr size_t kSeriesSlots = 2;
 
 struct Registry {
   std::mutex mu;
@@ -116,7 +118,8 @@ std::optional<ReadCache::Version> ReadCache::version() {
     remembered_.clear();
     ledger_.reset();
     ledger_at_.reset();
-    series_.reset();
+    ledger_changes_at_.reset();
+    series_.clear();
     ++epoch_;
   }
   if (!exists) return std::nullopt;
@@ -130,6 +133,16 @@ std::optional<ReadCache::Version> ReadCache::version() {
   auto row = (*st_version)->query_row();
   if (!row || !*row || !(*row)->at(0).integer()) return std::nullopt;
   return Version{epoch_, *(*row)->at(0).integer()};
+}
+
+std::optional<int64_t> ReadCache::ledger_changes() {
+  std::lock_guard lock(mu_);
+  if (!watch_) return std::nullopt;
+  auto st = watch_->conn.cached("SELECT count FROM ledger_changes WHERE id = 1");
+  if (!st) return std::nullopt;
+  auto row = (*st)->query_row();
+  if (!row || !*row || !(*row)->at(0).integer()) return std::nullopt;
+  return *(*row)->at(0).integer();
 }
 
 ReadCache::Claim& ReadCache::Claim::operator=(Claim&& other) noexcept {
@@ -203,20 +216,28 @@ void ReadCache::clear() {
   remembered_.clear();
   ledger_.reset();
   ledger_at_.reset();
-  series_.reset();
+  ledger_changes_at_.reset();
+  series_.clear();
 }
 
 RepoResult<std::shared_ptr<const Ledger>> ReadCache::ledger(const SqliteRepository& repo) {
   using namespace read_cache_detail;
   const auto at = version();
+  // Read before the rows: a change committed meanwhile leaves what is read here behind the
+  // count, so the next call reads again.
+  const auto changes = at ? ledger_changes() : std::nullopt;
+  auto current = [&] {
+    return at && ledger_ && ledger_at_ && ledger_at_->epoch == at->epoch &&
+           (ledger_at_ == at || (changes && ledger_changes_at_ == changes));
+  };
   std::shared_ptr<const LedgerRows> before;
   Claim claim;
   {
     std::unique_lock lock(mu_);
-    if (at && ledger_ && ledger_at_ == at) return ledger_->ledger;
+    if (current()) return ledger_->ledger;
     // A read under way may end at this version; after it, what it kept is the start.
     claim = claim_locked(lock, kLedgerKey);
-    if (at && ledger_ && ledger_at_ == at) return ledger_->ledger;
+    if (current()) return ledger_->ledger;
     before = ledger_;
   }
   // Every row as stored, the rowid last so that the columns keep the decoder's order.
@@ -278,6 +299,7 @@ RepoResult<std::shared_ptr<const Ledger>> ReadCache::ledger(const SqliteReposito
   if (at && at->epoch == epoch_) {
     ledger_ = rows;
     ledger_at_ = at;
+    ledger_changes_at_ = changes;
   }
   return rows->ledger;
 }
@@ -292,24 +314,34 @@ RepoResult<std::shared_ptr<const core::valuation::SeriesMap>> ReadCache::price_s
   wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
   // Read before the bars: a store that commits meanwhile makes the next call read again.
   const uint64_t generation = price_generation();
-  auto fits = [&](const std::shared_ptr<const Series>& s) {
-    return s && s->generation == generation && s->limit == limit && s->ids == wanted;
+  auto same_list = [&](const std::shared_ptr<const Series>& s) {
+    return s->limit == limit && s->ids == wanted;
   };
+  // The slot of this list, moved to the front; null when none is kept.
+  auto find = [&]() -> std::shared_ptr<const Series> {
+    auto it = std::find_if(series_.begin(), series_.end(), same_list);
+    if (it == series_.end()) return nullptr;
+    std::rotate(series_.begin(), it, it + 1);
+    return series_.front();
+  };
+  // One read under way per list: another list's read goes on beside it.
+  std::string key(kSeriesKey);
+  key += std::to_string(limit);
+  for (const auto& id : wanted) (key += '\x02') += id;
   std::shared_ptr<const Series> before;
   Claim claim;
   {
     std::unique_lock lock(mu_);
-    if (fits(series_)) return series_->map;
-    claim = claim_locked(lock, kSeriesKey);
-    before = series_;
+    if (auto kept = find(); kept && kept->generation == generation) return kept->map;
+    claim = claim_locked(lock, key);
+    before = find();
   }
-  if (fits(before)) return before->map;
+  if (before && before->generation == generation) return before->map;
 
   // Only the same securities as before are read in part, as the stores named them; a
   // new list is read whole.
   std::optional<std::map<std::string, core::Instant>> changed;
-  if (before && before->limit == limit && before->ids == wanted)
-    changed = prices_changed_since(before->generation);
+  if (before) changed = prices_changed_since(before->generation);
   auto map = std::make_shared<core::valuation::SeriesMap>();
   if (!changed) {
     std::vector<core::SecurityId> all(wanted.begin(), wanted.end());
@@ -353,7 +385,9 @@ RepoResult<std::shared_ptr<const core::valuation::SeriesMap>> ReadCache::price_s
   auto next = std::make_shared<Series>(Series{generation, limit, std::move(wanted), std::move(map)});
   std::lock_guard lock(mu_);
   ++reads_.series;
-  series_ = next;
+  std::erase_if(series_, [&](const auto& s) { return s->limit == next->limit && s->ids == next->ids; });
+  series_.insert(series_.begin(), next);
+  if (series_.size() > kSeriesSlots) series_.resize(kSeriesSlots);
   return next->map;
 }
 

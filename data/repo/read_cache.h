@@ -8,10 +8,14 @@
 // process commits to the file (and the cache starts over when the file itself is
 // replaced). A value read while the version changed is handed out but not kept.
 //
-// The ledger is kept row by row: after a commit its rows are read again as stored text,
-// and only the rows whose text changed are decoded again. Bars follow the price
-// generation their writers count (below) instead of the data version, which every quote
-// or ledger write changes: after a bar store only the securities it wrote are read again.
+// The ledger follows the file's own count of transaction changes (moved by triggers on
+// every insert, update and delete, whoever writes), so a commit that leaves the
+// transactions alone reads none of them again. After one that changed them, its rows are
+// read again as stored text, and only the rows whose text changed are decoded again. Bars
+// follow the price generation their writers count (below) instead of the data version,
+// which every quote or ledger write changes: after a bar store only the securities it
+// wrote are read again. The bars of the last two lists asked for are kept, so the window
+// and the agent, each asking for its own, do not read every bar again after the other.
 //
 // A read is shared: a caller that finds the same read already under way waits for it
 // and takes what it kept, so a start that fills the cache and the first call arriving
@@ -87,13 +91,14 @@ class ReadCache {
   };
   Reads reads() const;
 
-  // Every transaction, newest first (trade date, then id, both descending), the rows whose
-  // stored text is unchanged taken over from the last read.
+  // Every transaction, newest first (trade date, then id, both descending): the one handed
+  // out last while the ledger's change count stays, else read with the rows whose stored
+  // text is unchanged taken over from the last read.
   RepoResult<std::shared_ptr<const Ledger>> ledger(const SqliteRepository& repo);
 
   // The newest `limit` bars of each listed security as series (load_price_series), kept
-  // for the price generation they were read at; after later stores, for the same list,
-  // only the securities they named are read again.
+  // for the price generation they were read at, beside the other list asked for last;
+  // after later stores, for the same list, only the securities they named are read again.
   RepoResult<std::shared_ptr<const core::valuation::SeriesMap>> price_series(
       const SqliteRepository& repo, std::span<const core::SecurityId> ids, uint32_t limit);
 
@@ -149,6 +154,9 @@ class ReadCache {
   explicit ReadCache(std::string path);
   // None when the file cannot be watched: then nothing is kept.
   std::optional<Version> version();
+  // The file's count of transaction changes now; none when it cannot be read (then the
+  // rows tell what changed).
+  std::optional<int64_t> ledger_changes();
   // The value kept under `key` at `at`; else, once no other read of the key is under
   // way, null with `claim` holding this caller's read.
   std::shared_ptr<const void> find_or_claim(std::string_view key, const Version& at, Claim& claim);
@@ -165,7 +173,8 @@ class ReadCache {
   std::map<std::string, Entry, std::less<>> entries_;
   std::shared_ptr<const LedgerRows> ledger_;
   std::optional<Version> ledger_at_;
-  std::shared_ptr<const Series> series_;
+  std::optional<int64_t> ledger_changes_at_;           // the count `ledger_` was read at
+  std::vector<std::shared_ptr<const Series>> series_;  // the latest asked for first
   std::map<std::string, std::shared_ptr<const void>, std::less<>> remembered_;
   std::set<std::string, std::less<>> reading_;  // keys whose read is under way
   std::condition_variable read_done_;

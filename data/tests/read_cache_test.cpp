@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <limits>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "data/repo/accounts.h"
 #include "data/repo/holdings.h"
 #include "data/repo/prices.h"
+#include "data/repo/quotes.h"
 #include "data/repo/read_cache.h"
 #include "data/repo/transactions.h"
 #include "import_commit_fixture.h"
@@ -40,6 +42,17 @@ core::Transaction cache_trade(const char* id, core::Date date, const char* amoun
   return t;
 }
 
+core::PriceBar cache_bar(const char* security, int day_of_month, const char* close) {
+  core::PriceBar b;
+  b.security_id = core::SecurityId(security);
+  b.ts = core::Instant(std::chrono::sys_days(day(2024, 4, static_cast<unsigned>(day_of_month)))) +
+         std::chrono::hours(21);
+  b.open = b.high = b.low = dec("1");
+  b.close = dec(close);
+  b.source = "yahoo";
+  return b;
+}
+
 struct ReadCacheTest : import_testing::ImportFixture {
   void SetUp() override {
     ImportFixture::SetUp();
@@ -48,7 +61,8 @@ struct ReadCacheTest : import_testing::ImportFixture {
     seed_security("MSFT");
     for (int i = 1; i <= 40; ++i) {
       const std::string id = "t" + std::to_string(100 + i);
-      ASSERT_TRUE(upsert_transaction(*repo, cache_trade(id.c_str(), day(2024, 1, 1 + i % 28), "10")).ok());
+      auto stored = upsert_transaction(*repo, cache_trade(id.c_str(), day(2024, 1, 1 + i % 28), "10"));
+      ASSERT_TRUE(stored.ok()) << stored.error().fmt();
     }
     seed_holding("A", "AAPL", "manual");
   }
@@ -113,6 +127,84 @@ TEST_F(ReadCacheTest, WhatIsKeptIsWhatTheDatabaseHoldsAfterEveryKindOfChange) {
   expect_fresh(*repo);
 }
 
+// The agent's read (a read-only repository over the file) after each kind of write to the
+// transactions, from the window's repository or by plain SQL as another process would
+// write: never the list kept before it. A commit that writes no transaction reads no row.
+TEST_F(ReadCacheTest, EveryWriteOfATransactionIsSeenAndOtherCommitsReadNoRow) {
+  seed_account("B");
+  auto pool = db::open(dir.file("vek.db"), sql::OpenMode::ReadOnly);
+  ASSERT_TRUE(pool.ok()) << pool.error().fmt();
+  SqliteRepository agent(std::move(*pool));
+  const ReadCache& cache = agent.read_cache();
+  auto ledger = [&]() -> std::shared_ptr<const Ledger> {
+    auto l = whole_ledger(agent);
+    EXPECT_TRUE(l.ok()) << l.error().fmt();
+    return l.ok() ? *l : std::make_shared<const Ledger>();
+  };
+  ASSERT_FALSE(ledger()->empty());
+
+  struct Write {
+    const char* what;
+    std::function<void()> write;
+  };
+  const Write elsewhere[] = {
+      {"a holding", [&] { seed_holding("A", "MSFT", "manual"); }},
+      {"a bar", [&] { ASSERT_TRUE(store_bars(*repo, std::vector{cache_bar("AAPL", 3, "12")}).ok()); }},
+      {"a quote",
+       [&] {
+         core::Quote q;
+         q.security_id = core::SecurityId("AAPL");
+         q.ts = core::now_utc();
+         q.last = dec("12.5");
+         q.source = "yahoo";
+         ASSERT_TRUE(upsert_quote(*repo, q).ok());
+       }},
+      {"an account renamed by hand", [&] { exec("UPDATE accounts SET nickname = 'Kept' WHERE id = 'A'"); }},
+  };
+  for (const auto& w : elsewhere) {
+    const auto before = ledger();
+    const uint64_t reads = cache.reads().ledger;
+    w.write();
+    EXPECT_EQ(ledger().get(), before.get()) << w.what;
+    EXPECT_EQ(cache.reads().ledger, reads) << w.what;
+  }
+
+  const Write writers[] = {
+      {"a new row",
+       [&] { ASSERT_TRUE(upsert_transaction(*repo, cache_trade("t300", day(2024, 3, 1), "4")).ok()); }},
+      {"a new version of a row",
+       [&] { ASSERT_TRUE(upsert_transaction(*repo, cache_trade("t105", day(2024, 1, 6), "99")).ok()); }},
+      {"a batch, as the split check and a sync store rows",
+       [&] {
+         const std::vector batch{cache_trade("t301", day(2022, 2, 1), "1"),
+                                 cache_trade("t302", day(2025, 2, 1), "2")};
+         ASSERT_TRUE(upsert_transactions(*repo, batch).ok());
+       }},
+      {"a statement import",
+       [&] {
+         auto plan = import_commit::prepare_plan(
+             import_testing::statement({import_testing::row("A", "AAPL", "5", "50", day(2024, 2, 19))},
+                                       {import_testing::holding("A", "AAPL", "5")}),
+             *repo, nullptr, false);
+         ASSERT_TRUE(plan.ok()) << plan.error().fmt();
+         ASSERT_TRUE(import_commit::commit_import(*repo, *plan, {}, [](const auto&) {}).ok());
+       }},
+      {"a memo written in place",
+       [&] { exec("UPDATE transactions SET memo = 'rebalance' WHERE id = 't110'"); }},
+      {"an account's rows moved, as an adoption moves them",
+       [&] { exec("UPDATE transactions SET account_id = 'B' WHERE id IN ('t111', 't112')"); }},
+      {"a delete, as a sync makes it", [&] { exec("DELETE FROM transactions WHERE id = 't120'"); }},
+      {"every row deleted", [&] { exec("DELETE FROM transactions"); }},
+  };
+  for (const auto& w : writers) {
+    const uint64_t reads = cache.reads().ledger;
+    w.write();
+    EXPECT_EQ(*ledger(), fresh_ledger()) << w.what;
+    EXPECT_EQ(cache.reads().ledger, reads + 1) << w.what;
+  }
+  EXPECT_TRUE(ledger()->empty());
+}
+
 TEST_F(ReadCacheTest, ARowThatNoLongerDecodesFailsTheLedgerAndIsNotKept) {
   ASSERT_TRUE(whole_ledger(*repo).ok());
   exec("UPDATE transactions SET trade_date = 'soon' WHERE id = 't110'");
@@ -159,17 +251,6 @@ TEST_F(ReadCacheTest, CallersOfAKeyWhoseReadIsUnderWayShareThatOneRead) {
   EXPECT_EQ(loads, 2);
 }
 
-core::PriceBar cache_bar(const char* security, int day_of_month, const char* close) {
-  core::PriceBar b;
-  b.security_id = core::SecurityId(security);
-  b.ts = core::Instant(std::chrono::sys_days(day(2024, 4, static_cast<unsigned>(day_of_month)))) +
-         std::chrono::hours(21);
-  b.open = b.high = b.low = dec("1");
-  b.close = dec(close);
-  b.source = "yahoo";
-  return b;
-}
-
 TEST_F(ReadCacheTest, BarsAfterAStoreAreWhatAFreshReadGives) {
   ASSERT_TRUE(store_bars(*repo, std::vector{cache_bar("AAPL", 1, "10"), cache_bar("AAPL", 2, "11"),
                                             cache_bar("MSFT", 1, "20"), cache_bar("MSFT", 2, "21")})
@@ -187,6 +268,51 @@ TEST_F(ReadCacheTest, BarsAfterAStoreAreWhatAFreshReadGives) {
   EXPECT_EQ(**after, fresh());
   EXPECT_EQ((*after)->at(core::SecurityId("MSFT")).price.back(), dec("23"));
   EXPECT_EQ((*after)->at(core::SecurityId("AAPL")).size(), 2u);
+}
+
+// The window's and the agent's lists of bars, asked for in turn, are both kept: neither
+// reads every bar again after the other's read. A third list drops the one asked for
+// least recently.
+TEST_F(ReadCacheTest, TwoListsOfBarsAreKeptSideBySide) {
+  std::vector<core::PriceBar> bars;
+  for (int d = 1; d <= 8; ++d) {
+    bars.push_back(cache_bar("AAPL", d, std::to_string(100 + d).c_str()));
+    bars.push_back(cache_bar("MSFT", d, std::to_string(200 + d).c_str()));
+  }
+  ASSERT_TRUE(store_bars(*repo, bars).ok());
+  ReadCache& cache = repo->read_cache();
+  const std::vector<core::SecurityId> both = {core::SecurityId("AAPL"), core::SecurityId("MSFT")};
+  const std::vector<core::SecurityId> one = {core::SecurityId("AAPL")};
+  auto series = [&](const std::vector<core::SecurityId>& ids, uint32_t limit) {
+    auto got = cache.price_series(*repo, ids, limit);
+    EXPECT_TRUE(got.ok());
+    return got.ok() ? *got : nullptr;
+  };
+  auto fresh = [&](const std::vector<core::SecurityId>& ids, uint32_t limit) {
+    return *load_price_series(*repo, ids, limit);
+  };
+  const auto window = series(both, 6);
+  const auto agent = series(both, 3);
+  const uint64_t reads = cache.reads().series;
+  for (int turn = 0; turn < 3; ++turn) {
+    EXPECT_EQ(series(both, 6).get(), window.get());
+    EXPECT_EQ(series(both, 3).get(), agent.get());
+  }
+  EXPECT_EQ(cache.reads().series, reads);
+
+  // A store: each list is read again once, and is what a fresh read gives.
+  ASSERT_TRUE(store_bars(*repo, std::vector{cache_bar("MSFT", 9, "300")}).ok());
+  EXPECT_EQ(*series(both, 6), fresh(both, 6));
+  EXPECT_EQ(*series(both, 3), fresh(both, 3));
+  EXPECT_EQ(*series(both, 6), fresh(both, 6));
+  EXPECT_EQ(cache.reads().series, reads + 2);
+
+  // Another list: the one asked for least recently (the agent's) goes, the window's stays.
+  const auto kept = series(both, 6);
+  EXPECT_EQ(*series(one, 6), fresh(one, 6));
+  EXPECT_EQ(series(both, 6).get(), kept.get());
+  EXPECT_EQ(*series(both, 3), fresh(both, 3));
+  EXPECT_EQ(cache.reads().series, reads + 4);
 }
 
 TEST_F(ReadCacheTest, PriceGenerationsTellWhichSecuritiesChangedAndFromWhen) {

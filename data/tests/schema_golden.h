@@ -1,6 +1,7 @@
 #pragma once
 // The schema of a current vek.db, written out from the documented column tables (not
-// from the migration scripts), in the line format of db_testing::table_shape.
+// from the migration scripts), in the line format of db_testing::table_shape; besides
+// them the one-row count of ledger changes that the read cache follows.
 
 #include <sstream>
 #include <string>
@@ -112,6 +113,10 @@ table lot_disposals
   fk sell_txn_id -> transactions(id) CASCADE
   fk lot_txn_id -> transactions(id) CASCADE
   without rowid
+
+table ledger_changes
+  id INTEGER pk1
+  count INTEGER NN
 
 table prices
   security_id TEXT NN pk1
