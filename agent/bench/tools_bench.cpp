@@ -42,6 +42,7 @@
 #include "agent/tests/seed/company_facts.h"
 #include "agent/tests/server_bed.h"
 #include "agent/tools/catalogue.h"
+#include "agent/tools/reconstruction.h"
 #include "agent/tools/warm_up.h"
 #include "bench/portfolio.h"
 #include "bench/store.h"
@@ -51,6 +52,7 @@
 #include "data/repo/overviews.h"
 #include "data/repo/prices.h"
 #include "data/repo/quotes.h"
+#include "data/repo/read_cache.h"
 #include "data/repo/securities.h"
 #include "data/search/index.h"
 #include "data/stored/error.h"
@@ -151,6 +153,8 @@ struct Server {
   int next_id = 10;
   // The server's warm-up, from its start to its end, in ms.
   std::shared_future<double> warmed;
+  // What the warm-up was given, set before `warmed` is: a bench warms again with it.
+  const vek::agent::AgentContext* context = nullptr;
 };
 
 using Extras = std::function<vek::Result<vek::Unit, std::string>(vek::data::SqliteRepository&,
@@ -200,7 +204,9 @@ Server* start_server(const vek::bench::Portfolio& p, const Extras& extras,
   };
   auto warm_done = std::make_shared<std::promise<double>>();
   out->warmed = warm_done->get_future().share();
-  in.warm_up = [warm_done](const vek::agent::AgentContext& context, const vek::agent::CancelToken& cancel) {
+  in.warm_up = [warm_done, out](const vek::agent::AgentContext& context,
+                                const vek::agent::CancelToken& cancel) {
+    out->context = &context;
     const auto t0 = Clock::now();
     vek::agent::tools::warm_read_cache(context, cancel);
     warm_done->set_value(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
@@ -801,6 +807,87 @@ BENCHMARK(BM_SizedGetPerformanceAfterAQuote)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(10);
+
+// Each kind of call sent 20 ms into a warm-up of an emptied read cache, as an agent meets
+// the server that connects right after the window has opened: the calls that need no bars
+// should not wait for them. Each iteration empties the cache and warms it again.
+struct DuringWarmUp {
+  const char* name;
+  std::string (*arguments)(vek::bench::Size);
+  const char* tool;
+};
+const DuringWarmUp kDuringWarmUp[] = {
+    {"list_transactions", [](vek::bench::Size) { return std::string("{}"); }, "list_transactions"},
+    {"list_holdings", [](vek::bench::Size) { return std::string("{}"); }, "list_holdings"},
+    {"list_holdings_lots",
+     [](vek::bench::Size size) {
+       return R"({"include_lots":true,"account_id":")" + sized_server(size).account_aliases.front() + "\"}";
+     },
+     "list_holdings"},
+    {"list_notes", [](vek::bench::Size) { return std::string("{}"); }, "list_notes"},
+    {"get_audit_log", [](vek::bench::Size) { return std::string(R"({"limit":200})"); }, "get_audit_log"},
+    {"get_portfolio", [](vek::bench::Size) { return std::string(kEveryPart); }, "get_portfolio"},
+    {"get_performance", [](vek::bench::Size) { return std::string(kEveryViewOfAYear); }, "get_performance"},
+};
+
+void BM_SizedCallDuringWarmUp(benchmark::State& state) {
+  Server& s = *sized_server(size_of(state)).server;
+  s.warmed.get();
+  const DuringWarmUp& call = kDuringWarmUp[static_cast<size_t>(state.range(1))];
+  const std::string arguments = call.arguments(size_of(state));
+  std::vector<double> warm_ms;
+  std::thread warming;
+  timed_call(state, call.tool, arguments, s, {}, [&] {
+    if (warming.joinable()) warming.join();
+    s.db->repo().read_cache().clear();
+    warming = std::thread([&] {
+      const auto t0 = Clock::now();
+      vek::agent::tools::warm_read_cache(*s.context, vek::agent::CancelToken{});
+      warm_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  });
+  if (warming.joinable()) warming.join();
+  state.counters["warm_up_ms"] = percentile(warm_ms, 0.5);
+  state.SetLabel(std::string(vek::bench::size_name(size_of(state))) + " " + call.name);
+}
+BENCHMARK(BM_SizedCallDuringWarmUp)
+    ->ArgsProduct({{1, 2}, benchmark::CreateDenseRange(0, std::size(kDuringWarmUp) - 1, 1)})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
+
+// As the daily refresh leaves it: a new bar of one held security stored, then the window's
+// own read of every bar (a longer history than the agent's), before each call. Each of
+// the two lists is read again in part, only the stored security's bars, not whole after
+// the other's read.
+void BM_SizedGetPerformanceAfterTheWindowsBars(benchmark::State& state) {
+  Server& s = *sized_server(size_of(state)).server;
+  s.warmed.get();
+  auto& repo = s.db->repo();
+  auto securities = vek::data::repo::list_securities(repo);
+  auto held = vek::data::repo::list_holdings(repo);
+  if (!securities || !held || held->empty()) std::abort();
+  std::vector<vek::core::SecurityId> ids;
+  for (const auto& security : *securities) ids.push_back(security.id);
+  auto newest = vek::data::repo::load_recent_prices(repo, held->front().security_id, 1);
+  if (!newest || newest->empty()) std::abort();
+  vek::core::PriceBar bar = newest->front();
+  const auto series_reads = repo.read_cache().reads().series;
+  timed_call(state, "get_performance", kEveryViewOfAYear, s, {}, [&] {
+    bar.ts += std::chrono::hours(24);
+    bar.close += vek::core::Decimal(1);
+    if (!vek::data::repo::store_bars(repo, std::vector{bar})) std::abort();
+    if (!repo.read_cache().price_series(repo, ids, 3 * vek::agent::tools::kBarsPerSecurity)) std::abort();
+  });
+  state.counters["series_reads"] = static_cast<double>(repo.read_cache().reads().series - series_reads);
+  state.SetLabel(vek::bench::size_name(size_of(state)));
+}
+BENCHMARK(BM_SizedGetPerformanceAfterTheWindowsBars)
+    ->DenseRange(1, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 
 // The resident size of the process now, in MiB.
 double rss_mib() {
