@@ -227,6 +227,29 @@ TEST(ListTransactions, TheCursorOfThePageEndContinuesAfterItAndNothingElse) {
   EXPECT_EQ(garbage.error().message, "invalid cursor encoding");
 }
 
+// The newest page without filters is read on its own, not from the whole ledger: it is
+// the page a filter that keeps every row gives, at page sizes below, at and past the
+// ledger's six rows.
+TEST(ListTransactions, TheNewestPageReadAloneIsThePageTheWholeLedgerGives) {
+  ReadOnlyDb db;
+  db.exec_all(small_ledger());
+  for (uint32_t limit : {5u, 6u, 7u}) {
+    SCOPED_TRACE("limit " + std::to_string(limit));
+    auto alone = tools::list_transactions_body(
+        db.pool(), transactions_params([&](ListTransactionsParams& p) { p.limit = limit; }));
+    auto whole = tools::list_transactions_body(db.pool(), transactions_params([&](ListTransactionsParams& p) {
+                                                 p.limit = limit;
+                                                 p.kinds = std::vector<std::string>{
+                                                     "buy",      "sell", "dividend", "split",
+                                                     "interest", "fee",  "transfer", "other"};
+                                               }));
+    ASSERT_TRUE(alone.ok()) << alone.error().message;
+    ASSERT_TRUE(whole.ok()) << whole.error().message;
+    EXPECT_EQ(transaction_ids(*alone), transaction_ids(*whole));
+    EXPECT_EQ(alone->page, whole->page);
+  }
+}
+
 TEST(ListTransactions, ARecordKeepsStoredScalesAndWritesEmptyValuesAsNull) {
   ReadOnlyDb db;
   db.exec_all({account_row("a1"), security_row("S-AAPL", "AAPL"),

@@ -75,6 +75,16 @@ dto::TransactionDto to_dto(const vek::core::Transaction& t,
   return d;
 }
 
+dto::TransactionsPageDto page_dto(const cursor::Page<const vek::core::Transaction*>& page,
+                                  const std::unordered_map<std::string, std::string>& tickers) {
+  dto::TransactionsPageDto out;
+  out.transactions.reserve(page.items.size());
+  std::unordered_map<std::string, std::string> aliases;
+  for (const vek::core::Transaction* t : page.items) out.transactions.push_back(to_dto(*t, tickers, aliases));
+  out.page = page.meta;
+  return out;
+}
+
 }  // namespace transactions_detail
 }  // namespace
 
@@ -103,6 +113,23 @@ AgentResult<dto::TransactionsPageDto> list_transactions_body(const readonly::Rea
     security = found->id.str();
   }
 
+  std::vector<const vek::core::Transaction*> kept;
+  std::optional<cursor::Pair> after;
+  if (params.cursor) {
+    VEK_TRY(after, cursor::decode_pair(*params.cursor));
+  }
+  // The newest page without filters is read alone, one row past it telling whether more
+  // follow: it need not wait for the whole ledger, whose first read at a large portfolio
+  // (a start's warm-up) takes a while.
+  if (!after && !account && !security && !kinds && !start && !end) {
+    VEK_TRY(const auto newest,
+            readonly::list_transactions(pool, cursor::page_size(params.limit, kPageSizes) + 1));
+    for (const auto& t : newest) kept.push_back(&t);
+    VEK_TRY(const auto page, cursor::paginate(std::span<const vek::core::Transaction* const>(kept), &key_of,
+                                              after, params.limit, kPageSizes));
+    return page_dto(page, tickers);
+  }
+
   VEK_TRY(const auto ledger, readonly::whole_ledger(pool));
   auto keeps = [&](const vek::core::Transaction& t) {
     return (!account || t.account_id == *account) && (!security || t.security_id.str() == *security) &&
@@ -110,27 +137,16 @@ AgentResult<dto::TransactionsPageDto> list_transactions_body(const readonly::Rea
            (!end || t.trade_date <= *end);
   };
   const size_t window = static_cast<size_t>(std::min<uint64_t>(ledger->size(), kLedgerWindow));
-  std::vector<const vek::core::Transaction*> kept;
   for (size_t i = 0; i < window; ++i)
     if (keeps((*ledger)[i])) kept.push_back(&(*ledger)[i]);
 
-  std::optional<cursor::Pair> after;
-  if (params.cursor) {
-    VEK_TRY(after, cursor::decode_pair(*params.cursor));
-  }
   VEK_TRY(auto page, cursor::paginate(std::span<const vek::core::Transaction* const>(kept), &key_of, after,
                                       params.limit, kPageSizes));
   // The last page of the window: older transactions the filters keep were cut.
   if (!page.meta.next_cursor)
     page.meta.truncated =
         std::any_of(ledger->begin() + static_cast<std::ptrdiff_t>(window), ledger->end(), keeps);
-
-  dto::TransactionsPageDto out;
-  out.transactions.reserve(page.items.size());
-  std::unordered_map<std::string, std::string> aliases;
-  for (const vek::core::Transaction* t : page.items) out.transactions.push_back(to_dto(*t, tickers, aliases));
-  out.page = std::move(page.meta);
-  return out;
+  return page_dto(page, tickers);
 }
 
 }  // namespace vek::agent::tools
