@@ -196,6 +196,38 @@ std::string format_rfc3339_offset(Instant t) {
   return dt_date_time_text(day, tod) + "+00:00";
 }
 
+std::optional<Instant> parse_stored_timestamp(std::string_view text) {
+  // "YYYY-MM-DDTHH:MM:SS" [".f" up to 9 digits] "+00:00".
+  const size_t n = text.size();
+  if (n < 25 || n > 35 || n == 26) return std::nullopt;
+  const char* s = text.data();
+  if (s[4] != '-' || s[7] != '-' || s[10] != 'T' || s[13] != ':' || s[16] != ':') return std::nullopt;
+  if (text.substr(n - 6) != "+00:00") return std::nullopt;
+  const auto digit = [&](size_t i) { return static_cast<unsigned>(s[i]) - '0'; };
+  for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18})
+    if (digit(i) > 9) return std::nullopt;
+  const int y = static_cast<int>(digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3));
+  const unsigned mo = digit(5) * 10 + digit(6), d = digit(8) * 10 + digit(9);
+  const unsigned h = digit(11) * 10 + digit(12), mi = digit(14) * 10 + digit(15),
+                 se = digit(17) * 10 + digit(18);
+  if (h > 23 || mi > 59 || se > 59) return std::nullopt;
+  int64_t frac = 0;
+  if (n > 25) {
+    if (s[19] != '.') return std::nullopt;
+    const size_t end = n - 6;
+    for (size_t i = 20; i < end; ++i) {
+      if (digit(i) > 9) return std::nullopt;
+      frac = frac * 10 + digit(i);
+    }
+    for (size_t k = end - 20; k < 9; ++k) frac *= 10;
+  }
+  const Date date{std::chrono::year{y}, std::chrono::month{mo}, std::chrono::day{d}};
+  if (!in_time_range(date)) return std::nullopt;
+  using namespace std::chrono;
+  return Instant{sys_days{date}.time_since_epoch() + hours{h} + minutes{mi} + seconds{se} +
+                 nanoseconds{frac}};
+}
+
 std::string format_rfc3339_z(Instant t) {
   using namespace std::chrono;
   auto [day, tod] = dt_split(t.time_since_epoch());

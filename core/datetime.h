@@ -56,6 +56,10 @@ Result<Instant, DateTimeParseError> parse_rfc3339(std::string_view text);
 std::string format_rfc3339_offset(Instant t);
 // The same with "Z" in place of "+00:00".
 std::string format_rfc3339_z(Instant t);
+// Reads only that stored form (any fraction of 1 to 9 digits), without the general
+// parser's steps; none for every other text, which parse_rfc3339 then reads as always.
+// Where it gives an instant, parse_rfc3339 gives the same one.
+std::optional<Instant> parse_stored_timestamp(std::string_view text);
 
 // "YYYY-MM-DDTHH:MM:SS" with an optional fraction of 1 to 9 digits.
 Result<LocalDateTime, DateTimeParseError> parse_local_datetime(std::string_view text);

@@ -337,13 +337,13 @@ Decimal Decimal::min_value() { return *from_parts(kDecMax, 0, true); }
 
 Result<Decimal, DecimalParseError> Decimal::parse_plain(std::string_view text) {
   if (text.empty()) return Err(DecimalParseError{"empty text"});
-  // Stored amounts and prices are short: up to 19 digits and 28 places fit a 64-bit
-  // coefficient without any rounding, so they take no detour through a digit string.
-  if (text.size() <= 21) {
+  // A plain text whose digits fit the coefficient exactly, at most 28 places, takes no
+  // detour through a digit string: every stored amount and price, up to the widest.
+  if (text.size() <= 40) {
     size_t i = 0;
     const bool neg = text[0] == '-';
     if (neg || text[0] == '+') ++i;
-    uint64_t v = 0;
+    u128 v = 0;
     int digits = 0, frac = 0;
     bool point = false, plain = true;
     for (; i < text.size(); ++i) {
@@ -359,7 +359,8 @@ Result<Decimal, DecimalParseError> Decimal::parse_plain(std::string_view text) {
         break;
       }
     }
-    if (plain && digits > 0 && digits <= 19 && frac <= static_cast<int>(kMaxScale))
+    // 38 digits cannot overflow 128 bits; a value past the range rounds below.
+    if (plain && digits > 0 && digits <= 38 && v <= kDecMax && frac <= static_cast<int>(kMaxScale))
       return dec_make(DecParts{v, static_cast<uint32_t>(frac)}, neg);
   }
   VEK_TRY(const DecMantissa m, dec_scan_mantissa(text));

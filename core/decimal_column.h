@@ -4,6 +4,7 @@
 // for the valuation, so the column is a quarter of a vector of Decimal. A value whose
 // coefficient does not fit turns the whole column into plain Decimals.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -18,6 +19,11 @@ class DecimalColumn {
   bool empty() const { return size() == 0; }
   size_t capacity() const { return wide_ ? whole_.capacity() : packed_.capacity(); }
   void reserve(size_t n) { wide_ ? whole_.reserve(n) : packed_.reserve(n); }
+  void shrink_to_fit() { wide_ ? whole_.shrink_to_fit() : packed_.shrink_to_fit(); }
+  // The values in the opposite order, for a column read newest first.
+  void reverse() {
+    wide_ ? std::reverse(whole_.begin(), whole_.end()) : std::reverse(packed_.begin(), packed_.end());
+  }
   void clear() {
     packed_.clear();
     whole_.clear();

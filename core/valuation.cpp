@@ -306,6 +306,18 @@ void PriceSeries::push_back(Instant t, const Decimal& bar_price, const Decimal& 
   if (closes_held) close.push_back(bar_close);
 }
 
+void PriceSeries::reverse() {
+  std::reverse(ts.begin(), ts.end());
+  price.reverse();
+  close.reverse();
+}
+
+void PriceSeries::shrink_to_fit() {
+  ts.shrink_to_fit();
+  price.shrink_to_fit();
+  close.shrink_to_fit();
+}
+
 PriceSeries price_series(std::span<const PriceBar> bars) {
   std::vector<const PriceBar*> order;
   order.reserve(bars.size());

@@ -36,9 +36,12 @@ struct PriceSeries {
   bool empty() const { return ts.empty(); }
   Decimal close_at(size_t i) const { return close.empty() ? price[i] : close[i]; }
   void reserve(size_t n);
-  // Appends one bar; the times must not go down.
+  // Appends one bar; the times must not go down (or, until reverse(), not go up).
   void push_back(Instant t, const Decimal& bar_price, const Decimal& bar_close);
   void push_back(const PriceBar& bar) { push_back(bar.ts, bar.price(), bar.close); }
+  // A series filled newest first (each time at or before the last) turned round.
+  void reverse();
+  void shrink_to_fit();
 
   friend bool operator==(const PriceSeries&, const PriceSeries&) = default;
 };

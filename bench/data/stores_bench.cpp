@@ -1,8 +1,9 @@
 // The stores on generated S, M and L portfolios in a temporary database: the ledger
 // writer, the daily bar refresh and full bar history, the transactions page with every
-// filter and sort and its last page, and loading the whole ledger and every bar. Each sits beside a reference
-// in the same run: raw prepared inserts of the same rows, one batch instead of one store per security, the
-// unfiltered page, raw steps over the ledger. "peak_MB" is the heap one call needed beyond what was in use.
+// filter and sort and its last page, and loading the whole ledger and every bar (as bars and as series). Each
+// sits beside a reference in the same run: raw prepared inserts of the same rows, one batch instead of one
+// store per security, the unfiltered page, raw steps over the ledger. "peak_MB" is the heap one call needed
+// beyond what was in use.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -467,6 +468,33 @@ BENCHMARK(BM_LoadSnapshotAllBars)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
+
+// The same bars as the valuation reads them: each bar's time, price and close straight
+// into the flat series.
+void BM_LoadPriceSeriesAllBars(benchmark::State& state) {
+  auto& db = filled(size_arg(state));
+  const auto& p = portfolio(size_arg(state));
+  std::vector<core::SecurityId> ids;
+  for (const auto& s : p.securities) ids.push_back(s.id);
+  size_t peak = 0, rows = 0;
+  for (auto _ : state) {
+    const size_t base = bench::alloc_meter::reset_peak();
+    auto series = data::repo::load_price_series(db.repo(), ids, 1'000'000);
+    must(series.ok(), "load_price_series");
+    peak = std::max(peak, bench::alloc_meter::peak() - base);
+    rows = 0;
+    for (const auto& [id, s] : *series) rows += s.size();
+  }
+  state.counters["rows_per_s"] =
+      benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["peak_MB"] = megabytes(peak);
+  state.SetLabel(bench::size_name(size_arg(state)));
+}
+BENCHMARK(BM_LoadPriceSeriesAllBars)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 }  // namespace
 

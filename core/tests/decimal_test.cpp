@@ -151,6 +151,51 @@ TEST(Decimal, ParseErrorsAreReasonsNotCrashes) {
   EXPECT_EQ(Decimal::parse("1e-99999")->to_string(), "0.0000000000000000000000000000");
 }
 
+// Plain texts take a short way in; each must read with the digits, scale and sign the
+// general path (the same text with a zero exponent) gives, or fail as it fails.
+TEST(Decimal, PlainTextsReadAsTheGeneralPathReadsThem) {
+  const char* const texts[] = {
+      "0", "-0", "+0", "-0.00", "7", "-7", "+7", "12.50", "-12.50", ".5", "-.5", "5.", "0.0000001",
+      "000123.4500", "9999999999999999999", "18446744073709551615", "18446744073709551616",
+      "123456789012345678901234.5678",
+      // The widest coefficient, at every end of the scale.
+      "79228162514264337593543950335", "-79228162514264337593543950335", "7.9228162514264337593543950335",
+      "0.0000000000000000000000000001", "-0.0000000000000000000000000001",
+      // Past the coefficient or the scale: the general path rounds or refuses.
+      "79228162514264337593543950336", "99999999999999999999999999999999999999",
+      "999999999999999999999999999999999999999", "0.12345678901234567890123456789",
+      "1.00000000000000000000000000005", "0.00000000000000000000000000005",
+      "00000000000000000000000000000000000001.5"};
+  for (const char* text : texts) {
+    const auto plain = Decimal::parse_plain(text);
+    const auto general = Decimal::parse_scientific(std::string(text) + "e0");
+    ASSERT_EQ(plain.ok(), general.ok()) << text;
+    if (!plain.ok()) continue;
+    EXPECT_EQ(plain->to_string(), general->to_string()) << text;
+    EXPECT_EQ(plain->is_negative(), general->is_negative()) << text;
+    EXPECT_EQ(Decimal::parse(text)->to_string(), plain->to_string()) << text;
+  }
+  struct Case {
+    const char* text;
+    const char* value;
+  };
+  const Case read[] = {
+      {"-0.00", "0.00"},
+      {"000123.4500", "123.4500"},
+      {"79228162514264337593543950335", "79228162514264337593543950335"},
+      {"0.12345678901234567890123456789", "0.1234567890123456789012345679"},
+      {"0.00000000000000000000000000005", "0.0000000000000000000000000000"},
+      {"1.5e3", "1500"},
+      {"-2E-4", "-0.0002"},
+      {"1.25e+2", "125"},
+      {"7.9228162514264337593543950335E28", "79228162514264337593543950335"},
+  };
+  for (const auto& c : read) EXPECT_EQ(Decimal::parse(c.text)->to_string(), c.value) << c.text;
+  for (const char* bad : {"79228162514264337593543950336", "-79228162514264337593543950336", "1-2", "+", ".",
+                          "--1", "1 ", "1,5", "8e28"})
+    EXPECT_FALSE(Decimal::parse(bad).ok()) << bad;
+}
+
 // Exact arithmetic on unsigned digit strings, for the differential test below.
 std::string strip_zeros(std::string d) {
   const size_t first = d.find_first_not_of('0');

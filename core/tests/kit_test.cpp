@@ -154,6 +154,70 @@ TEST(DateTime, UtcTextFormsUseTheFewestExactFractionDigits) {
   EXPECT_LT(format_rfc3339_offset(base), format_rfc3339_offset(base + std::chrono::milliseconds(1)));
 }
 
+// The store's own form takes a short way in; every text must read as the full parser
+// reads it, and any other form is left to that parser.
+TEST(DateTime, TheStoredFormReadsTheSameByBothParsers) {
+  struct Case {
+    const char* text;
+    bool stored;  // the short way reads it
+  };
+  const Case cases[] = {
+      {"2025-01-31T14:05:09+00:00", true},
+      {"2025-01-31T14:05:09.120+00:00", true},
+      {"2025-01-31T14:05:09.123456+00:00", true},
+      {"2025-01-31T14:05:09.000000001+00:00", true},
+      {"2025-01-31T14:05:09.5+00:00", true},
+      {"2024-02-29T23:59:59+00:00", true},
+      {"1678-01-01T00:00:00+00:00", true},
+      {"2261-12-31T23:59:59.999999999+00:00", true},
+      {"1969-12-31T23:59:59.999+00:00", true},
+      {"2000-02-29T00:00:00+00:00", true},
+      // Other forms the full parser reads.
+      {"2025-01-31T14:05:09Z", false},
+      {"2025-01-31t14:05:09+00:00", false},
+      {"2025-01-31 14:05:09+00:00", false},
+      {"2025-01-31T09:05:09-05:00", false},
+      {"2025-01-31T14:05:09.123456789Z", false},
+      // Texts neither reads.
+      {"2023-02-29T00:00:00+00:00", false},
+      {"1900-02-29T00:00:00+00:00", false},
+      {"2025-04-31T00:00:00+00:00", false},
+      {"2025-13-01T00:00:00+00:00", false},
+      {"2025-00-01T00:00:00+00:00", false},
+      {"2025-01-00T00:00:00+00:00", false},
+      {"2025-01-31T24:00:00+00:00", false},
+      {"2025-01-31T14:60:00+00:00", false},
+      {"2025-01-31T14:05:60+00:00", false},
+      {"2025-01-31T14:05:09.+00:00", false},
+      {"2025-01-31T14:05:09.1234567890+00:00", false},
+      {"2025-01-31T14:05:09.12a+00:00", false},
+      {"2025-01-31T14:05:09+00:0", false},
+      {"2025-01-31T14:05:09+00:00 ", false},
+      {"2025-1-31T14:05:09+00:00", false},
+      {"20x5-01-31T14:05:09+00:00", false},
+      {"1677-12-31T23:59:59+00:00", false},
+      {"2262-01-01T00:00:00+00:00", false},
+      {"2025-01-31", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    const std::optional<Instant> fast = parse_stored_timestamp(c.text);
+    const auto full = parse_rfc3339(c.text);
+    EXPECT_EQ(fast.has_value(), c.stored) << c.text;
+    if (fast) {
+      ASSERT_TRUE(full.ok()) << c.text;
+      EXPECT_EQ(*fast, *full) << c.text;
+    }
+  }
+  // Every written instant reads back by the short way, fraction or not.
+  const Instant base = parse_rfc3339("2024-07-01T00:00:00Z").value();
+  for (int64_t nanos : {int64_t{0}, int64_t{1}, int64_t{999}, int64_t{1000}, int64_t{123'000'000},
+                        int64_t{86'399'999'999'999}, int64_t{-1}, int64_t{-86'400'000'000'000}}) {
+    const Instant t = base + std::chrono::nanoseconds(nanos);
+    EXPECT_EQ(parse_stored_timestamp(format_rfc3339_offset(t)), t) << nanos;
+  }
+}
+
 TEST(DateTime, DatesAndLocalTimes) {
   EXPECT_EQ(format_date(parse_date("2024-03-31").value()), "2024-03-31");
   EXPECT_EQ(format_date(Date{std::chrono::year{12}, std::chrono::month{1}, std::chrono::day{2}}),

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "core/unicode.h"
@@ -96,57 +97,170 @@ RepoResult<std::map<std::string, std::vector<core::PriceBar>>> load_snapshot(
 namespace {
 namespace series_detail {
 
-// One row's time, price and close, read in place when every column is in its stored
-// form; any other row is decoded by name, which keeps or refuses it by the same rules.
-bool bar_in_place(const sql::RowView& v, core::Instant& ts, core::Decimal& price, core::Decimal& close) {
+// Only what the valuation reads of a bar.
+constexpr std::string_view kSeriesColumns = "ts, close, adjclose";
+
+// One row's time, price and close, read in place when each column is in its stored form;
+// any other row is decoded by name with the shared decoders, which keep or refuse it by
+// the same rules. False for a row that does not decode.
+bool series_bar(const sql::RowView& v, core::Instant& ts, core::Decimal& price, core::Decimal& close) {
   using Type = sql::Value::Type;
-  for (size_t c : {0, 1, 2, 3, 4, 5, 8})
-    if (v.type(c) != Type::Text) return false;
-  if (v.type(6) != Type::Text && v.type(6) != Type::Null) return false;
-  if (v.type(7) != Type::Integer) return false;
-  auto t = core::parse_rfc3339(v.text(1));
-  auto c = core::Decimal::parse(v.text(5));
-  if (!t || !c) return false;
-  for (size_t col : {2, 3, 4})
-    if (!core::Decimal::parse(v.text(col))) return false;
-  if (v.type(6) == Type::Text) {
-    auto adj = core::Decimal::parse(v.text(6));
-    if (!adj) return false;
-    price = *adj;
-  } else {
-    price = *c;
+  const Type adj_type = v.type(2);
+  if (v.type(0) == Type::Text && v.type(1) == Type::Text &&
+      (adj_type == Type::Text || adj_type == Type::Null)) {
+    const std::string_view ts_text = v.text(0);
+    std::optional<core::Instant> t = core::parse_stored_timestamp(ts_text);
+    if (!t)
+      if (auto full = core::parse_rfc3339(ts_text)) t = *full;
+    auto c = core::Decimal::parse(v.text(1));
+    if (t && c) {
+      if (adj_type == Type::Null) {
+        ts = *t;
+        price = close = *c;
+        return true;
+      }
+      if (auto adj = core::Decimal::parse(v.text(2))) {
+        ts = *t;
+        close = *c;
+        price = *adj;
+        return true;
+      }
+    }
+    return false;
   }
-  ts = *t;
-  close = *c;
+  const sql::Row row = v.row();
+  RowReader r(row, "prices");
+  const std::optional<std::string> adjclose = r.optional_text("adjclose");
+  const core::Instant t = r.instant("ts");
+  const core::Decimal c = r.decimal("close");
+  std::optional<core::Decimal> adj;
+  if (r.ok() && adjclose) adj = r.decimal_of(*adjclose);
+  if (!r.ok()) return false;
+  ts = t;
+  close = c;
+  price = adj ? *adj : c;
   return true;
 }
 
 // The newest `limit` rows of a statement over one security's bars, newest first, that
-// decode, ascending; the others counted in `skipped`.
+// decode, ascending; the others counted in `skipped`. Each row goes straight into the
+// series, which is turned round at the end.
 RepoResult<core::valuation::PriceSeries> read_series(sql::Statement& st, const sql::Params& params,
                                                      uint32_t limit, uint64_t& skipped) {
-  struct Kept {
-    core::Instant ts;
-    core::Decimal price, close;
-  };
-  std::vector<Kept> kept;
+  core::valuation::PriceSeries series;
+  core::Instant ts;
+  core::Decimal price, close;
   VEK_TRY(st.visit(params, [&](const sql::RowView& row) {
-    Kept k;
-    if (!bar_in_place(row, k.ts, k.price, k.close)) {
-      auto bar = price_bar_from_row(row.row());
-      if (!bar) {
-        ++skipped;
+    if (!series_bar(row, ts, price, close)) {
+      ++skipped;
+      return true;
+    }
+    series.push_back(ts, price, close);
+    return series.size() < limit;
+  }));
+  series.reverse();
+  series.shrink_to_fit();
+  return series;
+}
+
+// From this many securities on, their bars are read in one pass over the table in its
+// stored order: reading each security through the key finds every row's page on its own.
+constexpr size_t kScanFrom = 64;
+
+struct IdHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// Each listed security's newest `limit` rows from one pass over the table, or none for
+// a security with any row whose time, close or adjusted close is not in its stored form
+// (or two rows of one instant): that one is read through the key, so the rows kept,
+// skipped and counted are the same. Stored times sort by instant as their texts sort,
+// which is the order the read through the key goes by.
+RepoResult<std::vector<std::optional<core::valuation::PriceSeries>>> scan_series(
+    sql::Connection& conn, std::span<const core::SecurityId> ids, uint32_t limit) {
+  using Type = sql::Value::Type;
+  struct Bucket {
+    core::valuation::PriceSeries series;
+    bool redo = false;
+    bool sorted = true;
+  };
+  std::vector<Bucket> buckets(ids.size());
+  std::unordered_map<std::string, size_t, IdHash, std::equal_to<>> slot;
+  slot.reserve(ids.size());
+  for (size_t i = 0; i < ids.size(); ++i) slot.emplace(ids[i].str(), i);
+  VEK_TRY(sql::Statement * all,
+          conn.cached("SELECT security_id, " + std::string(kSeriesColumns) + " FROM prices"));
+  std::string last_id;
+  Bucket* last = nullptr;
+  bool have_last = false;
+  VEK_TRY(all->visit({}, [&](const sql::RowView& v) {
+    if (v.type(0) != Type::Text) return true;
+    const std::string_view id = v.text(0);
+    if (!have_last || id != last_id) {
+      last_id.assign(id);
+      have_last = true;
+      auto it = slot.find(id);
+      last = it == slot.end() ? nullptr : &buckets[it->second];
+    }
+    if (!last || last->redo) return true;
+    Bucket& b = *last;
+    const Type adj_type = v.type(3);
+    if (v.type(1) != Type::Text || v.type(2) != Type::Text ||
+        (adj_type != Type::Text && adj_type != Type::Null)) {
+      b.redo = true;
+      return true;
+    }
+    const std::optional<core::Instant> t = core::parse_stored_timestamp(v.text(1));
+    auto c = core::Decimal::parse(v.text(2));
+    std::optional<core::Decimal> adj;
+    if (t && c && adj_type == Type::Text)
+      if (auto a = core::Decimal::parse(v.text(3))) adj = *a;
+    if (!t || !c || (adj_type == Type::Text && !adj)) {
+      b.redo = true;
+      return true;
+    }
+    if (!b.series.empty() && *t <= b.series.ts.back()) {
+      if (*t == b.series.ts.back()) {
+        b.redo = true;
         return true;
       }
-      k = Kept{bar->ts, bar->price(), bar->close};
+      b.sorted = false;
     }
-    kept.push_back(std::move(k));
-    return kept.size() < limit;
+    b.series.push_back(*t, adj ? *adj : *c, *c);
+    return true;
   }));
-  core::valuation::PriceSeries series;
-  series.reserve(kept.size());
-  for (auto it = kept.rbegin(); it != kept.rend(); ++it) series.push_back(it->ts, it->price, it->close);
-  return series;
+  std::vector<std::optional<core::valuation::PriceSeries>> out(ids.size());
+  for (size_t i = 0; i < ids.size(); ++i) {
+    Bucket& b = buckets[i];
+    if (b.redo) continue;
+    core::valuation::PriceSeries& s = b.series;
+    std::vector<size_t> order;
+    if (!b.sorted) {
+      order.resize(s.size());
+      for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+      std::sort(order.begin(), order.end(), [&](size_t x, size_t y) { return s.ts[x] < s.ts[y]; });
+      bool twice = false;
+      for (size_t k = 1; k < order.size() && !twice; ++k) twice = s.ts[order[k]] == s.ts[order[k - 1]];
+      if (twice) continue;
+    }
+    const size_t from = s.size() > limit ? s.size() - limit : 0;
+    if (b.sorted && from == 0) {
+      s.shrink_to_fit();
+      out[i] = std::move(s);
+      continue;
+    }
+    // The newest `limit`, pushed afresh so that a close column is kept only where one of
+    // them needs it.
+    core::valuation::PriceSeries kept;
+    kept.reserve(s.size() - from);
+    for (size_t k = from; k < s.size(); ++k) {
+      const size_t at = b.sorted ? k : order[k];
+      kept.push_back(s.ts[at], s.price[at], s.close_at(at));
+    }
+    out[i] = std::move(kept);
+  }
+  return out;
 }
 
 void warn_skipped(uint64_t skipped) {
@@ -163,14 +277,23 @@ RepoResult<core::valuation::SeriesMap> load_price_series(const SqliteRepository&
   core::valuation::SeriesMap out;
   if (ids.empty() || limit == 0) return out;
   VEK_TRY(auto conn, repo.connection());
-  VEK_TRY(sql::Statement * newest, conn->cached("SELECT " + std::string(kBarColumns) +
+  VEK_TRY(sql::Statement * newest, conn->cached("SELECT " + std::string(series_detail::kSeriesColumns) +
                                                 " FROM prices WHERE security_id = ? ORDER BY ts DESC"));
   uint64_t skipped = 0;
+  std::vector<core::SecurityId> unique;
   std::unordered_set<std::string> done;
-  for (const auto& id : ids) {
-    if (!done.insert(id.str()).second) continue;
-    VEK_TRY(auto series, series_detail::read_series(*newest, {id.str()}, limit, skipped));
-    if (!series.empty()) out.emplace(id, std::move(series));
+  for (const auto& id : ids)
+    if (done.insert(id.str()).second) unique.push_back(id);
+  std::vector<std::optional<core::valuation::PriceSeries>> scanned(unique.size());
+  if (unique.size() >= series_detail::kScanFrom) {
+    VEK_TRY(scanned, series_detail::scan_series(*conn, unique, limit));
+  }
+  for (size_t i = 0; i < unique.size(); ++i) {
+    if (!scanned[i]) {
+      VEK_TRY(auto series, series_detail::read_series(*newest, {unique[i].str()}, limit, skipped));
+      scanned[i] = std::move(series);
+    }
+    if (!scanned[i]->empty()) out.emplace(unique[i], std::move(*scanned[i]));
   }
   series_detail::warn_skipped(skipped);
   return out;
@@ -182,7 +305,7 @@ RepoResult<core::valuation::PriceSeries> load_price_series_from(const SqliteRepo
   if (limit == 0) return core::valuation::PriceSeries{};
   VEK_TRY(auto conn, repo.connection());
   VEK_TRY(sql::Statement * newest,
-          conn->cached("SELECT " + std::string(kBarColumns) +
+          conn->cached("SELECT " + std::string(series_detail::kSeriesColumns) +
                        " FROM prices WHERE security_id = ? AND ts >= ? ORDER BY ts DESC"));
   uint64_t skipped = 0;
   VEK_TRY(auto series, series_detail::read_series(

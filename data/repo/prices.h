@@ -28,8 +28,9 @@ core::SecurityId benchmark_series_id(std::string_view symbol);
 RepoResult<std::map<std::string, std::vector<core::PriceBar>>> load_snapshot(
     const SqliteRepository& repo, std::span<const core::SecurityId> ids, uint32_t limit);
 // The same bars as series, ascending by time, with only the times, prices and closes the
-// valuation reads; every column of a row is checked as load_snapshot decodes it, so the
-// same rows are kept and skipped.
+// valuation reads. Only those columns are read, each decoded as load_snapshot decodes it:
+// a row whose time, close or adjusted close does not decode is skipped, one with only
+// another column bad is kept.
 RepoResult<core::valuation::SeriesMap> load_price_series(const SqliteRepository& repo,
                                                          std::span<const core::SecurityId> ids,
                                                          uint32_t limit);

@@ -54,6 +54,7 @@ Result<core::Decimal> parse_decimal(std::string_view text) {
 }
 
 Result<core::Instant> parse_instant(std::string_view text) {
+  if (auto stored = core::parse_stored_timestamp(text)) return *stored;
   auto t = core::parse_rfc3339(text);
   if (!t) return Err(malformed("datetime", text, t.error().message));
   return *t;

@@ -349,7 +349,7 @@ TEST_F(ReadCacheTest, ANewDayOfBarsIsReadAloneAndStillGivesTheNewestOnes) {
   core::PriceBar later = cache_bar("AAPL", 21, "201");
   later.ts += std::chrono::hours(1);
   ASSERT_TRUE(store_bars(*repo, std::vector{later}).ok());
-  exec("UPDATE prices SET open = 'x' WHERE security_id = 'AAPL' AND close = '119'");
+  exec("UPDATE prices SET close = 'x' WHERE security_id = 'AAPL' AND close = '119'");
   repo->read_cache().prices_changed(
       std::map<std::string, core::Instant>{{"AAPL", core::Instant(std::chrono::sys_days(day(2024, 4, 19)))}});
   after = repo->read_cache().price_series(*repo, ids, 5);

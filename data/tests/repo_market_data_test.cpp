@@ -386,6 +386,116 @@ TEST_F(PriceBars, UndecodableRowsAreSkippedAndCounted) {
   EXPECT_TRUE(price_bar_from_row(row[0]).error().fmt().starts_with("undecodable prices.volume: "));
 }
 
+// The valuation's series read only time, close and adjusted close, each as the bar
+// decoder reads it: stored times in any form give the same instants, the same rows are
+// skipped, and a row bad only in a column the series does not read is kept.
+TEST_F(PriceBars, SeriesReadEveryStoredFormAsTheBarDecoderDoes) {
+  struct Row {
+    const char* id;
+    const char* ts;
+    const char* open;
+    const char* close;
+    const char* adjclose;  // nullptr: NULL
+  };
+  const Row stored_rows[] = {
+      {"AAPL", "2024-01-02T21:00:00+00:00", "1", "10", nullptr},
+      {"AAPL", "2024-01-03T21:00:00.250+00:00", "1", "10.50", "10.25"},
+      {"AAPL", "2024-01-04T16:00:00-05:00", "1", "11", nullptr},
+      {"AAPL", "2024-01-05 21:00:00Z", "1", "12", nullptr},
+      {"AAPL", "2024-01-08T21:00:00.123456789+00:00", "1", "12.5000", "12.4"},
+      {"AAPL", "2024-01-09T21:00:00+00:00", "1", "-0.000000000000000000000000001", nullptr},
+      {"AAPL", "2024-01-10T21:00:00+00:00", "1", "79228162514264337593543950335", nullptr},
+      {"AAPL", "yesterday", "1", "13", nullptr},
+      {"AAPL", "2024-01-11T21:00:00+00:00", "1", "n/a", nullptr},
+      {"AAPL", "2024-01-12T21:00:00+00:00", "1", "13", ""},
+      {"AAPL", "2024-01-15T25:00:00+00:00", "1", "13", nullptr},
+      {"MSFT", "2024-01-02T21:00:00+00:00", "1", "20", nullptr},
+      {"MSFT", "2024-01-03T21:00:00+00:00", "x", "21", nullptr},
+  };
+  for (const Row& r : stored_rows)
+    exec(
+        "INSERT INTO prices (security_id, ts, open, high, low, close, adjclose, volume, source) "
+        "VALUES (?, ?, ?, '1', '1', ?, ?, 1, 'yahoo')",
+        {r.id, r.ts, r.open, r.close, r.adjclose ? sql::Value(r.adjclose) : sql::Value()});
+  // A close of another storage class goes the decoder's way and is refused there too.
+  exec(
+      "INSERT INTO prices (security_id, ts, open, high, low, close, adjclose, volume, source) "
+      "VALUES ('AAPL', '2024-01-16T21:00:00+00:00', '1', '1', '1', X'3133', NULL, 1, 'yahoo')");
+
+  const std::vector<core::SecurityId> ids = {core::SecurityId("AAPL"), core::SecurityId("MSFT")};
+  auto series = load_price_series(*repo, ids, 100);
+  auto bars = load_snapshot(*repo, ids, 100);
+  ASSERT_TRUE(series.ok() && bars.ok());
+  const auto& aapl = series->at(ids[0]);
+  EXPECT_EQ(aapl, core::valuation::price_series(bars->at("AAPL")));
+  ASSERT_EQ(aapl.size(), 7u);
+  EXPECT_EQ(aapl.ts[2], core::parse_rfc3339("2024-01-04T21:00:00Z").value());
+  EXPECT_EQ(aapl.ts[4], core::parse_rfc3339("2024-01-08T21:00:00.123456789Z").value());
+  EXPECT_EQ(aapl.price[1].to_string(), "10.25");
+  EXPECT_EQ(aapl.close_at(1).to_string(), "10.50");
+  EXPECT_EQ(aapl.close_at(4).to_string(), "12.5000");
+  EXPECT_EQ(aapl.price[5].to_string(), "-0.000000000000000000000000001");
+  EXPECT_EQ(aapl.price[6].to_string(), "79228162514264337593543950335");
+  EXPECT_EQ(bars->at("MSFT").size(), 1u);
+  EXPECT_EQ(series->at(ids[1]).size(), 2u) << "an unreadable open is not the valuation's";
+  // The newest that read, as many as asked.
+  auto newest = load_price_series(*repo, ids, 3);
+  ASSERT_TRUE(newest.ok());
+  EXPECT_EQ(newest->at(ids[0]).ts, std::vector(aapl.ts.end() - 3, aapl.ts.end()));
+}
+
+// Many securities at once are read in one pass over the table: each gets what it gets
+// read alone, whatever order its rows were stored in, and one with a row in another form,
+// a bad row or two texts of one instant is read alone, so the same rows are skipped.
+TEST_F(PriceBars, ManySecuritiesAtOnceGetWhatEachGetsAlone) {
+  std::vector<core::SecurityId> ids;
+  for (int i = 0; i < 70; ++i) {
+    const std::string id = "S" + std::to_string(i);
+    add_security(id);
+    ids.emplace_back(id);
+  }
+  const auto insert = [&](const std::string& id, const std::string& ts, const std::string& close,
+                          const sql::Value& adj = sql::Value()) {
+    exec(
+        "INSERT INTO prices (security_id, ts, open, high, low, close, adjclose, volume, source) "
+        "VALUES (?, ?, '1', '1', '1', ?, ?, 1, 'yahoo')",
+        {id, ts, close, adj});
+  };
+  // Every security but the last: newest day first, so the table holds them out of order.
+  for (int day : {5, 3, 4, 1, 2})
+    for (int i = 0; i < 69; ++i)
+      insert("S" + std::to_string(i), "2024-01-0" + std::to_string(day) + "T21:00:00+00:00",
+             std::to_string(10 * i + day),
+             i % 7 == 0 ? sql::Value(std::to_string(10 * i + day) + ".5") : sql::Value());
+  insert("S1", "2024-01-08T16:00:00-05:00", "99");
+  insert("S2", "2024-01-08T21:00:00+00:00", "n/a");
+  insert("S3", "2024-01-08T21:00:00.1+00:00", "7");
+  insert("S3", "2024-01-08T21:00:00.10+00:00", "8");
+  insert("S4", "2023-12-29T21:00:00+00:00", "1", sql::Value("2"));  // the oldest, its close not its price
+  insert("S5", "2024-01-08T21:00:00.250+00:00", "1.000");
+
+  for (uint32_t limit : {2u, 100u}) {
+    log::Capture capture;
+    auto together = load_price_series(*repo, ids, limit);
+    ASSERT_TRUE(together.ok()) << together.error().fmt();
+    ASSERT_EQ(capture.count("skipped corrupt price rows in batch read"), 1u);
+    EXPECT_EQ(capture.records().back().fields,
+              (std::vector<std::pair<std::string, std::string>>{{"skipped", "1"}}));
+    EXPECT_FALSE(together->contains(ids[69]));
+    EXPECT_EQ(together->size(), 69u);
+    for (const auto& id : ids) {
+      auto alone = load_price_series(*repo, std::vector{id}, limit);
+      ASSERT_TRUE(alone.ok());
+      if (!alone->contains(id)) continue;
+      EXPECT_EQ(together->at(id), alone->at(id)) << id.str() << " limit " << limit;
+    }
+  }
+  auto two = load_price_series(*repo, ids, 2);
+  EXPECT_TRUE(two->at(ids[4]).close.empty()) << "the differing close is older than the two kept";
+  EXPECT_EQ(two->at(ids[5]).close_at(1).to_string(), "1.000");
+  EXPECT_EQ(two->at(ids[7]).price[1].to_string(), "75.5");
+}
+
 TEST_F(PriceBars, EarliestBarTimeFailsOnAStoredTimeThatDoesNotRead) {
   exec(
       "INSERT INTO prices (security_id, ts, open, high, low, close, volume, source) "
