@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -250,46 +251,117 @@ TEST_F(TagsPageView, HidingAmountsMasksTheCardsAmountsInPlace) {
   EXPECT_EQ(change->effective_style().color, app::theme::color(core::theme::ThemeToken::TextNegative));
 }
 
+// A held position in `id` worth `value`, as the portfolio snapshot lists it.
+state::PositionRow tp_position(const std::string& id, const std::string& value) {
+  state::PositionRow row;
+  row.security_id = row.symbol = id;
+  row.value_text = "$" + value;
+  row.value = core::dec(value);
+  row.weight_text = "10.0%";
+  row.day_change_text = "+$1.00";
+  row.day_change = core::dec("1");
+  row.day_change_pct = core::dec("0.10");
+  return row;
+}
+
+// A tag page over the tag "t1" of members AAA and BBB, both held, shown in the window.
+class TagPageView : public TagsPageView {
+ protected:
+  void open_page() {
+    add_tag("t1", "Chips", false, {"AAA", "BBB"});
+    state::PortfolioSnapshot snap;
+    snap.positions = {tp_position("AAA", "100.00"), tp_position("BBB", "200.00")};
+    s.portfolio.portfolio_snapshot.set(std::move(snap));
+    s.subject.selected_tag.set(core::TagId("t1"));
+    s.nav.current_view.set(state::View::Tag);
+    QWidget* built = scope.run([&] { return tag_detail_frame(s, nullptr); });
+    auto* layout = new QVBoxLayout(window);
+    layout->addWidget(built);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    settle();
+  }
+  QWidget* shown(const char* name) const {
+    for (QWidget* w : window->findChildren<QWidget*>(QString::fromUtf8(name)))
+      if (w->isVisibleTo(window)) return w;
+    return nullptr;
+  }
+  QWidget* body() const { return shown("tag-detail-body"); }
+  QWidget* members_table() const { return shown("tag-members-table"); }
+  // AAA's value moves: the body shows a new figure.
+  void portfolio_changes() {
+    static int step = 0;
+    s.portfolio.portfolio_snapshot.update([](state::PortfolioSnapshot& p) {
+      p.positions.front() = tp_position("AAA", std::to_string(101 + step++) + ".00");
+    });
+    settle();
+  }
+};
+
 // The tag page builds its body only while it shows: a portfolio change while it is hidden
 // builds nothing, the next switch to it builds once, and a change while it shows builds
 // again at once.
-TEST_F(TagsPageView, AHiddenTagPageBuildsNothingUntilItShowsAgain) {
-  add_tag("t1", "Chips", false, {});
-  s.subject.selected_tag.set(core::TagId("t1"));
-  s.nav.current_view.set(state::View::Tag);
-  QWidget* built = scope.run([&] { return tag_detail_frame(s, nullptr); });
-  auto* layout = new QVBoxLayout(window);
-  layout->addWidget(built);
-  window->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-  settle();
-  const auto body = [&]() -> QWidget* {
-    for (QWidget* w : window->findChildren<QWidget*>(QStringLiteral("tag-no-members")))
-      if (w->isVisibleTo(window)) return w;
-    return nullptr;
-  };
-  const auto portfolio_changes = [&] {
-    s.portfolio.portfolio_snapshot.update([](state::PortfolioSnapshot& p) { p.quote_rows.clear(); });
-    settle();
-  };
-  QPointer<QWidget> shown = body();
-  ASSERT_TRUE(shown);
+TEST_F(TagPageView, AHiddenTagPageBuildsNothingUntilItShowsAgain) {
+  open_page();
+  QPointer<QWidget> first = body();
+  ASSERT_TRUE(first);
 
   s.nav.current_view.set(state::View::Holdings);
   portfolio_changes();
   portfolio_changes();
-  EXPECT_EQ(body(), shown.data()) << "hidden: nothing built";
+  EXPECT_EQ(body(), first.data()) << "hidden: nothing built";
   s.nav.current_view.set(state::View::Tag);
   settle();
   QPointer<QWidget> again = body();
   ASSERT_TRUE(again);
-  EXPECT_NE(again.data(), shown.data()) << "built once on showing";
+  EXPECT_NE(again.data(), first.data()) << "built once on showing";
   s.nav.current_view.set(state::View::Holdings);
   s.nav.current_view.set(state::View::Tag);
   settle();
   EXPECT_EQ(body(), again.data()) << "nothing changed: nothing built";
   portfolio_changes();
   EXPECT_NE(body(), again.data()) << "shown: a change builds at once";
+}
+
+// What arrives after the page opens: overviews and snapshots that change nothing the page
+// shows build nothing; the members' price series build the members table once, not the
+// page's body.
+TEST_F(TagPageView, ArrivalsThatChangeNothingShownBuildNothingAndHistoriesOnlyTheTable) {
+  open_page();
+  QPointer<QWidget> first = body();
+  QPointer<QWidget> table = members_table();
+  ASSERT_TRUE(first && table);
+
+  core::CompanyOverview other;
+  other.symbol = "ZZZ";
+  other.name = "Not a member";
+  s.loaded.overviews.set(std::make_shared<const std::map<std::string, core::CompanyOverview>>(
+      std::map<std::string, core::CompanyOverview>{{"ZZZ", other}}));
+  s.portfolio.portfolio_snapshot.update([](state::PortfolioSnapshot&) {});
+  settle();
+  EXPECT_EQ(body(), first.data()) << "an overview of no member and an equal snapshot";
+  EXPECT_EQ(members_table(), table.data());
+
+  const auto series = [](double from) {
+    auto points = std::make_shared<std::vector<state::SeriesPoint>>();
+    for (int day = 0; day < 40; ++day) points->emplace_back(1'700'000'000 + day * 86'400, from + day);
+    return state::SharedSeries(points);
+  };
+  state::TagInsights insights;
+  insights.members = {{"AAA", series(10)}, {"BBB", series(20)}};
+  s.loaded.tag_insights.set(insights);
+  settle();
+  EXPECT_EQ(body(), first.data()) << "the histories are the table's";
+  QPointer<QWidget> with_lines = members_table();
+  ASSERT_TRUE(with_lines);
+  EXPECT_NE(with_lines.data(), table.data()) << "built once with the sparklines";
+
+  s.loaded.tag_insights.set(insights);
+  s.loaded.overviews.set(std::make_shared<const std::map<std::string, core::CompanyOverview>>(
+      std::map<std::string, core::CompanyOverview>{{"ZZZ", other}}));
+  settle();
+  EXPECT_EQ(members_table(), with_lines.data()) << "the same series and figures again";
+  EXPECT_EQ(body(), first.data());
 }
 
 TEST_F(TagsPageView, ASecondaryPressOpensTheWindowMenuAtThePointer) {

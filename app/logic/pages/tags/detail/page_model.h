@@ -52,6 +52,7 @@ struct DetailData {
   std::vector<DayChangeTileItem> tiles;
   std::vector<ExposureShare> exposure;
   std::set<std::string> member_symbols;  // the rows' tickers, upper-cased
+  friend bool operator==(const DetailData&, const DetailData&) = default;
 };
 DetailData detail_data(const core::TagId& id, const std::vector<core::Tag>& tags, const DetailSource& source);
 

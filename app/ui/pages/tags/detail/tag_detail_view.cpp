@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -38,6 +39,7 @@
 #include "app/ui/pages/tags/modules/detail_modules_view.h"
 #include "app/ui/pages/tags/modules/members_table_view.h"
 #include "app/ui/pages/tags/modules/peer_comparison_view.h"
+#include "core/unicode.h"
 #include "data/clock.h"
 
 namespace vek::app::tags {
@@ -159,20 +161,56 @@ ui::modules::ViewBuilder build(std::function<QWidget*()> make) {
   return ui::modules::view_builder(std::move(make));
 }
 
+// What the members table shows beyond its rows: each member's overview figures and its
+// price series. An arrival that leaves both as they were (the same overviews read again)
+// builds nothing.
+struct MembersShown {
+  std::vector<MemberStats> stats;
+  std::map<std::string, state::SharedSeries> series;  // by security id
+  CompanyOverviews overviews;                         // the members' only, by upper-cased ticker
+  friend bool operator==(const MembersShown& a, const MembersShown& b) {
+    return a.stats == b.stats && a.series == b.series;
+  }
+};
+
+MembersShown members_shown(const std::vector<MemberRow>& rows,
+                           const std::optional<state::TagInsights>& insights,
+                           const state::OverviewCache& overviews, const QuoteRows& quotes) {
+  MembersShown out;
+  out.series = series_by_key(rows, insights);
+  if (overviews)
+    for (const MemberRow& row : rows)
+      if (auto it = overviews->find(core::unicode::ascii_upper(row.ticker)); it != overviews->end())
+        out.overviews.insert(*it);
+  out.stats.reserve(rows.size());
+  for (const MemberRow& row : rows) out.stats.push_back(member_stats(row, out.overviews, quotes));
+  return out;
+}
+
 QWidget* members_card(const state::AppState& s, const DetailData& data, const ModuleSignals& page) {
   auto* host = new View(Axis::Column);
   theme::StyleRecord full;
   full.width = theme::Length::percent(100);
   host->set_layer(0, full);
   // The sparklines come with the tag's price series, loaded after the page opens.
-  toolkit::dyn_child(host, [s, rows = data.rows, page]() -> QWidget* {
-    const std::optional<state::TagInsights> insights = s.loaded.tag_insights.get();
-    const state::OverviewCache overviews = s.loaded.overviews.get();
+  const auto shown = host->scope().run([&] {
+    return reactive::create_memo<MembersShown>([s, rows = data.rows] {
+      const std::optional<state::TagInsights> insights = s.loaded.tag_insights.get();
+      const state::OverviewCache overviews = s.loaded.overviews.get();
+      return reactive::untrack([&] {
+        return s.portfolio.portfolio_snapshot.with([&](const state::PortfolioSnapshot& p) {
+          return members_shown(rows, insights, overviews, p.quote_rows);
+        });
+      });
+    });
+  });
+  toolkit::dyn_child(host, [s, rows = data.rows, page, shown]() -> QWidget* {
+    MembersShown now = shown.get();
     return reactive::untrack([&]() -> QWidget* {
       MembersTableInputs in;
       in.rows = rows;
-      in.series = series_by_key(rows, insights);
-      if (overviews) in.overviews = *overviews;
+      in.series = std::move(now.series);
+      in.overviews = std::move(now.overviews);
       in.quotes = s.portfolio.portfolio_snapshot.with_untracked(
           [](const state::PortfolioSnapshot& p) { return p.quote_rows; });
       in.open_member = s.overlays.security_drawer_target;
@@ -416,6 +454,41 @@ reactive::Signal<uint64_t> shown_revision(const state::AppState& s,
   return revision;
 }
 
+// What the body is built from. The revision says when to look again; the body is built
+// again only when this differs, so an arrival that changes nothing it shows (overviews
+// read again, a switch back to the page) builds nothing.
+struct BodyInput {
+  std::optional<core::TagId> id;
+  bool selected = false;                   // a tag chosen that the page has not taken yet: the loading bars
+  bool hidden = false;                     // the summary masks amounts
+  std::shared_ptr<const DetailData> data;  // with an id only
+  friend bool operator==(const BodyInput& a, const BodyInput& b) {
+    return a.id == b.id && a.selected == b.selected && a.hidden == b.hidden &&
+           (a.data && b.data ? *a.data == *b.data : a.data == b.data);
+  }
+};
+
+BodyInput body_input(const state::AppState& s, const std::optional<core::TagId>& id) {
+  BodyInput out;
+  out.id = id;
+  out.selected = s.subject.selected_tag.get().has_value();
+  out.hidden = visibility::amounts_hidden();
+  if (!id) return out;
+  const state::TagMemberMap members = s.subject.tag_members.get();
+  const state::OverviewCache overviews = s.loaded.overviews.get();
+  const core::Currency base = s.portfolio.base_currency.get();
+  static const CompanyOverviews kNoOverviews;
+  out.data = s.subject.tags.with([&](const std::vector<core::Tag>& tags) {
+    return s.portfolio.portfolio_snapshot.with([&](const state::PortfolioSnapshot& snapshot) {
+      return std::make_shared<const DetailData>(
+          detail_data(*id, tags,
+                      {members, snapshot.positions, snapshot.quote_rows,
+                       overviews ? *overviews : kNoOverviews, base, data::local_today()}));
+    });
+  });
+  return out;
+}
+
 }  // namespace tag_detail_view_detail
 }  // namespace
 
@@ -431,7 +504,7 @@ QWidget* tag_detail_frame(const state::AppState& s, std::shared_ptr<animation::S
   reactive::Signal<std::optional<core::TagId>> page_tag;
   std::optional<modules::ModuleStackContext> stack;
   d::ModuleSignals page;
-  reactive::Signal<uint64_t> revision;
+  reactive::Memo<d::BodyInput> body_in;
   root->scope().run([&] {
     page.member_selected = reactive::create_signal(std::optional<size_t>());
     page.range = reactive::create_signal(TagChartRange::OneMonth);
@@ -443,7 +516,11 @@ QWidget* tag_detail_frame(const state::AppState& s, std::shared_ptr<animation::S
     reactive::on_cleanup([token] {});
     const animation::Deferral later{ui ? ui->scheduler : nullptr, token};
     stack = modules::surface_stack_context(s, "tag_detail.modules", std::nullopt, later);
-    revision = d::shown_revision(s, page_tag);
+    const reactive::Signal<uint64_t> revision = d::shown_revision(s, page_tag);
+    body_in = reactive::create_memo<d::BodyInput>([s, page_tag, revision] {
+      (void)revision.get();
+      return reactive::untrack([&] { return d::body_input(s, page_tag.get()); });
+    });
   });
 
   auto* centre = d::toolkit::box(d::Axis::Row, tags_page_centre_style);
@@ -465,27 +542,12 @@ QWidget* tag_detail_frame(const state::AppState& s, std::shared_ptr<animation::S
 
   auto* body = new d::View(d::Axis::Column);
   body->set_layer(0, full);
-  // The inputs are read untracked: the revision says when to build again (the summary masks
-  // amounts, so hiding them is one of its inputs).
-  d::toolkit::dyn_child(body, [s, page_tag, stack, page, revision]() -> QWidget* {
-    (void)revision.get();
+  d::toolkit::dyn_child(body, [s, stack, page, body_in]() -> QWidget* {
+    const d::BodyInput in = body_in.get();
     return reactive::untrack([&]() -> QWidget* {
-      const std::optional<core::TagId> id = page_tag.get();
-      const std::optional<core::TagId> selected = s.subject.selected_tag.get();
-      if (!id) return selected ? d::skeleton() : new d::View;
-      const state::TagMemberMap members = s.subject.tag_members.get();
-      const state::OverviewCache overviews = s.loaded.overviews.get();
-      const core::Currency base = s.portfolio.base_currency.get();
-      static const CompanyOverviews kNoOverviews;
-      DetailData data = s.subject.tags.with([&](const std::vector<core::Tag>& tags) {
-        return s.portfolio.portfolio_snapshot.with([&](const state::PortfolioSnapshot& snapshot) {
-          return detail_data(*id, tags,
-                             {members, snapshot.positions, snapshot.quote_rows,
-                              overviews ? *overviews : kNoOverviews, base, data::local_today()});
-        });
-      });
-      if (data.rows.empty()) return d::no_members_card(s, data);
-      return d::members_body(s, data, stack, page);
+      if (!in.id) return in.selected ? d::skeleton() : new d::View;
+      if (in.data->rows.empty()) return d::no_members_card(s, *in.data);
+      return d::members_body(s, *in.data, stack, page);
     });
   });
   column->add(body);
