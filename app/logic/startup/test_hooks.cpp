@@ -16,12 +16,17 @@ namespace vek::app::main::test_hooks {
 bool quit_when_shown() { return std::getenv(kQuitWhenShown) != nullptr; }
 
 void pin_scrypt_work_factor() {
+#ifndef VEK_TEST_HOOKS
+  // A build for people never lets the environment weaken how their files are sealed.
+  return;
+#else
   const char* value = std::getenv(kScryptWorkFactor);
   if (!value) return;
   char* end = nullptr;
   const long log_n = std::strtol(value, &end, 10);
   if (end == value || *end != '\0') return;
   data::at_rest::pin_scrypt_work_factor(static_cast<int>(std::clamp(log_n, 1L, 63L)));
+#endif
 }
 
 void hold_before(std::string_view step) {

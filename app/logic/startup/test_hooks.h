@@ -18,7 +18,7 @@ inline constexpr const char* kHoldBefore = "VEK_TEST_HOLD_BEFORE";
 inline constexpr const char* kScryptWorkFactor = "VEK_TEST_SCRYPT_WORK_FACTOR";
 
 bool quit_when_shown();
-// Pins the factor of kScryptWorkFactor when it holds a number.
+// Pins the factor of kScryptWorkFactor when it holds a number; only in a build with the tests.
 void pin_scrypt_work_factor();
 void hold_before(std::string_view step);
 
