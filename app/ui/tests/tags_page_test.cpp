@@ -288,6 +288,11 @@ class TagPageView : public TagsPageView {
   }
   QWidget* body() const { return shown("tag-detail-body"); }
   QWidget* members_table() const { return shown("tag-members-table"); }
+  // What the peer comparison shows: its body's content.
+  QWidget* comparison() const {
+    QWidget* host = shown("tag-comps-body");
+    return host ? host->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+  }
   // AAA's value moves: the body shows a new figure.
   void portfolio_changes() {
     static int step = 0;
@@ -330,7 +335,8 @@ TEST_F(TagPageView, ArrivalsThatChangeNothingShownBuildNothingAndHistoriesOnlyTh
   open_page();
   QPointer<QWidget> first = body();
   QPointer<QWidget> table = members_table();
-  ASSERT_TRUE(first && table);
+  QPointer<QWidget> comps = comparison();
+  ASSERT_TRUE(first && table && comps);
 
   core::CompanyOverview other;
   other.symbol = "ZZZ";
@@ -341,6 +347,7 @@ TEST_F(TagPageView, ArrivalsThatChangeNothingShownBuildNothingAndHistoriesOnlyTh
   settle();
   EXPECT_EQ(body(), first.data()) << "an overview of no member and an equal snapshot";
   EXPECT_EQ(members_table(), table.data());
+  EXPECT_EQ(comparison(), comps.data()) << "nor the comparison";
 
   const auto series = [](double from) {
     auto points = std::make_shared<std::vector<state::SeriesPoint>>();

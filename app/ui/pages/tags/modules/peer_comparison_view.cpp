@@ -95,21 +95,29 @@ ui::toolkit::View* peer_comparison_body(const state::AppState& s, const core::Ta
   host->setObjectName(QStringLiteral("tag-comps-body"));
   reactive::Signal<double> width;
   reactive::Signal<bool> wide;
+  reactive::Memo<std::optional<TagComps>> comps;
   host->scope().run([&] {
     width = reactive::create_signal(0.0);
     wide = reactive::create_signal(false);
     // The first content is built before the body is measured: crossing 1000 px rebuilds it.
     reactive::create_effect([width, wide] { peers::update_wide_flag(wide, width.get()); });
+    // Built again only when the comparison differs: overviews, periods or quotes that leave
+    // it as it was (read again, or of other securities) build nothing.
+    comps = reactive::create_memo<std::optional<TagComps>>([s, tag, tmpl] {
+      const CompsInputs in = comps_inputs(s, tag, tmpl);
+      return reactive::untrack([&] { return comps_of(in); });
+    });
   });
-  d::toolkit::dyn_child(host, [s, tag, tmpl, wide]() -> QWidget* {
-    const CompsInputs in = comps_inputs(s, tag, tmpl);
+  d::toolkit::dyn_child(host, [s, tmpl, wide, comps]() -> QWidget* {
+    const std::optional<TagComps> now = comps.get();
     const bool now_wide = wide.get();
     return reactive::untrack([&]() -> QWidget* {
-      std::optional<TagComps> comps = comps_of(in);
-      auto open = [selected = s.subject.selected_security, quotes = in.quotes](const std::string& ticker) {
-        open_member_security(selected, quotes, ticker);
+      auto open = [s](const std::string& ticker) {
+        s.portfolio.portfolio_snapshot.with_untracked([&](const state::PortfolioSnapshot& p) {
+          open_member_security(s.subject.selected_security, p.quote_rows, ticker);
+        });
       };
-      return peer_comparison_content(comps, tmpl, now_wide, open);
+      return peer_comparison_content(now, tmpl, now_wide, open);
     });
   });
   d::toolkit::watch_width(host, [width](double w) { peers::track_width(width, 0, w); });
