@@ -2,7 +2,8 @@
 // securities, every position of its 20 accounts) portfolios: building the page up to its
 // laid-out first frame, building it on to its last card, and the list's rebuild after one
 // toggle of a member, each timed on the UI thread. And the tag page of a 50-member tag on
-// L: built and laid out, and its body built again after a new portfolio snapshot.
+// L: built and laid out, its body built again after a new portfolio snapshot, and opened
+// through what arrives after it.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +27,7 @@
 #include "bench/portfolio.h"
 #include "core/money.h"
 #include "core/theme/theme.h"
+#include "core/unicode.h"
 #include "reactive/reactive.h"
 
 namespace {
@@ -236,13 +239,14 @@ void BM_TagDetailBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_TagDetailBuild)->Unit(benchmark::kMillisecond);
 
-// A new snapshot (one position's value changed) builds the page's body again; the UI
-// thread's processor time of that frame.
+// A new snapshot (one member's position value changed) builds the page's body again; the
+// UI thread's processor time of that frame.
 void BM_TagDetailRebuildAfterSnapshot(benchmark::State& state) {
   tags_ensure_application();
   const vek::reactive::Scope scope = vek::reactive::Scope::root().child();
   const auto s = scope.run([] { return state::AppState::create_empty(); });
   fifty_member_tag(s);
+  s.nav.current_view.set(state::View::Tag);  // a hidden tag page builds nothing
   QWidget window;
   window.setAttribute(Qt::WA_DontShowOnScreen);
   window.resize(1280, 820);
@@ -251,11 +255,26 @@ void BM_TagDetailRebuildAfterSnapshot(benchmark::State& state) {
   built->resize(1280, 820);
   tags_lay_out(&window);
   QCoreApplication::processEvents();
+  // A held member's position, so the page has a figure to show anew.
+  const auto members = s.subject.tag_members.get_untracked()->at(core::TagId("bench-fifty"));
+  const auto positions = s.portfolio.portfolio_snapshot.get_untracked().positions;
+  const auto held = std::find_if(positions.begin(), positions.end(), [&](const state::PositionRow& p) {
+    return std::find(members->begin(), members->end(), core::SecurityId(p.security_id)) != members->end();
+  });
+  const bool member = held != positions.end();
+  const auto index = static_cast<size_t>(held - positions.begin());
+  const auto member_value = [index](state::PortfolioSnapshot& p) -> state::PositionRow& {
+    return p.positions[index];
+  };
   double total = 0;
   int frames = 0;
   for (auto _ : state) {
     state::PortfolioSnapshot next = s.portfolio.portfolio_snapshot.get_untracked();
-    if (!next.positions.empty()) next.positions.front().value_text = "$" + std::to_string(frames) + ".00";
+    if (member) {
+      state::PositionRow& row = member_value(next);
+      row.value = row.value + core::dec("1");
+      row.value_text = "$" + std::to_string(frames) + ".00";
+    }
     const double start = thread_ms();
     s.portfolio.portfolio_snapshot.set(std::move(next));
     QCoreApplication::processEvents();
@@ -266,5 +285,99 @@ void BM_TagDetailRebuildAfterSnapshot(benchmark::State& state) {
   scope.dispose();
 }
 BENCHMARK(BM_TagDetailRebuildAfterSnapshot)->Unit(benchmark::kMillisecond);
+
+// What reaches a tag page of 50 members on L after it opens, in the mailbox's order: the
+// members' overviews, their price series, the same overviews again from the fundamentals
+// read, and a snapshot that changes nothing. The UI thread's processor time from the open to
+// idle (`open_ms`), of the arrivals alone (`arrivals_ms`), and how many times the body and
+// the members table were built over the arrivals.
+void BM_TagDetailOpenThroughArrivals(benchmark::State& state) {
+  tags_ensure_application();
+  const vek::reactive::Scope scope = vek::reactive::Scope::root().child();
+  const auto s = scope.run([] { return state::AppState::create_empty(); });
+  fifty_member_tag(s);
+  s.nav.current_view.set(state::View::Tag);
+  std::map<std::string, core::CompanyOverview> overviews;
+  state::TagInsights insights;
+  for (const auto& [id, members] : *s.subject.tag_members.get_untracked()) {
+    if (id != core::TagId("bench-fifty") || !members) continue;
+    for (const core::SecurityId& id_of_member : *members) {
+      const std::string member = id_of_member.str();
+      core::CompanyOverview o;
+      o.symbol = core::unicode::ascii_upper(member);
+      o.name = member + " Corp";
+      o.pe_ratio = core::dec("18.5");
+      o.market_cap = core::dec("12000000000");
+      o.week52_low = core::dec("8");
+      o.week52_high = core::dec("12");
+      overviews.emplace(o.symbol, std::move(o));
+      auto points = std::make_shared<std::vector<state::SeriesPoint>>();
+      for (int day = 0; day < 260; ++day) points->emplace_back(1'700'000'000 + day * 86'400, 10.0 + day % 7);
+      insights.members.emplace_back(member, std::move(points));
+    }
+  }
+  // Counts the bodies and tables not seen before; each arrival is let run before the next.
+  size_t body_builds = 0, table_builds = 0;
+  QWidget* window = nullptr;
+  const auto count_new = [&](const char* name, size_t& count) {
+    for (QWidget* w : window->findChildren<QWidget*>(QString::fromUtf8(name))) {
+      if (w->property("bench_seen").toBool()) continue;
+      w->setProperty("bench_seen", true);
+      ++count;
+    }
+  };
+  const auto settle = [&] {
+    QCoreApplication::processEvents();
+    count_new("tag-detail-body", body_builds);
+    count_new("tag-members-table", table_builds);
+  };
+  const auto deliver = [&] {
+    s.loaded.overviews.set(std::make_shared<const std::map<std::string, core::CompanyOverview>>(overviews));
+    settle();
+    s.loaded.tag_insights.set(insights);
+    settle();
+    s.loaded.overviews.set(std::make_shared<const std::map<std::string, core::CompanyOverview>>(overviews));
+    settle();
+    s.portfolio.portfolio_snapshot.update([](state::PortfolioSnapshot&) {});
+    settle();
+  };
+  double open_total = 0, arrivals_total = 0;
+  size_t bodies = 0, tables = 0;
+  int runs = 0;
+  for (auto _ : state) {
+    s.loaded.overviews.set(nullptr);
+    s.loaded.tag_insights.set(std::nullopt);
+    window = new QWidget;
+    window->setAttribute(Qt::WA_DontShowOnScreen);
+    window->resize(1280, 820);
+    const vek::reactive::Scope page = scope.child();
+    const double start = thread_ms();
+    QWidget* built = page.run([&] { return vek::app::tags::tag_detail_frame(s, nullptr); });
+    built->setParent(window);
+    built->resize(1280, 820);
+    tags_lay_out(window);
+    settle();
+    const double opened = thread_ms();
+    body_builds = table_builds = 0;
+    deliver();
+    const double idle = thread_ms();
+    open_total += idle - start;
+    arrivals_total += idle - opened;
+    bodies = body_builds;
+    tables = table_builds;
+    ++runs;
+    state.PauseTiming();
+    delete window;
+    page.dispose();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+  state.counters["open_ms"] = open_total / std::max(runs, 1);
+  state.counters["arrivals_ms"] = arrivals_total / std::max(runs, 1);
+  state.counters["body_builds"] = static_cast<double>(bodies);
+  state.counters["table_builds"] = static_cast<double>(tables);
+  scope.dispose();
+}
+BENCHMARK(BM_TagDetailOpenThroughArrivals)->Unit(benchmark::kMillisecond);
 
 }  // namespace
