@@ -10,6 +10,7 @@
 #include "app/logic/pages/performance/account_scope.h"
 #include "core/config/config.h"
 #include "core/money_fmt.h"
+#include "core/num_fmt.h"
 #include "core/theme/theme.h"
 #include "reactive/reactive.h"
 
@@ -39,7 +40,7 @@ AllocationSlice bucket(std::string label, std::string value_text,
   s.value = core::money_fmt::parse_amount(value_text).value_or(core::Decimal());
   s.value_text = std::move(value_text);
   s.weight_text = "12.3%";
-  s.drift_text = std::string(kNoTarget);
+  s.drift_text = std::string(core::num_fmt::kNoFigure);
   s.color = Color{200, 100, 40, 255};
   for (size_t i = 0; i < holding_weights.size(); ++i)
     s.holdings.push_back({"Holding " + std::to_string(i), "S" + std::to_string(i), holding_weights[i],
@@ -250,7 +251,7 @@ TEST_F(AllocationPageLogic, SelectionTurnsIntoTheFilterAndTheComparison) {
   EXPECT_EQ(entries[0].total_text, "$100.00");
   EXPECT_EQ(entries[2].total_text, "$0.00");
   EXPECT_TRUE(entries[2].slices.empty());
-  for (const auto& slice : entries[0].slices) EXPECT_EQ(slice.drift_text, kNoTarget);
+  for (const auto& slice : entries[0].slices) EXPECT_EQ(slice.drift_text, core::num_fmt::kNoFigure);
 }
 
 TEST_F(AllocationPageLogic, CentreTotalCountsAndDrilledItems) {

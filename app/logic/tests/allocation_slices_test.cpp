@@ -10,6 +10,7 @@
 #include "app/logic/pages/allocation/slices.h"
 #include "app/logic/pages/allocation/table.h"
 #include "core/config/config.h"
+#include "core/num_fmt.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::allocation {
@@ -196,7 +197,7 @@ TEST_F(AllocationSlices, SectorLookThroughCountsTheShareNoProfileCoversAsUnclass
   EXPECT_EQ(slices[0].color, (Color{80, 145, 215, 255}));
   EXPECT_EQ(slices[3].color, theme::color(ThemeToken::ChartCategoryCash));
   EXPECT_EQ(slices[1].color, theme::color(ThemeToken::ChartCategoryOther));
-  for (const auto& s : slices) EXPECT_EQ(s.drift_text, kNoTarget);
+  for (const auto& s : slices) EXPECT_EQ(s.drift_text, core::num_fmt::kNoFigure);
   // A profile over more than the whole leaves nothing unclassified.
   profiles["sec-VT"].entries = {{core::Sector::Technology, std::nullopt, dec("1.02")}};
   EXPECT_EQ(labels(sector_slices({row("VT", "100", 2)}, profiles, {}, false, Currency::USD)),
@@ -450,7 +451,7 @@ TEST_F(AllocationSlices, TargetsReadAsTypedSoAWeightOnTargetDriftsZero) {
   const std::vector<AllocationHolding> rows{row("AAPL", "600"), row("BND", "400", 3), cash("0")};
   auto slices = asset_class_slices(rows, {}, false, targets, Currency::USD);
   ASSERT_EQ(labels(slices), (std::vector<std::string>{"Cash", "Equity", "Fixed Income"}));
-  EXPECT_EQ(slices[0].drift_text, kNoTarget);
+  EXPECT_EQ(slices[0].drift_text, core::num_fmt::kNoFigure);
   EXPECT_EQ(slices[1].drift_text, "0.0%");
   EXPECT_EQ(slices[2].drift_text, "0.0%");
   EXPECT_TRUE(slices[1].drift && slices[1].drift->is_zero());
@@ -473,7 +474,7 @@ TEST_F(AllocationSlices, TotalDriftSumsTheSlicesDrifts) {
   auto with_drifts = [](std::vector<std::optional<const char*>> drifts) {
     std::vector<AllocationSlice> out;
     for (const auto& d : drifts) {
-      AllocationSlice s{"x", "1.0%", "$1.00", std::string(kNoTarget), {}, {}, true, {}, {}};
+      AllocationSlice s{"x", "1.0%", "$1.00", std::string(core::num_fmt::kNoFigure), {}, {}, true, {}, {}};
       if (d) s.drift = dec(*d);
       out.push_back(std::move(s));
     }
@@ -596,7 +597,7 @@ TEST_F(AllocationSlices, TheCurrencyPanelGroupsByCurrency) {
 // ---------------------------------------------------------------- table pieces
 
 TEST_F(AllocationSlices, DriftCellsAreTonedByTextAndFlag) {
-  EXPECT_EQ(slice_drift_style(kNoTarget, true).color, theme::color(ThemeToken::TextTertiary));
+  EXPECT_EQ(slice_drift_style(core::num_fmt::kNoFigure, true).color, theme::color(ThemeToken::TextTertiary));
   EXPECT_EQ(slice_drift_style("0.0%", true).color, theme::color(ThemeToken::TextSecondary));
   EXPECT_EQ(slice_drift_style("0.0%", false).color, theme::color(ThemeToken::TextSecondary));
   EXPECT_EQ(slice_drift_style("+0.1%", true).color, theme::color(ThemeToken::TextPositive));

@@ -7,14 +7,13 @@
 #include "app/logic/pages/accounts/dated_positions.h"
 #include "app/logic/window/display/account_names.h"
 #include "core/money_fmt.h"
+#include "core/num_fmt.h"
 #include "core/unicode.h"
 
 namespace vek::app::accounts {
 
 namespace {
 namespace dated_positions_state_detail {
-
-constexpr std::string_view kDash = "\u2014";
 
 char fold(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -97,7 +96,7 @@ std::string position_value_text(std::string_view ticker, std::string_view quanti
                                 const SecurityMap& securities, core::Currency currency, DecimalMark mark) {
   namespace d = dated_positions_state_detail;
   const std::string_view typed = core::unicode::trim(ticker);
-  if (typed.empty()) return std::string(d::kDash);
+  if (typed.empty()) return std::string(core::num_fmt::kNoFigure);
   const auto qty = parse_decimal_input(quantity, mark);
   const SecurityEntry* found = nullptr;
   for (const auto& [id, entry] : securities) {
@@ -106,9 +105,9 @@ std::string position_value_text(std::string_view ticker, std::string_view quanti
       break;
     }
   }
-  if (!found || !qty || !found->latest_price) return std::string(d::kDash);
+  if (!found || !qty || !found->latest_price) return std::string(core::num_fmt::kNoFigure);
   const auto product = qty->checked_mul(*found->latest_price);
-  if (!product) return std::string(d::kDash);
+  if (!product) return std::string(core::num_fmt::kNoFigure);
   return visibility::mask_amount(core::money_fmt::format_money(*product, currency));
 }
 

@@ -11,6 +11,7 @@
 #include "core/config/sections.h"
 #include "core/money.h"
 #include "core/money_fmt.h"
+#include "core/num_fmt.h"
 #include "core/region.h"
 #include "log/log.h"
 
@@ -113,7 +114,7 @@ std::optional<AllocationSlice> plain_slice(std::string label, const Bucket& buck
   return AllocationSlice{std::move(label),
                          std::move(*weight),
                          core::Money{bucket.total, base}.fmt(),
-                         std::string(kNoTarget),
+                         std::string(core::num_fmt::kNoFigure),
                          std::move(*holdings),
                          color,
                          true,

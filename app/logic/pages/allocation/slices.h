@@ -147,6 +147,4 @@ std::vector<std::string> whole_weight_texts(const std::vector<core::Decimal>& pe
 // their slice's weight text (each cut on its own when they cannot: a negative member).
 void share_one_whole(std::vector<AllocationSlice>& slices, std::optional<size_t> settled = std::nullopt);
 
-inline constexpr std::string_view kNoTarget = "\u2014";
-
 }  // namespace vek::app::allocation

@@ -9,6 +9,7 @@
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "core/money_fmt.h"
+#include "core/num_fmt.h"
 
 namespace vek::app::allocation {
 
@@ -171,7 +172,7 @@ theme::StyleRecord slice_weight_style() {
 theme::StyleRecord slice_drift_style(std::string_view drift_text, bool non_negative) {
   using namespace table_detail;
   // A drift that reads 0.0% is on target: neither over nor under.
-  const ThemeToken tone = drift_text == kNoTarget                   ? ThemeToken::TextTertiary
+  const ThemeToken tone = drift_text == core::num_fmt::kNoFigure    ? ThemeToken::TextTertiary
                           : core::money_fmt::reads_zero(drift_text) ? ThemeToken::TextSecondary
                           : non_negative                            ? ThemeToken::TextPositive
                                                                     : ThemeToken::TextNegative;

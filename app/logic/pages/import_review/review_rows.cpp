@@ -8,6 +8,7 @@
 #include "core/datetime.h"
 #include "core/money.h"
 #include "core/money_fmt.h"
+#include "core/num_fmt.h"
 
 namespace vek::app::import_review {
 
@@ -123,7 +124,7 @@ AccountLabel account_label(const core::import::ImportPlan& plan, std::string_vie
 
 std::string quantity_text(const core::Decimal& quantity) {
   // A row without a quantity (a dividend, a fee) shows none rather than a zero.
-  if (quantity.is_zero()) return std::string(kNoFigure);
+  if (quantity.is_zero()) return std::string(core::num_fmt::kNoFigure);
   return quantity.normalize().to_string();
 }
 
@@ -189,8 +190,8 @@ std::vector<ReviewRow> review_rows(const core::import::ImportPlan* plan, bool ho
     r.kind = t.kind;
     r.kind_text = std::string(core::signature_name(t.kind));
     r.quantity_text = quantity_text(t.quantity);
-    r.price_text =
-        t.price.is_zero() ? std::string(kNoFigure) : core::money_fmt::format_money(t.price, t.currency);
+    r.price_text = t.price.is_zero() ? std::string(core::num_fmt::kNoFigure)
+                                     : core::money_fmt::format_money(t.price, t.currency);
     r.amount_text = core::Money{cash_effect(t.kind, t.amount), t.currency}.fmt();
     out.push_back(std::move(r));
   }

@@ -53,9 +53,6 @@ struct AccountLabel {
 };
 AccountLabel account_label(const core::import::ImportPlan& plan, std::string_view reference);
 
-// What a quantity or price cell shows when the row has none.
-inline constexpr std::string_view kNoFigure = "\u2014";
-
 // Trailing fractional zeros dropped, plain digits without grouping: 2.500 gives "2.5"; a
 // zero (a row without a quantity) gives "—".
 std::string quantity_text(const core::Decimal& quantity);

@@ -9,6 +9,7 @@
 #include "core/checked_math.h"
 #include "core/money.h"
 #include "core/money_fmt.h"
+#include "core/num_fmt.h"
 #include "core/siphash.h"
 #include "log/log.h"
 
@@ -117,7 +118,7 @@ std::vector<AllocationSlice> account_slices(const AllocationSources& sources,
       out.push_back(AllocationSlice{name,
                                     *weight,
                                     core::Money{sum, sources.base}.fmt(),
-                                    std::string(allocation::kNoTarget),
+                                    std::string(core::num_fmt::kNoFigure),
                                     {},
                                     theme::series_color(i),
                                     true,

@@ -12,6 +12,7 @@
 #include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/pages/overview_grid/menus.h"
 #include "app/logic/pages/overview_grid/styles.h"
+#include "core/num_fmt.h"
 
 namespace vek::app::overview_grid {
 
@@ -22,8 +23,6 @@ using theme::Length;
 
 namespace {
 namespace header_detail {
-
-constexpr std::string_view kPlaceholder = "\u2014";
 
 std::string mono_family(const core::theme::Theme& t) {
   return theme::resolve_font_family(t.fonts.mono, "monospace");
@@ -210,7 +209,7 @@ StyleRecord mono_value_13_5_style(std::string_view text, std::optional<bool> gai
   s.font_size = 13.5F;
   s.font_weight = t.fonts.weight_strong;
   s.font_family = header_detail::mono_family(t);
-  if (text == header_detail::kPlaceholder)
+  if (text == core::num_fmt::kNoFigure)
     s.color = theme::color(t, ThemeToken::TextTertiary);
   else if (text.find(visibility::kMask) != std::string_view::npos)
     s.color = theme::color(t, visibility::masked_tone(ThemeToken::TextPrimary));

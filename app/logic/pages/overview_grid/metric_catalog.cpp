@@ -6,6 +6,7 @@
 
 #include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/pages/overview_grid/values.h"
+#include "core/num_fmt.h"
 
 namespace vek::app::overview_grid {
 
@@ -52,7 +53,7 @@ const PortfolioDef kPortfolio[] = {
 };
 
 std::string masked(std::optional<std::string> text, Mask mask) {
-  if (!text || text->empty()) return std::string(kNoValue);
+  if (!text || text->empty()) return std::string(core::num_fmt::kNoFigure);
   switch (mask) {
     case Mask::Whole: return visibility::mask_amount(*text);
     case Mask::Amounts: return visibility::mask_amounts_in_text(*text);

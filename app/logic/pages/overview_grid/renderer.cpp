@@ -11,6 +11,7 @@
 #include "app/logic/pages/overview_grid/list_derivations.h"
 #include "app/logic/pages/overview_grid/page.h"
 #include "app/logic/window/catalog/catalog.h"
+#include "core/num_fmt.h"
 
 namespace vek::app::overview_grid {
 
@@ -104,7 +105,7 @@ MetricOptions metric_options(const WidgetOptions& options) {
 }
 
 core::theme::ThemeToken metric_value_tone(std::string_view text, std::optional<bool> gain) {
-  if (text == kNoValue) return core::theme::ThemeToken::TextTertiary;
+  if (text == core::num_fmt::kNoFigure) return core::theme::ThemeToken::TextTertiary;
   if (gain) return *gain ? core::theme::ThemeToken::TextPositive : core::theme::ThemeToken::TextNegative;
   return core::theme::ThemeToken::TextPrimary;
 }

@@ -10,6 +10,7 @@
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/pages/overview_grid/values.h"
 #include "core/money_fmt.h"
+#include "core/num_fmt.h"
 
 namespace vek::app::overview_grid {
 
@@ -32,7 +33,7 @@ std::string fixed(double v, int places) {
 }
 
 std::string or_none(std::optional<double> v, std::string (*text)(double)) {
-  return v ? text(*v) : std::string(kNoValue);
+  return v ? text(*v) : std::string(core::num_fmt::kNoFigure);
 }
 
 Token present_tone(std::optional<double> v) { return v ? Token::TextPrimary : Token::TextTertiary; }
@@ -81,7 +82,7 @@ std::vector<RiskMetricRow> risk_metric_rows(std::span<const std::string> ids,
     } else if (id == "alpha") {
       const auto v = finite(m.alpha);
       if (!v) {
-        rows.push_back({"Alpha", std::string(kNoValue), Token::TextTertiary});
+        rows.push_back({"Alpha", std::string(core::num_fmt::kNoFigure), Token::TextTertiary});
       } else {
         const core::money_fmt::SignedPercent alpha = core::money_fmt::signed_percent(*v * 100, 2);
         rows.push_back({"Alpha", alpha.text, theme::change_tone(alpha.sign)});
@@ -92,7 +93,7 @@ std::vector<RiskMetricRow> risk_metric_rows(std::span<const std::string> ids,
       // A fall too small to show reads 0.00%, never "-0.00%".
       const auto shown =
           v ? std::optional(core::money_fmt::signed_percent(std::min(*v, 0.0), 2)) : std::nullopt;
-      rows.push_back({"Max drawdown", shown ? shown->text : std::string(kNoValue),
+      rows.push_back({"Max drawdown", shown ? shown->text : std::string(core::num_fmt::kNoFigure),
                       loss_tone(shown ? std::optional<double>(shown->sign) : std::nullopt)});
     } else if (id == "var" || id == "cvar") {
       const auto v = finite(id == "var" ? m.var_95 : m.cvar_95);

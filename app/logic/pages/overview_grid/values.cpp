@@ -10,6 +10,7 @@
 #include "core/market_hours.h"
 #include "core/money.h"
 #include "core/money_fmt.h"
+#include "core/num_fmt.h"
 
 namespace vek::app::overview_grid {
 
@@ -53,13 +54,14 @@ std::string format_amount(const core::Decimal& amount, core::Currency currency) 
 
 std::string format_amount(double amount, core::Currency currency) {
   const std::optional<core::Decimal> exact = core::Decimal::from_double_exact(amount);
-  if (!std::isfinite(amount) || !exact) return std::string(kNoValue);
+  if (!std::isfinite(amount) || !exact) return std::string(core::num_fmt::kNoFigure);
   return format_amount(*exact, currency);
 }
 
 TonedText signed_percent(std::optional<double> value) {
   using core::theme::ThemeToken;
-  if (!value || !std::isfinite(*value)) return {std::string(kNoValue), ThemeToken::TextTertiary};
+  if (!value || !std::isfinite(*value))
+    return {std::string(core::num_fmt::kNoFigure), ThemeToken::TextTertiary};
   const core::money_fmt::SignedPercent shown = core::money_fmt::signed_percent(*value, 2);
   return {shown.text, theme::change_tone(shown.sign)};
 }
@@ -74,11 +76,11 @@ core::theme::ThemeToken ratio_tone(std::optional<double> ratio) {
 
 std::string ratio_percent_text(const std::optional<core::Decimal>& numerator,
                                const std::optional<core::Decimal>& denominator) {
-  if (!numerator || !denominator || !denominator->is_positive()) return std::string(kNoValue);
+  if (!numerator || !denominator || !denominator->is_positive()) return std::string(core::num_fmt::kNoFigure);
   const std::optional<core::Decimal> scaled = numerator->checked_mul(core::Decimal(100));
   const std::optional<core::Decimal> ratio = scaled ? scaled->checked_div(*denominator) : std::nullopt;
   const std::optional<core::Decimal> fixed = ratio ? ratio->rescale(2) : std::nullopt;
-  return fixed ? fixed->to_string() + "%" : std::string(kNoValue);
+  return fixed ? fixed->to_string() + "%" : std::string(core::num_fmt::kNoFigure);
 }
 
 std::string_view grouping_label_text(bool ranked) { return ranked ? "Ranked" : "By account"; }

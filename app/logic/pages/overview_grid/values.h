@@ -22,9 +22,6 @@ namespace vek::app::overview_grid {
 
 using WidgetOptions = std::map<std::string, core::json::Value>;
 
-// "—": not available; always drawn in the tertiary tone.
-inline constexpr std::string_view kNoValue = "\u2014";
-
 // The JSON string under the key, else the fallback (no key, or a number, flag, list,
 // object or null there).
 std::string widget_option_text(const WidgetOptions& options, std::string_view key, std::string_view fallback);

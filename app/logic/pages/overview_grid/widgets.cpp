@@ -13,6 +13,7 @@
 #include "app/logic/window/catalog/catalog.h"
 #include "core/config/sections.h"
 #include "core/money_fmt.h"
+#include "core/num_fmt.h"
 #include "core/siphash.h"
 #include "core/unicode.h"
 #include "data/repo/prices.h"
@@ -23,8 +24,6 @@ using data::config::WidgetPref;
 
 namespace {
 namespace widgets_detail {
-
-constexpr std::string_view kPlaceholder = "\u2014";
 
 bool same_ascii_folded(std::string_view a, std::string_view b) {
   return a.size() == b.size() && core::unicode::ascii_lower(a) == core::unicode::ascii_lower(b);
@@ -55,7 +54,7 @@ void open_security_from_widget(const state::AppState& s, std::string_view symbol
   const std::string_view trimmed = core::unicode::trim(symbol);
   if (trimmed.empty()) return;
   const std::string upper = core::unicode::ascii_upper(trimmed);
-  if (upper == d::kPlaceholder) return;
+  if (upper == core::num_fmt::kNoFigure) return;
   state::RecentSecurity chosen{upper, std::string(fallback_name), std::nullopt};
   s.portfolio.securities.with_untracked([&](const std::vector<core::Security>& list) {
     for (const core::Security& security : list) {
@@ -211,7 +210,7 @@ std::string_view stat_tile_label(StatTile tile) {
 
 StatTileValue stat_tile_value(StatTile tile, std::optional<double> value) {
   if (!value || !std::isfinite(*value))
-    return {std::string(widgets_detail::kPlaceholder), ThemeToken::TextTertiary};
+    return {std::string(core::num_fmt::kNoFigure), ThemeToken::TextTertiary};
   // The drawdown is kept in percent already; the returns are fractions.
   const bool drawdown = tile == StatTile::MaxDrawdown;
   const double shown = drawdown ? *value : *value * 100;

@@ -8,6 +8,7 @@
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "core/money_fmt.h"
+#include "core/num_fmt.h"
 
 namespace vek::app::performance {
 
@@ -20,7 +21,7 @@ namespace metric_cards_detail {
 
 core::theme::Color value_colour(const core::theme::Theme& t, std::string_view text,
                                 std::optional<bool> gain) {
-  if (text == kNoValue) return theme::color(t, ThemeToken::TextTertiary);
+  if (text == core::num_fmt::kNoFigure) return theme::color(t, ThemeToken::TextTertiary);
   if (gain) return theme::color(t, *gain ? ThemeToken::TextPositive : ThemeToken::TextNegative);
   return theme::color(t, ThemeToken::TextPrimary);
 }
@@ -33,7 +34,7 @@ std::string mono_family(const core::theme::Theme& t) {
 }  // namespace
 
 std::string metric_text(const MetricEntry& entry) {
-  return entry.value ? (*entry.value)() : std::string(kNoValue);
+  return entry.value ? (*entry.value)() : std::string(core::num_fmt::kNoFigure);
 }
 
 std::optional<bool> metric_gain(const MetricEntry& entry) {
@@ -45,7 +46,7 @@ std::optional<bool> metric_gain(const MetricEntry& entry) {
 std::string compact_metric_text(const MetricEntry& entry) {
   std::string text = metric_text(entry);
   const std::optional<bool> gain = metric_gain(entry);
-  if (!gain || text == kNoValue) return text;
+  if (!gain || text == core::num_fmt::kNoFigure) return text;
   return (*gain ? "\u25b2 " : "\u25bc ") + text;
 }
 

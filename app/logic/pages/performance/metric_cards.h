@@ -19,8 +19,6 @@ struct SortableState;
 
 namespace vek::app::performance {
 
-inline constexpr std::string_view kNoValue = "\u2014";
-
 // The text the entry shows now, and its gain flag (none for a metric without a sign, or
 // one that reads zero). Both read signals: call them inside a binding.
 std::string metric_text(const MetricEntry& entry);

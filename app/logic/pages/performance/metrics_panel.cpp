@@ -8,13 +8,12 @@
 #include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/support/config/config.h"
 #include "core/money_fmt.h"
+#include "core/num_fmt.h"
 
 namespace vek::app::performance {
 
 namespace {
 namespace metrics_panel_detail {
-
-constexpr std::string_view kNone = "\u2014";
 
 std::optional<double> finite(std::optional<double> v) {
   if (!v || !std::isfinite(*v)) return std::nullopt;
@@ -35,17 +34,17 @@ std::string fixed(double v, int places) {
 }
 
 std::string money(std::optional<double> v, core::Currency base) {
-  if (!(v = finite(v))) return std::string(kNone);
+  if (!(v = finite(v))) return std::string(core::num_fmt::kNoFigure);
   const std::string text = core::money_fmt::format_f64(base, *v);
-  if (text.empty()) return std::string(kNone);
+  if (text.empty()) return std::string(core::num_fmt::kNoFigure);
   return visibility::mask_amount(text);
 }
 
 std::string signed_money(std::optional<double> v, core::Currency base) {
-  if (!(v = finite(v))) return std::string(kNone);
+  if (!(v = finite(v))) return std::string(core::num_fmt::kNoFigure);
   // A float's precision, whatever the decimal held.
   const std::optional<core::Decimal> d = core::Decimal::from_double_shortest(*v);
-  if (!d) return std::string(kNone);
+  if (!d) return std::string(core::num_fmt::kNoFigure);
   return visibility::mask_amounts_in_text(core::money_fmt::format_signed(*d, base));
 }
 
@@ -108,16 +107,16 @@ std::string text_of(const Def& def, const PerformanceMetrics& m, core::Currency 
     case Kind::SignedPercent: return signed_percent_text(v);
     case Kind::PerYear: {
       const std::string s = signed_percent_text(v);
-      return s == kNone ? s : s + "/yr";
+      return s == core::num_fmt::kNoFigure ? s : s + "/yr";
     }
     case Kind::Percent: return percent_text(v);
     // Two places, as every card writes a drawdown.
-    case Kind::Unscaled: return finite(v) ? fixed(*v, 2) + "%" : std::string(kNone);
+    case Kind::Unscaled: return finite(v) ? fixed(*v, 2) + "%" : std::string(core::num_fmt::kNoFigure);
     case Kind::Ratio: return ratio_text(v);
     case Kind::Money: return money(v, base);
     case Kind::SignedMoney: return signed_money(v, base);
   }
-  return std::string(kNone);
+  return std::string(core::num_fmt::kNoFigure);
 }
 
 // A NaN reads as a loss; an absent value as a gain.
@@ -132,19 +131,19 @@ bool gain_of(const Def& def, const PerformanceMetrics& m) {
 
 std::string signed_percent_text(std::optional<double> fraction) {
   using namespace metrics_panel_detail;
-  if (!(fraction = finite(fraction))) return std::string(kNone);
+  if (!(fraction = finite(fraction))) return std::string(core::num_fmt::kNoFigure);
   return core::money_fmt::signed_percent(*fraction * 100, 1).text;
 }
 
 std::string percent_text(std::optional<double> fraction) {
   using namespace metrics_panel_detail;
-  if (!(fraction = finite(fraction))) return std::string(kNone);
+  if (!(fraction = finite(fraction))) return std::string(core::num_fmt::kNoFigure);
   return fixed(*fraction * 100, 1) + "%";
 }
 
 std::string ratio_text(std::optional<double> value) {
   using namespace metrics_panel_detail;
-  if (!(value = finite(value))) return std::string(kNone);
+  if (!(value = finite(value))) return std::string(core::num_fmt::kNoFigure);
   return fixed(*value, 2);
 }
 

@@ -12,6 +12,7 @@
 #include "core/fundamentals/multiples.h"
 #include "core/money_fmt.h"
 #include "core/money_fmt_compact.h"
+#include "core/num_fmt.h"
 #include "core/unicode.h"
 
 namespace vek::app::security {
@@ -19,11 +20,9 @@ namespace vek::app::security {
 namespace {
 namespace header_stats_detail {
 
-constexpr std::string_view kDash = "\u2014";
-
 template <class F>
 std::string or_dash(const std::optional<core::Decimal>& v, F f) {
-  return v ? f(*v) : std::string(kDash);
+  return v ? f(*v) : std::string(core::num_fmt::kNoFigure);
 }
 
 const std::vector<catalog::CatalogOption>& stat_options() {
@@ -57,18 +56,18 @@ std::string plain_or_dash(const std::optional<core::Decimal>& v) {
 std::string count_or_dash(const std::optional<core::Decimal>& v) { return core::money_fmt::compact_value(v); }
 std::string range_or_dash(const std::optional<core::Decimal>& low, const std::optional<core::Decimal>& high,
                           core::Currency currency) {
-  if (!low || !high) return std::string(header_stats_detail::kDash);
+  if (!low || !high) return std::string(core::num_fmt::kNoFigure);
   return core::money_fmt::format_money(*low, currency) + " \u2013 " +
          core::money_fmt::format_money(*high, currency);
 }
 
 std::string masked_cap_text(const std::string& text) {
-  return text == header_stats_detail::kDash ? text : visibility::mask_amount(text);
+  return text == core::num_fmt::kNoFigure ? text : visibility::mask_amount(text);
 }
 
 std::string header_stat_text(const StatTexts& texts, std::string_view id) {
   const auto it = texts.find(std::string(id));
-  if (it == texts.end()) return std::string(header_stats_detail::kDash);
+  if (it == texts.end()) return std::string(core::num_fmt::kNoFigure);
   return id == "mkt_cap" ? masked_cap_text(it->second) : it->second;
 }
 

@@ -5,13 +5,12 @@
 
 #include "core/money.h"
 #include "core/money_fmt.h"
+#include "core/num_fmt.h"
 
 namespace vek::app::security {
 
 namespace {
 namespace lots_detail {
-
-constexpr std::string_view kDash = "\u2014";
 
 // "+12.34%" of a fraction, rounded half to even; none past the decimal range.
 std::optional<std::string> signed_percent(const core::Decimal& fraction) {
@@ -71,13 +70,13 @@ LotRowTexts lot_row_texts(const core::Lot& lot, const core::Decimal& price, core
     t.cost_per_share = money(core::Decimal());
   } else {
     const std::optional<core::Decimal> per_share = lot.cost_basis.checked_div(lot.quantity);
-    t.cost_per_share = per_share ? money(*per_share) : std::string(kDash);
+    t.cost_per_share = per_share ? money(*per_share) : std::string(core::num_fmt::kNoFigure);
   }
   const std::optional<core::Decimal> value = lot.quantity.checked_mul(price);
-  t.value = value ? money(*value) : std::string(kDash);
+  t.value = value ? money(*value) : std::string(core::num_fmt::kNoFigure);
   const std::optional<core::Decimal> gain = value ? value->checked_sub(lot.cost_basis) : std::nullopt;
   if (!gain) {
-    t.gain = std::string(kDash);
+    t.gain = std::string(core::num_fmt::kNoFigure);
     return t;
   }
   std::string amount = money(*gain);
@@ -90,7 +89,7 @@ LotRowTexts lot_row_texts(const core::Lot& lot, const core::Decimal& price, core
                                                     ? std::optional<core::Decimal>(core::Decimal())
                                                     : gain->checked_div(lot.cost_basis);
   const std::optional<std::string> percent = fraction ? signed_percent(*fraction) : std::nullopt;
-  t.gain = amount + " (" + percent.value_or(std::string(kDash)) + ")";
+  t.gain = amount + " (" + percent.value_or(std::string(core::num_fmt::kNoFigure)) + ")";
   return t;
 }
 

@@ -6,6 +6,7 @@
 #include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/pages/security/header_stats.h"
 #include "core/money_fmt.h"
+#include "core/num_fmt.h"
 
 namespace vek::app::security {
 
@@ -13,8 +14,6 @@ namespace {
 namespace position_strip_detail {
 
 using core::theme::ThemeToken;
-
-constexpr std::string_view kDash = "\u2014";
 
 // A sum that left the decimal range stays out of range.
 struct Sum {
@@ -25,15 +24,15 @@ struct Sum {
 };
 
 std::string held_text(const std::optional<core::Decimal>& q) {
-  if (!q) return std::string(kDash);
+  if (!q) return std::string(core::num_fmt::kNoFigure);
   if (q->is_zero()) return " sh";
   const auto fixed = fixed_places(*q, 4);
-  return fixed ? *fixed + " sh" : std::string(kDash);
+  return fixed ? *fixed + " sh" : std::string(core::num_fmt::kNoFigure);
 }
 
 std::string gain_text(const std::optional<core::Decimal>& g, const std::optional<core::Decimal>& c,
                       core::Currency base) {
-  if (!g || !c) return std::string(kDash);
+  if (!g || !c) return std::string(core::num_fmt::kNoFigure);
   // A gain that rounds to nothing reads bare, as its percent does.
   std::string out = g->round_dp(core::decimals(base)).is_zero()
                         ? core::money_fmt::format_money(core::Decimal{}, base)
@@ -87,8 +86,8 @@ std::optional<std::vector<PositionStat>> position_stats(std::span<const state::P
                  g && g->is_negative() ? ThemeToken::TextNegative : ThemeToken::TextPositive,
                  StatMask::Amounts});
   const std::optional<std::string> weight = w.value ? fixed_places(*w.value, 2) : std::nullopt;
-  out.push_back(
-      {"Weight", weight ? *weight + "%" : std::string(d::kDash), ThemeToken::TextPrimary, StatMask::None});
+  out.push_back({"Weight", weight ? *weight + "%" : std::string(core::num_fmt::kNoFigure),
+                 ThemeToken::TextPrimary, StatMask::None});
   if (accounts.size() >= 2) {
     std::stable_sort(accounts.begin(), accounts.end(),
                      [](const auto& a, const auto& b) { return a.second > b.second; });

@@ -13,14 +13,13 @@
 #include "app/logic/window/mailbox/flow_notices.h"
 #include "core/datetime.h"
 #include "core/money_fmt.h"
+#include "core/num_fmt.h"
 #include "data/text.h"
 
 namespace vek::app::settings {
 
 namespace {
 namespace usage_detail {
-
-constexpr std::string_view kDash = "—";
 
 std::string grouped(uint64_t n) { return core::money_fmt::group_digits(std::to_string(n)); }
 std::string bytes(uint64_t n) { return data::text::human_bytes(n); }
@@ -84,9 +83,9 @@ std::vector<KindRow> storage_kind_rows(const DataDirScan& scan) {
 }
 
 std::string modified_date_text(const std::optional<core::Instant>& at) {
-  if (!at) return std::string(kDash);
+  if (!at) return std::string(core::num_fmt::kNoFigure);
   const auto tm = local_tm(*at);
-  if (!tm) return std::string(kDash);
+  if (!tm) return std::string(core::num_fmt::kNoFigure);
   return core::calendar_date_text(core::Date{std::chrono::year(tm->tm_year + 1900),
                                              std::chrono::month(static_cast<unsigned>(tm->tm_mon + 1)),
                                              std::chrono::day(static_cast<unsigned>(tm->tm_mday))});
@@ -192,7 +191,7 @@ UsageTableRow stage_row(std::string_view label, const perf::PerfMetric& metric) 
   const uint64_t runs = metric.count();
   UsageTableRow row{std::string(label), {{grouped(runs), true}}};
   if (runs == 0) {
-    for (int i = 0; i < 3; ++i) row.cells.push_back({std::string(kDash), true});
+    for (int i = 0; i < 3; ++i) row.cells.push_back({std::string(core::num_fmt::kNoFigure), true});
     return row;
   }
   for (uint64_t ms : {metric.last_ms(), metric.total_ms() / runs, metric.max_ms()})
@@ -214,7 +213,7 @@ std::vector<UsageValueRow> round_trip_rows() {
 }
 
 std::string counters_footnote(core::Instant finished_at, std::chrono::nanoseconds elapsed) {
-  std::string time = std::string(kDash);
+  std::string time = std::string(core::num_fmt::kNoFigure);
   if (const auto tm = local_tm(finished_at)) {
     const int hour12 = tm->tm_hour % 12 == 0 ? 12 : tm->tm_hour % 12;
     char buf[32];

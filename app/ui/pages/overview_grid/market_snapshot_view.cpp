@@ -15,6 +15,7 @@
 #include "app/ui/pages/overview_grid/paged_list_view.h"
 #include "app/ui/pages/overview_grid/renderer_view.h"
 #include "app/ui/pages/overview_grid/widgets_view.h"
+#include "core/num_fmt.h"
 
 namespace vek::app::ui::overview_grid {
 
@@ -62,7 +63,7 @@ QWidget* market_snapshot_row(const MarketPageEnv& env, const std::string& ticker
   r->add(symbol_cell(ticker, 52));
   if (!v.found) {
     r->add(box(toolkit::Axis::Row, logic::filler_style));
-    r->add(label(logic::kNoValue, logic::market_missing_style));
+    r->add(label(core::num_fmt::kNoFigure, logic::market_missing_style));
   } else {
     if (v.sparkline) {
       auto* middle = box(toolkit::Axis::Row, logic::market_middle_style);

@@ -13,6 +13,7 @@
 #include "core/money.h"
 #include "core/money_fmt.h"
 #include "core/money_fmt_compact.h"
+#include "core/num_fmt.h"
 #include "core/unicode.h"
 
 namespace vek::app::performance::widgets {
@@ -105,7 +106,7 @@ std::string month_label(int32_t year, uint32_t month) {
 }
 
 std::string mover_headline(const Mover* mover) {
-  if (!mover) return std::string(kDash);
+  if (!mover) return std::string(core::num_fmt::kNoFigure);
   return mover->name + " " + core::money_fmt::signed_percent(mover->window_return * 100, 1).text;
 }
 
@@ -152,7 +153,7 @@ std::string trade_amount_text(const core::Decimal& amount, bool hidden, core::Cu
 }
 
 std::string since_text(const std::optional<double>& since) {
-  if (!since) return std::string(kDash);
+  if (!since) return std::string(core::num_fmt::kNoFigure);
   return core::money_fmt::signed_percent(*since * 100, 1).text + " since";
 }
 
@@ -241,7 +242,7 @@ StyleRecord tile_value_style(std::string_view value, const Tile& tile) {
   s.font_family = theme::resolve_font_family(t.fonts.mono, "monospace");
   s.font_size = theme::scaled_size(t, t.fonts.size_small);
   s.font_weight = t.fonts.weight_emphasis;
-  if (value == kDash) {
+  if (value == core::num_fmt::kNoFigure) {
     s.color = theme::color(t, ThemeToken::TextTertiary);
   } else if (value == visibility::kMask) {
     // A masked figure keeps no colour that tells which way it went.

@@ -25,7 +25,6 @@ inline constexpr std::string_view kNoMovers =
 inline constexpr std::string_view kNoDividends = "No dividends in this window";
 inline constexpr std::string_view kNoTrades = "No trades in this window";
 inline constexpr std::string_view kChartHidden = "Chart hidden while amounts are private";
-inline constexpr std::string_view kDash = "—";
 
 // What the flows and trades bodies draw (months of inflow and outflow).
 struct FlowsData {

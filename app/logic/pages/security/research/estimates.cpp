@@ -7,6 +7,7 @@
 #include "app/logic/pages/security/derivations.h"
 #include "core/money_fmt.h"
 #include "core/money_fmt_compact.h"
+#include "core/num_fmt.h"
 #include "core/unicode.h"
 
 namespace vek::app::security::research {
@@ -17,8 +18,6 @@ namespace estimates_detail {
 using components::CellTone;
 using components::MiniTableCell;
 using core::Decimal;
-
-constexpr std::string_view kDash = "—";
 
 std::string analysts_text(uint32_t n) {
   return std::to_string(n) + (n == 1 ? " analyst" : " analysts") + " covering";
@@ -33,7 +32,7 @@ MiniTableCell cell(std::string text, CellTone tone) {
 
 MiniTableCell plain_cell(const std::optional<Decimal>& value) {
   return value ? cell(core::money_fmt::plain_2dp(*value), CellTone::Primary)
-               : cell(std::string(kDash), CellTone::Muted);
+               : cell(std::string(core::num_fmt::kNoFigure), CellTone::Muted);
 }
 
 // The length of the UTF-8 sequence a lead byte opens; 1 for a stray byte.
@@ -144,17 +143,17 @@ components::MiniTable forward_table(const std::vector<core::EstimateRow>& trend,
     row.cells.push_back(d::plain_cell(r.eps_avg));
     row.cells.push_back(d::cell(r.eps_low && r.eps_high ? core::money_fmt::plain_2dp(*r.eps_low) + " / " +
                                                               core::money_fmt::plain_2dp(*r.eps_high)
-                                                        : std::string(d::kDash),
+                                                        : std::string(core::num_fmt::kNoFigure),
                                 CellTone::Muted));
     row.cells.push_back(
         r.revenue_avg
             ? d::cell(core::money_fmt::format_money_compact(*r.revenue_avg, currency), CellTone::Primary)
-            : d::cell(std::string(d::kDash), CellTone::Muted));
+            : d::cell(std::string(core::num_fmt::kNoFigure), CellTone::Muted));
     if (r.growth)
       row.cells.push_back(d::cell(core::money_fmt::signed_pct_2dp(*r.growth),
                                   components::change_cell_tone(core::money_fmt::signed_pct_2dp(*r.growth))));
     else
-      row.cells.push_back(d::cell(std::string(d::kDash), CellTone::Muted));
+      row.cells.push_back(d::cell(std::string(core::num_fmt::kNoFigure), CellTone::Muted));
     table.rows.push_back(std::move(row));
   }
   return table;
@@ -164,8 +163,8 @@ std::vector<Tile> valuation_tiles(const core::CompanyOverview& overview) {
   namespace d = estimates_detail;
   std::vector<Tile> tiles;
   tiles.emplace_back("Fwd P/E", overview.forward_pe ? core::money_fmt::multiple_text(*overview.forward_pe)
-                                                    : std::string(d::kDash));
-  tiles.emplace_back("PEG", d::peg_text(overview).value_or(std::string(d::kDash)));
+                                                    : std::string(core::num_fmt::kNoFigure));
+  tiles.emplace_back("PEG", d::peg_text(overview).value_or(std::string(core::num_fmt::kNoFigure)));
   if (overview.earnings && overview.earnings->next_earnings_date) {
     const core::Date date = *overview.earnings->next_earnings_date;
     tiles.emplace_back("Next earnings", std::string(components::month_abbreviation(date.month())) + " " +

@@ -9,6 +9,7 @@
 #include "app/logic/kit/components/chips.h"
 #include "core/money_fmt.h"
 #include "core/money_fmt_compact.h"
+#include "core/num_fmt.h"
 
 namespace vek::app::security::ownership {
 
@@ -33,12 +34,11 @@ namespace ownership_detail {
 
 using components::CellTone;
 using components::MiniTableCell;
-constexpr std::string_view kDash = "\u2014";
 
 MiniTableCell cell(std::optional<std::string> text, CellTone tone = CellTone::Primary) {
   MiniTableCell c;
   if (!text) {
-    c.text = std::string(kDash);
+    c.text = std::string(core::num_fmt::kNoFigure);
     c.tone = CellTone::Muted;
     return c;
   }
@@ -66,7 +66,7 @@ std::optional<std::string> date(const std::optional<core::Date>& d) {
 std::optional<std::string> text(const std::optional<std::string>& t) { return t; }
 
 std::string value_or_dash(std::optional<std::string> text) {
-  return text ? std::move(*text) : std::string(kDash);
+  return text ? std::move(*text) : std::string(core::num_fmt::kNoFigure);
 }
 
 std::shared_ptr<const components::SparkSeries> holder_sparkline(const HolderHistory& history, HolderKind kind,

@@ -11,6 +11,7 @@
 #include "core/filing.h"
 #include "core/money_fmt.h"
 #include "core/money_fmt_compact.h"
+#include "core/num_fmt.h"
 #include "core/unicode.h"
 #include "data/clock.h"
 #include "log/log.h"
@@ -20,7 +21,6 @@ namespace vek::app::security::research_notes {
 namespace {
 namespace research_notes_detail {
 
-constexpr std::string_view kDash = "\u2014";
 constexpr size_t kDescriptionScalars = 600;
 constexpr size_t kFundamentalRows = 5;
 constexpr size_t kActivityRows = 8;
@@ -31,7 +31,7 @@ bool ascii_equal_ignoring_case(std::string_view a, std::string_view b) {
 }
 
 std::string money_compact_or_dash(const std::optional<core::Decimal>& v, core::Currency c) {
-  return v ? core::money_fmt::format_money_compact(*v, c) : std::string(kDash);
+  return v ? core::money_fmt::format_money_compact(*v, c) : std::string(core::num_fmt::kNoFigure);
 }
 
 void append_list(std::string& out, std::string_view heading, const std::vector<std::string>& lines) {
@@ -101,12 +101,14 @@ void append_fundamentals(std::string& out, std::span<const core::FundamentalPeri
   out += "| Period | Revenue | Net income | Net margin | EPS (dil.) |\n";
   out += "|---|---|---|---|---|\n";
   for (const core::FundamentalPeriod* p : annual) {
-    std::string margin(kDash);
+    std::string margin(core::num_fmt::kNoFigure);
     if (p->revenue && p->net_income && !p->revenue->is_zero())
       if (auto m = p->net_income->checked_div(*p->revenue)) margin = core::money_fmt::signed_pct_2dp(*m);
     out += "| " + p->fiscal_label + " | " + money_compact_or_dash(p->revenue, c) + " | " +
            money_compact_or_dash(p->net_income, c) + " | " + margin + " | " +
-           (p->eps_diluted ? core::money_fmt::format_money(*p->eps_diluted, c) : std::string(kDash)) + " |\n";
+           (p->eps_diluted ? core::money_fmt::format_money(*p->eps_diluted, c)
+                           : std::string(core::num_fmt::kNoFigure)) +
+           " |\n";
   }
   if (annual.size() < 2 || !annual[0]->revenue || !annual[1]->revenue || annual[1]->revenue->is_zero())
     return;
@@ -160,7 +162,7 @@ std::string brief_markdown(const BriefInput& in) {
     for (size_t i = 0; i < in.filings.size() && i < d::kFilingLines; ++i) {
       const data::repo::Filing& f = in.filings[i];
       const std::string description =
-          f.description && !f.description->empty() ? *f.description : std::string(d::kDash);
+          f.description && !f.description->empty() ? *f.description : std::string(core::num_fmt::kNoFigure);
       out += "- " + f.form + " \u00b7 " + research::month_day_year(f.filing_date) + " \u00b7 " + description +
              " ([document](" + core::filing::filing_document_url(f.cik, f.accession, f.primary_document) +
              "))\n";
