@@ -3,6 +3,7 @@
 #include "app/logic/pages/onboarding/overlay.h"
 #include "app/logic/services/background/background_filters.h"
 #include "app/logic/startup/startup.h"
+#include "data/clock.h"
 #include "data/encrypt.h"
 #include "data/keychain.h"
 #include "log/log.h"
@@ -59,7 +60,9 @@ void apply_startup_state(const state::AppState& s, const jobs::StartupState& st,
     }
     if (auto t = jobs::setting_text(st.last_yahoo_at)) s.status.last_market_sync_at.set(t);
     if (auto t = jobs::setting_text(st.last_snaptrade_at)) s.status.last_brokerage_sync_at.set(t);
-    if (auto text = st.last_sync_text()) s.status.last_sync_label.set(text);
+    if (auto text = st.last_sync_text(data::local_today())) s.status.last_sync_label.set(text);
+    // The sidebar reads the instant, as it does after a sync.
+    if (auto at = st.last_sync_instant()) s.status.last_sync_at.set(core::format_rfc3339_offset(*at));
     if (auto line = st.last_startup_line()) s.status.startup_time_line.set(line);
   });
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "app/logic/pages/sidebar/workspace_ops.h"
 #include "app/logic/pages/tags/tag_state.h"
 #include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/window/display/display_text.h"
 #include "core/chart/workspace_toml.h"
 #include "core/config/config.h"
 
@@ -515,29 +517,40 @@ TEST_F(Sidebar, RefreshPricesHandsTheWorkspaceTickersOnceEach) {
 
 // The footer.
 
-TEST(SidebarFooter, SyncStatusTexts) {
+TEST(SidebarFooter, SyncStatusTextsReadTheStoredInstantAsTheStatusBarWritesIt) {
   const auto may1 = year{2024} / 5 / 1;
   const auto may2 = year{2024} / 5 / 2;
+  // 14:03 local on May 1, 2024, stored as UTC.
+  std::tm t{};
+  t.tm_year = 124;
+  t.tm_mon = 4;
+  t.tm_mday = 1;
+  t.tm_hour = 14;
+  t.tm_min = 3;
+  t.tm_isdst = -1;
+  const auto at = time_point_cast<nanoseconds>(system_clock::from_time_t(std::mktime(&t)));
+  const std::string stored = core::format_rfc3339_offset(at);
   struct Case {
     std::optional<std::string> last;
     uint8_t network;
     year_month_day today;
     const char* shown;
   } cases[] = {
-      {"Last sync: 14:03:27", 2, may1, "Offline"},
+      {stored, 2, may1, "Offline"},
       {std::nullopt, 0, may1, "Not synced"},
-      {"Last sync: 14:03:27", 0, may1, "Synced 14:03"},
-      {"Last sync: 2024-05-01 14:03:27", 0, may1, "Synced 14:03"},
-      {"Last sync: 2024-05-01 14:03:27", 0, may2, "Synced May 1"},
-      {"Last sync: 2024-05-01 09:30", 0, may1, "Synced 09:30"},
-      {"Last sync: 2024-05-01 09:30", 0, may2, "Synced May 1"},
-      {"Last sync: 2023-12-31 23:59", 0, may2, "Synced Dec 31, 2023"},
-      {"Last sync:   ", 0, may1, "Up to date"},
-      {"Last sync: Last sync: 9:5", 0, may1, "Synced 9:5"},
-      {"yesterday", 0, may1, "Synced yesterday"},
+      {"Last sync: 14:03", 0, may1, "Not synced"},
+      {stored, 0, may1, "Synced 14:03"},
+      {stored, 0, may2, "Synced May 1"},
+      {stored, 0, year{2025} / 1 / 1, "Synced May 1, 2024"},
   };
-  for (const Case& k : cases)
+  for (const Case& k : cases) {
     EXPECT_EQ(sidebar::sync_status_text(k.last, k.network, k.today), k.shown) << k.last.value_or("none");
+    if (k.last == stored && k.network == 0) {
+      EXPECT_EQ("Synced" + main::last_sync_label_text(at, k.today).substr(std::string("Last sync:").size()),
+                k.shown)
+          << "the footer and the status bar write the same moment";
+    }
+  }
 }
 
 TEST(SidebarFooter, SettingsTooltipAndUpdateDot) {

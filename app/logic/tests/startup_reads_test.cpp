@@ -35,7 +35,7 @@ TEST_F(StartupReads, AnEmptyTableMeansAFirstStartWithEncryptionOn) {
   EXPECT_TRUE(s.encryption_on());
   EXPECT_FALSE(s.demo());
   EXPECT_TRUE(s.first_start());
-  EXPECT_EQ(s.last_sync_text(), std::nullopt);
+  EXPECT_EQ(s.last_sync_text(core::Date{}), std::nullopt);
   EXPECT_EQ(s.last_startup_line(), std::nullopt);
 }
 
@@ -68,18 +68,17 @@ TEST_F(StartupReads, StoredTextsReadAsTheStartUpUsesThem) {
 }
 
 TEST_F(StartupReads, TheLastSyncIsTheLaterReadableTime) {
-  // Shown in local time, as the status bar shows every time.
-  const auto local = [](std::string_view rfc3339) {
-    return main::local_time_format(std::chrono::time_point_cast<std::chrono::system_clock::duration>(
-                                       core::parse_rfc3339(rfc3339).value()),
-                                   "%Y-%m-%d %H:%M");
+  // Written as the status bar writes it after a sync, in local time.
+  const core::Date today = std::chrono::year{2026} / 3 / 3;
+  const auto shown = [&](std::string_view rfc3339) {
+    return main::last_sync_label_text(core::parse_rfc3339(rfc3339).value(), today);
   };
-  const std::string march2 = "Last sync: " + local("2026-03-02T09:30:00Z");
+  const std::string march2 = shown("2026-03-02T09:30:00Z");
   const struct {
     std::optional<std::string> yahoo, brokerage, shown;
   } cases[] = {
       {"2026-03-01T08:00:00Z", "2026-03-02T09:30:00Z", march2},
-      {"2026-03-03T08:00:00Z", "2026-03-02T09:30:00Z", "Last sync: " + local("2026-03-03T08:00:00Z")},
+      {"2026-03-03T08:00:00Z", "2026-03-02T09:30:00Z", shown("2026-03-03T08:00:00Z")},
       {"yesterday", "2026-03-02T09:30:00Z", march2},
       {std::nullopt, "2026-03-02T09:30:00Z", march2},
       {"soon", "later", std::nullopt},
@@ -91,7 +90,8 @@ TEST_F(StartupReads, TheLastSyncIsTheLaterReadableTime) {
     StartupState s;
     if (c.yahoo) s.last_yahoo_at = c.yahoo;
     if (c.brokerage) s.last_snaptrade_at = c.brokerage;
-    EXPECT_EQ(s.last_sync_text(), c.shown) << c.yahoo.value_or("-") << " / " << c.brokerage.value_or("-");
+    EXPECT_EQ(s.last_sync_text(today), c.shown)
+        << c.yahoo.value_or("-") << " / " << c.brokerage.value_or("-");
   }
   StartupState s;
   s.last_elapsed_ms = std::optional<std::string>("812");

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -11,6 +12,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "app/logic/services/jobs/startup_reads.h"
 #include "app/logic/services/workers/ui_bridge.h"
 #include "app/logic/support/panic_hook.h"
 #include "app/logic/tests/startup_fakes.h"
@@ -19,6 +21,7 @@
 #include "app/logic/window/mailbox/flow_notices.h"
 #include "app/logic/window/mailbox/mailbox_drain.h"
 #include "app/logic/window/mailbox/snapshot_apply.h"
+#include "data/clock.h"
 #include "log/log.h"
 
 namespace vek::app::main {
@@ -1071,6 +1074,20 @@ struct BridgeFixture : ::testing::Test {
   std::thread thread;
 };
 
+// The window seeds the mailbox with the last sync read at start-up; rounds before this
+// run's first sync keep it, so the status bar does not fall back to "Not synced".
+TEST_F(BridgeFixture, RoundsBeforeTheFirstSyncKeepTheLabelReadAtStart) {
+  {
+    std::lock_guard lock(mailbox.ui->mu);
+    mailbox.ui->value.last_sync_label = "Last sync: Mar 5";
+  }
+  start();
+  refreshing->send(true);
+  UiMailbox first = next_round();
+  EXPECT_EQ(first.last_sync_label, "Last sync: Mar 5");
+  EXPECT_FALSE(first.last_sync_at.pending());
+}
+
 TEST_F(BridgeFixture, EachChangeRebuildsAndPostsExceptWhenTheSyncFlagTurnsTrue) {
   activity->push(activity::ActivityKind::Sync, activity::kSucceeded, "synced");
   start();
@@ -1090,7 +1107,7 @@ TEST_F(BridgeFixture, EachChangeRebuildsAndPostsExceptWhenTheSyncFlagTurnsTrue) 
   status->send(at);
   UiMailbox second = next_round();
   EXPECT_EQ(second.snapshot.take()->benchmark_symbol, "SPY#2");
-  EXPECT_EQ(second.last_sync_label, last_sync_texts(at).label);
+  EXPECT_EQ(second.last_sync_label, last_sync_texts(at, data::local_today()).label);
   EXPECT_EQ(second.last_sync_at.take(), "2026-03-05T14:03:09+00:00");
   EXPECT_TRUE(second.activity.empty());
 
@@ -1098,7 +1115,7 @@ TEST_F(BridgeFixture, EachChangeRebuildsAndPostsExceptWhenTheSyncFlagTurnsTrue) 
   UiMailbox held = next_round();
   EXPECT_FALSE(held.snapshot.pending()) << "the round the flag turns true holds the rebuild back";
   EXPECT_EQ(held.sync_flag.take(), true);
-  EXPECT_EQ(held.last_sync_label, last_sync_texts(at).label);
+  EXPECT_EQ(held.last_sync_label, last_sync_texts(at, data::local_today()).label);
 
   online->send(state::NetworkState::Offline);
   UiMailbox later = next_round();
@@ -1124,13 +1141,42 @@ TEST_F(BridgeFixture, AStopEndsTheBridgeWhileItsInputsAreOpen) {
   EXPECT_TRUE(refreshing->send(false)) << "the inputs are still open";
 }
 
-TEST(LastSyncTexts, LocalTimeOfDayAndUtcText) {
-  const core::Instant at = core::parse_rfc3339("2026-03-05T14:03:09Z").value();
-  const auto texts = last_sync_texts(at);
-  const auto wall = std::chrono::time_point_cast<std::chrono::system_clock::duration>(at);
-  EXPECT_EQ(texts.label, "Last sync: " + local_time_format(wall, "%H:%M")) << "minutes, as every saved time";
-  EXPECT_EQ(texts.utc, "2026-03-05T14:03:09+00:00");
-  EXPECT_EQ(last_sync_texts(std::nullopt).label, std::nullopt);
+// A moment in the machine's zone, as a person's clock reads it.
+core::Instant local_instant(int y, int mon, int day, int hour, int min) {
+  std::tm t{};
+  t.tm_year = y - 1900;
+  t.tm_mon = mon - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  t.tm_min = min;
+  t.tm_sec = 9;
+  t.tm_isdst = -1;
+  return std::chrono::time_point_cast<std::chrono::nanoseconds>(
+      std::chrono::system_clock::from_time_t(std::mktime(&t)));
+}
+
+TEST(LastSyncTexts, TheTimeTodayTheDayOtherwiseAlikeAtStartAndAfterASync) {
+  using std::chrono::year;
+  const core::Instant at = local_instant(2026, 3, 5, 14, 3);
+  const struct {
+    core::Date today;
+    const char* label;
+  } cases[] = {
+      {year{2026} / 3 / 5, "Last sync: 14:03"},
+      {year{2026} / 3 / 6, "Last sync: Mar 5"},
+      {year{2027} / 1 / 2, "Last sync: Mar 5, 2026"},
+  };
+  for (const auto& c : cases) {
+    const auto texts = last_sync_texts(at, c.today);
+    EXPECT_EQ(texts.label, c.label);
+    // Read back from the stored setting at the next start, the status bar reads the same.
+    jobs::StartupState stored;
+    stored.last_yahoo_at = std::optional<std::string>(core::format_rfc3339_z(at));
+    EXPECT_EQ(stored.last_sync_text(c.today), c.label);
+    EXPECT_EQ(stored.last_sync_instant(), at);
+  }
+  EXPECT_EQ(last_sync_texts(at, year{2026} / 3 / 5).utc, core::format_rfc3339_offset(at));
+  EXPECT_EQ(last_sync_texts(std::nullopt, year{2026} / 3 / 5).label, std::nullopt);
 }
 
 TEST(BusyTicker, MovesTheTickOnlyWhileHistoryRequestsRun) {

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <chrono>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "app/logic/pages/sidebar/navigation.h"
 #include "app/logic/pages/sidebar/pins.h"
 #include "app/logic/pages/sidebar/workspace_ops.h"
+#include "app/logic/window/display/display_text.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/window/main_window.h"
@@ -48,11 +51,23 @@ std::vector<Shot> take(testing::Running& app, int height) {
   // The window's bridge writes its own sync label ("Not synced" here) on every tick, at
   // whatever moment a loaded machine lets it: each picture sets the fixed one again after the
   // last drain before it.
-  const std::optional<std::string> sync_label = "Last sync: 14:03";
+  // Today at 14:03 local time.
+  std::tm t{};
+  const std::time_t now = std::time(nullptr);
+  localtime_r(&now, &t);
+  t.tm_hour = 14;
+  t.tm_min = 3;
+  t.tm_sec = 0;
+  t.tm_isdst = -1;
+  const auto at = std::chrono::time_point_cast<std::chrono::nanoseconds>(
+      std::chrono::system_clock::from_time_t(std::mktime(&t)));
+  const std::optional<std::string> sync_label = app::main::last_sync_label_text(at, app::ui_context::today());
+  const std::optional<std::string> sync_at = core::format_rfc3339_offset(at);
   auto shoot = [&](const char* caption) {
     for (int tries = 0; tries < 20; ++tries) {
       rest(app);
       s.status.last_sync_label.set(sync_label);
+      s.status.last_sync_at.set(sync_at);
       for (int i = 0; i < 4; ++i) QApplication::processEvents();
       if (s.status.last_sync_label.get_untracked() == sync_label) break;
     }

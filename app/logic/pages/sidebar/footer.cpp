@@ -1,12 +1,9 @@
 #include "app/logic/pages/sidebar/footer.h"
 
-#include <sstream>
-#include <vector>
-
-#include "app/logic/kit/components/chips.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/window/display/display_text.h"
 #include "core/config/readers.h"
 #include "core/unicode.h"
 
@@ -19,43 +16,6 @@ using T = core::theme::ThemeToken;
 using theme::Length;
 using theme::StyleRecord;
 
-constexpr std::string_view kPrefix = "Last sync:";
-
-std::optional<std::chrono::year_month_day> parse_date(std::string_view word) {
-  // %Y-%m-%d: digits, a dash, one or two digits, a dash, one or two digits.
-  int y = 0;
-  unsigned m = 0;
-  unsigned d = 0;
-  char dash1 = 0;
-  char dash2 = 0;
-  std::istringstream in{std::string(word)};
-  if (!(in >> y >> dash1 >> m >> dash2 >> d) || dash1 != '-' || dash2 != '-') return std::nullopt;
-  if (in.peek() != std::char_traits<char>::eof()) return std::nullopt;
-  if (word.empty() || word[0] < '0' || word[0] > '9') return std::nullopt;
-  const std::chrono::year_month_day date{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}};
-  if (!date.ok()) return std::nullopt;
-  return date;
-}
-
-// As every date a person reads: the year only when it is not this year's.
-std::string format_date(std::chrono::year_month_day date, std::chrono::year_month_day today) {
-  return date.year() == today.year() ? components::calendar_day_text(date)
-                                     : components::calendar_date_text(date);
-}
-
-std::vector<std::string_view> words(std::string_view text) {
-  std::vector<std::string_view> out;
-  size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    size_t j = i;
-    while (j < text.size() && !std::isspace(static_cast<unsigned char>(text[j]))) ++j;
-    if (j > i) out.push_back(text.substr(i, j - i));
-    i = j;
-  }
-  return out;
-}
-
 bool update_needs_attention(const std::optional<state::ReleaseStatus>& release, uint8_t updater_state) {
   return updater_state != 0 || (release && release->support_state != 0);
 }
@@ -63,27 +23,13 @@ bool update_needs_attention(const std::optional<state::ReleaseStatus>& release, 
 }  // namespace footer_detail
 }  // namespace
 
-std::string sync_status_text(const std::optional<std::string>& last_sync, uint8_t network_state,
+std::string sync_status_text(const std::optional<std::string>& last_sync_at, uint8_t network_state,
                              std::chrono::year_month_day today) {
-  namespace d = footer_detail;
   if (network_state == 2) return "Offline";
-  if (!last_sync) return "Not synced";
-  std::string_view rest = core::unicode::trim(*last_sync);
-  while (rest.starts_with(d::kPrefix)) rest = core::unicode::trim(rest.substr(d::kPrefix.size()));
-  std::optional<std::chrono::year_month_day> date;
-  std::optional<std::string> time;
-  for (std::string_view w : d::words(rest)) {
-    if (!date) date = d::parse_date(w);
-    if (!time && w.find(':') != std::string_view::npos) {
-      const size_t first = w.find(':');
-      const size_t second = w.find(':', first + 1);
-      time = std::string(second == std::string_view::npos ? w : w.substr(0, second));
-    }
-  }
-  if (date && (!time || *date != today)) return "Synced " + d::format_date(*date, today);
-  if (time) return "Synced " + *time;
-  if (!rest.empty()) return "Synced " + std::string(rest);
-  return "Up to date";
+  if (!last_sync_at) return "Not synced";
+  const auto at = core::parse_rfc3339(*last_sync_at);
+  if (!at) return "Not synced";
+  return "Synced " + main::local_day_or_time_text(*at, today);
 }
 
 std::string settings_tooltip_text(const std::optional<state::ReleaseStatus>& release, uint8_t updater_state) {

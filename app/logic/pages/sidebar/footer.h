@@ -14,10 +14,9 @@
 
 namespace vek::app::sidebar {
 
-// "Offline", "Not synced", "Synced 14:03", "Synced May 1" ("Synced May 1, 2023" in another
-// year), "Synced <text>" or "Up to date", from "Last sync: …" and the network state,
-// against the local `today`.
-std::string sync_status_text(const std::optional<std::string>& last_sync, uint8_t network_state,
+// "Offline", "Not synced", or "Synced " and the last sync's instant (RFC 3339) as the status
+// bar writes it: "14:03" on the local `today`, "May 1", "May 1, 2023" in another year.
+std::string sync_status_text(const std::optional<std::string>& last_sync_at, uint8_t network_state,
                              std::chrono::year_month_day today);
 
 // "Settings" while nothing about an update needs attention, else "Settings — update available".

@@ -25,11 +25,6 @@ std::optional<core::Instant> read_instant(const SettingRead& read) {
   return *at;
 }
 
-std::string local_minutes(core::Instant at) {
-  return main::local_time_format(std::chrono::time_point_cast<std::chrono::system_clock::duration>(at),
-                                 "%Y-%m-%d %H:%M");
-}
-
 bool is_blank(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
 }
@@ -86,22 +81,23 @@ std::optional<std::string> StartupState::resumed_onboarding_step(bool auto_show_
   return std::nullopt;
 }
 
-std::optional<std::string> StartupState::last_sync_text() const {
-  const auto yahoo_text = setting_text(last_yahoo_at);
-  const auto brokerage_text = setting_text(last_snaptrade_at);
-  // A lone time is shown even when it does not parse: there is nothing to compare it with,
-  // and a stored text the user can read beats a blank line.
-  if (yahoo_text.has_value() != brokerage_text.has_value()) {
-    const SettingRead& only = yahoo_text ? last_yahoo_at : last_snaptrade_at;
-    const auto at = startup_reads_detail::read_instant(only);
-    return "Last sync: " + (at ? startup_reads_detail::local_minutes(*at) : *setting_text(only));
-  }
+std::optional<core::Instant> StartupState::last_sync_instant() const {
   const auto yahoo = startup_reads_detail::read_instant(last_yahoo_at);
   const auto brokerage = startup_reads_detail::read_instant(last_snaptrade_at);
   std::optional<core::Instant> later = yahoo;
   if (brokerage && (!later || *brokerage > *later)) later = brokerage;
-  if (!later) return std::nullopt;
-  return "Last sync: " + startup_reads_detail::local_minutes(*later);
+  return later;
+}
+
+std::optional<std::string> StartupState::last_sync_text(core::Date today) const {
+  if (const auto later = last_sync_instant()) return main::last_sync_label_text(*later, today);
+  const auto yahoo_text = setting_text(last_yahoo_at);
+  const auto brokerage_text = setting_text(last_snaptrade_at);
+  // A lone time is shown even when it does not parse: there is nothing to compare it with,
+  // and a stored text the user can read beats a blank line.
+  if (yahoo_text.has_value() != brokerage_text.has_value())
+    return "Last sync: " + *(yahoo_text ? yahoo_text : brokerage_text);
+  return std::nullopt;
 }
 
 std::optional<std::string> StartupState::last_startup_line() const {

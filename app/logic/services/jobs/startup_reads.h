@@ -62,9 +62,11 @@ struct StartupState {
   // The stored step when onboarding is not done and may show itself: "tour", "welcome",
   // "connect" or "personalize"; none otherwise.
   std::optional<std::string> resumed_onboarding_step(bool auto_show_first_run) const;
-  // "Last sync: " and the later of the two sync times in local time "%Y-%m-%d %H:%M"; a
-  // time that does not read is passed over; none when neither reads.
-  std::optional<std::string> last_sync_text() const;
+  // The later of the two sync times; a time that does not read is passed over.
+  std::optional<core::Instant> last_sync_instant() const;
+  // "Last sync: " and that time as the status bar writes it after a sync (`today` local);
+  // a lone stored text that does not read is shown as it is; none when neither reads.
+  std::optional<std::string> last_sync_text(core::Date today) const;
   // "<ms> ms — <local %Y-%m-%d %H:%M>" of the last start; none unless both read.
   std::optional<std::string> last_startup_line() const;
 };

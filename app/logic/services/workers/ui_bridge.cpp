@@ -4,6 +4,7 @@
 
 #include "app/logic/window/display/display_text.h"
 #include "app/logic/window/mailbox/flow_notices.h"
+#include "data/clock.h"
 
 namespace vek::app::main {
 
@@ -43,7 +44,7 @@ void run_round(UiBridgeInputs& in) {
 
   std::vector<activity::ActivityEntry> entries;
   if (in.activity) entries = in.activity->take_unread();
-  BridgeTexts texts = last_sync_texts(last_sync_at);
+  BridgeTexts texts = last_sync_texts(last_sync_at, data::local_today());
   const std::string benchmark = read_locked(in.benchmark_symbol, std::string());
   const core::Currency base = read_locked(in.base_currency, core::Currency::USD);
 
@@ -53,7 +54,8 @@ void run_round(UiBridgeInputs& in) {
   in.mailbox.write([&](UiMailbox& m) {
     if (snapshot) m.snapshot.put(std::move(*snapshot));
     if (flag != kSyncFlagNone) m.sync_flag.put(flag == kSyncFlagTrue);
-    m.last_sync_label = std::move(texts.label);
+    // Before this run's first sync the label read at start-up stays.
+    if (texts.label) m.last_sync_label = std::move(texts.label);
     if (texts.utc) m.last_sync_at.put(std::move(*texts.utc));
     for (auto& e : entries) m.activity.push_back(std::move(e));
     m.prices_refreshing = refreshing;
@@ -64,10 +66,9 @@ void run_round(UiBridgeInputs& in) {
 }  // namespace ui_bridge_detail
 }  // namespace
 
-BridgeTexts last_sync_texts(std::optional<core::Instant> last_sync_at) {
+BridgeTexts last_sync_texts(std::optional<core::Instant> last_sync_at, core::Date today) {
   if (!last_sync_at) return {};
-  const auto wall = std::chrono::time_point_cast<std::chrono::system_clock::duration>(*last_sync_at);
-  return {"Last sync: " + local_time_format(wall, "%H:%M"), core::format_rfc3339_offset(*last_sync_at)};
+  return {last_sync_label_text(*last_sync_at, today), core::format_rfc3339_offset(*last_sync_at)};
 }
 
 void run_ui_bridge(UiBridgeInputs in) {

@@ -63,10 +63,10 @@ struct UiBridgeInputs {
 
 // What one round posts besides the snapshot.
 struct BridgeTexts {
-  std::optional<std::string> label;  // "Last sync: 14:03", local time
+  std::optional<std::string> label;  // as `last_sync_label_text` writes it
   std::optional<std::string> utc;    // RFC 3339
 };
-BridgeTexts last_sync_texts(std::optional<core::Instant> last_sync_at);
+BridgeTexts last_sync_texts(std::optional<core::Instant> last_sync_at, core::Date today);
 
 // Runs rounds until all four inputs are closed or a stop is asked for; blocks the calling
 // thread meanwhile.

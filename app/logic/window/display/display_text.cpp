@@ -77,6 +77,17 @@ std::string local_timestamp_text(std::chrono::system_clock::time_point wall) {
   return core::calendar_date_text(*day) + local_time_format(wall, " %H:%M");
 }
 
+std::string local_day_or_time_text(core::Instant at, core::Date today) {
+  const auto wall = std::chrono::time_point_cast<std::chrono::system_clock::duration>(at);
+  const auto day = core::parse_date(local_time_format(wall, "%Y-%m-%d"));
+  if (!day || *day == today) return local_time_format(wall, "%H:%M");
+  return core::same_year(*day, today) ? core::calendar_day_text(*day) : core::calendar_date_text(*day);
+}
+
+std::string last_sync_label_text(core::Instant at, core::Date today) {
+  return "Last sync: " + local_day_or_time_text(at, today);
+}
+
 std::optional<std::string> shown_web_host(std::string_view host) {
   constexpr std::string_view kReserved = ".invalid";
   if (host.empty() || host == kReserved.substr(1) || host.ends_with(kReserved)) return std::nullopt;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/currency.h"
+#include "core/datetime.h"
 
 namespace vek::app::main {
 
@@ -19,6 +20,11 @@ std::string local_time_format(std::chrono::system_clock::time_point wall, const 
 // back unchanged.
 std::string format_local_timestamp(std::string_view stored);
 std::string local_timestamp_text(std::chrono::system_clock::time_point wall);
+// When something last happened, as the status bar and the sidebar write it: the local time
+// "14:03" on the local day `today`, else the day ("Mar 5"; "Mar 5, 2025" in another year).
+std::string local_day_or_time_text(core::Instant at, core::Date today);
+// "Last sync: " and that, at start as after a sync.
+std::string last_sync_label_text(core::Instant at, core::Date today);
 
 // Our web site's host as the build names it, for texts; none while the build names only the
 // placeholder it starts from (a reserved ".invalid" name), which leads nowhere.

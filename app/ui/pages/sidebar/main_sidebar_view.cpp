@@ -460,7 +460,7 @@ toolkit::View* footer(const Context& c) {
   sync->set_max_lines(1);
   row->scope().run([&] {
     toolkit::bind_text(sync, [s, c] {
-      return d::logic::sync_status_text(s.status.last_sync_label.get(), s.status.network_state.get(),
+      return d::logic::sync_status_text(s.status.last_sync_at.get(), s.status.network_state.get(),
                                         d::local_today(c));
     });
   });
