@@ -160,7 +160,8 @@ TEST(TagMemberRows, MembersWithoutPositionsComeFromQuotesOrTheirId) {
     return r;
   };
   EXPECT_EQ(rows[0], unheld("AAPL", "Apple (quote)", "$1.00", "", "", true));
-  EXPECT_EQ(rows[1], unheld("NVDA", "Nvidia", "$120.00", "-$2.00", "-1.64%", false));
+  // "Day Chg" is a position's move: a watched row has none, only its per-share "Day %".
+  EXPECT_EQ(rows[1], unheld("NVDA", "Nvidia", "$120.00", "", "-1.64%", false));
   EXPECT_EQ(rows[2], unheld("ZZZ", "ZZZ", "", "", "", true));
 
   EXPECT_TRUE(merge_rows_by_key(core::TagId("other"), members_of("t", {"A"}), {}, {}, Currency::USD).empty());

@@ -101,15 +101,14 @@ TEST(MemberCells, AmountsMaskedByColumn) {
   held.day_change = "+$1.00";
   held.day_change_pct = "+1.00%";
   held.market_value = "$100.00";
-  held.weight = "+5.00%";  // the quantity is empty
-  MemberRow watched = row("BBB");
-  watched.day_change = "-$2.00";
+  held.weight = "+5.00%";          // the quantity is empty
+  MemberRow watched = row("BBB");  // no position, so no position move
   watched.day_change_pct = "-2.00%";
 
   const std::string mask(visibility::kMask);
   const std::string dash = "\u2014";
   EXPECT_EQ(member_cell_texts(held, true), (MemberCellTexts{"$10.00", mask, "+1.00%", mask, mask, "+5.00%"}));
-  EXPECT_EQ(member_cell_texts(watched, true), (MemberCellTexts{dash, "-$2.00", "-2.00%", mask, mask, dash}));
+  EXPECT_EQ(member_cell_texts(watched, true), (MemberCellTexts{dash, dash, "-2.00%", mask, mask, dash}));
   EXPECT_EQ(member_cell_texts(held, false),
             (MemberCellTexts{"$10.00", "+$1.00", "+1.00%", dash, "$100.00", "+5.00%"}));
 }

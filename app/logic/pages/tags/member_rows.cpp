@@ -110,7 +110,8 @@ MemberRow quoted_row(const std::string& id, const state::QuoteRow& q) {
   r.ticker = q.symbol;
   r.name = q.name;
   r.last = q.price_text.value_or("");
-  r.day_change = q.change_text.value_or("");
+  // "Day Chg" is a position's move, as in Holdings; a watched security has none. Its
+  // per-share move shows as "Day %".
   r.day_change_pct = q.change_pct_text.value_or("");
   r.day_up = q.change_non_negative;
   return r;

@@ -33,7 +33,7 @@ struct MemberRow {
   std::string ticker;
   std::string name;
   std::string last;
-  std::string day_change;                   // its direction is `day_up`
+  std::string day_change;                   // the position's; empty for a watched row
   std::string day_change_pct;               // "+1.25%", "-0.40%"
   bool day_up = true;                       // the day change is not negative
   bool held = false;                        // some position is in this security

@@ -14,6 +14,7 @@
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/tags/detail/tag_detail_view.h"
+#include "core/num_fmt.h"
 
 namespace vek::app::tags {
 
@@ -73,7 +74,7 @@ ui::toolkit::View* members_value_cell(const std::string& text, core::theme::Colo
 ui::toolkit::View* members_header_cell(std::string_view label, bool left, double width) {
   namespace d = members_table_view_detail;
   d::View* box = d::cell(width, !left);
-  box->add(d::toolkit::label(label, theme::caption_tertiary_style));
+  box->add(d::toolkit::label(label, theme::caption_secondary_style));
   return box;
 }
 
@@ -101,9 +102,9 @@ ui::toolkit::View* members_table_row(const MemberStats& stats, const MemberRow& 
   const core::theme::Color day = theme::color(row.day_up ? T::TextPositive : T::TextNegative);
   const auto& columns = members_columns();
   line->add(members_value_cell(texts.last, primary, columns[3].width));
-  // A masked day change keeps no gain or loss colour.
-  line->add(members_value_cell(texts.day_change, texts.day_change == visibility::kMask ? secondary : day,
-                               columns[4].width));
+  // A masked or missing day change keeps no gain or loss colour.
+  const bool no_move = texts.day_change == visibility::kMask || texts.day_change == core::num_fmt::kNoFigure;
+  line->add(members_value_cell(texts.day_change, no_move ? secondary : day, columns[4].width));
   line->add(members_value_cell(texts.day_change_pct, day, columns[5].width));
   line->add(members_value_cell(stats.pe_text, secondary, columns[6].width));
   line->add(members_value_cell(stats.market_cap_text, secondary, columns[7].width));
