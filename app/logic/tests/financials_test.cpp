@@ -254,7 +254,11 @@ TEST(FinancialsChart, UnionOfDatesOnlyEpsAndTheEpsBlock) {
   EXPECT_EQ(block->groups[1].label, "2Q24");
   EXPECT_EQ(block->groups[1].values, (std::vector<std::optional<double>>{std::nullopt, 1.2}))
       << "an estimate without an actual";
-  EXPECT_EQ(block->kind, charts::ChartValueKind::plain());
+  EXPECT_EQ(block->kind, charts::ChartValueKind::money(core::Currency::USD)) << "money per share";
+  o.currency = core::Currency::EUR;
+  eps.overview = o;
+  EXPECT_EQ(eps_estimate_chart(eps)->kind, charts::ChartValueKind::money(core::Currency::EUR));
+  EXPECT_EQ(charts::format_value(eps_estimate_chart(eps)->kind, 1.2), "€1.20");
   eps.metrics = {"revenue"};
   EXPECT_FALSE(eps_estimate_chart(eps)) << "EPS not chosen";
 

@@ -291,7 +291,8 @@ std::optional<charts::ColumnChart> eps_estimate_chart(const FinancialsSnapshot& 
   if (std::find(snap.metrics.begin(), snap.metrics.end(), kEpsKey) == snap.metrics.end()) return std::nullopt;
   if (!snap.overview || snap.overview->earnings_history.empty()) return std::nullopt;
   charts::ColumnChart chart;
-  chart.kind = charts::ChartValueKind::plain();
+  // Earnings per share are money, written as the statements chart beside it writes money.
+  chart.kind = charts::ChartValueKind::money(reporting_currency(snap));
   chart.series = {"Actual", "Estimate"};
   chart.colours = {theme::color(ThemeToken::TextAccent), theme::color(ThemeToken::TextSecondary)};
   for (const core::EarningsQuarter& q : snap.overview->earnings_history) {
