@@ -182,7 +182,9 @@ TEST(OverviewRiskRows, LabelsValuesAndTones) {
   const auto rows = risk_metric_rows(ids, m);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0], (RiskMetricRow{"Sharpe", "0.50", ThemeToken::TextPrimary}));
-  EXPECT_EQ(rows[1], (RiskMetricRow{"VaR 95% (1d)", "-2.3%", ThemeToken::TextNegative}));
+  // A risk measure, as the Performance page shows it: its text and no loss colour.
+  EXPECT_EQ(rows[1], (RiskMetricRow{"VaR 95% (1d)", "-2.3%", ThemeToken::TextPrimary}));
+  EXPECT_EQ(rows[1].value, performance::signed_percent_text(m.var_95));
   m.var_confidence = 95;
   EXPECT_EQ(risk_metric_rows(ids, m)[1].label, "VaR 95% (1d)") << "a percent is kept";
   EXPECT_EQ(confidence_percent_text(0.995), "99.5");

@@ -96,8 +96,13 @@ std::vector<RiskMetricRow> risk_metric_rows(std::span<const std::string> ids,
       rows.push_back({"Max drawdown", shown ? shown->text : std::string(core::num_fmt::kNoFigure),
                       loss_tone(shown ? std::optional<double>(shown->sign) : std::nullopt)});
     } else if (id == "var" || id == "cvar") {
+      // A size of risk, as volatility is, not a loss that happened: primary, and written as the
+      // Performance page writes it.
       const auto v = finite(id == "var" ? m.var_95 : m.cvar_95);
-      rows.push_back({(id == "var" ? "VaR " : "CVaR ") + c + "% (1d)", or_none(v, pct1), loss_tone(v)});
+      rows.push_back(
+          {(id == "var" ? "VaR " : "CVaR ") + c + "% (1d)",
+           v ? core::money_fmt::signed_percent(*v * 100, 1).text : std::string(core::num_fmt::kNoFigure),
+           present_tone(v)});
     }
   }
   return rows;
