@@ -11,6 +11,7 @@
 #include "app/logic/services/background/quote_refresh.h"
 #include "app/logic/tests/background_fixture.h"
 #include "app/logic/tests/startup_fakes.h"
+#include "log/log.h"
 
 namespace vek::app::background {
 namespace {
@@ -252,14 +253,17 @@ TEST_F(QuoteRefresh, ARefreshThatCouldNotReachTheServiceRecordsNoRefreshTime) {
   for (const char* t : {"X1", "X2", "X3"}) add_active(t, t);
   Cycle cycle = listed();
   cycle.first_cycle = true;
+  log::Capture capture;
   refresh_quotes(loop(), cycle);
   EXPECT_TRUE(cycle.offline);
   EXPECT_EQ(bg->handle.network_state.borrow(), NetworkState::Offline);
   EXPECT_EQ(bg->handle.last_quote_refresh.borrow(), std::nullopt);
   EXPECT_EQ(*data::repo::get_setting(*repo, kLastYahooSetting), std::nullopt);
+  // In the person's words; the service's error text goes to the log only.
   EXPECT_EQ(activity(),
             (std::vector<std::string>{"failed: Quotes not refreshed: the market-data service can't be "
-                                      "reached; stored quotes kept (request timed out)"}));
+                                      "reached; stored quotes kept"}));
+  EXPECT_EQ(capture.count("request timed out"), 1u);
   EXPECT_TRUE(loop().quotes_in_flight->value.empty());
 }
 

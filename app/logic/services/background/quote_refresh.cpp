@@ -165,7 +165,9 @@ void refresh_quotes(LoopState& loop, Cycle& cycle) {
   if (!batch.failures.empty()) summary += " (" + std::to_string(batch.failures.size()) + " failed)";
   if (unreached) {
     summary = "Quotes not refreshed: the market-data service can't be reached; stored quotes kept";
-    if (!batch.failures.empty()) summary += " (" + batch.failures.front().second + ")";
+    // The service's own words are for the log, not for the person.
+    if (!batch.failures.empty())
+      log::warn(d::kLogTarget, "quote service unreachable: " + batch.failures.front().second);
   }
   push_sync(loop, unreached, summary);
 
