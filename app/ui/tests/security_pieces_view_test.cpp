@@ -17,6 +17,7 @@
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/pages/security/shared_views.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/pages/security/lots_view.h"
 #include "app/ui/pages/security/shared_views_view.h"
 #include "app/ui/pages/security/table_cells_view.h"
 #include "app/ui/pages/security/tiles_view.h"
@@ -76,6 +77,51 @@ TEST_F(SecurityPieces, AmountCellsMaskInPlaceAndOtherCellsNever) {
   auto* cell = qobject_cast<View*>(amount->parentWidget());
   ASSERT_NE(cell, nullptr);
   EXPECT_EQ(cell->effective_style().justify_content, theme::JustifyContent::End);
+}
+
+// A lot's gain pill is as wide as its text; its column is not, so amounts, masked or not,
+// end at one x in every row, under their header.
+TEST_F(SecurityPieces, LotColumnsLineUpWhateverTheirTextsAndWithAmountsHidden) {
+  const auto dec = [](const char* t) { return core::Decimal::parse(t).value(); };
+  AccountLots account;
+  account.label = "Brokerage";
+  account.lots = {{core::LotId("t-1"), std::chrono::year{2024} / 1 / 2, dec("1"), dec("100")},
+                  {core::LotId("t-2"), std::chrono::year{2023} / 5 / 6, dec("1234.5"), dec("2")}};
+  LotsTableParams params;
+  params.price = dec("101.25");
+  params.today = std::chrono::year{2025} / 1 / 1;
+  auto window = std::make_unique<QWidget>();
+  View* table = scope.run([&] { return lots_table(params, account); });
+  table->setParent(window.get());
+  table->setGeometry(0, 0, 440, 200);
+  window->resize(440, 200);
+  window->show();
+  const auto right_edges = [&](const char* name) {
+    std::vector<int> out;
+    for (QWidget* w : table->findChildren<QWidget*>(QString::fromUtf8(name)))
+      out.push_back(w->mapTo(table, QPoint(w->width(), 0)).x());
+    return out;
+  };
+  for (const bool masked : {false, true}) {
+    SCOPED_TRACE(masked);
+    hidden.set(masked);
+    for (int i = 0; i < 4; ++i) QApplication::processEvents();
+    const auto rows = table->findChildren<View*>(QStringLiteral("lot-row"));
+    ASSERT_EQ(rows.size(), 3u);  // the header and two lots
+    std::vector<std::vector<int>> cells;
+    for (View* row : rows) {
+      std::vector<int> edges;
+      for (QWidget* c : row->findChildren<QWidget*>(QStringLiteral("lot-cell"), Qt::FindDirectChildrenOnly))
+        edges.push_back(c->mapTo(table, QPoint(c->width(), 0)).x());
+      cells.push_back(edges);
+    }
+    EXPECT_EQ(cells[1], cells[0]) << "the first lot's cells under the header's";
+    EXPECT_EQ(cells[2], cells[0]) << "the second lot's cells under the header's";
+    const std::vector<int> amounts = right_edges("lot-amount");
+    ASSERT_EQ(amounts.size(), 6u);
+    for (size_t column = 0; column < 3; ++column) EXPECT_EQ(amounts[column], amounts[column + 3]) << column;
+  }
+  hidden.set(false);
 }
 
 TEST_F(SecurityPieces, ASectorChipFollowsAThemeSwitchWithoutARebuild) {

@@ -78,7 +78,7 @@ View* lots_table(const LotsTableParams& params, const AccountLots& account) {
                              lot_amount_cell(t.quantity, primary, d::kQuantityWeight),
                              lot_amount_cell(t.cost_per_share, secondary, d::kCostWeight),
                              lot_amount_cell(t.value, primary, d::kValueWeight),
-                             d::gain_pill(t.gain, t.gain_sign)}));
+                             lot_end_cell(d::gain_pill(t.gain, t.gain_sign), d::kGainWeight)}));
   }
   table->add(body);
   return table;

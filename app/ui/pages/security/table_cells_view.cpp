@@ -37,6 +37,10 @@ ui::toolkit::View* lot_text_cell(std::string text, bool end, core::theme::Color 
       end, weight, ui::toolkit::label(text, [colour] { return lot_text_label_style(colour); }));
 }
 
+ui::toolkit::View* lot_end_cell(QWidget* content, float weight) {
+  return table_cells_view_detail::cell(true, weight, content);
+}
+
 ui::toolkit::View* lot_amount_cell(std::string text, core::theme::Color colour, float weight) {
   auto* label = new ui::toolkit::TextLabel();
   label->setObjectName(QStringLiteral("lot-amount"));

@@ -17,6 +17,8 @@ ui::toolkit::View* lot_table_row(const std::vector<QWidget*>& cells);
 // `end` puts the content at the cell's end.
 ui::toolkit::View* lot_header_cell(const std::string& label, bool end, float weight);
 ui::toolkit::View* lot_text_cell(std::string text, bool end, core::theme::Color colour, float weight);
+// Any content at the end of a column's share, so that its width never moves the columns.
+ui::toolkit::View* lot_end_cell(QWidget* content, float weight);
 // Always end-aligned; masked in place while amounts are hidden.
 ui::toolkit::View* lot_amount_cell(std::string text, core::theme::Color colour, float weight);
 ui::toolkit::TextLabel* empty_note(const std::string& message);
