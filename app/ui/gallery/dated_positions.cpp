@@ -1,6 +1,6 @@
 // The dated positions editor on fixtures: its body at 480 × 600 (one empty row, twelve
-// filled rows with the ticker list open beside them, the total value, hidden amounts, a
-// 360 px panel), the positions drawer's states at the drawer's size, and the holding
+// filled rows with the ticker list open beside them, the total value, hidden amounts; the
+// drawer is never narrower), the positions drawer's states at the drawer's size, and the holding
 // drawer's snapshot history with and without rows.
 
 #include <QBoxLayout>
@@ -218,8 +218,6 @@ void dated_positions_body_sheet(toolkit::View& page) {
       states->add(captioned(QStringLiteral("amounts-hidden: quantities, costs and values masked"),
                             body_panel(fixture_state(twelve_rows(), true), false, 480, 600)));
     });
-    states->add(captioned(QStringLiteral("narrow-360"),
-                          body_panel(fixture_state(twelve_rows(), true), false, 360, 600)));
     page.add(states);
   });
 }

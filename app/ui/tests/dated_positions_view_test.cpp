@@ -108,6 +108,39 @@ class DatedPositionsView : public ui::test_support::WidgetSuite {
   std::vector<std::vector<data::repo::HoldingSnapshot>> saved;
 };
 
+// In the drawer, each column's name starts where its cells start and the last column ends
+// inside the drawer: the header and the rows are one layout.
+TEST_F(DatedPositionsView, TheHeaderLinesUpWithItsColumnsAndNothingIsCut) {
+  open("acct-1");
+  click(shown("positions-add-row"));
+  QWidget* columns = shown("positions-columns");
+  QWidget* header = shown("positions-header");
+  ASSERT_NE(columns, nullptr);
+  ASSERT_NE(header, nullptr);
+  const auto edges = [&](QWidget* line) {
+    std::vector<std::pair<int, int>> out;
+    for (QWidget* c : line->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+      if (c->isVisibleTo(window)) {
+        const int left = c->mapTo(columns, QPoint(0, 0)).x();
+        out.emplace_back(left, left + c->width());
+      }
+    return out;
+  };
+  const auto head = edges(header);
+  ASSERT_EQ(head.size(), 5u) << "Ticker, Quantity, Cost basis, Value and the remove column";
+  for (const PositionRow& r : drawer.state.rows.get_untracked()) {
+    QWidget* row = shown(("positions-row-" + std::to_string(r.id)).c_str());
+    ASSERT_NE(row, nullptr);
+    const auto cells = edges(row);
+    ASSERT_EQ(cells.size(), head.size());
+    for (size_t i = 0; i < cells.size(); ++i) {
+      EXPECT_EQ(cells[i].first, head[i].first) << "column " << i;
+      EXPECT_EQ(cells[i].second, head[i].second) << "column " << i;
+    }
+    EXPECT_LE(cells.back().second, columns->width()) << "the remove control is inside the drawer";
+  }
+}
+
 TEST_F(DatedPositionsView, RowsAreKeyedByIdAndSurviveTheTotalSwitch) {
   open("acct-1");
   ASSERT_EQ(shown_all("positions-ticker").size(), 1u) << "a new form has one empty row";

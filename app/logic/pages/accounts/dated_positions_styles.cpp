@@ -180,7 +180,9 @@ theme::StyleRecord value_input_style() {
 
 theme::StyleRecord holding_columns_style() {
   using namespace dated_positions_styles_detail;
-  return single_balance_style();
+  StyleRecord s = single_balance_style();
+  s.min_width = Length::px(kColumnsWidth);
+  return s;
 }
 
 theme::StyleRecord column_header_row_style() {

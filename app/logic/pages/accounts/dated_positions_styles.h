@@ -32,7 +32,8 @@ theme::StyleRecord button_row_style();
 theme::StyleRecord single_balance_style();
 theme::StyleRecord value_input_style();
 
-// The position columns and rows.
+// The position columns and rows. The columns never get narrower than `kColumnsWidth`, so
+// the header and every row keep one layout.
 theme::StyleRecord holding_columns_style();
 theme::StyleRecord column_header_row_style();
 theme::StyleRecord column_header_text_style(double width);
@@ -58,6 +59,9 @@ inline constexpr double kCostWidth = 90;
 inline constexpr double kValueWidth = 80;
 inline constexpr double kRemoveWidth = 24;
 inline constexpr double kPickerPopupWidth = 420;
+// The five columns and their four gaps: exactly the drawer's 448, with nothing after them.
+inline constexpr double kColumnsWidth =
+    kTickerWidth + kQuantityWidth + kCostWidth + kValueWidth + kRemoveWidth + 4 * 8;
 
 // The account's history.
 theme::StyleRecord snapshot_history_section_style();

@@ -276,12 +276,12 @@ ui::toolkit::View* holding_columns_view(DatedPositionsState state) {
   auto* column = box(toolkit::Axis::Column, holding_columns_style);
   column->setObjectName(QStringLiteral("positions-columns"));
   auto* head = box(toolkit::Axis::Row, column_header_row_style);
+  head->setObjectName(QStringLiteral("positions-header"));
   head->add(label("Ticker", [] { return header_cell_style(kTickerWidth); }));
   head->add(label("Quantity", [] { return header_cell_style(kQuantityWidth); }));
   head->add(label("Cost basis", [] { return header_cell_style(kCostWidth); }));
   head->add(label("Value", [] { return header_cell_style(kValueWidth); }));
   head->add(label("", [] { return header_cell_style(kRemoveWidth); }));
-  head->add(toolkit::grow_spacer());
   column->add(head);
 
   PositionRowFactory<QWidget*> factory{
@@ -337,7 +337,6 @@ ui::toolkit::View* position_row_editor(PositionRow row, Signal<std::vector<Posit
   line->add(value);
   line->add(clickable("\u2715", remove_glyph_style, "positions-remove",
                       [rows, id = row.id] { remove_position_row(rows, id); }));
-  line->add(toolkit::grow_spacer());
   return line;
 }
 
