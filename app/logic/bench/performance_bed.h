@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ struct Bed {
   performance::CacheHandle history;
   performance::FirstActivityDates first;
   std::vector<std::string> account_ids;
+  // The accounts whose cash the window does not track, as its snapshot names them; kept out
+  // of `snapshot` so the benchmarks' work stays as it was measured.
+  std::set<std::string> cash_untracked;
   core::theme::Theme theme = core::theme::built_in_default();
   core::Instant now{};
 };
@@ -44,6 +48,7 @@ inline Bed make_bed(vek::bench::Size size) {
     if (!series) return out;
     out.snapshot.series = std::move(series->series);
     out.snapshot.series_accounts = std::move(series->pairs);
+    out.cash_untracked = series->cash_untracked;
     out.snapshot.benchmark_symbol = "SPY";
     for (const state::DatedPoint& pt : out.snapshot.series["__investment__"])
       out.snapshot.benchmark_series.push_back({pt.time, 400 * pt.value * (1 + 0.01 * double(pt.time % 7))});

@@ -53,7 +53,11 @@ state::AppState fixture_state(bool history) {
   if (!history) return s;
   const app::bench::Bed& bed = app::bench::bed(vek::bench::Size::M);
   const Seeded& data = seeded();
-  s.portfolio.portfolio_snapshot.set(bed.snapshot);
+  // The window's snapshot names the accounts whose cash it does not track: their trades are
+  // the money put in, as the window counts it.
+  state::PortfolioSnapshot snapshot = bed.snapshot;
+  snapshot.cash_untracked_accounts = bed.cash_untracked;
+  s.portfolio.portfolio_snapshot.set(std::move(snapshot));
   s.portfolio.transaction_rows.set(data.rows.transactions);
   s.portfolio.holding_rows.set(data.rows.holdings);
   s.portfolio.accounts.set(data.portfolio.accounts);
@@ -162,7 +166,9 @@ void performance_page_sheet(toolkit::View& page) {
   page.setAttribute(Qt::WA_DontShowOnScreen);
   page.setFixedSize(kPerformancePageSheetSize);
   page.show();
-  for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
+  // Each chart's height follows the heights measured around it, a pass or two behind; a
+  // frame pictured before they settle hides its time axis under the brush.
+  for (int i = 0; i < 30; ++i) QCoreApplication::processEvents();
   auto* button = picker->findChild<View*>(QStringLiteral("performance-account-button"));
   if (!button) return;
   components::MultiSelectSpec spec;
