@@ -39,7 +39,7 @@ TEST(OverviewActivityRows, BadgesDescriptionsAndTones) {
       {K::Dividend, "Div", std::string("QUALIFIED"), {"DIV", Token::EventDividend}, "qualified"},
       {K::Dividend, "Div", std::nullopt, {"DIV", Token::EventDividend}, "div"},
       {K::Interest, "Int", std::nullopt, {"INT", Token::ChartCategoryCash}, "int"},
-      {K::Fee, "Fee", std::nullopt, {"FEE", Token::TextTertiary}, "fee"},
+      {K::Fee, "Fee", std::nullopt, {"FEE", Token::TextSecondary}, "fee"},
       {K::Split, "Split", std::nullopt, {"CASH", Token::ChartCategoryCash}, "split"},
       {K::Transfer, "Xfer", std::nullopt, {"CASH", Token::ChartCategoryCash}, "xfer"},
       {K::Other, "Sweep", std::nullopt, {"CASH", Token::ChartCategoryCash}, "sweep"},

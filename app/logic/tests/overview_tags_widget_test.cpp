@@ -146,7 +146,7 @@ TEST(OverviewTagsWidget, BarsShareTheLargestChange) {
   ctx.largest_change = largest_day_change(flat);
   EXPECT_DOUBLE_EQ(ctx.largest_change, 0.01) << "all unchanged: the floor, no division by zero";
   EXPECT_EQ(tag_bar_span(flat[0], ctx), (BarSpan{50, 0}));
-  EXPECT_EQ(tag_change_tone(flat[0]), Token::TextTertiary) << "no move is neither gain nor loss";
+  EXPECT_EQ(tag_change_tone(flat[0]), Token::TextSecondary) << "no move is neither gain nor loss";
 
   const std::vector<TagListRow> moved = {row_of("up", 6), row_of("down", -3),
                                          row_of("nan", std::numeric_limits<double>::quiet_NaN())};

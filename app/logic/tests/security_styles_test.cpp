@@ -201,7 +201,7 @@ TEST_F(SecurityStyles, SignedLooksTreatAZeroAndAMissingChangeAsNeutral) {
   EXPECT_EQ(gain_pill_style(-1).background, theme::color(t, T::BgLoss));
   EXPECT_EQ(gain_pill_style(0).flex_grow, 2.4);
 
-  EXPECT_EQ(research::margin_change_style(0.0).color, theme::color(t, T::TextTertiary));
+  EXPECT_EQ(research::margin_change_style(0.0).color, theme::color(t, T::TextSecondary)) << "no change, read";
   EXPECT_EQ(research::margin_change_style(std::nullopt).color, theme::color(t, T::TextTertiary));
   EXPECT_EQ(research::margin_change_style(0.01).color, theme::color(t, T::TextPositive));
   EXPECT_EQ(research::margin_change_style(-0.01).color, theme::color(t, T::TextNegative));

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,8 +15,10 @@
 #include "app/logic/kit/components/chips.h"
 #include "app/logic/kit/components/entry.h"
 #include "app/logic/kit/components/modal_card.h"
+#include "app/logic/kit/components/quote_card.h"
 #include "app/logic/kit/components/sidebar.h"
 #include "app/logic/kit/components/small_views.h"
+#include "app/logic/kit/components/table/styles.h"
 #include "app/logic/kit/components/tooltips.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/fonts.h"
@@ -23,13 +26,22 @@
 #include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/kit/visibility/visibility.h"
+#include "app/logic/pages/accounts/dated_positions_styles.h"
+#include "app/logic/pages/allocation/page_styles.h"
 #include "app/logic/pages/import_review/decisions_panel.h"
+#include "app/logic/pages/onboarding/overlay.h"
 #include "app/logic/pages/overview_grid/handlers.h"
+#include "app/logic/pages/overview_grid/styles.h"
+#include "app/logic/pages/security/lots_styles.h"
 #include "app/logic/pages/security/styles.h"
 #include "app/logic/pages/settings/tags.h"
+#include "app/logic/pages/sidebar/footer.h"
+#include "app/logic/pages/sidebar/main_sidebar.h"
+#include "app/logic/pages/tags/tag_card.h"
 #include "app/logic/pages/tags/tag_chips.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "core/theme/theme.h"
+#include "data/themes/load.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::theme {
@@ -483,9 +495,11 @@ TEST_F(SharedStyles, CardTextsReachTheirContrastOnTheTooltipSurface) {
   light.tokens[T::TextSecondary] = Color{220, 220, 220, 255};
   theme_signal().set(light);
   const Color bg = elevated_background();
-  EXPECT_GE(contrast_ratio(*components::help_card_note_style().color, bg), 3.2 - 1e-9);
-  EXPECT_LT(contrast_ratio(*components::help_card_note_style().color, bg), 3.5);
-  EXPECT_GE(contrast_ratio(*components::card_footnote_style().color, bg), 3.2 - 1e-9);
+  // A card's notes and footnotes are read as its figures are: 4.5:1 at least.
+  EXPECT_GE(contrast_ratio(*components::help_card_note_style().color, bg), 4.5 - 1e-9);
+  EXPECT_LT(contrast_ratio(*components::help_card_note_style().color, bg), 4.8) << "raised no further";
+  EXPECT_GE(contrast_ratio(*components::card_footnote_style().color, bg), 4.5 - 1e-9);
+  EXPECT_GE(contrast_ratio(*components::card_note_style().color, bg), 4.5 - 1e-9);
   EXPECT_GE(contrast_ratio(*components::help_card_secondary_style().color, bg), 4.5 - 1e-9);
   EXPECT_GE(contrast_ratio(*components::card_value_style().color, bg), 7.0 - 1e-9);
 
@@ -525,7 +539,10 @@ TEST_F(SharedStyles, SidebarRowsByKindAndState) {
   EXPECT_FALSE(header.background);
   EXPECT_FALSE(header.hover);
   EXPECT_EQ(header.column_gap, 5);
+  // A section's name is read: secondary, primary while its row is hot.
   EXPECT_EQ(components::sidebar_title_style(SidebarRowKind::SectionHeader, true, false, false).color,
+            color(T::TextPrimary));
+  EXPECT_EQ(components::sidebar_title_style(SidebarRowKind::SectionHeader, false, false, false).color,
             color(T::TextSecondary));
   EXPECT_EQ(components::sidebar_title_style(SidebarRowKind::SectionHeader, false, false, false).font_size,
             10.5F);
@@ -648,6 +665,55 @@ TEST_F(SharedStyles, SmallClosuresOfOtherViews) {
     EXPECT_EQ(st.background, color(ThemeToken::TextAccent));
     EXPECT_EQ(st.radius, 2.0);
   }
+}
+
+// Captions a person reads (a region's note, "Recent", a section's name, "Skip tour", an
+// option's caption, the sync line, a chart's ticks) reach 4.5:1 on the surfaces they sit on
+// in every built-in theme; only placeholders, disabled controls and a missing figure's "—"
+// may be faint.
+TEST_F(SharedStyles, ReadCaptionsReachFourAndAHalfToOneInEveryBuiltInTheme) {
+  using T = core::theme::ThemeToken;
+  const std::vector<T> page = {T::BgPrimary, T::BgSurface};
+  const std::vector<T> sidebar = {T::BgSidebar};
+  const struct {
+    const char* name;
+    std::function<StyleRecord()> style;
+    std::vector<T> surfaces;
+  } captions[] = {
+      {"allocation region note", allocation::region_note_style, page},
+      {"sidebar \"Recent\"", sidebar::caption_secondary_small_style, sidebar},
+      {"sidebar section name",
+       [] {
+         return components::sidebar_title_style(components::SidebarRowKind::SectionHeader, false, false,
+                                                false);
+       },
+       sidebar},
+      {"sidebar row caption", [] { return components::sidebar_caption_style(false); }, sidebar},
+      {"sidebar sync line", sidebar::footer_sync_style, sidebar},
+      {"tour hint", onboarding::hint_style, page},
+      {"skip tour", onboarding::skip_link_style, page},
+      {"widget option caption", overview_grid::option_caption_style, page},
+      {"quote caption", [] { return components::quote_caption_style(false); }, page},
+      {"lots account", security::lots_account_title_style, page},
+      {"dated positions column", [] { return accounts::column_header_text_style(80); }, page},
+      {"tag card subtitle", tags::tag_card_subtitle_style, page},
+      {"table group count", components::table::group_badge_style, page},
+      {"caption text", caption_secondary_style, page},
+      {"small text", small_secondary_text_style, page},
+      {"section title", caption_strong_secondary_style, page},
+  };
+  for (const core::theme::Theme& t : data::themes::load_all(std::nullopt)) {
+    SCOPED_TRACE(t.name);
+    theme_signal().set(t);
+    for (const auto& c : captions) {
+      const StyleRecord s = c.style();
+      ASSERT_TRUE(s.color) << c.name;
+      for (const T surface : c.surfaces)
+        EXPECT_GE(contrast_ratio(*s.color, color(surface)), 4.5 - 1e-9)
+            << c.name << " on " << core::theme::token_name(surface);
+    }
+  }
+  theme_signal().set(core::theme::built_in_default());
 }
 
 }  // namespace

@@ -164,7 +164,7 @@ TEST_F(TagDetail, SummaryFiguresMaskAmountsAndKeepPercents) {
   EXPECT_EQ(figures[1].tone, ThemeToken::TextSecondary);
   EXPECT_EQ(figures[2].value, "$1,200.00");
   EXPECT_EQ(figures[3].value, "$0.00  0.00%");
-  EXPECT_EQ(figures[3].tone, ThemeToken::TextTertiary);  // no move: neither gain nor loss
+  EXPECT_EQ(figures[3].tone, ThemeToken::TextSecondary);  // no move: neither gain nor loss, and read
   EXPECT_EQ(figures[5].value, "\u2014");
   EXPECT_EQ(figures[6].value, "\u2014");
 

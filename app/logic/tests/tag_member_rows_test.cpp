@@ -296,7 +296,7 @@ TEST(TagMemberSummary, AmountsTakeTheBaseCurrency) {
        "\u20ac150.00",
        "\u20ac0.00",
        "0.00%",
-       ThemeToken::TextTertiary},
+       ThemeToken::TextSecondary},
       {Currency::USD,
        {position("A", "1", "$100.00", "", "+$5.00", "", true),
         position("B", "1", "$50.00", "", "-$5.00", "", false)},
@@ -304,7 +304,7 @@ TEST(TagMemberSummary, AmountsTakeTheBaseCurrency) {
        "$150.00",
        "$0.00",
        "0.00%",
-       ThemeToken::TextTertiary},
+       ThemeToken::TextSecondary},
       // Less than half a yen is no move.
       {Currency::JPY,
        {position("A", "1", "\u00a5100,000", "", "+\u00a50.40", "", true),
@@ -313,7 +313,7 @@ TEST(TagMemberSummary, AmountsTakeTheBaseCurrency) {
        "\u00a5200,000",
        "\u00a50",
        "0.00%",
-       ThemeToken::TextTertiary},
+       ThemeToken::TextSecondary},
   };
   for (const Case& c : cases) {
     const std::string what = std::string(core::code(c.base)) + " " + c.change;
@@ -326,7 +326,7 @@ TEST(TagMemberSummary, AmountsTakeTheBaseCurrency) {
     EXPECT_EQ(s.day_change, c.change) << what;
     EXPECT_EQ(s.day_change_pct, c.change_pct) << what;
     EXPECT_EQ(day_change_tone(s), c.tone) << what;
-    EXPECT_EQ(s.day_flat, c.tone == ThemeToken::TextTertiary) << what;
+    EXPECT_EQ(s.day_flat, c.tone == ThemeToken::TextSecondary) << what;
   }
 }
 

@@ -75,7 +75,7 @@ QWidget* card() {
   auto* dot = toolkit::box(
       toolkit::Axis::Row, [] { return chart_shell::dot_6_style(app::theme::color(ThemeToken::TextAccent)); });
   line->add(dot);
-  line->add(styled_text("Mar 1, 2024 – Jun 28, 2024", app::theme::caption_tertiary_style));
+  line->add(styled_text("Mar 1, 2024 – Jun 28, 2024", app::theme::caption_secondary_style));
   card->add(line);
   card->add(styled_text("Pick the first and last day on the calendar.",
                         chart_shell::caption_tertiary_bottom4_style));

@@ -419,7 +419,7 @@ void filings_brief_sheet(toolkit::View& page) {
     page.scope().run([&] { filter = reactive::create_signal(family); });
     p->add(card_header(
         "Filings",
-        toolkit::label("SEC EDGAR \u00b7 60 filings", [] { return app::theme::caption_tertiary_style(); }),
+        toolkit::label("SEC EDGAR \u00b7 60 filings", [] { return app::theme::caption_secondary_style(); }),
         filings::family_chips(filter)));
     p->add(filings::filings_list({std::move(source), family, 25}, shown, nullptr));
     return p;

@@ -35,7 +35,7 @@ void text_styles_sheet(toolkit::View& page) {
       // An 8 px marker column: the marker glyph, its name beside it.
       auto* marked = new toolkit::View(toolkit::Axis::Row);
       marked->add(named("›", n.style));
-      marked->add(named("caption_accent_marker_style", th::caption_tertiary_style));
+      marked->add(named("caption_accent_marker_style", th::caption_secondary_style));
       all->add(marked);
       continue;
     }

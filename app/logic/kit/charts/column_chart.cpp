@@ -155,8 +155,8 @@ Scene column_chart_scene(const ColumnChart& chart, double width, double height, 
     }
     const std::string label = without_trailing_zeros(value_text(chart.kind, v));
     const TextSize size = measure(label, mono);
-    scene.push_back(
-        DrawText{label, {right + 6, y - size.height / 2}, mono, token_color(look, ThemeToken::TextTertiary)});
+    scene.push_back(DrawText{
+        label, {right + 6, y - size.height / 2}, mono, token_color(look, ThemeToken::TextSecondary)});
   }
   scene.push_back(
       FillRect{{kLeft, zero - 0.5, right, zero + 0.5}, token_color(look, ThemeToken::BorderSubtle)});

@@ -99,7 +99,7 @@ void paint_center_text(Scene& scene, const std::vector<std::string>& lines, cons
     scene.push_back(DrawText{lines[2],
                              {g.cx - third->size.width / 2, top2 + h2 + 2},
                              third->style,
-                             token_color(look, ThemeToken::TextTertiary)});
+                             token_color(look, ThemeToken::TextSecondary)});
   }
 }
 

@@ -224,7 +224,7 @@ std::vector<TooltipRow> pin_details(const EventPin& pin, const ChartLook& look) 
   using namespace event_pins_detail;
   const Color primary = direct_color(look, ThemeToken::TextPrimary);
   const Color secondary = token_color(look, ThemeToken::TextSecondary);
-  const Color tertiary = token_color(look, ThemeToken::TextTertiary);
+  const Color tertiary = token_color(look, ThemeToken::TextSecondary);
   std::vector<TooltipRow> rows;
   if (pin.kind == EventKind::Note) {
     rows.push_back(heading(pin.title.value_or("Note"), primary, resolve_pin_color(look, pin.color)));
@@ -358,7 +358,7 @@ std::vector<TooltipRow> ribbon_rows(std::span<const EventPin> group, const Chart
   }
   if (group.size() > 5) {
     rows.push_back(
-        row("+" + std::to_string(group.size() - 5) + " more", token_color(look, ThemeToken::TextTertiary)));
+        row("+" + std::to_string(group.size() - 5) + " more", token_color(look, ThemeToken::TextSecondary)));
   }
   return rows;
 }

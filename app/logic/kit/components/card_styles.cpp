@@ -46,8 +46,8 @@ StyleRecord help_card_formula_style() {
 }
 
 StyleRecord elevated_primary_caption_style() { return on_elevated(ThemeToken::TextPrimary, Ink::Own, 7.0); }
-StyleRecord help_card_note_style() { return on_elevated(ThemeToken::TextTertiary, Ink::Chain, 3.2, 1); }
-StyleRecord help_card_hint_style() { return on_elevated(ThemeToken::TextTertiary, Ink::Chain, 3.2); }
+StyleRecord help_card_note_style() { return on_elevated(ThemeToken::TextSecondary, Ink::Chain, 4.5, 1); }
+StyleRecord help_card_hint_style() { return on_elevated(ThemeToken::TextSecondary, Ink::Chain, 4.5); }
 
 StyleRecord card_heading_style() { return on_elevated(ThemeToken::TextSecondary, Ink::Chain, 4.5); }
 
@@ -58,8 +58,8 @@ StyleRecord card_detail_style() {
 }
 
 StyleRecord card_value_style() { return on_elevated(ThemeToken::TextPrimary, Ink::Chain, 7.0); }
-StyleRecord card_note_style() { return on_elevated(ThemeToken::TextTertiary, Ink::Chain, 3.2, 1); }
-StyleRecord card_footnote_style() { return on_elevated(ThemeToken::TextTertiary, Ink::Chain, 3.2); }
+StyleRecord card_note_style() { return on_elevated(ThemeToken::TextSecondary, Ink::Chain, 4.5, 1); }
+StyleRecord card_footnote_style() { return on_elevated(ThemeToken::TextSecondary, Ink::Chain, 4.5); }
 
 StyleRecord info_card_style() {
   StyleRecord s = popover_card_style({});
@@ -133,7 +133,7 @@ StyleRecord trend_card_caption_style(double caption_width, double line_width, do
   const double font = t.fonts.size_caption * t.fonts.scale - 1;
   StyleRecord s;
   s.font_size = static_cast<float>(font);
-  s.color = color(t, ThemeToken::TextTertiary);
+  s.color = color(t, ThemeToken::TextSecondary);
   s.flex_shrink = 0;
   s.margin.left = 6;
   // The arrow (12), the change's margin (5) and the caption's own margin (6).

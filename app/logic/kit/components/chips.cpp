@@ -108,7 +108,7 @@ StyleRecord chip_style(StyleRecord style, bool active) {
 }
 
 StyleRecord filter_chip_label_style(const std::optional<std::string>& summary) {
-  StyleRecord s = theme::caption_tertiary_style();
+  StyleRecord s = theme::caption_secondary_style();
   s.cursor = theme::Cursor::Pointer;
   s.hover.edit().color = color(ThemeToken::TextPrimary);
   if (summary) s.padding.left = 6;

@@ -299,7 +299,7 @@ StyleRecord number_input_style(double width) {
   return s;
 }
 
-StyleRecord affix_label_style() { return theme::caption_tertiary_style(); }
+StyleRecord affix_label_style() { return theme::caption_secondary_style(); }
 
 StyleRecord labeled_number_row_style() {
   StyleRecord s;

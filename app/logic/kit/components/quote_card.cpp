@@ -135,7 +135,7 @@ theme::StyleRecord quote_change_style(bool up, bool flat) {
 theme::StyleRecord quote_caption_style(bool hidden) {
   theme::StyleRecord s;
   s.font_size = static_cast<float>(quote_caption_size());
-  s.color = theme::color(core::theme::ThemeToken::TextTertiary);
+  s.color = theme::color(core::theme::ThemeToken::TextSecondary);
   s.flex_shrink = 0;
   s.margin.left = 6;
   if (hidden) s.display = theme::Display::None;

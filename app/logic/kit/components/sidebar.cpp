@@ -73,7 +73,7 @@ StyleRecord sidebar_title_style(SidebarRowKind kind, bool active, bool hovered, 
     case SidebarRowKind::SectionHeader:
       s.font_size = static_cast<float>(t.fonts.size_caption * t.fonts.scale - 0.5);
       s.font_weight = t.fonts.weight_strong;
-      s.color = color(t, hot ? ThemeToken::TextSecondary : ThemeToken::TextTertiary);
+      s.color = color(t, hot ? ThemeToken::TextPrimary : ThemeToken::TextSecondary);
       break;
   }
   return s;
@@ -86,7 +86,7 @@ StyleRecord sidebar_caption_style(bool hovered) {
   s.min_width = Length::px(0);
   s.font_size = theme::caption_size();
   s.text_overflow = theme::TextOverflow::Ellipsis;
-  s.color = color(hovered ? ThemeToken::TextSecondary : ThemeToken::TextTertiary);
+  s.color = color(hovered ? ThemeToken::TextPrimary : ThemeToken::TextSecondary);
   return s;
 }
 

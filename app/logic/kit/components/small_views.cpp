@@ -19,7 +19,7 @@ StyleRecord caption_label_style() {
   StyleRecord s;
   s.font_size = 10.0F;
   s.font_weight = theme::current().fonts.weight_strong;
-  s.color = color(ThemeToken::TextTertiary);
+  s.color = color(ThemeToken::TextSecondary);
   s.margin.left = 2;
   s.margin.right = 4;
   return s;

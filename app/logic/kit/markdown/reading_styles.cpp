@@ -59,7 +59,7 @@ StyleRecord list_marker_style() {
   s.min_width = Length::px(22);
   s.font_size = 15;
   s.line_height = 1.6;
-  s.color = theme::color(ThemeToken::TextTertiary);
+  s.color = theme::color(ThemeToken::TextSecondary);
   s.flex_shrink = 0;
   return s;
 }

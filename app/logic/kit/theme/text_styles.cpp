@@ -88,17 +88,17 @@ StyleRecord label_12_secondary_style() {
   return s;
 }
 
-StyleRecord label_10_5_tertiary_style() {
+StyleRecord label_10_5_secondary_style() {
   StyleRecord s;
   s.font_size = 10.5F;
-  s.color = color(T::TextTertiary);
+  s.color = color(T::TextSecondary);
   s.flex_shrink = 1;
   s.min_width = Length::px(0);
   s.text_overflow = TextOverflow::Ellipsis;
   return s;
 }
 
-StyleRecord caption_strong_tertiary_style() { return text(Size::Caption, Weight::Strong, T::TextTertiary); }
+StyleRecord caption_strong_secondary_style() { return text(Size::Caption, Weight::Strong, T::TextSecondary); }
 StyleRecord caption_heading_style() { return text(Size::Caption, Weight::Emphasis, T::TextSecondary); }
 StyleRecord body_primary_style() { return text(Size::Body, Weight::Normal, T::TextPrimary); }
 StyleRecord body_secondary_style() { return text(Size::Body, Weight::Normal, T::TextSecondary); }
@@ -135,12 +135,6 @@ StyleRecord caption_secondary_top8_style() {
 StyleRecord section_hint_style() {
   StyleRecord s = text(Size::Caption, Weight::Normal, T::TextSecondary);
   s.padding.bottom = 16;
-  return s;
-}
-
-StyleRecord caption_tertiary_padded_style() {
-  StyleRecord s = text(Size::Caption, Weight::Normal, T::TextTertiary);
-  s.padding.top = 4;
   return s;
 }
 
@@ -256,14 +250,14 @@ StyleRecord indented_secondary_style() {
   return s;
 }
 
-StyleRecord small_tertiary_noshrink_style() {
-  StyleRecord s = text(Size::Small, Weight::Normal, T::TextTertiary);
+StyleRecord small_secondary_noshrink_style() {
+  StyleRecord s = text(Size::Small, Weight::Normal, T::TextSecondary);
   s.flex_shrink = 0;
   return s;
 }
 
-StyleRecord caption_tertiary_noshrink_style() {
-  StyleRecord s = text(Size::Caption, Weight::Normal, T::TextTertiary);
+StyleRecord caption_secondary_noshrink_style() {
+  StyleRecord s = text(Size::Caption, Weight::Normal, T::TextSecondary);
   s.flex_shrink = 0;
   return s;
 }
@@ -294,7 +288,7 @@ std::span<const NamedStyle> shared_text_styles() {
       NamedStyle{"caption_primary_style", caption_primary_style},
       NamedStyle{"caption_emphasis_primary_style", caption_emphasis_primary_style},
       NamedStyle{"caption_strong_primary_style", caption_strong_primary_style},
-      NamedStyle{"caption_strong_tertiary_style", caption_strong_tertiary_style},
+      NamedStyle{"caption_strong_secondary_style", caption_strong_secondary_style},
       NamedStyle{"caption_heading_style", caption_heading_style},
       NamedStyle{"body_primary_style", body_primary_style},
       NamedStyle{"body_secondary_style", body_secondary_style},
@@ -316,7 +310,6 @@ std::span<const NamedStyle> shared_text_styles() {
       NamedStyle{"caption_negative_note_style", caption_negative_note_style},
       NamedStyle{"caption_secondary_top8_style", caption_secondary_top8_style},
       NamedStyle{"section_hint_style", section_hint_style},
-      NamedStyle{"caption_tertiary_padded_style", caption_tertiary_padded_style},
       NamedStyle{"caption_tertiary_indent_style", caption_tertiary_indent_style},
       NamedStyle{"caption_secondary_padded_style", caption_secondary_padded_style},
       NamedStyle{"body_secondary_padded_style", body_secondary_padded_style},
@@ -331,8 +324,8 @@ std::span<const NamedStyle> shared_text_styles() {
       NamedStyle{"body_text_grow_style", body_text_grow_style},
       NamedStyle{"caption_accent_marker_style", caption_accent_marker_style},
       NamedStyle{"indented_secondary_style", indented_secondary_style},
-      NamedStyle{"small_tertiary_noshrink_style", small_tertiary_noshrink_style},
-      NamedStyle{"caption_tertiary_noshrink_style", caption_tertiary_noshrink_style},
+      NamedStyle{"small_secondary_noshrink_style", small_secondary_noshrink_style},
+      NamedStyle{"caption_secondary_noshrink_style", caption_secondary_noshrink_style},
       NamedStyle{"centered_hint_style", centered_hint_style},
   };
   return kStyles;
@@ -351,16 +344,16 @@ StyleRecord tour_title_style() {
 }
 
 StyleRecord tour_hint_style() {
-  StyleRecord s = text(Size::Caption, Weight::Normal, T::TextTertiary);
+  StyleRecord s = text(Size::Caption, Weight::Normal, T::TextSecondary);
   s.margin.top = 10;
   s.max_width = Length::px(420);
   return s;
 }
 
-StyleRecord tour_link_style() { return link(Size::Body, T::TextTertiary, T::TextSecondary); }
+StyleRecord tour_link_style() { return link(Size::Body, T::TextSecondary, T::TextPrimary); }
 
 StyleRecord tour_note_style() {
-  StyleRecord s = text(Size::Caption, Weight::Normal, T::TextTertiary);
+  StyleRecord s = text(Size::Caption, Weight::Normal, T::TextSecondary);
   s.margin.top = 6;
   return s;
 }

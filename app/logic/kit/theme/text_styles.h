@@ -25,7 +25,7 @@ StyleRecord caption_secondary_style();
 StyleRecord caption_primary_style();
 StyleRecord caption_emphasis_primary_style();
 StyleRecord caption_strong_primary_style();
-StyleRecord caption_strong_tertiary_style();
+StyleRecord caption_strong_secondary_style();
 StyleRecord caption_heading_style();
 StyleRecord body_primary_style();
 StyleRecord body_secondary_style();
@@ -50,7 +50,6 @@ StyleRecord caption_negative_note_style();
 // A progress line beside controls: secondary caption, 8 px above.
 StyleRecord caption_secondary_top8_style();
 StyleRecord section_hint_style();
-StyleRecord caption_tertiary_padded_style();
 StyleRecord caption_tertiary_indent_style();
 StyleRecord caption_secondary_padded_style();
 StyleRecord body_secondary_padded_style();
@@ -59,9 +58,9 @@ StyleRecord secondary_caption_bounded_style();
 StyleRecord warning_caption_style();
 StyleRecord caption_secondary_note_style();
 // A card's title and subtitle on the performance page and the dashboard: fixed 12 strong
-// secondary, and fixed 10.5 tertiary that shrinks to nothing behind an ellipsis.
+// secondary, and fixed 10.5 secondary that shrinks to nothing behind an ellipsis.
 StyleRecord label_12_secondary_style();
-StyleRecord label_10_5_tertiary_style();
+StyleRecord label_10_5_secondary_style();
 StyleRecord caption_secondary_note_tight_style();
 // The sync notes follow the sync section's status: the warning note shows only while there
 // is no status; the plain note warns while a status with a detail text is present.
@@ -73,8 +72,8 @@ StyleRecord caption_primary_fill_style();
 StyleRecord body_text_grow_style();
 StyleRecord caption_accent_marker_style();
 StyleRecord indented_secondary_style();
-StyleRecord small_tertiary_noshrink_style();
-StyleRecord caption_tertiary_noshrink_style();
+StyleRecord small_secondary_noshrink_style();
+StyleRecord caption_secondary_noshrink_style();
 StyleRecord centered_hint_style();
 // A calendar day: dim (tertiary at 40 % alpha) outside the shown month, selected or not;
 // inverse text on the selected day; primary otherwise.

@@ -194,7 +194,7 @@ theme::StyleRecord editor_subtitle_style() {
 
 theme::StyleRecord form_hint_style() {
   using namespace account_form_detail;
-  StyleRecord s = scaled_text(theme::current().fonts.size_small, T::TextTertiary);
+  StyleRecord s = scaled_text(theme::current().fonts.size_small, T::TextSecondary);
   s.line_height = 1.35;
   s.text_overflow = theme::TextOverflow::Wrap;
   return s;

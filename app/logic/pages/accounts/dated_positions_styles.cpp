@@ -196,7 +196,7 @@ theme::StyleRecord column_header_row_style() {
 
 theme::StyleRecord column_header_text_style(double width) {
   using namespace dated_positions_styles_detail;
-  return fixed(sized_text(theme::current().fonts.size_small, T::TextTertiary), width);
+  return fixed(sized_text(theme::current().fonts.size_small, T::TextSecondary), width);
 }
 
 theme::StyleRecord position_rows_style() {
@@ -287,14 +287,14 @@ theme::StyleRecord snapshot_history_section_style() {
 
 theme::StyleRecord snapshot_history_title_style() {
   using namespace dated_positions_styles_detail;
-  StyleRecord s = sized_text(theme::current().fonts.size_small, T::TextTertiary);
+  StyleRecord s = sized_text(theme::current().fonts.size_small, T::TextSecondary);
   s.font_weight = theme::current().fonts.weight_strong;
   return s;
 }
 
 theme::StyleRecord saved_positions_empty_style() {
   using namespace dated_positions_styles_detail;
-  StyleRecord s = caption(T::TextTertiary);
+  StyleRecord s = caption(T::TextSecondary);
   s.line_height = 1.35;
   s.text_overflow = theme::TextOverflow::Wrap;
   return s;

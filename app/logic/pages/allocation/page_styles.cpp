@@ -237,7 +237,7 @@ StyleRecord panel_title_row_style() { return page_header_row_style(); }
 StyleRecord region_note_style() {
   StyleRecord s = full_width();
   s.font_size = theme::caption_size();
-  s.color = theme::color(ThemeToken::TextTertiary);
+  s.color = theme::color(ThemeToken::TextSecondary);
   s.padding.bottom = 12;
   return s;
 }

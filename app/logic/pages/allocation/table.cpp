@@ -100,7 +100,7 @@ theme::StyleRecord header_row_style() {
 
 theme::StyleRecord header_label_style() {
   using namespace table_detail;
-  StyleRecord s = theme::caption_strong_tertiary_style();
+  StyleRecord s = theme::caption_strong_secondary_style();
   s.flex_grow = 1;
   s.min_width = Length::px(0);
   return s;
@@ -108,7 +108,7 @@ theme::StyleRecord header_label_style() {
 
 theme::StyleRecord column_header_cell_style(double width, double right_padding) {
   using namespace table_detail;
-  StyleRecord s = theme::caption_strong_tertiary_style();
+  StyleRecord s = theme::caption_strong_secondary_style();
   s.width = Length::px(width);
   s.justify_content = theme::JustifyContent::End;
   s.padding.right = right_padding;

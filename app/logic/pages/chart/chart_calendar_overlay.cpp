@@ -206,7 +206,7 @@ theme::StyleRecord panel_style() {
 
 theme::StyleRecord title_style() {
   using namespace calendar_overlay_detail;
-  StyleRecord s = text_of(theme::current().fonts.size_caption, T::TextTertiary);
+  StyleRecord s = text_of(theme::current().fonts.size_caption, T::TextSecondary);
   s.padding.bottom = 4;
   return s;
 }

@@ -337,7 +337,7 @@ theme::StyleRecord small_option_style() {
   using T = core::theme::ThemeToken;
   theme::StyleRecord s;
   s.set_padding(6, 2);
-  s.color = theme::color(T::TextTertiary);
+  s.color = theme::color(T::TextSecondary);
   s.cursor = theme::Cursor::Pointer;
   s.radius = 4;
   s.hover.edit().background = theme::color(T::BgHover);

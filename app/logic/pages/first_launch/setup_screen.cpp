@@ -235,7 +235,7 @@ app::theme::StyleRecord setup_eyebrow_style(double opacity) {
   using namespace setup_screen_detail;
   const auto t = app::theme::current();
   return faded_text(app::theme::scaled_size(t, t.fonts.size_caption), t.fonts.weight_strong,
-                    app::theme::color(t, T::TextTertiary), opacity);
+                    app::theme::color(t, T::TextSecondary), opacity);
 }
 
 app::theme::StyleRecord setup_title_style(double opacity) {
@@ -262,7 +262,7 @@ app::theme::StyleRecord setup_note_style(double opacity) {
   using namespace setup_screen_detail;
   const auto t = app::theme::current();
   StyleRecord s = faded_text(app::theme::scaled_size(t, t.fonts.size_caption), std::nullopt,
-                             app::theme::color(t, T::TextTertiary), opacity);
+                             app::theme::color(t, T::TextSecondary), opacity);
   s.margin.top = 18;
   s.max_width = Length::px(420);
   s.text_overflow = app::theme::TextOverflow::Wrap;

@@ -264,7 +264,7 @@ theme::StyleRecord account_target_style() {
 }
 
 theme::StyleRecord account_counts_style() {
-  return account_card_detail::full_width(theme::caption_tertiary_style());
+  return account_card_detail::full_width(theme::caption_secondary_style());
 }
 
 theme::StyleRecord snapshot_warning_style(bool shown) {

@@ -26,7 +26,7 @@ theme::StyleRecord auto_color_chip_style(bool no_color) {
     s.color = theme::color(t, T::TextPrimary);
     s.background = theme::color(t, T::BgHover);
   } else {
-    s.color = theme::color(t, T::TextTertiary);
+    s.color = theme::color(t, T::TextSecondary);
   }
   return s;
 }

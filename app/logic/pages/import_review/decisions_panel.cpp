@@ -184,7 +184,7 @@ theme::StyleRecord raw_line_style(bool highlighted) {
 
 theme::StyleRecord line_number_style() {
   using namespace decisions_panel_detail;
-  StyleRecord s = mono_caption(T::TextTertiary);
+  StyleRecord s = mono_caption(T::TextSecondary);
   s.width = Length::px(kLineNumberWidth);
   s.min_width = Length::px(kLineNumberWidth);
   s.flex_shrink = 0;

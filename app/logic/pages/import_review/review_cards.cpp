@@ -42,7 +42,7 @@ theme::StyleRecord field_row_style() {
 
 theme::StyleRecord field_label_style() {
   using namespace review_cards_detail;
-  StyleRecord s = theme::caption_tertiary_style();
+  StyleRecord s = theme::caption_secondary_style();
   s.width = Length::px(kFieldLabelWidth);
   s.min_width = Length::px(kFieldLabelWidth);
   s.flex_shrink = 0;

@@ -99,7 +99,7 @@ theme::StyleRecord source_line_style() {
 
 theme::StyleRecord checksum_line_style() {
   using namespace review_frame_detail;
-  StyleRecord s = theme::caption_tertiary_style();
+  StyleRecord s = theme::caption_secondary_style();
   s.font_family = theme::resolve_font_family(theme::current().fonts.mono, "monospace");
   return s;
 }

@@ -149,14 +149,14 @@ theme::StyleRecord security_symbol_style() {
 }
 
 theme::StyleRecord security_count_style() {
-  theme::StyleRecord s = theme::caption_tertiary_style();
+  theme::StyleRecord s = theme::caption_secondary_style();
   s.flex_shrink = 0;
   return s;
 }
 
 theme::StyleRecord security_identification_style() {
   using namespace securities_section_detail;
-  StyleRecord s = theme::caption_tertiary_style();
+  StyleRecord s = theme::caption_secondary_style();
   s.width = Length::percent(100);
   s.text_overflow = theme::TextOverflow::Ellipsis;
   return s;
@@ -192,7 +192,7 @@ theme::StyleRecord pair_key_style() {
 
 theme::StyleRecord pair_detail_style() {
   using namespace securities_section_detail;
-  StyleRecord s = theme::caption_tertiary_style();
+  StyleRecord s = theme::caption_secondary_style();
   s.flex_grow = 1;
   s.min_width = Length::px(0);
   s.text_overflow = theme::TextOverflow::Ellipsis;

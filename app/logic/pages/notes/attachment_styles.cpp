@@ -63,7 +63,7 @@ theme::StyleRecord attachment_chip_glyph_style() {
   attachment_sty::StyleRecord s;
   s.flex_shrink = 0;
   s.font_size = attachment_sty::small_size();
-  s.color = theme::color(attachment_sty::T::TextTertiary);
+  s.color = theme::color(attachment_sty::T::TextSecondary);
   return s;
 }
 
@@ -91,7 +91,7 @@ theme::StyleRecord attachment_row_badge_style() {
   attachment_sty::StyleRecord s;
   s.flex_shrink = 0;
   s.font_size = attachment_sty::small_size();
-  s.color = theme::color(attachment_sty::T::TextTertiary);
+  s.color = theme::color(attachment_sty::T::TextSecondary);
   s.set_padding(5, 1);
   s.set_border(1, theme::color(attachment_sty::T::BorderSubtle));
   s.radius = 3;

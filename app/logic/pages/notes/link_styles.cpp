@@ -94,13 +94,13 @@ theme::StyleRecord link_picker_label_style() {
 }
 
 theme::StyleRecord link_picker_kind_style() {
-  auto s = link_sty::text(link_sty::small_size(), theme::color(link_sty::T::TextTertiary));
+  auto s = link_sty::text(link_sty::small_size(), theme::color(link_sty::T::TextSecondary));
   s.flex_shrink = 0;
   return s;
 }
 
 theme::StyleRecord link_picker_empty_style() {
-  auto s = link_sty::text(link_sty::small_size(), theme::color(link_sty::T::TextTertiary));
+  auto s = link_sty::text(link_sty::small_size(), theme::color(link_sty::T::TextSecondary));
   s.width = link_sty::Length::percent(100);
   s.padding = theme::Edges{8, 8, 8, 8};
   return s;

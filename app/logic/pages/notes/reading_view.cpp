@@ -126,16 +126,16 @@ theme::StyleRecord reading_edit_button_style() {
   return s;
 }
 
-theme::StyleRecord reading_meta_style() { return theme::caption_tertiary_style(); }
+theme::StyleRecord reading_meta_style() { return theme::caption_secondary_style(); }
 
 theme::StyleRecord reading_provenance_style() {
-  reading_sty::StyleRecord s = theme::caption_tertiary_style();
+  reading_sty::StyleRecord s = theme::caption_secondary_style();
   s.italic = true;
   return s;
 }
 
 theme::StyleRecord reading_notice_style() {
-  reading_sty::StyleRecord s = theme::caption_tertiary_style();
+  reading_sty::StyleRecord s = theme::caption_secondary_style();
   s.color = theme::color(core::theme::ThemeToken::TextWarning);
   s.width = reading_sty::Length::percent(100);
   s.text_overflow = theme::TextOverflow::Wrap;

@@ -239,7 +239,7 @@ std::string guides_address(const core::config::LayeredConfig& layers) {
   return text ? std::string(core::unicode::trim(*text)) : std::string();
 }
 
-app::theme::StyleRecord eyebrow_style() { return app::theme::caption_strong_tertiary_style(); }
+app::theme::StyleRecord eyebrow_style() { return app::theme::caption_strong_secondary_style(); }
 
 app::theme::StyleRecord title_style() {
   const auto t = app::theme::current();
@@ -261,7 +261,7 @@ app::theme::StyleRecord body_style() {
 
 app::theme::StyleRecord hint_style() {
   auto s =
-      overlay_detail::sized_text(app::theme::current().fonts.size_caption, overlay_detail::T::TextTertiary);
+      overlay_detail::sized_text(app::theme::current().fonts.size_caption, overlay_detail::T::TextSecondary);
   s.margin.top = 10;
   s.max_width = app::theme::Length::px(420);
   s.text_overflow = app::theme::TextOverflow::Wrap;
@@ -269,7 +269,8 @@ app::theme::StyleRecord hint_style() {
 }
 
 app::theme::StyleRecord skip_link_style() {
-  auto s = overlay_detail::sized_text(app::theme::current().fonts.size_body, overlay_detail::T::TextTertiary);
+  auto s =
+      overlay_detail::sized_text(app::theme::current().fonts.size_body, overlay_detail::T::TextSecondary);
   s.cursor = app::theme::Cursor::Pointer;
   s.hover.edit().color = app::theme::color(overlay_detail::T::TextSecondary);
   return s;

@@ -79,7 +79,7 @@ app::theme::StyleRecord keymap_subtitle_style() {
   const auto t = app::theme::current();
   app::theme::StyleRecord s;
   s.font_size = app::theme::scaled_size(t, t.fonts.size_caption);
-  s.color = app::theme::color(t, personalize_detail::T::TextTertiary);
+  s.color = app::theme::color(t, personalize_detail::T::TextSecondary);
   s.margin.top = 3;
   return s;
 }

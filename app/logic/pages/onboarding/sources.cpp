@@ -122,7 +122,7 @@ app::theme::StyleRecord source_title_style(bool enabled) {
 
 app::theme::StyleRecord source_body_style() {
   using namespace sources_detail;
-  StyleRecord s = sized(app::theme::current().fonts.size_caption, T::TextTertiary);
+  StyleRecord s = sized(app::theme::current().fonts.size_caption, T::TextSecondary);
   s.margin.top = 2;
   s.line_height = 1.35;
   s.text_overflow = app::theme::TextOverflow::Wrap;

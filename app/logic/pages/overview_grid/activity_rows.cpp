@@ -15,7 +15,7 @@ ActivityBadge activity_badge(core::TransactionKind kind) {
     case K::Sell: return {"SELL", Token::TextNegative};
     case K::Dividend: return {"DIV", Token::EventDividend};
     case K::Interest: return {"INT", Token::ChartCategoryCash};
-    case K::Fee: return {"FEE", Token::TextTertiary};
+    case K::Fee: return {"FEE", Token::TextSecondary};
     default: return {"CASH", Token::ChartCategoryCash};
   }
 }

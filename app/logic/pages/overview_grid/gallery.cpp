@@ -141,7 +141,7 @@ StyleRecord gallery_content_style() {
 }
 
 StyleRecord gallery_heading_style() {
-  StyleRecord s = gallery_detail::text(10, ThemeToken::TextTertiary, true);
+  StyleRecord s = gallery_detail::text(10, ThemeToken::TextSecondary, true);
   s.padding = {6.0, 4.0, 4.0, 4.0};
   return s;
 }
@@ -209,7 +209,7 @@ StyleRecord gallery_description_style() {
 
 StyleRecord gallery_size_line_style() {
   const core::theme::Theme t = theme::current();
-  StyleRecord s = gallery_detail::text(9.5F, ThemeToken::TextTertiary);
+  StyleRecord s = gallery_detail::text(9.5F, ThemeToken::TextSecondary);
   s.font_family = theme::resolve_font_family(t.fonts.mono, "monospace");
   s.padding.top = 3;
   s.text_overflow = theme::TextOverflow::Wrap;

@@ -438,7 +438,7 @@ StyleRecord choice_label_style() {
 
 StyleRecord heading_style() {
   namespace d = options_panel_detail;
-  StyleRecord s = d::plain(10, d::Token::TextTertiary);
+  StyleRecord s = d::plain(10, d::Token::TextSecondary);
   s.font_weight = theme::current().fonts.weight_strong;
   s.padding = theme::Edges{10, 13, 2, 13};
   d::full_width(s);
@@ -482,7 +482,7 @@ StyleRecord hit_name_style() {
 
 StyleRecord hit_subtext_style() {
   namespace d = options_panel_detail;
-  StyleRecord s = d::plain(9, d::Token::TextTertiary);
+  StyleRecord s = d::plain(9, d::Token::TextSecondary);
   s.flex_shrink = 0;
   s.padding.left = 4;
   return s;
@@ -490,7 +490,7 @@ StyleRecord hit_subtext_style() {
 
 StyleRecord no_matches_style() {
   namespace d = options_panel_detail;
-  StyleRecord s = d::plain(10.5F, d::Token::TextTertiary);
+  StyleRecord s = d::plain(10.5F, d::Token::TextSecondary);
   s.padding.top = 4;
   s.padding.bottom = 4;
   return s;
@@ -518,7 +518,7 @@ StyleRecord chosen_symbol_style() {
 
 StyleRecord chosen_name_style() {
   namespace d = options_panel_detail;
-  StyleRecord s = d::plain(10, d::Token::TextTertiary);
+  StyleRecord s = d::plain(10, d::Token::TextSecondary);
   d::ellipsis(s);
   return s;
 }

@@ -147,7 +147,7 @@ StyleRecord widget_empty_label_style() {
 }
 
 StyleRecord option_caption_style() {
-  StyleRecord s = styles_detail::plain(10.5F, Token::TextTertiary);
+  StyleRecord s = styles_detail::plain(10.5F, Token::TextSecondary);
   s.padding = theme::Edges{0, 0, 0, 0};
   return s;
 }

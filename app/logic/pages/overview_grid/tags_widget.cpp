@@ -108,7 +108,7 @@ BarSpan tag_bar_span(const TagListRow& row, const TagListContext& ctx) {
 }
 
 Token tag_change_tone(const TagListRow& row) {
-  if (row.day_change == 0) return Token::TextTertiary;  // no move: neutral, whatever the sign
+  if (row.day_change == 0) return Token::TextSecondary;  // no move: neutral, whatever the sign
   return row.non_negative ? Token::TextPositive : Token::TextNegative;
 }
 

@@ -558,7 +558,7 @@ core::theme::ThemeToken section_tone(PaletteGroup group) {
     case PaletteGroup::Recent:
     case PaletteGroup::Data:
     case PaletteGroup::Preferences:
-    case PaletteGroup::App: return T::TextTertiary;
+    case PaletteGroup::App: return T::TextSecondary;
     case PaletteGroup::Favorites:
     case PaletteGroup::Notes: return T::TextWarning;
     case PaletteGroup::Securities: return T::TextPositive;
@@ -762,7 +762,7 @@ theme::StyleRecord header_title_style(PaletteGroup group) {
 
 theme::StyleRecord count_chip_style() {
   using namespace palette_view_detail;
-  StyleRecord s = palette_view_detail::caption(T::TextTertiary);
+  StyleRecord s = palette_view_detail::caption(T::TextSecondary);
   s.padding = theme::Edges{1, 6, 1, 6};
   s.background = theme::color(T::BgHover);
   s.radius = 7;
@@ -772,7 +772,7 @@ theme::StyleRecord count_chip_style() {
 
 theme::StyleRecord more_row_style() {
   using namespace palette_view_detail;
-  StyleRecord s = palette_view_detail::caption(T::TextTertiary);
+  StyleRecord s = palette_view_detail::caption(T::TextSecondary);
   s.width = Length::percent(100);
   s.set_padding(12, 4);
   return s;
@@ -855,7 +855,7 @@ theme::StyleRecord crumb_chip_style() {
 
 theme::StyleRecord crumb_last_style() {
   using namespace palette_view_detail;
-  StyleRecord s = theme::caption_tertiary_style();
+  StyleRecord s = theme::caption_secondary_style();
   s.text_overflow = theme::TextOverflow::Ellipsis;
   s.min_width = Length::px(0);
   return s;
@@ -890,7 +890,7 @@ theme::StyleRecord hint_chip_style() {
 
 theme::StyleRecord hint_label_style() {
   using namespace palette_view_detail;
-  StyleRecord s = theme::caption_tertiary_style();
+  StyleRecord s = theme::caption_secondary_style();
   s.margin.left = 4;
   s.flex_shrink = 0;
   return s;

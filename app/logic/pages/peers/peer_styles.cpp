@@ -141,9 +141,9 @@ StyleRecord suggestions_box_style() {
   return s;
 }
 
-StyleRecord caption_tertiary_note_style() {
+StyleRecord caption_secondary_note_style() {
   StyleRecord s = peer_sty::caption();
-  s.color = theme::color(T::TextTertiary);
+  s.color = theme::color(T::TextSecondary);
   s.padding = {8, 8, 8, 8};
   return s;
 }
@@ -181,7 +181,7 @@ StyleRecord create_button_style() {
 
 StyleRecord cancel_button_style() {
   StyleRecord s = peer_sty::caption();
-  s.color = theme::color(T::TextTertiary);
+  s.color = theme::color(T::TextSecondary);
   s.hover.edit().color = theme::color(T::TextSecondary);
   s.cursor = Cursor::Pointer;
   s.padding.left = 6;

@@ -31,8 +31,8 @@ theme::StyleRecord suggestion_symbol_style();
 theme::StyleRecord bordered_list_style();
 // 220 wide: the suggestions' box.
 theme::StyleRecord suggestions_box_style();
-// Caption, TextTertiary, padding 8.
-theme::StyleRecord caption_tertiary_note_style();
+// Caption, TextSecondary, padding 8.
+theme::StyleRecord caption_secondary_note_style();
 
 // "Save as tag": padding 10/4, pointer, radius 4, 1 px BorderDefault (direct), caption
 // TextSecondary, hovered TextPrimary (direct).

@@ -26,7 +26,7 @@ using lots_styles_detail::text;
 
 theme::StyleRecord lots_account_title_style() {
   const core::theme::Theme t = theme::current();
-  theme::StyleRecord s = text(10, theme::color(t, T::TextTertiary));
+  theme::StyleRecord s = text(10, theme::color(t, T::TextSecondary));
   s.font_weight = t.fonts.weight_strong;
   s.padding.top = 4;
   return s;
@@ -60,7 +60,7 @@ theme::StyleRecord dividend_total_style() {
 }
 
 theme::StyleRecord dividend_received_style() {
-  theme::StyleRecord s = text(11, theme::color(T::TextTertiary));
+  theme::StyleRecord s = text(11, theme::color(T::TextSecondary));
   s.margin.left = 6;
   return s;
 }

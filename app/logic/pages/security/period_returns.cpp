@@ -36,8 +36,9 @@ StyleRecord return_line_style() {
   return s;
 }
 
-StyleRecord return_line_name_style(bool comparison) {
-  return comparison ? theme::caption_tertiary_style() : theme::caption_secondary_style();
+StyleRecord return_line_name_style(bool) {
+  // Both names are read text.
+  return theme::caption_secondary_style();
 }
 
 }  // namespace vek::app::security

@@ -30,7 +30,7 @@ theme::StyleRecord period_returns_row_style();
 theme::StyleRecord period_return_tile_style();
 // Full width, items centred.
 theme::StyleRecord return_line_style();
-// Caption: TextSecondary on the security's line, TextTertiary on the comparison's.
+// Caption, TextSecondary, on the security's line and on the comparison's.
 theme::StyleRecord return_line_name_style(bool comparison);
 
 }  // namespace vek::app::security

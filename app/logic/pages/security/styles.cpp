@@ -97,7 +97,6 @@ StyleRecord card_frame_style() { return components::card_style({}); }
 StyleRecord option_chip_style(bool active) { return components::chip_style({}, active); }
 
 StyleRecord caption_label_secondary_style() { return fixed_text(10, theme::color(T::TextSecondary)); }
-StyleRecord caption_label_tertiary_style() { return fixed_text(10, theme::color(T::TextTertiary)); }
 StyleRecord small_label_secondary_style() { return fixed_text(11, theme::color(T::TextSecondary)); }
 
 StyleRecord legend_dot_style(core::theme::Color colour) {
@@ -244,7 +243,7 @@ StyleRecord note_preview_style() {
   StyleRecord s;
   s.margin.left = 13;
   s.font_size = theme::scaled_size(t, t.fonts.size_small);
-  s.color = theme::color(t, T::TextTertiary);
+  s.color = theme::color(t, T::TextSecondary);
   s.italic = true;
   return s;
 }
@@ -420,7 +419,7 @@ StyleRecord module_body_style(bool stretch) {
 
 StyleRecord picker_empty_note_style() {
   const Theme t = theme::current();
-  StyleRecord s = caption_text(t, theme::color(t, T::TextTertiary));
+  StyleRecord s = caption_text(t, theme::color(t, T::TextSecondary));
   s.padding = {8.0, 8.0, 8.0, 8.0};
   return s;
 }
@@ -571,9 +570,11 @@ StyleRecord margin_value_style() {
 
 StyleRecord margin_change_style(std::optional<double> change) {
   const Theme t = theme::current();
-  const T token = !change || *change == 0 || std::isnan(*change) ? T::TextTertiary
-                  : *change > 0                                  ? T::TextPositive
-                                                                 : T::TextNegative;
+  // No change reads neutral; only a missing one is faint.
+  const T token = !change || std::isnan(*change) ? T::TextTertiary
+                  : *change == 0                 ? T::TextSecondary
+                  : *change > 0                  ? T::TextPositive
+                                                 : T::TextNegative;
   StyleRecord s = caption_text(t, theme::color(t, token));
   s.font_family = mono_family(t);
   return s;
@@ -593,7 +594,7 @@ StyleRecord transactions_link_style() {
 
 StyleRecord ownership_label_style() {
   const Theme t = theme::current();
-  StyleRecord s = fixed_text(10, theme::color(t, T::TextTertiary));
+  StyleRecord s = fixed_text(10, theme::color(t, T::TextSecondary));
   s.font_weight = t.fonts.weight_strong;
   return s;
 }
@@ -610,7 +611,7 @@ StyleRecord ownership_value_style() {
 
 StyleRecord bridge_source_style() {
   const Theme t = theme::current();
-  StyleRecord s = fixed_text(10, theme::color(t, T::TextTertiary));
+  StyleRecord s = fixed_text(10, theme::color(t, T::TextSecondary));
   s.cursor = Cursor::Pointer;
   s.hover.edit().color = theme::color(t, T::TextAccent);
   return s;
@@ -618,7 +619,7 @@ StyleRecord bridge_source_style() {
 
 StyleRecord bridge_operator_style() {
   const Theme t = theme::current();
-  StyleRecord s = caption_text(t, theme::color(t, T::TextTertiary));
+  StyleRecord s = caption_text(t, theme::color(t, T::TextSecondary));
   s.min_width = Length::px(14);
   return s;
 }
@@ -759,7 +760,6 @@ std::span<const SampledStyle> sampled_styles() {
       {"option_chip_style (active)", [] { return option_chip_style(true); }, true},
       {"option_chip_style", [] { return option_chip_style(false); }, true},
       {"caption_label_secondary_style", caption_label_secondary_style, false},
-      {"caption_label_tertiary_style", caption_label_tertiary_style, false},
       {"small_label_secondary_style", small_label_secondary_style, false},
       {"legend_dot_style", [] { return legend_dot_style(theme::series_color(0)); }, false},
       {"icon_box_style", icon_box_style, false},

@@ -32,9 +32,8 @@ template <class T>
 theme::StyleRecord bound_chip_style(const reactive::Signal<T>& selection, const T& option) {
   return components::chip_style({}, selection.is_alive() && selection.get() == option);
 }
-// Fixed 10 in TextSecondary or TextTertiary; fixed 11 in TextSecondary.
+// Fixed 10 and fixed 11 in TextSecondary.
 theme::StyleRecord caption_label_secondary_style();
-theme::StyleRecord caption_label_tertiary_style();
 theme::StyleRecord small_label_secondary_style();
 // 8 × 8, radius 2, the colour, never shrunk.
 theme::StyleRecord legend_dot_style(core::theme::Color colour);

@@ -94,7 +94,7 @@ ReturnText return_tile_text(const std::optional<core::Decimal>& percent) {
   return {shown.text, theme::change_tone(shown.sign)};
 }
 
-StyleRecord return_label_style() { return tiles_detail::fixed_text(10, ThemeToken::TextTertiary); }
+StyleRecord return_label_style() { return tiles_detail::fixed_text(10, ThemeToken::TextSecondary); }
 
 StyleRecord return_value_style(ThemeToken token) { return tiles_detail::fixed_text(14, token, true); }
 
@@ -115,6 +115,6 @@ StyleRecord titled_header_row_style() {
   return s;
 }
 
-StyleRecord data_age_style() { return tiles_detail::fixed_text(10, ThemeToken::TextTertiary); }
+StyleRecord data_age_style() { return tiles_detail::fixed_text(10, ThemeToken::TextSecondary); }
 
 }  // namespace vek::app::security

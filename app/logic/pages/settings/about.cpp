@@ -232,7 +232,7 @@ theme::StyleRecord update_status_text_style(core::theme::ThemeToken token) {
   return s;
 }
 
-theme::StyleRecord last_checked_style() { return theme::caption_tertiary_style(); }
+theme::StyleRecord last_checked_style() { return theme::caption_secondary_style(); }
 
 theme::StyleRecord startup_note_style() { return about_section_detail::about_note(8, 8); }
 theme::StyleRecord defer_note_style() { return about_section_detail::about_note(16, 0); }

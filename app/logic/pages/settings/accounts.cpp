@@ -230,7 +230,7 @@ theme::StyleRecord accounts_header_style() {
   return s;
 }
 
-theme::StyleRecord column_heading_style() { return theme::caption_strong_tertiary_style(); }
+theme::StyleRecord column_heading_style() { return theme::caption_strong_secondary_style(); }
 
 theme::StyleRecord account_row_style() {
   using namespace accounts_section_detail;

@@ -188,7 +188,7 @@ theme::StyleRecord nav_dot_style(NavDot dot) {
 }
 
 theme::StyleRecord no_match_style() {
-  theme::StyleRecord s = theme::caption_tertiary_style();
+  theme::StyleRecord s = theme::caption_secondary_style();
   s.set_padding(12, 12);
   return s;
 }

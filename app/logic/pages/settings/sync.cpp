@@ -212,7 +212,7 @@ theme::StyleRecord sync_line_style(core::theme::ThemeToken token) {
   return sync_section_detail::sync_body(token);
 }
 theme::StyleRecord sync_status_muted_style() {
-  return sync_section_detail::sync_body(core::theme::ThemeToken::TextTertiary);
+  return sync_section_detail::sync_body(core::theme::ThemeToken::TextSecondary);
 }
 theme::StyleRecord sync_warning_text_style() {
   return sync_section_detail::sync_body(core::theme::ThemeToken::TextWarning);

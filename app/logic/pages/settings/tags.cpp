@@ -255,7 +255,7 @@ theme::StyleRecord tag_name_style() {
 theme::StyleRecord tag_count_style() {
   using namespace tags_section_detail;
   const core::theme::Theme t = theme::current();
-  StyleRecord s = scaled_text(t, t.fonts.size_caption, T::TextTertiary);
+  StyleRecord s = scaled_text(t, t.fonts.size_caption, T::TextSecondary);
   s.flex_shrink = 0;
   return s;
 }
@@ -294,7 +294,7 @@ theme::StyleRecord tags_empty_style() {
 
 theme::StyleRecord tags_intro_style() {
   using namespace tags_section_detail;
-  StyleRecord s = theme::caption_tertiary_style();
+  StyleRecord s = theme::caption_secondary_style();
   s.text_overflow = theme::TextOverflow::Wrap;
   s.max_width = Length::px(560);
   return s;

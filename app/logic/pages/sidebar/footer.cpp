@@ -112,7 +112,7 @@ theme::StyleRecord footer_sync_style() {
   namespace d = footer_detail;
   d::StyleRecord s;
   s.font_size = theme::scaled_size(theme::current(), 10);
-  s.color = theme::color(d::T::TextTertiary);
+  s.color = theme::color(d::T::TextSecondary);
   s.text_overflow = theme::TextOverflow::Ellipsis;
   s.min_width = d::Length::px(0);
   return s;

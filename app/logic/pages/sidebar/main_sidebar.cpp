@@ -116,17 +116,17 @@ theme::StyleRecord sidebar_row_actions_style() {
   return s;
 }
 
-theme::StyleRecord caption_tertiary_small_style() {
+theme::StyleRecord caption_secondary_small_style() {
   namespace d = main_sidebar_detail;
   d::StyleRecord s;
   s.font_size = theme::caption_size() - 1.0F;
-  s.color = theme::color(d::T::TextTertiary);
+  s.color = theme::color(d::T::TextSecondary);
   s.flex_shrink = 0;
   return s;
 }
 
 theme::StyleRecord sidebar_hint_style() {
-  main_sidebar_detail::StyleRecord s = theme::caption_tertiary_style();
+  main_sidebar_detail::StyleRecord s = theme::caption_secondary_style();
   s.padding = theme::Edges{4, 12, 4, 12};
   return s;
 }

@@ -173,7 +173,7 @@ theme::StyleRecord header_title_style() {
 theme::StyleRecord header_count_style() {
   using namespace result_list_detail;
   const theme::Theme t = theme::current();
-  StyleRecord s = text(t.fonts.size_caption, t.fonts.weight_normal, T::TextTertiary);
+  StyleRecord s = text(t.fonts.size_caption, t.fonts.weight_normal, T::TextSecondary);
   s.set_padding(6, 1);
   s.background = theme::color(t, T::BgHover);
   s.radius = 7;

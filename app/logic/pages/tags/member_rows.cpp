@@ -223,7 +223,7 @@ MemberSummary rows_summary(const std::vector<MemberRow>& rows, core::Currency ba
 
 core::theme::ThemeToken day_change_tone(const MemberSummary& summary) {
   using core::theme::ThemeToken;
-  if (summary.day_flat) return ThemeToken::TextTertiary;
+  if (summary.day_flat) return ThemeToken::TextSecondary;
   return summary.day_up ? ThemeToken::TextPositive : ThemeToken::TextNegative;
 }
 

@@ -139,7 +139,7 @@ theme::StyleRecord no_pinned_tags_style() {
   s.width = theme::Length::percent(100);
   s.set_padding(16, 6);
   s.font_size = theme::scaled_size(t, t.fonts.size_caption);
-  s.color = theme::color(t, theme::ThemeToken::TextTertiary);
+  s.color = theme::color(t, theme::ThemeToken::TextSecondary);
   return s;
 }
 

@@ -169,7 +169,7 @@ theme::StyleRecord tag_card_name_style() {
 
 theme::StyleRecord tag_card_subtitle_style() {
   theme::StyleRecord s =
-      tag_card_detail::sized_text(tag_card_detail::caption_points(), ThemeToken::TextTertiary);
+      tag_card_detail::sized_text(tag_card_detail::caption_points(), ThemeToken::TextSecondary);
   s.text_overflow = theme::TextOverflow::Ellipsis;
   return s;
 }

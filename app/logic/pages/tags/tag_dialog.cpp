@@ -61,7 +61,7 @@ theme::StyleRecord tag_dialog_label_style() {
   theme::StyleRecord s;
   s.font_size = theme::scaled_size(t, t.fonts.size_caption);
   s.font_weight = t.fonts.weight_emphasis;
-  s.color = theme::color(t, core::theme::ThemeToken::TextTertiary);
+  s.color = theme::color(t, core::theme::ThemeToken::TextSecondary);
   return s;
 }
 

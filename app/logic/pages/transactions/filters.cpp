@@ -112,7 +112,7 @@ theme::StyleRecord custom_range_row_style() {
 }
 
 theme::StyleRecord range_dash_text_style() {
-  theme::StyleRecord s = theme::caption_tertiary_style();
+  theme::StyleRecord s = theme::caption_secondary_style();
   s.padding.left = 2;
   s.padding.right = 2;
   return s;

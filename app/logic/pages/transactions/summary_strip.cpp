@@ -96,7 +96,7 @@ theme::StyleRecord summary_group_style() {
   return s;
 }
 
-theme::StyleRecord summary_caption_style() { return theme::caption_tertiary_style(); }
+theme::StyleRecord summary_caption_style() { return theme::caption_secondary_style(); }
 
 theme::StyleRecord summary_value_style(const SummaryTile& tile, bool is_span) {
   if (is_span) return theme::small_emphasis_secondary_style();

@@ -176,7 +176,7 @@ theme::StyleRecord dialog_card_style() {
 theme::StyleRecord dialog_title_style() { return theme::subtitle_strong_text_style(); }
 
 theme::StyleRecord dialog_hint_style() {
-  theme::StyleRecord s = theme::caption_tertiary_style();
+  theme::StyleRecord s = theme::caption_secondary_style();
   s.padding.top = 4;
   return s;
 }

@@ -240,7 +240,7 @@ StyleRecord picker_footer_style() {
   const Theme t = current();
   StyleRecord s;
   s.font_size = scaled_size(t, t.fonts.size_caption);
-  s.color = color(t, picker_detail::T::TextTertiary);
+  s.color = color(t, picker_detail::T::TextSecondary);
   s.padding = Edges{8, 16, 8, 16};
   s.border_top = BorderSide{1, color(t, picker_detail::T::BorderSubtle)};
   return s;
@@ -251,7 +251,7 @@ StyleRecord picker_heading_style() {
   StyleRecord s;
   s.font_size = scaled_size(t, t.fonts.size_caption);
   s.font_weight = t.fonts.weight_strong;
-  s.color = color(t, picker_detail::T::TextTertiary);
+  s.color = color(t, picker_detail::T::TextSecondary);
   s.padding = Edges{10, 16, 4, 16};
   return s;
 }

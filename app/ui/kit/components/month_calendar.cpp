@@ -79,7 +79,7 @@ toolkit::View* month_calendar(Date initial, Date selected, std::function<void(Da
     auto* box = new toolkit::View(toolkit::Axis::Row);
     toolkit::bind(box, [] { return logic::weekday_box_style(); });
     auto* letter = new toolkit::TextLabel(QString::fromStdString(std::string(logic::weekday_initial(i))));
-    toolkit::bind(letter, [] { return app::theme::caption_tertiary_style(); });
+    toolkit::bind(letter, [] { return app::theme::caption_secondary_style(); });
     letter->set_alignment(Qt::AlignCenter);
     box->add(letter);
     weekdays->add(box);

@@ -47,7 +47,7 @@ toolkit::View* vertical_divider() {
 
 toolkit::TextLabel* muted_label(const std::string& text) {
   auto* label = new toolkit::TextLabel(QString::fromStdString(text));
-  toolkit::bind(label, [] { return app::theme::caption_strong_tertiary_style(); });
+  toolkit::bind(label, [] { return app::theme::caption_strong_secondary_style(); });
   return label;
 }
 
@@ -92,7 +92,7 @@ toolkit::View* key_stat_cell(const std::string& label, std::function<std::string
   stack.column_gap = 1;
   cell->set_layer(0, stack);
   auto* name = new toolkit::TextLabel(QString::fromStdString(label));
-  toolkit::bind(name, [] { return app::theme::caption_tertiary_style(); });
+  toolkit::bind(name, [] { return app::theme::caption_secondary_style(); });
   cell->add(name);
   auto* text = new toolkit::TextLabel;
   QPointer<toolkit::TextLabel> guard(text);

@@ -76,7 +76,7 @@ ui::toolkit::View* account_row(const AccountListRow& row, size_t index, bool las
 
   auto* tracking = box(toolkit::Axis::Column, tracking_cell_style);
   tracking->add(tracking_badge(row.tracking));
-  tracking->add(label(linked_via_label(row.linked_via), theme::small_tertiary_text_style));
+  tracking->add(label(linked_via_label(row.linked_via), theme::small_secondary_text_style));
   r->add(tracking);
 
   r->add(label(row_subtitle(row), row_subtitle_style));

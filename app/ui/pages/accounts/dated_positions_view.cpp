@@ -258,7 +258,7 @@ ui::toolkit::View* single_balance_view(DatedPositionsState state) {
   row->add(field_caption("Account value"));
   row->add(amount_input(state.total_value, "0.00", value_input_style, "positions-total-value"));
   auto* code = new toolkit::TextLabel;
-  toolkit::bind(code, theme::caption_tertiary_style);
+  toolkit::bind(code, theme::caption_secondary_style);
   toolkit::bind_text(code, [currency = state.currency] { return std::string(core::code(currency.get())); });
   row->add(code);
   row->add(toolkit::grow_spacer());

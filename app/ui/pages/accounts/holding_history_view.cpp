@@ -50,7 +50,7 @@ ui::toolkit::View* holding_snapshot_table(const std::vector<data::repo::HoldingS
   table->setObjectName(QStringLiteral("holding-snapshot-table"));
   if (rows.empty()) {
     table->add(security::lot_table_row({security::lot_text_cell(std::string(kNoSnapshotsRecorded), false,
-                                                                theme::color(T::TextTertiary), 1.0F)}));
+                                                                theme::color(T::TextSecondary), 1.0F)}));
     return table;
   }
   table->add(security::lot_table_row({security::lot_header_cell("As of", false, kDateWeight),

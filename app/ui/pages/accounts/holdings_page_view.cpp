@@ -72,7 +72,7 @@ StyleRecord freshness_style() {
 }
 
 StyleRecord separator_style() {
-  StyleRecord s = theme::caption_tertiary_style();
+  StyleRecord s = theme::caption_secondary_style();
   s.set_padding(6, 0);
   return s;
 }
@@ -172,7 +172,7 @@ QWidget* holdings_freshness_line(const state::AppState& s, reactive::Signal<uint
   auto* row = d::toolkit::box(d::toolkit::Axis::Row, d::freshness_style);
   row->setObjectName(QStringLiteral("holdings-freshness"));
   row->add(d::toolkit::grow_spacer());
-  auto* quotes = d::toolkit::label("", theme::caption_tertiary_style);
+  auto* quotes = d::toolkit::label("", theme::caption_secondary_style);
   quotes->setObjectName(QStringLiteral("holdings-quotes-age"));
   // The age of the newest stored quote, never the time of the last attempt.
   d::toolkit::bind_text(quotes, [tick, snapshot = s.portfolio.portfolio_snapshot] {
@@ -182,7 +182,7 @@ QWidget* holdings_freshness_line(const state::AppState& s, reactive::Signal<uint
   });
   row->add(quotes);
   row->add(d::toolkit::label("\u00b7", d::separator_style));
-  auto* holdings = d::toolkit::label("", theme::caption_tertiary_style);
+  auto* holdings = d::toolkit::label("", theme::caption_secondary_style);
   holdings->setObjectName(QStringLiteral("holdings-holdings-age"));
   d::toolkit::bind_text(holdings, [tick, at = s.status.last_brokerage_sync_at] {
     tick.track();

@@ -35,7 +35,7 @@ toolkit::View* weekday_header() {
   auto* row = toolkit::box(toolkit::Axis::Row, [] { return app::components::day_row_style(); });
   for (size_t i = 0; i < 7; ++i) {
     auto* cell = toolkit::box(toolkit::Axis::Row, cal::weekday_cell_style);
-    auto* letter = toolkit::label(app::components::weekday_initial(i), app::theme::caption_tertiary_style);
+    auto* letter = toolkit::label(app::components::weekday_initial(i), app::theme::caption_secondary_style);
     letter->set_alignment(Qt::AlignCenter);
     cell->add(letter);
     row->add(cell);

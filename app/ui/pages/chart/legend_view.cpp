@@ -148,7 +148,7 @@ QWidget* legend_overflow_chip(const LegendContext& ctx, const std::vector<cp::Le
   chip->add(text("\u25BE", [] {
     StyleRecord s;
     s.font_size = 10;
-    s.color = app::theme::color(core::theme::ThemeToken::TextTertiary);
+    s.color = app::theme::color(core::theme::ThemeToken::TextSecondary);
     return s;
   }));
   reactive::Signal<std::optional<toolkit::OverlayId>> open;

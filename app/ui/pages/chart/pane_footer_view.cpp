@@ -137,7 +137,7 @@ QWidget* scale_menu(size_t pane_index, core::Normalize current,
     }));
     row->add(toolkit::label(cp::scale_label(n), [] {
       app::theme::StyleRecord s;
-      s.color = app::theme::color(core::theme::ThemeToken::TextTertiary);
+      s.color = app::theme::color(core::theme::ThemeToken::TextSecondary);
       return s;
     }));
     row->set_on_click([on_select, close, pane_index, n] {

@@ -125,7 +125,7 @@ toolkit::View* new_account_form(const logic::DraftFields& draft) {
   using namespace account_card_view_detail;
   auto* form = box(toolkit::Axis::Column, logic::new_account_form_style);
   form->setObjectName(QStringLiteral("new-account-form"));
-  form->add(label(logic::kNewAccountHeading, app::theme::caption_strong_tertiary_style));
+  form->add(label(logic::kNewAccountHeading, app::theme::caption_strong_secondary_style));
 
   auto* name = components::text_input(draft.name);
   name->setObjectName(QStringLiteral("new-account-name"));
@@ -174,7 +174,7 @@ toolkit::View* new_account_form(const logic::DraftFields& draft) {
                        [t = draft.tracking] { return std::string(logic::tracking_mode_hint(t.get())); });
   });
   toolkit::bind(hint, [] {
-    StyleRecord s = app::theme::caption_tertiary_style();
+    StyleRecord s = app::theme::caption_secondary_style();
     s.width = app::theme::Length::percent(100);
     s.text_overflow = app::theme::TextOverflow::Wrap;
     return s;

@@ -123,7 +123,7 @@ QWidget* column_mapping_panel(const logic::ColumnMappingState& st) {
   }
   auto* card = box(toolkit::Axis::Column, logic::mapping_card_style);
   card->setObjectName(QStringLiteral("column-mapping"));
-  card->add(label("COLUMNS", app::theme::caption_strong_tertiary_style));
+  card->add(label("COLUMNS", app::theme::caption_strong_secondary_style));
   auto* rows = box(toolkit::Axis::Column, logic::mapping_rows_style);
   for (size_t i = 0; i < st.header_cells.size() && i < st.targets.size(); ++i)
     rows->add(column_target_row(st.header_cells[i], st.targets[i]));

@@ -105,7 +105,7 @@ toolkit::View* account_row(const core::import::KnownAccount& account, const std:
   auto* name = label(account.label, logic::assignment_name_style);
   name->set_max_lines(1);
   row->add(name);
-  row->add(label(logic::tracking_badge(account), app::theme::caption_tertiary_style));
+  row->add(label(logic::tracking_badge(account), app::theme::caption_secondary_style));
   row->set_on_click([picker = logic::AccountPicker{reference, account.id, decisions, close}] {
     return logic::assign_account(picker);
   });

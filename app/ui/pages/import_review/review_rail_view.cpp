@@ -96,8 +96,8 @@ toolkit::View* rail_section(std::string_view title, std::string count, QWidget* 
   auto* section = box(toolkit::Axis::Column, logic::rail_section_style);
   section->setObjectName(QStringLiteral("rail-section"));
   auto* header = box(toolkit::Axis::Row, logic::rail_header_style);
-  header->add(label(title, app::theme::caption_strong_tertiary_style));
-  if (!count.empty()) header->add(label(count, app::theme::caption_tertiary_style));
+  header->add(label(title, app::theme::caption_strong_secondary_style));
+  if (!count.empty()) header->add(label(count, app::theme::caption_secondary_style));
   section->add(header);
   section->add(body);
   return section;

@@ -173,7 +173,7 @@ QWidget* skipped_section(const logic::ImportReviewState& s, const core::import::
     }
     column->add(line);
   }
-  if (!lines->more.empty()) column->add(label(lines->more, app::theme::caption_tertiary_style));
+  if (!lines->more.empty()) column->add(label(lines->more, app::theme::caption_secondary_style));
   toolkit::View* section = rail_section(logic::kSkippedSection, lines->count, review_card(column));
   section->setObjectName(QStringLiteral("skipped-section"));
   return section;

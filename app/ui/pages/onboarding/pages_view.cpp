@@ -44,7 +44,7 @@ toolkit::View* surface_tile(std::string_view svg, std::string_view label) {
   });
   tile->add(icon(svg, app::theme::tour_icon_small_style));
   tile->add(toolkit::label(label, [] {
-    StyleRecord s = app::theme::caption_tertiary_style();
+    StyleRecord s = app::theme::caption_secondary_style();
     s.margin.top = 6;
     return s;
   }));

@@ -101,9 +101,9 @@ View* scatter_section(const std::vector<core::ScatterPoint>& points, core::Scatt
   card->add(chart_box);
   section->add(card);
   View* captions = ui::toolkit::box(Axis::Row, caption_row_style);
-  captions->add(ui::toolkit::label(x_caption(x), theme::caption_tertiary_style));
+  captions->add(ui::toolkit::label(x_caption(x), theme::caption_secondary_style));
   captions->add(ui::toolkit::grow_spacer());
-  captions->add(ui::toolkit::label(y_caption(y), theme::caption_tertiary_style));
+  captions->add(ui::toolkit::label(y_caption(y), theme::caption_secondary_style));
   section->add(captions);
   return section;
 }
@@ -196,7 +196,7 @@ View* ticker_suggestions(const PeersContext& ctx, const std::string& subject,
       peers::ticker_suggestions(query, ctx.search, subject, tickers);
   if (!found) return new View(Axis::Column);
   if (found->empty()) {
-    ui::toolkit::TextLabel* none = ui::toolkit::label("No matches", caption_tertiary_note_style);
+    ui::toolkit::TextLabel* none = ui::toolkit::label("No matches", caption_secondary_note_style);
     none->setObjectName(QStringLiteral("peers-no-matches"));
     return none;
   }
@@ -206,7 +206,7 @@ View* ticker_suggestions(const PeersContext& ctx, const std::string& subject,
     View* row = ui::toolkit::box(Axis::Row, suggestion_row_style);
     row->setObjectName(QStringLiteral("peers-suggestion"));
     row->add(ui::toolkit::label(hit.symbol, suggestion_symbol_style));
-    row->add(ui::toolkit::label(hit.name, theme::caption_tertiary_style));
+    row->add(ui::toolkit::label(hit.name, theme::caption_secondary_style));
     row->set_on_click([sets = ctx.sets, q = ctx.query, subject, symbol = hit.symbol] {
       add_adhoc_ticker(sets, q, subject, symbol);
       return components::EventFlow::Stop;

@@ -98,7 +98,7 @@ toolkit::View* header_block(const logic::PerformancePageState& page, const state
           page.snapshot.with([](const state::PortfolioSnapshot& snap) { return snap.benchmark_symbol; });
       return logic::chart_title(page.chart_mode.get(), page.benchmark_shown.get(), symbol);
     }));
-    row->add(text_label("performance-chart-subtitle", app::theme::label_10_5_tertiary_style, [page] {
+    row->add(text_label("performance-chart-subtitle", app::theme::label_10_5_secondary_style, [page] {
       std::string subtitle = page.snapshot.with([&](const state::PortfolioSnapshot& snap) {
         return page.selected_accounts.with([&](const std::vector<std::string>& selected) {
           return logic::chart_subtitle(snap.series_accounts, selected, page.compare.get(),
@@ -119,7 +119,7 @@ toolkit::View* header_block(const logic::PerformancePageState& page, const state
 
   auto* headline = toolkit::box(toolkit::Axis::Column, logic::headline_block_style);
   headline->scope().run([&] {
-    headline->add(text_label("performance-headline-caption", app::theme::caption_tertiary_style,
+    headline->add(text_label("performance-headline-caption", app::theme::caption_secondary_style,
                              [page] { return page.headline.with(logic::headline_caption); }));
     auto* value = toolkit::label("", [page] { return page.headline.with(logic::headline_value_style); });
     value->setObjectName(QStringLiteral("performance-headline-value"));
@@ -134,7 +134,7 @@ toolkit::View* header_block(const logic::PerformancePageState& page, const state
   });
   note_holder->setObjectName(QStringLiteral("performance-snapshot-note"));
   note_holder->scope().run([&] {
-    auto* note = text_label("performance-snapshot-note-text", app::theme::caption_tertiary_style,
+    auto* note = text_label("performance-snapshot-note-text", app::theme::caption_secondary_style,
                             [accounts] { return logic::snapshot_note(snapshot_count(accounts)); });
     note->setAttribute(Qt::WA_TransparentForMouseEvents);
     note_holder->add(note);

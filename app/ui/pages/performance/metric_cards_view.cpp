@@ -65,7 +65,7 @@ toolkit::View* compact_metric_item(const logic::MetricsContext& ctx, const logic
   auto* item = new PressBox(toolkit::Axis::Column, menu_press(ctx, id));
   item->setObjectName(QString::fromStdString("performance-compact-item-" + id));
   toolkit::bind(item, logic::compact_item_style);
-  item->add(label(entry.label, app::theme::caption_tertiary_style));
+  item->add(label(entry.label, app::theme::caption_secondary_style));
   auto* value = label("", [] { return StyleRecord{}; });
   value->setObjectName(QStringLiteral("performance-compact-value"));
   toolkit::bind_text(value, [entry] { return logic::compact_metric_text(entry); });

@@ -103,7 +103,7 @@ toolkit::View* metrics_strip(const logic::MetricsContext& ctx, bool show_minimiz
   if (show_header) {
     auto* header = toolkit::box(toolkit::Axis::Row, logic::strip_header_style);
     header->add(toolkit::label(logic::kMetricsTitle, app::theme::label_12_secondary_style));
-    header->add(toolkit::label(logic::customize_hint_text(), app::theme::label_10_5_tertiary_style));
+    header->add(toolkit::label(logic::customize_hint_text(), app::theme::label_10_5_secondary_style));
     header->add(toolkit::grow_spacer());
     header->add(button);
     strip_view->add(header);

@@ -139,7 +139,7 @@ QWidget* week52_range_bar(const std::optional<Week52Key>& range) {
   labels->add(ui::toolkit::label(core::money_fmt::format_money(range->low, range->currency),
                                  caption_label_secondary_style));
   labels->add(ui::toolkit::grow_spacer());
-  labels->add(ui::toolkit::label("52-wk range", caption_label_tertiary_style));
+  labels->add(ui::toolkit::label("52-wk range", caption_label_secondary_style));
   labels->add(ui::toolkit::grow_spacer());
   labels->add(ui::toolkit::label(core::money_fmt::format_money(range->high, range->currency),
                                  caption_label_secondary_style));

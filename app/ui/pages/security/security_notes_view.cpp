@@ -44,10 +44,10 @@ View* note_card(const LinkedNote& linked, const reactive::Signal<state::TagColor
     return research::note_dot_style(
         charts::event_pins::resolve_pin_color(charts::look_of(theme::current(), std::string()), colour));
   }));
-  header->add(ui::toolkit::label(texts.date, [] { return theme::caption_tertiary_noshrink_style(); }));
+  header->add(ui::toolkit::label(texts.date, [] { return theme::caption_secondary_noshrink_style(); }));
   header->add(ui::toolkit::label(texts.title, [] { return theme::caption_fill_text_style(); }));
   if (texts.via)
-    header->add(ui::toolkit::label(*texts.via, [] { return theme::small_tertiary_noshrink_style(); }));
+    header->add(ui::toolkit::label(*texts.via, [] { return theme::small_secondary_noshrink_style(); }));
   card->add(header);
   card->add(texts.authorship
                 ? static_cast<QWidget*>(ui::toolkit::label(*texts.authorship, note_preview_style))

@@ -126,7 +126,7 @@ toolkit::View* capability_row(const logic::CapabilitySpec& spec, reactive::Signa
   }));
   if (described) {
     text->add(wrapped(spec.description, [] {
-      StyleRecord s = caption(T::TextTertiary);
+      StyleRecord s = caption(T::TextSecondary);
       s.text_overflow = app::theme::TextOverflow::Wrap;
       s.max_width = Length::px(240);
       return s;
@@ -161,7 +161,7 @@ toolkit::View* connect_block(const AgentsInputs& in) {
   column->add(path);
   if (bridge.unresolved) {
     auto* note = wrapped(logic::kBridgeUnresolvedNote, [] {
-      StyleRecord s = caption(T::TextTertiary);
+      StyleRecord s = caption(T::TextSecondary);
       s.padding.top = 4;
       s.text_overflow = app::theme::TextOverflow::Wrap;
       s.max_width = Length::px(560);
@@ -190,7 +190,7 @@ toolkit::View* skills_block(const AgentsInputs& in) {
   });
   column->setObjectName(QStringLiteral("settings-agents-skills"));
   column->add(wrapped(logic::kPromptsNote, [] {
-    StyleRecord s = caption(T::TextTertiary);
+    StyleRecord s = caption(T::TextSecondary);
     s.width = Length::percent(100);
     s.padding.bottom = 6;
     s.text_overflow = app::theme::TextOverflow::Wrap;
@@ -217,7 +217,7 @@ toolkit::View* skills_block(const AgentsInputs& in) {
     words->add(toolkit::label(skill.title, app::theme::caption_primary_style));
     // One line, cut at the column's end: the command beside it never shrinks.
     words->add(toolkit::label(skill.description, [] {
-      StyleRecord s = app::theme::small_tertiary_text_style();
+      StyleRecord s = app::theme::small_secondary_text_style();
       s.text_overflow = app::theme::TextOverflow::Ellipsis;
       s.min_width = Length::px(0);
       return s;
@@ -236,7 +236,7 @@ toolkit::View* skills_block(const AgentsInputs& in) {
   }
   column->add(prompts);
   auto* status = wrapped("", [exported = in.skills_export] {
-    StyleRecord s = caption(T::TextTertiary);
+    StyleRecord s = caption(T::TextSecondary);
     s.width = Length::percent(100);
     s.padding.top = 8;
     s.text_overflow = app::theme::TextOverflow::Wrap;

@@ -164,7 +164,11 @@ toolkit::View* allocation_page(const SettingsContext& ctx) {
       }));
   open->setObjectName(QStringLiteral("settings-open-classifications"));
   page->add(leading(open));
-  auto* path_line = toolkit::label(shown, app::theme::caption_tertiary_padded_style);
+  auto* path_line = toolkit::label(shown, [] {
+    app::theme::StyleRecord s = app::theme::caption_secondary_style();
+    s.padding.top = 4;
+    return s;
+  });
   path_line->setObjectName(QStringLiteral("settings-classifications-path"));
   page->add(path_line);
   return page;

@@ -282,7 +282,7 @@ toolkit::View* recent_section(const Context& c) {
       SidebarRowSpec header;
       header.title = "Research";
       header.kind = RowKind::SectionHeader;
-      header.trailing = toolkit::label("Recent", [] { return logic::caption_tertiary_small_style(); });
+      header.trailing = toolkit::label("Recent", [] { return logic::caption_secondary_small_style(); });
       group->add(components::sidebar_section(std::move(header)));
       auto* rows = new toolkit::View(toolkit::Axis::Column);
       rows->set_layer(0, logic::sidebar_group_style(true));

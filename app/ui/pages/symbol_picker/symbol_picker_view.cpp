@@ -200,7 +200,7 @@ QWidget* empty_view(const PickerInputs& in) {
   auto* box = toolkit::box(toolkit::Axis::Column, empty_state_style);
   box->setObjectName(QStringLiteral("symbol-picker-empty"));
   box->add(toolkit::label(text.title, theme::body_emphasis_primary_style));
-  if (!text.line.empty()) box->add(toolkit::label(text.line, theme::caption_tertiary_style));
+  if (!text.line.empty()) box->add(toolkit::label(text.line, theme::caption_secondary_style));
   return box;
 }
 
@@ -226,7 +226,7 @@ QWidget* results_body(const ListContext& c, const PickerInputs& in,
     column->add(row);
   }
   if (auto note = offline_note(in)) {
-    auto* line = toolkit::label(*note, theme::caption_tertiary_style);
+    auto* line = toolkit::label(*note, theme::caption_secondary_style);
     line->setObjectName(QStringLiteral("symbol-picker-offline-note"));
     column->add(line);
   }
@@ -292,11 +292,11 @@ QWidget* footer_view() {
       return s;
     });
     hint->add(toolkit::label(key, theme::badge_style));
-    hint->add(toolkit::label(text, theme::caption_tertiary_style));
+    hint->add(toolkit::label(text, theme::caption_secondary_style));
     footer->add(hint);
   }
   footer->add(toolkit::grow_spacer());
-  footer->add(toolkit::label(kFavoriteHint, theme::caption_tertiary_style));
+  footer->add(toolkit::label(kFavoriteHint, theme::caption_secondary_style));
   return footer;
 }
 

@@ -20,7 +20,7 @@ QWidget* compare_legend(const std::shared_ptr<const CompareLegendKey>& key) {
     row->add(ui::components::legend_item(ui::toolkit::text_of(e.label), colour));
   }
   if (auto note = compare_legend_note(*key))
-    row->add(ui::toolkit::label(*note, theme::caption_tertiary_style));
+    row->add(ui::toolkit::label(*note, theme::caption_secondary_style));
   return row;
 }
 

@@ -115,7 +115,11 @@ QWidget* hint_row(const std::vector<std::pair<std::string, std::string>>& hints)
   for (const auto& [key, text] : hints) {
     auto* hint = toolkit::box(toolkit::Axis::Row, key_hint_style);
     hint->add(toolkit::label(key, key_chip_style));
-    hint->add(toolkit::label(text, theme::caption_tertiary_indent_style));
+    hint->add(toolkit::label(text, [] {
+      theme::StyleRecord s = theme::caption_secondary_style();
+      s.padding.left = 4;
+      return s;
+    }));
     row->add(hint);
   }
   row->add(toolkit::grow_spacer());

@@ -170,7 +170,7 @@ toolkit::View* tag_section(const state::AppState& s, const TagCardContext& ctx, 
                            const CardSource& source) {
   auto* section = toolkit::box(toolkit::Axis::Column, tag_section_style);
   section->setObjectName(pinned ? QStringLiteral("tag-section-pinned") : QStringLiteral("tag-section-all"));
-  section->add(toolkit::label(pinned ? kPinnedTitle : kAllTagsTitle, theme::caption_strong_tertiary_style));
+  section->add(toolkit::label(pinned ? kPinnedTitle : kAllTagsTitle, theme::caption_strong_secondary_style));
   auto* grid = toolkit::box(toolkit::Axis::Flow, tag_grid_style);
   grid->setObjectName(QStringLiteral("tag-grid"));
   toolkit::keyed_list<ShownCard, std::string>(

@@ -65,13 +65,13 @@ toolkit::View* placeholder_search_box() {
   });
   auto* prompt = new toolkit::TextLabel(QStringLiteral("Search or run a command"));
   toolkit::bind(prompt, [] {
-    StyleRecord s = app::theme::caption_tertiary_style();
+    StyleRecord s = app::theme::caption_secondary_style();
     s.flex_grow = 1;
     return s;
   });
   box->add(prompt);
   auto* keys = new toolkit::TextLabel;
-  toolkit::bind(keys, app::theme::caption_tertiary_style);
+  toolkit::bind(keys, app::theme::caption_secondary_style);
   toolkit::bind_text(keys, [] {
     const auto map = app::components::current_keymap();
     if (!map) return std::string();

@@ -46,7 +46,7 @@ toolkit::View* placeholder_card(const std::string& title) {
   auto* card = new toolkit::View(toolkit::Axis::Column);
   toolkit::bind(card, placeholder_card_style);
   card->add(label(title, app::theme::caption_heading_style));
-  card->add(label("Shown here once the security page provides it.", app::theme::caption_tertiary_style));
+  card->add(label("Shown here once the security page provides it.", app::theme::caption_secondary_style));
   pack_top(card);
   return card;
 }

@@ -263,7 +263,7 @@ StyleRecord group_label_style() {
 
 StyleRecord group_badge_style() {
   const theme::Theme t = theme::current();
-  StyleRecord s = line_text(t.fonts.size_caption, std::nullopt, theme::color(t, ThemeToken::TextTertiary));
+  StyleRecord s = line_text(t.fonts.size_caption, std::nullopt, theme::color(t, ThemeToken::TextSecondary));
   s.set_padding(6, 1);
   s.margin.left = 8;
   s.set_border(1, theme::color(t, ThemeToken::BorderSubtle));

@@ -47,7 +47,7 @@ theme::StyleRecord companion_row_style() {
 theme::StyleRecord companion_vs_style() {
   theme::StyleRecord s;
   s.font_size = theme::caption_size();
-  s.color = theme::color(theme::ThemeToken::TextTertiary);
+  s.color = theme::color(theme::ThemeToken::TextSecondary);
   s.padding.right = 4.0;
   return s;
 }

@@ -605,7 +605,7 @@ theme::StyleRecord docs_heading_style() {
   StyleRecord s;
   s.font_size = 10.5F;
   s.font_weight = theme::current().fonts.weight_strong;
-  s.color = theme::color(T::TextTertiary);
+  s.color = theme::color(T::TextSecondary);
   return s;
 }
 

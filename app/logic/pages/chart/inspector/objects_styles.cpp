@@ -72,7 +72,7 @@ theme::StyleRecord objects_pane_heading_style() {
 
 theme::StyleRecord objects_sub_heading_style() {
   using namespace objects_styles_detail;
-  return objects_heading_style(theme::color(T::TextTertiary), small());
+  return objects_heading_style(theme::color(T::TextSecondary), small());
 }
 
 theme::StyleRecord drawing_glyph_style(bool dim) {
@@ -130,7 +130,7 @@ theme::StyleRecord objects_empty_text_style() {
   StyleRecord s;
   s.width = Length::percent(100);
   s.font_size = caption();
-  s.color = theme::color(T::TextTertiary);
+  s.color = theme::color(T::TextSecondary);
   s.line_height = 1.5;
   s.text_overflow = theme::TextOverflow::Wrap;
   return s;

@@ -169,14 +169,14 @@ theme::StyleRecord notes_header_style() {
 }
 
 theme::StyleRecord notes_caption_style() {
-  theme::StyleRecord s = theme::small_tertiary_text_style();
+  theme::StyleRecord s = theme::small_secondary_text_style();
   s.font_weight = theme::current().fonts.weight_emphasis;
   s.flex_grow = 1;
   return s;
 }
 
 theme::StyleRecord notes_empty_style(bool has_rows) {
-  theme::StyleRecord s = theme::small_tertiary_text_style();
+  theme::StyleRecord s = theme::small_secondary_text_style();
   s.set_padding(4, 6);
   s.min_width = theme::Length::px(0);
   s.text_overflow = theme::TextOverflow::Wrap;

@@ -186,7 +186,7 @@ theme::StyleRecord field_label_style() {
   using namespace parameter_fields_detail;
   StyleRecord s;
   s.font_size = theme::caption_size();
-  s.color = theme::color(T::TextTertiary);
+  s.color = theme::color(T::TextSecondary);
   s.width = Length::px(64);
   s.min_width = Length::px(64);
   s.max_width = Length::px(64);

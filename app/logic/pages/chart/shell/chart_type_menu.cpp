@@ -174,7 +174,7 @@ StyleRecord anchor_header_style() {
 
 StyleRecord back_button_style() {
   StyleRecord s = theme::body_primary_style();
-  s.color = theme::color(T::TextTertiary);
+  s.color = theme::color(T::TextSecondary);
   s.set_padding(6, 2);
   s.radius = 4;
   s.cursor = theme::Cursor::Pointer;

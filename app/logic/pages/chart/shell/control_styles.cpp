@@ -54,7 +54,7 @@ StyleRecord square_28_button_style() {
 
 StyleRecord caption_tertiary_pad4_style() {
   namespace d = control_styles_detail;
-  StyleRecord s = d::caption(d::T::TextTertiary);
+  StyleRecord s = d::caption(d::T::TextSecondary);
   s.padding.left = 4;
   return s;
 }
@@ -69,7 +69,7 @@ StyleRecord caption_tertiary_pad6_style() {
 
 StyleRecord caption_tertiary_bottom4_style() {
   namespace d = control_styles_detail;
-  StyleRecord s = d::caption(d::T::TextTertiary);
+  StyleRecord s = d::caption(d::T::TextSecondary);
   s.padding.bottom = 4;
   return s;
 }

@@ -116,7 +116,7 @@ StyleRecord header_style() {
 }
 
 StyleRecord tab_label_style(bool current) {
-  StyleRecord s = current ? theme::caption_emphasis_primary_style() : theme::caption_tertiary_style();
+  StyleRecord s = current ? theme::caption_emphasis_primary_style() : theme::caption_secondary_style();
   s.flex_grow = 1;
   s.min_width = Length::px(0);
   s.justify_content = theme::JustifyContent::Center;

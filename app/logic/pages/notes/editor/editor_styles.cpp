@@ -254,7 +254,7 @@ theme::StyleRecord summary_style() {
   s.flex_grow = 1;
   s.min_width = editor_sty::Length::px(0);
   s.font_size = editor_sty::small_size();
-  s.color = theme::color(editor_sty::T::TextTertiary);
+  s.color = theme::color(editor_sty::T::TextSecondary);
   s.text_overflow = theme::TextOverflow::Ellipsis;
   return s;
 }

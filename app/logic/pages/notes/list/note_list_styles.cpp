@@ -158,7 +158,7 @@ theme::StyleRecord note_list_line_style() {
 }
 
 theme::StyleRecord note_list_empty_style(bool shown) {
-  auto s = sty::text(theme::caption_size(), theme::color(sty::T::TextTertiary));
+  auto s = sty::text(theme::caption_size(), theme::color(sty::T::TextSecondary));
   s.width = sty::Length::percent(100);
   s.padding = sty::Edges{12, 12, 12, 12};
   if (!shown) s.display = sty::Display::None;
@@ -209,7 +209,7 @@ theme::StyleRecord note_row_title_style() {
 }
 
 theme::StyleRecord note_row_date_style() {
-  auto s = sty::text(sty::small_size(), theme::color(sty::T::TextTertiary));
+  auto s = sty::text(sty::small_size(), theme::color(sty::T::TextSecondary));
   s.flex_shrink = 0;
   return s;
 }
@@ -240,18 +240,18 @@ theme::StyleRecord row_chip_style() {
 
 theme::StyleRecord note_row_attached_style() {
   auto s = row_chip_style();
-  s.color = theme::color(sty::T::TextTertiary);
+  s.color = theme::color(sty::T::TextSecondary);
   return s;
 }
 
 theme::StyleRecord note_row_provenance_style() {
-  auto s = sty::text(sty::small_size(), theme::color(sty::T::TextTertiary));
+  auto s = sty::text(sty::small_size(), theme::color(sty::T::TextSecondary));
   s.italic = true;
   return s;
 }
 
 theme::StyleRecord filter_bar_empty_style() {
-  auto s = sty::text(theme::caption_size(), theme::color(sty::T::TextTertiary));
+  auto s = sty::text(theme::caption_size(), theme::color(sty::T::TextSecondary));
   s.padding = sty::Edges{10, 10, 10, 10};
   return s;
 }
@@ -298,7 +298,7 @@ theme::StyleRecord filter_bar_check_style() {
 theme::StyleRecord filter_bar_label_style() { return theme::caption_fill_text_style(); }
 
 theme::StyleRecord filter_bar_kind_style() {
-  return sty::text(sty::small_size(), theme::color(sty::T::TextTertiary));
+  return sty::text(sty::small_size(), theme::color(sty::T::TextSecondary));
 }
 
 }  // namespace vek::app::notes

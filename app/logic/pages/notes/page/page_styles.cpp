@@ -149,7 +149,7 @@ theme::StyleRecord header_toggle_style(bool shown) {
 }
 
 theme::StyleRecord header_caption_style(bool shown) {
-  return page_sty::shown_or_not(page_sty::caption(page_sty::T::TextTertiary), shown);
+  return page_sty::shown_or_not(page_sty::caption(page_sty::T::TextSecondary), shown);
 }
 
 theme::StyleRecord header_title_style(bool shown) {
@@ -166,7 +166,7 @@ theme::StyleRecord header_path_style(bool shown) {
   page_sty::StyleRecord s;
   s.font_size = page_sty::small_size();
   s.font_family = page_sty::mono();
-  s.color = theme::color(page_sty::T::TextTertiary);
+  s.color = theme::color(page_sty::T::TextSecondary);
   s.min_width = page_sty::Length::px(0);
   s.flex_shrink = 1;
   s.text_overflow = theme::TextOverflow::Ellipsis;
@@ -202,7 +202,7 @@ theme::StyleRecord pill_name_style(bool active) {
 theme::StyleRecord pill_hint_style(bool active) {
   page_sty::StyleRecord s;
   s.font_size = page_sty::small_size();
-  s.color = theme::color(active ? page_sty::T::TextAccent : page_sty::T::TextTertiary);
+  s.color = theme::color(active ? page_sty::T::TextAccent : page_sty::T::TextSecondary);
   s.flex_shrink = 0;
   return s;
 }
@@ -284,6 +284,6 @@ theme::StyleRecord empty_centre_style() {
 
 theme::StyleRecord empty_title_style() { return theme::body_secondary_style(); }
 
-theme::StyleRecord empty_detail_style() { return theme::caption_tertiary_style(); }
+theme::StyleRecord empty_detail_style() { return theme::caption_secondary_style(); }
 
 }  // namespace vek::app::notes

@@ -209,7 +209,7 @@ charts::ColumnChart dividends_chart(const DividendsData& data) {
   return c;
 }
 
-StyleRecord empty_message_style() { return theme::small_tertiary_text_style(); }
+StyleRecord empty_message_style() { return theme::small_secondary_text_style(); }
 
 StyleRecord empty_message_box_style() {
   StyleRecord s = bodies_detail::grows({});
@@ -225,7 +225,7 @@ StyleRecord section_header_style() {
   StyleRecord s;
   s.font_size = 10.0F;
   s.font_weight = theme::current().fonts.weight_strong;
-  s.color = theme::color(ThemeToken::TextTertiary);
+  s.color = theme::color(ThemeToken::TextSecondary);
   s.padding.bottom = 4;
   return s;
 }
@@ -408,7 +408,7 @@ StyleRecord trade_symbol_style() {
 }
 
 StyleRecord trade_date_style() {
-  return bodies_detail::fixed_width(bodies_detail::mono_caption(theme::color(ThemeToken::TextTertiary)), 96);
+  return bodies_detail::fixed_width(bodies_detail::mono_caption(theme::color(ThemeToken::TextSecondary)), 96);
 }
 
 StyleRecord trade_amount_style() {

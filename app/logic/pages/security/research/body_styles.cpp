@@ -38,7 +38,7 @@ StyleRecord short_headline_style() {
 StyleRecord short_since_style() {
   StyleRecord s;
   s.font_size = 10;
-  s.color = theme::color(core::theme::ThemeToken::TextTertiary);
+  s.color = theme::color(core::theme::ThemeToken::TextSecondary);
   return s;
 }
 

@@ -50,7 +50,7 @@ StyleRecord column_style(double gap) {
 StyleRecord caption_10_style() {
   StyleRecord s;
   s.font_size = 10;
-  s.color = theme::color(ThemeToken::TextTertiary);
+  s.color = theme::color(ThemeToken::TextSecondary);
   return s;
 }
 

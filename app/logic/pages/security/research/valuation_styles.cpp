@@ -44,7 +44,7 @@ StyleRecord history_name_column_style() {
 StyleRecord history_peer_line_style() {
   StyleRecord s;
   s.font_size = 10;
-  s.color = theme::color(ThemeToken::TextTertiary);
+  s.color = theme::color(ThemeToken::TextSecondary);
   return s;
 }
 

@@ -76,7 +76,7 @@ toolkit::View* master_row(reactive::Signal<size_t> pane, reactive::Signal<core::
                           const ins::SetVisibility& apply) {
   auto* row = toolkit::box(toolkit::Axis::Row, ins::master_row_style);
   row->setObjectName(QStringLiteral("events-master-row"));
-  auto* subtitle = toolkit::label("", shrinking(app::theme::small_tertiary_text_style));
+  auto* subtitle = toolkit::label("", shrinking(app::theme::small_secondary_text_style));
   subtitle->setObjectName(QStringLiteral("events-master-subtitle"));
   toolkit::bind_text(subtitle, [shown] { return std::string(ins::events_subtitle(shown.get())); });
   row->add(text_column("Show events", app::theme::caption_emphasis_primary_style, subtitle));
@@ -101,7 +101,7 @@ toolkit::View* layer_row(size_t index, reactive::Signal<size_t> pane,
         if (!shown.get().enabled) st.color = ins::layer_list_style(false).color;
         return st;
       },
-      toolkit::label(layer.description, shrinking(app::theme::small_tertiary_text_style))));
+      toolkit::label(layer.description, shrinking(app::theme::small_secondary_text_style))));
   row->add(event_switch([shown, field = layer.field] { return shown.get().*field; },
                         [pane, shown, apply, index] {
                           ins::click_event_layer(pane.get_untracked(), shown.get_untracked(), index, apply);
@@ -156,7 +156,7 @@ toolkit::View* notes_section(const EventsPanelArgs& a, const ins::PaneNoteForm& 
   });
   auto* header = toolkit::box(toolkit::Axis::Row, ins::notes_header_style);
   header->add(toolkit::label("Notes", ins::notes_caption_style));
-  header->add(toolkit::label("Show all", app::theme::small_tertiary_text_style));
+  header->add(toolkit::label("Show all", app::theme::small_secondary_text_style));
   header->add(show_all_switch(show_all));
   section->add(header);
 
@@ -263,12 +263,12 @@ toolkit::View* pane_note_row(const core::UserEvent& note, const std::optional<st
   main->setObjectName(QStringLiteral("note-row-open"));
   main->add(toolkit::box(toolkit::Axis::Row, [colour = note.color] { return ins::note_dot_style(colour); }));
   main->add(
-      toolkit::label(core::calendar_date_text(note.event_date), app::theme::small_tertiary_noshrink_style));
+      toolkit::label(core::calendar_date_text(note.event_date), app::theme::small_secondary_noshrink_style));
   auto* title = toolkit::label(note.title, app::theme::caption_fill_text_style);
   title->setObjectName(QStringLiteral("note-row-title"));
   main->add(title);
   if (via) {
-    auto* caption = toolkit::label(*via, app::theme::small_tertiary_noshrink_style);
+    auto* caption = toolkit::label(*via, app::theme::small_secondary_noshrink_style);
     caption->setObjectName(QStringLiteral("note-row-via"));
     main->add(caption);
   }
@@ -338,7 +338,7 @@ QWidget* events_panel(const EventsPanelArgs& args) {
   });
 
   auto* header = toolkit::box(toolkit::Axis::Row, ins::events_header_style);
-  header->add(toolkit::label("Showing on", app::theme::small_tertiary_text_style));
+  header->add(toolkit::label("Showing on", app::theme::small_secondary_text_style));
   auto* label = toolkit::label("", ins::showing_on_label_style);
   label->setObjectName(QStringLiteral("events-pane-label"));
   toolkit::bind_text(label,

@@ -215,7 +215,7 @@ toolkit::View* objects_panel(const app::objects::RowContext& c,
               using T = app::theme::ThemeToken;
               switch (line.kind) {
                 case d::SectionLine::Kind::Title: return d::heading(line.text, T::TextSecondary, true);
-                case d::SectionLine::Kind::Heading: return d::heading(line.text, T::TextTertiary, false);
+                case d::SectionLine::Kind::Heading: return d::heading(line.text, T::TextSecondary, false);
                 case d::SectionLine::Kind::Drawing: return drawing_row(c, pane, line.drawing);
                 case d::SectionLine::Kind::Indicator: break;
               }

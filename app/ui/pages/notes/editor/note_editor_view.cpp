@@ -139,7 +139,7 @@ toolkit::View* header_row(const Built& b, const reactive::Signal<std::vector<cor
     auto* add = toolkit::box(toolkit::Axis::Row, logic::add_property_style);
     add->setObjectName(QStringLiteral("note-add-property"));
     add->add(toolkit::label("+ Add property", logic::add_property_label_style));
-    add->add(toolkit::label(logic::add_property_hint(), app::theme::small_tertiary_text_style));
+    add->add(toolkit::label(logic::add_property_hint(), app::theme::small_secondary_text_style));
     add->set_on_click([open = st.properties_open, picker = st.link_picker_open] {
       logic::open_properties_for_link(open, picker);
       return EventFlow::Stop;
@@ -163,14 +163,14 @@ toolkit::View* compact_properties(const Built& b, toolkit::View* owner) {
   auto* dates = toolkit::box(toolkit::Axis::Row, logic::compact_dates_row_style);
   dates->add(labeled_field("Date", date_field(c.date_text, b.props.on_close)));
   auto* range = toolkit::box(toolkit::Axis::Column, logic::range_group_style);
-  range->add(toolkit::label("Range", app::theme::small_tertiary_text_style));
+  range->add(toolkit::label("Range", app::theme::small_secondary_text_style));
   range->add(components::toggle_switch(c.has_end_date));
   dates->add(range);
   dates->add(end_date_property(c.has_end_date, c.end_date_text, b.props.on_close));
   column->add(dates);
 
   auto* links = toolkit::box(toolkit::Axis::Column, logic::compact_block_style);
-  links->add(toolkit::label("Links", app::theme::small_tertiary_text_style));
+  links->add(toolkit::label("Links", app::theme::small_secondary_text_style));
   // The note's chips wrap on their own lines, the suggestions and "+ Link" after them: a
   // wrapping row nested in another would wrap chip by chip at this width.
   links->add(link_chips(c.links, b.props.tags, b.props.accounts));
@@ -192,7 +192,7 @@ toolkit::View* compact_properties(const Built& b, toolkit::View* owner) {
   column->add(links);
 
   auto* files = toolkit::box(toolkit::Axis::Column, logic::compact_block_style);
-  files->add(toolkit::label("Attachments", app::theme::small_tertiary_text_style));
+  files->add(toolkit::label("Attachments", app::theme::small_secondary_text_style));
   files->add(attachment_rows(c.attachments, b.props.open_attachment));
   files->add(url_entry_slot(UrlEntry{st.url_text, st.url_entry_open, c.attachments, c.error}));
   auto* buttons = toolkit::box(toolkit::Axis::Row, logic::pill_row_style);

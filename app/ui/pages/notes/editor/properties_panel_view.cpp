@@ -65,7 +65,7 @@ toolkit::View* link_button(const PropertiesPanelArgs& a, toolkit::View* scope_ow
       toolkit::Axis::Row, [wanted] { return logic::link_button_style(wanted.try_get().value_or(false)); });
   button->setObjectName(QStringLiteral("note-add-link"));
   button->add(toolkit::label("+ Link", logic::link_button_label_style));
-  button->add(toolkit::label(logic::add_link_hint(), app::theme::small_tertiary_text_style));
+  button->add(toolkit::label(logic::add_link_hint(), app::theme::small_secondary_text_style));
   button->set_on_click([wanted] {
     app::components::toggle_flag(wanted);
     return EventFlow::Stop;
@@ -165,7 +165,7 @@ toolkit::View* colour_swatches(reactive::Signal<std::optional<uint8_t>> color) {
   });
   swatches->add(automatic);
   value->add(swatches);
-  value->add(toolkit::label("Auto follows the first link", app::theme::small_tertiary_text_style));
+  value->add(toolkit::label("Auto follows the first link", app::theme::small_secondary_text_style));
   return value;
 }
 

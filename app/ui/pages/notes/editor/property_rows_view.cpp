@@ -40,7 +40,7 @@ app::components::AnchorTrack new_track() {
 
 toolkit::View* labeled_field(std::string_view caption, QWidget* value) {
   auto* field = toolkit::box(toolkit::Axis::Column, logic::labeled_field_style);
-  field->add(toolkit::label(caption, app::theme::small_tertiary_text_style));
+  field->add(toolkit::label(caption, app::theme::small_secondary_text_style));
   field->add(value);
   return field;
 }

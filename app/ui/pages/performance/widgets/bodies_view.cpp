@@ -90,7 +90,7 @@ QWidget* section_header(std::string_view title) {
 View* summary_tile(const Tile& tile) {
   View* box = ui::toolkit::box(Axis::Column, summary_tile_style);
   box->setObjectName(QStringLiteral("summary-tile"));
-  box->add(ui::toolkit::label(tile.title, theme::caption_tertiary_style));
+  box->add(ui::toolkit::label(tile.title, theme::caption_secondary_style));
   auto* value = ui::toolkit::label(tile.value, [tile] { return tile_value_style(tile.value, tile); });
   value->setObjectName(QStringLiteral("tile-value"));
   box->add(value);

@@ -93,7 +93,7 @@ QWidget* widget_strip(const WidgetInputs& in, bool visible) {
 
   View* header = ui::toolkit::box(Axis::Row, strip_header_style);
   header->add(d::tabs(in));
-  auto* description = ui::toolkit::label("", theme::label_10_5_tertiary_style);
+  auto* description = ui::toolkit::label("", theme::label_10_5_secondary_style);
   description->setObjectName(QStringLiteral("widget-description"));
   ui::toolkit::bind_text(description, [in] { return std::string(selected_description(in)); });
   header->add(description);

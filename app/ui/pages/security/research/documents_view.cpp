@@ -42,7 +42,7 @@ std::optional<std::string> selected_symbol(const state::AppState& s) {
 }
 
 View* caption(const std::string& text) {
-  View* label = ui::toolkit::label(text, [] { return theme::caption_tertiary_style(); });
+  View* label = ui::toolkit::label(text, [] { return theme::caption_secondary_style(); });
   label->setObjectName(QStringLiteral("source-badge"));
   return label;
 }
@@ -75,7 +75,7 @@ View* filings_list(const FilingsListState& state, reactive::Signal<uint32_t> sho
     });
     footer->add(ui::components::button(std::move(more)));
     footer->add(ui::toolkit::label(not_shown_text(v.hidden, v.total),
-                                   [] { return theme::caption_tertiary_style(); }));
+                                   [] { return theme::caption_secondary_style(); }));
     column->add(footer);
   }
   return column;

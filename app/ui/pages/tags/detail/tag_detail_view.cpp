@@ -319,7 +319,7 @@ ui::toolkit::View* stat_tile(const std::string& label, const std::string& value,
                              core::theme::ThemeToken tone) {
   namespace d = tag_detail_view_detail;
   auto* tile = d::toolkit::box(d::Axis::Column, summary_stat_style);
-  tile->add(d::toolkit::label(label, theme::caption_tertiary_style));
+  tile->add(d::toolkit::label(label, theme::caption_secondary_style));
   tile->add(d::toolkit::label(value, [tone] { return theme::body_strong_style(theme::color(tone)); }));
   return tile;
 }
@@ -361,7 +361,7 @@ ui::toolkit::View* day_change_tiles(const std::vector<DayChangeTileItem>& items,
     tile->add(d::toolkit::label(item.ticker, theme::body_strong_text_style));
     tile->add(
         d::toolkit::label(look.change_text, [tone = look.tone] { return day_tile_change_style(tone); }));
-    tile->add(d::toolkit::label(item.held ? item.weight : std::string(), theme::caption_tertiary_style));
+    tile->add(d::toolkit::label(item.held ? item.weight : std::string(), theme::caption_secondary_style));
     tile->set_on_click([selected, item] {
       selected.set(state::SecurityTarget{item.key, item.ticker, item.name});
       return components::EventFlow::Stop;
@@ -402,7 +402,7 @@ ui::toolkit::View* tag_header_row(const state::AppState& s, const core::Tag& tag
   name->setObjectName(QStringLiteral("tag-detail-name"));
   row->add(name);
   row->add(d::toolkit::grow_spacer());
-  row->add(d::toolkit::label(member_count_text(member_count), theme::caption_tertiary_style));
+  row->add(d::toolkit::label(member_count_text(member_count), theme::caption_secondary_style));
   auto* actions = d::toolkit::box(d::Axis::Row, detail_actions_style);
   const TagEditLauncher edit = s.shared ? s.shared->callbacks.jobs.tag_mutation : TagEditLauncher{};
   actions->add(d::text_button(tag.pinned ? "Unpin" : "Pin", toolbar_button_style, "tag-pin",

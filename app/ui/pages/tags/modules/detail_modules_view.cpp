@@ -126,7 +126,7 @@ ui::toolkit::View* performance_range_chips(reactive::Signal<TagChartRange> range
 }
 
 ui::toolkit::View* member_count_caption(uint64_t count) {
-  return ui::toolkit::label(member_count_text(count), theme::caption_tertiary_style);
+  return ui::toolkit::label(member_count_text(count), theme::caption_secondary_style);
 }
 
 ui::toolkit::View* note_row(const state::AppState& s, const core::UserEvent& note) {
@@ -137,7 +137,7 @@ ui::toolkit::View* note_row(const state::AppState& s, const core::UserEvent& not
   const core::theme::Color colour = charts::event_pins::resolve_pin_color(charts::current_look(), note.color);
   header->add(d::toolkit::box(d::Axis::Row, [colour] { return label_dot_style(colour); }));
   header->add(d::toolkit::label(charts::event_pins::date_span_label(note.event_date, note.end_date),
-                                theme::small_tertiary_noshrink_style));
+                                theme::small_secondary_noshrink_style));
   header->add(d::toolkit::label(note.title, theme::caption_fill_text_style));
   row->add(header);
   if (std::optional<std::string> preview = note_preview(note.body))

@@ -126,7 +126,7 @@ ui::toolkit::View* peer_comparison_body(const state::AppState& s, const core::Ta
 
 ui::toolkit::View* peer_comparison_caption(const state::AppState& s, const core::TagId& tag) {
   namespace d = peer_comparison_view_detail;
-  d::toolkit::TextLabel* caption = d::toolkit::label("", theme::caption_tertiary_style);
+  d::toolkit::TextLabel* caption = d::toolkit::label("", theme::caption_secondary_style);
   caption->setObjectName(QStringLiteral("tag-comps-caption"));
   d::toolkit::bind_text(caption, [s, tag] {
     const QuoteRows quotes = d::quotes_of(s);
