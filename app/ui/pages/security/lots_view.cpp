@@ -65,21 +65,25 @@ View* lots_table(const LotsTableParams& params, const AccountLots& account) {
   } else {
     table->add(d::empty_view());
   }
-  table->add(lot_table_row(
+  std::vector<View*> lines;
+  lines.push_back(lot_table_row(
       {lot_header_cell("Acquired", false, d::kAcquiredWeight),
        lot_header_cell("Qty", true, d::kQuantityWeight), lot_header_cell("Cost/sh", true, d::kCostWeight),
        lot_header_cell("Value", true, d::kValueWeight), lot_header_cell("Unrl P/L", true, d::kGainWeight)}));
+  table->add(lines.back());
   View* body = ui::toolkit::box(Axis::Column, [] { return drawer_stack_style(0); });
   const core::theme::Color primary = theme::direct_color(T::TextPrimary);
   const core::theme::Color secondary = theme::color(T::TextSecondary);
   for (const core::Lot& lot : account.lots) {
     const LotRowTexts t = lot_row_texts(lot, params.price, params.currency, params.today);
-    body->add(lot_table_row({lot_text_cell(t.acquired, false, secondary, d::kAcquiredWeight),
-                             lot_amount_cell(t.quantity, primary, d::kQuantityWeight),
-                             lot_amount_cell(t.cost_per_share, secondary, d::kCostWeight),
-                             lot_amount_cell(t.value, primary, d::kValueWeight),
-                             lot_end_cell(d::gain_pill(t.gain, t.gain_sign), d::kGainWeight)}));
+    lines.push_back(lot_table_row({lot_text_cell(t.acquired, false, secondary, d::kAcquiredWeight),
+                                   lot_amount_cell(t.quantity, primary, d::kQuantityWeight),
+                                   lot_amount_cell(t.cost_per_share, secondary, d::kCostWeight),
+                                   lot_amount_cell(t.value, primary, d::kValueWeight),
+                                   lot_end_cell(d::gain_pill(t.gain, t.gain_sign), d::kGainWeight)}));
+    body->add(lines.back());
   }
+  align_lot_columns(lines);
   table->add(body);
   return table;
 }

@@ -1,5 +1,9 @@
 #include "app/ui/pages/security/table_cells_view.h"
 
+#include <QBoxLayout>
+#include <algorithm>
+#include <cmath>
+
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/pages/security/table_cells.h"
@@ -14,8 +18,17 @@ ui::toolkit::View* cell(bool end, float weight, QWidget* content) {
   ui::toolkit::View* c =
       ui::toolkit::box(ui::toolkit::Axis::Row, [end, weight] { return lot_cell_style(end, weight); });
   c->setObjectName(QStringLiteral("lot-cell"));
+  c->setProperty("lot-weight", weight);
   c->add(content);
   return c;
+}
+
+std::vector<ui::toolkit::View*> cells_of(ui::toolkit::View* row) {
+  std::vector<ui::toolkit::View*> out;
+  for (auto* c :
+       row->findChildren<ui::toolkit::View*>(QStringLiteral("lot-cell"), Qt::FindDirectChildrenOnly))
+    out.push_back(c);
+  return out;
 }
 
 }  // namespace table_cells_view_detail
@@ -26,6 +39,32 @@ ui::toolkit::View* lot_table_row(const std::vector<QWidget*>& cells) {
   row->setObjectName(QStringLiteral("lot-row"));
   for (QWidget* c : cells) row->add(c);
   return row;
+}
+
+void align_lot_columns(const std::vector<ui::toolkit::View*>& rows) {
+  namespace d = table_cells_view_detail;
+  std::vector<int> widest;
+  for (ui::toolkit::View* row : rows) {
+    const auto cells = d::cells_of(row);
+    if (widest.size() < cells.size()) widest.resize(cells.size(), 0);
+    for (size_t i = 0; i < cells.size(); ++i) widest[i] = std::max(widest[i], cells[i]->sizeHint().width());
+  }
+  for (ui::toolkit::View* row : rows) {
+    auto* line = qobject_cast<QBoxLayout*>(row->layout());
+    const auto cells = d::cells_of(row);
+    for (size_t i = 0; i < cells.size(); ++i) {
+      // Every row's cell of a column asks for that column's widest text and grows by the
+      // column's weight alone, so no text of one row moves the cells of another.
+      cells[i]->setMinimumWidth(widest[i]);
+      cells[i]->hold_size_policy(QSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred));
+      if (line) {
+        const int at = line->indexOf(cells[i]);
+        if (at >= 0)
+          line->setStretch(at,
+                           static_cast<int>(std::lround(cells[i]->property("lot-weight").toDouble() * 10)));
+      }
+    }
+  }
 }
 
 ui::toolkit::View* lot_header_cell(const std::string& label, bool end, float weight) {

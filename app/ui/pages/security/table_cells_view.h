@@ -14,6 +14,9 @@
 namespace vek::app::security {
 
 ui::toolkit::View* lot_table_row(const std::vector<QWidget*>& cells);
+// Lines up the cells of a table's rows (its header among them): each column as wide as its
+// widest text, the room left shared by the columns' weights.
+void align_lot_columns(const std::vector<ui::toolkit::View*>& rows);
 // `end` puts the content at the cell's end.
 ui::toolkit::View* lot_header_cell(const std::string& label, bool end, float weight);
 ui::toolkit::View* lot_text_cell(std::string text, bool end, core::theme::Color colour, float weight);
