@@ -75,7 +75,7 @@ format-check:
 # The generated sources are made first so every file parses; nothing else is compiled.
 tidy: setup
 	@cmake -S . -B $(TIDY_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEK_TESTS=ON -DVEK_BENCH=ON \
-	  -DVEK_UNITY=OFF -DVEK_CCACHE=OFF -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+	  -DVEK_UNITY=OFF -DVEK_CCACHE=OFF -DVEK_PCH=OFF -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
 	@ninja -C $(TIDY_BUILD) data/migrations_embedded.cpp data/themes_embedded.cpp \
 	  app/ui/qrc_vek_fonts.cpp vek_app_ui_autogen >/dev/null
 	@run-clang-tidy-14 -p $(TIDY_BUILD) -j $(JOBS) -quiet

@@ -18,6 +18,8 @@
 # vek_unity_groups(<name> GROUP <group> <file>... [GROUP ...]) batches a library by
 # compile cost instead of file order: each named group is one batch, and every other
 # source joins the groups in turn, so a new file is batched without a CMake change.
+# vek_precompile(<name> [QT] [GTEST] [QTEST]) precompiles the standard library headers, and
+# the Qt, gtest and QtTest headers asked for, once for the target instead of once a batch.
 
 function(vek_library name)
   cmake_parse_arguments(ARG "" "UNITY_BATCH" "" ${ARGN})
@@ -163,4 +165,37 @@ function(vek_bench name)
   add_executable(${name} ${sources} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
   add_dependencies(vek_benches ${name})
+endfunction()
+
+# The library headers most batches of the Qt targets include, built once a target (10-13 s). On
+# a sample of a third of the batches, the widget library's compiled in 222 s instead of 266 s
+# with them, its tests' in 236 s instead of 278 s. app/logic's batches gained under half a
+# second each (the standard headers alone parse in 1.6 s, about what loading them costs), so
+# the libraries without Qt have none. Only headers of the system's libraries: a project header
+# here would rebuild every batch whenever it changed.
+set(VEK_PCH_STD <algorithm> <array> <atomic> <cassert> <chrono> <cmath> <condition_variable>
+    <cstddef> <cstdint> <deque> <filesystem> <functional> <map> <memory> <mutex> <optional> <set>
+    <shared_mutex> <span> <sstream> <string> <string_view> <unordered_map> <unordered_set>
+    <utility> <variant> <vector>)
+set(VEK_PCH_QT <QApplication> <QBoxLayout> <QColor> <QEvent> <QFont> <QFontMetricsF> <QImage>
+    <QKeyEvent> <QLayout> <QLineEdit> <QMainWindow> <QMouseEvent> <QObject> <QPainter>
+    <QPainterPath> <QPixmap> <QPointer> <QResizeEvent> <QScrollArea> <QScrollBar> <QString>
+    <QStringList> <QTimer> <QWidget>)
+
+function(vek_precompile name)
+  cmake_parse_arguments(ARG "QT;GTEST;QTEST" "" "" ${ARGN})
+  if(NOT VEK_PCH OR NOT TARGET ${name})
+    return()
+  endif()
+  set(headers ${VEK_PCH_STD})
+  if(ARG_QT)
+    list(APPEND headers ${VEK_PCH_QT})
+  endif()
+  if(ARG_GTEST)
+    list(APPEND headers <gtest/gtest.h>)
+  endif()
+  if(ARG_QTEST)
+    list(APPEND headers <QTest>)
+  endif()
+  target_precompile_headers(${name} PRIVATE ${headers})
 endfunction()
