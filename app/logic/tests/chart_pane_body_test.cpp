@@ -588,7 +588,7 @@ TEST_F(PaneBody, IndicatorCacheComputesOnlyWhatChanged) {
   EXPECT_EQ(counter.computations(), 2u);
   // One more bar computes again.
   auto longer = aapl;
-  const int64_t t = aapl.bars.back().time + kDay;
+  const int64_t t = aapl.bars[aapl.bars.size() - 1].time + kDay;
   longer.points.push_back({t, 101});
   longer.bars.push_back({t, 101, 102, 100, 101, 1000});
   cache({{sec_key("AAPL"), longer}});
@@ -620,7 +620,7 @@ TEST_F(PaneBody, PaneSmaEqualsTheComputationOverTheWholeHistory) {
   const double window_start = static_cast<double>(midnight(ymd(2024, 5, 28)));
   size_t checked = 0;
   for (const Point& p : *s.series[1].points) {
-    const auto i = static_cast<size_t>((static_cast<int64_t>(p.x) - aapl.bars.front().time) / kDay);
+    const auto i = static_cast<size_t>((static_cast<int64_t>(p.x) - aapl.bars[0].time) / kDay);
     ASSERT_TRUE(direct[i]);
     EXPECT_DOUBLE_EQ(p.y, direct[i]->to_double());
     EXPECT_GE(p.x, window_start);
@@ -645,8 +645,8 @@ TEST_F(PaneBody, IndicatorTargetsScalesAndSubPanes) {
   const double base = s.rebase_source->at("AAPL")->front().y;
   const double window_start = static_cast<double>(midnight(ymd(2024, 5, 28)));
   const state::CachedSeries* cached = in.history.get_untracked()->at(sec_key("AAPL")).get();
-  const auto raw_sma =
-      chart_pane::indicator_series(indicator(IndicatorKind::Sma, {{"window", "50"}}), cached->bars, {});
+  const auto raw_sma = chart_pane::indicator_series(indicator(IndicatorKind::Sma, {{"window", "50"}}),
+                                                    cached->bars.unpack(), {});
   const auto in_window = chart_pane::points_in_window(*raw_sma.lines[0], window_start, 1e18);
   EXPECT_EQ(*s.series[1].points, *chart_pane::percent_change_points(*in_window, base));
   EXPECT_EQ(s.series[2].label, "RSI(14)");

@@ -612,8 +612,9 @@ TEST_F(WorkerFixture, AChartRequestFlowsFromTheEnqueueClosureIntoTheMailbox) {
 
 // ------------------------------------------------------------------------ memo, refresh, base currency
 
-// The window keeps the series' vectors as they are handed over: a thousand bars take room
-// for a thousand, not the next power of two (at L that spare room was about 20 MB).
+// The window keeps the series as they are handed over: a thousand bars take room for a
+// thousand, not the next power of two (at L that spare room was about 20 MB), and the bars
+// come packed.
 TEST(HistorySeriesOfBars, SortsByTimeAndHoldsNoSpareRoom) {
   std::vector<core::PriceBar> rows;
   for (int i = 1000; i >= 1; --i) {
@@ -629,7 +630,8 @@ TEST(HistorySeriesOfBars, SortsByTimeAndHoldsNoSpareRoom) {
   EXPECT_LT(series.points.front().time, series.points.back().time);
   EXPECT_EQ(series.points.back().value, 1000.0);
   EXPECT_EQ(series.points.capacity(), 1000u);
-  EXPECT_EQ(series.bars.capacity(), 1000u);
+  EXPECT_TRUE(series.bars.packed());
+  EXPECT_EQ(series.bars.heap_bytes(), 1000 * sizeof(state::PackedBars::Row));
 }
 
 TEST(HistoryFetchMemo, ASecondRecordReplacesTheFirstAndCaseMatters) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <condition_variable>
 #include <ctime>
@@ -9,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <span>
 #include <stdexcept>
 #include <thread>
 
@@ -459,7 +461,7 @@ TEST_F(DrainFixture, SeriesBarsMergeByTimeAndPointsReplace) {
   });
   drain();
   const auto& cached = *s.history.series.get_untracked()->at(key);
-  EXPECT_EQ(cached.bars, (std::vector<state::SeriesBar>{bar(100, 1), bar(200, 2.5), bar(300, 3)}));
+  EXPECT_EQ(cached.bars.unpack(), (std::vector<state::SeriesBar>{bar(100, 1), bar(200, 2.5), bar(300, 3)}));
   EXPECT_EQ(cached.points, (state::DatedSeries{{300, 3}}));
   EXPECT_EQ(held->at(key)->bars.size(), 2u) << "a reader's copy of the cache is never changed";
 
@@ -475,6 +477,99 @@ TEST_F(DrainFixture, SeriesBarsMergeByTimeAndPointsReplace) {
   drain();
   EXPECT_EQ(s.history.series.get_untracked(), before);
   EXPECT_EQ(rec.count("series"), 0u);
+}
+
+// Bar for bar and bit for bit, as given: each double compared by its bits, so a price that
+// came back one unit in the last place off would show.
+void expect_same_bits(const std::vector<state::SeriesBar>& got, const std::vector<state::SeriesBar>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].time, want[i].time) << "bar " << i;
+    EXPECT_EQ(bits(got[i].open), bits(want[i].open)) << "bar " << i;
+    EXPECT_EQ(bits(got[i].high), bits(want[i].high)) << "bar " << i;
+    EXPECT_EQ(bits(got[i].low), bits(want[i].low)) << "bar " << i;
+    EXPECT_EQ(bits(got[i].close), bits(want[i].close)) << "bar " << i;
+    EXPECT_EQ(got[i].volume, want[i].volume) << "bar " << i;
+  }
+}
+
+TEST(PackedBars, GivesBackEveryBarItWasGiven) {
+  constexpr int64_t kDay = 86400;
+  constexpr int64_t t0 = 1'700'000'000;
+  // Every price is a literal, so each is the double a stored decimal reads as.
+  auto day = [&](int i, double open, double high, double low, double close, int64_t volume = 1000) {
+    return state::SeriesBar{t0 + i * kDay, open, high, low, close, volume};
+  };
+  struct Case {
+    const char* what;
+    std::vector<state::SeriesBar> bars;
+    bool packs;
+  };
+  const std::vector<Case> cases = {
+      {"cents", {day(0, 205.89, 208.98, 204.86, 206.92), day(1, 205.03, 2743.51, 204.0, 206.06)}, true},
+      {"a later bar needs more places", {day(0, 12, 13, 11, 12), day(1, 12.5, 12.75, 0.0001234, 0.5)}, true},
+      {"whole numbers", {day(0, 1, 3, 1, 2), day(1, 2, 2, 2, 2)}, true},
+      {"negative prices", {day(0, -37.63, -1.5, -40.01, -2)}, true},
+      {"out of time order", {day(5, 10.1, 10.1, 10.1, 10.1), day(1, 10.2, 10.2, 10.2, 10.2)}, true},
+      {"a sum no decimal scale gives back", {day(0, 10, 10, 10, 10), day(1, 1, 1, 1, 0.1 + 0.2)}, false},
+      {"a price too large for 32 bits at its scale",
+       {day(0, 0.01, 1, 0, 1), day(1, 1, 50'000'000, 1, 1)},
+       false},
+      {"a volume past 32 bits", {day(0, 1, 1, 1, 1), day(1, 1, 1, 1, 1, int64_t{5} << 32)}, false},
+      {"a negative volume", {day(0, 1, 1, 1, 1, -1)}, false},
+      {"bars further apart than 68 years",
+       {day(0, 1, 1, 1, 1), {t0 + (int64_t{1} << 31), 1, 1, 1, 1, 0}},
+       false},
+      {"negative zero", {day(0, 1, 1, 1, 1), day(1, -0.0, 0, 0, 0)}, false},
+      {"none", {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const state::PackedBars packed{std::span<const state::SeriesBar>(c.bars)};
+    EXPECT_EQ(packed.packed(), c.packs);
+    EXPECT_EQ(packed.size(), c.bars.size());
+    expect_same_bits(packed.unpack(), c.bars);
+    std::vector<state::SeriesBar> walked(packed.begin(), packed.end());
+    expect_same_bits(walked, c.bars);
+    if (c.packs) {
+      EXPECT_EQ(packed.heap_bytes(), c.bars.size() * sizeof(state::PackedBars::Row));
+    }
+
+    // Built a bar at a time, as fixtures do: the same bars, packed the same way.
+    state::PackedBars grown;
+    for (const state::SeriesBar& b : c.bars) grown.push_back(b);
+    EXPECT_EQ(grown.packed(), c.packs);
+    expect_same_bits(grown.unpack(), c.bars);
+    EXPECT_EQ(grown, packed);
+  }
+}
+
+TEST(PackedBars, EqualityIsByTheBarsNotByHowTheyAreKept) {
+  const state::SeriesBar a{100, 1.5, 2, 1, 1.5, 10}, b{200, 1.25, 2, 1, 1.25, 10};
+  state::PackedBars grown{a};
+  grown.push_back(b);  // needs a second place where `a` needed one: packed again
+  EXPECT_EQ(grown, (state::PackedBars{a, b}));
+  EXPECT_NE(grown, (state::PackedBars{a}));
+  EXPECT_NE(grown, (state::PackedBars{a, {200, 1.25, 2, 1, 1.25, 11}}));
+  EXPECT_TRUE((state::PackedBars{a, b}).ascending());
+  EXPECT_FALSE((state::PackedBars{b, a}).ascending());
+  EXPECT_FALSE((state::PackedBars{a, a}).ascending());
+}
+
+TEST_F(DrainFixture, AFirstArrivalInOrderKeepsTheWorkersPackedBars) {
+  const auto key = security_series_key("AAPL");
+  std::vector<state::SeriesBar> bars;
+  // Cents as a stored decimal reads them (a sum like 10 + i * 0.01 is not one).
+  for (int i = 0; i < 500; ++i)
+    bars.push_back({100 + i * 86400, (1000 + i) / 100.0, 11, 9, (1000 + i) / 100.0, 5});
+  post([&](UiMailbox& m) { m.series_bars.push_back({key, state::PackedBars(std::span(bars))}); });
+  drain();
+  const state::CachedSeries* cached = state::find_series(s.history.series.get_untracked(), key);
+  ASSERT_NE(cached, nullptr);
+  EXPECT_TRUE(cached->bars.packed());
+  EXPECT_EQ(cached->bars.heap_bytes(), bars.size() * sizeof(state::PackedBars::Row));
+  expect_same_bits(cached->bars.unpack(), bars);
 }
 
 TEST_F(DrainFixture, ABurstOfArrivingSeriesBuildsEachSeriesOnce) {
@@ -509,7 +604,8 @@ TEST_F(DrainFixture, ABurstOfArrivingSeriesBuildsEachSeriesOnce) {
   size_t rebuilt = 0;
   for (const auto& [k, entry] : *cache) rebuilt += entry.get() != first_published.at(k);
   EXPECT_EQ(rebuilt, 1u);
-  EXPECT_EQ(cache->at(again)->bars, (std::vector<state::SeriesBar>{bar(100, 3), bar(200, 4), bar(300, 10)}))
+  EXPECT_EQ(cache->at(again)->bars.unpack(),
+            (std::vector<state::SeriesBar>{bar(100, 3), bar(200, 4), bar(300, 10)}))
       << "of two bars at one time the later wins";
   EXPECT_EQ(state::find_series(cache, security_series_key("S7"))->points,
             (state::DatedSeries{{100, 7}, {200, 8}}));

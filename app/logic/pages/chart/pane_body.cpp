@@ -633,7 +633,8 @@ PaneLoadKey update_pane_chart(const PaneBodyInputs& in, const std::optional<Pane
     std::vector<state::SeriesBar> owned;
     std::span<const state::SeriesBar> bars;
     if (!hidden && sd.cached && !sd.cached->bars.empty()) {
-      bars = sd.cached->bars;
+      owned = sd.cached->bars.unpack();
+      bars = owned;
     } else if (!hidden && sd.cached && !sd.cached->points.empty()) {
       owned = d::bars_from_points(sd.cached->points);
       bars = owned;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <utility>
 
 #include "app/logic/kit/activity/activity.h"
@@ -91,10 +92,11 @@ HistorySeries history_series(const std::vector<core::PriceBar>& rows) {
   sorted.reserve(rows.size());
   for (const auto& r : rows) sorted.push_back(&r);
   std::stable_sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) { return a->ts < b->ts; });
-  // The window keeps these vectors as they come: sized once, they hold no spare room.
+  // The window keeps these as they come: sized once, they hold no spare room.
   HistorySeries out;
   out.points.reserve(rows.size());
-  out.bars.reserve(rows.size());
+  std::vector<state::SeriesBar> bars;
+  bars.reserve(rows.size());
   for (const core::PriceBar* r : sorted) {
     const int64_t t = unix_seconds(r->ts);
     const double value = r->price().to_double();
@@ -102,8 +104,9 @@ HistorySeries history_series(const std::vector<core::PriceBar>& rows) {
     state::SeriesBar bar{
         t, r->open.to_double(), r->high.to_double(), r->low.to_double(), r->close.to_double(), r->volume};
     if (d::finite(bar.open) && d::finite(bar.high) && d::finite(bar.low) && d::finite(bar.close))
-      out.bars.push_back(bar);
+      bars.push_back(bar);
   }
+  out.bars = state::PackedBars(std::span<const state::SeriesBar>(bars));
   return out;
 }
 

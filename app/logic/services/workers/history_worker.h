@@ -48,7 +48,7 @@ struct HistoryWorkerContext {
 // The series handed to the window, built from stored or fetched bars.
 struct HistorySeries {
   state::DatedSeries points;
-  std::vector<state::SeriesBar> bars;
+  state::PackedBars bars;
 };
 // Sorted by time; the value is the adjusted close when present; a bar with a number that
 // is not finite is left out of the bars.

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -70,10 +71,13 @@ void apply_history_loading(DrainContext& ctx, UiMailbox& m) {
   }
 }
 
-// `incoming` merged into `stored` by time, a newer bar replacing one at the same time (the
-// last of several at one time in `incoming` wins). Both come ascending.
-std::vector<state::SeriesBar> merge_bars(const std::vector<state::SeriesBar>& stored,
-                                         std::vector<state::SeriesBar> incoming) {
+// `arrived` merged into `held` by time, a newer bar replacing one at the same time (the
+// last of several at one time in `arrived` wins). A first arrival in order is kept as the
+// worker packed it.
+state::PackedBars merge_bars(const state::PackedBars& held, state::PackedBars arrived) {
+  if (held.empty() && arrived.ascending()) return arrived;
+  const std::vector<state::SeriesBar> stored = held.unpack();
+  std::vector<state::SeriesBar> incoming = arrived.unpack();
   std::stable_sort(incoming.begin(), incoming.end(),
                    [](const auto& a, const auto& b) { return a.time < b.time; });
   std::vector<state::SeriesBar> out;
@@ -86,7 +90,7 @@ std::vector<state::SeriesBar> merge_bars(const std::vector<state::SeriesBar>& st
     out.push_back(incoming[j]);
   }
   out.insert(out.end(), stored.begin() + static_cast<std::ptrdiff_t>(i), stored.end());
-  return out;
+  return state::PackedBars(std::span<const state::SeriesBar>(out));
 }
 
 // Points replace their key's points; bars merge by time. Only the entries this drain changes

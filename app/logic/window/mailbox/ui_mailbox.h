@@ -113,7 +113,7 @@ struct SeriesPoints {
 };
 struct SeriesBars {
   state::SeriesKey key;
-  std::vector<state::SeriesBar> bars;
+  state::PackedBars bars;  // packed by the sender, off the window's thread
 };
 
 // Online state: not yet known, online, offline.

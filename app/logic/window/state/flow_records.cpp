@@ -1,8 +1,118 @@
 #include "app/logic/window/state/flow_records.h"
 
+#include <array>
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <optional>
 #include <utility>
 
 namespace vek::app::state {
+
+namespace {
+namespace packed_bars_detail {
+
+constexpr std::array<double, 9> kPow10 = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+constexpr uint8_t kMaxScale = kPow10.size() - 1;
+
+// `v` as whole units of 10^-scale, when they fit 32 bits and divide back to `v` exactly.
+std::optional<int32_t> ticks_of(double v, uint8_t scale) {
+  const double scaled = v * kPow10[scale];
+  if (!(std::abs(scaled) <= std::numeric_limits<int32_t>::max())) return std::nullopt;
+  const auto ticks = static_cast<int32_t>(std::llround(scaled));
+  if (std::bit_cast<uint64_t>(ticks / kPow10[scale]) != std::bit_cast<uint64_t>(v)) return std::nullopt;
+  return ticks;
+}
+
+// The smallest scale from `from` up at which every price of `bar` packs; none past the last.
+std::optional<uint8_t> scale_for(const SeriesBar& bar, uint8_t from) {
+  uint8_t scale = from;
+  for (double v : {bar.open, bar.high, bar.low, bar.close}) {
+    while (!ticks_of(v, scale))
+      if (++scale > kMaxScale) return std::nullopt;
+  }
+  return scale;
+}
+
+std::optional<PackedBars::Row> row_of(const SeriesBar& bar, int64_t base, uint8_t scale) {
+  const int64_t offset = bar.time - base;
+  if (offset < std::numeric_limits<int32_t>::min() || offset > std::numeric_limits<int32_t>::max())
+    return std::nullopt;
+  if (bar.volume < 0 || bar.volume > std::numeric_limits<uint32_t>::max()) return std::nullopt;
+  const auto open = ticks_of(bar.open, scale), high = ticks_of(bar.high, scale);
+  const auto low = ticks_of(bar.low, scale), close = ticks_of(bar.close, scale);
+  if (!open || !high || !low || !close) return std::nullopt;
+  return PackedBars::Row{static_cast<int32_t>(offset),     *open, *high, *low, *close,
+                         static_cast<uint32_t>(bar.volume)};
+}
+
+}  // namespace packed_bars_detail
+}  // namespace
+
+PackedBars::PackedBars(std::span<const SeriesBar> bars) {
+  namespace d = packed_bars_detail;
+  if (bars.empty()) return;
+  base_ = bars.front().time;
+  std::optional<uint8_t> scale = 0;
+  for (const SeriesBar& b : bars)
+    if (!(scale = d::scale_for(b, *scale))) break;
+  if (scale) {
+    scale_ = *scale;
+    rows_.reserve(bars.size());
+    for (const SeriesBar& b : bars) {
+      if (!append_packed(b)) break;
+    }
+    if (rows_.size() == bars.size()) return;
+  }
+  rows_ = {};
+  wide_.assign(bars.begin(), bars.end());
+}
+
+bool PackedBars::append_packed(const SeriesBar& bar) {
+  auto row = packed_bars_detail::row_of(bar, base_, scale_);
+  if (!row) return false;
+  rows_.push_back(*row);
+  return true;
+}
+
+SeriesBar PackedBars::operator[](size_t i) const {
+  if (!wide_.empty()) return wide_[i];
+  const Row& r = rows_[i];
+  const double unit = packed_bars_detail::kPow10[scale_];
+  return {base_ + r.offset, r.open / unit, r.high / unit, r.low / unit, r.close / unit, r.volume};
+}
+
+void PackedBars::push_back(const SeriesBar& bar) {
+  if (!wide_.empty()) {
+    wide_.push_back(bar);
+    return;
+  }
+  if (!rows_.empty() && append_packed(bar)) return;
+  std::vector<SeriesBar> all = unpack();
+  all.push_back(bar);
+  *this = PackedBars(std::span<const SeriesBar>(all));
+}
+
+std::vector<SeriesBar> PackedBars::unpack() const {
+  if (!wide_.empty()) return wide_;
+  std::vector<SeriesBar> out;
+  out.reserve(rows_.size());
+  for (size_t i = 0; i < rows_.size(); ++i) out.push_back((*this)[i]);
+  return out;
+}
+
+bool PackedBars::ascending() const {
+  for (size_t i = 1; i < size(); ++i)
+    if ((*this)[i].time <= (*this)[i - 1].time) return false;
+  return true;
+}
+
+bool operator==(const PackedBars& a, const PackedBars& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (!(a[i] == b[i])) return false;
+  return true;
+}
 
 const CachedSeries* find_series(const SeriesCache& cache, const SeriesKey& key) {
   if (!cache) return nullptr;

@@ -6,10 +6,13 @@
 // through unchanged.
 
 #include <compare>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -60,9 +63,76 @@ struct SeriesBar {
   friend bool operator==(const SeriesBar&, const SeriesBar&) = default;
 };
 
+// A security's bars as the window keeps them for its whole history: 24 bytes a bar instead
+// of 48. Prices are whole numbers of 10^-scale in 32 bits, at the one scale the series needs,
+// and times are seconds from the first bar; a series where any number would not come back
+// bit for bit keeps its bars as they were given. Read back, every bar is the one stored.
+class PackedBars {
+ public:
+  struct Row {
+    int32_t offset = 0;  // seconds after `base_`
+    int32_t open = 0;
+    int32_t high = 0;
+    int32_t low = 0;
+    int32_t close = 0;
+    uint32_t volume = 0;
+  };
+
+  class Iterator {
+   public:
+    using value_type = SeriesBar;
+    using difference_type = std::ptrdiff_t;
+    Iterator() = default;
+    Iterator(const PackedBars* bars, size_t i) : bars_(bars), i_(i) {}
+    SeriesBar operator*() const { return (*bars_)[i_]; }
+    Iterator& operator++() {
+      ++i_;
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator was = *this;
+      ++i_;
+      return was;
+    }
+    friend bool operator==(const Iterator& a, const Iterator& b) { return a.i_ == b.i_; }
+
+   private:
+    const PackedBars* bars_ = nullptr;
+    size_t i_ = 0;
+  };
+
+  PackedBars() = default;
+  PackedBars(std::initializer_list<SeriesBar> bars) : PackedBars(std::span<const SeriesBar>(bars)) {}
+  explicit PackedBars(std::span<const SeriesBar> bars);
+
+  size_t size() const { return rows_.size() + wide_.size(); }
+  bool empty() const { return rows_.empty() && wide_.empty(); }
+  SeriesBar operator[](size_t i) const;
+  Iterator begin() const { return {this, 0}; }
+  Iterator end() const { return {this, size()}; }
+  // Keeps the bars packed while the new one fits the series' scale, else packs them again.
+  void push_back(const SeriesBar& bar);
+  std::vector<SeriesBar> unpack() const;
+  // Each bar's time is later than the one before.
+  bool ascending() const;
+  // False when some number did not fit, and the bars are kept as given.
+  bool packed() const { return wide_.empty(); }
+  size_t heap_bytes() const { return rows_.capacity() * sizeof(Row) + wide_.capacity() * sizeof(SeriesBar); }
+
+  friend bool operator==(const PackedBars& a, const PackedBars& b);
+
+ private:
+  bool append_packed(const SeriesBar& bar);
+
+  std::vector<Row> rows_;
+  std::vector<SeriesBar> wide_;  // only when the bars do not pack
+  int64_t base_ = 0;             // the first bar's time
+  uint8_t scale_ = 0;
+};
+
 struct CachedSeries {
-  DatedSeries points;           // ascending time
-  std::vector<SeriesBar> bars;  // ascending time, one per time
+  DatedSeries points;  // ascending time
+  PackedBars bars;     // ascending time, one per time
   friend bool operator==(const CachedSeries&, const CachedSeries&) = default;
 };
 
