@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@ namespace chart_events_test {
 using events_store::EventMarker;
 using events_store::EventMarkerKind;
 using events_store::EventsStore;
+using events_store::MarkerList;
 using K = core::TransactionKind;
 
 core::Date day(int y, unsigned m, unsigned d) {
@@ -88,13 +90,12 @@ std::string list_text(const std::vector<EventMarker>& list) {
 
 // The whole store, its keys sorted: "P[...] S:AAPL[...] T:t-tech[...]".
 std::string store_text(const EventsStore& store) {
-  std::string out = "P[" + list_text(store.portfolio) + "]";
+  std::string out = "P[" + list_text(store.portfolio.markers()) + "]";
   for (const auto& [k, v] :
-       std::map<std::string, std::vector<EventMarker>>(store.per_security.begin(), store.per_security.end()))
-    out += " S:" + k + "[" + list_text(v) + "]";
-  for (const auto& [k, v] :
-       std::map<std::string, std::vector<EventMarker>>(store.per_tag.begin(), store.per_tag.end()))
-    out += " T:" + k + "[" + list_text(v) + "]";
+       std::map<std::string, MarkerList>(store.per_security.begin(), store.per_security.end()))
+    out += " S:" + k + "[" + list_text(v.markers()) + "]";
+  for (const auto& [k, v] : std::map<std::string, MarkerList>(store.per_tag.begin(), store.per_tag.end()))
+    out += " T:" + k + "[" + list_text(v.markers()) + "]";
   return out;
 }
 
@@ -177,6 +178,64 @@ TEST(EventsStore, FilesTradesAndNotesByKey) {
       EXPECT_TRUE(store.per_tag.empty());
     }
   }
+}
+
+TEST(MarkerList, GivesBackEveryMarkerItWasGiven) {
+  EventMarker buy = *events_store::trade_marker(
+      trade("t1", K::Buy, "AAPL", day(2024, 5, 6), "3", "-301.5", "100.5"), "Apple Inc.");
+  EventMarker cash = *events_store::trade_marker(trade("t2", K::Interest, "", day(2024, 5, 7)), "");
+  EventMarker odd = buy;  // no figures, a price it does not show, a flag
+  odd.id = "t3";
+  odd.quantity.reset();
+  odd.amount.reset();
+  odd.has_price = false;
+  odd.price = -0.0;
+  odd.flag = events_store::kUpcomingFlag;
+  odd.account = "acct-2";
+  EventMarker noted = events_store::note_marker(note("n1", day(2024, 5, 6), {sec("AAPL")}), "AAPL", {}, {},
+                                                std::string("via #Tech"));
+  noted.has_end = true;
+  noted.end_date = day(2024, 5, 9);
+  EventMarker earnings = buy;
+  earnings.id = "e1";
+  earnings.kind = EventMarkerKind::Earnings;
+  earnings.earnings = events_store::MarkerEarnings{1.25, std::nullopt, 9e9, "Q1 2024"};
+  const std::vector<EventMarker> given = {buy, cash, odd, noted, earnings, buy};
+
+  MarkerList list;
+  for (const EventMarker& m : given) list.push_back(m);
+  ASSERT_EQ(list.size(), given.size());
+  EXPECT_EQ(list.markers(), given);
+  for (size_t i = 0; i < given.size(); ++i) EXPECT_EQ(list[i], given[i]) << i;
+  EXPECT_TRUE(std::signbit(list[2].price)) << "a negative zero price comes back as it went in";
+  EXPECT_EQ(list.whole_count(), 1u) << "only the earnings marker is kept whole";
+  EXPECT_EQ(MarkerList({buy, noted}).markers(), (std::vector<EventMarker>{buy, noted}));
+
+  // Markers of one time keep their order through a sort.
+  MarkerList unsorted{noted, cash, buy, odd};
+  unsorted.sort_by_time();
+  EXPECT_EQ(unsorted.markers(), (std::vector<EventMarker>{noted, buy, odd, cash}));
+}
+
+// At L a ledger's markers took 632 bytes each; a trade's marker now takes a slot of about 100.
+TEST(EventsStore, ASecuritysTradesArePackedNotKeptWhole) {
+  std::vector<state::TransactionRow> trades;
+  for (int i = 0; i < 1000; ++i)
+    trades.push_back(trade("t" + std::to_string(i), i % 2 ? K::Sell : K::Buy, "AAPL",
+                           day(2020, 1, 1 + static_cast<unsigned>(i % 28))));
+  std::vector<core::Security> securities(1);
+  securities[0].id = core::SecurityId("AAPL");
+  securities[0].name = "Apple Inc.";
+  events_store::StoreInputs in;
+  in.transactions = &trades;
+  in.securities = &securities;
+  const EventsStore store = events_store::build(in);
+  const MarkerList& list = store.per_security.at("AAPL");
+  ASSERT_EQ(list.size(), trades.size());
+  EXPECT_EQ(list.whole_count(), 0u);
+  EXPECT_LT(list.heap_bytes(), trades.size() * 128);
+  EXPECT_EQ(list.front().security_name, "Apple Inc.");
+  EXPECT_EQ(list.front().account, "acct-1");
 }
 
 TEST(EventsStore, ANoteOnASecurityAndItsTagMarksEachMemberOnce) {

@@ -44,7 +44,7 @@ TEST(BrushRibbonEndToEnd, TheValueSeriesBrushDeliversOneRangeAndTheRibbonItsDivi
     in.notes = &notes;
     in.securities = &securities;
     const es::EventsStore store = es::build(in);
-    std::vector<es::EventMarker> events = store.portfolio;
+    std::vector<es::EventMarker> events = store.portfolio.markers();
     for (const auto& [id, list] : store.per_security) events.insert(events.end(), list.begin(), list.end());
     std::stable_sort(events.begin(), events.end(), [](const auto& a, const auto& b) { return a.ts < b.ts; });
 

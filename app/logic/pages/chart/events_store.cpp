@@ -94,8 +94,126 @@ NoteMarkers note_markers(const core::UserEvent& note, const TagMembers& members,
   return out;
 }
 
+bool has_note_texts(const EventMarker& m) {
+  return m.title || m.body || m.color || m.has_end || m.end_ts != 0 || m.end_date;
+}
+
+constexpr uint8_t kHasQuantity = 1;
+constexpr uint8_t kHasAmount = 2;
+constexpr uint8_t kHasPrice = 4;
+
 }  // namespace events_store_detail
 }  // namespace
+
+MarkerList::MarkerList(std::initializer_list<EventMarker> markers) {
+  slots_.reserve(markers.size());
+  for (const EventMarker& m : markers) push_back(m);
+}
+
+std::optional<uint16_t> MarkerList::text_index(const std::optional<std::string>& text) {
+  if (!text) return 0;
+  // A list holds a few accounts and one security: the newest texts are the likeliest.
+  for (size_t i = texts_.size(); i-- > 0;)
+    if (texts_[i] == *text) return static_cast<uint16_t>(i + 1);
+  if (texts_.size() + 1 >= UINT16_MAX) return std::nullopt;
+  texts_.push_back(*text);
+  return static_cast<uint16_t>(texts_.size());
+}
+
+std::optional<std::string> MarkerList::text_at(uint16_t index) const {
+  if (index == 0) return std::nullopt;
+  return texts_[index - 1];
+}
+
+void MarkerList::push_back(const EventMarker& m) {
+  std::shared_ptr<const NoteTexts> texts;
+  if (events_store_detail::has_note_texts(m))
+    texts = std::make_shared<const NoteTexts>(
+        NoteTexts{m.title, m.body, m.color, m.has_end, m.end_ts, m.end_date});
+  push_back(m, std::move(texts));
+}
+
+void MarkerList::push_back(const EventMarker& m, std::shared_ptr<const NoteTexts> texts) {
+  namespace d = events_store_detail;
+  Slot slot;
+  slot.ts = m.ts;
+  if (!m.earnings && !m.filing) {
+    const auto security = text_index(m.security);
+    const auto name = text_index(m.security_name);
+    const auto account = text_index(m.account);
+    const auto via = text_index(m.via);
+    const auto tag = text_index(m.tag);
+    if (security && name && account && via && tag) {
+      slot.quantity = m.quantity.value_or(0);
+      slot.amount = m.amount.value_or(0);
+      slot.price = m.price;
+      slot.id = m.id;
+      slot.note = std::move(texts);
+      slot.date = m.date;
+      slot.security = *security;
+      slot.security_name = *name;
+      slot.account = *account;
+      slot.via = *via;
+      slot.tag = *tag;
+      slot.present = static_cast<uint8_t>((m.quantity ? d::kHasQuantity : 0) |
+                                          (m.amount ? d::kHasAmount : 0) | (m.has_price ? d::kHasPrice : 0));
+      slot.currency = m.currency;
+      slot.kind = m.kind;
+      slot.flag = m.flag;
+      slots_.push_back(std::move(slot));
+      return;
+    }
+  }
+  slot.whole = static_cast<uint32_t>(whole_.size());
+  whole_.push_back(m);
+  slots_.push_back(std::move(slot));
+}
+
+EventMarker MarkerList::operator[](size_t i) const {
+  namespace d = events_store_detail;
+  const Slot& slot = slots_[i];
+  if (slot.whole != kPacked) return whole_[slot.whole];
+  EventMarker m;
+  if (slot.present & d::kHasQuantity) m.quantity = slot.quantity;
+  if (slot.present & d::kHasAmount) m.amount = slot.amount;
+  m.has_price = (slot.present & d::kHasPrice) != 0;
+  m.price = slot.price;
+  m.currency = slot.currency;
+  if (slot.note) {
+    m.has_end = slot.note->has_end;
+    m.end_ts = slot.note->end_ts;
+    m.end_date = slot.note->end_date;
+    m.title = slot.note->title;
+    m.body = slot.note->body;
+    m.color = slot.note->color;
+  }
+  m.id = slot.id;
+  m.security = text_at(slot.security);
+  m.security_name = text_at(slot.security_name);
+  m.account = text_at(slot.account);
+  m.via = text_at(slot.via);
+  m.tag = text_at(slot.tag);
+  m.ts = slot.ts;
+  m.date = slot.date;
+  m.flag = slot.flag;
+  m.kind = slot.kind;
+  return m;
+}
+
+void MarkerList::sort_by_time() {
+  std::stable_sort(slots_.begin(), slots_.end(), [](const Slot& a, const Slot& b) { return a.ts < b.ts; });
+}
+
+size_t MarkerList::heap_bytes() const {
+  const size_t inline_text = std::string().capacity();
+  size_t bytes = slots_.capacity() * sizeof(Slot) + whole_.capacity() * sizeof(EventMarker) +
+                 texts_.capacity() * sizeof(std::string);
+  for (const Slot& slot : slots_)
+    if (slot.id.capacity() > inline_text) bytes += slot.id.capacity() + 1;
+  for (const std::string& text : texts_)
+    if (text.capacity() > inline_text) bytes += text.capacity() + 1;
+  return bytes;
+}
 
 std::optional<EventMarker> trade_marker(const state::TransactionRow& row, std::string_view display_name) {
   const auto kind = events_store_detail::marker_kind(row.kind);
@@ -117,6 +235,16 @@ std::optional<EventMarker> trade_marker(const state::TransactionRow& row, std::s
   m.date = row.trade_date;
   m.ts = charts::utc_midnight(row.trade_date);
   return m;
+}
+
+std::shared_ptr<const NoteTexts> note_texts(const core::UserEvent& note) {
+  NoteTexts t{note.title, note.body, note.color, false, 0, std::nullopt};
+  if (note.end_date) {
+    t.has_end = true;
+    t.end_ts = charts::utc_midnight(*note.end_date);
+    t.end_date = note.end_date;
+  }
+  return std::make_shared<const NoteTexts>(std::move(t));
 }
 
 EventMarker note_marker(const core::UserEvent& note, std::optional<std::string> security,
@@ -158,44 +286,49 @@ std::vector<EventMarker> marker_keys(std::vector<EventMarker> markers) {
 EventsStore build(const StoreInputs& inputs) {
   namespace d = events_store_detail;
   EventsStore store;
-  std::vector<EventMarker> trades;
   if (inputs.transactions) {
     std::unordered_map<std::string, std::string_view> names;
     if (inputs.securities) {
       for (const core::Security& s : *inputs.securities) names.emplace(s.id.str(), s.name);
     }
-    trades.reserve(inputs.transactions->size());
-    for (const state::TransactionRow& row : *inputs.transactions) {
+    auto marker_of = [&](const state::TransactionRow& row) {
       auto it = names.find(row.security_id);
-      const std::string_view name = it != names.end() ? it->second : std::string_view(row.security_name);
-      if (auto m = trade_marker(row, name)) trades.push_back(std::move(*m));
-    }
-  }
-  for (EventMarker& m : marker_keys(std::move(trades))) {
-    if (!m.security) {
-      store.portfolio.push_back(std::move(m));
-    } else {
-      const std::string key = *m.security;
-      store.per_security[key].push_back(std::move(m));
+      return trade_marker(row, it != names.end() ? it->second : std::string_view(row.security_name));
+    };
+    // As `marker_keys` does, without holding every trade's marker at once: a Buy on the date
+    // and of the security of a Dividend is its reinvestment.
+    std::set<std::pair<int64_t, std::optional<std::string>>> dividends;
+    for (const state::TransactionRow& row : *inputs.transactions)
+      if (row.kind == core::TransactionKind::Dividend)
+        if (auto m = marker_of(row)) dividends.emplace(m->ts, m->security);
+    for (const state::TransactionRow& row : *inputs.transactions) {
+      auto m = marker_of(row);
+      if (!m) continue;
+      if (m->kind == EventMarkerKind::Buy && dividends.count({m->ts, m->security}) > 0) continue;
+      if (!m->security)
+        store.portfolio.push_back(*m);
+      else
+        store.per_security[*m->security].push_back(*m);
     }
   }
   if (inputs.notes && !inputs.notes->empty()) {
     const d::TagMembers members = d::members_of(inputs.symbol_tags);
     for (const core::UserEvent& note : *inputs.notes) {
       d::NoteMarkers made = d::note_markers(note, members, inputs.tags);
-      for (auto& [key, m] : made.per_security) store.per_security[key].push_back(std::move(m));
-      for (auto& [key, m] : made.per_tag) store.per_tag[key].push_back(std::move(m));
-      if (made.general) store.portfolio.push_back(std::move(*made.general));
+      const std::shared_ptr<const NoteTexts> texts = note_texts(note);
+      for (auto& [key, m] : made.per_security) store.per_security[key].push_back(m, texts);
+      for (auto& [key, m] : made.per_tag) store.per_tag[key].push_back(m, texts);
+      if (made.general) store.portfolio.push_back(*made.general, texts);
     }
   }
-  d::by_time(store.portfolio);
+  store.portfolio.sort_by_time();
   for (auto& [key, list] : store.per_security) {
-    d::by_time(list);
+    list.sort_by_time();
     assert(std::all_of(list.begin(), list.end(), [&](const EventMarker& m) { return m.security == key; }) &&
            "per_security marker carries its key");
   }
   for (auto& [key, list] : store.per_tag) {
-    d::by_time(list);
+    list.sort_by_time();
     assert(std::all_of(list.begin(), list.end(), [&](const EventMarker& m) { return m.tag == key; }) &&
            "per_tag marker carries its key");
   }

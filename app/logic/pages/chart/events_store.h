@@ -4,7 +4,10 @@
 // lookup per subject instead of a scan. Built and read on the window's thread; a built
 // store is shared read-only and replaced whole.
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <span>
@@ -70,10 +73,102 @@ struct EventMarker {
   friend bool operator==(const EventMarker&, const EventMarker&) = default;
 };
 
+// A note's texts, shared by every marker of the note (a note on a tag marks each member).
+struct NoteTexts {
+  std::optional<std::string> title;
+  std::optional<std::string> body;
+  std::optional<std::string> color;
+  bool has_end = false;
+  int64_t end_ts = 0;
+  std::optional<core::Date> end_date;
+};
+
+// Markers as the store files them, in their order, in about 100 bytes each instead of the 632
+// of a marker: the few account, security, name and tag texts of a list kept once, a note's
+// texts shared, optional figures as plain numbers. A marker with earnings or a filing is kept
+// whole. Read back, each marker is the one filed.
+class MarkerList {
+ public:
+  class Iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = EventMarker;
+    using difference_type = std::ptrdiff_t;
+    using reference = EventMarker;
+    using pointer = void;
+    Iterator() = default;
+    Iterator(const MarkerList* list, size_t i) : list_(list), i_(i) {}
+    EventMarker operator*() const { return (*list_)[i_]; }
+    Iterator& operator++() {
+      ++i_;
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator was = *this;
+      ++i_;
+      return was;
+    }
+    friend bool operator==(const Iterator& a, const Iterator& b) { return a.i_ == b.i_; }
+
+   private:
+    const MarkerList* list_ = nullptr;
+    size_t i_ = 0;
+  };
+
+  MarkerList() = default;
+  MarkerList(std::initializer_list<EventMarker> markers);
+
+  void push_back(const EventMarker& marker);
+  // The same with the marker's note texts as `texts` already holds them, shared.
+  void push_back(const EventMarker& marker, std::shared_ptr<const NoteTexts> texts);
+  size_t size() const { return slots_.size(); }
+  bool empty() const { return slots_.empty(); }
+  EventMarker operator[](size_t i) const;
+  EventMarker front() const { return (*this)[0]; }
+  EventMarker back() const { return (*this)[size() - 1]; }
+  Iterator begin() const { return {this, 0}; }
+  Iterator end() const { return {this, size()}; }
+  std::vector<EventMarker> markers() const { return {begin(), end()}; }
+  // Stable: markers of one time keep their order.
+  void sort_by_time();
+  // The markers kept whole rather than packed, and the heap the list holds (shared texts
+  // not counted).
+  size_t whole_count() const { return whole_.size(); }
+  size_t heap_bytes() const;
+
+ private:
+  static constexpr uint32_t kPacked = UINT32_MAX;
+  struct Slot {
+    double quantity = 0;
+    double amount = 0;
+    double price = 0;
+    int64_t ts = 0;
+    std::string id;
+    std::shared_ptr<const NoteTexts> note;
+    core::Date date{};
+    uint32_t whole = kPacked;  // into `whole_` for a marker kept whole
+    uint16_t security = 0;     // each into `texts_`, one past; 0 for none
+    uint16_t security_name = 0;
+    uint16_t account = 0;
+    uint16_t via = 0;
+    uint16_t tag = 0;
+    uint8_t present = 0;  // bits: quantity, amount, price
+    core::Currency currency = core::Currency::USD;
+    EventMarkerKind kind = EventMarkerKind::Note;
+    uint8_t flag = 0;
+  };
+  std::optional<uint16_t> text_index(const std::optional<std::string>& text);
+  std::optional<std::string> text_at(uint16_t index) const;
+
+  std::vector<Slot> slots_;
+  std::vector<EventMarker> whole_;
+  std::vector<std::string> texts_;
+};
+
 struct EventsStore {
-  std::vector<EventMarker> portfolio;  // Cash markers, and notes on an account or the portfolio
-  std::unordered_map<std::string, std::vector<EventMarker>> per_security;  // by security id
-  std::unordered_map<std::string, std::vector<EventMarker>> per_tag;       // by tag id
+  MarkerList portfolio;  // Cash markers, and notes on an account or the portfolio
+  std::unordered_map<std::string, MarkerList> per_security;  // by security id
+  std::unordered_map<std::string, MarkerList> per_tag;       // by tag id
 };
 using SharedEventsStore = std::shared_ptr<const EventsStore>;
 
@@ -81,6 +176,8 @@ using SharedEventsStore = std::shared_ptr<const EventsStore>;
 // Interest and Transfer are Cash without one, Fee and Other give none. `display_name` is
 // the security's name, trimmed; empty gives none.
 std::optional<EventMarker> trade_marker(const state::TransactionRow& row, std::string_view display_name);
+// A note's texts as its markers share them.
+std::shared_ptr<const NoteTexts> note_texts(const core::UserEvent& note);
 // A note's marker placed under the given keys; the note's texts are copied.
 EventMarker note_marker(const core::UserEvent& note, std::optional<std::string> security,
                         std::optional<std::string> account, std::optional<std::string> tag,
