@@ -326,7 +326,6 @@ TEST_F(OverviewDerivation, InputsAreBuiltOncePerChangeWhileThePageShows) {
   EXPECT_EQ(built->flow_rows[1].account_id, "b");
   EXPECT_EQ(built->flow_rows[1].kind, Kind::Transfer);
   EXPECT_EQ(built->flow_rows[1].amount_in_base, core::Decimal(-50));
-  EXPECT_EQ(built->flow_rows[1].symbol, "") << "only what the flows read";
 
   s.nav.current_view.set(state::View::Holdings);
   s.portfolio.transaction_rows.set({});

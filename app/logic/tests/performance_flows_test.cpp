@@ -97,14 +97,17 @@ TEST(PerformanceFlows, FlowRowsTable) {
 
 TEST(PerformanceFlows, WindowFlowsTable) {
   using T = TransactionKind;
-  const std::vector<state::TransactionRow> rows = {
-      row("a1", T::Transfer, 5, "1000"),    // money out: a withdrawal
-      row("a2", T::Transfer, 6, "-500"),    // money in: a deposit
-      row("a1", T::Dividend, 7, "-12.50"),  // the income's size counts
-      row("a2", T::Dividend, 8, "3"),
-      row("a1", T::Transfer, 9, std::nullopt),  // no exchange rate: left out
-      row("a1", T::Buy, 9, "100"),
-      row("a1", T::Transfer, 10, "-250"),  // on the window's last day
+  auto flow = [](const char* account, T kind, int64_t n, std::optional<const char*> base) {
+    return FlowRow{account, kind, flow_date(n), base ? std::optional(dec(*base)) : std::nullopt};
+  };
+  const std::vector<FlowRow> rows = {
+      flow("a1", T::Transfer, 5, "1000"),    // money out: a withdrawal
+      flow("a2", T::Transfer, 6, "-500"),    // money in: a deposit
+      flow("a1", T::Dividend, 7, "-12.50"),  // the income's size counts
+      flow("a2", T::Dividend, 8, "3"),
+      flow("a1", T::Transfer, 9, std::nullopt),  // no exchange rate: left out
+      flow("a1", T::Buy, 9, "100"),
+      flow("a1", T::Transfer, 10, "-250"),  // on the window's last day
   };
   struct Case {
     const char* name;

@@ -147,7 +147,7 @@ void unmount(std::unique_ptr<Mounted> m) {
 // value, and an untracked account's trades as money from or to elsewhere.
 std::pair<core::Decimal, core::Decimal> flows_of(const Expected& e, const std::set<std::string>& untracked) {
   core::Decimal in, out;
-  for (const state::TransactionRow& r :
+  for (const app::performance::FlowRow& r :
        app::performance::flow_rows(e.transactions, untracked, core::Currency::USD)) {
     if (r.kind != core::TransactionKind::Transfer || r.trade_date < e.ytd || !r.amount_in_base) continue;
     (r.amount_in_base->is_negative() ? in : out) += r.amount_in_base->abs();

@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "app/logic/pages/performance/flows.h"
 #include "app/logic/pages/performance/series.h"
 #include "app/logic/window/state/app_state.h"
 
@@ -21,7 +22,7 @@ namespace vek::app::performance {
 struct DerivationInputs {
   state::PortfolioSnapshot series;
   FirstActivityDates first;
-  std::vector<state::TransactionRow> flow_rows;
+  std::vector<FlowRow> flow_rows;
 };
 DerivationInputs derivation_inputs(const state::PortfolioSnapshot& snapshot,
                                    std::span<const state::TransactionRow> rows);

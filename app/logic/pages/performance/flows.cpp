@@ -41,13 +41,13 @@ std::optional<core::LocalDateTime> local_time_of(double seconds) {
 }  // namespace flows_detail
 }  // namespace
 
-WindowFlows window_flows(std::span<const state::TransactionRow> rows, const AccountScope& scope,
-                         bool has_start, bool has_end, core::Currency currency, double start, double end,
+WindowFlows window_flows(std::span<const FlowRow> rows, const AccountScope& scope, bool has_start,
+                         bool has_end, core::Currency currency, double start, double end,
                          std::optional<double> flows_from) {
   WindowFlows out;
   if (!has_start || !has_end) return out;
   out.computed = true;
-  for (const state::TransactionRow& row : rows) {
+  for (const FlowRow& row : rows) {
     const bool dividend = row.kind == core::TransactionKind::Dividend;
     if (!dividend && row.kind != core::TransactionKind::Transfer) continue;
     if (!row.amount_in_base || !flows_detail::counts(scope, row.account_id)) continue;
@@ -72,18 +72,13 @@ WindowFlows window_flows(std::span<const state::TransactionRow> rows, const Acco
   return out;
 }
 
-std::vector<state::TransactionRow> flow_rows(std::span<const state::TransactionRow> rows,
-                                             const std::set<std::string>& cash_untracked,
-                                             core::Currency base) {
+std::vector<FlowRow> flow_rows(std::span<const state::TransactionRow> rows,
+                               const std::set<std::string>& cash_untracked, core::Currency base) {
   using core::TransactionKind;
-  std::vector<state::TransactionRow> out;
+  std::vector<FlowRow> out;
   // `stored` signed as a stored amount: positive when money leaves for elsewhere.
   auto add = [&](const state::TransactionRow& row, TransactionKind kind, const core::Decimal& stored) {
-    state::TransactionRow& kept = out.emplace_back();
-    kept.account_id = row.account_id;
-    kept.kind = kind;
-    kept.trade_date = row.trade_date;
-    kept.amount_in_base = stored;
+    out.push_back({row.account_id, kind, row.trade_date, stored});
   };
   for (const state::TransactionRow& row : rows) {
     if (!row.amount_in_base) continue;
@@ -166,9 +161,8 @@ OverviewWindowSummary overview_window_summary(const state::PortfolioSnapshot& sn
 
 OverviewWindowSummary overview_window_summary(const state::PortfolioSnapshot& snapshot,
                                               const CacheHandle& history, const FirstActivityDates& first,
-                                              std::span<const state::TransactionRow> rows,
-                                              const ReportOptions& options, const core::theme::Theme& theme,
-                                              core::Instant now) {
+                                              std::span<const FlowRow> rows, const ReportOptions& options,
+                                              const core::theme::Theme& theme, core::Instant now) {
   ReportOptions all = options;
   all.scope = {};
   PerformanceReport report = compute_report(snapshot, history, all, first, theme, now);

@@ -28,12 +28,22 @@ struct WindowFlows {
   friend bool operator==(const WindowFlows&, const WindowFlows&) = default;
 };
 
+// What a flow reads of a transaction. The window keeps one of these per flow, not the whole
+// row: at L the rows' texts made the flows' copies tens of MB.
+struct FlowRow {
+  std::string account_id;
+  core::TransactionKind kind = core::TransactionKind::Other;
+  core::Date trade_date{};
+  std::optional<core::Decimal> amount_in_base;  // signed as stored
+  friend bool operator==(const FlowRow&, const FlowRow&) = default;
+};
+
 // The Transfer and Dividend rows with a base amount dated within [start, end] (00:00 UTC of
 // the trade date, both ends included), and with `flows_from` the transfers after it and
 // before `start` too: those the window's first value holds (the history's first deposit).
 // All and Separate count every account.
-WindowFlows window_flows(std::span<const state::TransactionRow> rows, const AccountScope& scope,
-                         bool has_start, bool has_end, core::Currency currency, double start, double end,
+WindowFlows window_flows(std::span<const FlowRow> rows, const AccountScope& scope, bool has_start,
+                         bool has_end, core::Currency currency, double start, double end,
                          std::optional<double> flows_from = std::nullopt);
 
 // The rows the window's flows read, with the fields they use: the Dividend rows and the
@@ -41,9 +51,8 @@ WindowFlows window_flows(std::span<const state::TransactionRow> rows, const Acco
 // value arriving or leaving (the amount they carry, else the row's price in the base
 // currency); and for an account in `cash_untracked` each trade, income and fee as money
 // from or to elsewhere (a buy is put in, a sale's proceeds and a dividend taken out).
-std::vector<state::TransactionRow> flow_rows(std::span<const state::TransactionRow> rows,
-                                             const std::set<std::string>& cash_untracked,
-                                             core::Currency base);
+std::vector<FlowRow> flow_rows(std::span<const state::TransactionRow> rows,
+                               const std::set<std::string>& cash_untracked, core::Currency base);
 
 // The report's figures completed with the window's money: net contributions (0 without
 // flows), total gain, dividends and the money-weighted return.
@@ -79,7 +88,7 @@ OverviewWindowSummary overview_window_summary(const state::PortfolioSnapshot& sn
 // (`flow_rows`), found once beforehand.
 OverviewWindowSummary overview_window_summary(const state::PortfolioSnapshot& snapshot,
                                               const CacheHandle& history, const FirstActivityDates& first,
-                                              std::span<const state::TransactionRow> flow_rows,
+                                              std::span<const FlowRow> flow_rows,
                                               const ReportOptions& options, const core::theme::Theme& theme,
                                               core::Instant now);
 

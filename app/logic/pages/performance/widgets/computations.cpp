@@ -114,7 +114,7 @@ std::vector<MonthFlow> compute_flows(std::span<const state::TransactionRow> rows
                                      core::Instant now, const std::set<std::string>& cash_untracked,
                                      core::Currency base) {
   std::vector<core::perf_widgets::CashMovement> flows;
-  for (const state::TransactionRow& row : performance::flow_rows(rows, cash_untracked, base)) {
+  for (const performance::FlowRow& row : performance::flow_rows(rows, cash_untracked, base)) {
     if (row.kind != core::TransactionKind::Transfer || !row.amount_in_base) continue;
     if (!computations_detail::in_selection(selected, row.account_id)) continue;
     // Stored amounts are positive when cash leaves: money in is the amount negated.
