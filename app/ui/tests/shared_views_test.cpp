@@ -116,7 +116,8 @@ TEST_F(SharedViews, AThemeSwitchRestylesTheSameViewsAndSwapsTheLogoInPlace) {
     EXPECT_EQ(now[static_cast<qsizetype>(i)], labels[i].data());
   }
   const core::theme::Color tertiary{50, 60, 70, 255};
-  EXPECT_EQ(labels[0]->effective_style().color, tertiary) << "muted label";
+  // A section's label is read: the secondary tone.
+  EXPECT_EQ(labels[0]->effective_style().color, (core::theme::Color{20, 30, 40, 255})) << "muted label";
   EXPECT_EQ(labels[2]->effective_style().color, tertiary) << "missing key statistic";
   EXPECT_EQ(labels[3]->effective_style().color, (core::theme::Color{20, 30, 40, 255}))
       << "date caption, 9 days";
@@ -303,7 +304,7 @@ TEST_F(SharedViews, SidebarRowClicksDisclosureAndContextMenu) {
   EXPECT_TRUE(box->isHidden());
   enter(row);
   EXPECT_FALSE(box->isHidden());
-  EXPECT_EQ(title->effective_style().color, app::theme::color(ThemeToken::TextSecondary));
+  EXPECT_EQ(title->effective_style().color, app::theme::color(ThemeToken::TextPrimary)) << "read, and hot";
 
   QApplication::processEvents();
   QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, 4));

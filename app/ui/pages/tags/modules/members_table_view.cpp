@@ -105,7 +105,8 @@ ui::toolkit::View* members_table_row(const MemberStats& stats, const MemberRow& 
   // A masked or missing day change keeps no gain or loss colour.
   const bool no_move = texts.day_change == visibility::kMask || texts.day_change == core::num_fmt::kNoFigure;
   line->add(members_value_cell(texts.day_change, no_move ? secondary : day, columns[4].width));
-  line->add(members_value_cell(texts.day_change_pct, day, columns[5].width));
+  const bool no_percent = texts.day_change_pct == core::num_fmt::kNoFigure;
+  line->add(members_value_cell(texts.day_change_pct, no_percent ? secondary : day, columns[5].width));
   line->add(members_value_cell(stats.pe_text, secondary, columns[6].width));
   line->add(members_value_cell(stats.market_cap_text, secondary, columns[7].width));
   line->add(members_value_cell(stats.yield_text, secondary, columns[8].width));
