@@ -51,17 +51,19 @@ std::vector<Shot> take(testing::Running& app, int height) {
   // The window's bridge writes its own sync label ("Not synced" here) on every tick, at
   // whatever moment a loaded machine lets it: each picture sets the fixed one again after the
   // last drain before it.
-  // Today at 14:03 local time.
+  // The pictures' today at 14:03 local time.
+  const core::Date today = app::ui_context::today();
   std::tm t{};
-  const std::time_t now = std::time(nullptr);
-  localtime_r(&now, &t);
+  t.tm_year = static_cast<int>(today.year()) - 1900;
+  t.tm_mon = static_cast<int>(static_cast<unsigned>(today.month())) - 1;
+  t.tm_mday = static_cast<int>(static_cast<unsigned>(today.day()));
   t.tm_hour = 14;
   t.tm_min = 3;
   t.tm_sec = 0;
   t.tm_isdst = -1;
   const auto at = std::chrono::time_point_cast<std::chrono::nanoseconds>(
       std::chrono::system_clock::from_time_t(std::mktime(&t)));
-  const std::optional<std::string> sync_label = app::main::last_sync_label_text(at, app::ui_context::today());
+  const std::optional<std::string> sync_label = app::main::last_sync_label_text(at, today);
   const std::optional<std::string> sync_at = core::format_rfc3339_offset(at);
   auto shoot = [&](const char* caption) {
     for (int tries = 0; tries < 20; ++tries) {
