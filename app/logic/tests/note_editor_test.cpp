@@ -394,7 +394,7 @@ TEST(NoteProperties, LooksThatFollowTheirState) {
   EXPECT_EQ(compact_swatch_style(0, false).width, theme::Length::px(18));
   EXPECT_EQ(colour_dot_style(std::nullopt).background, theme::color(ThemeToken::EventNote));
   EXPECT_EQ(range_toggle_style(true).color, accent);
-  EXPECT_EQ(range_toggle_style(false).color, theme::color(ThemeToken::TextTertiary));
+  EXPECT_EQ(range_toggle_style(false).color, theme::color(ThemeToken::TextSecondary));
   EXPECT_EQ(url_line_style(false).display, theme::Display::None);
   EXPECT_FALSE(url_line_style(true).display);
   EXPECT_EQ(url_line_style(true).padding.left, 150);

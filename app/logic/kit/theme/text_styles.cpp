@@ -401,7 +401,7 @@ StyleRecord metric_value_style(std::string_view value_text, bool is_signed, bool
 }
 
 StyleRecord note_group_header_style() {
-  StyleRecord s = text(Size::Small, Weight::Emphasis, T::TextTertiary);
+  StyleRecord s = text(Size::Small, Weight::Emphasis, T::TextSecondary);
   s.width = Length::percent(100);
   s.padding = Edges{12, 8, 2, 8};
   return s;

@@ -378,7 +378,7 @@ theme::StyleRecord range_toggle_style(bool on) {
   s.font_size = editor_sty::small_size();
   s.set_padding(6, 2);
   s.radius = 6;
-  s.color = theme::color(on ? editor_sty::T::TextAccent : editor_sty::T::TextTertiary);
+  s.color = theme::color(on ? editor_sty::T::TextAccent : editor_sty::T::TextSecondary);
   s.flex_shrink = 0;
   return s;
 }
