@@ -78,6 +78,7 @@ class TagsPageView : public ui::test_support::WidgetSuite {
       main::apply_tag_edit_to_window(s.subject, edit::ToggleMember{core::TagId(id), m, m}, now);
   }
   void build() {
+    s.nav.current_view.set(state::View::Tags);  // the page shows
     QWidget* built = scope.run([&] { return tags_page(s, page); });
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -161,6 +162,7 @@ TEST_F(TagsPageView, AnEditRebuildsOnlyTheCardItChanges) {
 // card is there, a new tag's card comes in the same turn.
 TEST_F(TagsPageView, TheCardsPastTheFirstFrameComeOverTheFramesAfterIt) {
   for (int i = 0; i < 10; ++i) add_tag("t" + std::to_string(i), "Tag " + std::to_string(i), i >= 8, {});
+  s.nav.current_view.set(state::View::Tags);
   QWidget* built = scope.run([&] { return tags_page(s, page); });
   auto* layout = new QVBoxLayout(window);
   layout->addWidget(built);
@@ -179,6 +181,26 @@ TEST_F(TagsPageView, TheCardsPastTheFirstFrameComeOverTheFramesAfterIt) {
 
   add_tag("late", "Late", false, {});
   EXPECT_NE(tp_card_of(window, "late"), nullptr);
+}
+
+// The tags list left for another page reads nothing of what changes meanwhile; it shows
+// the change once it shows again.
+TEST_F(TagsPageView, AHiddenTagsListRebuildsNoCardUntilItShowsAgain) {
+  add_tag("a", "Alpha", false, {"AAA"});
+  build();
+  QPointer<View> card = tp_card_of(window, "a");
+  ASSERT_TRUE(card);
+  s.nav.current_view.set(state::View::Holdings);
+  main::apply_tag_edit_to_window(s.subject, edit::ToggleMember{core::TagId("a"), "BBB", "BBB"},
+                                 core::Instant{});
+  settle();
+  EXPECT_EQ(tp_card_of(window, "a"), card.data()) << "hidden: the card stays as it was";
+  s.nav.current_view.set(state::View::Tags);
+  settle();
+  View* now = tp_card_of(window, "a");
+  ASSERT_NE(now, nullptr);
+  EXPECT_NE(now, card.data()) << "shown: built once with the new member";
+  EXPECT_EQ(now->findChild<TextLabel*>("tag-card-count")->text().left(9), "2 members");
 }
 
 TEST_F(TagsPageView, ExpandingOneCardBuildsOnlyItsMembersAndKeepsItsBody) {
@@ -200,7 +222,7 @@ TEST_F(TagsPageView, ExpandingOneCardBuildsOnlyItsMembersAndKeepsItsBody) {
   EXPECT_NE(a->findChild<QWidget*>("tag-card-chevron-up"), nullptr);
   EXPECT_EQ(b->findChild<QWidget*>("tag-member-section"), nullptr);
   EXPECT_NE(b->findChild<QWidget*>("tag-card-chevron-down"), nullptr);
-  EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Overview) << "the toggle opens no page";
+  EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Tags) << "the toggle opens no page";
 
   // Rows unheld, alphabetical; a click opens the drawer and nothing behind the row.
   std::vector<QString> order;
@@ -211,7 +233,7 @@ TEST_F(TagsPageView, ExpandingOneCardBuildsOnlyItsMembersAndKeepsItsBody) {
   click(a->findChildren<View*>("tag-member-row").back());
   ASSERT_TRUE(s.overlays.security_drawer_target.get_untracked());
   EXPECT_EQ(s.overlays.security_drawer_target.get_untracked()->security_id, "MSFT");
-  EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Overview);
+  EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Tags);
   EXPECT_FALSE(s.subject.selected_tag.get_untracked());
 
   click(body);
@@ -389,7 +411,7 @@ TEST_F(TagsPageView, ASecondaryPressOpensTheWindowMenuAtThePointer) {
   const auto items = s.overlays.context_menu_items.get_untracked();
   ASSERT_EQ(items.size(), 5u);
   EXPECT_EQ(items[3].label, "Unpin");
-  EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Overview) << "the press opened no page";
+  EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Tags) << "the press opened no page";
 
   (*items[3].action)();
   ASSERT_EQ(sent.size(), 1u);

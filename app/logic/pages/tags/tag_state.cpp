@@ -1,6 +1,7 @@
 #include "app/logic/pages/tags/tag_state.h"
 
 #include <algorithm>
+#include <memory>
 #include <variant>
 
 #include "core/unicode.h"
@@ -52,6 +53,31 @@ bool matches_tag_terms(const core::SecurityId& security, const std::vector<std::
   return std::all_of(terms.begin(), terms.end(), [&](const std::string& term) {
     return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return n.starts_with(term); });
   });
+}
+
+reactive::Signal<uint64_t> revision_while_shown(reactive::Signal<state::View> current, state::View page,
+                                                std::function<void()> track) {
+  auto revision = reactive::create_signal<uint64_t>(0);
+  auto stale = std::make_shared<bool>(false);
+  auto first = std::make_shared<bool>(true);
+  reactive::create_effect([current, page, track = std::move(track), revision, stale, first] {
+    track();
+    if (*first) {
+      *first = false;
+      return;
+    }
+    if (reactive::untrack([&] { return current.get(); }) != page) {
+      *stale = true;
+      return;
+    }
+    revision.set(revision.get_untracked() + 1);
+  });
+  reactive::create_effect([current, page, revision, stale] {
+    if (current.get() != page || !*stale) return;
+    *stale = false;
+    revision.set(revision.get_untracked() + 1);
+  });
+  return revision;
 }
 
 }  // namespace vek::app::tags

@@ -3,12 +3,15 @@
 // share: the tag filter of the transaction and account lists, and pinning a security to
 // the sidebar.
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/logic/kit/state/view.h"
 #include "app/logic/window/state/tag_maps.h"
 #include "core/config/sections.h"
 #include "core/ids.h"
@@ -36,6 +39,13 @@ TagsPageState make_tags_page_state();
 // Giants"). No terms: true; a security without tags: false.
 bool matches_tag_terms(const core::SecurityId& security, const std::vector<std::string>& terms,
                        const state::SymbolTagMap& symbol_tags, const state::TagColorMap& colors);
+
+// A number that moves when what `track` reads changes, but only while `page` is the current
+// view: a change while the page is hidden waits, and the next switch to it moves the number
+// once. A tag page or the tags list built ahead or left behind builds nothing meanwhile.
+// Lives in the running scope.
+reactive::Signal<uint64_t> revision_while_shown(reactive::Signal<state::View> current, state::View page,
+                                                std::function<void()> track);
 
 }  // namespace vek::app::tags
 

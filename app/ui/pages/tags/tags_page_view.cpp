@@ -20,6 +20,7 @@
 #include "app/logic/pages/tags/tag_card.h"
 #include "app/logic/pages/tags/tag_dialog.h"
 #include "app/logic/pages/tags/tag_list.h"
+#include "app/logic/pages/tags/tag_state.h"
 #include "app/logic/pages/tags/tags_page.h"
 #include "app/ui/kit/components/button.h"
 #include "app/ui/kit/toolkit/bindings.h"
@@ -101,20 +102,20 @@ struct CardCache {
   std::map<std::string, ShownCard> by_id;
 };
 
-// What the list's cards read: a new number whenever any of it changes.
-reactive::Memo<uint64_t> card_inputs(const state::AppState& s) {
-  return reactive::create_memo<uint64_t>([s, n = std::make_shared<uint64_t>(0)] {
+// What the list's cards read: a new number whenever any of it changes while the tags page
+// shows; a change while it is hidden is read once when it shows again.
+reactive::Signal<uint64_t> card_inputs(const state::AppState& s) {
+  return revision_while_shown(s.nav.current_view, state::View::Tags, [s] {
     s.subject.tags.track();
     s.subject.tag_members.track();
     s.loaded.overviews.track();
     s.portfolio.base_currency.track();
     s.portfolio.portfolio_snapshot.track();
-    return ++*n;
   });
 }
 
 struct CardSource {
-  reactive::Memo<uint64_t> inputs;
+  reactive::Signal<uint64_t> inputs;
   std::shared_ptr<CardCache> cache;
   reactive::Signal<size_t> budget;
 };

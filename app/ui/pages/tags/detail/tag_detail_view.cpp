@@ -26,6 +26,7 @@
 #include "app/logic/pages/tags/handlers.h"
 #include "app/logic/pages/tags/modules/members_table.h"
 #include "app/logic/pages/tags/modules/price_chart.h"
+#include "app/logic/pages/tags/tag_state.h"
 #include "app/logic/pages/tags/tags_page.h"
 #include "app/logic/window/display/tag_helpers.h"
 #include "app/ui/kit/toolkit/bindings.h"
@@ -424,10 +425,7 @@ namespace tag_detail_view_detail {
 // builds it once.
 reactive::Signal<uint64_t> shown_revision(const state::AppState& s,
                                           reactive::Signal<std::optional<core::TagId>> page_tag) {
-  auto revision = reactive::create_signal<uint64_t>(0);
-  auto stale = std::make_shared<bool>(false);
-  auto first = std::make_shared<bool>(true);
-  reactive::create_effect([s, page_tag, revision, stale, first] {
+  return revision_while_shown(s.nav.current_view, state::View::Tag, [s, page_tag] {
     (void)page_tag.get();
     (void)s.subject.selected_tag.get();
     s.subject.tags.with([](const auto&) {});
@@ -436,22 +434,7 @@ reactive::Signal<uint64_t> shown_revision(const state::AppState& s,
     (void)s.portfolio.base_currency.get();
     s.portfolio.portfolio_snapshot.with([](const auto&) {});
     (void)visibility::amounts_hidden();
-    if (*first) {
-      *first = false;
-      return;
-    }
-    if (reactive::untrack([&] { return s.nav.current_view.get(); }) != state::View::Tag) {
-      *stale = true;
-      return;
-    }
-    revision.set(revision.get_untracked() + 1);
   });
-  reactive::create_effect([view = s.nav.current_view, revision, stale] {
-    if (view.get() != state::View::Tag || !*stale) return;
-    *stale = false;
-    revision.set(revision.get_untracked() + 1);
-  });
-  return revision;
 }
 
 // What the body is built from. The revision says when to look again; the body is built
