@@ -42,8 +42,10 @@ void tags_ensure_application() {
 
 vek::bench::Size size_of_arg(int64_t arg) { return arg == 0 ? vek::bench::Size::M : vek::bench::Size::L; }
 
-// The seeded portfolio's tags, memberships, positions and quotes in a fresh window state.
+// The seeded portfolio's tags, memberships, positions and quotes in a fresh window state,
+// with the tags page current (a hidden list follows no change).
 void fill_tags_state(const state::AppState& s, vek::bench::Size size) {
+  s.nav.current_view.set(state::View::Tags);
   const vek::bench::Portfolio p = vek::bench::generate(size);
   const core::Instant now{};
   for (const core::Tag& t : p.tags) {
