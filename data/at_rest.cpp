@@ -553,10 +553,21 @@ Result<Unit, DataError> write_blob(const std::filesystem::path& blob, const std:
     io = read_failed(errno);
     return Err(age::Error{age::Error::Kind::Encrypt, io->fmt()});
   };
+  // The blob goes to the disk while the rest is sealed, so the flush before the rename
+  // waits for its last megabytes only, not for the whole file at once.
+  constexpr uint64_t kWriteBehind = uint64_t{16} << 20;
+  uint64_t written = 0, started = 0;
   auto sink = [&](std::span<const uint8_t> piece) -> age::AgeResult<Unit> {
-    if (private_file::write_all(out.get(), piece)) return Unit{};
-    io = write_failed(errno);
-    return Err(age::Error{age::Error::Kind::Encrypt, io->fmt()});
+    if (!private_file::write_all(out.get(), piece)) {
+      io = write_failed(errno);
+      return Err(age::Error{age::Error::Kind::Encrypt, io->fmt()});
+    }
+    written += piece.size();
+    if (written - started >= kWriteBehind) {
+      private_file::start_writeback(out.get(), started, written - started);
+      started = written;
+    }
+    return Unit{};
   };
   auto sealed = encrypt(plaintext, key, sink);
   if (sealed && !io && ::fsync(out.get()) != 0) io = write_failed(errno);

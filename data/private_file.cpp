@@ -59,6 +59,18 @@ Result<Unit, OsError> create_dirs(const std::filesystem::path& dir) {
   return Unit{};
 }
 
+void start_writeback(int fd, uint64_t offset, uint64_t length) {
+#if defined(__linux__)
+  // A failure here is the flush's to report.
+  (void)::sync_file_range(fd, static_cast<off64_t>(offset), static_cast<off64_t>(length),
+                          SYNC_FILE_RANGE_WRITE);
+#else
+  (void)fd;
+  (void)offset;
+  (void)length;
+#endif
+}
+
 void sync_dir(const std::filesystem::path& dir) {
   const UniqueFd fd(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd.is_open()) ::fsync(fd.get());

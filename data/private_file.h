@@ -59,6 +59,9 @@ Result<Unit, OsError> write_flushed(const std::filesystem::path& path, std::span
 UniqueFd create_private(const std::filesystem::path& path);
 [[nodiscard]] bool write_all(int fd, std::span<const uint8_t> bytes);
 ssize_t read_up_to(int fd, std::span<uint8_t> into);
+// Starts writing a range of a file to the disk without waiting for it, so that the flush
+// at its end has little left to wait for; where the system cannot, nothing happens.
+void start_writeback(int fd, uint64_t offset, uint64_t length);
 
 // Reads a whole file.
 Result<std::string, OsError> read_all(const std::filesystem::path& path);
