@@ -1,6 +1,9 @@
 #include "core/valuation.h"
 
 #include <algorithm>
+#include <bit>
+#include <deque>
+#include <queue>
 #include <unordered_set>
 
 #include "core/checked_math.h"
@@ -465,6 +468,197 @@ std::vector<ValuePoint> history_on(std::span<const Holding> holdings,
   return out;
 }
 
+// history_on for many holders at once. Each holder keeps its own positions, undone
+// through its own transactions and summed in its own order; what they share is each
+// security's bars, stepped back once a day into the price of the day, and the day's rates.
+std::vector<std::vector<ValuePoint>> histories_on(std::span<const valuation::Holder> holders,
+                                                  const valuation::SecurityMap& securities,
+                                                  const valuation::SeriesMap& bars,
+                                                  const std::map<Date, Instant>& instants, const FxRates& fx,
+                                                  Currency base) {
+  namespace vd = valuation_detail;
+  using valuation::value_history_holdings;
+  std::vector<std::vector<ValuePoint>> out(holders.size());
+  if (bars.empty()) return out;
+
+  // One slot a security some holder holds: its bars ascending and the bar of the day.
+  struct Shared {
+    SeriesList bars;
+    size_t through = 0;            // bars[0, through) are at or before the day
+    std::optional<Decimal> price;  // of the day's bar, when there is one
+  };
+  std::vector<Shared> shared;
+  std::unordered_map<SecurityId, size_t> slot_of;
+  std::vector<valuation::PriceSeries> unsorted_copies;
+  unsorted_copies.reserve(bars.size());
+  BarScan scan;
+  auto slot = [&](const SecurityId& id) {
+    auto [it, fresh] = slot_of.try_emplace(id, shared.size());
+    if (fresh) {
+      Shared& sh = shared.emplace_back();
+      if (auto list = bars.find(id); list != bars.end()) {
+        if (!in_time_order(list->second)) scan.unsorted.insert(&list->second);
+        sh.bars = vd::bars_by_time(list->second, scan, unsorted_copies);
+        sh.through = sh.bars.size();
+      }
+    }
+    return it->second;
+  };
+
+  struct Position {
+    const Security* security = nullptr;
+    std::optional<vd::PooledQuantity> quantity;
+    bool undo_failed = false;
+    std::vector<const Transaction*> transactions;  // processing order
+    size_t not_undone = 0;
+    Date undo_date{};
+    size_t slot = 0;
+    void set_not_undone(size_t n) {
+      not_undone = n;
+      if (n > 0) undo_date = transactions[n - 1]->trade_date;
+    }
+  };
+  // A holder's positions are visited on a day only when they count: those with shares
+  // (`live`, a bit each, read in the positions' order so sums add up in it) and those
+  // whose next transaction to undo lies after the day (`pending`, latest first).
+  struct Walk {
+    std::vector<Position> positions;
+    std::optional<Date> first_activity;
+    bool done = false;
+    std::vector<uint64_t> live;
+    std::priority_queue<std::pair<Date, size_t>> pending;
+    size_t failed = 0;  // positions whose undo left the decimal range, left out every day
+    void set_live(size_t k, bool on) {
+      const uint64_t bit = uint64_t{1} << (k % 64);
+      live[k / 64] = on ? live[k / 64] | bit : live[k / 64] & ~bit;
+    }
+  };
+  std::deque<vd::Dropped> dropped;
+  std::vector<Walk> walks(holders.size());
+  for (size_t i = 0; i < holders.size(); ++i) {
+    const valuation::Holder& holder = holders[i];
+    vd::Dropped& drop = dropped.emplace_back("security values of the value history");
+    Walk& w = walks[i];
+    w.done = true;
+    if (holder.holdings.empty()) continue;
+    const std::vector<Holding> kept = value_history_holdings(holder.holdings, securities);
+    if (kept.empty()) continue;
+    w.done = false;
+    for (const Transaction& t : holder.transactions)
+      if (t.kind != TransactionKind::Split && (!w.first_activity || t.trade_date < *w.first_activity))
+        w.first_activity = t.trade_date;
+    std::map<SecurityId, std::optional<vd::PooledQuantity>> today;
+    for (const Holding& h : kept) {
+      auto [it, fresh] = today.try_emplace(h.security_id, vd::PooledQuantity{});
+      if (!it->second) continue;
+      Decimal& share = it->second->share_of(h.account_id);
+      auto total = it->second->total.checked_add(h.quantity);
+      auto own = share.checked_add(h.quantity);
+      if (total && own) {
+        it->second->total = *total;
+        share = *own;
+      } else {
+        it->second.reset();
+        drop.add();
+      }
+    }
+    std::unordered_map<SecurityId, size_t> index;
+    index.reserve(today.size());
+    w.positions.reserve(today.size());
+    for (const auto& [id, quantity] : today) {
+      index.emplace(id, w.positions.size());
+      Position& p = w.positions.emplace_back();
+      p.quantity = quantity;
+      if (auto sec = securities.find(id); sec != securities.end()) p.security = &sec->second;
+      p.slot = slot(id);
+    }
+    for (const Transaction* t : lots::transaction_order(holder.transactions))
+      if (auto it = index.find(t->security_id); it != index.end())
+        w.positions[it->second].transactions.push_back(t);
+    w.live.assign((w.positions.size() + 63) / 64, 0);
+    for (size_t k = 0; k < w.positions.size(); ++k) {
+      Position& p = w.positions[k];
+      p.set_not_undone(p.transactions.size());
+      if (!p.quantity) continue;
+      w.set_live(k, p.quantity->total.is_positive());
+      if (p.not_undone > 0) w.pending.emplace(p.undo_date, k);
+    }
+  }
+
+  std::vector<std::pair<Currency, std::optional<Decimal>>> day_rates;
+  auto rate_on = [&](Currency c, Date day) -> const std::optional<Decimal>& {
+    for (const auto& [currency, rate] : day_rates)
+      if (currency == c) return rate;
+    return day_rates.emplace_back(c, fx.cross_rate_on(c, base, day)).second;
+  };
+
+  for (auto day_it = instants.rbegin(); day_it != instants.rend(); ++day_it) {
+    const auto& [day, instant] = *day_it;
+    bool any = false;
+    for (Walk& w : walks) {
+      if (!w.done && w.first_activity && day < *w.first_activity) w.done = true;
+      any = any || !w.done;
+    }
+    if (!any) break;
+    day_rates.clear();
+    for (Shared& sh : shared) {
+      while (sh.through > 0 && sh.bars.ts(sh.through - 1) > instant) --sh.through;
+      if (sh.through == 0)
+        sh.price.reset();
+      else
+        sh.price = sh.bars.price(sh.through - 1);
+    }
+    for (size_t i = 0; i < walks.size(); ++i) {
+      Walk& w = walks[i];
+      if (w.done) continue;
+      while (!w.pending.empty() && w.pending.top().first > day) {
+        const size_t k = w.pending.top().second;
+        w.pending.pop();
+        Position& p = w.positions[k];
+        while (!p.undo_failed && p.not_undone > 0 && p.undo_date > day) {
+          try {
+            vd::undo_one(*p.quantity, *p.transactions[p.not_undone - 1]);
+            p.set_not_undone(p.not_undone - 1);
+          } catch (const checked::Overflow&) {
+            p.quantity.reset();
+            p.undo_failed = true;
+            ++w.failed;
+          }
+        }
+        w.set_live(k, !p.undo_failed && p.quantity->total.is_positive());
+        if (!p.undo_failed && p.not_undone > 0) w.pending.emplace(p.undo_date, k);
+      }
+      for (size_t f = 0; f < w.failed; ++f) dropped[i].add();
+      Decimal total;
+      bool valued = false;
+      for (size_t word = 0; word < w.live.size(); ++word) {
+        for (uint64_t bits = w.live[word]; bits != 0; bits &= bits - 1) {
+          const Position& p = w.positions[word * 64 + static_cast<size_t>(std::countr_zero(bits))];
+          const Decimal& q = p.quantity->total;
+          const std::optional<Decimal>& price = shared[p.slot].price;
+          if (!price) continue;
+          auto amount = q.checked_mul(*price);
+          if (amount && p.security && p.security->currency != base) {
+            const std::optional<Decimal>& rate = rate_on(p.security->currency, day);
+            if (!rate) continue;
+            amount = amount->checked_mul(*rate);
+          }
+          auto sum = amount ? total.checked_add(*amount) : std::nullopt;
+          if (!sum) {
+            dropped[i].add();
+            continue;
+          }
+          total = *sum;
+          valued = true;
+        }
+      }
+      if (valued) out[i].push_back({vd::as_local(instant), Money{total, base}});
+    }
+  }
+  for (auto& points : out) std::reverse(points.begin(), points.end());
+  return out;
+}
+
 template <class Map>
 std::vector<ValuePoint> history_of(std::span<const Holding> holdings,
                                    std::span<const Transaction> transactions,
@@ -556,6 +750,13 @@ std::vector<ValuePoint> portfolio_value_history(std::span<const Holding> holding
                                                 const SecurityMap& securities, const SeriesMap& bars,
                                                 const DateAxis& axis, const FxRates& fx, Currency base) {
   return valuation_detail::history_on(holdings, transactions, securities, bars, axis, {}, fx, base, true);
+}
+
+std::vector<std::vector<ValuePoint>> portfolio_value_histories(std::span<const Holder> holders,
+                                                               const SecurityMap& securities,
+                                                               const SeriesMap& bars, const DateAxis& axis,
+                                                               const FxRates& fx, Currency base) {
+  return valuation_detail::histories_on(holders, securities, bars, axis, fx, base);
 }
 
 std::vector<DatedFlow> trade_flows(std::span<const Transaction> transactions,

@@ -79,6 +79,18 @@ std::vector<ValuePoint> portfolio_value_history(std::span<const Holding> holding
                                                 const SecurityMap& securities, const SeriesMap& bars,
                                                 const DateAxis& axis, const FxRates& fx, Currency base);
 
+// Several holders' histories over one axis, each the same points as the history over
+// that holder's own holdings and transactions alone, found in one walk back over the
+// days: each security's bar of the day and each day's rates are found once for all.
+struct Holder {
+  std::span<const Holding> holdings;
+  std::span<const Transaction> transactions;
+};
+std::vector<std::vector<ValuePoint>> portfolio_value_histories(std::span<const Holder> holders,
+                                                               const SecurityMap& securities,
+                                                               const SeriesMap& bars, const DateAxis& axis,
+                                                               const FxRates& fx, Currency base);
+
 // Buys and sells of the given securities as flows in `base`, with their stored sign,
 // and shares moved in (positive) or out (negative) at their value on the transfer's day:
 // its amount when it carries one, else its quantity at the price the history values

@@ -158,6 +158,34 @@ INSTANTIATE_TEST_SUITE_P(Generated, ValueHistoryAgainstReference,
                                                        bars_beyond_the_ends}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The generated portfolio split into accounts by security, and valued whole beside
+// them, in one walk: every holder's points are those of its history alone.
+TEST_P(ValueHistoryAgainstReference, HoldersInOneWalkAreValuedAsAlone) {
+  Portfolio p = generate(Size::S);
+  GetParam().mangle(p);
+  const auto fx = p.fx_rates();
+  const auto securities = p.security_map();
+  const auto bars = core::valuation::series_map(p.bars);
+  const auto axis = core::valuation::date_axis(bars);
+  constexpr size_t kAccounts = 3;
+  auto account_of = [](const core::SecurityId& id) { return std::hash<std::string>{}(id.str()) % kAccounts; };
+  std::vector<std::vector<core::Holding>> holdings(kAccounts);
+  std::vector<std::vector<core::Transaction>> transactions(kAccounts);
+  for (const auto& h : p.holdings) holdings[account_of(h.security_id)].push_back(h);
+  for (const auto& t : p.transactions) transactions[account_of(t.security_id)].push_back(t);
+  std::vector<core::valuation::Holder> holders{{p.holdings, p.transactions}};
+  for (size_t a = 0; a < kAccounts; ++a) holders.push_back({holdings[a], transactions[a]});
+  const auto together =
+      core::valuation::portfolio_value_histories(holders, securities, bars, axis, fx, GetParam().base);
+  ASSERT_EQ(together.size(), holders.size());
+  EXPECT_GT(together[0].size(), 1'000u);
+  for (size_t i = 0; i < holders.size(); ++i)
+    EXPECT_EQ(together[i],
+              core::valuation::portfolio_value_history(holders[i].holdings, holders[i].transactions,
+                                                       securities, bars, axis, fx, GetParam().base))
+        << "holder " << i;
+}
+
 // A transfer out without an amount is valued at the last bar dated on or before its day
 // (the first of equal times); everything else passes through as stored.
 TEST(TradeFlowsAgainstReference, TransfersValuedAtTheDaysBar) {

@@ -181,6 +181,57 @@ TEST(ValueHistory, AmountsBeyondTheDecimalRangeAreLeftOutAndLogged) {
   EXPECT_EQ(logs.records()[0].fields, (std::vector<std::pair<std::string, std::string>>{{"count", "1"}}));
 }
 
+// Holders valued together in one walk each get the history they get alone: own
+// quantities, splits and sales undone, own first day, rates, gaps and the range.
+TEST(ValueHistory, HoldersValuedTogetherGetWhatEachGetsAlone) {
+  using K = TransactionKind;
+  valuation::SeriesMap bars = valuation::series_map(five_days());  // out of time order
+  bars[SecurityId("E")] = valuation::price_series(std::vector{bar("E", 1, "2"), bar("E", 3, "3", "2.5")});
+  bars[SecurityId("L")] = valuation::price_series(std::vector{bar("L", 4, "7", std::nullopt, 15)});
+  const valuation::SecurityMap secs = {
+      {SecurityId("S"), valued_security("S")},
+      {SecurityId("E"), valued_security("E", Currency::EUR)},
+      {SecurityId("M"), valued_security("M", Currency::USD, SecurityType::Stock, "Money Market Fund")}};
+  FxRates fx;
+  fx.insert(Currency::EUR, day(2), dec("1.1"));
+  fx.insert(Currency::EUR, day(4), dec("1.2345"));
+  const auto txn = [](const char* security, K kind, int d, const char* q, const char* account) {
+    return valued_txn(security, kind, d, q, "0", Currency::USD, account);
+  };
+  struct Case {
+    std::vector<Holding> holdings;
+    std::vector<Transaction> transactions;
+  };
+  const std::string huge = Decimal::max_value().to_string();
+  const Case cases[] = {
+      {{holding("S", "10", "a")}, {txn("S", K::Buy, 3, "10", "a")}},
+      {{holding("S", "6", "b"), holding("E", "4", "b")},
+       {txn("S", K::Buy, 2, "10", "b"), txn("S", K::Sell, 5, "-4", "b"), txn("E", K::Buy, 1, "4", "b")}},
+      {{holding("S", "20", "c"), holding("S", "20", "d")},
+       {txn("S", K::Split, 4, "2", "c"), txn("S", K::Split, 4, "2", "d")}},
+      {{holding("S", "5", "e"), holding("L", "3", "e"), holding("X", "9", "e")},
+       {txn("S", K::Transfer, 3, "8", "e")}},
+      {{holding("S", "0", "f")}, {txn("S", K::Buy, 1, "3", "f"), txn("S", K::Sell, 4, "-3", "f")}},
+      {{holding("M", "100", "g")}, {txn("M", K::Buy, 1, "100", "g")}},
+      {{}, {txn("S", K::Buy, 1, "1", "h")}},
+      {{holding("S", huge.c_str(), "i"), holding("E", "1", "i")}, {}},
+      {{holding("S", "1", "j")}, {txn("S", K::Sell, 2, huge.c_str(), "j"), txn("S", K::Buy, 3, "1", "j")}},
+  };
+  const valuation::DateAxis axis = valuation::date_axis(bars);
+  std::vector<valuation::Holder> holders;
+  for (const Case& c : cases) holders.push_back({c.holdings, c.transactions});
+  const auto together = valuation::portfolio_value_histories(holders, secs, bars, axis, fx, Currency::USD);
+  ASSERT_EQ(together.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto alone = valuation::portfolio_value_history(cases[i].holdings, cases[i].transactions, secs,
+                                                          bars, axis, fx, Currency::USD);
+    EXPECT_EQ(together[i], alone) << "holder " << i;
+  }
+  EXPECT_EQ(by_day(together[1]), (Days{{1, "8.8"}, {2, "118.8"}, {3, "131"}, {4, "142.345"}, {5, "96.345"}}));
+  EXPECT_TRUE(together[6].empty());
+  EXPECT_TRUE(valuation::portfolio_value_histories({}, secs, bars, axis, fx, Currency::USD).empty());
+}
+
 TEST(TradeFlows, DatedOnValuationDaysInBase) {
   // Day 6 is a Saturday; valuation dates are Friday (5) and Monday (8).
   const std::set<Date> dates = {day(1), day(5), day(8)};

@@ -187,7 +187,8 @@ BENCHMARK(BM_SnapshotRebuildAfterOneDayOfQuotes)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
-// Only the value history and its returns, on inputs read before the clock starts.
+// Only the value history and its returns, on inputs read before the clock starts; the CPU
+// time is of every thread, as the series run one a thread.
 void BM_SnapshotReturnSeriesAlone(benchmark::State& state) {
   Bed& b = bed(size_of(state));
   const auto& repo = b.db->repo();
@@ -214,6 +215,11 @@ void BM_SnapshotReturnSeriesAlone(benchmark::State& state) {
   }
   memory(state);
 }
-BENCHMARK(BM_SnapshotReturnSeriesAlone)->DenseRange(1, 2)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SnapshotReturnSeriesAlone)
+    ->DenseRange(1, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(5);
 
 }  // namespace

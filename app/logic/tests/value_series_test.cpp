@@ -135,6 +135,31 @@ TEST(AccountSeries, APositionSoldOutCountsWhileItWasHeld) {
   EXPECT_EQ(ys(f->value_points), (std::vector<double>{100, 110})) << "days 1 and 2, at 10 and 11";
 }
 
+// The accounts computed together give each the series it gets alone, those without
+// one included, in the order asked.
+TEST(AccountSeries, AccountsTogetherGetTheSeriesEachGetsAlone) {
+  Portfolio p;
+  core::Transaction sell = buy("F", "S", 3, "10", "-120");
+  sell.kind = TransactionKind::Sell;
+  p.transactions.push_back(buy("F", "S", 1, "10", "100"));
+  p.transactions.push_back(sell);
+  p.holdings.push_back(holding("G", "S", "4"));
+  p.transactions.push_back(buy("G", "S", 4, "4", "52"));
+  const char* const ids[] = {"G", "C", "A", "F", "B", "D", "E"};
+  std::vector<core::Account> accounts;
+  for (const char* id : ids) accounts.push_back(roth_account(id));
+  std::vector<const core::Account*> order;
+  for (const auto& a : accounts) order.push_back(&a);
+  const auto axis = core::valuation::date_axis(p.bars);
+  const auto each = account_twr_series_each(p.holdings, order, p.transactions, p.securities, p.bars, axis, {},
+                                            core::Currency::USD);
+  ASSERT_EQ(each.size(), std::size(ids));
+  for (size_t i = 0; i < std::size(ids); ++i) EXPECT_EQ(each[i], p.series(ids[i])) << ids[i];
+  ASSERT_TRUE(each[0]);
+  EXPECT_EQ(ys(each[0]->value_points), (std::vector<double>{52, 56}));
+  EXPECT_FALSE(each[1]);
+}
+
 TEST(TotalSeries, TheWholePortfolioAndTheEmptyOne) {
   Portfolio p;
   auto total = total_twr_series(p.holdings, p.transactions, p.securities, p.bars, {}, core::Currency::USD);

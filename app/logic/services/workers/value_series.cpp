@@ -57,15 +57,13 @@ struct Computed {
   std::vector<core::ValuePoint> index;
 };
 
-Computed compute(std::span<const core::Holding> today, std::span<const core::Transaction> transactions,
-                 const core::valuation::SecurityMap& securities, const core::valuation::SeriesMap& bars,
-                 const core::FxRates& fx, core::Currency base, const core::valuation::DateAxis* axis) {
-  const std::vector<core::Holding> holdings = with_past_positions(today, transactions);
+// The growth index over a history found before, from the flows of the same holdings.
+Computed with_index(std::vector<core::ValuePoint> history, std::span<const core::Holding> holdings,
+                    std::span<const core::Transaction> transactions,
+                    const core::valuation::SecurityMap& securities, const core::valuation::SeriesMap& bars,
+                    const core::FxRates& fx, core::Currency base) {
   Computed out;
-  out.history =
-      axis ? core::valuation::portfolio_value_history(holdings, transactions, securities, bars, *axis, fx,
-                                                      base)
-           : core::valuation::portfolio_value_history(holdings, transactions, securities, bars, fx, base);
+  out.history = std::move(history);
   std::unordered_set<core::SecurityId> non_cash;
   for (const core::Holding& h : holdings) {
     auto it = securities.find(h.security_id);
@@ -77,6 +75,38 @@ Computed compute(std::span<const core::Holding> today, std::span<const core::Tra
   auto flows = core::valuation::trade_flows(transactions, non_cash, dates, securities, bars, fx, base);
   out.index = core::time_weighted_return_with_flows(out.history, flows);
   return out;
+}
+
+Computed compute(std::span<const core::Holding> today, std::span<const core::Transaction> transactions,
+                 const core::valuation::SecurityMap& securities, const core::valuation::SeriesMap& bars,
+                 const core::FxRates& fx, core::Currency base, const core::valuation::DateAxis* axis) {
+  const std::vector<core::Holding> holdings = with_past_positions(today, transactions);
+  auto history =
+      axis ? core::valuation::portfolio_value_history(holdings, transactions, securities, bars, *axis, fx,
+                                                      base)
+           : core::valuation::portfolio_value_history(holdings, transactions, securities, bars, fx, base);
+  return with_index(std::move(history), holdings, transactions, securities, bars, fx, base);
+}
+
+struct Own {
+  std::vector<core::Holding> holdings;
+  std::vector<core::Transaction> transactions;
+};
+
+Own own_rows(std::span<const core::Holding> holdings, const core::AccountId& account_id,
+             std::span<const core::Transaction> transactions) {
+  Own own;
+  for (const core::Holding& h : holdings)
+    if (h.account_id == account_id) own.holdings.push_back(h);
+  for (const core::Transaction& t : transactions)
+    if (t.account_id == account_id) own.transactions.push_back(t);
+  return own;
+}
+
+std::optional<AccountTwrSeries> account_result(const core::Account& account, const Computed& c) {
+  if (c.index.empty()) return std::nullopt;
+  return AccountTwrSeries{account.id.str(), account_display_name(account), to_points(c.history),
+                          to_points(c.index)};
 }
 
 }  // namespace value_series_detail
@@ -98,17 +128,41 @@ std::optional<AccountTwrSeries> account_twr_series(
     const core::valuation::SeriesMap& bars, const core::Account& account, const core::FxRates& fx,
     core::Currency base, const core::valuation::DateAxis* axis) {
   using namespace value_series_detail;
-  std::vector<core::Holding> own_holdings;
-  for (const core::Holding& h : holdings)
-    if (h.account_id == account_id) own_holdings.push_back(h);
-  std::vector<core::Transaction> own_transactions;
-  for (const core::Transaction& t : transactions)
-    if (t.account_id == account_id) own_transactions.push_back(t);
-  if (own_holdings.empty() && own_transactions.empty()) return std::nullopt;
-  Computed c = compute(own_holdings, own_transactions, securities, bars, fx, base, axis);
+  const Own own = own_rows(holdings, account_id, transactions);
+  if (own.holdings.empty() && own.transactions.empty()) return std::nullopt;
+  Computed c = compute(own.holdings, own.transactions, securities, bars, fx, base, axis);
   if (c.index.empty()) return std::nullopt;
   return AccountTwrSeries{account_id.str(), account_display_name(account), to_points(c.history),
                           to_points(c.index)};
+}
+
+std::vector<std::optional<AccountTwrSeries>> account_twr_series_each(
+    std::span<const core::Holding> holdings, std::span<const core::Account* const> accounts,
+    std::span<const core::Transaction> transactions, const core::valuation::SecurityMap& securities,
+    const core::valuation::SeriesMap& bars, const core::valuation::DateAxis& axis, const core::FxRates& fx,
+    core::Currency base) {
+  using namespace value_series_detail;
+  std::vector<std::optional<AccountTwrSeries>> out(accounts.size());
+  // The accounts that hold or traded anything, each with its past positions.
+  std::vector<size_t> valued;
+  std::vector<Own> own;
+  for (size_t i = 0; i < accounts.size(); ++i) {
+    Own rows = own_rows(holdings, accounts[i]->id, transactions);
+    if (rows.holdings.empty() && rows.transactions.empty()) continue;
+    rows.holdings = with_past_positions(rows.holdings, rows.transactions);
+    valued.push_back(i);
+    own.push_back(std::move(rows));
+  }
+  std::vector<core::valuation::Holder> holders;
+  holders.reserve(own.size());
+  for (const Own& o : own) holders.push_back({o.holdings, o.transactions});
+  std::vector<std::vector<core::ValuePoint>> histories =
+      core::valuation::portfolio_value_histories(holders, securities, bars, axis, fx, base);
+  for (size_t k = 0; k < valued.size(); ++k)
+    out[valued[k]] =
+        account_result(*accounts[valued[k]], with_index(std::move(histories[k]), own[k].holdings,
+                                                        own[k].transactions, securities, bars, fx, base));
+  return out;
 }
 
 }  // namespace vek::app::main

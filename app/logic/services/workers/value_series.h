@@ -55,4 +55,12 @@ std::optional<AccountTwrSeries> account_twr_series(
     const core::valuation::SeriesMap& bars, const core::Account& account, const core::FxRates& fx,
     core::Currency base, const core::valuation::DateAxis* axis = nullptr);
 
+// account_twr_series of each account listed, in its order: the same series, with the
+// accounts' histories found in one walk over the days (core::valuation::portfolio_value_histories).
+std::vector<std::optional<AccountTwrSeries>> account_twr_series_each(
+    std::span<const core::Holding> holdings, std::span<const core::Account* const> accounts,
+    std::span<const core::Transaction> transactions, const core::valuation::SecurityMap& securities,
+    const core::valuation::SeriesMap& bars, const core::valuation::DateAxis& axis, const core::FxRates& fx,
+    core::Currency base);
+
 }  // namespace vek::app::main

@@ -274,21 +274,30 @@ Result<ReturnSeries, SnapshotBuildError> return_series(const ReturnSeriesInputs&
         total_failed = true;
       }
     });
+  // The accounts not taken over, in a few walks over the days beside the total's: one
+  // walk values many accounts for little more than one does, and a few keep the wait short.
+  constexpr size_t kAccountWalks = 3;
+  std::vector<std::vector<size_t>> walks(kAccountWalks);
+  size_t next_walk = 0;
+  for (size_t i = 0; i < order.size(); ++i)
+    if (!runs[i].kept) walks[next_walk++ % kAccountWalks].push_back(i);
+  auto walk = [&](const std::vector<size_t>& group) {
+    std::vector<const core::Account*> accounts;
+    for (size_t i : group) accounts.push_back(order[i]);
+    try {
+      auto each = account_twr_series_each(in.holdings, accounts, in.transactions, in.securities, in.bars,
+                                          *shared_axis, in.fx, in.base);
+      for (size_t k = 0; k < group.size(); ++k) runs[group[k]].result = std::move(each[k]);
+    } catch (...) {
+      for (size_t i : group) runs[i].failed = true;
+    }
+  };
   std::vector<std::thread> threads;
-  threads.reserve(order.size());
-  for (size_t i = 0; i < order.size(); ++i) {
-    if (runs[i].kept) continue;
-    threads.emplace_back([&, i] {
-      try {
-        runs[i].result = account_twr_series(in.holdings, order[i]->id, in.transactions, in.securities,
-                                            in.bars, *order[i], in.fx, in.base, shared_axis);
-      } catch (...) {
-        runs[i].failed = true;
-      }
-    });
-  }
-  if (total_thread) total_thread->join();
+  for (size_t w = 1; w < walks.size(); ++w)
+    if (!walks[w].empty()) threads.emplace_back(walk, std::cref(walks[w]));
+  if (!walks[0].empty()) walk(walks[0]);
   for (auto& t : threads) t.join();
+  if (total_thread) total_thread->join();
   if (total_failed) return Err(SnapshotBuildError{"total TWR thread panicked"});
   if (std::any_of(runs.begin(), runs.end(), [](const AccountRun& r) { return r.failed; }))
     return Err(SnapshotBuildError{"account TWR thread panicked"});

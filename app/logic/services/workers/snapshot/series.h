@@ -1,7 +1,7 @@
 #pragma once
 // The snapshot's dated series: sparkline closes through the process-wide bar cache, the
-// benchmark series, the return series computed on threads (one for the total, one per
-// account), and the fingerprint over all of them.
+// benchmark series, the return series (the total on a thread of its own, the accounts in
+// a few shared walks beside it), and the fingerprint over all of them.
 
 #include <cstdint>
 #include <map>
@@ -102,11 +102,11 @@ struct SnapshotBuildError {
   friend bool operator==(const SnapshotBuildError&, const SnapshotBuildError&) = default;
 };
 
-// The total on one thread and each account (by nickname, else kind label, then id) on its
-// own; the holdings of snapshot-tracked accounts stay out of the total, which takes their
-// dated positions instead. A thread that throws fails the whole. With the shared lists given, a series whose
-// inputs (its holdings and transactions, the securities, bars and rates) are those of the
-// last call is that call's; one per process is kept.
+// The total on one thread and the accounts (by nickname, else kind label, then id) in a
+// few walks beside it, each valuing several at once; the holdings of snapshot-tracked accounts stay out of
+// the total, which takes their dated positions instead. A computation that throws fails the whole. With the
+// shared lists given, a series whose inputs (its holdings and transactions, the securities, bars and rates)
+// are those of the last call is that call's; one per process is kept.
 Result<ReturnSeries, SnapshotBuildError> return_series(const ReturnSeriesInputs& in);
 
 }  // namespace vek::app::main::snapshot
