@@ -749,7 +749,8 @@ std::vector<ValuePoint> portfolio_value_history(std::span<const Holding> holding
                                                 std::span<const Transaction> transactions,
                                                 const SecurityMap& securities, const SeriesMap& bars,
                                                 const DateAxis& axis, const FxRates& fx, Currency base) {
-  return valuation_detail::history_on(holdings, transactions, securities, bars, axis, {}, fx, base, true);
+  const Holder one[] = {{holdings, transactions}};
+  return std::move(valuation_detail::histories_on(one, securities, bars, axis, fx, base).front());
 }
 
 std::vector<std::vector<ValuePoint>> portfolio_value_histories(std::span<const Holder> holders,

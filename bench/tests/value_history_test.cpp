@@ -182,7 +182,7 @@ TEST_P(ValueHistoryAgainstReference, HoldersInOneWalkAreValuedAsAlone) {
   for (size_t i = 0; i < holders.size(); ++i)
     EXPECT_EQ(together[i],
               core::valuation::portfolio_value_history(holders[i].holdings, holders[i].transactions,
-                                                       securities, bars, axis, fx, GetParam().base))
+                                                       securities, bars, fx, GetParam().base))
         << "holder " << i;
 }
 

@@ -224,7 +224,7 @@ TEST(ValueHistory, HoldersValuedTogetherGetWhatEachGetsAlone) {
   ASSERT_EQ(together.size(), std::size(cases));
   for (size_t i = 0; i < std::size(cases); ++i) {
     const auto alone = valuation::portfolio_value_history(cases[i].holdings, cases[i].transactions, secs,
-                                                          bars, axis, fx, Currency::USD);
+                                                          bars, fx, Currency::USD);
     EXPECT_EQ(together[i], alone) << "holder " << i;
   }
   EXPECT_EQ(by_day(together[1]), (Days{{1, "8.8"}, {2, "118.8"}, {3, "131"}, {4, "142.345"}, {5, "96.345"}}));
