@@ -187,7 +187,7 @@ TEST(OverviewRiskRows, LabelsValuesAndTones) {
   EXPECT_EQ(rows[1].value, performance::signed_percent_text(m.var_95));
   m.var_confidence = 95;
   EXPECT_EQ(risk_metric_rows(ids, m)[1].label, "VaR 95% (1d)") << "a percent is kept";
-  EXPECT_EQ(confidence_percent_text(0.995), "99.5");
+  EXPECT_EQ(performance::confidence_percent_text(0.995), "99.5");
 
   const struct {
     double sharpe;

@@ -167,6 +167,21 @@ TEST_F(PerformanceMetricsTexts, TextsAndFlagsOverATableOfRecords) {
   }
 }
 
+TEST_F(PerformanceMetricsTexts, TheRiskCaptionsSayTheConfidenceTheFiguresWereComputedAt) {
+  // The captions follow the figures' confidence, so a 99 % VaR is never called a 95 % one.
+  EXPECT_EQ(metric_label(entry("var_95")), "VaR (95%, 1d)");
+  EXPECT_EQ(metric_label(entry("cvar_95")), "CVaR (95%, 1d)");
+  PerformanceMetrics m;
+  m.var_confidence = 0.99;
+  metrics.set(m);
+  EXPECT_EQ(metric_label(entry("var_95")), "VaR (99%, 1d)");
+  EXPECT_EQ(metric_label(entry("cvar_95")), "CVaR (99%, 1d)");
+  m.var_confidence = 0.975;
+  metrics.set(m);
+  EXPECT_EQ(metric_label(entry("var_95")), "VaR (97.5%, 1d)");
+  EXPECT_EQ(metric_label(entry("sharpe")), "Sharpe Ratio");
+}
+
 TEST_F(PerformanceMetricsTexts, MoneyMaskedWhilePercentagesStayAndTheCurrencyIsReadEachTime) {
   PerformanceMetrics m;
   m.total_return = 0.05;

@@ -41,14 +41,6 @@ Token present_tone(std::optional<double> v) { return v ? Token::TextPrimary : To
 }  // namespace risk_rows_detail
 }  // namespace
 
-std::string confidence_percent_text(double confidence) {
-  const double c = confidence <= 1 ? confidence * 100 : confidence;
-  // Rounded to a few places first, so 0.995 × 100 does not show its binary tail.
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.6g", std::round(c * 1e6) / 1e6);
-  return buf;
-}
-
 core::theme::ThemeToken loss_tone(std::optional<double> value) {
   using risk_rows_detail::Token;
   if (!value) return Token::TextTertiary;
@@ -60,7 +52,7 @@ std::vector<RiskMetricRow> risk_metric_rows(std::span<const std::string> ids,
   using namespace risk_rows_detail;
   const auto pct1 = [](double v) { return fixed(v * 100, 1) + "%"; };
   const auto ratio = [](double v) { return fixed(v, 2); };
-  const std::string c = confidence_percent_text(m.var_confidence);
+  const std::string c = performance::confidence_percent_text(m.var_confidence);
   std::vector<RiskMetricRow> rows;
   for (const std::string& id : ids) {
     if (id == "volatility") {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/logic/kit/theme/style_record.h"
+#include "app/logic/pages/performance/metrics_panel.h"
 #include "app/logic/pages/performance/series.h"
 #include "core/theme/token.h"
 
@@ -19,10 +20,6 @@ struct RiskMetricRow {
   core::theme::ThemeToken tone = core::theme::ThemeToken::TextTertiary;
   friend bool operator==(const RiskMetricRow&, const RiskMetricRow&) = default;
 };
-
-// The confidence as a percent in its shortest form: a fraction (at most 1) is scaled, a
-// percent kept; 0.95 and 95 both give "95", 0.995 gives "99.5".
-std::string confidence_percent_text(double confidence);
 
 // One row per recognised id ("var", "cvar", "beta", "alpha", "sharpe", "calmar",
 // "sortino", "volatility", "info_ratio", "max_drawdown"), in the ids' order; others give

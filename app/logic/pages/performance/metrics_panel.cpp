@@ -147,6 +147,18 @@ std::string ratio_text(std::optional<double> value) {
   return fixed(*value, 2);
 }
 
+std::string confidence_percent_text(double confidence) {
+  const double c = confidence <= 1 ? confidence * 100 : confidence;
+  // Rounded to a few places first, so 0.995 × 100 does not show its binary tail.
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.6g", std::round(c * 1e6) / 1e6);
+  return buf;
+}
+
+std::string metric_label(const MetricEntry& entry) {
+  return entry.caption ? (*entry.caption)() : std::string(entry.label);
+}
+
 std::vector<MetricEntry> return_metrics_panel(reactive::Signal<PerformanceMetrics> metrics,
                                               reactive::Signal<core::config::LayeredConfig> config) {
   using namespace metrics_panel_detail;
@@ -160,6 +172,14 @@ std::vector<MetricEntry> return_metrics_panel(reactive::Signal<PerformanceMetric
           config.with([](const core::config::LayeredConfig& c) { return config::base_currency(c); });
       return metrics.with([&](const PerformanceMetrics& m) { return text_of(def, m, base); });
     });
+    // The risk figures are computed at the configured confidence; their captions say which.
+    if (def.id == "var_95" || def.id == "cvar_95") {
+      const std::string_view name = def.id == "var_95" ? "VaR" : "CVaR";
+      e.caption = std::make_shared<const std::function<std::string()>>([name, metrics] {
+        const double c = metrics.with([](const PerformanceMetrics& m) { return m.var_confidence; });
+        return std::string(name) + " (" + confidence_percent_text(c) + "%, 1d)";
+      });
+    }
     if (def.signed_flag) {
       auto flag = reactive::create_signal(true);
       flags.emplace_back(&def, flag);

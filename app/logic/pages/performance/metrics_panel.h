@@ -23,6 +23,8 @@ namespace vek::app::performance {
 struct MetricEntry {
   std::string_view id;
   std::string_view label;
+  // A caption that follows the figures (VaR's confidence); `label` when absent.
+  std::shared_ptr<const std::function<std::string()>> caption;
   std::shared_ptr<const std::function<std::string()>> value;
   // Present for signed values: true draws a gain, false a loss.
   std::shared_ptr<const std::function<bool()>> sign;
@@ -32,6 +34,11 @@ struct MetricEntry {
 std::string signed_percent_text(std::optional<double> fraction);  // "+5.2%", "-3.1%"
 std::string percent_text(std::optional<double> fraction);         // "18.3%"
 std::string ratio_text(std::optional<double> value);              // "1.23"
+// The confidence as a percent in its shortest form: a fraction (at most 1) is scaled, a
+// percent kept; 0.95 and 95 both give "95", 0.995 gives "99.5".
+std::string confidence_percent_text(double confidence);
+// The caption a page shows: "VaR (99%, 1d)" at a confidence of 0.99.
+std::string metric_label(const MetricEntry& entry);
 
 // The nineteen in definition order: total_return, annualized, xirr, max_drawdown,
 // volatility, net_contributions, market_gain, dividends, alpha, sharpe, sortino, beta,

@@ -134,7 +134,9 @@ toolkit::View* metric_tile(const logic::OverviewCtx& ctx, const logic::Deferral&
         return app::sortable::grid_item_style(**look.state, id, look.interactive);
       },
       1);
-  card->add(label(entry.label, logic::metric_tile_caption_style));
+  auto* caption = label(metric_label(entry), logic::metric_tile_caption_style);
+  if (entry.caption) toolkit::bind_text(caption, [entry] { return metric_label(entry); });
+  card->add(caption);
   auto* value = label("", [] { return StyleRecord{}; });
   value->setObjectName(QStringLiteral("overview-metric-value"));
   const auto text = entry.value;

@@ -48,7 +48,9 @@ toolkit::View* metric_card(const logic::MetricsContext& ctx, const CardStripStat
     if (!strip.ready.get() || !*strip.state) return logic::tile_card_style();
     return logic::metric_card_style(**strip.state, id);
   });
-  card->add(label(entry.label, logic::tile_caption_style));
+  auto* caption = label(logic::metric_label(entry), logic::tile_caption_style);
+  if (entry.caption) toolkit::bind_text(caption, [entry] { return logic::metric_label(entry); });
+  card->add(caption);
   auto* value = label("", [] { return StyleRecord{}; });
   value->setObjectName(QStringLiteral("performance-card-value"));
   toolkit::bind_text(value, [entry] { return logic::metric_text(entry); });
@@ -65,7 +67,9 @@ toolkit::View* compact_metric_item(const logic::MetricsContext& ctx, const logic
   auto* item = new PressBox(toolkit::Axis::Column, menu_press(ctx, id));
   item->setObjectName(QString::fromStdString("performance-compact-item-" + id));
   toolkit::bind(item, logic::compact_item_style);
-  item->add(label(entry.label, app::theme::caption_secondary_style));
+  auto* caption = label(logic::metric_label(entry), app::theme::caption_secondary_style);
+  if (entry.caption) toolkit::bind_text(caption, [entry] { return logic::metric_label(entry); });
+  item->add(caption);
   auto* value = label("", [] { return StyleRecord{}; });
   value->setObjectName(QStringLiteral("performance-compact-value"));
   toolkit::bind_text(value, [entry] { return logic::compact_metric_text(entry); });
