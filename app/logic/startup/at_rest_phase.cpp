@@ -263,7 +263,9 @@ std::function<void()> at_rest_exit_job(std::shared_ptr<data::at_rest::AtRestHand
       if (!pool) return true;
       // A write cut off here would fail halfway, after the window showed it done.
       if (writes && !writes->wait_idle(kPendingWritesLimit))
-        vek::log::warn(kLogTarget, "writes still running after 5 s; closing the database without them");
+        vek::log::warn(kLogTarget, "writes still running after " +
+                                       std::to_string(kPendingWritesLimit.count()) +
+                                       " s; closing the database without them");
       pool->close();
       auto deadline = std::chrono::steady_clock::now() + timeout;
       while (pool->open_connections() > 0) {

@@ -13,7 +13,9 @@
 
 namespace vek::app::main {
 
-inline constexpr std::chrono::seconds kPendingWritesLimit{5};
+// A write the window showed as done is worth a slower quit: it may wait behind the runtime's
+// other jobs, and on a busy machine that took over 5 s. The limit only ends a hung write.
+inline constexpr std::chrono::seconds kPendingWritesLimit{30};
 
 class PendingWrites {
  public:
