@@ -79,7 +79,7 @@ std::vector<MetricEntry> metric_catalog(const state::AppState& s,
   std::vector<MetricEntry> out;
   const auto snapshot = s.portfolio.portfolio_snapshot;
   for (const PortfolioDef& def : kPortfolio) {
-    MetricEntry e{def.id, def.label, nullptr, nullptr};
+    MetricEntry e{def.id, def.label, nullptr, nullptr, nullptr};
     e.value = std::make_shared<const std::function<std::string()>>([&def, snapshot] {
       return masked(snapshot.with([&](const Snapshot& p) { return def.text(p); }), def.mask);
     });

@@ -23,11 +23,11 @@ namespace vek::app::performance {
 struct MetricEntry {
   std::string_view id;
   std::string_view label;
-  // A caption that follows the figures (VaR's confidence); `label` when absent.
-  std::shared_ptr<const std::function<std::string()>> caption;
   std::shared_ptr<const std::function<std::string()>> value;
   // Present for signed values: true draws a gain, false a loss.
   std::shared_ptr<const std::function<bool()>> sign;
+  // A caption that follows the figures (VaR's confidence); `label` when absent.
+  std::shared_ptr<const std::function<std::string()>> caption;
 };
 
 // The texts of one figure; "—" when absent or not finite.
