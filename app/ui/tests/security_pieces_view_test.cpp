@@ -124,6 +124,35 @@ TEST_F(SecurityPieces, LotColumnsLineUpWhateverTheirTextsAndWithAmountsHidden) {
   hidden.set(false);
 }
 
+// A table measured while amounts are hidden leaves room for its figures, so showing them
+// again cuts none of them.
+TEST_F(SecurityPieces, ALotsTableBuiltWithAmountsHiddenCutsNoFigureWhenTheyShow) {
+  const auto dec = [](const char* t) { return core::Decimal::parse(t).value(); };
+  AccountLots account;
+  account.label = "Brokerage";
+  account.lots = {{core::LotId("t-1"), std::chrono::year{2021} / 3 / 4, dec("123456.789"), dec("8765.43")}};
+  LotsTableParams params;
+  params.price = dec("9876.54");
+  params.today = std::chrono::year{2025} / 1 / 1;
+  hidden.set(true);
+  auto window = std::make_unique<QWidget>();
+  View* table = scope.run([&] { return lots_table(params, account); });
+  table->setParent(window.get());
+  const int narrowest = table->minimumSizeHint().width();
+  table->setGeometry(0, 0, narrowest, 200);
+  window->resize(narrowest, 200);
+  window->show();
+  hidden.set(false);
+  for (int i = 0; i < 4; ++i) QApplication::processEvents();
+  table->repaint();
+  const auto amounts = table->findChildren<TextLabel*>(QStringLiteral("lot-amount"));
+  ASSERT_EQ(amounts.size(), 3);
+  for (TextLabel* amount : amounts) {
+    EXPECT_FALSE(amount->is_cut()) << amount->text().toStdString();
+    EXPECT_GE(amount->width(), amount->sizeHint().width()) << amount->text().toStdString();
+  }
+}
+
 TEST_F(SecurityPieces, ASectorChipFollowsAThemeSwitchWithoutARebuild) {
   std::unique_ptr<TextLabel> chip(scope.run([] { return sector_chip("technology"); }));
   EXPECT_EQ(chip->text().toStdString(), "technology");

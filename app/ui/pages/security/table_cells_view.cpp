@@ -31,6 +31,22 @@ std::vector<ui::toolkit::View*> cells_of(ui::toolkit::View* row) {
   return out;
 }
 
+// A masked amount measures as the wider of its mask and its figure, so showing amounts
+// again never cuts a figure the table was measured without.
+int widest_hint(ui::toolkit::View* cell) {
+  int width = cell->sizeHint().width();
+  auto* amount =
+      cell->findChild<ui::toolkit::TextLabel*>(QStringLiteral("lot-amount"), Qt::FindDirectChildrenOnly);
+  if (!amount) return width;
+  const QString shown = amount->text();
+  const QString full = amount->property("lot-full-text").toString();
+  if (full.isEmpty() || full == shown) return width;
+  amount->set_text(full);
+  width = std::max(width, cell->sizeHint().width());
+  amount->set_text(shown);
+  return width;
+}
+
 }  // namespace table_cells_view_detail
 }  // namespace
 
@@ -47,7 +63,7 @@ void align_lot_columns(const std::vector<ui::toolkit::View*>& rows) {
   for (ui::toolkit::View* row : rows) {
     const auto cells = d::cells_of(row);
     if (widest.size() < cells.size()) widest.resize(cells.size(), 0);
-    for (size_t i = 0; i < cells.size(); ++i) widest[i] = std::max(widest[i], cells[i]->sizeHint().width());
+    for (size_t i = 0; i < cells.size(); ++i) widest[i] = std::max(widest[i], d::widest_hint(cells[i]));
   }
   for (ui::toolkit::View* row : rows) {
     auto* line = qobject_cast<QBoxLayout*>(row->layout());
@@ -88,6 +104,7 @@ ui::toolkit::View* lot_amount_cell(std::string text, core::theme::Color colour, 
                                                                    core::theme::ThemeToken::TextPrimary))
                                                              : colour);
   });
+  label->setProperty("lot-full-text", QString::fromStdString(text));
   ui::toolkit::bind_text(label, [text = std::move(text)] { return visibility::mask_amount(text); });
   return table_cells_view_detail::cell(true, weight, label);
 }
