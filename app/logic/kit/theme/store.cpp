@@ -20,7 +20,8 @@ constexpr std::string_view kLogTarget = "vek::theme";
 thread_local std::optional<reactive::Signal<core::theme::Theme>> theme_cell;
 thread_local std::optional<reactive::Signal<std::string>> font_family_cell;
 
-std::once_flag uninstalled_theme_warning;
+// Once per thread, as the slots are: a thread that reads before any install is told once.
+thread_local bool uninstalled_theme_warned = false;
 
 }  // namespace
 
@@ -30,9 +31,10 @@ void install_font_family_signal(reactive::Signal<std::string> signal) { font_fam
 
 core::theme::Theme current() {
   if (theme_cell && theme_cell->is_alive()) return theme_cell->get();
-  std::call_once(uninstalled_theme_warning, [] {
+  if (!uninstalled_theme_warned) {
+    uninstalled_theme_warned = true;
     log::warn(store_detail::kLogTarget, "theme not initialized; falling back to one_dark_vek");
-  });
+  }
   return core::theme::built_in_default();
 }
 
