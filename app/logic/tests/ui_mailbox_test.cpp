@@ -1025,6 +1025,10 @@ TEST_F(DrainFixture, ConnectionToastsOnlyBetweenKnownStates) {
       {{kOnline, kOnline, kOffline, kOffline, kOnline},
        {"Vek is offline; showing stored prices", "Back online"}},
   };
+  // The process's toasts may still hold an earlier test's offline episode: end it unseen.
+  toast::report_online(false);
+  toast::note_offline();
+  testing::drain_toasts();
   for (const auto& [states, titles] : cases) {
     s.status.network_state.set(kOnlineUnknown);
     std::vector<std::string> shown;
