@@ -392,6 +392,9 @@ TEST_F(TagChart, RangesStartFromTodayAndYearToDateFromTheFirstOfJanuary) {
   state::TagInsights one_close;
   one_close.members = {{"AAA", closes({{new_year - 86400, 10}, {new_year, 11}})}};
   EXPECT_TRUE(tag_chart_spec(one_close, TagChartRange::YearToDate, today).series.empty());
+  // The history is there, only not in the window: the text says the range is too short.
+  EXPECT_EQ(tag_chart_spec(one_close, TagChartRange::YearToDate, today).empty_text,
+            "Not enough data for YTD. Try a longer range.");
   state::TagInsights two_closes;
   two_closes.members = {{"AAA", closes({{new_year - 86400, 10}, {new_year, 11}, {new_year + 3600, 12}})}};
   EXPECT_EQ(tag_chart_spec(two_closes, TagChartRange::YearToDate, today).series.size(), 1u);

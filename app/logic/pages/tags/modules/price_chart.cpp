@@ -6,6 +6,7 @@
 
 #include "app/logic/kit/charts/chart_dates.h"
 #include "app/logic/kit/charts/downsample.h"
+#include "app/logic/kit/charts/range_labels.h"
 #include "app/logic/kit/theme/colors.h"
 
 namespace vek::app::tags {
@@ -92,7 +93,16 @@ charts::ChartSpec tag_chart_spec(const std::optional<state::TagInsights>& data, 
       series.push_back(std::move(s));
     }
   }
-  if (series.empty()) return empty();
+  if (series.empty()) {
+    // History before the window is not "no history": say the range is too short for it.
+    const auto has_history = [](const auto& points) { return points && points->size() >= 2; };
+    bool any = data->benchmark && has_history(data->benchmark->second);
+    for (const auto& member : data->members) any = any || has_history(member.second);
+    if (!any) return empty();
+    charts::ChartSpec spec;
+    spec.empty_text = charts::not_enough_data_text(range_label(range));
+    return spec;
+  }
   charts::ChartSpec spec = charts::ChartSpec::with_series(std::move(series), false);
   spec.value_kind = charts::ChartValueKind::signed_percent();
   return spec;
