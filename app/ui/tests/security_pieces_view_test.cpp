@@ -145,8 +145,11 @@ TEST_F(SecurityPieces, ALotsTableBuiltWithAmountsHiddenCutsNoFigureWhenTheyShow)
   hidden.set(false);
   for (int i = 0; i < 4; ++i) QApplication::processEvents();
   table->repaint();
-  const auto amounts = table->findChildren<TextLabel*>(QStringLiteral("lot-amount"));
+  auto amounts = table->findChildren<TextLabel*>(QStringLiteral("lot-amount"));
   ASSERT_EQ(amounts.size(), 3);
+  for (View* gain : table->findChildren<View*>(QStringLiteral("lot-gain")))
+    amounts += gain->findChildren<TextLabel*>();
+  ASSERT_EQ(amounts.size(), 4) << "the gain's text besides the three amounts";
   for (TextLabel* amount : amounts) {
     EXPECT_FALSE(amount->is_cut()) << amount->text().toStdString();
     EXPECT_GE(amount->width(), amount->sizeHint().width()) << amount->text().toStdString();

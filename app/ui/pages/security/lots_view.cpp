@@ -36,6 +36,7 @@ QWidget* gain_pill(const std::string& text, int sign) {
   pill->setObjectName(QStringLiteral("lot-gain"));
   auto* label = new ui::toolkit::TextLabel();
   ui::toolkit::bind(label, [sign] { return gain_pill_label_style(sign); });
+  label->setProperty(kFullTextProperty, QString::fromStdString(text));
   ui::toolkit::bind_text(label, [text] { return visibility::mask_amounts_in_text(text); });
   pill->add(label);
   return pill;

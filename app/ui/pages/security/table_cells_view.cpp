@@ -35,15 +35,14 @@ std::vector<ui::toolkit::View*> cells_of(ui::toolkit::View* row) {
 // again never cuts a figure the table was measured without.
 int widest_hint(ui::toolkit::View* cell) {
   int width = cell->sizeHint().width();
-  auto* amount =
-      cell->findChild<ui::toolkit::TextLabel*>(QStringLiteral("lot-amount"), Qt::FindDirectChildrenOnly);
-  if (!amount) return width;
-  const QString shown = amount->text();
-  const QString full = amount->property("lot-full-text").toString();
-  if (full.isEmpty() || full == shown) return width;
-  amount->set_text(full);
-  width = std::max(width, cell->sizeHint().width());
-  amount->set_text(shown);
+  for (auto* text : cell->findChildren<ui::toolkit::TextLabel*>()) {
+    const QString shown = text->text();
+    const QString full = text->property(kFullTextProperty).toString();
+    if (full.isEmpty() || full == shown) continue;
+    text->set_text(full);
+    width = std::max(width, cell->sizeHint().width());
+    text->set_text(shown);
+  }
   return width;
 }
 
@@ -104,7 +103,7 @@ ui::toolkit::View* lot_amount_cell(std::string text, core::theme::Color colour, 
                                                                    core::theme::ThemeToken::TextPrimary))
                                                              : colour);
   });
-  label->setProperty("lot-full-text", QString::fromStdString(text));
+  label->setProperty(kFullTextProperty, QString::fromStdString(text));
   ui::toolkit::bind_text(label, [text = std::move(text)] { return visibility::mask_amount(text); });
   return table_cells_view_detail::cell(true, weight, label);
 }

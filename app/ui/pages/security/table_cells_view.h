@@ -13,6 +13,9 @@
 
 namespace vek::app::security {
 
+// A text a masked cell shows while amounts are shown; the columns leave room for it.
+inline constexpr const char* kFullTextProperty = "lot-full-text";
+
 ui::toolkit::View* lot_table_row(const std::vector<QWidget*>& cells);
 // Lines up the cells of a table's rows (its header among them): each column as wide as its
 // widest text, the room left shared by the columns' weights.
