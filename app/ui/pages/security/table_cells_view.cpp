@@ -34,16 +34,19 @@ std::vector<ui::toolkit::View*> cells_of(ui::toolkit::View* row) {
 // A masked amount measures as the wider of its mask and its figure, so showing amounts
 // again never cuts a figure the table was measured without.
 int widest_hint(ui::toolkit::View* cell) {
-  int width = cell->sizeHint().width();
+  const int width = cell->sizeHint().width();
+  int wider = 0;
   for (auto* text : cell->findChildren<ui::toolkit::TextLabel*>()) {
     const QString shown = text->text();
     const QString full = text->property(kFullTextProperty).toString();
     if (full.isEmpty() || full == shown) continue;
+    // The text's own hint follows at once; the boxes around it only after a layout pass.
+    const int shown_width = text->sizeHint().width();
     text->set_text(full);
-    width = std::max(width, cell->sizeHint().width());
+    wider = std::max(wider, text->sizeHint().width() - shown_width);
     text->set_text(shown);
   }
-  return width;
+  return width + wider;
 }
 
 }  // namespace table_cells_view_detail
