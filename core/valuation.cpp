@@ -161,6 +161,36 @@ void undo_one(PooledQuantity& q, const Transaction& t) {
   q.total = checked::add(checked::sub(q.total, before), share);
 }
 
+// The first trade date of the transactions, splits aside: before it the history is empty.
+std::optional<Date> first_activity_of(std::span<const Transaction> transactions) {
+  std::optional<Date> first;
+  for (const Transaction& t : transactions)
+    if (t.kind != TransactionKind::Split && (!first || t.trade_date < *first)) first = t.trade_date;
+  return first;
+}
+
+// Today's quantity per security, with each account's share; none when a sum leaves the
+// decimal range (counted in `dropped`).
+std::map<SecurityId, std::optional<PooledQuantity>> today_quantities(std::span<const Holding> kept,
+                                                                     Dropped& dropped) {
+  std::map<SecurityId, std::optional<PooledQuantity>> today;
+  for (const Holding& h : kept) {
+    auto [it, fresh] = today.try_emplace(h.security_id, PooledQuantity{});
+    if (!it->second) continue;
+    Decimal& share = it->second->share_of(h.account_id);
+    auto total = it->second->total.checked_add(h.quantity);
+    auto own = share.checked_add(h.quantity);
+    if (total && own) {
+      it->second->total = *total;
+      share = *own;
+    } else {
+      it->second.reset();
+      dropped.add();
+    }
+  }
+  return today;
+}
+
 bool by_time(const PriceBar& a, const PriceBar& b) { return a.ts < b.ts; }
 
 // A series sorted by time, stably.
@@ -360,29 +390,10 @@ std::vector<ValuePoint> history_on(std::span<const Holding> holdings,
 
   // Trade date, then kind rank, stably: the later transactions of any day are a suffix.
   const std::vector<const Transaction*> ordered = lots::transaction_order(transactions);
-  std::optional<Date> first_activity;
-  for (const Transaction& t : transactions)
-    if (t.kind != TransactionKind::Split && (!first_activity || t.trade_date < *first_activity))
-      first_activity = t.trade_date;
+  const std::optional<Date> first_activity = vd::first_activity_of(transactions);
 
   vd::Dropped dropped("security values of the value history");
-  // Today's quantity per security, with each account's share; none when a sum leaves the
-  // decimal range.
-  std::map<SecurityId, std::optional<vd::PooledQuantity>> today;
-  for (const Holding& h : kept) {
-    auto [it, fresh] = today.try_emplace(h.security_id, vd::PooledQuantity{});
-    if (!it->second) continue;
-    Decimal& share = it->second->share_of(h.account_id);
-    auto total = it->second->total.checked_add(h.quantity);
-    auto own = share.checked_add(h.quantity);
-    if (total && own) {
-      it->second->total = *total;
-      share = *own;
-    } else {
-      it->second.reset();
-      dropped.add();
-    }
-  }
+  std::map<SecurityId, std::optional<vd::PooledQuantity>> today = vd::today_quantities(kept, dropped);
   // Transactions per held security, in processing order; found by hash, as the ledger is
   // long and the holdings many.
   std::unordered_map<SecurityId, std::vector<const Transaction*>> per_security;
@@ -544,24 +555,8 @@ std::vector<std::vector<ValuePoint>> histories_on(std::span<const valuation::Hol
     const std::vector<Holding> kept = value_history_holdings(holder.holdings, securities);
     if (kept.empty()) continue;
     w.done = false;
-    for (const Transaction& t : holder.transactions)
-      if (t.kind != TransactionKind::Split && (!w.first_activity || t.trade_date < *w.first_activity))
-        w.first_activity = t.trade_date;
-    std::map<SecurityId, std::optional<vd::PooledQuantity>> today;
-    for (const Holding& h : kept) {
-      auto [it, fresh] = today.try_emplace(h.security_id, vd::PooledQuantity{});
-      if (!it->second) continue;
-      Decimal& share = it->second->share_of(h.account_id);
-      auto total = it->second->total.checked_add(h.quantity);
-      auto own = share.checked_add(h.quantity);
-      if (total && own) {
-        it->second->total = *total;
-        share = *own;
-      } else {
-        it->second.reset();
-        drop.add();
-      }
-    }
+    w.first_activity = vd::first_activity_of(holder.transactions);
+    std::map<SecurityId, std::optional<vd::PooledQuantity>> today = vd::today_quantities(kept, drop);
     std::unordered_map<SecurityId, size_t> index;
     index.reserve(today.size());
     w.positions.reserve(today.size());
