@@ -259,12 +259,18 @@ theme::StyleRecord account_reference_style() {
   return account_card_detail::full_width(theme::body_emphasis_primary_style());
 }
 
+// The card's lines wrap: a one-line text as wide as "Brokerage · Broker 1 ··1234 (matched
+// by last four digits)" made the whole rail wider than its pane, which cut every card.
 theme::StyleRecord account_target_style() {
-  return account_card_detail::full_width(theme::caption_secondary_style());
+  theme::StyleRecord s = account_card_detail::full_width(theme::caption_secondary_style());
+  s.text_overflow = theme::TextOverflow::Wrap;
+  return s;
 }
 
 theme::StyleRecord account_counts_style() {
-  return account_card_detail::full_width(theme::caption_secondary_style());
+  theme::StyleRecord s = account_card_detail::full_width(theme::caption_secondary_style());
+  s.text_overflow = theme::TextOverflow::Wrap;
+  return s;
 }
 
 theme::StyleRecord snapshot_warning_style(bool shown) {
