@@ -1,5 +1,6 @@
 #include "app/ui/kit/toolkit/ui_waker.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 
 namespace vek::app::ui::toolkit {
@@ -7,7 +8,12 @@ namespace vek::app::ui::toolkit {
 QtUiWaker::QtUiWaker(std::function<void()> on_wake)
     : on_wake_(std::move(on_wake)), target_(std::make_unique<QObject>()) {}
 
-QtUiWaker::~QtUiWaker() = default;
+QtUiWaker::~QtUiWaker() {
+  // A queued call's lambda may hold the last copy of this waker when the application frees
+  // its leftover events at exit, under the lock that deleting a QObject takes again: then
+  // the target is left to the process's end instead of deadlocking it.
+  if (!QCoreApplication::instance() || QCoreApplication::closingDown()) (void)target_.release();
+}
 
 void QtUiWaker::wake() {
   if (pending_.exchange(true, std::memory_order_acq_rel)) return;
