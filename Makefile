@@ -37,7 +37,7 @@ test: build-test
 
 gallery: configure-test
 	@cmake --build $(TEST_BUILD) -j $(JOBS) --target vek_gallery
-	@ASAN_OPTIONS=detect_leaks=0 $(TEST_BUILD)/app/ui/vek_gallery --out build/gallery
+	@ASAN_OPTIONS=detect_leaks=0 $(TEST_BUILD)/tools/gallery/vek_gallery --out build/gallery
 
 configure-release: setup
 	@cmake -S . -B $(RELEASE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEK_SANITIZE=OFF -DVEK_TESTS=OFF >/dev/null

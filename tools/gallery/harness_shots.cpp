@@ -1,0 +1,279 @@
+// Pictures of the real window: a start through the test harness on a seeded portfolio, in
+// the sheet's theme, taken once the deferred start-up is done.
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QRect>
+#include <QTest>
+#include <QWidget>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "app/logic/kit/ui_context/ui_context.h"
+#include "app/tests/vek_harness.h"
+#include "app/ui/kit/components/table/virtual_rows.h"
+#include "app/ui/window/main_window.h"
+#include "data/clock.h"
+#include "data/net/environment.h"
+#include "tools/gallery/sheet.h"
+
+namespace vek::app::ui::gallery {
+
+namespace {
+
+// The window's views see the gallery's instant on the wall, so its dates never change; its
+// animations and toasts run on the real monotonic time, since the shots wait for them.
+class WindowClock final : public data::Clock {
+ public:
+  explicit WindowClock(std::chrono::system_clock::time_point wall) : wall_(wall) {}
+  TimePoint now() const override { return std::chrono::steady_clock::now(); }
+  std::chrono::system_clock::time_point wall() const override { return wall_; }
+  data::Wake sleep_until(TimePoint until, const data::CancelToken* cancel) const override {
+    return data::SystemClock::shared()->sleep_until(until, cancel);
+  }
+
+ private:
+  std::chrono::system_clock::time_point wall_;
+};
+
+std::shared_ptr<const data::Clock> window_clock() {
+  const ui_context::UiContext* ui = ui_context::current();
+  if (!ui || !ui->clock) return nullptr;
+  return std::make_shared<WindowClock>(ui->clock->wall());
+}
+
+}  // namespace
+
+namespace {
+
+std::string user_toml(const std::string& theme) {
+  return "[ui]\ntheme = \"" + theme +
+         "\"\n\n[motion]\nenabled = false\n\n[onboarding]\nauto_show_first_run = false\n";
+}
+
+testing::HarnessOptions still_options(testing::Seed seed, const std::string& theme) {
+  testing::HarnessOptions options;
+  options.seed = seed;
+  // Still pictures: no motion, and no network at all (no host is allowed), so no
+  // background cycle, history fetch or their progress lands at a different moment in each
+  // render.
+  options.user_toml = user_toml(theme);
+  options.env = {{"VEK_LOG", "warn"}};
+  options.platform = [clock = window_clock()](main::Platform& p) {
+    p.run_background = false;
+    p.view_clock = clock;
+    p.net_environment = [] {
+      data::net::NetEnvironment env = data::net::NetEnvironment::loopback(9);
+      env.allowlist = {};
+      return env;
+    };
+  };
+  return options;
+}
+
+using EditDatabase = void (*)(data::SqliteRepository&);
+
+// The shot is a later start, as a person sees the window every day: the first start writes
+// the seed's notes out to the vault, and its notice (naming the sandbox's random folder) lands
+// at whatever moment that work finishes. That first start is made once per seed (and named
+// edit) in the process and copied into each picture's sandbox: it is most of a picture's cost.
+const testing::Sandbox* first_started(testing::Seed seed, EditDatabase edit, const std::string& theme) {
+  static std::map<std::pair<testing::Seed, EditDatabase>, std::unique_ptr<testing::Harness>> made;
+  auto& harness = made[{seed, edit}];
+  if (!harness) {
+    auto fresh = std::make_unique<testing::Harness>(still_options(seed, theme));
+    if (edit && !fresh->with_repository(edit)) return nullptr;
+    if (!fresh->run([](testing::Running& app) { app.wait_for_startup(); }).clean()) return nullptr;
+    harness = std::move(fresh);
+  }
+  return &harness->sandbox();
+}
+
+// The window the sheets of a shared start take their pictures in, while `in_shared_start` runs.
+struct SharedStart {
+  testing::Running* app = nullptr;
+  std::string theme;
+  // The page and its history as the start left them.
+  app::state::View view{};
+  std::vector<app::state::View> back, forward;
+};
+SharedStart& shared_start() {
+  static SharedStart current;
+  return current;
+}
+
+// The picture of `view` in a window whose start-up is done.
+QImage picture(testing::Running& app, app::state::View view, QSize size,
+               const std::function<void(testing::Running&)>& prepare) {
+  app.window().resize(size);
+  app.open(view);
+  if (prepare) prepare(app);
+  // Tables build their first screen over a few frames.
+  app.wait_until([&] { return ui::components::table::windows_built(app.window()); });
+  settle_geometry(app.window());
+  QImage image = app.grab();
+  // A button the sheet held for its picture is let go: the pointer's state is the process's,
+  // and a press still held would meet the next sheet's first click.
+  const QPoint at = app.window().mapFromGlobal(QCursor::pos());
+  for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+    if (QGuiApplication::mouseButtons() & button) QTest::mouseRelease(&app.window(), button, {}, at);
+  }
+  return image;
+}
+
+// The pointer over the empty end of the menu bar, where nothing shows a hover: where each
+// sheet of a shared start finds it, whichever sheet came before.
+void rest_pointer(testing::Running& app) {
+  QTest::mouseMove(&app.window(), QPoint(app.window().width() - 2, 2));
+}
+
+// What a sheet of a shared start may have left for the next: its menus, popovers, pickers,
+// drawers and dialogs open, amounts hidden, the overview in customize mode, another page and
+// its way back. A fresh start shows none of them.
+void leave_as_started(const SharedStart& start) {
+  testing::Running& app = *start.app;
+  for (int round = 0; round < 8; ++round) {
+    bool closed = false;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (top == &app.window() || !top->isVisible()) continue;
+      top->close();
+      closed = true;
+    }
+    if (!closed) break;
+    QCoreApplication::processEvents();
+  }
+  const app::state::AppState& s = app.state();
+  s.overlays.context_menu_position.set(std::nullopt);
+  s.overlays.holdings_drawer_target.set(std::nullopt);
+  s.overlays.security_drawer_target.set(std::nullopt);
+  s.overlays.note_editor_request.set(std::nullopt);
+  s.overlays.quick_capture_request.set(std::nullopt);
+  s.nav.palette_open.set(false);
+  s.nav.symbol_palette_open.set(false);
+  s.nav.tag_picker_target.set(std::nullopt);
+  s.nav.security_picker_target.set(std::nullopt);
+  s.prefs.hide_amounts.set(false);
+  s.layout.customize_overview.set(false);
+  s.nav.current_view.set(start.view);
+  s.nav.back_history.set(start.back);
+  s.nav.forward_history.set(start.forward);
+  rest_pointer(app);
+  QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+bool in_shared_start(const std::string& theme, const std::function<void()>& body) {
+  const testing::Sandbox* started = first_started(testing::Seed::M, nullptr, theme);
+  if (!started) return false;
+  testing::HarnessOptions options = still_options(testing::Seed::M, theme);
+  options.start_from = started;
+  testing::Harness harness(std::move(options));
+  bool ready = false;
+  const testing::Ended end = harness.run([&](testing::Running& app) {
+    if (!app.wait_for_startup()) return;
+    if (!app.wait_until([&] { return !app.state().status.first_start.get_untracked(); })) return;
+    rest_pointer(app);
+    ready = true;
+    const app::state::NavigationState& nav = app.state().nav;
+    shared_start() = {&app, theme, nav.current_view.get_untracked(), nav.back_history.get_untracked(),
+                      nav.forward_history.get_untracked()};
+    struct Leave {
+      ~Leave() { shared_start() = {}; }
+    } leave;
+    body();
+  });
+  return ready && end.clean();
+}
+
+QImage real_window(testing::Seed seed, app::state::View view, QSize size, const std::string& theme,
+                   const std::function<void(testing::Running&)>& prepare,
+                   const std::function<void(data::SqliteRepository&)>& edit_database,
+                   const std::string& extra_toml) {
+  if (const SharedStart& shared = shared_start(); shared.app) {
+    if (seed != testing::Seed::M || edit_database || !extra_toml.empty() || theme != shared.theme) {
+      std::fprintf(stderr, "vek_gallery: a sheet that needs a start of its own ran in a shared one\n");
+      return {};
+    }
+    QImage image = picture(*shared.app, view, size, prepare);
+    leave_as_started(shared);
+    return image;
+  }
+  // A named function edits the same way each time, so its first start can be shared; a
+  // lambda's first start is made for the picture alone.
+  const EditDatabase* named = edit_database ? edit_database.target<EditDatabase>() : nullptr;
+  std::optional<testing::Harness> own;
+  testing::HarnessOptions options = still_options(seed, theme);
+  options.user_toml += extra_toml;
+  if (!edit_database || named) {
+    const testing::Sandbox* started = first_started(seed, named ? *named : nullptr, theme);
+    if (!started) return {};
+    options.start_from = started;
+    own.emplace(std::move(options));
+  } else {
+    own.emplace(std::move(options));
+    if (!own->with_repository(edit_database)) return {};
+    if (!own->run([](testing::Running& app) { app.wait_for_startup(); }).clean()) return {};
+  }
+  QImage image;
+  const testing::Ended end = own->run([&](testing::Running& app) {
+    app.window().resize(size);
+    if (!app.wait_for_startup()) return;
+    // A start the first one did not get to record shows the first-launch screen: it goes.
+    if (!app.wait_until([&] { return !app.state().status.first_start.get_untracked(); })) return;
+    image = picture(app, view, size, prepare);
+  });
+  if (!end.clean()) return {};
+  return image;
+}
+
+QImage real_window_states(app::state::View view, QSize size, const std::string& theme,
+                          const std::function<std::vector<Shot>(testing::Running&)>& take, size_t count) {
+  std::vector<Shot> shots;
+  const QImage last =
+      real_window(testing::Seed::M, view, size, theme, [&](testing::Running& app) { shots = take(app); });
+  if (last.isNull() || shots.size() != count) return {};
+  return shot_grid(shots, size, theme == "Light Vek");
+}
+
+void settle_geometry(QWidget& root) {
+  const auto signature = [&root] {
+    size_t h = 0;
+    for (const QWidget* w : root.findChildren<QWidget*>()) {
+      if (!w->isVisible()) continue;
+      const QRect g = w->geometry();
+      for (const int v : {g.x(), g.y(), g.width(), g.height()}) h = h * 1000003u + static_cast<size_t>(v);
+    }
+    return h;
+  };
+  // Stillness counts in time as well as turns: a list that builds over frames leaves the
+  // loop idle between two frames, and a loaded machine may deliver the next one late.
+  size_t last = signature();
+  QElapsedTimer still_for;
+  still_for.start();
+  for (int turn = 0, still = 0; turn < 400 && (still < 3 || still_for.elapsed() < 150); ++turn) {
+    QTest::qWait(5);
+    const size_t now = signature();
+    if (now == last) {
+      ++still;
+    } else {
+      still = 0;
+      still_for.restart();
+    }
+    last = now;
+  }
+}
+
+QImage harness_m_shot(QSize size, const std::string& theme) {
+  return real_window(testing::Seed::M, app::state::View::Overview, size, theme);
+}
+
+}  // namespace vek::app::ui::gallery

@@ -1,0 +1,99 @@
+#include <QLayout>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/logic/kit/toast/stack.h"
+#include "app/ui/kit/toast/toast_stack.h"
+#include "tools/gallery/sheet.h"
+
+namespace vek::app::ui::gallery {
+
+namespace {
+namespace notices_parts {
+
+using app::toast::Toast;
+using app::toast::ToastAction;
+using app::toast::ToastEntry;
+using app::toast::ToastKind;
+
+ToastEntry entry(uint64_t id, ToastKind kind, const char* title, std::optional<const char*> body,
+                 ToastAction action = ToastAction::None) {
+  const reactive::Scope scope = reactive::Scope::current().child();
+  Toast t{app::toast::clip_text(title, app::toast::kTitleChars),
+          body ? std::optional(app::toast::clip_text(*body, app::toast::kBodyChars)) : std::nullopt, id,
+          action, kind};
+  return {std::move(t), std::make_shared<std::chrono::steady_clock::time_point>(),
+          std::make_shared<bool>(false), scope.run([] { return reactive::create_signal(true); }), scope};
+}
+
+// A box as wide as the layer is in a window of 400 or more, as tall as its stack needs at
+// that width (the sheet's wrapping rows ask only for natural sizes).
+class LayerWidthBox final : public toolkit::View {
+ public:
+  LayerWidthBox() : toolkit::View(toolkit::Axis::Column) {
+    app::theme::StyleRecord s;
+    s.width = app::theme::Length::px(kWidth);
+    set_layer(0, s);
+  }
+  QSize sizeHint() const override { return {kWidth, layout() ? layout()->totalHeightForWidth(kWidth) : 0}; }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ private:
+  static constexpr int kWidth = 380;
+};
+
+toolkit::View* stack_of(std::vector<ToastEntry> list,
+                        std::shared_ptr<const app::toast::ActionHandler> handler) {
+  auto* holder = new LayerWidthBox;
+  holder->add(notices::toast_stack(reactive::create_signal(std::move(list)), std::move(handler)));
+  return holder;
+}
+
+}  // namespace notices_parts
+}  // namespace
+
+void notices_sheet(toolkit::View& page) {
+  using namespace notices_parts;
+  auto handler = std::make_shared<const app::toast::ActionHandler>([](ToastAction) {});
+
+  auto* kinds = section(QStringLiteral("Toast kinds"));
+  auto* kr = flow(30, 14, app::theme::AlignItems::Start);
+  kr->add(captioned(
+      QStringLiteral("info, success, warning, error (oldest at the top)"),
+      stack_of(
+          {entry(1, ToastKind::Info, "Copied to clipboard", std::nullopt),
+           entry(2, ToastKind::Success, "Export complete", "Saved 214 transactions to transactions.csv"),
+           entry(3, ToastKind::Warning, "Couldn't save setting", "Your change may not survive a restart."),
+           entry(4, ToastKind::Error, "Price refresh failed",
+                 "The quote service did not answer within 8 seconds. Prices shown are from the last "
+                 "successful refresh and may be out of date; the next refresh tries again.")},
+          nullptr)));
+
+  auto hovered = entry(7, ToastKind::Info, "Update available", "Version 2.4.1 is ready to install.",
+                       ToastAction::OpenUpdate);
+  app::toast::on_pointer_enter(hovered);
+  auto* hovered_stack = stack_of({hovered}, handler);
+  for (auto* close : hovered_stack->findChildren<toolkit::View*>(QStringLiteral("toast-close")))
+    close->pin_states(toolkit::ViewStates{.hovered = true});
+  auto* actions = new toolkit::View(toolkit::Axis::Column);
+  app::theme::StyleRecord col;
+  col.row_gap = 14;
+  actions->set_layer(0, col);
+  actions->add(captioned(
+      QStringLiteral("with an action (click opens the review)"),
+      stack_of({entry(5, ToastKind::Success, "Import complete",
+                      "42 transactions imported from statement-2025-12.ofx", ToastAction::OpenReview)},
+               handler)));
+  actions->add(captioned(
+      QStringLiteral("hovered, pointer on the close button (held until 2.5 s after leave)"), hovered_stack));
+  actions->add(captioned(QStringLiteral("action without a handler: label hidden"),
+                         stack_of({entry(6, ToastKind::Warning, "Imported with warnings",
+                                         "3 rows were skipped.", ToastAction::OpenReview)},
+                                  nullptr)));
+  kr->add(actions);
+  kinds->add(kr);
+  page.add(kinds);
+}
+
+}  // namespace vek::app::ui::gallery

@@ -1,0 +1,19 @@
+#pragma once
+// How the gallery check's sheets are dealt out to its shards, so that each shard's share of
+// the work (its sheets and the shared starts it pays for) comes out about the same.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "tools/gallery/sheet.h"
+
+namespace vek::app::ui::gallery {
+
+// The shard of each sheet, by the sheets' index; the same for any shard that asks.
+std::vector<size_t> deal_to_shards(const std::vector<Sheet>& sheets, size_t shards);
+
+// The names the table of measured costs holds that no sheet has: a sheet renamed or gone.
+std::vector<std::string> costs_without_a_sheet(const std::vector<Sheet>& sheets);
+
+}  // namespace vek::app::ui::gallery

@@ -1,0 +1,274 @@
+// The transactions page in the real window on the seeded M portfolio, one start per sheet.
+// The table: grouped and flat on the first page, sorted by amount, dividends in several
+// currencies, with no match, in a narrow window and with amounts hidden. The toolbar: no
+// filter, filters and custom dates, the pager loading and in the middle, oldest first, the
+// compact bar at 700 px, amounts hidden. The page: no transactions, no match, loading,
+// grouped with a strip in two currencies, flat, a snapshot account, the row menu open,
+// 974 px, amounts hidden.
+#include <QApplication>
+#include <QTest>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/logic/kit/ui_context/ui_context.h"
+#include "app/logic/pages/transactions/filters.h"
+#include "app/tests/vek_harness.h"
+#include "app/ui/pages/transactions/transactions_page_view.h"
+#include "app/ui/window/main_window.h"
+#include "tools/gallery/sheet.h"
+
+namespace vek::app::ui::gallery {
+
+namespace {
+namespace transactions_table_shots {
+
+using transactions::TransactionsPageState;
+
+// The page's state once the page is built and its loads have landed.
+std::optional<TransactionsPageState> page_of(testing::Running& app) {
+  auto* root = dynamic_cast<transactions::TransactionsPageView*>(
+      app.window().findChild<QWidget*>(QStringLiteral("transactions-page")));
+  if (!root) return std::nullopt;
+  return root->page_state();
+}
+
+// Until the newest load's answer is shown (when one was sent after `after`) and nothing moves.
+void settle(testing::Running& app, const TransactionsPageState& page, std::optional<uint64_t> after) {
+  if (after) {
+    app.wait_until([&] {
+      const auto shown = app.state().loaded.transactions_page.get_untracked();
+      const uint64_t sent = page.generation.get_untracked();
+      return sent > *after && shown && shown->sequence == sent &&
+             !app.state().loaded.transactions_loading.get_untracked();
+    });
+  }
+  QTest::mouseMove(&app.window(), QPoint(1200, 60));
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  app.wait_until([] {
+    const auto clock = app::ui_context::frame_clock();
+    return !clock || clock->active == 0;
+  });
+}
+
+// After a change: its load, when it sent one, shown and settled.
+void after_change(testing::Running& app, const TransactionsPageState& page, uint64_t before) {
+  // A filter or sort change loads after the debounce; a layout change loads nothing.
+  const bool reloads = app.wait_until([&] { return page.generation.get_untracked() > before; },
+                                      std::chrono::milliseconds(400));
+  settle(app, page, reloads ? std::optional<uint64_t>(before) : std::nullopt);
+}
+
+using Step = std::function<void()>;
+
+// Takes each picture between its change and its undo, each change from the page at rest.
+class Shooter {
+ public:
+  Shooter(testing::Running& app, const TransactionsPageState& page) : app_(app), page_(page) {}
+  void shoot(const char* caption, const Step& change, const Step& undo, const Step& before_grab = {}) {
+    uint64_t before = page_.generation.get_untracked();
+    if (change) change();
+    after_change(app_, page_, before);
+    if (before_grab) before_grab();
+    shots.push_back({QString::fromUtf8(caption), app_.grab()});
+    before = page_.generation.get_untracked();
+    if (undo) undo();
+    after_change(app_, page_, before);
+  }
+  std::vector<Shot> shots;
+
+ private:
+  testing::Running& app_;
+  const TransactionsPageState& page_;
+};
+
+// The first n account ids of the window's account list.
+std::vector<std::string> first_accounts(const app::state::AppState& s, size_t n) {
+  std::vector<std::string> ids;
+  for (const app::state::AccountListRow& a : s.flows.account_list_rows.get_untracked()) {
+    if (ids.size() == n) break;
+    ids.push_back(a.id);
+  }
+  return ids;
+}
+
+std::vector<Shot> take_shots(testing::Running& app) {
+  std::vector<Shot> shots;
+  const auto page = page_of(app);
+  if (!page) return shots;
+  settle(app, *page, 0);
+  const app::state::AppState& s = app.state();
+  Shooter shooter(app, *page);
+  auto shoot = [&](const char* caption, const Step& change, const Step& undo) {
+    shooter.shoot(caption, change, undo);
+  };
+  shoot("grouped: the first page of the seeded M portfolio under its account headers", {}, {});
+  shoot(
+      "flat", [&] { page->flat.set(true); }, [&] { page->flat.set(false); });
+  shoot(
+      "sorted-amount: flat, the largest amount first",
+      [&] {
+        page->flat.set(true);
+        page->table_sort.set(app::components::table::TableSort{7, true});
+      },
+      [&] {
+        page->flat.set(false);
+        page->table_sort.set(app::components::table::TableSort{0, true});
+      });
+  shoot(
+      "two-currencies: dividends, flat; each amount outside US dollars with its pill",
+      [&] {
+        page->flat.set(true);
+        page->kinds.set({core::TransactionKind::Dividend});
+      },
+      [&] {
+        page->flat.set(false);
+        page->kinds.set({});
+      });
+  shoot(
+      "empty-result: a tag search that matches no security", [&] { page->search_text.set("#nosuchtag"); },
+      [&] { page->search_text.set(""); });
+  shoot(
+      "narrow-974: the window 974 px wide, the table scrolled sideways",
+      [&] { app.window().resize(974, 820); }, [&] { app.window().resize(1280, 820); });
+  shoot(
+      "amounts-hidden", [&] { s.prefs.hide_amounts.set(true); }, [&] { s.prefs.hide_amounts.set(false); });
+  return shooter.shots;
+}
+
+std::vector<Shot> toolbar_shots(testing::Running& app) {
+  const auto page = page_of(app);
+  if (!page) return {};
+  settle(app, *page, 0);
+  const app::state::AppState& s = app.state();
+  Shooter shooter(app, *page);
+  shooter.shoot("no-filters: every chip at rest, sweeps hidden", {}, {});
+  shooter.shoot(
+      "filters-active: one account, two kinds, custom dates shown",
+      [&] {
+        page->account_ids.set(first_accounts(s, 1));
+        transactions::set_kind_codes(*page, {"buy", "div"});
+        page->range_key.set("custom");
+        page->custom_from_text.set("2023-01-01");
+        page->custom_to_text.set("2024-06-30");
+      },
+      [&] { transactions::clear_filters(*page); });
+  shooter.shoot(
+      "pager-loading: a load on its way", [&] { s.loaded.transactions_loading.set(true); },
+      [&] { s.loaded.transactions_loading.set(false); });
+  shooter.shoot(
+      "pager-middle: the second page", [&] { page->page_offset.set(250); },
+      [&] { page->page_offset.set(0); });
+  shooter.shoot(
+      "sort-oldest: the sort flipped",
+      [&] {
+        page->table_sort.set(app::components::table::TableSort{0, false});
+      },
+      [&] {
+        page->table_sort.set(app::components::table::TableSort{0, true});
+      });
+  shooter.shoot(
+      "narrow-700: the compact bar", [&] { app.window().resize(700, 820); },
+      [&] { app.window().resize(1280, 820); });
+  shooter.shoot(
+      "amounts-hidden", [&] { s.prefs.hide_amounts.set(true); }, [&] { s.prefs.hide_amounts.set(false); });
+  return shooter.shots;
+}
+
+std::vector<Shot> page_shots(testing::Running& app) {
+  const auto page = page_of(app);
+  if (!page) return {};
+  settle(app, *page, 0);
+  const app::state::AppState& s = app.state();
+  Shooter shooter(app, *page);
+  auto& loader = s.shared->callbacks.jobs.load_transactions_page;
+  const auto kept_loader = loader;
+  shooter.shoot(
+      "no-transactions: nothing stored, sweeps shown",
+      [&] {
+        loader = nullptr;
+        page->hide_sweeps.set(0);
+        s.loaded.transactions_page.set(app::state::TransactionsPageResult{
+            s.loaded.transactions_page.get_untracked()->sequence, {}, 0, {}, 0});
+      },
+      [&] {
+        loader = kept_loader;
+        page->hide_sweeps.set(1);
+      });
+  shooter.shoot(
+      "no-match: filters that match nothing", [&] { page->search_text.set("#nosuchtag"); },
+      [&] { page->search_text.set(""); });
+  shooter.shoot(
+      "loading", [&] { s.loaded.transactions_loading.set(true); },
+      [&] { s.loaded.transactions_loading.set(false); });
+  shooter.shoot(
+      "grouped: dividends in two currencies and more, under account headers",
+      [&] { transactions::set_kind_codes(*page, {"div"}); }, [&] { transactions::clear_filters(*page); });
+  shooter.shoot(
+      "flat", [&] { page->flat.set(true); }, [&] { page->flat.set(false); });
+  // An account of its own beside the seeded ones, tracked by dated snapshots, so it has no
+  // transactions.
+  const std::vector<app::state::AccountListRow> seeded = s.flows.account_list_rows.get_untracked();
+  shooter.shoot(
+      "snapshot-account: only an account tracked by snapshots",
+      [&] {
+        app::state::AccountListRow house;
+        house.id = "house";
+        house.type_label = "Brokerage";
+        house.display_name = "House fund";
+        house.tracking = true;
+        std::vector<app::state::AccountListRow> rows = seeded;
+        rows.push_back(house);
+        s.flows.account_list_rows.set(rows);
+        page->account_ids.set({"house"});
+      },
+      [&] {
+        page->account_ids.set({});
+        s.flows.account_list_rows.set(seeded);
+      });
+  shooter.shoot(
+      "menu-open: a row's menu",
+      [&] {
+        QWidget* table = app.window().findChild<QWidget*>(QStringLiteral("data-table"));
+        for (QWidget* row :
+             table ? table->findChildren<QWidget*>(QStringLiteral("table-row")) : QList<QWidget*>{}) {
+          if (!row->isVisible()) continue;
+          QTest::mousePress(row, Qt::RightButton, {}, QPoint(300, row->height() / 2));
+          QTest::mouseRelease(row, Qt::RightButton, {}, QPoint(300, row->height() / 2));
+          break;
+        }
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+      },
+      [&] { s.overlays.context_menu_position.set(std::nullopt); });
+  shooter.shoot(
+      "narrow-974: the window 974 px wide", [&] { app.window().resize(974, 820); },
+      [&] { app.window().resize(1280, 820); });
+  shooter.shoot(
+      "amounts-hidden", [&] { s.prefs.hide_amounts.set(true); }, [&] { s.prefs.hide_amounts.set(false); });
+  return shooter.shots;
+}
+
+}  // namespace transactions_table_shots
+}  // namespace
+
+QImage transactions_table_shot(QSize size, const std::string& theme) {
+  using namespace transactions_table_shots;
+  return real_window_states(
+      app::state::View::Transactions, size, theme, [&](testing::Running& app) { return take_shots(app); }, 7);
+}
+
+QImage transactions_toolbar_shot(QSize size, const std::string& theme) {
+  using namespace transactions_table_shots;
+  return real_window_states(
+      app::state::View::Transactions, size, theme, [&](testing::Running& app) { return toolbar_shots(app); },
+      7);
+}
+
+QImage transactions_page_shot(QSize size, const std::string& theme) {
+  using namespace transactions_table_shots;
+  return real_window_states(
+      app::state::View::Transactions, size, theme, [&](testing::Running& app) { return page_shots(app); }, 9);
+}
+
+}  // namespace vek::app::ui::gallery
