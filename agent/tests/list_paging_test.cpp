@@ -10,8 +10,8 @@
 #include "agent/server/envelope.h"
 #include "agent/tools/holdings.h"
 #include "agent/tools/notes.h"
-#include "bench/portfolio.h"
-#include "bench/store.h"
+#include "bench/support/portfolio.h"
+#include "bench/support/store.h"
 #include "core/datetime.h"
 
 namespace vek::agent {

@@ -1,6 +1,6 @@
 #pragma once
 // Runs the real `vek` start-up in this process, in a sandbox (sandbox.h) whose vek.db the
-// seeded generator wrote (bench/portfolio.h), and hands the test the shown window, so it
+// seeded generator wrote (bench/support/portfolio.h), and hands the test the shown window, so it
 // can navigate, click, wait, take pictures and quit through the real shutdown. A second
 // `run` restarts on the same folders and sees what the first wrote.
 //

@@ -5,8 +5,8 @@
 // A wing to the right builds on the ones before it; an include the other way ties a building
 // block to what uses it, and the next change to the page breaks the block.
 //
-// Reads `#include "app/..."` lines as text; a library's tests/ and bench/ folders stand
-// outside the wings and may include anything of their library.
+// Reads `#include "app/..."` lines as text; a library's tests/ folder stands
+// outside the wings and may include anything of its library.
 
 #include <filesystem>
 #include <optional>

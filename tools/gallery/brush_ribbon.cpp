@@ -14,7 +14,7 @@
 #include "app/ui/kit/components/quote_card.h"
 #include "app/ui/pages/chart/brush_view.h"
 #include "app/ui/pages/chart/ribbon_view.h"
-#include "bench/portfolio.h"
+#include "bench/support/portfolio.h"
 #include "tools/gallery/sheet.h"
 
 namespace vek::app::ui::gallery {

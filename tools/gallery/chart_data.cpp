@@ -1,7 +1,7 @@
 #include "tools/gallery/chart_data.h"
 
 #include "app/logic/services/workers/value_series.h"
-#include "bench/portfolio.h"
+#include "bench/support/portfolio.h"
 #include "core/chart/chart_bar.h"
 
 namespace vek::app::ui::gallery {

@@ -13,7 +13,7 @@
 #include "app/ui/pages/chart/calendar_overlay_view.h"
 #include "app/ui/pages/chart/date_range_row_view.h"
 #include "app/ui/pages/chart/range_panel_view.h"
-#include "bench/portfolio.h"
+#include "bench/support/portfolio.h"
 #include "tools/gallery/sheet.h"
 
 namespace vek::app::ui::gallery {

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/bench/drawer_fixture.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/pages/security/dividends_view.h"
 #include "app/ui/pages/security/drawer_bodies_view.h"
 #include "app/ui/pages/security/lots_view.h"
+#include "bench/app/logic/drawer_fixture.h"
 #include "tools/gallery/sheet.h"
 
 namespace vek::app::ui::gallery {

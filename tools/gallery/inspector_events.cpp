@@ -17,7 +17,7 @@
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/pages/chart/inspector/events_panel_view.h"
 #include "app/ui/pages/notes/editor/note_editor_view.h"
-#include "bench/portfolio.h"
+#include "bench/support/portfolio.h"
 #include "tools/gallery/sheet.h"
 
 namespace vek::app::ui::gallery {

@@ -14,7 +14,7 @@
 #include "app/logic/window/mailbox/snapshot_apply.h"
 #include "app/ui/pages/notes/link_chips_view.h"
 #include "app/ui/pages/notes/link_picker_view.h"
-#include "bench/portfolio.h"
+#include "bench/support/portfolio.h"
 #include "data/runtime.h"
 #include "data/yahoo/search.h"
 #include "tools/gallery/sheet.h"

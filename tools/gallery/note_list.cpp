@@ -14,7 +14,7 @@
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/pages/notes/list/note_list_view.h"
 #include "app/ui/window/frame/context_menu_view.h"
-#include "bench/portfolio.h"
+#include "bench/support/portfolio.h"
 #include "tools/gallery/sheet.h"
 
 namespace vek::app::ui::gallery {

@@ -17,7 +17,7 @@
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toast/toast_stack.h"
 #include "app/ui/pages/notes/page/notes_page_view.h"
-#include "bench/portfolio.h"
+#include "bench/support/portfolio.h"
 #include "tools/gallery/sheet.h"
 
 namespace vek::app::ui::gallery {

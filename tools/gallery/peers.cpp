@@ -12,7 +12,7 @@
 #include "app/ui/kit/components/scatter_view.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/pages/peers/peers_view.h"
-#include "bench/portfolio.h"
+#include "bench/support/portfolio.h"
 #include "core/unicode.h"
 #include "tools/gallery/sheet.h"
 

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/bench/performance_bed.h"
-#include "app/logic/bench/widget_rows.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/pages/performance/chart_card.h"
@@ -20,6 +18,8 @@
 #include "app/ui/kit/components/option_popovers.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/pages/performance/page_view.h"
+#include "bench/app/logic/performance_bed.h"
+#include "bench/app/logic/widget_rows.h"
 #include "tools/gallery/sheet.h"
 
 namespace vek::app::ui::gallery {

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/bench/widget_rows.h"
 #include "app/logic/kit/components/small_views.h"
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/pages/performance/widgets/bodies_view.h"
 #include "app/ui/pages/performance/widgets/strip_view.h"
+#include "bench/app/logic/widget_rows.h"
 #include "tools/gallery/sheet.h"
 
 namespace vek::app::ui::gallery {

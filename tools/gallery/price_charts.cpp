@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/bench/drawer_fixture.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/pages/security/drawer_price_view.h"
 #include "app/ui/pages/security/price_chart_view.h"
+#include "bench/app/logic/drawer_fixture.h"
 #include "core/unicode.h"
 #include "tools/gallery/sheet.h"
 

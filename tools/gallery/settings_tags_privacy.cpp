@@ -15,7 +15,7 @@
 #include "app/ui/kit/toolkit/view.h"
 #include "app/ui/pages/settings/privacy_view.h"
 #include "app/ui/pages/settings/tags_view.h"
-#include "bench/portfolio.h"
+#include "bench/support/portfolio.h"
 #include "core/keymap/keymap.h"
 #include "tools/gallery/sheet.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <utility>
 
-#include "bench/portfolio.h"
-#include "bench/store.h"
+#include "bench/support/portfolio.h"
+#include "bench/support/store.h"
 #include "data/db/db.h"
 #include "data/repo/repository.h"
 #include "data/repo/settings.h"

@@ -13,8 +13,8 @@
 
 #include "app/logic/flows/brokerage/bookkeeping.h"
 #include "app/logic/flows/brokerage/texts.h"
-#include "bench/portfolio.h"
-#include "bench/store.h"
+#include "bench/support/portfolio.h"
+#include "bench/support/store.h"
 #include "data/import_commit/commit.h"
 #include "data/import_commit/prepare.h"
 #include "data/import_ofx/reader.h"

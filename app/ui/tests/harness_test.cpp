@@ -11,7 +11,7 @@
 
 #include "app/tests/vek_harness.h"
 #include "app/ui/window/main_window.h"
-#include "bench/portfolio.h"
+#include "bench/support/portfolio.h"
 #include "data/repo/settings.h"
 
 namespace vek::app::testing {

@@ -12,7 +12,7 @@
 #include "app/logic/pages/performance/series.h"
 #include "app/logic/services/workers/value_series.h"
 #include "app/tests/vek_harness.h"
-#include "bench/portfolio.h"
+#include "bench/support/portfolio.h"
 #include "core/theme/theme.h"
 #include "data/repo/prices.h"
 #include "data/repo/securities.h"

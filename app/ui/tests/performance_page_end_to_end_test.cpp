@@ -20,7 +20,7 @@
 #include "app/ui/kit/charts/chart_area_view.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
-#include "bench/portfolio.h"
+#include "bench/support/portfolio.h"
 #include "data/repo/prices.h"
 #include "data/repo/securities.h"
 

@@ -15,7 +15,7 @@
 #include "app/logic/pages/performance/settings.h"
 #include "app/logic/support/config/config.h"
 #include "app/tests/vek_harness.h"
-#include "bench/portfolio.h"
+#include "bench/support/portfolio.h"
 #include "core/decimal.h"
 #include "data/repo/accounts.h"
 #include "data/repo/holdings.h"

@@ -19,7 +19,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/bench/widget_rows.h"
 #include "app/logic/pages/performance/flows.h"
 #include "app/logic/pages/performance/page_state.h"
 #include "app/logic/pages/performance/widgets/strip.h"
@@ -27,6 +26,7 @@
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/performance/widgets/strip_view.h"
+#include "bench/app/logic/widget_rows.h"
 #include "data/repo/settings.h"
 
 namespace vek::app::testing {

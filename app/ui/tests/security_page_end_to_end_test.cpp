@@ -34,7 +34,7 @@
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "app/ui/window/main_window.h"
-#include "bench/portfolio.h"
+#include "bench/support/portfolio.h"
 #include "core/unicode.h"
 #include "reactive/reactive.h"
 

@@ -1,0 +1,188 @@
+// The real binary started on the generated L portfolio (20 accounts, 500 securities,
+// about 119,000 transactions, 2.3 million bars) with encryption at rest on, as a user
+// starts it: the encrypted copy is decrypted, the database opened and the window shown,
+// while the portfolio snapshot is built behind it. Timed from the start of the process to
+// its "main window shown" line; beside it the time to the first snapshot rebuild, and the
+// resident memory once the snapshot is in and the process idle (all of it, then its
+// anonymous and file-backed parts) and at its peak. The process is then asked to quit and
+// encrypts the database again: the quit is timed from the signal to the process's end.
+// The same start with VEK_ENCRYPTION_PASSPHRASE, whose key derivation runs behind the
+// "Unlocking…" window: timed to that window and to the main one. Last, the resident memory
+// a minute after the start, the portfolio idle.
+#include <benchmark/benchmark.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "app/tests/vek_process.h"
+#include "bench/support/store.h"
+#include "data/db/db.h"
+#include "data/repo/prices.h"
+#include "data/repo/securities.h"
+
+namespace {
+namespace encrypted_startup_detail {
+
+using Clock = std::chrono::steady_clock;
+using vek::app::testing::Sandbox;
+using vek::app::testing::VekProcess;
+
+constexpr std::string_view kSnapshotBuilt = "[vek-perf] Portfolio snapshot rebuild";
+constexpr std::string_view kUnlockingShown = "unlocking window shown";
+constexpr const char* kPassphrase = "bench passphrase, long enough to mean it";
+
+void must(bool ok, const std::string& what) {
+  if (ok) return;
+  std::fprintf(stderr, "%s\n", what.c_str());
+  std::abort();
+}
+
+vek::app::testing::RunOptions run_options(bool passphrase) {
+  vek::app::testing::RunOptions o;
+  o.quit_when_shown = false;
+  o.env = {{"VEK_PERF_LOG", "1"}};
+  if (passphrase) o.env.push_back({"VEK_ENCRYPTION_PASSPHRASE", kPassphrase});
+  return o;
+}
+
+// Starts the binary, waits for the window and the first snapshot, and quits it.
+struct Run {
+  double unlocking_s = 0;  // with a passphrase
+  double window_s = 0;
+  double snapshot_s = 0;
+  double quit_s = 0;
+  double rss_mb = 0, anon_mb = 0, file_mb = 0, peak_mb = 0;
+};
+
+double status_mb(const std::string& status, std::string_view key) {
+  const auto at = status.find(std::string(key) + ":");
+  if (at == std::string::npos) return 0;
+  return std::strtod(status.c_str() + at + key.size() + 1, nullptr) / 1024.0;
+}
+
+Run run_once(const Sandbox& box, bool passphrase = false,
+             std::chrono::seconds idle_after_snapshot = std::chrono::seconds(3)) {
+  Run r;
+  const auto t0 = Clock::now();
+  VekProcess vek = VekProcess::start(box, run_options(passphrase));
+  if (passphrase) {
+    must(vek.wait_for_stderr(kUnlockingShown, std::chrono::seconds(300)), vek.err());
+    r.unlocking_s = std::chrono::duration<double>(Clock::now() - t0).count();
+  }
+  must(vek.wait_for_stderr(vek::app::testing::kWindowShown, std::chrono::seconds(300)), vek.err());
+  r.window_s = std::chrono::duration<double>(Clock::now() - t0).count();
+  must(vek.wait_for_stderr(kSnapshotBuilt, std::chrono::seconds(300)), vek.err());
+  r.snapshot_s = std::chrono::duration<double>(Clock::now() - t0).count();
+  // The mailbox applies the snapshot and the start-up tasks settle.
+  std::this_thread::sleep_for(idle_after_snapshot);
+  std::ifstream in("/proc/" + std::to_string(vek.pid()) + "/status");
+  const std::string status((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  r.rss_mb = status_mb(status, "VmRSS");
+  r.anon_mb = status_mb(status, "RssAnon");
+  r.file_mb = status_mb(status, "RssFile");
+  r.peak_mb = status_mb(status, "VmHWM");
+  const auto quit = Clock::now();
+  vek.send(SIGTERM);
+  const auto exit = vek.wait(std::chrono::seconds(300));
+  r.quit_s = std::chrono::duration<double>(Clock::now() - quit).count();
+  must(exit.code == 0, "vek ended " + vek::app::testing::describe(exit) + "\n" + vek.err());
+  return r;
+}
+
+// The L portfolio written into a sandbox's data folder, then one run that leaves it
+// encrypted as vek.db.age (with the passphrase, or the stored key). The sandbox, over a
+// gigabyte with its backup, goes at exit.
+std::unique_ptr<Sandbox> encrypted_l(bool passphrase) {
+  auto out = std::make_unique<Sandbox>();
+  std::filesystem::create_directories(out->data_dir());
+  {
+    auto pool = vek::data::db::open(out->data_dir() / "vek.db", vek::data::sql::OpenMode::ReadWriteCreate);
+    must(pool.ok(), "open");
+    vek::data::SqliteRepository repo(std::move(*pool));
+    const vek::bench::Portfolio p = vek::bench::generate(vek::bench::Size::L);
+    auto written = vek::bench::write_portfolio(repo, p);
+    must(written.ok(), written.ok() ? "" : written.error().fmt());
+    vek::core::Security spy;
+    spy.id = vek::data::repo::benchmark_series_id("SPY");
+    spy.name = "SPY benchmark";
+    spy.kind = vek::core::SecurityKind::ChartOnly;
+    spy.source = "yahoo";
+    must(vek::data::repo::upsert_security(repo, spy).ok(), "spy");
+    std::vector<vek::core::PriceBar> bars = p.bars.begin()->second;
+    for (auto& b : bars) b.security_id = spy.id;
+    must(vek::data::repo::store_bars(repo, bars).ok(), "spy bars");
+  }
+  run_once(*out, passphrase);
+  must(std::filesystem::exists(out->data_dir() / "vek.db.age"), "no encrypted copy after the first run");
+  must(!std::filesystem::exists(out->data_dir() / "vek.db"), "the working database was left behind");
+  return out;
+}
+
+Sandbox& sandbox() {
+  static const std::unique_ptr<Sandbox> box = encrypted_l(false);
+  return *box;
+}
+
+Sandbox& passphrase_sandbox() {
+  static const std::unique_ptr<Sandbox> box = encrypted_l(true);
+  return *box;
+}
+
+void BM_StartToWindowAtLEncrypted(benchmark::State& state) {
+  Sandbox& box = sandbox();
+  Run r;
+  for (auto _ : state) {
+    r = run_once(box);
+    state.SetIterationTime(r.window_s);
+  }
+  state.counters["window_s"] = r.window_s;
+  state.counters["snapshot_s"] = r.snapshot_s;
+  state.counters["quit_s"] = r.quit_s;
+  state.counters["idle_rss_MB"] = r.rss_mb;
+  state.counters["idle_anon_MB"] = r.anon_mb;
+  state.counters["idle_file_MB"] = r.file_mb;
+  state.counters["peak_rss_MB"] = r.peak_mb;
+  state.counters["blob_MB"] =
+      static_cast<double>(std::filesystem::file_size(box.data_dir() / "vek.db.age")) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_StartToWindowAtLEncrypted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// Timed to the "Unlocking…" window; the main window and the quit beside it.
+void BM_StartWithPassphraseAtL(benchmark::State& state) {
+  Sandbox& box = passphrase_sandbox();
+  Run r;
+  for (auto _ : state) {
+    r = run_once(box, true);
+    state.SetIterationTime(r.unlocking_s);
+  }
+  state.counters["unlocking_s"] = r.unlocking_s;
+  state.counters["window_s"] = r.window_s;
+  state.counters["quit_s"] = r.quit_s;
+}
+BENCHMARK(BM_StartWithPassphraseAtL)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// The resident memory a minute after the start, as a person leaves the window open.
+void BM_IdleRssAtLAfterAMinute(benchmark::State& state) {
+  Sandbox& box = sandbox();
+  Run r;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    r = run_once(box, false, std::chrono::seconds(60));
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+  }
+  state.counters["idle_rss_MB"] = r.rss_mb;
+  state.counters["idle_anon_MB"] = r.anon_mb;
+  state.counters["idle_file_MB"] = r.file_mb;
+  state.counters["peak_rss_MB"] = r.peak_mb;
+}
+BENCHMARK(BM_IdleRssAtLAfterAMinute)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+}  // namespace encrypted_startup_detail
+}  // namespace

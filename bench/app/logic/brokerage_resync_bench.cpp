@@ -1,0 +1,218 @@
+// The brokerage resync as the window's action runs it, end to end against a loopback
+// service shaped like the M portfolio linked (10 accounts, 20 positions and 2,000
+// activities each), in wall time with the rate limiter's waits skipped and counted apart
+// (limiter_wait_s); and one scheduler tick's database work over the L portfolio taken as
+// linked, synced 5 hours ago so the tick reads every account's transaction sync and
+// checks every holding against its ledger.
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include <unistd.h>
+
+#include "app/logic/flows/brokerage/resync.h"
+#include "app/logic/flows/brokerage/scheduler.h"
+#include "bench/support/portfolio.h"
+#include "bench/support/store.h"
+#include "core/datetime.h"
+#include "data/age/age.h"
+#include "data/net/host_budget.h"
+#include "data/repo/settings.h"
+#include "data/repo/snaptrade_rows.h"
+#include "data/secrets.h"
+#include "log/log.h"
+
+namespace {
+
+namespace app = vek::app;
+namespace data = vek::data;
+
+void quiet() {
+  vek::log::set_filter([](vek::log::Level, std::string_view) { return false; });
+}
+
+// Waits return at once; the time they would have taken is kept.
+class NoWaitClock final : public data::Clock {
+ public:
+  TimePoint now() const override {
+    std::lock_guard lock(mu_);
+    return start_ + skipped_;
+  }
+  std::chrono::system_clock::time_point wall() const override { return std::chrono::system_clock::now(); }
+  data::Wake sleep_until(TimePoint until, const data::CancelToken* = nullptr) const override {
+    std::lock_guard lock(mu_);
+    if (until > start_ + skipped_) skipped_ = until - start_;
+    return data::Wake::Reached;
+  }
+  std::chrono::nanoseconds skipped() const {
+    std::lock_guard lock(mu_);
+    return skipped_;
+  }
+
+ private:
+  mutable std::mutex mu_;
+  TimePoint start_ = std::chrono::steady_clock::now();
+  mutable std::chrono::nanoseconds skipped_{0};
+};
+
+// One authorization, `accounts` accounts with 20 positions and `activities` activities
+// each, in pages of 1000.
+struct Service {
+  Service(int accounts, int activities) {
+    std::string listed = "[";
+    for (int a = 0; a < accounts; ++a) {
+      const std::string id = "acc-" + std::to_string(a);
+      listed +=
+          (a ? "," : "") + std::string(R"({"id":")") + id +
+          R"(","brokerage_authorization":"auth-1","name":"Account )" + std::to_string(a) +
+          R"(","number":"N)" + std::to_string(a) +
+          R"(","institution_name":"Example","raw_type":"Margin","balance":{"total":{"amount":1,"currency":"USD"}}})";
+      for (int offset = 0; offset < activities; offset += 1000) {
+        std::string page = R"({"data":[)";
+        for (int i = offset; i < std::min(activities, offset + 1000); ++i) {
+          page += (i > offset ? "," : "") + std::string(R"({"id":")") + id + "-" + std::to_string(i) +
+                  R"(","type":")" + (i % 5 ? "BUY" : "DIVIDEND") + R"(","trade_date":"2025-0)" +
+                  std::to_string(1 + i % 9) + "-1" + std::to_string(i % 10) + R"(","symbol":"P)" +
+                  std::to_string(1000 + i % 20) + R"(","units":2,"price":10.5,"amount":-21,"fee":0,)" +
+                  R"("currency":{"code":"USD"}})";
+        }
+        pages[id + "@" + std::to_string(offset)] = page + R"(],"pagination":{"offset":)" +
+                                                   std::to_string(offset) + R"(,"limit":1000,"total":)" +
+                                                   std::to_string(activities) + "}}";
+      }
+    }
+    std::string positions = "[";
+    for (int i = 0; i < 20; ++i)
+      positions += (i ? "," : "") + std::string(R"({"symbol":{"symbol":{"symbol":"P)") +
+                   std::to_string(1000 + i) +
+                   R"(","description":"Fund","currency":{"code":"USD"},"type":{"code":"et"}}},"units":)" +
+                   std::to_string(2 * (i + 1)) + R"(,"average_purchase_price":10.5})";
+    positions += "]";
+    const std::string accounts_body = listed + "]";
+    server.Get("/api/v1/authorizations", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(R"([{"id":"auth-1","disabled":false,"brokerage":{"name":"Example"}}])",
+                      "application/octet-stream");
+    });
+    server.Get("/api/v1/accounts", [accounts_body](const httplib::Request&, httplib::Response& res) {
+      res.set_content(accounts_body, "application/octet-stream");
+    });
+    server.Get(R"(/api/v1/accounts/([^/]+)/(\w+))",
+               [this, positions](const httplib::Request& req, httplib::Response& res) {
+                 const std::string what = req.matches[2];
+                 std::string body = "[]";
+                 if (what == "positions") body = positions;
+                 if (what == "balances") body = R"([{"currency":{"code":"USD"},"cash":250}])";
+                 if (what == "activities") {
+                   auto it = pages.find(std::string(req.matches[1]) + "@" + req.get_param_value("offset"));
+                   body = it == pages.end() ? R"({"data":[]})" : it->second;
+                 }
+                 res.set_content(body, "application/octet-stream");
+               });
+    port = server.bind_to_any_port("127.0.0.1");
+    thread = std::thread([this] { server.listen_after_bind(); });
+  }
+  ~Service() {
+    while (!server.is_running()) std::this_thread::yield();
+    server.stop();
+    thread.join();
+  }
+  std::map<std::string, std::string> pages;  // "{account}@{offset}"
+  httplib::Server server;
+  int port = 0;
+  std::thread thread;
+};
+
+std::unique_ptr<vek::bench::TempDatabase> database() {
+  auto db = vek::bench::TempDatabase::open();
+  if (!db) std::abort();
+  return std::move(*db);
+}
+
+void BM_ResyncFlow(benchmark::State& state) {
+  quiet();
+  Service service(10, 2000);
+  auto clock = std::make_shared<NoWaitClock>();
+  const std::filesystem::path secrets_file =
+      std::filesystem::temp_directory_path() / ("vek-bench-secrets-" + std::to_string(::getpid()) + ".age");
+  auto store = data::SecretsStore::load(
+      secrets_file,
+      data::at_rest::AtRestKey{data::at_rest::IdentityKey{data::age::generate_identity().value()}}, nullptr);
+  if (!store) std::abort();
+  auto ref = (*store)->store_snaptrade_secret("user-1", data::Secret("secret-1"));
+  if (!ref) std::abort();
+  data::SecretsStore* secrets = store->get();
+
+  app::snaptrade_flow::ResyncContext ctx;
+  ctx.make_client = [&service,
+                     clock]() -> app::snaptrade_flow::BrokerageResult<data::snaptrade::SnapTradeClient> {
+    data::net::NetEnvironment env = data::net::NetEnvironment::loopback(static_cast<uint16_t>(service.port));
+    env.budgets = std::make_shared<data::net::HostBudgets>(data::net::HostBudget{1'000'000, 1'000'000});
+    data::snaptrade::ClientOptions options;
+    options.clock = clock;
+    auto made = data::snaptrade::SnapTradeClient::create(
+        env, data::snaptrade::Credentials{data::Secret("VEK"), data::Secret("consumer-key")}, options);
+    if (!made) return vek::Err(app::snaptrade_flow::BrokerageError{made.error().fmt()});
+    return std::move(made).value();
+  };
+  ctx.secrets = [secrets] { return secrets; };
+  uint64_t resyncs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto db = database();
+    if (!data::repo::upsert_snaptrade_user(db->repo(), {"user-1", *ref, vek::core::now_utc()})) std::abort();
+    ctx.repo = std::shared_ptr<data::SqliteRepository>(std::shared_ptr<void>(), &db->repo());
+    ctx.mailbox = app::main::MailboxHandle();
+    state.ResumeTiming();
+    app::snaptrade_flow::resync(ctx);
+    state.PauseTiming();
+    auto result = ctx.mailbox.sync->value.sync_result.take();
+    if (!result || !*result) state.SkipWithError("resync failed");
+    ++resyncs;
+    ctx.repo.reset();
+    db.reset();
+    state.ResumeTiming();
+  }
+  std::filesystem::remove(secrets_file);
+  state.SetItemsProcessed(static_cast<int64_t>(resyncs));
+  state.counters["limiter_wait_s"] = benchmark::Counter(
+      std::chrono::duration<double>(clock->skipped()).count() / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_ResyncFlow)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SchedulerTick(benchmark::State& state) {
+  quiet();
+  auto db = database();
+  if (!vek::bench::write_portfolio(db->repo(), vek::bench::generate(vek::bench::Size::L))) std::abort();
+  {
+    auto conn = db->repo().connection();
+    if (!conn ||
+        !(*conn)->execute_batch(
+            "UPDATE holdings SET source = 'snaptrade'; "
+            "INSERT INTO snaptrade_account_sync (account_id, transactions_last_successful_sync, updated_at) "
+            "SELECT id, date('now'), '2026-01-01T00:00:00+00:00' FROM accounts;"))
+      std::abort();
+  }
+  if (!data::repo::upsert_snaptrade_user(db->repo(), {"user-1", "ref", vek::core::now_utc()})) std::abort();
+  const auto now = std::chrono::system_clock::now();
+  const std::string five_hours_ago = vek::core::format_rfc3339_offset(
+      std::chrono::time_point_cast<std::chrono::nanoseconds>(now - std::chrono::hours(5)));
+  if (!data::repo::set_setting(db->repo(), "sync.last_snaptrade_at", five_hours_ago)) std::abort();
+
+  app::snaptrade_flow::SchedulerContext ctx;
+  ctx.repo = std::shared_ptr<data::SqliteRepository>(std::shared_ptr<void>(), &db->repo());
+  int triggered = 0;
+  ctx.trigger = [&triggered] { ++triggered; };
+  for (auto _ : state) benchmark::DoNotOptimize(app::snaptrade_flow::scheduler_tick(ctx, now));
+  state.counters["triggered"] = triggered;
+}
+BENCHMARK(BM_SchedulerTick)->Unit(benchmark::kMillisecond);
+
+}  // namespace
