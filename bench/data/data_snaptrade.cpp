@@ -13,15 +13,14 @@
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/support/brokerage_service.h"
 #include "bench/support/portfolio.h"
 #include "bench/support/store.h"
 #include "core/currency.h"
@@ -120,22 +119,6 @@ void BM_MapActivity(benchmark::State& state) {
 }
 BENCHMARK(BM_MapActivity)->Unit(benchmark::kMillisecond);
 
-// Waits return at once: the limiter never holds a request.
-class NoWaitClock final : public Clock {
- public:
-  TimePoint now() const override { return std::chrono::steady_clock::now() + skipped_; }
-  std::chrono::system_clock::time_point wall() const override { return std::chrono::system_clock::now(); }
-  Wake sleep_until(TimePoint until, const CancelToken* = nullptr) const override {
-    const auto now = this->now();
-    if (until > now) skipped_ += until - now;
-    return Wake::Reached;
-  }
-  std::chrono::nanoseconds skipped() const { return skipped_; }
-
- private:
-  mutable std::chrono::nanoseconds skipped_{0};
-};
-
 struct LoopbackService {
   LoopbackService() {
     server.Get("/api/v1/snapTrade/listUsers", [](const httplib::Request&, httplib::Response& res) {
@@ -166,7 +149,7 @@ snaptrade::SnapTradeClient loopback_client(const LoopbackService& service,
 
 void BM_PipelineOverhead(benchmark::State& state) {
   LoopbackService service;
-  auto client = loopback_client(service, std::make_shared<NoWaitClock>());
+  auto client = loopback_client(service, std::make_shared<vek::bench::SkippedWaits>());
   for (auto _ : state) {
     auto users = snaptrade::list_users(client);
     if (!users) state.SkipWithError("request failed");
@@ -251,79 +234,11 @@ void BM_SnapshotAccount(benchmark::State& state) {
 }
 BENCHMARK(BM_SnapshotAccount)->Unit(benchmark::kMillisecond);
 
-// The service for the sync: one authorization, `accounts` accounts with 20 positions and
-// `activities` activities each, in pages of 1000.
-struct SyncService {
-  SyncService(int accounts, int activities) {
-    std::string listed = "[";
-    for (int a = 0; a < accounts; ++a) {
-      const std::string id = "acc-" + std::to_string(a);
-      listed +=
-          (a ? "," : "") + std::string(R"({"id":")") + id +
-          R"(","brokerage_authorization":"auth-1","name":"Account )" + std::to_string(a) +
-          R"(","number":"N)" + std::to_string(a) +
-          R"(","institution_name":"Example","raw_type":"Margin","balance":{"total":{"amount":1,"currency":"USD"}}})";
-      for (int offset = 0; offset < activities; offset += 1000) {
-        std::string page = R"({"data":[)";
-        for (int i = offset; i < std::min(activities, offset + 1000); ++i) {
-          page += (i > offset ? "," : "") + std::string(R"({"id":")") + id + "-" + std::to_string(i) +
-                  R"(","type":")" + (i % 5 ? "BUY" : "DIVIDEND") + R"(","trade_date":"2025-0)" +
-                  std::to_string(1 + i % 9) + "-1" + std::to_string(i % 10) + R"(","symbol":"P)" +
-                  std::to_string(1000 + i % 20) +
-                  R"(","units":2,"price":10.5,"amount":-21,"fee":0,)"
-                  R"("currency":{"code":"USD"}})";
-        }
-        pages[id + "@" + std::to_string(offset)] = page + R"(],"pagination":{"offset":)" +
-                                                   std::to_string(offset) + R"(,"limit":1000,"total":)" +
-                                                   std::to_string(activities) + "}}";
-      }
-    }
-    std::string positions = "[";
-    for (int i = 0; i < 20; ++i)
-      positions += (i ? "," : "") + std::string(R"({"symbol":{"symbol":{"symbol":"P)") +
-                   std::to_string(1000 + i) +
-                   R"(","description":"Fund","currency":{"code":"USD"},"type":{"code":"et"}}},"units":)" +
-                   std::to_string(2 * (i + 1)) + R"(,"average_purchase_price":10.5})";
-    positions += "]";
-    const std::string accounts_body = listed + "]";
-    server.Get("/api/v1/authorizations", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content(R"([{"id":"auth-1","disabled":false,"brokerage":{"name":"Example"}}])",
-                      "application/octet-stream");
-    });
-    server.Get("/api/v1/accounts", [accounts_body](const httplib::Request&, httplib::Response& res) {
-      res.set_content(accounts_body, "application/octet-stream");
-    });
-    server.Get(R"(/api/v1/accounts/([^/]+)/(\w+))",
-               [this, positions](const httplib::Request& req, httplib::Response& res) {
-                 const std::string what = req.matches[2];
-                 std::string body = "[]";
-                 if (what == "positions") body = positions;
-                 if (what == "balances") body = R"([{"currency":{"code":"USD"},"cash":250}])";
-                 if (what == "activities") {
-                   auto it = pages.find(std::string(req.matches[1]) + "@" + req.get_param_value("offset"));
-                   body = it == pages.end() ? R"({"data":[]})" : it->second;
-                 }
-                 res.set_content(body, "application/octet-stream");
-               });
-    port = server.bind_to_any_port("127.0.0.1");
-    thread = std::thread([this] { server.listen_after_bind(); });
-  }
-  ~SyncService() {
-    while (!server.is_running()) std::this_thread::yield();
-    server.stop();
-    thread.join();
-  }
-  std::map<std::string, std::string> pages;  // "{account}@{offset}"
-  httplib::Server server;
-  int port = 0;
-  std::thread thread;
-};
-
 void BM_SyncAccounts(benchmark::State& state) {
   quiet();
-  SyncService service(20, 2000);
-  auto clock = std::make_shared<NoWaitClock>();
-  net::NetEnvironment env = net::NetEnvironment::loopback(static_cast<uint16_t>(service.port));
+  vek::bench::FakeBrokerage service(20, 2000);
+  auto clock = std::make_shared<vek::bench::SkippedWaits>();
+  net::NetEnvironment env = net::NetEnvironment::loopback(static_cast<uint16_t>(service.port()));
   env.budgets = std::make_shared<net::HostBudgets>(net::HostBudget{1'000'000, 1'000'000});
   snaptrade::ClientOptions options;
   options.clock = clock;

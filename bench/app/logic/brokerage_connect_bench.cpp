@@ -13,12 +13,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 
 #include "app/logic/flows/brokerage/connect.h"
 #include "app/logic/kit/status/connect_progress.h"
+#include "bench/support/brokerage_service.h"
 #include "bench/support/store.h"
 #include "data/age/age.h"
 #include "data/net/host_budget.h"
@@ -29,30 +29,6 @@ namespace {
 
 namespace app = vek::app;
 namespace data = vek::data;
-
-// Waits return at once; the time they would have taken is kept.
-class SkippedWaits final : public data::Clock {
- public:
-  TimePoint now() const override {
-    std::lock_guard lock(mu_);
-    return start_ + skipped_;
-  }
-  std::chrono::system_clock::time_point wall() const override { return std::chrono::system_clock::now(); }
-  data::Wake sleep_until(TimePoint until, const data::CancelToken* = nullptr) const override {
-    std::lock_guard lock(mu_);
-    if (until > start_ + skipped_) skipped_ = until - start_;
-    return data::Wake::Reached;
-  }
-  std::chrono::nanoseconds skipped() const {
-    std::lock_guard lock(mu_);
-    return skipped_;
-  }
-
- private:
-  mutable std::mutex mu_;
-  TimePoint start_ = std::chrono::steady_clock::now();
-  mutable std::chrono::nanoseconds skipped_{0};
-};
 
 // The service: no connection until the browser was opened and `polls_left` listings passed.
 struct PortalService {
@@ -128,7 +104,7 @@ struct StandInBrowser final : app::snaptrade_flow::PortalLauncher {
 void BM_ConnectFlow(benchmark::State& state) {
   vek::log::set_filter([](vek::log::Level, std::string_view) { return false; });
   PortalService service(1000);
-  auto clock = std::make_shared<SkippedWaits>();
+  auto clock = std::make_shared<vek::bench::SkippedWaits>();
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("vek-bench-connect-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);

@@ -5,21 +5,17 @@
 // linked, synced 5 hours ago so the tick reads every account's transaction sync and
 // checks every holding against its ledger.
 #include <benchmark/benchmark.h>
-#include <httplib.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include <unistd.h>
 
 #include "app/logic/flows/brokerage/resync.h"
 #include "app/logic/flows/brokerage/scheduler.h"
+#include "bench/support/brokerage_service.h"
 #include "bench/support/portfolio.h"
 #include "bench/support/store.h"
 #include "core/datetime.h"
@@ -39,97 +35,6 @@ void quiet() {
   vek::log::set_filter([](vek::log::Level, std::string_view) { return false; });
 }
 
-// Waits return at once; the time they would have taken is kept.
-class NoWaitClock final : public data::Clock {
- public:
-  TimePoint now() const override {
-    std::lock_guard lock(mu_);
-    return start_ + skipped_;
-  }
-  std::chrono::system_clock::time_point wall() const override { return std::chrono::system_clock::now(); }
-  data::Wake sleep_until(TimePoint until, const data::CancelToken* = nullptr) const override {
-    std::lock_guard lock(mu_);
-    if (until > start_ + skipped_) skipped_ = until - start_;
-    return data::Wake::Reached;
-  }
-  std::chrono::nanoseconds skipped() const {
-    std::lock_guard lock(mu_);
-    return skipped_;
-  }
-
- private:
-  mutable std::mutex mu_;
-  TimePoint start_ = std::chrono::steady_clock::now();
-  mutable std::chrono::nanoseconds skipped_{0};
-};
-
-// One authorization, `accounts` accounts with 20 positions and `activities` activities
-// each, in pages of 1000.
-struct Service {
-  Service(int accounts, int activities) {
-    std::string listed = "[";
-    for (int a = 0; a < accounts; ++a) {
-      const std::string id = "acc-" + std::to_string(a);
-      listed +=
-          (a ? "," : "") + std::string(R"({"id":")") + id +
-          R"(","brokerage_authorization":"auth-1","name":"Account )" + std::to_string(a) +
-          R"(","number":"N)" + std::to_string(a) +
-          R"(","institution_name":"Example","raw_type":"Margin","balance":{"total":{"amount":1,"currency":"USD"}}})";
-      for (int offset = 0; offset < activities; offset += 1000) {
-        std::string page = R"({"data":[)";
-        for (int i = offset; i < std::min(activities, offset + 1000); ++i) {
-          page += (i > offset ? "," : "") + std::string(R"({"id":")") + id + "-" + std::to_string(i) +
-                  R"(","type":")" + (i % 5 ? "BUY" : "DIVIDEND") + R"(","trade_date":"2025-0)" +
-                  std::to_string(1 + i % 9) + "-1" + std::to_string(i % 10) + R"(","symbol":"P)" +
-                  std::to_string(1000 + i % 20) + R"(","units":2,"price":10.5,"amount":-21,"fee":0,)" +
-                  R"("currency":{"code":"USD"}})";
-        }
-        pages[id + "@" + std::to_string(offset)] = page + R"(],"pagination":{"offset":)" +
-                                                   std::to_string(offset) + R"(,"limit":1000,"total":)" +
-                                                   std::to_string(activities) + "}}";
-      }
-    }
-    std::string positions = "[";
-    for (int i = 0; i < 20; ++i)
-      positions += (i ? "," : "") + std::string(R"({"symbol":{"symbol":{"symbol":"P)") +
-                   std::to_string(1000 + i) +
-                   R"(","description":"Fund","currency":{"code":"USD"},"type":{"code":"et"}}},"units":)" +
-                   std::to_string(2 * (i + 1)) + R"(,"average_purchase_price":10.5})";
-    positions += "]";
-    const std::string accounts_body = listed + "]";
-    server.Get("/api/v1/authorizations", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content(R"([{"id":"auth-1","disabled":false,"brokerage":{"name":"Example"}}])",
-                      "application/octet-stream");
-    });
-    server.Get("/api/v1/accounts", [accounts_body](const httplib::Request&, httplib::Response& res) {
-      res.set_content(accounts_body, "application/octet-stream");
-    });
-    server.Get(R"(/api/v1/accounts/([^/]+)/(\w+))",
-               [this, positions](const httplib::Request& req, httplib::Response& res) {
-                 const std::string what = req.matches[2];
-                 std::string body = "[]";
-                 if (what == "positions") body = positions;
-                 if (what == "balances") body = R"([{"currency":{"code":"USD"},"cash":250}])";
-                 if (what == "activities") {
-                   auto it = pages.find(std::string(req.matches[1]) + "@" + req.get_param_value("offset"));
-                   body = it == pages.end() ? R"({"data":[]})" : it->second;
-                 }
-                 res.set_content(body, "application/octet-stream");
-               });
-    port = server.bind_to_any_port("127.0.0.1");
-    thread = std::thread([this] { server.listen_after_bind(); });
-  }
-  ~Service() {
-    while (!server.is_running()) std::this_thread::yield();
-    server.stop();
-    thread.join();
-  }
-  std::map<std::string, std::string> pages;  // "{account}@{offset}"
-  httplib::Server server;
-  int port = 0;
-  std::thread thread;
-};
-
 std::unique_ptr<vek::bench::TempDatabase> database() {
   auto db = vek::bench::TempDatabase::open();
   if (!db) std::abort();
@@ -138,8 +43,8 @@ std::unique_ptr<vek::bench::TempDatabase> database() {
 
 void BM_ResyncFlow(benchmark::State& state) {
   quiet();
-  Service service(10, 2000);
-  auto clock = std::make_shared<NoWaitClock>();
+  vek::bench::FakeBrokerage service(10, 2000);
+  auto clock = std::make_shared<vek::bench::SkippedWaits>();
   const std::filesystem::path secrets_file =
       std::filesystem::temp_directory_path() / ("vek-bench-secrets-" + std::to_string(::getpid()) + ".age");
   auto store = data::SecretsStore::load(
@@ -153,7 +58,8 @@ void BM_ResyncFlow(benchmark::State& state) {
   app::snaptrade_flow::ResyncContext ctx;
   ctx.make_client = [&service,
                      clock]() -> app::snaptrade_flow::BrokerageResult<data::snaptrade::SnapTradeClient> {
-    data::net::NetEnvironment env = data::net::NetEnvironment::loopback(static_cast<uint16_t>(service.port));
+    data::net::NetEnvironment env =
+        data::net::NetEnvironment::loopback(static_cast<uint16_t>(service.port()));
     env.budgets = std::make_shared<data::net::HostBudgets>(data::net::HostBudget{1'000'000, 1'000'000});
     data::snaptrade::ClientOptions options;
     options.clock = clock;
