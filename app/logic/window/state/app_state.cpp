@@ -392,8 +392,6 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   b.handle("prefix_cache");
   s.shared->prefix_cache =
       std::make_shared<SharedPrefixCache>(prefix_cache_from_config(layers, std::move(clock)));
-  b.handle("side_caches");
-  s.shared->side_caches = std::make_shared<SideCaches>();
   b.handle("background");
   s.shared->background = std::move(start.background);
   b.handle("brokerage_linking_configured");

@@ -15,7 +15,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -587,12 +586,6 @@ struct CallbackSlots {
   PageSlots pages;  // what the pages register for keys and commands
 };
 
-// Two caches whose users are not built yet; one thread only, no lock.
-struct SideCaches {
-  std::unordered_map<std::string, std::string> first;
-  std::unordered_map<std::string, std::string> second;
-};
-
 // The members other threads may reach, shared by every copy of the state.
 struct SharedHandles {
   std::shared_ptr<data::RuntimeHandle> runtime;  // installed by main after construction
@@ -605,7 +598,6 @@ struct SharedHandles {
   // The committed documents of the local index, its marker included; empty: no index.
   std::function<uint64_t()> search_document_count;
   std::function<std::shared_ptr<platform::UiWaker>(std::function<void()>)> main_thread_waker;
-  std::shared_ptr<SideCaches> side_caches;
   std::optional<BackgroundSender> background;
   // The background services' benchmark and where market data is fetched from; null
   // without background services.
