@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <span>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "app/logic/kit/charts/event_pins.h"
+#include "app/logic/support/by_index.h"
 #include "app/logic/window/state/portfolio_snapshot.h"
 #include "app/logic/window/state/tag_maps.h"
 #include "core/note.h"
@@ -89,31 +89,7 @@ struct NoteTexts {
 // whole. Read back, each marker is the one filed.
 class MarkerList {
  public:
-  class Iterator {
-   public:
-    using iterator_category = std::input_iterator_tag;
-    using value_type = EventMarker;
-    using difference_type = std::ptrdiff_t;
-    using reference = EventMarker;
-    using pointer = void;
-    Iterator() = default;
-    Iterator(const MarkerList* list, size_t i) : list_(list), i_(i) {}
-    EventMarker operator*() const { return (*list_)[i_]; }
-    Iterator& operator++() {
-      ++i_;
-      return *this;
-    }
-    Iterator operator++(int) {
-      Iterator was = *this;
-      ++i_;
-      return was;
-    }
-    friend bool operator==(const Iterator& a, const Iterator& b) { return a.i_ == b.i_; }
-
-   private:
-    const MarkerList* list_ = nullptr;
-    size_t i_ = 0;
-  };
+  using Iterator = by_index::Iterator<MarkerList, EventMarker>;
 
   MarkerList() = default;
   MarkerList(std::initializer_list<EventMarker> markers);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/logic/kit/state/view.h"
+#include "app/logic/support/by_index.h"
 #include "app/logic/window/state/portfolio_snapshot.h"
 #include "core/datetime.h"
 #include "core/filing.h"
@@ -78,28 +79,7 @@ class PackedBars {
     uint32_t volume = 0;
   };
 
-  class Iterator {
-   public:
-    using value_type = SeriesBar;
-    using difference_type = std::ptrdiff_t;
-    Iterator() = default;
-    Iterator(const PackedBars* bars, size_t i) : bars_(bars), i_(i) {}
-    SeriesBar operator*() const { return (*bars_)[i_]; }
-    Iterator& operator++() {
-      ++i_;
-      return *this;
-    }
-    Iterator operator++(int) {
-      Iterator was = *this;
-      ++i_;
-      return was;
-    }
-    friend bool operator==(const Iterator& a, const Iterator& b) { return a.i_ == b.i_; }
-
-   private:
-    const PackedBars* bars_ = nullptr;
-    size_t i_ = 0;
-  };
+  using Iterator = by_index::Iterator<PackedBars, SeriesBar>;
 
   PackedBars() = default;
   PackedBars(std::initializer_list<SeriesBar> bars) : PackedBars(std::span<const SeriesBar>(bars)) {}
