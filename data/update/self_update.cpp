@@ -45,17 +45,22 @@ struct ToolRun {
 
 std::string errno_text(int e) { return std::strerror(e); }
 
+// Why a tool did not start: the system's error number.
+struct SpawnError {
+  int code = 0;
+};
+
 // Runs a tool by its absolute path with standard input closed and both outputs captured;
 // the spawn's error when it could not start.
-vek::Result<ToolRun, std::string> run_tool(const std::string& path, const std::vector<std::string>& args) {
+vek::Result<ToolRun, SpawnError> run_tool(const std::string& path, const std::vector<std::string>& args) {
   int out_pipe[2];
   int err_pipe[2];
-  if (::pipe2(out_pipe, O_CLOEXEC) != 0) return vek::Err(errno_text(errno));
+  if (::pipe2(out_pipe, O_CLOEXEC) != 0) return vek::Err(SpawnError{errno});
   if (::pipe2(err_pipe, O_CLOEXEC) != 0) {
     const int e = errno;
     ::close(out_pipe[0]);
     ::close(out_pipe[1]);
-    return vek::Err(errno_text(e));
+    return vek::Err(SpawnError{e});
   }
   UniqueFd out_r(out_pipe[0]), out_w(out_pipe[1]), err_r(err_pipe[0]), err_w(err_pipe[1]);
   posix_spawn_file_actions_t fa;
@@ -70,7 +75,7 @@ vek::Result<ToolRun, std::string> run_tool(const std::string& path, const std::v
   pid_t pid = 0;
   const int rc = ::posix_spawn(&pid, path.c_str(), &fa, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) return vek::Err(errno_text(rc));
+  if (rc != 0) return vek::Err(SpawnError{rc});
   out_w.reset();
   err_w.reset();
   ToolRun run;
@@ -194,41 +199,42 @@ std::optional<uint64_t> listed_size(std::string_view line) {
 // Lists the archive before anything is written: every member must be a plain file or a
 // folder under a relative name without "..", listed once, and together the files must fit
 // under the cap.
-vek::Result<Listing, std::string> check_members(const fs::path& archive, uint64_t max_bytes) {
+vek::Result<Listing, BundleError> check_members(const fs::path& archive, uint64_t max_bytes) {
   auto names = run_tool(std::string(kTar), {"-tzf", archive.string()});
-  if (!names) return vek::Err("tar spawn failed: " + names.error());
-  if (!names->ok) return vek::Err("tar failed: " + trimmed(names->err));
+  if (!names) return vek::Err(BundleError{"tar spawn failed: " + errno_text(names.error().code)});
+  if (!names->ok) return vek::Err(BundleError{"tar failed: " + trimmed(names->err)});
   const std::vector<std::string> listed = lines_of(names->out);
   for (const std::string& name : listed)
-    if (!contained(name)) return vek::Err("tar failed: archive entry escapes the staging folder: " + name);
+    if (!contained(name))
+      return vek::Err(BundleError{"tar failed: archive entry escapes the staging folder: " + name});
   auto long_list = run_tool(std::string(kTar), {"-tvzf", archive.string()});
-  if (!long_list) return vek::Err("tar spawn failed: " + long_list.error());
-  if (!long_list->ok) return vek::Err("tar failed: " + trimmed(long_list->err));
+  if (!long_list) return vek::Err(BundleError{"tar spawn failed: " + errno_text(long_list.error().code)});
+  if (!long_list->ok) return vek::Err(BundleError{"tar failed: " + trimmed(long_list->err)});
   const std::vector<std::string> lines = lines_of(long_list->out);
   for (const std::string& line : lines)
     if (!line.empty() && line.front() != '-' && line.front() != 'd')
-      return vek::Err("tar failed: archive holds a link or special file: " + line);
+      return vek::Err(BundleError{"tar failed: archive holds a link or special file: " + line});
   if (lines.size() != listed.size())
-    return vek::Err(std::string("tar failed: the archive's listings disagree"));
+    return vek::Err(BundleError{"tar failed: the archive's listings disagree"});
   Listing out;
   for (size_t i = 0; i < listed.size(); ++i) {
     const auto size = listed_size(lines[i]);
-    if (!size) return vek::Err("tar failed: cannot read the size of " + listed[i]);
+    if (!size) return vek::Err(BundleError{"tar failed: cannot read the size of " + listed[i]});
     if (!out.sizes.emplace(listed[i], *size).second)
-      return vek::Err("tar failed: archive lists " + listed[i] + " twice");
+      return vek::Err(BundleError{"tar failed: archive lists " + listed[i] + " twice"});
     out.total_bytes += std::min(*size, max_bytes + 1);
     if (out.total_bytes > max_bytes)
-      return vek::Err("update package refused: its files add up to more than " + std::to_string(max_bytes) +
-                      " bytes");
+      return vek::Err(BundleError{"update package refused: its files add up to more than " +
+                                  std::to_string(max_bytes) + " bytes"});
   }
   return out;
 }
 
 // A member unpacked to memory alone; nothing is written.
-vek::Result<std::string, std::string> member_text(const fs::path& archive, const std::string& name) {
+vek::Result<std::string, BundleError> member_text(const fs::path& archive, const std::string& name) {
   auto read = run_tool(std::string(kTar), {"-xzOf", archive.string(), "--no-wildcards", "--", name});
-  if (!read) return vek::Err("tar spawn failed: " + read.error());
-  if (!read->ok) return vek::Err("tar failed: " + trimmed(read->err));
+  if (!read) return vek::Err(BundleError{"tar spawn failed: " + errno_text(read.error().code)});
+  if (!read->ok) return vek::Err(BundleError{"tar failed: " + trimmed(read->err)});
   return std::move(read->out);
 }
 
@@ -250,10 +256,10 @@ struct Listed {
   std::string mode;
 };
 
-std::string invalid(const std::string& detail) { return "code signature invalid: " + detail; }
+BundleError invalid(const std::string& detail) { return {"code signature invalid: " + detail}; }
 
 // Every entry under `folder` against the manifest's lines (after the signer line).
-vek::Result<vek::Unit, std::string> check_entries(const fs::path& folder,
+vek::Result<vek::Unit, BundleError> check_entries(const fs::path& folder,
                                                   const std::vector<std::string>& lines) {
   std::map<std::string, Listed> listed;
   std::string previous;
@@ -317,7 +323,7 @@ std::optional<std::string> listed_folder(const Listing& listing) {
 }
 
 // The signer line names the pinned key.
-vek::Result<vek::Unit, std::string> check_signer(const std::string& manifest,
+vek::Result<vek::Unit, BundleError> check_signer(const std::string& manifest,
                                                  const std::vector<uint8_t>& key) {
   const std::vector<std::string> lines = lines_of(manifest);
   const std::string expected_signer = key_fingerprint(key);
@@ -328,7 +334,7 @@ vek::Result<vek::Unit, std::string> check_signer(const std::string& manifest,
     if (!value.empty()) found = value;
   }
   if (found != expected_signer)
-    return vek::Err("signer mismatch: expected team " + expected_signer + ", found " + found);
+    return vek::Err(BundleError{"signer mismatch: expected team " + expected_signer + ", found " + found});
   return vek::Unit{};
 }
 
@@ -345,7 +351,7 @@ std::optional<fs::path> staged_folder(const fs::path& staging) {
 }
 
 // The checks and the unpacking, with the reason a check failed.
-vek::Result<std::filesystem::path, std::string> stage_bundle(const std::filesystem::path& archive,
+vek::Result<std::filesystem::path, BundleError> stage_bundle(const std::filesystem::path& archive,
                                                              const std::filesystem::path& staging,
                                                              const std::string& expected_version,
                                                              const std::optional<std::vector<uint8_t>>& key,
@@ -353,7 +359,7 @@ vek::Result<std::filesystem::path, std::string> stage_bundle(const std::filesyst
   VEK_TRY(const Listing listing, check_members(archive, limits.max_unpacked_bytes));
   // The signature is checked over MANIFEST as the archive holds it, before a file is written.
   const std::optional<std::string> top = listed_folder(listing);
-  if (!top) return vek::Err(std::string("archive contained no install folder"));
+  if (!top) return vek::Err(BundleError{"archive contained no install folder"});
   if (!key) return vek::Err(invalid("this build has no release signing key"));
   const std::string manifest_member = *top + "/" + std::string(kManifestName);
   const auto manifest_size = listing.sizes.find(manifest_member);
@@ -366,14 +372,14 @@ vek::Result<std::filesystem::path, std::string> stage_bundle(const std::filesyst
 
   std::error_code ec;
   fs::create_directories(staging, ec);
-  if (ec) return vek::Err("staging dir: " + ec.message());
+  if (ec) return vek::Err(BundleError{"staging dir: " + ec.message()});
   auto unpacked = run_tool(std::string(kTar), {"-xzf", archive.string(), "-C", staging.string(),
                                                "--no-same-owner", "--preserve-permissions"});
-  if (!unpacked) return vek::Err("tar spawn failed: " + unpacked.error());
-  if (!unpacked->ok) return vek::Err("tar failed: " + trimmed(unpacked->err));
+  if (!unpacked) return vek::Err(BundleError{"tar spawn failed: " + errno_text(unpacked.error().code)});
+  if (!unpacked->ok) return vek::Err(BundleError{"tar failed: " + trimmed(unpacked->err)});
   const std::optional<fs::path> staged = staged_folder(staging);
   if (!staged || *staged != staging / *top)
-    return vek::Err(std::string("archive contained no install folder"));
+    return vek::Err(BundleError{"archive contained no install folder"});
   // What landed must be what was checked.
   const auto on_disk =
       is_regular(*staged / kManifestName) ? read_file(*staged / kManifestName) : std::nullopt;
@@ -384,12 +390,12 @@ vek::Result<std::filesystem::path, std::string> stage_bundle(const std::filesyst
   (void)entries;
 
   const auto version = is_regular(*staged / "VERSION") ? read_file(*staged / "VERSION") : std::nullopt;
-  if (!version) return vek::Err(std::string("cannot read the staged bundle's version: VERSION is missing"));
+  if (!version) return vek::Err(BundleError{"cannot read the staged bundle's version: VERSION is missing"});
   const std::string staged_version = trimmed(*version);
-  if (staged_version.empty()) return vek::Err(std::string("staged bundle's version string is empty"));
+  if (staged_version.empty()) return vek::Err(BundleError{"staged bundle's version string is empty"});
   if (staged_version != expected_version)
-    return vek::Err("staged bundle reports version `" + staged_version + "`, manifest promised `" +
-                    expected_version + "`");
+    return vek::Err(BundleError{"staged bundle reports version `" + staged_version +
+                                "`, manifest promised `" + expected_version + "`"});
   fs::remove(archive, ec);
   return *staged;
 }
@@ -457,7 +463,7 @@ vek::Result<std::filesystem::path, BundleError> extract_and_verify(
     const std::string& expected_version, const std::optional<std::vector<uint8_t>>& key,
     const ExtractLimits& limits) {
   auto staged = self_update_detail::stage_bundle(archive, staging, expected_version, key, limits);
-  if (!staged) return vek::Err(BundleError{std::move(staged).error()});
+  if (!staged) return vek::Err(std::move(staged).error());
   return std::move(staged).value();
 }
 

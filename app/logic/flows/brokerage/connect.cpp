@@ -43,18 +43,18 @@ void post_done(const ConnectContext& ctx, std::string message) {
                                                    std::move(message), *ctx.clock));
 }
 
-vek::Result<vek::Unit, std::string> persist_user(const ConnectContext& ctx, const std::string& id,
-                                                 const std::string& ref) {
+BrokerageResult<vek::Unit> persist_user(const ConnectContext& ctx, const std::string& id,
+                                        const std::string& ref) {
   auto written = data::repo::upsert_snaptrade_user(*ctx.repo, {id, ref, wall_now(*ctx.clock)});
-  if (!written) return vek::Err("failed to persist snaptrade user: " + written.error().fmt());
+  if (!written) return vek::Err(BrokerageError{"failed to persist snaptrade user: " + written.error().fmt()});
   return vek::Unit{};
 }
 
 // The identity the secrets store still names, when the service lists it (or cannot say).
 // Emptying a stale one lets the registration start clean.
-vek::Result<std::optional<User>, std::string> readopt(const ConnectContext& ctx,
-                                                      const data::snaptrade::SnapTradeClient& client,
-                                                      data::SecretsStore* store) {
+BrokerageResult<std::optional<User>> readopt(const ConnectContext& ctx,
+                                             const data::snaptrade::SnapTradeClient& client,
+                                             data::SecretsStore* store) {
   if (!store) return std::optional<User>{};
   auto identity = store->snaptrade_credentials();
   if (!identity) return std::optional<User>{};
@@ -78,34 +78,34 @@ vek::Result<std::optional<User>, std::string> readopt(const ConnectContext& ctx,
   return std::optional<User>{};
 }
 
-vek::Result<User, std::string> register_new(const ConnectContext& ctx,
-                                            const data::snaptrade::SnapTradeClient& client,
-                                            data::SecretsStore* store) {
+BrokerageResult<User> register_new(const ConnectContext& ctx, const data::snaptrade::SnapTradeClient& client,
+                                   data::SecretsStore* store) {
   if (!store)
-    return vek::Err(std::string("secrets store unavailable; cannot safely register a SnapTrade user"));
+    return vek::Err(BrokerageError{"secrets store unavailable; cannot safely register a SnapTrade user"});
   auto answer = data::snaptrade::register_user(client, data::snaptrade::user::new_user_id());
-  if (!answer) return vek::Err("failed to register snaptrade user: " + answer.error().fmt());
+  if (!answer) return vek::Err(BrokerageError{"failed to register snaptrade user: " + answer.error().fmt()});
   User user{answer->user_id, data::Secret::adopt(std::move(answer->user_secret))};
   auto ref = store->store_snaptrade_secret(user.id, user.secret);
-  if (!ref) return vek::Err("keychain store failed: " + ref.error().fmt());
+  if (!ref) return vek::Err(BrokerageError{"keychain store failed: " + ref.error().fmt()});
   auto persisted = persist_user(ctx, user.id, *ref);
   if (!persisted) return vek::Err(persisted.error());
   log::info(kFlowLogTarget, "registered snaptrade user", {{"user_id", user.id}});
   return user;
 }
 
-vek::Result<User, std::string> resolve_user(const ConnectContext& ctx,
-                                            const data::snaptrade::SnapTradeClient& client) {
+BrokerageResult<User> resolve_user(const ConnectContext& ctx,
+                                   const data::snaptrade::SnapTradeClient& client) {
   auto stored = data::repo::get_snaptrade_user(*ctx.repo);
-  if (!stored) return vek::Err("failed to read snaptrade user: " + stored.error().fmt());
+  if (!stored) return vek::Err(BrokerageError{"failed to read snaptrade user: " + stored.error().fmt()});
   data::SecretsStore* store = secrets_of(ctx);
   if (*stored) {
     const data::repo::SnapTradeUser& user = **stored;
     if (verify_stored_user(client, user.user_id) != false) {
       if (!store)
-        return vek::Err("failed to load user secret: " + std::string(data::secrets_store::kNotInitialized));
+        return vek::Err(BrokerageError{"failed to load user secret: " +
+                                       std::string(data::secrets_store::kNotInitialized)});
       auto secret = store->get_snaptrade_secret(user.user_secret_ref);
-      if (!secret) return vek::Err("failed to load user secret: " + secret.error().fmt());
+      if (!secret) return vek::Err(BrokerageError{"failed to load user secret: " + secret.error().fmt()});
       return User{user.user_id, std::move(*secret)};
     }
     retire_unregistered_user(*ctx.repo, user, store);
@@ -117,9 +117,9 @@ vek::Result<User, std::string> resolve_user(const ConnectContext& ctx,
 }
 
 // The wait for the connection made in the portal, on the context's clock.
-vek::Result<vek::Unit, std::string> wait_for_connection(const ConnectContext& ctx,
-                                                        const data::snaptrade::SnapTradeClient& client,
-                                                        const User& user, const ConnectionFlags& before) {
+BrokerageResult<vek::Unit> wait_for_connection(const ConnectContext& ctx,
+                                               const data::snaptrade::SnapTradeClient& client,
+                                               const User& user, const ConnectionFlags& before) {
   const auto start = ctx.clock->now();
   std::optional<std::string> last_error;
   for (auto next = start + kConnectPollInterval;; next += kConnectPollInterval) {
@@ -128,7 +128,7 @@ vek::Result<vek::Unit, std::string> wait_for_connection(const ConnectContext& ct
           std::to_string(std::chrono::duration_cast<std::chrono::minutes>(kConnectDeadline).count());
       std::string text = "timed out waiting for SnapTrade connection (" + minutes + " minutes)";
       if (last_error) text += "; last poll error: " + *last_error;
-      return vek::Err(std::move(text));
+      return vek::Err(BrokerageError{std::move(text)});
     }
     ctx.clock->sleep_until(next);
     auto listed = data::snaptrade::list_authorizations(client, user.id, user.secret.view());
@@ -218,7 +218,7 @@ BrokerageResult<vek::Unit> run_connect(const ConnectContext& ctx, uint64_t seque
   set_progress(ctx.mailbox, "Preparing connection…");
 
   auto user = d::resolve_user(ctx, *client);
-  if (!user) return vek::Err(BrokerageError{user.error()});
+  if (!user) return vek::Err(std::move(user).error());
   ctx.mailbox.write([&](main::UiMailbox& m) { m.brokerage_user.put(user->id); });
 
   std::optional<std::string> target;
@@ -247,7 +247,7 @@ BrokerageResult<vek::Unit> run_connect(const ConnectContext& ctx, uint64_t seque
   set_progress(ctx.mailbox, "Waiting for you to finish in the browser…");
   auto connected = d::wait_for_connection(ctx, *client, *user, before);
   page->remove();
-  if (!connected) return vek::Err(BrokerageError{connected.error()});
+  if (!connected) return vek::Err(std::move(connected).error());
   d::post_done(ctx, "Brokerage connected — importing your data");
 
   set_progress(ctx.mailbox, "Importing accounts…");

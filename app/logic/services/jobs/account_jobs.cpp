@@ -26,8 +26,8 @@ std::optional<std::string> trimmed_or_none(const std::optional<std::string>& tex
   return std::string(t);
 }
 
-Result<std::string, std::string> create_account(const AccountJobEnv& env, const core::AccountInput& form) {
-  if (auto valid = core::account::validate(form); !valid) return Err(valid.error().fmt());
+state::Outcome<std::string> create_account(const AccountJobEnv& env, const core::AccountInput& form) {
+  if (auto valid = core::account::validate(form); !valid) return Err(state::FlowError{valid.error().fmt()});
   const std::string name(core::unicode::trim(form.name));
   std::string institution(core::unicode::trim(form.institution));
   if (institution.empty()) institution = "Manual";
@@ -37,7 +37,7 @@ Result<std::string, std::string> create_account(const AccountJobEnv& env, const 
   auto id = manual_account_id(name, nanos_utc_text(created_at), [&](const std::string& candidate) {
     return data::repo::account_exists(repo, core::AccountId(candidate));
   });
-  if (!id) return Err(std::move(id).error().message);
+  if (!id) return Err(state::FlowError{std::move(id).error().message});
   core::Account account;
   account.id = core::AccountId(*id);
   account.institution = std::move(institution);
@@ -53,29 +53,30 @@ Result<std::string, std::string> create_account(const AccountJobEnv& env, const 
   auto inserted = repo.with_transaction([&](data::sql::Connection& tx) -> data::repo::RepoResult<vek::Unit> {
     return data::repo::insert_account(repo, tx, account);
   });
-  if (!inserted) return Err(inserted.error().fmt());
+  if (!inserted) return Err(state::FlowError{inserted.error().fmt()});
   return std::move(*id);
 }
 
 // The requested mode's word once the account has it.
-Result<std::string, std::string> switch_tracking(const AccountJobEnv& env, const core::AccountId& id,
-                                                 bool snapshot) {
+state::Outcome<std::string> switch_tracking(const AccountJobEnv& env, const core::AccountId& id,
+                                            bool snapshot) {
   const auto& repo = *env.job.repo;
   auto text = data::repo::account_tracking_text(repo, id);
-  if (!text) return Err(text.error().fmt());
-  if (!*text) return Err("no account with id " + id.str());
+  if (!text) return Err(state::FlowError{text.error().fmt()});
+  if (!*text) return Err(state::FlowError{"no account with id " + id.str()});
   const bool is_snapshot = **text == "snapshot";
   const std::string word = snapshot ? "Snapshot" : "Ledger";
   if (is_snapshot == snapshot) return word;
   if (snapshot) {
     auto count = data::repo::count_account_transactions(repo, id);
-    if (!count) return Err(count.error().fmt());
+    if (!count) return Err(state::FlowError{count.error().fmt()});
     if (*count > 0)
-      return Err("account has " + std::to_string(*count) + " transactions; delete them or keep Ledger");
+      return Err(state::FlowError{"account has " + std::to_string(*count) +
+                                  " transactions; delete them or keep Ledger"});
   }
   auto stored = data::repo::set_account_tracking(
       repo, id, **text, snapshot ? core::Tracking::Snapshot : core::Tracking::Ledger);
-  if (!stored) return Err(stored.error().fmt());
+  if (!stored) return Err(state::FlowError{stored.error().fmt()});
   return word;
 }
 
@@ -145,9 +146,9 @@ void account_display_update_job(const AccountJobEnv& env, const core::AccountId&
 void manual_account_create_job(const AccountJobEnv& env, const core::AccountInput& form) {
   auto created = account_jobs_detail::create_account(env, form);
   if (!created) {
-    log::error(kLogTarget, "manual account creation failed: " + created.error());
+    log::error(kLogTarget, "manual account creation failed: " + created.error().message);
     account_jobs_detail::post_result(
-        env, [&](main::UiMailbox& m) { m.account_created.put(Err(state::FlowError{created.error()})); });
+        env, [&](main::UiMailbox& m) { m.account_created.put(Err(created.error())); });
     return;
   }
   refresh_accounts_and_snapshot(env);
@@ -158,7 +159,7 @@ void account_tracking_job(const AccountJobEnv& env, const core::AccountId& id, b
   auto switched = account_jobs_detail::switch_tracking(env, id, snapshot);
   if (!switched) {
     account_jobs_detail::post_result(
-        env, [&](main::UiMailbox& m) { m.account_update.put(Err(state::FlowError{switched.error()})); });
+        env, [&](main::UiMailbox& m) { m.account_update.put(Err(switched.error())); });
     return;
   }
   refresh_accounts_and_snapshot(env);

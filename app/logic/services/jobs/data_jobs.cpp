@@ -22,11 +22,11 @@ namespace {
 
 uint64_t file_bytes(const data::repo::StorageStats& s) { return s.page_size * s.page_count; }
 
-Result<uint64_t, std::string> database_bytes(const data::SqliteRepository& repo) {
+Result<uint64_t, state::MaintenanceFailed> database_bytes(const data::SqliteRepository& repo) {
   auto conn = repo.connection();
-  if (!conn) return Err(conn.error().fmt());
+  if (!conn) return Err(state::MaintenanceFailed{conn.error().fmt()});
   auto stats = data::repo::storage_stats(conn->conn());
-  if (!stats) return Err(stats.error().fmt());
+  if (!stats) return Err(state::MaintenanceFailed{stats.error().fmt()});
   return file_bytes(*stats);
 }
 
@@ -54,11 +54,11 @@ void finish_maintenance(const MaintenanceEnv& env, state::MaintenanceResult resu
   });
 }
 
-Result<uint64_t, std::string> wipe(const data::SqliteRepository& repo) {
+state::Outcome<uint64_t> wipe(const data::SqliteRepository& repo) {
   auto conn = repo.connection();
-  if (!conn) return Err(conn.error().fmt());
+  if (!conn) return Err(state::FlowError{conn.error().fmt()});
   auto tx = conn->conn().begin();
-  if (!tx) return Err(tx.error().message);
+  if (!tx) return Err(state::FlowError{tx.error().message});
   uint64_t deleted = 0;
   for (std::string_view table : kResetTables) {
     data::sql::SqlResult<int64_t> n = int64_t{0};
@@ -73,10 +73,10 @@ Result<uint64_t, std::string> wipe(const data::SqliteRepository& repo) {
     } else {
       n = (*tx)->execute("DELETE FROM " + std::string(table));
     }
-    if (!n) return Err(n.error().message);
+    if (!n) return Err(state::FlowError{n.error().message});
     deleted += static_cast<uint64_t>(std::max<int64_t>(*n, 0));
   }
-  if (auto c = tx->commit(); !c) return Err(c.error().message);
+  if (auto c = tx->commit(); !c) return Err(state::FlowError{c.error().message});
   return deleted;
 }
 
@@ -89,7 +89,7 @@ state::MaintenanceResult compact_database(const JobEnv& env) {
   const auto start = clock.now();
   const auto& repo = *env.repo;
   auto before = d::database_bytes(repo);
-  if (!before) return state::MaintenanceFailed{before.error()};
+  if (!before) return before.error();
   {
     auto conn = repo.connection();
     if (!conn) return state::MaintenanceFailed{conn.error().fmt()};
@@ -98,7 +98,7 @@ state::MaintenanceResult compact_database(const JobEnv& env) {
     if (auto r = conn->conn().execute_batch("VACUUM"); !r) return state::MaintenanceFailed{r.error().message};
   }
   auto after = d::database_bytes(repo);
-  if (!after) return state::MaintenanceFailed{after.error()};
+  if (!after) return after.error();
   const auto took =
       std::chrono::duration<double>(std::max(clock.now() - start, data::Clock::TimePoint::duration{}));
   const std::string detail =
@@ -148,7 +148,7 @@ state::Outcome<state::DataResetReport> reset_all_data(const ResetEnv& env) {
   const data::Clock& clock = env.job.clock_ref();
   const auto start = clock.now();
   auto deleted = data_jobs_detail::wipe(repo);
-  if (!deleted) return Err(state::FlowError{deleted.error()});
+  if (!deleted) return Err(std::move(deleted).error());
   report.rows_deleted = *deleted;
   {
     auto conn = repo.connection();

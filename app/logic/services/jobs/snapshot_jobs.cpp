@@ -74,10 +74,10 @@ void store_new_securities(const AccountJobEnv& env, const std::vector<SnapshotRo
   }
 }
 
-Result<vek::Unit, std::string> write_rows(const AccountJobEnv& env, const std::vector<SnapshotRow>& rows) {
+state::Outcome<vek::Unit> write_rows(const AccountJobEnv& env, const std::vector<SnapshotRow>& rows) {
   const auto& repo = *env.job.repo;
   auto tracking = [&](const core::AccountId& id) { return data::repo::account_tracking_text(repo, id); };
-  if (auto broken = check_snapshot_rows(rows, tracking)) return Err(*broken);
+  if (auto broken = check_snapshot_rows(rows, tracking)) return Err(state::FlowError{*broken});
   if (rows.empty()) return vek::Unit{};
   std::map<std::string, std::vector<const SnapshotRow*>> by_account;  // sorted ids
   for (const SnapshotRow& row : rows) by_account[row.account_id.str()].push_back(&row);
@@ -96,20 +96,20 @@ Result<vek::Unit, std::string> write_rows(const AccountJobEnv& env, const std::v
     }
     return vek::Unit{};
   });
-  if (!written) return Err(written.error().fmt());
+  if (!written) return Err(state::FlowError{written.error().fmt()});
   env.job.repo->bump_price_generation();
   return vek::Unit{};
 }
 
 void finish(const AccountJobEnv& env, main::WriteGateGuard guard,
-            const Result<std::string, std::string>& outcome) {
+            const state::Outcome<std::string>& outcome) {
   guard.release();
   if (outcome) refresh_accounts_and_snapshot(env);
   env.job.mailbox.write([&](main::UiMailbox& m) {
     if (outcome)
       m.account_update.put(std::optional<std::string>(*outcome));
     else
-      m.account_update.put(Err(state::FlowError{outcome.error()}));
+      m.account_update.put(Err(outcome.error()));
   });
 }
 
@@ -160,7 +160,7 @@ void snapshot_save_job(const AccountJobEnv& env, std::vector<SnapshotRow> rows) 
         namespace d = snapshot_jobs_detail;
         d::store_new_securities(env, rows);
         auto written = d::write_rows(env, rows);
-        Result<std::string, std::string> outcome = Err(std::string());
+        state::Outcome<std::string> outcome = Err(state::FlowError{});
         if (written)
           outcome = "Saved " + std::to_string(rows.size()) + " position" + (rows.size() == 1 ? "" : "s");
         else
@@ -182,12 +182,12 @@ void snapshot_delete_job(const AccountJobEnv& env, const core::AccountId& accoun
                                             data::stored::AuditActor::User));
       return vek::Unit{};
     });
-    Result<std::string, std::string> outcome = Err(std::string());
+    state::Outcome<std::string> outcome = Err(state::FlowError{});
     if (deleted) {
       env.job.repo->bump_price_generation();
       outcome = "Removed the position dated " + core::calendar_date_text(as_of);
     } else {
-      outcome = Err(deleted.error().fmt());
+      outcome = Err(state::FlowError{deleted.error().fmt()});
     }
     snapshot_jobs_detail::finish(env, std::move(guard), outcome);
   });
