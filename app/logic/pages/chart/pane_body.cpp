@@ -335,6 +335,650 @@ void schedule_reset(const PaneBodyInputs& in) {
   in.scheduler->schedule_once(std::chrono::milliseconds(0), [i] { reset_interaction(i); });
 }
 
+// --- the steps of one run, in the order `update_pane_chart` takes them ---------------
+
+const core::Pane* pane_at(const std::optional<core::ChartWorkspace>& ws, size_t index) {
+  return ws && index < ws->panes.size() ? &ws->panes[index] : nullptr;
+}
+
+PaneLoadKey load_key(const std::optional<core::ChartWorkspace>& ws, const core::Pane* pane) {
+  PaneLoadKey key;
+  if (pane) {
+    key.range = pane->time_range.value_or(ws->time_range);
+    key.normalize = pane->normalize;
+    key.subjects = pane->symbols;
+  } else if (ws) {
+    key.range = ws->time_range;
+  }
+  return key;
+}
+
+// Whether the pane shows prices as they are or percent changes.
+struct Mode {
+  bool absolute_required = false;  // candles, bars and log scales need the prices themselves
+  bool money_subject = false;      // an account or the portfolio: amounts the person may hide
+  bool hide_amounts = false;
+  bool percent_mode = false;
+};
+
+Mode mode_of(const PaneBodyInputs& in, const core::Pane* pane, const PaneLoadKey& key) {
+  using CT = core::ChartType::Kind;
+  Mode m;
+  if (pane) {
+    const CT t = pane->chart_type.kind;
+    m.absolute_required = key.normalize == core::Normalize::LogScale || t == CT::Candlestick ||
+                          t == CT::Bar || t == CT::Ohlc || t == CT::HollowCandlestick || t == CT::LogLine;
+    m.money_subject = std::any_of(key.subjects.begin(), key.subjects.end(), [](const core::PaneSubject& s) {
+      return s.kind == K::Account || s.kind == K::Portfolio;
+    });
+  }
+  m.hide_amounts = in.hide_amounts.get();
+  m.percent_mode = (key.normalize == core::Normalize::Percent && !m.absolute_required) ||
+                   (m.hide_amounts && m.money_subject);
+  return m;
+}
+
+// Whether the drag selection still stands: a new key drops it on the next turn, unless
+// the new range is the selection's own.
+bool selection_holds(const PaneBodyInputs& in, const std::optional<PaneLoadKey>& previous,
+                     const PaneLoadKey& key) {
+  const bool active = in.interaction.selection_active.get();
+  if (!active || !previous || *previous == key) return active;
+  const bool own_range = previous->normalize == key.normalize && previous->subjects == key.subjects &&
+                         in.interaction.selection_range.get_untracked() == std::optional(key.range);
+  if (own_range) return true;
+  schedule_reset(in);
+  return false;
+}
+
+// Counted once per new load key.
+void start_history_generation(const PaneBodyInputs& in) {
+  if (in.history_generation) in.history_generation->fetch_add(1, std::memory_order_seq_cst);
+}
+
+// The time the run reads: the pane's range; under a selection, its committed window with a
+// day either side, or everything when the pane shows percent changes or compares series.
+core::TimeRange window_range(const PaneBodyInputs& in, const core::Pane* pane, const PaneLoadKey& key,
+                             const Mode& mode, bool selecting) {
+  if (!selecting) return key.range;
+  const auto committed = in.interaction.committed_window.get();
+  if (pane && !mode.percent_mode && (key.subjects.size() < 2 || mode.absolute_required) && committed) {
+    const double s = std::min(committed->first, committed->second);
+    const double e = std::max(committed->first, committed->second);
+    return {core::TimeRange::Kind::Custom, charts::utc_date_of(static_cast<int64_t>(std::floor(s)) - 86400),
+            charts::utc_date_of(static_cast<int64_t>(std::floor(e)) + 86400)};
+  }
+  return {core::TimeRange::Kind::All};
+}
+
+void show_nothing(const PaneBodyInputs& in, const core::Pane* pane) {
+  in.spec.set(empty_spec(pane ? std::nullopt : std::optional<std::string>("No pane to render")));
+  set_if_changed(in.legend, std::vector<LegendRow>{});
+  set_if_changed(in.show_empty, pane != nullptr);
+  clear_sub_panes(in);
+}
+
+// The person's securities and accounts, and where each series' fetch stands.
+struct Known {
+  std::vector<core::Security> securities;
+  std::vector<state::HoldingRow> rows;
+  std::vector<core::Account> accounts;
+  std::set<std::string> loading;
+  std::set<std::string> no_history;
+  std::set<std::string> unavailable;
+
+  // Given up: the worker found no history, or the store marks the security unavailable.
+  bool finished(const std::string& id) const { return no_history.contains(id) || unavailable.contains(id); }
+  bool is_security(const std::string& id) const { return security_of(id, securities) != nullptr; }
+};
+
+Known read_known(const PaneBodyInputs& in) {
+  return {in.securities.get(), in.holding_rows.get(), in.accounts.get(),
+          in.loading.get(),    in.no_history.get(),   in.unavailable.get()};
+}
+
+struct Now {
+  core::Instant instant;
+  core::Date today;
+};
+
+Now now_of(const data::Clock& clock) {
+  const core::Instant now = std::chrono::time_point_cast<std::chrono::nanoseconds>(clock.wall());
+  const int64_t now_s = std::chrono::floor<std::chrono::seconds>(now).time_since_epoch().count();
+  return {now, charts::utc_date_of(now_s)};
+}
+
+// The series with their cached history, and the history still to ask for.
+struct Loaded {
+  state::SeriesCache cache;
+  state::FirstHistoryDates first_dates;
+  std::vector<SeriesData> data;
+  std::vector<HistoryRequest> requests;
+  std::optional<std::pair<int64_t, int64_t>> extent;  // the first and last time cached
+};
+
+void widen_extent(std::optional<std::pair<int64_t, int64_t>>& extent, const state::DatedSeries& pts) {
+  extent =
+      extent ? std::pair{std::min(extent->first, pts.front().time), std::max(extent->second, pts.back().time)}
+             : std::pair{pts.front().time, pts.back().time};
+}
+
+// A ticker's cached history starts later than the window (or than the first history the
+// price source has) by more than the range tolerates.
+bool starts_too_late(const Loaded& loaded, const std::string& id, const state::DatedSeries& pts,
+                     const Bounds& bounds, core::TimeRange::Kind kind) {
+  double effective = *bounds.start;
+  if (loaded.first_dates)
+    if (auto f = loaded.first_dates->find(id); f != loaded.first_dates->end())
+      effective = std::max(
+          effective, static_cast<double>(
+                         std::chrono::floor<std::chrono::seconds>(f->second).time_since_epoch().count()));
+  const auto tolerance = backfill_tolerance(kind);
+  return tolerance && static_cast<double>(pts.front().time) > effective + static_cast<double>(*tolerance);
+}
+
+void add_series(Loaded& loaded, Resolved r, const Known& known, const Bounds& bounds,
+                core::TimeRange::Kind kind) {
+  SeriesData sd;
+  sd.r = std::move(r);
+  const std::string& id = sd.r.key.name;
+  sd.cached = state::find_series(loaded.cache, sd.r.key);
+  const std::string label = sd.r.secondary.value_or(sd.r.label);
+  if (sd.cached) {
+    const state::DatedSeries& pts = sd.cached->points;
+    if (!pts.empty()) widen_extent(loaded.extent, pts);
+    sd.window = clip(pts, bounds);
+    if (sd.r.ticker && bounds.start && !pts.empty() && starts_too_late(loaded, id, pts, bounds, kind))
+      loaded.requests.push_back({id, label, HistoryRequestKind::Extend});
+    if (pts.empty() && sd.r.ticker && !known.finished(id))
+      loaded.requests.push_back({id, label, HistoryRequestKind::Initial});
+    sd.no_data = pts.empty() && sd.r.ticker &&
+                 (known.finished(id) || (known.no_history.contains(id) && !known.is_security(id)));
+  } else if (sd.r.ticker) {
+    if (!known.finished(id)) loaded.requests.push_back({id, label, HistoryRequestKind::Initial});
+    sd.no_data = known.no_history.contains(id) && !known.is_security(id);
+  }
+  loaded.data.push_back(std::move(sd));
+}
+
+Loaded load_series(const PaneBodyInputs& in, std::vector<Resolved> resolved, const Known& known,
+                   const Bounds& bounds, core::TimeRange::Kind kind) {
+  Loaded loaded;
+  loaded.cache = in.history.get();
+  loaded.first_dates = in.first_dates.get();
+  loaded.data.reserve(resolved.size());
+  for (Resolved& r : resolved) add_series(loaded, std::move(r), known, bounds, kind);
+  return loaded;
+}
+
+// How the series share the value axis.
+struct Scale {
+  bool rebase = false;  // each series as its percent change from a common start
+  bool log_scale = false;
+  double common_start = -kInf;  // the latest first time of the series with two points or more
+};
+
+Scale scale_of(const std::vector<SeriesData>& data, const Mode& mode, const core::Pane& pane,
+               core::Normalize normalize) {
+  using CT = core::ChartType::Kind;
+  Scale scale;
+  size_t multi = 0;
+  for (const SeriesData& sd : data)
+    if (sd.window.size() >= 2) {
+      ++multi;
+      scale.common_start = std::max(scale.common_start, sd.window.front().x);
+    }
+  scale.rebase = mode.percent_mode || (multi >= 2 && !mode.absolute_required);
+  scale.log_scale =
+      !mode.percent_mode && (pane.chart_type.kind == CT::LogLine || normalize == core::Normalize::LogScale);
+  return scale;
+}
+
+// One series as the pane plots it.
+struct Line {
+  charts::PointList plotted;
+  charts::PointList unrebased;  // rebased only: the window from the common start, as stored
+  std::optional<double> start;  // rebased only: the first of `unrebased`
+  double last = 0;              // the last value in the window
+  double change = 0;            // percent, over what is plotted
+};
+
+Line plot_line(const SeriesData& sd, const Scale& scale) {
+  Line line;
+  line.last = sd.window.empty() ? 0 : sd.window.back().y;
+  if (!scale.rebase) {
+    line.plotted = sd.window;
+    const double first = sd.window.empty() ? 0 : sd.window.front().y;
+    if (!sd.window.empty() && std::abs(first) >= kTiny) line.change = 100.0 * (line.last - first) / first;
+    return line;
+  }
+  auto from = std::lower_bound(sd.window.begin(), sd.window.end(), scale.common_start,
+                               [](const Point& p, double v) { return p.x < v; });
+  if (from == sd.window.end()) return line;
+  line.unrebased = charts::PointList(from, sd.window.end());
+  const double first = line.unrebased.front().y;
+  line.start = first;
+  if (std::abs(first) >= kTiny) {
+    line.plotted = *percent_change_points(line.unrebased, first);
+    line.change = 100.0 * (line.last - first) / first;
+  } else {
+    line.plotted = line.unrebased;
+  }
+  return line;
+}
+
+LegendRow legend_row(const SeriesData& sd, const Line& line, theme::Color color,
+                     const std::set<std::string>& marked, const Known& known) {
+  LegendRow row;
+  row.origin = sd.r.origin;
+  row.label = sd.r.label;
+  row.secondary = sd.r.secondary;
+  row.last = line.last;
+  row.change_pct = std::isfinite(line.change) ? line.change : 0;
+  row.color = color;
+  row.marked = sd.r.secondary && marked.contains(*sd.r.secondary) && !sd.no_data;
+  row.has_data = !sd.no_data;
+  row.loading = sd.r.ticker && known.loading.contains(sd.r.key.name);
+  row.in_window = !sd.window.empty();
+  return row;
+}
+
+// The price series drawn, their legend, and what rebasing started from.
+struct Plot {
+  std::vector<charts::ChartSeries> entries;
+  std::vector<LegendRow> legend;
+  std::shared_ptr<std::map<std::string, charts::SharedPoints>> raw;  // rebased: the values as stored
+  std::optional<double> price_base;           // the first unrebased value the display starts from
+  std::vector<charts::PointList> plotted_of;  // per series, in order
+};
+
+Plot plot_series(const std::vector<SeriesData>& data, const Scale& scale, core::ChartType::Kind chart_type,
+                 const std::set<std::string>& marked, const Known& known) {
+  Plot plot;
+  plot.raw = std::make_shared<std::map<std::string, charts::SharedPoints>>();
+  plot.plotted_of.resize(data.size());
+  for (size_t i = 0; i < data.size(); ++i) {
+    const SeriesData& sd = data[i];
+    const theme::Color color = theme::series_color(i);
+    Line line = plot_line(sd, scale);
+    if (i == 0) plot.price_base = line.start;
+    if (line.start && line.plotted.size() >= 2)
+      (*plot.raw)[sd.r.label] = charts::share_points(line.unrebased);
+    if (line.plotted.size() >= 2) {
+      charts::ChartSeries s;
+      s.key = sd.r.label;
+      s.label = sd.r.label;
+      s.points = charts::share_points(line.plotted);
+      s.color = color;
+      if (chart_type == core::ChartType::Kind::Area) s.style = charts::SeriesStyle::Area;
+      plot.entries.push_back(std::move(s));
+    }
+    plot.legend.push_back(legend_row(sd, line, color, marked, known));
+    plot.plotted_of[i] = std::move(line.plotted);
+  }
+  return plot;
+}
+
+std::vector<core::ChartBar> bars_in_window(const state::CachedSeries& cached, const Bounds& bounds) {
+  std::vector<core::ChartBar> out;
+  for (const state::SeriesBar& b : cached.bars) {
+    const auto t = static_cast<double>(b.time);
+    if (t >= bounds.lo() && t <= bounds.hi())
+      out.push_back({b.time, b.open, b.high, b.low, b.close, b.volume});
+  }
+  return out;
+}
+
+// The values a baseline anchor is found among: the whole cached history for an anchor that
+// may lie before the window, else what the pane plots.
+charts::PointList anchor_values(const core::BaselineAnchor& anchor, const SeriesData& sd, bool rebase,
+                                const charts::PointList& plotted) {
+  using A = core::BaselineAnchor::Kind;
+  charts::PointList values;
+  if ((anchor.kind == A::FirstBar || anchor.kind == A::ExactDate) && !rebase && sd.cached) {
+    for (const state::DatedPoint& p : sd.cached->points)
+      values.push_back({static_cast<double>(p.time), p.value});
+    return values;
+  }
+  return plotted;
+}
+
+std::optional<double> baseline_of(const core::BaselineAnchor& anchor, const charts::PointList& values,
+                                  const Bounds& bounds) {
+  using A = core::BaselineAnchor::Kind;
+  switch (anchor.kind) {
+    case A::RangeStart: {
+      const double start = bounds.start.value_or(values.empty() ? 0 : values.front().x);
+      for (const Point& p : values)
+        if (p.x >= start) return p.y;
+      return std::nullopt;
+    }
+    case A::FirstBar:
+      if (!values.empty()) return values.front().y;
+      return std::nullopt;
+    case A::ExactDate: {
+      std::optional<double> baseline;
+      const double end_of_day = static_cast<double>(charts::utc_midnight(anchor.date)) + 86399;
+      for (const Point& p : values) {
+        if (p.x > end_of_day) break;
+        baseline = p.y;
+      }
+      return baseline;
+    }
+    case A::Value: return anchor.value.to_double();
+  }
+  return std::nullopt;
+}
+
+// How a pane of one series draws its prices: line, candles or columns, and a baseline.
+struct PriceLook {
+  charts::ChartStyle style = charts::ChartStyle::Line;
+  std::vector<core::ChartBar> bars;  // in the window
+  std::optional<double> baseline;
+  bool baseline_follows = false;
+};
+
+PriceLook price_look(const core::Pane& pane, const std::vector<SeriesData>& data, const Plot& plot,
+                     const Bounds& bounds, bool rebase) {
+  using CT = core::ChartType::Kind;
+  PriceLook look;
+  if (plot.legend.size() != 1) return look;
+  const SeriesData& sd = data.front();
+  look.style = bar_style(pane.chart_type.kind);
+  if ((look.style != charts::ChartStyle::Line || !pane.indicators.empty()) && sd.cached)
+    look.bars = bars_in_window(*sd.cached, bounds);
+  if (pane.chart_type.kind == CT::Baseline) {
+    const core::BaselineAnchor& anchor = pane.chart_type.anchor;
+    look.baseline = baseline_of(anchor, anchor_values(anchor, sd, rebase, plot.plotted_of.front()), bounds);
+    look.baseline_follows =
+        anchor.kind == core::BaselineAnchor::Kind::RangeStart && look.baseline.has_value();
+  }
+  return look;
+}
+
+// A log scale has no place for zero or less.
+void drop_non_positive(std::vector<charts::ChartSeries>& entries) {
+  for (charts::ChartSeries& s : entries) {
+    charts::PointList kept;
+    kept.reserve(s.points->size());
+    for (const Point& p : *s.points)
+      if (std::isfinite(p.y) && p.y > 0) kept.push_back(p);
+    s.points = charts::share_points(std::move(kept));
+  }
+}
+
+// The drawn span: from the earliest first point to the latest last point, before thinning.
+struct Span {
+  double lo = kInf;
+  double hi = -kInf;
+  bool finite() const { return std::isfinite(lo) && std::isfinite(hi); }
+  std::optional<charts::Range> range() const {
+    return finite() ? std::optional<charts::Range>(charts::Range{lo, hi}) : std::nullopt;
+  }
+};
+
+Span drawn_span(const std::vector<charts::ChartSeries>& entries) {
+  Span span;
+  for (const charts::ChartSeries& s : entries)
+    if (s.points && !s.points->empty()) {
+      span.lo = std::min(span.lo, s.points->front().x);
+      span.hi = std::max(span.hi, s.points->back().x);
+    }
+  return span;
+}
+
+// What the indicators add besides their lines over the prices.
+struct Indicators {
+  std::vector<HistoryRequest> companion_requests;
+  std::vector<charts::Band> bands;
+  std::vector<SubPane> sub_panes;
+};
+
+// The bars indicators are computed over: the cached bars, else the cached points, else
+// (amounts hidden, or nothing cached) what the pane plots.
+std::vector<state::SeriesBar> indicator_bars(const SeriesData& sd, bool hidden,
+                                             const charts::PointList& plotted) {
+  if (!hidden && sd.cached && !sd.cached->bars.empty()) return sd.cached->bars.unpack();
+  if (!hidden && sd.cached && !sd.cached->points.empty()) return bars_from_points(sd.cached->points);
+  return bars_from_points(std::span<const Point>(plotted));
+}
+
+// A rolling correlation's companion series; asked for once when it is not cached yet.
+state::DatedSeries companion_of(const core::IndicatorInstance& ind, const std::string& benchmark,
+                                const Loaded& loaded, const Known& known,
+                                std::vector<HistoryRequest>& requests) {
+  const std::string symbol = core::unicode::ascii_upper(correlation_symbol(ind, benchmark));
+  const state::SeriesKey ckey = ticker_key(symbol, known.securities);
+  const state::CachedSeries* found = state::find_series(loaded.cache, ckey);
+  if (found && !found->points.empty()) return found->points;
+  if (!known.finished(ckey.name)) {
+    HistoryRequest req{ckey.name, symbol, HistoryRequestKind::Initial};
+    if (std::find(requests.begin(), requests.end(), req) == requests.end())
+      requests.push_back(std::move(req));
+  }
+  return {};
+}
+
+// An indicator's lines clipped to the window, as percent changes from `base` when given.
+std::vector<charts::SharedPoints> lines_in_window(const IndicatorLines& lines, const Bounds& bounds,
+                                                  std::optional<double> base) {
+  std::vector<charts::SharedPoints> out;
+  for (const charts::SharedPoints& l : lines.lines) {
+    charts::SharedPoints clipped = points_in_window(l ? *l : charts::PointList{}, bounds.lo(), bounds.hi());
+    if (base) clipped = percent_change_points(*clipped, *base);
+    out.push_back(std::move(clipped));
+  }
+  return out;
+}
+
+// One chart series a line, named after the indicator and the line's part.
+std::vector<charts::ChartSeries> indicator_chart_series(const core::IndicatorInstance& ind,
+                                                        IndicatorLines::Kind kind,
+                                                        const std::vector<charts::SharedPoints>& lines) {
+  static constexpr std::array<const char*, 3> kMacdNames = {"", "signal", "hist"};
+  static constexpr std::array<const char*, 3> kBandNames = {"upper", "", "lower"};
+  const std::string label = indicator_label(ind);
+  const theme::Color color = style_color(ind);
+  std::vector<charts::ChartSeries> series;
+  for (size_t li = 0; li < lines.size(); ++li) {
+    charts::ChartSeries s;
+    std::string name;
+    if (kind == IndicatorLines::Kind::Macd) name = kMacdNames[li % 3];
+    if (kind == IndicatorLines::Kind::Bands) name = kBandNames[li % 3];
+    s.label = name.empty() ? label : label + " " + name;
+    s.key = *s.label;
+    s.points = lines[li];
+    s.color = kind == IndicatorLines::Kind::Macd && li == 1 ? theme::series_color(8) : color;
+    if (kind == IndicatorLines::Kind::Macd && li == 2) s.column_base = 0.0;  // the histogram
+    series.push_back(std::move(s));
+  }
+  return series;
+}
+
+// Over the prices (a band's outer lines filled between), or in a sub-pane while one is free.
+void place_indicator(const core::IndicatorInstance& ind, IndicatorLines::Kind kind,
+                     std::vector<charts::ChartSeries> series, std::vector<charts::ChartSeries>& entries,
+                     Indicators& out) {
+  if (ind.target == core::IndicatorTarget::Main) {
+    if (kind == IndicatorLines::Kind::Bands && series.size() == 3)
+      out.bands.push_back({series[0].points, series[2].points, style_color(ind)});
+    for (charts::ChartSeries& s : series) entries.push_back(std::move(s));
+  } else if (out.sub_panes.size() < kSubPaneSlots) {
+    SubPane sp;
+    sp.look = look_of(ind.kind);
+    for (const charts::ChartSeries& s : series)
+      sp.labels.push_back({*s.label, s.points && !s.points->empty() ? s.points->back().y : 0.0, s.color});
+    sp.lines = std::move(series);
+    out.sub_panes.push_back(std::move(sp));
+  }
+}
+
+// The pane's indicators over its one series; lines over the prices join `entries`.
+Indicators add_indicators(const PaneBodyInputs& in, const core::Pane& pane, const SeriesData& sd,
+                          const Plot& plot, const Scale& scale, bool hidden, const Loaded& loaded,
+                          const Known& known, const Bounds& bounds, const std::string& benchmark,
+                          std::vector<charts::ChartSeries>& entries) {
+  Indicators out;
+  const std::vector<state::SeriesBar> bars = indicator_bars(sd, hidden, plot.plotted_of.front());
+  const uint64_t bars_print = indicator_cache::bars_fingerprint(bars);
+  const std::optional<double> base = plot.price_base;
+  const bool base_valid = base && std::isfinite(*base) && std::abs(*base) >= kTiny;
+  for (const core::IndicatorInstance& ind : pane.indicators) {
+    if (!ind.style.visible) continue;
+    const state::DatedSeries companion =
+        ind.kind == core::IndicatorKind::RollingCorrelation
+            ? companion_of(ind, benchmark, loaded, known, out.companion_requests)
+            : state::DatedSeries{};
+    if (!sd.r.secondary) continue;
+    const indicator_cache::IndicatorCacheKey ckey{
+        *sd.r.secondary, indicator_cache::params_hash(ind.params), bars_print,
+        indicator_cache::companion_fingerprint(companion), ind.kind};
+    const indicator_cache::SharedLines lines =
+        in.indicator_cache->get_or_compute(ckey, [&] { return indicator_series(ind, bars, companion); });
+    // An overlay over rebased prices is rebased from the same first price.
+    const bool convert =
+        ind.target == core::IndicatorTarget::Main && overlay_kind(ind.kind) && scale.rebase && !hidden;
+    if (convert && !base_valid) continue;
+    const std::vector<charts::SharedPoints> shown =
+        lines_in_window(*lines, bounds, convert ? base : std::nullopt);
+    place_indicator(ind, lines->kind, indicator_chart_series(ind, lines->kind, shown), entries, out);
+  }
+  return out;
+}
+
+std::vector<core::Drawing> with_edits(std::vector<core::Drawing> drawings,
+                                      const std::vector<core::Drawing>& edits) {
+  for (core::Drawing& dr : drawings)
+    for (const core::Drawing& e : edits)
+      if (e.id == dr.id) dr = e;
+  return drawings;
+}
+
+// The markers on the time axis: buys, sells, dividends and notes as pins; splits, cash,
+// earnings and filings as lines across the chart; only those over the drawn span.
+struct Pins {
+  std::vector<charts::EventPin> pins;
+  std::vector<charts::EventPin> lines;
+};
+
+Pins event_pins(const PaneBodyInputs& in, const core::Pane& pane,
+                const std::vector<core::PaneSubject>& subjects, const std::vector<SeriesData>& data,
+                const Known& known, const Span& span) {
+  std::vector<events_store::MarkerKey> marker_keys;
+  for (const SeriesData& sd : data)
+    if (sd.r.ticker) marker_keys.push_back({events_store::kSecurityKey, sd.r.key.name});
+  for (const core::PaneSubject& s : subjects)
+    if (s.kind == K::Tag) marker_keys.push_back({events_store::kTagKey, s.text});
+  const events_store::SharedEventsStore store = in.events.get();
+  std::vector<events_store::EventMarker> stored =
+      store ? events_store::markers_for_subjects(*store, marker_keys)
+            : std::vector<events_store::EventMarker>{};
+  std::vector<std::optional<events_store::EventMarker>> computed;
+  for (events_store::EventMarker& m :
+       events::earnings_and_filing_markers(subjects, in.market_events.get(), known.rows))
+    computed.emplace_back(std::move(m));
+  std::vector<events_store::EventMarker> visible =
+      events::filter_visible(subjects, std::move(stored), std::move(computed), pane.events);
+  Pins out;
+  std::vector<events_store::EventMarker> pin_markers;
+  for (events_store::EventMarker& m : visible) {
+    if (span.finite()) {
+      const double end = static_cast<double>(m.has_end ? m.end_ts : m.ts);
+      if (end < span.lo || static_cast<double>(m.ts) > span.hi) continue;
+    }
+    const auto k = static_cast<uint8_t>(m.kind);
+    if (k >= 3 && k <= 6)
+      out.lines.push_back(events_store::event_pin(m));
+    else
+      pin_markers.push_back(std::move(m));
+  }
+  for (const events_store::EventMarker& m : events_store::marker_keys(std::move(pin_markers)))
+    out.pins.push_back(events_store::event_pin(m));
+  return out;
+}
+
+// What an empty chart says: the first series still loading, or that none has data.
+std::optional<std::string> empty_text(const std::vector<HistoryRequest>& requests, size_t price_entries,
+                                      const std::vector<LegendRow>& legend) {
+  if (!requests.empty()) return "Loading " + requests.front().label + "…";
+  if (price_entries == 0 && !legend.empty() &&
+      std::none_of(legend.begin(), legend.end(), [](const LegendRow& r) { return r.has_data; }))
+    return "No data available";
+  return std::nullopt;
+}
+
+// The main chart's specification; its content hash also covers what the series do not.
+charts::ChartSpec price_spec(const PaneBodyInputs& in, std::vector<charts::ChartSeries> entries,
+                             std::vector<charts::Band> bands, Pins pins, PriceLook look,
+                             std::vector<core::Drawing> drawings, const Scale& scale, const Plot& plot,
+                             const PaneSettings& settings, core::Currency currency) {
+  charts::ChartSpec spec = charts::ChartSpec::with_series(std::move(entries), scale.log_scale);
+  spec = charts::ChartSpec::with_bands(std::move(spec), std::move(bands));
+  spec.content_hash += charts::pins_fingerprint(pins.pins) + charts::pins_fingerprint(pins.lines);
+  spec.content_hash += bars_hash(look.bars);
+  if (settings.fib_extend_to_end) spec.content_hash += 0xf1b0e17dULL;
+  spec.pins = std::move(pins.pins);
+  spec.event_lines = std::move(pins.lines);
+  spec.drawings = std::move(drawings);
+  spec.pending_drawing = in.preview_drawing.get();
+  spec.value_kind =
+      scale.rebase ? charts::ChartValueKind::signed_percent() : charts::ChartValueKind::money(currency);
+  spec.style = look.style;
+  spec.bars = std::move(look.bars);
+  spec.baseline = look.baseline;
+  spec.baseline_follows_window = look.baseline_follows;
+  if (scale.rebase) spec.rebase_source = plot.raw;
+  spec.drawing_text_size = std::isfinite(settings.drawing_text_size) && settings.drawing_text_size > 0
+                               ? settings.drawing_text_size
+                               : 12.0;
+  spec.show_grid = settings.show_grid;
+  spec.fib_extend_to_end = settings.fib_extend_to_end;
+  return spec;
+}
+
+// Each slot its sub-pane's chart, on the main chart's time span; the slots past them empty.
+void publish_sub_panes(const PaneBodyInputs& in, std::vector<SubPane> sub_panes, size_t limit,
+                       core::Currency currency, std::optional<charts::Range> span, bool show_grid) {
+  for (size_t i = 0; i < kSubPaneSlots; ++i) {
+    const SubPaneSlot& slot = in.sub_panes[i];
+    if (!slot.spec.is_alive()) continue;
+    if (i >= sub_panes.size()) {
+      slot.spec.set(charts::ChartSpec{});
+      set_if_changed(slot.labels, std::vector<SubPaneLabel>{});
+      continue;
+    }
+    SubPane& sp = sub_panes[i];
+    charts::downsample_all(sp.lines, limit);
+    charts::ChartSpec sub = charts::ChartSpec::with_series(std::move(sp.lines), false);
+    sub.value_kind = value_kind(sp.look.format, currency);
+    if (sp.look.range == KindLook::Range::Fixed)
+      sub.y_rule = charts::YRangeRule{charts::YRangeRule::Kind::Fixed, sp.look.min, sp.look.max};
+    else if (sp.look.range == KindLook::Range::Drawdown)
+      sub.y_rule = charts::YRangeRule{charts::YRangeRule::Kind::EndAtZero, 0, 0};
+    sub.x_range = span;
+    sub.show_grid = show_grid;
+    slot.spec.set(std::move(sub));
+    set_if_changed(slot.labels, std::move(sp.labels));
+  }
+  set_if_changed(in.sub_pane_count, sub_panes.size());
+}
+
+// The series' requests, then the companions', each reaching back as far as the range needs.
+void fetch_history(const PaneBodyInputs& in, core::TimeRange::Kind range,
+                   std::vector<HistoryRequest> requests, std::vector<HistoryRequest> companions,
+                   core::Instant now) {
+  for (HistoryRequest& r : companions) requests.push_back(std::move(r));
+  if (requests.empty()) return;
+  if (in.history_fetch) {
+    for (const HistoryRequest& r : requests) {
+      const auto days = request_lookback_days(range, r.kind);
+      const core::Instant from = days ? now - std::chrono::days(*days) : core::Instant{};
+      in.history_fetch({{r.symbol, r.label}}, from, now);
+    }
+  }
+  in.status_text.set("Fetching " + std::to_string(requests.size()) + " series…");
+}
+
 }  // namespace pane_body_detail
 }  // namespace
 
@@ -352,476 +996,65 @@ void reset_interaction(const PaneInteraction& i) {
 
 PaneLoadKey update_pane_chart(const PaneBodyInputs& in, const std::optional<PaneLoadKey>& previous) {
   namespace d = pane_body_detail;
-  using TK = core::TimeRange::Kind;
-  using CT = core::ChartType::Kind;
-
-  // 1. The pane is being torn down.
+  // The pane is being torn down.
   if (!in.spec.is_alive()) return previous.value_or(PaneLoadKey{});
 
-  // 2. The pane and its load key.
+  // The pane, its load key and the time it reads.
   const std::optional<core::ChartWorkspace> ws = in.workspace.get();
-  const core::Pane* pane = ws && in.pane_index < ws->panes.size() ? &ws->panes[in.pane_index] : nullptr;
-  PaneLoadKey key;
-  if (pane) {
-    key.range = pane->time_range.value_or(ws->time_range);
-    key.normalize = pane->normalize;
-    key.subjects = pane->symbols;
-  } else if (ws) {
-    key.range = ws->time_range;
-  }
-  bool absolute_required = false;
-  bool money_subject = false;
-  if (pane) {
-    const CT t = pane->chart_type.kind;
-    absolute_required = key.normalize == core::Normalize::LogScale || t == CT::Candlestick || t == CT::Bar ||
-                        t == CT::Ohlc || t == CT::HollowCandlestick || t == CT::LogLine;
-    money_subject = std::any_of(key.subjects.begin(), key.subjects.end(), [](const core::PaneSubject& s) {
-      return s.kind == d::K::Account || s.kind == d::K::Portfolio;
-    });
-  }
-  const bool hide_amounts = in.hide_amounts.get();
-  const bool percent_mode =
-      (key.normalize == core::Normalize::Percent && !absolute_required) || (hide_amounts && money_subject);
-
-  bool selection_active = in.interaction.selection_active.get();
-  if (previous && *previous != key) {
-    if (in.history_generation) in.history_generation->fetch_add(1, std::memory_order_seq_cst);
-    if (selection_active) {
-      const bool own_range = previous->normalize == key.normalize && previous->subjects == key.subjects &&
-                             in.interaction.selection_range.get_untracked() == std::optional(key.range);
-      if (!own_range) {
-        d::schedule_reset(in);
-        selection_active = false;
-      }
-    }
-  }
-  core::TimeRange window_range = key.range;
-  if (selection_active) {
-    const auto committed = in.interaction.committed_window.get();
-    if (pane && !percent_mode && (key.subjects.size() < 2 || absolute_required) && committed) {
-      const double s = std::min(committed->first, committed->second);
-      const double e = std::max(committed->first, committed->second);
-      window_range = {TK::Custom, charts::utc_date_of(static_cast<int64_t>(std::floor(s)) - 86400),
-                      charts::utc_date_of(static_cast<int64_t>(std::floor(e)) + 86400)};
-    } else {
-      window_range = {TK::All};
-    }
-  }
-
-  // 3. Nothing to plot.
+  const core::Pane* pane = d::pane_at(ws, in.pane_index);
+  const PaneLoadKey key = d::load_key(ws, pane);
+  const d::Mode mode = d::mode_of(in, pane, key);
+  const bool selecting = d::selection_holds(in, previous, key);
+  if (previous && *previous != key) d::start_history_generation(in);
+  const core::TimeRange window_range = d::window_range(in, pane, key, mode, selecting);
   if (!pane || key.subjects.empty()) {
-    in.spec.set(d::empty_spec(pane ? std::nullopt : std::optional<std::string>("No pane to render")));
-    d::set_if_changed(in.legend, std::vector<LegendRow>{});
-    d::set_if_changed(in.show_empty, pane != nullptr);
-    d::clear_sub_panes(in);
+    d::show_nothing(in, pane);
     return key;
   }
   d::set_if_changed(in.show_empty, false);
 
-  // 4. Subjects to series.
-  const std::vector<core::Security> securities = in.securities.get();
-  const std::vector<state::HoldingRow> rows = in.holding_rows.get();
-  const std::vector<core::Account> accounts = in.accounts.get();
-  const std::set<std::string> loading = in.loading.get();
-  const std::set<std::string> no_history = in.no_history.get();
-  const std::set<std::string> unavailable = in.unavailable.get();
-  // Given up: the worker found no history, or the store marks the security unavailable.
-  auto finished = [&](const std::string& id) { return no_history.contains(id) || unavailable.contains(id); };
-  auto is_security = [&](const std::string& id) { return d::security_of(id, securities) != nullptr; };
-  std::vector<d::Resolved> resolved = d::resolve(*pane, securities, rows, accounts, in.symbol_tags.get());
+  // The subjects' series, their cached history and what is still to fetch.
+  const d::Known known = d::read_known(in);
+  std::vector<d::Resolved> resolved =
+      d::resolve(*pane, known.securities, known.rows, known.accounts, in.symbol_tags.get());
+  const d::Now now = d::now_of(*in.clock);
+  const d::Bounds bounds = d::window_bounds(window_range, now.today);
+  d::Loaded loaded = d::load_series(in, std::move(resolved), known, bounds, window_range.kind);
 
-  // 5. Cached history and requests.
-  const state::SeriesCache cache = in.history.get();
-  const state::FirstHistoryDates first_dates = in.first_dates.get();
-  const core::Instant now = std::chrono::time_point_cast<std::chrono::nanoseconds>(in.clock->wall());
-  const int64_t now_s = std::chrono::floor<std::chrono::seconds>(now).time_since_epoch().count();
-  const core::Date today = charts::utc_date_of(now_s);
-  const d::Bounds bounds = d::window_bounds(window_range, today);
-  std::vector<HistoryRequest> requests;
-  std::optional<std::pair<int64_t, int64_t>> extent;
-  std::vector<d::SeriesData> data;
-  data.reserve(resolved.size());
-  for (d::Resolved& r : resolved) {
-    d::SeriesData sd;
-    sd.r = std::move(r);
-    const std::string& id = sd.r.key.name;
-    sd.cached = state::find_series(cache, sd.r.key);
-    const std::string label = sd.r.secondary.value_or(sd.r.label);
-    if (sd.cached) {
-      const state::DatedSeries& pts = sd.cached->points;
-      if (!pts.empty()) {
-        extent = extent ? std::pair{std::min(extent->first, pts.front().time),
-                                    std::max(extent->second, pts.back().time)}
-                        : std::pair{pts.front().time, pts.back().time};
-      }
-      sd.window = d::clip(pts, bounds);
-      if (sd.r.ticker && bounds.start && !pts.empty()) {
-        double effective = *bounds.start;
-        if (first_dates)
-          if (auto f = first_dates->find(id); f != first_dates->end())
-            effective =
-                std::max(effective,
-                         static_cast<double>(
-                             std::chrono::floor<std::chrono::seconds>(f->second).time_since_epoch().count()));
-        const auto tolerance = backfill_tolerance(window_range.kind);
-        if (tolerance && static_cast<double>(pts.front().time) > effective + static_cast<double>(*tolerance))
-          requests.push_back({id, label, HistoryRequestKind::Extend});
-      }
-      if (pts.empty() && sd.r.ticker && !finished(id))
-        requests.push_back({id, label, HistoryRequestKind::Initial});
-      sd.no_data =
-          pts.empty() && sd.r.ticker && (finished(id) || (no_history.contains(id) && !is_security(id)));
-    } else if (sd.r.ticker) {
-      if (!finished(id)) requests.push_back({id, label, HistoryRequestKind::Initial});
-      sd.no_data = no_history.contains(id) && !is_security(id);
-    }
-    data.push_back(std::move(sd));
-  }
-
-  // 6. How values are shown.
-  const CT chart_type = pane->chart_type.kind;
-  size_t multi = 0;
-  double common_start = -d::kInf;
-  for (const d::SeriesData& sd : data)
-    if (sd.window.size() >= 2) {
-      ++multi;
-      common_start = std::max(common_start, sd.window.front().x);
-    }
-  const bool rebase = percent_mode || (multi >= 2 && !absolute_required);
-  const bool log_scale =
-      !percent_mode && (chart_type == CT::LogLine || key.normalize == core::Normalize::LogScale);
+  // The price series as shown, then the indicators over a pane's one series.
+  const d::Scale scale = d::scale_of(loaded.data, mode, *pane, key.normalize);
   const core::Currency currency = in.base_currency.get();
   const PaneSettings settings = in.settings.get();
-  const std::set<std::string> marked = in.marked_labels.get();
-
-  std::vector<charts::ChartSeries> entries;
-  std::vector<LegendRow> legend;
-  auto raw = std::make_shared<std::map<std::string, charts::SharedPoints>>();
-  std::optional<double> price_base;  // the first unrebased value the display starts from
-  std::vector<charts::PointList> plotted_of(data.size());
-  for (size_t i = 0; i < data.size(); ++i) {
-    const d::SeriesData& sd = data[i];
-    const theme::Color color = theme::series_color(i);
-    charts::PointList plotted;
-    double first = 0;
-    double change = 0;
-    const double last = sd.window.empty() ? 0 : sd.window.back().y;
-    if (!rebase) {
-      plotted = sd.window;
-      if (!sd.window.empty()) first = sd.window.front().y;
-      if (!sd.window.empty() && std::abs(first) >= d::kTiny) change = 100.0 * (last - first) / first;
-    } else {
-      auto from = std::lower_bound(sd.window.begin(), sd.window.end(), common_start,
-                                   [](const Point& p, double v) { return p.x < v; });
-      if (from != sd.window.end()) {
-        const charts::PointList unrebased(from, sd.window.end());
-        first = unrebased.front().y;
-        if (i == 0) price_base = first;
-        if (std::abs(first) >= d::kTiny) {
-          plotted = *percent_change_points(unrebased, first);
-          change = 100.0 * (last - first) / first;
-        } else {
-          plotted = unrebased;
-        }
-        if (plotted.size() >= 2) (*raw)[sd.r.label] = charts::share_points(unrebased);
-      }
-    }
-    if (plotted.size() >= 2) {
-      charts::ChartSeries s;
-      s.key = sd.r.label;
-      s.label = sd.r.label;
-      s.points = charts::share_points(plotted);
-      s.color = color;
-      entries.push_back(std::move(s));
-    }
-    const std::string& id = sd.r.key.name;
-    LegendRow row;
-    row.origin = sd.r.origin;
-    row.label = sd.r.label;
-    row.secondary = sd.r.secondary;
-    row.last = last;
-    row.change_pct = std::isfinite(change) ? change : 0;
-    row.color = color;
-    row.marked = sd.r.secondary && marked.contains(*sd.r.secondary) && !sd.no_data;
-    row.has_data = !sd.no_data;
-    row.loading = sd.r.ticker && loading.contains(id);
-    row.in_window = !sd.window.empty();
-    legend.push_back(std::move(row));
-    plotted_of[i] = std::move(plotted);
+  d::Plot plot = d::plot_series(loaded.data, scale, pane->chart_type.kind, in.marked_labels.get(), known);
+  d::PriceLook look = d::price_look(*pane, loaded.data, plot, bounds, scale.rebase);
+  if (scale.log_scale && settings.clip_non_positive) d::drop_non_positive(plot.entries);
+  const d::Span span = d::drawn_span(plot.entries);
+  const size_t price_entries = plot.entries.size();
+  d::Indicators indicators;
+  if (plot.legend.size() == 1 && !pane->indicators.empty() && in.indicator_cache) {
+    const bool hidden = scale.rebase && mode.hide_amounts && mode.money_subject;
+    indicators = d::add_indicators(in, *pane, loaded.data.front(), plot, scale, hidden, loaded, known, bounds,
+                                   settings.benchmark_symbol, plot.entries);
   }
 
-  charts::ChartStyle style = charts::ChartStyle::Line;
-  std::vector<core::ChartBar> window_bars;
-  std::optional<double> baseline;
-  bool baseline_follows = false;
-  if (chart_type == CT::Area)
-    for (charts::ChartSeries& s : entries) s.style = charts::SeriesStyle::Area;
-  if (legend.size() == 1) {
-    const d::SeriesData& sd = data.front();
-    style = d::bar_style(chart_type);
-    if ((style != charts::ChartStyle::Line || !pane->indicators.empty()) && sd.cached) {
-      for (const state::SeriesBar& b : sd.cached->bars) {
-        const auto t = static_cast<double>(b.time);
-        if (t >= bounds.lo() && t <= bounds.hi())
-          window_bars.push_back({b.time, b.open, b.high, b.low, b.close, b.volume});
-      }
-    }
-    if (chart_type == CT::Baseline) {
-      using A = core::BaselineAnchor::Kind;
-      const core::BaselineAnchor& anchor = pane->chart_type.anchor;
-      // Values as shown: the whole cached history for an anchor that may lie before the
-      // window, else what the pane plots.
-      charts::PointList rows_of;
-      if ((anchor.kind == A::FirstBar || anchor.kind == A::ExactDate) && !rebase && sd.cached)
-        for (const state::DatedPoint& p : sd.cached->points)
-          rows_of.push_back({static_cast<double>(p.time), p.value});
-      else
-        rows_of = plotted_of.front();
-      switch (anchor.kind) {
-        case A::RangeStart: {
-          const double start = bounds.start.value_or(rows_of.empty() ? 0 : rows_of.front().x);
-          for (const Point& p : rows_of)
-            if (p.x >= start) {
-              baseline = p.y;
-              break;
-            }
-          break;
-        }
-        case A::FirstBar:
-          if (!rows_of.empty()) baseline = rows_of.front().y;
-          break;
-        case A::ExactDate: {
-          const double end_of_day = static_cast<double>(charts::utc_midnight(anchor.date)) + 86399;
-          for (const Point& p : rows_of) {
-            if (p.x > end_of_day) break;
-            baseline = p.y;
-          }
-          break;
-        }
-        case A::Value: baseline = anchor.value.to_double(); break;
-      }
-      baseline_follows = anchor.kind == A::RangeStart && baseline.has_value();
-    }
-  }
-  if (log_scale && settings.clip_non_positive) {
-    for (charts::ChartSeries& s : entries) {
-      charts::PointList kept;
-      kept.reserve(s.points->size());
-      for (const Point& p : *s.points)
-        if (std::isfinite(p.y) && p.y > 0) kept.push_back(p);
-      s.points = charts::share_points(std::move(kept));
-    }
-  }
-  // The drawn span: from the earliest first point to the latest last point, before thinning.
-  double span_lo = d::kInf;
-  double span_hi = -d::kInf;
-  for (const charts::ChartSeries& s : entries)
-    if (s.points && !s.points->empty()) {
-      span_lo = std::min(span_lo, s.points->front().x);
-      span_hi = std::max(span_hi, s.points->back().x);
-    }
-
-  const size_t price_entries = entries.size();
-
-  // 7. Indicators, over the one series of the pane.
-  std::vector<HistoryRequest> companion_requests;
-  std::vector<charts::Band> bands;
-  std::vector<d::SubPane> sub_panes;
-  if (legend.size() == 1 && !pane->indicators.empty() && in.indicator_cache) {
-    const d::SeriesData& sd = data.front();
-    const bool hidden = rebase && hide_amounts && money_subject;
-    std::vector<state::SeriesBar> owned;
-    std::span<const state::SeriesBar> bars;
-    if (!hidden && sd.cached && !sd.cached->bars.empty()) {
-      owned = sd.cached->bars.unpack();
-      bars = owned;
-    } else if (!hidden && sd.cached && !sd.cached->points.empty()) {
-      owned = d::bars_from_points(sd.cached->points);
-      bars = owned;
-    } else {
-      owned = d::bars_from_points(std::span<const Point>(plotted_of.front()));
-      bars = owned;
-    }
-    const uint64_t bars_print = indicator_cache::bars_fingerprint(bars);
-    const bool base_valid = price_base && std::isfinite(*price_base) && std::abs(*price_base) >= d::kTiny;
-    for (const core::IndicatorInstance& ind : pane->indicators) {
-      if (!ind.style.visible) continue;
-      state::DatedSeries companion;
-      if (ind.kind == core::IndicatorKind::RollingCorrelation) {
-        const std::string symbol =
-            core::unicode::ascii_upper(d::correlation_symbol(ind, settings.benchmark_symbol));
-        const state::SeriesKey ckey = d::ticker_key(symbol, securities);
-        const state::CachedSeries* found = state::find_series(cache, ckey);
-        if (found && !found->points.empty()) {
-          companion = found->points;
-        } else if (!finished(ckey.name)) {
-          HistoryRequest req{ckey.name, symbol, HistoryRequestKind::Initial};
-          if (std::find(companion_requests.begin(), companion_requests.end(), req) ==
-              companion_requests.end())
-            companion_requests.push_back(std::move(req));
-        }
-      }
-      if (!sd.r.secondary) continue;
-      const indicator_cache::IndicatorCacheKey ckey{
-          *sd.r.secondary, indicator_cache::params_hash(ind.params), bars_print,
-          indicator_cache::companion_fingerprint(companion), ind.kind};
-      const indicator_cache::SharedLines out =
-          in.indicator_cache->get_or_compute(ckey, [&] { return indicator_series(ind, bars, companion); });
-
-      const bool convert =
-          ind.target == core::IndicatorTarget::Main && d::overlay_kind(ind.kind) && rebase && !hidden;
-      if (convert && !base_valid) continue;
-      std::vector<charts::SharedPoints> lines;
-      for (const charts::SharedPoints& l : out->lines) {
-        charts::SharedPoints clipped =
-            points_in_window(l ? *l : charts::PointList{}, bounds.lo(), bounds.hi());
-        if (convert) clipped = percent_change_points(*clipped, *price_base);
-        lines.push_back(std::move(clipped));
-      }
-      const std::string label = d::indicator_label(ind);
-      const theme::Color color = style_color(ind);
-      std::vector<charts::ChartSeries> series;
-      static constexpr std::array<const char*, 3> kMacdNames = {"", "signal", "hist"};
-      static constexpr std::array<const char*, 3> kBandNames = {"upper", "", "lower"};
-      for (size_t li = 0; li < lines.size(); ++li) {
-        charts::ChartSeries s;
-        std::string name;
-        if (out->kind == IndicatorLines::Kind::Macd) name = kMacdNames[li % 3];
-        if (out->kind == IndicatorLines::Kind::Bands) name = kBandNames[li % 3];
-        s.label = name.empty() ? label : label + " " + name;
-        s.key = *s.label;
-        s.points = lines[li];
-        s.color = out->kind == IndicatorLines::Kind::Macd && li == 1 ? theme::series_color(8) : color;
-        if (out->kind == IndicatorLines::Kind::Macd && li == 2) s.column_base = 0.0;  // the histogram
-        series.push_back(std::move(s));
-      }
-      if (ind.target == core::IndicatorTarget::Main) {
-        if (out->kind == IndicatorLines::Kind::Bands && lines.size() == 3)
-          bands.push_back({lines[0], lines[2], color});
-        for (charts::ChartSeries& s : series) entries.push_back(std::move(s));
-      } else if (sub_panes.size() < kSubPaneSlots) {
-        d::SubPane sp;
-        sp.look = d::look_of(ind.kind);
-        for (const charts::ChartSeries& s : series)
-          sp.labels.push_back({*s.label, s.points && !s.points->empty() ? s.points->back().y : 0.0, s.color});
-        sp.lines = std::move(series);
-        sub_panes.push_back(std::move(sp));
-      }
-    }
-  }
-
-  // 8. The specification.
+  // The specifications, then the requests.
   const size_t limit = thinning_limit(in.pane_width.get());
-  charts::downsample_all(entries, limit);
-
-  std::vector<core::Drawing> drawings = pane->drawings;
-  const std::vector<core::Drawing> edits = in.drawing_edits.get();
-  for (core::Drawing& dr : drawings)
-    for (const core::Drawing& e : edits)
-      if (e.id == dr.id) dr = e;
-
-  std::vector<events_store::MarkerKey> marker_keys;
-  for (const d::SeriesData& sd : data)
-    if (sd.r.ticker) marker_keys.push_back({events_store::kSecurityKey, sd.r.key.name});
-  for (const core::PaneSubject& s : key.subjects)
-    if (s.kind == d::K::Tag) marker_keys.push_back({events_store::kTagKey, s.text});
-  const events_store::SharedEventsStore store = in.events.get();
-  std::vector<events_store::EventMarker> stored =
-      store ? events_store::markers_for_subjects(*store, marker_keys)
-            : std::vector<events_store::EventMarker>{};
-  std::vector<std::optional<events_store::EventMarker>> computed;
-  for (events_store::EventMarker& m :
-       events::earnings_and_filing_markers(key.subjects, in.market_events.get(), rows))
-    computed.emplace_back(std::move(m));
-  std::vector<events_store::EventMarker> visible =
-      events::filter_visible(key.subjects, std::move(stored), std::move(computed), pane->events);
-  const bool span_finite = std::isfinite(span_lo) && std::isfinite(span_hi);
-  std::vector<events_store::EventMarker> pin_markers;
-  std::vector<charts::EventPin> lines_of_events;
-  for (events_store::EventMarker& m : visible) {
-    if (span_finite) {
-      const double end = static_cast<double>(m.has_end ? m.end_ts : m.ts);
-      if (end < span_lo || static_cast<double>(m.ts) > span_hi) continue;
-    }
-    const auto k = static_cast<uint8_t>(m.kind);
-    if (k >= 3 && k <= 6)
-      lines_of_events.push_back(events_store::event_pin(m));
-    else
-      pin_markers.push_back(std::move(m));
-  }
-  std::vector<charts::EventPin> pins;
-  for (const events_store::EventMarker& m : events_store::marker_keys(std::move(pin_markers)))
-    pins.push_back(events_store::event_pin(m));
-
-  charts::ChartSpec spec = charts::ChartSpec::with_series(std::move(entries), log_scale);
-  spec = charts::ChartSpec::with_bands(std::move(spec), std::move(bands));
-  spec.content_hash += charts::pins_fingerprint(pins) + charts::pins_fingerprint(lines_of_events);
-  spec.content_hash += d::bars_hash(window_bars);
-  if (settings.fib_extend_to_end) spec.content_hash += 0xf1b0e17dULL;
-  spec.pins = std::move(pins);
-  spec.event_lines = std::move(lines_of_events);
-  spec.drawings = std::move(drawings);
-  spec.pending_drawing = in.preview_drawing.get();
-  spec.value_kind =
-      rebase ? charts::ChartValueKind::signed_percent() : charts::ChartValueKind::money(currency);
-  spec.style = style;
-  spec.bars = std::move(window_bars);
-  spec.baseline = baseline;
-  spec.baseline_follows_window = baseline_follows;
-  if (rebase) spec.rebase_source = raw;
-  spec.drawing_text_size = std::isfinite(settings.drawing_text_size) && settings.drawing_text_size > 0
-                               ? settings.drawing_text_size
-                               : 12.0;
-  spec.show_grid = settings.show_grid;
-  spec.fib_extend_to_end = settings.fib_extend_to_end;
-  if (!requests.empty()) {
-    spec.empty_text = "Loading " + requests.front().label + "…";
-  } else if (price_entries == 0 && !legend.empty() &&
-             std::none_of(legend.begin(), legend.end(), [](const LegendRow& r) { return r.has_data; })) {
-    spec.empty_text = "No data available";
-  }
-
-  const std::optional<charts::Range> span =
-      span_finite ? std::optional<charts::Range>(charts::Range{span_lo, span_hi}) : std::nullopt;
+  charts::downsample_all(plot.entries, limit);
+  std::vector<core::Drawing> drawings = d::with_edits(pane->drawings, in.drawing_edits.get());
+  d::Pins pins = d::event_pins(in, *pane, key.subjects, loaded.data, known, span);
+  charts::ChartSpec spec =
+      d::price_spec(in, std::move(plot.entries), std::move(indicators.bands), std::move(pins),
+                    std::move(look), std::move(drawings), scale, plot, settings, currency);
+  if (auto text = d::empty_text(loaded.requests, price_entries, plot.legend))
+    spec.empty_text = std::move(text);
   in.spec.set(std::move(spec));
-  d::set_if_changed(in.legend, std::move(legend));
-  d::set_if_changed(in.data_extent, extent);
-  d::set_if_changed(in.rebased, rebase);
-  for (size_t i = 0; i < kSubPaneSlots; ++i) {
-    const SubPaneSlot& slot = in.sub_panes[i];
-    if (!slot.spec.is_alive()) continue;
-    if (i >= sub_panes.size()) {
-      slot.spec.set(charts::ChartSpec{});
-      d::set_if_changed(slot.labels, std::vector<SubPaneLabel>{});
-      continue;
-    }
-    d::SubPane& sp = sub_panes[i];
-    charts::downsample_all(sp.lines, limit);
-    charts::ChartSpec sub = charts::ChartSpec::with_series(std::move(sp.lines), false);
-    sub.value_kind = d::value_kind(sp.look.format, currency);
-    if (sp.look.range == d::KindLook::Range::Fixed)
-      sub.y_rule = charts::YRangeRule{charts::YRangeRule::Kind::Fixed, sp.look.min, sp.look.max};
-    else if (sp.look.range == d::KindLook::Range::Drawdown)
-      sub.y_rule = charts::YRangeRule{charts::YRangeRule::Kind::EndAtZero, 0, 0};
-    sub.x_range = span;
-    sub.show_grid = settings.show_grid;
-    slot.spec.set(std::move(sub));
-    d::set_if_changed(slot.labels, std::move(sp.labels));
-  }
-  d::set_if_changed(in.sub_pane_count, sub_panes.size());
-
-  // 9. Requests and status.
-  for (HistoryRequest& r : companion_requests) requests.push_back(std::move(r));
-  if (!requests.empty()) {
-    if (in.history_fetch) {
-      for (const HistoryRequest& r : requests) {
-        const auto days = request_lookback_days(key.range.kind, r.kind);
-        const core::Instant from = days ? now - std::chrono::days(*days) : core::Instant{};
-        in.history_fetch({{r.symbol, r.label}}, from, now);
-      }
-    }
-    in.status_text.set("Fetching " + std::to_string(requests.size()) + " series…");
-  }
+  d::set_if_changed(in.legend, std::move(plot.legend));
+  d::set_if_changed(in.data_extent, loaded.extent);
+  d::set_if_changed(in.rebased, scale.rebase);
+  d::publish_sub_panes(in, std::move(indicators.sub_panes), limit, currency, span.range(),
+                       settings.show_grid);
+  d::fetch_history(in, key.range.kind, std::move(loaded.requests), std::move(indicators.companion_requests),
+                   now.instant);
   return key;
 }
 
