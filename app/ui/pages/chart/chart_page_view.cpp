@@ -341,6 +341,194 @@ View* rail_container(const Page& p, RailSpec spec, reactive::Signal<RailMode> mo
   return box;
 }
 
+// --- the steps of `chart_page`, in its order -----------------------------------------
+
+Page page_of(const state::AppState& s, const ChartPageDeps& deps, reactive::Signal<double> page_width) {
+  Page p;
+  p.s = s;
+  p.clock = deps.clock;
+  p.page = app::chart::make_page_state(s);
+  p.page_width = page_width;
+  return p;
+}
+
+// Wide until the first resize: both breakpoints start false.
+void add_breakpoints(QWidget* root, Page& p) {
+  using reactive::create_signal;
+  p.narrow = create_signal(false);
+  p.very_narrow = create_signal(false);
+  toolkit::derive<bool>(root, p.narrow, [w = p.page_width] { return cs::is_narrow(w.get()); });
+  toolkit::derive<bool>(root, p.very_narrow, [w = p.page_width] { return cs::is_very_narrow(w.get()); });
+  toolkit::derive<bool>(root, p.page.page_narrow, [v = p.very_narrow] { return v.get(); });
+}
+
+// The page's synchronisation with the window, then the workspace it shows and the
+// commands over it.
+void follow_workspaces(Page& p, const ChartPageDeps& deps) {
+  const state::AppState& s = p.s;
+  p.tab_items = reactive::create_signal(cs::tab_items(s.chart.workspace_list.get_untracked()));
+  cs::install_page_sync(cs::page_sync(s, p.page, p.tab_items));
+  p.context.page = p.page;
+  p.context.hooks = app::workspace::hooks_of(s.shared->callbacks.jobs);
+  p.context.clock = deps.clock;
+  p.context.scheduler = deps.scheduler;
+  app::workspace::follow_current(p.context);
+  p.callbacks = app::chart_commands::page_callbacks(p.context);
+  app::chart_commands::install_command_handlers(p.context, s.shared->callbacks.pages);
+}
+
+// Whether a workspace shows, and the tab row's overflow, drag, rename and current tab.
+void add_tab_row_signals(QWidget* root, Page& p) {
+  using reactive::create_signal;
+  p.has_workspace = create_signal(false);
+  toolkit::derive<bool>(root, p.has_workspace, [ws = p.page.workspace] {
+    return ws.with([](const auto& w) { return w.has_value(); });
+  });
+  p.tabs_content_width = create_signal(0.0);
+  p.tabs_viewport_width = create_signal(0.0);
+  p.tabs_overflow = create_signal(false);
+  toolkit::derive<bool>(root, p.tabs_overflow, [c = p.tabs_content_width, v = p.tabs_viewport_width] {
+    return app::workspace::overflows(c.get(), v.get());
+  });
+  p.tab_drag_from = create_signal(std::optional<size_t>());
+  p.tab_drag_over = create_signal(std::optional<size_t>());
+  p.editing_tab = create_signal(std::optional<std::string>());
+  p.rename_text = create_signal(std::string());
+  p.active_tab = create_signal(std::optional<std::string>());
+  toolkit::derive<std::optional<std::string>>(root, p.active_tab, [id = p.s.chart.current_workspace] {
+    const auto v = id.get();
+    return v ? std::optional<std::string>(v->str()) : std::nullopt;
+  });
+}
+
+// Each rail expanded or collapsed as the person left it, floating on a very narrow page.
+void add_rail_modes(Page& p) {
+  p.drawing_rail_mode = reactive::create_signal(cs::RailMode::Expanded);
+  p.tool_rail_mode = reactive::create_signal(cs::RailMode::Expanded);
+  reactive::create_effect([p] {
+    cs::write_rail_mode(p.drawing_rail_mode,
+                        cs::rail_mode(p.very_narrow.get(), p.page.drawing_rail_collapsed.get()));
+  });
+  reactive::create_effect([p] {
+    cs::write_rail_mode(p.tool_rail_mode,
+                        cs::rail_mode(p.very_narrow.get(), p.page.tools_rail_collapsed.get()));
+  });
+}
+
+// Requests the window left for the page: taken up whenever the page shows.
+void take_requests_when_shown(const state::AppState& s, std::shared_ptr<const data::Clock> clock) {
+  reactive::create_effect([s, clock = std::move(clock)] {
+    if (s.nav.current_view.get() != state::View::Chart) return;
+    (void)s.chart.pending_pane.get();
+    (void)s.chart.pending_pair.get();
+    reactive::untrack([&] { cs::take_pending_requests(s, *clock); });
+  });
+}
+
+// The tab group, the room it leaves in focus mode, and the chart-type button.
+QWidget* top_strip(const Page& p) {
+  const state::AppState& s = p.s;
+  auto* strip = toolkit::box(Axis::Row, [] {
+    StyleRecord st;
+    st.width = Length::percent(100);
+    st.align_items = app::theme::AlignItems::Center;
+    st.row_gap = 8;
+    st.column_gap = 8;
+    return st;
+  });
+  auto* tab_group =
+      toolkit::box(Axis::Row, [hidden = s.chart.focus_mode] { return cs::tab_group_style(hidden.get()); });
+  tab_group->setObjectName(QStringLiteral("chart-tab-group"));
+  tab_group->add(tab_strip(p));
+  tab_group->add(overflow_button(p));
+  strip->add(tab_group);
+  // While the tab group is out of the layout the room goes here, so the chart-type button
+  // keeps its own width at the row's end.
+  strip->add(toolkit::box(Axis::Row, [hidden = s.chart.focus_mode] {
+    StyleRecord st;
+    st.flex_grow = 1;
+    if (!hidden.get()) st.display = app::theme::Display::None;
+    return st;
+  }));
+  auto* buttons = toolkit::box(Axis::Row, [] {
+    StyleRecord st;
+    st.flex_shrink = 0;
+    st.padding.right = 8;
+    return st;
+  });
+  // The chart-type button: shown with a workspace, built again when one opens.
+  buttons->setObjectName(QStringLiteral("chart-type-slot"));
+  toolkit::dyn_child(buttons, [p]() -> QWidget* {
+    if (!p.has_workspace.get()) return nullptr;
+    return reactive::untrack([&] {
+      return chart_type_button(
+          p.page.workspace, p.page.selection,
+          [c = p.context](const core::ChartType& t) { app::workspace::set_chart_type(c, t); },
+          p.s.keys.keymap);
+    });
+  });
+  strip->add(buttons);
+  return strip;
+}
+
+// What the pane views share: their inputs over the window's signals and one indicator
+// cache, the page's callbacks, the context menu, the legend's menus and the calendar.
+ui::chart::PaneViewContext pane_view_context(View* root, const Page& p, const ChartPageDeps& deps) {
+  const state::AppState& s = p.s;
+  ui::chart::PaneViewContext ctx;
+  auto cache = std::make_shared<indicator_cache::IndicatorCache>();
+  ctx.body_inputs = [s, ws = p.page.workspace, cache](size_t i) {
+    return app::chart_pane::window_inputs(s, ws, i, cache);
+  };
+  ctx.deps.scheduler = deps.scheduler;
+  ctx.deps.clock = deps.clock;
+  ctx.deps.on_range = p.callbacks.set_time_range;
+  root->scope().run(
+      [&] { ctx.range_preview = reactive::create_signal(std::optional<std::pair<double, double>>()); });
+  ctx.context_menu_position = s.overlays.context_menu_position;
+  ctx.context_menu_items = s.overlays.context_menu_items;
+  ctx.drawings_changed = p.callbacks.commit_drawings;
+  ctx.workspace = p.context;
+  ctx.open_note = [s](const std::string& id) { app::main::open_note_in_notes(s, core::UserEventId(id)); };
+  ctx.set_splits = p.callbacks.set_splits;
+  ctx.add_symbol = add_symbol_action(s);
+  ctx.open_workspace = open_workspace_action(s);
+  ctx.menu_actions = {ctx.add_symbol, p.callbacks.close_pane, p.callbacks.set_chart_type,
+                      p.callbacks.set_normalize};
+  ctx.remove_subject = p.callbacks.remove_subject;
+  // The legend rows' menus, their indicator chips, and the footer's presets and calendar.
+  ctx.row_menu = app::chart_pane::row_menu_signals(s);
+  ctx.set_indicators = p.callbacks.set_indicators;
+  ctx.broadcast = [held = p.callbacks.broadcast_held](std::optional<core::keymap::ChordFlags> f) {
+    return held && f && held(app::state::HeldModifiers{f->ctrl, f->alt, f->shift, f->meta});
+  };
+  ctx.calendar_target = s.chart.calendar_target;
+  ctx.calendar_first_day = s.chart.calendar_first_day;
+  return ctx;
+}
+
+// The workspace body (the panes, the inspector, the brush and the ribbon), or the empty chart.
+QWidget* chart_body(View* root, const Page& p, const ChartPageDeps& deps) {
+  auto* body = toolkit::box(Axis::Column, cs::fill_style);
+  body->setObjectName(QStringLiteral("chart-body"));
+  toolkit::dyn_child(body, [p, ctx = pane_view_context(root, p, deps), s = p.s]() -> QWidget* {
+    const bool has = p.has_workspace.get();
+    return reactive::untrack([&]() -> QWidget* {
+      if (has) return workspace_body({s, p.page, ctx, p.callbacks, p.clock, p.narrow, {}});
+      return empty_chart(s.keys.keymap, add_symbol_action(s), open_workspace_action(s));
+    });
+  });
+  return body;
+}
+
+void add_rails(PageRoot* root, const Page& p) {
+  RailSpec drawing{cs::Rail::Drawings, p.page.drawing_rail_collapsed, "Expand drawing tools"};
+  RailSpec tools{cs::Rail::Tools, p.page.tools_rail_collapsed, "Expand chart tools"};
+  auto* left = rail_container(p, drawing, p.drawing_rail_mode, true);
+  auto* right = rail_container(p, tools, p.tool_rail_mode, false);
+  root->set_rails(left, right);
+}
+
 }  // namespace chart_page_detail
 }  // namespace
 
@@ -398,7 +586,6 @@ QWidget* empty_chart(app::components::KeymapSignal keymap, std::function<void()>
 QWidget* chart_page(const state::AppState& s, ChartPageDeps deps) {
   namespace d = chart_page_detail;
   namespace cs = app::chart_shell;
-  using reactive::create_signal;
   using toolkit::Axis;
 
   const app::ui_context::UiContext* ui = app::ui_context::current();
@@ -406,170 +593,33 @@ QWidget* chart_page(const state::AppState& s, ChartPageDeps deps) {
   if (!deps.scheduler)
     deps.scheduler = ui && ui->scheduler ? ui->scheduler : std::make_shared<ui::animation::QtScheduler>();
 
-  auto page_width = create_signal(std::numeric_limits<double>::max());
+  auto page_width = reactive::create_signal(std::numeric_limits<double>::max());
   auto* root = new d::PageRoot(page_width);
   toolkit::bind(root, cs::root_style);
 
+  // The page's signals and effects, owned by the root's scope.
   d::Page p;
   root->scope().run([&] {
-    p.s = s;
-    p.clock = deps.clock;
-    p.page = app::chart::make_page_state(s);
-    p.page_width = page_width;
-    // Wide until the first resize: both breakpoints start false.
-    p.narrow = create_signal(false);
-    p.very_narrow = create_signal(false);
-    toolkit::derive<bool>(root, p.narrow, [w = page_width] { return cs::is_narrow(w.get()); });
-    toolkit::derive<bool>(root, p.very_narrow, [w = page_width] { return cs::is_very_narrow(w.get()); });
-    toolkit::derive<bool>(root, p.page.page_narrow, [v = p.very_narrow] { return v.get(); });
-    p.tab_items = create_signal(cs::tab_items(s.chart.workspace_list.get_untracked()));
-
-    // The page's synchronisation with the window, then the workspace it shows.
-    cs::install_page_sync(cs::page_sync(s, p.page, p.tab_items));
-    p.context.page = p.page;
-    p.context.hooks = app::workspace::hooks_of(s.shared->callbacks.jobs);
-    p.context.clock = deps.clock;
-    p.context.scheduler = deps.scheduler;
-    app::workspace::follow_current(p.context);
-    p.callbacks = app::chart_commands::page_callbacks(p.context);
-    app::chart_commands::install_command_handlers(p.context, s.shared->callbacks.pages);
-
-    p.has_workspace = create_signal(false);
-    toolkit::derive<bool>(root, p.has_workspace, [ws = p.page.workspace] {
-      return ws.with([](const auto& w) { return w.has_value(); });
-    });
-
-    p.tabs_content_width = create_signal(0.0);
-    p.tabs_viewport_width = create_signal(0.0);
-    p.tabs_overflow = create_signal(false);
-    toolkit::derive<bool>(root, p.tabs_overflow, [c = p.tabs_content_width, v = p.tabs_viewport_width] {
-      return app::workspace::overflows(c.get(), v.get());
-    });
-    p.tab_drag_from = create_signal(std::optional<size_t>());
-    p.tab_drag_over = create_signal(std::optional<size_t>());
-    p.editing_tab = create_signal(std::optional<std::string>());
-    p.rename_text = create_signal(std::string());
-    p.active_tab = create_signal(std::optional<std::string>());
-    toolkit::derive<std::optional<std::string>>(root, p.active_tab, [id = s.chart.current_workspace] {
-      const auto v = id.get();
-      return v ? std::optional<std::string>(v->str()) : std::nullopt;
-    });
-    p.drawing_rail_mode = create_signal(cs::RailMode::Expanded);
-    p.tool_rail_mode = create_signal(cs::RailMode::Expanded);
-    reactive::create_effect([p] {
-      cs::write_rail_mode(p.drawing_rail_mode,
-                          cs::rail_mode(p.very_narrow.get(), p.page.drawing_rail_collapsed.get()));
-    });
-    reactive::create_effect([p] {
-      cs::write_rail_mode(p.tool_rail_mode,
-                          cs::rail_mode(p.very_narrow.get(), p.page.tools_rail_collapsed.get()));
-    });
-    p.workspace_menu = create_signal(std::optional<toolkit::OverlayId>());
-
-    // Requests the window left for the page: taken up whenever the page shows.
-    reactive::create_effect([s, clock = deps.clock] {
-      if (s.nav.current_view.get() != state::View::Chart) return;
-      (void)s.chart.pending_pane.get();
-      (void)s.chart.pending_pair.get();
-      reactive::untrack([&] { cs::take_pending_requests(s, *clock); });
-    });
+    p = d::page_of(s, deps, page_width);
+    d::add_breakpoints(root, p);
+    d::follow_workspaces(p, deps);
+    d::add_tab_row_signals(root, p);
+    d::add_rail_modes(p);
+    p.workspace_menu = reactive::create_signal(std::optional<toolkit::OverlayId>());
+    d::take_requests_when_shown(s, deps.clock);
   });
 
-  // The chart column: the top strip over the workspace body.
+  // The chart column: the top strip over the workspace body; the rails float over it.
   auto* column = toolkit::box(Axis::Column, [p] {
     return cs::chart_column_style(cs::side_padding(p.s.chart.focus_mode.get(), p.very_narrow.get(),
                                                    p.page.drawing_rail_collapsed.get(),
                                                    p.page.tools_rail_collapsed.get()));
   });
   column->setObjectName(QStringLiteral("chart-column"));
-  auto* strip = toolkit::box(Axis::Row, [] {
-    app::theme::StyleRecord st;
-    st.width = app::theme::Length::percent(100);
-    st.align_items = app::theme::AlignItems::Center;
-    st.row_gap = 8;
-    st.column_gap = 8;
-    return st;
-  });
-  auto* tab_group =
-      toolkit::box(Axis::Row, [hidden = s.chart.focus_mode] { return cs::tab_group_style(hidden.get()); });
-  tab_group->setObjectName(QStringLiteral("chart-tab-group"));
-  tab_group->add(d::tab_strip(p));
-  tab_group->add(d::overflow_button(p));
-  strip->add(tab_group);
-  // While the tab group is out of the layout the room goes here, so the chart-type button
-  // keeps its own width at the row's end.
-  strip->add(toolkit::box(Axis::Row, [hidden = s.chart.focus_mode] {
-    app::theme::StyleRecord st;
-    st.flex_grow = 1;
-    if (!hidden.get()) st.display = app::theme::Display::None;
-    return st;
-  }));
-  auto* buttons = toolkit::box(Axis::Row, [] {
-    app::theme::StyleRecord st;
-    st.flex_shrink = 0;
-    st.padding.right = 8;
-    return st;
-  });
-  // The chart-type button: shown with a workspace, built again when one opens.
-  buttons->setObjectName(QStringLiteral("chart-type-slot"));
-  toolkit::dyn_child(buttons, [p]() -> QWidget* {
-    if (!p.has_workspace.get()) return nullptr;
-    return reactive::untrack([&] {
-      return chart_type_button(
-          p.page.workspace, p.page.selection,
-          [c = p.context](const core::ChartType& t) { app::workspace::set_chart_type(c, t); },
-          p.s.keys.keymap);
-    });
-  });
-  strip->add(buttons);
-  column->add(strip);
-
-  // The workspace body (the panes, the inspector, the brush and the ribbon), or the empty chart.
-  auto* body = toolkit::box(Axis::Column, cs::fill_style);
-  body->setObjectName(QStringLiteral("chart-body"));
-  ui::chart::PaneViewContext ctx;
-  auto cache = std::make_shared<indicator_cache::IndicatorCache>();
-  ctx.body_inputs = [s, ws = p.page.workspace, cache](size_t i) {
-    return app::chart_pane::window_inputs(s, ws, i, cache);
-  };
-  ctx.deps.scheduler = deps.scheduler;
-  ctx.deps.clock = deps.clock;
-  ctx.deps.on_range = p.callbacks.set_time_range;
-  root->scope().run([&] { ctx.range_preview = create_signal(std::optional<std::pair<double, double>>()); });
-  ctx.context_menu_position = s.overlays.context_menu_position;
-  ctx.context_menu_items = s.overlays.context_menu_items;
-  ctx.drawings_changed = p.callbacks.commit_drawings;
-  ctx.workspace = p.context;
-  ctx.open_note = [s](const std::string& id) { app::main::open_note_in_notes(s, core::UserEventId(id)); };
-  ctx.set_splits = p.callbacks.set_splits;
-  ctx.add_symbol = d::add_symbol_action(s);
-  ctx.open_workspace = d::open_workspace_action(s);
-  ctx.menu_actions = {ctx.add_symbol, p.callbacks.close_pane, p.callbacks.set_chart_type,
-                      p.callbacks.set_normalize};
-  ctx.remove_subject = p.callbacks.remove_subject;
-  // The legend rows' menus, their indicator chips, and the footer's presets and calendar.
-  ctx.row_menu = app::chart_pane::row_menu_signals(s);
-  ctx.set_indicators = p.callbacks.set_indicators;
-  ctx.broadcast = [held = p.callbacks.broadcast_held](std::optional<core::keymap::ChordFlags> f) {
-    return held && f && held(app::state::HeldModifiers{f->ctrl, f->alt, f->shift, f->meta});
-  };
-  ctx.calendar_target = s.chart.calendar_target;
-  ctx.calendar_first_day = s.chart.calendar_first_day;
-  toolkit::dyn_child(body, [p, ctx, s]() -> QWidget* {
-    const bool has = p.has_workspace.get();
-    return reactive::untrack([&]() -> QWidget* {
-      if (has) return workspace_body({s, p.page, ctx, p.callbacks, p.clock, p.narrow, {}});
-      return empty_chart(s.keys.keymap, d::add_symbol_action(s), d::open_workspace_action(s));
-    });
-  });
-  column->add(body);
+  column->add(d::top_strip(p));
+  column->add(d::chart_body(root, p, deps));
   root->add(column);
-
-  d::RailSpec drawing{cs::Rail::Drawings, p.page.drawing_rail_collapsed, "Expand drawing tools"};
-  d::RailSpec tools{cs::Rail::Tools, p.page.tools_rail_collapsed, "Expand chart tools"};
-  auto* left = d::rail_container(p, drawing, p.drawing_rail_mode, true);
-  auto* right = d::rail_container(p, tools, p.tool_rail_mode, false);
-  root->set_rails(left, right);
+  d::add_rails(root, p);
   return root;
 }
 

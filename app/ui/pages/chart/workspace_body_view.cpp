@@ -156,20 +156,10 @@ double unix_now() {
       std::chrono::duration_cast<std::chrono::seconds>(core::now_utc().time_since_epoch()).count());
 }
 
-}  // namespace workspace_body_detail
-}  // namespace
+// --- the steps of `workspace_body`, in its order -------------------------------------
 
-QWidget* workspace_body(const WorkspaceBodyContext& c) {
-  namespace d = workspace_body_detail;
-  namespace cs = app::chart_shell;
-  using reactive::create_signal;
-  using toolkit::Axis;
-
-  auto* body = toolkit::box(Axis::Column, cs::body_style);
-  body->setObjectName(QStringLiteral("workspace-body"));
-  const state::AppState& s = c.s;
-  const app::chart::ChartPageState& page = c.page;
-
+// What the panel, the brush and the ribbon share with the rest of the body.
+struct BodySignals {
   reactive::Signal<bool> docked;
   reactive::Signal<double> width;
   reactive::Signal<cs::PanelPlacement> placement;
@@ -179,163 +169,198 @@ QWidget* workspace_body(const WorkspaceBodyContext& c) {
   reactive::Signal<app::brush::SharedBrushData> brush;
   reactive::Signal<app::ribbon::SharedRibbonData> ribbon;
   reactive::Signal<std::optional<app::ribbon::HoverGroup>> hovered;
-  reactive::Signal<cs::NoteRange> note_range;  // the Events tab's note rows take it
-  inspector::PickerArgs picker;
-  inspector::EventsPanelArgs events;
-  body->scope().run([&] {
-    docked = create_signal(!c.narrow.get_untracked());
-    toolkit::derive<bool>(body, docked, [narrow = c.narrow] { return !narrow.get(); });
-    width = create_signal(app::inspector::default_width(page.config.get_untracked()));
-    toolkit::derive<double>(body, width, [config = page.config] {
-      return config.with([](const auto& layers) { return app::inspector::default_width(layers); });
-    });
-    placement = create_signal(cs::PanelPlacement{});
-    fully_open = create_signal(false);
-    title = create_signal(std::string());
-    toolkit::derive<std::string>(body, title, [page, s] {
-      const size_t primary = page.selection.get().primary;
-      const auto securities = s.portfolio.securities.get();
-      const auto rows = s.portfolio.holding_rows.get();
-      return page.workspace.with(
-          [&](const auto& ws) { return app::chart_page::pane_title(primary, ws, securities, rows); });
-    });
+};
 
-    // The inspector's, the brush's and the ribbon's inputs.
-    inspector_range = create_signal(page.page_time_range.get_untracked());
-    brush = create_signal(app::brush::SharedBrushData{});
-    ribbon = create_signal(app::ribbon::SharedRibbonData{});
-    hovered = create_signal(std::optional<app::ribbon::HoverGroup>());
-    auto committed = create_signal(std::optional<std::pair<double, double>>());
-    auto selection_active = create_signal(false);
-    cs::InspectorSync sync;
-    sync.chart_range = page.page_time_range;
-    sync.inspector_range = inspector_range;
-    sync.range_change = c.callbacks.set_time_range;
-    sync.workspace = page.workspace;
-    sync.selection = page.selection;
-    sync.inspector_open = page.inspector_open;
-    sync.securities = s.portfolio.securities;
-    sync.holding_rows = s.portfolio.holding_rows;
-    sync.symbols = create_signal(std::vector<std::string>());
-    sync.indicators = create_signal(std::vector<core::IndicatorInstance>());
-    // The indicator picker's inputs: the working list above, the selected pane's symbols
-    // and the configured benchmark.
-    picker.inspector_open = page.inspector_open;
-    picker.pane_indicators = sync.indicators;
-    picker.documentation_kind = s.chart.documentation_kind;
-    picker.multi_symbol_pane = create_signal(false);
-    toolkit::derive<bool>(body, picker.multi_symbol_pane, [page] {
-      const size_t primary = page.selection.get().primary;
-      return page.workspace.with(
-                 [&](const auto& ws) { return cs::selected_pane_symbol_count(ws, primary); }) > 1;
-    });
-    picker.companion_labels = create_signal(std::vector<std::string>());
-    toolkit::derive<std::vector<std::string>>(body, picker.companion_labels, [page, s] {
-      const size_t primary = page.selection.get().primary;
-      const auto securities = s.portfolio.securities.get();
-      return page.workspace.with(
-          [&](const auto& ws) { return cs::companion_symbols(ws, primary, securities); });
-    });
-    picker.benchmark_symbol = create_signal(std::string());
-    toolkit::derive<std::string>(body, picker.benchmark_symbol, [config = page.config] {
-      return config.with([](const auto& layers) { return app::config::benchmark_symbol(layers); });
-    });
-    sync.set_indicators = c.callbacks.set_indicators;
-    sync.history = page.price_history;
-    sync.events = page.events;
-    sync.market_events = s.loaded.market_events;
-    sync.brush = brush;
-    sync.markers = create_signal(std::vector<app::events_store::EventMarker>());
-    sync.committed_window = committed;
-    sync.ribbon = ribbon;
-    sync.today = [] { return app::ui_context::today(); };
-    cs::install_inspector_effects(sync);
-
-    // Aged daily history asked for again, through the window's refresh path.
-    app::freshness::StaleInputs stale;
-    stale.workspace = page.workspace;
-    stale.securities = s.portfolio.securities;
-    stale.history = page.price_history;
-    stale.clock = c.clock;
-    // The window's refresh path, read when asked: the page may be built before it is set.
-    const std::weak_ptr<state::SharedHandles> weak = s.shared;
-    stale.ready = [weak] {
-      const auto shared = weak.lock();
-      return shared && shared->callbacks.history_stale_refresh && *shared->callbacks.history_stale_refresh;
-    };
-    stale.fetch = [weak](app::freshness::Pairs pairs, core::Instant from, core::Instant to) {
-      if (const auto shared = weak.lock())
-        if (const auto& slot = shared->callbacks.history_stale_refresh; slot && *slot)
-          (*slot)(std::move(pairs), from, to);
-    };
-    app::freshness::install_stale_refresh(stale);
-
-    // The range callbacks: the calendar's pick, the window reset and a note row's range
-    // each clear the previewed and committed windows and tell every pane.
-    const cs::Listeners listeners = page.pane_callbacks;
-    s.chart.calendar_on_pick.set(cs::calendar_pick_callback(c.callbacks.set_time_range, c.panes.range_preview,
-                                                            committed, selection_active, listeners));
-    reactive::create_effect([range = page.page_time_range, target = s.chart.calendar_range] {
-      const core::TimeRange r = range.get();
-      if (target.is_alive() && !(target.get_untracked() == r)) target.set(r);
-    });
-    s.chart.window_reset.set(
-        cs::window_reset_action(c.panes.range_preview, committed, selection_active, listeners));
-    // What a pane note row calls to show its dates on the chart; the Events tab's rows take it.
-    note_range = create_signal(cs::note_range_callback(
-        [apply = c.callbacks.set_time_range](const core::TimeRange& r) {
-          if (apply) apply(-1, r, false);
-        },
-        c.panes.range_preview, committed, selection_active, listeners));
-    // The Events tab's inputs: the selected pane, its title, the last time under the pointer
-    // and the window's notes, tags, note editor and delete job.
-    events.set_visibility = c.callbacks.set_events;
-    events.pane = create_signal(page.selection.get_untracked().primary);
-    toolkit::derive<size_t>(body, events.pane, [sel = page.selection] { return sel.get().primary; });
-    events.pointer_time = create_signal(std::optional<double>());
-    reactive::create_effect([cross = page.crosshair, last = events.pointer_time] {
-      if (const auto at = cross.get()) last.set(at->time);
-    });
-    events.pane_label = title;
-    events.workspace = page.workspace;
-    events.notes = s.subject.notes;
-    events.tags = s.subject.tags;
-    events.symbol_tags = s.subject.symbol_tags;
-    events.delete_note = std::make_shared<const std::function<void(const std::string&)>>(
-        [weak = std::weak_ptr<state::SharedHandles>(s.shared)](const std::string& id) {
-          if (const auto shared = weak.lock())
-            if (const auto& remove = shared->callbacks.jobs.delete_note) (*remove)(core::UserEventId(id));
-        });
-    events.range_setter = note_range;
-    events.time_range = page.page_time_range;
-    events.note_request = page.pending_note;
-    events.save_note = [store = app::notes::note_editor_save(s.shared)](const core::UserEvent& note) {
-      store(note);
-    };
-    events.editor_view = d::pane_note_editor(s);
-    events.today = [] { return app::ui_context::today(); };
-    reactive::on_cleanup([pick = s.chart.calendar_on_pick, reset = s.chart.window_reset] {
-      if (pick.is_alive()) pick.set(nullptr);
-      if (reset.is_alive()) reset.set(nullptr);
-    });
+BodySignals body_signals(QWidget* body, const WorkspaceBodyContext& c) {
+  using reactive::create_signal;
+  const state::AppState& s = c.s;
+  const app::chart::ChartPageState& page = c.page;
+  BodySignals sig;
+  sig.docked = create_signal(!c.narrow.get_untracked());
+  toolkit::derive<bool>(body, sig.docked, [narrow = c.narrow] { return !narrow.get(); });
+  sig.width = create_signal(app::inspector::default_width(page.config.get_untracked()));
+  toolkit::derive<double>(body, sig.width, [config = page.config] {
+    return config.with([](const auto& layers) { return app::inspector::default_width(layers); });
   });
+  sig.placement = create_signal(cs::PanelPlacement{});
+  sig.fully_open = create_signal(false);
+  sig.title = create_signal(std::string());
+  toolkit::derive<std::string>(body, sig.title, [page, s] {
+    const size_t primary = page.selection.get().primary;
+    const auto securities = s.portfolio.securities.get();
+    const auto rows = s.portfolio.holding_rows.get();
+    return page.workspace.with(
+        [&](const auto& ws) { return app::chart_page::pane_title(primary, ws, securities, rows); });
+  });
+  sig.inspector_range = create_signal(page.page_time_range.get_untracked());
+  sig.brush = create_signal(app::brush::SharedBrushData{});
+  sig.ribbon = create_signal(app::ribbon::SharedRibbonData{});
+  sig.hovered = create_signal(std::optional<app::ribbon::HoverGroup>());
+  return sig;
+}
 
-  // The inspector: the three tabs' contents until their own land.
-  std::vector<inspector::InspectorTabSpec> tabs;
-  tabs.push_back({"Indicators",
-                  [picker](reactive::Signal<bool>) {
-                    QWidget* tab = inspector::indicator_picker(picker);
-                    tab->setObjectName(QStringLiteral("inspector-indicators"));
-                    return tab;
-                  },
-                  state::InspectorTab::Indicators});
-  tabs.push_back({"Events", [events](reactive::Signal<bool>) { return inspector::events_panel(events); },
-                  state::InspectorTab::Events});
-  const auto save_setting = [weak = std::weak_ptr<state::SharedHandles>(s.shared)](const std::string& key,
-                                                                                   const std::string& value) {
+// The windows a drag or the brush previews and commits, and whether a selection stands.
+struct Selection {
+  reactive::Signal<cs::Window> committed;
+  reactive::Signal<bool> active;
+};
+
+// The indicator picker's inputs: the working list, the selected pane's symbols and the
+// configured benchmark.
+inspector::PickerArgs picker_args(QWidget* body, const WorkspaceBodyContext& c,
+                                  reactive::Signal<std::vector<core::IndicatorInstance>> indicators) {
+  using reactive::create_signal;
+  const app::chart::ChartPageState& page = c.page;
+  inspector::PickerArgs picker;
+  picker.inspector_open = page.inspector_open;
+  picker.pane_indicators = indicators;
+  picker.documentation_kind = c.s.chart.documentation_kind;
+  picker.multi_symbol_pane = create_signal(false);
+  toolkit::derive<bool>(body, picker.multi_symbol_pane, [page] {
+    const size_t primary = page.selection.get().primary;
+    return page.workspace.with([&](const auto& ws) { return cs::selected_pane_symbol_count(ws, primary); }) >
+           1;
+  });
+  picker.companion_labels = create_signal(std::vector<std::string>());
+  toolkit::derive<std::vector<std::string>>(body, picker.companion_labels, [page, s = c.s] {
+    const size_t primary = page.selection.get().primary;
+    const auto securities = s.portfolio.securities.get();
+    return page.workspace.with(
+        [&](const auto& ws) { return cs::companion_symbols(ws, primary, securities); });
+  });
+  picker.benchmark_symbol = create_signal(std::string());
+  toolkit::derive<std::string>(body, picker.benchmark_symbol, [config = page.config] {
+    return config.with([](const auto& layers) { return app::config::benchmark_symbol(layers); });
+  });
+  return picker;
+}
+
+// The inspector, the brush and the ribbon kept in step with the chart; the picker's
+// inputs come back.
+inspector::PickerArgs install_inspector_sync(QWidget* body, const WorkspaceBodyContext& c,
+                                             const BodySignals& sig, const Selection& selection) {
+  using reactive::create_signal;
+  const state::AppState& s = c.s;
+  const app::chart::ChartPageState& page = c.page;
+  cs::InspectorSync sync;
+  sync.chart_range = page.page_time_range;
+  sync.inspector_range = sig.inspector_range;
+  sync.range_change = c.callbacks.set_time_range;
+  sync.workspace = page.workspace;
+  sync.selection = page.selection;
+  sync.inspector_open = page.inspector_open;
+  sync.securities = s.portfolio.securities;
+  sync.holding_rows = s.portfolio.holding_rows;
+  sync.symbols = create_signal(std::vector<std::string>());
+  sync.indicators = create_signal(std::vector<core::IndicatorInstance>());
+  inspector::PickerArgs picker = picker_args(body, c, sync.indicators);
+  sync.set_indicators = c.callbacks.set_indicators;
+  sync.history = page.price_history;
+  sync.events = page.events;
+  sync.market_events = s.loaded.market_events;
+  sync.brush = sig.brush;
+  sync.markers = create_signal(std::vector<app::events_store::EventMarker>());
+  sync.committed_window = selection.committed;
+  sync.ribbon = sig.ribbon;
+  sync.today = [] { return app::ui_context::today(); };
+  cs::install_inspector_effects(sync);
+  return picker;
+}
+
+// Aged daily history asked for again, through the window's refresh path.
+void install_stale_history_refresh(const WorkspaceBodyContext& c) {
+  const state::AppState& s = c.s;
+  app::freshness::StaleInputs stale;
+  stale.workspace = c.page.workspace;
+  stale.securities = s.portfolio.securities;
+  stale.history = c.page.price_history;
+  stale.clock = c.clock;
+  // The window's refresh path, read when asked: the page may be built before it is set.
+  const std::weak_ptr<state::SharedHandles> weak = s.shared;
+  stale.ready = [weak] {
+    const auto shared = weak.lock();
+    return shared && shared->callbacks.history_stale_refresh && *shared->callbacks.history_stale_refresh;
+  };
+  stale.fetch = [weak](app::freshness::Pairs pairs, core::Instant from, core::Instant to) {
+    if (const auto shared = weak.lock())
+      if (const auto& slot = shared->callbacks.history_stale_refresh; slot && *slot)
+        (*slot)(std::move(pairs), from, to);
+  };
+  app::freshness::install_stale_refresh(stale);
+}
+
+// The range callbacks: the calendar's pick, the window reset and a note row's range each
+// clear the previewed and committed windows and tell every pane. The note rows' one comes
+// back for the Events tab.
+cs::NoteRange install_range_callbacks(const WorkspaceBodyContext& c, const Selection& selection) {
+  const state::AppState& s = c.s;
+  const cs::Listeners listeners = c.page.pane_callbacks;
+  s.chart.calendar_on_pick.set(cs::calendar_pick_callback(c.callbacks.set_time_range, c.panes.range_preview,
+                                                          selection.committed, selection.active, listeners));
+  reactive::create_effect([range = c.page.page_time_range, target = s.chart.calendar_range] {
+    const core::TimeRange r = range.get();
+    if (target.is_alive() && !(target.get_untracked() == r)) target.set(r);
+  });
+  s.chart.window_reset.set(
+      cs::window_reset_action(c.panes.range_preview, selection.committed, selection.active, listeners));
+  return cs::note_range_callback(
+      [apply = c.callbacks.set_time_range](const core::TimeRange& r) {
+        if (apply) apply(-1, r, false);
+      },
+      c.panes.range_preview, selection.committed, selection.active, listeners);
+}
+
+// The Events tab's inputs: the selected pane, its title, the last time under the pointer
+// and the window's notes, tags, note editor and delete job.
+inspector::EventsPanelArgs events_args(QWidget* body, const WorkspaceBodyContext& c,
+                                       reactive::Signal<std::string> title,
+                                       reactive::Signal<cs::NoteRange> note_range) {
+  using reactive::create_signal;
+  const state::AppState& s = c.s;
+  const app::chart::ChartPageState& page = c.page;
+  inspector::EventsPanelArgs events;
+  events.set_visibility = c.callbacks.set_events;
+  events.pane = create_signal(page.selection.get_untracked().primary);
+  toolkit::derive<size_t>(body, events.pane, [sel = page.selection] { return sel.get().primary; });
+  events.pointer_time = create_signal(std::optional<double>());
+  reactive::create_effect([cross = page.crosshair, last = events.pointer_time] {
+    if (const auto at = cross.get()) last.set(at->time);
+  });
+  events.pane_label = title;
+  events.workspace = page.workspace;
+  events.notes = s.subject.notes;
+  events.tags = s.subject.tags;
+  events.symbol_tags = s.subject.symbol_tags;
+  events.delete_note = std::make_shared<const std::function<void(const std::string&)>>(
+      [weak = std::weak_ptr<state::SharedHandles>(s.shared)](const std::string& id) {
+        if (const auto shared = weak.lock())
+          if (const auto& remove = shared->callbacks.jobs.delete_note) (*remove)(core::UserEventId(id));
+      });
+  events.range_setter = note_range;
+  events.time_range = page.page_time_range;
+  events.note_request = page.pending_note;
+  events.save_note = [store = app::notes::note_editor_save(s.shared)](const core::UserEvent& note) {
+    store(note);
+  };
+  events.editor_view = pane_note_editor(s);
+  events.today = [] { return app::ui_context::today(); };
+  return events;
+}
+
+// A chart UI preference saved through the window's job, while the window lives.
+std::function<void(const std::string&, const std::string&)> setting_saver(const state::AppState& s) {
+  return [weak = std::weak_ptr<state::SharedHandles>(s.shared)](const std::string& key,
+                                                                const std::string& value) {
     if (const auto shared = weak.lock())
       if (const auto& save = shared->callbacks.jobs.save_chart_ui_pref; save && *save) (*save)(key, value);
   };
+}
+
+inspector::ObjectsTabInputs objects_inputs(
+    const WorkspaceBodyContext& c,
+    const std::function<void(const std::string&, const std::string&)>& save_setting) {
+  const state::AppState& s = c.s;
+  const app::chart::ChartPageState& page = c.page;
   inspector::ObjectsTabInputs objects;
   objects.workspace = page.workspace;
   objects.workspace_id = page.current_workspace_id;
@@ -352,61 +377,126 @@ QWidget* workspace_body(const WorkspaceBodyContext& c) {
           save_setting("charts.inspector.last_tab", std::string(app::inspector::tab_setting_text(t)));
         });
   };
+  return objects;
+}
+
+// The inspector and its three tabs.
+QWidget* inspector_panel(const WorkspaceBodyContext& c, const BodySignals& sig, inspector::PickerArgs picker,
+                         inspector::EventsPanelArgs events) {
+  const auto save_setting = setting_saver(c.s);
+  std::vector<inspector::InspectorTabSpec> tabs;
+  tabs.push_back({"Indicators",
+                  [picker](reactive::Signal<bool>) {
+                    QWidget* tab = inspector::indicator_picker(picker);
+                    tab->setObjectName(QStringLiteral("inspector-indicators"));
+                    return tab;
+                  },
+                  state::InspectorTab::Indicators});
+  tabs.push_back({"Events", [events](reactive::Signal<bool>) { return inspector::events_panel(events); },
+                  state::InspectorTab::Events});
   tabs.push_back({"Objects",
-                  [objects](reactive::Signal<bool> fully) { return inspector::objects_tab(objects, fully); },
+                  [objects = objects_inputs(c, save_setting)](reactive::Signal<bool> fully) {
+                    return inspector::objects_tab(objects, fully);
+                  },
                   state::InspectorTab::Objects});
   inspector::PanelInputs in;
-  in.open = page.inspector_open;
-  in.tab = page.inspector_tab;
-  in.docked = docked;
-  in.width = width;
-  in.config = page.config;
+  in.open = c.page.inspector_open;
+  in.tab = c.page.inspector_tab;
+  in.docked = sig.docked;
+  in.width = sig.width;
+  in.config = c.page.config;
   in.save_setting = save_setting;
-  in.placement = placement;
-  in.fully_open = fully_open;
-  QWidget* panel = inspector::panel_shell(in, std::move(tabs));
-  QWidget* panes = c.panes_area ? c.panes_area() : ui::chart::pane_views(page, c.panes);
-  // The panes keep their least height; a page shorter than that scrolls them.
-  auto* scroller = new d::PanesScroll(panes);
-  QPointer<d::PanesScroll> scroller_guard(scroller);
+  in.placement = sig.placement;
+  in.fully_open = sig.fully_open;
+  return inspector::panel_shell(in, std::move(tabs));
+}
+
+// The panes keep their least height; a page shorter than that scrolls them.
+PanesScroll* panes_scroll(toolkit::View* body, const WorkspaceBodyContext& c) {
+  QWidget* panes = c.panes_area ? c.panes_area() : ui::chart::pane_views(c.page, c.panes);
+  auto* scroller = new PanesScroll(panes);
+  QPointer<PanesScroll> guard(scroller);
   body->scope().run([&] {
-    reactive::create_effect([ws = page.workspace, scroller_guard] {
+    reactive::create_effect([ws = c.page.workspace, guard] {
       const double least =
           app::chart_pane::pane_host_least_height(app::chart_pane::layout_key(ws.get()).first);
-      if (scroller_guard) scroller_guard->set_least(static_cast<int>(least));
+      if (guard) guard->set_least(static_cast<int>(least));
     });
   });
-  auto* top = new d::TopRow(scroller, panel, placement);
-  QPointer<d::TopRow> guard(top);
+  return scroller;
+}
+
+TopRow* top_row(toolkit::View* body, QWidget* panes, QWidget* panel,
+                reactive::Signal<cs::PanelPlacement> placement) {
+  auto* top = new TopRow(panes, panel, placement);
+  QPointer<TopRow> guard(top);
   body->scope().run([&] {
     reactive::create_effect([placement, guard] {
       placement.track();
       if (guard) guard->place();
     });
   });
-  body->add(top);
+  return top;
+}
 
-  // The brush in its 56 px row and the ribbon in its 18 px container.
+// The brush in its 56 px row and the ribbon in its 18 px container.
+QWidget* lower_area(const BodySignals& sig) {
   auto* lower = toolkit::box(Axis::Column, cs::lower_area_style);
   lower->setObjectName(QStringLiteral("chart-lower-area"));
   auto* brush_row = toolkit::box(Axis::Column, cs::brush_row_style);
-  auto* strip = new ui::chart::BrushStripView(brush, inspector_range);
+  auto* strip = new ui::chart::BrushStripView(sig.brush, sig.inspector_range);
   strip->setObjectName(QStringLiteral("chart-brush"));
   strip->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   strip->setFixedHeight(56);
   brush_row->add(strip);
   lower->add(brush_row);
-  auto* ribbon_box =
-      toolkit::box(Axis::Column, [hovered] { return cs::ribbon_container_style(hovered.get(), true); });
+  auto* ribbon_box = toolkit::box(
+      Axis::Column, [hovered = sig.hovered] { return cs::ribbon_container_style(hovered.get(), true); });
   ribbon_box->setObjectName(QStringLiteral("chart-ribbon"));
-  auto* ribbon_view = new ui::chart::RibbonView(ribbon, std::nullopt,
-                                                std::make_shared<platform::DesktopOpener>(), d::unix_now);
-  ribbon_view->ribbon().hovered_group = hovered;
+  auto* ribbon_view = new ui::chart::RibbonView(sig.ribbon, std::nullopt,
+                                                std::make_shared<platform::DesktopOpener>(), unix_now);
+  ribbon_view->ribbon().hovered_group = sig.hovered;
   ribbon_view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   ribbon_view->setFixedHeight(18);
   ribbon_box->add(ribbon_view);
   lower->add(ribbon_box);
-  body->add(lower);
+  return lower;
+}
+
+}  // namespace workspace_body_detail
+}  // namespace
+
+QWidget* workspace_body(const WorkspaceBodyContext& c) {
+  namespace d = workspace_body_detail;
+  namespace cs = app::chart_shell;
+  using reactive::create_signal;
+
+  auto* body = toolkit::box(toolkit::Axis::Column, cs::body_style);
+  body->setObjectName(QStringLiteral("workspace-body"));
+
+  // The signals, effects and callbacks the body's scope owns.
+  d::BodySignals sig;
+  inspector::PickerArgs picker;
+  inspector::EventsPanelArgs events;
+  body->scope().run([&] {
+    sig = d::body_signals(body, c);
+    const d::Selection selection{create_signal(cs::Window()), create_signal(false)};
+    picker = d::install_inspector_sync(body, c, sig, selection);
+    d::install_stale_history_refresh(c);
+    // What a pane note row calls to show its dates on the chart; the Events tab's rows take it.
+    const reactive::Signal<cs::NoteRange> note_range =
+        create_signal(d::install_range_callbacks(c, selection));
+    events = d::events_args(body, c, sig.title, note_range);
+    reactive::on_cleanup([pick = c.s.chart.calendar_on_pick, reset = c.s.chart.window_reset] {
+      if (pick.is_alive()) pick.set(nullptr);
+      if (reset.is_alive()) reset.set(nullptr);
+    });
+  });
+
+  // The panes beside the inspector, then the brush and the ribbon below.
+  QWidget* panel = d::inspector_panel(c, sig, std::move(picker), std::move(events));
+  body->add(d::top_row(body, d::panes_scroll(body, c), panel, sig.placement));
+  body->add(d::lower_area(sig));
   return body;
 }
 
