@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/pages/tags/modules/members_table.h"
 #include "app/logic/services/jobs/fundamentals_loader.h"
 #include "app/logic/services/jobs/market_loaders.h"
 #include "app/logic/services/jobs/position_detail_jobs.h"
@@ -614,6 +615,40 @@ TEST_F(Loaders, TagPriceSeriesNeedTwoRows) {
   EXPECT_EQ(insights->members[0].second->size(), 3u);
   EXPECT_EQ(insights->members[0].second->back().second, 3.0);
   EXPECT_FALSE(insights->benchmark);  // one row only
+}
+
+// The chart draws twelve members; every member past them still gets its trend line.
+TEST_F(Loaders, MembersPastTheChartedTwelveGetTheirTrendLines) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  std::vector<tags::MemberRow> rows;
+  for (int i = 0; i < 15; ++i) {
+    const std::string id = "S" + std::to_string(i), ticker = "T" + std::to_string(i);
+    security(id, ticker);
+    bars(id, 120, now());
+    pairs.emplace_back(id, ticker);
+    tags::MemberRow row;
+    row.key = id;
+    row.ticker = ticker;
+    rows.push_back(row);
+  }
+  tag_insights_job(env, *std::make_shared<FetchThrottle>(), state::TagInsightsRequest(pairs));
+  auto insights = mailbox.ui->value.tag_insights.take();
+  ASSERT_TRUE(insights);
+  ASSERT_EQ(insights->members.size(), state::kChartedTagMembers);
+  for (const auto& [ticker, series] : insights->members) EXPECT_EQ(series->size(), 120u) << ticker;
+  ASSERT_EQ(insights->sparklines.size(), 3u);
+  EXPECT_EQ(insights->sparklines[0].first, "T12");
+  for (const auto& [ticker, series] : insights->sparklines)
+    EXPECT_EQ(series->size(), kTagSparklineRows) << ticker;
+
+  const auto by_key = tags::series_by_key(rows, insights);
+  for (const tags::MemberRow& row : rows) {
+    auto it = by_key.find(row.key);
+    ASSERT_NE(it, by_key.end()) << row.ticker;
+    const auto points = tags::thirty_day_points(it->second);
+    ASSERT_NE(points, nullptr) << row.ticker;
+    EXPECT_EQ(points->size(), 31u) << row.ticker << ": one bar a day over the last thirty days";
+  }
 }
 
 TEST_F(Loaders, TagOverviewsAreTriedOncePerHalfHour) {

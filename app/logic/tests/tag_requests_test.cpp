@@ -106,7 +106,7 @@ TEST_F(TagFixture, TheTagsPageAsksForEveryTaggedSecurityAndAgainAfterLeaving) {
   EXPECT_EQ(taken(), std::vector<std::string>{}) << "a tag without members asks for nothing";
 }
 
-TEST(TagInsightPairs, TwelveAtMostHeldFirst) {
+TEST(TagInsightPairs, EveryMemberHeldFirst) {
   std::vector<std::string> ids;
   std::vector<state::HoldingRow> rows;
   for (int i = 0; i < 20; ++i) {
@@ -114,10 +114,10 @@ TEST(TagInsightPairs, TwelveAtMostHeldFirst) {
     if (i % 4 == 3) rows.push_back({ids.back(), "acct", "", ids.back(), {}});
   }
   auto pairs = tag_insight_pairs(ids, rows, {});
-  ASSERT_EQ(pairs.size(), 12u);
+  ASSERT_EQ(pairs.size(), 20u);
   for (size_t i = 0; i < 5; ++i) EXPECT_EQ(pairs[i].first, ids[4 * i + 3]);
   EXPECT_EQ(pairs[5].first, "S100");
-  EXPECT_EQ(pairs[11].first, "S108") << "then the first seven others";
+  EXPECT_EQ(pairs[19].first, "S118") << "then the others in order";
 }
 
 }  // namespace

@@ -184,7 +184,7 @@ TEST_F(DrainFixture, OneRunAppliesEveryFieldInTheMailboxOrder) {
     snapshot.symbol = "AAPL";
     m.market_snapshots.push_back(snapshot);
     m.market_events.push_back({"AAPL", {}});
-    m.tag_insights.put(state::TagInsights{{{"AAPL", nullptr}}, std::nullopt});
+    m.tag_insights.put(state::TagInsights{{{"AAPL", nullptr}}, {}, std::nullopt});
     m.position_detail_b.put(state::PositionDetail{.security_id = "SEC"});
     m.security_research.put(std::make_shared<const state::SecurityResearch>());
     m.transactions_page.put({1, {}, 0});

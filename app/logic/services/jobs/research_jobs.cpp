@@ -96,13 +96,25 @@ std::optional<core::CompanyOverview> fetch_and_store(const LoaderEnv& env, const
   return std::move(*fetched);
 }
 
-void tag_price_series(const LoaderEnv& env, const std::vector<std::pair<std::string, std::string>>& members) {
+// Each member's newest `limit` rows, as a series per member with two rows or more.
+std::vector<std::pair<std::string, state::SharedSeries>> read_member_series(
+    const LoaderEnv& env, const std::vector<std::pair<std::string, std::string>>& members, uint32_t limit) {
+  if (members.empty()) return {};
   std::vector<core::SecurityId> ids;
   for (const auto& m : members) ids.emplace_back(m.first);
   std::map<std::string, std::vector<core::PriceBar>> rows;
-  if (auto read = data::repo::load_snapshot(*env.repo, ids, kTagMemberRows)) rows = std::move(*read);
+  if (auto read = data::repo::load_snapshot(*env.repo, ids, limit)) rows = std::move(*read);
+  return member_price_series(members, rows);
+}
+
+void tag_price_series(const LoaderEnv& env, const std::vector<std::pair<std::string, std::string>>& members) {
+  // The chart's members read their year; the others only what their trend line shows.
+  const size_t charted = std::min(members.size(), state::kChartedTagMembers);
+  const std::vector<std::pair<std::string, std::string>> first(members.begin(), members.begin() + charted);
+  const std::vector<std::pair<std::string, std::string>> rest(members.begin() + charted, members.end());
   state::TagInsights insights;
-  insights.members = member_price_series(members, rows);
+  insights.members = read_member_series(env, first, kTagMemberRows);
+  insights.sparklines = read_member_series(env, rest, kTagSparklineRows);
   const std::string symbol = env.benchmark();
   auto bench = benchmark_history(env, symbol);
   if (bench.size() >= 2) insights.benchmark = std::pair{symbol, series_of(bench)};

@@ -19,6 +19,8 @@ namespace vek::app::jobs {
 inline constexpr std::chrono::seconds kOverviewFresh{86400};
 inline constexpr std::chrono::seconds kResearchPriceWindow{347'328'000};  // 4,020 days
 inline constexpr uint32_t kTagMemberRows = 400;
+// Rows enough for a trend line over the last thirty days.
+inline constexpr uint32_t kTagSparklineRows = 40;
 inline constexpr std::chrono::seconds kInsightAttemptSpacing{1800};
 
 // Holders by (kind, holder) and the short interest of the upper-cased symbol; both empty

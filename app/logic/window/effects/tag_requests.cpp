@@ -51,7 +51,6 @@ std::vector<std::pair<std::string, std::string>> tag_insight_pairs(
     others.emplace_back(id, sec && sec->ticker && !sec->ticker->empty() ? *sec->ticker : id);
   }
   held.insert(held.end(), others.begin(), others.end());
-  if (held.size() > kTagInsightPairs) held.resize(kTagInsightPairs);
   return held;
 }
 

@@ -252,8 +252,13 @@ struct PriceBars {
   friend bool operator==(const PriceBars&, const PriceBars&) = default;
 };
 
+// A tag's chart draws its first twelve members; the members table shows every member's trend.
+inline constexpr size_t kChartedTagMembers = 12;
+
 struct TagInsights {
-  std::vector<std::pair<std::string, SharedSeries>> members;  // ticker, series
+  std::vector<std::pair<std::string, SharedSeries>> members;  // ticker, series: the charted members
+  // The members past the charted ones, with their last weeks only: the table's trend lines.
+  std::vector<std::pair<std::string, SharedSeries>> sparklines;
   std::optional<std::pair<std::string, SharedSeries>> benchmark;
   friend bool operator==(const TagInsights&, const TagInsights&) = default;
 };

@@ -114,8 +114,9 @@ std::map<std::string, state::SharedSeries> series_by_key(const std::vector<Membe
   std::map<std::string, state::SharedSeries> out;
   if (!insights) return out;
   std::map<std::string, state::SharedSeries> by_ticker;
-  for (const auto& [ticker, series] : insights->members)
-    if (series) by_ticker.emplace(core::unicode::ascii_upper(ticker), series);
+  for (const auto* list : {&insights->members, &insights->sparklines})
+    for (const auto& [ticker, series] : *list)
+      if (series) by_ticker.emplace(core::unicode::ascii_upper(ticker), series);
   for (const MemberRow& row : rows)
     if (auto it = by_ticker.find(core::unicode::ascii_upper(row.ticker)); it != by_ticker.end())
       out.emplace(row.key, it->second);
