@@ -226,7 +226,7 @@ TEST_F(AllocationSlices, RegionsSpreadRowsOverTheCoarseBuckets) {
 }
 
 // Shares of one whole read as 100.0% together: cut to a tenth, the missing tenths to the
-// largest remainders, the earlier share on a tie.
+// largest remainders, equal shares alike, the earlier share when no tie can take them all.
 TEST_F(AllocationSlices, WeightsOfOneWholeAddUpToAHundred) {
   struct Case {
     const char* what;
@@ -244,6 +244,9 @@ TEST_F(AllocationSlices, WeightsOfOneWholeAddUpToAHundred) {
       {"the largest remainders, wherever they stand",
        {"50.04", "25.08", "24.88"},
        {"50.0%", "25.1%", "24.9%"}},
+      {"equal values read alike: the tenth their tie cannot share goes on",
+       {"2.5568", "2.5568", "2.3244", "92.562"},
+       {"2.5%", "2.5%", "2.4%", "92.6%"}},
       {"one slice", {"100"}, {"100.0%"}},
       {"many small slices",
        {"0.04", "0.04", "0.04", "0.04", "0.04", "99.8"},

@@ -237,7 +237,8 @@ std::vector<std::string> texts_of(const std::vector<int64_t>& tenths) {
 // Shares of one whole in tenths of a percent that add up to `whole` tenths (the shares' own
 // sum rounded when none is given): the `settled` share rounded half to even on its own, the
 // others cut to a tenth, then the tenths still missing one each to the largest remainders
-// cut off, the earlier share first on a tie. None when the shares make no whole (a negative
+// cut off; equal shares take one together or leave it to the next remainder, and the earlier
+// share takes what no whole tie could. None when the shares make no whole (a negative
 // one, none above zero, one past reach) or the missing tenths are more than the shares can
 // take.
 std::optional<std::vector<int64_t>> shared_tenths(const std::vector<Decimal>& percents,
@@ -271,7 +272,31 @@ std::optional<std::vector<int64_t>> shared_tenths(const std::vector<Decimal>& pe
   std::vector<size_t> order(percents.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return cut_off[b] < cut_off[a]; });
-  for (int64_t k = 0; k < missing; ++k) ++tenths[order[size_t(k)]];
+  // Equal shares take a tenth together or not at all, so two equal values never read apart:
+  // a tie that cannot all take one leaves it to the next remainder cut off.
+  int64_t left = missing;
+  std::vector<bool> seen(percents.size(), false), took(percents.size(), false);
+  for (size_t at = 0; at < order.size() && left > 0; ++at) {
+    const size_t i = order[at];
+    if (seen[i] || settled == i) continue;
+    std::vector<size_t> equal;
+    for (size_t k = at; k < order.size(); ++k)
+      if (!seen[order[k]] && settled != order[k] && percents[order[k]] == percents[i])
+        equal.push_back(order[k]);
+    for (const size_t k : equal) seen[k] = true;
+    if (!cut_off[i].is_positive() || int64_t(equal.size()) > left) continue;
+    for (const size_t k : equal) {
+      ++tenths[k];
+      took[k] = true;
+    }
+    left -= int64_t(equal.size());
+  }
+  // Tenths no whole tie could take go to the largest remainders, the earlier share first.
+  for (size_t at = 0; at < order.size() && left > 0; ++at) {
+    if (took[order[at]] || settled == order[at]) continue;
+    ++tenths[order[at]];
+    --left;
+  }
   return tenths;
 }
 

@@ -134,12 +134,13 @@ std::optional<std::string> drift_text(const core::Decimal& percent);
 
 // Texts of shares of one whole at one fraction digit that add up to exactly what the
 // shares add up to (100.0% for a whole): each share is cut to a tenth, then the tenths
-// still missing go one each to the largest remainders cut off, the earlier share first on
-// a tie. A `settled` share is rounded half to even on its own first and the others share
-// what it leaves, so a row every table of a page has (cash) reads the same in each of them
-// whatever the other rows are; where that cannot make the whole, it is shared as the rest.
-// Shares that make no whole (a negative one, or none above zero) are each cut on their own;
-// so is a share that cannot be written at one digit ("" then).
+// still missing go one each to the largest remainders cut off. Equal shares take a tenth
+// together or leave it to the next remainder, so equal values read alike; the earlier share
+// takes what no whole tie could. A `settled` share is rounded half to even on its own first and the others
+// share what it leaves, so a row every table of a page has (cash) reads the same in each of them whatever the
+// other rows are; where that cannot make the whole, it is shared as the rest. Shares that make no whole (a
+// negative one, or none above zero) are each cut on their own; so is a share that cannot be written at one
+// digit ("" then).
 std::vector<std::string> whole_weight_texts(const std::vector<core::Decimal>& percents,
                                             std::optional<size_t> settled = std::nullopt);
 // The slices' weight texts from their weights, as whole_weight_texts writes them; then each
