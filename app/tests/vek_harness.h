@@ -19,9 +19,9 @@
 // once and kept, every thread a run starts has ended when `run` returns, and each run gets
 // the process environment of its sandbox (put back afterwards) with VEK_ENCRYPTION=off, a
 // keychain of the harness's own, and the real network clients behind a proxy that leads
-// nowhere. What stays the process's: the log subscriber and crash handlers of the first
-// run, and the secrets store, which the first run opens in its own sandbox. One run at a
-// time, on the main thread.
+// nowhere, with no pace or host budget to wait on. What stays the process's: the log
+// subscriber and crash handlers of the first run, and the secrets store, which the first run
+// opens in its own sandbox. One run at a time, on the main thread.
 
 #include <QImage>
 #include <QString>

@@ -31,6 +31,7 @@
 #include "data/db/db.h"
 #include "data/encrypt.h"
 #include "data/keychain.h"
+#include "data/net/environment.h"
 #include "data/net/host_budget.h"
 #include "data/repo/repository.h"
 #include "data/repo/settings.h"
@@ -275,6 +276,15 @@ main::Platform with_process_installs_once(main::Platform p) {
   return p;
 }
 
+data::net::NetEnvironment unreachable_services() {
+  static const auto budgets =
+      std::make_shared<data::net::HostBudgets>(data::net::HostBudget{1'000'000, 1'000'000});
+  data::net::NetEnvironment env = data::net::NetEnvironment::production();
+  env.budgets = budgets;
+  env.yahoo_requests_per_second = 1'000'000;
+  return env;
+}
+
 }  // namespace harness_detail
 }  // namespace
 
@@ -408,6 +418,10 @@ Ended Harness::run(const std::function<void(Running&)>& body) {
       return data::at_rest::KeySource{
           [] { return data::at_rest::passphrase_from_environment(); }, keychain, {}};
     };
+    // The production hosts behind the sandbox's proxy to nowhere, without the pace and the
+    // host budgets: every request fails at once anyway, and a paced one only holds the run
+    // (and its quit) for seconds. A test's own services (its platform change) come first.
+    platform.net_environment = [] { return d::unreachable_services(); };
     if (options_.platform) options_.platform(platform);
     end.status = main::run(platform, ctx);
   }  // what start-up built goes here: the window's threads, the agent server, the runtime
