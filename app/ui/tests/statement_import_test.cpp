@@ -1,7 +1,7 @@
 // The import command in the real window on the seeded M portfolio, as a new user meets it:
 // a known broker's export whose account and symbol are stored goes straight in when the
-// user asked to skip the review, a generic CSV export opens the review page, and a reviewed
-// import is committed and shown again read-only.
+// user asked to skip the review, a generic CSV export opens the review page even then, and a
+// reviewed import is committed and shown again read-only.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -113,46 +113,39 @@ TEST(StatementImport, AKnownLayoutWithStoredAccountAndSymbolLandsOnHoldingsWitho
   }));
 }
 
-TEST(StatementImport, AGenericExportOpensTheReviewOnItsStagedImport) {
+// As a new user meets the review: a generic export opens it even when known layouts skip it,
+// and nothing is written before it. The export names no account, so the plan would make one,
+// and one decision assigns a stored one instead; Cancel asks before dropping that, "Keep
+// reviewing" keeps it, and Commit lands on Holdings; the toast's "Open review" shows the
+// committed import read-only.
+TEST(StatementImport, AGenericExportIsReviewedCommittedAndOpensAgainReadOnly) {
   auto chooser = std::make_shared<ui::test_support::OneFileChooser>(kImportFiles / "cr-line-ends.csv");
   Harness harness(options(chooser, "[import]\nskip_review_for_known_layouts = true\n"));
-  const Ended end = harness.run([&](Running& app) {
-    ASSERT_TRUE(app.wait_for_startup());
-    app.open(state::View::Performance);
-    run_import_command(app);
-    EXPECT_TRUE(app.wait_until([&] { return app.state().flows.staged_import.get_untracked().has_value(); }));
-    EXPECT_EQ(app.state().nav.current_view.get_untracked(), state::View::ImportReview);
-    const auto staged = app.state().flows.staged_import.get_untracked();
-    ASSERT_TRUE(staged && staged->plan);
-    EXPECT_EQ(staged->plan->statement->source_name, "cr-line-ends.csv");
-    EXPECT_EQ(staged->plan->rows.size(), 2u);
-    EXPECT_EQ(staged->return_view, state::View::Performance);
-    EXPECT_TRUE(staged->raw_text);
-    const auto activity = app.state().status.activity.get_untracked();
-    EXPECT_TRUE(std::any_of(activity.begin(), activity.end(), [](const activity::ActivityEntry& e) {
-      return e.message == "Read cr-line-ends.csv; waiting for review";
-    }));
-    EXPECT_TRUE(app.save_png("statement-import-review.png"));
-  });
-  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
-  EXPECT_TRUE(harness.with_repository([](data::SqliteRepository& repo) {
-    auto accounts = data::repo::list_accounts(repo);
-    ASSERT_TRUE(accounts.ok());
-    EXPECT_EQ(accounts->size(), 10u) << "nothing was written before the review";
-  }));
-}
-
-// As a new user meets the review: the generic export names no account, so the plan would
-// make one, and one decision assigns a stored one instead; Cancel asks before dropping that, "Keep reviewing"
-// keeps it, and Commit lands on Holdings; the toast's "Open review" shows the committed import read-only.
-TEST(StatementImport, AReviewedImportIsCommittedAndOpensAgainReadOnly) {
-  auto chooser = std::make_shared<ui::test_support::OneFileChooser>(kImportFiles / "cr-line-ends.csv");
-  Harness harness(options(chooser, ""));
   std::string account_id;
   const Ended end = harness.run([&](Running& app) {
     ASSERT_TRUE(app.wait_for_startup());
     app.open(state::View::Performance);
     run_import_command(app);
+    {
+      SCOPED_TRACE("a generic export opens the review on its staged import");
+      ASSERT_TRUE(
+          app.wait_until([&] { return app.state().flows.staged_import.get_untracked().has_value(); }));
+      EXPECT_EQ(app.state().nav.current_view.get_untracked(), state::View::ImportReview);
+      const auto staged = app.state().flows.staged_import.get_untracked();
+      ASSERT_TRUE(staged && staged->plan);
+      EXPECT_EQ(staged->plan->statement->source_name, "cr-line-ends.csv");
+      EXPECT_EQ(staged->plan->rows.size(), 2u);
+      EXPECT_EQ(staged->return_view, state::View::Performance);
+      EXPECT_TRUE(staged->raw_text);
+      const auto activity = app.state().status.activity.get_untracked();
+      EXPECT_TRUE(std::any_of(activity.begin(), activity.end(), [](const activity::ActivityEntry& e) {
+        return e.message == "Read cr-line-ends.csv; waiting for review";
+      }));
+      EXPECT_TRUE(app.save_png("statement-import-review.png"));
+      auto accounts = data::repo::list_accounts(app.repository());
+      ASSERT_TRUE(accounts.ok());
+      EXPECT_EQ(accounts->size(), 10u) << "nothing was written before the review";
+    }
     ASSERT_TRUE(app.wait_until([&] { return app.find_text("Cancel") != nullptr; }));
     const auto staged = app.state().flows.staged_import.get_untracked();
     ASSERT_TRUE(staged && staged->plan);
