@@ -1,5 +1,6 @@
 // The holdings drawer's column on the seeded L portfolio's largest position, offscreen at
-// 480 px: opening it with every section host built and laid out, and one price refresh
+// 480 px, with the portfolio's notes and tags (the notes section lists the position's own
+// and its tags'): opening it with every section host built and laid out, and one price refresh
 // (new bars for the same security), which rebuilds every host that reads the holding.
 // Each timed on the UI thread.
 
@@ -9,6 +10,8 @@
 #include <QCoreApplication>
 #include <QWidget>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/pages/security/drawer_sections_view.h"
@@ -23,10 +26,28 @@ namespace {
 namespace sec = vek::app::security;
 using vek::app::state::PositionDetail;
 
+const vek::bench::Portfolio& portfolio() {
+  static const vek::bench::Portfolio p = vek::bench::generate(vek::bench::Size::L);
+  return p;
+}
+
 const vek::app::bench::DrawerFixture& fixture() {
-  static const vek::app::bench::DrawerFixture f =
-      vek::app::bench::drawer_fixture(vek::bench::generate(vek::bench::Size::L));
+  static const vek::app::bench::DrawerFixture f = vek::app::bench::drawer_fixture(portfolio());
   return f;
+}
+
+// Each security's tags, as the window's snapshot gives them.
+const vek::app::state::SymbolTagMap& symbol_tags() {
+  static const vek::app::state::SymbolTagMap map = [] {
+    std::unordered_map<vek::core::SecurityId, std::vector<vek::core::TagId>> by_security;
+    for (const auto& m : portfolio().tag_members) by_security[m.security].push_back(m.tag);
+    auto out = std::make_shared<
+        std::unordered_map<vek::core::SecurityId, std::shared_ptr<const std::vector<vek::core::TagId>>>>();
+    for (auto& [security, tags] : by_security)
+      out->emplace(security, std::make_shared<const std::vector<vek::core::TagId>>(std::move(tags)));
+    return vek::app::state::SymbolTagMap(std::move(out));
+  }();
+  return map;
 }
 
 void settle() {
@@ -47,6 +68,8 @@ struct Drawer {
     s.loaded.position_detail.set(f.detail);
     s.loaded.overviews.set(f.overviews);
     s.loaded.fundamentals_periods.set(f.periods);
+    s.subject.notes.set(portfolio().notes);
+    s.subject.symbol_tags.set(symbol_tags());
   }
   ~Drawer() {
     delete window;
@@ -74,15 +97,18 @@ struct Drawer {
 
 void BM_SecurityDrawerOpen(benchmark::State& state) {
   fixture();
+  size_t notes = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto drawer = std::make_unique<Drawer>();
     state.ResumeTiming();
     drawer->open();
     state.PauseTiming();
+    notes = static_cast<size_t>(drawer->window->findChildren<QWidget*>(QStringLiteral("note-card")).size());
     drawer.reset();
     state.ResumeTiming();
   }
+  state.counters["notes"] = static_cast<double>(notes);
 }
 BENCHMARK(BM_SecurityDrawerOpen)->Unit(benchmark::kMillisecond);
 
