@@ -98,7 +98,7 @@ lc::MiniTableCell cell(std::string text) {
   return c;
 }
 
-TEST_F(ResearchViews, MiniTableRebuildsOnlyPastA24PixelStepAndOpensItsCopyMenu) {
+TEST_F(ResearchViews, MiniTableIsBuiltAtItsFirstWidthRebuildsOnlyPastA24PixelStepAndOpensItsCopyMenu) {
   auto [entries, position] = scope.run([] {
     return std::pair{reactive::create_signal(std::vector<state::ContextMenuItem>{}),
                      reactive::create_signal(std::optional<state::WindowPoint>{})};
@@ -120,6 +120,7 @@ TEST_F(ResearchViews, MiniTableRebuildsOnlyPastA24PixelStepAndOpensItsCopyMenu) 
     t.rows = {r};
     return components::mini_table(std::move(t), clipboard);
   });
+  EXPECT_TRUE(table->findChildren<toolkit::TextLabel*>().isEmpty()) << "no width yet: nothing built";
   show(table, {500, 200});
   QPointer<toolkit::TextLabel> first = label(table, QStringLiteral("ACME"));
   ASSERT_TRUE(first);

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <optional>
 #include <utility>
 
 #include "app/logic/kit/components/small_views.h"
@@ -221,14 +222,22 @@ toolkit::View* mini_table(MiniTable table, std::shared_ptr<app::platform::Clipbo
   auto* holder = box(toolkit::Axis::Column, [] { return lc::shrinkable_style(); });
   outer->add(holder);
   auto [width, bucket] = outer->scope().run([] {
-    return std::pair{reactive::create_signal(0.0), reactive::create_signal(uint32_t{0})};
+    return std::pair{reactive::create_signal(0.0), reactive::create_signal(std::optional<uint32_t>())};
   });
   toolkit::watch_width(outer, [width](double next) {
     if (width.is_alive() && lc::width_moved(width.get_untracked(), next)) width.set(next);
   });
-  toolkit::derive<uint32_t>(outer, bucket, [width] { return lc::width_bucket(width.get()); });
+  // No bucket before the first layout gives a width: a table built for no width would be
+  // thrown away at once.
+  toolkit::derive<std::optional<uint32_t>>(outer, bucket, [width]() -> std::optional<uint32_t> {
+    const double now = width.get();
+    if (!(now > 0)) return std::nullopt;
+    return lc::width_bucket(now);
+  });
   toolkit::dyn_child(holder, [record, bucket, clipboard]() -> QWidget* {
-    const float available = static_cast<float>(bucket.get()) * lc::kBucketStep;
+    const std::optional<uint32_t> now = bucket.get();
+    if (!now) return nullptr;
+    const float available = static_cast<float>(*now) * lc::kBucketStep;
     return table_body(lc::fit_columns(*record, available), clipboard);
   });
   return outer;

@@ -1,7 +1,8 @@
 #pragma once
-// The compact read-only table of cards and modules, fitted to the width it is given and
-// rebuilt only when that width crosses a step of 24 px; a right click on a row opens the
-// page's copy menu. Beside it, the header button that exports a table as CSV.
+// The compact read-only table of cards and modules, built once the first layout gives it a
+// width, fitted to that width and rebuilt only when it crosses a step of 24 px; a right
+// click on a row opens the page's copy menu. Beside it, the header button that exports a
+// table as CSV.
 
 #include <functional>
 #include <memory>
