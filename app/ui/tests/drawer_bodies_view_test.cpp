@@ -208,6 +208,36 @@ TEST_F(DrawerBodies, NotesSectionShowsOnlyLinkedNotesAndAddsOneLink) {
   EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Notes);
 }
 
+// Many linked notes: the first cards come with the section, the rest over later turns,
+// each note once and in the section's order.
+TEST_F(DrawerBodies, NotesSectionBuildsItsFirstCardsAtOnceAndTheRestOverLaterTurns) {
+  std::vector<core::UserEvent> notes;
+  for (unsigned i = 0; i < 30; ++i) {
+    core::UserEvent note;
+    note.id = core::UserEventId("n" + std::to_string(100 + i));
+    note.title = "Note " + std::to_string(i);
+    note.event_date = ymd(2026, 1, 1 + i);
+    note.links = {core::NoteLinkTarget::security(core::SecurityId("ACME"))};
+    notes.push_back(std::move(note));
+  }
+  s.subject.notes.set(notes);
+  const auto cards = [](QWidget* root) {
+    std::vector<std::string> ids;
+    for (QWidget* card : root->findChildren<QWidget*>(QStringLiteral("note-card")))
+      ids.push_back(card->property("note_id").toString().toStdString());
+    return ids;
+  };
+  QWidget* built = scope.run([&] { return notes_section(s, std::string("ACME")); });
+  const size_t first = cards(built).size();
+  EXPECT_GT(first, 0u);
+  EXPECT_LT(first, 30u) << "not every card before the first frame";
+  auto root = show(built);
+  for (int turn = 0; turn < 10; ++turn) settle();
+  std::vector<std::string> expected;
+  for (unsigned i = 30; i-- > 0;) expected.push_back("n" + std::to_string(100 + i));
+  EXPECT_EQ(cards(root.get()), expected) << "every note once, the newest first";
+}
+
 TEST_F(DrawerBodies, BodiesShowTheirBlocksAndRebuildOnlyThem) {
   auto holding = scope.run([] { return reactive::create_signal<DrawerHolding>(std::nullopt); });
   auto snapshot = scope.run([] { return reactive::create_signal(false); });

@@ -1,6 +1,7 @@
 #include "app/ui/pages/security/drawer_bodies_view.h"
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "app/logic/pages/security/styles.h"
 #include "app/logic/window/effects/drawer_effects.h"
 #include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/turns.h"
 #include "app/ui/pages/accounts/holding_history_view.h"
 #include "app/ui/pages/customize/helpers_view.h"
 #include "app/ui/pages/security/dividends_view.h"
@@ -27,6 +29,8 @@ using ui::toolkit::Axis;
 using ui::toolkit::View;
 
 constexpr double kSkeletonHeight = 180;
+constexpr size_t kNoteCardsFirst = 8;
+constexpr size_t kNoteCardsPerTurn = 12;
 
 View* empty_view() {
   return ui::toolkit::box(Axis::Column, [] { return drawer_stack_style(0); });
@@ -61,6 +65,7 @@ using ui::toolkit::Axis;
 using ui::toolkit::View;
 
 QWidget* notes_section(const state::AppState& s, const std::optional<std::string>& ticker) {
+  namespace d = drawer_bodies_view_detail;
   if (!ticker) return nullptr;
   const std::vector<LinkedNote> linked =
       s.subject.notes.with_untracked([&](const std::vector<core::UserEvent>& all) {
@@ -75,8 +80,14 @@ QWidget* notes_section(const state::AppState& s, const std::optional<std::string
   View* list = ui::toolkit::box(Axis::Column, [] { return drawer_stack_style(0); });
   const std::set<std::string> agent_ids = s.subject.agent_note_ids.get_untracked();
   const data::repo::AgentNoteProvenance origins = s.subject.note_provenance.get_untracked();
-  for (const LinkedNote& l : linked)
-    list->add(note_card(l, s.subject.tag_colors, agent_authorship(l.note, agent_ids, origins), open));
+  // A held security's tags can bring a hundred notes: the first cards come with the
+  // drawer, the rest a few a turn after it.
+  auto shared = std::make_shared<const std::vector<LinkedNote>>(linked);
+  ui::toolkit::add_over_turns(list, shared->size(), d::kNoteCardsFirst, d::kNoteCardsPerTurn,
+                              [shared, tags = s.subject.tag_colors, agent_ids, origins, open](size_t i) {
+                                const LinkedNote& l = (*shared)[i];
+                                return note_card(l, tags, agent_authorship(l.note, agent_ids, origins), open);
+                              });
   section->add(list);
   View* add = ui::toolkit::box(Axis::Row, theme::list_item_style);
   add->setObjectName(QStringLiteral("drawer-add-note"));

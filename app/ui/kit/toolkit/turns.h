@@ -1,0 +1,59 @@
+#pragma once
+// Children built over turns of the event loop: a long list shows its first rows with the
+// frame around it and the rest a few at a time after, so no one turn holds the window.
+
+#include <QPointer>
+#include <QTimer>
+#include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/view.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::ui::toolkit {
+
+namespace turns_detail {
+
+struct Run {
+  QPointer<View> host;
+  reactive::Scope scope;
+  size_t count = 0;
+  size_t per_turn = 1;
+  size_t next = 0;
+  std::function<QWidget*(size_t)> build;
+};
+
+inline void step(const std::shared_ptr<Run>& run, size_t n) {
+  if (!run->host || !run->scope.is_alive()) return;
+  const size_t end = std::min(run->count, run->next + n);
+  run->scope.run([&] {
+    reactive::untrack([&] {
+      for (; run->next < end; ++run->next)
+        if (QWidget* child = run->build(run->next)) run->host->add(child);
+    });
+  });
+  sizes_changed(run->host);
+  // The timer goes with the host, so a list taken down mid-way builds no more.
+  if (run->next < run->count) QTimer::singleShot(0, run->host.data(), [run] { step(run, run->per_turn); });
+}
+
+}  // namespace turns_detail
+
+// Adds `count` children to `host` in order, each made by `build(i)` in the host's scope,
+// untracked: the first `first` at once, then `per_turn` at each later turn.
+inline void add_over_turns(View* host, size_t count, size_t first, size_t per_turn,
+                           std::function<QWidget*(size_t)> build) {
+  auto run = std::make_shared<turns_detail::Run>();
+  run->host = host;
+  run->scope = host->scope();
+  run->count = count;
+  run->per_turn = std::max<size_t>(per_turn, 1);
+  run->build = std::move(build);
+  turns_detail::step(run, first);
+}
+
+}  // namespace vek::app::ui::toolkit
