@@ -10,6 +10,7 @@
 
 #include "app/logic/kit/components/table/nav.h"
 #include "app/logic/kit/theme/colors.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "app/ui/pages/tags/modules/members_table_view.h"
 #include "app/ui/tests/widget_suite.h"
@@ -83,6 +84,41 @@ TEST_F(MembersTableView, ARowClickOpensTheMemberAndKeepsTheHighlight) {
   const core::theme::Color selected = theme::color(core::theme::ThemeToken::BgSelected);
   EXPECT_EQ(row(0)->effective_style().background, selected);
   EXPECT_NE(row(2)->effective_style().background, selected);
+}
+
+// A large tag's first table: its first rows at once and the rest over later turns, each
+// member once and in order; a table built whole has every row at once.
+TEST_F(MembersTableView, AFirstTableBuildsItsRowsOverTurnsAndEachOnce) {
+  in.rows.clear();
+  for (int i = 0; i < 45; ++i) {
+    MemberRow r;
+    r.key = "sec-" + std::to_string(i);
+    r.ticker = r.name = "T" + std::to_string(100 + i);
+    in.rows.push_back(r);
+  }
+  const auto tickers = [this] {
+    std::vector<std::string> out;
+    for (size_t i = 0;; ++i) {
+      ui::toolkit::View* line = row(i);
+      if (!line) return out;
+      auto* label = line->findChild<ui::toolkit::TextLabel*>();
+      out.push_back(label ? label->text().toStdString() : std::string());
+    }
+  };
+  in.over_turns = true;
+  scope.run([&] { table = members_table(in); });
+  const size_t first = tickers().size();
+  EXPECT_GT(first, 0u);
+  EXPECT_LT(first, 45u) << "not every row before the first frame";
+  for (int turn = 0; turn < 10; ++turn) QApplication::processEvents();
+  std::vector<std::string> expected;
+  for (const MemberRow& r : in.rows) expected.push_back(r.ticker);
+  EXPECT_EQ(tickers(), expected);
+
+  delete table;
+  in.over_turns = false;
+  scope.run([&] { table = members_table(in); });
+  EXPECT_EQ(tickers(), expected) << "whole: every row at once";
 }
 
 }  // namespace tag_modules_view_test

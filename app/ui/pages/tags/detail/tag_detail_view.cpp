@@ -205,10 +205,14 @@ QWidget* members_card(const state::AppState& s, const DetailData& data, const Mo
       });
     });
   });
-  toolkit::dyn_child(host, [s, rows = data.rows, page, shown]() -> QWidget* {
+  // A large tag's first table comes a few rows a turn; a rebuild for what arrived later
+  // comes whole, so the rows below never vanish for a frame.
+  auto first = std::make_shared<bool>(true);
+  toolkit::dyn_child(host, [s, rows = data.rows, page, shown, first]() -> QWidget* {
     MembersShown now = shown.get();
     return reactive::untrack([&]() -> QWidget* {
       MembersTableInputs in;
+      in.over_turns = std::exchange(*first, false);
       in.rows = rows;
       in.series = std::move(now.series);
       in.overviews = std::move(now.overviews);

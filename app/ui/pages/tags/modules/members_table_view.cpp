@@ -13,6 +13,7 @@
 #include "app/ui/kit/components/sparkline_view.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/turns.h"
 #include "app/ui/pages/tags/detail/tag_detail_view.h"
 #include "core/num_fmt.h"
 
@@ -25,6 +26,9 @@ namespace toolkit = ui::toolkit;
 using core::theme::ThemeToken;
 using toolkit::Axis;
 using toolkit::View;
+
+constexpr size_t kRowsFirst = 20;
+constexpr size_t kRowsPerTurn = 20;
 
 View* cell(double width, bool end) {
   return toolkit::box(Axis::Row, [width, end] { return members_cell_style(width, end); });
@@ -129,13 +133,20 @@ QWidget* members_table(const MembersTableInputs& in) {
   d::View* header = d::toolkit::box(d::Axis::Row, members_header_style);
   for (const MembersColumn& c : members_columns()) header->add(members_header_cell(c.label, c.left, c.width));
   table->add(header);
-  for (size_t i = 0; i < in.rows.size(); ++i) {
-    const MemberRow& row = in.rows[i];
-    auto series = in.series.find(row.key);
-    table->add(members_table_row(member_stats(row, in.overviews, in.quotes), row,
-                                 series == in.series.end() ? nullptr : series->second, i, in.selected,
-                                 in.open_member));
-  }
+  auto* rows = new d::View(d::Axis::Column);
+  theme::StyleRecord full;
+  full.width = theme::Length::percent(100);
+  rows->set_layer(0, full);
+  auto shared = std::make_shared<const MembersTableInputs>(in);
+  const size_t first = in.over_turns ? d::kRowsFirst : in.rows.size();
+  d::toolkit::add_over_turns(rows, in.rows.size(), first, d::kRowsPerTurn, [shared](size_t i) {
+    const MemberRow& row = shared->rows[i];
+    auto series = shared->series.find(row.key);
+    return members_table_row(member_stats(row, shared->overviews, shared->quotes), row,
+                             series == shared->series.end() ? nullptr : series->second, i, shared->selected,
+                             shared->open_member);
+  });
+  table->add(rows);
   QWidget* scroll = side_scroll(table);
   if (in.nav_slot) {
     table->scope().run([&] {
