@@ -1,5 +1,9 @@
 #include "app/ui/pages/security/security_notes_view.h"
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include "app/logic/kit/charts/event_pins.h"
 #include "app/logic/kit/charts/scene.h"
 #include "app/logic/kit/theme/store.h"
@@ -8,6 +12,7 @@
 #include "app/logic/pages/security/research/card_styles.h"
 #include "app/logic/pages/security/styles.h"
 #include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/turns.h"
 #include "app/ui/pages/security/shared_views_view.h"
 
 namespace vek::app::security {
@@ -17,6 +22,9 @@ namespace notes_view_detail {
 
 using ui::toolkit::Axis;
 using ui::toolkit::View;
+
+constexpr size_t kCardsFirst = 8;
+constexpr size_t kCardsPerTurn = 12;
 
 View* empty_view() {
   return ui::toolkit::box(Axis::Row, [] {
@@ -61,15 +69,20 @@ View* note_card(const LinkedNote& linked, const reactive::Signal<state::TagColor
 
 View* notes_panel(const NotesPanelInput& input) {
   if (!input.symbol) return placeholder_label(std::string(kNoSecuritySelected));
-  const std::vector<LinkedNote> linked =
+  std::vector<LinkedNote> linked =
       notes_for_security(input.notes, core::SecurityId(*input.symbol), input.security_tags);
   if (linked.empty()) return placeholder_label(std::string(kNoLinkedNotes));
   View* list = ui::toolkit::box(Axis::Column, [] { return research::stack_style(2); });
   list->setObjectName(QStringLiteral("security-notes"));
-  for (const LinkedNote& l : linked) {
-    std::optional<NoteAuthorship> authorship = input.authorship ? input.authorship(l.note) : std::nullopt;
-    list->add(note_card(l, input.tags, authorship, input.open));
-  }
+  // A held security's tags can bring a hundred notes: the first cards come with the page,
+  // the rest a few a turn after it.
+  auto shared = std::make_shared<const std::vector<LinkedNote>>(std::move(linked));
+  ui::toolkit::add_over_turns(
+      list, shared->size(), notes_view_detail::kCardsFirst, notes_view_detail::kCardsPerTurn,
+      [shared, tags = input.tags, authorship = input.authorship, open = input.open](size_t i) {
+        const LinkedNote& l = (*shared)[i];
+        return note_card(l, tags, authorship ? authorship(l.note) : std::nullopt, open);
+      });
   return list;
 }
 
