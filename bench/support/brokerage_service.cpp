@@ -11,12 +11,13 @@ namespace vek::bench {
 
 data::Clock::TimePoint SkippedWaits::now() const {
   std::lock_guard lock(mu_);
-  return start_ + skipped_;
+  return std::chrono::steady_clock::now() + skipped_;
 }
 
 data::Wake SkippedWaits::sleep_until(TimePoint until, const data::CancelToken*) const {
   std::lock_guard lock(mu_);
-  if (until > start_ + skipped_) skipped_ = until - start_;
+  const auto now = std::chrono::steady_clock::now() + skipped_;
+  if (until > now) skipped_ += until - now;
   return data::Wake::Reached;
 }
 

@@ -10,8 +10,8 @@
 
 namespace vek::bench {
 
-// Time stands still but for the waits asked of it, which return at once; `skipped` is what
-// the real limiter would have added.
+// Time runs on, moved ahead by every wait asked of it, which returns at once; `skipped` is
+// what the real limiter would have added to the real time spent.
 class SkippedWaits final : public data::Clock {
  public:
   TimePoint now() const override;
@@ -21,7 +21,6 @@ class SkippedWaits final : public data::Clock {
 
  private:
   mutable std::mutex mu_;
-  TimePoint start_ = std::chrono::steady_clock::now();
   mutable std::chrono::nanoseconds skipped_{0};
 };
 
