@@ -100,15 +100,12 @@ Run run_once(const Sandbox& box, bool passphrase = false,
 // encrypted as vek.db.age (with the passphrase, or the stored key). The sandbox, over a
 // gigabyte with its backup, goes at exit.
 std::unique_ptr<Sandbox> encrypted_l(bool passphrase) {
-  auto out = std::make_unique<Sandbox>();
-  std::filesystem::create_directories(out->data_dir());
-  {
-    auto pool = vek::data::db::open(out->data_dir() / "vek.db", vek::data::sql::OpenMode::ReadWriteCreate);
-    must(pool.ok(), "open");
-    vek::data::SqliteRepository repo(std::move(*pool));
+  // Written once for both sandboxes.
+  static const std::unique_ptr<vek::bench::TempDatabase> written = [] {
+    auto seeded = vek::bench::TempDatabase::seeded(vek::bench::Size::L);
+    must(seeded.ok(), seeded.ok() ? "" : seeded.error().fmt());
+    auto& repo = (*seeded)->repo();
     const vek::bench::Portfolio p = vek::bench::generate(vek::bench::Size::L);
-    auto written = vek::bench::write_portfolio(repo, p);
-    must(written.ok(), written.ok() ? "" : written.error().fmt());
     vek::core::Security spy;
     spy.id = vek::data::repo::benchmark_series_id("SPY");
     spy.name = "SPY benchmark";
@@ -118,7 +115,12 @@ std::unique_ptr<Sandbox> encrypted_l(bool passphrase) {
     std::vector<vek::core::PriceBar> bars = p.bars.begin()->second;
     for (auto& b : bars) b.security_id = spy.id;
     must(vek::data::repo::store_bars(repo, bars).ok(), "spy bars");
-  }
+    return std::move(*seeded);
+  }();
+  auto out = std::make_unique<Sandbox>();
+  std::filesystem::create_directories(out->data_dir());
+  auto copied = written->copy_into(out->data_dir());
+  must(copied.ok(), copied.ok() ? "" : copied.error().fmt());
   run_once(*out, passphrase);
   must(std::filesystem::exists(out->data_dir() / "vek.db.age"), "no encrypted copy after the first run");
   must(!std::filesystem::exists(out->data_dir() / "vek.db"), "the working database was left behind");

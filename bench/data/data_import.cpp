@@ -286,12 +286,18 @@ const vek::bench::Portfolio& synced_l_portfolio() {
   return p;
 }
 
+// A copy of the one written at the first call.
 std::unique_ptr<vek::bench::TempDatabase> filled_l_database() {
-  auto db = vek::bench::TempDatabase::open();
-  must(db.ok(), db.ok() ? "" : db.error().fmt());
-  auto w = vek::bench::write_portfolio((*db)->repo(), synced_l_portfolio());
-  must(w.ok(), w.ok() ? "" : w.error().fmt());
-  return std::move(*db);
+  static const std::unique_ptr<vek::bench::TempDatabase> written = [] {
+    auto db = vek::bench::TempDatabase::open();
+    must(db.ok(), db.ok() ? "" : db.error().fmt());
+    auto w = vek::bench::write_portfolio((*db)->repo(), synced_l_portfolio());
+    must(w.ok(), w.ok() ? "" : w.error().fmt());
+    return std::move(*db);
+  }();
+  auto copy = written->copy();
+  must(copy.ok(), copy.ok() ? "" : copy.error().fmt());
+  return std::move(*copy);
 }
 
 // New trades for the portfolio's accounts in its held securities, and one row in fifty

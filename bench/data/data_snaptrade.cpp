@@ -268,8 +268,7 @@ BENCHMARK(BM_SyncAccounts)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRea
 
 void BM_RecomputeCostBasis(benchmark::State& state) {
   quiet();
-  auto db = empty_database();
-  if (!vek::bench::write_portfolio(db->repo(), vek::bench::generate(vek::bench::Size::L))) std::abort();
+  auto db = std::move(vek::bench::TempDatabase::seeded(vek::bench::Size::L)).value();
   {
     auto conn = db->repo().connection();
     // Every holding linked, half of them with a reported basis.

@@ -66,6 +66,16 @@ OpenFolders& open_folders() {
   return *folders;
 }
 
+// A fresh folder under the temporary directory, removed at exit if still there.
+vek::Result<std::filesystem::path, data::DataError> temporary_folder() {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "vek-bench-XXXXXX").string();
+  if (!mkdtemp(tmpl.data())) return Err(data::DataError::io("cannot make a temporary folder"));
+  auto& open = open_folders();
+  std::lock_guard lock(open.mu);
+  open.folders.insert(tmpl);
+  return std::filesystem::path(tmpl);
+}
+
 }  // namespace store_detail
 }  // namespace
 
@@ -78,16 +88,50 @@ std::string facts_fixture_path() {
 }
 
 vek::Result<std::unique_ptr<TempDatabase>, data::DataError> TempDatabase::open() {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "vek-bench-XXXXXX").string();
-  if (!mkdtemp(tmpl.data())) return Err(data::DataError::io("cannot make a temporary folder"));
+  VEK_TRY(auto folder, store_detail::temporary_folder());
   std::unique_ptr<TempDatabase> db(new TempDatabase());
-  db->folder_ = tmpl;
-  {
-    auto& open = store_detail::open_folders();
-    std::lock_guard lock(open.mu);
-    open.folders.insert(db->folder_);
-  }
+  db->folder_ = std::move(folder);
   VEK_TRY(auto pool, data::db::open(db->folder_ / "vek.db", data::sql::OpenMode::ReadWriteCreate));
+  db->repo_ = std::make_unique<data::SqliteRepository>(std::move(pool));
+  return db;
+}
+
+vek::Result<std::unique_ptr<TempDatabase>, data::DataError> TempDatabase::seeded(Size size) {
+  static std::mutex mu;
+  static std::map<Size, std::unique_ptr<TempDatabase>> written;
+  std::lock_guard lock(mu);
+  auto& slot = written[size];
+  if (!slot) {
+    VEK_TRY(auto db, open());
+    if (auto w = write_portfolio(db->repo(), generate(size)); !w)
+      return Err(data::DataError::io(std::string("cannot write the ") + size_name(size) +
+                                     " portfolio: " + w.error().fmt()));
+    slot = std::move(db);
+  }
+  return slot->copy();
+}
+
+vek::Result<vek::Unit, data::DataError> TempDatabase::copy_into(const std::filesystem::path& folder) const {
+  {
+    VEK_TRY(auto conn, repo_->connection());
+    if (auto done = conn->execute_batch("PRAGMA wal_checkpoint(TRUNCATE)"); !done)
+      return Err(data::DataError::db("cannot checkpoint the database to copy: " + done.error().message));
+  }
+  // The log too, should a reader have kept the checkpoint from emptying it.
+  std::error_code ec;
+  for (const char* name : {"vek.db", "vek.db-wal"})
+    if (std::filesystem::exists(folder_ / name, ec))
+      std::filesystem::copy_file(folder_ / name, folder / name, ec);
+  if (ec) return Err(data::DataError::io("cannot copy the database: " + ec.message()));
+  return vek::Unit{};
+}
+
+vek::Result<std::unique_ptr<TempDatabase>, data::DataError> TempDatabase::copy() const {
+  VEK_TRY(auto folder, store_detail::temporary_folder());
+  std::unique_ptr<TempDatabase> db(new TempDatabase());
+  db->folder_ = std::move(folder);
+  VEK_TRY(copy_into(db->folder_));
+  VEK_TRY(auto pool, data::db::open(db->folder_ / "vek.db", data::sql::OpenMode::ReadWrite));
   db->repo_ = std::make_unique<data::SqliteRepository>(std::move(pool));
   return db;
 }

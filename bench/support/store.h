@@ -19,6 +19,15 @@ namespace vek::bench {
 class TempDatabase {
  public:
   static vek::Result<std::unique_ptr<TempDatabase>, data::DataError> open();
+  // A copy of the generated portfolio of `size` as write_portfolio leaves it in a fresh
+  // database: the portfolio is written once a process (the first caller of a size writes
+  // it, the others wait) and each caller gets a copy of its own to change.
+  static vek::Result<std::unique_ptr<TempDatabase>, data::DataError> seeded(Size size);
+  // A database of its own with this one's content, its file copied after a checkpoint, so
+  // that what took long to write serves many benchmarks.
+  vek::Result<std::unique_ptr<TempDatabase>, data::DataError> copy() const;
+  // The same copy as vek.db in `folder` (which must exist), for a database another owner keeps.
+  vek::Result<vek::Unit, data::DataError> copy_into(const std::filesystem::path& folder) const;
   ~TempDatabase();
   TempDatabase(const TempDatabase&) = delete;
   TempDatabase& operator=(const TempDatabase&) = delete;

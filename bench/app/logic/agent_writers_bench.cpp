@@ -43,8 +43,7 @@ struct Bed {
 Bed& bed() {
   static Bed b = [] {
     Bed out;
-    out.db = std::move(vek::bench::TempDatabase::open()).value();
-    (void)vek::bench::write_portfolio(out.db->repo(), vek::bench::generate(vek::bench::Size::S));
+    out.db = std::move(vek::bench::TempDatabase::seeded(vek::bench::Size::S)).value();
     const auto file = out.db->folder() / "vek.db";
     out.repo = std::make_shared<vek::data::SqliteRepository>(
         std::move(vek::data::db::open(file, vek::data::sql::OpenMode::ReadWrite)).value());

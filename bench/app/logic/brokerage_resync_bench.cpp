@@ -95,8 +95,7 @@ BENCHMARK(BM_ResyncFlow)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealT
 
 void BM_SchedulerTick(benchmark::State& state) {
   quiet();
-  auto db = database();
-  if (!vek::bench::write_portfolio(db->repo(), vek::bench::generate(vek::bench::Size::L))) std::abort();
+  auto db = std::move(vek::bench::TempDatabase::seeded(vek::bench::Size::L)).value();
   {
     auto conn = db->repo().connection();
     if (!conn ||

@@ -50,10 +50,9 @@ Bed& bed(Size size) {
   if (slot) return *slot;
   slot = std::make_unique<Bed>();
   Bed& out = *slot;
-  out.db = std::move(vek::bench::TempDatabase::open()).value();
+  out.db = std::move(vek::bench::TempDatabase::seeded(size)).value();
   {
     const vek::bench::Portfolio p = vek::bench::generate(size);
-    if (!vek::bench::write_portfolio(out.db->repo(), p)) std::abort();
     core::Security spy;
     spy.id = vek::data::repo::benchmark_series_id("SPY");
     spy.name = "SPY benchmark";

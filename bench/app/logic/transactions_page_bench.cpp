@@ -61,8 +61,7 @@ BENCHMARK(BM_TransactionsSearchKeystroke)->Unit(benchmark::kMicrosecond);
 
 vek::bench::TempDatabase& seeded_m() {
   static std::unique_ptr<vek::bench::TempDatabase> d = [] {
-    auto out = std::move(vek::bench::TempDatabase::open()).value();
-    (void)vek::bench::write_portfolio(out->repo(), vek::bench::generate(vek::bench::Size::M));
+    auto out = std::move(vek::bench::TempDatabase::seeded(vek::bench::Size::M)).value();
     return out;
   }();
   return *d;

@@ -38,8 +38,7 @@ void write_vault(const fs::path& vault) {
 // The L folder, removed when the process ends.
 vek::bench::TempDatabase& folder() {
   static const std::unique_ptr<vek::bench::TempDatabase> db = [] {
-    auto out = std::move(vek::bench::TempDatabase::open()).value();
-    (void)vek::bench::write_portfolio(out->repo(), vek::bench::generate(vek::bench::Size::L));
+    auto out = std::move(vek::bench::TempDatabase::seeded(vek::bench::Size::L)).value();
     if (auto opened = vek::data::search::Index::open(out->folder())) {
       auto securities = vek::data::repo::list_securities(out->repo());
       auto accounts = vek::data::repo::list_accounts(out->repo());
