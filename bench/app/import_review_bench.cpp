@@ -154,11 +154,13 @@ void BM_DecisionToShownPlan(benchmark::State& state) {
   });
 }
 
+// The page build and the plan's rebuild take seconds an iteration beside the frames: ten
+// and five of them tell their figure.
 BENCHMARK(BM_PageBuild)
     ->Name("import_review/page_build_20k_vs_M")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(20);
+    ->Iterations(10);
 BENCHMARK(BM_DecisionFrame)
     ->Name("import_review/decision_frame_20k_vs_M")
     ->UseManualTime()
@@ -173,6 +175,6 @@ BENCHMARK(BM_DecisionToShownPlan)
     ->Name("import_review/decision_to_shown_plan_20k_vs_M")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(20);
+    ->Iterations(5);
 
 }  // namespace

@@ -60,22 +60,23 @@ void BM_StartToStartupDone(benchmark::State& state, testing::Seed seed) {
   start_until(state, seed, Until::StartupDone);
 }
 
+// Five restarts each: every restart and its quit take seconds.
 BENCHMARK_CAPTURE(BM_StartToShownWindow, S, testing::Seed::S)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+    ->Iterations(5);
 BENCHMARK_CAPTURE(BM_StartToShownWindow, L, testing::Seed::L)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+    ->Iterations(5);
 BENCHMARK_CAPTURE(BM_StartToStartupDone, S, testing::Seed::S)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+    ->Iterations(5);
 BENCHMARK_CAPTURE(BM_StartToStartupDone, L, testing::Seed::L)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+    ->Iterations(5);
 
 }  // namespace
 

@@ -110,6 +110,8 @@ void save_ten_keys(benchmark::State& state) {
   window.dispose();
   std::filesystem::remove_all(folder);
 }
-BENCHMARK(save_ten_keys)->Unit(benchmark::kMillisecond);
+// A save waits on the disk (each flushes its file): counted in real time, so its iterations
+// are not picked by the few milliseconds of CPU it takes.
+BENCHMARK(save_ten_keys)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

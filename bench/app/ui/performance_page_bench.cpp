@@ -121,7 +121,8 @@ void BM_PerformanceChartTweenFrameL(benchmark::State& state) {
     b.chart->repaint();
   }
 }
-BENCHMARK(BM_PerformanceChartTweenFrameL)->Unit(benchmark::kMillisecond);
+// 400 frames in 50 tweens: the untimed click that starts a tween takes hundreds of frames.
+BENCHMARK(BM_PerformanceChartTweenFrameL)->Unit(benchmark::kMillisecond)->Iterations(400);
 
 }  // namespace performance_page_bench
 

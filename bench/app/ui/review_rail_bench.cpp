@@ -114,7 +114,8 @@ void BM_AccountsSection50Of100(benchmark::State& state) {
   state.counters["later_frame_mean_ms"] = frames > 0 ? later_total / frames : 0;
   state.counters["later_frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_AccountsSection50Of100)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Ten: each iteration builds the section and its later frames, 20 times the time it reports.
+BENCHMARK(BM_AccountsSection50Of100)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_NewAccountNameKeystroke(benchmark::State& state) {
   Mounted m;
