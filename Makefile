@@ -59,12 +59,10 @@ configure-bench:
 build-bench: configure-bench
 	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target vek_benches
 
+# Side by side, each executable on cores of its own (see scripts/bench); BENCH_LANES=1 runs
+# them one after another on every core, BENCH_ARGS is passed to each.
 bench: build-bench
-	@mkdir -p $(BENCH_BUILD)/results
-	@set -e; for b in $$(find $(BENCH_BUILD) -name '*_bench' -type f -perm -u+x | sort); do \
-	  name=$$(basename $$b); echo "== $$name"; \
-	  $$b --benchmark_out=$(BENCH_BUILD)/results/$$name.json --benchmark_out_format=json; \
-	done
+	@bash scripts/bench $(BENCH_BUILD)
 
 format:
 	@$(CLANG_FORMAT) -i $(SOURCES)
