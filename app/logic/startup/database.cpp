@@ -14,8 +14,6 @@
 namespace vek::app::main {
 
 namespace {
-namespace database_detail {
-
 data::db::KeychainOutcome delete_item(data::keychain::KeyStore* store, std::string_view service,
                                       std::string_view account) {
   using Kind = data::db::KeychainOutcome::Kind;
@@ -29,8 +27,6 @@ data::db::KeychainOutcome delete_item(data::keychain::KeyStore* store, std::stri
   }
   return {Kind::Failed, r.error().message};
 }
-
-}  // namespace database_detail
 }  // namespace
 
 void attach_index_and_vault(OpenDatabase& db, const data::RuntimeHandle& runtime,
@@ -75,7 +71,7 @@ OpenOutcome open_database(const data::RuntimeHandle& runtime, const std::filesys
                           const data::net::NetEnvironment& net) {
   data::db::OpenOptions options;
   options.keychain = [keystore](std::string_view service, std::string_view account) {
-    return database_detail::delete_item(keystore, service, account);
+    return delete_item(keystore, service, account);
   };
   auto opened = runtime.block_on(
       [&] { return data::db::open(data_dir / "vek.db", data::sql::OpenMode::ReadWriteCreate, options); });

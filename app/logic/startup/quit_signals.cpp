@@ -10,8 +10,6 @@
 namespace vek::app::main::quit_signals {
 
 namespace {
-namespace quit_signals_detail {
-
 // Lock-free, so the handler may touch them.
 std::atomic<int> first_signal{0};
 int pipe_fds[2] = {-1, -1};
@@ -21,43 +19,38 @@ void on_signal(int signo) {
   request(signo);
   errno = saved_errno;
 }
-
-}  // namespace quit_signals_detail
 }  // namespace
 
 void install() {
-  namespace d = quit_signals_detail;
-  if (d::pipe_fds[0] >= 0) return;
-  if (::pipe2(d::pipe_fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  if (pipe_fds[0] >= 0) return;
+  if (::pipe2(pipe_fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
   struct sigaction sa {};
-  sa.sa_handler = d::on_signal;
+  sa.sa_handler = on_signal;
   sa.sa_flags = SA_RESTART;
   sigemptyset(&sa.sa_mask);
   for (int signo : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signo, &sa, nullptr);
 }
 
-int requested() { return quit_signals_detail::first_signal.load(); }
+int requested() { return first_signal.load(); }
 
-int fd() { return quit_signals_detail::pipe_fds[0]; }
+int fd() { return pipe_fds[0]; }
 
 void request(int signo) {
-  namespace d = quit_signals_detail;
   int none = 0;
-  if (!d::first_signal.compare_exchange_strong(none, signo)) return;
+  if (!first_signal.compare_exchange_strong(none, signo)) return;
   // One byte, never read: the descriptor stays readable for every watcher.
-  if (d::pipe_fds[1] >= 0) {
+  if (pipe_fds[1] >= 0) {
     char b = 1;
-    ssize_t ignored = ::write(d::pipe_fds[1], &b, 1);
+    ssize_t ignored = ::write(pipe_fds[1], &b, 1);
     (void)ignored;
   }
 }
 
 void reset_for_tests() {
-  namespace d = quit_signals_detail;
-  d::first_signal.store(0);
-  if (d::pipe_fds[0] >= 0) {
+  first_signal.store(0);
+  if (pipe_fds[0] >= 0) {
     char buf[16];
-    while (::read(d::pipe_fds[0], buf, sizeof buf) > 0) {}
+    while (::read(pipe_fds[0], buf, sizeof buf) > 0) {}
   }
 }
 

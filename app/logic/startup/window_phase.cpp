@@ -11,8 +11,6 @@
 namespace vek::app::main {
 
 namespace {
-namespace window_phase_detail {
-
 // The run whose event loop is going on; null outside it.
 std::atomic<StartupContext*> running{nullptr};
 
@@ -50,26 +48,23 @@ void on_exit_during_event_loop() {
   // What is left of exit() would tear down objects other threads still use.
   std::_Exit(asked ? 0 : 1);
 }
-
-}  // namespace window_phase_detail
 }  // namespace
 
 namespace steps_impl {
 
 void open_window_and_run(StartupContext& ctx, const Platform& p) {
-  namespace d = window_phase_detail;
-  d::prepare_shutdown(ctx);
-  static const bool registered = std::atexit(d::on_exit_during_event_loop) == 0;
+  prepare_shutdown(ctx);
+  static const bool registered = std::atexit(on_exit_during_event_loop) == 0;
   (void)registered;
-  d::running.store(&ctx);
+  running.store(&ctx);
   ctx.window_opened = true;
   p.host->run(ctx, [&ctx] { run_shutdown_steps(ctx.agent_stop, ctx.shutdown_holder.get()); });
-  d::running.store(nullptr);
+  running.store(nullptr);
 }
 
 void shutdown(StartupContext& ctx, const Platform&) {
   // A start-up stopped by a quit signal gets here without the window.
-  window_phase_detail::prepare_shutdown(ctx);
+  prepare_shutdown(ctx);
   // Finds both steps done when the will-terminate notice already ran them.
   run_shutdown_steps(ctx.agent_stop, ctx.shutdown_holder.get());
   if (ctx.runtime_release.joinable()) ctx.runtime_release.join();

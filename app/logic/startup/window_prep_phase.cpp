@@ -37,8 +37,6 @@
 namespace vek::app::main {
 
 namespace {
-namespace window_prep_detail {
-
 // The history queue's three ways in for the window, and the agent's, which runs off the
 // main thread and so asks without the window's history starts.
 void wire_history(StartupContext& ctx, WindowWiring& w) {
@@ -71,8 +69,6 @@ void wire_history(StartupContext& ctx, WindowWiring& w) {
       });
   callbacks.history_stale_refresh = std::make_shared<const std::function<Fetch>>(w.history.stale_refresh);
 }
-
-}  // namespace window_prep_detail
 }  // namespace
 
 jobs::JobEnv job_env(const StartupContext& ctx, const Platform& p) {
@@ -147,11 +143,10 @@ void apply_preferences(StartupContext& ctx, const Platform& p) {
 }
 
 void install_window_effects(StartupContext& ctx, const Platform& p) {
-  namespace d = window_prep_detail;
   WindowWiring& w = *ctx.window;
   const state::AppState& s = *w.state;
   const bool full = ctx.mode == Mode::Full && w.background;
-  if (full) d::wire_history(ctx, w);
+  if (full) wire_history(ctx, w);
 
   w.in_scope([&] {
     w.mailbox_wake = reactive::create_trigger();

@@ -29,8 +29,6 @@
 namespace vek::app::main {
 
 namespace {
-namespace window_services_detail {
-
 // The state as a slot's callable may hold it: the shared handles hold the slot, so the
 // callable keeps them only weakly and calls nothing once they are gone.
 template <class... Args, class F>
@@ -85,14 +83,11 @@ void start_ui_bridge(StartupContext& ctx, WindowWiring& w) {
       bg.last_quote_refresh, bg.sync_running, bg.network_state, std::move(flag_rx), bg.activity,
       bg.benchmark_ticker, bg.base_currency, snapshot_rebuild(ctx), w.mailbox, nullptr, nullptr});
 }
-
-}  // namespace window_services_detail
 }  // namespace
 
 namespace steps_impl {
 
 void install_window_services(StartupContext& ctx, const Platform& p) {
-  namespace d = window_services_detail;
   WindowWiring& w = *ctx.window;
   const state::AppState& s = *w.state;
 
@@ -102,20 +97,20 @@ void install_window_services(StartupContext& ctx, const Platform& p) {
     auto snapshot = rebuild(config::load_benchmark_symbol(), config::load_base_currency());
     if (snapshot) mailbox.write([&](UiMailbox& m) { m.snapshot.put(std::move(*snapshot)); });
   };
-  install_tag_mutation_launcher(s, TagMutationInputs{ctx.runtime_handle, env, d::member_history(w),
+  install_tag_mutation_launcher(s, TagMutationInputs{ctx.runtime_handle, env, member_history(w),
                                                      apply_tag_edit_to_window, std::move(resync)});
 
   auto& callbacks = s.shared->callbacks;
-  callbacks.apply_saved_view = d::state_slot<const std::string&>(
+  callbacks.apply_saved_view = state_slot<const std::string&>(
       s, [](const state::AppState& now, const std::string& id) { accounts::apply_saved_view(now, id); });
-  callbacks.open_symbol_chart = d::state_slot<const std::string&>(
+  callbacks.open_symbol_chart = state_slot<const std::string&>(
       s, [clock = ctx.runtime_handle.shared_clock()](const state::AppState& now, const std::string& symbol) {
         open_request_workspace(now, std::vector<std::string>{symbol}, *clock);
       });
 
   if (!w.background) return;
-  d::start_history_worker(ctx, w);
-  d::start_ui_bridge(ctx, w);
+  start_history_worker(ctx, w);
+  start_ui_bridge(ctx, w);
 }
 
 void demo_and_statement_import(StartupContext& ctx, const Platform& p) {

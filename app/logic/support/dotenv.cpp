@@ -13,8 +13,6 @@
 namespace vek::app::dotenv {
 
 namespace {
-namespace dotenv_detail {
-
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view trim_blanks(std::string_view s) {
@@ -87,12 +85,9 @@ std::optional<std::string> parse_value(std::string_view v) {
   if (out.find('\0') != std::string::npos) return std::nullopt;
   return out;
 }
-
-}  // namespace dotenv_detail
 }  // namespace
 
 Parsed parse(std::string_view text) {
-  namespace d = dotenv_detail;
   Parsed parsed;
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   size_t pos = 0;
@@ -100,17 +95,17 @@ Parsed parse(std::string_view text) {
   while (pos <= text.size()) {
     size_t nl = text.find('\n', pos);
     size_t end = nl == std::string_view::npos ? text.size() : nl;
-    std::string_view line = d::trim_blanks(text.substr(pos, end - pos));
+    std::string_view line = trim_blanks(text.substr(pos, end - pos));
     ++line_no;
     if (!line.empty() && line.front() != '#') {
-      if (line.starts_with("export") && line.size() > 6 && d::is_blank(line[6]))
-        line = d::trim_blanks(line.substr(7));
+      if (line.starts_with("export") && line.size() > 6 && is_blank(line[6]))
+        line = trim_blanks(line.substr(7));
       size_t eq = line.find('=');
       std::optional<std::string> value;
       std::string_view name;
       if (eq != std::string_view::npos) {
-        name = d::trim_blanks(line.substr(0, eq));
-        if (d::valid_name(name)) value = d::parse_value(line.substr(eq + 1));
+        name = trim_blanks(line.substr(0, eq));
+        if (valid_name(name)) value = parse_value(line.substr(eq + 1));
       }
       if (value)
         parsed.entries.push_back({std::string(name), std::move(*value)});

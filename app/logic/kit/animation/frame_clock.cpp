@@ -7,8 +7,6 @@
 namespace vek::app::animation {
 
 namespace {
-namespace frame_clock_detail {
-
 void schedule_tick(const std::shared_ptr<FrameClock>& clock) {
   if (!clock->scheduler) return;
   // A clock dropped with its context before the timer fires is left alone.
@@ -17,8 +15,6 @@ void schedule_tick(const std::shared_ptr<FrameClock>& clock) {
     if (auto c = weak.lock()) frame_tick(c);
   });
 }
-
-}  // namespace frame_clock_detail
 }  // namespace
 
 std::shared_ptr<FrameClock> make_frame_clock(std::shared_ptr<Scheduler> scheduler) {
@@ -34,7 +30,7 @@ void request_frame() {
   ++clock->active;
   if (clock->pending) return;
   clock->pending = true;
-  frame_clock_detail::schedule_tick(clock);
+  schedule_tick(clock);
 }
 
 void release_frame() {
@@ -49,7 +45,7 @@ void frame_tick(const std::shared_ptr<FrameClock>& clock) {
     return;
   }
   clock->frame.try_update([](uint64_t& f) { ++f; });
-  frame_clock_detail::schedule_tick(clock);
+  schedule_tick(clock);
 }
 
 uint64_t read_frame() {

@@ -8,8 +8,6 @@
 namespace vek::app::animation {
 
 namespace {
-namespace motion_detail {
-
 struct KindRow {
   uint32_t base_ms;
   Easing easing;
@@ -20,13 +18,11 @@ constexpr KindRow kKinds[] = {
     {600, Easing::EaseOutQuad}, {200, Easing::EaseOutQuad},    {400, Easing::EaseOutQuad},
     {120, Easing::EaseOutQuad},
 };
-
-}  // namespace motion_detail
 }  // namespace
 
-uint32_t base_ms(MotionKind kind) { return motion_detail::kKinds[static_cast<size_t>(kind)].base_ms; }
+uint32_t base_ms(MotionKind kind) { return kKinds[static_cast<size_t>(kind)].base_ms; }
 
-Easing easing_of(MotionKind kind) { return motion_detail::kKinds[static_cast<size_t>(kind)].easing; }
+Easing easing_of(MotionKind kind) { return kKinds[static_cast<size_t>(kind)].easing; }
 
 std::chrono::milliseconds scaled_duration(uint32_t base_ms, double scale) {
   // NaN fails the comparison and counts as 0 with the negative scales.

@@ -11,8 +11,6 @@
 namespace vek::app::animation {
 
 namespace {
-namespace presence_detail {
-
 // Within this of its target a value counts as arrived.
 constexpr double kArrived = 0.001;
 
@@ -22,14 +20,12 @@ void release_tween(PresenceState& state) {
     state.released = true;
   }
 }
-
-}  // namespace presence_detail
 }  // namespace
 
 reactive::Effect presence_effect(reactive::Signal<bool> open, MotionKind kind, Follow follow,
                                  std::shared_ptr<PresenceState> state) {
   // A site taken down mid-tween gives its frame request back with its scope.
-  reactive::on_cleanup([state] { presence_detail::release_tween(*state); });
+  reactive::on_cleanup([state] { release_tween(*state); });
   return reactive::create_effect([open, kind, follow, state = std::move(state)] {
     const bool is_open = open.get();
     const double target = is_open ? 1.0 : 0.0;
@@ -39,14 +35,14 @@ reactive::Effect presence_effect(reactive::Signal<bool> open, MotionKind kind, F
         std::fabs(s.shown - target) >= std::numeric_limits<double>::epsilon()) {
       const Instant start = now();
       request_frame();
-      presence_detail::release_tween(s);
+      release_tween(s);
       // Under the master switch a presence that follows the transitions switch ends at once.
       s.tween = Tween{start, scaled_duration(kind, p.scale), s.shown, target, !p.enabled, easing_of(kind)};
       s.target = is_open;
       s.released = false;
       return;
     }
-    presence_detail::release_tween(s);
+    release_tween(s);
     s.tween.reset();
     s.shown = target;
   });
@@ -62,13 +58,13 @@ PresenceSample presence_value(reactive::Signal<bool> open, Follow follow, Presen
       read_frame();
       return {v, true};
     }
-    presence_detail::release_tween(state);
+    release_tween(state);
     state.tween.reset();
-    return {v, is_open || v > presence_detail::kArrived};
+    return {v, is_open || v > kArrived};
   }
   const double target = is_open ? 1.0 : 0.0;
   double value = state.shown;
-  if (std::fabs(value - target) > presence_detail::kArrived) {
+  if (std::fabs(value - target) > kArrived) {
     if (presence_allowed(motion_prefs(), follow)) {
       // The effect is about to start a tween; the next tick evaluates again.
       read_frame();
@@ -77,7 +73,7 @@ PresenceSample presence_value(reactive::Signal<bool> open, Follow follow, Presen
       value = target;
     }
   }
-  return {value, is_open || value > presence_detail::kArrived};
+  return {value, is_open || value > kArrived};
 }
 
 theme::StyleRecord presence_style(reactive::Signal<bool> open, Follow follow, PresenceState& state) {

@@ -12,8 +12,6 @@
 namespace vek::app::charts {
 
 namespace {
-namespace axis_detail {
-
 float fade_factor(const TickEntry& e) { return static_cast<float>(std::min(1.0, std::max(e.opacity, 0.0))); }
 
 // A money tick in whole units or with `decimals` places ("$1,395", "-€12.50", "1,395p").
@@ -75,8 +73,6 @@ std::vector<std::string> value_labels(const TickSet& set, const ChartValueKind& 
   }
   return labels;
 }
-
-}  // namespace axis_detail
 }  // namespace
 
 std::vector<double> value_axis_ticks(const ChartScale& scale, TickSet& set) {
@@ -102,7 +98,7 @@ double value_axis_width(const ChartScale& scale, const TickSet& set, const Chart
   const TextStyle style = axis_label_style(look);
   const bool log = is_log(scale);
   double widest = 0;
-  for (std::string& text : axis_detail::value_labels(set, kind, log, scale)) {
+  for (std::string& text : value_labels(set, kind, log, scale)) {
     if (!log && kind.type == ChartValueKind::Type::Money) text = visibility::mask_amount(text);
     widest = std::max(widest, measure(text, style).width);
   }
@@ -113,11 +109,11 @@ void paint_value_axis(Scene& scene, const ChartScale& scale, const TickSet& set,
                       bool show_grid, const ChartLook& look, const MeasureText& measure) {
   const TextStyle style = axis_label_style(look);
   const bool log = is_log(scale);
-  std::vector<std::string> labels = axis_detail::value_labels(set, kind, log, scale);
+  std::vector<std::string> labels = value_labels(set, kind, log, scale);
   for (size_t i = 0; i < set.entries.size(); ++i) {
     const TickEntry& e = set.entries[i];
     const double y = y_of(scale, e.value);
-    const float a = axis_detail::fade_factor(e);
+    const float a = fade_factor(e);
     if (show_grid) {
       scene.push_back(StrokeLine{
           {scale.left, y}, {scale.right, y}, scale_alpha(token_color(look, ThemeToken::ChartGrid), a), 0.5});
@@ -153,11 +149,10 @@ void paint_time_axis(Scene& scene, const ChartScale& scale, const TickSet& set, 
     if (x - size.width / 2 < previous_right + 8) continue;
     previous = text;
     previous_right = x + size.width / 2;
-    scene.push_back(
-        DrawText{std::move(text),
-                 {x - size.width / 2, scale.bottom + 6},
-                 style,
-                 scale_alpha(token_color(look, ThemeToken::TextSecondary), axis_detail::fade_factor(e))});
+    scene.push_back(DrawText{std::move(text),
+                             {x - size.width / 2, scale.bottom + 6},
+                             style,
+                             scale_alpha(token_color(look, ThemeToken::TextSecondary), fade_factor(e))});
   }
 }
 

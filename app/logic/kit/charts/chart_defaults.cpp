@@ -10,8 +10,6 @@
 namespace vek::app::charts {
 
 namespace {
-namespace chart_defaults_detail {
-
 constexpr uint32_t kDefaultCutoffDays = 183;
 
 std::optional<std::string_view> trimmed_text(const core::config::LayeredConfig& layers, std::string_view key,
@@ -24,20 +22,18 @@ std::optional<std::string_view> trimmed_text(const core::config::LayeredConfig& 
   if (trimmed.empty()) return std::nullopt;
   return trimmed;
 }
-
-}  // namespace chart_defaults_detail
 }  // namespace
 
 core::TimeRange default_range_setting(const core::config::LayeredConfig& layers) {
   std::string holder;
-  const auto text = chart_defaults_detail::trimmed_text(layers, "charts.default_range", holder);
+  const auto text = trimmed_text(layers, "charts.default_range", holder);
   const auto range = text ? core::time_range::parse_label(*text) : std::nullopt;
   return range.value_or(core::TimeRange{core::TimeRange::Kind::All});
 }
 
 core::ChartType default_type_setting(const core::config::LayeredConfig& layers) {
   std::string holder;
-  const auto text = chart_defaults_detail::trimmed_text(layers, "charts.default_type", holder);
+  const auto text = trimmed_text(layers, "charts.default_type", holder);
   const auto type = text ? core::keymap::parse_chart_type_id(*text) : std::nullopt;
   return type.value_or(core::ChartType{});
 }
@@ -46,7 +42,7 @@ std::optional<core::ChartType> chart_type_setting(const core::config::LayeredCon
                                                   std::string_view key,
                                                   std::optional<core::ChartType> fallback) {
   std::string holder;
-  const auto text = chart_defaults_detail::trimmed_text(layers, key, holder);
+  const auto text = trimmed_text(layers, key, holder);
   if (!text) return fallback;
   if (core::unicode::ascii_lower(*text) == "auto") return std::nullopt;
   // An unknown id keeps the default; it does not make the type automatic.
@@ -57,9 +53,9 @@ std::optional<core::ChartType> chart_type_setting(const core::config::LayeredCon
 ChartDefaults load_chart_defaults(const core::config::LayeredConfig& layers, core::Instant now) {
   using Kind = core::ChartType::Kind;
   ChartDefaults d;
-  d.short_range_cutoff = chart_defaults_detail::kDefaultCutoffDays;
+  d.short_range_cutoff = kDefaultCutoffDays;
   std::string holder;
-  if (auto text = chart_defaults_detail::trimmed_text(layers, "charts.defaults.short_range_cutoff", holder)) {
+  if (auto text = trimmed_text(layers, "charts.defaults.short_range_cutoff", holder)) {
     if (auto range = core::time_range::parse_label(*text)) {
       if (auto days = core::time_range::lookback_days(*range, now))
         d.short_range_cutoff = static_cast<uint32_t>(std::max<int64_t>(*days, 0));

@@ -7,8 +7,6 @@
 namespace vek::app::charts {
 
 namespace {
-namespace line_morph_detail {
-
 double eased(Instant now, const std::optional<Instant>& start, Duration duration, bool finished,
              Easing easing) {
   if (finished || duration <= Duration::zero() || !start) return 1.0;
@@ -60,27 +58,21 @@ void rebuild_morph(LineMorph& morph, Instant now, const ChartSpec& spec, bool sn
   morph.finished = snap;
   morph.easing = Easing::EaseOutQuad;
 }
-
-}  // namespace line_morph_detail
 }  // namespace
 
 Range value_at(const RangeTween& t, Instant now) {
-  if (line_morph_detail::done(now, t.start, t.duration, t.finished)) return t.to;
-  const double e = line_morph_detail::eased(now, t.start, t.duration, t.finished, t.easing);
+  if (done(now, t.start, t.duration, t.finished)) return t.to;
+  const double e = eased(now, t.start, t.duration, t.finished, t.easing);
   return {t.from.first + (t.to.first - t.from.first) * e, t.from.second + (t.to.second - t.from.second) * e};
 }
 
-bool is_done(const RangeTween& t, Instant now) {
-  return line_morph_detail::done(now, t.start, t.duration, t.finished);
-}
+bool is_done(const RangeTween& t, Instant now) { return done(now, t.start, t.duration, t.finished); }
 
 double progress(const LineMorph& m, Instant now) {
-  return line_morph_detail::eased(now, m.start, m.duration, m.finished, m.easing);
+  return eased(now, m.start, m.duration, m.finished, m.easing);
 }
 
-bool is_done(const LineMorph& m, Instant now) {
-  return line_morph_detail::done(now, m.start, m.duration, m.finished);
-}
+bool is_done(const LineMorph& m, Instant now) { return done(now, m.start, m.duration, m.finished); }
 
 const PointList* source_for(const LineMorph& m, const std::string& key) {
   auto it = m.sources.find(key);
@@ -114,7 +106,7 @@ bool update_motion(ChartMotion& motion, Instant now, const ChartSpec& spec, Rang
     if (motion.instant_first_data && !spec.series.empty()) motion.instant_first_data = false;
     const Range from = tween.start ? value_at(tween, now) : target;
     tween = RangeTween{now, kChartTransition, from, target, snap, Easing::EaseOutQuad, spec.content_hash};
-    line_morph_detail::rebuild_morph(motion.morph, now, spec, snap);
+    rebuild_morph(motion.morph, now, spec, snap);
   }
   WindowSmoothing& smooth = motion.window_range;
   if (window_active) {

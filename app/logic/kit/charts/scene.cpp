@@ -10,8 +10,6 @@
 namespace vek::app::charts {
 
 namespace {
-namespace scene_detail {
-
 bool finite(double v) { return std::isfinite(v); }
 bool finite(const Point& p) { return finite(p.x) && finite(p.y); }
 bool finite(const Rect& r) { return finite(r.x0) && finite(r.y0) && finite(r.x1) && finite(r.y1); }
@@ -20,12 +18,9 @@ bool finite(const CornerRadii& c) {
 }
 
 uint8_t channel(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f)); }
-
-}  // namespace scene_detail
 }  // namespace
 
 bool is_finite(const PaintOp& op) {
-  using scene_detail::finite;
   return std::visit(
       [](const auto& o) {
         using T = std::decay_t<decltype(o)>;
@@ -106,13 +101,12 @@ Color direct_color(const ChartLook& look, ThemeToken token) {
 }
 
 Color brighten(Color c, float factor) {
-  using scene_detail::channel;
   return Color{channel(static_cast<float>(c.r) * factor), channel(static_cast<float>(c.g) * factor),
                channel(static_cast<float>(c.b) * factor), c.a};
 }
 
 Color scale_alpha(Color c, float factor) {
-  c.a = scene_detail::channel(std::floor(static_cast<float>(c.a) * factor + 0.5f));
+  c.a = channel(std::floor(static_cast<float>(c.a) * factor + 0.5f));
   return c;
 }
 

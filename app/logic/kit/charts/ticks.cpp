@@ -12,8 +12,6 @@
 namespace vek::app::charts {
 
 namespace {
-namespace ticks_detail {
-
 constexpr double kEpsilon = 2.220446049250313e-16;
 // About the range of dates a calendar library can represent (±262,000 years).
 constexpr double kLastRepresentableSecond = 8.2e12;
@@ -24,8 +22,6 @@ std::optional<std::chrono::year_month_day> civil_of(double seconds) {
   const auto days = std::chrono::floor<std::chrono::days>(secs);
   return std::chrono::year_month_day{std::chrono::sys_days(days)};
 }
-
-}  // namespace ticks_detail
 }  // namespace
 
 NiceTicks nice_ticks(unsigned count, std::optional<double> previous_step, double min, double max) {
@@ -106,7 +102,7 @@ std::vector<double> log_ticks(double y_min, double y_max) {
   std::sort(finer.begin(), finer.end());
   ticks.clear();
   for (double v : finer) {
-    if (!ticks.empty() && std::abs(v - ticks.back()) < ticks_detail::kEpsilon * std::max(std::abs(v), 1.0)) {
+    if (!ticks.empty() && std::abs(v - ticks.back()) < kEpsilon * std::max(std::abs(v), 1.0)) {
       continue;
     }
     ticks.push_back(v);
@@ -138,13 +134,13 @@ std::vector<double> data_ticks(std::span<const double> xs, double x_min, double 
 TimeLabel time_label_kind(double x_min, double x_max, bool at_data) {
   if (at_data || x_max - x_min > 3.456e7) return TimeLabel::MonthYear;
   // A domain ending at a midnight holds none of the day that starts there.
-  const auto first = ticks_detail::civil_of(x_min);
-  const auto last = ticks_detail::civil_of(std::max(x_min, x_max - 1));
+  const auto first = civil_of(x_min);
+  const auto last = civil_of(std::max(x_min, x_max - 1));
   return first && last && first->year() != last->year() ? TimeLabel::MonthDayYear : TimeLabel::MonthDay;
 }
 
 std::string timestamp_text(double seconds, TimeLabel kind) {
-  const auto civil = ticks_detail::civil_of(seconds);
+  const auto civil = civil_of(seconds);
   if (!civil) return {};
   // A day is written as everywhere else: "Mar 5", never "Mar 05".
   if (kind == TimeLabel::MonthDay) return core::calendar_day_text(*civil);
@@ -154,7 +150,7 @@ std::string timestamp_text(double seconds, TimeLabel kind) {
 }
 
 std::string date_text(double seconds) {
-  const auto civil = ticks_detail::civil_of(seconds);
+  const auto civil = civil_of(seconds);
   if (!civil) return {};
   return core::calendar_date_text(*civil);
 }
@@ -192,7 +188,7 @@ bool update_tick_set(TickSet& set, std::chrono::nanoseconds now, std::span<const
   double tolerance = std::numeric_limits<double>::infinity();
   if (!ticks.empty()) {
     const auto [lo, hi] = std::minmax_element(ticks.begin(), ticks.end());
-    tolerance = std::max(std::abs(*hi - *lo) * 1e-6, ticks_detail::kEpsilon);
+    tolerance = std::max(std::abs(*hi - *lo) * 1e-6, kEpsilon);
   }
   const bool instant = set.entries.empty() || no_motion;
   for (TickEntry& e : set.entries) e.target = 0;

@@ -10,8 +10,6 @@
 namespace vek::app::sortable {
 
 namespace {
-namespace styles_detail {
-
 core::theme::Color scaled_alpha(core::theme::Color c, double factor) {
   c.a = static_cast<uint8_t>(std::min(std::round(c.a * factor), 255.0));
   return c;
@@ -22,8 +20,6 @@ void set_border_color(theme::StyleRecord& style, core::theme::Color c) {
        {&style.border_top, &style.border_right, &style.border_bottom, &style.border_left})
     side->color = c;
 }
-
-}  // namespace styles_detail
 }  // namespace
 
 bool is_dragged(const SortableState& state, const std::string& id) {
@@ -47,9 +43,8 @@ theme::StyleRecord item_offset(theme::StyleRecord style, const SortableState& st
   if (lift > 0.001) {
     style.scale = (100 + 3 * lift) / 100;
     style.z_index = 150;
-    style.shadow = theme::BoxShadow{
-        28 * lift, std::nullopt, 0, 10 * lift,
-        styles_detail::scaled_alpha(theme::color(core::theme::ThemeToken::ShadowStrong), lift)};
+    style.shadow = theme::BoxShadow{28 * lift, std::nullopt, 0, 10 * lift,
+                                    scaled_alpha(theme::color(core::theme::ThemeToken::ShadowStrong), lift)};
   }
   return style;
 }
@@ -60,7 +55,7 @@ theme::StyleRecord placeholder_style(const SortableState& state) {
   style.position = theme::Position::Absolute;
   style.set_border(1.5, theme::color(core::theme::ThemeToken::BorderFocus));
   style.radius = 10;
-  style.background = styles_detail::scaled_alpha(theme::color(core::theme::ThemeToken::TextAccent), 0.1);
+  style.background = scaled_alpha(theme::color(core::theme::ThemeToken::TextAccent), 0.1);
   style.z_index = 5;
   const DragState* drag = state.drag && state.drag->active ? &*state.drag : nullptr;
   size_t k = 0;
@@ -120,10 +115,10 @@ theme::StyleRecord item_style(const SortableState& state, const std::string& id,
         theme::GridSpan{static_cast<uint16_t>(cell->second.column + 1), cell->second.column_span};
     style.grid_row = theme::GridSpan{static_cast<uint16_t>(cell->second.row + 1), cell->second.row_span};
   });
-  if (emphasis) styles_detail::set_border_color(style.hover.edit(), theme::color(ThemeToken::BorderFocus));
+  if (emphasis) set_border_color(style.hover.edit(), theme::color(ThemeToken::BorderFocus));
   state.changes.track();
   if (is_dragged(state, id)) {
-    styles_detail::set_border_color(style, theme::color(ThemeToken::BorderFocus));
+    set_border_color(style, theme::color(ThemeToken::BorderFocus));
     style.background = theme::color(ThemeToken::BgElevated);
   }
   return item_offset(std::move(style), state, id);
@@ -142,12 +137,12 @@ theme::StyleRecord grid_item_style(const SortableState& state, const std::string
   style.background =
       core::theme::token_color(theme::current(), ThemeToken::BgPrimary).value_or(theme::kFallbackGrey);
   style.min_width = theme::Length::px(108);
-  styles_detail::set_border_color(style.hover.edit(), theme::color(ThemeToken::BorderStrong));
+  set_border_color(style.hover.edit(), theme::color(ThemeToken::BorderStrong));
   if (interactive.get()) style.cursor = theme::Cursor::Pointer;
   state.changes.track();
   if (is_dragged(state, id)) {
     style.background = theme::color(ThemeToken::BgElevated);
-    styles_detail::set_border_color(style, theme::color(ThemeToken::BorderFocus));
+    set_border_color(style, theme::color(ThemeToken::BorderFocus));
   }
   return style;
 }
@@ -155,8 +150,7 @@ theme::StyleRecord grid_item_style(const SortableState& state, const std::string
 theme::StyleRecord metric_card_style(theme::StyleRecord style, const SortableState& state,
                                      const std::string& id) {
   state.changes.track();
-  if (is_dragged(state, id))
-    styles_detail::set_border_color(style, theme::color(core::theme::ThemeToken::BorderFocus));
+  if (is_dragged(state, id)) set_border_color(style, theme::color(core::theme::ThemeToken::BorderFocus));
   return item_offset(std::move(style), state, id);
 }
 

@@ -7,8 +7,6 @@
 namespace vek::app::state {
 
 namespace {
-namespace view_detail {
-
 struct ViewInfo {
   std::string_view name;
   std::string_view label;
@@ -53,8 +51,6 @@ constexpr std::array<Alias, 13> kParsed{{
     {"import review", View::ImportReview},
     {"import_review", View::ImportReview},
 }};
-
-}  // namespace view_detail
 }  // namespace
 
 const std::array<View, kViewCount>& all_views() {
@@ -66,18 +62,16 @@ const std::array<View, kViewCount>& all_views() {
   return views;
 }
 
-std::string_view view_name(View view) { return view_detail::kViews[static_cast<size_t>(view)].name; }
+std::string_view view_name(View view) { return kViews[static_cast<size_t>(view)].name; }
 
-std::string_view view_label(View view) { return view_detail::kViews[static_cast<size_t>(view)].label; }
+std::string_view view_label(View view) { return kViews[static_cast<size_t>(view)].label; }
 
-bool view_needs_portfolio(View view) {
-  return (view_detail::kNeedsPortfolio >> static_cast<uint32_t>(view)) & 1u;
-}
+bool view_needs_portfolio(View view) { return (kNeedsPortfolio >> static_cast<uint32_t>(view)) & 1u; }
 
 std::optional<View> view_from_name(std::string_view text) {
   if (text.empty()) return std::nullopt;
   std::string lower = core::unicode::ascii_lower(text);
-  for (const view_detail::Alias& a : view_detail::kParsed)
+  for (const Alias& a : kParsed)
     if (a.text == lower) return a.view;
   return std::nullopt;
 }

@@ -18,8 +18,6 @@
 namespace vek::app::agent_bridge {
 
 namespace {
-namespace agent_bridge_detail {
-
 bool stored_true(const vek::data::SqliteRepository& repo, std::string_view key) {
   auto value = vek::data::repo::get_setting(repo, key);
   if (!value) {
@@ -43,8 +41,6 @@ agent::ResearchFactory research_factory(const AgentInputs& inputs) {
     return agent::research::yahoo_research_source({market, *overview, *profile, index}, runtime, {offline});
   };
 }
-
-}  // namespace agent_bridge_detail
 }  // namespace
 
 AgentWiring::~AgentWiring() {
@@ -102,7 +98,7 @@ std::unique_ptr<AgentWiring> start_agent(const AgentInputs& inputs) {
   in.hosts = [host, ui] {
     return agent::bridge::HostObjects{make_note_writer(host), make_tag_writer(host), make_ui_bridge(ui)};
   };
-  if (inputs.research_net) in.research = agent_bridge_detail::research_factory(inputs);
+  if (inputs.research_net) in.research = research_factory(inputs);
   in.build_router = [](const std::shared_ptr<const agent::AgentContext>& context) {
     return agent::tools::build_tool_router(context);
   };
@@ -112,7 +108,6 @@ std::unique_ptr<AgentWiring> start_agent(const AgentInputs& inputs) {
 }
 
 void publish_stored_settings(AgentWiring& wiring, const std::shared_ptr<vek::data::sql::Pool>& db_pool) {
-  using agent_bridge_detail::stored_true;
   const vek::data::SqliteRepository repo(db_pool);
   agent::CapabilitySet caps;
   // Charts has no switch of its own in the settings; it stays off.

@@ -12,7 +12,6 @@
 
 namespace vek::app::jobs {
 
-namespace account_jobs_detail {
 namespace {
 
 void post_result(const AccountJobEnv& env, const std::function<void(main::UiMailbox&)>& put) {
@@ -81,7 +80,6 @@ state::Outcome<std::string> switch_tracking(const AccountJobEnv& env, const core
 }
 
 }  // namespace
-}  // namespace account_jobs_detail
 
 std::string nanos_utc_text(core::Instant at) {
   const auto seconds = std::chrono::floor<std::chrono::seconds>(at);
@@ -136,34 +134,31 @@ void account_display_update_job(const AccountJobEnv& env, const core::AccountId&
     if (!parsed) return fail("unknown account color key: " + *color);
     key = std::string(parsed->key());
   }
-  auto updated = data::repo::update_account_display(*env.job.repo, id,
-                                                    account_jobs_detail::trimmed_or_none(display_name), key);
+  auto updated = data::repo::update_account_display(*env.job.repo, id, trimmed_or_none(display_name), key);
   if (!updated) return fail(updated.error().fmt());
   refresh_accounts_and_snapshot(env);
   env.job.mailbox.wake();
 }
 
 void manual_account_create_job(const AccountJobEnv& env, const core::AccountInput& form) {
-  auto created = account_jobs_detail::create_account(env, form);
+  auto created = create_account(env, form);
   if (!created) {
     log::error(kLogTarget, "manual account creation failed: " + created.error().message);
-    account_jobs_detail::post_result(
-        env, [&](main::UiMailbox& m) { m.account_created.put(Err(created.error())); });
+    post_result(env, [&](main::UiMailbox& m) { m.account_created.put(Err(created.error())); });
     return;
   }
   refresh_accounts_and_snapshot(env);
-  account_jobs_detail::post_result(env, [&](main::UiMailbox& m) { m.account_created.put(*created); });
+  post_result(env, [&](main::UiMailbox& m) { m.account_created.put(*created); });
 }
 
 void account_tracking_job(const AccountJobEnv& env, const core::AccountId& id, bool snapshot) {
-  auto switched = account_jobs_detail::switch_tracking(env, id, snapshot);
+  auto switched = switch_tracking(env, id, snapshot);
   if (!switched) {
-    account_jobs_detail::post_result(
-        env, [&](main::UiMailbox& m) { m.account_update.put(Err(switched.error())); });
+    post_result(env, [&](main::UiMailbox& m) { m.account_update.put(Err(switched.error())); });
     return;
   }
   refresh_accounts_and_snapshot(env);
-  account_jobs_detail::post_result(env, [&](main::UiMailbox& m) {
+  post_result(env, [&](main::UiMailbox& m) {
     m.account_update.put(std::optional<std::string>("Account switched to " + *switched));
   });
 }

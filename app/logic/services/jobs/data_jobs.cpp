@@ -17,7 +17,6 @@
 
 namespace vek::app::jobs {
 
-namespace data_jobs_detail {
 namespace {
 
 uint64_t file_bytes(const data::repo::StorageStats& s) { return s.page_size * s.page_count; }
@@ -81,14 +80,12 @@ state::Outcome<uint64_t> wipe(const data::SqliteRepository& repo) {
 }
 
 }  // namespace
-}  // namespace data_jobs_detail
 
 state::MaintenanceResult compact_database(const JobEnv& env) {
-  namespace d = data_jobs_detail;
   const data::Clock& clock = env.clock_ref();
   const auto start = clock.now();
   const auto& repo = *env.repo;
-  auto before = d::database_bytes(repo);
+  auto before = database_bytes(repo);
   if (!before) return before.error();
   {
     auto conn = repo.connection();
@@ -97,7 +94,7 @@ state::MaintenanceResult compact_database(const JobEnv& env) {
       return state::MaintenanceFailed{r.error().message};
     if (auto r = conn->conn().execute_batch("VACUUM"); !r) return state::MaintenanceFailed{r.error().message};
   }
-  auto after = d::database_bytes(repo);
+  auto after = database_bytes(repo);
   if (!after) return after.error();
   const auto took =
       std::chrono::duration<double>(std::max(clock.now() - start, data::Clock::TimePoint::duration{}));
@@ -119,12 +116,10 @@ state::MaintenanceResult retention_sweep(const JobEnv& env, const std::string& b
                        pruned->audit_rows_deleted};
 }
 
-void compact_database_job(const MaintenanceEnv& env) {
-  data_jobs_detail::finish_maintenance(env, compact_database(env.job));
-}
+void compact_database_job(const MaintenanceEnv& env) { finish_maintenance(env, compact_database(env.job)); }
 
 void retention_sweep_job(const MaintenanceEnv& env, const std::string& benchmark_symbol) {
-  data_jobs_detail::finish_maintenance(env, retention_sweep(env.job, benchmark_symbol));
+  finish_maintenance(env, retention_sweep(env.job, benchmark_symbol));
 }
 
 void clear_unavailable_job(const JobEnv& env, const std::string& security_id) {
@@ -147,7 +142,7 @@ state::Outcome<state::DataResetReport> reset_all_data(const ResetEnv& env) {
 
   const data::Clock& clock = env.job.clock_ref();
   const auto start = clock.now();
-  auto deleted = data_jobs_detail::wipe(repo);
+  auto deleted = wipe(repo);
   if (!deleted) return Err(std::move(deleted).error());
   report.rows_deleted = *deleted;
   {

@@ -11,7 +11,6 @@
 
 namespace vek::app::jobs {
 
-namespace record_jobs_detail {
 namespace {
 
 void post_notes(const JobEnv& env) {
@@ -31,7 +30,6 @@ void remove_attachment_dir(const JobEnv& env, const core::UserEventId& id) {
 }
 
 }  // namespace
-}  // namespace record_jobs_detail
 
 void saved_view_upsert_job(const JobEnv& env, const data::views::SavedView& view) {
   if (auto r = data::views::upsert_saved_view(*env.repo, view); !r)
@@ -71,8 +69,8 @@ void note_delete_job(const JobEnv& env, const core::UserEventId& id) {
     env.toast(toast::ToastKind::Error, "Note delete failed", r.error().fmt());
     return;
   }
-  record_jobs_detail::remove_attachment_dir(env, id);
-  record_jobs_detail::post_notes(env);
+  remove_attachment_dir(env, id);
+  post_notes(env);
 }
 
 }  // namespace vek::app::jobs

@@ -11,7 +11,6 @@
 
 namespace vek::app::main {
 
-namespace security_reads_detail {
 namespace {
 
 // The first stored security whose ticker matches, ASCII case ignored.
@@ -27,7 +26,6 @@ std::optional<core::SecurityId> security_of(const data::SqliteRepository& repo, 
 }
 
 }  // namespace
-}  // namespace security_reads_detail
 
 std::vector<core::FundamentalPeriod> read_fundamental_periods(const data::SqliteRepository& repo,
                                                               std::string_view symbol) {
@@ -48,7 +46,7 @@ std::vector<core::FundamentalPeriod> read_fundamental_periods(const data::Sqlite
 }
 
 std::vector<core::PriceBar> read_price_history(const data::SqliteRepository& repo, std::string_view symbol) {
-  const std::optional<core::SecurityId> id = security_reads_detail::security_of(repo, symbol);
+  const std::optional<core::SecurityId> id = security_of(repo, symbol);
   if (!id) return {};
   const core::SecurityId ids[] = {*id};
   auto rows = data::repo::load_snapshot(repo, ids, kPriceHistoryLimit);
@@ -61,7 +59,7 @@ std::vector<core::PriceBar> read_price_history(const data::SqliteRepository& rep
 }
 
 std::optional<core::Quote> read_live_quote(const data::SqliteRepository& repo, std::string_view symbol) {
-  const std::optional<core::SecurityId> id = security_reads_detail::security_of(repo, symbol);
+  const std::optional<core::SecurityId> id = security_of(repo, symbol);
   if (!id) return std::nullopt;
   auto quotes = data::repo::list_live_quotes(repo);
   if (!quotes) return std::nullopt;

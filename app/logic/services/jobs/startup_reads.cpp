@@ -14,7 +14,6 @@
 
 namespace vek::app::jobs {
 
-namespace startup_reads_detail {
 namespace {
 
 std::optional<core::Instant> read_instant(const SettingRead& read) {
@@ -30,7 +29,6 @@ bool is_blank(std::string_view text) {
 }
 
 }  // namespace
-}  // namespace startup_reads_detail
 
 std::optional<std::string> setting_text(const SettingRead& read) {
   if (!read) return std::nullopt;
@@ -69,7 +67,7 @@ bool StartupState::demo() const { return setting_text(demo_seeded).has_value(); 
 
 bool StartupState::first_start() const {
   auto text = setting_text(last_at);
-  return !text || startup_reads_detail::is_blank(*text);
+  return !text || is_blank(*text);
 }
 
 std::optional<std::string> StartupState::resumed_onboarding_step(bool auto_show_first_run) const {
@@ -82,8 +80,8 @@ std::optional<std::string> StartupState::resumed_onboarding_step(bool auto_show_
 }
 
 std::optional<core::Instant> StartupState::last_sync_instant() const {
-  const auto yahoo = startup_reads_detail::read_instant(last_yahoo_at);
-  const auto brokerage = startup_reads_detail::read_instant(last_snaptrade_at);
+  const auto yahoo = read_instant(last_yahoo_at);
+  const auto brokerage = read_instant(last_snaptrade_at);
   std::optional<core::Instant> later = yahoo;
   if (brokerage && (!later || *brokerage > *later)) later = brokerage;
   return later;
@@ -102,7 +100,7 @@ std::optional<std::string> StartupState::last_sync_text(core::Date today) const 
 
 std::optional<std::string> StartupState::last_startup_line() const {
   auto ms = setting_text(last_elapsed_ms);
-  const auto at = startup_reads_detail::read_instant(last_at);
+  const auto at = read_instant(last_at);
   if (!ms || !at) return std::nullopt;
   // The day as every other date a person reads ("812 ms — Mar 5, 2026 09:14").
   return *ms + " ms — " +

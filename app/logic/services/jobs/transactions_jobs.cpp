@@ -15,7 +15,6 @@
 
 namespace vek::app::jobs {
 
-namespace transactions_jobs_detail {
 namespace {
 
 using Accounts = std::vector<core::Account>;
@@ -87,7 +86,6 @@ void append_line(std::string& out, const core::Transaction& t, const main::Accou
 }
 
 }  // namespace
-}  // namespace transactions_jobs_detail
 
 data::stored::Result<state::TransactionTotals> transaction_totals(const data::SqliteRepository& repo,
                                                                   const core::TransactionFilter& filter) {
@@ -139,7 +137,6 @@ data::stored::Result<state::TransactionTotals> transaction_totals(const data::Sq
 
 void transactions_page_job(const JobEnv& env, const data::repo::TransactionQuery& query, uint64_t sequence,
                            core::Currency base, const std::shared_ptr<std::atomic<uint64_t>>& latest) {
-  namespace d = transactions_jobs_detail;
   const data::SqliteRepository& repo = *env.repo;
   auto accounts = std::async(std::launch::async, [&] { return data::repo::list_accounts(repo); });
   auto securities = std::async(std::launch::async, [&] { return data::repo::list_securities(repo); });
@@ -162,10 +159,10 @@ void transactions_page_job(const JobEnv& env, const data::repo::TransactionQuery
     log::error(kLogTarget, "transactions totals query failed: " + totals_read.error().fmt());
   else
     result.totals = std::move(*totals_read);
-  const d::Accounts account_list = accounts_read ? std::move(*accounts_read) : d::Accounts{};
-  const d::Securities security_list = securities_read ? std::move(*securities_read) : d::Securities{};
-  const auto by_account = d::accounts_by_id(account_list);
-  const auto by_security = d::securities_by_id(security_list);
+  const Accounts account_list = accounts_read ? std::move(*accounts_read) : Accounts{};
+  const Securities security_list = securities_read ? std::move(*securities_read) : Securities{};
+  const auto by_account = accounts_by_id(account_list);
+  const auto by_security = securities_by_id(security_list);
   if (page)
     for (const core::Transaction& t : page->rows)
       result.rows.push_back(main::build_transaction_row(t, by_account, by_security, core::FxRates{}, base));
@@ -180,21 +177,20 @@ data::stored::Result<std::string> transactions_csv(const data::SqliteRepository&
                                                    const core::TransactionFilter& filter,
                                                    data::repo::TransactionSort sort, bool descending,
                                                    uint64_t* written_out) {
-  namespace d = transactions_jobs_detail;
   auto securities_read = std::async(std::launch::async, [&] { return data::repo::list_securities(repo); });
   auto accounts_read = data::repo::list_accounts(repo);
   auto securities = securities_read.get();
   if (!accounts_read) return Err(std::move(accounts_read).error());
   if (!securities) return Err(std::move(securities).error());
-  const auto by_account = d::accounts_by_id(*accounts_read);
-  const auto by_security = d::securities_by_id(*securities);
+  const auto by_account = accounts_by_id(*accounts_read);
+  const auto by_security = securities_by_id(*securities);
   std::string out(kTransactionsCsvHeader);
   uint64_t written = 0;
   while (true) {
     data::repo::TransactionQuery query{filter, written, kExportPage, sort, descending};
     auto page = data::repo::list_transactions_page(repo, query);
     if (!page) return Err(std::move(page).error());
-    for (const core::Transaction& t : page->rows) d::append_line(out, t, by_account, by_security);
+    for (const core::Transaction& t : page->rows) append_line(out, t, by_account, by_security);
     written += page->rows.size();
     if (page->rows.size() < kExportPage || written >= page->total_count) break;
   }

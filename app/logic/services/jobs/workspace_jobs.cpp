@@ -11,7 +11,6 @@
 
 namespace vek::app::jobs {
 
-namespace workspace_jobs_detail {
 namespace {
 
 void save_failed(const JobEnv& env, std::string_view what, const core::CoreError& error) {
@@ -33,23 +32,22 @@ Result<std::string, std::string> export_text(const JobEnv& env, const core::Work
 }
 
 }  // namespace
-}  // namespace workspace_jobs_detail
 
 void workspace_save_job(const JobEnv& env, const core::ChartWorkspace& ws) {
   if (auto r = data::repo::save_workspace(*env.repo, ws, env.clock_ref()); !r)
-    workspace_jobs_detail::save_failed(env, "workspace save", r.error());
+    save_failed(env, "workspace save", r.error());
 }
 
 void workspace_save_with_audit_job(const JobEnv& env, const core::ChartWorkspace& ws, std::string_view action,
                                    std::string_view detail) {
   if (auto r = data::repo::save_with_audit(*env.repo, ws, action, detail, env.clock_ref()); !r)
-    workspace_jobs_detail::save_failed(env, "workspace save_with_audit", r.error());
+    save_failed(env, "workspace save_with_audit", r.error());
 }
 
 void workspace_save_with_audit_many_job(const JobEnv& env, const core::ChartWorkspace& ws,
                                         const std::vector<data::repo::WorkspaceAuditEvent>& events) {
   if (auto r = data::repo::save_with_audit_many(*env.repo, ws, events, env.clock_ref()); !r)
-    workspace_jobs_detail::save_failed(env, "workspace save_with_audit_many", r.error());
+    save_failed(env, "workspace save_with_audit_many", r.error());
 }
 
 void workspace_delete_job(const JobEnv& env, const core::WorkspaceId& id) {
@@ -58,7 +56,7 @@ void workspace_delete_job(const JobEnv& env, const core::WorkspaceId& id) {
 }
 
 void workspace_export_job(const JobEnv& env, const core::WorkspaceId& id, const std::filesystem::path& path) {
-  auto text = workspace_jobs_detail::export_text(env, id);
+  auto text = export_text(env, id);
   if (!text) {
     log::error(kLogTarget, "workspace export failed: " + text.error());
     env.toast(toast::ToastKind::Error, "Export failed", text.error());

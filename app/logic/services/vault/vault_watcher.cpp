@@ -21,8 +21,6 @@ namespace fs = std::filesystem;
 using data::notes_vault::VaultEvent;
 
 namespace {
-namespace watcher_detail {
-
 constexpr uint32_t kFileEvents =
     IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE;
 
@@ -31,8 +29,6 @@ std::string errno_text(int err) { return std::system_category().message(err); }
 VaultWatchError errno_error(int err) {
   return {err == ENOSPC ? VaultWatchError::Kind::WatchLimit : VaultWatchError::Kind::System, errno_text(err)};
 }
-
-}  // namespace watcher_detail
 }  // namespace
 
 VaultWatcher::VaultWatcher(fs::path root, Batch on_batch, FullPass on_full_pass, Options options)
@@ -52,21 +48,19 @@ vek::Result<std::unique_ptr<VaultWatcher>, VaultWatchError> VaultWatcher::start(
   std::unique_ptr<VaultWatcher> w(
       new VaultWatcher(std::move(root), std::move(on_batch), std::move(on_full_pass), std::move(options)));
   w->inotify_fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  if (w->inotify_fd_ < 0) return Err(watcher_detail::errno_error(errno));
+  if (w->inotify_fd_ < 0) return Err(errno_error(errno));
   w->wake_fd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-  if (w->wake_fd_ < 0) return Err(watcher_detail::errno_error(errno));
+  if (w->wake_fd_ < 0) return Err(errno_error(errno));
   // The root is taken as the vault holds it, a link included; nothing below it is followed.
-  const int wd =
-      w->options_.add_watch(w->inotify_fd_, w->root_.c_str(), watcher_detail::kFileEvents | IN_ONLYDIR);
-  if (wd < 0) return Err(watcher_detail::errno_error(errno));
+  const int wd = w->options_.add_watch(w->inotify_fd_, w->root_.c_str(), kFileEvents | IN_ONLYDIR);
+  if (wd < 0) return Err(errno_error(errno));
   w->folders_[wd] = w->root_;
   std::error_code ec;
   for (const fs::directory_entry& entry : fs::directory_iterator(w->root_, ec)) {
     if (!entry.is_directory(ec) || entry.is_symlink(ec)) continue;
     if (!w->watched_folder(w->root_, entry.path().filename().string())) continue;
     // Only the watch limit stops the start; a folder that cannot be watched is left out.
-    if (!w->watch_tree(entry.path(), false, nullptr) && errno == ENOSPC)
-      return Err(watcher_detail::errno_error(ENOSPC));
+    if (!w->watch_tree(entry.path(), false, nullptr) && errno == ENOSPC) return Err(errno_error(ENOSPC));
   }
   try {
     w->thread_ = std::thread([raw = w.get()] { raw->run(); });
@@ -100,8 +94,7 @@ bool VaultWatcher::watched_folder(const fs::path& parent, const std::string& nam
 }
 
 bool VaultWatcher::watch_tree(const fs::path& folder, bool scan, std::vector<VaultEvent>* found) {
-  const int wd = options_.add_watch(inotify_fd_, folder.c_str(),
-                                    watcher_detail::kFileEvents | IN_ONLYDIR | IN_DONT_FOLLOW);
+  const int wd = options_.add_watch(inotify_fd_, folder.c_str(), kFileEvents | IN_ONLYDIR | IN_DONT_FOLLOW);
   if (wd < 0) return false;
   folders_[wd] = folder;
   std::error_code ec;
@@ -154,8 +147,8 @@ void VaultWatcher::read_events(std::vector<VaultEvent>& pending, bool& overflow)
         if (ev->mask & IN_MOVED_FROM) forget_tree(path);
         if ((ev->mask & (IN_CREATE | IN_MOVED_TO)) && watched_folder(parent, name)) {
           if (!watch_tree(path, true, &pending))
-            log::warn(kLogTarget, "notes vault watcher cannot watch " + path.string() + ": " +
-                                      watcher_detail::errno_text(errno));
+            log::warn(kLogTarget,
+                      "notes vault watcher cannot watch " + path.string() + ": " + errno_text(errno));
         }
       }
       pending.push_back({path, data::notes_vault::VaultEventKind::Plain});
@@ -178,7 +171,7 @@ void VaultWatcher::run() {
     std::array<pollfd, 2> fds{pollfd{inotify_fd_, POLLIN, 0}, pollfd{wake_fd_, POLLIN, 0}};
     const int ready = ::poll(fds.data(), fds.size(), timeout);
     if (ready < 0 && errno != EINTR) {
-      log::warn(kLogTarget, "notes vault watcher stopped: " + watcher_detail::errno_text(errno));
+      log::warn(kLogTarget, "notes vault watcher stopped: " + errno_text(errno));
       return;
     }
     if (stop_.load()) return;
@@ -210,7 +203,7 @@ void VaultWatcher::run() {
             continue;
           }
           const int wd = options_.add_watch(inotify_fd_, entry.path().c_str(),
-                                            watcher_detail::kFileEvents | IN_ONLYDIR | IN_DONT_FOLLOW);
+                                            kFileEvents | IN_ONLYDIR | IN_DONT_FOLLOW);
           if (wd >= 0) folders_[wd] = entry.path();
         }
       }

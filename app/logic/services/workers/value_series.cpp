@@ -11,8 +11,6 @@
 namespace vek::app::main {
 
 namespace {
-namespace value_series_detail {
-
 double point_x(core::LocalDateTime at) {
   return static_cast<double>(std::chrono::floor<std::chrono::seconds>(at.time_since_epoch()).count());
 }
@@ -108,8 +106,6 @@ std::optional<AccountTwrSeries> account_result(const core::Account& account, con
   return AccountTwrSeries{account.id.str(), account_display_name(account), to_points(c.history),
                           to_points(c.index)};
 }
-
-}  // namespace value_series_detail
 }  // namespace
 
 TwrSeries total_twr_series(std::span<const core::Holding> holdings,
@@ -117,7 +113,6 @@ TwrSeries total_twr_series(std::span<const core::Holding> holdings,
                            const core::valuation::SecurityMap& securities,
                            const core::valuation::SeriesMap& bars, const core::FxRates& fx,
                            core::Currency base, const core::valuation::DateAxis* axis) {
-  using namespace value_series_detail;
   Computed c = compute(holdings, transactions, securities, bars, fx, base, axis);
   return TwrSeries{to_points(c.history), to_points(c.index)};
 }
@@ -127,7 +122,6 @@ std::optional<AccountTwrSeries> account_twr_series(
     std::span<const core::Transaction> transactions, const core::valuation::SecurityMap& securities,
     const core::valuation::SeriesMap& bars, const core::Account& account, const core::FxRates& fx,
     core::Currency base, const core::valuation::DateAxis* axis) {
-  using namespace value_series_detail;
   const Own own = own_rows(holdings, account_id, transactions);
   if (own.holdings.empty() && own.transactions.empty()) return std::nullopt;
   Computed c = compute(own.holdings, own.transactions, securities, bars, fx, base, axis);
@@ -141,7 +135,6 @@ std::vector<std::optional<AccountTwrSeries>> account_twr_series_each(
     std::span<const core::Transaction> transactions, const core::valuation::SecurityMap& securities,
     const core::valuation::SeriesMap& bars, const core::valuation::DateAxis& axis, const core::FxRates& fx,
     core::Currency base) {
-  using namespace value_series_detail;
   std::vector<std::optional<AccountTwrSeries>> out(accounts.size());
   // The accounts that hold or traded anything, each with its past positions.
   std::vector<size_t> valued;

@@ -9,8 +9,6 @@
 namespace vek::app::main {
 
 namespace {
-namespace window_threads_detail {
-
 constexpr std::string_view kNotesViewTarget = "vek::views::notes::view";
 constexpr std::string_view kNotesEditorTarget = "vek::views::notes::editor";
 constexpr std::string_view kSettingsTarget = "vek::views::settings::allocation";
@@ -18,40 +16,35 @@ constexpr std::string_view kSettingsTarget = "vek::views::settings::allocation";
 platform::OpenTarget path_target(const std::filesystem::path& path) {
   return {platform::TargetKind::Path, path.string()};
 }
-
-}  // namespace window_threads_detail
 }  // namespace
 
 void reveal_notes_folder(std::shared_ptr<platform::Opener> opener, std::filesystem::path folder) {
-  namespace d = window_threads_detail;
   std::thread([opener = std::move(opener), folder = std::move(folder)] {
-    auto opened = opener->open(d::path_target(folder));
+    auto opened = opener->open(path_target(folder));
     if (!opened)
-      vek::log::warn(d::kNotesViewTarget,
+      vek::log::warn(kNotesViewTarget,
                      "could not open notes folder " + folder.string() + ": " + opened.error().message);
   }).detach();
 }
 
 void open_attachment(std::shared_ptr<platform::Opener> opener, std::filesystem::path file) {
-  namespace d = window_threads_detail;
   std::thread([opener = std::move(opener), file = std::move(file)] {
-    auto opened = opener->open(d::path_target(file));
+    auto opened = opener->open(path_target(file));
     if (!opened)
-      vek::log::warn(d::kNotesEditorTarget,
+      vek::log::warn(kNotesEditorTarget,
                      "failed to open attachment " + file.string() + ": " + opened.error().message);
   }).detach();
 }
 
 void reveal_classifications_now(platform::Opener& opener, const std::filesystem::path& path,
                                 const std::string& shown) {
-  namespace d = window_threads_detail;
   // A file is shown selected in its folder; anything else is handed over as it is, and a
   // path that does not exist makes the opener fail.
   std::error_code ec;
   auto done =
-      std::filesystem::is_regular_file(path, ec) ? opener.reveal(path) : opener.open(d::path_target(path));
+      std::filesystem::is_regular_file(path, ec) ? opener.reveal(path) : opener.open(path_target(path));
   if (done) return;
-  vek::log::warn(d::kSettingsTarget, "could not reveal " + shown + ": " + done.error().message);
+  vek::log::warn(kSettingsTarget, "could not reveal " + shown + ": " + done.error().message);
   toast::push(toast::ToastKind::Error, "Couldn't open classifications.toml", shown);
 }
 

@@ -6,7 +6,6 @@
 
 namespace vek::app::main {
 
-namespace write_gate_detail {
 namespace {
 
 struct Waiter {
@@ -32,12 +31,10 @@ void poll(std::shared_ptr<Waiter> w) {
 }
 
 }  // namespace
-}  // namespace write_gate_detail
 
 void acquire_write_gate(const data::RuntimeHandle& runtime, WriteGateHandle gate,
                         std::function<void(WriteGateGuard)> then) {
-  write_gate_detail::poll(std::make_shared<write_gate_detail::Waiter>(
-      write_gate_detail::Waiter{runtime, std::move(gate), std::move(then), runtime.clock().now()}));
+  poll(std::make_shared<Waiter>(Waiter{runtime, std::move(gate), std::move(then), runtime.clock().now()}));
 }
 
 }  // namespace vek::app::main

@@ -9,14 +9,10 @@
 namespace vek::app::startup {
 
 namespace {
-namespace backfill_detail {
-
 bool is_balance_placeholder(const std::string& id) {
   constexpr std::string_view kSuffix = ":VALUE";
   return id.size() >= kSuffix.size() && id.compare(id.size() - kSuffix.size(), kSuffix.size(), kSuffix) == 0;
 }
-
-}  // namespace backfill_detail
 }  // namespace
 
 TickerList to_fetch_list(const data::SqliteRepository& repo, const TickerList& held) {
@@ -34,7 +30,7 @@ TickerList to_fetch_list(const data::SqliteRepository& repo, const TickerList& h
   for (const core::Security& s : *securities) {
     const std::string& id = s.id.str();
     if (s.security_type == core::SecurityType::Other) continue;
-    if (backfill_detail::is_balance_placeholder(id)) continue;
+    if (is_balance_placeholder(id)) continue;
     if (!active->count(id) || held_ids.count(id)) continue;
     if (!s.ticker) continue;
     out.emplace_back(id, *s.ticker);

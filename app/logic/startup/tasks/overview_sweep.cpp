@@ -9,8 +9,6 @@
 namespace vek::app::startup {
 
 namespace {
-namespace sweep_detail {
-
 std::string upper(std::string_view text) {
   std::string out(text);
   for (char& c : out)
@@ -23,8 +21,6 @@ std::optional<std::string> region_of(std::string_view exchange) {
   if (!region) return std::nullopt;
   return std::string(*region);
 }
-
-}  // namespace sweep_detail
 }  // namespace
 
 OverviewClients yahoo_overview_clients(data::net::NetEnvironment net) {
@@ -42,7 +38,7 @@ std::vector<std::string> stale_tickers(const std::vector<std::string>& tickers,
                                        core::Instant now) {
   std::vector<std::string> out;
   for (const std::string& ticker : tickers) {
-    auto stored = fetched_at.find(sweep_detail::upper(ticker));
+    auto stored = fetched_at.find(upper(ticker));
     if (stored == fetched_at.end() || now - stored->second >= kOverviewMaxAge) out.push_back(ticker);
   }
   return out;
@@ -65,13 +61,13 @@ std::optional<SweepCounts> overview_sweep_once(const std::vector<std::string>& t
   log::info(kLogTarget, "refreshing " + std::to_string(stale.size()) + " stale overviews");
   for (const std::string& ticker : stale) {
     if (stopping && stopping()) break;
-    const std::string symbol = sweep_detail::upper(ticker);
+    const std::string symbol = upper(ticker);
     auto overview = (*fetch)(symbol);
     if (!overview) {
       log::debug(kLogTarget, "overview refresh failed for " + symbol + ": " + overview.error().fmt());
       continue;
     }
-    if (data::repo::store_overview(repo, *overview, sweep_detail::region_of)) ++counts.refreshed;
+    if (data::repo::store_overview(repo, *overview, region_of)) ++counts.refreshed;
   }
   log::info(kLogTarget, "overview sweep done (" + std::to_string(counts.refreshed) + "/" +
                             std::to_string(counts.stale) + " refreshed)");

@@ -21,8 +21,6 @@
 namespace vek::app::startup {
 
 namespace {
-namespace sequence_detail {
-
 core::Instant wall_now(const data::Clock& clock) {
   return core::Instant{std::chrono::duration_cast<std::chrono::nanoseconds>(clock.wall().time_since_epoch())};
 }
@@ -62,8 +60,6 @@ vek::Result<vek::Unit, std::string> record_startup(const data::SqliteRepository&
   if (auto c = tx->commit(); !c) return Err(c.error().message);
   return vek::Unit{};
 }
-
-}  // namespace sequence_detail
 }  // namespace
 
 void ReadyNotifier::notify() {
@@ -142,7 +138,7 @@ void run(StartupInputs in) {
   static const std::vector<state::PositionRow> kNoRows;
   const std::vector<state::PositionRow>& rows = snapshot ? snapshot->positions : kNoRows;
   Markers markers = load_markers(repo);
-  const TickerList held = held_list(rows, sequence_detail::tickers_of(repo, rows));
+  const TickerList held = held_list(rows, tickers_of(repo, rows));
   clear_stale_markers(repo, held, markers);
 
   // 5. What the window can show now.
@@ -165,7 +161,7 @@ void run(StartupInputs in) {
   const TickerList to_fetch = to_fetch_list(repo, held);
   if (in.history_queue)
     enqueue_backfill(*in.history_queue, in.history_generation, to_fetch, markers.history_starts,
-                     sequence_detail::wall_now(clock));
+                     wall_now(clock));
 
   // 8. The overview sweep, once per process.
   auto sweep_flag = in.sweep_started ? in.sweep_started : process_sweep_flag();
@@ -212,7 +208,7 @@ void run(StartupInputs in) {
       since.count() > 0
           ? static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count())
           : 0;
-  if (auto r = sequence_detail::record_startup(repo, elapsed_ms, sequence_detail::wall_now(clock)); !r)
+  if (auto r = record_startup(repo, elapsed_ms, wall_now(clock)); !r)
     log::warn(kLogTarget, "failed to record app startup: " + r.error());
 
   // 14.

@@ -94,15 +94,11 @@ void record(PerfMetric& metric, uint64_t ms, bool trace) {
 }
 
 namespace {
-namespace perf_detail {
 thread_local std::optional<std::chrono::steady_clock::time_point> page_switch;
-}  // namespace perf_detail
 }  // namespace
 
-void mark_page_switch(std::chrono::steady_clock::time_point at) { perf_detail::page_switch = at; }
+void mark_page_switch(std::chrono::steady_clock::time_point at) { page_switch = at; }
 
-std::optional<std::chrono::steady_clock::time_point> page_switch_instant() {
-  return perf_detail::page_switch;
-}
+std::optional<std::chrono::steady_clock::time_point> page_switch_instant() { return page_switch; }
 
 }  // namespace vek::app::perf

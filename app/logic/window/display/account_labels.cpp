@@ -32,8 +32,6 @@ std::string account_display_name(const core::Account& account) {
 }
 
 namespace {
-namespace account_labels_detail {
-
 // The last four digits of the number, none without four.
 std::string last_digits(const std::optional<std::string>& number) {
   if (!number) return {};
@@ -50,12 +48,9 @@ std::map<std::string, size_t> counts(const std::vector<const core::Account*>& li
   for (const core::Account* a : list) ++out[name(a)];
   return out;
 }
-
-}  // namespace account_labels_detail
 }  // namespace
 
 std::map<std::string, std::string> distinct_account_names(std::span<const core::Account* const> accounts) {
-  namespace d = account_labels_detail;
   std::vector<const core::Account*> list(accounts.begin(), accounts.end());
   std::stable_sort(list.begin(), list.end(), [](const core::Account* a, const core::Account* b) {
     if (a->created_at != b->created_at) return a->created_at < b->created_at;
@@ -67,7 +62,7 @@ std::map<std::string, std::string> distinct_account_names(std::span<const core::
 
   // The institution, for the alike whose institutions are not all one.
   {
-    const auto same = d::counts(list, name_of);
+    const auto same = counts(list, name_of);
     std::map<std::string, std::map<std::string, size_t>> institutions;
     for (const core::Account* a : list)
       if (same.at(name_of(a)) > 1)
@@ -83,10 +78,10 @@ std::map<std::string, std::string> distinct_account_names(std::span<const core::
   }
   // The number's last digits, for the alike whose numbers differ.
   {
-    const auto same = d::counts(list, name_of);
+    const auto same = counts(list, name_of);
     std::map<std::string, std::string> next = names;
     for (const core::Account* a : list) {
-      const std::string digits = d::last_digits(a->account_number);
+      const std::string digits = last_digits(a->account_number);
       if (same.at(name_of(a)) > 1 && !digits.empty())
         next[a->id.str()] = name_of(a) + " \u00b7\u00b7" + digits;
     }
@@ -94,7 +89,7 @@ std::map<std::string, std::string> distinct_account_names(std::span<const core::
   }
   // A number for the ones still alike, in order.
   {
-    const auto same = d::counts(list, name_of);
+    const auto same = counts(list, name_of);
     std::map<std::string, size_t> seen;
     std::map<std::string, std::string> next = names;
     for (const core::Account* a : list) {

@@ -9,8 +9,6 @@
 namespace vek::app::accounts {
 
 namespace {
-namespace account_names_detail {
-
 constexpr std::string_view kMask = "****";
 constexpr size_t kMaxInstitutionChars = 12;
 constexpr size_t kMinAccountNumberDigits = 5;
@@ -74,12 +72,9 @@ bool is_institution_word(std::string_view token) {
 bool has_word(const std::vector<std::string_view>& words, std::string_view probe) {
   return std::any_of(words.begin(), words.end(), [&](std::string_view w) { return ascii_equal(w, probe); });
 }
-
-}  // namespace account_names_detail
 }  // namespace
 
 std::string short_account_name(std::string_view name) {
-  using namespace account_names_detail;
   if (name.find(kMask) == std::string_view::npos && name.find(" - ") == std::string_view::npos)
     return std::string(name);
   const std::string normalised = replace_all(replace_all(replace_all(name, " \u2014 "), " \u2013 "), " - ");
@@ -111,7 +106,6 @@ std::string short_account_name(std::string_view name) {
 }
 
 std::optional<std::string> masked_number_part(std::string_view name) {
-  using namespace account_names_detail;
   const std::string normalised = replace_all(name, " - ");
   for (std::string_view token : tokens(normalised)) {
     if (is_mask(token)) return std::string(token);
@@ -120,7 +114,6 @@ std::optional<std::string> masked_number_part(std::string_view name) {
 }
 
 std::string account_type_part(std::string_view name) {
-  using namespace account_names_detail;
   const std::string normalised = replace_all(name, " - ");
   const std::vector<std::string_view> words = tokens(normalised);
   if (has_word(words, "ira")) {

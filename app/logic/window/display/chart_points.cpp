@@ -6,13 +6,9 @@
 namespace vek::app::main {
 
 namespace {
-namespace chart_points_detail {
-
 int64_t unix_seconds(core::Instant t) {
   return std::chrono::floor<std::chrono::seconds>(t.time_since_epoch()).count();
 }
-
-}  // namespace chart_points_detail
 }  // namespace
 
 std::vector<MemberPriceLine> member_price_lines(std::span<const std::pair<std::string, std::string>> members,
@@ -25,7 +21,7 @@ std::vector<MemberPriceLine> member_price_lines(std::span<const std::pair<std::s
     std::vector<ChartPoint> points;
     points.reserve(list.size());
     for (auto it = list.rbegin(); it != list.rend(); ++it)
-      points.push_back({chart_points_detail::unix_seconds(it->ts), it->price().to_double()});
+      points.push_back({unix_seconds(it->ts), it->price().to_double()});
     out.push_back({label, std::make_shared<const std::vector<ChartPoint>>(std::move(points))});
   }
   return out;

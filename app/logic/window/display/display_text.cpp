@@ -10,8 +10,6 @@
 namespace vek::app::main {
 
 namespace {
-namespace display_text_detail {
-
 bool ascii_alnum(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
@@ -51,8 +49,6 @@ constexpr std::pair<std::string_view, std::string_view> kAliases[] = {
     {"ownership_and_short_interest", "ownership"},
     {"financial_performance", "financials"},
 };
-
-}  // namespace display_text_detail
 }  // namespace
 
 std::string local_time_format(std::chrono::system_clock::time_point wall, const char* pattern) {
@@ -95,9 +91,8 @@ std::optional<std::string> shown_web_host(std::string_view host) {
 }
 
 std::optional<std::string> resolve_security_module(std::string_view requested) {
-  namespace d = display_text_detail;
-  std::string key = d::normalized(requested);
-  for (const auto& [alias, canonical] : d::kAliases)
+  std::string key = normalized(requested);
+  for (const auto& [alias, canonical] : kAliases)
     if (key == alias) key = std::string(canonical);
   for (const auto& module : default_security_modules())
     if (module.id == key) return key;

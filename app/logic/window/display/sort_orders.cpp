@@ -7,7 +7,6 @@
 
 namespace vek::app::main {
 
-namespace sort_orders_detail {
 namespace {
 
 int account_type_rank(const core::AccountType& type) { return static_cast<int>(type.kind); }
@@ -17,10 +16,8 @@ std::string account_sort_name(const core::Account& a) {
 }
 
 }  // namespace
-}  // namespace sort_orders_detail
 
 bool account_order(const core::Account& a, const core::Account& b) {
-  using namespace sort_orders_detail;
   const int ra = account_type_rank(a.account_type), rb = account_type_rank(b.account_type);
   if (ra != rb) return ra < rb;
   const std::string na = account_sort_name(a), nb = account_sort_name(b);

@@ -8,8 +8,6 @@
 namespace vek::app::main {
 
 namespace {
-namespace tag_helpers_detail {
-
 constexpr uint64_t kFnvOffset = 0xcbf29ce484222325ull;
 constexpr uint64_t kFnvPrime = 0x100000001b3ull;
 
@@ -47,8 +45,6 @@ std::vector<std::string_view> split_white_space(std::string_view text) {
 }
 
 bool name_less(const std::string& a, const std::string& b) { return natural_less(a, b); }
-
-}  // namespace tag_helpers_detail
 }  // namespace
 
 bool natural_less(std::string_view a, std::string_view b) {
@@ -89,7 +85,6 @@ std::vector<core::TagId> tag_ids_containing(const core::SecurityId& security, co
 }
 
 core::TagColor automatic_tag_color(std::string_view name) {
-  using namespace tag_helpers_detail;
   uint64_t hash = kFnvOffset;
   for (unsigned char byte : core::unicode::to_lower(name)) {
     hash ^= byte;
@@ -124,7 +119,7 @@ std::vector<ResolvedTag> tags_of_symbol(const core::SecurityId& security, const 
     keys.push_back(core::unicode::to_lower(out[i].name));
   }
   std::stable_sort(order.begin(), order.end(),
-                   [&](size_t a, size_t b) { return tag_helpers_detail::name_less(keys[a], keys[b]); });
+                   [&](size_t a, size_t b) { return name_less(keys[a], keys[b]); });
   std::vector<ResolvedTag> sorted;
   sorted.reserve(out.size());
   for (size_t i : order) sorted.push_back(std::move(out[i]));
@@ -133,7 +128,7 @@ std::vector<ResolvedTag> tags_of_symbol(const core::SecurityId& security, const 
 
 TagFilterQuery parse_tag_filter_query(std::string_view input) {
   TagFilterQuery out;
-  for (std::string_view word : tag_helpers_detail::split_white_space(input)) {
+  for (std::string_view word : split_white_space(input)) {
     std::string_view tag;
     if (word.size() >= 4 && word.starts_with("tag:")) {
       tag = word.substr(4);
@@ -155,7 +150,7 @@ bool tag_order(const core::Tag& a, const core::Tag& b) {
     if (a.sort_order.has_value() != b.sort_order.has_value()) return a.sort_order.has_value();
     if (a.sort_order && *a.sort_order != *b.sort_order) return *a.sort_order < *b.sort_order;
   }
-  return tag_helpers_detail::name_less(core::unicode::to_lower(a.name), core::unicode::to_lower(b.name));
+  return name_less(core::unicode::to_lower(a.name), core::unicode::to_lower(b.name));
 }
 
 std::vector<core::Tag> sorted_tags(std::vector<core::Tag> tags) {

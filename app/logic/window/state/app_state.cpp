@@ -10,8 +10,6 @@
 namespace vek::app::state {
 
 namespace {
-namespace app_state_detail {
-
 // Creates members in order and writes down their names, so both constructors can be
 // held to the same set.
 class Builder {
@@ -402,8 +400,6 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   s.update_check_request = b.trigger("update_check_request");
   return s;
 }
-
-}  // namespace app_state_detail
 }  // namespace
 
 AppState::AppState() noexcept = default;
@@ -430,11 +426,11 @@ InspectorTab inspector_tab_from_config(const core::config::LayeredConfig& layers
 }
 
 AppState AppState::create(StartupData startup, std::shared_ptr<const data::Clock> clock) {
-  return app_state_detail::build(std::move(startup), std::move(clock));
+  return build(std::move(startup), std::move(clock));
 }
 
 AppState AppState::create_empty(std::shared_ptr<const data::Clock> clock) {
-  return app_state_detail::build(std::nullopt, std::move(clock));
+  return build(std::nullopt, std::move(clock));
 }
 
 }  // namespace vek::app::state

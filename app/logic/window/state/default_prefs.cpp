@@ -10,8 +10,6 @@
 namespace vek::app::main {
 
 namespace {
-namespace default_prefs_detail {
-
 std::vector<data::config::MetricPref> metric_list(std::initializer_list<std::string_view> ids,
                                                   size_t visible) {
   std::vector<data::config::MetricPref> out;
@@ -65,23 +63,20 @@ void append_named(std::span<const state::HoldingRow> rows, std::unordered_set<st
     out.emplace_back(row.ticker, *row.name);
   }
 }
-
-}  // namespace default_prefs_detail
 }  // namespace
 
 std::vector<data::config::MetricPref> default_overview_metric_prefs() {
-  return default_prefs_detail::metric_list(
-      {"cash",           "unrealized",     "cost_basis",  "holdings",     "day_change",
-       "return_on_cost", "day_change_pct", "realized_gl", "total_gl",     "annual_income",
-       "total_return",   "xirr",           "annualized",  "max_drawdown", "net_contributions",
-       "market_gain",    "volatility",     "dividends",   "alpha",        "sharpe",
-       "sortino",        "beta",           "info_ratio",  "var_95",       "cvar_95",
-       "calmar"},
-      4);
+  return metric_list({"cash",           "unrealized",     "cost_basis",  "holdings",     "day_change",
+                      "return_on_cost", "day_change_pct", "realized_gl", "total_gl",     "annual_income",
+                      "total_return",   "xirr",           "annualized",  "max_drawdown", "net_contributions",
+                      "market_gain",    "volatility",     "dividends",   "alpha",        "sharpe",
+                      "sortino",        "beta",           "info_ratio",  "var_95",       "cvar_95",
+                      "calmar"},
+                     4);
 }
 
 std::vector<data::config::MetricPref> default_performance_metric_prefs() {
-  return default_prefs_detail::metric_list(
+  return metric_list(
       {"total_return", "xirr", "annualized", "max_drawdown", "net_contributions", "market_gain", "volatility",
        "dividends", "alpha", "sharpe", "sortino", "beta", "info_ratio", "var_95", "cvar_95", "calmar",
        "period_change", "start_value", "end_value"},
@@ -89,11 +84,10 @@ std::vector<data::config::MetricPref> default_performance_metric_prefs() {
 }
 
 std::vector<data::config::MetricPref> default_security_header_stats() {
-  return default_prefs_detail::metric_list(
-      {"mkt_cap", "pe", "eps", "div_yield", "fwd_pe", "ev_ebitda", "ebitda_ttm", "revenue_ttm",
-       "profit_margin", "roe", "beta", "week52_range", "avg_volume", "shares_out", "open", "prev_close",
-       "day_range"},
-      4);
+  return metric_list({"mkt_cap", "pe", "eps", "div_yield", "fwd_pe", "ev_ebitda", "ebitda_ttm", "revenue_ttm",
+                      "profit_margin", "roe", "beta", "week52_range", "avg_volume", "shares_out", "open",
+                      "prev_close", "day_range"},
+                     4);
 }
 
 std::vector<data::config::MetricPref> default_security_modules() {
@@ -107,13 +101,12 @@ std::vector<data::config::MetricPref> default_security_modules() {
 }
 
 std::vector<data::config::MetricPref> default_tag_detail_modules() {
-  return default_prefs_detail::metric_list(
+  return metric_list(
       {"earnings", "heat", "compare", "comps", "exposure", "members", "activity", "research", "notes"}, 9);
 }
 
 std::vector<data::config::WidgetPref> default_overview_layout(std::string_view preset) {
   using data::config::WidgetSize;
-  using default_prefs_detail::text_value;
   using Opt = std::pair<std::string_view, core::json::Value>;
   if (preset == "Focus") {
     const Opt f1[] = {{"range", text_value("1Y")}};
@@ -126,9 +119,8 @@ std::vector<data::config::WidgetPref> default_overview_layout(std::string_view p
     };
   }
   if (preset == "Research") {
-    const Opt r1[] = {{"mode", text_value("return")},
-                      {"benchmark", default_prefs_detail::true_value()},
-                      {"range", text_value("1Y")}};
+    const Opt r1[] = {
+        {"mode", text_value("return")}, {"benchmark", true_value()}, {"range", text_value("1Y")}};
     const Opt r3[] = {{"sort", text_value("exp")}, {"show", text_value("exp")}};
     const Opt r4[] = {{"mode", text_value("winners")}};
     const Opt r5[] = {{"dim", text_value("sector")}};
@@ -165,13 +157,11 @@ std::vector<std::string> default_financials_metrics() { return {"revenue", "net_
 
 std::vector<data::config::MetricPref> reconcile_metric_prefs(
     std::span<const data::config::MetricPref> saved, std::span<const data::config::MetricPref> registered) {
-  using namespace default_prefs_detail;
   return reconcile(saved, registered, Missing::Hidden);
 }
 
 std::vector<data::config::MetricPref> reconcile_module_prefs(
     std::span<const data::config::MetricPref> saved, std::span<const data::config::MetricPref> registered) {
-  using namespace default_prefs_detail;
   return reconcile(saved, registered, Missing::AsRegistered);
 }
 
@@ -179,7 +169,7 @@ std::vector<std::pair<std::string, std::string>> unique_symbol_names(
     std::span<const state::HoldingRow> rows) {
   std::vector<std::pair<std::string, std::string>> out;
   std::unordered_set<std::string> taken;
-  default_prefs_detail::append_named(rows, taken, out);
+  append_named(rows, taken, out);
   return out;
 }
 
@@ -188,7 +178,7 @@ std::vector<std::pair<std::string, std::string>> group_symbol_names(
   std::vector<std::pair<std::string, std::string>> out;
   std::unordered_set<std::string> taken;
   for (const state::HoldingGroup& g : groups)
-    if (g.key == key) default_prefs_detail::append_named(g.rows, taken, out);
+    if (g.key == key) append_named(g.rows, taken, out);
   return out;
 }
 

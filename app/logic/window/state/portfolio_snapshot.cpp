@@ -7,7 +7,6 @@
 
 namespace vek::app::state {
 
-namespace portfolio_snapshot_detail {
 namespace {
 
 // The sparkline handle compares by what it holds: two rebuilds from one cache entry and
@@ -29,7 +28,6 @@ auto fields(const PortfolioSnapshot& s) {
 }
 
 }  // namespace
-}  // namespace portfolio_snapshot_detail
 
 PortfolioSnapshot::PortfolioSnapshot() = default;
 PortfolioSnapshot::PortfolioSnapshot(const PortfolioSnapshot&) = default;
@@ -38,7 +36,6 @@ PortfolioSnapshot& PortfolioSnapshot::operator=(PortfolioSnapshot&&) noexcept = 
 PortfolioSnapshot::~PortfolioSnapshot() = default;
 
 bool operator==(const PortfolioSnapshot& a, const PortfolioSnapshot& b) {
-  using namespace portfolio_snapshot_detail;
   return fields(a) == fields(b) && same_sparklines(a.sparklines, b.sparklines);
 }
 

@@ -23,7 +23,6 @@
 
 namespace vek::app::main::snapshot {
 
-namespace rebuild_detail {
 namespace {
 
 core::LotMethod configured_lot_method(const data::Env& env) {
@@ -36,7 +35,6 @@ core::LotMethod configured_lot_method(const data::Env& env) {
 }
 
 }  // namespace
-}  // namespace rebuild_detail
 
 BuildEnvironment BuildEnvironment::current() { return {data::local_today(), data::Env::process()}; }
 
@@ -73,7 +71,7 @@ Result<state::PortfolioSnapshot, SnapshotBuildError> build_portfolio_snapshot(
   for (const auto& a : accounts) accounts_by_id[a.id.str()] = &a;
 
   Valuation valued = value_portfolio(accounts_by_id, holdings, securities_by_id, quotes_by_id, fx, base);
-  const core::LotMethod method = rebuild_detail::configured_lot_method(env.env);
+  const core::LotMethod method = configured_lot_method(env.env);
   const RealizedGain realized = realized_gain(ledger, method, disposals, fx, base);
   AnnualIncome income = annual_income(transactions, fx, base, env.today);
 
