@@ -340,6 +340,29 @@ TEST(ReviewColumns, WidthModesColumnsAndMinimumWidths) {
   EXPECT_TRUE(narrow[3].compare(rows[0], rows[1]) < 0) << "Symbol sorts by the key";
 }
 
+// A long account name beside short symbols: the account takes the room the symbols leave,
+// so its name is not cut while the symbol column has room to spare.
+TEST_F(ReviewDecisionsUi, TheAccountColumnTakesTheRoomTheSymbolsLeave) {
+  scope.run([] {
+    const components::table::MeasureWidth seven_a_letter = [](std::string_view text,
+                                                              const theme::StyleRecord&) {
+      return 7.0 * static_cast<double>(text.size());
+    };
+    ReviewRow row;
+    row.account_text = "Brokerage \u00b7 Broker 1 \u00b7\u00b71234";
+    row.symbol = "AAPL";
+    row.display_symbol = "Apple";
+    const auto columns = review_columns(PanelWidthMode::Wide);
+    const auto sizes = components::table::column_sizes(columns, std::vector<ReviewRow>{row}, seven_a_letter);
+    const auto widths = components::table::column_widths(sizes, table_min_width(PanelWidthMode::Wide) + 68);
+    const double account_text = 7.0 * static_cast<double>(row.account_text.size());
+    // Just room for both: an even share would give each 206 px and cut the name.
+    EXPECT_EQ(widths[2], 32 + account_text) << "dot, gap and padding around the whole name";
+    EXPECT_EQ(widths[4], 170) << "the symbol keeps its minimum";
+    EXPECT_EQ(sizes[4].want, 16 + 7 * 5) << "the wider of the symbol and its name";
+  });
+}
+
 TEST_F(ReviewDecisionsUi, TheRecordedWidthMovesOnlyByMoreThanHalfAPixel) {
   scope.run([] {
     auto width = reactive::create_signal(900.0);

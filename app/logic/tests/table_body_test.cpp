@@ -292,6 +292,69 @@ TEST(TableHeader, LabelAndClickFollowTheEffectiveSort) {
   }
 }
 
+// Flex columns take the room by what their content needs: a column whose content would be
+// cut takes room from one with room to spare; once everything fits they even out.
+TEST(TableHeader, FlexColumnsShareTheRoomByWhatTheirContentNeeds) {
+  struct Case {
+    const char* name;
+    std::vector<ColumnSize> columns;
+    double available;
+    std::vector<double> widths;
+  };
+  const std::vector<Case> cases = {
+      {"no wants: an even share", {{false, 100}, {true, 150}, {true, 170}}, 500, {100, 200, 200}},
+      {"a long account beside a short symbol", {{true, 150, 260}, {true, 170, 60}}, 500, {260, 240}},
+      {"short of room: the cut one takes the spare", {{true, 150, 260}, {true, 170, 60}}, 400, {230, 170}},
+      {"both cut: the room evens out", {{true, 100, 300}, {true, 100, 260}}, 400, {200, 200}},
+      {"both cut, one nearly fits", {{true, 100, 300}, {true, 100, 150}}, 400, {250, 150}},
+      {"too narrow: each its minimum", {{true, 150, 260}, {true, 170, 60}}, 200, {150, 170}},
+      {"everything fits: the rest evens out", {{true, 100, 120}, {true, 100, 110}}, 500, {250, 250}},
+      {"the rest goes to the narrower", {{true, 100, 320}, {true, 100, 110}}, 500, {320, 180}},
+      {"a want below the minimum is the minimum", {{true, 200, 50}, {true, 100, 0}}, 300, {200, 100}},
+      {"fixed columns keep their width",
+       {{false, 120}, {true, 100, 400}, {false, 80}, {true, 100, 90}},
+       600,
+       {120, 300, 80, 100}},
+      {"three columns, one needs nothing: the two short share evenly",
+       {{true, 100, 300}, {true, 100, 200}, {true, 100}},
+       500,
+       {200, 200, 100}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<double> widths = column_widths(c.columns, c.available);
+    EXPECT_EQ(widths, c.widths) << c.name;
+    double sum = 0;
+    for (const double w : widths) sum += w;
+    double least = 0;
+    for (const ColumnSize& col : c.columns) least += col.width;
+    EXPECT_EQ(sum, std::max(c.available, least)) << c.name << ": the row is filled, or overflows";
+  }
+}
+
+TEST(TableHeader, MeasuredColumnsWantTheirWidestRow) {
+  struct Row {
+    std::string text;
+  };
+  std::vector<TableColumn<Row>> columns(3);
+  columns[0].width = 80;  // fixed, never measured
+  columns[0].want = [](const Row&, const MeasureWidth&) { return 999.0; };
+  columns[1].flex = true;
+  columns[1].width = 100;
+  columns[1].want = [](const Row& r, const MeasureWidth& m) { return 16 + m(r.text, {}); };
+  columns[2].flex = true;
+  columns[2].width = 100;
+  EXPECT_TRUE(measures_content(columns));
+  const MeasureWidth seven_a_letter = [](std::string_view text, const theme::StyleRecord&) {
+    return 7.0 * static_cast<double>(text.size());
+  };
+  const std::vector<Row> rows = {{"short"}, {"a rather longer account name"}, {""}};
+  const std::vector<ColumnSize> sizes = column_sizes(columns, rows, seven_a_letter);
+  EXPECT_EQ(sizes, (std::vector<ColumnSize>{{false, 80, 0}, {true, 100, 16 + 7 * 28}, {true, 100, 0}}));
+  EXPECT_EQ(column_sizes(columns, std::vector<Row>{}, seven_a_letter)[1].want, 0);
+  columns[1].want = nullptr;
+  EXPECT_FALSE(measures_content(columns));
+}
+
 TEST(TableHeader, ColumnWidthsAndStickyOffsets) {
   // A flex column of minimum 200 beside 100 px of fixed columns.
   EXPECT_EQ(column_widths({{false, 60}, {true, 200}, {false, 40}}, 500), (std::vector<double>{60, 400, 40}));

@@ -4,6 +4,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <compare>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -309,6 +310,41 @@ TEST_F(Table, FlexColumnsShareTheFreeWidthAndNeverShrinkBelowTheirOwn) {
   EXPECT_EQ(two[1].width(), 200);
   EXPECT_EQ(two[2].width(), 200);
   EXPECT_EQ(two[2].left(), two[1].right() + 1);
+}
+
+// A column that measures its content takes the room its widest row needs from the other
+// flex column, in the header and every row alike, and gives it back when the rows change.
+TEST_F(Table, AMeasuredColumnTakesTheRoomItsTextsNeedInTheHeaderAndEveryRow) {
+  auto account = column("Account", 100, true);
+  account.want = [](const Holding& h, const logic::MeasureWidth& measure) {
+    return 16 + measure(h.account, app::theme::StyleRecord{});
+  };
+  std::vector<Holding> rows = holdings(6);
+  rows[4].account = "Brokerage \u00b7 Broker 1 \u00b7\u00b71234 (joint, taxable, second holder)";
+  show(config({column("Id", 100), account, column("Symbol", 100, true)}), rows, 604);
+  const double need = 16 + text_measure()(rows[4].account, app::theme::StyleRecord{});
+  ASSERT_GT(need, 260) << "wider than an even share of the room the flex columns have";
+  auto widths = [](ColumnStrip* strip) {
+    std::vector<int> out;
+    for (QWidget* cell : strip->cells()) out.push_back(cell->width());
+    return out;
+  };
+  const std::vector<int> header = widths(header_bar()->strip());
+  ASSERT_EQ(header.size(), 3u);
+  const int flex_room = header[1] + header[2];
+  EXPECT_GE(header[1], static_cast<int>(need)) << "the whole name fits";
+  EXPECT_LT(header[2], flex_room / 2) << "the symbol column gave up what the account needs";
+  EXPECT_GE(header[2], 100) << "but not below its own width";
+  for (const auto& [line, view] : rows_shown())
+    EXPECT_EQ(widths(static_cast<ColumnStrip*>(view)), header) << "row " << line;
+
+  scope.run([&] { state.rows.set(logic::share_list(holdings(6))); });
+  settle();
+  const std::vector<int> even = widths(header_bar()->strip());
+  EXPECT_LE(std::abs(even[1] - even[2]), 1) << "short names: an even share again";
+  EXPECT_EQ(even[1] + even[2], flex_room);
+  for (const auto& [line, view] : rows_shown())
+    EXPECT_EQ(widths(static_cast<ColumnStrip*>(view)), widths(header_bar()->strip())) << "row " << line;
 }
 
 TEST_F(Table, StickyColumnsStayPutWhileTheBodyAndTheHeaderScrollSideways) {

@@ -1,11 +1,13 @@
 #include "app/logic/pages/import_review/rows_table.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "app/logic/kit/components/table/styles.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
@@ -34,7 +36,7 @@ struct Spec {
 };
 
 // Status is wide enough for "needs account" in every mode; the account and the symbol share
-// whatever width the table has beyond the fixed columns.
+// whatever width the table has beyond the fixed columns, first by what their texts need.
 constexpr Spec kSpecs[] = {
     {ReviewColumn::Status, "status", "Status", 120, 120, false, false, true},
     {ReviewColumn::Date, "date", "Date", 104, 104, false, false, true},
@@ -67,6 +69,24 @@ components::table::Compare<ReviewRow> comparison(ReviewColumn c) {
     case ReviewColumn::Amount: break;
   }
   return [](const ReviewRow&, const ReviewRow&) { return std::weak_ordering::equivalent; };
+}
+
+// What a row's cell needs across: the cell's 8 px each side around its widest line, read in
+// the fonts the cells draw in (rows_table_view).
+constexpr double kCellSides = 16;
+
+StyleRecord cell_font() { return components::table::plain_cell_style({}, {}, theme::color(T::TextPrimary)); }
+
+double account_want(const ReviewRow& row, const components::table::MeasureWidth& measure) {
+  // The colour dot and its gap before the name.
+  return kCellSides + 8 + 8 + measure(row.account_text, cell_font());
+}
+
+double symbol_want(const ReviewRow& row, const components::table::MeasureWidth& measure) {
+  double widest = measure(row.symbol, cell_font());
+  if (!row.display_symbol.empty())
+    widest = std::max(widest, measure(row.display_symbol, symbol_name_style(row)));
+  return kCellSides + widest;
 }
 
 state::ContextMenuItem menu_item(std::string label, std::function<void()> action) {
@@ -124,6 +144,8 @@ std::vector<components::table::TableColumn<ReviewRow>> review_columns(PanelWidth
     col.align_right = s.align_right;
     col.sortable = s.sortable;
     col.compare = comparison(c);
+    if (c == ReviewColumn::Account) col.want = account_want;
+    if (c == ReviewColumn::Symbol) col.want = symbol_want;
     out.push_back(std::move(col));
   }
   return out;

@@ -1,6 +1,8 @@
 #include "app/logic/kit/components/table/columns.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vek::app::components::table {
 
@@ -34,39 +36,72 @@ void header_click(reactive::Signal<std::optional<TableSort>> sort, size_t column
     sort.set(next);
 }
 
+namespace {
+namespace columns_detail {
+
+// The level L at which the sum of clamp(L, low[i], high[i]) is `room`, for a room at or above
+// the sum of the lows (a high may be infinite). The sum is piecewise linear in L, so it is
+// solved exactly between the two bounds around it.
+double fill_level(const std::vector<double>& low, const std::vector<double>& high, double room) {
+  auto total = [&](double level) {
+    double sum = 0;
+    for (size_t i = 0; i < low.size(); ++i) sum += std::clamp(level, low[i], std::max(low[i], high[i]));
+    return sum;
+  };
+  std::vector<double> bounds;
+  for (size_t i = 0; i < low.size(); ++i) {
+    bounds.push_back(low[i]);
+    if (std::isfinite(high[i])) bounds.push_back(high[i]);
+  }
+  std::sort(bounds.begin(), bounds.end());
+  double before = bounds.front();
+  double at_before = total(before);
+  if (at_before >= room) return before;
+  for (const double b : bounds) {
+    const double at = total(b);
+    if (at >= room) return before + (room - at_before) * (b - before) / (at - at_before);
+    before = b;
+    at_before = at;
+  }
+  // Past the last bound only the columns without a high still grow, one pixel each.
+  size_t growing = 0;
+  for (size_t i = 0; i < low.size(); ++i) growing += std::isfinite(high[i]) ? 0 : 1;
+  return growing == 0 ? before : before + (room - at_before) / static_cast<double>(growing);
+}
+
+}  // namespace columns_detail
+}  // namespace
+
 std::vector<double> column_widths(const std::vector<ColumnSize>& columns, double available) {
   std::vector<double> out(columns.size(), 0.0);
-  std::vector<bool> settled(columns.size(), false);
-  double left = available;
-  size_t open = 0;
+  std::vector<size_t> flex;
+  std::vector<double> least, need;
+  double room = available;
   for (size_t i = 0; i < columns.size(); ++i) {
-    if (columns[i].flex) {
-      ++open;
-    } else {
+    if (!columns[i].flex) {
       out[i] = columns[i].width;
-      settled[i] = true;
-      left -= columns[i].width;
+      room -= columns[i].width;
+      continue;
     }
+    flex.push_back(i);
+    least.push_back(columns[i].width);
+    need.push_back(std::max(columns[i].width, columns[i].want));
   }
-  // A flex column whose minimum exceeds an equal share keeps its minimum; the others
-  // share what is left. Each pass settles at least one column or ends.
-  while (open > 0) {
-    const double share = left / static_cast<double>(open);
-    bool changed = false;
-    for (size_t i = 0; i < columns.size(); ++i) {
-      if (settled[i] || columns[i].width <= share) continue;
-      out[i] = columns[i].width;
-      settled[i] = true;
-      left -= columns[i].width;
-      --open;
-      changed = true;
-    }
-    if (changed) continue;
-    for (size_t i = 0; i < columns.size(); ++i) {
-      if (!settled[i]) out[i] = share;
-    }
-    break;
+  if (flex.empty()) return out;
+  double needed = 0, least_sum = 0;
+  for (size_t k = 0; k < flex.size(); ++k) {
+    needed += need[k];
+    least_sum += least[k];
   }
+  std::vector<double> low = least, high = need;
+  if (room >= needed) {
+    // Every content fits: the rest evens the widths out above each need.
+    low = need;
+    high.assign(flex.size(), std::numeric_limits<double>::infinity());
+  }
+  const double level = room <= least_sum ? 0 : columns_detail::fill_level(low, high, room);
+  for (size_t k = 0; k < flex.size(); ++k)
+    out[flex[k]] = std::clamp(level, low[k], std::max(low[k], high[k]));
   return out;
 }
 

@@ -3,6 +3,7 @@
 // sort the header, the display list and the keyboard share, the header's label and click,
 // the column width rule and the sticky columns' offsets.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/logic/kit/theme/style_record.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::components::table {
@@ -19,6 +21,9 @@ namespace vek::app::components::table {
 // How two rows compare in one column: below zero, zero or above zero, as a three-way result.
 template <class Row>
 using Compare = std::function<std::weak_ordering(const Row&, const Row&)>;
+
+// The width a text takes in a style: the view measures with its fonts, a test with its own.
+using MeasureWidth = std::function<double(std::string_view text, const theme::StyleRecord& style)>;
 
 // One column. The view pairs it with its cell builder; everything else a column decides is
 // here. A column that cannot be sorted passes a comparator that always answers equal.
@@ -33,6 +38,9 @@ struct TableColumn {
   bool sortable = false;
   bool desc_first = false;  // the first click sorts descending
   bool sticky = false;      // stays at the left edge while the body scrolls sideways
+  // A flex column's need for one row, from its cell's texts measured in their styles; unset:
+  // the column's content is not measured.
+  std::function<double(const Row&, const MeasureWidth&)> want;
 };
 
 template <class Row>
@@ -70,11 +78,16 @@ void header_click(reactive::Signal<std::optional<TableSort>> sort, size_t column
                   bool desc_first, DefaultSort fallback);
 
 // The width every column gets in a row whose cells have `available` pixels: fixed columns
-// exactly their width; the rest split equally among flex columns, none narrower than its
-// own width (so the row overflows rather than squeeze one).
+// exactly their width; flex columns share the rest, none narrower than its own width (so the
+// row overflows rather than squeeze one). The room goes first where a flex column's content
+// would be cut (its `want` beyond its width), evenly among those still short; once every
+// content fits, the rest evens the flex columns' widths out. Without wants the flex columns
+// simply share the room evenly.
 struct ColumnSize {
   bool flex = false;
   double width = 0;
+  double want = 0;  // the width a flex column's widest content needs; 0: its width
+  friend bool operator==(const ColumnSize&, const ColumnSize&) = default;
 };
 std::vector<double> column_widths(const std::vector<ColumnSize>& columns, double available);
 
@@ -104,7 +117,27 @@ template <class Row>
 std::vector<ColumnSize> column_sizes(const std::vector<TableColumn<Row>>& columns) {
   std::vector<ColumnSize> out;
   out.reserve(columns.size());
-  for (const auto& c : columns) out.push_back({c.flex, c.width});
+  for (const auto& c : columns) out.push_back({c.flex, c.width, 0});
+  return out;
+}
+
+// Whether any column measures its content.
+template <class Row>
+bool measures_content(const std::vector<TableColumn<Row>>& columns) {
+  for (const auto& c : columns)
+    if (c.flex && c.want) return true;
+  return false;
+}
+
+// The sizes with each measuring flex column's want: the most any row needs.
+template <class Row>
+std::vector<ColumnSize> column_sizes(const std::vector<TableColumn<Row>>& columns,
+                                     const std::vector<Row>& rows, const MeasureWidth& measure) {
+  std::vector<ColumnSize> out = column_sizes(columns);
+  for (size_t i = 0; i < columns.size(); ++i) {
+    if (!columns[i].flex || !columns[i].want) continue;
+    for (const Row& row : rows) out[i].want = std::max(out[i].want, columns[i].want(row, measure));
+  }
   return out;
 }
 

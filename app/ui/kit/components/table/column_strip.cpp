@@ -1,7 +1,12 @@
 #include "app/ui/kit/components/table/column_strip.h"
 
+#include <QApplication>
+#include <QFontMetricsF>
 #include <QResizeEvent>
 #include <cmath>
+#include <map>
+#include <memory>
+#include <tuple>
 
 namespace vek::app::ui::components::table {
 
@@ -14,6 +19,32 @@ void ColumnStrip::add_cell(QWidget* cell) {
   cell->setParent(this);
   cell->show();
   place();
+}
+
+void ColumnStrip::set_columns(std::vector<app::components::table::ColumnSize> columns) {
+  if (columns == columns_) return;
+  columns_ = std::move(columns);
+  updateGeometry();
+  place();
+}
+
+app::components::table::MeasureWidth text_measure() {
+  using Key = std::tuple<int, int, std::string, bool>;
+  auto metrics = std::make_shared<std::map<Key, QFontMetricsF>>();
+  return [metrics](std::string_view text, const app::theme::StyleRecord& s) -> double {
+    // The font as a view sets it from its record.
+    QFont f = QApplication::font();
+    if (s.font_size && std::isfinite(*s.font_size) && *s.font_size > 0)
+      f.setPixelSize(std::max(1, static_cast<int>(std::lround(*s.font_size))));
+    if (s.font_weight) f.setWeight(static_cast<QFont::Weight>(*s.font_weight));
+    if (s.font_family) f.setFamilies({QString::fromStdString(*s.font_family)});
+    if (s.italic) f.setItalic(*s.italic);
+    const Key key{f.pixelSize(), f.weight(), s.font_family.value_or(""), f.italic()};
+    auto it = metrics->find(key);
+    if (it == metrics->end()) it = metrics->emplace(key, QFontMetricsF(f)).first;
+    return std::ceil(
+        it->second.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))));
+  };
 }
 
 void ColumnStrip::resizeEvent(QResizeEvent* event) {

@@ -22,6 +22,8 @@ class ColumnStrip : public toolkit::View {
   // The cell of the next column; a missing cell leaves its column empty.
   void add_cell(QWidget* cell);
   const std::vector<QWidget*>& cells() const { return cells_; }
+  // New widths for the same columns (the table measured its content again).
+  void set_columns(std::vector<app::components::table::ColumnSize> columns);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -33,6 +35,10 @@ class ColumnStrip : public toolkit::View {
   std::vector<app::components::table::ColumnSize> columns_;
   std::vector<QWidget*> cells_;
 };
+
+// Texts measured in the fonts their styles set over the application's font, one metrics
+// per font: the measure of the columns' content.
+app::components::table::MeasureWidth text_measure();
 
 // A sticky overlay placed with its left edge at `left` that reaches back over the row's left
 // padding: nothing scrolled shows between the edge and the sticky cells, which start where

@@ -5,6 +5,7 @@
 // flag the overlay follows (the row itself shows hover through its style).
 
 #include <QPoint>
+#include <QPointer>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -63,6 +64,8 @@ struct RowContext {
   std::function<std::string(const Row&)> row_key;
   logic::TableState<Row> state;
   logic::Columns<Row> columns;
+  // The columns' sizes with their content measured, when a column measures it.
+  std::optional<reactive::Memo<std::vector<logic::ColumnSize>>> measured;
   std::vector<CellBuilder<Row>> cells;           // in column order
   std::vector<LiveCellBuilder<Row>> live_cells;  // in place of `cells` when not empty
   LiveRows<Row> live_rows;                       // the built rows' signals by row key
@@ -75,6 +78,11 @@ struct RowContext {
   logic::LastClickSlot last_click;
   bool double_click_activates = false;
 };
+
+template <class Row>
+std::vector<logic::ColumnSize> column_sizes_now(const RowContext<Row>& ctx) {
+  return ctx.measured ? ctx.measured->get_untracked() : logic::column_sizes(*ctx.columns);
+}
 
 template <class Row>
 QWidget* data_row_view(const RowContext<Row>& ctx, const Row& row) {
@@ -112,9 +120,19 @@ QWidget* data_row_view(const RowContext<Row>& ctx, const Row& row) {
   const bool sticky = !ctx.sticky.indices.empty();
   if (sticky) handlers.hovered = reactive::create_signal(false);
   const auto& columns = *ctx.columns;
-  auto* view = new DataRow(logic::column_sizes(columns), handlers);
+  const std::vector<logic::ColumnSize> sizes_now = column_sizes_now(ctx);
+  auto* view = new DataRow(sizes_now, handlers);
   view->setObjectName(QStringLiteral("table-row"));
   for (size_t i = 0; i < columns.size(); ++i) view->add_cell(cell(i));
+  if (ctx.measured) {
+    QPointer<DataRow> guard(view);
+    view->scope().run([&] {
+      reactive::create_effect([guard, measured = *ctx.measured] {
+        auto sizes = measured.get();
+        if (guard) guard->set_columns(std::move(sizes));
+      });
+    });
+  }
 
   auto selected = [key, row_key = ctx.row_key, sel = ctx.state.selected, rows = ctx.state.display_rows] {
     return logic::is_selected_row<Row>(key, row_key, sel, rows);
@@ -126,7 +144,7 @@ QWidget* data_row_view(const RowContext<Row>& ctx, const Row& row) {
   });
   if (sticky) {
     std::vector<logic::ColumnSize> sizes;
-    for (const size_t i : ctx.sticky.indices) sizes.push_back({columns[i].flex, columns[i].width});
+    for (const size_t i : ctx.sticky.indices) sizes.push_back(sizes_now[i]);
     auto* overlay = new ColumnStrip(std::move(sizes));
     overlay->setObjectName(QStringLiteral("table-sticky-cells"));
     for (const size_t i : ctx.sticky.indices) overlay->add_cell(cell(i));

@@ -81,6 +81,15 @@ HeaderBar::HeaderBar(const std::vector<HeaderColumn>& columns, const logic::Stic
   });
 }
 
+void HeaderBar::set_columns(const std::vector<logic::ColumnSize>& sizes, const logic::StickyColumns& sticky) {
+  strip_->set_columns(sizes);
+  if (!overlay_) return;
+  std::vector<logic::ColumnSize> kept;
+  for (const size_t i : sticky.indices)
+    if (i < sizes.size()) kept.push_back(sizes[i]);
+  overlay_->set_columns(std::move(kept));
+}
+
 void HeaderBar::resizeEvent(QResizeEvent* event) {
   toolkit::View::resizeEvent(event);
   place();

@@ -50,6 +50,8 @@ class HeaderBar : public toolkit::View {
 
   ColumnStrip* strip() const { return strip_; }
   ColumnStrip* sticky_overlay() const { return overlay_; }  // none without sticky columns
+  // The columns' widths after the table measured its content.
+  void set_columns(const std::vector<logic::ColumnSize>& sizes, const logic::StickyColumns& sticky);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -66,7 +66,7 @@ QWidget* row_view(const RowContext<Row>& ctx, std::map<std::string, SumMotion>& 
     return group_header_row(*group, width, ctx.row_height);
   if (const auto* cash = std::get_if<logic::Cash>(&line)) {
     std::optional<CashColumn> under;
-    if (ctx.value_column) under = CashColumn{logic::column_sizes(*ctx.columns), *ctx.value_column};
+    if (ctx.value_column) under = CashColumn{column_sizes_now(ctx), *ctx.value_column};
     return cash_row(*cash, width, ctx.row_height, std::move(under));
   }
   const auto& sum = std::get<logic::Sum>(line);
@@ -117,8 +117,24 @@ toolkit::View* table_view(TableViewConfig<Row> config, logic::TableState<Row> st
     const auto& columns = tc.columns ? *tc.columns : no_columns;
     logic::TableModel<Row> model = logic::create_table_model(tc, state);
 
-    root->add(
-        new HeaderBar(header_columns(columns), model.sticky, state.sort, tc.default_sort, model.viewport));
+    auto* header =
+        new HeaderBar(header_columns(columns), model.sticky, state.sort, tc.default_sort, model.viewport);
+    root->add(header);
+    // Columns that measure their content take the room by what every row of the page needs.
+    std::optional<reactive::Memo<std::vector<logic::ColumnSize>>> measured;
+    if (logic::measures_content(columns)) {
+      measured = reactive::create_memo<std::vector<logic::ColumnSize>>(
+          [rows = state.rows, columns = tc.columns, measure = text_measure()] {
+            return rows.with([&](const logic::SharedList<Row>& list) {
+              return logic::column_sizes(*columns, list ? *list : std::vector<Row>{}, measure);
+            });
+          });
+      QPointer<HeaderBar> guard(header);
+      reactive::create_effect([guard, measured = *measured, sticky = model.sticky] {
+        const auto sizes = measured.get();
+        if (guard) guard->set_columns(sizes, sticky);
+      });
+    }
 
     const auto viewport = model.viewport;
     const double content_width = tc.content_width;
@@ -132,6 +148,7 @@ toolkit::View* table_view(TableViewConfig<Row> config, logic::TableState<Row> st
     ctx->row_key = tc.row_key;
     ctx->state = state;
     ctx->columns = tc.columns ? tc.columns : std::make_shared<const std::vector<logic::TableColumn<Row>>>();
+    ctx->measured = measured;
     ctx->cells = std::move(config.cells);
     const bool live = !config.live_cells.empty();
     ctx->live_cells = std::move(config.live_cells);
