@@ -14,11 +14,13 @@
 #include <stdexcept>
 #include <thread>
 
+#include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/services/jobs/startup_reads.h"
 #include "app/logic/services/workers/ui_bridge.h"
 #include "app/logic/support/panic_hook.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/toast_fixture.h"
+#include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/window/display/display_text.h"
 #include "app/logic/window/mailbox/flow_notices.h"
 #include "app/logic/window/mailbox/mailbox_drain.h"
@@ -1277,6 +1279,44 @@ TEST(LastSyncTexts, TheTimeTodayTheDayOtherwiseAlikeAtStartAndAfterASync) {
   }
   EXPECT_EQ(last_sync_texts(at, year{2026} / 3 / 5).utc, core::format_rfc3339_offset(at));
   EXPECT_EQ(last_sync_texts(std::nullopt, year{2026} / 3 / 5).label, std::nullopt);
+}
+
+// A label written shortly before midnight reads as that day once the day has turned, with no
+// sync in between; a scheduler that fires early (as a test's does) ends the wait for the turn.
+class DayTurn : public testing::UiContextTest {};
+
+TEST_F(DayTurn, ASyncTimeShownBeforeMidnightReadsAsItsDayAfter) {
+  const auto to_wall = [](core::Instant at) {
+    return std::chrono::time_point_cast<std::chrono::system_clock::duration>(at);
+  };
+  const core::Instant synced = local_instant(2026, 12, 29, 23, 50);
+  const auto before_midnight = to_wall(local_instant(2026, 12, 29, 23, 58));
+  clock->advance(before_midnight - clock->wall());
+  const std::optional<std::string> stored = core::format_rfc3339_offset(synced);
+  std::vector<std::string> shown;
+  scope.run([&] {
+    reactive::create_effect([&] {
+      shown.push_back(
+          last_sync_label_on(stored, "Last sync: 23:50", ui_context::watched_today()).value_or(""));
+    });
+  });
+  ASSERT_EQ(shown, std::vector<std::string>{"Last sync: 23:50"});
+  ASSERT_EQ(scheduler->pending.size(), 1u);
+  const auto wait = scheduler->pending.front().delay;
+  EXPECT_GT(wait, 90s);
+  EXPECT_LE(wait, 125s) << "two minutes and a second to the turn of the day";
+
+  clock->advance(wait);
+  ASSERT_TRUE(scheduler->fire());
+  EXPECT_EQ(shown, (std::vector<std::string>{"Last sync: 23:50", "Last sync: Dec 29"}));
+  ASSERT_EQ(scheduler->pending.size(), 1u) << "and waits for the next turn";
+  EXPECT_TRUE(scheduler->fire()) << "fired a day early";
+  EXPECT_TRUE(scheduler->pending.empty()) << "an early fire ends the chain";
+  EXPECT_EQ(shown.size(), 2u);
+
+  // Without a stored instant the label stays as written.
+  EXPECT_EQ(last_sync_label_on(std::nullopt, "Last sync: 23:50", core::Date{}), "Last sync: 23:50");
+  EXPECT_EQ(last_sync_label_on(std::string("garbled"), std::nullopt, core::Date{}), std::nullopt);
 }
 
 TEST(BusyTicker, MovesTheTickOnlyWhileHistoryRequestsRun) {

@@ -1,7 +1,9 @@
 #include "app/logic/kit/ui_context/ui_context.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <utility>
 
 #include "app/logic/support/panic_hook.h"
@@ -14,10 +16,38 @@ namespace ui_context_detail {
 struct Installed {
   UiContext context;
   std::shared_ptr<animation::FrameClock> frames;
+  // Made on the first watched read: bumped when the local date turns.
+  std::optional<reactive::Signal<uint64_t>> day_turns;
 };
 
 // Only the main thread ever fills its slot.
 thread_local std::optional<Installed> slot;
+
+std::chrono::system_clock::time_point wall_now(const Installed& in) {
+  return in.context.clock ? in.context.clock->wall() : std::chrono::system_clock::now();
+}
+
+// Waits for the next turn of the day while this install lives. A wait that ends well before
+// it was due on the same day (a test's scheduler firing at will) ends the chain, so draining
+// the scheduler ends.
+void schedule_day_turn(Installed& in) {
+  const auto wall = wall_now(in);
+  const core::Date day = data::local_calendar_date(wall);
+  const std::chrono::milliseconds wait = until_local_day_turns(wall);
+  const auto due = wall + wait;
+  std::weak_ptr<animation::FrameClock> install = in.frames;
+  in.context.scheduler->schedule_once(wait, [install, due, day] {
+    auto& now = slot;
+    if (!now || install.expired() || now->frames != install.lock() || !now->day_turns) return;
+    const auto later = wall_now(*now);
+    if (data::local_calendar_date(later) != day) {
+      now->day_turns->set(now->day_turns->get_untracked() + 1);
+    } else if (later < due - std::chrono::seconds(2)) {
+      return;
+    }
+    schedule_day_turn(*now);
+  });
+}
 
 }  // namespace ui_context_detail
 }  // namespace
@@ -29,15 +59,17 @@ void install(UiContext context) {
   }
   uninstall();
   auto frames = animation::make_frame_clock(context.scheduler);
-  ui_context_detail::slot = ui_context_detail::Installed{std::move(context), std::move(frames)};
+  ui_context_detail::slot = ui_context_detail::Installed{std::move(context), std::move(frames), std::nullopt};
 }
 
 void uninstall() {
   auto& slot = ui_context_detail::slot;
   if (!slot) return;
   const reactive::Signal<uint64_t> frame = slot->frames->frame;
+  const auto day_turns = slot->day_turns;
   slot.reset();
   frame.dispose();
+  if (day_turns) day_turns->dispose();
 }
 
 const UiContext* current() {
@@ -53,6 +85,34 @@ std::shared_ptr<animation::FrameClock> frame_clock() {
 core::Date today() {
   const UiContext* ctx = current();
   return data::local_calendar_date(ctx && ctx->clock ? ctx->clock->wall() : std::chrono::system_clock::now());
+}
+
+core::Date watched_today() {
+  auto& in = ui_context_detail::slot;
+  if (in && in->context.scheduler) {
+    if (!in->day_turns) {
+      in->day_turns = reactive::Scope::root().run([] { return reactive::create_signal<uint64_t>(0); });
+      ui_context_detail::schedule_day_turn(*in);
+    }
+    in->day_turns->track();
+  }
+  return today();
+}
+
+std::chrono::milliseconds until_local_day_turns(std::chrono::system_clock::time_point wall) {
+  const std::time_t t = std::chrono::system_clock::to_time_t(wall);
+  std::tm next{};
+  localtime_r(&t, &next);
+  next.tm_mday += 1;
+  next.tm_hour = 0;
+  next.tm_min = 0;
+  next.tm_sec = 0;
+  next.tm_isdst = -1;
+  const auto midnight = std::chrono::system_clock::from_time_t(std::mktime(&next));
+  // A second past it, so the wait never ends just short of the new day.
+  const auto wait =
+      std::chrono::duration_cast<std::chrono::milliseconds>(midnight - wall) + std::chrono::seconds(1);
+  return std::max(wait, std::chrono::milliseconds(1000));
 }
 
 }  // namespace vek::app::ui_context

@@ -5,6 +5,7 @@
 // threads, and the UI thread before that, find no context: amounts then show, animations
 // take the default preference, and no frame ticks.
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -36,5 +37,11 @@ const UiContext* current();
 std::shared_ptr<animation::FrameClock> frame_clock();
 // The local calendar date on the context's clock (the system's without one).
 core::Date today();
+// The same, read so that a reactive computation calling it runs again when the day turns
+// (a time of day shown as "today" becomes a date after midnight). The turn is scheduled on
+// the context's scheduler; without one this is `today()`.
+core::Date watched_today();
+// How long from `wall` until the local date next changes.
+std::chrono::milliseconds until_local_day_turns(std::chrono::system_clock::time_point wall);
 
 }  // namespace vek::app::ui_context

@@ -84,6 +84,13 @@ std::string last_sync_label_text(core::Instant at, core::Date today) {
   return "Last sync: " + local_day_or_time_text(at, today);
 }
 
+std::optional<std::string> last_sync_label_on(const std::optional<std::string>& last_sync_at,
+                                              const std::optional<std::string>& label, core::Date today) {
+  if (last_sync_at)
+    if (const auto at = core::parse_rfc3339(*last_sync_at)) return last_sync_label_text(*at, today);
+  return label;
+}
+
 std::optional<std::string> shown_web_host(std::string_view host) {
   constexpr std::string_view kReserved = ".invalid";
   if (host.empty() || host == kReserved.substr(1) || host.ends_with(kReserved)) return std::nullopt;

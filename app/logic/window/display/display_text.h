@@ -25,6 +25,10 @@ std::string local_timestamp_text(std::chrono::system_clock::time_point wall);
 std::string local_day_or_time_text(core::Instant at, core::Date today);
 // "Last sync: " and that, at start as after a sync.
 std::string last_sync_label_text(core::Instant at, core::Date today);
+// The status bar's label on `today`: from the stored instant (RFC 3339) when it reads, so a
+// time written before midnight reads as that day after it; else the label as stored.
+std::optional<std::string> last_sync_label_on(const std::optional<std::string>& last_sync_at,
+                                              const std::optional<std::string>& label, core::Date today);
 
 // Our web site's host as the build names it, for texts; none while the build names only the
 // placeholder it starts from (a reserved ".invalid" name), which leads nowhere.

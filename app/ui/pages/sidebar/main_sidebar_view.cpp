@@ -389,12 +389,10 @@ toolkit::View* tags_section(const Context& c, const std::function<QWidget*()>& t
   return group;
 }
 
+// Read in a binding, it runs again when the day turns.
 std::chrono::year_month_day local_today(const Context& c) {
-  std::shared_ptr<const data::Clock> clock = c.clock;
-  if (!clock) {
-    if (const auto* ctx = ui_context::current()) clock = ctx->clock;
-  }
-  return data::local_calendar_date(clock ? clock->wall() : std::chrono::system_clock::now());
+  const core::Date today = ui_context::watched_today();
+  return c.clock ? data::local_calendar_date(c.clock->wall()) : today;
 }
 
 }  // namespace main_sidebar_view_detail

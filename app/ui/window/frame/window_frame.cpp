@@ -13,6 +13,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/ui_context/ui_context.h"
+#include "app/logic/window/display/display_text.h"
 #include "app/logic/window/frame/banners.h"
 #include "app/logic/window/frame/hotkey_dialog.h"
 #include "app/logic/window/frame/layout_switchers.h"
@@ -158,7 +159,10 @@ Frame build_window_frame(QWidget* window, const state::AppState& s, FrameInputs 
   const auto save_status = reactive::create_signal(status::SaveStatus{});
   status->add(notices::status_bar([s, save_status, update_restart] {
     notices::StatusAreaInputs st;
-    st.sync_text = status::sync_label(s.flows.syncing.get(), s.status.last_sync_label.get());
+    st.sync_text =
+        status::sync_label(s.flows.syncing.get(), main::last_sync_label_on(s.status.last_sync_at.get(),
+                                                                           s.status.last_sync_label.get(),
+                                                                           ui_context::watched_today()));
     st.entries = s.status.activity.get();
     st.log_open = s.status.activity_log_open;
     st.tick = s.history.tick.get();
