@@ -175,7 +175,12 @@ TEST_F(TagDetail, SummaryFiguresMaskAmountsAndKeepPercents) {
   scope.run([&] { figures = summary_figures(sum); });
   EXPECT_EQ(figures[2].value, visibility::kMask);
   EXPECT_EQ(figures[3].value, std::string(visibility::kMask) + "  0.00%");
+  EXPECT_EQ(figures[3].tone, ThemeToken::TextSecondary) << "masked: no gain or loss colour";
+  hidden.set(false);
+  scope.run([&] { figures = summary_figures(sum); });
   EXPECT_EQ(figures[3].tone, ThemeToken::TextNegative);
+  hidden.set(true);
+  scope.run([&] { figures = summary_figures(sum); });
   EXPECT_EQ(figures[4].value, "12.30%");
   EXPECT_EQ(figures[5].value, "AAA  +2.00%");
 }

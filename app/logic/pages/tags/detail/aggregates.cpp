@@ -94,7 +94,8 @@ std::vector<SummaryFigure> summary_figures(const MemberSummary& summary) {
            " watching",
        ThemeToken::TextSecondary},
       {"Market value", visibility::mask_amount(summary.market_value), ThemeToken::TextPrimary},
-      {"Day change", day, day_change_tone(summary)},
+      // Masked, the change takes the neutral colour, as every masked figure does.
+      {"Day change", day, visibility::masked_tone(day_change_tone(summary))},
       {"Weight", summary.weight, ThemeToken::TextSecondary},
       {"Best today", d::move_text(summary.best), ThemeToken::TextPrimary},
       {"Worst today", d::move_text(summary.worst), ThemeToken::TextPrimary},
