@@ -156,6 +156,9 @@ TEST(OverviewTagsWidget, BarsShareTheLargestChange) {
   EXPECT_EQ(tag_bar_span(moved[1], ctx), (BarSpan{25, 25})) << "−3 % of 6 % grows left from the middle";
   EXPECT_EQ(tag_change_tone(moved[1]), Token::TextNegative);
   EXPECT_EQ(tag_change_tone(moved[0]), Token::TextPositive);
+  TagListRow tiny = row_of("tiny", 0.004);
+  tiny.change_text = "0.00%";
+  EXPECT_EQ(tag_change_tone(tiny), Token::TextSecondary) << "a move that reads as none is not a gain";
 
   ctx.exposure_bars = true;
   EXPECT_EQ(tag_bar_span(row_of("big", 1, 140), ctx), (BarSpan{0, 100})) << "capped at the full track";

@@ -404,6 +404,13 @@ TEST(PerformanceWidgets, MoverTextsAndBars) {
   EXPECT_EQ(mover_percent_text(-0.05, false), "-5.0%");
   EXPECT_EQ(mover_percent_text(0.0, true), "0.0%");
   EXPECT_EQ(mover_percent_text(-0.0004, false), "0.0%");
+  // A mover that moved nothing is neither a gain nor a loss.
+  EXPECT_EQ(mover_gain_text(0.4, false, core::Currency::USD), "$0");
+  EXPECT_EQ(mover_gain_text(-0.4, false, core::Currency::EUR), "\u20ac0");
+  EXPECT_EQ(mover_tone(0.0, true), core::theme::ThemeToken::TextSecondary);
+  EXPECT_EQ(mover_tone(-0.0004, false), core::theme::ThemeToken::TextSecondary);
+  EXPECT_EQ(mover_tone(0.004, true), core::theme::ThemeToken::TextPositive);
+  EXPECT_EQ(mover_tone(-0.05, false), core::theme::ThemeToken::TextNegative);
 
   const std::vector<Mover> list = {{"A", 0.20, 0}, {"B", 0.004, 0}, {"C", NAN, 0}};
   const double scale = bar_scale(list);

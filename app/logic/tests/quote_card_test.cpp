@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "app/logic/kit/components/quote_card.h"
+#include "app/logic/kit/theme/colors.h"
+#include "app/logic/pages/overview_grid/header.h"
 
 namespace vek::app {
 namespace {
@@ -64,6 +66,26 @@ TEST(QuoteCard, TodayIsHiddenOnlyWhenTheMeasuredRowIsTooNarrow) {
   EXPECT_FALSE(components::quote_width_update(10, 10.4, false));
   EXPECT_EQ(components::quote_width_update(10, 10.6, false), 10.6);
   EXPECT_FALSE(components::quote_width_update(10, 0, true));
+}
+
+// The overview's total change and the sidebar's card agree: a change that reads as nothing
+// is neither a gain nor a loss.
+TEST(QuoteCard, AChangeReadingAsNothingIsNeutralOnTheOverviewAsOnTheCard) {
+  using core::theme::ThemeToken;
+  struct Case {
+    const char* change;
+    bool gain;
+    ThemeToken tone;
+  };
+  for (const Case& c : std::vector<Case>{{"$0.00 (0.00%)", true, ThemeToken::TextSecondary},
+                                         {"\u20ac0.00 (0.00%)", false, ThemeToken::TextSecondary},
+                                         {"+$120.00 (+0.97%)", true, ThemeToken::TextPositive},
+                                         {"-$0.01 (-0.00%)", false, ThemeToken::TextNegative}}) {
+    EXPECT_EQ(overview_grid::total_change_style(c.change, c.gain).color, theme::color(c.tone)) << c.change;
+    EXPECT_EQ(components::quote_change_style(c.gain, components::quote_change_flat(c.change)).color,
+              theme::color(c.tone))
+        << c.change;
+  }
 }
 
 }  // namespace quote_card_test

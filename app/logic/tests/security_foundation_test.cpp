@@ -268,9 +268,14 @@ TEST_F(SecurityFoundation, ChangeBadgeHasNoArrowForAChangeThatReadsZero) {
   EXPECT_EQ(change_badge_text(dec("0.125")), "\u2191 +12.5%");
   EXPECT_EQ(change_badge_text(dec("-0.0321")), "\u2193 -3.21%");
   const core::theme::Theme t = core::theme::built_in_default();
-  EXPECT_EQ(change_badge_style(true).color, theme::color(t, ThemeToken::TextPositive));
-  EXPECT_EQ(change_badge_style(true).background, theme::color(t, ThemeToken::BgGain));
-  EXPECT_EQ(change_badge_style(false).background, theme::color(t, ThemeToken::BgLoss));
+  EXPECT_EQ(change_badge_style(dec("0.125")).color, theme::color(t, ThemeToken::TextPositive));
+  EXPECT_EQ(change_badge_style(dec("0.125")).background, theme::color(t, ThemeToken::BgGain));
+  EXPECT_EQ(change_badge_style(dec("-0.0321")).background, theme::color(t, ThemeToken::BgLoss));
+  // No arrow and no gain or loss colour either.
+  for (const char* zero : {"0", "-0.00001", "0.00004"}) {
+    EXPECT_EQ(change_badge_style(dec(zero)).color, theme::color(t, ThemeToken::TextSecondary)) << zero;
+    EXPECT_EQ(change_badge_style(dec(zero)).background, theme::color(t, ThemeToken::BgSecondary)) << zero;
+  }
 }
 
 TEST_F(SecurityFoundation, ChipAndLinkColours) {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/logic/kit/components/popovers.h"
+#include "app/logic/kit/components/quote_card.h"
 #include "app/logic/kit/sortable/card_grid.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/fonts.h"
@@ -107,14 +108,16 @@ StyleRecord total_value_style() {
   return s;
 }
 
-StyleRecord total_change_style(bool gain) {
+StyleRecord total_change_style(std::string_view change, bool gain) {
   const core::theme::Theme t = theme::current();
   StyleRecord s;
   s.font_size = theme::scaled_size(t, t.fonts.size_body);
   s.font_weight = t.fonts.weight_strong;
   s.font_family = header_detail::mono_family(t);
-  s.color =
-      theme::color(t, visibility::masked_tone(gain ? ThemeToken::TextPositive : ThemeToken::TextNegative));
+  const ThemeToken tone = components::quote_change_flat(change) ? ThemeToken::TextSecondary
+                          : gain                                ? ThemeToken::TextPositive
+                                                                : ThemeToken::TextNegative;
+  s.color = theme::color(t, visibility::masked_tone(tone));
   return s;
 }
 

@@ -58,7 +58,9 @@ StyleRecord total_card_style();
 StyleRecord total_title_row_style();
 StyleRecord eye_toggle_style();
 StyleRecord total_value_style();
-StyleRecord total_change_style(bool gain);
+// A change that reads as nothing ("$0.00 (0.00%)") takes the neutral colour, as on the
+// sidebar's card; otherwise the gain or loss colour.
+StyleRecord total_change_style(std::string_view change, bool gain);
 // The rule between the total and the tiles, not displayed while the tiles lie below it.
 StyleRecord header_divider_style(bool tiles_below);
 // Whether the header's tiles go below the total: when beside it (a strip `beside` wide) one

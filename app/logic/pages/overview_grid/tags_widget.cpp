@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/logic/kit/components/quote_card.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/fonts.h"
 #include "app/logic/kit/theme/store.h"
@@ -108,7 +109,8 @@ BarSpan tag_bar_span(const TagListRow& row, const TagListContext& ctx) {
 }
 
 Token tag_change_tone(const TagListRow& row) {
-  if (row.day_change == 0) return Token::TextSecondary;  // no move: neutral, whatever the sign
+  // No move, or one that reads as none ("0.00%"): neutral, whatever the sign.
+  if (row.day_change == 0 || components::quote_change_flat(row.change_text)) return Token::TextSecondary;
   return row.non_negative ? Token::TextPositive : Token::TextNegative;
 }
 

@@ -61,7 +61,8 @@ double largest_day_change(std::span<const TagListRow> rows);
 // The fill of a row's bar: its exposure from the left edge, or its day change from the
 // middle, half the track standing for the largest change.
 BarSpan tag_bar_span(const TagListRow& row, const TagListContext& ctx);
-// TextTertiary for no change, TextPositive for a rise, else TextNegative.
+// TextSecondary for no change or one that reads as none, TextPositive for a rise, else
+// TextNegative.
 Token tag_change_tone(const TagListRow& row);
 
 // Opens the tag's page, keeping the page to return to unless the Tag page already shows.

@@ -48,14 +48,18 @@ StyleRecord section_title_style() {
                                             theme::color(ThemeToken::TextAccent));
 }
 
-StyleRecord change_badge_style(bool non_negative) {
+StyleRecord change_badge_style(const core::Decimal& change) {
   using shared_widgets_detail::Fonts;
-  StyleRecord s = shared_widgets_detail::themed_text(
-      &Fonts::size_small, &Fonts::weight_strong,
-      theme::color(non_negative ? ThemeToken::TextPositive : ThemeToken::TextNegative));
+  // A change that reads 0% is neither a gain nor a loss.
+  const bool flat = core::money_fmt::reads_zero(core::money_fmt::signed_pct_2dp(change));
+  const bool up = !change.is_negative();
+  StyleRecord s = shared_widgets_detail::themed_text(&Fonts::size_small, &Fonts::weight_strong,
+                                                     theme::color(flat ? ThemeToken::TextSecondary
+                                                                  : up ? ThemeToken::TextPositive
+                                                                       : ThemeToken::TextNegative));
   s.set_padding(10, 4);
   s.radius = 6;
-  s.background = theme::color(non_negative ? ThemeToken::BgGain : ThemeToken::BgLoss);
+  s.background = theme::color(flat ? ThemeToken::BgSecondary : up ? ThemeToken::BgGain : ThemeToken::BgLoss);
   return s;
 }
 

@@ -17,8 +17,9 @@ theme::StyleRecord tinted_badge_style(core::theme::Color colour);
 theme::StyleRecord small_emphasis_style(core::theme::Color colour);
 // Caption, strong, TextAccent.
 theme::StyleRecord section_title_style();
-// Small, strong, padding 10 by 4, radius 6; TextPositive on BgGain, or TextNegative on BgLoss.
-theme::StyleRecord change_badge_style(bool non_negative);
+// Small, strong, padding 10 by 4, radius 6; TextPositive on BgGain, or TextNegative on BgLoss,
+// or TextSecondary on BgSecondary for a change that reads 0% (the change is a fraction).
+theme::StyleRecord change_badge_style(const core::Decimal& change);
 // Caption, strong, TextSecondary.
 theme::StyleRecord block_title_style();
 // Small, emphasis, TextAccent: the website pill's words.

@@ -197,8 +197,9 @@ toolkit::View* total_card(const state::AppState& s) {
     return app::visibility::mask_amount(text.get());
   });
   total->add(value);
-  auto* change =
-      label("", [gain = s.portfolio.change_non_negative] { return logic::total_change_style(gain.get()); });
+  auto* change = label("", [gain = s.portfolio.change_non_negative, text = s.portfolio.change_text] {
+    return logic::total_change_style(text.get(), gain.get());
+  });
   change->setObjectName(QStringLiteral("overview-total-change"));
   toolkit::bind_text(change, [text = s.portfolio.change_text, hidden = s.prefs.hide_amounts] {
     hidden.track();

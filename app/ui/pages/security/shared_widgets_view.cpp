@@ -7,9 +7,8 @@
 namespace vek::app::security {
 
 ui::toolkit::TextLabel* change_badge(const core::Decimal& change) {
-  auto* badge = ui::toolkit::label(change_badge_text(change), [non_negative = !change.is_negative()] {
-    return change_badge_style(non_negative);
-  });
+  auto* badge =
+      ui::toolkit::label(change_badge_text(change), [change] { return change_badge_style(change); });
   badge->setObjectName(QStringLiteral("change-badge"));
   badge->set_max_lines(1);
   return badge;

@@ -119,10 +119,18 @@ std::string mover_gain_text(double gain, bool hidden, core::Currency currency) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.0f", std::nearbyint(std::abs(gain)));
   // Grouped as every other amount is, so "+$3,455" sits beside "$2,187.76".
-  std::string text = std::string(gain >= 0 ? "+" : "-") + core::money_fmt::currency_prefix(currency) +
-                     core::money_fmt::group_digits(buf);
+  const std::string_view sign = std::string_view(buf) == "0" ? "" : gain >= 0 ? "+" : "-";
+  std::string text =
+      std::string(sign) + core::money_fmt::currency_prefix(currency) + core::money_fmt::group_digits(buf);
   if (currency == core::Currency::GBX) text += 'p';
   return hidden ? visibility::mask_amount(text) : text;
+}
+
+core::theme::ThemeToken mover_tone(double window_return, bool gainers) {
+  using core::theme::ThemeToken;
+  if (core::money_fmt::reads_zero(mover_percent_text(window_return, gainers)))
+    return ThemeToken::TextSecondary;
+  return gainers ? ThemeToken::TextPositive : ThemeToken::TextNegative;
 }
 
 double bar_scale(std::span<const Mover> movers) {

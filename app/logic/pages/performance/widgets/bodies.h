@@ -78,7 +78,10 @@ std::string mover_headline(const Mover* mover);
 std::string mover_percent_text(double window_return, bool gainers);
 // "+$1,235", "-€87", "+¥1,235": the gain in its currency, rounded half to even to whole
 // units, grouped by thousands; masked while `hidden` and the window hides amounts.
+// A gain that rounds to nothing is written without a sign ("$0").
 std::string mover_gain_text(double gain, bool hidden, core::Currency currency);
+// The list's colour for a mover's percent, neutral when it reads 0.0%.
+core::theme::ThemeToken mover_tone(double window_return, bool gainers);
 // The largest absolute return of the list (NaN skipped), 0 for none.
 double bar_scale(std::span<const Mover> movers);
 // |return| ÷ scale held within 0.05 and 1; 0.05 when the scale is not above 0.

@@ -26,7 +26,7 @@ ui::toolkit::TextLabel* end_label(std::string_view text, std::function<theme::St
 }
 
 QWidget* mover_row(const Mover& m, bool gainers, reactive::Signal<bool> hidden, double scale) {
-  const ThemeToken token = gainers ? ThemeToken::TextPositive : ThemeToken::TextNegative;
+  const ThemeToken token = mover_tone(m.window_return, gainers);
   View* row = ui::toolkit::box(Axis::Row, list_row_style);
   row->setObjectName(QStringLiteral("mover-row"));
   row->add(ui::toolkit::label(m.name, mover_symbol_style));
