@@ -576,6 +576,27 @@ TEST_F(TransactionsPage, ColumnsSortByTheirKeys) {
   }
   EXPECT_EQ(columns[1].width, 180);
   EXPECT_EQ(columns[4].width, 160);
+  // The account and the name take the room by what they hold: a long fund name beside short
+  // account names gets the room the account column can spare.
+  {
+    const components::table::MeasureWidth seven_a_letter = [](std::string_view text,
+                                                              const theme::StyleRecord&) {
+      return 7.0 * static_cast<double>(text.size());
+    };
+    TransactionRow fund = row_of(TransactionKind::Buy, "-20");
+    fund.account_label = "IRA";
+    fund.security_name = "Vanguard Total World Stock ETF Admiral Shares";
+    const auto sizes =
+        components::table::column_sizes(columns, std::vector<TransactionRow>{fund}, seven_a_letter);
+    EXPECT_EQ(sizes[1].want, 16 + 8 + 8 + 7 * 3);
+    EXPECT_EQ(sizes[4].want, 16 + 7.0 * static_cast<double>(fund.security_name.size()));
+    double fixed = 0;
+    for (const auto& col : columns) fixed += col.flex ? 0 : col.width;
+    // Room for both in full; an even share would give each 255.5 px and cut the name.
+    const std::vector<double> widths = components::table::column_widths(sizes, fixed + 180 + sizes[4].want);
+    EXPECT_EQ(widths[1], 180) << "the account keeps its own width";
+    EXPECT_EQ(widths[4], sizes[4].want) << "the whole name fits";
+  }
 
   std::vector<TransactionRow> rows = {row_of(TransactionKind::Dividend, "-20"),
                                       row_of(TransactionKind::Split, "9"), row_of(TransactionKind::Fee, "5"),

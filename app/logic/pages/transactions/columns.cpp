@@ -7,6 +7,7 @@
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/pages/accounts/account_accent.h"
+#include "app/logic/window/display/account_names.h"
 
 namespace vek::app::transactions {
 
@@ -38,6 +39,19 @@ std::weak_ordering by_text(const TransactionRow& a, const TransactionRow& b) {
   return weak((a.*Field).compare(b.*Field) <=> 0);
 }
 
+// The cells' 8 px each side around their text (the table's cell padding).
+constexpr double kCellSides = 16;
+
+double account_want(const TransactionRow& row, const table::MeasureWidth& measure) {
+  // The colour dot and its gap before the short name, as account_cell draws them.
+  return kCellSides + kAccountDotDiameter + 8 +
+         measure(accounts::short_account_name(row.account_label), account_name_style());
+}
+
+double name_want(const TransactionRow& row, const table::MeasureWidth& measure) {
+  return kCellSides + measure(name_cell_text(row), text_cell_style({}, {}, false));
+}
+
 }  // namespace columns_detail
 }  // namespace
 
@@ -49,9 +63,11 @@ TransactionColumns transaction_columns() {
   c.push_back(column("date", "Date", false, 110, false, true,
                      [](const R& a, const R& b) { return weak(a.trade_date <=> b.trade_date); }));
   c.push_back(column("account", "Account", true, 180, false, false, by_text<&R::account_label>));
+  c.back().want = account_want;
   c.push_back(column("type", "Type", false, 70, false, false, by_text<&R::kind_label>));
   c.push_back(column("symbol", "Symbol", false, 90, false, false, by_text<&R::symbol>));
   c.push_back(column("name", "Name", true, 160, false, false, by_text<&R::security_name>));
+  c.back().want = name_want;
   c.push_back(column("qty", "Qty", false, 100, true, true,
                      [](const R& a, const R& b) { return weak(a.quantity <=> b.quantity); }));
   c.push_back(column("price", "Price", false, 110, true, true,
