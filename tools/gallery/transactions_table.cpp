@@ -52,12 +52,29 @@ void settle(testing::Running& app, const TransactionsPageState& page, std::optio
   });
 }
 
+// The page's load counters before a change.
+struct Loads {
+  uint64_t sent = 0;
+  uint64_t scheduled = 0;
+};
+Loads loads_of(const TransactionsPageState& page) {
+  return {page.generation.get_untracked(), page.debounce_generation.get_untracked()};
+}
+
 // After a change: its load, when it sent one, shown and settled.
-void after_change(testing::Running& app, const TransactionsPageState& page, uint64_t before) {
-  // A filter or sort change loads after the debounce; a layout change loads nothing.
-  const bool reloads = app.wait_until([&] { return page.generation.get_untracked() > before; },
-                                      std::chrono::milliseconds(400));
-  settle(app, page, reloads ? std::optional<uint64_t>(before) : std::nullopt);
+void after_change(testing::Running& app, const TransactionsPageState& page, Loads before) {
+  // A filter or sort change schedules a load after the debounce (off the first page, after
+  // going back to it on the next turn); a layout change schedules none, and waiting for its
+  // load would only wait out the deadline.
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  const Loads now = loads_of(page);
+  const bool reloads =
+      now.sent > before.sent || (now.scheduled != before.scheduled &&
+                                 app.wait_until([&] { return page.generation.get_untracked() > before.sent; },
+                                                std::chrono::milliseconds(400)));
+  // Without a load, what moved is laid out once nothing has moved for a while.
+  if (!reloads) settle_geometry(app.window());
+  settle(app, page, reloads ? std::optional<uint64_t>(before.sent) : std::nullopt);
 }
 
 using Step = std::function<void()>;
@@ -67,12 +84,12 @@ class Shooter {
  public:
   Shooter(testing::Running& app, const TransactionsPageState& page) : app_(app), page_(page) {}
   void shoot(const char* caption, const Step& change, const Step& undo, const Step& before_grab = {}) {
-    uint64_t before = page_.generation.get_untracked();
+    Loads before = loads_of(page_);
     if (change) change();
     after_change(app_, page_, before);
     if (before_grab) before_grab();
     shots.push_back({QString::fromUtf8(caption), app_.grab()});
-    before = page_.generation.get_untracked();
+    before = loads_of(page_);
     if (undo) undo();
     after_change(app_, page_, before);
   }
