@@ -82,6 +82,8 @@ void vary_seeded_accounts(data::SqliteRepository& repo) {
 }  // namespace accounts_page_shots
 }  // namespace
 
+const StartWith kVariedAccounts{"seeded M, accounts varied", accounts_page_shots::vary_seeded_accounts};
+
 QImage seeded_accounts_page(QSize size, const std::string& theme, bool hide_amounts,
                             const std::function<void(testing::Running&)>& then) {
   using namespace accounts_page_shots;
@@ -90,7 +92,10 @@ QImage seeded_accounts_page(QSize size, const std::string& theme, bool hide_amou
       [hide_amounts, then](testing::Running& app) {
         app.wait_until([&] { return !app.state().flows.account_list_rows.get_untracked().empty(); });
         app.state().prefs.hide_amounts.set(hide_amounts);
-        // The keymap's Down, twice: the second account is selected.
+        // The keymap's Escape, then Down twice: the second account is selected, whichever an
+        // earlier sheet of a shared start left selected.
+        if (const auto& handle = app.state().nav.list_navigator.get_untracked(); handle && handle->clear)
+          (*handle->clear)();
         for (int i = 0; i < 2; ++i) {
           if (const auto& handle = app.state().nav.list_navigator.get_untracked(); handle && handle->move_by)
             (*handle->move_by)(1);
@@ -104,7 +109,7 @@ QImage seeded_accounts_page(QSize size, const std::string& theme, bool hide_amou
           return !clock || clock->active == 0;
         });
       },
-      vary_seeded_accounts);
+      kVariedAccounts.edit_database);
 }
 
 void frame_with_pages(toolkit::View& page, const app::state::AppState& s, int width) {

@@ -138,8 +138,7 @@ QImage allocation_page_shot(QSize size, const std::string& theme) {
 QImage allocation_page_eur_shot(QSize size, const std::string& theme) {
   return real_window(
       testing::Seed::M, app::state::View::Allocation, size, theme,
-      [](testing::Running& app) { allocation_page_shots::settle(app); }, {},
-      "\n[general]\nbase_currency = \"EUR\"\n");
+      [](testing::Running& app) { allocation_page_shots::settle(app); }, {}, kSeededMInEuros.extra_toml);
 }
 
 }  // namespace vek::app::ui::gallery

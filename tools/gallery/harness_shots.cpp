@@ -18,10 +18,12 @@
 #include <utility>
 
 #include "app/logic/kit/ui_context/ui_context.h"
+#include "app/logic/pages/overview_grid/layout.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/components/table/virtual_rows.h"
 #include "app/ui/window/main_window.h"
 #include "data/clock.h"
+#include "data/config/pref_lists.h"
 #include "data/net/environment.h"
 #include "tools/gallery/sheet.h"
 
@@ -79,8 +81,6 @@ testing::HarnessOptions still_options(testing::Seed seed, const std::string& the
   return options;
 }
 
-using EditDatabase = void (*)(data::SqliteRepository&);
-
 // The shot is a later start, as a person sees the window every day: the first start writes
 // the seed's notes out to the vault, and its notice (naming the sandbox's random folder) lands
 // at whatever moment that work finishes. That first start is made once per seed (and named
@@ -101,9 +101,14 @@ const testing::Sandbox* first_started(testing::Seed seed, EditDatabase edit, con
 struct SharedStart {
   testing::Running* app = nullptr;
   std::string theme;
+  const StartWith* with = nullptr;
   // The page and its history as the start left them.
   app::state::View view{};
   std::vector<app::state::View> back, forward;
+  // The overview's layout, metric cards and preset as the start left them.
+  std::vector<data::config::WidgetPref> overview_layout;
+  std::vector<data::config::MetricPref> overview_metrics;
+  std::string overview_preset;
 };
 SharedStart& shared_start() {
   static SharedStart current;
@@ -136,8 +141,9 @@ void rest_pointer(testing::Running& app) {
 }
 
 // What a sheet of a shared start may have left for the next: its menus, popovers, pickers,
-// drawers and dialogs open, amounts hidden, the overview in customize mode, another page and
-// its way back. A fresh start shows none of them.
+// drawers and dialogs open, amounts hidden, the overview in customize mode or in another
+// layout (a preset, a card moved), another page and its way back. A fresh start shows none of
+// them.
 void leave_as_started(const SharedStart& start) {
   testing::Running& app = *start.app;
   for (int round = 0; round < 8; ++round) {
@@ -160,8 +166,24 @@ void leave_as_started(const SharedStart& start) {
   s.nav.symbol_palette_open.set(false);
   s.nav.tag_picker_target.set(std::nullopt);
   s.nav.security_picker_target.set(std::nullopt);
+  s.flows.account_form_request.set(std::nullopt);
+  s.flows.tracking_dialog_request.set(std::nullopt);
   s.prefs.hide_amounts.set(false);
   s.layout.customize_overview.set(false);
+  // Put back only when changed: a layout set again rebuilds the overview's cards.
+  const bool layout_changed = s.layout.overview_layout.with_untracked([&](const auto& now) {
+    return data::config::WidgetPref::write_list(now) !=
+           data::config::WidgetPref::write_list(start.overview_layout);
+  });
+  if (layout_changed || s.layout.overview_metric_prefs.get_untracked() != start.overview_metrics ||
+      s.layout.overview_preset.get_untracked() != start.overview_preset) {
+    s.layout.overview_preset.set(start.overview_preset);
+    s.layout.overview_layout.set(start.overview_layout);
+    overview_grid::layout::save_overview_layout(s);
+    s.layout.overview_metric_prefs.set(start.overview_metrics);
+    if (const auto& save = s.shared->callbacks.save_overview_metric_prefs; save && *save)
+      (*save)(start.overview_metrics);
+  }
   s.nav.current_view.set(start.view);
   s.nav.back_history.set(start.back);
   s.nav.forward_history.set(start.forward);
@@ -171,10 +193,11 @@ void leave_as_started(const SharedStart& start) {
 
 }  // namespace
 
-bool in_shared_start(const std::string& theme, const std::function<void()>& body) {
-  const testing::Sandbox* started = first_started(testing::Seed::M, nullptr, theme);
+bool in_shared_start(const std::string& theme, const StartWith& with, const std::function<void()>& body) {
+  const testing::Sandbox* started = first_started(testing::Seed::M, with.edit_database, theme);
   if (!started) return false;
   testing::HarnessOptions options = still_options(testing::Seed::M, theme);
+  options.user_toml += with.extra_toml;
   options.start_from = started;
   testing::Harness harness(std::move(options));
   bool ready = false;
@@ -184,8 +207,16 @@ bool in_shared_start(const std::string& theme, const std::function<void()>& body
     rest_pointer(app);
     ready = true;
     const app::state::NavigationState& nav = app.state().nav;
-    shared_start() = {&app, theme, nav.current_view.get_untracked(), nav.back_history.get_untracked(),
-                      nav.forward_history.get_untracked()};
+    const auto& layout = app.state().layout;
+    shared_start() = {&app,
+                      theme,
+                      &with,
+                      nav.current_view.get_untracked(),
+                      nav.back_history.get_untracked(),
+                      nav.forward_history.get_untracked(),
+                      layout.overview_layout.get_untracked(),
+                      layout.overview_metric_prefs.get_untracked(),
+                      layout.overview_preset.get_untracked()};
     struct Leave {
       ~Leave() { shared_start() = {}; }
     } leave;
@@ -198,8 +229,13 @@ QImage real_window(testing::Seed seed, app::state::View view, QSize size, const 
                    const std::function<void(testing::Running&)>& prepare,
                    const std::function<void(data::SqliteRepository&)>& edit_database,
                    const std::string& extra_toml) {
+  // A named function edits the same way each time, so its first start can be shared; a
+  // lambda's first start is made for the picture alone.
+  const EditDatabase* named = edit_database ? edit_database.target<EditDatabase>() : nullptr;
   if (const SharedStart& shared = shared_start(); shared.app) {
-    if (seed != testing::Seed::M || edit_database || !extra_toml.empty() || theme != shared.theme) {
+    const EditDatabase edit = named ? *named : nullptr;
+    if (seed != testing::Seed::M || (edit_database && !named) || edit != shared.with->edit_database ||
+        extra_toml != shared.with->extra_toml || theme != shared.theme) {
       std::fprintf(stderr, "vek_gallery: a sheet that needs a start of its own ran in a shared one\n");
       return {};
     }
@@ -207,9 +243,6 @@ QImage real_window(testing::Seed seed, app::state::View view, QSize size, const 
     leave_as_started(shared);
     return image;
   }
-  // A named function edits the same way each time, so its first start can be shared; a
-  // lambda's first start is made for the picture alone.
-  const EditDatabase* named = edit_database ? edit_database.target<EditDatabase>() : nullptr;
   std::optional<testing::Harness> own;
   testing::HarnessOptions options = still_options(seed, theme);
   options.user_toml += extra_toml;

@@ -1,10 +1,11 @@
 // vek_gallery: renders every sheet in the dark and the light built-in theme to
-// <out>/<sheet>-<dark|light>.png. `--list` names the sheets, `--only <sheet>` renders one,
-// `--check` renders each sheet in both themes and, in one of them (the themes take turns
-// from sheet to sheet), a second time to compare, instead of writing; `--shard K/N` takes the Kth
-// of N shares of about the same cost (shards.h), so the check can run as several tests side by side. The
-// sheets that share a start of the real window take their pictures in one start per theme and their repeats
-// in one more.
+// <out>/<sheet>-<dark|light>.png. `--list` names the sheets (a shard's with `--shard`),
+// `--only <sheet>` renders one, `--check` renders each sheet in both themes and, in one of
+// them (the themes take turns from sheet to sheet), a second time to compare, instead of
+// writing; `--shard K/N` takes the Kth of N shares of about the same cost (shards.h), so the
+// check can run as several tests side by side. The sheets that share a start of the real
+// window (one kind of start at a time) take their pictures in one start per theme and their
+// repeats in one more.
 
 #include <sys/stat.h>
 #include <time.h>
@@ -174,7 +175,15 @@ int main(int argc, char** argv) {
   }
   const auto& sheets = app::ui::gallery::sheets();
   if (list) {
-    for (const auto& s : sheets) std::printf("%s\n", s.name.c_str());
+    // With a shard, only its sheets in the order its check takes them, without rendering them.
+    if (shards == 1) {
+      for (const auto& s : sheets) std::printf("%s\n", s.name.c_str());
+    } else {
+      const std::vector<app::ui::gallery::Share> dealt = app::ui::gallery::deal_to_shards(sheets, shards);
+      for (const size_t i : dealt[shard].own) std::printf("%s\n", sheets[i].name.c_str());
+      for (const std::vector<size_t>& run : dealt[shard].starts)
+        for (const size_t i : run) std::printf("%s\n", sheets[i].name.c_str());
+    }
     return 0;
   }
   if (!only.empty() &&
@@ -211,10 +220,22 @@ int main(int argc, char** argv) {
   };
   install_context();
 
-  const std::vector<size_t> shard_of = app::ui::gallery::deal_to_shards(sheets, shards);
+  const std::vector<app::ui::gallery::Share> dealt = app::ui::gallery::deal_to_shards(sheets, shards);
   if (check) {
     for (const std::string& name : app::ui::gallery::costs_without_a_sheet(sheets)) {
       std::printf("FAIL the shards' table of costs names \"%s\", which no sheet is\n", name.c_str());
+      return 1;
+    }
+    // Every sheet in one shard: one left out would never be checked, and no shard would say so.
+    std::vector<int> dealt_times(sheets.size(), 0);
+    for (const app::ui::gallery::Share& share : dealt) {
+      for (const size_t index : share.own) ++dealt_times[index];
+      for (const std::vector<size_t>& run : share.starts)
+        for (const size_t index : run) ++dealt_times[index];
+    }
+    for (size_t index = 0; index < sheets.size(); ++index) {
+      if (dealt_times[index] == 1) continue;
+      std::printf("FAIL the shards hold \"%s\" %d times\n", sheets[index].name.c_str(), dealt_times[index]);
       return 1;
     }
   }
@@ -267,10 +288,19 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     return true;
   };
-  std::vector<size_t> mine, shared;
-  for (size_t index = 0; index < sheets.size(); ++index) {
-    if ((!only.empty() && sheets[index].name != only) || shard_of[index] != shard) continue;
-    (sheets[index].start == app::ui::gallery::Start::Shared ? shared : mine).push_back(index);
+  // The shard's sheets of their own, and its runs of sheets that share a start.
+  const auto wanted = [&](size_t index) { return only.empty() || sheets[index].name == only; };
+  std::vector<size_t> mine;
+  std::copy_if(dealt[shard].own.begin(), dealt[shard].own.end(), std::back_inserter(mine), wanted);
+  struct SharedRun {
+    const app::ui::gallery::StartWith* with;
+    std::vector<size_t> sheets;
+  };
+  std::vector<SharedRun> shared;
+  for (const std::vector<size_t>& run : dealt[shard].starts) {
+    std::vector<size_t> taken;
+    std::copy_if(run.begin(), run.end(), std::back_inserter(taken), wanted);
+    if (!taken.empty()) shared.push_back({sheets[taken.front()].with, std::move(taken)});
   }
   const auto use_theme = [&](const Variant& v) {
     for (const auto& t : themes) {
@@ -295,37 +325,47 @@ int main(int argc, char** argv) {
       if (!report(sheet.name + "-" + v.suffix, first, second, since(began))) return 1;
     }
   }
-  for (size_t variant = 0; variant < std::size(kVariants); ++variant) {
-    const Variant& v = kVariants[variant];
-    use_theme(v);
-    if (shared.empty()) continue;
-    // The shared sheets in one start and, in one of the themes (they take turns from shard to
-    // shard), all again in a second start, so each repeat is still a fresh start's picture.
-    std::vector<QImage> first(sheets.size()), second(sheets.size());
-    std::vector<Took> took(sheets.size());
-    const auto shoot_all = [&](std::vector<QImage>& into) {
-      app::ui::gallery::in_shared_start(v.theme, [&] {
-        for (const size_t index : shared) {
-          const auto& sheet = sheets[index];
-          const Took began = now();
-          into[index] = sheet.shoot(sheet.size, v.theme).convertToFormat(QImage::Format_ARGB32);
-          const Took spent = since(began);
-          took[index].wall += spent.wall;
-          took[index].cpu += spent.cpu;
-        }
-      });
-      install_context();
-    };
-    const Took began = now();
-    shoot_all(first);
-    const Took start = since(began);
-    std::printf("shared start %s: %.1f s, %.1f s cpu\n", v.suffix, start.wall, start.cpu);
-    const bool repeat = check && variant == shard % std::size(kVariants);
-    if (repeat) shoot_all(second);
-    for (const size_t index : shared) {
-      if (!report(sheets[index].name + "-" + v.suffix, first[index], repeat ? second[index] : first[index],
-                  took[index]))
-        return 1;
+  for (size_t k = 0; k < shared.size(); ++k) {
+    const SharedRun& kind = shared[k];
+    for (size_t variant = 0; variant < std::size(kVariants); ++variant) {
+      const Variant& v = kVariants[variant];
+      use_theme(v);
+      // A run's sheets in one start and, in one of the themes (they take turns from shard to
+      // shard and run to run), all again in a second start, so each repeat is still a fresh
+      // start's picture.
+      std::vector<QImage> first(sheets.size()), second(sheets.size());
+      std::vector<Took> took(sheets.size());
+      const auto shoot_all = [&](std::vector<QImage>& into) {
+        app::ui::gallery::in_shared_start(v.theme, *kind.with, [&] {
+          for (const size_t index : kind.sheets) {
+            const auto& sheet = sheets[index];
+            const Took began = now();
+            into[index] = sheet.shoot(sheet.size, v.theme).convertToFormat(QImage::Format_ARGB32);
+            const Took spent = since(began);
+            took[index].wall += spent.wall;
+            took[index].cpu += spent.cpu;
+          }
+        });
+        install_context();
+      };
+      const Took began = now();
+      shoot_all(first);
+      const Took start = since(began);
+      std::printf("shared start %s, %s: %.1f s, %.1f s cpu\n", kind.with->name, v.suffix, start.wall,
+                  start.cpu);
+      const bool repeat = check && variant == (shard + k) % std::size(kVariants);
+      if (repeat) {
+        const Took again = now();
+        shoot_all(second);
+        const Took spent = since(again);
+        std::printf("shared start %s, %s again: %.1f s, %.1f s cpu\n", kind.with->name, v.suffix, spent.wall,
+                    spent.cpu);
+      }
+      for (const size_t index : kind.sheets) {
+        if (!report(sheets[index].name + "-" + v.suffix, first[index], repeat ? second[index] : first[index],
+                    took[index]))
+          return 1;
+      }
     }
   }
   app::ui_context::uninstall();

@@ -48,6 +48,16 @@ QImage seeded(QSize size, const std::string& theme,
       edit);
 }
 
+// A saved layout naming a card kind and a metric this build does not know, which the page
+// shows in their place; named, so its first start is made once for both themes and the repeat.
+void damage_saved_layout(data::SqliteRepository& repo) {
+  (void)data::repo::set_setting(repo, "overview.layout",
+                                R"([{"id":"w1","kind":"performance","size":"L"},)"
+                                R"({"id":"w2","kind":"sparkles","size":"M"},)"
+                                R"({"id":"w3","kind":"metric","size":"S","options":{"metric":"moon_phase"}},)"
+                                R"({"id":"w4","kind":"tags","size":"XL"}])");
+}
+
 overview_grid::WidgetGrid* grid_of(testing::Running& app) {
   return app.window().findChild<overview_grid::WidgetGrid*>(QStringLiteral("overview-grid"));
 }
@@ -67,8 +77,7 @@ QImage overview_m_shot(QSize size, const std::string& theme) {
 QImage overview_m_eur_shot(QSize size, const std::string& theme) {
   return real_window(
       testing::Seed::M, app::state::View::Overview, size, theme,
-      [](testing::Running& app) { overview_page_shots::settle(app); }, {},
-      "\n[general]\nbase_currency = \"EUR\"\n");
+      [](testing::Running& app) { overview_page_shots::settle(app); }, {}, kSeededMInEuros.extra_toml);
 }
 
 QImage overview_error_shot(QSize size, const std::string& theme) {
@@ -78,14 +87,7 @@ QImage overview_error_shot(QSize size, const std::string& theme) {
         toast::push(toast::ToastKind::Error, "Couldn't save setting",
                     "Risk-free rate kept its previous value.");
       },
-      [](data::SqliteRepository& repo) {
-        (void)data::repo::set_setting(
-            repo, "overview.layout",
-            R"([{"id":"w1","kind":"performance","size":"L"},)"
-            R"({"id":"w2","kind":"sparkles","size":"M"},)"
-            R"({"id":"w3","kind":"metric","size":"S","options":{"metric":"moon_phase"}},)"
-            R"({"id":"w4","kind":"tags","size":"XL"}])");
-      });
+      overview_page_shots::damage_saved_layout);
 }
 
 QImage customize_overview_shot(QSize size, const std::string& theme) {

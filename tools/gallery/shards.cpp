@@ -1,6 +1,7 @@
 #include "tools/gallery/shards.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 namespace vek::app::ui::gallery {
@@ -16,59 +17,67 @@ struct Measured {
 };
 constexpr Measured kMeasured[] = {
     {"overview-empty", 2},
-    {"widget-cards", 6},
+    {"overview-error", 13},
+    {"overview-customizing", 14},
+    {"widget-cards", 4},
+    {"widget-options", 4},
     {"allocation-page", 10},
-    {"allocation-page-eur", 25},
-    {"chart-window-edges", 6},
-    {"settings-keyboard", 3},
-    {"import-review-frame", 21},
-    {"import-review-panel", 11},
+    {"chart-window-edges", 5},
+    {"harness-m", 1},
+    {"import-review-frame", 15},
+    {"import-review-panel", 10},
     {"import-review-accounts", 47},
-    {"import-review-file-securities", 32},
-    {"transactions-table", 7},
-    {"transactions-toolbar", 7},
-    {"transactions-page", 7},
-    {"settings-tags", 9},
-    {"holdings-page", 10},
+    {"import-review-file-securities", 23},
+    {"transactions-table", 6},
+    {"transactions-toolbar", 5},
+    {"transactions-page", 5},
+    {"settings-tags", 8},
+    {"holdings-cells", 5},
+    {"holdings-page", 8},
     {"saved-views", 8},
     {"first-launch", 2},
     {"onboarding", 2},
     {"onboarding-tour", 3},
     {"onboarding-setup", 3},
-    {"palette", 21},
-    {"brush-ribbon", 2},
-    {"security-picker", 4},
-    {"tag-picker", 2},
+    {"palette", 19},
+    {"brush-ribbon", 3},
+    {"security-picker", 3},
+    {"tag-picker", 1},
     {"sidebar-tags", 2},
     {"delete-tag", 1},
-    {"performance-metrics", 11},
-    {"chart-pane", 3},
-    {"performance-widget-strip", 3},
-    {"link-picker", 5},
+    {"performance-metrics", 10},
+    {"chart-pane", 2},
+    {"main-sidebar", 4},
+    {"link-picker", 4},
     {"chart-page", 6},
     {"symbol-picker", 3},
-    {"performance-page", 8},
+    {"performance-page", 10},
     {"security-page", 6},
-    {"chart-legend-footer", 3},
+    {"chart-legend-footer", 2},
     {"ownership-notes-activity", 3},
-    {"note-card-long-word", 3},
-    {"filings-brief", 2},
-    {"settings-usage", 3},
+    {"settings-usage", 2},
     {"chart-inspector", 4},
     {"peers", 3},
-    {"indicator-picker", 3},
-    {"tag-detail", 11},
-    {"notes-page", 4},
+    {"tag-detail", 10},
+    {"notes-page", 3},
     {"inspector-events", 10},
-    {"drawer-lots-dividends", 2},
 };
 
-// What a sheet of each kind usually costs, and what a shard pays once for its shared starts
-// (one start a theme and one more for the repeats).
+// What a sheet of each kind usually costs; what a run of shared sheets pays for its starts
+// (one a theme and one for the repeats), and a shard once for the first start the runs
+// without an edit share; and about what a shard's runs of the seeded M may cost.
 constexpr double kOwnStart = 20;
-constexpr double kInSharedStart = 4;
+constexpr double kInSharedStart = 2;
 constexpr double kComponents = 0.5;
-constexpr double kSharedStarts = 18;
+constexpr double kRunStarts = 12;
+constexpr double kFirstStart = 4;
+constexpr double kSeededMPerShard = 45;
+// The seeded M's sheets were dealt one a shard in turn over sixteen shards, each shard's in
+// one start, and every sheet's picture was checked to be what a fresh start shows after its
+// neighbours there. Each turn keeps a start of its own: in one start, a sheet of the next
+// turn found what an earlier sheet left behind (the customize hint dismissed, an update
+// banner, another chart mode, the focus elsewhere).
+constexpr size_t kSeededMTurns = 16;
 
 double cost_of(const Sheet& sheet) {
   for (const Measured& m : kMeasured)
@@ -77,35 +86,80 @@ double cost_of(const Sheet& sheet) {
   return sheet.start == Start::Shared ? kInSharedStart : kOwnStart;
 }
 
+// What goes to one shard together: runs of shared sheets, or one sheet of its own.
+struct Unit {
+  Share share;
+  double cost = 0;
+};
+
 }  // namespace
 
-std::vector<size_t> deal_to_shards(const std::vector<Sheet>& sheets, size_t shards) {
-  std::vector<double> load(shards, 0.0);
-  std::vector<size_t> shard_of(sheets.size(), 0);
+std::vector<Share> deal_to_shards(const std::vector<Sheet>& sheets, size_t shards) {
   const auto in_shared_start = [&](size_t i) { return sheets[i].shoot && sheets[i].start == Start::Shared; };
-  // The shared-start sheets keep the turns they always had: each takes its pictures after the
-  // others of its shard in one start, so a new neighbour could leave the window otherwise.
-  std::vector<bool> has_shared(shards, false);
-  for (size_t i = 0, turn = 0; i < sheets.size(); ++i) {
+  const auto run_cost = [&](const std::vector<size_t>& run) {
+    double cost = kRunStarts;
+    for (const size_t i : run) cost += cost_of(sheets[i]);
+    return cost;
+  };
+  // The shared sheets by kind, in the order of the table.
+  std::vector<std::vector<size_t>> kinds;
+  for (size_t i = 0; i < sheets.size(); ++i) {
     if (!in_shared_start(i)) continue;
-    const size_t k = (shards / 2 + turn++) % shards;
-    load[k] += cost_of(sheets[i]) + (has_shared[k] ? 0 : kSharedStarts);
-    has_shared[k] = true;
-    shard_of[i] = k;
+    auto kind = std::find_if(kinds.begin(), kinds.end(), [&](const std::vector<size_t>& k) {
+      return sheets[k.front()].with == sheets[i].with;
+    });
+    if (kind == kinds.end()) kind = kinds.insert(kinds.end(), std::vector<size_t>{});
+    kind->push_back(i);
   }
-  // The rest, the costliest first, each to the shard it leaves shortest: the longest shard then
-  // ends within about one sheet of the others.
-  std::vector<size_t> order;
+  // The seeded M's turns, as many to a shard as keep it short: they share its first start.
+  std::vector<Unit> parts, units;
+  for (const std::vector<size_t>& kind : kinds) {
+    if (sheets[kind.front()].with != &kSeededM) continue;
+    std::vector<std::vector<size_t>> turns(kSeededMTurns);
+    for (size_t n = 0; n < kind.size(); ++n) turns[n % kSeededMTurns].push_back(kind[n]);
+    Unit part{{}, kFirstStart};
+    for (std::vector<size_t>& turn : turns) {
+      if (turn.empty()) continue;
+      const double cost = run_cost(turn);
+      if (!part.share.starts.empty() && part.cost + cost > kFirstStart + kSeededMPerShard) {
+        parts.push_back(std::move(part));
+        part = {{}, kFirstStart};
+      }
+      part.share.starts.push_back(std::move(turn));
+      part.cost += cost;
+    }
+    if (!part.share.starts.empty()) parts.push_back(std::move(part));
+  }
+  for (const std::vector<size_t>& kind : kinds) {
+    if (sheets[kind.front()].with == &kSeededM) continue;
+    // A kind without an edit starts from the seeded M's first start too, so it goes with the
+    // shortest part of the seeded M's.
+    const auto shortest = std::min_element(parts.begin(), parts.end(),
+                                           [](const Unit& a, const Unit& b) { return a.cost < b.cost; });
+    if (sheets[kind.front()].with->edit_database || shortest == parts.end()) {
+      units.push_back({{{}, {kind}}, kFirstStart + run_cost(kind)});
+      continue;
+    }
+    shortest->share.starts.push_back(kind);
+    shortest->cost += run_cost(kind);
+  }
+  units.insert(units.end(), parts.begin(), parts.end());
   for (size_t i = 0; i < sheets.size(); ++i)
-    if (!in_shared_start(i)) order.push_back(i);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](size_t a, size_t b) { return cost_of(sheets[a]) > cost_of(sheets[b]); });
-  for (const size_t i : order) {
+    if (!in_shared_start(i)) units.push_back({{{i}, {}}, cost_of(sheets[i])});
+  // The costliest first, each to the shard it leaves shortest: the longest shard then ends
+  // within about one unit of the others.
+  std::stable_sort(units.begin(), units.end(), [](const Unit& a, const Unit& b) { return a.cost > b.cost; });
+  std::vector<double> load(shards, 0.0);
+  std::vector<Share> dealt(shards);
+  for (const Unit& unit : units) {
     const size_t best = static_cast<size_t>(std::min_element(load.begin(), load.end()) - load.begin());
-    load[best] += cost_of(sheets[i]);
-    shard_of[i] = best;
+    load[best] += unit.cost;
+    Share& share = dealt[best];
+    share.own.insert(share.own.end(), unit.share.own.begin(), unit.share.own.end());
+    share.starts.insert(share.starts.end(), unit.share.starts.begin(), unit.share.starts.end());
   }
-  return shard_of;
+  for (Share& share : dealt) std::sort(share.own.begin(), share.own.end());
+  return dealt;
 }
 
 std::vector<std::string> costs_without_a_sheet(const std::vector<Sheet>& sheets) {

@@ -35,9 +35,30 @@ struct SettingsFrameSignals;
 namespace vek::app::ui::gallery {
 
 // Where a sheet of the real window takes its pictures: in a start of its own, or in one start
-// that the shard's sheets of that kind share (seeded M, no edit, no extra configuration), each
-// after the other, so a start is paid once for many sheets.
+// that the shard's sheets of the same kind share, each after the other, so a start is paid
+// once for many sheets.
 enum class Start { Own, Shared };
+
+// What a shared start is made of besides the seeded M portfolio: an edit of its database
+// before the first start (a named function, so the process makes that first start once) and
+// lines added to its configuration. Sheets that name the same one share a start; each passes
+// the same edit and lines to `real_window`.
+using EditDatabase = void (*)(data::SqliteRepository&);
+struct StartWith {
+  const char* name;
+  EditDatabase edit_database = nullptr;
+  const char* extra_toml = "";
+};
+// The seeded M portfolio as generated.
+inline constexpr StartWith kSeededM{"seeded M"};
+// The same, for the overview's presets: a preset undone still leaves cards built afresh, so
+// these take their pictures in a start of their own.
+inline constexpr StartWith kSeededMPresets{"seeded M, presets"};
+// The same portfolio kept in euros.
+inline constexpr StartWith kSeededMInEuros{"seeded M in euros", nullptr,
+                                           "\n[general]\nbase_currency = \"EUR\"\n"};
+// Its accounts varied as a person sets them up (accounts_page.cpp).
+extern const StartWith kVariedAccounts;
 
 struct Sheet {
   std::string name;
@@ -47,6 +68,7 @@ struct Sheet {
   std::function<QImage(QSize size, const std::string& theme)> shoot{};
   // A shared start's sheet leaves the window as a fresh start would show it to the next.
   Start start = Start::Own;
+  const StartWith* with = &kSeededM;
 };
 
 const std::vector<Sheet>& sheets();
@@ -186,10 +208,10 @@ void settle_settings_window(testing::Running& app);
 // turns and 150 ms (posted layout requests, late rows and cards built over frames landed), at
 // most 400 turns of 5 ms. Real-window pictures are taken after it.
 void settle_geometry(QWidget& root);
-// Runs `body` inside one start of the real window on the seeded M portfolio in `theme`: every
-// `real_window` call of the body on that seed, without an edit or extra configuration, takes
-// its picture there in turn; any other call gives an empty picture. False when the start failed.
-bool in_shared_start(const std::string& theme, const std::function<void()>& body);
+// Runs `body` inside one start of the real window made `with` in `theme`: every `real_window`
+// call of the body on the seeded M portfolio with that edit and configuration takes its
+// picture there in turn; any other call gives an empty picture. False when the start failed.
+bool in_shared_start(const std::string& theme, const StartWith& with, const std::function<void()>& body);
 // The window frame with the built pages and the account dialogs filling the page, which
 // stands for a window `width` wide and 820 high.
 void frame_with_pages(toolkit::View& page, const app::state::AppState& s, int width);

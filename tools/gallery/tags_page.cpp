@@ -149,6 +149,16 @@ toolkit::View* card_named(QWidget& root, const std::string& id) {
   return nullptr;
 }
 
+// A database that refuses every new tag, as a full disk would; named, so its first start is
+// made once for both themes and the repeat.
+void refuse_new_tags(data::SqliteRepository& repo) {
+  auto conn = repo.connection();
+  if (!conn.ok()) return;
+  (void)(*conn)->execute_batch(
+      "CREATE TRIGGER refuse_new_tags BEFORE INSERT ON tags BEGIN SELECT RAISE(ABORT, 'disk full'); "
+      "END;");
+}
+
 }  // namespace tags_page_shots
 }  // namespace
 
@@ -248,13 +258,7 @@ QImage tags_page_error_shot(QSize size, const std::string& theme) {
           return !clock || clock->active == 0;
         });
       },
-      [](data::SqliteRepository& repo) {
-        auto conn = repo.connection();
-        if (!conn.ok()) return;
-        (void)(*conn)->execute_batch(
-            "CREATE TRIGGER refuse_new_tags BEFORE INSERT ON tags BEGIN SELECT RAISE(ABORT, 'disk full'); "
-            "END;");
-      });
+      refuse_new_tags);
 }
 
 QImage tags_page_loaded_shot(QSize size, const std::string& theme) {
