@@ -1,7 +1,8 @@
 // The import command in the real window on the seeded M portfolio, as a new user meets it:
 // a known broker's export whose account and symbol are stored goes straight in when the
-// user asked to skip the review, a generic CSV export opens the review page even then, and a
-// reviewed import is committed and shown again read-only.
+// user asked to skip the review, a generic CSV export opens the review page even then, a
+// reviewed import is committed and shown again read-only, and a statement's memos show on the
+// Transactions page. Checks that need a window's first import each have a start of their own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -52,9 +53,40 @@ void run_import_command(Running& app) {
   (*command)();
 }
 
-TEST(StatementImport, AKnownLayoutWithStoredAccountAndSymbolLandsOnHoldingsWithoutReview) {
-  auto chooser =
-      std::make_shared<ui::test_support::OneFileChooser>(kImportFiles / "schwab-positions-individual.csv");
+// What the statement said of its rows shows on the Transactions page: a cash row's Name
+// cell reads its memo, and the pointer resting on it shows the whole memo. Imported from
+// Holdings, so the commit lands there whether or not it is the window's first.
+void memo_of_an_imported_row_shows_on_the_transactions_page(Running& app) {
+  ASSERT_EQ(app.state().nav.current_view.get_untracked(), state::View::Holdings);
+  run_import_command(app);
+  ASSERT_TRUE(app.wait_until([&] { return app.find_text("Cancel") != nullptr; }));
+  EXPECT_TRUE(app.find_text("Opening deposit")) << "the review shows the memo";
+  EXPECT_TRUE(app.click_text("Commit"));
+  ASSERT_TRUE(
+      app.wait_until([&] { return app.state().nav.current_view.get_untracked() == state::View::Holdings; }));
+
+  app.open(state::View::Transactions);
+  QWidget* cell = nullptr;
+  ASSERT_TRUE(app.wait_until([&] {
+    for (QWidget* w : app.window().findChildren<QWidget*>(QStringLiteral("transaction-cell")))
+      if (auto* l = qobject_cast<ui::toolkit::TextLabel*>(w);
+          l && l->isVisible() && l->text() == QStringLiteral("Transfer to bank"))
+        cell = l;
+    return cell != nullptr;
+  })) << "the Name cell of the cash row reads its memo";
+  ui::test_support::pointer_move(app.window().window(), ui::test_support::centre_in_window(cell));
+  EXPECT_TRUE(app.wait_until([&] {
+    for (auto* l : app.window().window()->findChildren<ui::toolkit::TextLabel*>())
+      if (l != cell && l->isVisible() && l->text() == QStringLiteral("Transfer to bank")) return true;
+    return false;
+  })) << "its tooltip";
+  EXPECT_TRUE(app.save_png("statement-import-memo.png"));
+}
+
+// Then, in the same window, a generic export with memos through the review.
+TEST(StatementImport, AKnownLayoutWithStoredAccountAndSymbolLandsOnHoldingsWithoutReviewThenMemosShow) {
+  auto file = std::make_shared<fs::path>(kImportFiles / "schwab-positions-individual.csv");
+  auto chooser = std::make_shared<ui::test_support::OneFileChooser>(std::shared_ptr<const fs::path>(file));
   Harness harness(options(chooser, "[import]\nskip_review_for_known_layouts = true\n"));
   // The user's Schwab account and the fund its positions export names.
   ASSERT_TRUE(harness.with_repository([](data::SqliteRepository& repo) {
@@ -101,6 +133,10 @@ TEST(StatementImport, AKnownLayoutWithStoredAccountAndSymbolLandsOnHoldingsWitho
       return r.account_id == "schwab-individual" && r.ticker == "SCHB";
     })) << "the Holdings rows hold it";
     EXPECT_TRUE(app.save_png("statement-import-holdings.png"));
+
+    SCOPED_TRACE("the memo of an imported row shows on the Transactions page");
+    *file = kImportFiles / "memo-cash-rows.csv";
+    memo_of_an_imported_row_shows_on_the_transactions_page(app);
   });
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
   EXPECT_TRUE(harness.with_repository([](data::SqliteRepository& repo) {
@@ -202,40 +238,6 @@ TEST(StatementImport, AGenericExportIsReviewedCommittedAndOpensAgainReadOnly) {
       return t.trade_date == std::chrono::year(2024) / 1 / 5 && t.kind == core::TransactionKind::Buy;
     }));
   }));
-}
-
-// What the statement said of its rows shows on the Transactions page: a cash row's Name
-// cell reads its memo, and the pointer resting on it shows the whole memo.
-TEST(StatementImport, TheMemoOfAnImportedRowShowsOnTheTransactionsPage) {
-  auto chooser = std::make_shared<ui::test_support::OneFileChooser>(kImportFiles / "memo-cash-rows.csv");
-  Harness harness(options(chooser, ""));
-  const Ended end = harness.run([&](Running& app) {
-    ASSERT_TRUE(app.wait_for_startup());
-    run_import_command(app);
-    ASSERT_TRUE(app.wait_until([&] { return app.find_text("Cancel") != nullptr; }));
-    EXPECT_TRUE(app.find_text("Opening deposit")) << "the review shows the memo";
-    EXPECT_TRUE(app.click_text("Commit"));
-    ASSERT_TRUE(app.wait_until(
-        [&] { return app.state().nav.current_view.get_untracked() == state::View::Holdings; }));
-
-    app.open(state::View::Transactions);
-    QWidget* cell = nullptr;
-    ASSERT_TRUE(app.wait_until([&] {
-      for (QWidget* w : app.window().findChildren<QWidget*>(QStringLiteral("transaction-cell")))
-        if (auto* l = qobject_cast<ui::toolkit::TextLabel*>(w);
-            l && l->isVisible() && l->text() == QStringLiteral("Transfer to bank"))
-          cell = l;
-      return cell != nullptr;
-    })) << "the Name cell of the cash row reads its memo";
-    ui::test_support::pointer_move(app.window().window(), ui::test_support::centre_in_window(cell));
-    EXPECT_TRUE(app.wait_until([&] {
-      for (auto* l : app.window().window()->findChildren<ui::toolkit::TextLabel*>())
-        if (l != cell && l->isVisible() && l->text() == QStringLiteral("Transfer to bank")) return true;
-      return false;
-    })) << "its tooltip";
-    EXPECT_TRUE(app.save_png("statement-import-memo.png"));
-  });
-  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
 }
 
 }  // namespace statement_import_tests
