@@ -225,73 +225,56 @@ size_t indicator_adds(data::SqliteRepository& repo) {
 // A held ticker charted, the inspector's Indicators tab opened, "rsi" typed and RSI clicked:
 // the pane gets its RSI, stored with one "chart.indicator_added"; "i" opens RSI's
 // documentation and Escape closes it.
-TEST(ChartPageEndToEnd, AnIndicatorFromTheInspectorAndItsDocumentation) {
-  Harness harness(Seed::M);
-  EXPECT_TRUE(
-      harness
-          .run([&](Running& app) {
-            ASSERT_TRUE(app.wait_for_startup());
-            const state::AppState& s = app.state();
-            std::string target;
-            for (const core::Security& sec : s.portfolio.securities.get_untracked())
-              if (sec.ticker && sec.kind == core::SecurityKind::Held) {
-                target = *sec.ticker;
-                break;
-              }
-            ASSERT_FALSE(target.empty());
-            app.open(state::View::Chart);
-            QWidget& window = app.window();
-            ASSERT_TRUE(app.wait_until([&] { return shown_child(window, QStringLiteral("chart-tab-row")); }));
-            s.chart.symbol_request.set(target);
-            ASSERT_TRUE(app.wait_until([&] {
-              const auto ws = shown_workspace(s);
-              return ws && ws->panes.size() == 1 && ws->panes[0].symbols.size() == 1 &&
-                     ws->panes[0].symbols[0].text == target;
-            }));
-            const size_t adds_before = indicator_adds(app.repository());
-            s.chart.inspector_tab.set(state::InspectorTab::Indicators);
-            s.chart.inspector_open.set(true);
-            ASSERT_TRUE(
-                app.wait_until([&] { return shown_child(window, QStringLiteral("indicator-filter")); }));
-            auto* filter = static_cast<ui::components::TextInput*>(
-                shown_child(window, QStringLiteral("indicator-filter")));
-            ASSERT_TRUE(app.wait_until([&] { return QApplication::focusWidget() == filter->editor(); }));
-            QTest::keyClicks(filter->editor(), QStringLiteral("rsi"));
-            // Re-found after each wait: the catalog is rebuilt by the filter.
-            ASSERT_TRUE(app.wait_until([&] {
-              return shown_child(window, QStringLiteral("catalog-row-RSI")) &&
-                     !shown_child(window, QStringLiteral("catalog-row-SMA"));
-            }));
-            QTest::mouseClick(shown_child(window, QStringLiteral("catalog-row-RSI")), Qt::LeftButton,
-                              Qt::NoModifier, QPoint(20, 10));
-            ASSERT_TRUE(app.wait_until([&] {
-              const auto ws = shown_workspace(s);
-              return ws && ws->panes.size() == 1 && ws->panes[0].indicators.size() == 1 &&
-                     ws->panes[0].indicators[0].kind == core::IndicatorKind::Rsi &&
-                     ws->panes[0].indicators[0].target == core::IndicatorTarget::Separate;
-            }));
-            ASSERT_TRUE(app.wait_until([&] { return indicator_adds(app.repository()) == adds_before + 1; }));
-            EXPECT_TRUE(app.wait_until([&] {
-              return label_in(window, QStringLiteral("indicator-active"), QStringLiteral("RSI (period=14)"));
-            }));
+void indicator_from_the_inspector(Running& app, const std::string& target) {
+  const state::AppState& s = app.state();
+  app.open(state::View::Chart);
+  QWidget& window = app.window();
+  ASSERT_TRUE(app.wait_until([&] { return shown_child(window, QStringLiteral("chart-tab-row")); }));
+  s.chart.symbol_request.set(target);
+  ASSERT_TRUE(app.wait_until([&] {
+    const auto ws = shown_workspace(s);
+    return ws && ws->panes.size() == 1 && ws->panes[0].symbols.size() == 1 &&
+           ws->panes[0].symbols[0].text == target;
+  }));
+  const size_t adds_before = indicator_adds(app.repository());
+  s.chart.inspector_tab.set(state::InspectorTab::Indicators);
+  s.chart.inspector_open.set(true);
+  ASSERT_TRUE(app.wait_until([&] { return shown_child(window, QStringLiteral("indicator-filter")); }));
+  auto* filter =
+      static_cast<ui::components::TextInput*>(shown_child(window, QStringLiteral("indicator-filter")));
+  ASSERT_TRUE(app.wait_until([&] { return QApplication::focusWidget() == filter->editor(); }));
+  QTest::keyClicks(filter->editor(), QStringLiteral("rsi"));
+  // Re-found after each wait: the catalog is rebuilt by the filter.
+  ASSERT_TRUE(app.wait_until([&] {
+    return shown_child(window, QStringLiteral("catalog-row-RSI")) &&
+           !shown_child(window, QStringLiteral("catalog-row-SMA"));
+  }));
+  QTest::mouseClick(shown_child(window, QStringLiteral("catalog-row-RSI")), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(20, 10));
+  ASSERT_TRUE(app.wait_until([&] {
+    const auto ws = shown_workspace(s);
+    return ws && ws->panes.size() == 1 && ws->panes[0].indicators.size() == 1 &&
+           ws->panes[0].indicators[0].kind == core::IndicatorKind::Rsi &&
+           ws->panes[0].indicators[0].target == core::IndicatorTarget::Separate;
+  }));
+  ASSERT_TRUE(app.wait_until([&] { return indicator_adds(app.repository()) == adds_before + 1; }));
+  EXPECT_TRUE(app.wait_until([&] {
+    return label_in(window, QStringLiteral("indicator-active"), QStringLiteral("RSI (period=14)"));
+  }));
 
-            QWidget* info = shown_child(window, QStringLiteral("catalog-info-RSI"));
-            ASSERT_TRUE(info);
-            QTest::mouseClick(info, Qt::LeftButton);
-            ASSERT_TRUE(
-                app.wait_until([&] { return shown_child(window, QStringLiteral("indicator-docs-card")); }));
-            EXPECT_TRUE(label_in(window, QStringLiteral("indicator-docs-card"),
-                                 QStringLiteral("Relative Strength Index (RSI)")));
-            // The info button adds nothing.
-            EXPECT_EQ(shown_workspace(s)->panes[0].indicators.size(), 1u);
-            // Escape where the keyboard is: the filter still holds the focus.
-            QWidget* focus = QApplication::focusWidget();
-            QTest::keyClick(focus ? focus : &window, Qt::Key_Escape);
-            ASSERT_TRUE(
-                app.wait_until([&] { return !shown_child(window, QStringLiteral("indicator-docs-card")); }));
-            EXPECT_FALSE(s.chart.indicator_docs_open.get_untracked());
-          })
-          .clean());
+  QWidget* info = shown_child(window, QStringLiteral("catalog-info-RSI"));
+  ASSERT_TRUE(info);
+  QTest::mouseClick(info, Qt::LeftButton);
+  ASSERT_TRUE(app.wait_until([&] { return shown_child(window, QStringLiteral("indicator-docs-card")); }));
+  EXPECT_TRUE(label_in(window, QStringLiteral("indicator-docs-card"),
+                       QStringLiteral("Relative Strength Index (RSI)")));
+  // The info button adds nothing.
+  EXPECT_EQ(shown_workspace(s)->panes[0].indicators.size(), 1u);
+  // Escape where the keyboard is: the filter still holds the focus.
+  QWidget* focus = QApplication::focusWidget();
+  QTest::keyClick(focus ? focus : &window, Qt::Key_Escape);
+  ASSERT_TRUE(app.wait_until([&] { return !shown_child(window, QStringLiteral("indicator-docs-card")); }));
+  EXPECT_FALSE(s.chart.indicator_docs_open.get_untracked());
 }
 
 // The shown pane overlay once its plot is laid out over loaded data.
@@ -321,7 +304,9 @@ std::map<std::string, std::string> stored_drawings(data::SqliteRepository& repo,
   return out;
 }
 
-TEST(ChartPageEndToEnd, TrendLineDrawnMovedAndDuplicatedComesBackAfterARestart) {
+// A trend line drawn, moved and duplicated on a held ticker, which then takes an indicator
+// from the inspector; the lines come back after a restart.
+TEST(ChartPageEndToEnd, TrendLineDrawnMovedAndDuplicatedComesBackAfterARestartBesideAnIndicator) {
   Harness harness(Seed::M);
   std::string ticker;
   ASSERT_TRUE(harness.with_repository([&](data::SqliteRepository& repo) {
@@ -410,6 +395,10 @@ TEST(ChartPageEndToEnd, TrendLineDrawnMovedAndDuplicatedComesBackAfterARestart) 
                     EXPECT_FALSE(drawn[1].locked);
                     ASSERT_TRUE(app.wait_until(
                         [&] { return stored_drawings(app.repository(), workspace->str()).size() == 2; }));
+
+                    // The same chart takes an indicator; the restart below reads only the drawings.
+                    SCOPED_TRACE("an indicator from the inspector and its documentation");
+                    indicator_from_the_inspector(app, ticker);
                   })
                   .clean());
   ASSERT_TRUE(workspace);
