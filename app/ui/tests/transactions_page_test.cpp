@@ -150,71 +150,74 @@ TEST_F(TransactionCells, AccountDotFollowsTheAccountsColour) {
 
 // A new user on the seeded M portfolio opens Transactions and types a tag into the search:
 // one load after the debounce, and the rows are those a direct query for the tag's members
-// gives, each of a tagged security.
-TEST(TransactionsPageEndToEnd, SearchingByTagShowsOnlyTheTaggedSecuritiesRows) {
-  testing::Harness harness(testing::Seed::M);
-  const testing::Ended end = harness.run([](testing::Running& app) {
-    app.window().resize(1280, 820);
-    ASSERT_TRUE(app.wait_for_startup());
-    app.open(state::View::Transactions);  // the sidebar's "Activity" button
-    auto* root = dynamic_cast<TransactionsPageView*>(
-        app.window().findChild<QWidget*>(QStringLiteral("transactions-page")));
-    ASSERT_NE(root, nullptr);
-    const TransactionsPageState page = root->page_state();
-    ASSERT_TRUE(app.wait_until([&] {
-      const auto r = app.state().loaded.transactions_page.get_untracked();
-      return r && !r->rows.empty() && !app.state().loaded.transactions_loading.get_untracked();
-    }));
-    ASSERT_TRUE(app.wait_until([&] { return app.state().subject.symbol_tags.get_untracked() != nullptr; }));
+// gives, each of a tagged security. The search is emptied again at the end.
+void searching_by_tag_shows_only_the_tagged_securities_rows(testing::Running& app) {
+  app.open(state::View::Transactions);  // the sidebar's "Activity" button
+  auto* root = dynamic_cast<TransactionsPageView*>(
+      app.window().findChild<QWidget*>(QStringLiteral("transactions-page")));
+  ASSERT_NE(root, nullptr);
+  const TransactionsPageState page = root->page_state();
+  ASSERT_TRUE(app.wait_until([&] {
+    const auto r = app.state().loaded.transactions_page.get_untracked();
+    return r && !r->rows.empty() && !app.state().loaded.transactions_loading.get_untracked();
+  }));
+  ASSERT_TRUE(app.wait_until([&] { return app.state().subject.symbol_tags.get_untracked() != nullptr; }));
 
-    auto members = data::repo::list_security_tag_memberships(app.repository());
-    ASSERT_TRUE(members.ok()) << members.error().fmt();
-    std::set<std::string> tagged;
-    for (const auto& m : *members)
-      if (m.tag_id.str() == "tag-bench-3") tagged.insert(m.security_id.str());
-    ASSERT_FALSE(tagged.empty());
+  auto members = data::repo::list_security_tag_memberships(app.repository());
+  ASSERT_TRUE(members.ok()) << members.error().fmt();
+  std::set<std::string> tagged;
+  for (const auto& m : *members)
+    if (m.tag_id.str() == "tag-bench-3") tagged.insert(m.security_id.str());
+  ASSERT_FALSE(tagged.empty());
 
-    // Stored transactions replaced meanwhile (a background refresh) reload too; only the
-    // keystrokes are counted.
-    auto replaced = std::make_shared<uint64_t>(0);
-    const reactive::Scope watch = reactive::Scope::root().child();
-    watch.run([&] {
-      auto first = std::make_shared<bool>(true);
-      reactive::create_effect([rows = app.state().portfolio.transaction_rows, replaced, first] {
-        rows.track();
-        if (!std::exchange(*first, false)) ++*replaced;
-      });
+  // Stored transactions replaced meanwhile (a background refresh) reload too; only the
+  // keystrokes are counted.
+  auto replaced = std::make_shared<uint64_t>(0);
+  const reactive::Scope watch = reactive::Scope::root().child();
+  watch.run([&] {
+    auto first = std::make_shared<bool>(true);
+    reactive::create_effect([rows = app.state().portfolio.transaction_rows, replaced, first] {
+      rows.track();
+      if (!std::exchange(*first, false)) ++*replaced;
     });
-    const uint64_t before = page.generation.get_untracked();
-    for (const char* typed : {"#", "#t", "#th", "#theme", "#theme3"}) page.search_text.set(typed);
-    ASSERT_TRUE(app.wait_until([&] {
-      const auto r = app.state().loaded.transactions_page.get_untracked();
-      return r && r->sequence > before && !app.state().loaded.transactions_loading.get_untracked();
-    }));
-    EXPECT_EQ(page.generation.get_untracked(), before + 1 + *replaced) << "five keystrokes, one load";
-    watch.dispose();
-    const auto shown = app.state().loaded.transactions_page.get_untracked();
-    ASSERT_FALSE(shown->rows.empty());
-    for (const auto& r : shown->rows) EXPECT_TRUE(tagged.count(r.security_id)) << r.security_id;
-
-    data::repo::TransactionQuery direct;
-    direct.filter.hide_sweeps = true;
-    direct.filter.security_ids.emplace();
-    for (const auto& id : tagged) direct.filter.security_ids->emplace_back(id);
-    direct.limit = kDefaultPageSize;
-    auto expected = data::repo::list_transactions_page(app.repository(), direct);
-    ASSERT_TRUE(expected.ok()) << expected.error().fmt();
-    EXPECT_EQ(shown->total, expected->total_count);
-    ASSERT_EQ(shown->rows.size(), expected->rows.size());
-    for (size_t i = 0; i < shown->rows.size(); ++i)
-      EXPECT_EQ(shown->rows[i].id, expected->rows[i].id.str()) << i;
-
-    // The table shows them: the first row's symbol is on screen.
-    QApplication::processEvents();
-    EXPECT_TRUE(app.wait_until(
-        [&] { return app.find_text(QString::fromStdString(shown->rows.front().symbol)) != nullptr; }));
   });
-  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+  const uint64_t before = page.generation.get_untracked();
+  for (const char* typed : {"#", "#t", "#th", "#theme", "#theme3"}) page.search_text.set(typed);
+  ASSERT_TRUE(app.wait_until([&] {
+    const auto r = app.state().loaded.transactions_page.get_untracked();
+    return r && r->sequence > before && !app.state().loaded.transactions_loading.get_untracked();
+  }));
+  EXPECT_EQ(page.generation.get_untracked(), before + 1 + *replaced) << "five keystrokes, one load";
+  watch.dispose();
+  const auto shown = app.state().loaded.transactions_page.get_untracked();
+  ASSERT_FALSE(shown->rows.empty());
+  for (const auto& r : shown->rows) EXPECT_TRUE(tagged.count(r.security_id)) << r.security_id;
+
+  data::repo::TransactionQuery direct;
+  direct.filter.hide_sweeps = true;
+  direct.filter.security_ids.emplace();
+  for (const auto& id : tagged) direct.filter.security_ids->emplace_back(id);
+  direct.limit = kDefaultPageSize;
+  auto expected = data::repo::list_transactions_page(app.repository(), direct);
+  ASSERT_TRUE(expected.ok()) << expected.error().fmt();
+  EXPECT_EQ(shown->total, expected->total_count);
+  ASSERT_EQ(shown->rows.size(), expected->rows.size());
+  for (size_t i = 0; i < shown->rows.size(); ++i)
+    EXPECT_EQ(shown->rows[i].id, expected->rows[i].id.str()) << i;
+
+  // The table shows them: the first row's symbol is on screen.
+  QApplication::processEvents();
+  EXPECT_TRUE(app.wait_until(
+      [&] { return app.find_text(QString::fromStdString(shown->rows.front().symbol)) != nullptr; }));
+
+  const uint64_t searched = page.generation.get_untracked();
+  page.search_text.set("");
+  EXPECT_TRUE(app.wait_until([&] {
+    const auto r = app.state().loaded.transactions_page.get_untracked();
+    return page.generation.get_untracked() > searched && r &&
+           r->sequence == page.generation.get_untracked() &&
+           !app.state().loaded.transactions_loading.get_untracked();
+  }));
 }
 
 // Answers every save dialog with one path, as a person picking a file would.
@@ -249,10 +252,10 @@ std::vector<QWidget*> shown_rows(QWidget& window) {
   return rows;
 }
 
-// A new user on the seeded M portfolio: dividends of the last year exported (as many rows as
-// the strip counts), the last page, one account's rows from a row's menu, a row copied, and
-// every row back through "Clear filters".
-TEST(TransactionsPageEndToEnd, FiltersExportPagesNarrowsCopiesAndClears) {
+// A new user on the seeded M portfolio: first a tag typed into the search (above), then
+// dividends of the last year exported (as many rows as the strip counts), the last page, one
+// account's rows from a row's menu, a row copied, and every row back through "Clear filters".
+TEST(TransactionsPageEndToEnd, SearchesByTagThenFiltersExportsPagesNarrowsCopiesAndClears) {
   const std::filesystem::path out =
       std::filesystem::temp_directory_path() / ("vek-tx-export-" + std::to_string(::getpid()) + ".csv");
   std::filesystem::remove(out);
@@ -264,6 +267,10 @@ TEST(TransactionsPageEndToEnd, FiltersExportPagesNarrowsCopiesAndClears) {
   const testing::Ended end = harness.run([&](testing::Running& app) {
     app.window().resize(1280, 820);
     ASSERT_TRUE(app.wait_for_startup());
+    {
+      SCOPED_TRACE("searching by tag shows only the tagged securities' rows");
+      searching_by_tag_shows_only_the_tagged_securities_rows(app);
+    }
     app.open(state::View::Transactions);
     auto* root = dynamic_cast<TransactionsPageView*>(
         app.window().findChild<QWidget*>(QStringLiteral("transactions-page")));
