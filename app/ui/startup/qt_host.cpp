@@ -54,8 +54,6 @@
 namespace vek::app::ui {
 
 namespace {
-namespace qt_host_detail {
-
 // A quit signal closes what waits on the user: the event loop, or a modal alert (which then
 // counts as dismissed without a choice). The descriptor stays readable once asked.
 std::unique_ptr<QSocketNotifier> on_quit_signal(std::function<void()> act) {
@@ -191,8 +189,6 @@ std::unique_ptr<QWidget> unlocking_window() {
   layout->addStretch(1);
   return window;
 }
-
-}  // namespace qt_host_detail
 }  // namespace
 
 main::Platform desktop_platform(QtHost& host) {
@@ -222,12 +218,12 @@ void QtHost::create_application() {
   QApplication::setApplicationName("vek");
   QApplication::setApplicationDisplayName("Vek");
   QGuiApplication::setDesktopFileName("vek");
-  qInstallMessageHandler(qt_host_detail::on_qt_message);
-  qt_host_detail::creating_application = true;
+  qInstallMessageHandler(on_qt_message);
+  creating_application = true;
   app_ = std::make_unique<QApplication>(argc_, argv_);
-  qt_host_detail::creating_application = false;
-  for (const auto& r : qt_host_detail::held_messages) vek::log::write(r.level, r.target, r.message);
-  qt_host_detail::held_messages.clear();
+  creating_application = false;
+  for (const auto& r : held_messages) vek::log::write(r.level, r.target, r.message);
+  held_messages.clear();
   // Every window takes the application's icon.
   QApplication::setWindowIcon(app_icon());
   theme::use_built_in_fonts();
@@ -276,7 +272,7 @@ void QtHost::run(main::StartupContext& ctx, const std::function<void()>& will_te
     in.frame.modals.note_editor = notes::note_editor_dialog(s, capture_draft);
     in.frame.modals.quick_capture = notes::quick_capture_dialog(s, capture_draft);
     in.frame.drawers = ::vek::app::security::drawer_contents(s);
-    if (ctx.window) toasts = qt_host_detail::install_toast_intake(in.frame.toasts);
+    if (ctx.window) toasts = install_toast_intake(in.frame.toasts);
     root = startup::build_root(window.content(), s, std::move(in));
   });
   wiring->in_scope([&] { theme::follow_native_look(window); });
@@ -309,7 +305,7 @@ void QtHost::run(main::StartupContext& ctx, const std::function<void()>& will_te
   QMetaObject::Connection terminate_conn = QObject::connect(
       QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [&will_terminate] { will_terminate(); });
 
-  auto quit_notifier = qt_host_detail::on_quit_signal([] {
+  auto quit_notifier = on_quit_signal([] {
     vek::log::info(main::kLogTarget, "quit requested by signal");
     QCoreApplication::quit();
   });
@@ -321,7 +317,7 @@ void QtHost::run(main::StartupContext& ctx, const std::function<void()>& will_te
   QTimer::singleShot(0, &window, [this, &window, scheduler, activity] {
     vek::log::info(main::kLogTarget, "main window shown",
                    {{"width", std::to_string(window.width())}, {"height", std::to_string(window.height())}});
-    main::raise_keychain_toast_later(*scheduler, qt_host_detail::startup_notices(), activity);
+    main::raise_keychain_toast_later(*scheduler, startup_notices(), activity);
     if (on_shown) on_shown(window);
     if (main::test_hooks::quit_when_shown()) QCoreApplication::quit();
   });
@@ -336,7 +332,7 @@ void QtHost::while_unlocking(const std::function<void()>& work) {
     return;
   }
   if (!unlocking_) {
-    unlocking_ = qt_host_detail::unlocking_window();
+    unlocking_ = unlocking_window();
     unlocking_->show();
     QTimer::singleShot(0, unlocking_.get(),
                        [] { vek::log::info(main::kLogTarget, "unlocking window shown"); });
@@ -360,9 +356,9 @@ void QtHost::error(const std::string& title, const std::string& body) {
   vek::log::info(main::kLogTarget, "waiting for the alert to be dismissed", {{"title", title}});
   QMessageBox box(QMessageBox::Critical, QString::fromStdString(title), QString::fromStdString(body),
                   QMessageBox::Ok);
-  qt_host_detail::plain_buttons(box);
+  plain_buttons(box);
   box.setStyleSheet(theme::alert_style_sheet(theme::native_theme()));
-  auto quit_notifier = qt_host_detail::on_quit_signal([&box] { box.reject(); });
+  auto quit_notifier = on_quit_signal([&box] { box.reject(); });
   box.exec();
 }
 
@@ -380,9 +376,9 @@ std::string QtHost::ask(const std::string& title, const std::string& text, const
   QPushButton* yes = box.addButton(QString::fromStdString(confirm), QMessageBox::AcceptRole);
   QPushButton* no = box.addButton(QString::fromStdString(cancel), QMessageBox::RejectRole);
   box.setDefaultButton(yes);
-  qt_host_detail::plain_buttons(box);
+  plain_buttons(box);
   box.setStyleSheet(theme::alert_style_sheet(theme::native_theme()));
-  auto quit_notifier = qt_host_detail::on_quit_signal([&box] { box.reject(); });
+  auto quit_notifier = on_quit_signal([&box] { box.reject(); });
   box.exec();
   if (box.clickedButton() == yes) return confirm;
   if (box.clickedButton() == no) return cancel;

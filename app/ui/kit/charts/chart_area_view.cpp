@@ -13,15 +13,11 @@
 namespace vek::app::ui::charts {
 
 namespace {
-namespace chart_area_view_detail {
-
 template <class T>
 std::optional<T> read(const std::optional<reactive::Signal<T>>& s) {
   if (!s) return std::nullopt;
   return s->try_get();
 }
-
-}  // namespace chart_area_view_detail
 }  // namespace
 
 ChartArea::ChartArea(SpecSignal spec, ChartAreaSignals signals, QWidget* parent)
@@ -56,7 +52,6 @@ ChartArea::ChartArea(SpecSignal spec, ChartAreaSignals signals, QWidget* parent)
 
 app::charts::Scene ChartArea::build_scene(const app::charts::ChartLook& look,
                                           const app::charts::MeasureText& measure) {
-  using chart_area_view_detail::read;
   const auto spec = spec_.try_get();
   if (!spec || !*spec) return {};
   app::charts::ChartAreaInputs in;

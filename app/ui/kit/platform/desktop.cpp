@@ -64,8 +64,6 @@ Result<Unit, logic::OpenError> DesktopOpener::run(const QString& url) {
 }
 
 namespace {
-namespace desktop_detail {
-
 // The toolkit's own dialog, drawn in the theme's colours: the platform's dialog knows
 // nothing of the theme and shows light in a dark one.
 std::optional<std::filesystem::path> run_dialog(QWidget* parent, QFileDialog::FileMode mode, bool saving,
@@ -98,33 +96,28 @@ QString name_filter(const logic::FilePanel& panel) {
   }
   return QString::fromStdString(out);
 }
-
-}  // namespace desktop_detail
 }  // namespace
 
 std::optional<std::filesystem::path> DialogFileChooser::save_file(const std::string& default_name) {
-  return desktop_detail::run_dialog(parent_, QFileDialog::AnyFile, true, QStringLiteral("Save"),
-                                    QString::fromStdString(default_name), QString());
+  return run_dialog(parent_, QFileDialog::AnyFile, true, QStringLiteral("Save"),
+                    QString::fromStdString(default_name), QString());
 }
 
 std::optional<std::filesystem::path> DialogFileChooser::save_panel(const logic::FilePanel& panel) {
   std::filesystem::path start = panel.start_folder;
   if (!panel.suggested_name.empty()) start /= panel.suggested_name;
-  return desktop_detail::run_dialog(parent_, QFileDialog::AnyFile, true, QString::fromStdString(panel.title),
-                                    QString::fromStdString(start.string()),
-                                    desktop_detail::name_filter(panel));
+  return run_dialog(parent_, QFileDialog::AnyFile, true, QString::fromStdString(panel.title),
+                    QString::fromStdString(start.string()), name_filter(panel));
 }
 
 std::optional<std::filesystem::path> DialogFileChooser::open_panel(const logic::FilePanel& panel) {
-  return desktop_detail::run_dialog(
-      parent_, QFileDialog::ExistingFile, false, QString::fromStdString(panel.title),
-      QString::fromStdString(panel.start_folder.string()), desktop_detail::name_filter(panel));
+  return run_dialog(parent_, QFileDialog::ExistingFile, false, QString::fromStdString(panel.title),
+                    QString::fromStdString(panel.start_folder.string()), name_filter(panel));
 }
 
 std::optional<std::filesystem::path> DialogFileChooser::folder_panel(const logic::FilePanel& panel) {
-  return desktop_detail::run_dialog(parent_, QFileDialog::Directory, false,
-                                    QString::fromStdString(panel.title),
-                                    QString::fromStdString(panel.start_folder.string()), QString());
+  return run_dialog(parent_, QFileDialog::Directory, false, QString::fromStdString(panel.title),
+                    QString::fromStdString(panel.start_folder.string()), QString());
 }
 
 logic::ClipboardOutcome SystemClipboard::set_text(const std::string& text) {

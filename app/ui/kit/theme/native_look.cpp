@@ -14,21 +14,16 @@
 namespace vek::app::ui::theme {
 
 namespace {
-namespace native_look_detail {
-
 QColor qt(const core::theme::Theme& t, core::theme::ThemeToken token) {
   return toolkit::to_qcolor(app::theme::color(t, token));
 }
 QString css(const core::theme::Theme& t, core::theme::ThemeToken token) {
   return toolkit::css_colour(app::theme::color(t, token));
 }
-
-}  // namespace native_look_detail
 }  // namespace
 
 QPalette native_palette(const core::theme::Theme& t) {
   using core::theme::ThemeToken;
-  using native_look_detail::qt;
   QPalette p;
   const QColor surface = toolkit::to_qcolor(app::theme::elevated_background(t));
   for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
@@ -59,7 +54,6 @@ QPalette native_palette(const core::theme::Theme& t) {
 
 QString menu_style_sheet(const core::theme::Theme& t) {
   using core::theme::ThemeToken;
-  using native_look_detail::css;
   return QStringLiteral(
              "QMenuBar { background: %1; color: %2; border-bottom: 1px solid %3; }"
              "QMenuBar::item { background: transparent; padding: 3px 8px; border-radius: 4px; }"
@@ -77,7 +71,6 @@ QString menu_style_sheet(const core::theme::Theme& t) {
 
 QString alert_style_sheet(const core::theme::Theme& t) {
   using core::theme::ThemeToken;
-  using native_look_detail::css;
   return QStringLiteral(
              "QMessageBox { background: %1; }"
              "QMessageBox QLabel { color: %2; }"
@@ -92,7 +85,6 @@ QString alert_style_sheet(const core::theme::Theme& t) {
 
 QString file_dialog_style_sheet(const core::theme::Theme& t) {
   using core::theme::ThemeToken;
-  using native_look_detail::css;
   return QStringLiteral(
              "QFileDialog { background: %1; color: %2; }"
              "QFileDialog QLabel { color: %2; }"
@@ -120,23 +112,19 @@ QString file_dialog_style_sheet(const core::theme::Theme& t) {
 }
 
 namespace {
-namespace native_look_detail {
-
 core::theme::Theme& applied() {
   static core::theme::Theme theme = core::theme::built_in_default();
   return theme;
 }
-
-}  // namespace native_look_detail
 }  // namespace
 
 void apply_native_look(const core::theme::Theme& theme) {
-  native_look_detail::applied() = theme;
+  applied() = theme;
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
   QApplication::setPalette(native_palette(theme));
 }
 
-const core::theme::Theme& native_theme() { return native_look_detail::applied(); }
+const core::theme::Theme& native_theme() { return applied(); }
 
 void follow_native_look(QMainWindow& window) {
   QPointer<QMainWindow> guard(&window);

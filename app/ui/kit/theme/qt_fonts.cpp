@@ -18,8 +18,6 @@ static void init_font_resource() { Q_INIT_RESOURCE(vek_fonts); }
 namespace vek::app::ui::theme {
 
 namespace {
-namespace qt_fonts_detail {
-
 constexpr std::string_view kLogTarget = "vek::theme";
 
 constexpr std::array<std::string_view, 7> kBuiltInFontResources = {
@@ -27,11 +25,9 @@ constexpr std::array<std::string_view, 7> kBuiltInFontResources = {
     ":/fonts/Inter-Bold.otf",         ":/fonts/JetBrainsMono-Regular.ttf", ":/fonts/JetBrainsMono-Medium.ttf",
     ":/fonts/JetBrainsMono-Bold.ttf",
 };
-
-}  // namespace qt_fonts_detail
 }  // namespace
 
-std::span<const std::string_view> built_in_font_resources() { return qt_fonts_detail::kBuiltInFontResources; }
+std::span<const std::string_view> built_in_font_resources() { return kBuiltInFontResources; }
 
 void QtFontCatalog::register_built_in_faces() {
   init_font_resource();
@@ -39,8 +35,7 @@ void QtFontCatalog::register_built_in_faces() {
     QString resource = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
     if (QFontDatabase::addApplicationFont(resource) < 0) {
       // The families stay available from the system when it has them; text still shows.
-      log::warn(qt_fonts_detail::kLogTarget, "built-in font could not be registered",
-                {{"font", std::string(path)}});
+      log::warn(kLogTarget, "built-in font could not be registered", {{"font", std::string(path)}});
     }
   }
 }

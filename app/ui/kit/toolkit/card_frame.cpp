@@ -60,8 +60,6 @@ bool uniform_border(const app::theme::StyleRecord& s) {
 }  // namespace
 
 namespace {
-namespace card_frame_detail {
-
 // The last shadows drawn, shared by every box of the same size and look: a list of equal
 // cards blurs one picture, not one per card. UI thread only.
 struct SharedShadow {
@@ -74,16 +72,14 @@ std::vector<SharedShadow>& shared_shadows() {
   static std::vector<SharedShadow> shadows;
   return shadows;
 }
-
-}  // namespace card_frame_detail
 }  // namespace
 
 const QImage& ShadowCache::image(const ShadowKey& key) {
   if (key_ && *key_ == key) return image_;
   key_ = key;
   ++renders_;
-  auto& shared = card_frame_detail::shared_shadows();
-  for (const card_frame_detail::SharedShadow& s : shared) {
+  auto& shared = shared_shadows();
+  for (const SharedShadow& s : shared) {
     if (s.key == key) {
       image_ = s.image;
       return image_;
@@ -101,7 +97,7 @@ const QImage& ShadowCache::image(const ShadowKey& key) {
     p.drawRoundedRect(QRectF(pad, pad, key.size.width(), key.size.height()), key.radius, key.radius);
   }
   blur_alpha(image_, pad);
-  if (shared.size() == card_frame_detail::kSharedShadows) shared.erase(shared.begin());
+  if (shared.size() == kSharedShadows) shared.erase(shared.begin());
   shared.push_back({key, image_});
   return image_;
 }

@@ -12,8 +12,6 @@
 namespace vek::app::ui::frame {
 
 namespace {
-namespace window_keys_detail {
-
 constexpr std::string_view kLogTarget = "vek::dev";
 
 void append_tree(std::string& out, const QWidget* w, int depth) {
@@ -28,13 +26,11 @@ void append_tree(std::string& out, const QWidget* w, int depth) {
   for (const QObject* child : w->children())
     if (child->isWidgetType()) append_tree(out, static_cast<const QWidget*>(child), depth + 1);
 }
-
-}  // namespace window_keys_detail
 }  // namespace
 
 std::string widget_tree_text(const QWidget* root) {
   std::string out;
-  if (root) window_keys_detail::append_tree(out, root, 0);
+  if (root) append_tree(out, root, 0);
   return out;
 }
 
@@ -64,7 +60,7 @@ WindowKeys::WindowKeys(QWidget* window, state::AppState s,
   handler_.clock = std::move(clock);
   handler_.config_folder = std::move(config_folder);
   handler_.developer.log_widget_tree = [w = window_] {
-    vek::log::info(window_keys_detail::kLogTarget, "widget tree", {{"tree", widget_tree_text(w)}});
+    vek::log::info(kLogTarget, "widget tree", {{"tree", widget_tree_text(w)}});
   };
   handler_.developer.relayout = [w = window_] { relayout(w); };
 }
