@@ -42,7 +42,8 @@ AgeResult<Secret> decrypt_with_passphrase(std::span<const uint8_t> file, std::st
                                           int max_log_n);
 
 // The same, streamed: the plaintext or the file is read from the source and the output
-// handed to the sink in pieces of at most 64 KiB, so neither is ever held whole. A failed
+// handed to the sink in pieces of at most about 1 MiB sealed (16 chunks) and 64 KiB opened,
+// so neither is ever held whole. A failed
 // decryption may have handed the sink the chunks before the fault: the caller keeps none.
 AgeResult<Unit> encrypt_to_recipient(const Source& plaintext, std::string_view recipient, const Sink& file);
 AgeResult<Unit> encrypt_with_passphrase(const Source& plaintext, std::string_view passphrase, int log_n,

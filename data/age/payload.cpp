@@ -13,6 +13,9 @@ namespace {
 constexpr size_t kChunkSize = 64 * 1024;
 constexpr size_t kSealedChunkSize = kChunkSize + kAeadTagSize;
 constexpr size_t kPayloadNonceSize = 16;
+// Chunks read, sealed and handed on together: a large file goes through in a few hundred
+// reads and writes, not one of each per chunk.
+constexpr size_t kBatchChunks = 16;
 
 std::array<uint8_t, 12> chunk_nonce(uint64_t counter, bool last) {
   std::array<uint8_t, 12> nonce{};
@@ -64,20 +67,29 @@ AgeResult<Unit> seal_payload(const Source& plaintext, const FileKey& file_key, c
   if (!payload_key(file_key, nonce, key)) return encrypt_error("payload key derivation failed");
   VEK_TRY(out(nonce));
 
-  // One byte past a chunk tells whether another follows; an empty plaintext is one empty
+  // One byte past a batch tells whether another follows; an empty plaintext is one empty
   // last chunk.
-  ChunkBuffer in(kChunkSize + 1);
-  std::vector<uint8_t> sealed(kSealedChunkSize);
+  constexpr size_t kBatch = kBatchChunks * kChunkSize;
+  ChunkBuffer in(kBatch + 1);
+  std::vector<uint8_t> sealed(kBatchChunks * kSealedChunkSize);
   VEK_TRY(size_t held, read_full(plaintext, in.bytes));
   Aead aead;
-  for (uint64_t i = 0;; ++i) {
-    const bool last = held <= kChunkSize;
-    const size_t len = last ? held : kChunkSize;
-    if (!aead.seal(key.b, chunk_nonce(i, last), std::span(in.bytes).first(len), sealed.data()))
-      return encrypt_error("payload encryption failed");
-    VEK_TRY(out(std::span(sealed).first(len + kAeadTagSize)));
-    if (last) break;
-    in.bytes[0] = in.bytes[kChunkSize];
+  for (uint64_t i = 0;;) {
+    const bool last_batch = held <= kBatch;
+    const size_t batch = last_batch ? held : kBatch;
+    size_t at = 0, sealed_size = 0;
+    do {
+      const size_t len = std::min(kChunkSize, batch - at);
+      const bool last = last_batch && at + len == batch;
+      if (!aead.seal(key.b, chunk_nonce(i++, last), std::span(in.bytes).subspan(at, len),
+                     sealed.data() + sealed_size))
+        return encrypt_error("payload encryption failed");
+      at += len;
+      sealed_size += len + kAeadTagSize;
+    } while (at < batch);
+    VEK_TRY(out(std::span(sealed).first(sealed_size)));
+    if (last_batch) break;
+    in.bytes[0] = in.bytes[kBatch];
     VEK_TRY(const size_t more, read_full(plaintext, std::span(in.bytes).subspan(1)));
     held = 1 + more;
   }

@@ -63,8 +63,10 @@ Sink collect(std::vector<uint8_t>& into) {
   };
 }
 
-// Sizes around the 64 KiB chunk boundary, where the last-chunk rules bite.
-const size_t kSizes[] = {0, 1, 65535, 65536, 65537, 3 * 65536, 200000};
+// Sizes around the 64 KiB chunk boundary, where the last-chunk rules bite, and around the
+// 16 chunks sealed together.
+const size_t kSizes[] = {0,         1,      65535,      65536,          65537,
+                         3 * 65536, 200000, 16 * 65536, 16 * 65536 + 1, 33 * 65536 - 1};
 
 TEST(Age, IdentityTextAndRecipientMatchTheTool) {
   if (!have_age_tool()) GTEST_SKIP() << "age tool not installed";
