@@ -1,4 +1,6 @@
 // The `vek` desktop application.
+#include <malloc.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +11,12 @@
 int main(int argc, char** argv) {
   // A peer that hangs up must never end the application.
   std::signal(SIGPIPE, SIG_IGN);
+  // With an arena per worker thread the allocator keeps each one's freed blocks apart, and a
+  // start at the largest portfolio left about a hundred megabytes of them resident. Four
+  // keep that off without the start's workers waiting on each other (two slowed it several
+  // times over). Set before the first thread starts; the variable of the same name still
+  // overrides it.
+  if (!std::getenv("MALLOC_ARENA_MAX")) ::mallopt(M_ARENA_MAX, 4);
   vek::app::ui::QtHost host(argc, argv);
   vek::app::main::Platform platform = vek::app::ui::desktop_platform(host);
   vek::app::main::StartupContext ctx;

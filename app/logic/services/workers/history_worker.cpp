@@ -1,5 +1,7 @@
 #include "app/logic/services/workers/history_worker.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <span>
@@ -164,8 +166,12 @@ void HistoryWorker::publish_stored(const HistoryRequest& request) {
 
 void HistoryWorker::publish_stored_later(HistoryRequest request) {
   if (!runtime_.valid() || runtime_.stopped()) return;
+  publishing_.fetch_add(1);
   runtime_.spawn([weak = weak_from_this(), request = std::move(request)] {
-    if (auto w = weak.lock()) w->publish_stored(request);
+    auto w = weak.lock();
+    if (!w) return;
+    w->publish_stored(request);
+    if (w->publishing_.fetch_sub(1) == 1) ::malloc_trim(0);
   });
 }
 
@@ -178,13 +184,18 @@ void HistoryWorker::back_online() {
   toast::report_online(false);
 }
 
+// Serving reads and decodes far more than it publishes (at start, every held security's
+// bars): once a burst is over, the allocator's whole free pages go back.
 void HistoryWorker::run_pending() {
+  bool served = false;
   for (;;) {
-    if (held_.load()) return;
+    if (held_.load()) break;
     auto batch = ctx_.queue->take_waiting_or_idle();
-    if (batch.empty()) return;
+    if (batch.empty()) break;
     serve_batch(std::move(batch));
+    served = true;
   }
+  if (served) ::malloc_trim(0);
 }
 
 void HistoryWorker::serve_batch(std::vector<HistoryRequest> batch) {

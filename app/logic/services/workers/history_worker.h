@@ -110,8 +110,9 @@ class HistoryWorker : public std::enable_shared_from_this<HistoryWorker> {
   std::set<std::string> repaired_once_;
   // Tries that found the service unreachable in a row; the waits between them double.
   std::atomic<uint32_t> offline_tries_{0};
-  std::atomic<bool> held_{false};  // the queue's requests wait for the retry
-  std::string last_error_;         // the last unreachable try's error text
+  std::atomic<bool> held_{false};        // the queue's requests wait for the retry
+  std::atomic<uint32_t> publishing_{0};  // stored series still to publish while held
+  std::string last_error_;               // the last unreachable try's error text
 };
 
 // The wait after the n-th try in a row (from 1) that could not reach the service: 5 s,
