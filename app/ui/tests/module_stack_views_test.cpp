@@ -107,6 +107,27 @@ class ModuleStackViews : public app::testing::UiContextTest {
   toolkit::View* window_ = nullptr;
 };
 
+// A stack that builds one body with its frame: each later card's body comes a turn after,
+// in order, and every body is built once.
+TEST_F(ModuleStackViews, BodiesPastTheFirstComeOverLaterTurnsEachOnce) {
+  scope.run([&] {
+    window_ = new toolkit::View(toolkit::Axis::Column);
+    window_->setAttribute(Qt::WA_DontShowOnScreen);
+    window_->add(modules::module_stack(
+        "test.modules", {std::make_shared<const app::customize::ModuleGridContext>(menu), std::nullopt},
+        {spec("a", 6, 30), spec("b", 6, 30), spec("c", 12, 30)}, 0, 1));
+    window_->resize(1280, 900);
+    window_->show();
+  });
+  EXPECT_EQ(bodies, (std::map<std::string, int>{{"a", 1}})) << "the first body only, with the frame";
+  QApplication::processEvents();
+  EXPECT_EQ(bodies, (std::map<std::string, int>{{"a", 1}, {"b", 1}})) << "the next a turn later";
+  settle();
+  EXPECT_EQ(bodies, (std::map<std::string, int>{{"a", 1}, {"b", 1}, {"c", 1}}));
+  settle();
+  EXPECT_EQ(bodies, (std::map<std::string, int>{{"a", 1}, {"b", 1}, {"c", 1}})) << "each once";
+}
+
 TEST_F(ModuleStackViews, TheChevronFoldsTheCardAndStopsThere) {
   show_stack();
   toolkit::View* a = card("a");

@@ -174,9 +174,27 @@ class BandRow final : public toolkit::View {
   }
 };
 
+// How many cards have their bodies built: `first` with the stack, one more at each later
+// turn of the event loop (after the frame before it), until all `total` have.
+reactive::Signal<size_t> body_budget(size_t first, size_t total, QObject* owner) {
+  const auto budget = reactive::create_signal(first >= total ? kEveryBody : first);
+  QPointer<QObject> guard(owner);
+  reactive::create_effect([budget, total, guard] {
+    if (budget.get() == kEveryBody || !guard) return;
+    QTimer::singleShot(0, guard, [budget, total] {
+      if (!budget.is_alive()) return;
+      const size_t next = budget.get_untracked() + 1;
+      budget.set(next >= total ? kEveryBody : next);
+    });
+  });
+  return budget;
+}
+
 toolkit::View* grid(const std::string& key, const ModuleStackContext& ctx, const Specs& specs,
-                    const std::vector<lm::ModuleSlot>& slots, const lm::VisibleModules& visible) {
+                    const std::vector<lm::ModuleSlot>& slots, const lm::VisibleModules& visible,
+                    const reactive::Signal<size_t>& budget) {
   auto* out = toolkit::box(toolkit::Axis::Column, [] { return full_width_column(12); });
+  size_t order = 0;
   for (const lm::GridBand& band : lm::module_grid(visible, slots)) {
     toolkit::View* row = nullptr;
     if (band.columns.size() > 1) {
@@ -194,7 +212,12 @@ toolkit::View* grid(const std::string& key, const ModuleStackContext& ctx, const
       for (size_t index : column.modules) {
         const ModuleSpec& spec = (*specs)[index];
         if (spec.stretch_body) stretching.emplace_back(col->layout() ? col->layout()->count() : 0, spec.id);
-        col->add(module_card(key, ctx, spec));
+        std::optional<reactive::Memo<bool>> due;
+        if (budget.get_untracked() != kEveryBody)
+          due = out->scope().run(
+              [&] { return reactive::create_memo<bool>([budget, order] { return budget.get() > order; }); });
+        ++order;
+        col->add(module_card(key, ctx, spec, due));
       }
       share_column_height(col, std::move(stretching), lm::stack_layout(ctx));
       row->add(col);
@@ -230,7 +253,8 @@ void scroll_into_view(QWidget* widget) {
   });
 }
 
-toolkit::View* module_card(const std::string& key, const ModuleStackContext& ctx, const ModuleSpec& spec) {
+toolkit::View* module_card(const std::string& key, const ModuleStackContext& ctx, const ModuleSpec& spec,
+                           std::optional<reactive::Memo<bool>> due) {
   namespace d = module_stack_detail;
   namespace lm = app::modules;
   auto* card = new d::ModuleCardView(ctx, spec.id);
@@ -288,8 +312,9 @@ toolkit::View* module_card(const std::string& key, const ModuleStackContext& ctx
   auto* body_slot = toolkit::box(toolkit::Axis::Column, [collapsed, stretch] {
     return lm::card_body_slot_style(collapsed.get(), stretch);
   });
-  toolkit::dyn_child(body_slot, [builder = spec.body, collapsed, stretch]() -> QWidget* {
+  toolkit::dyn_child(body_slot, [builder = spec.body, collapsed, stretch, due]() -> QWidget* {
     if (collapsed.get()) return nullptr;
+    if (due && !due->get()) return nullptr;
     return reactive::untrack([&]() -> QWidget* {
       auto* body = toolkit::box(toolkit::Axis::Column,
                                 [stretch] { return app::security::module_body_style(stretch); });
@@ -318,7 +343,7 @@ toolkit::View* module_card(const std::string& key, const ModuleStackContext& ctx
 }
 
 toolkit::View* module_stack(std::string key, ModuleStackContext ctx, std::vector<ModuleSpec> spec_list,
-                            double known_width) {
+                            double known_width, size_t bodies_at_once) {
   namespace d = module_stack_detail;
   namespace lm = app::modules;
   auto specs = std::make_shared<const std::vector<ModuleSpec>>(std::move(spec_list));
@@ -330,16 +355,19 @@ toolkit::View* module_stack(std::string key, ModuleStackContext ctx, std::vector
   outer->setObjectName(QStringLiteral("module-stack"));
   reactive::Signal<double> width;
   reactive::Memo<lm::VisibleModules> key_memo;
+  reactive::Signal<size_t> budget;
   outer->scope().run([&] {
     width = reactive::create_signal(known_width);
     key_memo = lm::visible_key(shared_slots, lm::stack_layout(ctx), width);
+    budget = d::body_budget(bodies_at_once, specs->size(), outer);
   });
   toolkit::watch_width(outer, [width](double w) { lm::store_width(width, w); });
 
   auto* host = toolkit::box(toolkit::Axis::Column, [] { return d::full_width_column(0); });
-  toolkit::dyn_child(host, [key = std::move(key), ctx, specs, shared_slots, key_memo] {
+  toolkit::dyn_child(host, [key = std::move(key), ctx, specs, shared_slots, key_memo, budget] {
     const lm::VisibleModules visible = key_memo.get();
-    return reactive::untrack([&]() -> QWidget* { return d::grid(key, ctx, specs, *shared_slots, visible); });
+    return reactive::untrack(
+        [&]() -> QWidget* { return d::grid(key, ctx, specs, *shared_slots, visible, budget); });
   });
   outer->add(host);
   // Free height around the stack stays below it: cards keep their own heights.

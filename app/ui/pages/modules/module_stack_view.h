@@ -6,11 +6,13 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/logic/pages/modules/module_stack.h"
 #include "app/ui/kit/toolkit/view.h"
+#include "reactive/reactive.h"
 
 namespace vek::app::ui::modules {
 
@@ -31,12 +33,17 @@ struct ModuleSpec {
 ViewBuilder view_builder(std::function<QWidget*()> build);
 
 // `key` names the surface in the cards' trace events. Until its first measure the stack lays
-// itself out for `known_width` (0: not known, the free layout).
+// itself out for `known_width` (0: not known, the free layout). `bodies_at_once`: how many
+// cards, in order, build their bodies with the stack's first frame; each later turn of the
+// event loop builds one more (the default: every body at once).
+inline constexpr size_t kEveryBody = static_cast<size_t>(-1);
 toolkit::View* module_stack(std::string key, ModuleStackContext ctx, std::vector<ModuleSpec> specs,
-                            double known_width = 0);
+                            double known_width = 0, size_t bodies_at_once = kEveryBody);
 
-// The card of one module; the grid builds one per shown module on every rebuild.
-toolkit::View* module_card(const std::string& key, const ModuleStackContext& ctx, const ModuleSpec& spec);
+// The card of one module; the grid builds one per shown module on every rebuild. With a
+// `due` flag, its body waits until the flag is set.
+toolkit::View* module_card(const std::string& key, const ModuleStackContext& ctx, const ModuleSpec& spec,
+                           std::optional<reactive::Memo<bool>> due = std::nullopt);
 
 // Brings the widget into the visible part of the scroll area around it, once laid out.
 void scroll_into_view(QWidget* widget);

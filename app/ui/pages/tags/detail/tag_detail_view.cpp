@@ -54,6 +54,8 @@ using toolkit::Axis;
 using toolkit::View;
 using ModuleSpec = ui::modules::ModuleSpec;
 
+constexpr size_t kCardBodiesAtOnce = 2;
+
 // The transaction table's columns want more room than a narrow page gives: it scrolls
 // sideways inside its card instead of widening the page.
 class SideScroll final : public QScrollArea {
@@ -292,7 +294,10 @@ QWidget* members_body(const state::AppState& s, const DetailData& data,
   body->setObjectName(QStringLiteral("tag-detail-body"));
   body->add(detail_toolbar(s, data));
   body->add(summary_strip(summary_figures(data.summary)));
-  if (stack) body->add(ui::modules::module_stack("tag_detail.modules", *stack, module_specs(s, data, page)));
+  // The first two cards come with the page's frame, each later one a turn after.
+  if (stack)
+    body->add(ui::modules::module_stack("tag_detail.modules", *stack, module_specs(s, data, page), 0,
+                                        kCardBodiesAtOnce));
   return body;
 }
 
