@@ -154,8 +154,7 @@ void BM_DecisionToShownPlan(benchmark::State& state) {
   });
 }
 
-// The page build and the plan's rebuild take seconds an iteration beside the frames: ten
-// and five of them tell their figure.
+// Each page build is timed after an untimed switch away that takes seconds: ten tell it.
 BENCHMARK(BM_PageBuild)
     ->Name("import_review/page_build_20k_vs_M")
     ->UseManualTime()
@@ -175,6 +174,6 @@ BENCHMARK(BM_DecisionToShownPlan)
     ->Name("import_review/decision_to_shown_plan_20k_vs_M")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(20);
 
 }  // namespace
