@@ -90,7 +90,7 @@ QWidget* calendar(state::CalendarTarget target) {
   c.target = reactive::create_signal(target);
   c.range = reactive::create_signal(custom(first_buy(), ymd(2025, 1, 31)));
   c.on_pick = reactive::create_signal(cal::OnPick{});
-  c.transaction_rows = reactive::create_signal(std::vector<state::TransactionRow>{});
+  c.transaction_rows = reactive::create_signal(state::TransactionRows());
   c.today = today;
   auto month = reactive::create_signal(std::optional<core::Date>());
   cal::place_visible_month(c, month);

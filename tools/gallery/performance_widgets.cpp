@@ -61,7 +61,7 @@ widgets::WidgetInputs inputs(uint32_t selected, widgets::WidgetTimeframes timefr
   using reactive::create_signal;
   in.selected = create_signal(selected);
   in.timeframes = create_signal(std::move(timeframes));
-  in.transactions = create_signal(rows.transactions);
+  in.transactions = create_signal(state::TransactionRows(rows.transactions));
   in.holdings = create_signal(rows.holdings);
   in.selected_accounts = create_signal(std::vector<std::string>{});
   in.cache = create_signal(rows.cache);

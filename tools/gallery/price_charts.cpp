@@ -91,7 +91,7 @@ QWidget* page_chart(toolkit::View& page, const PageCase& c) {
     in.range = reactive::create_signal(c.range);
     in.selected = reactive::create_signal(std::optional<state::RecentSecurity>(
         state::RecentSecurity{f.detail.ticker, f.detail.name, f.detail.security_id}));
-    in.transactions = reactive::create_signal(fixture_rows());
+    in.transactions = reactive::create_signal(state::TransactionRows(fixture_rows()));
     in.security_id = reactive::create_signal(std::optional<std::string>(f.detail.security_id));
     in.trade_markers = reactive::create_signal(c.markers);
     in.network_state = reactive::create_signal(c.network);

@@ -253,7 +253,7 @@ Calendar make_calendar(core::Date today, TimeRange range) {
   c.signals.target = create_signal(CalendarTarget::None);
   c.signals.range = create_signal(range);
   c.signals.on_pick = create_signal(cal::OnPick{});
-  c.signals.transaction_rows = create_signal(std::vector<state::TransactionRow>{});
+  c.signals.transaction_rows = create_signal(state::TransactionRows());
   c.signals.today = [today] { return today; };
   c.month = create_signal(std::optional<core::Date>());
   return c;

@@ -44,11 +44,10 @@ TEST(PerformanceRangeEffects, PresetsRequestsSelectionAndMarkers) {
         create_signal(std::vector<std::string>{"acct-3", "acct-2", "acct-1"}),
         create_signal(accounts_snapshot({"acct-1", "acct-2", "acct-3"})),
         create_signal(true),
-        create_signal(
-            std::vector<state::TransactionRow>{perf_trade("t1", core::TransactionKind::Buy, "VTI", 4),
-                                               perf_trade("t2", core::TransactionKind::Dividend, "VTI", 4),
-                                               perf_trade("t3", core::TransactionKind::Sell, "AAPL", 2),
-                                               perf_trade("t4", core::TransactionKind::Interest, "", 1)}),
+        create_signal(state::TransactionRows{perf_trade("t1", core::TransactionKind::Buy, "VTI", 4),
+                                             perf_trade("t2", core::TransactionKind::Dividend, "VTI", 4),
+                                             perf_trade("t3", core::TransactionKind::Sell, "AAPL", 2),
+                                             perf_trade("t4", core::TransactionKind::Interest, "", 1)}),
         create_signal(std::shared_ptr<const std::vector<events_store::EventMarker>>()),
         create_signal(events_store::SharedEventsStore()),
         {}};

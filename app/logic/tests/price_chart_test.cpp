@@ -90,7 +90,7 @@ class PriceChartTest : public ::testing::Test {
       in.range = reactive::create_signal(PriceChartRange::OneYear);
       in.selected = reactive::create_signal(
           std::optional<state::RecentSecurity>(state::RecentSecurity{"ACME", "Acme", std::nullopt}));
-      in.transactions = reactive::create_signal(std::vector<state::TransactionRow>{});
+      in.transactions = reactive::create_signal(state::TransactionRows());
       in.security_id = reactive::create_signal(std::optional<std::string>("sec-ACME"));
       in.trade_markers = reactive::create_signal(true);
       in.network_state = reactive::create_signal(uint8_t{0});

@@ -97,8 +97,11 @@ TEST_F(SecurityFrame, TheIdAndTheHeldFlagFollowTheSelectionPositionsAndTrades) {
     EXPECT_EQ(p.has_trades.get_untracked(), c.has_trades) << c.symbol;
   }
   s.subject.open_security.set(open_ref("aapl"));
-  s.portfolio.transaction_rows.update(
-      [](auto& rows) { rows.push_back(trade("sec-aapl", core::TransactionKind::Dividend)); });
+  s.portfolio.transaction_rows.update([](state::TransactionRows& rows) {
+    std::vector<state::TransactionRow> more = rows;
+    more.push_back(trade("sec-aapl", core::TransactionKind::Dividend));
+    rows = std::move(more);
+  });
   EXPECT_TRUE(p.has_trades.get_untracked()) << "one dividend is enough";
 
   // Another row list with the same answer wakes no reader of the id.

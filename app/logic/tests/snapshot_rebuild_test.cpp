@@ -185,6 +185,31 @@ TEST_F(SnapshotRebuild, AFailedTransactionsReadStillValuesThePositions) {
   EXPECT_TRUE(s.realized.realized_gain.is_zero());
 }
 
+// The rows are the largest part of a snapshot: a rebuild over the same ledger hands out the
+// very list it kept, and one over a changed ledger a new list whose unchanged rows read as
+// before.
+TEST_F(SnapshotRebuild, TheTransactionRowsAreOneListKeptAndHandedOut) {
+  add_account("acc");
+  security("VTI", "etf", "USD", "Total Market");
+  dividend("d-1", "2025-03-01", "4", "USD");
+  dividend("d-2", "2025-04-01", "5", "USD");
+  const state::PortfolioSnapshot first = build();
+  ASSERT_EQ(first.transaction_rows.size(), 2u);
+
+  quote("VTI", "200", "2", "198");  // a commit that leaves the ledger alone
+  const state::PortfolioSnapshot again = build();
+  EXPECT_TRUE(again.transaction_rows.shares(first.transaction_rows));
+
+  dividend("d-3", "2025-05-01", "6", "USD");
+  const state::PortfolioSnapshot grown = build();
+  ASSERT_EQ(grown.transaction_rows.size(), 3u);
+  EXPECT_FALSE(grown.transaction_rows.shares(first.transaction_rows));
+  EXPECT_EQ(grown.transaction_rows[0].id, "d-3");
+  EXPECT_EQ(grown.transaction_rows[1], first.transaction_rows[0]);
+  EXPECT_EQ(grown.transaction_rows[2], first.transaction_rows[1]);
+  EXPECT_TRUE(build().transaction_rows.shares(grown.transaction_rows));
+}
+
 TEST_F(SnapshotRebuild, BarsAreReadAgainOnlyWhenPricesOrSecuritiesChange) {
   security("VTI", "etf", "USD", "Total Market");
   for (int i = 0; i < 150; ++i) {

@@ -639,7 +639,7 @@ TEST_F(DrainFixture, ApplyingTheSameSnapshotTwiceRewritesOnlyTheHeaderTexts) {
   snap.texts.total_value = "$1,000.00";
   snap.positions.push_back({});
   snap.positions[0].security_id = "AAPL";
-  snap.transaction_rows.push_back({});
+  snap.transaction_rows = std::vector<state::TransactionRow>(1);
   snap.tags.push_back({core::TagId("t1"), "growth", std::nullopt, std::nullopt, false, std::nullopt, {}});
   snap.series["total"] = {{1, 1.0}};
   snap.series["__investment__"] = {{1, 0.5}};
@@ -667,7 +667,10 @@ TEST_F(DrainFixture, ApplyingTheSameSnapshotTwiceRewritesOnlyTheHeaderTexts) {
     rec.watch(s.portfolio.portfolio_snapshot, "snapshot");
     rec.watch(s.portfolio.total_value_text, "total");
   });
+  const state::TransactionRows sent = snap.transaction_rows;
   apply_portfolio_snapshot(s, snap);
+  EXPECT_TRUE(s.portfolio.transaction_rows.get_untracked().shares(sent))
+      << "the window holds the list the worker made, not a copy of it";
   const auto once = rec.writes;
   EXPECT_EQ(rec.first_writes().size(), 10u);
   apply_portfolio_snapshot(s, snap);

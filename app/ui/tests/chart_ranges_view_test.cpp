@@ -48,7 +48,7 @@ class ChartRangesView : public test_support::WidgetSuite {
                 picked.push_back(r);
                 c.range.set(r);
               }));
-      c.transaction_rows = reactive::create_signal(std::vector<state::TransactionRow>{});
+      c.transaction_rows = reactive::create_signal(state::TransactionRows());
       c.today = [] { return ymd(2025, 2, 14); };
       month = reactive::create_signal(std::optional<core::Date>());
       preview = reactive::create_signal(std::optional<std::pair<double, double>>{});

@@ -63,7 +63,7 @@ class PerformanceWidgetViews : public ui::test_support::WidgetSuite {
       using reactive::create_signal;
       in.selected = create_signal(uint32_t{0});
       in.timeframes = create_signal(WidgetTimeframes{"1M", "YTD", "MAX", "1Y"});
-      in.transactions = create_signal(std::vector<state::TransactionRow>{});
+      in.transactions = create_signal(state::TransactionRows());
       in.holdings = create_signal(std::vector<state::HoldingRow>{});
       in.selected_accounts = create_signal(std::vector<std::string>{});
       in.cache = create_signal(state::SeriesCache());

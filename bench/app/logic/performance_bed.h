@@ -52,6 +52,7 @@ inline Bed make_bed(vek::bench::Size size) {
     out.snapshot.benchmark_symbol = "SPY";
     for (const state::DatedPoint& pt : out.snapshot.series["__investment__"])
       out.snapshot.benchmark_series.push_back({pt.time, 400 * pt.value * (1 + 0.01 * double(pt.time % 7))});
+    std::vector<state::TransactionRow> transaction_rows;
     for (const core::Transaction& t : p.transactions) {
       state::TransactionRow row;
       row.account_id = t.account_id.str();
@@ -59,8 +60,9 @@ inline Bed make_bed(vek::bench::Size size) {
       row.trade_date = t.trade_date;
       row.amount = t.amount.amount;
       row.amount_in_base = t.amount.amount;
-      out.snapshot.transaction_rows.push_back(std::move(row));
+      transaction_rows.push_back(std::move(row));
     }
+    out.snapshot.transaction_rows = std::move(transaction_rows);
     std::map<state::SeriesKey, state::CachedSeries> cache;
     for (const auto& [name, points] : out.snapshot.series)
       if (auto key = vek::app::main::snapshot_series_key(name)) cache[*key].points = points;

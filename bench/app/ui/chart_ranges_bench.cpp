@@ -52,7 +52,7 @@ struct Calendar {
       signals.target = vek::reactive::create_signal(CalendarTarget::None);
       signals.range = vek::reactive::create_signal(TimeRange{TimeRange::Kind::Year1, {}, {}});
       signals.on_pick = vek::reactive::create_signal(cal::OnPick{});
-      signals.transaction_rows = vek::reactive::create_signal(rows);
+      signals.transaction_rows = vek::reactive::create_signal(vek::app::state::TransactionRows(rows));
       month = vek::reactive::create_signal(std::optional<vek::core::Date>());
       window = std::make_unique<QWidget>();
       window->resize(1280, 820);

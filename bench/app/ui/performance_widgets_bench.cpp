@@ -42,7 +42,7 @@ void BM_WidgetTabSwitch(benchmark::State& s) {
     using vek::reactive::create_signal;
     in.selected = create_signal(uint32_t{3});
     in.timeframes = create_signal(widgets::WidgetTimeframes{"1Y", "MAX", "1Y", "MAX"});
-    in.transactions = create_signal(rows.transactions);
+    in.transactions = create_signal(vek::app::state::TransactionRows(rows.transactions));
     in.holdings = create_signal(rows.holdings);
     in.selected_accounts = create_signal(std::vector<std::string>{});
     in.cache = create_signal(rows.cache);

@@ -35,7 +35,7 @@ struct CalendarSignals {
   reactive::Signal<state::CalendarTarget> target;  // None: closed
   reactive::Signal<core::TimeRange> range;
   reactive::Signal<OnPick> on_pick;
-  reactive::Signal<std::vector<state::TransactionRow>> transaction_rows;
+  reactive::Signal<state::TransactionRows> transaction_rows;
   Today today;  // empty: the local today
   // Where All starts: the first plotted day of the pane that opened it (not alive or none:
   // All's fallback start).

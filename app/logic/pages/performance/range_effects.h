@@ -44,7 +44,7 @@ struct RangeEffectInputs {
   reactive::Signal<std::vector<std::string>> selection;
   reactive::Signal<state::PortfolioSnapshot> snapshot;  // its accounts and series
   reactive::Signal<bool> events_on;
-  reactive::Signal<std::vector<state::TransactionRow>> transactions;
+  reactive::Signal<state::TransactionRows> transactions;
   reactive::Signal<std::shared_ptr<const std::vector<events_store::EventMarker>>> markers;
   reactive::Signal<events_store::SharedEventsStore> store;
   // Where the store is built: the trades are copied on this thread, the store built there,

@@ -84,7 +84,7 @@ struct PriceChartInputs {
   reactive::Signal<std::shared_ptr<const state::SecurityResearch>> detail;
   reactive::Signal<PriceChartRange> range;
   reactive::Signal<std::optional<state::RecentSecurity>> selected;
-  reactive::Signal<std::vector<state::TransactionRow>> transactions;
+  reactive::Signal<state::TransactionRows> transactions;
   reactive::Signal<std::optional<std::string>> security_id;
   reactive::Signal<bool> trade_markers;
   reactive::Signal<uint8_t> network_state;

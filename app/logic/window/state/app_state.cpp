@@ -84,7 +84,8 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   // The start-up data.
   s.portfolio.snapshot_row_count = b.signal("snapshot_row_count", uint64_t{start.holding_rows.size()});
   s.portfolio.holding_rows = b.signal("holding_rows", std::move(start.holding_rows));
-  s.portfolio.transaction_rows = b.signal("transaction_rows", std::move(start.transaction_rows));
+  s.portfolio.transaction_rows =
+      b.signal("transaction_rows", TransactionRows(std::move(start.transaction_rows)));
   s.portfolio.accounts = b.signal("accounts", std::vector<core::Account>());
   s.portfolio.securities = b.signal("securities", std::vector<core::Security>());
   s.portfolio.base_currency = b.signal("base_currency", config::base_currency(layers));

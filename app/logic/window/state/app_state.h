@@ -175,7 +175,7 @@ struct PortfolioState {
   Signal<std::string> change_text;
   Signal<uint64_t> snapshot_row_count;
   Signal<std::vector<HoldingRow>> holding_rows;
-  Signal<std::vector<TransactionRow>> transaction_rows;
+  Signal<TransactionRows> transaction_rows;
   Signal<std::vector<core::Account>> accounts;
   Signal<std::vector<core::Security>> securities;
   Signal<core::Currency> base_currency;

@@ -1,10 +1,12 @@
 #pragma once
 // The portfolio snapshot: the one computed picture of the portfolio every page reads,
 // rebuilt from the database in the background and handed to the window whole (moved,
-// never shared; only its sparkline map is a shared read-only handle). Amounts are in the
-// base currency and texts are ready to show, unless a field says otherwise.
+// never shared; only its sparkline map and transaction rows are shared read-only
+// handles). Amounts are in the base currency and texts are ready to show, unless a field
+// says otherwise.
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -57,6 +59,38 @@ struct TransactionRow {
   core::Currency currency = core::Currency::USD;
   int8_t direction = 0;  // +1 money in, -1 money out, 0 neither (the sign of amount_text)
   friend bool operator==(const TransactionRow&, const TransactionRow&) = default;
+};
+
+// The transaction rows, shared and never changed once made: the worker that built them
+// (to take over the rows of unchanged transactions next time), the snapshot and the
+// window's signal hold one copy between them, and a reader that keeps the list copies a
+// pointer. Reads as the vector it holds.
+class TransactionRows {
+ public:
+  TransactionRows() = default;
+  TransactionRows(std::vector<TransactionRow> rows);  // NOLINT(google-explicit-constructor)
+  TransactionRows(std::initializer_list<TransactionRow> rows) : TransactionRows(std::vector(rows)) {}
+  explicit TransactionRows(std::shared_ptr<const std::vector<TransactionRow>> rows);
+
+  const std::vector<TransactionRow>& rows() const;
+  operator const std::vector<TransactionRow>&() const { return rows(); }  // NOLINT
+  const TransactionRow* begin() const { return rows().data(); }
+  const TransactionRow* end() const { return rows().data() + rows().size(); }
+  const TransactionRow* data() const { return rows().data(); }
+  size_t size() const { return rows().size(); }
+  bool empty() const { return rows().empty(); }
+  const TransactionRow& operator[](size_t i) const { return rows()[i]; }
+  const TransactionRow& front() const { return rows().front(); }
+  const TransactionRow& back() const { return rows().back(); }
+  // Whether both hold the one same list (not merely equal rows).
+  bool shares(const TransactionRows& other) const { return rows_ == other.rows_; }
+
+  friend bool operator==(const TransactionRows& a, const TransactionRows& b) {
+    return a.rows_ == b.rows_ || a.rows() == b.rows();
+  }
+
+ private:
+  std::shared_ptr<const std::vector<TransactionRow>> rows_;
 };
 
 // Which way a figure moved; Unknown when it could not be computed.
@@ -257,8 +291,8 @@ struct PortfolioSnapshot {
 
   std::shared_ptr<const SparklineMap> sparklines = std::make_shared<const SparklineMap>();
 
-  std::vector<TransactionRow> transaction_rows;  // newest first
-  std::map<std::string, QuoteRow> quote_rows;    // by security id
+  TransactionRows transaction_rows;            // newest first
+  std::map<std::string, QuoteRow> quote_rows;  // by security id
   // The time of the newest stored market quote: what the freshness texts tell the age of.
   std::optional<core::Instant> quotes_as_of;
 

@@ -204,7 +204,7 @@ void install_page_sync(const PageSync& sync) {
     const auto notes = sync.notes.get();
     const auto securities = sync.securities.get();
     events_store::StoreInputs in;
-    in.transactions = &rows;
+    in.transactions = &rows.rows();
     in.notes = &notes;
     in.symbol_tags = sync.symbol_tags.get();
     in.tags = sync.tags.get();

@@ -107,7 +107,7 @@ struct PageSync {
   reactive::Signal<std::map<core::WorkspaceId, state::PaneSelection>> memory;
   reactive::Signal<TabItems> tab_items;
   // The events store's inputs.
-  reactive::Signal<std::vector<state::TransactionRow>> transactions;
+  reactive::Signal<state::TransactionRows> transactions;
   reactive::Signal<std::vector<core::UserEvent>> notes;
   reactive::Signal<state::SymbolTagMap> symbol_tags;
   reactive::Signal<state::TagColorMap> tags;

@@ -31,7 +31,7 @@ using SettingWriter = std::function<void(const std::string& key, const std::stri
 struct WidgetInputs {
   reactive::Signal<uint32_t> selected;            // 0..3, a WidgetKind
   reactive::Signal<WidgetTimeframes> timeframes;  // chip labels in kind order
-  reactive::Signal<std::vector<state::TransactionRow>> transactions;
+  reactive::Signal<state::TransactionRows> transactions;
   reactive::Signal<std::vector<state::HoldingRow>> holdings;
   reactive::Signal<std::vector<std::string>> selected_accounts;  // empty: every account
   reactive::Signal<state::SeriesCache> cache;

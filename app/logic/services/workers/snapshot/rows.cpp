@@ -19,7 +19,7 @@ struct KeptRows {
   std::vector<core::Security> securities;
   core::FxRates fx;
   core::Currency base = core::Currency::USD;
-  std::vector<state::TransactionRow> rows;
+  state::TransactionRows rows;  // shared with the snapshot that carried them
 };
 
 std::mutex kept_mu;
@@ -31,12 +31,12 @@ std::shared_ptr<const KeptRows>& kept_rows() {
 }  // namespace
 }  // namespace rows_detail
 
-std::vector<state::TransactionRow> transaction_rows(const std::shared_ptr<const data::repo::Ledger>& ledger,
-                                                    size_t limit, std::span<const core::Account> accounts,
-                                                    std::span<const core::Security> securities,
-                                                    const AccountsById& accounts_by_id,
-                                                    const SecuritiesById& securities_by_id,
-                                                    const core::FxRates& fx, core::Currency base) {
+state::TransactionRows transaction_rows(const std::shared_ptr<const data::repo::Ledger>& ledger, size_t limit,
+                                        std::span<const core::Account> accounts,
+                                        std::span<const core::Security> securities,
+                                        const AccountsById& accounts_by_id,
+                                        const SecuritiesById& securities_by_id, const core::FxRates& fx,
+                                        core::Currency base) {
   using namespace rows_detail;
   std::shared_ptr<const KeptRows> before;
   {
@@ -51,26 +51,30 @@ std::vector<state::TransactionRow> transaction_rows(const std::shared_ptr<const 
         before->fx == fx))
     before.reset();
   const size_t n = std::min(ledger->size(), limit);
+  // The same ledger read with the same inputs: the same rows, not a copy of them.
+  if (before && before->ledger == ledger && before->rows.size() == n) return before->rows;
   std::unordered_map<std::string_view, size_t> was;  // a transaction id to its row before
   if (before && before->ledger != ledger) {
     was.reserve(before->rows.size());
     for (size_t i = 0; i < before->rows.size(); ++i) was.emplace((*before->ledger)[i].id.str(), i);
   }
-  auto next = std::make_shared<KeptRows>();
-  next->rows.reserve(n);
+  std::vector<state::TransactionRow> rows;
+  rows.reserve(n);
   for (size_t i = 0; i < n; ++i) {
     const core::Transaction& t = (*ledger)[i];
     if (before && before->ledger == ledger && i < before->rows.size()) {
-      next->rows.push_back(before->rows[i]);
+      rows.push_back(before->rows[i]);
       continue;
     }
     if (auto it = was.find(t.id.str()); it != was.end() && (*before->ledger)[it->second] == t) {
-      next->rows.push_back(before->rows[it->second]);
+      rows.push_back(before->rows[it->second]);
       continue;
     }
-    next->rows.push_back(build_transaction_row(t, accounts_by_id, securities_by_id, fx, base));
+    rows.push_back(build_transaction_row(t, accounts_by_id, securities_by_id, fx, base));
   }
-  std::vector<state::TransactionRow> out = next->rows;
+  auto next = std::make_shared<KeptRows>();
+  next->rows = std::move(rows);
+  const state::TransactionRows out = next->rows;
   next->ledger = ledger;
   next->accounts.assign(accounts.begin(), accounts.end());
   next->securities.assign(securities.begin(), securities.end());

@@ -27,12 +27,13 @@ std::optional<core::Instant> newest_quote_time(std::span<const core::Quote> quot
 
 // The rows of the ledger's newest `limit` transactions (build_transaction_row). A row
 // whose transaction, and the accounts, securities, rates and base currency, are those of
-// the last call is that call's; one call's rows are kept per process.
-std::vector<state::TransactionRow> transaction_rows(const std::shared_ptr<const data::repo::Ledger>& ledger,
-                                                    size_t limit, std::span<const core::Account> accounts,
-                                                    std::span<const core::Security> securities,
-                                                    const AccountsById& accounts_by_id,
-                                                    const SecuritiesById& securities_by_id,
-                                                    const core::FxRates& fx, core::Currency base);
+// the last call is that call's; one call's rows are kept per process, shared with what it
+// gave (the same ledger and inputs give that very list again).
+state::TransactionRows transaction_rows(const std::shared_ptr<const data::repo::Ledger>& ledger, size_t limit,
+                                        std::span<const core::Account> accounts,
+                                        std::span<const core::Security> securities,
+                                        const AccountsById& accounts_by_id,
+                                        const SecuritiesById& securities_by_id, const core::FxRates& fx,
+                                        core::Currency base);
 
 }  // namespace vek::app::main::snapshot
