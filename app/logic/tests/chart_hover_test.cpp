@@ -125,7 +125,7 @@ TEST(ChartAxis, LabelsFadeWithTheirTicks) {
   EXPECT_EQ(lines[1].from.y, 100);
   EXPECT_EQ(lines[1].width, 0.5);
   const auto labels = ops_of<DrawText>(scene);
-  EXPECT_EQ(labels[1].text, "50.00");
+  EXPECT_EQ(labels[1].text, "50");  // one precision for the axis: 0 and 50
   EXPECT_EQ(labels[1].top_left, (Point{406, 100 - 12.5 / 2}));
   EXPECT_EQ(labels[1].color.a, scale_alpha(labels[0].color, 0.5f).a);
   Scene no_grid;
@@ -158,6 +158,10 @@ TEST(ChartAxis, MoneyTicksThatWouldRepeatTakeMoreDigits) {
       {core::Currency::USD, {1400, 1400.5, 1401}, {"$1,400.00", "$1,400.50", "$1,401.00"}},
       {core::Currency::EUR, {-1420, -1400}, {"-\u20ac1,420", "-\u20ac1,400"}},
       {core::Currency::GBX, {1380, 1400}, {"1,380p", "1,400p"}},
+      // One precision down the axis: zero cents go together, the zero tick as its neighbours.
+      {core::Currency::USD, {-5, 0, 5}, {"-$5", "$0", "$5"}},
+      {core::Currency::USD, {0, 2.5, 5}, {"$0.00", "$2.50", "$5.00"}},
+      {core::Currency::USD, {0, 20e6, 40e6}, {"$0", "$20.0M", "$40.0M"}},
   };
   for (const Case& c : cases) {
     TickSet set;

@@ -10,16 +10,19 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/logic/kit/animation/scheduler.h"
+#include "app/logic/kit/charts/chart_area.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/pages/chart/chart_pane.h"
 #include "app/logic/pages/chart/indicator_cache.h"
 #include "app/logic/pages/chart/pane_body.h"
 #include "app/logic/support/panic_hook.h"
+#include "app/logic/tests/chart_fixture.h"
 #include "data/clock.h"
 #include "reactive/reactive.h"
 
@@ -676,6 +679,74 @@ TEST_F(PaneBody, IndicatorTargetsScalesAndSubPanes) {
   run();
   EXPECT_EQ(spec().series.size(), 1u);
   EXPECT_EQ(in.sub_pane_count.get_untracked(), 1u);
+}
+
+// The value axis of each indicator's own panel, painted at a sub-pane's height and a tall
+// one: readings in the indicator's units, one precision down the axis, no tick twice.
+TEST_F(PaneBody, IndicatorPanelAxesReadInTheirOwnUnits) {
+  using I = core::IndicatorKind;
+  // A wandering price with varying volume, and a companion for the correlation.
+  state::CachedSeries price;
+  for (size_t i = 0; i < 180; ++i) {
+    const int64_t t = midnight(ymd(2024, 1, 1)) + static_cast<int64_t>(i) * kDay;
+    const double v = 100.0 + 12 * std::sin(static_cast<double>(i) / 6) + 0.2 * static_cast<double>(i);
+    price.points.push_back({t, v});
+    price.bars.push_back({t, v, v + 1, v - 1, v, 1000 + 350 * static_cast<int64_t>(i % 9)});
+  }
+  cache({{sec_key("AAPL"), price},
+         {sec_key("SPY"), daily(ymd(2024, 1, 1), 180, [](size_t i) { return 400.0 + (i % 13); })}});
+  struct Case {
+    I kind;
+    std::vector<std::string> must_read;  // ticks the axis shows at the tall height
+  };
+  const std::vector<Case> cases = {
+      {I::Rsi, {"0", "50", "100"}},
+      {I::RollingCorrelation, {"-1.0", "0.0", "1.0"}},
+      {I::Drawdown, {"0%"}},
+      {I::Obv, {}},
+      {I::VolumeMa, {}},
+      {I::Macd, {}},
+      {I::Atr, {}},
+      {I::Sma, {}},
+      {I::BollingerBands, {}},
+  };
+  auto places = [](const std::string& t) {
+    const size_t point = t.find('.');
+    if (point == std::string::npos) return size_t{0};
+    size_t end = point + 1;
+    while (end < t.size() && t[end] >= '0' && t[end] <= '9') ++end;
+    return end - point - 1;
+  };
+  for (const Case& c : cases) {
+    show({ticker("AAPL")}, {TK::Month6},
+         [&](core::Pane& p) { p.indicators = {indicator(c.kind, {}, core::IndicatorTarget::Separate)}; });
+    run();
+    ASSERT_EQ(in.sub_pane_count.get_untracked(), 1u) << static_cast<int>(c.kind);
+    const charts::ChartSpec sub = in.sub_panes[0].spec.get_untracked();
+    for (const double height : {90.0, 320.0}) {
+      charts::ChartAreaState state;
+      const charts::ChartPaint paint = charts::paint_chart_area(
+          state, sub, {}, 600, height, {}, true, testing::test_look(), testing::fake_measure());
+      ASSERT_TRUE(paint.scale) << static_cast<int>(c.kind);
+      std::vector<std::string> axis;
+      for (const auto& t : testing::ops_of<charts::DrawText>(paint.scene))
+        if (t.top_left.x > paint.scale->right && t.top_left.y < paint.scale->bottom) axis.push_back(t.text);
+      const std::string where = std::to_string(static_cast<int>(c.kind)) + " at " + std::to_string(height);
+      ASSERT_FALSE(axis.empty()) << where;
+      EXPECT_EQ(std::set<std::string>(axis.begin(), axis.end()).size(), axis.size()) << where;
+      std::set<size_t> precisions;
+      for (const std::string& t : axis) {
+        EXPECT_EQ(t.find('+'), std::string::npos) << where << ": " << t;
+        precisions.insert(places(t));
+      }
+      EXPECT_LE(precisions.size(), 1u) << where << ": " << ::testing::PrintToString(axis);
+      if (height > 300) {
+        for (const std::string& want : c.must_read)
+          EXPECT_NE(std::find(axis.begin(), axis.end(), want), axis.end())
+              << where << " lacks " << want << ": " << ::testing::PrintToString(axis);
+      }
+    }
+  }
 }
 
 TEST_F(PaneBody, CorrelationAsksForItsCompanionInUpperCase) {

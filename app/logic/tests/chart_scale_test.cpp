@@ -268,6 +268,30 @@ TEST(ChartFormat, ValueTextsByKind) {
   EXPECT_EQ(percent_text(2.5, 0), "2%");  // an exact half goes to the even neighbour
 }
 
+// One axis, one precision: the fewest places that write every tick, a change keeps its
+// sign, compact ticks share the largest one's unit unless they lie too close for it.
+TEST(ChartFormat, AxisTicksShareOnePrecision) {
+  struct Case {
+    ChartValueKind kind;
+    std::vector<double> ticks;
+    std::vector<std::string> texts;
+  };
+  const std::vector<Case> cases = {
+      {ChartValueKind::signed_percent(), {-10, -5, 0, 5, 10}, {"-10%", "-5%", "0%", "+5%", "+10%"}},
+      {ChartValueKind::signed_percent(), {0, 50, 100}, {"0%", "+50%", "+100%"}},
+      {ChartValueKind::signed_percent(), {0, 0.5, 1.0}, {"0.0%", "+0.5%", "+1.0%"}},
+      {ChartValueKind::signed_percent(), {0.1 + 0.2, 0.25}, {"+0.30%", "+0.25%"}},
+      {ChartValueKind::plain(), {0, 25, 50, 75, 100}, {"0", "25", "50", "75", "100"}},
+      {ChartValueKind::plain(), {-1, -0.5, -1e-17, 0.5, 1}, {"-1.0", "-0.5", "0.0", "0.5", "1.0"}},
+      {ChartValueKind::compact(), {0, 5e5, 1e6, 1.5e6}, {"0", "0.5M", "1.0M", "1.5M"}},
+      {ChartValueKind::compact(), {-2e3, 0, 2e3, 4e3}, {"-2K", "0", "2K", "4K"}},
+      {ChartValueKind::compact(), {999.5, 1000, 1000.5}, {"999.5", "1000.0", "1000.5"}},
+      {ChartValueKind::compact(), {0, 250, 500}, {"0", "250", "500"}},
+      {ChartValueKind::money(core::Currency::USD), {1500}, {"$1.5K"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(axis_value_texts(c.kind, c.ticks), c.texts) << c.ticks.front();
+}
+
 TEST(ChartFormat, LogLabels) {
   EXPECT_EQ(log_label(0.000001), "1e-6");
   EXPECT_EQ(log_label(12.5), "12.5");

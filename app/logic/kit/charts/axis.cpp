@@ -1,7 +1,9 @@
 #include "app/logic/kit/charts/axis.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <set>
 #include <string>
@@ -45,6 +47,13 @@ uint32_t money_form(const std::vector<double>& values, const ChartValueKind& kin
   return 2;
 }
 
+// Whether a money text ends in two zero decimals ("$120.00", "-€5.00", "100.00p").
+bool zero_cents(const std::string& text) {
+  const size_t point = text.find('.');
+  if (point == std::string::npos || text.compare(point, 3, ".00") != 0) return false;
+  return point + 3 == text.size() || !(text[point + 3] >= '0' && text[point + 3] <= '9');
+}
+
 // The labels of the value axis. Compact money ticks that repeat over a narrow range ("$1.4K"
 // on three lines) are written in whole units instead, and with cents when those repeat too.
 // The form is judged on the ticks the tallest plot of the same range would have as well, so
@@ -53,21 +62,32 @@ std::vector<std::string> value_labels(const TickSet& set, const ChartValueKind& 
                                       const ChartScale& scale) {
   std::vector<std::string> labels;
   labels.reserve(set.entries.size());
-  if (log || kind.type != ChartValueKind::Type::Money) {
-    for (const TickEntry& e : set.entries)
-      labels.push_back(log ? log_label(e.value) : format_value(kind, e.value));
-    return labels;
-  }
   std::vector<double> shown;
   for (const TickEntry& e : set.entries) shown.push_back(e.value);
+  if (log) {
+    for (const double v : shown) labels.push_back(log_label(v));
+    return labels;
+  }
+  if (kind.type != ChartValueKind::Type::Money) return axis_value_texts(kind, shown);
   const unsigned tallest = value_tick_count(std::numeric_limits<double>::max());
   const uint32_t form =
       std::max(money_form(shown, kind),
                money_form(nice_ticks(tallest, std::nullopt, scale.y_min, scale.y_max).ticks, kind));
   for (const double v : shown)
     labels.push_back(form == 0 ? format_value(kind, v) : money_tick(kind.currency, v, form == 1 ? 0 : 2));
-  // Under "$20.0M" the zero tick reads "$0", not "$0.00": cents only where the ticks need them.
-  if (form == 0 && shown.size() > 1) {
+  if (form != 0 || shown.size() < 2) return labels;
+  // One precision down the axis: cents that are all zero go together ("$0", "$5", "$10",
+  // not "$5.00" beside "$0"); under "$20.0M" the zero tick reads "$0", not "$0.00".
+  if (std::all_of(labels.begin(), labels.end(), zero_cents)) {
+    for (std::string& text : labels) text = without_trailing_zeros(std::move(text));
+    return labels;
+  }
+  const bool scaled = std::any_of(labels.begin(), labels.end(), [](const std::string& t) {
+    for (size_t i = 1; i < t.size(); ++i)
+      if (std::isdigit(static_cast<unsigned char>(t[i - 1])) && std::strchr("KMBT", t[i])) return true;
+    return false;
+  });
+  if (scaled) {
     for (size_t i = 0; i < shown.size(); ++i)
       if (shown[i] == 0) labels[i] = money_tick(kind.currency, 0, 0);
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "core/chart/line_chart.h"
 #include "core/money_fmt.h"
@@ -28,6 +29,19 @@ std::string unsigned_if_zero(std::string text) {
   return text;
 }
 
+// The fewest places, up to four, that write every value exactly.
+uint32_t exact_places(std::span<const double> values, double unit) {
+  for (uint32_t places = 0; places < 4; ++places) {
+    const double scale = std::pow(10.0, places);
+    const bool exact = std::all_of(values.begin(), values.end(), [&](double v) {
+      const double scaled = v / unit * scale;
+      return std::abs(scaled - std::round(scaled)) <= 1e-6 * std::max(1.0, std::abs(scaled));
+    });
+    if (exact) return places;
+  }
+  return 4;
+}
+
 }  // namespace value_format_detail
 }  // namespace
 
@@ -45,6 +59,53 @@ std::string format_value(const ChartValueKind& kind, double value) {
     case ChartValueKind::Type::Plain: return unsigned_if_zero(printf_text("%.2f", value));
   }
   return {};
+}
+
+std::vector<std::string> axis_value_texts(const ChartValueKind& kind, std::span<const double> values) {
+  using value_format_detail::exact_places;
+  using value_format_detail::unsigned_if_zero;
+  std::vector<std::string> out;
+  out.reserve(values.size());
+  if (kind.type == ChartValueKind::Type::Money) {
+    for (double v : values) out.push_back(format_value(kind, v));
+    return out;
+  }
+  double unit = 1;
+  const char* suffix = "";
+  if (kind.type == ChartValueKind::Type::Compact) {
+    double largest = 0;
+    for (double v : values)
+      if (std::isfinite(v)) largest = std::max(largest, std::abs(v));
+    // The unit of the largest tick, unless the ticks lie too close for it ("0.9995K").
+    constexpr std::pair<double, const char*> kUnits[] = {{1e12, "T"}, {1e9, "B"}, {1e6, "M"}, {1e3, "K"}};
+    for (const auto& [size, letter] : kUnits)
+      if (largest >= size && exact_places(values, size) <= 2) {
+        unit = size;
+        suffix = letter;
+        break;
+      }
+  }
+  const auto places = static_cast<int>(exact_places(values, unit));
+  char buf[400];
+  for (double v : values) {
+    switch (kind.type) {
+      case ChartValueKind::Type::SignedPercent:
+        out.push_back(core::money_fmt::signed_percent(v, static_cast<uint32_t>(places)).text);
+        break;
+      case ChartValueKind::Type::Compact: {
+        std::snprintf(buf, sizeof buf, "%.*f", places, v / unit);
+        std::string text = unsigned_if_zero(buf);
+        // Zero needs no unit: "0" under "1.0M".
+        out.push_back(text.find_first_of("123456789") == std::string::npos ? "0" : text + suffix);
+        break;
+      }
+      default:
+        std::snprintf(buf, sizeof buf, "%.*f", places, v);
+        out.push_back(unsigned_if_zero(buf));
+        break;
+    }
+  }
+  return out;
 }
 
 std::string format_compact(double value) {

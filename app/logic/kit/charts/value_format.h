@@ -3,7 +3,9 @@
 // share charts.
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "core/currency.h"
 
@@ -25,6 +27,11 @@ struct ChartValueKind {
 // shown and fewer decimals as it grows, Compact with T/B/M/K, Plain with two decimals. A
 // value that rounds to zero has no sign: 0.00%, 0.00, 0, $0.00.
 std::string format_value(const ChartValueKind& kind, double value);
+// The ticks of one value axis, written alike: one precision for all of them, the fewest
+// places (up to four) that write each tick exactly, so an axis reads "0%", "-10%", "-20%"
+// rather than "0.00%", "-10.0%". Compact ticks share the unit of the largest ("0",
+// "0.5M", "1.0M"). Money keeps format_value; the money axis picks its own form.
+std::vector<std::string> axis_value_texts(const ChartValueKind& kind, std::span<const double> values);
 // 1234567 gives 1.2M, 950 gives 950.
 std::string format_compact(double value);
 // A value text without the zeros that end its fraction, nor a point left bare: $5.0K gives

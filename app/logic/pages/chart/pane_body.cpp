@@ -233,7 +233,9 @@ charts::ChartStyle bar_style(core::ChartType::Kind kind) {
 
 struct KindLook {
   const char* abbreviation;
-  enum class Format : uint8_t { Money, Percent, Plain, Ratio } format;
+  // Level: a bounded reading in its own units (RSI 0 to 100, a correlation), never signed;
+  // Volume: shares, in compact form.
+  enum class Format : uint8_t { Money, Percent, Level, Volume } format;
   enum class Range : uint8_t { Auto, Drawdown, Fixed } range;
   double min = 0;
   double max = 0;
@@ -248,14 +250,14 @@ KindLook look_of(core::IndicatorKind kind) {
     case I::Ema: return {"EMA", F::Money, R::Auto};
     case I::Wma: return {"WMA", F::Money, R::Auto};
     case I::Vwap: return {"VWAP", F::Money, R::Auto};
-    case I::Rsi: return {"RSI", F::Percent, R::Fixed, 0, 100};
+    case I::Rsi: return {"RSI", F::Level, R::Fixed, 0, 100};
     case I::Macd: return {"MACD", F::Money, R::Auto};
     case I::BollingerBands: return {"BB", F::Money, R::Auto};
     case I::Atr: return {"ATR", F::Money, R::Auto};
-    case I::VolumeMa: return {"VolMA", F::Plain, R::Auto};
-    case I::Obv: return {"OBV", F::Plain, R::Auto};
+    case I::VolumeMa: return {"VolMA", F::Volume, R::Auto};
+    case I::Obv: return {"OBV", F::Volume, R::Auto};
     case I::Drawdown: return {"Drawdown", F::Percent, R::Drawdown};
-    case I::RollingCorrelation: return {"Corr", F::Ratio, R::Fixed, -1, 1};
+    case I::RollingCorrelation: return {"Corr", F::Level, R::Fixed, -1, 1};
   }
   return {"SMA", F::Money, R::Auto};
 }
@@ -264,8 +266,8 @@ charts::ChartValueKind value_kind(KindLook::Format f, core::Currency currency) {
   switch (f) {
     case KindLook::Format::Money: return charts::ChartValueKind::money(currency);
     case KindLook::Format::Percent: return charts::ChartValueKind::signed_percent();
-    case KindLook::Format::Plain:
-    case KindLook::Format::Ratio: return charts::ChartValueKind::plain();
+    case KindLook::Format::Level: return charts::ChartValueKind::plain();
+    case KindLook::Format::Volume: return charts::ChartValueKind::compact();
   }
   return charts::ChartValueKind::plain();
 }
