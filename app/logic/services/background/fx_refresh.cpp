@@ -5,7 +5,6 @@
 #include <mutex>
 #include <thread>
 #include <utility>
-#include <variant>
 
 #include "data/repo/accounts.h"
 #include "data/yahoo/day_change.h"
@@ -34,43 +33,43 @@ int64_t unix_seconds(core::Instant t) {
 // the read fails or the text is not a date.
 std::optional<core::Date> latest_fx_date(const data::SqliteRepository& repo, core::Currency c) {
   const std::string code(core::code(c));
-  auto read = [&]() -> Result<std::optional<core::Date>, std::string> {
+  auto read = [&]() -> Result<std::optional<core::Date>, SyncStepError> {
     auto conn = repo.connection();
-    if (!conn) return Err(conn.error().fmt());
+    if (!conn) return Err(SyncStepError{conn.error().fmt()});
     auto row = (*conn)->query_row("SELECT MAX(date) FROM fx_rates WHERE currency = ?", {code});
-    if (!row) return Err(data::stored::Error(row.error()).fmt());
+    if (!row) return Err(SyncStepError{data::stored::Error(row.error()).fmt()});
     if (!*row || (*row)->size() == 0) return std::optional<core::Date>();
     const data::sql::Value& v = (*row)->at(0);
     if (v.is_null()) return std::optional<core::Date>();
     const std::string text = v.text() ? *v.text() : std::string();
     auto date = core::parse_date(text);
-    if (!date) return Err("malformed date value " + text + ": " + date.error().message);
+    if (!date) return Err(SyncStepError{"malformed date value " + text + ": " + date.error().message});
     return std::optional<core::Date>(*date);
   };
   auto latest = read();
   if (!latest) {
-    log::warn(kLogTarget, "latest_fx_date failed: " + latest.error(), {{"currency", code}});
+    log::warn(kLogTarget, "latest_fx_date failed: " + latest.error().message, {{"currency", code}});
     return std::nullopt;
   }
   return *latest;
 }
 
-using PairOutcome = std::variant<std::vector<core::FxRateRow>, std::string>;
+using PairOutcome = Result<std::vector<core::FxRateRow>, SyncStepError>;
 
 // The rows of the first pair that gives any, completed with today's live rate; else the
 // last failure's text.
 PairOutcome fetch_currency(MarketData& market, core::Currency c, int64_t from, int64_t to, core::Date today,
                            core::Instant fetched_at) {
-  std::string error = "no yahoo fx pair for " + std::string(core::code(c));
+  SyncStepError error{"no yahoo fx pair for " + std::string(core::code(c))};
   for (const FxPair& pair : fx_pairs(c)) {
     auto bars = market.fetch_bars(pair.symbol, "1d", from, to);
     if (!bars) {
-      error = bars.error().fmt();
+      error.message = bars.error().fmt();
       continue;
     }
     auto rows = fx_rows_from_bars(c, *bars, pair.inverted, today, fetched_at);
     if (rows.empty()) {
-      error = "yahoo returned no fx bars for " + pair.symbol;
+      error.message = "yahoo returned no fx bars for " + pair.symbol;
       continue;
     }
     const std::vector<std::string> symbols{pair.symbol};
@@ -89,12 +88,12 @@ PairOutcome fetch_currency(MarketData& market, core::Currency c, int64_t from, i
     }
     return rows;
   }
-  return error;
+  return Err(std::move(error));
 }
 
 struct Fetched {
-  std::vector<core::FxRateRow> rows;                             // in completion order
-  std::vector<std::pair<core::Currency, std::string>> failures;  // in completion order
+  std::vector<core::FxRateRow> rows;                               // in completion order
+  std::vector<std::pair<core::Currency, SyncStepError>> failures;  // in completion order
 };
 
 // Two currencies at a time, each result taken as it finishes.
@@ -107,10 +106,10 @@ Fetched fetch_all(MarketData& market, std::span<const core::Currency> set, int64
     for (size_t i = next++; i < set.size(); i = next++) {
       PairOutcome got = fetch_currency(market, set[i], from, to, today, fetched_at);
       std::lock_guard lock(mu);
-      if (auto* rows = std::get_if<std::vector<core::FxRateRow>>(&got))
-        out.rows.insert(out.rows.end(), rows->begin(), rows->end());
+      if (got)
+        out.rows.insert(out.rows.end(), got->begin(), got->end());
       else
-        out.failures.emplace_back(set[i], std::get<std::string>(got));
+        out.failures.emplace_back(set[i], std::move(got).error());
     }
   };
   std::vector<std::thread> helpers;
@@ -132,7 +131,7 @@ data::repo::RepoResult<Unit> store_rows(data::SqliteRepository& repo, std::span<
   });
 }
 
-std::string code_list(std::span<const std::pair<core::Currency, std::string>> failures) {
+std::string code_list(std::span<const std::pair<core::Currency, SyncStepError>> failures) {
   std::string text;
   for (size_t i = 0; i < failures.size() && i < 3; ++i) {
     if (i) text += ", ";

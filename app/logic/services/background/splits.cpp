@@ -32,18 +32,18 @@ std::optional<core::Date> first_owned(const std::vector<core::Transaction>& trad
 }
 
 // The number of rows written for the security's accounts, or the text that stopped it.
-Result<uint64_t, std::string> sync_security(LoopState& loop, const std::string& ticker, const std::string& id,
-                                            const std::vector<std::string>& accounts, int64_t start,
-                                            int64_t end, core::Instant now) {
+Result<uint64_t, SyncStepError> sync_security(LoopState& loop, const std::string& ticker,
+                                              const std::string& id, const std::vector<std::string>& accounts,
+                                              int64_t start, int64_t end, core::Instant now) {
   auto fetched = loop.market->fetch_split_events(ticker, start, end);
-  if (!fetched) return Err(std::move(fetched).error().message);
+  if (!fetched) return Err(SyncStepError{std::move(fetched).error().message});
   const ChartEvents events = std::move(fetched).value();
   const core::SecurityId security(id);
   uint64_t written = 0;
   for (const std::string& account_id : accounts) {
     const core::AccountId account(account_id);
     auto trades = data::repo::list_transactions_for_position(*loop.repo, account, security);
-    if (!trades) return Err(trades.error().fmt());
+    if (!trades) return Err(SyncStepError{trades.error().fmt()});
     const std::optional<core::Date> first = first_owned(*trades);
     if (!first) continue;
     for (const data::yahoo::SplitEvent& split : events.splits) {
@@ -52,7 +52,7 @@ Result<uint64_t, std::string> sync_security(LoopState& loop, const std::string& 
       auto row = split_transaction(account, security, day, split.numerator, split.denominator);
       if (!row) continue;
       if (auto stored = data::repo::upsert_transactions(*loop.repo, {&*row, 1}); !stored)
-        return Err(stored.error().fmt());
+        return Err(SyncStepError{stored.error().fmt()});
       ++written;
     }
   }
@@ -109,7 +109,8 @@ void sync_splits(LoopState& loop, Cycle& cycle) {
     auto written = d::sync_security(loop, ticker, id, accounts->second, start, end, now);
     if (!written) {
       // Left out of the synced set, so the next cycle tries again; rows already written stay.
-      log::debug(d::kLogTarget, "split sync failed", {{"ticker", ticker}, {"error", written.error()}});
+      log::debug(d::kLogTarget, "split sync failed",
+                 {{"ticker", ticker}, {"error", written.error().message}});
       continue;
     }
     {

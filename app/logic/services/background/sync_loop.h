@@ -24,6 +24,12 @@
 
 namespace vek::app::background {
 
+// Why one step of a cycle stopped, in the words its log line and status text carry.
+struct SyncStepError {
+  std::string message;
+  friend bool operator==(const SyncStepError&, const SyncStepError&) = default;
+};
+
 // The watch cells' publishing ends.
 struct WatchSenders {
   data::LatestValue<std::optional<core::Instant>>::Sender last_quote_refresh;

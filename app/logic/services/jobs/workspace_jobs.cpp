@@ -3,6 +3,7 @@
 #include <system_error>
 #include <utility>
 
+#include "app/logic/window/state/flow_records.h"
 #include "core/chart/workspace_toml.h"
 #include "core/unicode.h"
 #include "data/config/config_store.h"
@@ -20,14 +21,14 @@ void save_failed(const JobEnv& env, std::string_view what, const core::CoreError
 }
 
 // The load, the document and the audit entry; the text to write.
-Result<std::string, std::string> export_text(const JobEnv& env, const core::WorkspaceId& id) {
+state::Outcome<std::string> export_text(const JobEnv& env, const core::WorkspaceId& id) {
   auto ws = data::repo::load_workspace(*env.repo, id);
-  if (!ws) return Err(ws.error().fmt());
+  if (!ws) return Err(state::FlowError{ws.error().fmt()});
   auto text = core::workspace_toml::write(*ws);
-  if (!text) return Err("TOML serialize: " + text.error().message);
+  if (!text) return Err(state::FlowError{"TOML serialize: " + text.error().message});
   auto audited = data::repo::insert_workspace_audit(*env.repo, "workspace.exported",
                                                     "exported workspace " + id.str(), env.clock_ref());
-  if (!audited) return Err(audited.error().fmt());
+  if (!audited) return Err(state::FlowError{audited.error().fmt()});
   return std::move(*text);
 }
 
@@ -58,8 +59,8 @@ void workspace_delete_job(const JobEnv& env, const core::WorkspaceId& id) {
 void workspace_export_job(const JobEnv& env, const core::WorkspaceId& id, const std::filesystem::path& path) {
   auto text = export_text(env, id);
   if (!text) {
-    log::error(kLogTarget, "workspace export failed: " + text.error());
-    env.toast(toast::ToastKind::Error, "Export failed", text.error());
+    log::error(kLogTarget, "workspace export failed: " + text.error().message);
+    env.toast(toast::ToastKind::Error, "Export failed", text.error().message);
     return;
   }
   const std::string shown = export_display_name(path);

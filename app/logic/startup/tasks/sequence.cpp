@@ -38,12 +38,12 @@ std::map<std::string, std::optional<std::string>> tickers_of(const data::SqliteR
 }
 
 // Settings and audit row in one transaction: all three rows or none.
-vek::Result<vek::Unit, std::string> record_startup(const data::SqliteRepository& repo, uint64_t elapsed_ms,
-                                                   core::Instant now) {
+data::repo::RepoResult<vek::Unit> record_startup(const data::SqliteRepository& repo, uint64_t elapsed_ms,
+                                                 core::Instant now) {
   auto conn = repo.connection();
-  if (!conn) return Err(conn.error().fmt());
+  if (!conn) return Err(std::move(conn).error());
   auto tx = (*conn)->begin();
-  if (!tx) return Err(tx.error().message);
+  if (!tx) return Err(data::stored::Error(tx.error()));
   const std::string at = core::format_rfc3339_offset(now);
   const std::string elapsed = std::to_string(elapsed_ms);
   for (const auto& [key, value] :
@@ -52,12 +52,12 @@ vek::Result<vek::Unit, std::string> record_startup(const data::SqliteRepository&
         "INSERT INTO settings (key, value) VALUES (?, ?) ON CONFLICT(key) DO UPDATE SET value = "
         "excluded.value",
         {key, value});
-    if (!r) return Err(r.error().message);
+    if (!r) return Err(data::stored::Error(r.error()));
   }
   auto audit = (*tx)->execute("INSERT INTO audit_log (action, detail, created_at, actor) VALUES (?, ?, ?, ?)",
                               {"custom:app.startup", "startup ready in " + elapsed + " ms", at, "user"});
-  if (!audit) return Err(audit.error().message);
-  if (auto c = tx->commit(); !c) return Err(c.error().message);
+  if (!audit) return Err(data::stored::Error(audit.error()));
+  if (auto c = tx->commit(); !c) return Err(data::stored::Error(c.error()));
   return vek::Unit{};
 }
 }  // namespace
@@ -209,7 +209,7 @@ void run(StartupInputs in) {
           ? static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count())
           : 0;
   if (auto r = record_startup(repo, elapsed_ms, wall_now(clock)); !r)
-    log::warn(kLogTarget, "failed to record app startup: " + r.error());
+    log::warn(kLogTarget, "failed to record app startup: " + r.error().fmt());
 
   // 14.
   in.mailbox.write([&](main::UiMailbox& m) { m.startup_ms.put(elapsed_ms); });
