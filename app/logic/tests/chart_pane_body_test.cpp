@@ -732,7 +732,7 @@ TEST_F(PaneBody, IndicatorPanelAxesReadInTheirOwnUnits) {
       for (const auto& t : testing::ops_of<charts::DrawText>(paint.scene))
         if (t.top_left.x > paint.scale->right && t.top_left.y < paint.scale->bottom) axis.push_back(t.text);
       const std::string where = std::to_string(static_cast<int>(c.kind)) + " at " + std::to_string(height);
-      ASSERT_FALSE(axis.empty()) << where;
+      ASSERT_GE(axis.size(), 2u) << where;
       EXPECT_EQ(std::set<std::string>(axis.begin(), axis.end()).size(), axis.size()) << where;
       std::set<size_t> precisions;
       for (const std::string& t : axis) {

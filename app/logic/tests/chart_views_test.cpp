@@ -66,9 +66,9 @@ TEST(ColumnChart, RoundTicksWithZeroLabelled) {
   };
   // A 146 px plot asks for at most four intervals.
   const std::vector<Case> cases = {
-      {{0.0, 100.0}, {"0", "50", "100"}, 178},               // 0 to 108 after the padding
-      {{0.0, 0.0}, {"0", "0.25", "0.5", "0.75", "1"}, 178},  // 0 to 1
-      {{-50.0, -25.0}, {"-40", "-20", "0"}, 32},             // -54 to 0
+      {{0.0, 100.0}, {"0", "50", "100"}, 178},                   // 0 to 108 after the padding
+      {{0.0, 0.0}, {"0", "0.25", "0.50", "0.75", "1.00"}, 178},  // 0 to 1, one precision
+      {{-50.0, -25.0}, {"-40", "-20", "0"}, 32},                 // -54 to 0
   };
   for (const Case& c : cases) {
     const Scene scene =
@@ -89,13 +89,14 @@ TEST(ColumnChart, RoundTicksWithZeroLabelled) {
   }
 }
 
+// Short, and at one precision down the axis: "$5.0K" beside "$2.5K".
 TEST(ColumnChart, MoneyTicksAreRoundAndShort) {
   ColumnChart chart = two_series(
       {{"Jul", {4200.0, -1300.0}, {}}, {"Oct", {1800.0, -3900.0}, {}}, {"Jan", {6100.0, -450.0}, {}}});
   chart.kind = ChartValueKind::money(core::Currency::USD);
   const auto texts = texts_of(column_chart_scene(chart, 520, 240, std::nullopt, test_look(), fake_measure()));
   EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 4),
-            (std::vector<std::string>{"-$2.5K", "$0", "$2.5K", "$5K"}));
+            (std::vector<std::string>{"-$2.5K", "$0", "$2.5K", "$5.0K"}));
 }
 
 TEST(ColumnChart, ColumnsRiseAndHangFromTheZeroLine) {

@@ -100,7 +100,12 @@ std::vector<double> value_axis_ticks(const ChartScale& scale, TickSet& set) {
     set.step.reset();
     return log_ticks(scale.y_min, scale.y_max);
   }
-  NiceTicks t = nice_ticks(value_tick_count(scale.bottom - scale.top), set.step, scale.y_min, scale.y_max);
+  const unsigned count = value_tick_count(scale.bottom - scale.top);
+  NiceTicks t = nice_ticks(count, set.step, scale.y_min, scale.y_max);
+  // A short panel asks for two ticks and may get one ("$0.00" alone tells no scale): ask
+  // for finer steps until two fall inside.
+  for (unsigned more = count + 1; t.ticks.size() < 2 && more <= count + 4; ++more)
+    t = nice_ticks(more, std::nullopt, scale.y_min, scale.y_max);
   set.step = t.step;
   return std::move(t.ticks);
 }

@@ -147,13 +147,20 @@ Scene column_chart_scene(const ColumnChart& chart, double width, double height, 
 
   // Round values, zero among them, each with its label; the zero line takes zero's grid line.
   const TextStyle mono = texts.mono();
-  for (const double v : column_ticks(lo, hi, ph)) {
+  const std::vector<double> ticks = column_ticks(lo, hi, ph);
+  // One precision down the axis: the zeros ending a fraction go only when they go from every
+  // label ("$5K", "$10K"; but "$5.0K" beside "$2.5K"); zero itself reads "$0".
+  const bool all_round = std::all_of(ticks.begin(), ticks.end(), [&](double v) {
+    return without_trailing_zeros(value_text(chart.kind, v)).find('.') == std::string::npos;
+  });
+  for (const double v : ticks) {
     const double y = y_of_value(v);
     if (v != 0) {
       const double g = std::round(y) + 0.5;
       scene.push_back(StrokeLine{{kLeft, g}, {right, g}, token_color(look, ThemeToken::ChartGrid), 1});
     }
-    const std::string label = without_trailing_zeros(value_text(chart.kind, v));
+    std::string label = value_text(chart.kind, v);
+    if (all_round || v == 0) label = without_trailing_zeros(std::move(label));
     const TextSize size = measure(label, mono);
     scene.push_back(DrawText{
         label, {right + 6, y - size.height / 2}, mono, token_color(look, ThemeToken::TextSecondary)});
