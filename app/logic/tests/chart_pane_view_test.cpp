@@ -621,6 +621,28 @@ TEST(PaneViewReadout, ValueTexts) {
     EXPECT_EQ(chart_pane::readout_value_text(c.value), c.want);
 }
 
+// The footer reads as the legend beside it: one precision for a row of changes (not "-2.64"
+// beside "-0.8006"), with "%", and money in its currency.
+TEST(PaneViewReadout, TextsFollowTheChartsKind) {
+  using charts::ChartValueKind;
+  struct Case {
+    ChartValueKind kind;
+    std::optional<double> value;
+    const char* want;
+  };
+  for (const Case& c : std::vector<Case>{
+           {ChartValueKind::signed_percent(), -2.64, "-2.64%"},
+           {ChartValueKind::signed_percent(), -0.8006, "-0.80%"},
+           {ChartValueKind::signed_percent(), 23.6, "+23.60%"},
+           {ChartValueKind::signed_percent(), -0.001, "0.00%"},
+           {ChartValueKind::money(core::Currency::EUR), 105.64, "\u20ac105.64"},
+           {ChartValueKind::money(core::Currency::USD), 752.08, "$752.08"},
+           {ChartValueKind::plain(), 61.3345, "61.33"},
+           {ChartValueKind::signed_percent(), std::nullopt, "\u2014"},
+       })
+    EXPECT_EQ(chart_pane::readout_text(c.kind, c.value), c.want) << c.want;
+}
+
 }  // namespace chart_pane_view_test
 }  // namespace
 }  // namespace vek::app

@@ -13,6 +13,7 @@
 #include "app/logic/pages/chart/chart_pane.h"
 #include "app/logic/support/config/config.h"
 #include "core/config/readers.h"
+#include "core/money_fmt.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::chart_pane {
@@ -616,6 +617,20 @@ std::string readout_value_text(std::optional<double> value) {
   return buf;
 }
 
+std::string readout_text(const charts::ChartValueKind& kind, std::optional<double> value) {
+  if (!value || !std::isfinite(*value)) return readout_value_text(std::nullopt);
+  switch (kind.type) {
+    case charts::ChartValueKind::Type::Money: {
+      std::string text = charts::format_value(kind, *value);
+      return text.empty() ? readout_value_text(value) : text;
+    }
+    case charts::ChartValueKind::Type::SignedPercent: return core::money_fmt::signed_percent(*value, 2).text;
+    case charts::ChartValueKind::Type::Compact:
+    case charts::ChartValueKind::Type::Plain: break;
+  }
+  return readout_value_text(value);
+}
+
 // --- one pane view's state ----------------------------------------------------------------
 
 PaneViewState make_pane_view(const chart::ChartPageState& page, PaneBodyInputs body, size_t pane_index,
@@ -783,6 +798,7 @@ PaneViewState make_pane_view(const chart::ChartPageState& page, PaneBodyInputs b
           e.value = it->second;
         else if (series.points && !series.points->empty())
           e.value = series.points->back().y;
+        e.text = readout_text(s.value_kind, e.value);
         entries.push_back(std::move(e));
       }
     });

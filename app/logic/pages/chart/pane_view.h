@@ -249,12 +249,16 @@ bool legend_overflow(double content_width, bool forced, std::optional<double> pa
 
 struct ReadoutEntry {
   std::optional<double> value;
+  std::string text;  // the value as the readout writes it, in the chart's kind
   std::string label;
   uint32_t color = 0;  // RGBA
   friend bool operator==(const ReadoutEntry&, const ReadoutEntry&) = default;
 };
 // "—" without a value; 0 decimals from 1000, 2 from 1, else 4.
 std::string readout_value_text(std::optional<double> value);
+// A readout value in the kind the chart's axis shows: money as the legend writes it, a
+// percent change with its sign, "%" and two places as the legend's change; else as above.
+std::string readout_text(const charts::ChartValueKind& kind, std::optional<double> value);
 
 // --- one pane view's state ----------------------------------------------------------------
 

@@ -512,7 +512,7 @@ QWidget* readout_row(const std::vector<cp::ReadoutEntry>& entries,
       s.width = app::theme::Length::px(6);
       return s;
     }));
-    auto* value = toolkit::label(cp::readout_value_text(e.value), [] {
+    auto* value = toolkit::label(e.text, [] {
       StyleRecord s;
       s.font_size = 10;
       s.color = app::theme::color(ThemeToken::TextPrimary);
@@ -549,7 +549,7 @@ QWidget* live_readout(const cp::PaneViewState& v) {
     return readout_row(r.get_untracked(), [r](size_t i, toolkit::TextLabel* value) {
       toolkit::bind_text(value, [r, i] {
         return r.with([&](const std::vector<cp::ReadoutEntry>& list) {
-          return cp::readout_value_text(i < list.size() ? list[i].value : std::nullopt);
+          return i < list.size() ? list[i].text : cp::readout_value_text(std::nullopt);
         });
       });
     });
