@@ -162,6 +162,7 @@ TEST(ChartAxis, MoneyTicksThatWouldRepeatTakeMoreDigits) {
       {core::Currency::USD, {-5, 0, 5}, {"-$5", "$0", "$5"}},
       {core::Currency::USD, {0, 2.5, 5}, {"$0.00", "$2.50", "$5.00"}},
       {core::Currency::USD, {0, 20e6, 40e6}, {"$0", "$20.0M", "$40.0M"}},
+      {core::Currency::USD, {500, 1000}, {"$500", "$1,000"}},
   };
   for (const Case& c : cases) {
     TickSet set;

@@ -82,12 +82,24 @@ std::vector<std::string> value_labels(const TickSet& set, const ChartValueKind& 
     for (std::string& text : labels) text = without_trailing_zeros(std::move(text));
     return labels;
   }
-  const bool scaled = std::any_of(labels.begin(), labels.end(), [](const std::string& t) {
+  auto is_scaled = [](const std::string& t) {
     for (size_t i = 1; i < t.size(); ++i)
       if (std::isdigit(static_cast<unsigned char>(t[i - 1])) && std::strchr("KMBT", t[i])) return true;
     return false;
-  });
-  if (scaled) {
+  };
+  size_t scaled_count = 0;
+  size_t nonzero = 0;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    if (shown[i] == 0) continue;
+    ++nonzero;
+    scaled_count += is_scaled(labels[i]);
+  }
+  // "$500.00" under "$1.0K" mixes two forms: the axis writes whole units ("$500", "$1,000").
+  if (scaled_count > 0 && scaled_count < nonzero) {
+    for (size_t i = 0; i < shown.size(); ++i) labels[i] = money_tick(kind.currency, shown[i], 0);
+    return labels;
+  }
+  if (scaled_count > 0) {
     for (size_t i = 0; i < shown.size(); ++i)
       if (shown[i] == 0) labels[i] = money_tick(kind.currency, 0, 0);
   }
