@@ -3,8 +3,11 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "core/money_fmt.h"
+#include "core/money_fmt_column.h"
 #include "core/money_fmt_compact.h"
 
 namespace vek::core {
@@ -163,6 +166,43 @@ TEST(MoneyDisplay, NumbersReadBackFromDisplayText) {
       EXPECT_EQ(*amount, dec(*c.amount)) << c.text;
     } else {
       EXPECT_FALSE(amount.has_value()) << c.text;
+    }
+  }
+}
+
+TEST(MoneyDisplay, AColumnWritesEveryValueAtThePlacesItsMostPreciseValueNeeds) {
+  enum Kind { Multiple, Percent, SignedPercent };
+  struct Case {
+    Kind kind;
+    std::vector<const char*> values;  // nullptr for an absent value
+    std::vector<const char*> expected;
+  };
+  const Case cases[] = {
+      {Multiple, {"12", "32.1", "8.04"}, {"12.0\u00d7", "32.1\u00d7", "8.0\u00d7"}},
+      {Multiple, {"12", "14.00", nullptr}, {"12\u00d7", "14\u00d7", "\u2014"}},
+      // A multiple of zero or below reads n/m and does not set the column's places.
+      {Multiple, {"-3.25", "15", "0.25"}, {"n/m", "15.0\u00d7", "0.2\u00d7"}},
+      {Multiple, {"-3.25", "15"}, {"n/m", "15\u00d7"}},
+      {Multiple, {"12.25", "23.55"}, {"12.2\u00d7", "23.6\u00d7"}},
+      {Percent, {"0.013", "0.0135", "0"}, {"1.30%", "1.35%", "0.00%"}},
+      {Percent, {"0.5", "0.125", "-0.00001"}, {"50.0%", "12.5%", "0.0%"}},
+      {Percent, {"0.5", "0.25"}, {"50%", "25%"}},
+      {Percent, {"0.123456", "0.1"}, {"12.35%", "10.00%"}},
+      {SignedPercent, {"0.0425", "-0.1", "0"}, {"+4.25%", "-10.00%", "0.00%"}},
+      {SignedPercent, {"-0.00001", "0.02"}, {"0%", "+2%"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::optional<Decimal>> values;
+    for (const char* v : c.values) values.push_back(v ? std::optional(dec(v)) : std::nullopt);
+    const uint32_t places =
+        c.kind == Multiple ? money_fmt::multiple_places(values) : money_fmt::pct_places(values);
+    for (size_t i = 0; i < values.size(); ++i) {
+      SCOPED_TRACE(c.values[i] ? c.values[i] : "absent");
+      std::string text = "\u2014";
+      if (values[i] && c.kind == Multiple) text = money_fmt::multiple_text(*values[i], places);
+      if (values[i] && c.kind == Percent) text = money_fmt::pct_text(*values[i], places);
+      if (values[i] && c.kind == SignedPercent) text = money_fmt::signed_pct_text(*values[i], places);
+      EXPECT_EQ(text, c.expected[i]);
     }
   }
 }

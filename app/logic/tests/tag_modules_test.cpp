@@ -46,17 +46,52 @@ core::CompanyOverview overview(std::string symbol) {
 TEST(MemberStats, ValuationTextsFromTheOverview) {
   core::CompanyOverview priced = overview("PE");
   priced.pe_ratio = dec("24.456");
-  EXPECT_EQ(member_stats(row("pe"), {{"PE", priced}}, {}).pe_text, "24.5\u00d7");  // the one multiple text
+  const CompanyOverviews one_pe = {{"PE", priced}};
+  EXPECT_EQ(member_stats(row("pe"), one_pe, {}, member_places({row("pe")}, one_pe)).pe_text, "24.5\u00d7");
 
   core::CompanyOverview only_yield = overview("ABC");
   only_yield.dividend_yield = dec("0.031");
-  const MemberStats stats = member_stats(row("abc"), {{"ABC", only_yield}}, {});
+  const CompanyOverviews one_yield = {{"ABC", only_yield}};
+  const MemberStats stats = member_stats(row("abc"), one_yield, {}, member_places({row("abc")}, one_yield));
   EXPECT_EQ(stats.pe_text, "\u2014");
   EXPECT_EQ(stats.market_cap_text, "\u2014");
   EXPECT_EQ(stats.yield_text, "3.1%");  // the lower-case ticker finds the upper-case entry
 
-  const MemberStats none = member_stats(row("ZZZ"), {{"ABC", only_yield}}, {});
+  const MemberStats none = member_stats(row("ZZZ"), one_yield, {}, {});
   EXPECT_EQ(none, (MemberStats{false, 0, "\u2014", "\u2014", "\u2014"}));
+}
+
+TEST(MemberStats, ThePeAndYieldColumnsWriteEveryMemberAtOnePrecision) {
+  struct Member {
+    const char* ticker;
+    std::optional<const char*> pe;
+    std::optional<const char*> yield;
+    const char* pe_text;
+    const char* yield_text;
+  };
+  const std::vector<Member> members = {
+      {"XAAA", "12", "0.013", "12.0\u00d7", "1.30%"},
+      {"XAAB", "32.14", "0.0135", "32.1\u00d7", "1.35%"},
+      {"XAAC", "-4", "0.02", "n/m", "2.00%"},
+      {"XAAD", std::nullopt, std::nullopt, "\u2014", "\u2014"},
+  };
+  CompanyOverviews overviews;
+  std::vector<MemberRow> rows;
+  for (const Member& m : members) {
+    core::CompanyOverview o = overview(m.ticker);
+    if (m.pe) o.pe_ratio = dec(*m.pe);
+    if (m.yield) o.dividend_yield = dec(*m.yield);
+    overviews.emplace(m.ticker, o);
+    rows.push_back(row(m.ticker));
+  }
+  const MemberPlaces places = member_places(rows, overviews);
+  for (size_t i = 0; i < members.size(); ++i) {
+    const MemberStats stats = member_stats(rows[i], overviews, {}, places);
+    EXPECT_EQ(stats.pe_text, members[i].pe_text) << members[i].ticker;
+    EXPECT_EQ(stats.yield_text, members[i].yield_text) << members[i].ticker;
+  }
+  // Whole multiples alone need no place: 12× beside 14×.
+  EXPECT_EQ(member_places({rows[0]}, {{"XAAA", overviews.at("XAAA")}}).pe, 0u);
 }
 
 TEST(MemberStats, RangePositionInsideTheFiftyTwoWeeks) {
@@ -87,7 +122,7 @@ TEST(MemberStats, RangePositionInsideTheFiftyTwoWeeks) {
     if (c.prev_close) o.prev_close = dec(*c.prev_close);
     QuoteRows quotes;
     if (c.quote) quotes["sec-ABC"].price_text = *c.quote;
-    const MemberStats stats = member_stats(row("ABC"), {{"ABC", o}}, quotes);
+    const MemberStats stats = member_stats(row("ABC"), {{"ABC", o}}, quotes, {});
     EXPECT_EQ(stats.range_known, c.known) << c.what;
     if (c.known) {
       EXPECT_DOUBLE_EQ(stats.range_position, c.position) << c.what;

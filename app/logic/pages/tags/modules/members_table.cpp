@@ -5,6 +5,7 @@
 
 #include "app/logic/kit/visibility/visibility.h"
 #include "core/money_fmt.h"
+#include "core/money_fmt_column.h"
 #include "core/money_fmt_compact.h"
 #include "core/unicode.h"
 
@@ -51,7 +52,19 @@ const std::array<MembersColumn, kMembersColumns>& members_columns() {
   return kColumns;
 }
 
-MemberStats member_stats(const MemberRow& row, const CompanyOverviews& overviews, const QuoteRows& quotes) {
+MemberPlaces member_places(const std::vector<MemberRow>& rows, const CompanyOverviews& overviews) {
+  std::vector<std::optional<core::Decimal>> pe, yield;
+  for (const MemberRow& row : rows) {
+    auto it = overviews.find(core::unicode::ascii_upper(row.ticker));
+    if (it == overviews.end()) continue;
+    pe.push_back(it->second.pe_ratio);
+    yield.push_back(it->second.dividend_yield);
+  }
+  return {core::money_fmt::multiple_places(pe), core::money_fmt::pct_places(yield)};
+}
+
+MemberStats member_stats(const MemberRow& row, const CompanyOverviews& overviews, const QuoteRows& quotes,
+                         MemberPlaces places) {
   namespace d = members_table_detail;
   MemberStats out;
   out.pe_text = std::string(kNoFigure);
@@ -72,9 +85,9 @@ MemberStats member_stats(const MemberRow& row, const CompanyOverviews& overviews
       out.range_known = true;
     }
   }
-  if (o.pe_ratio) out.pe_text = core::money_fmt::multiple_text(*o.pe_ratio);
+  if (o.pe_ratio) out.pe_text = core::money_fmt::multiple_text(*o.pe_ratio, places.pe);
   if (o.market_cap) out.market_cap_text = core::money_fmt::format_money_compact(*o.market_cap, o.currency);
-  if (o.dividend_yield) out.yield_text = core::money_fmt::pct_2dp(*o.dividend_yield);
+  if (o.dividend_yield) out.yield_text = core::money_fmt::pct_text(*o.dividend_yield, places.yield);
   return out;
 }
 

@@ -39,9 +39,19 @@ struct MemberStats {
   friend bool operator==(const MemberStats&, const MemberStats&) = default;
 };
 
+// The places the P/E and Yield columns write every member's figure at: the most any member
+// needs, so no column reads "12×" beside "32.1×".
+struct MemberPlaces {
+  uint32_t pe = 0;
+  uint32_t yield = 0;
+  friend bool operator==(const MemberPlaces&, const MemberPlaces&) = default;
+};
+MemberPlaces member_places(const std::vector<MemberRow>& rows, const CompanyOverviews& overviews);
+
 // The row's figures from the overview under its upper-cased ticker; the price is the
 // quote's, else the overview's previous close.
-MemberStats member_stats(const MemberRow& row, const CompanyOverviews& overviews, const QuoteRows& quotes);
+MemberStats member_stats(const MemberRow& row, const CompanyOverviews& overviews, const QuoteRows& quotes,
+                         MemberPlaces places);
 
 // The texts of cells 4 to 6 and 11 to 13 as shown: "—" for empty texts, then the amounts
 // masked while hidden (the day change only for a held member).

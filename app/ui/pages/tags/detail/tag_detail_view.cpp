@@ -186,7 +186,8 @@ MembersShown members_shown(const std::vector<MemberRow>& rows,
       if (auto it = overviews->find(core::unicode::ascii_upper(row.ticker)); it != overviews->end())
         out.overviews.insert(*it);
   out.stats.reserve(rows.size());
-  for (const MemberRow& row : rows) out.stats.push_back(member_stats(row, out.overviews, quotes));
+  const MemberPlaces places = member_places(rows, out.overviews);
+  for (const MemberRow& row : rows) out.stats.push_back(member_stats(row, out.overviews, quotes, places));
   return out;
 }
 

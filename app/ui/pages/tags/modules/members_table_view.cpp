@@ -139,10 +139,11 @@ QWidget* members_table(const MembersTableInputs& in) {
   rows->set_layer(0, full);
   auto shared = std::make_shared<const MembersTableInputs>(in);
   const size_t first = in.over_turns ? d::kRowsFirst : in.rows.size();
-  d::toolkit::add_over_turns(rows, in.rows.size(), first, d::kRowsPerTurn, [shared](size_t i) {
+  const MemberPlaces places = member_places(in.rows, in.overviews);
+  d::toolkit::add_over_turns(rows, in.rows.size(), first, d::kRowsPerTurn, [shared, places](size_t i) {
     const MemberRow& row = shared->rows[i];
     auto series = shared->series.find(row.key);
-    return members_table_row(member_stats(row, shared->overviews, shared->quotes), row,
+    return members_table_row(member_stats(row, shared->overviews, shared->quotes, places), row,
                              series == shared->series.end() ? nullptr : series->second, i, shared->selected,
                              shared->open_member);
   });

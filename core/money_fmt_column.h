@@ -1,0 +1,26 @@
+#pragma once
+// Figures that stand in one table column: the column's precision is chosen once, from every
+// value it holds, so "12.0×" stands beside "32.1×" and "1.30%" beside "1.35%". A lone figure
+// keeps money_fmt's own rule (trailing zeros dropped).
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "core/decimal.h"
+
+namespace vek::core::money_fmt {
+
+// The places a column of multiples takes: one when any positive value needs it, else none.
+uint32_t multiple_places(std::span<const std::optional<Decimal>> multiples);
+// As `multiple_text`, at exactly `places` (half to even); "n/m" for zero and below.
+std::string multiple_text(const Decimal& multiple, uint32_t places);
+
+// The places a column of percents takes: the most any value needs, up to two.
+uint32_t pct_places(std::span<const std::optional<Decimal>> fractions);
+// As `pct_2dp` and `signed_pct_2dp`, at exactly `places` (0.013 at two gives 1.30%).
+std::string pct_text(const Decimal& fraction, uint32_t places);
+std::string signed_pct_text(const Decimal& fraction, uint32_t places);
+
+}  // namespace vek::core::money_fmt
