@@ -172,6 +172,7 @@ CompTable build_table(std::string_view subject, std::span<const PeerCompany> pee
     row.ticker = unicode::to_upper(ticker);
     row.name = o.name;
     row.is_subject = i == subject_index;
+    row.currency = o.currency;
     const std::string as_of = d::as_of_text(o.fetched_at);
     for (std::string_view label : labels) {
       const d::Column& col = d::column(label);

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/currency.h"
 #include "core/decimal.h"
 #include "core/derivation.h"
 #include "core/fundamentals/period.h"
@@ -47,6 +48,7 @@ struct CompRow {
   std::string name;
   std::vector<CompCell> cells;
   bool is_subject = false;
+  Currency currency = Currency::USD;  // the company's own, for its amounts
   friend bool operator==(const CompRow&, const CompRow&) = default;
 };
 

@@ -139,7 +139,7 @@ toolkit::View* template_table(core::CompTemplate tmpl, double width) {
   const peers::PeersContext ctx = context_of(p, m_research().subject, o);
   p->add(peers::template_tabs(ctx.tmpl));
   const peers::PeersState state = state_of({}, tmpl);
-  p->add(peers::comp_table_view(*state.table, true, {}, std::nullopt, state.currency));
+  p->add(peers::comp_table_view(*state.table, true, {}, std::nullopt));
   return p;
 }
 

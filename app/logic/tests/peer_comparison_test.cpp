@@ -279,8 +279,8 @@ TEST(CompCells, OnlyPeerRowsOpenAndOnlyTheSubjectShowsRanks) {
   table.rows.push_back({"MSFT", "Microsoft", {ranked, empty}, false});
   table.min = table.median = table.avg = table.max = {dec("30"), std::nullopt};
   Strings opened;
-  const components::MiniTable t = comp_table(
-      table, true, [&](const std::string& ticker) { opened.push_back(ticker); }, core::Currency::USD);
+  const components::MiniTable t =
+      comp_table(table, true, [&](const std::string& ticker) { opened.push_back(ticker); });
   EXPECT_EQ(t.label_header, "Company");
   EXPECT_EQ(t.label_width, kLabelColumnWidth);
   ASSERT_EQ(t.rows.size(), 6u);
@@ -301,6 +301,88 @@ TEST(CompCells, OnlyPeerRowsOpenAndOnlyTheSubjectShowsRanks) {
     EXPECT_EQ(t.rows[2 + i].cells[0].text, "30×");
     EXPECT_EQ(t.rows[2 + i].cells[1].text, "—");
   }
+}
+
+core::PeerCompany company(const char* ticker, core::Currency currency, const char* cap, const char* pe) {
+  core::CompanyOverview o;
+  o.symbol = ticker;
+  o.name = std::string(ticker) + " plc";
+  o.currency = currency;
+  o.market_cap = dec(cap);
+  o.pe_ratio = dec(pe);
+  return {ticker, o};
+}
+
+TEST(CompCells, EachMarketCapInItsCompanysCurrencyAndNoSummaryAcrossCurrencies) {
+  using C = core::Currency;
+  struct Case {
+    const char* name;
+    std::vector<core::PeerCompany> peers;
+    Strings caps;
+    const char* summary_cap;  // Min, Median, Avg and Max alike when all read the same
+  };
+  const Case cases[] = {
+      {"usd, gbp and eur",
+       {company("XAAS", C::GBP, "55390000000", "12"), company("XAAB", C::USD, "3100000000000", "32.1"),
+        company("XAAC", C::EUR, "8200000000", "20")},
+       {"£55.39B", "$3.10T", "€8.20B"},
+       "—"},
+      {"all in pounds",
+       {company("XAAS", C::GBP, "55390000000", "12"), company("XAAB", C::GBP, "55390000000", "14")},
+       {"£55.39B", "£55.39B"},
+       "£55.39B"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const core::CompTable table =
+        core::comps::build_table("XAAS", c.peers, {}, {}, core::CompTemplate::TradingMultiples);
+    const components::MiniTable t = comp_table(table, true, {});
+    ASSERT_EQ(t.columns.front(), "Mkt Cap");
+    ASSERT_EQ(t.rows.size(), c.caps.size() + 4);
+    for (size_t r = 0; r < c.caps.size(); ++r) EXPECT_EQ(t.rows[r].cells[0].text, c.caps[r]);
+    for (size_t r = c.caps.size(); r < t.rows.size(); ++r) {
+      const components::MiniTableCell& cap = t.rows[r].cells[0];
+      EXPECT_EQ(cap.text, c.summary_cap) << t.rows[r].label;
+      EXPECT_EQ(cap.tooltip.has_value(), std::string_view(c.summary_cap) == "—") << t.rows[r].label;
+      // Ratios have no currency: their summaries stand whatever the companies' currencies.
+      EXPECT_NE(t.rows[r].cells[1].text, "—") << t.rows[r].label;
+      EXPECT_FALSE(t.rows[r].cells[1].tooltip);
+    }
+  }
+}
+
+TEST(CompCells, EachColumnWritesItsCompaniesAndSummariesAtOnePrecision) {
+  core::CompTable table;
+  table.columns = {"P/E", "ROE", "Beta", "EV/EBITDA"};
+  auto cell = [](const char* v) {
+    return core::CompCell{v ? std::optional(dec(v)) : std::nullopt, {}, {}, {}};
+  };
+  table.rows.push_back({"XAAS", "S", {cell("12"), cell("0.013"), cell("1"), cell("9")}, true});
+  table.rows.push_back({"XAAB", "B", {cell("32.1"), cell("0.0135"), cell("1.25"), cell("11")}, false});
+  table.rows.push_back({"XAAC", "C", {cell(nullptr), cell("-0.2"), cell("0.5"), cell("-4")}, false});
+  table.min = {dec("12"), dec("-0.2"), dec("0.5"), dec("-4")};
+  table.median = {dec("22.05"), dec("0.013"), dec("1"), dec("9")};
+  table.avg = {dec("22.05"), dec("-0.0578"), dec("0.9167"), dec("5.3333")};
+  table.max = {dec("32.1"), dec("0.0135"), dec("1.25"), dec("11")};
+  const components::MiniTable t = comp_table(table, true, {});
+  const std::vector<Strings> expected = {
+      {"12.0×", "+1.30%", "1.00", "9.0×"},  {"32.1×", "+1.35%", "1.25", "11.0×"},
+      {"—", "-20.00%", "0.50", "n/m"},      {"12.0×", "-20.00%", "0.50", "n/m"},
+      {"22.0×", "+1.30%", "1.00", "9.0×"},  {"22.0×", "-5.78%", "0.92", "5.3×"},
+      {"32.1×", "+1.35%", "1.25", "11.0×"},
+  };
+  ASSERT_EQ(t.rows.size(), expected.size());
+  for (size_t r = 0; r < t.rows.size(); ++r) {
+    Strings texts;
+    for (const components::MiniTableCell& c : t.rows[r].cells) texts.push_back(c.text);
+    EXPECT_EQ(texts, expected[r]) << t.rows[r].label;
+  }
+  // Without summaries only the companies set the places; a lone figure keeps its own.
+  table.columns = {"P/E"};
+  for (core::CompRow& row : table.rows) row.cells.resize(1);
+  table.rows[1].cells[0].value = dec("14");
+  EXPECT_EQ(comp_table(table, false, {}).rows[0].cells[0].text, "12×");
+  EXPECT_EQ(comp_cell_text("P/E", dec("32.10"), core::Currency::USD), "32.1×");
 }
 
 class PeerEditor : public testing::UiContextTest {

@@ -41,6 +41,7 @@ struct MiniTableCell {
   std::shared_ptr<const SparkSeries> sparkline;
   std::shared_ptr<const core::Derivation> derivation;  // underlined, explained, copyable
   CellTone tone = CellTone::Primary;
+  std::optional<std::string> tooltip;  // a hint on the value, e.g. why it is missing
 };
 
 struct MiniTableRow {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/money_fmt.h"
+#include "core/money_fmt_column.h"
 #include "core/money_fmt_compact.h"
 
 namespace vek::app::peers {
@@ -19,12 +20,47 @@ bool one_of(std::span<const std::string_view> labels, std::string_view label) {
   return std::find(labels.begin(), labels.end(), label) != labels.end();
 }
 
-std::string rounded(const core::Decimal& v, uint32_t dp) { return v.round_dp(dp).normalize().to_string(); }
+constexpr uint32_t kPlainPlaces = 2;
+
+// The places every value of the column is written at: the most any of them needs.
+uint32_t column_places(std::string_view column, std::span<const std::optional<core::Decimal>> values) {
+  if (one_of(kMultiples, column)) return core::money_fmt::multiple_places(values);
+  if (one_of(kPercents, column) || column == "Div Yield") return core::money_fmt::pct_places(values);
+  uint32_t out = 0;
+  for (const std::optional<core::Decimal>& v : values)
+    if (v) out = std::max(out, v->round_dp(kPlainPlaces).normalize().scale());
+  return out;
+}
+
+std::string cell_text(std::string_view column, const std::optional<core::Decimal>& value,
+                      core::Currency currency, uint32_t places) {
+  if (!value) return "—";
+  if (one_of(kMultiples, column)) return core::money_fmt::multiple_text(*value, places);
+  if (one_of(kPercents, column)) return core::money_fmt::signed_pct_text(*value, places);
+  if (column == "Div Yield") return core::money_fmt::pct_text(*value, places);
+  if (column == "Mkt Cap") return core::money_fmt::format_money_compact(*value, currency);
+  return value->rescale(places).value_or(*value).to_string();
+}
+
+// Per column, the places of its company and summary values together.
+std::vector<uint32_t> table_places(const core::CompTable& table, bool summaries) {
+  std::vector<uint32_t> out;
+  for (size_t c = 0; c < table.columns.size(); ++c) {
+    std::vector<std::optional<core::Decimal>> values;
+    for (const core::CompRow& row : table.rows)
+      if (c < row.cells.size()) values.push_back(row.cells[c].value);
+    if (summaries)
+      for (const auto* line : {&table.min, &table.median, &table.avg, &table.max})
+        if (c < line->size()) values.push_back((*line)[c]);
+    out.push_back(column_places(table.columns[c], values));
+  }
+  return out;
+}
 
 components::MiniTableCell cell_of(std::string_view column, const core::CompCell& cell,
-                                  core::Currency currency, bool subject) {
+                                  core::Currency currency, uint32_t places, bool subject) {
   components::MiniTableCell out;
-  out.text = comp_cell_text(column, cell.value, currency);
+  out.text = cell_text(column, cell.value, currency, places);
   out.tone = cell.value ? components::CellTone::Primary : components::CellTone::Muted;
   if (subject && cell.rank && cell.rank_of)
     out.subtext = std::to_string(*cell.rank) + "/" + std::to_string(*cell.rank_of);
@@ -37,34 +73,43 @@ components::MiniTableCell cell_of(std::string_view column, const core::CompCell&
   return out;
 }
 
+// The currency a summary of the column is written in: none when its amounts are in several,
+// as a minimum or an average over them means nothing. Columns of ratios need none.
+std::optional<core::Currency> summary_currency(const core::CompTable& table, size_t column) {
+  std::optional<core::Currency> out;
+  if (table.columns[column] != "Mkt Cap") return core::Currency::USD;
+  for (const core::CompRow& row : table.rows) {
+    if (column >= row.cells.size() || !row.cells[column].value) continue;
+    if (out && *out != row.currency) return std::nullopt;
+    out = row.currency;
+  }
+  return out.value_or(core::Currency::USD);
+}
+
 }  // namespace comp_table_detail
 }  // namespace
 
 std::string comp_cell_text(std::string_view column, const std::optional<core::Decimal>& value,
                            core::Currency currency) {
   namespace d = comp_table_detail;
-  if (!value) return "—";
-  if (d::one_of(d::kMultiples, column)) return core::money_fmt::multiple_text(*value);
-  if (d::one_of(d::kPercents, column)) return core::money_fmt::signed_pct_2dp(*value);
-  if (column == "Div Yield") return core::money_fmt::pct_2dp(*value);
-  if (column == "Mkt Cap") return core::money_fmt::format_money_compact(*value, currency);
-  return d::rounded(*value, 2);
+  return d::cell_text(column, value, currency, d::column_places(column, std::span(&value, 1)));
 }
 
-components::MiniTable comp_table(const core::CompTable& table, bool summaries, const OpenPeer& open,
-                                 core::Currency currency) {
+components::MiniTable comp_table(const core::CompTable& table, bool summaries, const OpenPeer& open) {
   components::MiniTable out;
   out.label_header = "Company";
   out.columns = table.columns;
   out.label_width = kLabelColumnWidth;
   out.column_width = kValueColumnWidth;
+  const std::vector<uint32_t> places = comp_table_detail::table_places(table, summaries);
   for (const core::CompRow& row : table.rows) {
     components::MiniTableRow r;
     r.label = row.ticker;
     r.sublabel = row.name;
     const size_t n = std::min(table.columns.size(), row.cells.size());
     for (size_t i = 0; i < n; ++i)
-      r.cells.push_back(comp_table_detail::cell_of(table.columns[i], row.cells[i], currency, row.is_subject));
+      r.cells.push_back(comp_table_detail::cell_of(table.columns[i], row.cells[i], row.currency, places[i],
+                                                   row.is_subject));
     if (row.is_subject) {
       r.kind = components::RowKind::Highlight;
     } else if (open) {
@@ -83,7 +128,13 @@ components::MiniTable comp_table(const core::CompTable& table, bool summaries, c
     const size_t n = std::min(table.columns.size(), values->size());
     for (size_t i = 0; i < n; ++i) {
       components::MiniTableCell c;
-      c.text = comp_cell_text(table.columns[i], (*values)[i], currency);
+      const std::optional<core::Currency> currency = comp_table_detail::summary_currency(table, i);
+      if (currency) {
+        c.text = comp_table_detail::cell_text(table.columns[i], (*values)[i], *currency, places[i]);
+      } else {
+        c.text = "—";
+        c.tooltip = std::string(kMixedCurrencies);
+      }
       c.tone = components::CellTone::Muted;
       r.cells.push_back(std::move(c));
     }

@@ -19,17 +19,19 @@ namespace vek::app::peers {
 inline constexpr float kLabelColumnWidth = 150;
 inline constexpr float kValueColumnWidth = 72;
 
-// Multiples one decimal (ties to even) and "×"; percentages signed, yields unsigned; market
-// capitalisation compact in the currency; anything else two decimals; "—" when absent.
+// A lone figure: multiples one decimal (ties to even) and "×"; percentages signed, yields
+// unsigned; market capitalisation compact in the currency; anything else two decimals; "—"
+// when absent. In the table each column writes all its values at the places the most precise
+// of them needs.
 std::string comp_cell_text(std::string_view column, const std::optional<core::Decimal>& value,
                            core::Currency currency);
 
 using OpenPeer = std::function<void(const std::string&)>;
 
-// The company rows (the subject's inert, with its rank notes) and, with `summaries`, the
-// Min, Median, Avg and Max rows.
-components::MiniTable comp_table(const core::CompTable& table, bool summaries, const OpenPeer& open,
-                                 core::Currency currency);
+// The company rows (the subject's inert, with its rank notes), each amount in the company's
+// own currency, and, with `summaries`, the Min, Median, Avg and Max rows. A summary over
+// amounts in several currencies is "—" with `kMixedCurrencies` as its tooltip.
+components::MiniTable comp_table(const core::CompTable& table, bool summaries, const OpenPeer& open);
 
 // The template tabs: label and tooltip, in template order.
 struct TemplateTab {
@@ -56,6 +58,8 @@ inline constexpr std::string_view kNoSecuritySelected = "No security selected.";
 inline constexpr std::string_view kNoOverview = "No overview loaded for this security yet.";
 inline constexpr std::string_view kNoPeerData =
     "No peer overview data cached yet — this fills in once the peer set's fundamentals finish loading.";
+inline constexpr std::string_view kMixedCurrencies =
+    "These amounts are in more than one currency, so they are not summed or compared here.";
 inline constexpr std::string_view kTableMenuName = "peer comps";
 
 }  // namespace vek::app::peers

@@ -102,6 +102,11 @@ toolkit::View* cell_view(const MiniTableCell& cell, const lc::CellPlace& place) 
     toolkit::bind(
         tip, [] { return lc::shrinkable_style(); }, 1);
     content = tip;
+  } else if (cell.tooltip) {
+    auto* tip = hint_tooltip(content, *cell.tooltip);
+    toolkit::bind(
+        tip, [] { return lc::shrinkable_style(); }, 1);
+    content = tip;
   }
   if (linked) {
     auto* link = box(toolkit::Axis::Row, [tone = cell.tone] { return lc::link_style(tone); });

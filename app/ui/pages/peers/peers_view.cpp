@@ -109,8 +109,8 @@ View* scatter_section(const std::vector<core::ScatterPoint>& points, core::Scatt
 }
 
 View* comp_table_view(const core::CompTable& table, bool summaries, const OpenPeer& open,
-                      const std::optional<components::ContextMenuHost>& host, core::Currency currency) {
-  components::MiniTable t = comp_table(table, summaries, open, currency);
+                      const std::optional<components::ContextMenuHost>& host) {
+  components::MiniTable t = comp_table(table, summaries, open);
   t.context_menu = host;
   View* view = ui::components::mini_table(std::move(t));
   view->setObjectName(QStringLiteral("peers-table"));
@@ -129,7 +129,7 @@ View* comparison_view(const PeersContext& ctx, const PeersState& state, bool wid
   else if (state.table->rows.empty())
     table_side->add(d::placeholder(kNoPeerData));
   else
-    table_side->add(comp_table_view(*state.table, true, open, ctx.table_menu_host, state.currency));
+    table_side->add(comp_table_view(*state.table, true, open, ctx.table_menu_host));
 
   View* scatter_side = ui::toolkit::box(Axis::Column, theme::column_8_style);
   View* pickers = ui::toolkit::box(Axis::Flow, axis_row_style);

@@ -61,7 +61,6 @@ ui::toolkit::View* axis_metric_chips(std::span<const core::ScatterMetric> metric
 ui::toolkit::View* scatter_section(const std::vector<core::ScatterPoint>& points, core::ScatterMetric x,
                                    core::ScatterMetric y, OpenPeer open);
 ui::toolkit::View* comp_table_view(const core::CompTable& table, bool summaries, const OpenPeer& open,
-                                   const std::optional<components::ContextMenuHost>& host,
-                                   core::Currency currency);
+                                   const std::optional<components::ContextMenuHost>& host);
 
 }  // namespace vek::app::peers

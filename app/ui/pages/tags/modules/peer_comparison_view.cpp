@@ -66,8 +66,7 @@ ui::toolkit::View* peer_comparison_content(const std::optional<TagComps>& comps,
   if (comps->table.rows.empty())
     table_side->add(security::placeholder_label(std::string(kNoMemberFundamentals)));
   else
-    table_side->add(peers::comp_table_view(comps->table, comps->table.rows.size() > 1, open, std::nullopt,
-                                           comps->currency));
+    table_side->add(peers::comp_table_view(comps->table, comps->table.rows.size() > 1, open, std::nullopt));
   d::View* scatter = peers::scatter_section(comps->scatter_points, comps->x_metric, comps->y_metric, open);
 
   if (!wide) {
