@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <variant>
@@ -267,6 +268,59 @@ TEST_F(ScatterPointerTest, LabelsThatWouldCrossAreLeftOut) {
       EXPECT_FALSE(boxes[i].x0 < boxes[j].x1 && boxes[j].x0 < boxes[i].x1 && boxes[i].y0 < boxes[j].y1 &&
                    boxes[j].y0 < boxes[i].y1)
           << labels[i] << " crosses " << labels[j];
+}
+
+// A neighbour's label goes aside rather than away, and over a dense cloud no two labels
+// cross, none leaves the plot and every point keeps its dot.
+TEST_F(ScatterPointerTest, CrowdedLabelsMoveAsideOrStayOutButNeverCross) {
+  const auto look = charts::look_of(core::theme::built_in_default(), "Inter");
+  const auto labels_of = [&](const std::vector<ScatterPoint>& pts) {
+    ScatterData d = data;
+    d.points = std::make_shared<const std::vector<ScatterPoint>>(pts);
+    const auto scene = scatter_scene(d, 400, 260, pointer, std::nullopt, look, fixed_measure);
+    EXPECT_EQ(ops_of<charts::Dot>(scene).size(), pts.size());
+    std::map<std::string, Rect> out;
+    for (const auto& t : ops_of<charts::DrawText>(scene))
+      if (t.text.starts_with("XA"))
+        out[t.text] = {t.top_left.x, t.top_left.y, t.top_left.x + 7.0 * t.text.size(), t.top_left.y + 11};
+    return std::pair{out, *scatter_layout(pts, 400, 260)};
+  };
+  const auto crosses = [](const Rect& a, const Rect& b) {
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+  };
+
+  // Two companies a few pixels apart on one level: the second label no longer drops out.
+  const std::vector<ScatterPoint> neighbours = {point("XAAD", 10, 20), point("XAAE", 10.3, 20),
+                                                point("XAAF", 0, 5), point("XAAG", 40, 60)};
+  const auto [near_labels, near_layout] = labels_of(neighbours);
+  ASSERT_TRUE(near_labels.contains("XAAD") && near_labels.contains("XAAE"));
+  EXPECT_FALSE(crosses(near_labels.at("XAAD"), near_labels.at("XAAE")));
+  for (const auto& [label, box] : near_labels)
+    for (size_t j = 0; j < neighbours.size(); ++j) {
+      const Point q = near_layout.positions[j];
+      if (neighbours[j].label != label) {
+        EXPECT_FALSE(crosses(box, {q.x - 3, q.y - 3, q.x + 3, q.y + 3})) << label;
+      }
+    }
+
+  std::vector<ScatterPoint> cloud;
+  for (int i = 0; i < 40; ++i) {
+    const double x = 10 + (i * 37 % 23) * 0.4, y = 20 + (i * 53 % 29) * 0.5;
+    cloud.push_back(
+        point("XA" + std::string(1, char('A' + i / 26)) + std::string(1, char('A' + i % 26)), x, y, i == 7));
+  }
+  const auto [cloud_labels, cloud_layout] = labels_of(cloud);
+  EXPECT_TRUE(cloud_labels.contains(cloud[7].label)) << "the subject is labelled first";
+  EXPECT_GT(cloud_labels.size(), 4u);
+  EXPECT_LT(cloud_labels.size(), cloud.size()) << "the cloud is thinned";
+  for (auto a = cloud_labels.begin(); a != cloud_labels.end(); ++a) {
+    const Rect& plot = cloud_layout.plot;
+    EXPECT_TRUE(a->second.x0 >= plot.x0 && a->second.x1 <= plot.x1 && a->second.y0 >= plot.y0 &&
+                a->second.y1 <= plot.y1)
+        << a->first;
+    for (auto b = std::next(a); b != cloud_labels.end(); ++b)
+      EXPECT_FALSE(crosses(a->second, b->second)) << a->first << " crosses " << b->first;
+  }
 }
 
 }  // namespace

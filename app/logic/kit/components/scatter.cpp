@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 
 #include "core/money_fmt.h"
 
@@ -18,6 +19,8 @@ using core::theme::ThemeToken;
 constexpr double kEps = std::numeric_limits<double>::epsilon();
 constexpr double kLeft = 44, kTop = 18, kRightGap = 20, kBottomGap = 22;
 constexpr double kHitRadius = 10;
+// A label's distance from its dot: beside it, and above or below.
+constexpr double kLabelGap = 6, kLabelLift = 2;
 constexpr Color kNone{0, 0, 0, 0};
 
 std::pair<double, double> padded(double lo, double hi) {
@@ -230,30 +233,58 @@ Scene scatter_scene(const ScatterData& data, double width, double height, const 
   };
   for (size_t i = 0; i < shown; ++i)
     scene.push_back(charts::Dot{layout->positions[i], radius_of(points[i]), ink_of(points[i]), kNone, 0});
-  // A label that would cross one already placed is left out (the hover names its point):
-  // the subject's first, then the others in order.
+  // Each label goes to the first place beside its point (right, left, above, below) that
+  // stays in the plot and crosses no label already placed, preferring one that covers no
+  // other point; with none it is left out (the hover names its point). The subject's first.
   std::vector<Rect> placed;
+  const auto crosses = [](const Rect& a, const Rect& b) {
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+  };
   const auto place_label = [&](size_t i) {
     const ScatterPoint& p = points[i];
     const Point at = layout->positions[i];
     const double r = radius_of(p);
     const charts::TextStyle style = scatter_text_style(look, p.highlighted);
     const auto size = measure(p.label, style);
-    double left = at.x + r + 6;
-    if (left + size.width > plot.x1 && at.x - r - 6 - size.width >= plot.x0) left = at.x - r - 6 - size.width;
-    double top = std::max(at.y - size.height / 2, plot.y0);
-    top = std::min(top, plot.y1 - size.height);
-    const Rect box{left, top, left + size.width, top + size.height};
-    for (const Rect& other : placed)
-      if (box.x0 < other.x1 && other.x0 < box.x1 && box.y0 < other.y1 && other.y0 < box.y1) return;
-    placed.push_back(box);
-    scene.push_back(charts::DrawText{p.label, {left, top}, style, ink_of(p)});
+    // Kept inside the plot where they can be; a label larger than the plot then fits nowhere.
+    const double beside_top = std::max(std::min(at.y - size.height / 2, plot.y1 - size.height), plot.y0);
+    const double centred_left = std::max(std::min(at.x - size.width / 2, plot.x1 - size.width), plot.x0);
+    const Point candidates[] = {
+        {at.x + r + kLabelGap, beside_top},
+        {at.x - r - kLabelGap - size.width, beside_top},
+        {centred_left, at.y - r - kLabelLift - size.height},
+        {centred_left, at.y + r + kLabelLift},
+    };
+    const auto covers_a_point = [&](const Rect& box) {
+      for (size_t j = 0; j < shown; ++j) {
+        if (j == i) continue;
+        const Point q = layout->positions[j];
+        const double rq = radius_of(points[j]);
+        if (crosses(box, {q.x - rq, q.y - rq, q.x + rq, q.y + rq})) return true;
+      }
+      return false;
+    };
+    std::optional<Rect> chosen;
+    for (const bool clear_of_points : {true, false}) {
+      for (const Point c : candidates) {
+        const Rect box{c.x, c.y, c.x + size.width, c.y + size.height};
+        if (box.x0 < plot.x0 || box.x1 > plot.x1 || box.y0 < plot.y0 || box.y1 > plot.y1) continue;
+        if (std::any_of(placed.begin(), placed.end(), [&](const Rect& o) { return crosses(box, o); }))
+          continue;
+        if (clear_of_points && covers_a_point(box)) continue;
+        chosen = box;
+        break;
+      }
+      if (chosen) break;
+    }
+    if (!chosen) return;
+    placed.push_back(*chosen);
+    scene.push_back(charts::DrawText{p.label, {chosen->x0, chosen->y0}, style, ink_of(p)});
   };
   for (size_t i = 0; i < shown; ++i)
     if (points[i].highlighted) place_label(i);
   for (size_t i = 0; i < shown; ++i)
     if (!points[i].highlighted) place_label(i);
-
   if (!pointer.inside || !hovered || *hovered >= layout->positions.size() || *hovered >= points.size())
     return scene;
   const ScatterPoint& p = points[*hovered];

@@ -1,7 +1,7 @@
 #pragma once
 // The comparables scatter: companies plotted over two metrics with rounded ticks, dashed
-// medians, a label beside each point where it crosses no other label, a hover ring with a
-// tooltip, and a click on a point.
+// medians, a label beside each point where one fits without crossing another, a hover ring
+// with a tooltip, and a click on a point.
 // Everything is recomputed from the data and the size on each paint and pointer move.
 
 #include <cstddef>
