@@ -21,6 +21,7 @@
 #include "app/ui/pages/tags/detail/tag_detail_view.h"
 #include "app/ui/startup/frame_pages.h"
 #include "app/ui/window/frame/window_frame.h"
+#include "core/datetime.h"
 #include "core/decimal.h"
 #include "core/money_fmt.h"
 #include "data/clock.h"
@@ -75,7 +76,7 @@ app::state::TransactionRow txn(const std::string& id, const std::string& ticker,
   r.account_label = "Brokerage";
   r.symbol = r.security_id = r.security_label = ticker;
   r.trade_date = std::chrono::year{2026} / 11 / day;
-  r.date_text = "Nov " + std::string(day < 10 ? "0" : "") + std::to_string(day) + ", 2026";
+  r.date_text = core::calendar_date_text(r.trade_date);
   r.kind = kind;
   r.kind_label = kind == core::TransactionKind::Buy    ? "Buy"
                  : kind == core::TransactionKind::Sell ? "Sell"
