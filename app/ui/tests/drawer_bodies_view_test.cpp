@@ -208,6 +208,35 @@ TEST_F(DrawerBodies, NotesSectionShowsOnlyLinkedNotesAndAddsOneLink) {
   EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Notes);
 }
 
+// A narrow drawer: a long title and a long first line end in an ellipsis inside the card,
+// each keeping its whole text for the tooltip; nothing runs past the section's edge.
+TEST_F(DrawerBodies, ALongNoteEndsInAnEllipsisInsideANarrowDrawer) {
+  core::UserEvent note;
+  note.id = core::UserEventId::mint();
+  note.title = "A thesis on margins, " + std::string(60, 'x');
+  note.body = "Margins widen as the new plant comes on line; " + std::string(200, 'y');
+  note.event_date = ymd(2026, 11, 2);
+  note.links = {core::NoteLinkTarget::security(core::SecurityId("ACME"))};
+  s.subject.notes.set({note});
+  QWidget* section = scope.run([&] { return notes_section(s, std::string("ACME")); });
+  section->resize(260, 800);
+  section->show();
+  settle();
+  std::unique_ptr<QWidget> root(section);
+  std::vector<std::string> cut;
+  for (QWidget* w : root->findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(root.get())) continue;
+    EXPECT_LE(w->geometry().right(), w->parentWidget()->width() - 1) << w->objectName().toStdString();
+    auto* l = qobject_cast<TextLabel*>(w);
+    if (!l) continue;
+    l->repaint();
+    if (!l->is_cut()) continue;
+    EXPECT_TRUE(l->shown_text().endsWith(QChar(0x2026))) << l->shown_text().toStdString();
+    cut.push_back(l->text().toStdString());
+  }
+  EXPECT_EQ(cut, (std::vector<std::string>{note.title, *note.body}));
+}
+
 // Many linked notes: the first cards come with the section, the rest over later turns,
 // each note once and in the section's order.
 TEST_F(DrawerBodies, NotesSectionBuildsItsFirstCardsAtOnceAndTheRestOverLaterTurns) {

@@ -18,6 +18,7 @@
 #include "app/logic/pages/security/shared_views.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/security/lots_view.h"
+#include "app/ui/pages/security/page_header_view.h"
 #include "app/ui/pages/security/shared_views_view.h"
 #include "app/ui/pages/security/table_cells_view.h"
 #include "app/ui/pages/security/tiles_view.h"
@@ -33,6 +34,41 @@ std::vector<std::string> texts_of(QWidget* root) {
   std::vector<std::string> out;
   for (TextLabel* l : root->findChildren<TextLabel*>()) out.push_back(l->text().toStdString());
   return out;
+}
+
+// Every widget of the tree ends inside its parent, and every label cut to fit says so
+// with an ellipsis; the labels cut.
+std::vector<TextLabel*> expect_inside(QWidget* root) {
+  std::vector<TextLabel*> cut;
+  for (QWidget* w : root->findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(root) || !w->parentWidget()) continue;
+    EXPECT_LE(w->geometry().right(), w->parentWidget()->width() - 1)
+        << w->objectName().toStdString() << " in " << w->parentWidget()->objectName().toStdString();
+    if (auto* l = qobject_cast<TextLabel*>(w)) {
+      l->repaint();
+      if (!l->is_cut()) continue;
+      EXPECT_TRUE(l->shown_text().endsWith(QChar(0x2026))) << l->shown_text().toStdString();
+      cut.push_back(l);
+    }
+  }
+  return cut;
+}
+
+std::shared_ptr<std::unordered_map<core::TagId, state::TagLook>> tag_looks(int n) {
+  auto looks = std::make_shared<std::unordered_map<core::TagId, state::TagLook>>();
+  for (int i = 0; i < n; ++i)
+    (*looks)[core::TagId("tag-" + std::to_string(i))] = {"Tag number " + std::to_string(i),
+                                                         core::TagColor::Blue};
+  return looks;
+}
+
+state::SymbolTagMap tagged(const std::string& id, int n) {
+  std::vector<core::TagId> ids;
+  for (int i = 0; i < n; ++i) ids.emplace_back("tag-" + std::to_string(i));
+  auto map = std::make_shared<
+      std::unordered_map<core::SecurityId, std::shared_ptr<const std::vector<core::TagId>>>>();
+  (*map)[core::SecurityId(id)] = std::make_shared<const std::vector<core::TagId>>(std::move(ids));
+  return map;
 }
 
 class RecordingOpener final : public platform::Opener {
@@ -229,6 +265,52 @@ TEST_F(SecurityPieces, TheWebsitePillOpensWebAddressesOnly) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(opener->seen(), std::vector<std::string>{"https://example.com"});
+}
+
+}  // namespace
+}  // namespace vek::app::security
+
+namespace vek::app::security {
+namespace {
+
+// A held security with many tags, five accounts and a long tag name, in a narrow page:
+// the chips and the accounts flow onto further lines, nothing runs past the header.
+TEST_F(SecurityPieces, AHeaderWithManyTagsAndAccountsStaysInsideANarrowPage) {
+  auto looks = tag_looks(12);
+  (*looks)[core::TagId("tag-11")].name = std::string(80, 'W');
+  auto members = scope.run([] { return reactive::create_signal<state::SymbolTagMap>(tagged("ACME", 12)); });
+  auto colors = scope.run([&] { return reactive::create_signal<state::TagColorMap>(looks); });
+  auto target =
+      scope.run([] { return reactive::create_signal<std::optional<state::SecurityTarget>>(std::nullopt); });
+  HeaderSnapshot snap;
+  snap.selection = SecurityRef{"ACME", "Acme Corporation", std::string("ACME")};
+  snap.held_key = "ACME";
+  for (int i = 0; i < 5; ++i) {
+    state::PositionRow row;
+    row.security_id = "ACME";
+    row.account_name = "Brokerage account number " + std::to_string(i);
+    row.quantity = core::Decimal(10 + i);
+    row.value = core::Decimal(1000 * (i + 1));
+    snap.held_rows.push_back(row);
+  }
+  const HeaderContext ctx{members, colors, nullptr, target, nullptr, core::Date{}};
+  std::unique_ptr<View> header(scope.run([&] { return page_header(snap, ctx); }));
+  header->resize(420, 600);
+  header->show();
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+
+  ASSERT_EQ(header->width(), 420) << "the header's least width fits the page";
+  const std::vector<TextLabel*> cut = expect_inside(header.get());
+  const auto chips = header->findChildren<TextLabel*>(QStringLiteral("tag-chip"));
+  ASSERT_EQ(chips.size(), 12);
+  EXPECT_GT(chips.back()->mapTo(header.get(), QPoint()).y(), chips.front()->mapTo(header.get(), QPoint()).y())
+      << "the chips wrap";
+  ASSERT_EQ(cut.size(), 1u) << "only the tag too long for any line is cut";
+  EXPECT_EQ(cut.front()->text().toStdString(), std::string(80, 'W'))
+      << "its whole name stays for the tooltip";
+  auto* add = header->findChild<TextLabel*>(QStringLiteral("add-tag"));
+  ASSERT_NE(add, nullptr);
+  EXPECT_TRUE(add->isVisibleTo(header.get()));
 }
 
 }  // namespace

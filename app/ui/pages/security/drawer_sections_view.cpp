@@ -72,12 +72,8 @@ QWidget* earnings_section(const std::optional<core::Date>& date) {
 
 QWidget* tag_chips_section(const state::AppState& s, const std::optional<TagChipsKey>& key) {
   if (!key) return nullptr;
-  // The chips wrap among themselves; "+ Tag" follows them and the rest of the row stays free.
-  View* row = ui::toolkit::box(Axis::Row, [] {
-    theme::StyleRecord st = drawer_stack_style(6);
-    st.align_items = theme::AlignItems::Center;
-    return st;
-  });
+  // The chips wrap among themselves; "+ Tag" follows them, on a further line when none is left.
+  View* row = ui::toolkit::box(Axis::Flow, [] { return drawer_wrap_row_style(6); });
   row->setObjectName(QStringLiteral("drawer-tags"));
   row->add(security_tags(key->security_id, s.subject.symbol_tags, s.subject.tag_colors,
                          [s](const core::TagId& tag) { tags::open_tag_page(s, tag); }));
@@ -88,7 +84,6 @@ QWidget* tag_chips_section(const state::AppState& s, const std::optional<TagChip
     return components::EventFlow::Stop;
   });
   row->add(add);
-  row->add(ui::toolkit::grow_spacer());
   return row;
 }
 

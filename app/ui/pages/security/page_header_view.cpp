@@ -57,7 +57,8 @@ View* price_group(const HeaderSnapshot& snap) {
 }
 
 View* meta_row(const HeaderSnapshot& snap, const HeaderContext& ctx) {
-  ui::toolkit::View* row = box(Axis::Row, header_meta_row_style);
+  // A flow: the pieces and the tags go on to a further line where the page is narrow.
+  ui::toolkit::View* row = box(Axis::Flow, header_meta_row_style);
   row->setObjectName(QStringLiteral("header-meta"));
   auto* subtitle = ui::toolkit::label(header_subtitle(snap), header_subtitle_style);
   subtitle->setObjectName(QStringLiteral("header-subtitle"));
@@ -84,7 +85,6 @@ View* meta_row(const HeaderSnapshot& snap, const HeaderContext& ctx) {
     add->set_on_click([target = ctx.tag_picker_target, snap] { return add_tag_click(target, snap); });
     row->add(add);
   }
-  row->add(ui::toolkit::grow_spacer());
   return row;
 }
 

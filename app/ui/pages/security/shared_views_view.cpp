@@ -13,7 +13,8 @@ namespace vek::app::security {
 
 ui::toolkit::View* security_tags(std::string security_id, reactive::Signal<state::SymbolTagMap> symbol_tags,
                                  reactive::Signal<state::TagColorMap> tag_colors, TagClick on_click) {
-  auto* host = new ui::toolkit::View(ui::toolkit::Axis::Row);
+  // A flow, so the chips inside take the width the host is given and wrap within it.
+  auto* host = new ui::toolkit::View(ui::toolkit::Axis::Flow);
   host->setObjectName(QStringLiteral("security-tags"));
   auto click = std::make_shared<const std::function<void(const std::string&, const std::string&)>>(
       [on_click = std::move(on_click)](const std::string& id, const std::string&) {
@@ -24,7 +25,7 @@ ui::toolkit::View* security_tags(std::string security_id, reactive::Signal<state
         std::vector<tags::TagChip> chips;
         for (main::ResolvedTag& t : main::tags_of_symbol(id, symbol_tags.get(), tag_colors.get()))
           chips.push_back({std::move(t.id), std::move(t.name), t.color});
-        return static_cast<QWidget*>(tags::tag_chips(std::move(chips), click));
+        return static_cast<QWidget*>(tags::tag_chips(std::move(chips), click, tags::TagChipsLine::Wrap));
       });
   return host;
 }

@@ -5,9 +5,9 @@
 
 namespace vek::app::tags {
 
-ui::toolkit::View* tag_chips(std::vector<TagChip> chips, TagChipClick on_click) {
+ui::toolkit::View* tag_chips(std::vector<TagChip> chips, TagChipClick on_click, TagChipsLine line) {
   namespace toolkit = ui::toolkit;
-  auto* row = new toolkit::View(toolkit::Axis::Row);
+  auto* row = new toolkit::View(line == TagChipsLine::Wrap ? toolkit::Axis::Flow : toolkit::Axis::Row);
   row->setObjectName(QStringLiteral("tag-chips"));
   if (chips.empty()) return row;
   theme::StyleRecord gaps;
@@ -19,7 +19,13 @@ ui::toolkit::View* tag_chips(std::vector<TagChip> chips, TagChipClick on_click) 
   for (TagChip& chip : chips) {
     auto* label = new toolkit::TextLabel(QString::fromStdString(chip.name));
     label->setObjectName(QStringLiteral("tag-chip"));
-    toolkit::bind(label, [color = chip.color] { return tag_chip_style(true, color); });
+    // Wrapping, a name longer than the whole line ends in an ellipsis, its tooltip whole.
+    toolkit::bind(label, [color = chip.color, wrap = line == TagChipsLine::Wrap] {
+      theme::StyleRecord s = tag_chip_style(true, color);
+      if (wrap) s.text_overflow = theme::TextOverflow::Ellipsis;
+      return s;
+    });
+    label->set_max_lines(1);
     label->set_on_click([on_click, id = chip.tag_id.str(), name = chip.name] {
       if (on_click && *on_click) (*on_click)(id, name);
       return components::EventFlow::Stop;
