@@ -49,6 +49,8 @@ using ui::toolkit::Axis;
 using ui::toolkit::View;
 using ModuleSpec = ui::modules::ModuleSpec;
 
+constexpr size_t kCardBodiesAtOnce = 2;
+
 StyleRecord full_width(double gap) {
   StyleRecord s;
   s.width = Length::percent(100);
@@ -312,8 +314,10 @@ QWidget* security_page(const state::AppState& s, std::shared_ptr<platform::Opene
   });
   column->add(returns);
 
+  // The first cards come with the page's frame, each later one a turn after.
   if (stack)
-    column->add(ui::modules::module_stack("security.modules", *stack, module_specs(s, page, opener, clock)));
+    column->add(ui::modules::module_stack("security.modules", *stack, module_specs(s, page, opener, clock), 0,
+                                          kCardBodiesAtOnce));
 
   View* centring = ui::toolkit::box(Axis::Row, centring_row_style);
   centring->add(column);
