@@ -58,8 +58,9 @@ void members_table_figures(benchmark::State& state) {
     quotes[r.key].price_text = "121.50";
   }
   for (auto _ : state) {
+    const tags::MemberPlaces places = tags::member_places(rows, overviews);
     for (const tags::MemberRow& r : rows) {
-      benchmark::DoNotOptimize(tags::member_stats(r, overviews, quotes));
+      benchmark::DoNotOptimize(tags::member_stats(r, overviews, quotes, places));
       benchmark::DoNotOptimize(tags::member_cell_texts(r, false));
     }
     benchmark::DoNotOptimize(tags::activation_list(rows));
