@@ -75,7 +75,7 @@ void BM_SecurityPriceChartRefresh(benchmark::State& state) {
     in.range = reactive::create_signal(security::PriceChartRange::Max);
     in.selected = reactive::create_signal(
         std::optional<state::RecentSecurity>(state::RecentSecurity{"ACME", "Acme", std::string("sec-ACME")}));
-    in.transactions = reactive::create_signal(trades());
+    in.transactions = reactive::create_signal(state::TransactionRows(trades()));
     in.security_id = reactive::create_signal(std::optional<std::string>("sec-ACME"));
     in.trade_markers = reactive::create_signal(true);
     in.network_state = reactive::create_signal(uint8_t{1});
