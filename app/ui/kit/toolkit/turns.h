@@ -2,6 +2,7 @@
 // Children built over turns of the event loop: a long list shows its first rows with the
 // frame around it and the rest a few at a time after, so no one turn holds the window.
 
+#include <QObject>
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
@@ -54,6 +55,24 @@ inline void add_over_turns(View* host, size_t count, size_t first, size_t per_tu
   run->per_turn = std::max<size_t>(per_turn, 1);
   run->build = std::move(build);
   turns_detail::step(run, first);
+}
+
+// A budget raised at each later turn of the event loop (after the frame before it is laid out
+// and painted): `first` to begin with, then `next(budget, total())` a turn, until it is
+// `every`. It stops raising once `owner` is gone. Call it in the scope that owns the signal.
+inline reactive::Signal<size_t> budget_over_turns(size_t first, size_t every, std::function<size_t()> total,
+                                                  std::function<size_t(size_t, size_t)> next,
+                                                  QObject* owner) {
+  const auto budget = reactive::create_signal(first);
+  QPointer<QObject> guard(owner);
+  reactive::create_effect([budget, every, total = std::move(total), next = std::move(next), guard] {
+    if (budget.get() == every || !guard) return;
+    const size_t count = total();
+    QTimer::singleShot(0, guard, [budget, count, next] {
+      if (budget.is_alive()) budget.set(next(budget.get_untracked(), count));
+    });
+  });
+  return budget;
 }
 
 }  // namespace vek::app::ui::toolkit

@@ -16,6 +16,7 @@
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/svg_icon.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/turns.h"
 #include "app/ui/kit/toolkit/width_watch.h"
 
 namespace vek::app::ui::modules {
@@ -177,17 +178,9 @@ class BandRow final : public toolkit::View {
 // How many cards have their bodies built: `first` with the stack, one more at each later
 // turn of the event loop (after the frame before it), until all `total` have.
 reactive::Signal<size_t> body_budget(size_t first, size_t total, QObject* owner) {
-  const auto budget = reactive::create_signal(first >= total ? kEveryBody : first);
-  QPointer<QObject> guard(owner);
-  reactive::create_effect([budget, total, guard] {
-    if (budget.get() == kEveryBody || !guard) return;
-    QTimer::singleShot(0, guard, [budget, total] {
-      if (!budget.is_alive()) return;
-      const size_t next = budget.get_untracked() + 1;
-      budget.set(next >= total ? kEveryBody : next);
-    });
-  });
-  return budget;
+  return toolkit::budget_over_turns(
+      first >= total ? kEveryBody : first, kEveryBody, [total] { return total; },
+      [](size_t budget, size_t count) { return budget + 1 >= count ? kEveryBody : budget + 1; }, owner);
 }
 
 toolkit::View* grid(const std::string& key, const ModuleStackContext& ctx, const Specs& specs,

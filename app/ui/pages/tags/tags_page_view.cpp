@@ -26,6 +26,7 @@
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/kit/toolkit/turns.h"
 #include "app/ui/kit/toolkit/width_watch.h"
 #include "app/ui/pages/tags/modal_card_view.h"
 #include "app/ui/pages/tags/tag_card_view.h"
@@ -188,16 +189,8 @@ reactive::Signal<size_t> card_budget(const state::AppState& s, QObject* owner) {
   const auto tag_count = [s] {
     return s.subject.tags.with([](const std::vector<core::Tag>& t) { return t.size(); });
   };
-  const auto budget = reactive::create_signal(first_card_budget(reactive::untrack(tag_count)));
-  QPointer<QObject> guard(owner);
-  reactive::create_effect([budget, tag_count, guard] {
-    if (budget.get() == kEveryCard || !guard) return;
-    const size_t total = tag_count();
-    QTimer::singleShot(0, guard, [budget, total] {
-      if (budget.is_alive()) budget.set(next_card_budget(budget.get_untracked(), total));
-    });
-  });
-  return budget;
+  return toolkit::budget_over_turns(first_card_budget(reactive::untrack(tag_count)), kEveryCard, tag_count,
+                                    next_card_budget, owner);
 }
 
 }  // namespace tags_page_view_detail
