@@ -88,6 +88,9 @@ QImage overview_menus_shot(QSize size, const std::string& theme) {
     auto* grid = app.window().findChild<overview_grid::WidgetGrid*>(QStringLiteral("overview-grid"));
     if (!grid || !app.wait_until([&] { return grid->card("w1") != nullptr; })) return;
     rest_pointer(app);
+    // The window was just resized for the sheet: a card pressed before its layout settles
+    // opens its menu where the card was, not where the picture shows it.
+    settle_geometry(app.window());
     // The performance card (at L in the Default layout).
     QWidget* card = grid->card("w1");
     QTest::mousePress(card, Qt::RightButton, {}, QPoint(60, 60));
