@@ -111,7 +111,6 @@ PeersState build_comparison(std::string_view subject, const state::PeerSetChoice
   out.subject = std::string(subject);
   out.x_metric = in.selections.x;
   out.y_metric = in.selections.y;
-  out.currency = in.selections.currency;
   const core::CompanyOverview* own = overview_of(in, out.subject);
   if (!own) return out;
 
@@ -147,7 +146,6 @@ PeersState comparison_of(const ComparisonInputs& in) {
     PeersState out;
     out.x_metric = in.selections.x;
     out.y_metric = in.selections.y;
-    out.currency = in.selections.currency;
     return out;
   }
   const std::string subject = core::unicode::to_upper(*in.selected);
@@ -194,7 +192,6 @@ Selections selections_of(const reactive::Signal<core::CompTemplate>& tmpl, const
   if (tmpl.is_alive()) out.tmpl = tmpl.get();
   out.x = stored_x_metric(s.layout.scatter_x.get());
   out.y = stored_y_metric(s.layout.scatter_y.get());
-  out.currency = s.portfolio.base_currency.get();
   return out;
 }
 

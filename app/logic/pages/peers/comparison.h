@@ -18,7 +18,6 @@
 #include "app/logic/window/state/records.h"
 #include "app/logic/window/state/tag_maps.h"
 #include "core/fundamentals/comps.h"
-#include "core/money.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::state {
@@ -37,7 +36,6 @@ struct PeersState {
   std::optional<core::CompTable> table;  // none while the subject's overview is missing
   core::ScatterMetric x_metric = core::ScatterMetric::RevCagr3y;
   core::ScatterMetric y_metric = core::ScatterMetric::TevEbitda;
-  core::Currency currency = core::Currency::USD;
   friend bool operator==(const PeersState&, const PeersState&) = default;
 };
 
@@ -45,7 +43,6 @@ struct Selections {
   core::CompTemplate tmpl;
   core::ScatterMetric x = core::ScatterMetric::RevCagr3y;
   core::ScatterMetric y = core::ScatterMetric::TevEbitda;
-  core::Currency currency = core::Currency::USD;
 };
 
 // Candidates by kind (the related symbols in overview order, the tag's members, the stored
@@ -91,7 +88,7 @@ PeersState comparison_of(const ComparisonInputs& in);
 // The window's inputs, read tracked: an effect that calls this follows every one of them
 // (the quotes only while the choice is a tag, the only kind that needs them).
 PeersState comparison_state(const state::AppState& s, Selections selections);
-// The page's template, the stored axes and the base currency, read tracked.
+// The page's template and the stored axes, read tracked.
 Selections selections_of(const reactive::Signal<core::CompTemplate>& tmpl, const state::AppState& s);
 
 // The scatter axes as stored (unknown keys read as the defaults; the y axis never TEV/Rev).

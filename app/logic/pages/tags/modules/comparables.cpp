@@ -48,7 +48,6 @@ std::optional<TagComps> tag_comps(const std::vector<std::string>& tickers,
   out.scatter_points = core::comps::scatter_points("", peers, growth, choice.x, choice.y);
   out.x_metric = choice.x;
   out.y_metric = choice.y;
-  out.currency = choice.currency;
   return out;
 }
 

@@ -30,7 +30,6 @@ struct TagComps {
   std::vector<core::ScatterPoint> scatter_points;
   core::ScatterMetric x_metric = core::ScatterMetric::RevCagr3y;
   core::ScatterMetric y_metric = core::ScatterMetric::TevEbitda;
-  core::Currency currency = core::Currency::USD;
   friend bool operator==(const TagComps&, const TagComps&) = default;
 };
 
@@ -38,7 +37,6 @@ struct CompsChoice {
   core::CompTemplate tmpl;
   core::ScatterMetric x = core::ScatterMetric::RevCagr3y;
   core::ScatterMetric y = core::ScatterMetric::TevEbitda;
-  core::Currency currency = core::Currency::USD;
 };
 
 // None without a compared ticker. A ticker without an overview has no row or point, but

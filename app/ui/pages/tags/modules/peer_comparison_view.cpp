@@ -52,7 +52,6 @@ CompsInputs comps_inputs(const state::AppState& s, const core::TagId& tag,
   in.choice.tmpl = tmpl.is_alive() ? tmpl.get() : core::CompTemplate{};
   in.choice.x = peers::stored_x_metric(s.layout.scatter_x.get());
   in.choice.y = peers::stored_y_metric(s.layout.scatter_y.get());
-  in.choice.currency = s.portfolio.base_currency.get();
   return in;
 }
 
