@@ -17,10 +17,14 @@ void start_agent_server(StartupContext& ctx, const Platform& p) {
   const std::string benchmark = config::benchmark_symbol(config::load_or_empty());
   // The tag writer's snapshot inputs, captured once for the run.
   auto sparklines = ctx.sparkline_cache ? ctx.sparkline_cache : std::make_shared<snapshot::SparklineCache>();
+  std::shared_ptr<const state::TagWrites> tag_writes;
+  if (ctx.window && ctx.window->state) tag_writes = ctx.window->state->shared->tag_writes;
   agent_bridge::SnapshotRebuild rebuild =
-      [sparklines, benchmark](const data::SqliteRepository& repo,
-                              core::Currency base) -> std::optional<state::PortfolioSnapshot> {
-    auto built = snapshot::rebuild_portfolio_snapshot(repo, *sparklines, benchmark, base);
+      [sparklines, benchmark, tag_writes](const data::SqliteRepository& repo,
+                                          core::Currency base) -> std::optional<state::PortfolioSnapshot> {
+    snapshot::BuildEnvironment env = snapshot::BuildEnvironment::current();
+    env.tag_writes = tag_writes;
+    auto built = snapshot::rebuild_portfolio_snapshot(repo, *sparklines, benchmark, base, env);
     if (!built) {
       log::warn(agent_bridge::kLogTarget,
                 "portfolio snapshot rebuild after an agent change failed: " + built.error().message);

@@ -17,7 +17,7 @@ startup::StartupInputs startup_task_inputs(const StartupTaskContext& task) {
   in.mailbox = task.mailbox;
   in.rebuild_snapshot = startup::snapshot_rebuild(
       task.sparkline_cache ? task.sparkline_cache : std::make_shared<snapshot::SparklineCache>(),
-      task.benchmark);
+      task.benchmark, task.tag_writes);
   in.load_connections = [mailbox = task.mailbox](const data::SqliteRepository& repo) {
     snaptrade_flow::post_connections_state(repo, mailbox);
   };

@@ -216,6 +216,7 @@ void start_startup_tasks(StartupContext& ctx, const Platform& p) {
   task.index_seed_pending = ctx.index_seed_pending;
   task.start_gate = w.start_gate;
   task.sparkline_cache = ctx.sparkline_cache;
+  if (w.state) task.tag_writes = w.state->shared->tag_writes;
   task.net = state_phase_detail::net_environment(p);
 
   // The reload action runs the same tasks again from its own start instant.

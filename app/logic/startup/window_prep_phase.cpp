@@ -87,29 +87,34 @@ SnapshotRebuild snapshot_rebuild(const StartupContext& ctx) {
   std::weak_ptr<Locked<UiMailbox>> ui;
   std::weak_ptr<Locked<SyncMailbox>> sync;
   std::weak_ptr<platform::UiWaker> waker;
+  std::shared_ptr<const state::TagWrites> tag_writes;
   if (ctx.window) {
     ui = ctx.window->mailbox.ui;
     sync = ctx.window->mailbox.sync;
     waker = ctx.window->mailbox.waker;
+    if (ctx.window->state) tag_writes = ctx.window->state->shared->tag_writes;
   }
-  return [weak = std::weak_ptr<data::SqliteRepository>(ctx.repository), sparklines, ui, sync, waker](
-             const std::string& benchmark, core::Currency base) -> std::optional<state::PortfolioSnapshot> {
-    auto repo = weak.lock();
-    if (!repo) return std::nullopt;
-    auto built = snapshot::rebuild_portfolio_snapshot(*repo, *sparklines, benchmark, base);
-    if (!built) {
-      log::warn(kLogTarget, "portfolio snapshot rebuild failed: " + built.error().message);
-      return std::nullopt;
-    }
-    // Whatever wrote (a demo load, an import that made accounts, an account edit), the
-    // accounts lists follow the new snapshot.
-    MailboxHandle mailbox;
-    mailbox.ui = ui.lock();
-    mailbox.sync = sync.lock();
-    mailbox.waker = waker.lock();
-    if (mailbox.ui && mailbox.sync) snaptrade_flow::post_connections_state(*repo, mailbox);
-    return std::move(built).value();
-  };
+  return
+      [weak = std::weak_ptr<data::SqliteRepository>(ctx.repository), sparklines, ui, sync, waker, tag_writes](
+          const std::string& benchmark, core::Currency base) -> std::optional<state::PortfolioSnapshot> {
+        auto repo = weak.lock();
+        if (!repo) return std::nullopt;
+        snapshot::BuildEnvironment env = snapshot::BuildEnvironment::current();
+        env.tag_writes = tag_writes;
+        auto built = snapshot::rebuild_portfolio_snapshot(*repo, *sparklines, benchmark, base, env);
+        if (!built) {
+          log::warn(kLogTarget, "portfolio snapshot rebuild failed: " + built.error().message);
+          return std::nullopt;
+        }
+        // Whatever wrote (a demo load, an import that made accounts, an account edit), the
+        // accounts lists follow the new snapshot.
+        MailboxHandle mailbox;
+        mailbox.ui = ui.lock();
+        mailbox.sync = sync.lock();
+        mailbox.waker = waker.lock();
+        if (mailbox.ui && mailbox.sync) snaptrade_flow::post_connections_state(*repo, mailbox);
+        return std::move(built).value();
+      };
 }
 
 namespace steps_impl {

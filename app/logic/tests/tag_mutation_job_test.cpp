@@ -1,13 +1,21 @@
 // Tag edits written on a real database: every kind's store call and audit row, the
 // memberships a merge moves, the history asked for a new member, and the one throttled
-// toast shared by every failure.
+// toast shared by every failure. Then the window's side: edits stored in the order asked,
+// and a snapshot read before an edit was stored never takes it back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <thread>
 
 #include "app/logic/services/jobs/tag_mutation_job.h"
 #include "app/logic/services/launchers/account_launchers.h"
+#include "app/logic/services/launchers/tag_edits.h"
+#include "app/logic/services/workers/snapshot/rebuild.h"
 #include "app/logic/tests/write_jobs_fixture.h"
+#include "app/logic/window/mailbox/snapshot_apply.h"
+#include "data/tests/fake_env.h"
 
 namespace vek::app::jobs {
 namespace {
@@ -31,9 +39,9 @@ class TagMutationJob : public testing::WriteJobs {
     });
   }
   void run(const state::TagMutation& m) {
-    tag_mutation_job(env, history, m,
-                     std::chrono::time_point_cast<std::chrono::nanoseconds>(testing::kJobsWall),
-                     [this] { ++resyncs; });
+    if (tag_mutation_job(env, history, m,
+                         std::chrono::time_point_cast<std::chrono::nanoseconds>(testing::kJobsWall)))
+      ++resyncs;
   }
   std::vector<std::string> members() {
     return lines("SELECT tag_id, entity_id, added_at FROM tag_memberships ORDER BY tag_id, entity_id");
@@ -49,7 +57,7 @@ class TagMutationJob : public testing::WriteJobs {
 
   std::optional<main::HistoryRequestSender> history;
   std::vector<std::string> requested;
-  std::atomic<int> resyncs = 0;  // the window asked to re-read the stored tags
+  std::atomic<int> resyncs = 0;  // the stored tags are not the window's: it should re-read them
 };
 
 TEST_F(TagMutationJob, ToggleAddsThenRemovesAndAsksHistoryOnlyForANewMember) {
@@ -129,7 +137,7 @@ TEST_F(TagMutationJob, FailuresShareOneThrottledToastAndTouchNothing) {
   EXPECT_EQ(logged.count("tag rename failed: unknown tag: tag-none"), 1u);
   EXPECT_EQ(lines("SELECT COUNT(*) FROM tags"), std::vector<std::string>{"2"});
   EXPECT_EQ(members().size(), 1u);
-  EXPECT_EQ(resyncs, 3) << "each failed write brings the stored tags back, toast or not";
+  EXPECT_EQ(resyncs, 3) << "each failed write asks for the stored tags, toast or not";
 
   clock->advance(10s);
   run(edit::Delete{core::TagId("tag-none")});
@@ -171,6 +179,157 @@ TEST_F(TagMutationJob, TheLauncherAppliesTheEditFirstThenWrites) {
     EXPECT_EQ(resyncs, 1) << "the failed write's worker asks for the stored tags";
   });
   scope.dispose();
+}
+
+// Back to back, with other workers free to take the second edit at once: the member of a
+// tag just made is stored after the tag, never first (where its reference would fail).
+TEST_F(TagMutationJob, EditsAreStoredInTheOrderAskedWhateverWorkerIsFree) {
+  data::RuntimeOptions ro;
+  ro.workers = 4;
+  ro.clock = clock;
+  auto pool = std::move(data::Runtime::create(ro)).value();
+  auto scope = reactive::Scope::root().child();
+  scope.run([&] {
+    auto s = state::AppState::create_empty();
+    main::install_tag_mutation_launcher(s, {pool->handle(), env, history, {}, [this] { ++resyncs; }});
+    const auto& launch = *s.shared->callbacks.jobs.tag_mutation;
+    constexpr int kPairs = 12;
+    {
+      // The writes all wait on one held write lock, then race for it together.
+      auto lock = repo->connection();
+      ASSERT_TRUE(lock.ok());
+      ASSERT_TRUE((*lock)->execute_batch("BEGIN IMMEDIATE").ok());
+      for (int i = 0; i < kPairs; ++i) {
+        const std::string n = std::to_string(i);
+        launch(edit::Create{"Made " + n, std::nullopt, core::TagId("made-" + n)});
+        launch(edit::ToggleMember{core::TagId("made-" + n), "SEC" + n, "SEC" + n});
+      }
+      std::this_thread::sleep_for(50ms);
+      ASSERT_TRUE((*lock)->execute_batch("COMMIT").ok());
+    }
+    for (int waited = 0; s.shared->tag_writes->stored() < 2 * kPairs && waited < 2000; ++waited)
+      std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(lines("SELECT COUNT(*) FROM tag_memberships WHERE tag_id LIKE 'made-%'"),
+              std::vector<std::string>{std::to_string(kPairs)});
+    EXPECT_TRUE(titles().empty()) << "no member written before its tag";
+    EXPECT_EQ(resyncs, 0);
+  });
+  scope.dispose();
+  pool->shutdown();
+}
+
+// The window's side: its state, the launcher applying each edit at once, and snapshots
+// built from the database the way the quote cycle's are, each counting the stored writes
+// before it reads the tag rows.
+class TagEditsAndSnapshots : public TagMutationJob {
+ protected:
+  void SetUp() override {
+    TagMutationJob::SetUp();
+    scope.run([&] {
+      s = state::AppState::create_empty();
+      writes = s.shared->tag_writes;
+      main::install_tag_mutation_launcher(
+          s, {runtime->handle(), env, history, main::apply_tag_edit_to_window, [this] {
+                auto fresh = snapshot();
+                std::lock_guard lock(mu);
+                resynced.push_back(std::move(fresh));
+              }});
+      main::apply_portfolio_snapshot(s, snapshot());
+    });
+  }
+  void TearDown() override {
+    scope.dispose();
+    TagMutationJob::TearDown();
+  }
+
+  state::PortfolioSnapshot snapshot() {
+    main::snapshot::BuildEnvironment be{std::chrono::year{2026} / 3 / 14,
+                                        data::testing::fake_env({{"VEK_CONFIG_DIR", dir.path().string()}}),
+                                        writes};
+    auto built = main::snapshot::build_portfolio_snapshot(*repo, cache, "SPY", core::Currency::USD, be);
+    EXPECT_TRUE(built.ok());
+    return built.ok() ? std::move(*built) : state::PortfolioSnapshot{};
+  }
+  void launch(const state::TagMutation& m) {
+    scope.run([&] { (*s.shared->callbacks.jobs.tag_mutation)(m); });
+  }
+  void apply(state::PortfolioSnapshot snap) {
+    scope.run([&] { main::apply_portfolio_snapshot(s, std::move(snap)); });
+  }
+  std::vector<state::PortfolioSnapshot> take_resynced() {
+    std::lock_guard lock(mu);
+    return std::exchange(resynced, {});
+  }
+  // What the window shows: "id|name|colour|description" a tag, and "tag|security" a member.
+  std::vector<std::string> shown() {
+    std::vector<std::string> out;
+    for (const core::Tag& t : s.subject.tags.get_untracked())
+      out.push_back(t.id.str() + "|" + t.name + "|" + std::string(t.color ? t.color->key() : "-") + "|" +
+                    t.description.value_or("-"));
+    std::vector<std::string> members;
+    if (auto map = s.subject.tag_members.get_untracked())
+      for (const auto& [tag, list] : *map)
+        for (const core::SecurityId& id : *list) members.push_back(tag.str() + "|" + id.str());
+    std::sort(members.begin(), members.end());
+    out.insert(out.end(), members.begin(), members.end());
+    return out;
+  }
+
+  reactive::Scope scope = reactive::Scope::root().child();
+  state::AppState s;
+  std::shared_ptr<state::TagWrites> writes;
+  main::snapshot::SparklineCache cache;
+  std::mutex mu;
+  std::vector<state::PortfolioSnapshot> resynced;
+};
+
+TEST_F(TagEditsAndSnapshots, ASnapshotReadBeforeTheWritesAreStoredLeavesTheEditsShown) {
+  auto gate = hold();
+  launch(edit::Recolor{core::TagId("tag-a"), core::TagColor::parse("teal")});
+  launch(edit::ToggleMember{core::TagId("tag-a"), "VTI", "VTI"});
+  launch(edit::Rename{core::TagId("tag-b"), "Payers"});
+  const std::vector<std::string> edited{"tag-a|Growth|teal|-", "tag-b|Payers|-|-", "tag-a|VTI"};
+  ASSERT_EQ(shown(), edited) << "the window shows the edits at once";
+
+  // The quote cycle's snapshot, read while the writes wait, arrives before they land.
+  apply(snapshot());
+  EXPECT_EQ(shown(), edited) << "the old rows take back no tag, colour or member";
+  // Changed elsewhere meanwhile: only a snapshot read after the writes brings it.
+  exec("UPDATE tags SET description = 'From elsewhere' WHERE id = 'tag-b'");
+
+  gate.set_value();
+  settle();
+  std::vector<state::PortfolioSnapshot> fresh = take_resynced();
+  ASSERT_EQ(fresh.size(), 1u) << "the last write to land asks for the rows the window held back";
+  apply(std::move(fresh.front()));
+  EXPECT_EQ(shown(),
+            (std::vector<std::string>{"tag-a|Growth|teal|-", "tag-b|Payers|-|From elsewhere", "tag-a|VTI"}));
+}
+
+TEST_F(TagEditsAndSnapshots, ASnapshotReadAfterTheWritesAreStoredIsTaken) {
+  launch(edit::Rename{core::TagId("tag-b"), "Payers"});
+  settle();
+  EXPECT_TRUE(take_resynced().empty()) << "nothing held back, nothing to fetch again";
+  exec("UPDATE tags SET color = 'pink' WHERE id = 'tag-b'");
+  // Read after the write: taken whole, with what changed elsewhere.
+  apply(snapshot());
+  EXPECT_EQ(shown(), (std::vector<std::string>{"tag-a|Growth|-|-", "tag-b|Payers|pink|-"}));
+}
+
+TEST_F(TagEditsAndSnapshots, AFailedWriteBringsTheStoredTagsBackOnceTheLastEditLands) {
+  refuse("tags", "UPDATE");
+  auto gate = hold();
+  launch(edit::Recolor{core::TagId("tag-b"), core::TagColor::parse("teal")});  // refused
+  launch(edit::ToggleMember{core::TagId("tag-b"), "BND", "BND"});
+  ASSERT_EQ(shown(), (std::vector<std::string>{"tag-a|Growth|-|-", "tag-b|Income|teal|-", "tag-b|BND"}));
+  gate.set_value();
+  settle();
+  EXPECT_EQ(titles(), std::vector<std::string>{"Couldn't change tag color"});
+  std::vector<state::PortfolioSnapshot> fresh = take_resynced();
+  ASSERT_EQ(fresh.size(), 1u) << "one snapshot, read once the member behind the failure was stored";
+  apply(std::move(fresh.front()));
+  EXPECT_EQ(shown(), (std::vector<std::string>{"tag-a|Growth|-|-", "tag-b|Income|-|-", "tag-b|BND"}))
+      << "the colour that was never stored is gone, the stored member stays";
 }
 
 }  // namespace

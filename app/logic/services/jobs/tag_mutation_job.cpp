@@ -21,14 +21,14 @@ struct Run {
   const JobEnv& env;
   const std::optional<main::HistoryRequestSender>& history;
   core::Instant requested_at;
-  const std::function<void()>& resync;
 
-  void failed(std::string_view title, std::string_view label, const data::stored::Error& error) const {
+  // Each edit answers whether the stored tags now differ from the window's.
+  bool failed(std::string_view title, std::string_view label, const data::stored::Error& error) const {
     if (env.toasts)
       toast::report_tag_change_failure(*env.toasts, title, label, error.fmt());
     else
       toast::report_tag_change_failure(title, label, error.fmt());
-    if (resync) resync();
+    return true;
   }
 
   core::Tag new_tag(std::string name, std::optional<core::TagColor> color, const core::TagId& id) const {
@@ -55,33 +55,36 @@ struct Run {
     return true;
   }
 
-  void operator()(const edit::Create& e) const {
+  // An invalid name is never shown by the window, so it has nothing to bring back.
+  bool operator()(const edit::Create& e) const {
     auto name = core::tag::normalize_name(e.name);
     if (!name) {
       log::warn(kLogTarget, "tag create invalid name: " + name.error().fmt());
-      return;
+      return false;
     }
     if (auto r =
             data::repo::create_tag(*env.repo, new_tag(std::move(*name), e.color, e.id), AuditActor::User);
         !r) {
       log::warn(kLogTarget, "tag create failed: " + r.error().fmt());
-      if (resync) resync();
+      return true;
     }
+    return false;
   }
 
-  void operator()(const edit::ToggleMember& e) const {
+  bool operator()(const edit::ToggleMember& e) const {
     bool added = false;
-    if (!add_member(e.tag_id, e.security_id, e.ticker, &added) || added) return;
+    if (!add_member(e.tag_id, e.security_id, e.ticker, &added)) return true;
+    if (added) return false;
     auto removed =
         data::repo::remove_tag_member(*env.repo, e.tag_id, core::SecurityId(e.security_id), AuditActor::User);
-    if (!removed) failed("Couldn't untag this security", "remove_member", removed.error());
+    return !removed && failed("Couldn't untag this security", "remove_member", removed.error());
   }
 
-  void operator()(const edit::CreateAndTag& e) const {
+  bool operator()(const edit::CreateAndTag& e) const {
     auto name = core::tag::normalize_name(e.name);
     if (!name) {
       log::warn(kLogTarget, "tag create-and-tag invalid name: " + name.error().fmt());
-      return;
+      return false;
     }
     const std::string lowered = core::unicode::to_lower(*name);
     std::optional<core::TagId> tag_id;
@@ -95,60 +98,55 @@ struct Run {
     }
     if (!tag_id) {
       core::Tag tag = new_tag(std::move(*name), std::nullopt, e.id);
-      if (auto r = data::repo::create_tag(*env.repo, tag, AuditActor::User); !r) {
-        failed("Couldn't create tag", "create", r.error());
-        return;
-      }
+      if (auto r = data::repo::create_tag(*env.repo, tag, AuditActor::User); !r)
+        return failed("Couldn't create tag", "create", r.error());
       tag_id = tag.id;
     }
     bool added = false;
-    add_member(*tag_id, e.security_id, e.ticker, &added);
+    return !add_member(*tag_id, e.security_id, e.ticker, &added);
   }
 
-  void operator()(const edit::Rename& e) const {
-    if (auto r = data::repo::rename_tag(*env.repo, e.tag_id, e.name, AuditActor::User); !r)
-      failed("Couldn't rename tag", "rename", r.error());
+  bool operator()(const edit::Rename& e) const {
+    auto r = data::repo::rename_tag(*env.repo, e.tag_id, e.name, AuditActor::User);
+    return !r && failed("Couldn't rename tag", "rename", r.error());
   }
-  void operator()(const edit::Recolor& e) const {
-    if (auto r = data::repo::set_tag_color(*env.repo, e.tag_id, e.color, AuditActor::User); !r)
-      failed("Couldn't change tag color", "recolor", r.error());
+  bool operator()(const edit::Recolor& e) const {
+    auto r = data::repo::set_tag_color(*env.repo, e.tag_id, e.color, AuditActor::User);
+    return !r && failed("Couldn't change tag color", "recolor", r.error());
   }
-  void operator()(const edit::SetPinned& e) const {
-    if (auto r = data::repo::set_tag_pinned(*env.repo, e.tag_id, e.pinned, AuditActor::User); !r)
-      failed("Couldn't pin tag", "set_pinned", r.error());
+  bool operator()(const edit::SetPinned& e) const {
+    auto r = data::repo::set_tag_pinned(*env.repo, e.tag_id, e.pinned, AuditActor::User);
+    return !r && failed("Couldn't pin tag", "set_pinned", r.error());
   }
-  void operator()(const edit::Reorder& e) const {
-    if (auto r = data::repo::reorder_tags(*env.repo, e.tag_ids); !r)
-      failed("Couldn't save tag order", "reorder", r.error());
+  bool operator()(const edit::Reorder& e) const {
+    auto r = data::repo::reorder_tags(*env.repo, e.tag_ids);
+    return !r && failed("Couldn't save tag order", "reorder", r.error());
   }
-  void operator()(const edit::Delete& e) const {
-    if (auto r = data::repo::delete_tag(*env.repo, e.tag_id, AuditActor::User); !r)
-      failed("Couldn't delete tag", "delete", r.error());
+  bool operator()(const edit::Delete& e) const {
+    auto r = data::repo::delete_tag(*env.repo, e.tag_id, AuditActor::User);
+    return !r && failed("Couldn't delete tag", "delete", r.error());
   }
-  void operator()(const edit::Merge& e) const {
-    if (auto r = data::repo::merge_tags(*env.repo, e.target, e.source); !r) {
-      failed("Couldn't merge tags", "merge", r.error());
-      return;
-    }
+  bool operator()(const edit::Merge& e) const {
+    if (auto r = data::repo::merge_tags(*env.repo, e.target, e.source); !r)
+      return failed("Couldn't merge tags", "merge", r.error());
     // The window holds no guess for a merge: the stored tags, and the notes now linked to
     // the target, replace what it shows (an open note saved later keeps the target).
-    if (resync) resync();
     auto notes = main::refresh_notes(*env.repo);
     env.mailbox.write([&](main::UiMailbox& m) { m.notes.put(std::move(notes)); });
+    return true;
   }
-  void operator()(const edit::SetDescription& e) const {
-    if (auto r = data::repo::set_tag_description(*env.repo, e.tag_id, e.description, AuditActor::User); !r)
-      failed("Couldn't save tag description", "set_description", r.error());
+  bool operator()(const edit::SetDescription& e) const {
+    auto r = data::repo::set_tag_description(*env.repo, e.tag_id, e.description, AuditActor::User);
+    return !r && failed("Couldn't save tag description", "set_description", r.error());
   }
 };
 
 }  // namespace
 }  // namespace tag_mutation_job_detail
 
-void tag_mutation_job(const JobEnv& env, const std::optional<main::HistoryRequestSender>& history,
-                      const state::TagMutation& mutation, core::Instant requested_at,
-                      const std::function<void()>& resync) {
-  std::visit(tag_mutation_job_detail::Run{env, history, requested_at, resync}, mutation);
+bool tag_mutation_job(const JobEnv& env, const std::optional<main::HistoryRequestSender>& history,
+                      const state::TagMutation& mutation, core::Instant requested_at) {
+  return std::visit(tag_mutation_job_detail::Run{env, history, requested_at}, mutation);
 }
 
 }  // namespace vek::app::jobs

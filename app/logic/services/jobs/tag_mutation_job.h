@@ -1,11 +1,9 @@
 #pragma once
 // Writes one tag edit the window has already applied to its own tag state. Success is not
 // reported (the window shows it already); a failure is a warning and one shared throttled
-// toast, "The change wasn't saved.", and `resync` brings the stored tags back to the window,
-// which would otherwise show the unsaved edit until the next reload. A security that
-// becomes a member asks for its last five years of daily prices.
+// toast, "The change wasn't saved.". A security that becomes a member asks for its last
+// five years of daily prices.
 
-#include <functional>
 #include <optional>
 
 #include "app/logic/services/background/background_filters.h"
@@ -15,10 +13,12 @@
 
 namespace vek::app::jobs {
 
-// `requested_at` is when the edit was made: a tag the job creates carries it.
-// `resync` may be empty (nothing is brought back).
-void tag_mutation_job(const JobEnv& env, const std::optional<main::HistoryRequestSender>& history,
-                      const state::TagMutation& mutation, core::Instant requested_at,
-                      const std::function<void()>& resync = {});
+// `requested_at` is when the edit was made: a tag the job creates carries it. True when the
+// stored tags are not what the window shows (a failed write, or a merge, which the window
+// does not guess): they should be brought back, else the window keeps the unsaved edit
+// until the next reload.
+[[nodiscard]] bool tag_mutation_job(const JobEnv& env,
+                                    const std::optional<main::HistoryRequestSender>& history,
+                                    const state::TagMutation& mutation, core::Instant requested_at);
 
 }  // namespace vek::app::jobs

@@ -4,6 +4,7 @@
 
 #include "app/logic/services/jobs/snapshot_jobs.h"
 #include "app/logic/services/jobs/tag_mutation_job.h"
+#include "app/logic/services/launchers/key_strand.h"
 
 namespace vek::app::main {
 
@@ -58,19 +59,28 @@ void install_account_launchers(state::JobSlots& slots, const jobs::AccountJobEnv
 
 void install_tag_mutation_launcher(const state::AppState& s, TagMutationInputs in) {
   using account_launchers_detail::launcher;
+  // Every tag edit on one strand, in the order asked: a member added just after its tag is
+  // made must not be written first and fail on the tag's reference. A stopped runtime
+  // would keep a queued worker (and the state it holds) to its own end.
+  auto strand = std::make_shared<KeyStrands>([rt = in.runtime](KeyStrands::Work work) {
+    if (!rt.stopped()) rt.spawn(std::move(work));
+  });
   s.shared->callbacks.jobs.tag_mutation =
       // The tag signals only: the whole state would hold the slot that holds this.
-      launcher<void(const state::TagMutation&)>(
-          [subject = s.subject, in = std::move(in)](const state::TagMutation& edit) {
-            const core::Instant now =
-                std::chrono::time_point_cast<std::chrono::nanoseconds>(in.env.clock_ref().wall());
-            state::TagMutation mutation = account_launchers_detail::with_new_tag_id(edit);
-            if (in.apply) in.apply(subject, mutation, now);
-            in.runtime.spawn(
-                in.env.write([env = in.env, history = in.history, resync = in.resync, mutation, now] {
-                  jobs::tag_mutation_job(env, history, mutation, now, resync);
-                }));
-          });
+      launcher<void(const state::TagMutation&)>([subject = s.subject, writes = s.shared->tag_writes, strand,
+                                                 in = std::move(in)](const state::TagMutation& edit) {
+        const core::Instant now =
+            std::chrono::time_point_cast<std::chrono::nanoseconds>(in.env.clock_ref().wall());
+        state::TagMutation mutation = account_launchers_detail::with_new_tag_id(edit);
+        if (in.apply) in.apply(subject, mutation, now);
+        writes->asked();
+        strand->post("tags", in.env.write([env = in.env, history = in.history, resync = in.resync, writes,
+                                           mutation, now] {
+          const bool stale = jobs::tag_mutation_job(env, history, mutation, now);
+          // Counted before the resync reads it, so the fresh snapshot's tags are taken.
+          if (writes->landed(stale) && resync) resync();
+        }));
+      });
 }
 
 }  // namespace vek::app::main

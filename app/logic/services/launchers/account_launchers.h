@@ -25,8 +25,9 @@ struct TagMutationInputs {
   jobs::JobEnv env;
   std::optional<HistoryRequestSender> history;  // none: new members ask for no history
   TagStateEdit apply;                           // empty: the window's tags change on the next reload
-  // After a failed write, on the worker: brings the stored tags back to the window. Empty:
-  // the window keeps the unsaved edit until the next reload.
+  // On the worker, once the last edit asked has landed after a failed write, a merge, or a
+  // snapshot whose tags the window held back: brings the stored tags to the window. Empty:
+  // the window keeps what it shows until the next reload.
   std::function<void()> resync;
 };
 

@@ -135,6 +135,7 @@ struct StartupTaskContext {
   std::shared_ptr<background::StartGate> start_gate;  // null: the loop does not wait
   // Shared by every snapshot rebuild of the process.
   std::shared_ptr<snapshot::SparklineCache> sparkline_cache;
+  std::shared_ptr<const state::TagWrites> tag_writes;  // the window's; null: not counted
   // Where the overview sweep's clients go.
   data::net::NetEnvironment net = data::net::NetEnvironment::production();
 };

@@ -84,12 +84,14 @@ bool ReadyNotifier::wait_for(std::chrono::milliseconds limit) {
   return true;
 }
 
-SnapshotRebuild snapshot_rebuild(std::shared_ptr<main::snapshot::SparklineCache> cache,
-                                 std::string benchmark) {
-  return [cache = std::move(cache), benchmark = std::move(benchmark)](
+SnapshotRebuild snapshot_rebuild(std::shared_ptr<main::snapshot::SparklineCache> cache, std::string benchmark,
+                                 std::shared_ptr<const state::TagWrites> tag_writes) {
+  return [cache = std::move(cache), benchmark = std::move(benchmark), tag_writes = std::move(tag_writes)](
              const data::SqliteRepository& repo,
              core::Currency base) -> std::optional<state::PortfolioSnapshot> {
-    auto built = main::snapshot::rebuild_portfolio_snapshot(repo, *cache, benchmark, base);
+    main::snapshot::BuildEnvironment env = main::snapshot::BuildEnvironment::current();
+    env.tag_writes = tag_writes;
+    auto built = main::snapshot::rebuild_portfolio_snapshot(repo, *cache, benchmark, base, env);
     if (!built) {
       log::warn(kLogTarget, "startup snapshot rebuild failed: " + built.error().message);
       return std::nullopt;

@@ -17,6 +17,7 @@
 #include "app/logic/startup/tasks/overview_sweep.h"
 #include "app/logic/window/mailbox/ui_mailbox.h"
 #include "app/logic/window/state/portfolio_snapshot.h"
+#include "app/logic/window/state/tag_writes.h"
 #include "core/currency.h"
 #include "data/clock.h"
 #include "data/repo/repository.h"
@@ -47,10 +48,11 @@ class ReadyNotifier {
 using SnapshotRebuild =
     std::function<std::optional<state::PortfolioSnapshot>(const data::SqliteRepository&, core::Currency)>;
 
-// The snapshot rebuild every run of a process shares: the sparkline cache and the
-// benchmark symbol. A failed rebuild is logged and gives none.
-SnapshotRebuild snapshot_rebuild(std::shared_ptr<main::snapshot::SparklineCache> cache,
-                                 std::string benchmark);
+// The snapshot rebuild every run of a process shares: the sparkline cache, the benchmark
+// symbol and the window's tag writes (null: not counted). A failed rebuild is logged and
+// gives none.
+SnapshotRebuild snapshot_rebuild(std::shared_ptr<main::snapshot::SparklineCache> cache, std::string benchmark,
+                                 std::shared_ptr<const state::TagWrites> tag_writes = nullptr);
 
 struct StartupInputs {
   // On the runtime's monotonic clock: the process's start, or the moment a re-run was asked for.

@@ -166,12 +166,16 @@ void apply_portfolio_snapshot(const state::AppState& s, state::PortfolioSnapshot
     // The rows live in their own signal; the stored snapshot keeps none (a copy is tens of MB).
     d::set_if_changed(s.portfolio.transaction_rows, std::exchange(snapshot.transaction_rows, {}));
 
-    state::TagColorMap colors = resolved_tag_colors(snapshot.tags);
-    if (!d::same_colors(colors, s.subject.tag_colors.get_untracked()))
-      s.subject.tag_colors.set(std::move(colors));
-    // The tag list is always in display order, so a reload never reorders it.
-    d::set_if_changed(s.subject.tags, sorted_tags(snapshot.tags));
-    d::apply_memberships(s.subject, snapshot.tag_memberships);
+    // Tags read before an edit the window already shows was stored would take it back.
+    if (!snapshot.tag_writes_stored ||
+        s.shared->tag_writes->take_snapshot_tags(*snapshot.tag_writes_stored)) {
+      state::TagColorMap colors = resolved_tag_colors(snapshot.tags);
+      if (!d::same_colors(colors, s.subject.tag_colors.get_untracked()))
+        s.subject.tag_colors.set(std::move(colors));
+      // The tag list is always in display order, so a reload never reorders it.
+      d::set_if_changed(s.subject.tags, sorted_tags(snapshot.tags));
+      d::apply_memberships(s.subject, snapshot.tag_memberships);
+    }
 
     // The notes live in their own signals; the stored snapshot keeps none.
     d::set_if_changed(s.subject.notes, std::exchange(snapshot.notes, {}));

@@ -396,6 +396,7 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   b.handle("brokerage_linking_configured");
   s.shared->brokerage_linking_configured = start.brokerage_linking_configured;
   b.handle("callbacks");
+  b.handle("tag_writes");
 
   s.update_install_request = b.trigger("update_install_request");
   s.update_check_request = b.trigger("update_check_request");

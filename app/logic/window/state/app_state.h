@@ -33,6 +33,7 @@
 #include "app/logic/window/state/records.h"
 #include "app/logic/window/state/sidebar_selection.h"
 #include "app/logic/window/state/tag_maps.h"
+#include "app/logic/window/state/tag_writes.h"
 #include "core/chart/workspace.h"
 #include "core/config/config.h"
 #include "core/config/sections.h"
@@ -611,6 +612,8 @@ struct SharedHandles {
   std::shared_ptr<const agent::socket::AgentPresence> agent_presence;
   std::shared_ptr<const agent::ActivityLog> agent_activity;
   CallbackSlots callbacks;
+  // The tag edits asked and stored, shared with the workers that write them.
+  std::shared_ptr<TagWrites> tag_writes = std::make_shared<TagWrites>();
   std::vector<std::string> member_names;  // creation order
 };
 

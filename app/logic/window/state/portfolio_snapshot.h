@@ -295,6 +295,9 @@ struct PortfolioSnapshot {
   std::map<std::string, QuoteRow> quote_rows;  // by security id
   // The time of the newest stored market quote: what the freshness texts tell the age of.
   std::optional<core::Instant> quotes_as_of;
+  // The window's tag writes stored when the build began (see `TagWrites`); none: a build
+  // that did not count them. Not compared: it says when the rows were read, not what they hold.
+  std::optional<uint64_t> tag_writes_stored;
 
   friend bool operator==(const PortfolioSnapshot& a, const PortfolioSnapshot& b);
 };

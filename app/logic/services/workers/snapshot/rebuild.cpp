@@ -41,6 +41,9 @@ BuildEnvironment BuildEnvironment::current() { return {data::local_today(), data
 Result<state::PortfolioSnapshot, SnapshotBuildError> build_portfolio_snapshot(
     const data::SqliteRepository& repo, SparklineCache& cache, std::string_view benchmark_symbol,
     core::Currency base, const BuildEnvironment& env) {
+  // Counted first: a write stored after this count may or may not be in the rows below.
+  std::optional<uint64_t> tag_writes_stored;
+  if (env.tag_writes) tag_writes_stored = env.tag_writes->stored();
   // MAX reaches back to the first transaction or dated position: every series is read that far.
   const auto first_day = data::repo::earliest_history_date(repo);
   const uint32_t bar_limit = history_bar_limit(first_day ? *first_day : std::nullopt, env.today);
@@ -109,6 +112,7 @@ Result<state::PortfolioSnapshot, SnapshotBuildError> build_portfolio_snapshot(
 
   s.tags = or_empty(std::move(in.tags));
   s.tag_memberships = or_empty(std::move(in.tag_memberships));
+  s.tag_writes_stored = tag_writes_stored;
   s.notes = or_empty(std::move(in.notes));
   s.note_provenance = or_empty(std::move(in.note_provenance));
   for (const auto& [id, origin] : s.note_provenance) s.agent_note_ids.insert(id);

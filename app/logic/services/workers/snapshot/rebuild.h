@@ -4,11 +4,13 @@
 // allocation inputs, series, rows and FX coverage. Runs off the window's thread; the
 // caller hands the result to the window whole.
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "app/logic/services/workers/snapshot/series.h"
 #include "app/logic/window/state/portfolio_snapshot.h"
+#include "app/logic/window/state/tag_writes.h"
 #include "core/result.h"
 #include "data/env.h"
 #include "data/repo/repository.h"
@@ -16,11 +18,13 @@
 namespace vek::app::main::snapshot {
 
 // What a build reads besides the database: today's local date (the income window and the
-// dated positions' grid) and the environment that locates the configuration folder
-// (classifications.toml and the holdings settings' lot method).
+// dated positions' grid), the environment that locates the configuration folder
+// (classifications.toml and the holdings settings' lot method), and the window's tag
+// writes, counted before the tag rows are read (null: the snapshot carries no count).
 struct BuildEnvironment {
   core::Date today{};
   data::Env env;
+  std::shared_ptr<const state::TagWrites> tag_writes{};
   static BuildEnvironment current();
 };
 
