@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -104,12 +105,61 @@ TEST(ScatterAxes, RoundedTicksAndTheirTexts) {
     ASSERT_EQ(ticks.size(), c.ticks.size()) << c.a << " … " << c.b;
     for (size_t i = 0; i < ticks.size(); ++i) EXPECT_NEAR(ticks[i], c.ticks[i], 1e-9) << c.a << " … " << c.b;
   }
-  EXPECT_EQ(scatter_tick_text(0.05, true), "+5%");
   EXPECT_EQ(scatter_tooltip_value(core::dec("0.05"), true), "+5.0%");
-  EXPECT_EQ(scatter_tick_text(0.123, true), "+12%");
-  EXPECT_EQ(scatter_tick_text(8.47, false), "8.5\u00d7");
-  EXPECT_EQ(scatter_tick_text(12.3, false), "12\u00d7");
   EXPECT_EQ(scatter_tooltip_value(core::dec("12.3"), false), "12.3\u00d7");
+}
+
+// One axis reads at one precision: "5.0×" never stands beside "10×".
+TEST(ScatterAxes, EachAxisWritesItsTicksAtOnePrecision) {
+  struct Case {
+    std::vector<double> ticks;
+    bool percent;
+    std::vector<std::string> texts;
+  };
+  const std::string x = "\u00d7";
+  const Case cases[] = {
+      {{5, 10, 15, 20}, false, {"5" + x, "10" + x, "15" + x, "20" + x}},
+      {{2.5, 5, 7.5, 10}, false, {"2.5" + x, "5.0" + x, "7.5" + x, "10.0" + x}},
+      {{0.9, 0.95, 1, 1.05}, false, {"0.90" + x, "0.95" + x, "1.00" + x, "1.05" + x}},
+      {{0, 0.05, 0.1}, true, {"0%", "+5%", "+10%"}},
+      {{-0.01, -0.005, 0, 0.005}, true, {"-1.0%", "-0.5%", "0.0%", "+0.5%"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(scatter_tick_texts(c.ticks, c.percent), c.texts) << c.ticks.back();
+  for (const Case& c : cases) {
+    const auto ticks = nice_ticks(c.ticks.front(), c.ticks.back());
+    const auto texts = scatter_tick_texts(ticks, c.percent);
+    std::set<size_t> places;
+    for (const std::string& t : texts) {
+      const size_t point = t.find('.');
+      places.insert(point == std::string::npos ? 0
+                                               : t.find_first_not_of("0123456789", point + 1) - point - 1);
+    }
+    EXPECT_EQ(places.size(), 1u) << "the rounded ticks over " << c.ticks.front() << " … " << c.ticks.back();
+  }
+}
+
+// A log axis marks round values (1, 2, 5 a decade), so its texts need no more places than
+// a linear one: a tick at 10^0.5 would read "3.2×" beside "10×".
+TEST(ScatterAxes, ALogAxisMarksRoundValues) {
+  struct Case {
+    double lo, hi;
+    std::vector<double> ticks;
+  };
+  const Case cases[] = {
+      {3, 60, {5, 10, 20, 50}},
+      {0.8, 400, {1, 3, 10, 30, 100, 300}},
+      {0.02, 900, {0.1, 1, 10, 100}},
+      {8, 40, {10, 15, 20, 30}},
+  };
+  for (const Case& c : cases) {
+    const auto ticks = scatter_log_ticks(c.lo, c.hi);
+    ASSERT_EQ(ticks.size(), c.ticks.size()) << c.lo << " … " << c.hi;
+    for (size_t i = 0; i < ticks.size(); ++i)
+      EXPECT_NEAR(ticks[i], c.ticks[i], 1e-9) << c.lo << " … " << c.hi;
+  }
+  EXPECT_EQ(scatter_tick_texts(scatter_log_ticks(3, 60), false),
+            (std::vector<std::string>{"5\u00d7", "10\u00d7", "20\u00d7", "50\u00d7"}));
+  EXPECT_TRUE(scatter_log_ticks(0, 10).empty());
 }
 
 TEST(ScatterHover, TheNearestPointWithinTenPixelsTiesToTheEarlier) {

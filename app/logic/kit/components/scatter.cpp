@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 
+#include "app/logic/kit/charts/value_format.h"
 #include "core/money_fmt.h"
 
 namespace vek::app::components {
@@ -31,12 +32,6 @@ std::pair<double, double> padded(double lo, double hi) {
   else
     pad = 0.06 * range;
   return {lo - pad, hi + pad};
-}
-
-std::string printed(const char* format, double value) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, format, value);
-  return buf;
 }
 
 double screen_x(const ScatterLayout& l, double x) {
@@ -121,9 +116,33 @@ std::vector<double> nice_ticks(double a, double b) {
   return best;
 }
 
-std::string scatter_tick_text(double value, bool percent) {
-  if (percent) return core::money_fmt::signed_percent(value * 100, 0).text;
-  return printed(std::abs(value) < 10 ? "%.1f\u00d7" : "%.0f\u00d7", value);
+std::vector<double> scatter_log_ticks(double lo, double hi) {
+  if (!(lo > 0) || !(hi >= lo)) return {};
+  const auto in_range = [&](std::initializer_list<double> steps) {
+    std::vector<double> out;
+    for (int e = static_cast<int>(std::floor(std::log10(lo))) - 1; e <= std::ceil(std::log10(hi)); ++e)
+      for (double step : steps) {
+        const double v = step * std::pow(10.0, e);
+        if (v >= lo * (1 - 1e-9) && v <= hi * (1 + 1e-9)) out.push_back(v);
+      }
+    return out;
+  };
+  std::vector<double> ticks = in_range({1, 2, 5});
+  if (ticks.size() > 7) ticks = in_range({1, 3});
+  if (ticks.size() > 7) ticks = in_range({1});
+  if (ticks.size() < 3) ticks = in_range({1, 1.5, 2, 3, 5, 7});
+  return ticks;
+}
+
+std::vector<std::string> scatter_tick_texts(std::span<const double> values, bool percent) {
+  if (percent) {
+    std::vector<double> hundredfold(values.begin(), values.end());
+    for (double& v : hundredfold) v *= 100;
+    return charts::axis_value_texts(charts::ChartValueKind::signed_percent(), hundredfold);
+  }
+  std::vector<std::string> out = charts::axis_value_texts(charts::ChartValueKind::plain(), values);
+  for (std::string& text : out) text += "\u00d7";
+  return out;
 }
 
 std::string scatter_tooltip_value(const core::Decimal& value, bool percent) {
@@ -200,23 +219,36 @@ Scene scatter_scene(const ScatterData& data, double width, double height, const 
   const Color tick_ink = charts::token_color(look, ThemeToken::TextSecondary);
   const charts::TextStyle plain = scatter_text_style(look, false);
 
-  for (double t : nice_ticks(layout->y_min, layout->y_max)) {
-    const double value = layout->y_log ? std::pow(10.0, t) : t;
+  // Each axis's texts are written together, from the ticks inside the plot, so they share
+  // one precision.
+  std::vector<double> y_values, y_at;
+  for (double value : layout->y_log
+                          ? scatter_log_ticks(std::pow(10.0, layout->y_min), std::pow(10.0, layout->y_max))
+                          : nice_ticks(layout->y_min, layout->y_max)) {
     const double y = screen_y(*layout, layout->y_log ? std::log10(value) : value);
     if (y < plot.y0 - 0.5 || y > plot.y1 + 0.5) continue;
-    scene.push_back(charts::StrokeLine{{plot.x0, y}, {plot.x1, y}, grid, 1});
-    const std::string text = scatter_tick_text(value, data.y_percent);
-    const auto size = measure(text, plain);
-    scene.push_back(charts::DrawText{
-        text, {std::max(kLeft - 6 - size.width, 0.0), y - size.height / 2}, plain, tick_ink});
+    y_values.push_back(value);
+    y_at.push_back(y);
   }
-  for (double t : nice_ticks(layout->x_min, layout->x_max)) {
+  const std::vector<std::string> y_texts = scatter_tick_texts(y_values, data.y_percent);
+  for (size_t i = 0; i < y_values.size(); ++i) {
+    const double y = y_at[i];
+    scene.push_back(charts::StrokeLine{{plot.x0, y}, {plot.x1, y}, grid, 1});
+    const auto size = measure(y_texts[i], plain);
+    scene.push_back(charts::DrawText{
+        y_texts[i], {std::max(kLeft - 6 - size.width, 0.0), y - size.height / 2}, plain, tick_ink});
+  }
+  std::vector<double> x_values = nice_ticks(layout->x_min, layout->x_max);
+  std::erase_if(x_values, [&](double t) {
     const double x = screen_x(*layout, t);
-    if (x < plot.x0 - 0.5 || x > plot.x1 + 0.5) continue;
+    return x < plot.x0 - 0.5 || x > plot.x1 + 0.5;
+  });
+  const std::vector<std::string> x_texts = scatter_tick_texts(x_values, data.x_percent);
+  for (size_t i = 0; i < x_values.size(); ++i) {
+    const double x = screen_x(*layout, x_values[i]);
     scene.push_back(charts::StrokeLine{{x, plot.y0}, {x, plot.y1}, grid, 1});
-    const std::string text = scatter_tick_text(t, data.x_percent);
-    const auto size = measure(text, plain);
-    scene.push_back(charts::DrawText{text, {x - size.width / 2, plot.y1 + 4}, plain, tick_ink});
+    const auto size = measure(x_texts[i], plain);
+    scene.push_back(charts::DrawText{x_texts[i], {x - size.width / 2, plot.y1 + 4}, plain, tick_ink});
   }
 
   const Color median_ink = charts::direct_color(look, ThemeToken::BorderDefault);

@@ -52,9 +52,13 @@ std::optional<ScatterLayout> scatter_layout(std::span<const ScatterPoint> points
 double scatter_median(std::vector<double> values);
 // Round steps of 1, 2 or 5 times a power of ten, the count closest to five.
 std::vector<double> nice_ticks(double a, double b);
-// Axis texts ("+12%", "8.5×", "25×") and tooltip values ("+12.3%", a multiple through the
-// one multiple text: "12.3×").
-std::string scatter_tick_text(double value, bool percent);
+// The values of a log axis over [lo, hi] (powers of ten): 1, 2 and 5 of each decade, 1 and
+// 3 or the decades alone when those are too many, 1, 1.5, 2, 3, 5 and 7 when too few.
+std::vector<double> scatter_log_ticks(double lo, double hi);
+// The texts of one axis's ticks at one precision, the fewest places that write every tick:
+// "5×", "10×", "15×" or "2.5×", "5.0×", "7.5×"; "+5%", "+10%" or "+0.5%", "+1.0%".
+std::vector<std::string> scatter_tick_texts(std::span<const double> values, bool percent);
+// A tooltip value: "+12.3%", or a multiple through the one multiple text ("12.3×").
 std::string scatter_tooltip_value(const core::Decimal& value, bool percent);
 // The nearest point within 10 px; the earlier one on a tie.
 std::optional<size_t> scatter_hit(const ScatterLayout& layout, Point pointer);
