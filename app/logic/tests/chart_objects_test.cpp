@@ -111,7 +111,7 @@ TEST_F(ChartObjects, DrawingRowsNameTheirKindAndSymbol) {
   EXPECT_EQ(rows[4],
             (inspector_lists::ObjectRow{DrawingId("d-5"), "Rectangle \u2014 AAPL", "\u25a1", true, true}));
   ASSERT_EQ(groups[0].indicators.size(), 2u);
-  EXPECT_EQ(groups[0].indicators[0], (inspector_lists::ObjectIndicatorRow{"SMA 20", 0, true}));
+  EXPECT_EQ(groups[0].indicators[0], (inspector_lists::ObjectIndicatorRow{"SMA(20)", 0, true}));
   EXPECT_EQ(groups[0].indicators[1].index, 1u);
   EXPECT_FALSE(groups[0].indicators[1].visible);
   // A pane without subjects: the name alone, unless the anchor names a security.

@@ -72,22 +72,6 @@ TEST_F(IndicatorPicker, TheCatalogHoldsEveryKindWithItsGroupTargetAndDefaults) {
   EXPECT_EQ(corr.style.width, 1.5);
   EXPECT_TRUE(corr.style.visible);
   EXPECT_EQ(inspector::companion_symbol(corr.params, "SPY"), "SPY");
-
-  struct Case {
-    inspector::Params params;
-    const char* summary;
-  };
-  const Case cases[] = {
-      {defaults(IndicatorKind::Ema).params, "(window=20)"},
-      {defaults(IndicatorKind::Macd).params, "(fast=12, signal=9, slow=26)"},
-      {defaults(IndicatorKind::BollingerBands).params, "(num_std=2, window=20)"},
-      {{{"window", "30"}, {"against", "QQQ"}}, "(against=QQQ, window=30)"},
-      {{{"window", "20"}, {"num_std", "2.50"}}, "(num_std=2.50, window=20)"},
-      {{}, ""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(inspector::params_summary(c.params), c.summary);
-  EXPECT_EQ(inspector::indicator_title(defaults(IndicatorKind::Sma)), "SMA (window=20)");
-  EXPECT_EQ(inspector::indicator_title(defaults(IndicatorKind::Vwap)), "VWAP");
 }
 
 TEST_F(IndicatorPicker, TheFilterNarrowsTheGroupedCatalog) {
@@ -224,27 +208,34 @@ TEST_F(IndicatorPicker, ParameterTextsAreCheckedAndCommitted) {
   });
 }
 
-TEST_F(IndicatorPicker, TheShortLabelNamesTheValuesInTheKindsOrder) {
+// The one name the legend, the panel, the picker and the objects list all show.
+TEST_F(IndicatorPicker, TheOneNameListsTheValuesInFieldOrder) {
   core::IndicatorInstance corr = defaults(IndicatorKind::RollingCorrelation);
   corr.params["against"] = "SPY";
   core::IndicatorInstance blank = defaults(IndicatorKind::Sma);
   blank.params["window"] = "  ";
   core::IndicatorInstance extra = defaults(IndicatorKind::Rsi);
   extra.params["window"] = "9";
+  core::IndicatorInstance padded = defaults(IndicatorKind::BollingerBands);
+  padded.params["num_std"] = " 2.5 ";
   struct Case {
     core::IndicatorInstance instance;
-    const char* label;
+    const char* name;
   };
   const Case cases[] = {
-      {defaults(IndicatorKind::Sma), "SMA 20"},
-      {defaults(IndicatorKind::Macd), "MACD 12/26/9"},
-      {defaults(IndicatorKind::BollingerBands), "BB 20/2"},
-      {corr, "Corr 30/SPY"},
+      {defaults(IndicatorKind::Sma), "SMA(20)"},
+      {defaults(IndicatorKind::Rsi), "RSI(14)"},
+      {defaults(IndicatorKind::Macd), "MACD(12,26,9)"},  // fast, slow, signal: not key order
+      {defaults(IndicatorKind::BollingerBands), "BB(20,2)"},
+      {padded, "BB(20,2.5)"},
+      {defaults(IndicatorKind::RollingCorrelation), "Corr(30)"},
+      {corr, "Corr(30,SPY)"},
       {defaults(IndicatorKind::Vwap), "VWAP"},
-      {blank, "SMA"},
-      {extra, "RSI 14"},
+      {blank, "SMA(20)"},  // computed with its default
+      {core::IndicatorInstance{IndicatorKind::Macd, {}, {}, IndicatorTarget::Separate}, "MACD(12,26,9)"},
+      {extra, "RSI(14)"},
   };
-  for (const Case& c : cases) EXPECT_EQ(inspector::indicator_label(c.instance), c.label);
+  for (const Case& c : cases) EXPECT_EQ(inspector::indicator_name(c.instance), c.name);
 }
 
 TEST_F(IndicatorPicker, RowsAndTheCompanionPickerEditTheListByPosition) {

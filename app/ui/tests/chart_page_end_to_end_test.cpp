@@ -258,9 +258,8 @@ void indicator_from_the_inspector(Running& app, const std::string& target) {
            ws->panes[0].indicators[0].target == core::IndicatorTarget::Separate;
   }));
   ASSERT_TRUE(app.wait_until([&] { return indicator_adds(app.repository()) == adds_before + 1; }));
-  EXPECT_TRUE(app.wait_until([&] {
-    return label_in(window, QStringLiteral("indicator-active"), QStringLiteral("RSI (period=14)"));
-  }));
+  EXPECT_TRUE(app.wait_until(
+      [&] { return label_in(window, QStringLiteral("indicator-active"), QStringLiteral("RSI(14)")); }));
 
   QWidget* info = shown_child(window, QStringLiteral("catalog-info-RSI"));
   ASSERT_TRUE(info);

@@ -9,6 +9,7 @@
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/chart/chart_pane.h"
+#include "app/logic/pages/chart/inspector/catalog.h"
 #include "core/money_fmt.h"
 #include "core/money_fmt_compact.h"
 
@@ -263,27 +264,11 @@ theme::StyleRecord legend_row_hover_style() {
 
 // --- indicator chips -------------------------------------------------------------------------
 
-std::string indicator_param_text(const core::IndicatorInstance& indicator) {
-  if (indicator.params.empty()) return "";
-  std::string out = "(";
-  bool first = true;
-  for (const auto& [name, value] : indicator.params) {
-    if (!first) out += ", ";
-    first = false;
-    out += name + "=" + value;
-  }
-  return out + ")";
-}
-
 std::vector<IndicatorChip> indicator_output_lines(const std::vector<core::IndicatorInstance>& indicators) {
-  static constexpr std::string_view kAbbrev[] = {"SMA", "EMA", "WMA",   "VWAP", "RSI",      "MACD",
-                                                 "BB",  "ATR", "VolMA", "OBV",  "Drawdown", "Corr"};
   std::vector<IndicatorChip> out;
   for (size_t i = 0; i < indicators.size(); ++i) {
     const core::IndicatorInstance& ind = indicators[i];
-    const size_t k = static_cast<size_t>(ind.kind);
-    std::string base(k < std::size(kAbbrev) ? kAbbrev[k] : "");
-    if (const std::string params = indicator_param_text(ind); !params.empty()) base += " " + params;
+    const std::string base = inspector::indicator_name(ind);
     core::theme::Color c = style_color(ind);
     if (!ind.style.visible) c.a = 90;
     std::vector<std::string_view> outputs = {""};

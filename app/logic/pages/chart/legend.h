@@ -76,14 +76,12 @@ theme::StyleRecord legend_row_hover_style();
 // --- indicator chips -------------------------------------------------------------------------
 
 struct IndicatorChip {
-  std::string label;  // "SMA (window=20)", "MACD (…) signal"
+  std::string label;  // the indicator's one name and its line: "SMA(20)", "MACD(12,26,9) signal"
   core::theme::Color color;
   bool visible = true;
   size_t index = 0;  // of the indicator in the pane's list
   friend bool operator==(const IndicatorChip&, const IndicatorChip&) = default;
 };
-// "(window=20, …)": the parameters as name=value pairs; empty without parameters.
-std::string indicator_param_text(const core::IndicatorInstance& indicator);
 // One chip per output line of each indicator; a hidden indicator's swatch at alpha 90.
 std::vector<IndicatorChip> indicator_output_lines(const std::vector<core::IndicatorInstance>& indicators);
 // The list with the indicator's visibility flipped; none for an index past the list.

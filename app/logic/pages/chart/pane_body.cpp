@@ -14,6 +14,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/pages/chart/date_range_inputs.h"
 #include "app/logic/pages/chart/events.h"
+#include "app/logic/pages/chart/inspector/catalog.h"
 #include "app/logic/pages/chart/resolver.h"
 #include "app/logic/window/display/account_labels.h"
 #include "core/siphash.h"
@@ -232,7 +233,6 @@ charts::ChartStyle bar_style(core::ChartType::Kind kind) {
 }
 
 struct KindLook {
-  const char* abbreviation;
   // Level: a bounded reading in its own units (RSI 0 to 100, a correlation), never signed;
   // Volume: shares, in compact form.
   enum class Format : uint8_t { Money, Percent, Level, Volume } format;
@@ -246,20 +246,20 @@ KindLook look_of(core::IndicatorKind kind) {
   using F = KindLook::Format;
   using R = KindLook::Range;
   switch (kind) {
-    case I::Sma: return {"SMA", F::Money, R::Auto};
-    case I::Ema: return {"EMA", F::Money, R::Auto};
-    case I::Wma: return {"WMA", F::Money, R::Auto};
-    case I::Vwap: return {"VWAP", F::Money, R::Auto};
-    case I::Rsi: return {"RSI", F::Level, R::Fixed, 0, 100};
-    case I::Macd: return {"MACD", F::Money, R::Auto};
-    case I::BollingerBands: return {"BB", F::Money, R::Auto};
-    case I::Atr: return {"ATR", F::Money, R::Auto};
-    case I::VolumeMa: return {"VolMA", F::Volume, R::Auto};
-    case I::Obv: return {"OBV", F::Volume, R::Auto};
-    case I::Drawdown: return {"Drawdown", F::Percent, R::Drawdown};
-    case I::RollingCorrelation: return {"Corr", F::Level, R::Fixed, -1, 1};
+    case I::Sma: return {F::Money, R::Auto};
+    case I::Ema: return {F::Money, R::Auto};
+    case I::Wma: return {F::Money, R::Auto};
+    case I::Vwap: return {F::Money, R::Auto};
+    case I::Rsi: return {F::Level, R::Fixed, 0, 100};
+    case I::Macd: return {F::Money, R::Auto};
+    case I::BollingerBands: return {F::Money, R::Auto};
+    case I::Atr: return {F::Money, R::Auto};
+    case I::VolumeMa: return {F::Volume, R::Auto};
+    case I::Obv: return {F::Volume, R::Auto};
+    case I::Drawdown: return {F::Percent, R::Drawdown};
+    case I::RollingCorrelation: return {F::Level, R::Fixed, -1, 1};
   }
-  return {"SMA", F::Money, R::Auto};
+  return {F::Money, R::Auto};
 }
 
 charts::ChartValueKind value_kind(KindLook::Format f, core::Currency currency) {
@@ -270,13 +270,6 @@ charts::ChartValueKind value_kind(KindLook::Format f, core::Currency currency) {
     case KindLook::Format::Volume: return charts::ChartValueKind::compact();
   }
   return charts::ChartValueKind::plain();
-}
-
-std::string indicator_label(const core::IndicatorInstance& ind) {
-  const std::string abbr = look_of(ind.kind).abbreviation;
-  if (auto it = ind.params.find("window"); it != ind.params.end()) return abbr + "(" + it->second + ")";
-  if (auto it = ind.params.find("period"); it != ind.params.end()) return abbr + "(" + it->second + ")";
-  return abbr;
 }
 
 // The companion of a rolling correlation: its "against" parameter, else the benchmark.
@@ -779,7 +772,7 @@ std::vector<charts::ChartSeries> indicator_chart_series(const core::IndicatorIns
                                                         const std::vector<charts::SharedPoints>& lines) {
   static constexpr std::array<const char*, 3> kMacdNames = {"", "signal", "hist"};
   static constexpr std::array<const char*, 3> kBandNames = {"upper", "", "lower"};
-  const std::string label = indicator_label(ind);
+  const std::string label = inspector::indicator_name(ind);
   const theme::Color color = style_color(ind);
   std::vector<charts::ChartSeries> series;
   for (size_t li = 0; li < lines.size(); ++li) {

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "core/unicode.h"
+
 namespace vek::app::inspector {
 
 namespace {
@@ -94,25 +96,21 @@ core::IndicatorInstance default_indicator(core::IndicatorKind kind, core::Indica
   return out;
 }
 
-std::string params_summary(const Params& params) {
-  if (params.empty()) return {};
-  std::string out = "(";
-  bool first = true;
-  for (const auto& [key, value] : params) {
-    if (!first) out += ", ";
-    first = false;
-    out += key;
-    out += '=';
-    out += value;
-  }
-  out += ')';
-  return out;
-}
-
-std::string indicator_title(const core::IndicatorInstance& instance) {
+std::string indicator_name(const core::IndicatorInstance& instance) {
+  std::string values;
+  // A value left out or blank is computed with its default, so the name shows that.
+  const auto add = [&](std::string_view key, std::string_view fallback) {
+    const auto it = instance.params.find(std::string(key));
+    const std::string_view value =
+        it == instance.params.end() ? std::string_view() : core::unicode::trim(it->second);
+    if (value.empty() && fallback.empty()) return;
+    if (!values.empty()) values += ',';
+    values += value.empty() ? fallback : value;
+  };
+  for (const IndicatorParamSpec& spec : param_specs(instance.kind)) add(spec.key, spec.default_text);
+  if (instance.kind == core::IndicatorKind::RollingCorrelation) add("against", {});
   std::string out(abbreviation(instance.kind));
-  const std::string summary = params_summary(instance.params);
-  if (!summary.empty()) out += " " + summary;
+  if (!values.empty()) out += "(" + values + ")";
   return out;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The indicator kinds as the inspector offers them: the catalog with its groups and default
 // targets, each kind's editable parameters with their ranges, the instance a new entry adds,
-// the one-line parameter summary and the companion symbol of a rolling correlation.
+// the indicator's one name and the companion symbol of a rolling correlation.
 
 #include <cstdint>
 #include <map>
@@ -54,10 +54,11 @@ std::span<const IndicatorParamSpec> param_specs(core::IndicatorKind kind);
 core::IndicatorInstance default_indicator(core::IndicatorKind kind, core::IndicatorTarget target);
 
 using Params = std::map<std::string, std::string>;
-// "(key=value, …)" in key order; empty without parameters.
-std::string params_summary(const Params& params);
-// The abbreviation, and the summary after a blank when there is one: "SMA (window=20)".
-std::string indicator_title(const core::IndicatorInstance& instance);
+// The one name of an indicator, wherever it is shown (legend, panel, picker, objects): its
+// abbreviation and its parameter values in field order, a correlation's companion last:
+// "RSI(14)", "MACD(12,26,9)", "Corr(30,SPY)", "VWAP". A value left out or blank reads as its
+// default, which is what the indicator computes with; other keys are left out.
+std::string indicator_name(const core::IndicatorInstance& instance);
 // The "against" value, else the fallback.
 std::string companion_symbol(const Params& params, std::string_view fallback);
 

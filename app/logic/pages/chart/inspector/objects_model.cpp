@@ -4,6 +4,7 @@
 #include <cctype>
 #include <utility>
 
+#include "app/logic/pages/chart/inspector/catalog.h"
 #include "app/logic/pages/chart/inspector/parameter_fields.h"
 #include "app/logic/pages/chart/page_readers.h"
 
@@ -90,7 +91,7 @@ std::optional<PaneObjects> next_pane_objects(std::span<const PaneItem>& rest, co
                                          std::string(drawing_glyph(d.kind)), d.hidden, d.locked});
     group.indicators.reserve(item.indicators.size());
     for (size_t i = 0; i < item.indicators.size(); ++i)
-      group.indicators.push_back(ObjectIndicatorRow{inspector::indicator_label(item.indicators[i]), i,
+      group.indicators.push_back(ObjectIndicatorRow{inspector::indicator_name(item.indicators[i]), i,
                                                     item.indicators[i].style.visible});
     return group;
   }

@@ -48,7 +48,7 @@ struct ObjectRow {
   friend bool operator==(const ObjectRow&, const ObjectRow&) = default;
 };
 
-// One indicator: its short label ("SMA 20"), its place in the pane's list, its visibility.
+// One indicator: its one name ("SMA(20)"), its place in the pane's list, its visibility.
 struct ObjectIndicatorRow {
   std::string label;
   size_t index = 0;

@@ -148,40 +148,6 @@ void commit_parameter(const CommitContext& c) {
   });
 }
 
-std::string indicator_label(const core::IndicatorInstance& instance) {
-  using K = core::IndicatorKind;
-  static constexpr std::array<std::string_view, 3> kFastSlowSignal{"fast", "slow", "signal"};
-  static constexpr std::array<std::string_view, 2> kBands{"window", "num_std"};
-  static constexpr std::array<std::string_view, 2> kCorrelation{"window", "against"};
-  static constexpr std::array<std::string_view, 1> kWindow{"window"};
-  static constexpr std::array<std::string_view, 1> kPeriod{"period"};
-  std::span<const std::string_view> keys;
-  switch (instance.kind) {
-    case K::Sma:
-    case K::Ema:
-    case K::Wma:
-    case K::VolumeMa: keys = kWindow; break;
-    case K::Rsi:
-    case K::Atr: keys = kPeriod; break;
-    case K::Macd: keys = kFastSlowSignal; break;
-    case K::BollingerBands: keys = kBands; break;
-    case K::RollingCorrelation: keys = kCorrelation; break;
-    case K::Vwap:
-    case K::Obv:
-    case K::Drawdown: break;
-  }
-  std::string values;
-  for (std::string_view key : keys) {
-    const auto it = instance.params.find(std::string(key));
-    if (it == instance.params.end() || core::unicode::trim(it->second).empty()) continue;
-    if (!values.empty()) values += '/';
-    values += it->second;
-  }
-  std::string out(abbreviation(instance.kind));
-  if (!values.empty()) out += " " + values;
-  return out;
-}
-
 theme::StyleRecord field_label_style() {
   using namespace parameter_fields_detail;
   StyleRecord s;

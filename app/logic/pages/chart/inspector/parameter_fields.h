@@ -1,7 +1,6 @@
 #pragma once
 // An indicator's parameter fields without a display: what a typed value becomes (or why it
-// is refused), committing it into the pane's list, the short label that names an instance
-// with its values ("MACD 12/26/9"), and the fields' looks.
+// is refused), committing it into the pane's list, and the fields' looks.
 
 #include <cstddef>
 #include <optional>
@@ -43,10 +42,6 @@ struct CommitContext {
 // one clears the message, puts the written-back text in the field and stores it when it
 // differs from the stored one.
 void commit_parameter(const CommitContext& c);
-
-// The kind's abbreviation and its parameter values in the kind's order, joined with "/":
-// "SMA 20", "BB 20/2", "Corr 30/SPY"; blank values and other keys are left out.
-std::string indicator_label(const core::IndicatorInstance& instance);
 
 // The field's 64 px label, its input, their row, the column of rows and the error line.
 theme::StyleRecord field_label_style();

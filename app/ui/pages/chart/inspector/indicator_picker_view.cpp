@@ -201,7 +201,7 @@ QWidget* indicator_row(const RowContext& c, const core::IndicatorInstance& insta
   header->setObjectName(QStringLiteral("indicator-row-%1").arg(index));
   header->add(
       toolkit::box(Axis::Row, [colour = ins::swatch_color(instance)] { return ins::swatch_style(colour); }));
-  auto* title = toolkit::label(ins::indicator_title(instance), ins::row_title_style);
+  auto* title = toolkit::label(ins::indicator_name(instance), ins::row_title_style);
   title->setObjectName(QStringLiteral("indicator-title"));
   header->add(title);
   if (!specs.empty()) {
