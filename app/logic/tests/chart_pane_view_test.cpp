@@ -643,6 +643,42 @@ TEST(PaneViewReadout, TextsFollowTheChartsKind) {
     EXPECT_EQ(chart_pane::readout_text(c.kind, c.value), c.want) << c.want;
 }
 
+// A sub-pane's label row writes its figures alike: MACD's three lines at the places the
+// largest needs, not "MACD 1.75" beside "hist 0.5285".
+TEST(PaneViewReadout, ASubPaneLabelRowWritesItsFiguresAtOnePrecision) {
+  using charts::ChartValueKind;
+  using Labels = std::vector<chart_pane::SubPaneLabel>;
+  const auto row = [](std::initializer_list<std::pair<const char*, double>> lines) {
+    Labels out;
+    for (const auto& [name, last] : lines) out.push_back({name, last, {}});
+    return out;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    Labels labels;
+    ChartValueKind kind;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {row({{"MACD", 1.7512}, {"MACD signal", 1.2227}, {"MACD hist", 0.5285}}),
+       ChartValueKind::money(core::Currency::EUR),
+       {"MACD 1.75", "MACD signal 1.22", "MACD hist 0.53"}},
+      {row({{"MACD", 0.01234}, {"MACD signal", -0.0041}, {"MACD hist", -0.00002}}),
+       ChartValueKind::money(core::Currency::USD),
+       {"MACD 0.0123", "MACD signal -0.0041", "MACD hist 0.0000"}},
+      {row({{"ATR", 1234.6}, {"other", 7.25}}), ChartValueKind::plain(), {"ATR 1235", "other 7"}},
+      {row({{"RSI(14)", 55.234}}), ChartValueKind::plain(), {"RSI(14) 55.23"}},
+      {row({{"OBV", 1260000}, {"VolMA(20)", 800000}}),
+       ChartValueKind::compact(),
+       {"OBV 1.3M", "VolMA(20) 0.8M"}},
+      {row({{"OBV", 950}}), ChartValueKind::compact(), {"OBV 950"}},
+      {row({{"Drawdown", -12.3456}}), ChartValueKind::signed_percent(), {"Drawdown -12.35%"}},
+      {row({{"RSI(14)", nan}}), ChartValueKind::plain(), {"RSI(14) \u2014"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(chart_pane::sub_pane_label_texts(c.labels, c.kind), c.want) << c.want[0];
+}
+
 }  // namespace chart_pane_view_test
 }  // namespace
 }  // namespace vek::app

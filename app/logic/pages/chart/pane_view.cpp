@@ -631,6 +631,48 @@ std::string readout_text(const charts::ChartValueKind& kind, std::optional<doubl
   return readout_value_text(value);
 }
 
+std::vector<std::string> sub_pane_label_texts(const std::vector<SubPaneLabel>& labels,
+                                              const charts::ChartValueKind& kind) {
+  using Type = charts::ChartValueKind::Type;
+  double largest = 0;
+  for (const SubPaneLabel& l : labels)
+    if (std::isfinite(l.last)) largest = std::max(largest, std::abs(l.last));
+  const int places = largest >= 1000 ? 0 : largest >= 1 ? 2 : 4;
+  double unit = 1;
+  const char* suffix = "";
+  if (kind.type == Type::Compact) {
+    constexpr std::pair<double, const char*> kUnits[] = {{1e12, "T"}, {1e9, "B"}, {1e6, "M"}, {1e3, "K"}};
+    for (const auto& [size, letter] : kUnits)
+      if (largest >= size) {
+        unit = size;
+        suffix = letter;
+        break;
+      }
+  }
+  std::vector<std::string> out;
+  out.reserve(labels.size());
+  char buf[64];
+  for (const SubPaneLabel& l : labels) {
+    std::string value;
+    if (!std::isfinite(l.last)) {
+      value = readout_value_text(std::nullopt);
+    } else if (kind.type == Type::SignedPercent) {
+      value = core::money_fmt::signed_percent(l.last, 2).text;
+    } else if (kind.type == Type::Compact) {
+      std::snprintf(buf, sizeof buf, "%.*f", unit > 1 ? 1 : 0, l.last / unit);
+      value = std::string(buf) + suffix;
+    } else {
+      std::snprintf(buf, sizeof buf, "%.*f", places, l.last);
+      value = buf;
+    }
+    // A hair below zero is not written as a loss.
+    if (value.find_first_of("123456789") == std::string::npos && !value.empty() && value[0] == '-')
+      value.erase(0, 1);
+    out.push_back(l.label + " " + value);
+  }
+  return out;
+}
+
 // --- one pane view's state ----------------------------------------------------------------
 
 PaneViewState make_pane_view(const chart::ChartPageState& page, PaneBodyInputs body, size_t pane_index,

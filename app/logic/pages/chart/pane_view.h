@@ -259,6 +259,12 @@ std::string readout_value_text(std::optional<double> value);
 // A readout value in the kind the chart's axis shows: money as the legend writes it, a
 // percent change with its sign, "%" and two places as the legend's change; else as above.
 std::string readout_text(const charts::ChartValueKind& kind, std::optional<double> value);
+// A sub-pane's label row, "name value" for each of its lines, the figures at one precision
+// chosen by the largest (none from 1,000, two from 1, else four): "MACD 1.75" beside
+// "hist 0.53", never "hist 0.5285". Volumes share the largest one's unit ("1.2M", "0.8M"),
+// a drawdown reads as a signed percent; "—" for a value that is not finite.
+std::vector<std::string> sub_pane_label_texts(const std::vector<SubPaneLabel>& labels,
+                                              const charts::ChartValueKind& kind);
 
 // --- one pane view's state ----------------------------------------------------------------
 

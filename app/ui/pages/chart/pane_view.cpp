@@ -442,8 +442,13 @@ QWidget* sub_pane_entry(const cp::PaneViewState& v, size_t k) {
       s.column_gap = 10;
       return s;
     });
-    for (const cp::SubPaneLabel& l : slot.labels.get()) {
-      const std::string text = l.label + " " + cp::readout_value_text(l.last);
+    const std::vector<cp::SubPaneLabel> labels = slot.labels.get();
+    // The spec is published with its labels; its kind says how the figures read.
+    const std::vector<std::string> texts = cp::sub_pane_label_texts(
+        labels, slot.spec.with_untracked([](const app::charts::ChartSpec& s) { return s.value_kind; }));
+    for (size_t i = 0; i < labels.size(); ++i) {
+      const cp::SubPaneLabel& l = labels[i];
+      const std::string& text = texts[i];
       row->add(toolkit::label(text, [c = l.color] {
         StyleRecord s;
         s.font_size = 10;
