@@ -80,14 +80,53 @@ TEST(ChartLegendStrip, PillScrollCapAndOverflow) {
   EXPECT_FALSE(chart_pane::legend_pill_shown(true, 0));  // nothing to count
   EXPECT_TRUE(chart_pane::legend_pill_shown(true, 2));
   EXPECT_FALSE(chart_pane::legend_pill_shown(false, 2));
-  const std::pair<std::optional<double>, double> caps[] = {
-      {150.0, 120.0}, {600.0, 498.0}, {std::nullopt, 99898.0}};
-  for (const auto& [width, cap] : caps) EXPECT_EQ(chart_pane::legend_scroll_cap(width), cap);
-  // The overflow limit mirrors the cap: a content just over it overflows.
-  EXPECT_FALSE(chart_pane::legend_overflow(499, false, 600.0));
-  EXPECT_TRUE(chart_pane::legend_overflow(500, false, 600.0));
-  EXPECT_FALSE(chart_pane::legend_overflow(5000, false, std::nullopt));
+  // The overflow limit is the room: a content just over it overflows.
+  EXPECT_FALSE(chart_pane::legend_overflow(499, false, 499.0));
+  EXPECT_TRUE(chart_pane::legend_overflow(500, false, 499.0));
+  EXPECT_FALSE(chart_pane::legend_overflow(5000, false, chart_pane::legend_room(std::nullopt, std::nullopt)));
   EXPECT_TRUE(chart_pane::legend_overflow(0, true, 600.0));
+}
+
+// The strip, 8 px into the pane, ends short of the value axis's labels right of the plot,
+// wherever the plot ends and whether or not the overflow chip and the hide button show: the
+// strip covered the axis's top label in every pane.
+TEST(ChartLegendStrip, TheStripEndsClearOfTheValueAxisLabels) {
+  // The strip's parts past its entries: padding 8 a side, gaps of 8 before the chip's place
+  // and the hide button, the button 18 wide; the chip with its gap 48 at most.
+  const auto strip_right = [](double cap, bool overflow) {
+    return 8 + 8 + cap + 8 + (overflow ? 48.0 - 8 : 0.0) + 8 + 18 + 8;
+  };
+  for (const double plot_right : {180.0, 420.0, 737.0, 1500.0})
+    for (const bool overflow : {false, true}) {
+      const double cap = chart_pane::legend_scroll_cap(chart_pane::legend_room(plot_right, 2000.0), overflow);
+      EXPECT_LE(strip_right(cap, overflow), plot_right - 4)
+          << plot_right << (overflow ? " with the chip" : "");
+      EXPECT_GE(strip_right(cap, overflow), plot_right - 20) << plot_right << ": room given away";
+    }
+  // Before the chart has drawn: the axis's least width off the pane's.
+  EXPECT_EQ(chart_pane::legend_room(std::nullopt, 600.0), chart_pane::legend_room(540.0, std::nullopt));
+  EXPECT_EQ(chart_pane::legend_room(30.0, 600.0), 0);  // a pane too narrow for any entry
+}
+
+// Entries wider than their room are cut between entries, never through one: "+23.60" was
+// shown without its "%", and a row's symbol without its figures beside the next row.
+TEST(ChartLegendStrip, EntriesAreCutWholeAndAFirstEntryKeepsItsLeadingParts) {
+  // Two rows of remove, swatch, symbol, value, change; then a chip of a dot and a name.
+  const std::vector<chart_pane::LegendPart> entries = {{0, 214}, {230, 450}, {466, 540}};
+  const std::vector<chart_pane::LegendPart> parts = {
+      {0, 20},    {28, 40},   {48, 84},   {96, 160},  {168, 214},  // × ■ AAPL $189.00 +23.60%
+      {230, 250}, {258, 270}, {278, 318}, {330, 398}, {406, 450},  // × ■ MSFT …
+      {472, 480}, {482, 534},                                      // ● SMA(20)
+  };
+  const std::pair<double, double> cases[] = {
+      {1000, 540}, {540, 540}, {539.8, 540},  // all fit, within half a pixel
+      {538, 450},  {480, 450},                // the chip goes whole, not its dot alone
+      {449, 214},  {300, 214}, {214, 214},    // the second row goes whole, not "× ■"
+      {200, 160},                             // the first row alone: its change goes, not "+23.60"
+      {100, 84},   {30, 20},   {10, 0},
+  };
+  for (const auto& [cap, cut] : cases) EXPECT_EQ(chart_pane::legend_cut(entries, parts, cap), cut) << cap;
+  EXPECT_EQ(chart_pane::legend_cut({}, {}, 100), 0);
 }
 
 TEST(ChartLegendRows, ValueChangeSpinnerAndPulse) {

@@ -560,12 +560,9 @@ TEST(PaneViewLegend, ChangeOverTheWindowAndOverflow) {
   chart_pane::legend_change_over_window(one, pct, {0, 100});
   EXPECT_DOUBLE_EQ(one[0].change_pct, 10);
 
-  EXPECT_FALSE(chart_pane::legend_overflow(121, false, 200));
-  EXPECT_TRUE(chart_pane::legend_overflow(121.5, false, 200));
-  EXPECT_FALSE(chart_pane::legend_overflow(499, false, 600));
-  EXPECT_TRUE(chart_pane::legend_overflow(499.5, false, 600));
+  EXPECT_FALSE(chart_pane::legend_overflow(121, false, 121));
+  EXPECT_TRUE(chart_pane::legend_overflow(121.6, false, 121));
   EXPECT_TRUE(chart_pane::legend_overflow(0, true, 600));
-  EXPECT_FALSE(chart_pane::legend_overflow(5000, false, std::nullopt));
 }
 
 size_t texts(const charts::Scene& scene) {

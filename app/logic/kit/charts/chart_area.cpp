@@ -483,6 +483,9 @@ ChartPaint paint_chart_area(ChartAreaState& state, const ChartSpec& spec, const 
   paint_time_axis(scene, scale, state.time_ticks,
                   time_label_kind(scale.x_min, scale.x_max, spec.x_ticks_at_data), look, measure);
   const size_t axis_last = scene.size();
+  // A box over the plot's top (the legend) keeps clear of the value labels; while it does not
+  // yet know where they are, a label it would cover gives way.
+  if (spec.top_box) erase_texts_under(scene, axis_first, axis_last, {*spec.top_box}, measure);
 
   paint_event_lines(scene, scale, spec.event_lines, look);
   const double p = progress(state.motion.morph, now);

@@ -90,6 +90,8 @@ struct ChartSpec {
   // Pixels under the plot's top the data keeps clear of (a legend drawn over the plot): the
   // value range reaches that much higher. Ignored on a plot under three times as tall.
   double top_inset = 0;
+  // That box itself, in the chart's pixels: a value axis label it would cover gives way.
+  std::optional<Rect> top_box;
   std::shared_ptr<const std::map<std::string, SharedPoints>> rebase_source;  // by series key
   bool log_scale = false;
   bool show_grid = true;

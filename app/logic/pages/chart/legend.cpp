@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/logic/kit/charts/line_chart.h"
 #include "app/logic/kit/charts/range_labels.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
@@ -57,9 +58,39 @@ std::string legend_count_label(size_t entries) { return std::to_string(entries) 
 
 bool legend_pill_shown(bool hidden, size_t entries) { return hidden && entries > 0; }
 
-double legend_scroll_cap(std::optional<double> pane_width) {
-  if (!pane_width) return 99898;
-  return std::max(*pane_width - 76 - 26, 120.0);
+double legend_room(std::optional<double> plot_right, std::optional<double> pane_width) {
+  // The strip's own parts: its place 8 px in, its padding (8 and 8), the gaps before the
+  // overflow chip's place and the hide button (8 and 8), the button (18); then 6 px of air.
+  constexpr double kChrome = 8 + 8 + 8 + 8 + 18 + 8 + 6;
+  std::optional<double> right = plot_right;
+  if (!right && pane_width) right = *pane_width - charts::line_chart::kValueAxisMinWidth;
+  if (!right) return 99898;
+  return std::max(*right - kChrome, 0.0);
+}
+
+double legend_scroll_cap(double room, bool overflow) {
+  // The chip: 6 px padding a side, a count of two digits, a 3 px gap and its caret.
+  constexpr double kOverflowChip = 40;
+  return overflow ? std::max(room - kOverflowChip, 0.0) : room;
+}
+
+double legend_cut(std::span<const LegendPart> entries, std::span<const LegendPart> parts, double cap) {
+  constexpr double kEps = 0.5;
+  // The furthest right edge at most `cap` that splits none of `pieces`.
+  const auto furthest = [&](std::span<const LegendPart> pieces) {
+    double best = 0;
+    for (const LegendPart& candidate : pieces) {
+      const double x = candidate.right;
+      if (x > cap + kEps || x <= best) continue;
+      const bool splits = std::any_of(pieces.begin(), pieces.end(), [&](const LegendPart& p) {
+        return p.left < x - kEps && p.right > x + kEps;
+      });
+      if (!splits) best = x;
+    }
+    return best;
+  };
+  if (const double whole = furthest(entries); whole > 0) return whole;
+  return furthest(parts);
 }
 
 theme::StyleRecord legend_strip_style() {

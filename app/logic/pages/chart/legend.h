@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,8 +37,23 @@ void toggle_legend(const state::Signal<bool>& hidden, const SettingWriter& write
 std::string legend_count_label(size_t entries);
 // Whether the show-legend pill takes room: hidden and something to count.
 bool legend_pill_shown(bool hidden, size_t entries);
-// The scroll area's widest: max(pane width − 102, 120); no practical limit without a width.
-double legend_scroll_cap(std::optional<double> pane_width);
+// The widest the legend's entries may take so that its strip, 8 px into the pane, ends 6 px
+// short of the value axis's labels right of the plot, the hide button's place kept even while
+// it hides. Before the chart has drawn, the plot's right edge is the pane's width less the
+// axis's least width; no practical limit without either.
+double legend_room(std::optional<double> plot_right, std::optional<double> pane_width);
+// The entries' widest: the room, less the overflow chip's place while it shows.
+double legend_scroll_cap(double room, bool overflow);
+// One part of the entries' row (a text, a swatch) by its edges in the row.
+struct LegendPart {
+  double left = 0;
+  double right = 0;
+};
+// Where entries wider than `cap` are cut: after the last entry (a series row, an indicator
+// chip) that fits whole; when not even the first fits, after the last of its parts that
+// fits, so its symbol stays and its figures go. Never through a part: a figure shows whole
+// or not at all (the overflow chip lists every entry). 0 when nothing fits.
+double legend_cut(std::span<const LegendPart> entries, std::span<const LegendPart> parts, double cap);
 
 theme::StyleRecord legend_strip_style();
 theme::StyleRecord legend_pill_style();

@@ -11,6 +11,7 @@
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/chart/chart_pane.h"
+#include "app/logic/pages/chart/legend.h"
 #include "app/logic/support/config/config.h"
 #include "core/config/readers.h"
 #include "core/money_fmt.h"
@@ -239,8 +240,8 @@ theme::StyleRecord frame_style(const state::PaneSelection& selection, size_t pan
 theme::StyleRecord legend_box_style(std::optional<double> header_width) {
   theme::StyleRecord s;
   s.position = theme::Position::Absolute;
-  s.inset.left = 8;
-  s.inset.top = 6;
+  s.inset.left = kLegendPlace.x;
+  s.inset.top = kLegendPlace.y;
   s.z_index = 4;
   s.max_width = theme::Length::px(header_width ? std::max(*header_width - 16, 256.0) : 100000.0);
   return s;
@@ -600,10 +601,8 @@ bool legend_change_over_window(std::vector<LegendRow>& rows, const charts::Chart
   return changed;
 }
 
-bool legend_overflow(double content_width, bool forced, std::optional<double> pane_width) {
-  if (forced) return true;
-  const double threshold = pane_width ? std::max(*pane_width - 76 - 26, 120.0) + 1 : 99899.0;
-  return content_width > threshold;
+bool legend_overflow(double content_width, bool forced, double room) {
+  return forced || content_width > room + 0.5;
 }
 
 // --- readout -------------------------------------------------------------------------------
@@ -717,7 +716,9 @@ PaneViewState make_pane_view(const chart::ChartPageState& page, PaneBodyInputs b
   v.crosshair_values = create_signal(std::map<std::string, double>());
   v.legend_content_width = create_signal(0.0);
   v.legend_height = create_signal(0.0);
+  v.legend_width = create_signal(0.0);
   v.legend_overflow = create_signal(false);
+  v.legend_room = create_signal(legend_room(std::nullopt, std::nullopt));
   v.overlay_hit_test = create_signal(page.active_tool.get_untracked() == 0);
   v.readout = create_signal(std::vector<ReadoutEntry>());
   v.legend_hovered = create_signal(false);
@@ -762,9 +763,12 @@ PaneViewState make_pane_view(const chart::ChartPageState& page, PaneBodyInputs b
   // tool's preview over the body's spec; a drag rebuilds none of the body.
   create_effect([spec = b.spec, out = v.shared_spec, ov = v.overlay, g = v.gesture,
                  selected = page.selected_drawings, id = page.current_workspace_id, pane_index,
-                 legend = v.legend_height] {
+                 legend = v.legend_height, legend_width = v.legend_width] {
     charts::ChartSpec s = spec.get();
     s.top_inset = legend.get();
+    if (legend_width.get() > 0 && s.top_inset > 0)
+      s.top_box = charts::Rect{kLegendPlace.x, kLegendPlace.y, kLegendPlace.x + legend_width.get(),
+                               kLegendPlace.y + s.top_inset};
     std::set<core::DrawingId> ids = ov.selected.get();
     if (const auto ws = id.try_get().value_or(std::nullopt); ws && selected.is_alive())
       ids = selected.with([&](const state::DrawingSelection& map) {
@@ -891,9 +895,14 @@ PaneViewState make_pane_view(const chart::ChartPageState& page, PaneBodyInputs b
         spec.with([&](const charts::ChartSpec& s) { return legend_change_over_window(rows, s, *window); });
     if (changed) legend.set(std::move(rows));
   });
-  create_effect([v, forced = page.legend_forced_compact] {
+  create_effect([v] {
     const std::optional<double> width = v.header_width.try_get().value_or(std::nullopt);
-    set_if_changed(v.legend_overflow, legend_overflow(v.legend_content_width.get(), forced.get(), width));
+    const std::optional<charts::ChartScale> frame = v.plot_frame.get();
+    set_if_changed(v.legend_room, legend_room(frame ? std::optional(frame->right) : std::nullopt, width));
+  });
+  create_effect([v, forced = page.legend_forced_compact] {
+    set_if_changed(v.legend_overflow,
+                   legend_overflow(v.legend_content_width.get(), forced.get(), v.legend_room.get()));
   });
 
   // The page reaches this pane's interaction through its entry; a newer view's stays.

@@ -86,6 +86,8 @@ PaneWidthClass width_class(PaneWidthClass previous, double width);
 theme::StyleRecord frame_style(const state::PaneSelection& selection, size_t pane_index, size_t pane_count);
 // Left 8, top 6 over the plot, at most max(header_width − 16, 256) wide.
 theme::StyleRecord legend_box_style(std::optional<double> header_width);
+// Where the legend box sits over the plot's top left corner.
+inline constexpr charts::Point kLegendPlace{8, 6};
 theme::StyleRecord control_box_style(bool shown);
 theme::StyleRecord empty_layer_style(bool shown);
 theme::StyleRecord sub_pane_column_style(size_t sub_panes, double sub_pane_height, double pane_height = 0);
@@ -241,9 +243,8 @@ void settle_tick(const RangeSettle& s);
 // a row changed.
 bool legend_change_over_window(std::vector<LegendRow>& rows, const charts::ChartSpec& spec,
                                std::pair<double, double> window);
-// Forced, or the entries wider than the scroll area: max(width − 102, 120) + 1 of the pane's
-// body width; 99899 while that is unknown.
-bool legend_overflow(double content_width, bool forced, std::optional<double> pane_width);
+// Forced, or the entries wider than the legend's room (`legend_room`).
+bool legend_overflow(double content_width, bool forced, double room);
 
 // --- readout -------------------------------------------------------------------------------
 
@@ -302,7 +303,9 @@ struct PaneViewState {
   state::Signal<std::map<std::string, double>> crosshair_values;  // by series key
   state::Signal<double> legend_content_width;
   state::Signal<double> legend_height;  // the legend box over the plot; the data keeps clear of it
+  state::Signal<double> legend_width;
   state::Signal<bool> legend_overflow;
+  state::Signal<double> legend_room;     // the entries' widest, clear of the value axis's labels
   state::Signal<bool> overlay_hit_test;  // the drawing overlay takes the pointer
   state::Signal<std::vector<ReadoutEntry>> readout;
   // The legend: the pointer over its strip, and the pane's indicators as it last showed them.

@@ -6,9 +6,12 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShowEvent>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/pages/chart/legend.h"
@@ -53,8 +56,9 @@ class PointerBox final : public toolkit::View {
   }
 };
 
-// The entries' row, scrolled sideways without bars when the strip is narrower: as wide as
-// its content up to its maximum, which the pane's width sets.
+// The entries' row, shown up to its maximum, which keeps the strip clear of the value axis's
+// labels: as wide as its content when that fits, else cut after the last part that fits
+// whole, so no figure shows in part.
 class SideScroll final : public QScrollArea {
  public:
   explicit SideScroll(QWidget* content) {
@@ -73,7 +77,11 @@ class SideScroll final : public QScrollArea {
   }
   QSize sizeHint() const override {
     const QSize hint = widget() ? widget()->sizeHint() : QSize();
-    return {std::min(hint.width(), maximumWidth()), hint.height()};
+    if (hint.width() <= maximumWidth()) return hint;
+    // The parts have their places once shown; asked again then.
+    if (!isVisible()) return {maximumWidth(), hint.height()};
+    const auto [entries, parts] = pieces();
+    return {static_cast<int>(cp::legend_cut(entries, parts, maximumWidth())), hint.height()};
   }
   QSize minimumSizeHint() const override { return {0, widget() ? widget()->sizeHint().height() : 0}; }
 
@@ -82,12 +90,34 @@ class SideScroll final : public QScrollArea {
     if (watched == widget() && event->type() == QEvent::LayoutRequest) fit();
     return QScrollArea::eventFilter(watched, event);
   }
+  void showEvent(QShowEvent* event) override {
+    QScrollArea::showEvent(event);
+    updateGeometry();
+  }
   void wheelEvent(QWheelEvent* event) override { event->ignore(); }  // the pane zooms
 
  private:
   void fit() {
     if (QWidget* w = widget()) w->resize(w->sizeHint());
     updateGeometry();
+  }
+  // The content's entries (series rows, indicator chips) and innermost widgets (texts,
+  // swatches) by their edges in the content.
+  std::pair<std::vector<cp::LegendPart>, std::vector<cp::LegendPart>> pieces() const {
+    std::vector<cp::LegendPart> entries, out;
+    QWidget* content = widget();
+    if (!content) return {};
+    for (const QWidget* w : content->findChildren<QWidget*>()) {
+      if (!w->isVisibleTo(content) || w->width() <= 0) continue;
+      const double left = w->mapTo(content, QPoint(0, 0)).x();
+      if (w->objectName() == QLatin1String("legend-row") ||
+          w->objectName() == QLatin1String("legend-indicator"))
+        entries.push_back({left, left + w->width()});
+      const bool leaf = std::none_of(w->children().begin(), w->children().end(),
+                                     [](const QObject* c) { return c->isWidgetType(); });
+      if (leaf) out.push_back({left, left + w->width()});
+    }
+    return {std::move(entries), std::move(out)};
   }
 };
 
@@ -213,10 +243,10 @@ QWidget* legend_body(const LegendContext& ctx, const LegendInput& in) {
   scroll->setObjectName(QStringLiteral("legend-scroll"));
   QPointer<SideScroll> scroll_guard(scroll);
   content->scope().run([&] {
-    reactive::create_effect([scroll_guard, w = v.header_width] {
-      const auto width = w.try_get().value_or(std::nullopt);
+    reactive::create_effect([scroll_guard, room = v.legend_room, overflow = v.legend_overflow] {
+      const double cap = cp::legend_scroll_cap(room.get(), overflow.get());
       if (!scroll_guard) return;
-      scroll_guard->setMaximumWidth(static_cast<int>(cp::legend_scroll_cap(width)));
+      scroll_guard->setMaximumWidth(static_cast<int>(cap));
       scroll_guard->updateGeometry();
     });
   });

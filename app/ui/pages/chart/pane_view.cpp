@@ -737,10 +737,15 @@ QWidget* pane_view(size_t pane_index, size_t pane_count, const app::chart::Chart
   lc.set_indicators = ctx.set_indicators;
   legend->add(legend_strip(lc));
   // The plot's highest points stay below the legend drawn over it.
-  toolkit::watch_size(legend, [h = v.legend_height](double, double height) {
-    if (h.is_alive() && std::abs(h.get_untracked() - height) > 0.5) h.set(height);
+  toolkit::watch_size(legend, [h = v.legend_height, w = v.legend_width](double width, double height) {
+    reactive::batch([&] {
+      if (w.is_alive() && std::abs(w.get_untracked() - width) > 0.5) w.set(width);
+      if (h.is_alive() && std::abs(h.get_untracked() - height) > 0.5) h.set(height);
+    });
   });
-  area->add_placed(legend, [](QSize, QSize) { return QPoint(8, 6); });
+  area->add_placed(legend, [](QSize, QSize) {
+    return QPoint(static_cast<int>(cp::kLegendPlace.x), static_cast<int>(cp::kLegendPlace.y));
+  });
   auto* controls = toolkit::box(toolkit::Axis::Row, [shown = page.control_box] {
     StyleRecord s = cp::control_box_style(shown.get());
     s.position.reset();  // placed by the stack
