@@ -11,6 +11,7 @@ namespace money_fmt_column_detail {
 
 constexpr uint32_t kMultiplePlaces = 1;
 constexpr uint32_t kPercentPlaces = 2;
+constexpr uint32_t kPlainPlaces = 2;
 
 // The places a value needs once rounded to at most `cap`.
 uint32_t needed(const Decimal& value, uint32_t cap) { return value.round_dp(cap).normalize().scale(); }
@@ -56,6 +57,20 @@ std::string pct_text(const Decimal& fraction, uint32_t places) {
 std::string signed_pct_text(const Decimal& fraction, uint32_t places) {
   const std::optional<Decimal> pct = money_fmt_column_detail::hundredfold(fraction);
   return pct ? signed_percent(*pct, places).text : "\u2014";
+}
+
+uint32_t plain_places(std::span<const std::optional<Decimal>> values) {
+  namespace d = money_fmt_column_detail;
+  uint32_t out = 0;
+  for (const std::optional<Decimal>& v : values)
+    if (v) out = std::max(out, d::needed(*v, d::kPlainPlaces));
+  return out;
+}
+
+std::string plain_text(const Decimal& value, uint32_t places) {
+  const std::optional<Decimal> shown = value.rescale(places);
+  if (!shown) return plain_2dp(value);
+  return (shown->is_zero() ? shown->abs() : *shown).to_string();
 }
 
 }  // namespace vek::core::money_fmt

@@ -1,7 +1,7 @@
 #pragma once
 // Figures that stand in one table column: the column's precision is chosen once, from every
-// value it holds, so "12.0×" stands beside "32.1×" and "1.30%" beside "1.35%". A lone figure
-// keeps money_fmt's own rule (trailing zeros dropped).
+// value it holds, so "12.0×" stands beside "32.1×", "1.30%" beside "1.35%" and "2.50" beside
+// "2.13". A lone figure keeps money_fmt's own rule (trailing zeros dropped).
 
 #include <cstdint>
 #include <optional>
@@ -22,5 +22,12 @@ uint32_t pct_places(std::span<const std::optional<Decimal>> fractions);
 // As `pct_2dp` and `signed_pct_2dp`, at exactly `places` (0.013 at two gives 1.30%).
 std::string pct_text(const Decimal& fraction, uint32_t places);
 std::string signed_pct_text(const Decimal& fraction, uint32_t places);
+
+// The places a column of plain numbers (EPS and its range) takes: the most any value needs,
+// up to two.
+uint32_t plain_places(std::span<const std::optional<Decimal>> values);
+// As `plain_2dp`, at exactly `places` (2.5 at two gives 2.50); a value that reads zero is
+// unsigned.
+std::string plain_text(const Decimal& value, uint32_t places);
 
 }  // namespace vek::core::money_fmt

@@ -171,7 +171,7 @@ TEST(MoneyDisplay, NumbersReadBackFromDisplayText) {
 }
 
 TEST(MoneyDisplay, AColumnWritesEveryValueAtThePlacesItsMostPreciseValueNeeds) {
-  enum Kind { Multiple, Percent, SignedPercent };
+  enum Kind { Multiple, Percent, SignedPercent, Plain };
   struct Case {
     Kind kind;
     std::vector<const char*> values;  // nullptr for an absent value
@@ -190,18 +190,23 @@ TEST(MoneyDisplay, AColumnWritesEveryValueAtThePlacesItsMostPreciseValueNeeds) {
       {Percent, {"0.123456", "0.1"}, {"12.35%", "10.00%"}},
       {SignedPercent, {"0.0425", "-0.1", "0"}, {"+4.25%", "-10.00%", "0.00%"}},
       {SignedPercent, {"-0.00001", "0.02"}, {"0%", "+2%"}},
+      {Plain, {"2.5", "2.134", "-0.004", nullptr}, {"2.50", "2.13", "0.00", "\u2014"}},
+      {Plain, {"3", "-1.25", "0.125"}, {"3.00", "-1.25", "0.12"}},
+      {Plain, {"4", "12.0"}, {"4", "12"}},
   };
   for (const Case& c : cases) {
     std::vector<std::optional<Decimal>> values;
     for (const char* v : c.values) values.push_back(v ? std::optional(dec(v)) : std::nullopt);
-    const uint32_t places =
-        c.kind == Multiple ? money_fmt::multiple_places(values) : money_fmt::pct_places(values);
+    const uint32_t places = c.kind == Multiple ? money_fmt::multiple_places(values)
+                            : c.kind == Plain  ? money_fmt::plain_places(values)
+                                               : money_fmt::pct_places(values);
     for (size_t i = 0; i < values.size(); ++i) {
       SCOPED_TRACE(c.values[i] ? c.values[i] : "absent");
       std::string text = "\u2014";
       if (values[i] && c.kind == Multiple) text = money_fmt::multiple_text(*values[i], places);
       if (values[i] && c.kind == Percent) text = money_fmt::pct_text(*values[i], places);
       if (values[i] && c.kind == SignedPercent) text = money_fmt::signed_pct_text(*values[i], places);
+      if (values[i] && c.kind == Plain) text = money_fmt::plain_text(*values[i], places);
       EXPECT_EQ(text, c.expected[i]);
     }
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -352,6 +353,47 @@ TEST(FinancialsGrowth, DerivationsNonPositiveBaseAndTheWindowColumn) {
   EXPECT_FALSE(growth_block({}, keys, ValuationWindow::Max, std::nullopt)) << "no period";
   EXPECT_FALSE(growth_block(list, std::vector<std::string>{"bogus"}, ValuationWindow::Max, std::nullopt))
       << "no known key: no table";
+}
+
+// Figures of one kind that share a column (or a statement's row, or the strip) share their
+// places: "+10.00%" above "+4.17%", "2.50" beside "2.12".
+TEST(FinancialsColumns, EachColumnOfFiguresReadsOnePrecision) {
+  const char* revenue[] = {"100", "110", "121"};
+  const char* net[] = {"40", "48", "50"};
+  const char* eps[] = {"2.5", "2.125", "3"};
+  std::vector<FundamentalPeriod> list;
+  for (int i = 0; i < 3; ++i) {
+    list.push_back(period(PeriodFreq::Annual, ymd(2021 + i, 12, 31), dec(revenue[i]), dec(net[i])));
+    list.back().eps_diluted = dec(eps[i]);
+  }
+  const std::optional<GrowthBlock> growth = growth_block(
+      list, std::vector<std::string>{"revenue", "net_income"}, ValuationWindow::Max, std::nullopt);
+  ASSERT_TRUE(growth);
+  ASSERT_EQ(growth->table.rows.size(), 2u);
+  EXPECT_EQ(growth->table.rows[0].cells[0].text, "+10.00%");
+  EXPECT_EQ(growth->table.rows[1].cells[0].text, "+4.17%");
+  EXPECT_EQ(growth->table.rows[0].cells[0].derivation->formula,
+            "(Revenue Dec 2023 - Revenue Dec 2022) / |Revenue Dec 2022| = +10%")
+      << "the derivation is a figure on its own";
+
+  const std::optional<components::MiniTable> mini =
+      statements_mini_table(snap_of(list, Cadence::Annual, ValuationWindow::Max), nullptr, std::nullopt);
+  ASSERT_TRUE(mini);
+  const auto eps_row = std::find_if(mini->rows.begin(), mini->rows.end(),
+                                    [](const components::MiniTableRow& r) { return r.label == "EPS"; });
+  ASSERT_NE(eps_row, mini->rows.end());
+  std::vector<std::string> eps_texts;
+  for (const auto& c : eps_row->cells) eps_texts.push_back(c.text);
+  EXPECT_EQ(eps_texts, (std::vector<std::string>{"3.00", "2.12", "2.50"}));
+
+  core::growth::MetricRow strip_row{"Revenue", {}};
+  const char* strip_values[] = {"100", "110", "99.5"};
+  for (int i = 0; i < 3; ++i) strip_row.series.push_back({ymd(2021 + i, 12, 31), dec(strip_values[i])});
+  const std::optional<YoyStrip> strip = yoy_strip(strip_row, false, 0);
+  ASSERT_TRUE(strip);
+  std::vector<std::string> strip_texts;
+  for (const YoyCell& c : strip->cells) strip_texts.push_back(c.value);
+  EXPECT_EQ(strip_texts, (std::vector<std::string>{"\u2014", "+10.00%", "-9.55%"}));
 }
 
 // The export.

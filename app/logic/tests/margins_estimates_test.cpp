@@ -219,6 +219,28 @@ TEST(MarginRatios, TtmFromEachFieldsOwnQuarters) {
   EXPECT_EQ(ratio_table(rows, ValuationWindow::Y5, std::nullopt).columns[1], "5Y avg");
 }
 
+TEST(MarginRatios, TheNowAndAverageColumnsEachWriteOnePrecision) {
+  std::array<RatioRow, 4> rows;
+  const char* now[] = {"0.2", "0.0815", "0.03", nullptr};
+  const char* average[] = {"0.25", nullptr, "0.1", "0.4"};
+  for (size_t i = 0; i < rows.size(); ++i) {
+    rows[i].label = "row " + std::to_string(i);
+    rows[i].now.value = opt(now[i]);
+    rows[i].average = opt(average[i]);
+  }
+  // A snapshot's own average is never shown, so it sets no places.
+  rows[1].snapshot = true;
+  rows[1].average = dec("0.12345");
+  const components::MiniTable table = ratio_table(rows, ValuationWindow::Y5, std::nullopt);
+  std::vector<std::string> now_texts, average_texts;
+  for (const components::MiniTableRow& r : table.rows) {
+    now_texts.push_back(r.cells[0].text);
+    average_texts.push_back(r.cells[1].text);
+  }
+  EXPECT_EQ(now_texts, (std::vector<std::string>{"+20.00%", "+8.15%", "+3.00%", "—"}));
+  EXPECT_EQ(average_texts, (std::vector<std::string>{"+25%", "snapshot", "+10%", "+40%"}));
+}
+
 TEST(MarginRatios, NoQuarterlyPeriodsOrNoOverview) {
   const std::vector<FundamentalPeriod> periods = annual_years(2019, 2023);
   const std::array<RatioRow, 4> rows = ratio_rows(periods, std::nullopt, ValuationWindow::Y3);
@@ -309,6 +331,27 @@ core::EstimateRow estimate(const char* period, std::optional<Decimal> growth) {
   return r;
 }
 
+TEST(AnalystEstimates, EachForwardColumnWritesOnePrecision) {
+  const auto row = [](const char* period, const char* eps, const char* low, const char* high,
+                      const char* growth) {
+    core::EstimateRow r = estimate(period, opt(growth));
+    r.eps_avg = opt(eps);
+    r.eps_low = opt(low);
+    r.eps_high = opt(high);
+    return r;
+  };
+  const components::MiniTable table =
+      forward_table({row("0q", "2.5", "1.5", "2.25", "0.1"), row("+1q", "2.125", "2", "3", "0.0525"),
+                     row("0y", "3", "9.5", nullptr, nullptr)},
+                    core::Currency::USD);
+  std::vector<std::vector<std::string>> columns(4);
+  for (const components::MiniTableRow& r : table.rows)
+    for (size_t c = 0; c < columns.size(); ++c) columns[c].push_back(r.cells[c].text);
+  EXPECT_EQ(columns[0], (std::vector<std::string>{"2.50", "2.12", "3.00"}));
+  EXPECT_EQ(columns[1], (std::vector<std::string>{"1.50 / 2.25", "2.00 / 3.00", "—"}));
+  EXPECT_EQ(columns[3], (std::vector<std::string>{"+10.00%", "+5.25%", "—"}));
+}
+
 TEST(AnalystEstimates, ForwardTableAndValuationTiles) {
   core::EstimateRow full = estimate("0q", dec("-0.035"));
   full.eps_avg = dec("2.345");
@@ -330,7 +373,8 @@ TEST(AnalystEstimates, ForwardTableAndValuationTiles) {
   };
   EXPECT_EQ(texts(0), (std::vector<std::string>{"2.34", "2.1 / 2.6", "$94.50B", "-3.5%"}));
   EXPECT_EQ(table.rows[0].cells[3].tone, components::CellTone::Negative);
-  EXPECT_EQ(texts(1), (std::vector<std::string>{"1.5", "—", "—", "0%"}));
+  // Each column at the places its most precise value needs: "1.50" under "2.34".
+  EXPECT_EQ(texts(1), (std::vector<std::string>{"1.50", "—", "—", "0.0%"}));
   EXPECT_EQ(table.rows[1].cells[3].tone, components::CellTone::Secondary);
   EXPECT_EQ(table.rows[1].cells[2].tone, components::CellTone::Muted);
   EXPECT_EQ(table.rows[2].label, "-1q");

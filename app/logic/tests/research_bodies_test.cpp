@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/logic/kit/components/mini_table.h"
@@ -69,6 +70,13 @@ TEST(OwnershipBreakdown, TilesDaysToCoverAndPlaceholder) {
   EXPECT_EQ((*tiles)[0].label, "Insiders");
   EXPECT_EQ((*tiles)[0].value, "5.23%");
   EXPECT_EQ((*tiles)[3].value, "12,345");
+  // The shares on the row read at one precision: "61.50%" beside "5.23%".
+  o.ownership->institutions_pct = dec("0.615");
+  o.ownership->institutions_float_pct = dec("0.7");
+  tiles = research::breakdown_tiles(o);
+  EXPECT_EQ((*tiles)[1].value, "61.50%");
+  EXPECT_EQ((*tiles)[2].value, "70.00%");
+  EXPECT_EQ((*tiles)[4].value, "3.12%");
 }
 
 core::HolderRow holder(std::string name, std::optional<const char*> change) {
@@ -102,6 +110,25 @@ TEST(OwnershipHolders, LargestHoldingFirst) {
     for (const auto& row : table->rows) order += row.label;
     EXPECT_EQ(order, "AEBDC");
   }
+}
+
+TEST(OwnershipHolders, TheHeldAndChangeColumnsEachReadOnePrecision) {
+  core::CompanyOverview o;
+  const std::tuple<const char*, const char*, std::optional<const char*>> given[] = {
+      {"A", "0.0712", "0.015"}, {"B", "0.05", "-0.1"}, {"C", "0.1", std::nullopt}};
+  for (const auto& [name, held, change] : given) {
+    o.institutions.push_back(holder(name, change));
+    o.institutions.back().pct_held = dec(held);
+  }
+  const auto table = research::holders_table(o, {}, HolderKind::Institution, std::nullopt);
+  ASSERT_TRUE(table);
+  std::vector<std::string> held, change;
+  for (const auto& row : table->rows) {
+    held.push_back(row.cells[1].text);
+    change.push_back(row.cells[3].text);
+  }
+  EXPECT_EQ(held, (std::vector<std::string>{"7.12%", "5.00%", "10.00%"}));
+  EXPECT_EQ(change, (std::vector<std::string>{"+1.5%", "-10.0%", "\u2014"}));
 }
 
 TEST(OwnershipHolders, KindsSparklinesAndTones) {

@@ -6,6 +6,7 @@
 #include "app/logic/kit/components/mini_table.h"
 #include "app/logic/pages/security/derivations.h"
 #include "core/money_fmt.h"
+#include "core/money_fmt_column.h"
 #include "core/money_fmt_compact.h"
 #include "core/num_fmt.h"
 #include "core/unicode.h"
@@ -30,9 +31,27 @@ MiniTableCell cell(std::string text, CellTone tone) {
   return c;
 }
 
-MiniTableCell plain_cell(const std::optional<Decimal>& value) {
-  return value ? cell(core::money_fmt::plain_2dp(*value), CellTone::Primary)
+MiniTableCell plain_cell(const std::optional<Decimal>& value, uint32_t places) {
+  return value ? cell(core::money_fmt::plain_text(*value, places), CellTone::Primary)
                : cell(std::string(core::num_fmt::kNoFigure), CellTone::Muted);
+}
+
+// The places of each numeric column: the EPS average, the low and high together, the growth.
+struct ForwardPlaces {
+  uint32_t eps = 0;
+  uint32_t range = 0;
+  uint32_t growth = 0;
+};
+
+ForwardPlaces forward_places(const std::vector<core::EstimateRow>& trend) {
+  std::vector<std::optional<Decimal>> eps, range, growth;
+  for (const core::EstimateRow& r : trend) {
+    eps.push_back(r.eps_avg);
+    if (r.eps_low && r.eps_high) range.insert(range.end(), {r.eps_low, r.eps_high});
+    growth.push_back(r.growth);
+  }
+  return {core::money_fmt::plain_places(eps), core::money_fmt::plain_places(range),
+          core::money_fmt::pct_places(growth)};
 }
 
 // The length of the UTF-8 sequence a lead byte opens; 1 for a stray byte.
@@ -137,22 +156,25 @@ components::MiniTable forward_table(const std::vector<core::EstimateRow>& trend,
   table.columns = {"EPS avg", "Low / High", "Rev avg", "Growth"};
   table.label_width = 72;
   table.column_width = 68;
+  const d::ForwardPlaces places = d::forward_places(trend);
   for (const core::EstimateRow& r : trend) {
     components::MiniTableRow row;
     row.label = period_label(r.period);
-    row.cells.push_back(d::plain_cell(r.eps_avg));
-    row.cells.push_back(d::cell(r.eps_low && r.eps_high ? core::money_fmt::plain_2dp(*r.eps_low) + " / " +
-                                                              core::money_fmt::plain_2dp(*r.eps_high)
-                                                        : std::string(core::num_fmt::kNoFigure),
+    row.cells.push_back(d::plain_cell(r.eps_avg, places.eps));
+    row.cells.push_back(d::cell(r.eps_low && r.eps_high
+                                    ? core::money_fmt::plain_text(*r.eps_low, places.range) + " / " +
+                                          core::money_fmt::plain_text(*r.eps_high, places.range)
+                                    : std::string(core::num_fmt::kNoFigure),
                                 CellTone::Muted));
     row.cells.push_back(
         r.revenue_avg
             ? d::cell(core::money_fmt::format_money_compact(*r.revenue_avg, currency), CellTone::Primary)
             : d::cell(std::string(core::num_fmt::kNoFigure), CellTone::Muted));
-    if (r.growth)
-      row.cells.push_back(d::cell(core::money_fmt::signed_pct_2dp(*r.growth),
-                                  components::change_cell_tone(core::money_fmt::signed_pct_2dp(*r.growth))));
-    else
+    if (r.growth) {
+      std::string growth = core::money_fmt::signed_pct_text(*r.growth, places.growth);
+      const CellTone tone = components::change_cell_tone(growth);
+      row.cells.push_back(d::cell(std::move(growth), tone));
+    } else
       row.cells.push_back(d::cell(std::string(core::num_fmt::kNoFigure), CellTone::Muted));
     table.rows.push_back(std::move(row));
   }

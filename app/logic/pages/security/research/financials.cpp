@@ -12,6 +12,7 @@
 #include "app/logic/pages/security/snapshots.h"
 #include "app/logic/window/state/app_state.h"
 #include "core/money_fmt.h"
+#include "core/money_fmt_column.h"
 #include "core/money_fmt_compact.h"
 #include "core/unicode.h"
 
@@ -184,14 +185,15 @@ std::vector<core::FundamentalPeriod> table_periods(const FinancialsSnapshot& sna
 }
 
 components::MiniTableCell statement_cell(std::string_view row_label,
-                                         const std::optional<core::Decimal>& value, core::Currency currency) {
+                                         const std::optional<core::Decimal>& value, core::Currency currency,
+                                         uint32_t eps_places) {
   components::MiniTableCell cell;
   if (!value) {
     cell.text = "\u2014";
     cell.tone = components::CellTone::Muted;
     return cell;
   }
-  cell.text = row_label == "EPS" ? core::money_fmt::plain_2dp(*value)
+  cell.text = row_label == "EPS" ? core::money_fmt::plain_text(*value, eps_places)
                                  : core::money_fmt::format_money_compact(*value, currency);
   return cell;
 }
@@ -218,8 +220,9 @@ std::optional<components::MiniTable> statements_mini_table(
   for (const StatementRow& r : table.rows) {
     components::MiniTableRow row;
     row.label = r.label;
+    const uint32_t eps_places = core::money_fmt::plain_places(r.values);
     for (size_t i = 0; i < r.values.size(); ++i) {
-      components::MiniTableCell cell = statement_cell(r.label, r.values[i], currency);
+      components::MiniTableCell cell = statement_cell(r.label, r.values[i], currency, eps_places);
       cell.on_click = links[i];
       row.cells.push_back(std::move(cell));
     }
@@ -276,11 +279,14 @@ std::optional<YoyStrip> yoy_strip(const core::growth::MetricRow& first, bool qua
   YoyStrip strip;
   strip.header = "YoY \u2014 " + first.label;
   if (count < entries.size()) strip.header += " \u00b7 latest " + std::to_string(count);
+  std::vector<std::optional<core::Decimal>> shown;
+  for (size_t i = entries.size() - count; i < entries.size(); ++i) shown.push_back(entries[i].change);
+  const uint32_t places = core::money_fmt::pct_places(shown);
   for (size_t i = entries.size() - count; i < entries.size(); ++i) {
     YoyCell cell;
     cell.date = month_year_long(entries[i].date);
     cell.change = entries[i].change;
-    cell.value = cell.change ? core::money_fmt::signed_pct_2dp(*cell.change) : "\u2014";
+    cell.value = cell.change ? core::money_fmt::signed_pct_text(*cell.change, places) : "\u2014";
     strip.cells.push_back(std::move(cell));
   }
   return strip;

@@ -116,10 +116,11 @@ std::string month_year_long(core::Date d);
 
 // The table's periods: the frequency's periods in the window, newest first.
 std::vector<core::FundamentalPeriod> table_periods(const FinancialsSnapshot& snap);
-// A cell of the statements table: EPS as a plain number to two places, other rows as
-// compact money, "—" muted when missing.
+// A cell of the statements table: EPS as a plain number at `eps_places` (its row's, so
+// "2.50" stands beside "2.13"), other rows as compact money, "—" muted when missing.
 components::MiniTableCell statement_cell(std::string_view row_label,
-                                         const std::optional<core::Decimal>& value, core::Currency currency);
+                                         const std::optional<core::Decimal>& value, core::Currency currency,
+                                         uint32_t eps_places);
 // The mini table of the statements: every cell of a period's column opens its filing index
 // through `opener` when the period has one. None without a period in the window.
 std::optional<components::MiniTable> statements_mini_table(

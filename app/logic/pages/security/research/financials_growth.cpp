@@ -7,6 +7,7 @@
 #include "core/day_count.h"
 #include "core/fundamentals/comps.h"
 #include "core/money_fmt.h"
+#include "core/money_fmt_column.h"
 #include "core/num_fmt.h"
 
 namespace vek::app::security::financials {
@@ -72,9 +73,16 @@ std::optional<core::Derivation> cagr_derivation(const std::string& label, const 
   return d;
 }
 
-components::MiniTableCell derived_cell(const std::optional<core::Decimal>& change,
-                                       std::optional<core::Derivation> derivation) {
-  components::MiniTableCell cell = growth_cell(change);
+// A growth figure with how it was computed, before the table's cells are written.
+struct Figure {
+  std::optional<core::Decimal> change;
+  std::optional<core::Derivation> derivation;
+};
+
+components::MiniTableCell derived_cell(Figure figure, uint32_t places) {
+  const std::optional<core::Decimal>& change = figure.change;
+  std::optional<core::Derivation>& derivation = figure.derivation;
+  components::MiniTableCell cell = growth_cell(change, places);
   if (change && derivation) cell = components::with_derivation(std::move(cell), std::move(*derivation));
   return cell;
 }
@@ -126,14 +134,14 @@ std::optional<core::Derivation> growth_derivation(const std::string& label,
   return d::cagr_derivation(label, series, periods, start);
 }
 
-components::MiniTableCell growth_cell(const std::optional<core::Decimal>& change) {
+components::MiniTableCell growth_cell(const std::optional<core::Decimal>& change, uint32_t places) {
   components::MiniTableCell cell;
   if (!change) {
     cell.text = "\u2014";
     cell.tone = components::CellTone::Muted;
     return cell;
   }
-  cell.text = core::money_fmt::signed_pct_2dp(*change);
+  cell.text = core::money_fmt::signed_pct_text(*change, places);
   cell.tone = components::change_cell_tone(cell.text);
   return cell;
 }
@@ -157,24 +165,37 @@ std::optional<GrowthBlock> growth_block(std::span<const core::FundamentalPeriod>
   // "Window (Max)" and "Window (10Y)" need more than a figure does.
   table.widths = std::vector<float>(table.columns.size(), 68);
   table.widths->back() = d::kWindowColumnWidth;
+  std::vector<std::pair<std::string, std::vector<d::Figure>>> figures;
   for (const std::string& key : selected) {
     const std::optional<core::MetricDef> def = core::MetricDef::by_key(key);
     if (!def) continue;
     const std::string label(def->label);
     const core::growth::Series series = core::growth::metric_series(growth.periods, def->value);
-    components::MiniTableRow row;
-    row.label = label;
+    std::vector<d::Figure> row;
     const std::vector<core::growth::YoyPoint> yoy = core::growth::yoy_series(series, growth.quarterly);
     const std::optional<core::Decimal> last_yoy = yoy.empty() ? std::nullopt : yoy.back().change;
-    row.cells.push_back(d::derived_cell(
-        last_yoy, growth_derivation(label, series, growth.periods, std::nullopt, YoyKind{growth.quarterly})));
+    row.push_back({last_yoy, growth_derivation(label, series, growth.periods, std::nullopt,
+                                               YoyKind{growth.quarterly})});
     for (const WindowColumn& c : columns)
-      row.cells.push_back(
-          d::derived_cell(core::growth::cagr(series, c.start),
-                          growth_derivation(label, series, growth.periods, c.start, CagrKind{})));
-    table.rows.push_back(std::move(row));
+      row.push_back({core::growth::cagr(series, c.start),
+                     growth_derivation(label, series, growth.periods, c.start, CagrKind{})});
+    figures.emplace_back(label, std::move(row));
   }
-  if (table.rows.empty()) return std::nullopt;
+  if (figures.empty()) return std::nullopt;
+  // Each column at one precision over the metrics: "+8.00%" above "+12.35%".
+  std::vector<uint32_t> places(columns.size() + 1);
+  for (size_t c = 0; c < places.size(); ++c) {
+    std::vector<std::optional<core::Decimal>> column;
+    for (const auto& [label, row] : figures) column.push_back(row[c].change);
+    places[c] = core::money_fmt::pct_places(column);
+  }
+  for (auto& [label, row] : figures) {
+    components::MiniTableRow out;
+    out.label = label;
+    for (size_t c = 0; c < row.size(); ++c)
+      out.cells.push_back(d::derived_cell(std::move(row[c]), places[c]));
+    table.rows.push_back(std::move(out));
+  }
 
   GrowthBlock block{std::move(table), std::nullopt};
   const core::Date first = growth.periods.front().period_end;

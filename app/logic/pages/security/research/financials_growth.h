@@ -52,8 +52,9 @@ std::optional<core::Derivation> growth_derivation(const std::string& label,
                                                   std::span<const core::FundamentalPeriod> periods,
                                                   std::optional<core::Date> start, GrowthKind kind);
 
-// The cell of a change: "+12.5%" positive from zero up, negative below, "—" muted without.
-components::MiniTableCell growth_cell(const std::optional<core::Decimal>& change);
+// The cell of a change at its column's places: "+12.50%" positive from zero up, negative
+// below, "—" muted without.
+components::MiniTableCell growth_cell(const std::optional<core::Decimal>& change, uint32_t places);
 
 struct GrowthBlock {
   components::MiniTable table;

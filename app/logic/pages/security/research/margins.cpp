@@ -10,6 +10,7 @@
 #include "app/logic/kit/components/mini_table.h"
 #include "app/logic/kit/theme/colors.h"
 #include "core/money_fmt.h"
+#include "core/money_fmt_column.h"
 
 namespace vek::app::security::research {
 
@@ -98,25 +99,25 @@ RatioRow computed_row(const RatioDef& def, std::span<const FundamentalPeriod> qu
   return row;
 }
 
-components::MiniTableCell now_cell(const RatioCell& cell) {
+components::MiniTableCell now_cell(const RatioCell& cell, uint32_t places) {
   components::MiniTableCell out;
   if (!cell.value) {
     out.text = "—";
     out.tone = components::CellTone::Muted;
     return out;
   }
-  out.text = core::money_fmt::signed_pct_2dp(*cell.value);
+  out.text = core::money_fmt::signed_pct_text(*cell.value, places);
   if (cell.derivation) out = components::with_derivation(std::move(out), *cell.derivation);
   return out;
 }
 
-components::MiniTableCell average_cell(const RatioRow& row) {
+components::MiniTableCell average_cell(const RatioRow& row, uint32_t places) {
   components::MiniTableCell out;
   out.tone = components::CellTone::Muted;
   if (row.snapshot)
     out.text = "snapshot";
   else if (row.average)
-    out.text = core::money_fmt::signed_pct_2dp(*row.average);
+    out.text = core::money_fmt::signed_pct_text(*row.average, places);
   else
     out.text = "—";
   if (!row.snapshot && row.average && row.average_derivation)
@@ -221,11 +222,18 @@ components::MiniTable ratio_table(const std::array<RatioRow, 4>& rows, core::Val
   table.columns = {"Now", average_header(window)};
   table.label_width = 110;
   table.column_width = 68;
+  std::vector<std::optional<core::Decimal>> now, average;
+  for (const RatioRow& row : rows) {
+    now.push_back(row.now.value);
+    if (!row.snapshot) average.push_back(row.average);
+  }
+  const uint32_t now_places = core::money_fmt::pct_places(now);
+  const uint32_t average_places = core::money_fmt::pct_places(average);
   for (const RatioRow& row : rows) {
     components::MiniTableRow r;
     r.label = row.label;
-    r.cells.push_back(d::now_cell(row.now));
-    r.cells.push_back(d::average_cell(row));
+    r.cells.push_back(d::now_cell(row.now, now_places));
+    r.cells.push_back(d::average_cell(row, average_places));
     table.rows.push_back(std::move(r));
   }
   return table;

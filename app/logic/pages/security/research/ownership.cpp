@@ -8,6 +8,7 @@
 
 #include "app/logic/kit/components/chips.h"
 #include "core/money_fmt.h"
+#include "core/money_fmt_column.h"
 #include "core/money_fmt_compact.h"
 #include "core/num_fmt.h"
 
@@ -51,9 +52,10 @@ std::optional<std::string> shares(const std::optional<uint64_t>& n) {
   if (!n) return std::nullopt;
   return ownership::compact_shares(*n);
 }
-std::optional<std::string> pct(const std::optional<core::Decimal>& f) {
+// At its column's places.
+std::optional<std::string> pct(const std::optional<core::Decimal>& f, uint32_t places) {
   if (!f) return std::nullopt;
-  return core::money_fmt::pct_2dp(*f);
+  return core::money_fmt::pct_text(*f, places);
 }
 std::optional<std::string> money(const std::optional<core::Decimal>& v, core::Currency currency) {
   if (!v) return std::nullopt;
@@ -105,15 +107,20 @@ std::optional<std::vector<BreakdownTile>> breakdown_tiles(const core::CompanyOve
   const std::optional<core::OwnershipSummary>& o = overview.ownership;
   const std::optional<core::ShortInterest>& si = overview.short_interest;
   std::optional<std::string> values[6];
+  // The four shares on one row of tiles read at one precision.
+  std::vector<std::optional<core::Decimal>> shares;
+  if (o) shares = {o->insiders_pct, o->institutions_pct, o->institutions_float_pct};
+  if (si) shares.push_back(si->pct_float);
+  const uint32_t places = core::money_fmt::pct_places(shares);
   if (o) {
-    values[0] = d::pct(o->insiders_pct);
-    values[1] = d::pct(o->institutions_pct);
-    values[2] = d::pct(o->institutions_float_pct);
+    values[0] = d::pct(o->insiders_pct, places);
+    values[1] = d::pct(o->institutions_pct, places);
+    values[2] = d::pct(o->institutions_float_pct, places);
     if (o->institutions_count)
       values[3] = core::money_fmt::group_thousands(core::Decimal::from_u64(*o->institutions_count));
   }
   if (si) {
-    values[4] = d::pct(si->pct_float);
+    values[4] = d::pct(si->pct_float, places);
     if (si->short_ratio) values[5] = days_to_cover_text(*si->short_ratio);
   }
   if (std::none_of(std::begin(values), std::end(values), [](const auto& v) { return v.has_value(); }))
@@ -181,16 +188,25 @@ std::optional<components::MiniTable> holders_table(const core::CompanyOverview& 
   // QoQ holds its sparkline beside the change.
   table.widths = std::vector<float>{96, 96, 96, 96 + components::kCellSparkWidth};
   table.weights = std::vector<float>{0, 0, 0, 0};
+  std::vector<std::optional<core::Decimal>> held, change;
+  for (const core::HolderRow& h : list) {
+    held.push_back(h.pct_held);
+    change.push_back(h.pct_change);
+  }
+  const uint32_t held_places = core::money_fmt::pct_places(held);
+  const uint32_t change_places = core::money_fmt::pct_places(change);
   for (const core::HolderRow& h : list) {
     components::MiniTableRow row;
     row.label = h.holder;
     row.cells.push_back(d::cell(d::shares(h.shares)));
-    row.cells.push_back(d::cell(d::pct(h.pct_held)));
+    row.cells.push_back(d::cell(d::pct(h.pct_held, held_places)));
     row.cells.push_back(d::cell(d::money(h.value, overview.currency)));
-    components::MiniTableCell qoq =
-        h.pct_change ? d::cell(core::money_fmt::signed_pct_2dp(*h.pct_change),
-                               components::change_cell_tone(core::money_fmt::signed_pct_2dp(*h.pct_change)))
-                     : d::cell(std::nullopt);
+    components::MiniTableCell qoq = d::cell(std::nullopt);
+    if (h.pct_change) {
+      std::string text = core::money_fmt::signed_pct_text(*h.pct_change, change_places);
+      const CellTone tone = components::change_cell_tone(text);
+      qoq = d::cell(std::move(text), tone);
+    }
     qoq.sparkline = d::holder_sparkline(history, kind, h.holder);
     row.cells.push_back(std::move(qoq));
     table.rows.push_back(std::move(row));
