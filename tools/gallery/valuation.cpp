@@ -142,20 +142,21 @@ void valuation_sheet(toolkit::View& page) {
   ranked.percentile_rank = 62;
   ranked.quartiles = core::Quartiles{dec("18"), dec("21.5"), dec("26")};
   ranked.related_median = dec("19.8");
-  list->add(research::valuation_vs_history(ranked, "5Y"));
   valuation::MultipleHistoryRow edge = ranked;
   edge.label = "TEV/EBITDA";
+  edge.current = dec("6");
   edge.percentile_rank = 100;
   edge.related_median.reset();
-  list->add(research::valuation_vs_history(edge, "5Y"));
   valuation::MultipleHistoryRow bare;
   bare.label = "P/B";
   bare.current = dec("-7.25");
-  list->add(research::valuation_vs_history(bare, "5Y"));
   valuation::MultipleHistoryRow missing;
   missing.label = "P/S";
   missing.percentile_rank = 0;
-  list->add(research::valuation_vs_history(missing, "5Y"));
+  const std::vector<valuation::MultipleHistoryRow> history{ranked, edge, bare, missing};
+  const uint32_t places = research::history_places(history);
+  for (const valuation::MultipleHistoryRow& r : history)
+    list->add(research::valuation_vs_history(r, "5Y", places));
   rows->add(captioned(QStringLiteral("ranked with peers, 100th, no rank, no value"), list));
   page.add(rows);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "app/logic/pages/security/research/ev_bridge.h"
 #include "app/logic/pages/security/research/valuation_row.h"
 #include "app/logic/pages/security/snapshots.h"
+#include "app/logic/pages/security/valuation/panel.h"
 #include "app/logic/pages/security/valuation/view_model.h"
 
 namespace vek::app::security::valuation {
@@ -238,6 +240,28 @@ TEST(ValuationView, BridgeCaptionsAndPeriodChoice) {
   EXPECT_FALSE(build_view(no_cik).bridge->link);
 }
 
+TEST(ValuationPanel, EachMultipleColumnOfThePeriodTableReadsOnePrecision) {
+  const auto period = [](const char* label, std::array<const char*, 5> values) {
+    PeriodMultiplesRow r;
+    r.label = label;
+    for (size_t k = 0; k < values.size(); ++k)
+      if (values[k]) r.values[k] = dec(values[k]);
+    return r;
+  };
+  const std::vector<PeriodMultiplesRow> rows = {period("FY23", {"12", "6.95", nullptr, "0.5", "-1"}),
+                                                period("FY24", {"15.25", "7", "8", "1.5", "2"})};
+  const components::MiniTable table = period_table(rows, nullptr);
+  ASSERT_EQ(table.rows.size(), 2u);
+  const auto texts = [&](size_t r) {
+    std::vector<std::string> out;
+    for (const auto& c : table.rows[r].cells) out.push_back(c.text);
+    return out;
+  };
+  // 6.95 reads 7 as 7 does; n/m sets no places.
+  EXPECT_EQ(texts(0), (std::vector<std::string>{"12.0\u00d7", "7\u00d7", "\u2014", "0.5\u00d7", "n/m"}));
+  EXPECT_EQ(texts(1), (std::vector<std::string>{"15.2\u00d7", "7\u00d7", "8\u00d7", "1.5\u00d7", "2\u00d7"}));
+}
+
 TEST(ValuationView, PeriodRowsAndRelatedCompanies) {
   Fixture f;
   f.bars = monthly_bars(24);
@@ -292,19 +316,53 @@ using core::dec;
 TEST(ValuationRow, ValueTextsPeerLineAndDot) {
   valuation::MultipleHistoryRow row;
   row.label = "P/E";
-  EXPECT_EQ(history_value_text(row, "5Y"), "—");
+  EXPECT_EQ(history_value_text(row, "5Y", 1), "—");
   row.percentile_rank = 62;
   // No current value: the dash, the dot still placed at the rank.
-  EXPECT_EQ(history_value_text(row, "5Y"), "—");
+  EXPECT_EQ(history_value_text(row, "5Y", 1), "—");
   EXPECT_EQ(dot_percent(row), 62.0);
   row.current = dec("23.45");
-  EXPECT_EQ(history_value_text(row, "5Y"), "23.4× · 62nd pct of 5Y");
+  EXPECT_EQ(history_value_text(row, "5Y", 1), "23.4× · 62nd pct of 5Y");
   row.percentile_rank.reset();
-  EXPECT_EQ(history_value_text(row, "5Y"), "23.4×");
+  EXPECT_EQ(history_value_text(row, "5Y", 1), "23.4×");
   EXPECT_FALSE(dot_percent(row));
-  EXPECT_FALSE(related_median_text(row));
+  EXPECT_FALSE(related_median_text(row, 1));
   row.related_median = dec("12.34");
-  EXPECT_EQ(related_median_text(row), "12.3× vs related median");
+  EXPECT_EQ(related_median_text(row, 1), "12.3× vs related median");
+}
+
+TEST(ValuationRow, TheListsMultiplesShareOnePrecision) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> rows;  // current, related median
+    std::vector<std::string> values;
+    std::vector<std::string> medians;
+  };
+  const std::vector<Case> cases = {
+      {"a related median sets the places too",
+       {{"6", "19.8"}, {"12", nullptr}, {"-3", nullptr}},
+       {"6.0×", "12.0×", "n/m"},
+       {"19.8× vs related median", "", ""}},
+      {"whole values stay whole",
+       {{"6", "14"}, {nullptr, "8.0"}},
+       {"6×", "—"},
+       {"14× vs related median", "8× vs related median"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<valuation::MultipleHistoryRow> rows;
+    for (const auto& [current, median] : c.rows) {
+      valuation::MultipleHistoryRow r;
+      if (current) r.current = dec(current);
+      if (median) r.related_median = dec(median);
+      rows.push_back(r);
+    }
+    const uint32_t places = history_places(rows);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(history_value_text(rows[i], "5Y", places), c.values[i]);
+      EXPECT_EQ(related_median_text(rows[i], places).value_or(""), c.medians[i]);
+    }
+  }
 }
 
 TEST(EvBridge, RowsDerivationAndShareCounts) {

@@ -90,8 +90,9 @@ QWidget* tag_chips_section(const state::AppState& s, const std::optional<TagChip
 QWidget* valuation_section(const std::optional<ValuationKey>& key) {
   if (!key) return nullptr;
   View* rows = ui::toolkit::box(Axis::Column, [] { return drawer_stack_style(2); });
+  const uint32_t places = research::history_places(key->histories);
   for (const valuation::MultipleHistoryRow& row : key->histories)
-    rows->add(research::valuation_vs_history(row, kValuationWindowLabel));
+    rows->add(research::valuation_vs_history(row, kValuationWindowLabel, places));
   View* block = titled_block_with_age("Valuation", key->fetched_at, drawer_clock(), rows);
   block->setObjectName(QStringLiteral("drawer-valuation"));
   return block;

@@ -80,8 +80,9 @@ View* panel(const ValuationView& view, bool table, const std::shared_ptr<platfor
 View* history_list(const ValuationView& view) {
   if (!has_current_values(view)) return placeholder_label(std::string(kNoMultiples));
   View* list = ui::toolkit::box(Axis::Column, [] { return research::stack_style(2); });
+  const uint32_t places = research::history_places(view.stats);
   for (const MultipleHistoryRow& row : view.stats)
-    list->add(research::valuation_vs_history(row, view.window_label));
+    list->add(research::valuation_vs_history(row, view.window_label, places));
   return list;
 }
 

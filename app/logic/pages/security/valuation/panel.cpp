@@ -1,10 +1,13 @@
 #include "app/logic/pages/security/valuation/panel.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 #include "app/logic/kit/charts/chart_dates.h"
 #include "app/logic/kit/theme/colors.h"
 #include "core/money_fmt.h"
+#include "core/money_fmt_column.h"
 
 namespace vek::app::security::valuation {
 
@@ -27,15 +30,22 @@ components::MiniTable period_table(std::span<const PeriodMultiplesRow> rows,
   for (const core::MultipleKind kind : kMultiples) table.columns.emplace_back(kind.page_label());
   table.label_width = 80;
   table.column_width = 68;
+  std::array<uint32_t, core::MultipleKind::kCount> places{};
+  for (size_t k = 0; k < places.size(); ++k) {
+    std::vector<std::optional<core::Decimal>> column;
+    for (const PeriodMultiplesRow& r : rows) column.push_back(r.values[k]);
+    places[k] = core::money_fmt::multiple_places(column);
+  }
   for (const PeriodMultiplesRow& r : rows) {
     components::MiniTableRow row;
     row.label = r.label;
     if (r.link && opener)
       row.on_click = std::make_shared<const std::function<void()>>(
           [opener, link = *r.link] { platform::open_external(opener, link); });
-    for (const auto& v : r.values) {
+    for (size_t k = 0; k < r.values.size(); ++k) {
+      const std::optional<core::Decimal>& v = r.values[k];
       components::MiniTableCell cell;
-      cell.text = v ? core::money_fmt::multiple_text(*v) : "\u2014";
+      cell.text = v ? core::money_fmt::multiple_text(*v, places[k]) : "\u2014";
       cell.tone = v ? components::CellTone::Primary : components::CellTone::Muted;
       row.cells.push_back(std::move(cell));
     }

@@ -65,20 +65,21 @@ View* percentile_bar(const valuation::MultipleHistoryRow& row) {
 }  // namespace valuation_history_view_detail
 }  // namespace
 
-View* valuation_vs_history(const valuation::MultipleHistoryRow& row, std::string_view window_label) {
+View* valuation_vs_history(const valuation::MultipleHistoryRow& row, std::string_view window_label,
+                           uint32_t places) {
   namespace d = valuation_history_view_detail;
   View* line = ui::toolkit::box(Axis::Row, history_row_style);
   line->setObjectName(QStringLiteral("valuation-history-row"));
   View* names = ui::toolkit::box(Axis::Column, history_name_column_style);
   names->add(ui::components::hint_tooltip(ui::toolkit::label(row.label, theme::caption_secondary_style),
                                           kHistoryRowTooltip));
-  if (auto peer = related_median_text(row))
+  if (auto peer = related_median_text(row, places))
     names->add(ui::toolkit::label(*peer, history_peer_line_style));
   else
     names->add(d::empty_view());
   line->add(names);
   line->add(d::percentile_bar(row));
-  auto* value = ui::toolkit::label(history_value_text(row, window_label), history_label_style);
+  auto* value = ui::toolkit::label(history_value_text(row, window_label, places), history_label_style);
   value->setObjectName(QStringLiteral("valuation-history-value"));
   if (row.derivation)
     line->add(ui::components::info_tooltip(value, components::derivation_card(*row.derivation)));

@@ -1,12 +1,14 @@
 #pragma once
 // The valuation module's own-history rows and its enterprise-value bridge card.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/logic/kit/platform/opener.h"
+#include "app/logic/pages/security/research/valuation_row.h"
 #include "app/logic/pages/security/valuation/view_model.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "reactive/reactive.h"
@@ -17,8 +19,9 @@ namespace vek::app::security::research {
 
 // One multiple: its name and the related median, the percentile bar, and the value text
 // (explained on hover when the row carries its derivation).
+// `places`: the list's (research::history_places), so its multiples read alike.
 ui::toolkit::View* valuation_vs_history(const valuation::MultipleHistoryRow& row,
-                                        std::string_view window_label);
+                                        std::string_view window_label, uint32_t places);
 
 // The collapsible card; an empty view without a bridge. `expanded` belongs to the caller.
 ui::toolkit::View* ev_bridge_card(const std::optional<valuation::BridgeView>& bridge,
