@@ -142,6 +142,9 @@ class Page {
                                            const accounts::HoldingsCellInputs& in, double height) {
     tlogic::TableState<HoldingRow> state;
     scope_.run([&] {
+      state = tlogic::make_table_state(std::move(rows));
+      accounts::HoldingsCellInputs with_rows = in;
+      with_rows.rows = state.rows;
       table::TableViewConfig<HoldingRow> c;
       std::vector<tlogic::TableColumn<HoldingRow>> columns;
       double width = 24;
@@ -155,7 +158,7 @@ class Page {
         col.flex = spec.flexible;
         col.align_right = spec.right_aligned;
         columns.push_back(col);
-        c.live_cells.push_back(accounts::holdings_cell(spec, in));
+        c.live_cells.push_back(accounts::holdings_cell(spec, with_rows));
         width += spec.width;
       }
       c.table.columns = std::make_shared<const std::vector<tlogic::TableColumn<HoldingRow>>>(columns);
@@ -164,7 +167,6 @@ class Page {
       c.table.content_width = width;
       c.table.current_view = reactive::create_signal(app::state::View::Holdings);
       c.table.active_nav = reactive::create_signal(std::optional<tlogic::NavHandle>{});
-      state = tlogic::make_table_state(std::move(rows));
       auto* frame = toolkit::box(toolkit::Axis::Column, [height] {
         StyleRecord s;
         s.width = app::theme::Length::percent(100);

@@ -478,22 +478,48 @@ TEST(HoldingsCellLooks, ToneZeroReadsTheThemesOwnTextColourOrGrey) {
   EXPECT_EQ(theme::change_color(t, 9), theme::color(t, ThemeToken::TextNegative));
 }
 
-TEST(HoldingsResearchCells, TextsOfEachFigure) {
-  core::CompanyOverview o;
-  o.pe_ratio = dec("0");
-  o.forward_pe = dec("21.456");
-  o.ev_to_ebitda = dec("-3");
-  o.dividend_yield = dec("0.0125");
+TEST(HoldingsResearchCells, EachColumnWritesEveryRowAtOnePrecision) {
+  core::CompanyOverview brk;
+  brk.pe_ratio = dec("0");
+  brk.forward_pe = dec("21.456");
+  brk.ev_to_ebitda = dec("-3");
+  brk.dividend_yield = dec("0.0125");
+  core::CompanyOverview aapl;
+  aapl.pe_ratio = dec("30");
+  aapl.forward_pe = dec("6");
+  aapl.ev_to_ebitda = dec("12.0");
+  aapl.dividend_yield = dec("0.02");
   auto overviews = std::make_shared<const std::map<std::string, core::CompanyOverview>>(
-      std::map<std::string, core::CompanyOverview>{{"BRK.B", o}});
-  const GrowthMap growth{{"BRK.B", dec("0.1")}, {"MSFT", std::nullopt}};
-  EXPECT_EQ(research_cell_text("pe", "brk.b", overviews, growth), "n/m");
-  EXPECT_EQ(research_cell_text("fwd_pe", "brk.b", overviews, growth), "21.5\u00d7");
-  EXPECT_EQ(research_cell_text("ev_ebitda", "brk.b", overviews, growth), "n/m");
-  EXPECT_EQ(research_cell_text("div_yield", "brk.b", overviews, growth), "1.25%");
-  EXPECT_EQ(research_cell_text("rev_cagr_3y", "brk.b", overviews, growth), "+10%");
-  for (const char* id : {"pe", "fwd_pe", "ev_ebitda", "div_yield", "rev_cagr_3y"})
-    EXPECT_EQ(research_cell_text(id, "MSFT", overviews, growth), "—") << id;
+      std::map<std::string, core::CompanyOverview>{{"BRK.B", brk}, {"AAPL", aapl}});
+  const GrowthMap growth{{"BRK.B", dec("0.1")}, {"AAPL", dec("0.0525")}, {"MSFT", std::nullopt}};
+  const std::vector<std::string> tickers = {"brk.b", "AAPL", "MSFT"};
+  struct Case {
+    const char* column;
+    std::vector<std::string> texts;  // in ticker order
+  };
+  const Case cases[] = {
+      // n/m sets no places: the column stays whole.
+      {"pe", {"n/m", "30\u00d7", "—"}},
+      {"fwd_pe", {"21.5\u00d7", "6.0\u00d7", "—"}},
+      {"ev_ebitda", {"n/m", "12\u00d7", "—"}},
+      {"div_yield", {"1.25%", "2.00%", "—"}},
+      {"rev_cagr_3y", {"+10.00%", "+5.25%", "—"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.column);
+    EXPECT_TRUE(is_research_column(c.column));
+    const uint32_t places = research_places(c.column, tickers, overviews, growth);
+    std::vector<std::string> texts;
+    for (const std::string& t : tickers)
+      texts.push_back(research_cell_text(c.column, t, overviews, growth, places));
+    EXPECT_EQ(texts, c.texts);
+  }
+  // A row alone keeps its own places.
+  const std::vector<std::string> alone = {"brk.b"};
+  EXPECT_EQ(research_cell_text("rev_cagr_3y", "brk.b", overviews, growth,
+                               research_places("rev_cagr_3y", alone, overviews, growth)),
+            "+10%");
+  EXPECT_FALSE(is_research_column("price"));
 }
 
 TEST(HoldingsResearchCells, WeekRangePositions) {

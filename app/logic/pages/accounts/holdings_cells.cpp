@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "app/logic/kit/animation/frame_clock.h"
 #include "app/logic/kit/animation/motion.h"
@@ -16,6 +17,7 @@
 #include "app/logic/pages/accounts/holdings_sort.h"
 #include "core/currency.h"
 #include "core/money_fmt.h"
+#include "core/money_fmt_column.h"
 #include "core/unicode.h"
 
 namespace vek::app::accounts {
@@ -34,11 +36,6 @@ bool ends_with(std::string_view s, std::string_view tail) {
 bool one_of(std::string_view id, std::initializer_list<std::string_view> ids) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
-
-// At most two decimals, trailing zeros dropped.
-std::string two_places(const core::Decimal& v) { return v.round_dp(2).normalize().to_string(); }
-
-std::optional<core::Decimal> percent_of(const core::Decimal& fraction) { return fraction.checked_mul(100); }
 
 StyleRecord fixed_box(double width, double height, double side_padding) {
   StyleRecord s;
@@ -391,18 +388,28 @@ std::string fx_badge_tooltip(core::Currency currency) {
   return "No FX rate for " + std::string(core::code(currency)) + " yet";
 }
 
+bool is_research_column(std::string_view column) {
+  return holdings_cells_detail::one_of(column, {"pe", "fwd_pe", "ev_ebitda", "div_yield", "rev_cagr_3y"});
+}
+
+uint32_t research_places(std::string_view column, std::span<const std::string> tickers,
+                         const state::OverviewCache& overviews, const GrowthMap& growth) {
+  std::vector<std::optional<core::Decimal>> values;
+  values.reserve(tickers.size());
+  for (const std::string& ticker : tickers)
+    values.push_back(research_value(column, ticker, overviews, growth));
+  if (column == "div_yield" || column == "rev_cagr_3y") return core::money_fmt::pct_places(values);
+  return core::money_fmt::multiple_places(values);
+}
+
 std::string research_cell_text(std::string_view column, std::string_view ticker,
-                               const state::OverviewCache& overviews, const GrowthMap& growth) {
-  namespace d = holdings_cells_detail;
+                               const state::OverviewCache& overviews, const GrowthMap& growth,
+                               uint32_t places) {
   const auto value = research_value(column, ticker, overviews, growth);
   if (!value) return "—";
-  if (column == "rev_cagr_3y") return core::money_fmt::signed_pct_2dp(*value);
-  if (column == "div_yield") {
-    const auto pct = d::percent_of(*value);
-    if (!pct) return "—";
-    return d::two_places(*pct) + "%";
-  }
-  return core::money_fmt::multiple_text(*value);
+  if (column == "rev_cagr_3y") return core::money_fmt::signed_pct_text(*value, places);
+  if (column == "div_yield") return core::money_fmt::pct_text(*value, places);
+  return core::money_fmt::multiple_text(*value, places);
 }
 
 theme::StyleRecord account_cell_style(const HoldingsColumnSpec& spec) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -149,10 +150,18 @@ std::shared_ptr<RowRoll> row_roll_of(RowRolls& rolls, const reactive::Signal<sta
 theme::StyleRecord fx_badge_style(const HoldingsColumnSpec& spec);
 std::string fx_badge_tooltip(core::Currency currency);
 
-// Research figures: "—" without a value, the yield as a percent ("1.25%"), the revenue
-// growth signed ("+10%"), the multiples with two decimals at most ("n/m" at or below zero).
+// Whether the column shows one of the research figures (P/E, yield, revenue growth …).
+bool is_research_column(std::string_view column);
+// The places a research column writes every row at, from the values of all `tickers` (the
+// table's rows, filtered out or not, so a column does not change as the filter does).
+uint32_t research_places(std::string_view column, std::span<const std::string> tickers,
+                         const state::OverviewCache& overviews, const GrowthMap& growth);
+// Research figures at the column's places: "—" without a value, the yield as a percent
+// ("1.25%", "2.00%"), the revenue growth signed ("+10%"), the multiples with one decimal at
+// most ("6.0×" above "6.9×", "n/m" at or below zero).
 std::string research_cell_text(std::string_view column, std::string_view ticker,
-                               const state::OverviewCache& overviews, const GrowthMap& growth);
+                               const state::OverviewCache& overviews, const GrowthMap& growth,
+                               uint32_t places);
 
 // The account cell: TextSecondary, items centred, 8 px gaps; its label grows and ends in
 // an ellipsis.

@@ -145,7 +145,8 @@ QWidget* holdings_value_cell(const HoldingsColumnSpec& spec, HoldingRowSignal ro
 }
 
 QWidget* research_cell(const HoldingsColumnSpec& spec, HoldingRowSignal row,
-                       reactive::Signal<state::OverviewCache> overviews, reactive::Signal<GrowthMap> growth) {
+                       reactive::Signal<state::OverviewCache> overviews, reactive::Signal<GrowthMap> growth,
+                       reactive::Memo<std::optional<uint32_t>> places) {
   namespace d = holdings_cells_view_detail;
   ++d::built;
   auto* label = d::one_line(spec);
@@ -154,10 +155,14 @@ QWidget* research_cell(const HoldingsColumnSpec& spec, HoldingRowSignal row,
     return value_cell_base_style(spec,
                                  row.with([&](const state::HoldingRow& r) { return cell_tone(spec.id, r); }));
   });
-  d::toolkit::bind_text(label, [spec, row, overviews, growth] {
+  d::toolkit::bind_text(label, [spec, row, overviews, growth, places] {
     const std::string ticker = row.with([](const state::HoldingRow& r) { return r.ticker; });
+    const std::optional<uint32_t> column = places.get();
     return overviews.with([&](const state::OverviewCache& o) {
-      return growth.with([&](const GrowthMap& g) { return research_cell_text(spec.id, ticker, o, g); });
+      return growth.with([&](const GrowthMap& g) {
+        const uint32_t shown = column ? *column : research_places(spec.id, std::span(&ticker, 1), o, g);
+        return research_cell_text(spec.id, ticker, o, g, shown);
+      });
     });
   });
   return label;
@@ -284,8 +289,23 @@ QWidget* account_cell(const HoldingsColumnSpec& spec, HoldingRowSignal row) {
 HoldingsCell holdings_cell(const HoldingsColumnSpec& spec, const HoldingsCellInputs& in) {
   const std::string& id = spec.id;
   if (id == "account") return [spec](HoldingRowSignal row) { return account_cell(spec, row); };
-  if (id == "pe" || id == "fwd_pe" || id == "ev_ebitda" || id == "div_yield" || id == "rev_cagr_3y") {
-    return [spec, in](HoldingRowSignal row) { return research_cell(spec, row, in.overviews, in.growth); };
+  if (is_research_column(id)) {
+    // One reading of the column for all its cells, owned by the caller's scope.
+    auto places = reactive::create_memo<std::optional<uint32_t>>([id, in]() -> std::optional<uint32_t> {
+      if (!in.rows.is_alive()) return std::nullopt;
+      const std::vector<std::string> tickers = in.rows.with([](const HoldingRows& rows) {
+        std::vector<std::string> out;
+        if (rows)
+          for (const state::HoldingRow& r : *rows) out.push_back(r.ticker);
+        return out;
+      });
+      return in.overviews.with([&](const state::OverviewCache& o) {
+        return in.growth.with([&](const GrowthMap& g) { return research_places(id, tickers, o, g); });
+      });
+    });
+    return [spec, in, places](HoldingRowSignal row) {
+      return research_cell(spec, row, in.overviews, in.growth, places);
+    };
   }
   if (id == "tags") {
     return [in](HoldingRowSignal row) { return tags_cell(row, in.symbol_tags, in.tag_colors, in.search); };

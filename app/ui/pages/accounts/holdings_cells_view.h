@@ -47,6 +47,9 @@ struct HoldingsCellInputs {
   reactive::Signal<SparklineCache> sparklines;
   SparklineCellSettings sparkline;
   std::optional<LiveQuote> live;  // the price and day-change columns' spinner
+  // The table's rows, from which each research column takes its places; without them a
+  // research cell writes its own figure alone.
+  reactive::Signal<HoldingRows> rows;
   // Shared by every copy of the inputs, so the cells of one row roll together.
   std::shared_ptr<RowRolls> rolls = std::make_shared<RowRolls>();
 };
@@ -59,8 +62,10 @@ QWidget* holdings_value_cell(const HoldingsColumnSpec& spec, HoldingRowSignal ro
                              const std::optional<LiveQuote>& live,
                              const std::shared_ptr<RowRolls>& rolls = nullptr);
 QWidget* fx_missing_badge(const HoldingsColumnSpec& spec, core::Currency currency);
+// `places`: the column's (none: the cell's own figure alone).
 QWidget* research_cell(const HoldingsColumnSpec& spec, HoldingRowSignal row,
-                       reactive::Signal<state::OverviewCache> overviews, reactive::Signal<GrowthMap> growth);
+                       reactive::Signal<state::OverviewCache> overviews, reactive::Signal<GrowthMap> growth,
+                       reactive::Memo<std::optional<uint32_t>> places);
 QWidget* tags_cell(HoldingRowSignal row, reactive::Signal<state::SymbolTagMap> symbol_tags,
                    reactive::Signal<state::TagColorMap> tag_colors, reactive::Signal<std::string> search);
 QWidget* range_position_cell(HoldingRowSignal row, reactive::Signal<state::OverviewCache> overviews);

@@ -242,6 +242,7 @@ ui::toolkit::View* holdings_table(const state::AppState& s, const core::config::
     });
     in.sparkline = d::sparkline_settings(config);
     in.live = LiveQuote{frames, d::refreshing_ids(s)};
+    in.rows = state.rows;
 
     const HoldingsSortInputs sort_in{state.sort, s.loaded.overviews, growth};
     std::vector<table::TableColumn<HoldingRow>> columns;
