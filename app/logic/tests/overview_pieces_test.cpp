@@ -95,10 +95,10 @@ TEST(PercentChanges, AChangeThatRoundsToZeroReadsBareInEveryFormatter) {
     EXPECT_EQ(performance::signed_percent_text(percent / 100), "0.0%") << shown;
     EXPECT_EQ(performance::widgets::mover_percent_text(percent / 100, percent >= 0), "0.0%") << shown;
     EXPECT_EQ(widgets::stat_tile_value(widgets::StatTile::Period, percent / 100),
-              (widgets::StatTileValue{"0.00%", ThemeToken::TextSecondary}))
+              (widgets::StatTileValue{"0.0%", ThemeToken::TextSecondary}))
         << shown;
     EXPECT_EQ(widgets::stat_tile_value(widgets::StatTile::MaxDrawdown, percent),
-              (widgets::StatTileValue{"0.00%", ThemeToken::TextSecondary}))
+              (widgets::StatTileValue{"0.0%", ThemeToken::TextSecondary}))
         << shown;
   }
   for (const char* fraction : {"0", "-0.00004", "0.00004"}) {

@@ -200,16 +200,16 @@ TEST(OverviewRiskRows, LabelsValuesAndTones) {
   }
   m.alpha = 0.0123;
   const std::vector<std::string> alpha = {"alpha"};
-  EXPECT_EQ(risk_metric_rows(alpha, m)[0], (RiskMetricRow{"Alpha", "+1.23%", ThemeToken::TextPositive}));
+  EXPECT_EQ(risk_metric_rows(alpha, m)[0], (RiskMetricRow{"Alpha", "+1.2%", ThemeToken::TextPositive}));
   m.alpha = 0.0;
-  EXPECT_EQ(risk_metric_rows(alpha, m)[0], (RiskMetricRow{"Alpha", "0.00%", ThemeToken::TextSecondary}));
+  EXPECT_EQ(risk_metric_rows(alpha, m)[0], (RiskMetricRow{"Alpha", "0.0%", ThemeToken::TextSecondary}));
   m.alpha = -0.00004;
-  EXPECT_EQ(risk_metric_rows(alpha, m)[0], (RiskMetricRow{"Alpha", "0.00%", ThemeToken::TextSecondary}));
+  EXPECT_EQ(risk_metric_rows(alpha, m)[0], (RiskMetricRow{"Alpha", "0.0%", ThemeToken::TextSecondary}));
   m.max_drawdown = -12.54;
   m.cvar_95 = 0.0;
   const std::vector<std::string> losses = {"max_drawdown", "cvar", "beta", "volatility"};
   const auto l = risk_metric_rows(losses, m);
-  EXPECT_EQ(l[0], (RiskMetricRow{"Max drawdown", "-12.54%", ThemeToken::TextNegative})) << "unscaled";
+  EXPECT_EQ(l[0], (RiskMetricRow{"Max drawdown", "-12.5%", ThemeToken::TextNegative})) << "unscaled";
   EXPECT_EQ(l[1], (RiskMetricRow{"CVaR 95% (1d)", "0.0%", ThemeToken::TextPrimary})) << "exactly 0";
   EXPECT_EQ(l[2], (RiskMetricRow{"Beta", "\u2014", ThemeToken::TextTertiary}));
   EXPECT_EQ(l[3].value, "\u2014");
@@ -253,7 +253,7 @@ TEST(OverviewPerformanceWidget, OptionsButtonsAndTiles) {
   EXPECT_EQ(widgets::stat_tile_value(widgets::StatTile::MaxDrawdown,
                                      stat_tile_figure(widgets::StatTile::MaxDrawdown, m))
                 .text,
-            "-7.50%");
+            "-7.5%");
   EXPECT_FALSE(stat_tile_figure(widgets::StatTile::Period, m));
 }
 

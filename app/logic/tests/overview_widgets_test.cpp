@@ -259,18 +259,18 @@ TEST(OverviewStatTiles, TextsAndColours) {
     ThemeToken color;
   };
   const Case cases[] = {
-      {StatTile::Period, 0.1234, "+12.34%", ThemeToken::TextPositive},
-      {StatTile::Period, 0.0, "0.00%", ThemeToken::TextSecondary},
-      {StatTile::Annualized, -0.0, "0.00%", ThemeToken::TextSecondary},
-      {StatTile::Annualized, -0.00004, "0.00%", ThemeToken::TextSecondary},
-      {StatTile::Annualized, -0.031, "-3.10%", ThemeToken::TextNegative},
-      {StatTile::MoneyWeighted, -0.005, "-0.50%", ThemeToken::TextNegative},
+      {StatTile::Period, 0.1234, "+12.3%", ThemeToken::TextPositive},
+      {StatTile::Period, 0.0, "0.0%", ThemeToken::TextSecondary},
+      {StatTile::Annualized, -0.0, "0.0%", ThemeToken::TextSecondary},
+      {StatTile::Annualized, -0.0004, "0.0%", ThemeToken::TextSecondary},
+      {StatTile::Annualized, -0.031, "-3.1%", ThemeToken::TextNegative},
+      {StatTile::MoneyWeighted, -0.005, "-0.5%", ThemeToken::TextNegative},
       {StatTile::MoneyWeighted, std::nullopt, "\u2014", ThemeToken::TextTertiary},
       {StatTile::Period, nan, "\u2014", ThemeToken::TextTertiary},
       // The drawdown is stored in percent: shown as it is.
-      {StatTile::MaxDrawdown, -12.54, "-12.54%", ThemeToken::TextNegative},
-      {StatTile::MaxDrawdown, 0.0, "0.00%", ThemeToken::TextSecondary},  // no loss: neutral, unsigned
-      {StatTile::MaxDrawdown, -0.004, "0.00%", ThemeToken::TextSecondary},
+      {StatTile::MaxDrawdown, -12.54, "-12.5%", ThemeToken::TextNegative},
+      {StatTile::MaxDrawdown, 0.0, "0.0%", ThemeToken::TextSecondary},  // no loss: neutral, unsigned
+      {StatTile::MaxDrawdown, -0.04, "0.0%", ThemeToken::TextSecondary},
       {StatTile::MaxDrawdown, std::nullopt, "\u2014", ThemeToken::TextTertiary},
   };
   for (const Case& c : cases) {

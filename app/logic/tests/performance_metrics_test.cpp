@@ -121,7 +121,7 @@ TEST_F(PerformanceMetricsTexts, TextsAndFlagsOverATableOfRecords) {
   const std::vector<Case> cases = {
       {"zero and the smallest loss",
        zero,
-       {{"total_return", "0.0%"}, {"alpha", "0.0%"}, {"xirr", "-3.1%"}, {"max_drawdown", "0.00%"}},
+       {{"total_return", "0.0%"}, {"alpha", "0.0%"}, {"xirr", "-3.1%"}, {"max_drawdown", "0.0%"}},
        // These read zero: neither a gain nor a loss.
        {{"total_return", std::nullopt},
         {"alpha", std::nullopt},
@@ -131,7 +131,7 @@ TEST_F(PerformanceMetricsTexts, TextsAndFlagsOverATableOfRecords) {
        filled,
        {{"total_return", "+5.2%"},
         {"annualized", "+12.0%/yr"},
-        {"max_drawdown", "-12.54%"},
+        {"max_drawdown", "-12.5%"},
         {"volatility", "18.3%"},
         {"sharpe", "1.23"},
         {"beta", "-0.50"},

@@ -250,7 +250,7 @@ TEST_F(PerformanceMetricsView, CompactItemsShowArrowsBySignAndFollowANewRecord) 
   settle();
   EXPECT_EQ(value_of("total_return"), "\u25bc -4.2%");
   // A drawdown is a loss, drawn as the other losses are.
-  EXPECT_EQ(value_of("max_drawdown"), "\u25bc -3.00%");
+  EXPECT_EQ(value_of("max_drawdown"), "\u25bc -3.0%");
 }
 
 }  // namespace performance_metrics_view_test

@@ -50,7 +50,7 @@ core::theme::ThemeToken loss_tone(std::optional<double> value) {
 std::vector<RiskMetricRow> risk_metric_rows(std::span<const std::string> ids,
                                             const performance::PerformanceMetrics& m) {
   using namespace risk_rows_detail;
-  const auto pct1 = [](double v) { return fixed(v * 100, 1) + "%"; };
+  const auto pct1 = [](double v) { return performance::percent_text(v); };
   const auto ratio = [](double v) { return fixed(v, 2); };
   const std::string c = performance::confidence_percent_text(m.var_confidence);
   std::vector<RiskMetricRow> rows;
@@ -76,25 +76,25 @@ std::vector<RiskMetricRow> risk_metric_rows(std::span<const std::string> ids,
       if (!v) {
         rows.push_back({"Alpha", std::string(core::num_fmt::kNoFigure), Token::TextTertiary});
       } else {
-        const core::money_fmt::SignedPercent alpha = core::money_fmt::signed_percent(*v * 100, 2);
+        const core::money_fmt::SignedPercent alpha =
+            core::money_fmt::signed_percent(*v * 100, performance::kReturnPlaces);
         rows.push_back({"Alpha", alpha.text, theme::change_tone(alpha.sign)});
       }
     } else if (id == "max_drawdown") {
       const auto v = finite(m.max_drawdown);
-      // Two places, as the performance card and page write a drawdown.
-      // A fall too small to show reads 0.00%, never "-0.00%".
+      // At the places of the returns and risks beside it; a fall too small to show reads
+      // 0.0%, never "-0.0%".
       const auto shown =
-          v ? std::optional(core::money_fmt::signed_percent(std::min(*v, 0.0), 2)) : std::nullopt;
+          v ? std::optional(core::money_fmt::signed_percent(std::min(*v, 0.0), performance::kReturnPlaces))
+            : std::nullopt;
       rows.push_back({"Max drawdown", shown ? shown->text : std::string(core::num_fmt::kNoFigure),
                       loss_tone(shown ? std::optional<double>(shown->sign) : std::nullopt)});
     } else if (id == "var" || id == "cvar") {
       // A size of risk, as volatility is, not a loss that happened: primary, and written as the
       // Performance page writes it.
       const auto v = finite(id == "var" ? m.var_95 : m.cvar_95);
-      rows.push_back(
-          {(id == "var" ? "VaR " : "CVaR ") + c + "% (1d)",
-           v ? core::money_fmt::signed_percent(*v * 100, 1).text : std::string(core::num_fmt::kNoFigure),
-           present_tone(v)});
+      rows.push_back({(id == "var" ? "VaR " : "CVaR ") + c + "% (1d)", performance::signed_percent_text(v),
+                      present_tone(v)});
     }
   }
   return rows;

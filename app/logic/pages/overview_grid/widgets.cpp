@@ -10,6 +10,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/pages/customize/helpers.h"
 #include "app/logic/pages/overview_grid/layout.h"
+#include "app/logic/pages/performance/metrics_panel.h"
 #include "app/logic/window/catalog/catalog.h"
 #include "core/config/sections.h"
 #include "core/money_fmt.h"
@@ -216,7 +217,7 @@ StatTileValue stat_tile_value(StatTile tile, std::optional<double> value) {
   const double shown = drawdown ? *value : *value * 100;
   // A drawdown is a loss or nothing: never a "+" before it.
   const core::money_fmt::SignedPercent text =
-      core::money_fmt::signed_percent(drawdown ? std::min(shown, 0.0) : shown, 2);
+      core::money_fmt::signed_percent(drawdown ? std::min(shown, 0.0) : shown, performance::kReturnPlaces);
   return {text.text, theme::change_tone(text.sign)};
 }
 

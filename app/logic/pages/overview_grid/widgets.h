@@ -111,11 +111,11 @@ struct StatTileValue {
   core::theme::ThemeToken color = core::theme::ThemeToken::TextTertiary;
   friend bool operator==(const StatTileValue&, const StatTileValue&) = default;
 };
-// Returns are fractions shown × 100 ("+12.34%"); the maximum drawdown is stored in
-// percent and shown as it is, never with "+". A figure that reads 0.00% has no sign;
-// figures take the gain, loss or neutral colour by the sign shown. An absent (or not
-// finite) figure is "—" in the tertiary colour. The money-weighted return arrives as its
-// decimal's double.
+// Returns are fractions shown × 100, at the one place of every return and drawdown tile
+// ("+12.3%"); the maximum drawdown is stored in percent and shown as it is, never with "+".
+// A figure that reads 0.0% has no sign; figures take the gain, loss or neutral colour by
+// the sign shown. An absent (or not finite) figure is "—" in the tertiary colour. The
+// money-weighted return arrives as its decimal's double.
 StatTileValue stat_tile_value(StatTile tile, std::optional<double> value);
 
 // Under a return chart: "Return excludes 1 snapshot account", "… 2 snapshot accounts";

@@ -1,5 +1,6 @@
 #include "app/logic/pages/performance/metrics_panel.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -110,8 +111,7 @@ std::string text_of(const Def& def, const PerformanceMetrics& m, core::Currency 
       return s == core::num_fmt::kNoFigure ? s : s + "/yr";
     }
     case Kind::Percent: return percent_text(v);
-    // Two places, as every card writes a drawdown.
-    case Kind::Unscaled: return finite(v) ? fixed(*v, 2) + "%" : std::string(core::num_fmt::kNoFigure);
+    case Kind::Unscaled: return drawdown_percent_text(v);
     case Kind::Ratio: return ratio_text(v);
     case Kind::Money: return money(v, base);
     case Kind::SignedMoney: return signed_money(v, base);
@@ -132,13 +132,19 @@ bool gain_of(const Def& def, const PerformanceMetrics& m) {
 std::string signed_percent_text(std::optional<double> fraction) {
   using namespace metrics_panel_detail;
   if (!(fraction = finite(fraction))) return std::string(core::num_fmt::kNoFigure);
-  return core::money_fmt::signed_percent(*fraction * 100, 1).text;
+  return core::money_fmt::signed_percent(*fraction * 100, kReturnPlaces).text;
+}
+
+std::string drawdown_percent_text(std::optional<double> percent) {
+  using namespace metrics_panel_detail;
+  if (!(percent = finite(percent))) return std::string(core::num_fmt::kNoFigure);
+  return core::money_fmt::signed_percent(std::min(*percent, 0.0), kReturnPlaces).text;
 }
 
 std::string percent_text(std::optional<double> fraction) {
   using namespace metrics_panel_detail;
   if (!(fraction = finite(fraction))) return std::string(core::num_fmt::kNoFigure);
-  return fixed(*fraction * 100, 1) + "%";
+  return fixed(*fraction * 100, static_cast<int>(kReturnPlaces)) + "%";
 }
 
 std::string ratio_text(std::optional<double> value) {

@@ -4,6 +4,7 @@
 // while amounts are hidden) and, for the ten signed ones, a gain flag. The overview's
 // metric catalogue adds sixteen of them to its own list.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,10 +31,17 @@ struct MetricEntry {
   std::shared_ptr<const std::function<std::string()>> caption;
 };
 
+// The places of every return, drawdown and risk percent on the tiles that show them side by
+// side (this page's, the overview's metric, performance and risk tiles).
+inline constexpr uint32_t kReturnPlaces = 1;
+
 // The texts of one figure; "—" when absent or not finite.
 std::string signed_percent_text(std::optional<double> fraction);  // "+5.2%", "-3.1%"
-std::string percent_text(std::optional<double> fraction);         // "18.3%"
-std::string ratio_text(std::optional<double> value);              // "1.23"
+// The maximum drawdown, kept in percent: "-1.3%"; never a "+", and a fall too small to
+// show reads "0.0%".
+std::string drawdown_percent_text(std::optional<double> percent);
+std::string percent_text(std::optional<double> fraction);  // "18.3%"
+std::string ratio_text(std::optional<double> value);       // "1.23"
 // The confidence as a percent in its shortest form: a fraction (at most 1) is scaled, a
 // percent kept; 0.95 and 95 both give "95", 0.995 gives "99.5".
 std::string confidence_percent_text(double confidence);
