@@ -156,6 +156,9 @@ components::MiniTable forward_table(const std::vector<core::EstimateRow>& trend,
   table.columns = {"EPS avg", "Low / High", "Rev avg", "Growth"};
   table.label_width = 72;
   table.column_width = 68;
+  // The range holds two figures ("54.30 / 73.80"); a narrow card takes from the others first.
+  table.widths = std::vector<float>{68, 104, 68, 68};
+  table.min_widths = std::vector<float>{52, 96, 52, 52};
   const d::ForwardPlaces places = d::forward_places(trend);
   for (const core::EstimateRow& r : trend) {
     components::MiniTableRow row;
