@@ -30,10 +30,11 @@ struct Column {
   std::string_view label;
   std::optional<Decimal> CompanyOverview::*field;  // null for the growth column
   TextKind text;
+  bool amount = false;  // in the company's currency, not a ratio
 };
 
 constexpr Column kColumns[] = {
-    {"Mkt Cap", &CompanyOverview::market_cap, TextKind::Compact},
+    {"Mkt Cap", &CompanyOverview::market_cap, TextKind::Compact, true},
     {"P/E", &CompanyOverview::pe_ratio, TextKind::Multiple},
     {"Fwd P/E", &CompanyOverview::forward_pe, TextKind::Multiple},
     {"EV/EBITDA", &CompanyOverview::ev_to_ebitda, TextKind::Multiple},
@@ -78,6 +79,26 @@ std::string as_of_text(Instant t) {
   std::snprintf(buf, sizeof buf, " %02d:%02d UTC", static_cast<int>(hms.hours().count()),
                 static_cast<int>(hms.minutes().count()));
   return calendar_date_text(Date(day)) + buf;
+}
+
+// The currency an amount column ranks in: the first row's (the subject leads) when it has
+// the amount, else the one most rows with the amount share, the earliest on a tie.
+std::optional<Currency> rank_currency(const CompTable& table, size_t column) {
+  std::vector<std::pair<Currency, size_t>> counts;  // first-seen order
+  for (const CompRow& row : table.rows) {
+    if (!row.cells[column].value) continue;
+    if (row.is_subject) return row.currency;
+    auto it =
+        std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == row.currency; });
+    if (it == counts.end())
+      counts.emplace_back(row.currency, 1);
+    else
+      ++it->second;
+  }
+  if (counts.empty()) return std::nullopt;
+  return std::max_element(counts.begin(), counts.end(),
+                          [](const auto& a, const auto& b) { return a.second < b.second; })
+      ->first;
 }
 
 bool ascii_iequal(std::string_view a, std::string_view b) {
@@ -211,6 +232,7 @@ CompTable build_table(std::string_view subject, std::span<const PeerCompany> pee
     std::vector<std::pair<size_t, Decimal>> ranked;
     for (size_t r = 0; r < table.rows.size(); ++r)
       if (const auto& v = table.rows[r].cells[c].value) ranked.emplace_back(r, *v);
+    table.rank_currency.push_back(d::column(labels[c]).amount ? d::rank_currency(table, c) : std::nullopt);
     if (ranked.empty()) {
       table.min.emplace_back();
       table.median.emplace_back();
@@ -238,6 +260,8 @@ CompTable build_table(std::string_view subject, std::span<const PeerCompany> pee
     else
       table.avg.emplace_back();
 
+    if (const std::optional<Currency> in = table.rank_currency.back())
+      std::erase_if(ranked, [&](const auto& e) { return table.rows[e.first].currency != *in; });
     std::stable_sort(ranked.begin(), ranked.end(),
                      [](const auto& a, const auto& b) { return a.second > b.second; });
     const auto n = static_cast<uint32_t>(ranked.size());

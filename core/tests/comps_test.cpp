@@ -171,6 +171,81 @@ TEST(CompTable, CompetitionRanksAndUnknownSubject) {
   EXPECT_FALSE(CompTemplate::from_id("Leverage"));
 }
 
+// Market caps in two currencies are no comparison as raw numbers: the cap column ranks only
+// the companies in one currency; ratios rank every company whatever its currency.
+TEST(CompTable, MarketCapRanksOnlyAmountsInOneCurrency) {
+  using vek::core::Currency;
+  struct Company {
+    const char* ticker;
+    Currency currency;
+    const char* cap;  // null: none
+  };
+  struct Case {
+    const char* name;
+    const char* subject;
+    std::vector<Company> companies;
+    std::optional<Currency> ranked_in;
+    std::string cap_ranks;  // in row order, the subject first
+  };
+  const Case cases[] = {
+      // A £60B cap is not ranked above a $50B one.
+      {"the subject's currency",
+       "AAA",
+       {{"AAA", Currency::USD, "50"},
+        {"BBB", Currency::GBP, "60"},
+        {"CCC", Currency::USD, "40"},
+        {"DDD", Currency::USD, "70"}},
+       Currency::USD,
+       "2/3 - 3/3 1/3 "},
+      {"no subject: the currency most share",
+       "",
+       {{"AAA", Currency::USD, "90"}, {"BBB", Currency::GBP, "60"}, {"CCC", Currency::GBP, "80"}},
+       Currency::GBP,
+       "- 2/2 1/2 "},
+      {"a tie goes to the first row's",
+       "",
+       {{"AAA", Currency::EUR, "10"}, {"BBB", Currency::JPY, "900"}},
+       Currency::EUR,
+       "1/1 - "},
+      {"a subject without a cap leaves the choice to the others",
+       "AAA",
+       {{"AAA", Currency::USD, nullptr},
+        {"BBB", Currency::GBP, "60"},
+        {"CCC", Currency::GBP, "80"},
+        {"DDD", Currency::USD, "70"}},
+       Currency::GBP,
+       "- 2/2 1/2 - "},
+      {"one currency ranks everyone",
+       "AAA",
+       {{"AAA", Currency::CHF, "5"}, {"BBB", Currency::CHF, "6"}},
+       Currency::CHF,
+       "2/2 1/2 "},
+      {"nobody has a cap", "", {{"AAA", Currency::USD, nullptr}}, std::nullopt, "- "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<PeerCompany> peers;
+    for (const Company& k : c.companies) {
+      CompanyOverview o = company(k.ticker);
+      o.currency = k.currency;
+      if (k.cap) o.market_cap = dec(k.cap);
+      o.pe_ratio = dec("10");
+      peers.emplace_back(k.ticker, o);
+    }
+    const CompTable t = comps::build_table(c.subject, peers, {}, {}, CompTemplate::TradingMultiples);
+    EXPECT_EQ(t.rank_currency[0], c.ranked_in);
+    EXPECT_EQ(ranks(t, 0), c.cap_ranks);
+    const std::string tie = "1/" + std::to_string(peers.size()) + " ";
+    std::string all_tied;
+    for (size_t i = 0; i < peers.size(); ++i) all_tied += tie;
+    EXPECT_EQ(ranks(t, 1), all_tied);  // P/E: every company, one tie
+    EXPECT_FALSE(t.rank_currency[1]);
+    // The value of a company left out of the rank is kept.
+    for (size_t i = 0; i < c.companies.size(); ++i)
+      EXPECT_EQ(t.rows[i].cells[0].value.has_value(), c.companies[i].cap != nullptr) << i;
+  }
+}
+
 // Cached provider figures near the top of the decimal range leave the average and the
 // P/E cross-check out instead of stopping the program; the median halves first.
 TEST(CompTable, FiguresBeyondTheDecimalRange) {
