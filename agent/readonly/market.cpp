@@ -97,6 +97,12 @@ ReadResult<std::shared_ptr<const vek::data::repo::Ledger>> whole_ledger(const Re
   return to_agent(repo::whole_ledger(r));
 }
 
+ReadResult<std::vector<vek::core::Transaction>> transactions_of_securities(
+    const ReadOnlyPool& pool, std::span<const vek::core::SecurityId> security_ids) {
+  auto r = repository_over(pool);
+  return to_agent(repo::list_transactions_for_securities(r, security_ids));
+}
+
 ReadResult<std::optional<vek::core::CompanyOverview>> get_overview(const ReadOnlyPool& pool,
                                                                    std::string_view symbol) {
   auto r = repository_over(pool);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -48,6 +49,9 @@ ReadResult<std::vector<vek::core::Transaction>> list_transactions(const ReadOnly
 // Every transaction in that order: what lots, positions, value history, flows and returns
 // are computed from.
 ReadResult<std::shared_ptr<const vek::data::repo::Ledger>> whole_ledger(const ReadOnlyPool& pool);
+// Each listed security's transactions in that order, the securities one after another.
+ReadResult<std::vector<vek::core::Transaction>> transactions_of_securities(
+    const ReadOnlyPool& pool, std::span<const vek::core::SecurityId> security_ids);
 // The cached overview of the symbol, however old; none when none is cached.
 ReadResult<std::optional<vek::core::CompanyOverview>> get_overview(const ReadOnlyPool& pool,
                                                                    std::string_view symbol);

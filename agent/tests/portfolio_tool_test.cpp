@@ -11,7 +11,10 @@
 #include "agent/tests/stored_rows.h"
 #include "agent/tools/holdings.h"
 #include "agent/tools/portfolio.h"
+#include "agent/tools/reconstruction.h"
+#include "agent/tools/record.h"
 #include "core/decimal.h"
+#include "data/repo/read_cache.h"
 #include "data/tests/temp_dir.h"
 
 namespace vek::agent::testing {
@@ -556,6 +559,89 @@ TEST(ListHoldings, LotsCarryTheSecuritysBasisAcrossAccounts) {
   ASSERT_TRUE(vti);
   EXPECT_FALSE(vti->basis_reported);
   EXPECT_FALSE(vti->computed_basis_at);  // no ledger
+}
+
+// A few securities' cost basis is read from their own rows while the whole ledger is not
+// at hand (a call during the warm-up's read of it); the answer must be the one given
+// once the whole ledger's history is kept, to the byte, over splits, sells, a transfer
+// between accounts, a foreign buy and a trade not yet in force.
+TEST(ListHoldings, LotsReadBeforeTheWholeLedgerAreTheOnesGivenAfter) {
+  ReadOnlyDb db;
+  const std::string txn =
+      "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, trade_date, "
+      "settle_date, source, fees, subtype, iso_currency_code) VALUES ";
+  auto row = [&](const char* id, const char* account, const char* security, const char* kind,
+                 const char* quantity, const char* amount, const char* day, const char* currency = "USD") {
+    return txn + "(" + q(id) + ", " + q(account) + ", " + q(security) + ", " + q(kind) + ", " + q(quantity) +
+           ", " + money_in("1", currency) + ", " + money_in(amount, currency) + ", " + q(day) +
+           ", NULL, 'manual', NULL, NULL, " + q(currency) + ")";
+  };
+  db.exec_all({account_with_cash("a1", "", "0"),
+               account_with_cash("a2", "", "0"),
+               listed_security("AAPL", "stock", "USD"),
+               listed_security("SAP", "stock", "EUR"),
+               listed_security("VTI", "etf", "USD"),
+               listed_security("NOQ", "stock", "USD"),
+               holding_at_cost("a1", "AAPL", "5", "40"),
+               holding_at_cost("a2", "AAPL", "10", "100"),
+               holding_at_cost("a1", "SAP", "3", "300", "EUR"),
+               holding_at_cost("a1", "VTI", "1", "9"),
+               holding_at_cost("a2", "NOQ", "2", "20"),
+               latest_rate("EUR", "1.10"),
+               "INSERT INTO fx_rates (currency, date, usd_per_unit, fetched_at) VALUES "
+               "('EUR', '2025-01-01', '1.05', '2025-01-01T21:00:00Z')",
+               row("t1", "a1", "AAPL", "buy", "10", "100.00", "2025-01-10"),
+               row("t2", "a1", "AAPL", "split", "2", "0", "2025-02-01"),
+               row("t3", "a1", "AAPL", "sell", "-5", "80.00", "2025-03-01"),
+               row("t4", "a1", "AAPL", "transfer", "-10", "0", "2025-04-01"),
+               row("t5", "a2", "AAPL", "transfer", "10", "66.67", "2025-04-01"),
+               row("t6", "a1", "AAPL", "buy", "5", "41.00", "2025-05-01"),
+               row("t7", "a1", "SAP", "buy", "3", "300.00", "2025-01-15", "EUR"),
+               row("t8", "a1", "VTI", "buy", "1", "9.00", "2025-06-01"),
+               row("t9", "a1", "VTI", "buy", "1", "9.50", "2026-05-10")});
+  const auto repo = readonly::repository_over(db.pool());
+  auto& cache = repo.read_cache();
+  auto with_lots = [](std::optional<std::string> account, std::optional<std::string> ticker) {
+    tools::ListHoldingsParams p;
+    p.include_lots = true;
+    p.account_id = std::move(account);
+    p.ticker = std::move(ticker);
+    return p;
+  };
+  struct Case {
+    const char* what;
+    tools::ListHoldingsParams params;
+    bool reads_the_ledger;  // most of the held securities wait for the whole
+  };
+  const Case cases[] = {
+      {"one ticker", with_lots(std::nullopt, "AAPL"), false},
+      {"a foreign one", with_lots(std::nullopt, "SAP"), false},
+      {"one without ledger rows", with_lots(std::nullopt, "NOQ"), false},
+      {"an account of two of the four", with_lots(alias::account_alias("a2"), std::nullopt), false},
+      {"an account of three", with_lots(alias::account_alias("a1"), std::nullopt), true},
+      {"every holding", with_lots(std::nullopt, std::nullopt), true},
+  };
+  auto text_of = [](const dto::HoldingListDto& dto) {
+    std::string out;
+    EXPECT_TRUE(record::record_write(dto, out));
+    return out;
+  };
+  for (const auto& c : cases) {
+    cache.clear();
+    const uint64_t reads = cache.reads().ledger;
+    const auto before = tools::list_holdings_body(portfolio_source(db), c.params);
+    ASSERT_TRUE(before) << c.what << ": " << before.error().message;
+    EXPECT_EQ(cache.reads().ledger, reads + (c.reads_the_ledger ? 1 : 0)) << c.what;
+    ASSERT_TRUE(tools::kept_lots(db.pool(), vek::core::Currency::USD)) << c.what;
+    ASSERT_TRUE(cache.current_ledger()) << c.what;
+    const auto after = tools::list_holdings_body(portfolio_source(db), c.params);
+    ASSERT_TRUE(after) << c.what;
+    EXPECT_EQ(text_of(*before), text_of(*after)) << c.what;
+  }
+  // The figures themselves: AAPL's basis carried into a2 and bought again in a1.
+  const auto aapl = tools::list_holdings_body(portfolio_source(db), with_lots(std::nullopt, "AAPL"));
+  ASSERT_TRUE(aapl && !aapl->holdings.empty() && aapl->holdings.front().lots);
+  EXPECT_EQ(aapl->holdings.front().lots->computed_basis_at, dec("126.002"));
 }
 
 }  // namespace

@@ -68,17 +68,19 @@ dto::HoldingDto holding_dto(const PortfolioBook& book, const vek::core::Holding&
 }
 
 // One entry per security over its holdings in every account: the security of the ticker,
-// or every security a holding refers to, by id. Keyed by the entry's ticker; a later
-// entry of the same ticker replaces an earlier one.
+// or every security a holding refers to, by id, of those whose entry's ticker is `listed`
+// (the others would never be looked up). Keyed by the entry's ticker; a later entry of the
+// same ticker replaces an earlier one.
 AgentResult<std::map<std::string, dto::CostBasisEntryDto>> cost_basis_entries(
-    const PortfolioSource& source, const std::optional<std::string>& ticker) {
+    const PortfolioSource& source, const std::optional<std::string>& ticker,
+    const std::set<std::string>& listed) {
   VEK_TRY(const auto holdings, readonly::list_holdings(source.pool));
   VEK_TRY(const auto securities, readonly::list_securities(source.pool));
   VEK_TRY(const auto fx, readonly::load_fx(source.pool, source.config_folder));
-  VEK_TRY(const auto kept, kept_lots(source.pool, fx.base));
-  const auto& history = *kept;
   const vek::core::Date today = std::chrono::floor<std::chrono::days>(source.now());
 
+  std::set<vek::core::SecurityId> held;
+  for (const auto& h : holdings) held.insert(h.security_id);
   std::set<vek::core::SecurityId> ids;
   if (ticker) {
     // Read again: the security may be gone since the body looked for it.
@@ -86,14 +88,29 @@ AgentResult<std::map<std::string, dto::CostBasisEntryDto>> cost_basis_entries(
     if (!found) return Err(AgentError::not_found("no security with ticker '" + *ticker + "'"));
     ids.insert(found->id);
   } else
-    for (const auto& h : holdings) ids.insert(h.security_id);
+    ids = held;
 
-  std::map<std::string, dto::CostBasisEntryDto> out;
+  std::vector<std::pair<vek::core::SecurityId, std::string>> wanted;
   for (const auto& id : ids) {
-    dto::CostBasisEntryDto e;
     const auto s =
         std::find_if(securities.begin(), securities.end(), [&](const auto& x) { return x.id == id; });
-    e.ticker = s != securities.end() && s->ticker ? *s->ticker : id.str();
+    std::string entry_ticker = s != securities.end() && s->ticker ? *s->ticker : id.str();
+    if (listed.contains(entry_ticker)) wanted.emplace_back(id, std::move(entry_ticker));
+  }
+  // A few securities' rows are read alone while the whole ledger is not at hand; most of
+  // them wait for the whole, which is then kept for the calls after.
+  std::vector<vek::core::SecurityId> wanted_ids;
+  for (const auto& w : wanted) wanted_ids.push_back(w.first);
+  using Lots = std::shared_ptr<const vek::core::cost_basis::History>;
+  VEK_TRY(const Lots kept, wanted.size() * 2 <= held.size()
+                               ? lots_of_securities(source.pool, fx.base, wanted_ids)
+                               : kept_lots(source.pool, fx.base));
+  const auto& history = *kept;
+
+  std::map<std::string, dto::CostBasisEntryDto> out;
+  for (auto& [id, entry_ticker] : wanted) {
+    dto::CostBasisEntryDto e;
+    e.ticker = std::move(entry_ticker);
     for (const auto& h : holdings) {
       if (h.security_id != id) continue;
       e.quantity = checked::add(e.quantity, h.quantity);
@@ -147,7 +164,10 @@ AgentResult<dto::HoldingListDto> list(const PortfolioSource& source, const ListH
     out.holdings.push_back(holding_dto(book, h));
   }
   if (params.include_lots.value_or(false)) {
-    VEK_TRY(const auto entries, cost_basis_entries(source, params.ticker));
+    std::set<std::string> listed;
+    for (const auto& d : out.holdings)
+      if (d.ticker) listed.insert(*d.ticker);
+    VEK_TRY(const auto entries, cost_basis_entries(source, params.ticker, listed));
     for (auto& d : out.holdings) {
       if (!d.ticker) continue;
       if (auto e = entries.find(*d.ticker); e != entries.end()) d.lots = e->second;

@@ -75,18 +75,23 @@ struct KeptLots {
   std::shared_ptr<const vek::core::cost_basis::History> lots;
 };
 
+AgentResult<std::shared_ptr<const vek::core::valuation::SeriesMap>> bars_of(
+    const readonly::ReadOnlyPool& pool, std::span<const vek::core::Security> securities) {
+  std::vector<vek::core::SecurityId> ids;
+  ids.reserve(securities.size());
+  for (const auto& s : securities) ids.push_back(s.id);
+  // Every stored security's bars, held or not: together they make the date axis. Kept by
+  // the repository's read cache for as long as no bar is stored.
+  const auto repo = readonly::repository_over(pool);
+  return readonly::to_agent(repo.read_cache().price_series(repo, ids, kBarsPerSecurity));
+}
+
 AgentResult<Inputs> read_inputs(const readonly::ReadOnlyPool& pool) {
   Inputs in;
   VEK_TRY(in.holdings, readonly::list_holdings(pool));
   VEK_TRY(in.ledger, readonly::whole_ledger(pool));
   VEK_TRY(in.securities, readonly::list_securities(pool));
-  std::vector<vek::core::SecurityId> ids;
-  ids.reserve(in.securities.size());
-  for (const auto& s : in.securities) ids.push_back(s.id);
-  // Every stored security's bars, held or not: together they make the date axis. Kept by
-  // the repository's read cache for as long as no bar is stored.
-  const auto repo = readonly::repository_over(pool);
-  VEK_TRY(in.bars, readonly::to_agent(repo.read_cache().price_series(repo, ids, kBarsPerSecurity)));
+  VEK_TRY(in.bars, bars_of(pool, in.securities));
   return in;
 }
 
@@ -171,6 +176,16 @@ AgentResult<std::shared_ptr<const vek::core::cost_basis::History>> kept_lots(
     return lots;
   }));
   return *kept;
+}
+
+AgentResult<std::shared_ptr<const vek::core::cost_basis::History>> lots_of_securities(
+    const readonly::ReadOnlyPool& pool, vek::core::Currency base,
+    std::span<const vek::core::SecurityId> security_ids) {
+  if (readonly::repository_over(pool).read_cache().current_ledger()) return kept_lots(pool, base);
+  VEK_TRY(const auto rates, readonly::load_fx_rates(pool));
+  VEK_TRY(const auto rows, readonly::transactions_of_securities(pool, security_ids));
+  return std::make_shared<const vek::core::cost_basis::History>(
+      vek::core::cost_basis::position_lots(rows, *rates, base));
 }
 
 }  // namespace vek::agent::tools

@@ -5,6 +5,7 @@
 // give. Cash takes no part.
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -47,5 +48,13 @@ AgentResult<std::shared_ptr<const Reconstruction>> kept_performance(const readon
 // kept the same way while the ledger and the rates stay.
 AgentResult<std::shared_ptr<const vek::core::cost_basis::History>> kept_lots(
     const readonly::ReadOnlyPool& pool, vek::core::Currency base);
+
+// The points kept_lots has for the listed securities (and maybe others'): each security's
+// basis follows its own transactions alone. The kept history once the whole ledger is at
+// hand; before, those securities' rows read through their index, so that a call during
+// the warm-up's whole-ledger read does not wait for it.
+AgentResult<std::shared_ptr<const vek::core::cost_basis::History>> lots_of_securities(
+    const readonly::ReadOnlyPool& pool, vek::core::Currency base,
+    std::span<const vek::core::SecurityId> security_ids);
 
 }  // namespace vek::agent::tools

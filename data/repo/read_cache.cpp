@@ -220,16 +220,26 @@ void ReadCache::clear() {
   series_.clear();
 }
 
+bool ReadCache::ledger_current_locked(const std::optional<Version>& at,
+                                      const std::optional<int64_t>& changes) const {
+  return at && ledger_ && ledger_at_ && ledger_at_->epoch == at->epoch &&
+         (ledger_at_ == at || (changes && ledger_changes_at_ == changes));
+}
+
+std::shared_ptr<const Ledger> ReadCache::current_ledger() {
+  const auto at = version();
+  const auto changes = at ? ledger_changes() : std::nullopt;
+  std::lock_guard lock(mu_);
+  return ledger_current_locked(at, changes) ? ledger_->ledger : nullptr;
+}
+
 RepoResult<std::shared_ptr<const Ledger>> ReadCache::ledger(const SqliteRepository& repo) {
   using namespace read_cache_detail;
   const auto at = version();
   // Read before the rows: a change committed meanwhile leaves what is read here behind the
   // count, so the next call reads again.
   const auto changes = at ? ledger_changes() : std::nullopt;
-  auto current = [&] {
-    return at && ledger_ && ledger_at_ && ledger_at_->epoch == at->epoch &&
-           (ledger_at_ == at || (changes && ledger_changes_at_ == changes));
-  };
+  auto current = [&] { return ledger_current_locked(at, changes); };
   std::shared_ptr<const LedgerRows> before;
   Claim claim;
   {

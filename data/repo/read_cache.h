@@ -95,6 +95,9 @@ class ReadCache {
   // out last while the ledger's change count stays, else read with the rows whose stored
   // text is unchanged taken over from the last read.
   RepoResult<std::shared_ptr<const Ledger>> ledger(const SqliteRepository& repo);
+  // That list when it is still the ledger's current one, else null: never reads, never
+  // waits for a read under way, so a caller can tell whether the whole ledger is at hand.
+  std::shared_ptr<const Ledger> current_ledger();
 
   // The newest `limit` bars of each listed security as series (load_price_series), kept
   // for the price generation they were read at, beside the other list asked for last;
@@ -157,6 +160,9 @@ class ReadCache {
   // The file's count of transaction changes now; none when it cannot be read (then the
   // rows tell what changed).
   std::optional<int64_t> ledger_changes();
+  // Whether `ledger_` is the one at `at` with the file's count of changes `changes` (with
+  // `mu_` held).
+  bool ledger_current_locked(const std::optional<Version>& at, const std::optional<int64_t>& changes) const;
   // The value kept under `key` at `at`; else, once no other read of the key is under
   // way, null with `claim` holding this caller's read.
   std::shared_ptr<const void> find_or_claim(std::string_view key, const Version& at, Claim& claim);

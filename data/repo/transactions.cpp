@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <unordered_map>
@@ -302,6 +303,19 @@ RepoResult<std::vector<core::Transaction>> list_transactions_for_account(const S
                                                                          const core::AccountId& account_id) {
   VEK_TRY(auto conn, repo.connection());
   return list_transactions_for_account(*conn, account_id);
+}
+
+RepoResult<std::vector<core::Transaction>> list_transactions_for_securities(
+    const SqliteRepository& repo, std::span<const core::SecurityId> security_ids) {
+  static const std::string kOfSecurity =
+      std::string(kSelect) + " WHERE security_id = ? ORDER BY trade_date DESC, id DESC";
+  VEK_TRY(auto conn, repo.connection());
+  std::vector<core::Transaction> out;
+  for (const core::SecurityId& id : security_ids) {
+    VEK_TRY(auto rows, decode_transactions_on(*conn, kOfSecurity, {id.str()}));
+    out.insert(out.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+  }
+  return out;
 }
 
 RepoResult<std::vector<core::Transaction>> list_transactions_for_position(

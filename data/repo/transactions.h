@@ -72,6 +72,11 @@ RepoResult<std::vector<core::Transaction>> list_transactions_for_account(sql::Co
                                                                          const core::AccountId& account_id);
 RepoResult<std::vector<core::Transaction>> list_transactions_for_account(const SqliteRepository& repo,
                                                                          const core::AccountId& account_id);
+// Each listed security's transactions in the whole ledger's order, the securities one
+// after another as listed: what a figure of a few securities (their cost basis) needs,
+// read through the security's index instead of the whole ledger.
+RepoResult<std::vector<core::Transaction>> list_transactions_for_securities(
+    const SqliteRepository& repo, std::span<const core::SecurityId> security_ids);
 // Oldest trade date first, then ascending id.
 RepoResult<std::vector<core::Transaction>> list_transactions_for_position(
     sql::Connection& conn, const core::AccountId& account_id, const core::SecurityId& security_id);

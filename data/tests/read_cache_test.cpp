@@ -165,6 +165,7 @@ TEST_F(ReadCacheTest, EveryWriteOfATransactionIsSeenAndOtherCommitsReadNoRow) {
     const auto before = ledger();
     const uint64_t reads = cache.reads().ledger;
     w.write();
+    EXPECT_EQ(agent.read_cache().current_ledger(), before) << w.what;
     EXPECT_EQ(ledger().get(), before.get()) << w.what;
     EXPECT_EQ(cache.reads().ledger, reads) << w.what;
   }
@@ -199,6 +200,9 @@ TEST_F(ReadCacheTest, EveryWriteOfATransactionIsSeenAndOtherCommitsReadNoRow) {
   for (const auto& w : writers) {
     const uint64_t reads = cache.reads().ledger;
     w.write();
+    // Whether the whole ledger is at hand is told without reading it.
+    EXPECT_EQ(agent.read_cache().current_ledger(), nullptr) << w.what;
+    EXPECT_EQ(cache.reads().ledger, reads) << w.what;
     EXPECT_EQ(*ledger(), fresh_ledger()) << w.what;
     EXPECT_EQ(cache.reads().ledger, reads + 1) << w.what;
   }

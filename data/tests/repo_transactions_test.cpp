@@ -286,6 +286,33 @@ TEST_F(TransactionsStore, PositionListingIsInDateThenIdOrderAndDisposalsFollowTh
                   .starts_with("malformed decimal value \"half\": "));
 }
 
+TEST_F(TransactionsStore, SecuritiesListingIsEachSecuritysRowsInTheWholeLedgersOrder) {
+  auto at_day = [](const std::string& id, int day, const char* security, const char* account) {
+    core::Transaction t = txn(id, "snaptrade");
+    t.trade_date = year{2025} / 1 / day;
+    t.security_id = core::SecurityId(security);
+    t.account_id = core::AccountId(account);
+    return t;
+  };
+  // Ties on the date in both securities and both accounts: the order falls to the ids.
+  for (const auto& t :
+       {at_day("c", 5, "AAPL", "A1"), at_day("a", 5, "AAPL", "A2"), at_day("b", 3, "MSFT", "A1"),
+        at_day("d", 5, "MSFT", "A2"), at_day("e", 5, "MSFT", "A1"), at_day("f", 9, "AAPL", "A1")})
+    ASSERT_TRUE(upsert_transaction(*repo, t).ok());
+  auto whole = whole_ledger(*repo);
+  ASSERT_TRUE(whole.ok());
+  std::vector<core::Transaction> expected;
+  for (const char* security : {"MSFT", "AAPL"})
+    for (const auto& t : **whole)
+      if (t.security_id.str() == security) expected.push_back(t);
+  const std::vector<core::SecurityId> ids{core::SecurityId("MSFT"), core::SecurityId("AAPL")};
+  auto listed = list_transactions_for_securities(*repo, ids);
+  ASSERT_TRUE(listed.ok()) << listed.error().fmt();
+  EXPECT_EQ(*listed, expected);
+  const std::vector<core::SecurityId> none{core::SecurityId("NONE")};
+  EXPECT_TRUE(list_transactions_for_securities(*repo, none)->empty());
+}
+
 // ------------------------------------------------------------------ the paged listing
 
 struct Listed {
