@@ -1,8 +1,11 @@
 #include "core/cost_basis.h"
 
+#include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "core/checked_math.h"
@@ -20,6 +23,14 @@ using PositionKey = std::pair<std::string_view, std::string_view>;
 PositionKey position_key(const AccountId& account_id, const SecurityId& security_id) {
   return {account_id.str(), security_id.str()};
 }
+
+// A ledger of 100,000 rows looks a position up per row: hashed, not compared by text.
+struct PositionKeyHash {
+  size_t operator()(const PositionKey& k) const {
+    const size_t a = std::hash<std::string_view>{}(k.first);
+    return a ^ (std::hash<std::string_view>{}(k.second) + 0x9e3779b97f4a7c15ULL + (a << 6) + (a >> 2));
+  }
+};
 }  // namespace
 }  // namespace cost_basis_detail
 
@@ -29,7 +40,7 @@ History position_lots(std::span<const Transaction> transactions, const FxRates& 
   std::unordered_map<SecurityId, PositionBasis> running;
   // Each account's own shares: a split row is written per account holding the security, and
   // multiplies only that account's shares, never the whole security's once per account.
-  std::map<cost_basis_detail::PositionKey, Decimal> held;
+  std::unordered_map<cost_basis_detail::PositionKey, Decimal, cost_basis_detail::PositionKeyHash> held;
   size_t left_out = 0;
   const Transaction* first_left_out = nullptr;
   // Cost leaves in proportion to the shares that leave; nothing leaves a position not held.

@@ -18,6 +18,7 @@
 
 #include "bench/support/alloc_meter.h"
 #include "bench/support/portfolio.h"
+#include "core/cost_basis.h"
 #include "core/lots.h"
 #include "core/returns.h"
 #include "core/valuation.h"
@@ -134,6 +135,23 @@ BENCHMARK(BM_ReferenceForwardSweep)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
+
+// The running cost basis of every security over the whole ledger, as the agent's cost
+// basis and valuation series read it.
+void BM_PositionLotsWholeLedger(benchmark::State& state) {
+  const Prepared& p = prepared(size_arg(state));
+  size_t points = 0;
+  for (auto _ : state) {
+    auto history = core::cost_basis::position_lots(p.portfolio.transactions, p.fx, core::Currency::USD);
+    points = 0;
+    for (const auto& [id, entries] : history) points += entries.size();
+    benchmark::DoNotOptimize(history);
+  }
+  state.counters["points"] = static_cast<double>(points);
+  state.counters["rows"] = static_cast<double>(p.portfolio.transactions.size());
+  state.SetLabel(bench::size_name(size_arg(state)));
+}
+BENCHMARK(BM_PositionLotsWholeLedger)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BuildLots(benchmark::State& state) {
   const auto txns = bench::lot_position(static_cast<int>(state.range(0)));
