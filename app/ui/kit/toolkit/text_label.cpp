@@ -2,10 +2,13 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QTextLine>
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "app/logic/kit/components/small_views.h"
 #include "app/ui/kit/animation/qt_scheduler.h"
@@ -17,6 +20,26 @@ namespace vek::app::ui::toolkit {
 namespace {
 // The widest word a wrapping text keeps whole, in line heights.
 constexpr double kLongestUnbroken = 12;
+
+// Texts kept shaped per font before the cache is emptied and begins again.
+constexpr qsizetype kShapedWidthsKept = 50000;
+
+// The one-line width of a text in a font, shaped once for the window's thread: a page's labels
+// repeat their texts (column heads, dashes, dates, words), and a table built again at a new
+// width makes new labels of the same texts. Shaping is most of measuring a label.
+qreal shaped_width(const QFont& font, const QString& text) {
+  // A window uses a handful of fonts, so a short list found by equality is enough.
+  static std::vector<std::pair<QFont, QHash<QString, qreal>>> by_font;
+  auto it =
+      std::find_if(by_font.begin(), by_font.end(), [&](const auto& kept) { return kept.first == font; });
+  if (it == by_font.end()) it = by_font.insert(by_font.end(), {font, {}});
+  QHash<QString, qreal>& widths = it->second;
+  if (auto found = widths.constFind(text); found != widths.constEnd()) return *found;
+  if (widths.size() >= kShapedWidthsKept) widths.clear();
+  const qreal width = QFontMetricsF(font).horizontalAdvance(text);
+  widths.insert(text, width);
+  return width;
+}
 
 // A box around the label (or the label itself) already opens a tooltip: that one says what
 // the text is, and a second over it would cover the first.
@@ -74,8 +97,7 @@ double TextLabel::line_height() const {
 
 int TextLabel::one_line_width() const {
   Measures& m = measures();
-  if (!m.one_line_width)
-    m.one_line_width = static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(text_)));
+  if (!m.one_line_width) m.one_line_width = static_cast<int>(std::ceil(shaped_width(font(), text_)));
   return *m.one_line_width;
 }
 
@@ -166,7 +188,7 @@ QSize TextLabel::minimumSizeHint() const {
       const bool space = i == text_.size() || text_.at(i).isSpace();
       if (!space && start < 0) start = i;
       if (space && start >= 0) {
-        longest = std::max(longest, fm.horizontalAdvance(text_.mid(start, i - start)));
+        longest = std::max(longest, shaped_width(font(), text_.mid(start, i - start)));
         start = -1;
       }
     }
