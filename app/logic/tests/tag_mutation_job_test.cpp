@@ -193,7 +193,7 @@ TEST_F(TagMutationJob, EditsAreStoredInTheOrderAskedWhateverWorkerIsFree) {
     auto s = state::AppState::create_empty();
     main::install_tag_mutation_launcher(s, {pool->handle(), env, history, {}, [this] { ++resyncs; }});
     const auto& launch = *s.shared->callbacks.jobs.tag_mutation;
-    constexpr int kPairs = 12;
+    constexpr int kPairs = 24;
     {
       // The writes all wait on one held write lock, then race for it together.
       auto lock = repo->connection();
