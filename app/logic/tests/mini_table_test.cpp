@@ -116,6 +116,42 @@ TEST(MiniTableFit, NothingAvailableOrEnoughRoomLeavesTheTableAlone) {
   }
 }
 
+// Measured columns: a value with its rank note beside it takes the width the two need, and
+// fitting to a narrow card takes the room from elsewhere, never from that need.
+TEST(MiniTableFit, MeasuredColumnsTakeWhatTheirTextsNeedAndFittingKeepsIt) {
+  // 6 px a byte in every style, 7 in the note's: enough to tell which style was asked.
+  const table::MeasureWidth measure = [](std::string_view text, const theme::StyleRecord& style) {
+    const bool note = style.font_size == subtext_style().font_size;
+    return static_cast<double>(text.size()) * (note ? 7.0 : 6.0);
+  };
+  MiniTable t;
+  t.label_header = "Company";
+  t.columns = {"Mkt Cap", "P/E", "A long header"};
+  t.column_width = 72;
+  t.label_width = 150;
+  MiniTableRow subject = row("XAAS", {"$195.32B", "30.0×", "1"});
+  subject.cells[0].subtext = "1/5";  // 48 + 4 + 21 = 73: one past the column
+  subject.cells[1].sparkline = std::make_shared<const SparkSeries>();
+  t.rows = {subject, row("XAAB", {"CHF 1,234.56B", "—", "2"})};  // 78
+
+  const MiniTable measured = with_content_widths(t, measure);
+  ASSERT_TRUE(measured.widths && measured.min_widths);
+  // "30.0×" is six bytes: 36, and the sparkline beside it.
+  EXPECT_EQ(*measured.widths, (std::vector<float>{78, 36 + 4 + kCellSparkWidth, 78}));
+  EXPECT_EQ(*measured.min_widths, *measured.widths);
+  EXPECT_EQ(measured.label_width, 150);  // names may end in an ellipsis; amounts may not
+
+  // A narrow card: the label column gives way, the measured columns keep their need.
+  const MiniTable fitted = fit_columns(measured, 300);
+  ASSERT_TRUE(fitted.widths);
+  for (size_t i = 0; i < 3; ++i) EXPECT_GE((*fitted.widths)[i], (*measured.min_widths)[i]) << i;
+  EXPECT_LT(fitted.label_width, 150);
+  // Short texts keep the column's own width.
+  MiniTable narrow = t;
+  narrow.rows = {row("XAAS", {"$5B", "1×", "1"})};
+  EXPECT_EQ(*with_content_widths(narrow, measure).widths, (std::vector<float>{72, 72, 78}));
+}
+
 TEST(MiniTableFit, TheWidthIsTrackedInStepsOf24) {
   EXPECT_EQ(width_bucket(250), 10u);  // built for 240, not 250
   EXPECT_EQ(width_bucket(23.9), 0u);

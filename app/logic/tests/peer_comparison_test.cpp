@@ -351,6 +351,46 @@ TEST(CompCells, EachMarketCapInItsCompanysCurrencyAndNoSummaryAcrossCurrencies) 
   }
 }
 
+// A £ cap beside $ caps is not ranked as if the numbers compared: the subject's note counts
+// only the caps in its currency and says how many were left out; each one left out says why.
+TEST(CompCells, TheCapRankLeavesOutCompaniesInAnotherCurrencyAndSaysSo) {
+  using C = core::Currency;
+  const std::vector<core::PeerCompany> peers = {
+      company("XAAS", C::USD, "195000000000", "30"), company("XAAB", C::GBP, "900000000000", "12"),
+      company("XAAC", C::USD, "300000000000", "20"), company("XAAD", C::EUR, "100000000000", "25"),
+      company("XAAE", C::USD, "50000000000", "40")};
+  const core::CompTable table =
+      core::comps::build_table("XAAS", peers, {}, {}, core::CompTemplate::TradingMultiples);
+  const components::MiniTable t = comp_table(table, false, {});
+  ASSERT_EQ(t.rows.size(), 5u);
+  const components::MiniTableCell& own = t.rows[0].cells[0];
+  // The raw numbers would rank it 3/5 under the £900B.
+  EXPECT_EQ(own.subtext, "2/3");
+  const std::string among = rank_among_text(3, C::USD, 2);
+  EXPECT_EQ(among, "Ranked among the 3 market caps in USD; 2 in other currencies are left out.");
+  auto remark = [](const components::MiniTableCell& c) -> std::optional<std::string> {
+    if (c.derivation) return c.derivation->note;
+    return c.tooltip;
+  };
+  EXPECT_EQ(remark(own), among);
+  EXPECT_EQ(remark(t.rows[1].cells[0]), rank_left_out_text(C::GBP, C::USD));
+  EXPECT_EQ(remark(t.rows[3].cells[0]), rank_left_out_text(C::EUR, C::USD));
+  EXPECT_EQ(remark(t.rows[2].cells[0]), std::nullopt);  // ranked in USD: nothing to say
+  EXPECT_NE(rank_left_out_text(C::GBP, C::USD).find("GBP"), std::string::npos);
+  // The P/E ranks all five, and none of its cells speaks of currencies.
+  EXPECT_EQ(t.rows[0].cells[1].subtext, "2/5");
+  for (const components::MiniTableRow& row : t.rows)
+    EXPECT_EQ(remark(row.cells[1]), std::nullopt) << row.label;
+
+  // One currency: no remark at all.
+  const std::vector<core::PeerCompany> dollars = {company("XAAS", C::USD, "195000000000", "30"),
+                                                  company("XAAC", C::USD, "300000000000", "20")};
+  const components::MiniTable same = comp_table(
+      core::comps::build_table("XAAS", dollars, {}, {}, core::CompTemplate::TradingMultiples), false, {});
+  EXPECT_EQ(same.rows[0].cells[0].subtext, "2/2");
+  for (const components::MiniTableRow& row : same.rows) EXPECT_EQ(remark(row.cells[0]), std::nullopt);
+}
+
 TEST(CompCells, EachColumnWritesItsCompaniesAndSummariesAtOnePrecision) {
   core::CompTable table;
   table.columns = {"P/E", "ROE", "Beta", "EV/EBITDA"};

@@ -108,6 +108,33 @@ MiniTable fit_columns(MiniTable table, float available) {
   return table;
 }
 
+MiniTable with_content_widths(MiniTable table, const table::MeasureWidth& measure) {
+  const size_t n = table.columns.size();
+  std::vector<float> need(n);
+  for (size_t i = 0; i < n; ++i)
+    need[i] = static_cast<float>(measure(table.columns[i], header_label_style()));
+  // The gap between a value and what stands beside it (`cell_parts_style`).
+  constexpr float kPartsGap = 4;
+  for (const MiniTableRow& row : table.rows) {
+    for (size_t i = 0; i < n && i < row.cells.size(); ++i) {
+      const MiniTableCell& c = row.cells[i];
+      float w = static_cast<float>(measure(c.text, value_style(c.tone, static_cast<bool>(c.on_click))));
+      if (c.sparkline) w += kPartsGap + kCellSparkWidth;
+      if (c.subtext) w += kPartsGap + static_cast<float>(measure(*c.subtext, subtext_style()));
+      need[i] = std::fmax(need[i], w);
+    }
+  }
+  std::vector<float> widths(n), mins(n);
+  for (size_t i = 0; i < n; ++i) {
+    const float wanted = std::ceil(need[i]);
+    widths[i] = std::fmax(entry_or(table.widths, i, table.column_width), wanted);
+    mins[i] = std::fmax(entry_or(table.min_widths, i, kDefaultMinWidth), wanted);
+  }
+  table.widths = std::move(widths);
+  table.min_widths = std::move(mins);
+  return table;
+}
+
 ColumnLayout column_layout(const MiniTable& table) {
   ColumnLayout out;
   const size_t n = table.columns.size();

@@ -15,6 +15,7 @@
 #include "app/logic/kit/components/card_styles.h"
 #include "app/logic/kit/components/handlers.h"
 #include "app/logic/kit/components/sparkline.h"
+#include "app/logic/kit/components/table/columns.h"
 #include "app/logic/kit/csv_export/csv_export.h"
 #include "app/logic/kit/platform/clipboard.h"
 #include "app/logic/kit/state/overlays.h"
@@ -71,6 +72,8 @@ struct MiniTable {
   float column_width = 68;
   float label_grow = 0;
   bool fit = true;
+  // Each column as wide as its widest text needs, and never fitted below it (`with_content_widths`).
+  bool measure_content = false;
 };
 
 // The cell with its derivation replaced by a new shared handle.
@@ -86,6 +89,11 @@ inline constexpr float kBucketStep = 24;
 // below its minimum, then the label column down to 76. Unchanged when it fits, when `fit`
 // is off or when nothing is available yet.
 MiniTable fit_columns(MiniTable table, float available);
+
+// Every column widened to what its header and each of its cells need (the value, with its
+// sparkline and note beside it), measured in their styles, and that need made its minimum,
+// so fitting never cuts an amount. The label column is left as it is.
+MiniTable with_content_widths(MiniTable table, const table::MeasureWidth& measure);
 
 // Where each value cell sits: widths, weights and alignment resolved for the n columns.
 struct ColumnLayout {

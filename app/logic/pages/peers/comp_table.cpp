@@ -57,18 +57,48 @@ std::vector<uint32_t> table_places(const core::CompTable& table, bool summaries)
   return out;
 }
 
-components::MiniTableCell cell_of(std::string_view column, const core::CompCell& cell,
-                                  core::Currency currency, uint32_t places, bool subject) {
+// How many companies have an amount in the column but in another currency than it ranks in.
+size_t left_out_of_rank(const core::CompTable& table, size_t column) {
+  if (column >= table.rank_currency.size() || !table.rank_currency[column]) return 0;
+  size_t out = 0;
+  for (const core::CompRow& row : table.rows)
+    if (column < row.cells.size() && row.cells[column].value && row.currency != *table.rank_currency[column])
+      ++out;
+  return out;
+}
+
+// What a cell says about its rank beyond the note: why a company has none, or, on the
+// subject, that companies in other currencies were left out.
+std::optional<std::string> rank_remark(const core::CompTable& table, size_t column,
+                                       const core::CompRow& row) {
+  if (column >= table.rank_currency.size() || !table.rank_currency[column]) return std::nullopt;
+  const core::Currency ranked = *table.rank_currency[column];
+  const core::CompCell& cell = row.cells[column];
+  if (!cell.value) return std::nullopt;
+  if (row.currency != ranked) return rank_left_out_text(row.currency, ranked);
+  const size_t others = left_out_of_rank(table, column);
+  if (!row.is_subject || others == 0 || !cell.rank_of) return std::nullopt;
+  return rank_among_text(*cell.rank_of, ranked, others);
+}
+
+components::MiniTableCell cell_of(const core::CompTable& table, size_t column, const core::CompRow& row,
+                                  uint32_t places) {
+  const std::string_view label = table.columns[column];
+  const core::CompCell& cell = row.cells[column];
   components::MiniTableCell out;
-  out.text = cell_text(column, cell.value, currency, places);
+  out.text = cell_text(label, cell.value, row.currency, places);
   out.tone = cell.value ? components::CellTone::Primary : components::CellTone::Muted;
-  if (subject && cell.rank && cell.rank_of)
+  if (row.is_subject && cell.rank && cell.rank_of)
     out.subtext = std::to_string(*cell.rank) + "/" + std::to_string(*cell.rank_of);
+  std::optional<std::string> remark = rank_remark(table, column, row);
   if (cell.derivation) {
     core::Derivation d = *cell.derivation;
     // The provenance shows the figure the cell shows.
-    if (!d.inputs.empty() && d.inputs.front().name == column) d.inputs.front().value = out.text;
+    if (!d.inputs.empty() && d.inputs.front().name == label) d.inputs.front().value = out.text;
+    if (remark) d.note = d.note ? *d.note + " " + *remark : *remark;
     out.derivation = std::make_shared<const core::Derivation>(std::move(d));
+  } else {
+    out.tooltip = std::move(remark);
   }
   return out;
 }
@@ -89,6 +119,17 @@ std::optional<core::Currency> summary_currency(const core::CompTable& table, siz
 }  // namespace comp_table_detail
 }  // namespace
 
+std::string rank_left_out_text(core::Currency own, core::Currency ranked) {
+  return "Not ranked: this market cap is in " + std::string(core::code(own)) + " and the ranked ones in " +
+         std::string(core::code(ranked)) + ", and amounts in two currencies are not compared.";
+}
+
+std::string rank_among_text(uint32_t ranked, core::Currency currency, size_t left_out) {
+  return "Ranked among the " + std::to_string(ranked) + " market caps in " +
+         std::string(core::code(currency)) + "; " + std::to_string(left_out) +
+         (left_out == 1 ? " in another currency is" : " in other currencies are") + " left out.";
+}
+
 std::string comp_cell_text(std::string_view column, const std::optional<core::Decimal>& value,
                            core::Currency currency) {
   namespace d = comp_table_detail;
@@ -101,15 +142,14 @@ components::MiniTable comp_table(const core::CompTable& table, bool summaries, c
   out.columns = table.columns;
   out.label_width = kLabelColumnWidth;
   out.column_width = kValueColumnWidth;
+  out.measure_content = true;  // a cap with its rank note is wider than the column
   const std::vector<uint32_t> places = comp_table_detail::table_places(table, summaries);
   for (const core::CompRow& row : table.rows) {
     components::MiniTableRow r;
     r.label = row.ticker;
     r.sublabel = row.name;
     const size_t n = std::min(table.columns.size(), row.cells.size());
-    for (size_t i = 0; i < n; ++i)
-      r.cells.push_back(comp_table_detail::cell_of(table.columns[i], row.cells[i], row.currency, places[i],
-                                                   row.is_subject));
+    for (size_t i = 0; i < n; ++i) r.cells.push_back(comp_table_detail::cell_of(table, i, row, places[i]));
     if (row.is_subject) {
       r.kind = components::RowKind::Highlight;
     } else if (open) {

@@ -3,6 +3,8 @@
 // and summary rows, the four template tabs and the scatter's axis chips with their labels
 // and tooltips.
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -26,11 +28,18 @@ inline constexpr float kValueColumnWidth = 72;
 std::string comp_cell_text(std::string_view column, const std::optional<core::Decimal>& value,
                            core::Currency currency);
 
+// The market cap's remark of a company left out of the rank, its cap being in `own` and the
+// ranked ones in `ranked`; and the subject's, ranked among `ranked` caps in `currency` with
+// `left_out` companies in other currencies.
+std::string rank_left_out_text(core::Currency own, core::Currency ranked);
+std::string rank_among_text(uint32_t ranked, core::Currency currency, size_t left_out);
+
 using OpenPeer = std::function<void(const std::string&)>;
 
 // The company rows (the subject's inert, with its rank notes), each amount in the company's
 // own currency, and, with `summaries`, the Min, Median, Avg and Max rows. A summary over
-// amounts in several currencies is "—" with `kMixedCurrencies` as its tooltip.
+// amounts in several currencies is "—" with `kMixedCurrencies` as its tooltip; a cap left out
+// of the rank for its currency says so in its explanation (or tooltip), as does the subject's.
 components::MiniTable comp_table(const core::CompTable& table, bool summaries, const OpenPeer& open);
 
 // The template tabs: label and tooltip, in template order.

@@ -9,6 +9,7 @@
 #include "app/logic/kit/components/small_views.h"
 #include "app/ui/kit/components/small_views.h"
 #include "app/ui/kit/components/sparkline_view.h"
+#include "app/ui/kit/components/table/column_strip.h"
 #include "app/ui/kit/components/tooltips.h"
 #include "app/ui/kit/platform/desktop.h"
 #include "app/ui/kit/toolkit/bindings.h"
@@ -243,6 +244,9 @@ toolkit::View* mini_table(MiniTable table, std::shared_ptr<app::platform::Clipbo
     const std::optional<uint32_t> now = bucket.get();
     if (!now) return nullptr;
     const float available = static_cast<float>(*now) * lc::kBucketStep;
+    if (record->measure_content)
+      return table_body(lc::fit_columns(lc::with_content_widths(*record, table::text_measure()), available),
+                        clipboard);
     return table_body(lc::fit_columns(*record, available), clipboard);
   });
   return outer;
