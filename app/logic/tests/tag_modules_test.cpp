@@ -94,6 +94,90 @@ TEST(MemberStats, ThePeAndYieldColumnsWriteEveryMemberAtOnePrecision) {
   EXPECT_EQ(member_places({rows[0]}, {{"XAAA", overviews.at("XAAA")}}).pe, 0u);
 }
 
+// The columns' needs, measured: 7 px a byte in any style, so each need is its widest text.
+TEST(MembersFit, EachColumnNeedsItsWidestTextAndTheTickerItsBadge) {
+  const components::table::MeasureWidth measure = [](std::string_view text, const theme::StyleRecord&) {
+    return 7.0 * static_cast<double>(text.size());
+  };
+  MemberRow held = row("LRCX", true);
+  held.market_value = "€1,234,567.89";  // 15 bytes: "€" is three
+  held.quantity = "12";
+  MemberRow plain = row("ASMLW");
+  plain.last = "CHF 1,234.50";
+  MemberStats stats;
+  stats.market_cap_text = "CHF 195.32B";
+  const MembersWidths needs = members_needs({held, plain}, {stats, MemberStats{}}, false, measure);
+  // "LRCX" 28 and its badge: "HELD" 28, its padding 10, border 2 and the gap 6.
+  EXPECT_EQ(needs[kTickerColumn], 28 + 28 + 10 + 2 + 6);
+  EXPECT_EQ(needs[kNameColumn], kMembersNameLeast);
+  EXPECT_EQ(needs[3], 7 * 12);  // "CHF 1,234.50"
+  EXPECT_EQ(needs[7], 7 * 11);
+  EXPECT_EQ(needs[11], 7 * 15);
+  EXPECT_EQ(needs[10], 7 * 3);  // the header "Qty" is wider than "12"
+  EXPECT_EQ(needs[2], kMembersSparkWidth);
+  EXPECT_EQ(needs[9], kMembersRangeWidth);
+  // Hidden amounts are measured as they show: masked.
+  const MembersWidths hidden = members_needs({held}, {stats}, true, measure);
+  EXPECT_EQ(hidden[11], 7.0 * std::string(visibility::kMask).size());
+}
+
+// At every width the row fits: all columns at their own widths where there is room, else at
+// their needs, the least needed leaving first; ticker and name always stay.
+TEST(MembersFit, TheRowFitsEveryWidthAndColumnsLeaveLeastNeededFirst) {
+  MembersWidths needs{};
+  for (size_t i = 0; i < kMembersColumns; ++i) needs[i] = 50;
+  needs[kTickerColumn] = 80;
+  needs[kNameColumn] = kMembersNameLeast;
+  needs[11] = 130;  // a market value wider than its column's own 120
+  const size_t leave_order[] = {2, 8, 9, 6, 7, 4, 10, 12, 11, 5, 3};
+
+  const MembersFit wide = members_fit(needs, 1500);
+  for (size_t i = 0; i < kMembersColumns; ++i) {
+    EXPECT_TRUE(wide.shown[i]) << i;
+    EXPECT_EQ(wide.widths[i], std::max(members_columns()[i].width, needs[i])) << i;
+  }
+  EXPECT_LE(members_row_width(wide), 1500);
+
+  for (double available : {1300.0, 1000.0, 800.0, 600.0, 420.0, 300.0, 200.0}) {
+    SCOPED_TRACE(available);
+    const MembersFit fit = members_fit(needs, available);
+    EXPECT_LE(members_row_width(fit), available);
+    EXPECT_TRUE(fit.shown[kTickerColumn] && fit.shown[kNameColumn]);
+    // Shown columns are a tail of the order: none shows while a more needed one has left.
+    bool left = true;
+    for (size_t i : leave_order) {
+      if (fit.shown[i]) left = false;
+      EXPECT_TRUE(left || fit.shown[i]) << "column " << i;
+    }
+    for (size_t i = 0; i < kMembersColumns; ++i) {
+      if (fit.shown[i] && i != kNameColumn) {
+        EXPECT_GE(fit.widths[i], needs[i]) << i;
+      }
+    }
+    // Room for one more column would have kept it.
+    size_t shown = 0;
+    for (bool b : fit.shown) shown += b ? 1 : 0;
+    if (shown > 2 && shown < kMembersColumns) {
+      size_t next = 0;
+      for (size_t i : leave_order)
+        if (!fit.shown[i]) next = i;
+      EXPECT_GT(members_row_width(fit) + kMembersGap + needs[next], available);
+    }
+  }
+  // 800 px: the thirteen at their needs are 926 wide, so the sparkline, yield and range leave.
+  const MembersFit narrow = members_fit(needs, 800);
+  EXPECT_FALSE(narrow.shown[2] || narrow.shown[8] || narrow.shown[9]);
+  EXPECT_TRUE(narrow.shown[6]);
+  // Too narrow for the name's least: the name gives way, the ticker stays whole.
+  const MembersFit tiny = members_fit(needs, 150);
+  EXPECT_EQ(tiny.widths[kTickerColumn], 80);
+  EXPECT_EQ(tiny.widths[kNameColumn], 150 - 24 - 8 - 80);
+  // A column left out is gone from the layout; a shown one has its width.
+  EXPECT_EQ(members_column_style(narrow, 2).display, theme::Display::None);
+  EXPECT_NE(members_column_style(narrow, 6).display, theme::Display::None);
+  EXPECT_EQ(members_column_style(narrow, 11).width, theme::Length::px(130));
+}
+
 TEST(MemberStats, RangePositionInsideTheFiftyTwoWeeks) {
   struct Case {
     const char* what;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -119,6 +120,57 @@ TEST_F(MembersTableView, AFirstTableBuildsItsRowsOverTurnsAndEachOnce) {
   in.over_turns = false;
   scope.run([&] { table = members_table(in); });
   EXPECT_EQ(tickers(), expected) << "whole: every row at once";
+}
+
+// The table fits its card at every width: the last shown cell of the header and of every row
+// ends inside it, and no figure or ticker is cut; a narrow card leaves the least needed
+// columns out instead of running past its edge.
+TEST_F(MembersTableView, TheLastColumnEndsInsideItsCardAtANarrowAndAWideWidth) {
+  for (MemberRow& r : in.rows) {
+    r.held = true;
+    r.last = "CHF 1,234.50";
+    r.day_change = "+€12,345.67";
+    r.day_change_pct = "+1.23%";
+    r.quantity = "1,234.5678";
+    r.market_value = "€12,345,678.90";
+    r.weight = "12.34%";
+  }
+  in.rows[1].ticker = "LRCXW";
+  for (int width : {560, 1600}) {
+    SCOPED_TRACE(width);
+    scope.run([&] { table = members_table(in); });
+    table->resize(width, 400);
+    table->show();
+    for (int i = 0; i < 6; ++i) QApplication::processEvents();
+    auto* inner = table->findChild<QWidget*>(QStringLiteral("tag-members-table"));
+    ASSERT_NE(inner, nullptr);
+    std::vector<QWidget*> lines = {inner->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).value(0)};
+    for (size_t i = 0; row(i); ++i) lines.push_back(row(i));
+    ASSERT_EQ(lines.size(), in.rows.size() + 1);
+    for (QWidget* line : lines) {
+      ASSERT_NE(line, nullptr);
+      int shown = 0;
+      int right = 0;
+      for (QWidget* cell : line->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!cell->isVisible()) continue;
+        ++shown;
+        right = std::max(right, cell->mapTo(table, QPoint(cell->width(), 0)).x());
+      }
+      EXPECT_LE(right, width) << line->objectName().toStdString();
+      if (width == 1600) {
+        EXPECT_EQ(shown, 13) << "a wide card shows every column";
+      } else {
+        EXPECT_LT(shown, 13) << "a narrow card leaves some out";
+      }
+    }
+    // Every figure and ticker shown whole; only a name may end in an ellipsis.
+    for (auto* label : table->findChildren<ui::toolkit::TextLabel*>()) {
+      if (!label->isVisible() || label->text().endsWith(QStringLiteral(" Corp"))) continue;
+      EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+    }
+    delete table;
+    table = nullptr;
+  }
 }
 
 }  // namespace tag_modules_view_test

@@ -1,9 +1,12 @@
 #include "app/logic/pages/tags/modules/members_table.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
+#include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/kit/visibility/visibility.h"
+#include "app/logic/pages/tags/modules/module_styles.h"
 #include "core/money_fmt.h"
 #include "core/money_fmt_column.h"
 #include "core/money_fmt_compact.h"
@@ -50,6 +53,92 @@ const std::array<MembersColumn, kMembersColumns>& members_columns() {
       {"Weight", 70, false},
   }};
   return kColumns;
+}
+
+MembersWidths members_needs(const std::vector<MemberRow>& rows, const std::vector<MemberStats>& stats,
+                            bool amounts_hidden, const components::table::MeasureWidth& measure) {
+  const auto& columns = members_columns();
+  MembersWidths out{};
+  const theme::StyleRecord header = theme::caption_secondary_style();
+  for (size_t i = 0; i < kMembersColumns; ++i) out[i] = measure(columns[i].label, header);
+  out[kNameColumn] = kMembersNameLeast;
+  out[2] = std::max(out[2], kMembersSparkWidth);
+  out[9] = std::max(out[9], kMembersRangeWidth);
+  const theme::StyleRecord value = members_value_text_style({});
+  const theme::StyleRecord badge = held_badge_style();
+  // The badge's padding and border beside its text, and the gap before it.
+  const double badge_frame = badge.padding.left.value_or(0) + badge.padding.right.value_or(0) + 2 + 6;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const MemberRow& row = rows[r];
+    double ticker = measure(row.ticker, member_ticker_style());
+    if (row.held) ticker += badge_frame + measure("HELD", badge);
+    out[kTickerColumn] = std::max(out[kTickerColumn], ticker);
+    const MemberCellTexts t = member_cell_texts(row, amounts_hidden);
+    const std::pair<size_t, const std::string*> texts[] = {{3, &t.last},           {4, &t.day_change},
+                                                           {5, &t.day_change_pct}, {10, &t.quantity},
+                                                           {11, &t.market_value},  {12, &t.weight}};
+    for (const auto& [i, text] : texts) out[i] = std::max(out[i], measure(*text, value));
+    if (r < stats.size()) {
+      out[6] = std::max(out[6], measure(stats[r].pe_text, value));
+      out[7] = std::max(out[7], measure(stats[r].market_cap_text, value));
+      out[8] = std::max(out[8], measure(stats[r].yield_text, value));
+    }
+  }
+  for (double& w : out) w = std::ceil(w);
+  return out;
+}
+
+namespace {
+namespace members_fit_detail {
+
+// The columns in the order a narrowing table lets them go.
+constexpr size_t kLeaveOrder[] = {2, 8, 9, 6, 7, 4, 10, 12, 11, 5, 3};
+
+double row_width(const std::array<bool, kMembersColumns>& shown, const MembersWidths& widths) {
+  double sum = 2 * kMembersPadding;
+  size_t n = 0;
+  for (size_t i = 0; i < kMembersColumns; ++i)
+    if (shown[i]) {
+      sum += widths[i];
+      ++n;
+    }
+  return n > 1 ? sum + kMembersGap * static_cast<double>(n - 1) : sum;
+}
+
+}  // namespace members_fit_detail
+}  // namespace
+
+MembersFit members_fit(const MembersWidths& needs, double available) {
+  namespace d = members_fit_detail;
+  const auto& columns = members_columns();
+  MembersFit out;
+  out.shown.fill(true);
+  for (size_t i = 0; i < kMembersColumns; ++i) out.widths[i] = std::max(columns[i].width, needs[i]);
+  if (d::row_width(out.shown, out.widths) <= available) return out;
+  out.widths = needs;
+  out.widths[kNameColumn] = kMembersNameLeast;
+  for (size_t leaving : d::kLeaveOrder) {
+    if (d::row_width(out.shown, out.widths) <= available) return out;
+    out.shown[leaving] = false;
+  }
+  // Ticker and name alone: the name gives up its least width before the ticker is cut.
+  const double over = d::row_width(out.shown, out.widths) - available;
+  if (over > 0) out.widths[kNameColumn] = std::max(0.0, kMembersNameLeast - over);
+  return out;
+}
+
+double members_row_width(const MembersFit& fit) {
+  return members_fit_detail::row_width(fit.shown, fit.widths);
+}
+
+theme::StyleRecord members_column_style(const MembersFit& fit, size_t column) {
+  const double width = fit.widths[column];
+  theme::StyleRecord s = column == kNameColumn ? member_name_style(width)
+                         : column == kTickerColumn
+                             ? members_ticker_cell_style(width)
+                             : members_cell_style(width, !members_columns()[column].left);
+  if (!fit.shown[column]) s.display = theme::Display::None;
+  return s;
 }
 
 MemberPlaces member_places(const std::vector<MemberRow>& rows, const CompanyOverviews& overviews) {

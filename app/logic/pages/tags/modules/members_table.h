@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/logic/kit/components/sparkline.h"
+#include "app/logic/kit/components/table/columns.h"
 #include "app/logic/kit/components/table/nav.h"
 #include "app/logic/pages/tags/member_rows.h"
 #include "app/logic/window/state/flow_records.h"
@@ -27,8 +28,16 @@ struct MembersColumn {
 };
 inline constexpr size_t kMembersColumns = 13;
 const std::array<MembersColumn, kMembersColumns>& members_columns();
-// The thirteen widths, twelve gaps of 8 and 12 of padding each side.
-inline constexpr double kMembersTableMinWidth = 1327;
+inline constexpr size_t kTickerColumn = 0;
+inline constexpr size_t kNameColumn = 1;
+// A row's gap between cells and its padding on each side.
+inline constexpr double kMembersGap = 8;
+inline constexpr double kMembersPadding = 12;
+// The name's least width while other columns still show; it ends in an ellipsis.
+inline constexpr double kMembersNameLeast = 96;
+// The drawn cells' widths: the 30d sparkline and the 52w range track.
+inline constexpr double kMembersSparkWidth = 64;
+inline constexpr double kMembersRangeWidth = 60;
 
 struct MemberStats {
   bool range_known = false;
@@ -47,6 +56,31 @@ struct MemberPlaces {
   friend bool operator==(const MemberPlaces&, const MemberPlaces&) = default;
 };
 MemberPlaces member_places(const std::vector<MemberRow>& rows, const CompanyOverviews& overviews);
+
+using MembersWidths = std::array<double, kMembersColumns>;
+
+// What each column needs for its header and every cell to show whole, measured in their
+// styles: the ticker with its HELD badge, the texts of `member_cell_texts` and the stats, the
+// drawings at their widths. The name's need is its least width.
+MembersWidths members_needs(const std::vector<MemberRow>& rows, const std::vector<MemberStats>& stats,
+                            bool amounts_hidden, const components::table::MeasureWidth& measure);
+
+// What the table shows in `available` px (its card's width): every column at its own width
+// (or its need, when more) when they all fit; else at its need, and when even that is too
+// wide, columns leave from the least needed: 30d, Yield, 52w, P/E, Mkt Cap, Day Chg, Qty,
+// Weight, Market Value, Day %, Last. Ticker and Name stay; the name's width is its least and
+// it takes what the row leaves. So an amount is never cut and the row never passes the card.
+struct MembersFit {
+  std::array<bool, kMembersColumns> shown{};
+  MembersWidths widths{};
+  friend bool operator==(const MembersFit&, const MembersFit&) = default;
+};
+MembersFit members_fit(const MembersWidths& needs, double available);
+// The row's width at the fit, the name at its least: padding, shown widths and gaps.
+double members_row_width(const MembersFit& fit);
+// A cell's box in the column at the fit: its width (the name's growing into what the row
+// leaves), the ticker's with its badge beside it, gone when the column does not show.
+theme::StyleRecord members_column_style(const MembersFit& fit, size_t column);
 
 // The row's figures from the overview under its upper-cased ticker; the price is the
 // quote's, else the overview's previous close.

@@ -63,21 +63,19 @@ theme::StyleRecord member_row_style(const std::optional<size_t>& selected, size_
 theme::StyleRecord member_ticker_style() {
   using namespace module_styles_detail;
   StyleRecord s;
-  s.width = Length::px(52);
-  s.max_width = Length::px(52);
   s.flex_shrink = 0;
   s.font_size = body_size();
   s.font_weight = theme::current().fonts.weight_strong;
   s.color = theme::color(ThemeToken::TextPrimary);
-  s.text_overflow = theme::TextOverflow::Ellipsis;
   return s;
 }
 
-theme::StyleRecord member_name_style() {
+theme::StyleRecord member_name_style(double width) {
   using namespace module_styles_detail;
   StyleRecord s;
-  s.width = Length::px(160);
-  s.max_width = Length::px(160);
+  // Not a width, which would pin it: at least `width`, then what the row leaves.
+  s.min_width = Length::px(width);
+  s.flex_grow = 1;
   s.flex_shrink = 0;
   s.font_size = body_size();
   s.color = theme::color(ThemeToken::TextSecondary);
@@ -150,9 +148,9 @@ theme::StyleRecord members_value_text_style(core::theme::Color colour) {
   return s;
 }
 
-theme::StyleRecord members_ticker_cell_style() {
+theme::StyleRecord members_ticker_cell_style(double width) {
   using namespace module_styles_detail;
-  StyleRecord s = members_cell_style(110, false);
+  StyleRecord s = members_cell_style(width, false);
   s.row_gap = 6;
   s.column_gap = 6;
   return s;
@@ -162,7 +160,6 @@ theme::StyleRecord members_table_style() {
   using namespace module_styles_detail;
   StyleRecord s;
   s.width = Length::percent(100);
-  s.min_width = Length::px(1327);
   return s;
 }
 

@@ -13,8 +13,10 @@ namespace vek::app::tags {
 theme::StyleRecord members_header_style();
 // BgSelected on the keyboard's row, else BgHover while hovered.
 theme::StyleRecord member_row_style(const std::optional<size_t>& selected, size_t index);
+// The ticker at its own width: a ticker is never cut.
 theme::StyleRecord member_ticker_style();
-theme::StyleRecord member_name_style();
+// The name from `width`, growing into what the row leaves, ending in an ellipsis.
+theme::StyleRecord member_name_style(double width);
 theme::StyleRecord held_badge_style();
 theme::StyleRecord range_track_style();
 // The row holding the dot, padded so the dot's left edge sits at position × 54 px.
@@ -23,7 +25,7 @@ theme::StyleRecord range_dot_style();
 // A fixed-width cell that never shrinks; `end` puts its content at the right.
 theme::StyleRecord members_cell_style(double width, bool end);
 theme::StyleRecord members_value_text_style(core::theme::Color colour);
-theme::StyleRecord members_ticker_cell_style();
+theme::StyleRecord members_ticker_cell_style(double width);
 theme::StyleRecord members_table_style();
 
 theme::StyleRecord performance_column_style();

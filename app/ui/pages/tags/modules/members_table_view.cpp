@@ -1,5 +1,6 @@
 #include "app/ui/pages/tags/modules/members_table_view.h"
 
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -11,10 +12,11 @@
 #include "app/logic/pages/tags/modules/module_styles.h"
 #include "app/ui/kit/components/small_views.h"
 #include "app/ui/kit/components/sparkline_view.h"
+#include "app/ui/kit/components/table/column_strip.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/turns.h"
-#include "app/ui/pages/tags/detail/tag_detail_view.h"
+#include "app/ui/kit/toolkit/width_watch.h"
 #include "core/num_fmt.h"
 
 namespace vek::app::tags {
@@ -30,29 +32,32 @@ using toolkit::View;
 constexpr size_t kRowsFirst = 20;
 constexpr size_t kRowsPerTurn = 20;
 
-View* cell(double width, bool end) {
-  return toolkit::box(Axis::Row, [width, end] { return members_cell_style(width, end); });
+using Fit = reactive::Signal<MembersFit>;
+
+// A cell of the column, as wide as the fit makes it and gone when the fit leaves it out.
+View* cell(size_t column, const Fit& fit) {
+  return toolkit::box(Axis::Row, [column, fit] { return members_column_style(fit.get(), column); });
 }
 
-View* sparkline_cell(const state::SharedSeries& series) {
-  View* box = cell(72, false);
+View* sparkline_cell(const state::SharedSeries& series, const Fit& fit) {
+  View* box = cell(2, fit);
   std::shared_ptr<const components::SparkSeries> points = thirty_day_points(series);
   if (!points) return box;
   const core::theme::Color colour =
       theme::color(series_rising(*points) ? ThemeToken::TextPositive : ThemeToken::TextNegative);
   box->scope().run([&] {
-    auto frame = reactive::create_signal(components::BoxFrame{nullptr, 64, 20});
+    auto frame = reactive::create_signal(components::BoxFrame{nullptr, kMembersSparkWidth, 20});
     View* holder = ui::components::sized_box(frame);
     auto data = reactive::create_signal(components::SparklineData{points, colour});
     auto* spark = new ui::components::SparklineView(data, holder);
-    spark->setFixedSize(64, 20);
+    spark->setFixedSize(static_cast<int>(kMembersSparkWidth), 20);
     box->add(holder);
   });
   return box;
 }
 
-View* range_cell(const MemberStats& stats) {
-  View* box = cell(80, true);
+View* range_cell(const MemberStats& stats, const Fit& fit) {
+  View* box = cell(9, fit);
   if (!stats.range_known) {
     box->add(toolkit::label(kNoFigure, theme::body_secondary_style));
     return box;
@@ -68,22 +73,24 @@ View* range_cell(const MemberStats& stats) {
 }  // namespace members_table_view_detail
 }  // namespace
 
-ui::toolkit::View* members_value_cell(const std::string& text, core::theme::Color colour, double width) {
+ui::toolkit::View* members_value_cell(const std::string& text, core::theme::Color colour, size_t column,
+                                      const reactive::Signal<MembersFit>& fit) {
   namespace d = members_table_view_detail;
-  d::View* box = d::cell(width, true);
+  d::View* box = d::cell(column, fit);
   box->add(d::toolkit::label(text, [colour] { return members_value_text_style(colour); }));
   return box;
 }
 
-ui::toolkit::View* members_header_cell(std::string_view label, bool left, double width) {
+ui::toolkit::View* members_header_cell(size_t column, const reactive::Signal<MembersFit>& fit) {
   namespace d = members_table_view_detail;
-  d::View* box = d::cell(width, !left);
-  box->add(d::toolkit::label(label, theme::caption_secondary_style));
+  d::View* box = d::cell(column, fit);
+  box->add(d::toolkit::label(members_columns()[column].label, theme::caption_secondary_style));
   return box;
 }
 
 ui::toolkit::View* members_table_row(const MemberStats& stats, const MemberRow& row,
                                      const state::SharedSeries& series, size_t index,
+                                     const reactive::Signal<MembersFit>& fit,
                                      const reactive::Signal<std::optional<size_t>>& selected,
                                      const reactive::Signal<std::optional<state::SecurityTarget>>& open) {
   namespace d = members_table_view_detail;
@@ -93,31 +100,30 @@ ui::toolkit::View* members_table_row(const MemberStats& stats, const MemberRow& 
   });
   line->setObjectName(QStringLiteral("tag-member-row-%1").arg(index));
 
-  d::View* ticker = d::toolkit::box(d::Axis::Row, members_ticker_cell_style);
+  d::View* ticker = d::cell(kTickerColumn, fit);
   ticker->add(d::toolkit::label(row.ticker, member_ticker_style));
   if (row.held) ticker->add(d::toolkit::label("HELD", held_badge_style));
   line->add(ticker);
-  line->add(d::toolkit::label(row.name, member_name_style));
-  line->add(d::sparkline_cell(series));
+  line->add(d::toolkit::label(row.name, [fit] { return members_column_style(fit.get(), kNameColumn); }));
+  line->add(d::sparkline_cell(series, fit));
 
   const MemberCellTexts texts = member_cell_texts(row, visibility::amounts_hidden());
   const core::theme::Color primary = theme::color(T::TextPrimary);
   const core::theme::Color secondary = theme::color(T::TextSecondary);
   const core::theme::Color day = theme::color(row.day_up ? T::TextPositive : T::TextNegative);
-  const auto& columns = members_columns();
-  line->add(members_value_cell(texts.last, primary, columns[3].width));
+  line->add(members_value_cell(texts.last, primary, 3, fit));
   // A masked or missing day change keeps no gain or loss colour.
   const bool no_move = texts.day_change == visibility::kMask || texts.day_change == core::num_fmt::kNoFigure;
-  line->add(members_value_cell(texts.day_change, no_move ? secondary : day, columns[4].width));
+  line->add(members_value_cell(texts.day_change, no_move ? secondary : day, 4, fit));
   const bool no_percent = texts.day_change_pct == core::num_fmt::kNoFigure;
-  line->add(members_value_cell(texts.day_change_pct, no_percent ? secondary : day, columns[5].width));
-  line->add(members_value_cell(stats.pe_text, secondary, columns[6].width));
-  line->add(members_value_cell(stats.market_cap_text, secondary, columns[7].width));
-  line->add(members_value_cell(stats.yield_text, secondary, columns[8].width));
-  line->add(d::range_cell(stats));
-  line->add(members_value_cell(texts.quantity, primary, columns[10].width));
-  line->add(members_value_cell(texts.market_value, primary, columns[11].width));
-  line->add(members_value_cell(texts.weight, secondary, columns[12].width));
+  line->add(members_value_cell(texts.day_change_pct, no_percent ? secondary : day, 5, fit));
+  line->add(members_value_cell(stats.pe_text, secondary, 6, fit));
+  line->add(members_value_cell(stats.market_cap_text, secondary, 7, fit));
+  line->add(members_value_cell(stats.yield_text, secondary, 8, fit));
+  line->add(d::range_cell(stats, fit));
+  line->add(members_value_cell(texts.quantity, primary, 10, fit));
+  line->add(members_value_cell(texts.market_value, primary, 11, fit));
+  line->add(members_value_cell(texts.weight, secondary, 12, fit));
 
   line->set_on_click([open, target = state::SecurityTarget{row.key, row.ticker, row.name}] {
     if (open.is_alive()) open.set(target);
@@ -128,10 +134,35 @@ ui::toolkit::View* members_table_row(const MemberStats& stats, const MemberRow& 
 
 QWidget* members_table(const MembersTableInputs& in) {
   namespace d = members_table_view_detail;
+  const MemberPlaces places = member_places(in.rows, in.overviews);
+  auto stats = std::make_shared<std::vector<MemberStats>>();
+  stats->reserve(in.rows.size());
+  for (const MemberRow& row : in.rows) stats->push_back(member_stats(row, in.overviews, in.quotes, places));
+  const MembersWidths needs =
+      members_needs(in.rows, *stats, visibility::amounts_hidden(), ui::components::table::text_measure());
+
+  // Its least width is its own (1 px), not its columns': it takes its card's width and fits
+  // its columns to that, so it never widens the card.
+  d::View* outer = d::toolkit::box(d::Axis::Column, [] {
+    theme::StyleRecord s;
+    s.width = theme::Length::percent(100);
+    s.min_width = theme::Length::px(1);
+    return s;
+  });
   d::View* table = d::toolkit::box(d::Axis::Column, members_table_style);
   table->setObjectName(QStringLiteral("tag-members-table"));
+  outer->add(table);
+  // Every column at its own width until the first layout gives the table its card's width;
+  // then the cells take the fit's widths, and the rows are never built again for a width.
+  const d::Fit fit = outer->scope().run(
+      [&] { return reactive::create_signal(members_fit(needs, std::numeric_limits<double>::infinity())); });
+  d::toolkit::watch_width(outer, [fit, needs](double width) {
+    if (!fit.is_alive() || !(width > 0)) return;
+    MembersFit next = members_fit(needs, width);
+    if (next != fit.get_untracked()) fit.set(std::move(next));
+  });
   d::View* header = d::toolkit::box(d::Axis::Row, members_header_style);
-  for (const MembersColumn& c : members_columns()) header->add(members_header_cell(c.label, c.left, c.width));
+  for (size_t i = 0; i < kMembersColumns; ++i) header->add(members_header_cell(i, fit));
   table->add(header);
   auto* rows = new d::View(d::Axis::Column);
   theme::StyleRecord full;
@@ -139,16 +170,13 @@ QWidget* members_table(const MembersTableInputs& in) {
   rows->set_layer(0, full);
   auto shared = std::make_shared<const MembersTableInputs>(in);
   const size_t first = in.over_turns ? d::kRowsFirst : in.rows.size();
-  const MemberPlaces places = member_places(in.rows, in.overviews);
-  d::toolkit::add_over_turns(rows, in.rows.size(), first, d::kRowsPerTurn, [shared, places](size_t i) {
+  d::toolkit::add_over_turns(rows, in.rows.size(), first, d::kRowsPerTurn, [shared, stats, fit](size_t i) {
     const MemberRow& row = shared->rows[i];
     auto series = shared->series.find(row.key);
-    return members_table_row(member_stats(row, shared->overviews, shared->quotes, places), row,
-                             series == shared->series.end() ? nullptr : series->second, i, shared->selected,
-                             shared->open_member);
+    return members_table_row((*stats)[i], row, series == shared->series.end() ? nullptr : series->second, i,
+                             fit, shared->selected, shared->open_member);
   });
   table->add(rows);
-  QWidget* scroll = side_scroll(table);
   if (in.nav_slot) {
     table->scope().run([&] {
       const components::table::NavRegistration registration = components::table::keyboard_nav(
@@ -157,7 +185,7 @@ QWidget* members_table(const MembersTableInputs& in) {
       reactive::on_cleanup([registration] { components::table::release_nav(registration); });
     });
   }
-  return scroll;
+  return outer;
 }
 
 }  // namespace vek::app::tags

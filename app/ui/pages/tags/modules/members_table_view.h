@@ -1,7 +1,8 @@
 #pragma once
-// The tag page's members table: a header and one row per member in thirteen fixed columns,
-// at least 1327 px wide and scrolling sideways inside its card. A click on a row opens that
-// member; the list keys move an independent selection while the Tag page is current.
+// The tag page's members table: a header and one row per member in up to thirteen columns,
+// fitted to its card's width (`members_fit`): columns as wide as their texts need, the least
+// needed leaving a narrow card. A click on a row opens that member; the list keys move an
+// independent selection while the Tag page is current.
 
 #include <map>
 #include <optional>
@@ -32,11 +33,14 @@ struct MembersTableInputs {
 };
 
 QWidget* members_table(const MembersTableInputs& in);
-ui::toolkit::View* members_header_cell(std::string_view label, bool left, double width);
+// The cells follow `fit`: their widths, and whether their column shows.
+ui::toolkit::View* members_header_cell(size_t column, const reactive::Signal<MembersFit>& fit);
 ui::toolkit::View* members_table_row(const MemberStats& stats, const MemberRow& row,
                                      const state::SharedSeries& series, size_t index,
+                                     const reactive::Signal<MembersFit>& fit,
                                      const reactive::Signal<std::optional<size_t>>& selected,
                                      const reactive::Signal<std::optional<state::SecurityTarget>>& open);
-ui::toolkit::View* members_value_cell(const std::string& text, core::theme::Color colour, double width);
+ui::toolkit::View* members_value_cell(const std::string& text, core::theme::Color colour, size_t column,
+                                      const reactive::Signal<MembersFit>& fit);
 
 }  // namespace vek::app::tags
