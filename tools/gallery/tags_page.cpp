@@ -149,6 +149,22 @@ toolkit::View* card_named(QWidget& root, const std::string& id) {
   return nullptr;
 }
 
+// The first pinned card as the page shows it (top row first, then from the left); the
+// cards' order among the page's children is the order they were built in, not this.
+toolkit::View* first_pinned_card(QWidget& root) {
+  toolkit::View* out = nullptr;
+  QPoint best;
+  for (auto* v : root.findChildren<toolkit::View*>("tag-card")) {
+    if (!v->isVisible() || !v->findChild<QWidget*>("tag-card-pin")) continue;
+    const QPoint at = v->mapTo(&root, QPoint(0, 0));
+    if (!out || at.y() < best.y() || (at.y() == best.y() && at.x() < best.x())) {
+      out = v;
+      best = at;
+    }
+  }
+  return out;
+}
+
 // A database that refuses every new tag, as a full disk would; named, so its first start is
 // made once for both themes and the repeat.
 void refuse_new_tags(data::SqliteRepository& repo) {
@@ -268,7 +284,8 @@ QImage tags_page_loaded_shot(QSize size, const std::string& theme) {
     app.wait_until([&] { return every_card_built(app.window(), app.state()); });
     app.wait_until([&] { return members_researched(app.state()); });
     // The first pinned card shows its members.
-    if (QWidget* toggle = named(app.window(), "tag-card-toggle")) click(toggle);
+    if (toolkit::View* card = first_pinned_card(app.window()))
+      click(card->findChild<QWidget*>("tag-card-toggle"));
     QTest::mouseMove(&app.window(), QPoint(900, 60));
     app.wait_until([] {
       const auto clock = app::ui_context::frame_clock();
