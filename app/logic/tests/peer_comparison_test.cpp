@@ -367,7 +367,7 @@ TEST(CompCells, TheCapRankLeavesOutCompaniesInAnotherCurrencyAndSaysSo) {
   // The raw numbers would rank it 3/5 under the £900B.
   EXPECT_EQ(own.subtext, "2/3");
   const std::string among = rank_among_text(3, C::USD, 2);
-  EXPECT_EQ(among, "Ranked among the 3 market caps in USD; 2 in other currencies are left out.");
+  EXPECT_EQ(among, "Ranked among the 3 caps in USD; 2 others left out.");
   auto remark = [](const components::MiniTableCell& c) -> std::optional<std::string> {
     if (c.derivation) return c.derivation->note;
     return c.tooltip;
@@ -389,6 +389,14 @@ TEST(CompCells, TheCapRankLeavesOutCompaniesInAnotherCurrencyAndSaysSo) {
       core::comps::build_table("XAAS", dollars, {}, {}, core::CompTemplate::TradingMultiples), false, {});
   EXPECT_EQ(same.rows[0].cells[0].subtext, "2/2");
   for (const components::MiniTableRow& row : same.rows) EXPECT_EQ(remark(row.cells[0]), std::nullopt);
+
+  // Without a subject (a tag's members) no rank shows, so none is explained.
+  const components::MiniTable members = comp_table(
+      core::comps::build_table("", peers, {}, {}, core::CompTemplate::TradingMultiples), false, {});
+  for (const components::MiniTableRow& row : members.rows) {
+    EXPECT_EQ(remark(row.cells[0]), std::nullopt) << row.label;
+    EXPECT_FALSE(row.cells[0].subtext) << row.label;
+  }
 }
 
 TEST(CompCells, EachColumnWritesItsCompaniesAndSummariesAtOnePrecision) {

@@ -72,6 +72,9 @@ size_t left_out_of_rank(const core::CompTable& table, size_t column) {
 std::optional<std::string> rank_remark(const core::CompTable& table, size_t column,
                                        const core::CompRow& row) {
   if (column >= table.rank_currency.size() || !table.rank_currency[column]) return std::nullopt;
+  // Only the subject's row shows its rank: without one no rank is shown to explain.
+  if (std::none_of(table.rows.begin(), table.rows.end(), [](const core::CompRow& r) { return r.is_subject; }))
+    return std::nullopt;
   const core::Currency ranked = *table.rank_currency[column];
   const core::CompCell& cell = row.cells[column];
   if (!cell.value) return std::nullopt;
@@ -120,14 +123,13 @@ std::optional<core::Currency> summary_currency(const core::CompTable& table, siz
 }  // namespace
 
 std::string rank_left_out_text(core::Currency own, core::Currency ranked) {
-  return "Not ranked: this market cap is in " + std::string(core::code(own)) + " and the ranked ones in " +
-         std::string(core::code(ranked)) + ", and amounts in two currencies are not compared.";
+  return "Not ranked: in " + std::string(core::code(own)) + ", the ranked caps in " +
+         std::string(core::code(ranked)) + ".";
 }
 
 std::string rank_among_text(uint32_t ranked, core::Currency currency, size_t left_out) {
-  return "Ranked among the " + std::to_string(ranked) + " market caps in " +
-         std::string(core::code(currency)) + "; " + std::to_string(left_out) +
-         (left_out == 1 ? " in another currency is" : " in other currencies are") + " left out.";
+  return "Ranked among the " + std::to_string(ranked) + " caps in " + std::string(core::code(currency)) +
+         "; " + std::to_string(left_out) + (left_out == 1 ? " other" : " others") + " left out.";
 }
 
 std::string comp_cell_text(std::string_view column, const std::optional<core::Decimal>& value,

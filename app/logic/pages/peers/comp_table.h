@@ -28,9 +28,10 @@ inline constexpr float kValueColumnWidth = 72;
 std::string comp_cell_text(std::string_view column, const std::optional<core::Decimal>& value,
                            core::Currency currency);
 
-// The market cap's remark of a company left out of the rank, its cap being in `own` and the
-// ranked ones in `ranked`; and the subject's, ranked among `ranked` caps in `currency` with
-// `left_out` companies in other currencies.
+// The market cap's remark, in a table with a subject, of a company left out of the rank, its
+// cap being in `own` and the ranked ones in `ranked`; and the subject's, ranked among `ranked`
+// caps in `currency` with `left_out` companies in other currencies. Short: an explanation
+// card writes its note on one line.
 std::string rank_left_out_text(core::Currency own, core::Currency ranked);
 std::string rank_among_text(uint32_t ranked, core::Currency currency, size_t left_out);
 
