@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QRect>
 #include <QTest>
 #include <QWidget>
@@ -97,6 +98,46 @@ const testing::Sandbox* first_started(testing::Seed seed, EditDatabase edit, con
   return &harness->sandbox();
 }
 
+// Puts one of the window's settings back as the start left it, and only when a sheet changed
+// it: a value set again rebuilds what reads it.
+using PutBack = std::function<void()>;
+template <class T>
+PutBack kept(app::state::Signal<T> signal) {
+  return [signal, was = signal.get_untracked()] {
+    if (!(signal.get_untracked() == was)) signal.set(was);
+  };
+}
+
+// What the sheets change and a person sees on later pages: the sidebar's selected row, the
+// customize hint, the status
+// bar's and the sidebar's states, the palette's and the sidebar's lists, the chart's
+// workspaces and mode, the holdings' view.
+std::vector<PutBack> kept_at_start(const app::state::AppState& s) {
+  return {kept(s.nav.sidebar_selection),
+          kept(s.layout.customize_hint_seen),
+          kept(s.layout.widget_gallery_open),
+          kept(s.status.sync_alert),
+          kept(s.status.release_status),
+          kept(s.status.network_state),
+          kept(s.status.last_sync_label),
+          kept(s.status.last_sync_at),
+          kept(s.status.activity),
+          kept(s.prefs.palette_favorites),
+          kept(s.prefs.palette_recents),
+          kept(s.prefs.recent_securities),
+          kept(s.prefs.sidebar_pins),
+          kept(s.chart.workspace_list),
+          kept(s.chart.current_workspace),
+          kept(s.chart.focus_mode),
+          kept(s.chart.renaming_workspace),
+          kept(s.chart.rename_text),
+          kept(s.holdings.flat_view),
+          kept(s.holdings.saved_views),
+          kept(s.holdings.search_text),
+          kept(s.holdings.active_saved_view),
+          kept(s.holdings.save_view_dialog_open)};
+}
+
 // The window the sheets of a shared start take their pictures in, while `in_shared_start` runs.
 struct SharedStart {
   testing::Running* app = nullptr;
@@ -109,6 +150,12 @@ struct SharedStart {
   std::vector<data::config::WidgetPref> overview_layout;
   std::vector<data::config::MetricPref> overview_metrics;
   std::string overview_preset;
+  std::vector<PutBack> put_back;
+  // The window active or not, and the widget with the keyboard's focus, as the run's first
+  // sheet found them (the window is activated after the start, at a moment of its own).
+  bool focus_seen = false;
+  bool active = false;
+  QPointer<QWidget> focus;
 };
 SharedStart& shared_start() {
   static SharedStart current;
@@ -184,9 +231,22 @@ void leave_as_started(const SharedStart& start) {
     if (const auto& save = s.shared->callbacks.save_overview_metric_prefs; save && *save)
       (*save)(start.overview_metrics);
   }
+  for (const PutBack& put_back : start.put_back) put_back();
   s.nav.current_view.set(start.view);
   s.nav.back_history.set(start.back);
   s.nav.forward_history.set(start.forward);
+  QCoreApplication::processEvents();
+  // A closed popup or dialog leaves the window inactive, or the focus in a field a later
+  // sheet would type past; a field shows its caret only in the active window.
+  if (start.active && QApplication::activeWindow() != &app.window()) {
+    app.window().activateWindow();
+    (void)QTest::qWaitForWindowActive(&app.window(), 1000);
+  }
+  if (start.focus && start.focus->isVisible()) {
+    if (QApplication::focusWidget() != start.focus) start.focus->setFocus(Qt::OtherFocusReason);
+  } else if (QWidget* focused = QApplication::focusWidget()) {
+    focused->clearFocus();
+  }
   rest_pointer(app);
   QCoreApplication::processEvents();
 }
@@ -216,7 +276,11 @@ bool in_shared_start(const std::string& theme, const StartWith& with, const std:
                       nav.forward_history.get_untracked(),
                       layout.overview_layout.get_untracked(),
                       layout.overview_metric_prefs.get_untracked(),
-                      layout.overview_preset.get_untracked()};
+                      layout.overview_preset.get_untracked(),
+                      kept_at_start(app.state()),
+                      false,
+                      false,
+                      nullptr};
     struct Leave {
       ~Leave() { shared_start() = {}; }
     } leave;
@@ -232,12 +296,17 @@ QImage real_window(testing::Seed seed, app::state::View view, QSize size, const 
   // A named function edits the same way each time, so its first start can be shared; a
   // lambda's first start is made for the picture alone.
   const EditDatabase* named = edit_database ? edit_database.target<EditDatabase>() : nullptr;
-  if (const SharedStart& shared = shared_start(); shared.app) {
+  if (SharedStart& shared = shared_start(); shared.app) {
     const EditDatabase edit = named ? *named : nullptr;
     if (seed != testing::Seed::M || (edit_database && !named) || edit != shared.with->edit_database ||
         extra_toml != shared.with->extra_toml || theme != shared.theme) {
       std::fprintf(stderr, "vek_gallery: a sheet that needs a start of its own ran in a shared one\n");
       return {};
+    }
+    if (!shared.focus_seen) {
+      shared.focus_seen = true;
+      shared.active = QApplication::activeWindow() == &shared.app->window();
+      shared.focus = QApplication::focusWidget();
     }
     QImage image = picture(*shared.app, view, size, prepare);
     leave_as_started(shared);
