@@ -72,12 +72,6 @@ constexpr double kComponents = 0.5;
 constexpr double kRunStarts = 12;
 constexpr double kFirstStart = 4;
 constexpr double kSeededMPerShard = 45;
-// The seeded M's sheets were dealt one a shard in turn over sixteen shards, each shard's in
-// one start, and every sheet's picture was checked to be what a fresh start shows after its
-// neighbours there. Each turn keeps a start of its own: in one start, a sheet of the next
-// turn found what an earlier sheet left behind (the customize hint dismissed, an update
-// banner, another chart mode, the focus elsewhere).
-constexpr size_t kSeededMTurns = 16;
 
 double cost_of(const Sheet& sheet) {
   for (const Measured& m : kMeasured)
@@ -111,24 +105,51 @@ std::vector<Share> deal_to_shards(const std::vector<Sheet>& sheets, size_t shard
     if (kind == kinds.end()) kind = kinds.insert(kinds.end(), std::vector<size_t>{});
     kind->push_back(i);
   }
-  // The seeded M's turns, as many to a shard as keep it short: they share its first start.
+  // The seeded M's sheets in as many parts as keep a shard short, each part one run in one
+  // start: every sheet leaves the window as a fresh start shows it (`leave_as_started`), so a
+  // part's sheets may be any. The sheets with a place of their own are dealt first, one of
+  // each place to a part, the others costliest first, each to the part it leaves shortest.
   std::vector<Unit> parts, units;
   for (const std::vector<size_t>& kind : kinds) {
     if (sheets[kind.front()].with != &kSeededM) continue;
-    std::vector<std::vector<size_t>> turns(kSeededMTurns);
-    for (size_t n = 0; n < kind.size(); ++n) turns[n % kSeededMTurns].push_back(kind[n]);
-    Unit part{{}, kFirstStart};
-    for (std::vector<size_t>& turn : turns) {
-      if (turn.empty()) continue;
-      const double cost = run_cost(turn);
-      if (!part.share.starts.empty() && part.cost + cost > kFirstStart + kSeededMPerShard) {
-        parts.push_back(std::move(part));
-        part = {{}, kFirstStart};
-      }
-      part.share.starts.push_back(std::move(turn));
-      part.cost += cost;
+    double total = 0;
+    size_t first = 0, last = 0;
+    for (const size_t i : kind) {
+      total += cost_of(sheets[i]);
+      if (sheets[i].place == Place::First) ++first;
+      if (sheets[i].place == Place::Last) ++last;
     }
-    if (!part.share.starts.empty()) parts.push_back(std::move(part));
+    const size_t count =
+        std::max<size_t>({size_t{1}, first, last, static_cast<size_t>(std::ceil(total / kSeededMPerShard))});
+    std::vector<std::vector<size_t>> runs(count);
+    std::vector<double> load(count, 0.0);
+    size_t next_first = 0, next_last = 0;
+    std::vector<size_t> by_cost;
+    for (const size_t i : kind) {
+      if (sheets[i].place == Place::Anywhere) {
+        by_cost.push_back(i);
+        continue;
+      }
+      const size_t to = sheets[i].place == Place::First ? next_first++ : next_last++;
+      runs[to].push_back(i);
+      load[to] += cost_of(sheets[i]);
+    }
+    std::stable_sort(by_cost.begin(), by_cost.end(),
+                     [&](size_t a, size_t b) { return cost_of(sheets[a]) > cost_of(sheets[b]); });
+    for (const size_t i : by_cost) {
+      const size_t to = static_cast<size_t>(std::min_element(load.begin(), load.end()) - load.begin());
+      runs[to].push_back(i);
+      load[to] += cost_of(sheets[i]);
+    }
+    for (std::vector<size_t>& run : runs) {
+      // In the table's order, as a person reads the sheets, within their places.
+      std::sort(run.begin(), run.end(), [&](size_t a, size_t b) {
+        if (sheets[a].place != sheets[b].place) return sheets[a].place < sheets[b].place;
+        return a < b;
+      });
+      const double cost = kFirstStart + run_cost(run);
+      parts.push_back({{{}, {std::move(run)}}, cost});
+    }
   }
   for (const std::vector<size_t>& kind : kinds) {
     if (sheets[kind.front()].with == &kSeededM) continue;

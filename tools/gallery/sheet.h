@@ -39,6 +39,18 @@ namespace vek::app::ui::gallery {
 // once for many sheets.
 enum class Start { Own, Shared };
 
+// Where a sheet of a shared start takes its pictures among the start's others, in the order
+// of a run, when what it finds or leaves is more than `leave_as_started` puts back. One sheet
+// of each to a start.
+enum class Place {
+  // It reads a page the start built ahead, whose own state earlier sheets change (the
+  // performance page's chart, which hiding amounts turns to Return).
+  First,
+  Anywhere,
+  // It stores what a fresh start would not find (an import committed).
+  Last,
+};
+
 // What a shared start is made of besides the seeded M portfolio: an edit of its database
 // before the first start (a named function, so the process makes that first start once) and
 // lines added to its configuration. Sheets that name the same one share a start; each passes
@@ -69,6 +81,7 @@ struct Sheet {
   // A shared start's sheet leaves the window as a fresh start would show it to the next.
   Start start = Start::Own;
   const StartWith* with = &kSeededM;
+  Place place = Place::Anywhere;
 };
 
 const std::vector<Sheet>& sheets();
