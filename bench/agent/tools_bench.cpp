@@ -659,6 +659,7 @@ BENCHMARK(BM_CompareCompanies12CachedEveryTemplate)
 struct SizedServer {
   Server* server = nullptr;
   std::vector<std::string> account_aliases;
+  std::string held_ticker;  // of the first holding
 };
 
 SizedServer& sized_server(vek::bench::Size size) {
@@ -668,6 +669,8 @@ SizedServer& sized_server(vek::bench::Size size) {
     const vek::bench::Portfolio p = vek::bench::generate(size);
     for (const auto& a : p.accounts)
       slot.account_aliases.push_back(vek::agent::alias::account_alias(a.id.str()));
+    for (const auto& s : p.securities)
+      if (s.id == p.holdings.front().security_id && s.ticker) slot.held_ticker = *s.ticker;
     slot.server = start_server(p, add_benchmark_spy);
   }
   return slot;
@@ -828,6 +831,11 @@ const DuringWarmUp kDuringWarmUp[] = {
     {"get_audit_log", [](vek::bench::Size) { return std::string(R"({"limit":200})"); }, "get_audit_log"},
     {"get_portfolio", [](vek::bench::Size) { return std::string(kEveryPart); }, "get_portfolio"},
     {"get_performance", [](vek::bench::Size) { return std::string(kEveryViewOfAYear); }, "get_performance"},
+    {"list_holdings_lots_of_a_ticker",
+     [](vek::bench::Size size) {
+       return R"({"include_lots":true,"ticker":")" + sized_server(size).held_ticker + "\"}";
+     },
+     "list_holdings"},
 };
 
 void BM_SizedCallDuringWarmUp(benchmark::State& state) {
