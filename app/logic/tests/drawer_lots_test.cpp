@@ -8,6 +8,7 @@
 #include "app/logic/pages/security/dividends.h"
 #include "app/logic/pages/security/drawer_bodies.h"
 #include "app/logic/pages/security/lots.h"
+#include "core/tests/time_helpers.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::security {
@@ -17,8 +18,8 @@ using core::Decimal;
 using core::TransactionKind;
 using namespace std::chrono;
 
-Decimal dec(const char* text) { return Decimal::parse(text).value(); }
-core::Date ymd(int y, unsigned m, unsigned d) { return core::Date{year{y}, month{m}, day{d}}; }
+using core::dec;
+using core::time_testing::ymd;
 core::Date days_before(core::Date d, int n) { return core::Date{sys_days(d) - days(n)}; }
 
 core::Transaction trade(TransactionKind kind, core::Date date, const char* quantity, const char* amount,

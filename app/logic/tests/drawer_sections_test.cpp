@@ -11,6 +11,7 @@
 #include "app/logic/pages/security/styles.h"
 #include "app/logic/pages/tags/compare_legend.h"
 #include "app/logic/tests/chart_fixture.h"
+#include "core/tests/time_helpers.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::security {
@@ -19,8 +20,8 @@ namespace {
 using core::Decimal;
 using namespace std::chrono;
 
-Decimal dec(const char* text) { return Decimal::parse(text).value(); }
-core::Date ymd(int y, unsigned m, unsigned d) { return core::Date{year{y}, month{m}, day{d}}; }
+using core::dec;
+using core::time_testing::ymd;
 core::Instant at(core::Date d) { return core::Instant(sys_days(d)); }
 
 // Month-end bars from `first` for `months` months, closing at 100 + i (adjusted at half).

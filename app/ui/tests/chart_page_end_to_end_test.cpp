@@ -20,6 +20,7 @@
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/chart/drawing_overlay_view.h"
+#include "app/ui/tests/real_pointer.h"
 #include "app/ui/window/main_window.h"
 #include "core/chart/drawing.h"
 #include "core/decimal.h"
@@ -30,17 +31,12 @@
 namespace vek::app::testing {
 namespace {
 
+using ui::test_support::visible_named;
 using ui::toolkit::TextLabel;
-
-QWidget* shown_child(QWidget& root, const QString& name) {
-  for (QWidget* w : root.findChildren<QWidget*>(name))
-    if (w->isVisible()) return w;
-  return nullptr;
-}
 
 // The shown label reading `text` inside the named view.
 QWidget* label_in(QWidget& root, const QString& parent, const QString& text) {
-  QWidget* box = shown_child(root, parent);
+  QWidget* box = visible_named(root, parent);
   if (!box) return nullptr;
   for (TextLabel* l : box->findChildren<TextLabel*>())
     if (l->isVisible() && l->text() == text) return l;
@@ -76,7 +72,8 @@ TEST(ChartPageEndToEnd, TabsLayoutSplitAndSelectionAsANewUserUsesThem) {
             const state::AppState& s = app.state();
             app.open(state::View::Chart);
             QWidget& window = app.window();
-            ASSERT_TRUE(app.wait_until([&] { return shown_child(window, QStringLiteral("chart-tab-row")); }));
+            ASSERT_TRUE(
+                app.wait_until([&] { return visible_named(window, QStringLiteral("chart-tab-row")); }));
             tabs_before = s.chart.workspace_list.get_untracked().size();
             changes_before = type_changes(app.repository());
             const auto first = s.chart.current_workspace.get_untracked();
@@ -92,7 +89,7 @@ TEST(ChartPageEndToEnd, TabsLayoutSplitAndSelectionAsANewUserUsesThem) {
 
             // Two panes side by side from the tool rail (its second layout button).
             const auto layout_button = [&]() -> QWidget* {
-              QWidget* rail = shown_child(window, QStringLiteral("tool-rail"));
+              QWidget* rail = visible_named(window, QStringLiteral("tool-rail"));
               if (!rail) return nullptr;
               const auto buttons = rail->findChildren<QWidget*>(QStringLiteral("rail-layout"));
               return buttons.size() == 5 ? buttons[1] : nullptr;
@@ -102,11 +99,11 @@ TEST(ChartPageEndToEnd, TabsLayoutSplitAndSelectionAsANewUserUsesThem) {
             ASSERT_TRUE(app.wait_until([&] {
               const auto ws = shown_workspace(s);
               return ws && ws->layout == core::LayoutPreset::TwoHorizontal &&
-                     shown_child(window, QStringLiteral("pane-splitter"));
+                     visible_named(window, QStringLiteral("pane-splitter"));
             }));
 
             // The divider dragged 100 px to the right.
-            auto* divider = static_cast<QWidget*>(shown_child(window, QStringLiteral("pane-splitter")));
+            auto* divider = static_cast<QWidget*>(visible_named(window, QStringLiteral("pane-splitter")));
             const QPoint at(2, 100);
             const int x0 = divider->mapTo(&window, QPoint(0, 0)).x();
             // Sent to the divider as the window does while the divider holds the pointer.
@@ -127,7 +124,7 @@ TEST(ChartPageEndToEnd, TabsLayoutSplitAndSelectionAsANewUserUsesThem) {
             ratio = *shown_workspace(s)->splits.vertical;
 
             // Pane 1 selected, then another tab and back: the selection is found again.
-            QWidget* second = shown_child(window, QStringLiteral("pane-frame-1"));
+            QWidget* second = visible_named(window, QStringLiteral("pane-frame-1"));
             ASSERT_TRUE(second);
             QTest::mouseClick(second, Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
             ASSERT_TRUE(
@@ -146,28 +143,28 @@ TEST(ChartPageEndToEnd, TabsLayoutSplitAndSelectionAsANewUserUsesThem) {
             s.chart.current_workspace.set(*added);
             ASSERT_TRUE(app.wait_until([&] {
               const auto ws = shown_workspace(s);
-              return ws && ws->id == *added && shown_child(window, QStringLiteral("pane-frame-1"));
+              return ws && ws->id == *added && visible_named(window, QStringLiteral("pane-frame-1"));
             }));
             // The page's selection is the remembered one.
             EXPECT_EQ(s.chart.pane_selections.get_untracked().at(*added).primary, 1u);
             EXPECT_TRUE(app.wait_until([&] {
               auto* frame =
-                  static_cast<ui::toolkit::View*>(shown_child(window, QStringLiteral("pane-frame-1")));
+                  static_cast<ui::toolkit::View*>(visible_named(window, QStringLiteral("pane-frame-1")));
               return frame && frame->base_style().border_top.width == 2;
             }));
 
             // The drawing rail collapsed to its stub.
-            QWidget* drawing = shown_child(window, QStringLiteral("drawing-rail"));
+            QWidget* drawing = visible_named(window, QStringLiteral("drawing-rail"));
             ASSERT_TRUE(drawing);
             QWidget* collapse = drawing->findChild<QWidget*>(QStringLiteral("rail-collapse"));
             ASSERT_TRUE(collapse);
             QTest::mouseClick(collapse, Qt::LeftButton);
             ASSERT_TRUE(
-                app.wait_until([&] { return shown_child(window, QStringLiteral("drawing-rail-stub")); }));
+                app.wait_until([&] { return visible_named(window, QStringLiteral("drawing-rail-stub")); }));
             EXPECT_TRUE(s.chart.drawings_rail_collapsed.get_untracked());
 
             // Candles from the chart-type button's menu, for the selected pane.
-            QWidget* type_button = shown_child(window, QStringLiteral("chart-type-button"));
+            QWidget* type_button = visible_named(window, QStringLiteral("chart-type-button"));
             ASSERT_TRUE(type_button);
             QTest::mouseClick(type_button, Qt::LeftButton);
             ASSERT_TRUE(app.wait_until([&] {
@@ -181,7 +178,7 @@ TEST(ChartPageEndToEnd, TabsLayoutSplitAndSelectionAsANewUserUsesThem) {
                      ws->panes[1].chart_type.kind == core::ChartType::Kind::Candlestick;
             }));
             EXPECT_TRUE(
-                app.wait_until([&] { return !shown_child(window, QStringLiteral("chart-type-menu")); }));
+                app.wait_until([&] { return !visible_named(window, QStringLiteral("chart-type-menu")); }));
             EXPECT_TRUE(label_in(window, QStringLiteral("chart-type-button"), QStringLiteral("Candles")));
             ASSERT_TRUE(app.wait_until([&] { return type_changes(app.repository()) == changes_before + 1; }));
           })
@@ -207,10 +204,10 @@ TEST(ChartPageEndToEnd, TabsLayoutSplitAndSelectionAsANewUserUsesThem) {
                     s.chart.current_workspace.set(*added);
                     app.open(state::View::Chart);
                     QWidget& window = app.window();
-                    EXPECT_TRUE(
-                        app.wait_until([&] { return shown_child(window, QStringLiteral("pane-splitter")); }));
-                    EXPECT_TRUE(shown_child(window, QStringLiteral("drawing-rail-stub")));
-                    EXPECT_FALSE(shown_child(window, QStringLiteral("drawing-rail")));
+                    EXPECT_TRUE(app.wait_until(
+                        [&] { return visible_named(window, QStringLiteral("pane-splitter")); }));
+                    EXPECT_TRUE(visible_named(window, QStringLiteral("drawing-rail-stub")));
+                    EXPECT_FALSE(visible_named(window, QStringLiteral("drawing-rail")));
                   })
                   .clean());
 }
@@ -229,7 +226,7 @@ void indicator_from_the_inspector(Running& app, const std::string& target) {
   const state::AppState& s = app.state();
   app.open(state::View::Chart);
   QWidget& window = app.window();
-  ASSERT_TRUE(app.wait_until([&] { return shown_child(window, QStringLiteral("chart-tab-row")); }));
+  ASSERT_TRUE(app.wait_until([&] { return visible_named(window, QStringLiteral("chart-tab-row")); }));
   s.chart.symbol_request.set(target);
   ASSERT_TRUE(app.wait_until([&] {
     const auto ws = shown_workspace(s);
@@ -239,17 +236,17 @@ void indicator_from_the_inspector(Running& app, const std::string& target) {
   const size_t adds_before = indicator_adds(app.repository());
   s.chart.inspector_tab.set(state::InspectorTab::Indicators);
   s.chart.inspector_open.set(true);
-  ASSERT_TRUE(app.wait_until([&] { return shown_child(window, QStringLiteral("indicator-filter")); }));
+  ASSERT_TRUE(app.wait_until([&] { return visible_named(window, QStringLiteral("indicator-filter")); }));
   auto* filter =
-      static_cast<ui::components::TextInput*>(shown_child(window, QStringLiteral("indicator-filter")));
+      static_cast<ui::components::TextInput*>(visible_named(window, QStringLiteral("indicator-filter")));
   ASSERT_TRUE(app.wait_until([&] { return QApplication::focusWidget() == filter->editor(); }));
   QTest::keyClicks(filter->editor(), QStringLiteral("rsi"));
   // Re-found after each wait: the catalog is rebuilt by the filter.
   ASSERT_TRUE(app.wait_until([&] {
-    return shown_child(window, QStringLiteral("catalog-row-RSI")) &&
-           !shown_child(window, QStringLiteral("catalog-row-SMA"));
+    return visible_named(window, QStringLiteral("catalog-row-RSI")) &&
+           !visible_named(window, QStringLiteral("catalog-row-SMA"));
   }));
-  QTest::mouseClick(shown_child(window, QStringLiteral("catalog-row-RSI")), Qt::LeftButton, Qt::NoModifier,
+  QTest::mouseClick(visible_named(window, QStringLiteral("catalog-row-RSI")), Qt::LeftButton, Qt::NoModifier,
                     QPoint(20, 10));
   ASSERT_TRUE(app.wait_until([&] {
     const auto ws = shown_workspace(s);
@@ -261,10 +258,10 @@ void indicator_from_the_inspector(Running& app, const std::string& target) {
   EXPECT_TRUE(app.wait_until(
       [&] { return label_in(window, QStringLiteral("indicator-active"), QStringLiteral("RSI(14)")); }));
 
-  QWidget* info = shown_child(window, QStringLiteral("catalog-info-RSI"));
+  QWidget* info = visible_named(window, QStringLiteral("catalog-info-RSI"));
   ASSERT_TRUE(info);
   QTest::mouseClick(info, Qt::LeftButton);
-  ASSERT_TRUE(app.wait_until([&] { return shown_child(window, QStringLiteral("indicator-docs-card")); }));
+  ASSERT_TRUE(app.wait_until([&] { return visible_named(window, QStringLiteral("indicator-docs-card")); }));
   EXPECT_TRUE(label_in(window, QStringLiteral("indicator-docs-card"),
                        QStringLiteral("Relative Strength Index (RSI)")));
   // The info button adds nothing.
@@ -272,7 +269,7 @@ void indicator_from_the_inspector(Running& app, const std::string& target) {
   // Escape where the keyboard is: the filter still holds the focus.
   QWidget* focus = QApplication::focusWidget();
   QTest::keyClick(focus ? focus : &window, Qt::Key_Escape);
-  ASSERT_TRUE(app.wait_until([&] { return !shown_child(window, QStringLiteral("indicator-docs-card")); }));
+  ASSERT_TRUE(app.wait_until([&] { return !visible_named(window, QStringLiteral("indicator-docs-card")); }));
   EXPECT_FALSE(s.chart.indicator_docs_open.get_untracked());
 }
 
@@ -496,7 +493,7 @@ TEST(ChartPageEndToEnd, ObjectsTabLocksDeletesAndHides) {
             s.chart.inspector_open.set(true);
             // Re-found before each click: every change rebuilds the rows.
             const auto row = [&](const char* drawing) -> QWidget* {
-              QWidget* tab = shown_child(window, QStringLiteral("inspector-objects"));
+              QWidget* tab = visible_named(window, QStringLiteral("inspector-objects"));
               if (!tab) return nullptr;
               for (QWidget* w : tab->findChildren<QWidget*>(QStringLiteral("objects-drawing-row")))
                 if (w->isVisible() && w->property("drawing_id").toString() == QLatin1String(drawing))
@@ -531,7 +528,7 @@ TEST(ChartPageEndToEnd, ObjectsTabLocksDeletesAndHides) {
             }));
 
             const auto indicator_eye = [&](int i) -> QWidget* {
-              QWidget* tab = shown_child(window, QStringLiteral("inspector-objects"));
+              QWidget* tab = visible_named(window, QStringLiteral("inspector-objects"));
               if (!tab) return nullptr;
               QList<QWidget*> shown;
               for (QWidget* w : tab->findChildren<QWidget*>(QStringLiteral("objects-indicator-row")))

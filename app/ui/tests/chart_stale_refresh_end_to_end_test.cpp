@@ -16,6 +16,7 @@
 
 #include "app/tests/vek_harness.h"
 #include "app/ui/pages/chart/brush_view.h"
+#include "app/ui/tests/real_pointer.h"
 #include "app/ui/window/main_window.h"
 #include "data/net/environment.h"
 #include "data/repo/prices.h"
@@ -29,6 +30,7 @@ namespace {
 using data::testing::FakeAnswer;
 using data::testing::FakeHttpServer;
 using data::testing::SeenRequest;
+using ui::test_support::visible_named;
 
 constexpr std::string_view kChartPrefix = "/v8/finance/chart/";
 
@@ -58,12 +60,6 @@ std::string chart_of(const std::vector<int64_t>& times, const std::string& price
          R"(},"timestamp":[)" + ts + R"(],"indicators":{"quote":[{"open":[)" + values + R"(],"high":[)" +
          values + R"(],"low":[)" + values + R"(],"close":[)" + values + R"(],"volume":[)" + volumes +
          R"(]}]}}],"error":null}})";
-}
-
-QWidget* shown_child(QWidget& root, const QString& name) {
-  for (QWidget* w : root.findChildren<QWidget*>(name))
-    if (w->isVisible()) return w;
-  return nullptr;
 }
 
 QAction* menu_action(ui::MainWindow& w, const QString& menu, const QString& item) {
@@ -137,7 +133,8 @@ TEST(ChartStaleRefreshEndToEnd, AnAgedTickerIsFetchedOnceAndTheBrushReachesItsNe
             const state::AppState& s = app.state();
             app.open(state::View::Chart);
             QWidget& window = app.window();
-            ASSERT_TRUE(app.wait_until([&] { return shown_child(window, QStringLiteral("chart-tab-row")); }));
+            ASSERT_TRUE(
+                app.wait_until([&] { return visible_named(window, QStringLiteral("chart-tab-row")); }));
             s.chart.symbol_request.set(target);
 
             // One request for the ticker reaches the service, and the brush then
@@ -163,11 +160,11 @@ TEST(ChartStaleRefreshEndToEnd, AnAgedTickerIsFetchedOnceAndTheBrushReachesItsNe
             s.chart.inspector_open.set(false);
             events->trigger();
             ASSERT_TRUE(
-                app.wait_until([&] { return shown_child(window, QStringLiteral("inspector-panel")); }));
+                app.wait_until([&] { return visible_named(window, QStringLiteral("inspector-panel")); }));
             EXPECT_EQ(s.chart.inspector_tab.get_untracked(), state::InspectorTab::Events);
             events->trigger();
             EXPECT_TRUE(
-                app.wait_until([&] { return !shown_child(window, QStringLiteral("inspector-panel")); }));
+                app.wait_until([&] { return !visible_named(window, QStringLiteral("inspector-panel")); }));
             std::lock_guard lock(mu);
             EXPECT_EQ(asked.size(), 1u);
           })

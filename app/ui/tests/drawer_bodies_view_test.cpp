@@ -21,28 +21,15 @@ namespace {
 
 using namespace std::chrono;
 using core::TransactionKind;
+using ui::test_support::click_centre;
+using ui::test_support::label_reading;
+using ui::test_support::settle_views;
 using ui::toolkit::TextLabel;
 using ui::toolkit::View;
-
-void settle() {
-  for (int i = 0; i < 3; ++i) {
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-}
-
-TextLabel* label_reading(QWidget* root, const QString& text) {
-  if (auto* self = dynamic_cast<TextLabel*>(root); self && self->text() == text) return self;
-  for (TextLabel* l : root->findChildren<TextLabel*>())
-    if (l->text() == text) return l;
-  return nullptr;
-}
 
 bool reads(QWidget* root, const char* text) {
   return label_reading(root, QString::fromUtf8(text)) != nullptr;
 }
-
-void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2)); }
 
 core::Date ymd(int y, unsigned m, unsigned d) { return core::Date{year{y}, month{m}, day{d}}; }
 
@@ -95,7 +82,7 @@ class DrawerBodies : public ui::test_support::WidgetSuite {
   std::unique_ptr<QWidget> show(QWidget* w) {
     w->resize(480, 1600);
     w->show();
-    settle();
+    settle_views();
     return std::unique_ptr<QWidget>(w);
   }
   state::AppState s;
@@ -114,31 +101,31 @@ TEST_F(DrawerBodies, LotsFollowTheMethodAndHideAmountsKeepingPercentages) {
   // First in, first out leaves 5 of the $100 lot: a gain of $100.00 (+20.00%).
   EXPECT_TRUE(reads(root.get(), "$100.00 (+20.00%)"));
   EXPECT_FALSE(reads(root.get(), "Brokerage")) << "one account: no title";
-  click(root->findChild<TextLabel*>(QStringLiteral("lot-method-LIFO")));
-  settle();
+  click_centre(root->findChild<TextLabel*>(QStringLiteral("lot-method-LIFO")));
+  settle_views();
   EXPECT_EQ(method.get_untracked(), core::LotMethod::Lifo);
   // Last in, first out leaves 5 of the $150 lot: a loss of $150.00 (-20.00%).
   EXPECT_TRUE(reads(root.get(), "-$150.00 (-20.00%)"));
   EXPECT_FALSE(reads(root.get(), "$100.00 (+20.00%)"));
 
   hidden.set(true);
-  settle();
+  settle_views();
   EXPECT_TRUE(reads(root.get(), "\u2022\u2022\u2022\u2022\u2022 (-20.00%)"));
   EXPECT_FALSE(reads(root.get(), "$1,200.00"));
   EXPECT_FALSE(reads(root.get(), "$600.00"));
   EXPECT_TRUE(reads(root.get(), "Jan 2, 2025 \u00b7 1y ago")) << "the acquisition text is never masked";
   hidden.set(false);
-  settle();
+  settle_views();
 
   holding.set(acme({two_buys("IRA"), two_buys("Taxable")}));
-  settle();
+  settle_views();
   EXPECT_TRUE(reads(root.get(), "IRA"));
   EXPECT_TRUE(reads(root.get(), "Taxable"));
   holding.set(acme({account("Empty", {})}));
-  settle();
+  settle_views();
   EXPECT_TRUE(reads(root.get(), "No lots available"));
   holding.set(std::nullopt);
-  settle();
+  settle_views();
   EXPECT_FALSE(reads(root.get(), "No lots available")) << "nothing before the data arrives";
 }
 
@@ -174,7 +161,7 @@ TEST_F(DrawerBodies, DividendsListTheNewestUpToTheHistorySize) {
   }));
   EXPECT_TRUE(reads(one.get(), "1 payment"));
   hidden.set(true);
-  settle();
+  settle_views();
   EXPECT_TRUE(reads(one.get(), "\u2022\u2022\u2022\u2022\u2022"));
   EXPECT_TRUE(reads(one.get(), "received"));
   hidden.set(false);
@@ -199,8 +186,8 @@ TEST_F(DrawerBodies, NotesSectionShowsOnlyLinkedNotesAndAddsOneLink) {
   EXPECT_TRUE(reads(root.get(), "Thesis"));
   auto* add = root->findChild<View*>(QStringLiteral("drawer-add-note"));
   ASSERT_NE(add, nullptr);
-  click(add);
-  click(add);
+  click_centre(add);
+  click_centre(add);
   EXPECT_EQ(s.notes.new_note_links.get_untracked(),
             (std::vector<core::NoteLinkTarget>{core::NoteLinkTarget::security(core::SecurityId("ACME"))}));
   EXPECT_TRUE(s.notes.new_note.get_untracked());
@@ -221,7 +208,7 @@ TEST_F(DrawerBodies, ALongNoteEndsInAnEllipsisInsideANarrowDrawer) {
   QWidget* section = scope.run([&] { return notes_section(s, std::string("ACME")); });
   section->resize(260, 800);
   section->show();
-  settle();
+  settle_views();
   std::unique_ptr<QWidget> root(section);
   std::vector<std::string> cut;
   for (QWidget* w : root->findChildren<QWidget*>()) {
@@ -261,7 +248,7 @@ TEST_F(DrawerBodies, NotesSectionBuildsItsFirstCardsAtOnceAndTheRestOverLaterTur
   EXPECT_GT(first, 0u);
   EXPECT_LT(first, 30u) << "not every card before the first frame";
   auto root = show(built);
-  for (int turn = 0; turn < 10; ++turn) settle();
+  for (int turn = 0; turn < 10; ++turn) settle_views();
   std::vector<std::string> expected;
   for (unsigned i = 30; i-- > 0;) expected.push_back("n" + std::to_string(100 + i));
   EXPECT_EQ(cards(root.get()), expected) << "every note once, the newest first";
@@ -287,7 +274,7 @@ TEST_F(DrawerBodies, BodiesShowTheirBlocksAndRebuildOnlyThem) {
   EXPECT_NE(body->findChild<View*>(QStringLiteral("lots-panel")), nullptr);
   EXPECT_EQ(body->findChild<View*>(QStringLiteral("holding-snapshot-history")), nullptr);
   snapshot.set(true);
-  settle();
+  settle_views();
   EXPECT_EQ(body->findChild<View*>(QStringLiteral("drawer-dividends")), nullptr);
   EXPECT_NE(body->findChild<View*>(QStringLiteral("holding-snapshot-history")), nullptr);
   EXPECT_EQ(body->findChild<View*>(QStringLiteral("drawer-company")), company)
@@ -299,7 +286,7 @@ TEST_F(DrawerBodies, BodiesShowTheirBlocksAndRebuildOnlyThem) {
   EXPECT_EQ(lots->findChild<View*>(QStringLiteral("drawer-lots")), nullptr);
   EXPECT_EQ(lots->findChild<View*>(QStringLiteral("drawer-dividends")), nullptr);
   holding.set(acme({two_buys("Brokerage")}));
-  settle();
+  settle_views();
   EXPECT_NE(lots->findChild<View*>(QStringLiteral("drawer-lots")), nullptr);
   EXPECT_NE(lots->findChild<View*>(QStringLiteral("lots-tables")), nullptr);
   EXPECT_NE(lots->findChild<View*>(QStringLiteral("drawer-dividends")), nullptr);

@@ -22,23 +22,11 @@ namespace vek::app::security {
 namespace {
 
 using namespace std::chrono;
+using ui::test_support::click_centre;
+using ui::test_support::label_reading;
+using ui::test_support::settle_views;
 using ui::toolkit::TextLabel;
 using ui::toolkit::View;
-
-void settle() {
-  for (int i = 0; i < 3; ++i) {
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-}
-
-TextLabel* label_reading(QWidget* root, const QString& text) {
-  for (TextLabel* l : root->findChildren<TextLabel*>())
-    if (l->text() == text) return l;
-  return nullptr;
-}
-
-void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2)); }
 
 SecurityDrawerData aapl(int bars) {
   SecurityDrawerData d;
@@ -108,25 +96,25 @@ TEST_F(DrawerSections, HeaderRangeAndFullDetails) {
   }));
   column->resize(480, 1400);
   column->show();
-  settle();
+  settle_views();
   // Before the loader answers: empty title texts, "Close" still there.
   ASSERT_NE(label_reading(column.get(), QStringLiteral("Close")), nullptr);
   EXPECT_EQ(label_reading(column.get(), QStringLiteral("AAPL")), nullptr);
   EXPECT_EQ(label_reading(column.get(), QStringLiteral("Technology")), nullptr);
 
   s.loaded.position_detail.set(aapl(60));
-  settle();
+  settle_views();
   EXPECT_NE(label_reading(column.get(), QStringLiteral("AAPL")), nullptr);
   EXPECT_NE(label_reading(column.get(), QStringLiteral("Apple Inc.")), nullptr);
   EXPECT_NE(label_reading(column.get(), QStringLiteral("Technology")), nullptr) << "the matching overview";
 
-  click(column->findChild<TextLabel*>(QStringLiteral("drawer-range-5Y")));
+  click_centre(column->findChild<TextLabel*>(QStringLiteral("drawer-range-5Y")));
   EXPECT_EQ(s.holdings.holdings_drawer_range.get_untracked(), state::DrawerRange::FiveYears);
-  click(column->findChild<TextLabel*>(QStringLiteral("drawer-range-5Y")));
+  click_centre(column->findChild<TextLabel*>(QStringLiteral("drawer-range-5Y")));
   EXPECT_EQ(s.holdings.holdings_drawer_range.get_untracked(), state::DrawerRange::FiveYears);
 
-  click(label_reading(column.get(), QStringLiteral("View full details \u2192")));
-  settle();
+  click_centre(label_reading(column.get(), QStringLiteral("View full details \u2192")));
+  settle_views();
   EXPECT_FALSE(s.overlays.holdings_drawer_target.get_untracked());
   EXPECT_FALSE(s.loaded.position_detail.get_untracked());
   EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Security);
@@ -146,8 +134,8 @@ TEST_F(DrawerSections, CloseClearsTheHolding) {
   }));
   column->resize(480, 900);
   column->show();
-  settle();
-  click(label_reading(column.get(), QStringLiteral("Close")));
+  settle_views();
+  click_centre(label_reading(column.get(), QStringLiteral("Close")));
   EXPECT_FALSE(s.overlays.holdings_drawer_target.get_untracked());
   EXPECT_FALSE(s.loaded.position_detail.get_untracked());
   EXPECT_NE(s.nav.current_view.get_untracked(), state::View::Security);
@@ -169,7 +157,7 @@ TEST_F(DrawerSections, LegendNoteAndAccountSlot) {
   }));
   EXPECT_NE(label_reading(slot.get(), QStringLiteral("acct-1")), nullptr);
   account.set(std::nullopt);
-  settle();
+  settle_views();
   EXPECT_EQ(label_reading(slot.get(), QStringLiteral("acct-1")), nullptr) << "deselecting empties the slot";
 }
 

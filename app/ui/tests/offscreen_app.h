@@ -42,7 +42,7 @@ inline void ensure_offscreen_application(const std::string& runtime_name) {
 inline void install_default_theme() {
   static const auto theme =
       reactive::Scope::root().run([] { return reactive::create_signal(core::theme::built_in_default()); });
-  theme::install_theme_signal(theme);
+  app::theme::install_theme_signal(theme);
 }
 
 }  // namespace vek::app::ui::test_support

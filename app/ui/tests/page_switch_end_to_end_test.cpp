@@ -19,8 +19,6 @@
 namespace vek::app::testing {
 namespace {
 
-using state::View;
-
 // The largest shown widget whose class or object name contains `name`.
 QWidget* largest_shown(Running& app, const char* name) {
   QWidget* best = nullptr;
@@ -34,7 +32,7 @@ QWidget* largest_shown(Running& app, const char* name) {
   return best;
 }
 
-bool on_view(Running& app, View view) {
+bool on_view(Running& app, state::View view) {
   return app.wait_until([&] { return app.state().nav.current_view.get_untracked() == view; });
 }
 
@@ -47,11 +45,11 @@ TEST(PageSwitchEndToEnd, FromAClickInTheChartToSettingsByItsShortcut) {
     ASSERT_TRUE(app.wait_for_startup());
     WindowWalk walk(app, 0);
     walk.keys("g c");
-    ASSERT_TRUE(on_view(app, View::Chart));
+    ASSERT_TRUE(on_view(app, state::View::Chart));
     ASSERT_TRUE(app.wait_until([&] { return largest_shown(app, "ChartWidget") != nullptr; }));
     walk.click_on(largest_shown(app, "ChartWidget"));
     walk.keys("Ctrl+,");
-    EXPECT_TRUE(on_view(app, View::Settings)) << walk.replay_note();
+    EXPECT_TRUE(on_view(app, state::View::Settings)) << walk.replay_note();
     walk.settle(50);
     EXPECT_TRUE(app.window().isVisible());
   });
@@ -62,14 +60,14 @@ TEST(PageSwitchEndToEnd, ThePointerRestingOnTheAllocationDonutWhileSettingsOpens
   Harness harness(Seed::S);
   const Ended end = harness.run([](Running& app) {
     ASSERT_TRUE(app.wait_for_startup());
-    ASSERT_EQ(app.state().nav.current_view.get_untracked(), View::Overview);
+    ASSERT_EQ(app.state().nav.current_view.get_untracked(), state::View::Overview);
     WindowWalk walk(app, 0);
     ASSERT_TRUE(app.wait_until([&] { return largest_shown(app, "donut") != nullptr; }));
     walk.rest_on(largest_shown(app, "donut"));
     // Resting: the slice under the pointer highlights and its tooltip comes up.
     walk.settle(1200);
     walk.keys("g s");
-    EXPECT_TRUE(on_view(app, View::Settings)) << walk.replay_note();
+    EXPECT_TRUE(on_view(app, state::View::Settings)) << walk.replay_note();
     walk.settle(50);
   });
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
@@ -88,7 +86,7 @@ TEST(PageSwitchEndToEnd, SkippingTheTourThenSettingsByItsKeys) {
     walk.click_on(app.find_text("Skip tour"));
     ASSERT_TRUE(app.wait_until([&] { return !app.state().status.onboarding_open.get_untracked(); }));
     walk.keys("g s");
-    EXPECT_TRUE(on_view(app, View::Settings)) << walk.replay_note();
+    EXPECT_TRUE(on_view(app, state::View::Settings)) << walk.replay_note();
     walk.settle(50);
   });
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
@@ -102,10 +100,11 @@ TEST(PageSwitchEndToEnd, ARunOfGoToKeysWithThePointerOverEachPage) {
     walk.move_to(page_middle(app));
     // Each page replaces the last under the resting pointer. Whether a page's own single keys
     // let a go-to sequence through is the keymap's matter: the run goes on either way.
-    const std::vector<std::pair<const char*, View>> run = {
-        {"g h", View::Holdings},    {"g o", View::Overview},     {"g a", View::Allocation},
-        {"g p", View::Performance}, {"g x", View::Transactions}, {"g n", View::Notes},
-        {"g t", View::Tags}};
+    const std::vector<std::pair<const char*, state::View>> run = {
+        {"g h", state::View::Holdings},     {"g o", state::View::Overview},
+        {"g a", state::View::Allocation},   {"g p", state::View::Performance},
+        {"g x", state::View::Transactions}, {"g n", state::View::Notes},
+        {"g t", state::View::Tags}};
     for (const auto& [keys, view] : run) {
       walk.keys(keys);
       app.wait_until([&] { return app.state().nav.current_view.get_untracked() == view; },
@@ -114,7 +113,7 @@ TEST(PageSwitchEndToEnd, ARunOfGoToKeysWithThePointerOverEachPage) {
       walk.move_to(page_middle(app) + QPoint(walk.steps() % 7, 3));
     }
     walk.keys("g s");
-    EXPECT_TRUE(on_view(app, View::Settings)) << walk.replay_note();
+    EXPECT_TRUE(on_view(app, state::View::Settings)) << walk.replay_note();
     walk.settle(50);
   });
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
@@ -149,7 +148,7 @@ TEST(PageSwitchEndToEnd, FromUnsavedSettingsToANotesLinkPickerTypedInto) {
     WindowWalk walk(app, 0);
     walk.resize(1400, 900);
     walk.keys("g s");
-    ASSERT_TRUE(on_view(app, View::Settings));
+    ASSERT_TRUE(on_view(app, state::View::Settings));
     QWidget* holdings = nullptr;
     ASSERT_TRUE(app.wait_until([&] { return (holdings = shown_in(app, "settings-nav", "", "Holdings")); }));
     walk.click_on(holdings);
@@ -164,7 +163,7 @@ TEST(PageSwitchEndToEnd, FromUnsavedSettingsToANotesLinkPickerTypedInto) {
     ASSERT_TRUE(
         app.wait_until([&] { return (discard = shown_in(app, "settings-unsaved-dialog", "", "Discard")); }));
     walk.click_on(discard);
-    ASSERT_TRUE(on_view(app, View::Notes));
+    ASSERT_TRUE(on_view(app, state::View::Notes));
     QWidget* row = nullptr;
     ASSERT_TRUE(app.wait_until([&] { return (row = shown_in(app, "", "note-row")); }));
     walk.click_on(row);

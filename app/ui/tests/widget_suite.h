@@ -2,11 +2,16 @@
 // The base of the widget suites: the offscreen application, the UI context of a headless test,
 // and the theme as a cell the test can change (built-in default at the start of each suite).
 
+#include <QApplication>
+#include <QString>
+#include <QTest>
+#include <QWidget>
 #include <memory>
 
 #include "app/logic/kit/components/entry.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/tests/ui_context_fixture.h"
+#include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/tests/offscreen_app.h"
 #include "core/keymap/keymap.h"
 #include "core/theme/theme.h"
@@ -36,5 +41,27 @@ class WidgetSuite : public app::testing::UiContextTest {
     return s;
   }
 };
+
+// Three rounds of posted events and the deletions they leave, so views rebuilt by an effect are
+// in place before a test reads them.
+inline void settle_views() {
+  for (int i = 0; i < 3; ++i) {
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// `root` or the first label under it that reads `text`; null when none does.
+inline toolkit::TextLabel* label_reading(QWidget* root, const QString& text) {
+  if (auto* self = dynamic_cast<toolkit::TextLabel*>(root); self && self->text() == text) return self;
+  for (toolkit::TextLabel* l : root->findChildren<toolkit::TextLabel*>())
+    if (l->text() == text) return l;
+  return nullptr;
+}
+
+// A press and release at the middle of a widget that is not in a shown window.
+inline void click_centre(QWidget* w) {
+  QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
+}
 
 }  // namespace vek::app::ui::test_support
