@@ -80,7 +80,9 @@ endfunction()
 # folder: each folder below the wing (kit/charts, pages/chart with its subfolders) is cut into
 # batches of up to <size> files, and the wing's folders too small for half a batch share
 # batches of the wing. A folder named with FOLDER keeps batches of its own of the size given (for
-# files that take much memory to compile). A new file moves only its own folder's batches, and a
+# files that take much memory to compile); the wing named so sizes the batches its small folders
+# share. The flat tests/ folder of a test target is cut the same way by the first word of each
+# file's name (chart_, settings_, ...). A new file moves only its own folder's batches, and a
 # file-local helper meets only the helpers of files beside it.
 function(vek_folder_batches name size)
   math(EXPR small "${size} / 2")
@@ -101,14 +103,27 @@ function(vek_folder_batches name size)
   get_target_property(sources ${name} SOURCES)
   set(keys)
   foreach(source IN LISTS sources)
-    if(NOT source MATCHES "\\.cpp$" OR IS_ABSOLUTE "${source}")
+    if(IS_ABSOLUTE "${source}")
+      # A test target's globbed files are absolute; generated files stay out of the batches.
+      string(FIND "${source}" "${CMAKE_CURRENT_SOURCE_DIR}/" at)
+      if(NOT at EQUAL 0)
+        continue()
+      endif()
+      file(RELATIVE_PATH source "${CMAKE_CURRENT_SOURCE_DIR}" "${source}")
+    endif()
+    if(NOT source MATCHES "\\.cpp$")
       continue()
     endif()
     get_source_file_property(skip "${source}" SKIP_UNITY_BUILD_INCLUSION)
     if(skip)
       continue()
     endif()
-    string(REGEX MATCH "^[^/]+(/[^/]+)?/" key "${source}")
+    if(source MATCHES "^tests/[^/]+$")
+      string(REGEX MATCH "^tests/[^_./]+" key "${source}")
+      string(APPEND key "/")
+    else()
+      string(REGEX MATCH "^[^/]+(/[^/]+)?/" key "${source}")
+    endif()
     if(key STREQUAL "")
       set(key "top/")
     endif()
