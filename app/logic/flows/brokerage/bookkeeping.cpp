@@ -23,8 +23,6 @@
 namespace vek::app::snaptrade_flow {
 
 namespace {
-namespace bookkeeping_detail {
-
 // A connection's sync time wins over the setting, even a later one.
 std::optional<core::Instant> latest_sync(const data::SqliteRepository& repo) {
   std::optional<core::Instant> latest;
@@ -75,12 +73,9 @@ std::unordered_map<std::string, std::string> security_labels(const data::SqliteR
   }
   return out;
 }
-
-}  // namespace bookkeeping_detail
 }  // namespace
 
 std::vector<state::AccountListRow> load_connections_state(const data::SqliteRepository& repo) {
-  using namespace bookkeeping_detail;
   auto accounts = data::repo::list_accounts(repo);
   if (!accounts || accounts->empty()) return {};
   const std::string label = sync_label(latest_sync(repo));
@@ -137,7 +132,6 @@ uint32_t parse_failure_streak(std::string_view text) {
 }
 
 std::optional<state::BrokerageSyncAttempt> load_sync_attempt(const data::SqliteRepository& repo) {
-  using namespace bookkeeping_detail;
   auto at = setting(repo, "sync.snaptrade_last_attempt_at");
   if (!at) return std::nullopt;
   state::BrokerageSyncAttempt attempt;
@@ -184,7 +178,6 @@ std::vector<state::TransactionSyncRow> load_account_sync_summaries(const data::S
 
 std::vector<state::TransactionSyncRow> load_account_sync_summaries(const data::SqliteRepository& repo,
                                                                    core::Currency base) {
-  using namespace bookkeeping_detail;
   auto accounts = data::repo::list_accounts(repo);
   if (!accounts) return {};
   std::unordered_map<std::string, std::optional<std::string>> synced;

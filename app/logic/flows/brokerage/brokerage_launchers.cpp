@@ -65,21 +65,16 @@ std::function<void()> scheduled_resync_hook(ResyncLaunchInputs in) {
 }
 
 namespace {
-namespace brokerage_launchers_detail {
-
 snaptrade_flow::ClientFactory client_factory(std::function<data::net::NetEnvironment()> net) {
   return [net = std::move(net)] {
     return snaptrade_flow::build_client(net ? net() : data::net::NetEnvironment::production());
   };
 }
-
-}  // namespace brokerage_launchers_detail
 }  // namespace
 
 std::function<bool(const std::string& user_id)> brokerage_user_delete(
     std::shared_ptr<data::SqliteRepository> repo, std::function<data::net::NetEnvironment()> net) {
-  return [repo = std::move(repo),
-          make = brokerage_launchers_detail::client_factory(std::move(net))](const std::string& user_id) {
+  return [repo = std::move(repo), make = client_factory(std::move(net))](const std::string& user_id) {
     return snaptrade_flow::delete_user_server_side(*repo, user_id, make);
   };
 }
@@ -108,7 +103,7 @@ void start_brokerage(const BrokerageInputs& in) {
   c.repo = in.repo;
   c.mailbox = in.mailbox;
   c.clock = in.runtime.shared_clock();
-  c.make_client = brokerage_launchers_detail::client_factory(in.net_environment);
+  c.make_client = client_factory(in.net_environment);
   if (in.rebuild) {
     c.rebuild_snapshot = [rebuild = in.rebuild, benchmark = in.benchmark, mailbox = in.mailbox] {
       std::string symbol;

@@ -20,8 +20,6 @@
 
 namespace vek::app::snaptrade_flow {
 namespace {
-namespace portal_handoff_detail {
-
 namespace fs = std::filesystem;
 
 // What xdg-open and the browsers it starts read to find the display, the session's
@@ -66,13 +64,11 @@ void reap(pid_t pid) {
     log::warn(kFlowLogTarget, "the browser opener did not finish cleanly",
               {{"status", std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1)}});
 }
-
-}  // namespace portal_handoff_detail
 }  // namespace
 
 std::vector<std::string> launcher_environment(const data::Env& env) {
   std::vector<std::string> out;
-  for (const std::string_view name : portal_handoff_detail::kPassed) {
+  for (const std::string_view name : kPassed) {
     auto value = env.var ? env.var(name) : std::nullopt;
     if (value) out.push_back(std::string(name) + "=" + *value);
   }
@@ -96,9 +92,9 @@ BrokerageResult<vek::Unit> XdgOpenLauncher::open_file(const std::filesystem::pat
   posix_spawn_file_actions_destroy(&fa);
   if (rc != 0) return vek::Err(BrokerageError{program + " could not start: " + std::strerror(rc)});
   try {
-    std::thread(portal_handoff_detail::reap, pid).detach();
+    std::thread(reap, pid).detach();
   } catch (const std::system_error&) {
-    portal_handoff_detail::reap(pid);
+    reap(pid);
   }
   return vek::Unit{};
 }
@@ -120,7 +116,7 @@ std::optional<std::filesystem::path> handoff_folder(const data::Env& env) {
 }
 
 std::string forwarding_page(std::string_view link) {
-  const std::string target = portal_handoff_detail::escaped(link);
+  const std::string target = escaped(link);
   return "<!doctype html>\n<html><head><meta charset=\"utf-8\">\n"
          "<meta name=\"referrer\" content=\"no-referrer\">\n"
          "<meta http-equiv=\"refresh\" content=\"0;url=" +

@@ -11,8 +11,6 @@
 
 namespace vek::app::snaptrade_flow {
 namespace {
-namespace texts_detail {
-
 constexpr std::array<int, 5> kBackoffMinutes{15, 30, 60, 180, 360};
 constexpr int64_t kSyncInterval = 21600;  // seconds
 constexpr int64_t kBehindInterval = 7200;
@@ -22,13 +20,10 @@ int64_t seconds_between(WallTime from, WallTime to) {
 }
 
 bool usable(const std::optional<data::Secret>& s) { return s && data::is_valid_utf8(s->view()); }
-
-}  // namespace texts_detail
 }  // namespace
 
 BrokerageResult<data::snaptrade::SnapTradeClient> build_client(const data::net::NetEnvironment& env,
                                                                data::snaptrade::ClientOptions options) {
-  using namespace texts_detail;  // NOLINT: function scope
   std::optional<data::Secret> id = held_client_id();
   if (!usable(id))
     return vek::Err(BrokerageError{std::string(kClientIdVariable) + " environment variable not set"});
@@ -51,7 +46,6 @@ void post_progress(const main::MailboxHandle& mailbox, const data::snaptrade::Sy
 }
 
 std::optional<std::string> resync_due_reason(const ResyncState& state, WallTime now) {
-  using namespace texts_detail;  // NOLINT: function scope
   if (state.last_failed) {
     const uint32_t step = std::clamp<uint32_t>(state.failure_streak, 1, kBackoffMinutes.size());
     const int64_t wait = int64_t{kBackoffMinutes[step - 1]} * 60;
