@@ -13,8 +13,6 @@
 namespace vek::app::accounts {
 
 namespace {
-namespace account_form_detail {
-
 using T = core::theme::ThemeToken;
 using theme::Length;
 using theme::StyleRecord;
@@ -32,8 +30,6 @@ StyleRecord scaled_text(double size, T token) {
   s.color = theme::color(t, token);
   return s;
 }
-
-}  // namespace account_form_detail
 }  // namespace
 
 const std::vector<components::SelectOption>& account_type_choices() {
@@ -96,7 +92,6 @@ AccountFormFields make_account_form_fields(state::AccountFormRequest request, co
 }
 
 core::AccountInput account_input(const AccountFormFields& f) {
-  using namespace account_form_detail;
   core::AccountInput in;
   in.name = std::string(core::unicode::trim(f.name.get_untracked()));
   in.institution = std::string(core::unicode::trim(f.institution.get_untracked()));
@@ -177,7 +172,6 @@ void clear_write_error_on_close(state::Signal<std::optional<state::AccountFormRe
 // ----------------------------------------------------------------------------- looks
 
 theme::StyleRecord editor_title_style() {
-  using namespace account_form_detail;
   const core::theme::Theme t = theme::current();
   StyleRecord s = scaled_text(t.fonts.size_large, T::TextPrimary);
   s.font_weight = t.fonts.weight_title;
@@ -185,7 +179,6 @@ theme::StyleRecord editor_title_style() {
 }
 
 theme::StyleRecord editor_subtitle_style() {
-  using namespace account_form_detail;
   StyleRecord s = scaled_text(theme::current().fonts.size_caption, T::TextSecondary);
   s.line_height = 1.35;
   s.text_overflow = theme::TextOverflow::Wrap;
@@ -193,7 +186,6 @@ theme::StyleRecord editor_subtitle_style() {
 }
 
 theme::StyleRecord form_hint_style() {
-  using namespace account_form_detail;
   StyleRecord s = scaled_text(theme::current().fonts.size_small, T::TextSecondary);
   s.line_height = 1.35;
   s.text_overflow = theme::TextOverflow::Wrap;
@@ -201,7 +193,6 @@ theme::StyleRecord form_hint_style() {
 }
 
 theme::StyleRecord form_column_style() {
-  using namespace account_form_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.row_gap = 20;
@@ -209,7 +200,6 @@ theme::StyleRecord form_column_style() {
 }
 
 theme::StyleRecord form_body_style(bool stacked) {
-  using namespace account_form_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   if (stacked) {
@@ -224,7 +214,6 @@ theme::StyleRecord form_body_style(bool stacked) {
 }
 
 theme::StyleRecord identity_section_style(bool stacked) {
-  using namespace account_form_detail;
   StyleRecord s;
   s.row_gap = 10;
   if (stacked) {
@@ -238,7 +227,6 @@ theme::StyleRecord identity_section_style(bool stacked) {
 }
 
 theme::StyleRecord tracking_section_style(bool stacked) {
-  using namespace account_form_detail;
   StyleRecord s;
   s.row_gap = 10;
   if (stacked) {
@@ -253,7 +241,6 @@ theme::StyleRecord tracking_section_style(bool stacked) {
 theme::StyleRecord form_section_heading_style() { return theme::caption_heading_style(); }
 
 theme::StyleRecord form_row_style(bool stacked) {
-  using namespace account_form_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.align_items = stacked ? theme::AlignItems::Stretch : theme::AlignItems::Center;
@@ -263,7 +250,6 @@ theme::StyleRecord form_row_style(bool stacked) {
 }
 
 theme::StyleRecord form_caption_style(bool stacked) {
-  using namespace account_form_detail;
   StyleRecord s = scaled_text(theme::current().fonts.size_base, T::TextSecondary);
   if (!stacked) s.width = Length::px(kFormCaptionWidth);
   s.flex_shrink = 0;
@@ -272,7 +258,6 @@ theme::StyleRecord form_caption_style(bool stacked) {
 }
 
 theme::StyleRecord form_tight_row_style() {
-  using namespace account_form_detail;
   StyleRecord s;
   s.align_items = theme::AlignItems::Center;
   s.row_gap = 4;
@@ -281,7 +266,6 @@ theme::StyleRecord form_tight_row_style() {
 }
 
 theme::StyleRecord swatch_row_style() {
-  using namespace account_form_detail;
   StyleRecord s;
   s.align_items = theme::AlignItems::Center;
   s.column_gap = 8;
@@ -291,7 +275,6 @@ theme::StyleRecord swatch_row_style() {
 }
 
 theme::StyleRecord swatch_style(core::TagColor tag, bool chosen) {
-  using namespace account_form_detail;
   const core::theme::Theme t = theme::current();
   StyleRecord s;
   s.width = Length::px(16);
@@ -309,7 +292,6 @@ theme::StyleRecord swatch_style(core::TagColor tag, bool chosen) {
 }
 
 theme::StyleRecord auto_chip_style(bool no_color) {
-  using namespace account_form_detail;
   const core::theme::Theme t = theme::current();
   StyleRecord s = scaled_text(t.fonts.size_caption, T::TextSecondary);
   s.set_padding(6, 2);
@@ -321,7 +303,6 @@ theme::StyleRecord auto_chip_style(bool no_color) {
 }
 
 theme::StyleRecord form_field_fit_style() {
-  using namespace account_form_detail;
   StyleRecord s;
   s.width = Length::automatic();
   s.max_width = Length::px(kFormSelectWidth);
@@ -333,7 +314,6 @@ theme::StyleRecord form_field_fit_style() {
 // The 12 px between the error line and the buttons are their own right margins, so a
 // hidden error line leaves no gap before the buttons at the right end.
 theme::StyleRecord form_footer_style() {
-  using namespace account_form_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.justify_content = theme::JustifyContent::End;
@@ -349,7 +329,6 @@ theme::StyleRecord form_footer_gap_style() {
 }
 
 theme::StyleRecord form_error_style() {
-  using namespace account_form_detail;
   StyleRecord s = scaled_text(theme::current().fonts.size_body, T::TextNegative);
   s.max_width = Length::px(560);
   s.line_height = 1.35;

@@ -13,8 +13,6 @@
 namespace vek::app::accounts {
 
 namespace {
-namespace account_list_detail {
-
 using T = core::theme::ThemeToken;
 using theme::Length;
 using theme::StyleRecord;
@@ -34,8 +32,6 @@ StyleRecord fixed_column(double width) {
   s.flex_shrink = 0;
   return s;
 }
-
-}  // namespace account_list_detail
 }  // namespace
 
 std::string_view linked_via_label(core::LinkedVia via) {
@@ -94,7 +90,6 @@ bool empty_state_offers_connect(bool has_connect_action, bool linking_configured
 }
 
 theme::StyleRecord account_row_style(bool selected, bool last) {
-  using namespace account_list_detail;
   const core::theme::Theme t = theme::current();
   StyleRecord s;
   s.width = Length::percent(100);
@@ -111,7 +106,6 @@ theme::StyleRecord account_row_style(bool selected, bool last) {
 }
 
 theme::StyleRecord row_type_label_style(bool narrow) {
-  using namespace account_list_detail;
   const core::theme::Theme t = theme::current();
   StyleRecord s =
       text_of(t, t.fonts.size_body, t.fonts.weight_strong, theme::direct_color(t, T::TextPrimary));
@@ -123,7 +117,6 @@ theme::StyleRecord row_type_label_style(bool narrow) {
 }
 
 theme::StyleRecord row_name_label_style(bool narrow) {
-  using namespace account_list_detail;
   const core::theme::Theme t = theme::current();
   StyleRecord s =
       narrow ? text_of(t, t.fonts.size_body, t.fonts.weight_strong, theme::direct_color(t, T::TextPrimary))
@@ -135,7 +128,6 @@ theme::StyleRecord row_name_label_style(bool narrow) {
 }
 
 theme::StyleRecord row_subtitle_style() {
-  using namespace account_list_detail;
   const core::theme::Theme t = theme::current();
   StyleRecord s = text_of(t, t.fonts.size_caption, std::nullopt, theme::color(t, T::TextSecondary));
   s.flex_grow = 1;
@@ -146,7 +138,6 @@ theme::StyleRecord row_subtitle_style() {
 }
 
 theme::StyleRecord tracking_badge_style(bool snapshot) {
-  using namespace account_list_detail;
   const core::theme::Theme t = theme::current();
   const core::theme::Color accent = theme::color(t, T::TextAccent);
   StyleRecord s =
@@ -159,7 +150,6 @@ theme::StyleRecord tracking_badge_style(bool snapshot) {
 }
 
 theme::StyleRecord row_action_button_style() {
-  using namespace account_list_detail;
   const core::theme::Theme t = theme::current();
   StyleRecord s = text_of(t, t.fonts.size_caption, std::nullopt, theme::direct_color(t, T::TextPrimary));
   s.set_padding(10, 4);
@@ -172,14 +162,12 @@ theme::StyleRecord row_action_button_style() {
 }
 
 theme::StyleRecord accent_cell_style() {
-  using namespace account_list_detail;
   StyleRecord s = fixed_column(kAccentColumn);
   s.align_items = theme::AlignItems::Center;
   return s;
 }
 
 theme::StyleRecord tracking_cell_style() {
-  using namespace account_list_detail;
   StyleRecord s = fixed_column(kTrackingColumn);
   s.row_gap = 3;
   s.align_items = theme::AlignItems::Start;
@@ -187,7 +175,6 @@ theme::StyleRecord tracking_cell_style() {
 }
 
 theme::StyleRecord update_actions_style() {
-  using namespace account_list_detail;
   StyleRecord s = fixed_column(kActionsColumn);
   s.justify_content = theme::JustifyContent::End;
   return s;

@@ -11,8 +11,6 @@
 namespace vek::app::accounts {
 
 namespace {
-namespace accounts_page_detail {
-
 using T = core::theme::ThemeToken;
 using theme::Length;
 using theme::StyleRecord;
@@ -28,8 +26,6 @@ StyleRecord page_button(const core::theme::Theme& t) {
   s.flex_shrink = 0;
   return s;
 }
-
-}  // namespace accounts_page_detail
 }  // namespace
 
 PageSignals make_page_signals() {
@@ -101,7 +97,6 @@ components::table::NavRegistration install_accounts_nav(
 }
 
 theme::StyleRecord page_scroll_style() {
-  using namespace accounts_page_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.height = Length::percent(100);
@@ -112,7 +107,6 @@ theme::StyleRecord page_scroll_style() {
 }
 
 theme::StyleRecord page_column_style() {
-  using namespace accounts_page_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.padding = theme::Edges{32, 32, 32, 32};
@@ -120,7 +114,6 @@ theme::StyleRecord page_column_style() {
 }
 
 theme::StyleRecord page_title_style() {
-  using namespace accounts_page_detail;
   const core::theme::Theme t = theme::current();
   StyleRecord s;
   s.font_size = theme::scaled_size(t, t.fonts.size_page_title);
@@ -131,7 +124,6 @@ theme::StyleRecord page_title_style() {
 }
 
 theme::StyleRecord action_row_style() {
-  using namespace accounts_page_detail;
   StyleRecord s;
   s.column_gap = 12;
   s.row_gap = 12;
@@ -141,7 +133,6 @@ theme::StyleRecord action_row_style() {
 }
 
 theme::StyleRecord connect_button_style(bool running) {
-  using namespace accounts_page_detail;
   const core::theme::Theme t = theme::current();
   StyleRecord s = page_button(t);
   if (running) {
@@ -159,7 +150,6 @@ theme::StyleRecord connect_button_style(bool running) {
 }
 
 theme::StyleRecord add_manually_button_style() {
-  using namespace accounts_page_detail;
   const core::theme::Theme t = theme::current();
   StyleRecord s = page_button(t);
   s.background = theme::color(t, T::BgSurface);
@@ -170,7 +160,6 @@ theme::StyleRecord add_manually_button_style() {
 }
 
 theme::StyleRecord accounts_card_style() {
-  using namespace accounts_page_detail;
   const core::theme::Theme t = theme::current();
   StyleRecord s;
   s.width = Length::percent(100);
@@ -182,7 +171,6 @@ theme::StyleRecord accounts_card_style() {
 }
 
 theme::StyleRecord header_row_style() {
-  using namespace accounts_page_detail;
   const core::theme::Theme t = theme::current();
   StyleRecord s;
   s.width = Length::percent(100);
@@ -197,7 +185,6 @@ theme::StyleRecord header_row_style() {
 }
 
 theme::StyleRecord heading_cell_style(Heading heading, bool narrow) {
-  using namespace accounts_page_detail;
   StyleRecord s;
   const auto fixed = [&s](double width) {
     s.width = Length::px(width);

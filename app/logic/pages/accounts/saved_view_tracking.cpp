@@ -15,8 +15,6 @@
 namespace vek::app::accounts {
 
 namespace {
-namespace saved_view_tracking_detail {
-
 std::optional<core::SavedViewSpec> saved_spec(const std::vector<state::SavedViewRow>& rows,
                                               const std::string& id) {
   auto row = std::find_if(rows.begin(), rows.end(), [&](const state::SavedViewRow& r) { return r.id == id; });
@@ -34,13 +32,10 @@ bool sort_mismatch(const core::SavedViewSpec& saved, const core::SavedViewSpec& 
   if (std::find(displayed.begin(), displayed.end(), saved.sort->col_id) == displayed.end()) return false;
   return !page.sort || page.sort->desc != saved.sort->desc || page.sort->col_id != saved.sort->col_id;
 }
-
-}  // namespace saved_view_tracking_detail
 }  // namespace
 
 void install_saved_view_tracking_effect(const state::AppState& s,
                                         std::shared_ptr<animation::Scheduler> scheduler) {
-  namespace d = saved_view_tracking_detail;
   // Whether the table had a sort state at the last run; unknown before the first.
   auto sort_state_before = std::make_shared<std::optional<bool>>();
   reactive::create_effect([s, scheduler, sort_state_before] {
@@ -54,12 +49,12 @@ void install_saved_view_tracking_effect(const state::AppState& s,
     // A view that is gone or cannot be read counts as none active; it is not dropped.
     const auto saved = active
                            ? s.holdings.saved_views.with([&](const std::vector<state::SavedViewRow>& rows) {
-                               return d::saved_spec(rows, *active);
+                               return saved_spec(rows, *active);
                              })
                            : std::nullopt;
     if (saved) {
       const auto displayed = accounts::holdings_column_order(accounts::holdings_config(s));
-      const bool mismatch = d::sort_mismatch(*saved, page, displayed, sort_state_now);
+      const bool mismatch = sort_mismatch(*saved, page, displayed, sort_state_now);
       const bool same = saved->filters == page.filters && saved->view_mode == page.view_mode;
       if (!same || mismatch) {
         std::function<void()> action = same && sort_state_appeared

@@ -10,8 +10,6 @@
 namespace vek::app::accounts {
 
 namespace {
-namespace snapshot_history_detail {
-
 using data::repo::HoldingSnapshot;
 
 void newest_first(std::vector<HoldingSnapshot>& rows, bool by_security) {
@@ -21,8 +19,6 @@ void newest_first(std::vector<HoldingSnapshot>& rows, bool by_security) {
                      return by_security && a.security_id.str() < b.security_id.str();
                    });
 }
-
-}  // namespace snapshot_history_detail
 }  // namespace
 
 std::vector<data::repo::HoldingSnapshot> account_snapshot_rows(
@@ -30,7 +26,7 @@ std::vector<data::repo::HoldingSnapshot> account_snapshot_rows(
   std::vector<data::repo::HoldingSnapshot> out;
   for (const auto& row : snapshots)
     if (row.account_id.str() == account_id) out.push_back(row);
-  snapshot_history_detail::newest_first(out, true);
+  newest_first(out, true);
   return out;
 }
 
@@ -41,7 +37,7 @@ std::vector<data::repo::HoldingSnapshot> holding_snapshots(
   if (!target) return out;
   for (const auto& row : snapshots)
     if (row.account_id.str() == target->first && row.security_id.str() == target->second) out.push_back(row);
-  snapshot_history_detail::newest_first(out, false);
+  newest_first(out, false);
   return out;
 }
 

@@ -7,13 +7,9 @@
 namespace vek::app::accounts {
 
 namespace {
-namespace tracking_dialog_detail {
-
 using T = core::theme::ThemeToken;
 using theme::Length;
 using theme::StyleRecord;
-
-}  // namespace tracking_dialog_detail
 }  // namespace
 
 const TrackingOption& ledger_option() {
@@ -73,7 +69,6 @@ std::string_view tracking_mode_summary(bool snapshot) {
 }
 
 theme::StyleRecord tracking_dialog_column_style() {
-  using namespace tracking_dialog_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.row_gap = 12;
@@ -81,7 +76,6 @@ theme::StyleRecord tracking_dialog_column_style() {
 }
 
 theme::StyleRecord tracking_card_style(bool chosen) {
-  using namespace tracking_dialog_detail;
   const core::theme::Theme t = theme::current();
   StyleRecord s;
   s.width = Length::percent(100);
@@ -103,7 +97,6 @@ theme::StyleRecord tracking_card_style(bool chosen) {
 }
 
 theme::StyleRecord tracking_radio_style(bool chosen) {
-  using namespace tracking_dialog_detail;
   const core::theme::Theme t = theme::current();
   StyleRecord s;
   s.width = Length::px(12);
@@ -123,7 +116,6 @@ theme::StyleRecord tracking_radio_style(bool chosen) {
 }
 
 theme::StyleRecord tracking_card_text_style() {
-  using namespace tracking_dialog_detail;
   StyleRecord s;
   s.flex_grow = 1;
   s.flex_basis = Length::px(0);
@@ -133,7 +125,6 @@ theme::StyleRecord tracking_card_text_style() {
 }
 
 theme::StyleRecord tracking_card_lines_style() {
-  using namespace tracking_dialog_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.row_gap = 2;
@@ -141,7 +132,6 @@ theme::StyleRecord tracking_card_lines_style() {
 }
 
 theme::StyleRecord snapshot_option_wrapper_style(bool blocked) {
-  using namespace tracking_dialog_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   if (blocked) s.color = theme::color(T::TextTertiary);
@@ -149,7 +139,6 @@ theme::StyleRecord snapshot_option_wrapper_style(bool blocked) {
 }
 
 theme::StyleRecord tracking_warning_style() {
-  using namespace tracking_dialog_detail;
   const core::theme::Theme t = theme::current();
   StyleRecord s;
   s.font_size = theme::scaled_size(t, t.fonts.size_caption);
@@ -160,7 +149,6 @@ theme::StyleRecord tracking_warning_style() {
 }
 
 theme::StyleRecord dialog_button_row_style() {
-  using namespace tracking_dialog_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.align_items = theme::AlignItems::Center;

@@ -13,8 +13,6 @@
 namespace vek::app::accounts {
 
 namespace {
-namespace account_list_view_detail {
-
 namespace toolkit = ui::toolkit;
 using theme::StyleRecord;
 using toolkit::box;
@@ -47,12 +45,9 @@ QWidget* empty_body(const ListContext& ctx) {
           [request = ctx.account_form_request] { open_manual_account_form(request); })};
   return ui::components::empty_state(std::move(spec));
 }
-
-}  // namespace account_list_view_detail
 }  // namespace
 
 QWidget* account_list_body(const std::vector<AccountListRow>& rows, const ListContext& ctx) {
-  using namespace account_list_view_detail;
   if (rows.empty()) return empty_body(ctx);
   auto* list = new toolkit::View(toolkit::Axis::Column);
   list->setObjectName(QStringLiteral("account-list"));
@@ -61,7 +56,6 @@ QWidget* account_list_body(const std::vector<AccountListRow>& rows, const ListCo
 }
 
 ui::toolkit::View* account_row(const AccountListRow& row, size_t index, bool last, const ListContext& ctx) {
-  using namespace account_list_view_detail;
   auto* r = box(toolkit::Axis::Row, [selected = ctx.selected_row, index, last] {
     return account_row_style(selected.get() == index, last);
   });
@@ -100,7 +94,6 @@ ui::toolkit::View* account_row(const AccountListRow& row, size_t index, bool las
 }
 
 ui::toolkit::TextLabel* tracking_badge(bool snapshot) {
-  using namespace account_list_view_detail;
   return label(snapshot ? kSnapshotBadge : kLedgerBadge,
                [snapshot] { return tracking_badge_style(snapshot); });
 }

@@ -18,8 +18,6 @@
 namespace vek::app::accounts {
 
 namespace {
-namespace saved_views_view_detail {
-
 namespace toolkit = ui::toolkit;
 using core::theme::ThemeToken;
 
@@ -57,48 +55,43 @@ std::optional<state::SavedViewRow> listed(const state::AppState& s, const std::s
 constexpr const char* kPlusSvg =
     R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 11 11" fill="currentColor">)"
     R"(<rect x="4.75" y="0" width="1.5" height="11" rx="0.75"/><rect x="0" y="4.75" width="11" height="1.5" rx="0.75"/></svg>)";
-
-}  // namespace saved_views_view_detail
 }  // namespace
 
-uint64_t saved_view_pills_built() { return saved_views_view_detail::pills_built; }
+uint64_t saved_view_pills_built() { return pills_built; }
 
 QWidget* saved_view_pill(const state::AppState& s, const ViewNameForm& form,
                          const state::SavedViewRow& view) {
-  namespace d = saved_views_view_detail;
-  ++d::pills_built;
+  ++pills_built;
   const std::string id = view.id;
-  auto* pill = new d::Pill([s, form, id](QPoint at) {
-    if (auto now = d::listed(s, id)) saved_view_menu(s, form, *now, {double(at.x()), double(at.y())});
+  auto* pill = new Pill([s, form, id](QPoint at) {
+    if (auto now = listed(s, id)) saved_view_menu(s, form, *now, {double(at.x()), double(at.y())});
   });
   pill->setObjectName(QStringLiteral("saved-view-pill"));
   pill->setProperty("view_id", QString::fromStdString(id));
-  d::toolkit::bind(pill, [active = s.holdings.active_saved_view, id] {
+  toolkit::bind(pill, [active = s.holdings.active_saved_view, id] {
     return saved_view_pill_style(active.get() == id);
   });
-  auto* name = new d::toolkit::TextLabel(d::toolkit::text_of(view.name));
+  auto* name = new toolkit::TextLabel(toolkit::text_of(view.name));
   name->setAttribute(Qt::WA_TransparentForMouseEvents);
-  d::toolkit::bind_text(name, [s, id, fallback = view.name] {
-    const auto now = d::listed(s, id);
+  toolkit::bind_text(name, [s, id, fallback = view.name] {
+    const auto now = listed(s, id);
     return now ? now->name : fallback;
   });
   pill->add(name);
   pill->set_on_click([s, id] {
     toggle_saved_view(s, id);
-    return d::toolkit::EventFlow::Stop;
+    return toolkit::EventFlow::Stop;
   });
   return pill;
 }
 
 QWidget* save_view_button(const state::AppState& s, const ViewNameForm& form) {
-  namespace d = saved_views_view_detail;
-  auto* button = new d::toolkit::View(d::toolkit::Axis::Row);
+  auto* button = new toolkit::View(toolkit::Axis::Row);
   button->setObjectName(QStringLiteral("save-view-button"));
-  d::toolkit::bind(button,
-                   [dirty = s.holdings.filters_active] { return save_view_button_style(dirty.get()); });
-  auto* plus = new d::toolkit::SvgIcon(QByteArray(d::kPlusSvg));
+  toolkit::bind(button, [dirty = s.holdings.filters_active] { return save_view_button_style(dirty.get()); });
+  auto* plus = new toolkit::SvgIcon(QByteArray(kPlusSvg));
   plus->setAttribute(Qt::WA_TransparentForMouseEvents);
-  d::toolkit::bind(plus, [] {
+  toolkit::bind(plus, [] {
     theme::StyleRecord st;
     st.width = theme::Length::px(11);
     st.height = theme::Length::px(11);
@@ -106,12 +99,12 @@ QWidget* save_view_button(const state::AppState& s, const ViewNameForm& form) {
     return st;
   });
   button->add(plus);
-  auto* text = d::toolkit::label("Save view", save_view_label_style);
+  auto* text = toolkit::label("Save view", save_view_label_style);
   text->setAttribute(Qt::WA_TransparentForMouseEvents);
   button->add(text);
   button->set_on_click([s, form] {
     open_save_view_form(s, form);
-    return d::toolkit::EventFlow::Stop;
+    return toolkit::EventFlow::Stop;
   });
   return button;
 }
@@ -127,8 +120,7 @@ QWidget* view_name_field(const state::AppState& s, const ViewNameForm& form) {
 }
 
 QWidget* saved_views_section(const state::AppState& s) {
-  namespace d = saved_views_view_detail;
-  auto* section = d::toolkit::box(d::toolkit::Axis::Row, saved_views_section_style);
+  auto* section = toolkit::box(toolkit::Axis::Row, saved_views_section_style);
   section->setObjectName(QStringLiteral("saved-views"));
   section->scope().run([&] {
     const ViewNameForm form = make_view_name_form(s);
@@ -136,28 +128,28 @@ QWidget* saved_views_section(const state::AppState& s) {
     caption->setObjectName(QStringLiteral("saved-views-caption"));
     // After adding it: adding shows a child.
     section->add(caption);
-    d::toolkit::show_when(caption, [views = s.holdings.saved_views] {
+    toolkit::show_when(caption, [views = s.holdings.saved_views] {
       return views.with(
           [](const std::vector<state::SavedViewRow>& rows) { return has_holdings_views(rows); });
     });
 
-    auto* pills = d::toolkit::box(d::toolkit::Axis::Row, saved_views_section_style);
+    auto* pills = toolkit::box(toolkit::Axis::Row, saved_views_section_style);
     pills->setObjectName(QStringLiteral("saved-view-pills"));
-    d::toolkit::keyed_list<state::SavedViewRow, std::string>(
+    toolkit::keyed_list<state::SavedViewRow, std::string>(
         pills, [views = s.holdings.saved_views] { return holdings_saved_views(views.get()); },
         [](const state::SavedViewRow& v) { return v.id; },
         [s, form](const state::SavedViewRow& v) { return saved_view_pill(s, form, v); });
     section->add(pills);
 
-    auto* button_slot = new d::toolkit::View(d::toolkit::Axis::Row);
-    d::toolkit::dyn_child(button_slot, [s, form]() -> QWidget* {
+    auto* button_slot = new toolkit::View(toolkit::Axis::Row);
+    toolkit::dyn_child(button_slot, [s, form]() -> QWidget* {
       if (!s.holdings.filters_active.get() && !form.open.get()) return nullptr;
       return reactive::untrack([&] { return save_view_button(s, form); });
     });
     section->add(button_slot);
 
-    auto* form_slot = new d::toolkit::View(d::toolkit::Axis::Row);
-    d::toolkit::dyn_child(form_slot, [s, form]() -> QWidget* {
+    auto* form_slot = new toolkit::View(toolkit::Axis::Row);
+    toolkit::dyn_child(form_slot, [s, form]() -> QWidget* {
       if (!form.open.get()) return nullptr;
       return reactive::untrack([&] { return view_name_field(s, form); });
     });
