@@ -17,8 +17,6 @@
 namespace vek::app::ui::allocation {
 
 namespace {
-namespace chart_hosts_detail {
-
 using toolkit::Axis;
 using toolkit::box;
 
@@ -35,13 +33,10 @@ toolkit::View* chart_box(const HostPlace& place, double floor) {
     return lc::chart_box_style(lc::chart_height(measured.get(), floor), 0);
   });
 }
-
-}  // namespace chart_hosts_detail
 }  // namespace
 
 QWidget* donut_host(std::vector<lc::AllocationSlice> slices, std::string centre, std::string subtitle,
                     reactive::Signal<bool> detailed, const ChartSignals& c, const HostPlace& place) {
-  using namespace chart_hosts_detail;
   auto* container = chart_box(place, lc::kDonutMinHeight);
   container->setObjectName(QStringLiteral("allocation-donut-host"));
   const std::vector<std::string> path = reactive::untrack([&] { return place.path.get(); });
@@ -88,7 +83,6 @@ QWidget* donut_host(std::vector<lc::AllocationSlice> slices, std::string centre,
 
 QWidget* bar_host(std::vector<lc::AllocationSlice> slices, reactive::Signal<bool> detailed,
                   const HostPlace& place) {
-  using namespace chart_hosts_detail;
   const size_t n = slices.size();
   const bool fixed = place.fixed_height;
   reactive::Signal<double> measured = place.measured;
@@ -112,7 +106,6 @@ QWidget* bar_host(std::vector<lc::AllocationSlice> slices, reactive::Signal<bool
 
 QWidget* treemap_host(std::vector<lc::AllocationSlice> slices, reactive::Signal<bool> detailed,
                       const ChartSignals& c, const HostPlace& place) {
-  using namespace chart_hosts_detail;
   auto* container = chart_box(place, lc::kTreemapMinHeight);
   container->setObjectName(QStringLiteral("allocation-treemap-host"));
   auto items = container->scope().run([&] { return reactive::create_signal(lc::treemap_items(slices)); });
@@ -135,7 +128,6 @@ QWidget* treemap_host(std::vector<lc::AllocationSlice> slices, reactive::Signal<
 
 QWidget* chart_of_kind(size_t kind, std::vector<lc::AllocationSlice> slices, std::string subtitle,
                        const DetailFlags& flags, const ChartSignals& c, const HostPlace& place) {
-  using namespace chart_hosts_detail;
   if (kind == 0) {
     std::string centre = visibility::mask_amount(lc::centre_total(slices, base_of(c)));
     return donut_host(std::move(slices), std::move(centre), std::move(subtitle), flags.donut, c, place);
@@ -173,7 +165,6 @@ QWidget* drill_trail(reactive::Signal<size_t> kind, lc::DrillPath path) {
 
 QWidget* chart_card(const lc::AllocationComparisonEntry& entry, size_t kind, const DetailFlags& flags,
                     const ChartSignals& c) {
-  using namespace chart_hosts_detail;
   auto* card = box(Axis::Column, lc::chart_card_style);
   card->setObjectName(QStringLiteral("allocation-chart-card"));
   auto* header = box(Axis::Column, lc::card_header_style);

@@ -16,8 +16,6 @@
 namespace vek::app::ui::allocation {
 
 namespace {
-namespace selectors_detail {
-
 toolkit::View* dropdown(const std::vector<std::string>& labels, reactive::Signal<size_t> index,
                         double min_list_width) {
   components::SelectSpec spec;
@@ -34,8 +32,6 @@ toolkit::View* dropdown(const std::vector<std::string>& labels, reactive::Signal
   spec.min_width = min_list_width;
   return components::select(std::move(spec));
 }
-
-}  // namespace selectors_detail
 }  // namespace
 
 toolkit::View* option_selector(std::vector<std::string> labels, reactive::Signal<size_t> index,
@@ -47,7 +43,7 @@ toolkit::View* option_selector(std::vector<std::string> labels, reactive::Signal
   toolkit::dyn_child(host, [labels = std::move(labels), index, compact, min_list_width]() -> QWidget* {
     const bool narrow = compact.get();
     return reactive::untrack([&]() -> QWidget* {
-      if (narrow) return selectors_detail::dropdown(labels, index, min_list_width);
+      if (narrow) return dropdown(labels, index, min_list_width);
       return components::segmented_control(labels, index);
     });
   });
