@@ -9,9 +9,7 @@
 namespace vek::app::ui::first_launch {
 
 namespace {
-namespace entrance_reveal_detail {
 constexpr const char* kEffectName = "entrance-reveal";
-}  // namespace entrance_reveal_detail
 }  // namespace
 
 void reveal_region(QWidget* region, uint8_t key, reactive::Signal<uint8_t> shown) {
@@ -22,8 +20,7 @@ void reveal_region(QWidget* region, uint8_t key, reactive::Signal<uint8_t> shown
       const bool visible = app::first_launch::region_shown(shown.get(), key);
       if (!guard) return;
       QGraphicsEffect* current = guard->graphicsEffect();
-      const bool ours =
-          current && current->objectName() == QLatin1String(entrance_reveal_detail::kEffectName);
+      const bool ours = current && current->objectName() == QLatin1String(kEffectName);
       // Dropped once shown (an effect renders its widget through an offscreen pixmap); a
       // region with an effect of its own is never held back.
       if (visible) {
@@ -32,7 +29,7 @@ void reveal_region(QWidget* region, uint8_t key, reactive::Signal<uint8_t> shown
       }
       if (current) return;
       auto* effect = new QGraphicsOpacityEffect(guard);
-      effect->setObjectName(QLatin1String(entrance_reveal_detail::kEffectName));
+      effect->setObjectName(QLatin1String(kEffectName));
       effect->setOpacity(0.0);
       guard->setGraphicsEffect(effect);
     });
