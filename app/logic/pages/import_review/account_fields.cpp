@@ -7,15 +7,12 @@
 namespace vek::app::import_review {
 
 namespace {
-namespace account_fields_detail {
 using T = core::theme::ThemeToken;
 using theme::Length;
 using theme::StyleRecord;
-}  // namespace account_fields_detail
 }  // namespace
 
 theme::StyleRecord auto_color_chip_style(bool no_color) {
-  using namespace account_fields_detail;
   const core::theme::Theme t = theme::current();
   StyleRecord s;
   s.font_size = theme::scaled_size(t, t.fonts.size_caption);
@@ -32,7 +29,6 @@ theme::StyleRecord auto_color_chip_style(bool no_color) {
 }
 
 theme::StyleRecord color_swatch_style(bool chosen) {
-  using namespace account_fields_detail;
   const core::theme::Theme t = theme::current();
   StyleRecord s;
   s.padding = theme::Edges{2, 2, 2, 2};
@@ -43,7 +39,6 @@ theme::StyleRecord color_swatch_style(bool chosen) {
 }
 
 theme::StyleRecord color_swatch_dot_style(core::TagColor tag) {
-  using namespace account_fields_detail;
   StyleRecord s;
   s.width = Length::px(12);
   s.height = Length::px(12);
@@ -53,7 +48,6 @@ theme::StyleRecord color_swatch_dot_style(core::TagColor tag) {
 }
 
 theme::StyleRecord form_section_style() {
-  using namespace account_fields_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.row_gap = 6;

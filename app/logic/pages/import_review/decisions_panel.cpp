@@ -11,8 +11,6 @@
 namespace vek::app::import_review {
 
 namespace {
-namespace decisions_panel_detail {
-
 using theme::Length;
 using theme::StyleRecord;
 using T = core::theme::ThemeToken;
@@ -29,8 +27,6 @@ StyleRecord mono_caption(T colour) {
   s.text_overflow = theme::TextOverflow::Clip;
   return s;
 }
-
-}  // namespace decisions_panel_detail
 }  // namespace
 
 std::vector<TabEntry> summary_tabs(const core::import::ImportPlan* plan, bool with_decisions) {
@@ -92,7 +88,6 @@ double raw_scroll_offset(uint64_t focused_line) {
 }
 
 theme::StyleRecord decisions_panel_style(bool with_decisions) {
-  using namespace decisions_panel_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.height = Length::percent(100);
@@ -104,7 +99,6 @@ theme::StyleRecord decisions_panel_style(bool with_decisions) {
 }
 
 theme::StyleRecord tab_strip_holder_style() {
-  using namespace decisions_panel_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.flex_shrink = 0;
@@ -114,7 +108,6 @@ theme::StyleRecord tab_strip_holder_style() {
 }
 
 theme::StyleRecord tab_button_style(bool selected) {
-  using namespace decisions_panel_detail;
   const core::theme::Theme t = theme::current();
   StyleRecord s;
   s.set_padding(12, 4);
@@ -134,7 +127,6 @@ theme::StyleRecord tab_button_style(bool selected) {
 }
 
 theme::StyleRecord tab_group_style() {
-  using namespace decisions_panel_detail;
   StyleRecord s = theme::segmented_group_style();
   s.flex_grow = 0;
   s.flex_shrink = 0;
@@ -142,7 +134,6 @@ theme::StyleRecord tab_group_style() {
 }
 
 theme::StyleRecord panel_body_style() {
-  using namespace decisions_panel_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.height = Length::percent(100);  // takes the height the tab strip leaves
@@ -153,7 +144,6 @@ theme::StyleRecord panel_body_style() {
 }
 
 theme::StyleRecord raw_frame_style() {
-  using namespace decisions_panel_detail;
   StyleRecord s = panel_body_style();
   s.set_border(1, theme::color(T::BorderSubtle));
   s.radius = 8;
@@ -161,7 +151,6 @@ theme::StyleRecord raw_frame_style() {
 }
 
 theme::StyleRecord raw_strip_style() {
-  using namespace decisions_panel_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.height = Length::px(kRawStripHeight);
@@ -173,7 +162,6 @@ theme::StyleRecord raw_strip_style() {
 }
 
 theme::StyleRecord raw_line_style(bool highlighted) {
-  using namespace decisions_panel_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.height = Length::px(kRawLineHeight);
@@ -183,7 +171,6 @@ theme::StyleRecord raw_line_style(bool highlighted) {
 }
 
 theme::StyleRecord line_number_style() {
-  using namespace decisions_panel_detail;
   StyleRecord s = mono_caption(T::TextSecondary);
   s.width = Length::px(kLineNumberWidth);
   s.min_width = Length::px(kLineNumberWidth);
@@ -193,7 +180,6 @@ theme::StyleRecord line_number_style() {
 }
 
 theme::StyleRecord line_text_style() {
-  using namespace decisions_panel_detail;
   StyleRecord s = mono_caption(T::TextPrimary);
   s.flex_grow = 1;
   s.min_width = Length::px(0);
@@ -201,7 +187,6 @@ theme::StyleRecord line_text_style() {
 }
 
 theme::StyleRecord strip_text_style() {
-  using namespace decisions_panel_detail;
   StyleRecord s = mono_caption(T::TextSecondary);
   s.flex_grow = 1;
   s.min_width = Length::px(0);
@@ -209,7 +194,6 @@ theme::StyleRecord strip_text_style() {
 }
 
 theme::StyleRecord raw_notice_box_style() {
-  using namespace decisions_panel_detail;
   StyleRecord s = panel_body_style();
   s.align_items = theme::AlignItems::Center;
   s.justify_content = theme::JustifyContent::Center;

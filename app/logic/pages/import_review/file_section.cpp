@@ -13,8 +13,6 @@
 namespace vek::app::import_review {
 
 namespace {
-namespace file_section_detail {
-
 using theme::Length;
 using theme::StyleRecord;
 using T = core::theme::ThemeToken;
@@ -43,8 +41,6 @@ std::string no_column_name(const std::vector<std::string>& cells) {
     name = "(no column " + std::to_string(n) + ")";
   return name;
 }
-
-}  // namespace file_section_detail
 }  // namespace
 
 bool layout_is_generic(std::string_view layout) { return layout.empty() || layout == kGenericLayout; }
@@ -85,7 +81,6 @@ std::vector<std::string> header_cells(const core::import::ImportPlan& plan) {
 std::string initial_column_target(size_t position, std::string_view cell,
                                   const std::optional<core::CsvColumnMap>& applied,
                                   const std::optional<core::StatementHeader>& header) {
-  using namespace file_section_detail;
   if (applied) {
     const core::CsvColumnMap& m = *applied;
     const std::array<std::pair<const std::optional<std::string>, std::string_view>, 10> fields = {{
@@ -119,7 +114,7 @@ core::CsvColumnMap column_map_from(const std::vector<std::string>& cells,
   // A field no column is pointed at keeps its default name only while no column answers to
   // it: a column headed "Type" that the person set to Ignore is read for nothing.
   const std::vector<std::string> keys = data::import_csv::normalize_headers(cells);
-  const std::string none = file_section_detail::no_column_name(cells);
+  const std::string none = no_column_name(cells);
   for (std::string* field : {&m.ticker, &m.kind, &m.quantity, &m.price, &m.amount, &m.date})
     if (std::ranges::find(keys, data::import_csv::normalize_header(*field)) != keys.end()) *field = none;
   for (size_t i = 0; i < cells.size() && i < targets.size(); ++i) {
@@ -150,7 +145,6 @@ core::CsvColumnMap column_map_from(const std::vector<std::string>& cells,
 }
 
 bool look_up_switch_state(const ReviewOptionsContext& ctx) {
-  using namespace file_section_detail;
   if (ctx.read_only) return ctx.plan && ctx.plan->decisions.lookup_online;
   if (offline(ctx.review)) return false;
   if (!ctx.review.decisions.is_alive()) return false;
@@ -158,14 +152,12 @@ bool look_up_switch_state(const ReviewOptionsContext& ctx) {
 }
 
 std::string_view look_up_hint(const ReviewOptionsContext& ctx) {
-  using namespace file_section_detail;
   if (ctx.read_only) return kLookUpReadOnlyHint;
   if (offline(ctx.review)) return kLookUpOfflineHint;
   return kLookUpHint;
 }
 
 void toggle_look_up_online(const ReviewOptionsContext& ctx) {
-  using namespace file_section_detail;
   if (ctx.read_only || !ctx.review.decisions.is_alive()) return;
   if (reactive::untrack([&] { return offline(ctx.review); })) return;
   const bool now = reactive::untrack([&] { return look_up_switch_state(ctx); });
@@ -232,7 +224,6 @@ void apply_column_mapping(const ColumnMappingState& st) {
 bool apply_enabled(const ColumnMappingState& st) { return st.raw_text_kept && st.live; }
 
 theme::StyleRecord file_section_style() {
-  using namespace file_section_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.row_gap = 8;
@@ -242,7 +233,6 @@ theme::StyleRecord file_section_style() {
 theme::StyleRecord file_card_column_style() { return file_section_style(); }
 
 theme::StyleRecord file_line_style() {
-  using namespace file_section_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.column_gap = 8;
@@ -251,7 +241,6 @@ theme::StyleRecord file_line_style() {
 }
 
 theme::StyleRecord mapping_card_style() {
-  using namespace file_section_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.padding = theme::Edges{12, 12, 12, 12};
@@ -263,7 +252,6 @@ theme::StyleRecord mapping_card_style() {
 }
 
 theme::StyleRecord mapping_rows_style() {
-  using namespace file_section_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.row_gap = 6;
@@ -271,7 +259,6 @@ theme::StyleRecord mapping_rows_style() {
 }
 
 theme::StyleRecord mapping_cell_style() {
-  using namespace file_section_detail;
   StyleRecord s = theme::caption_secondary_style();
   s.flex_grow = 1;
   s.flex_shrink = 1;
@@ -281,7 +268,6 @@ theme::StyleRecord mapping_cell_style() {
 }
 
 theme::StyleRecord mapping_label_style(bool tertiary) {
-  using namespace file_section_detail;
   StyleRecord s = tertiary ? theme::caption_tertiary_style() : theme::caption_secondary_style();
   s.flex_grow = 1;
   s.min_width = Length::px(0);
@@ -289,7 +275,6 @@ theme::StyleRecord mapping_label_style(bool tertiary) {
 }
 
 theme::StyleRecord date_format_field_style() {
-  using namespace file_section_detail;
   StyleRecord s;
   s.width = Length::px(112);
   s.flex_shrink = 0;
@@ -297,7 +282,6 @@ theme::StyleRecord date_format_field_style() {
 }
 
 theme::StyleRecord no_header_box_style() {
-  using namespace file_section_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.padding = theme::Edges{12, 12, 12, 12};
@@ -305,7 +289,6 @@ theme::StyleRecord no_header_box_style() {
 }
 
 theme::StyleRecord wrapped_caption_style(bool tertiary) {
-  using namespace file_section_detail;
   StyleRecord s = tertiary ? theme::caption_tertiary_style() : theme::caption_secondary_style();
   s.width = Length::percent(100);
   s.text_overflow = theme::TextOverflow::Wrap;
@@ -313,7 +296,6 @@ theme::StyleRecord wrapped_caption_style(bool tertiary) {
 }
 
 theme::StyleRecord look_up_column_style() {
-  using namespace file_section_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.row_gap = 4;

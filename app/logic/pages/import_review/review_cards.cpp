@@ -7,11 +7,9 @@
 namespace vek::app::import_review {
 
 namespace {
-namespace review_cards_detail {
 using theme::Length;
 using theme::StyleRecord;
 using T = core::theme::ThemeToken;
-}  // namespace review_cards_detail
 }  // namespace
 
 theme::StyleRecord full_width_style() {
@@ -21,7 +19,6 @@ theme::StyleRecord full_width_style() {
 }
 
 theme::StyleRecord review_card_style() {
-  using namespace review_cards_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.padding = theme::Edges{kCardInset, kCardInset, kCardInset, kCardInset};
@@ -32,7 +29,6 @@ theme::StyleRecord review_card_style() {
 }
 
 theme::StyleRecord field_row_style() {
-  using namespace review_cards_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.align_items = theme::AlignItems::Center;
@@ -41,7 +37,6 @@ theme::StyleRecord field_row_style() {
 }
 
 theme::StyleRecord field_label_style() {
-  using namespace review_cards_detail;
   StyleRecord s = theme::caption_secondary_style();
   s.width = Length::px(kFieldLabelWidth);
   s.min_width = Length::px(kFieldLabelWidth);
@@ -50,7 +45,6 @@ theme::StyleRecord field_label_style() {
 }
 
 theme::StyleRecord field_value_style() {
-  using namespace review_cards_detail;
   StyleRecord s = theme::caption_secondary_style();
   s.flex_grow = 1;
   s.flex_shrink = 1;

@@ -13,8 +13,6 @@
 namespace vek::app::import_review {
 
 namespace {
-namespace review_dialogs_detail {
-
 using theme::Length;
 using theme::StyleRecord;
 using T = core::theme::ThemeToken;
@@ -25,13 +23,10 @@ bool value_only(std::string_view security_id) { return security_id.ends_with(":V
 bool holds(std::string_view text, std::string_view lower_query) {
   return core::unicode::to_lower(text).find(lower_query) != std::string::npos;
 }
-
-}  // namespace review_dialogs_detail
 }  // namespace
 
 std::vector<StoredSecurityCandidate> stored_security_candidates(
     const std::vector<state::HoldingRow>& positions) {
-  using namespace review_dialogs_detail;
   std::vector<StoredSecurityCandidate> out;
   std::set<std::string, std::less<>> seen;
   for (const state::HoldingRow& row : positions) {
@@ -52,7 +47,6 @@ std::string normalize_search_query(std::string_view query) {
 
 std::vector<StoredSecurityCandidate> stored_security_matches(
     const std::vector<StoredSecurityCandidate>& candidates, std::string_view normalized_query) {
-  using namespace review_dialogs_detail;
   std::vector<StoredSecurityCandidate> out;
   for (const StoredSecurityCandidate& c : candidates) {
     if (out.size() == kStoredSecurityResultCap) break;
@@ -113,7 +107,6 @@ std::string_view tracking_badge(const core::import::KnownAccount& account) {
 }
 
 theme::StyleRecord review_dialog_style() {
-  using namespace review_dialogs_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.row_gap = 12;
@@ -122,7 +115,6 @@ theme::StyleRecord review_dialog_style() {
 }
 
 theme::StyleRecord dialog_row_style() {
-  using namespace review_dialogs_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.align_items = theme::AlignItems::Center;
@@ -135,7 +127,6 @@ theme::StyleRecord dialog_row_style() {
 }
 
 theme::StyleRecord result_ticker_style() {
-  using namespace review_dialogs_detail;
   StyleRecord s = theme::caption_emphasis_primary_style();
   s.width = Length::px(72);
   s.flex_shrink = 0;
@@ -144,7 +135,6 @@ theme::StyleRecord result_ticker_style() {
 }
 
 theme::StyleRecord result_name_style() {
-  using namespace review_dialogs_detail;
   StyleRecord s = theme::caption_secondary_style();
   s.flex_grow = 1;
   s.flex_shrink = 1;
@@ -154,14 +144,12 @@ theme::StyleRecord result_name_style() {
 }
 
 theme::StyleRecord no_match_style() {
-  using namespace review_dialogs_detail;
   StyleRecord s = theme::caption_secondary_style();
   s.padding = theme::Edges{12, 12, 12, 12};
   return s;
 }
 
 theme::StyleRecord dialog_list_style() {
-  using namespace review_dialogs_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.max_height = Length::px(kReviewDialogListHeight);
@@ -170,7 +158,6 @@ theme::StyleRecord dialog_list_style() {
 }
 
 theme::StyleRecord dialog_buttons_style() {
-  using namespace review_dialogs_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.align_items = theme::AlignItems::Center;
@@ -180,7 +167,6 @@ theme::StyleRecord dialog_buttons_style() {
 }
 
 theme::StyleRecord assignment_name_style() {
-  using namespace review_dialogs_detail;
   StyleRecord s = theme::caption_primary_style();
   s.flex_grow = 1;
   s.min_width = Length::px(0);

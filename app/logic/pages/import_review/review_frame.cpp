@@ -11,8 +11,6 @@
 namespace vek::app::import_review {
 
 namespace {
-namespace review_frame_detail {
-
 using theme::Length;
 using theme::StyleRecord;
 using T = core::theme::ThemeToken;
@@ -22,8 +20,6 @@ std::string one_decimal(double value, std::string_view unit) {
   std::snprintf(buf, sizeof buf, "%.1f %.*s", value, static_cast<int>(unit.size()), unit.data());
   return buf;
 }
-
-}  // namespace review_frame_detail
 }  // namespace
 
 std::string review_layout_label(std::string_view layout) {
@@ -32,7 +28,6 @@ std::string review_layout_label(std::string_view layout) {
 }
 
 std::string file_size_text(uint64_t bytes) {
-  using namespace review_frame_detail;
   if (bytes < 1024) return std::to_string(bytes) + " B";
   const double kb = static_cast<double>(bytes) / 1024.0;
   if (kb < 1024.0) return one_decimal(kb, "KB");
@@ -60,7 +55,6 @@ std::optional<std::string> shown_notice(ReviewMode mode, const std::optional<std
 }
 
 theme::StyleRecord review_page_style() {
-  using namespace review_frame_detail;
   StyleRecord s = main::import_body_style();
   s.flex_grow = 1;
   s.min_height = Length::px(0);
@@ -68,7 +62,6 @@ theme::StyleRecord review_page_style() {
 }
 
 theme::StyleRecord review_header_style() {
-  using namespace review_frame_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.flex_shrink = 0;
@@ -79,7 +72,6 @@ theme::StyleRecord review_header_style() {
 }
 
 theme::StyleRecord header_titles_style() {
-  using namespace review_frame_detail;
   StyleRecord s;
   s.row_gap = 2;
   s.flex_grow = 1;
@@ -89,7 +81,6 @@ theme::StyleRecord header_titles_style() {
 }
 
 theme::StyleRecord source_line_style() {
-  using namespace review_frame_detail;
   StyleRecord s = theme::caption_secondary_style();
   s.flex_grow = 1;
   s.min_width = Length::px(0);
@@ -98,14 +89,12 @@ theme::StyleRecord source_line_style() {
 }
 
 theme::StyleRecord checksum_line_style() {
-  using namespace review_frame_detail;
   StyleRecord s = theme::caption_secondary_style();
   s.font_family = theme::resolve_font_family(theme::current().fonts.mono, "monospace");
   return s;
 }
 
 theme::StyleRecord header_buttons_style() {
-  using namespace review_frame_detail;
   StyleRecord s;
   s.column_gap = 8;
   s.flex_shrink = 0;
@@ -114,7 +103,6 @@ theme::StyleRecord header_buttons_style() {
 }
 
 theme::StyleRecord notice_strip_style() {
-  using namespace review_frame_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.flex_shrink = 0;
@@ -126,7 +114,6 @@ theme::StyleRecord notice_strip_style() {
 }
 
 theme::StyleRecord notice_text_style() {
-  using namespace review_frame_detail;
   StyleRecord s = theme::caption_secondary_style();
   s.color = theme::color(T::TextWarning);
   s.flex_grow = 1;
@@ -136,7 +123,6 @@ theme::StyleRecord notice_text_style() {
 }
 
 theme::StyleRecord review_body_style(bool single_column) {
-  using namespace review_frame_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.flex_grow = 1;
@@ -147,7 +133,6 @@ theme::StyleRecord review_body_style(bool single_column) {
 }
 
 theme::StyleRecord left_pane_style(double width) {
-  using namespace review_frame_detail;
   StyleRecord s;
   s.width = Length::px(width);
   s.height = Length::percent(100);
@@ -157,7 +142,6 @@ theme::StyleRecord left_pane_style(double width) {
 }
 
 theme::StyleRecord summary_area_style() {
-  using namespace review_frame_detail;
   StyleRecord s;
   s.flex_grow = 1;
   s.min_width = Length::px(0);

@@ -7,8 +7,6 @@
 namespace vek::app::import_review {
 
 namespace {
-namespace review_rail_detail {
-
 using core::import::AccountChoice;
 using theme::Length;
 using theme::StyleRecord;
@@ -23,8 +21,6 @@ std::string target_of(const core::import::ImportPlan& plan, std::string_view key
     if (k.id == id) return k.label;
   return id.str();
 }
-
-}  // namespace review_rail_detail
 }  // namespace
 
 std::string accounts_count_text(const core::import::ImportPlan& plan) {
@@ -32,7 +28,6 @@ std::string accounts_count_text(const core::import::ImportPlan& plan) {
 }
 
 std::vector<std::string> read_only_account_lines(const core::import::ImportPlan& plan) {
-  using namespace review_rail_detail;
   std::vector<std::string> lines;
   lines.reserve(plan.accounts.size());
   for (const core::import::PlannedAccount& a : plan.accounts)
@@ -41,7 +36,6 @@ std::vector<std::string> read_only_account_lines(const core::import::ImportPlan&
 }
 
 theme::StyleRecord rail_style() {
-  using namespace review_rail_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.row_gap = 24;
@@ -50,14 +44,12 @@ theme::StyleRecord rail_style() {
 }
 
 theme::StyleRecord rail_section_style() {
-  using namespace review_rail_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   return s;
 }
 
 theme::StyleRecord rail_header_style() {
-  using namespace review_rail_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.align_items = theme::AlignItems::Center;
@@ -69,7 +61,6 @@ theme::StyleRecord rail_header_style() {
 }
 
 theme::StyleRecord text_line_style() {
-  using namespace review_rail_detail;
   StyleRecord s = theme::caption_secondary_style();
   s.width = Length::percent(100);
   s.text_overflow = theme::TextOverflow::Wrap;
@@ -79,7 +70,6 @@ theme::StyleRecord text_line_style() {
 }
 
 theme::StyleRecord rail_rows_style() {
-  using namespace review_rail_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.row_gap = 8;

@@ -13,8 +13,6 @@
 namespace vek::app::import_review {
 
 namespace {
-namespace review_rows_detail {
-
 using core::import::ImportPlan;
 using core::import::RowKind;
 using core::import::RowStatus;
@@ -33,8 +31,6 @@ ReviewStatus from_plan(const ImportPlan& plan, const RowStatus& status, RowKind 
 }
 
 std::string keyed(char letter, uint64_t index) { return letter + std::to_string(index); }
-
-}  // namespace review_rows_detail
 }  // namespace
 
 std::string_view status_text(ReviewStatus status) {
@@ -82,7 +78,6 @@ const core::import::RowStatus* plan_row_status(const core::import::ImportPlan& p
 }
 
 ReviewStatus review_status(const core::import::ImportPlan& plan, uint64_t index, bool holding) {
-  using namespace review_rows_detail;
   const RowStatus* status = plan_row_status(plan, index, holding);
   if (!status) return ReviewStatus::New;
   return from_plan(plan, *status, holding ? RowKind::Position : RowKind::Transaction, index);
@@ -144,7 +139,6 @@ core::Decimal cash_effect(core::TransactionKind kind, const core::Decimal& store
 }
 
 std::vector<ReviewRow> review_rows(const core::import::ImportPlan* plan, bool holdings) {
-  using namespace review_rows_detail;
   std::vector<ReviewRow> out;
   if (!plan || !plan->statement) return out;
   const core::ParsedStatement& st = *plan->statement;

@@ -17,8 +17,6 @@
 namespace vek::app::import_review {
 
 namespace {
-namespace rows_table_detail {
-
 using components::table::TableColumn;
 using theme::Length;
 using theme::StyleRecord;
@@ -102,8 +100,6 @@ bool blank(std::string_view text) {
   }
   return true;
 }
-
-}  // namespace rows_table_detail
 }  // namespace
 
 PanelWidthMode panel_width_mode(double width) {
@@ -130,7 +126,6 @@ std::vector<ReviewColumn> shown_columns(PanelWidthMode mode, bool holdings) {
 }
 
 std::vector<components::table::TableColumn<ReviewRow>> review_columns(PanelWidthMode mode, bool holdings) {
-  using namespace rows_table_detail;
   std::vector<TableColumn<ReviewRow>> out;
   for (const ReviewColumn c : shown_columns(mode, holdings)) {
     const Spec& s = spec_of(c);
@@ -152,7 +147,6 @@ std::vector<components::table::TableColumn<ReviewRow>> review_columns(PanelWidth
 }
 
 double table_min_width(PanelWidthMode mode, bool holdings) {
-  using namespace rows_table_detail;
   double sum = kTableSlack;
   for (const ReviewColumn c : shown_columns(mode, holdings)) sum += width_in(spec_of(c), mode);
   return sum;
@@ -192,7 +186,6 @@ theme::Color account_dot_color(const ReviewRow& row) {
 }
 
 theme::StyleRecord status_pill_style(bool attention, bool muted) {
-  using namespace rows_table_detail;
   const core::theme::Theme t = theme::current();
   StyleRecord s;
   s.font_size = static_cast<float>(t.fonts.size_caption);
@@ -211,7 +204,6 @@ theme::StyleRecord status_pill_style(bool attention, bool muted) {
 }
 
 theme::StyleRecord account_dot_style(const ReviewRow& row) {
-  using namespace rows_table_detail;
   StyleRecord s;
   s.width = Length::px(8);
   s.height = Length::px(8);
@@ -223,7 +215,6 @@ theme::StyleRecord account_dot_style(const ReviewRow& row) {
 }
 
 theme::StyleRecord account_cell_style() {
-  using namespace rows_table_detail;
   StyleRecord s;
   s.align_items = theme::AlignItems::Center;
   s.column_gap = 8;
@@ -232,7 +223,6 @@ theme::StyleRecord account_cell_style() {
 }
 
 theme::StyleRecord symbol_cell_style() {
-  using namespace rows_table_detail;
   StyleRecord s;
   s.row_gap = 0;
   s.min_width = Length::px(0);
@@ -241,7 +231,6 @@ theme::StyleRecord symbol_cell_style() {
 }
 
 theme::StyleRecord symbol_name_style(const ReviewRow& row) {
-  using namespace rows_table_detail;
   StyleRecord s = theme::caption_secondary_style();
   if (row.dimmed()) s.color = theme::color(T::TextTertiary);
   s.min_width = Length::px(0);
@@ -253,7 +242,6 @@ theme::StyleRecord symbol_name_style(const ReviewRow& row) {
 theme::StyleRecord empty_table_style() { return theme::caption_secondary_style(); }
 
 theme::StyleRecord rows_table_holder_style() {
-  using namespace rows_table_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.height = Length::percent(100);
@@ -271,7 +259,6 @@ void toggle_excluded(state::Signal<core::import::ImportDecisions> decisions, cor
 }
 
 std::vector<state::ContextMenuItem> row_menu_items(const ImportReviewState& s, const ReviewRow& row) {
-  using namespace rows_table_detail;
   std::vector<state::ContextMenuItem> items;
   items.push_back(menu_item(row.excluded() ? "Include row" : "Exclude row",
                             [decisions = s.decisions, ref = row.ref()] { toggle_excluded(decisions, ref); }));

@@ -8,8 +8,6 @@
 namespace vek::app::import_review {
 
 namespace {
-namespace securities_section_detail {
-
 using core::import::SecurityChoice;
 using theme::Length;
 using theme::StyleRecord;
@@ -24,8 +22,6 @@ std::string read_only_target(const core::import::ImportPlan& plan, std::string_v
     return "created as " + std::string(security_type_label(created->security_type));
   return "skipped";
 }
-
-}  // namespace securities_section_detail
 }  // namespace
 
 std::string_view security_type_label(core::SecurityType type) {
@@ -65,7 +61,7 @@ std::string security_choice_value(const core::import::SecurityChoice& choice) {
   }
 }
 
-std::string security_row_count_text(uint64_t rows) { return securities_section_detail::counted_rows(rows); }
+std::string security_row_count_text(uint64_t rows) { return counted_rows(rows); }
 
 std::string security_identification(const core::import::PlannedSecurity& security) {
   if (security.lookup_candidate) {
@@ -85,8 +81,7 @@ std::string security_status_text(const core::import::ImportPlan* plan,
   const std::optional<SecurityChoice> choice = plan->security_choice(security.key);
   if (!choice) return {};
   if (const auto* existing = choice->as<SecurityChoice::Existing>()) return "Mapped to " + existing->id.str();
-  if (choice->as<SecurityChoice::Skip>())
-    return securities_section_detail::counted_rows(security.row_count) + " skipped";
+  if (choice->as<SecurityChoice::Skip>()) return counted_rows(security.row_count) + " skipped";
   return {};
 }
 
@@ -115,7 +110,6 @@ std::vector<std::pair<std::string, std::string>> matched_pairs(const SecurityGro
 }
 
 std::vector<std::string> read_only_security_lines(const core::import::ImportPlan& plan) {
-  using namespace securities_section_detail;
   std::vector<std::string> lines;
   for (const core::import::PlannedSecurity& p : split_securities(plan).fresh)
     lines.push_back(p.key + " \u2192 " + read_only_target(plan, p.key));
@@ -123,7 +117,6 @@ std::vector<std::string> read_only_security_lines(const core::import::ImportPlan
 }
 
 theme::StyleRecord security_row_style() {
-  using namespace securities_section_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.row_gap = 6;
@@ -131,7 +124,6 @@ theme::StyleRecord security_row_style() {
 }
 
 theme::StyleRecord security_title_line_style() {
-  using namespace securities_section_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.column_gap = 8;
@@ -140,7 +132,6 @@ theme::StyleRecord security_title_line_style() {
 }
 
 theme::StyleRecord security_symbol_style() {
-  using namespace securities_section_detail;
   StyleRecord s = theme::body_emphasis_primary_style();
   s.flex_shrink = 1;
   s.min_width = Length::px(0);
@@ -155,7 +146,6 @@ theme::StyleRecord security_count_style() {
 }
 
 theme::StyleRecord security_identification_style() {
-  using namespace securities_section_detail;
   StyleRecord s = theme::caption_secondary_style();
   s.width = Length::percent(100);
   s.text_overflow = theme::TextOverflow::Ellipsis;
@@ -163,7 +153,6 @@ theme::StyleRecord security_identification_style() {
 }
 
 theme::StyleRecord security_status_style(bool shown) {
-  using namespace securities_section_detail;
   StyleRecord s = theme::caption_secondary_style();
   s.width = Length::percent(100);
   if (!shown) s.display = theme::Display::None;
@@ -171,7 +160,6 @@ theme::StyleRecord security_status_style(bool shown) {
 }
 
 theme::StyleRecord matched_group_style() {
-  using namespace securities_section_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.margin.top = 8;
@@ -182,7 +170,6 @@ theme::StyleRecord matched_group_style() {
 }
 
 theme::StyleRecord pair_key_style() {
-  using namespace securities_section_detail;
   StyleRecord s = theme::caption_emphasis_primary_style();
   s.width = Length::px(72);
   s.flex_shrink = 0;
@@ -191,7 +178,6 @@ theme::StyleRecord pair_key_style() {
 }
 
 theme::StyleRecord pair_detail_style() {
-  using namespace securities_section_detail;
   StyleRecord s = theme::caption_secondary_style();
   s.flex_grow = 1;
   s.min_width = Length::px(0);

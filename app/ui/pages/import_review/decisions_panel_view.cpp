@@ -28,8 +28,6 @@ namespace vek::app::ui::import_review {
 namespace logic = app::import_review;
 
 namespace {
-namespace decisions_panel_view_detail {
-
 namespace t = app::components::table;
 using logic::RawLine;
 using logic::SummaryTab;
@@ -99,12 +97,9 @@ QWidget* raw_notice(std::string_view notice) {
   box->add(label);
   return box;
 }
-
-}  // namespace decisions_panel_view_detail
 }  // namespace
 
 QWidget* raw_file_view(const logic::ImportReviewState& s, bool read_only) {
-  using namespace decisions_panel_view_detail;
   std::shared_ptr<const std::string> text = logic::review_raw_text(s, read_only);
   if (!text) return raw_notice(logic::missing_raw_text_notice(read_only));
 
@@ -172,7 +167,6 @@ QWidget* tab_body(const logic::ImportReviewState& s, const logic::BodyKey& key, 
 }
 
 toolkit::View* decisions_panel(const logic::ImportReviewState& s, bool with_decisions, bool read_only) {
-  using namespace decisions_panel_view_detail;
   auto* panel = new toolkit::View(toolkit::Axis::Column);
   panel->setObjectName(QStringLiteral("decisions-panel"));
   toolkit::bind(panel, [with_decisions] { return logic::decisions_panel_style(with_decisions); });

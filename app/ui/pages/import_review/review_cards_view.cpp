@@ -31,8 +31,6 @@ toolkit::View* field_row(std::string_view label, std::string value) {
 }
 
 namespace {
-namespace review_cards_view_detail {
-
 toolkit::TextLabel* masked_label(std::string text, const app::components::table::ColumnLook& column) {
   auto* cell = new toolkit::TextLabel;
   cell->setObjectName(QStringLiteral("masked-cell"));
@@ -42,20 +40,18 @@ toolkit::TextLabel* masked_label(std::string text, const app::components::table:
   toolkit::bind_text(cell, [text = std::move(text)] { return logic::masked_cell_text(text); });
   return cell;
 }
-
-}  // namespace review_cards_view_detail
 }  // namespace
 
 toolkit::TextLabel* masked_cell(std::string text, const app::components::table::ColumnLook& column,
                                 core::theme::Color colour) {
-  auto* cell = review_cards_view_detail::masked_label(std::move(text), column);
+  auto* cell = masked_label(std::move(text), column);
   toolkit::bind(cell, [column, colour] { return logic::masked_cell_style(column, colour); });
   return cell;
 }
 
 toolkit::TextLabel* masked_cell(std::string text, const app::components::table::ColumnLook& column,
                                 core::theme::ThemeToken colour) {
-  auto* cell = review_cards_view_detail::masked_label(std::move(text), column);
+  auto* cell = masked_label(std::move(text), column);
   toolkit::bind(cell,
                 [column, colour] { return logic::masked_cell_style(column, app::theme::color(colour)); });
   return cell;

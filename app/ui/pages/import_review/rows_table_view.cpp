@@ -22,8 +22,6 @@ namespace vek::app::ui::import_review {
 namespace logic = app::import_review;
 
 namespace {
-namespace rows_table_view_detail {
-
 namespace t = app::components::table;
 namespace tv = ui::components::table;
 using logic::ReviewColumn;
@@ -141,13 +139,10 @@ tv::CellBuilder<ReviewRow> cell_for(ReviewColumn column, const t::ColumnLook& lo
     return masked_cell(r.amount_text, look, logic::text_token(r));
   };
 }
-
-}  // namespace rows_table_view_detail
 }  // namespace
 
 toolkit::View* rows_table(const logic::ImportReviewState& s, bool holdings, logic::PanelWidthMode mode,
                           bool read_only) {
-  using namespace rows_table_view_detail;
   auto* holder = new toolkit::View(toolkit::Axis::Column);
   holder->setObjectName(holdings ? QStringLiteral("review-holdings-table")
                                  : QStringLiteral("review-transactions-table"));
