@@ -10,24 +10,19 @@
 namespace vek::app::ui::modules {
 
 namespace {
-namespace security_stack_page_detail {
-
 std::string title_of(const std::string& id) {
   for (const auto& o : app::catalog::security_module_options().items)
     if (o.id == id) return o.label;
   return id;
 }
-
-}  // namespace security_stack_page_detail
 }  // namespace
 
 std::vector<ModuleSpec> security_stub_modules() {
-  namespace d = security_stack_page_detail;
   std::vector<ModuleSpec> out;
   for (const app::security::PageModule& row : app::security::page_modules()) {
     ModuleSpec spec;
     spec.id = std::string(row.id);
-    spec.title = d::title_of(spec.id);
+    spec.title = title_of(spec.id);
     spec.span = row.span;
     spec.stretch_body = row.stretch_body;
     spec.body = view_builder([text = "The " + spec.title + " module"] {
