@@ -8,8 +8,6 @@
 
 namespace vek::app::notes {
 namespace {
-namespace editor_document_detail {
-
 bool is_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 enum class CharClass : uint8_t { Space, Word, Other };
@@ -31,9 +29,6 @@ CharClass class_at(std::string_view text, size_t at) {
 bool is_space_text(std::string_view s) {
   return !s.empty() && class_at(s, prev_char(s, s.size())) == CharClass::Space;
 }
-
-}  // namespace editor_document_detail
-using namespace editor_document_detail;
 }  // namespace
 
 EditorDocument::EditorDocument(std::string text) : text_(std::move(text)) {

@@ -13,8 +13,6 @@
 namespace vek::app::notes {
 
 namespace {
-namespace note_commit_detail {
-
 constexpr std::string_view kUntitled = "Untitled";
 
 std::string first_chars(std::string_view text) {
@@ -32,14 +30,11 @@ std::optional<std::string> color_key(std::optional<uint8_t> index) {
   if (!index || *index >= all.size()) return std::nullopt;
   return std::string(all[*index].key());
 }
-
-}  // namespace note_commit_detail
 }  // namespace
 
 std::string title_to_store(std::string_view title, std::string_view body) {
-  namespace d = note_commit_detail;
   const std::string_view typed = core::unicode::trim(title);
-  if (!typed.empty()) return d::first_chars(typed);
+  if (!typed.empty()) return first_chars(typed);
   std::string_view rest = body;
   while (!rest.empty()) {
     const size_t nl = rest.find('\n');
@@ -50,9 +45,9 @@ std::string title_to_store(std::string_view title, std::string_view body) {
     if (line.empty()) continue;
     // Only the first written line names the note, even when it strips to nothing.
     const std::string plain = strip_inline_markup(line);
-    return plain.empty() ? std::string(d::kUntitled) : d::first_chars(plain);
+    return plain.empty() ? std::string(kUntitled) : first_chars(plain);
   }
-  return std::string(d::kUntitled);
+  return std::string(kUntitled);
 }
 
 void stamp_message(const reactive::Signal<status::SaveStatus>& status, std::string text,
@@ -62,8 +57,7 @@ void stamp_message(const reactive::Signal<status::SaveStatus>& status, std::stri
 }
 
 void save_from_editor(const NoteSaveContext& ctx, bool force) {
-  namespace d = note_commit_detail;
-  if (!force && !d::read_or(ctx.dirty, false)) return;
+  if (!force && !read_or(ctx.dirty, false)) return;
   if (ctx.outside) {
     const auto open = ctx.outside->try_get().value_or(std::nullopt);
     if (open && open->id == ctx.note_id) return;
@@ -80,12 +74,12 @@ void save_from_editor(const NoteSaveContext& ctx, bool force) {
   NoteFields fields;
   fields.title = title_to_store(*title, *body);
   fields.body = *body;
-  fields.date_text = d::read_or(ctx.date_text, std::string());
-  fields.end_date_text = d::read_or(ctx.end_date_text, std::string());
-  fields.has_end_date = d::read_or(ctx.has_end_date, false);
-  fields.color = d::color_key(d::read_or(ctx.color, std::optional<uint8_t>()));
-  fields.links = d::read_or(ctx.links, std::vector<core::NoteLinkTarget>());
-  fields.attachments = d::read_or(ctx.attachments, std::vector<core::NoteAttachment>());
+  fields.date_text = read_or(ctx.date_text, std::string());
+  fields.end_date_text = read_or(ctx.end_date_text, std::string());
+  fields.has_end_date = read_or(ctx.has_end_date, false);
+  fields.color = color_key(read_or(ctx.color, std::optional<uint8_t>()));
+  fields.links = read_or(ctx.links, std::vector<core::NoteLinkTarget>());
+  fields.attachments = read_or(ctx.attachments, std::vector<core::NoteAttachment>());
   fields.id = ctx.note_id;
 
   const std::shared_ptr<const data::Clock> clock = ctx.clock ? ctx.clock : data::SystemClock::shared();

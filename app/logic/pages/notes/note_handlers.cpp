@@ -8,19 +8,14 @@
 namespace vek::app::notes {
 
 namespace {
-namespace note_handlers_detail {
-
 bool is_key_down(const keymap::KeyPress& press, keymap::ToolkitKey key) {
   if (press.kind != keymap::KeyEventKind::Down) return false;
   const auto* named = std::get_if<keymap::ToolkitKey>(&press.key);
   return named && *named == key;
 }
-
-}  // namespace note_handlers_detail
 }  // namespace
 
 NoteKeyHandler escape_enter_keys(std::function<void()> cancel, std::function<void()> confirm) {
-  using namespace note_handlers_detail;
   return [cancel = std::move(cancel), confirm = std::move(confirm)](const keymap::KeyPress& press) {
     const bool escape = is_key_down(press, keymap::ToolkitKey::Escape);
     if (!escape && !is_key_down(press, keymap::ToolkitKey::Enter)) return components::EventFlow::Continue;
@@ -30,7 +25,6 @@ NoteKeyHandler escape_enter_keys(std::function<void()> cancel, std::function<voi
 }
 
 NoteKeyHandler escape_clears_flag(reactive::Signal<bool> flag) {
-  using namespace note_handlers_detail;
   return [flag](const keymap::KeyPress& press) {
     if (!is_key_down(press, keymap::ToolkitKey::Escape)) return components::EventFlow::Continue;
     flag.try_set(false);
@@ -39,7 +33,6 @@ NoteKeyHandler escape_clears_flag(reactive::Signal<bool> flag) {
 }
 
 NoteKeyHandler escape_runs(std::function<void()> action) {
-  using namespace note_handlers_detail;
   return [action = std::move(action)](const keymap::KeyPress& press) {
     if (!is_key_down(press, keymap::ToolkitKey::Escape)) return components::EventFlow::Continue;
     if (action) action();

@@ -8,8 +8,6 @@
 namespace vek::app::notes {
 
 namespace {
-namespace outside_edit_detail {
-
 std::vector<std::pair<std::string, std::string>> link_keys(const core::UserEvent& n) {
   std::vector<std::pair<std::string, std::string>> out;
   for (const core::NoteLinkTarget& l : n.effective_links())
@@ -39,15 +37,12 @@ struct Seen {
   bool listed = false;
   bool first = true;
 };
-
-}  // namespace outside_edit_detail
 }  // namespace
 
 bool same_note_content(const core::UserEvent& a, const core::UserEvent& b) {
-  namespace d = outside_edit_detail;
   return a.id == b.id && a.title == b.title && a.body.value_or("") == b.body.value_or("") &&
          a.event_date == b.event_date && a.end_date == b.end_date && a.color == b.color &&
-         d::link_keys(a) == d::link_keys(b) && d::same_attachments(a, b);
+         link_keys(a) == link_keys(b) && same_attachments(a, b);
 }
 
 OpenNoteChange open_note_change(const std::optional<core::UserEvent>& loaded, bool was_listed,
@@ -63,17 +58,16 @@ OpenNoteChange open_note_change(const std::optional<core::UserEvent>& loaded, bo
 }
 
 void watch_open_note(const OpenNoteSignals& s) {
-  namespace d = outside_edit_detail;
-  auto seen = std::make_shared<d::Seen>();
+  auto seen = std::make_shared<Seen>();
   reactive::create_effect([s, seen] {
     s.notes.with([&](const std::vector<core::UserEvent>& list) {
       reactive::untrack([&] {
         const std::optional<core::UserEventId> selected = s.selected.get_untracked();
-        if (seen->id != selected) *seen = d::Seen{selected, false, seen->first};
+        if (seen->id != selected) *seen = Seen{selected, false, seen->first};
         const bool first = seen->first;
         seen->first = false;
         if (!selected) return;
-        const core::UserEvent* listed = d::find_note(list, *selected);
+        const core::UserEvent* listed = find_note(list, *selected);
         const bool was_listed = seen->listed;
         if (listed) seen->listed = true;
         if (first) return;

@@ -9,8 +9,6 @@
 namespace vek::app::ui::notes {
 
 namespace {
-namespace attachment_views_detail {
-
 namespace logic = app::notes;
 using toolkit::EventFlow;
 
@@ -51,26 +49,24 @@ toolkit::View* attachment_list(AttachmentList list, OpenAttachment open, bool ro
       });
   return host;
 }
-
-}  // namespace attachment_views_detail
 }  // namespace
 
 toolkit::View* attachment_chip(const core::NoteAttachment& attachment, AttachmentList list,
                                OpenAttachment open) {
-  return attachment_views_detail::attachment_view(attachment, std::move(list), std::move(open), false);
+  return attachment_view(attachment, std::move(list), std::move(open), false);
 }
 
 toolkit::View* attachment_row(const core::NoteAttachment& attachment, AttachmentList list,
                               OpenAttachment open) {
-  return attachment_views_detail::attachment_view(attachment, std::move(list), std::move(open), true);
+  return attachment_view(attachment, std::move(list), std::move(open), true);
 }
 
 toolkit::View* attachment_chips(AttachmentList list, OpenAttachment open) {
-  return attachment_views_detail::attachment_list(std::move(list), std::move(open), false);
+  return attachment_list(std::move(list), std::move(open), false);
 }
 
 toolkit::View* attachment_rows(AttachmentList list, OpenAttachment open) {
-  return attachment_views_detail::attachment_list(std::move(list), std::move(open), true);
+  return attachment_list(std::move(list), std::move(open), true);
 }
 
 toolkit::View* attachment_error_line(reactive::Signal<std::optional<std::string>> error) {

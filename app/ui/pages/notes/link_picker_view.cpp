@@ -20,8 +20,6 @@
 namespace vek::app::ui::notes {
 
 namespace {
-namespace link_picker_view_detail {
-
 namespace logic = app::notes;
 using logic::LinkCandidate;
 using toolkit::EventFlow;
@@ -119,12 +117,9 @@ QWidget* results_area(const logic::LinkPicker& p, const logic::LinkPickerInputs&
   area->add(toolkit::grow_spacer());  // the rows start at the top of a taller box
   return area;
 }
-
-}  // namespace link_picker_view_detail
 }  // namespace
 
 LinkPickerView link_picker_view(app::notes::LinkPickerInputs inputs) {
-  using namespace link_picker_view_detail;
   auto* body = toolkit::box(toolkit::Axis::Column, logic::link_picker_body_style);
   body->setObjectName(QStringLiteral("link-picker"));
   LinkPickerView out{body, {}};
@@ -168,8 +163,6 @@ LinkPickerSources link_picker_sources(const state::AppState& s) {
 }
 
 namespace {
-namespace link_picker_view_detail {
-
 app::notes::LinkPickerInputs inputs_for(const LinkPickerSources& sources, const app::notes::LinkList& links,
                                         std::function<void()> close) {
   app::notes::LinkPickerInputs in;
@@ -183,19 +176,17 @@ app::notes::LinkPickerInputs inputs_for(const LinkPickerSources& sources, const 
   in.scheduler = sources.scheduler;
   return in;
 }
-
-}  // namespace link_picker_view_detail
 }  // namespace
 
 PopoverContent open_link_picker(LinkPickerSources sources, app::notes::LinkList links) {
   return [sources = std::move(sources), links](std::function<void()> close) {
-    return link_picker(link_picker_view_detail::inputs_for(sources, links, std::move(close)));
+    return link_picker(inputs_for(sources, links, std::move(close)));
   };
 }
 
 PopoverContent open_link_picker_panel(LinkPickerSources sources, app::notes::LinkList links) {
   return [sources = std::move(sources), links](std::function<void()> close) {
-    return link_picker_card(link_picker_view_detail::inputs_for(sources, links, std::move(close)));
+    return link_picker_card(inputs_for(sources, links, std::move(close)));
   };
 }
 

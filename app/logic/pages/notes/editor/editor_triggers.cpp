@@ -6,8 +6,6 @@
 namespace vek::app::notes {
 
 namespace {
-namespace editor_triggers_detail {
-
 void read_fields(const NoteSaveContext& c) {
   c.title.try_get();
   c.body.try_get();
@@ -18,15 +16,13 @@ void read_fields(const NoteSaveContext& c) {
   c.links.try_get();
   c.attachments.try_get();
 }
-
-}  // namespace editor_triggers_detail
 }  // namespace
 
 void editor_autosave(const NoteEditorState& state,
                      const std::optional<reactive::Signal<std::string>>& live_title) {
   auto first = std::make_shared<bool>(true);
   reactive::create_effect([ctx = state.save, generation = state.generation, live_title, first] {
-    editor_triggers_detail::read_fields(*ctx);
+    read_fields(*ctx);
     if (live_title) {
       const auto title = ctx->title.try_get();
       if (title) reactive::untrack([&] { live_title->try_set(*title); });

@@ -11,8 +11,6 @@
 namespace vek::app::notes {
 
 namespace {
-namespace note_editor_detail {
-
 constexpr double kSideMargin = 28;
 constexpr std::string_view kPartGap = "  \u00b7  ";
 
@@ -28,12 +26,9 @@ reactive::Signal<T> host_or_own(const std::optional<reactive::Signal<T>>& host, 
   if (host) return *host;
   return reactive::create_signal(std::move(initial));
 }
-
-}  // namespace note_editor_detail
 }  // namespace
 
 InitialFields initial_fields(const std::optional<core::UserEvent>& note, const NewNoteDefaults& defaults) {
-  namespace d = note_editor_detail;
   InitialFields f;
   std::optional<core::Date> end;
   if (note) {
@@ -41,7 +36,7 @@ InitialFields initial_fields(const std::optional<core::UserEvent>& note, const N
     f.body = note->body.value_or(defaults.body.value_or(std::string()));
     f.date_text = core::format_date(note->event_date);
     end = note->end_date;
-    f.color = d::color_index(note->color);
+    f.color = color_index(note->color);
     f.links = note->effective_links();
     f.attachments = note->attachments;
   } else {
@@ -59,7 +54,6 @@ InitialFields initial_fields(const std::optional<core::UserEvent>& note, const N
 }
 
 NoteEditorState make_editor_state(const EditorSetup& setup, const NoteEditorHost& host) {
-  namespace d = note_editor_detail;
   using reactive::create_signal;
   const InitialFields f = initial_fields(setup.note, setup.defaults);
   auto ctx = std::make_shared<NoteSaveContext>();
@@ -93,8 +87,8 @@ NoteEditorState make_editor_state(const EditorSetup& setup, const NoteEditorHost
   st.save = std::move(ctx);
   st.url_text = create_signal(std::string());
   st.url_entry_open = create_signal(false);
-  st.properties_open = d::host_or_own(host.properties_open, false);
-  st.link_picker_open = d::host_or_own(host.link_picker_open, false);
+  st.properties_open = host_or_own(host.properties_open, false);
+  st.link_picker_open = host_or_own(host.link_picker_open, false);
   st.confirming_delete = create_signal(false);
   st.generation = create_signal(uint64_t{0});
   st.width = create_signal(0.0);
@@ -143,18 +137,17 @@ std::string properties_summary(const std::string& date_text, const std::string& 
                                std::span<const core::Tag> tags,
                                const std::vector<std::pair<std::string, std::string>>& account_names,
                                size_t attachments) {
-  namespace d = note_editor_detail;
   std::string out = date_text;
   if (has_end_date && !core::unicode::trim(end_date_text).empty()) out += " \u2192 " + end_date_text;
   if (!links.empty()) {
-    out += d::kPartGap;
+    out += kPartGap;
     for (size_t i = 0; i < links.size(); ++i) {
       if (i) out += ", ";
       out += link_label(links[i], tags, account_names);
     }
   }
   if (attachments > 0) {
-    out += d::kPartGap;
+    out += kPartGap;
     out += std::to_string(attachments) + " attachment" + (attachments == 1 ? "" : "s");
   }
   return out;
@@ -178,9 +171,8 @@ std::string properties_summary(const NoteEditorState& state,
 std::string_view disclosure_arrow(bool open) { return open ? "\u25be" : "\u25b8"; }
 
 BodyPadding body_padding(double width, bool readable) {
-  namespace d = note_editor_detail;
-  if (!readable) return {d::kSideMargin, d::kSideMargin};
-  return {std::max((width - kReadableWidth) * 0.5, 0.0) + d::kSideMargin, 0};
+  if (!readable) return {kSideMargin, kSideMargin};
+  return {std::max((width - kReadableWidth) * 0.5, 0.0) + kSideMargin, 0};
 }
 
 std::optional<double> header_max_width(bool readable) {

@@ -19,8 +19,6 @@ namespace logic = app::notes;
 using toolkit::EventFlow;
 
 namespace {
-namespace properties_panel_detail {
-
 toolkit::View* date_value(const PropertiesPanelArgs& a) {
   auto* row = toolkit::box(toolkit::Axis::Flow, logic::date_value_style);
   auto* start = toolkit::box(toolkit::Axis::Row, logic::date_box_style);
@@ -137,8 +135,6 @@ toolkit::View* attachments_value(const PropertiesPanelArgs& a) {
       a.file_chooser, a.vault));
   return row;
 }
-
-}  // namespace properties_panel_detail
 }  // namespace
 
 toolkit::View* colour_swatches(reactive::Signal<std::optional<uint8_t>> color) {
@@ -170,12 +166,11 @@ toolkit::View* colour_swatches(reactive::Signal<std::optional<uint8_t>> color) {
 }
 
 toolkit::View* properties_panel(PropertiesPanelArgs args) {
-  namespace d = properties_panel_detail;
   auto* root = toolkit::box(toolkit::Axis::Column, logic::properties_panel_style);
   root->setObjectName(QStringLiteral("note-properties-panel"));
-  root->add(property_row(app::components::calendar_icon_svg(), "Date", d::date_value(args)));
-  root->add(property_row(logic::links_icon_svg(), "Links", d::links_value(args, root)));
-  root->add(property_row(logic::attachments_icon_svg(), "Attachments", d::attachments_value(args)));
+  root->add(property_row(app::components::calendar_icon_svg(), "Date", date_value(args)));
+  root->add(property_row(logic::links_icon_svg(), "Links", links_value(args, root)));
+  root->add(property_row(logic::attachments_icon_svg(), "Attachments", attachments_value(args)));
   auto* url_line = toolkit::box(toolkit::Axis::Row, [open = args.url_entry_open] {
     return logic::url_line_style(open.try_get().value_or(false));
   });

@@ -25,8 +25,6 @@ namespace logic = app::notes;
 using toolkit::EventFlow;
 
 namespace {
-namespace property_rows_detail {
-
 constexpr double kCalendarWidth = 224;
 
 app::components::AnchorTrack new_track() {
@@ -34,8 +32,6 @@ app::components::AnchorTrack new_track() {
           reactive::create_signal(app::components::PopoverSize{}),
           reactive::create_signal(std::optional<uint64_t>())};
 }
-
-}  // namespace property_rows_detail
 }  // namespace
 
 toolkit::View* labeled_field(std::string_view caption, QWidget* value) {
@@ -60,7 +56,6 @@ toolkit::View* property_row(std::string_view icon_svg, std::string_view name, QW
 }
 
 toolkit::View* date_field(reactive::Signal<std::string> text, std::function<void()> on_escape) {
-  namespace d = property_rows_detail;
   auto* row = toolkit::box(toolkit::Axis::Row, logic::date_field_style);
   auto* input = components::text_input(text);
   input->setObjectName(QStringLiteral("note-date-input"));
@@ -79,7 +74,7 @@ toolkit::View* date_field(reactive::Signal<std::string> text, std::function<void
   row->add(button);
 
   app::components::AnchorTrack track;
-  row->scope().run([&] { track = d::new_track(); });
+  row->scope().run([&] { track = new_track(); });
   auto* watch = new AnchorWatch(button, track);
   QPointer<AnchorWatch> watch_guard(watch);
   row->scope().run([&] {
@@ -91,7 +86,7 @@ toolkit::View* date_field(reactive::Signal<std::string> text, std::function<void
   button->set_on_click([guard, track, text] {
     if (!guard) return EventFlow::Stop;
     components::AnchoredPopoverSpec popover;
-    popover.width = d::kCalendarWidth;
+    popover.width = kCalendarWidth;
     popover.content = [text](std::function<void()> close) {
       return date_field_calendar(text, std::move(close));
     };

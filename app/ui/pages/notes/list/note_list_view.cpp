@@ -27,8 +27,6 @@ namespace logic = app::notes;
 using toolkit::EventFlow;
 
 namespace {
-namespace note_list_view_detail {
-
 // A press of the secondary button on the row hands its window position over and stops.
 class SecondaryPress final : public QObject {
  public:
@@ -185,8 +183,6 @@ QWidget* note_rows(const logic::NoteListModel& model, const NoteListContext& ctx
 QWidget* filter_chips(const NoteListContext& ctx) {
   return link_chips(ctx.link_filters, ctx.tags, ctx.accounts, logic::LinkChipLook::Accent);
 }
-
-}  // namespace note_list_view_detail
 }  // namespace
 
 toolkit::View* row_chip(std::string_view text) { return toolkit::label(text, logic::row_chip_style); }
@@ -194,7 +190,7 @@ toolkit::View* row_chip(std::string_view text) { return toolkit::label(text, log
 QWidget* list_row(const app::notes::NoteListItem& item, const NoteListContext& ctx) {
   if (const auto* h = std::get_if<logic::NoteListHeader>(&item))
     return toolkit::label(h->label, theme::note_group_header_style);
-  return note_list_view_detail::note_row(std::get<core::UserEvent>(item), ctx);
+  return note_row(std::get<core::UserEvent>(item), ctx);
 }
 
 QWidget* link_filter_bar(const NoteListContext& ctx) {
@@ -238,7 +234,6 @@ QWidget* link_filter_bar(const NoteListContext& ctx) {
 }
 
 toolkit::View* note_list(NoteListContext ctx) {
-  using namespace note_list_view_detail;
   const logic::NoteListSignals s = ctx.signals;
   auto* pane = toolkit::box(toolkit::Axis::Column, [s] {
     return logic::note_list_pane_style(!s.list_visible.get(), s.narrow.get());
