@@ -14,8 +14,6 @@
 namespace vek::app::overview_grid {
 
 namespace {
-namespace derivation_detail {
-
 bool same_double(const std::optional<double>& a, const std::optional<double>& b) {
   if (!a || !b) return !a && !b;
   return std::bit_cast<uint64_t>(*a) == std::bit_cast<uint64_t>(*b) || *a == *b;
@@ -61,8 +59,6 @@ StatsSource computations_of(StatsSource source) {
   source.run = nullptr;
   return source;
 }
-
-}  // namespace derivation_detail
 }  // namespace
 
 StatsSource default_stats_source() {
@@ -85,8 +81,6 @@ StatsSource default_stats_source() {
 perf::PerfMetric& derivation_timer() { return perf::stage(perf::PerfStage::OverviewWidgetDerivation); }
 
 bool same_stats(const PerformanceMetrics& a, const PerformanceMetrics& b) {
-  using derivation_detail::same_decimal;
-  using derivation_detail::same_double;
   return same_double(a.start_time, b.start_time) && same_double(a.end_time, b.end_time) &&
          same_double(a.start_value, b.start_value) && same_double(a.end_value, b.end_value) &&
          same_double(a.range_end, b.range_end) && same_double(a.total_return, b.total_return) &&
@@ -135,7 +129,6 @@ uint64_t snapshot_account_count(std::span<const core::Account> accounts) {
 }
 
 void page_stats_effect(const OverviewCtx& ctx, reactive::Signal<PerformanceMetrics> out, StatsSource source) {
-  using namespace derivation_detail;
   auto frame_ids = std::make_shared<std::atomic<uint64_t>>(0);
   auto runs = performance::scoped_derivation_runs();
   reactive::create_effect([ctx, out, source = std::move(source), frame_ids, runs] {
@@ -159,7 +152,6 @@ void page_stats_effect(const OverviewCtx& ctx, reactive::Signal<PerformanceMetri
 
 void risk_stats_effect(const OverviewCtx& ctx, core::TimeRange period,
                        reactive::Signal<PerformanceMetrics> out, StatsSource source) {
-  using namespace derivation_detail;
   auto frame_ids = std::make_shared<std::atomic<uint64_t>>(0);
   auto runs = performance::scoped_derivation_runs();
   reactive::create_effect([ctx, period, out, source = std::move(source), frame_ids, runs] {
@@ -203,7 +195,6 @@ charts::ChartSpec performance_chart_spec(std::vector<charts::ChartSeries> series
 }
 
 void chart_data_effect(const OverviewCtx& ctx, ChartInputs chart, ChartOutputs out, StatsSource source) {
-  using namespace derivation_detail;
   auto frame_ids = std::make_shared<std::atomic<uint64_t>>(0);
   auto runs = performance::scoped_derivation_runs();
   reactive::create_effect([ctx, chart, out, source = std::move(source), frame_ids, runs] {

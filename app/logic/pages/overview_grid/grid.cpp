@@ -39,8 +39,6 @@ double slots_bottom(const std::vector<Rect>& rects) {
 }
 
 namespace {
-namespace grid_detail {
-
 bool same_value(const core::json::Value& a, const core::json::Value& b) {
   if (a.kind != b.kind || a.boolean != b.boolean || a.int_value != b.int_value ||
       a.uint_value != b.uint_value ||
@@ -55,8 +53,6 @@ bool same_value(const core::json::Value& a, const core::json::Value& b) {
       return false;
   return true;
 }
-
-}  // namespace grid_detail
 }  // namespace
 
 WidgetOptions widget_options_of(const std::vector<layout::WidgetPref>& list, const std::string& id) {
@@ -68,7 +64,7 @@ WidgetOptions widget_options_of(const std::vector<layout::WidgetPref>& list, con
 bool same_options(const WidgetOptions& a, const WidgetOptions& b) {
   if (a.size() != b.size()) return false;
   for (auto x = a.begin(), y = b.begin(); x != a.end(); ++x, ++y)
-    if (x->first != y->first || !grid_detail::same_value(x->second, y->second)) return false;
+    if (x->first != y->first || !same_value(x->second, y->second)) return false;
   return true;
 }
 

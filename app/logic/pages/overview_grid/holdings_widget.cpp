@@ -17,8 +17,6 @@
 namespace vek::app::overview_grid {
 
 namespace {
-namespace holdings_widget_detail {
-
 using core::theme::ThemeToken;
 
 enum class SortKey : uint8_t { Movers, Largest, Winners, Losers };
@@ -48,8 +46,6 @@ bool before(double a, double b) {
   if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && !std::isnan(b);
   return a > b;
 }
-
-}  // namespace holdings_widget_detail
 }  // namespace
 
 HoldingsWidgetRow holdings_row(const state::PositionRow& position) {
@@ -64,7 +60,6 @@ HoldingsWidgetRow holdings_row(const state::PositionRow& position) {
 }
 
 void sort_movers_rows(std::span<HoldingsWidgetRow> rows, std::string_view mode) {
-  using namespace holdings_widget_detail;
   if (rows.size() < 2) return;
   const SortKey key = sort_key(mode);
   std::stable_sort(rows.begin(), rows.end(), [key](const HoldingsWidgetRow& a, const HoldingsWidgetRow& b) {

@@ -9,8 +9,6 @@
 namespace vek::app::overview_grid::layout {
 
 namespace {
-namespace layout_detail {
-
 // Occupied cells of one packing run, row by row; rows below the last count as free.
 class Occupancy {
  public:
@@ -40,8 +38,6 @@ class Occupancy {
 bool ranges_overlap(size_t a, size_t a_len, size_t b, size_t b_len) { return a < b + b_len && b < a + a_len; }
 
 size_t distance(size_t a, size_t b) { return a > b ? a - b : b - a; }
-
-}  // namespace layout_detail
 }  // namespace
 
 void save_overview_layout(const state::AppState& s) {
@@ -107,7 +103,7 @@ uint8_t row_span(WidgetSize size) { return size == WidgetSize::S || size == Widg
 
 std::vector<WidgetPlacement> pack_widgets(std::span<const WidgetSize> sizes, uint8_t columns) {
   const uint8_t n = std::max<uint8_t>(columns, 1);
-  layout_detail::Occupancy grid(n);
+  Occupancy grid(n);
   std::vector<WidgetPlacement> out;
   out.reserve(sizes.size());
   for (WidgetSize size : sizes) {
@@ -168,8 +164,6 @@ bool items_empty(state::Signal<std::vector<GridItem>> items) {
 
 std::optional<size_t> move_target(std::span<const WidgetSize> sizes, size_t index, uint8_t columns,
                                   MoveDirection direction) {
-  using layout_detail::distance;
-  using layout_detail::ranges_overlap;
   if (index >= sizes.size()) return std::nullopt;
   const WidgetPlacement from = pack_widgets(sizes, columns)[index];
   std::vector<WidgetSize> rest(sizes.begin(), sizes.end());

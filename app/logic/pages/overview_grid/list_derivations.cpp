@@ -12,8 +12,6 @@
 namespace vek::app::overview_grid {
 
 namespace {
-namespace list_derivations_detail {
-
 // Publishes the answer unless it equals the one held, so the list keeps its page.
 template <class T>
 void publish_changed(reactive::Signal<std::shared_ptr<const T>> out, std::shared_ptr<const T> next) {
@@ -22,8 +20,6 @@ void publish_changed(reactive::Signal<std::shared_ptr<const T>> out, std::shared
       out.with_untracked([&](const std::shared_ptr<const T>& held) { return held && *held == *next; });
   if (!same) out.set(std::move(next));
 }
-
-}  // namespace list_derivations_detail
 }  // namespace
 
 std::vector<ActivityEntry> activity_entries(std::span<const state::TransactionRow> rows) {
@@ -125,9 +121,8 @@ void tag_rows_effect(const OverviewCtx& ctx, std::string sort, reactive::Signal<
     TagListRequest request = tag_list_request(ctx.state);
     performance::submit_derivation(ctx.state, run, runs, [sort, request = std::move(request), out] {
       auto result = std::make_shared<const TagListResult>(tag_list_result(request, sort));
-      return std::function<void()>([out, result = std::move(result)] {
-        list_derivations_detail::publish_changed<TagListResult>(out, result);
-      });
+      return std::function<void()>(
+          [out, result = std::move(result)] { publish_changed<TagListResult>(out, result); });
     });
   });
 }

@@ -8,15 +8,11 @@
 namespace vek::app::overview_grid {
 
 namespace {
-namespace market_snapshot_detail {
-
 const state::MarketSnapshotEntry* entry_of(const state::MarketSnapshotMap& rows, std::string_view ticker) {
   if (!rows) return nullptr;
   auto found = rows->find(std::string(ticker));
   return found == rows->end() ? nullptr : &found->second;
 }
-
-}  // namespace market_snapshot_detail
 }  // namespace
 
 MarketOptions market_options(const WidgetOptions& options) {
@@ -25,7 +21,7 @@ MarketOptions market_options(const WidgetOptions& options) {
 
 MarketRowView market_row_view(const state::MarketSnapshotMap& rows, std::string_view ticker,
                               bool sparklines) {
-  const state::MarketSnapshotEntry* e = market_snapshot_detail::entry_of(rows, ticker);
+  const state::MarketSnapshotEntry* e = entry_of(rows, ticker);
   MarketRowView v;
   if (!e) return v;
   v.found = true;
@@ -40,7 +36,7 @@ MarketRowView market_row_view(const state::MarketSnapshotMap& rows, std::string_
 
 std::shared_ptr<const components::SparkSeries> market_spark_series(const state::MarketSnapshotMap& rows,
                                                                    std::string_view ticker) {
-  const state::MarketSnapshotEntry* e = market_snapshot_detail::entry_of(rows, ticker);
+  const state::MarketSnapshotEntry* e = entry_of(rows, ticker);
   if (!e || !e->series || e->series->size() < 2) return nullptr;
   auto out = std::make_shared<components::SparkSeries>();
   out->reserve(e->series->size());

@@ -11,8 +11,6 @@
 namespace vek::app::overview_grid {
 
 namespace {
-namespace metric_catalog_detail {
-
 using Snapshot = state::PortfolioSnapshot;
 enum class Mask : uint8_t { Whole, Amounts, Never };
 
@@ -61,8 +59,6 @@ std::string masked(std::optional<std::string> text, Mask mask) {
   }
   return *text;
 }
-
-}  // namespace metric_catalog_detail
 }  // namespace
 
 const std::unordered_set<std::string_view>& allowed_perf_metric_ids() {
@@ -75,7 +71,6 @@ const std::unordered_set<std::string_view>& allowed_perf_metric_ids() {
 
 std::vector<MetricEntry> metric_catalog(const state::AppState& s,
                                         reactive::Signal<performance::PerformanceMetrics> page_stats) {
-  using namespace metric_catalog_detail;
   std::vector<MetricEntry> out;
   const auto snapshot = s.portfolio.portfolio_snapshot;
   for (const PortfolioDef& def : kPortfolio) {

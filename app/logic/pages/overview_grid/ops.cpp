@@ -28,15 +28,11 @@ void gallery_add_widget(const state::AppState& s, std::string_view kind, std::st
 namespace vek::app::overview_grid::ops {
 
 namespace {
-namespace ops_detail {
-
 using Layout = std::vector<WidgetPref>;
 
 Layout::iterator first_with_id(Layout& list, std::string_view id) {
   return std::find_if(list.begin(), list.end(), [&](const WidgetPref& w) { return w.id == id; });
 }
-
-}  // namespace ops_detail
 }  // namespace
 
 core::json::Value text_value(std::string_view text) {
@@ -74,7 +70,7 @@ bool add_widget(const state::AppState& s, std::string_view kind, const std::opti
   s.layout.overview_layout.update([&](std::vector<WidgetPref>& list) {
     auto at = list.end();
     if (after) {
-      auto anchor = ops_detail::first_with_id(list, *after);
+      auto anchor = first_with_id(list, *after);
       if (anchor != list.end()) at = anchor + 1;
     }
     list.insert(at, std::move(added));
@@ -92,7 +88,7 @@ void remove_widget(const state::AppState& s, std::string_view id) {
 
 void set_widget_size(const state::AppState& s, std::string_view id, WidgetSize size) {
   s.layout.overview_layout.update([&](std::vector<WidgetPref>& list) {
-    auto w = ops_detail::first_with_id(list, id);
+    auto w = first_with_id(list, id);
     if (w == list.end()) return;
     const catalog::CardSpec* card = catalog::card_by_id(w->kind);
     if (card && std::find(card->sizes.begin(), card->sizes.end(), size) != card->sizes.end()) w->size = size;
@@ -103,7 +99,7 @@ void set_widget_size(const state::AppState& s, std::string_view id, WidgetSize s
 void set_widget_option(const state::AppState& s, std::string_view id, std::string_view key,
                        core::json::Value value) {
   s.layout.overview_layout.update([&](std::vector<WidgetPref>& list) {
-    auto w = ops_detail::first_with_id(list, id);
+    auto w = first_with_id(list, id);
     if (w != list.end()) w->options.insert_or_assign(std::string(key), std::move(value));
   });
   layout::save_overview_layout(s);

@@ -12,19 +12,14 @@
 namespace vek::app::overview_grid {
 
 namespace {
-namespace paged_list_detail {
-
 // ⌊x⌋ as an unsigned count: anything not a positive number gives 0.
 uint32_t whole(double x) {
   if (!(x > 0)) return 0;
   return x >= 4.0e9 ? 4'000'000'000U : static_cast<uint32_t>(std::floor(x));
 }
-
-}  // namespace paged_list_detail
 }  // namespace
 
 uint32_t paged_list_rows_per_page(double height, size_t count) {
-  using paged_list_detail::whole;
   const uint32_t fit = std::max<uint32_t>(whole(height / kListMinRowHeight), 1);
   if (count <= fit) return fit;
   return std::max<uint32_t>(whole((height - kPagerRowHeight) / kListMinRowHeight), 1);

@@ -15,8 +15,6 @@
 namespace vek::app::overview_grid {
 
 namespace {
-namespace values_detail {
-
 constexpr std::string_view kMark = "\u2713";
 
 uint32_t steps_of(double side) {
@@ -26,8 +24,6 @@ uint32_t steps_of(double side) {
     return std::numeric_limits<uint32_t>::max();
   return static_cast<uint32_t>(steps);
 }
-
-}  // namespace values_detail
 }  // namespace
 
 std::string widget_option_text(const WidgetOptions& options, std::string_view key,
@@ -85,9 +81,7 @@ std::string ratio_percent_text(const std::optional<core::Decimal>& numerator,
 
 std::string_view grouping_label_text(bool ranked) { return ranked ? "Ranked" : "By account"; }
 
-SizeBucket size_bucket(double width, double height) {
-  return {values_detail::steps_of(width), values_detail::steps_of(height)};
-}
+SizeBucket size_bucket(double width, double height) { return {steps_of(width), steps_of(height)}; }
 
 bool market_session_open(core::Instant now) { return core::market_hours::is_regular_session_open(now); }
 
@@ -102,12 +96,11 @@ std::string market_session_text(core::Instant now) {
 std::string month_day_text(core::Date date) { return components::calendar_day_text(date); }
 
 std::string empty_selection_mark(const std::vector<std::string>& chosen) {
-  return chosen.empty() ? std::string(values_detail::kMark) : std::string();
+  return chosen.empty() ? std::string(kMark) : std::string();
 }
 
 std::string choice_mark(const std::vector<std::string>& chosen, std::string_view id) {
-  return std::find(chosen.begin(), chosen.end(), id) != chosen.end() ? std::string(values_detail::kMark)
-                                                                     : std::string();
+  return std::find(chosen.begin(), chosen.end(), id) != chosen.end() ? std::string(kMark) : std::string();
 }
 
 std::string count_text(uint64_t count) { return std::to_string(count); }

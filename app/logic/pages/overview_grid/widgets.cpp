@@ -24,8 +24,6 @@ namespace vek::app::overview_grid {
 using data::config::WidgetPref;
 
 namespace {
-namespace widgets_detail {
-
 bool same_ascii_folded(std::string_view a, std::string_view b) {
   return a.size() == b.size() && core::unicode::ascii_lower(a) == core::unicode::ascii_lower(b);
 }
@@ -45,13 +43,10 @@ std::string two_places(double value) {
   std::snprintf(buf, sizeof buf, "%.2f", value);
   return buf;
 }
-
-}  // namespace widgets_detail
 }  // namespace
 
 void open_security_from_widget(const state::AppState& s, std::string_view symbol,
                                std::string_view fallback_name) {
-  namespace d = widgets_detail;
   const std::string_view trimmed = core::unicode::trim(symbol);
   if (trimmed.empty()) return;
   const std::string upper = core::unicode::ascii_upper(trimmed);
@@ -59,7 +54,7 @@ void open_security_from_widget(const state::AppState& s, std::string_view symbol
   state::RecentSecurity chosen{upper, std::string(fallback_name), std::nullopt};
   s.portfolio.securities.with_untracked([&](const std::vector<core::Security>& list) {
     for (const core::Security& security : list) {
-      if (security.ticker && d::same_ascii_folded(*security.ticker, upper)) {
+      if (security.ticker && same_ascii_folded(*security.ticker, upper)) {
         chosen.name = security.name;
         return;
       }
@@ -80,7 +75,7 @@ void set_widget_option_later(const state::AppState& s, const Deferral& later, st
 
 void on_preset_click(const state::AppState& s, const Deferral& later, const std::string& name) {
   s.layout.overview_preset.set(name);
-  widgets_detail::save_overview_setting(s, std::string(layout::kPresetKey), name);
+  save_overview_setting(s, std::string(layout::kPresetKey), name);
   run_next_turn(later, [s, name] { layout::apply_overview_preset(s, name); });
 }
 
@@ -119,7 +114,7 @@ void metric_toggle_deferred(const state::AppState& s, const Deferral& later, std
 
 void dismiss_customize_hint(const state::AppState& s) {
   s.layout.customize_hint_seen.set(true);
-  widgets_detail::save_overview_setting(s, "customize.hint_seen", "true");
+  save_overview_setting(s, "customize.hint_seen", "true");
 }
 
 std::vector<std::string> market_widget_symbols(const std::vector<WidgetPref>& layout) {
@@ -165,7 +160,6 @@ uint64_t series_stamp(const state::CachedSeries& series) {
 }
 
 HistoryStamps history_stamps(const state::SeriesCache& cache, std::string_view benchmark) {
-  using widgets_detail::stamp_at;
   return {stamp_at(cache, {state::SeriesKind::Total, {}}),
           stamp_at(cache, {state::SeriesKind::Investment, {}}),
           stamp_at(cache, {state::SeriesKind::Benchmark, data::repo::benchmark_series_id(benchmark).str()})};
@@ -189,7 +183,7 @@ std::string risk_subtitle(std::string_view benchmark, std::string_view period,
   if (shown.empty()) shown = "benchmark";
   const double rate = core::config::get_performance(config).value_or({}).risk_free_rate;
   return "vs " + std::string(shown) + " \u00b7 " + std::string(period) + " \u00b7 rf " +
-         widgets_detail::two_places(rate * 100) + "%";
+         two_places(rate * 100) + "%";
 }
 
 std::string risk_subtitle(const state::AppState& s, std::string_view period) {

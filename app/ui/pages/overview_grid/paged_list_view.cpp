@@ -7,8 +7,6 @@
 namespace vek::app::ui::overview_grid {
 
 namespace {
-namespace paged_list_view_detail {
-
 // Follows the list box's laid-out height on every resize.
 class HeightFollower final : public QObject {
  public:
@@ -30,8 +28,6 @@ class HeightFollower final : public QObject {
   QWidget* widget_;
   reactive::Signal<double> height_;
 };
-
-}  // namespace paged_list_view_detail
 }  // namespace
 
 toolkit::TextLabel* pager_button(std::string_view text, std::function<bool()> enabled,
@@ -64,7 +60,7 @@ QWidget* paged_list_frame(size_t count, double height, std::function<QWidget*(co
   if (state) *state = list;
   auto* outer = toolkit::box(toolkit::Axis::Column, logic::paged_list_outer_style);
   outer->setObjectName(QStringLiteral("overview-paged-list"));
-  new paged_list_view_detail::HeightFollower(outer, list.available_height);
+  new HeightFollower(outer, list.available_height);
   auto* stack = toolkit::box(toolkit::Axis::Column, logic::paged_list_stack_style);
   auto* page_box = toolkit::box(toolkit::Axis::Column, logic::paged_list_page_box_style);
   toolkit::dyn_child(page_box,

@@ -14,8 +14,6 @@
 namespace vek::app::ui::overview_grid {
 
 namespace {
-namespace widgets_view_detail {
-
 using app::theme::StyleRecord;
 
 // A track whose fill it paints itself: the toolkit's boxes have no percentage widths.
@@ -47,8 +45,6 @@ class BarTrack final : public toolkit::View {
   logic::BarSpan span_;
   StyleRecord fill_;
 };
-
-}  // namespace widgets_view_detail
 }  // namespace
 
 toolkit::TextLabel* symbol_cell(const std::string& symbol, double width) {
@@ -150,7 +146,7 @@ toolkit::TextLabel* range_chip(const std::string& label, reactive::Signal<core::
 }
 
 toolkit::View* bar_track(logic::BarSpan span, ColourSource colour, double height) {
-  auto* track = new widgets_view_detail::BarTrack(span);
+  auto* track = new BarTrack(span);
   toolkit::bind(track, [height] {
     app::theme::StyleRecord s;
     s.width = app::theme::Length::percent(100);
@@ -159,7 +155,7 @@ toolkit::View* bar_track(logic::BarSpan span, ColourSource colour, double height
     s.background = app::theme::color(core::theme::ThemeToken::BgMuted);
     return s;
   });
-  QPointer<widgets_view_detail::BarTrack> guard(track);
+  QPointer<BarTrack> guard(track);
   track->scope().run([&] {
     reactive::create_effect([guard, colour = std::move(colour)] {
       app::theme::StyleRecord fill = logic::bar_fill_style(colour());
