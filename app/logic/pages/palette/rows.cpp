@@ -7,16 +7,12 @@
 namespace vek::app::palette {
 
 namespace {
-namespace palette_rows_detail {
-
 // The first `n` scalars as positions 0 .. n - 1.
 std::vector<size_t> leading_positions(size_t n) {
   std::vector<size_t> out(n);
   for (size_t i = 0; i < n; ++i) out[i] = i;
   return out;
 }
-
-}  // namespace palette_rows_detail
 }  // namespace
 
 std::optional<size_t> ordinal_of(const PaletteRow& row) {
@@ -30,7 +26,6 @@ std::string more_text(size_t count) { return "+" + std::to_string(count) + " mor
 
 std::optional<EntryScore> score_entry(std::string_view title, std::string_view keywords,
                                       std::string_view query) {
-  using namespace palette_rows_detail;
   if (query.empty()) return EntryScore{};
   if (core::unicode::count_scalars(query) >= 3) {
     if (auto m = core::fuzzy::aligned_match(query, title, kPaletteWeights))
