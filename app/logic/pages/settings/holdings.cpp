@@ -7,8 +7,6 @@
 namespace vek::app::settings {
 
 namespace {
-namespace holdings_section_detail {
-
 using K = HoldingsFieldKind;
 using G = HoldingsGroup;
 using core::config::HoldingsConfig;
@@ -130,16 +128,14 @@ std::string_view sparkline_color_key(core::config::SparklineColor c) {
   }
   return "trend";
 }
-
-}  // namespace holdings_section_detail
 }  // namespace
 
 const std::vector<HoldingsField>& holdings_fields() {
-  static const std::vector<HoldingsField> fields = holdings_section_detail::build_fields();
+  static const std::vector<HoldingsField> fields = build_fields();
   return fields;
 }
 
-std::span<const std::string_view> holdings_display_order() { return holdings_section_detail::kDisplayOrder; }
+std::span<const std::string_view> holdings_display_order() { return kDisplayOrder; }
 
 const HoldingsField& holdings_field(std::string_view key) {
   for (const HoldingsField& f : holdings_fields())
@@ -162,7 +158,6 @@ core::config::HoldingsConfig holdings_record(const core::config::LayeredConfig& 
 }
 
 HoldingsValue holdings_initial_value(const core::config::HoldingsConfig& r, std::string_view key) {
-  using namespace holdings_section_detail;
   using core::config::AllocationMode;
   using core::config::HoldingsView;
   if (key == "holdings.default_view")

@@ -16,8 +16,6 @@ namespace vek::app::settings {
 namespace fs = std::filesystem;
 
 namespace {
-namespace notes_vault_detail {
-
 Err<VaultError> io_error(const std::error_code& ec) { return Err(VaultError{ec.message()}); }
 
 bool vault_own_folder(const std::string& name) {
@@ -45,12 +43,9 @@ Result<uint64_t, VaultError> file_size_of(const fs::path& file) {
   if (ec) return io_error(ec);
   return static_cast<uint64_t>(size);
 }
-
-}  // namespace notes_vault_detail
 }  // namespace
 
 Result<std::vector<fs::path>, VaultError> collect_notes(const fs::path& vault) {
-  using namespace notes_vault_detail;
   std::vector<fs::path> notes;
   std::vector<fs::path> stack{fs::path()};
   while (!stack.empty()) {
@@ -77,7 +72,6 @@ Result<std::vector<fs::path>, VaultError> collect_notes(const fs::path& vault) {
 }
 
 Result<Unit, VaultError> copy_dir_recursive(const fs::path& from, const fs::path& to) {
-  using namespace notes_vault_detail;
   if (auto made = make_dirs(to); !made) return Err(std::move(made).error());
   std::error_code ec;
   fs::directory_iterator it(from, ec);
@@ -99,7 +93,6 @@ Result<Unit, VaultError> copy_dir_recursive(const fs::path& from, const fs::path
 }
 
 Result<uint64_t, VaultError> dir_size(const fs::path& folder) {
-  using namespace notes_vault_detail;
   uint64_t total = 0;
   std::error_code ec;
   fs::directory_iterator it(folder, ec);
@@ -140,7 +133,6 @@ bool path_within(const fs::path& inner, const fs::path& outer) {
 }
 
 Result<VaultMoveReport, VaultError> move_vault_notes(const fs::path& old_vault, const fs::path& new_vault) {
-  using namespace notes_vault_detail;
   if (path_within(new_vault, old_vault) && path_within(old_vault, new_vault)) return VaultMoveReport{};
   // Copying into a folder of the vault itself lets one note's copy overwrite another note
   // before that one is copied.

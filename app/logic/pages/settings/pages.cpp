@@ -8,8 +8,6 @@
 namespace vek::app::settings {
 
 namespace {
-namespace pages_detail {
-
 constexpr std::array<NotificationSwitch, 5> kSwitches = {{
     {"notifications.export", "Data export"},
     {"notifications.price_refresh", "Price refresh"},
@@ -25,11 +23,9 @@ std::string positive_or(const core::config::ConfigRead<uint64_t>& read, uint64_t
   const uint64_t v = read.value_or(0);
   return std::to_string(v > 0 ? v : fallback);
 }
-
-}  // namespace pages_detail
 }  // namespace
 
-std::span<const NotificationSwitch> notification_switches() { return pages_detail::kSwitches; }
+std::span<const NotificationSwitch> notification_switches() { return kSwitches; }
 
 bool notification_switch_on(const core::config::LayeredConfig& layers, std::string_view key) {
   return core::config::get_bool(layers, key).value_or(true);
@@ -52,13 +48,11 @@ std::string document_count_text(std::optional<uint64_t> committed) {
 }
 
 std::string cache_size_text(const core::config::LayeredConfig& layers) {
-  return pages_detail::positive_or(core::config::get_search_prefix_cache_size(layers),
-                                   pages_detail::kDefaultCacheSize);
+  return positive_or(core::config::get_search_prefix_cache_size(layers), kDefaultCacheSize);
 }
 
 std::string cache_ttl_text(const core::config::LayeredConfig& layers) {
-  return pages_detail::positive_or(core::config::get_u64(layers, kCacheTtlKey),
-                                   pages_detail::kDefaultCacheTtl);
+  return positive_or(core::config::get_u64(layers, kCacheTtlKey), kDefaultCacheTtl);
 }
 
 std::string section_placeholder_text(std::string_view label) {

@@ -12,8 +12,6 @@
 namespace vek::app::settings {
 
 namespace {
-namespace risk_inputs_detail {
-
 std::string fixed_or(const core::config::LayeredConfig& layers, std::string_view key, double fallback,
                      uint16_t decimals) {
   return fixed_decimals(core::config::get_f64(layers, key).value_or(fallback), decimals);
@@ -51,22 +49,20 @@ components::NumberChoices drift_choices(const core::config::LayeredConfig& layer
   return components::number_choices({{"0.01", "1%"}, {"0.02", "2%"}, {"0.05", "5%"}, {"0.10", "10%"}},
                                     in_effect, percent_label(in_effect));
 }
-
-}  // namespace risk_inputs_detail
 }  // namespace
 
 std::string risk_free_rate_text(const core::config::LayeredConfig& layers) {
-  return risk_inputs_detail::fixed_or(layers, kRiskFreeRateKey, 0, 4);
+  return fixed_or(layers, kRiskFreeRateKey, 0, 4);
 }
 std::string var_confidence_text(const core::config::LayeredConfig& layers) {
-  return risk_inputs_detail::confidence_choices(layers).value;
+  return confidence_choices(layers).value;
 }
 std::string sortino_target_text(const core::config::LayeredConfig& layers) {
-  return risk_inputs_detail::optional_fixed(layers, kSortinoTargetKey, 4);
+  return optional_fixed(layers, kSortinoTargetKey, 4);
 }
 
 std::vector<SelectOption> confidence_options(const core::config::LayeredConfig& layers) {
-  return risk_inputs_detail::confidence_choices(layers).options;
+  return confidence_choices(layers).options;
 }
 
 const std::vector<SelectOption>& scheme_options() {
@@ -83,17 +79,17 @@ const std::vector<SelectOption>& center_summary_options() {
   return options;
 }
 std::vector<SelectOption> drift_threshold_options(const core::config::LayeredConfig& layers) {
-  return risk_inputs_detail::drift_choices(layers).options;
+  return drift_choices(layers).options;
 }
 
 std::string scheme_text(const core::config::LayeredConfig& layers) {
-  return risk_inputs_detail::text_or(layers, kDefaultSchemeKey, "asset_class");
+  return text_or(layers, kDefaultSchemeKey, "asset_class");
 }
 std::string center_summary_text(const core::config::LayeredConfig& layers) {
-  return risk_inputs_detail::text_or(layers, kCenterSummaryKey, "value_change");
+  return text_or(layers, kCenterSummaryKey, "value_change");
 }
 std::string drift_threshold_text(const core::config::LayeredConfig& layers) {
-  return risk_inputs_detail::drift_choices(layers).value;
+  return drift_choices(layers).value;
 }
 bool filter_persist_on(const core::config::LayeredConfig& layers) {
   return core::config::get_bool(layers, kFilterPersistKey).value_or(true);
@@ -112,7 +108,7 @@ const std::array<TargetClass, 5>& target_classes() {
 }
 
 std::string target_text(const core::config::LayeredConfig& layers, const TargetClass& c) {
-  return risk_inputs_detail::optional_fixed(layers, c.key(), 2);
+  return optional_fixed(layers, c.key(), 2);
 }
 
 std::optional<std::filesystem::path> classifications_path(

@@ -13,8 +13,6 @@
 namespace vek::app::settings {
 
 namespace {
-namespace sync_section_detail {
-
 using theme::AlignItems;
 using theme::Length;
 using theme::StyleRecord;
@@ -47,12 +45,9 @@ std::string attempt_head(const BrokerageSyncAttempt& a) {
   return "Last attempt: " + main::format_local_timestamp(a.at) + " (" +
          (a.automatic ? "automatic" : "manual") + ")";
 }
-
-}  // namespace sync_section_detail
 }  // namespace
 
 SyncInputs run_sync_inputs(const state::AppState& s) {
-  using namespace sync_section_detail;  // NOLINT: function scope
   SyncInputs in;
   in.last_price_sync = s.status.last_market_sync_at;
   in.last_brokerage_sync = s.status.last_brokerage_sync_at;
@@ -102,13 +97,11 @@ void resync_click(const SyncInputs& in) {
 }
 
 SectionAction reconnect_or_connect(const SyncInputs& in) {
-  using namespace sync_section_detail;  // NOLINT: function scope
   if (auto reconnect = present_action(in.reconnect)) return reconnect;
   return present_action(in.connect);
 }
 
 std::string sync_status_sentence(const std::optional<BrokerageSyncAttempt>& attempt) {
-  using namespace sync_section_detail;  // NOLINT: function scope
   if (!attempt) return "No sync attempted yet this install.";
   if (!attempt->error) return attempt_head(*attempt) + ", completed.";
   const std::string advice =
@@ -125,7 +118,6 @@ core::theme::ThemeToken sync_status_token(const std::optional<BrokerageSyncAttem
 }
 
 TransactionSyncLines transaction_sync_lines(const TransactionSyncRow& row, core::Date today) {
-  using namespace sync_section_detail;  // NOLINT: function scope
   TransactionSyncLines lines;
   if (!row.synced_through) {
     lines.sync_text = "Pending initial transaction sync";
@@ -159,7 +151,6 @@ core::Date local_today(const data::Clock& clock) { return data::local_calendar_d
 // ---- Looks ----
 
 theme::StyleRecord divided_row_style() {
-  using namespace sync_section_detail;  // NOLINT: function scope
   theme::StyleRecord s;
   s.width = Length::percent(100);
   s.align_items = AlignItems::Center;
@@ -169,7 +160,6 @@ theme::StyleRecord divided_row_style() {
 }
 
 theme::StyleRecord sync_status_row_style() {
-  using namespace sync_section_detail;  // NOLINT: function scope
   theme::StyleRecord s;
   s.width = Length::percent(100);
   s.align_items = AlignItems::Start;
@@ -179,7 +169,6 @@ theme::StyleRecord sync_status_row_style() {
 }
 
 theme::StyleRecord sync_status_label_style(double row_width) {
-  using namespace sync_section_detail;  // NOLINT: function scope
   theme::StyleRecord s = sync_body(T::TextPrimary);
   // A narrow row gives its label 40 % so the lines keep room beside it; every label of a
   // section is as wide, so the lines start at one edge.
@@ -201,25 +190,17 @@ theme::StyleRecord sync_status_lines_style() {
 }
 
 theme::StyleRecord status_value_style() {
-  using namespace sync_section_detail;  // NOLINT: function scope
   theme::StyleRecord s = sync_body(T::TextPrimary);
   s.width = Length::px(200);
   s.flex_shrink = 0;
   return s;
 }
 
-theme::StyleRecord sync_line_style(core::theme::ThemeToken token) {
-  return sync_section_detail::sync_body(token);
-}
-theme::StyleRecord sync_status_muted_style() {
-  return sync_section_detail::sync_body(core::theme::ThemeToken::TextSecondary);
-}
-theme::StyleRecord sync_warning_text_style() {
-  return sync_section_detail::sync_body(core::theme::ThemeToken::TextWarning);
-}
+theme::StyleRecord sync_line_style(core::theme::ThemeToken token) { return sync_body(token); }
+theme::StyleRecord sync_status_muted_style() { return sync_body(core::theme::ThemeToken::TextSecondary); }
+theme::StyleRecord sync_warning_text_style() { return sync_body(core::theme::ThemeToken::TextWarning); }
 
 theme::StyleRecord relink_box_style() {
-  using namespace sync_section_detail;  // NOLINT: function scope
   theme::StyleRecord s;
   s.width = Length::percent(100);
   s.background = theme::color(T::BgWarning);
@@ -233,7 +214,6 @@ theme::StyleRecord relink_box_style() {
 }
 
 theme::StyleRecord relink_text_style() {
-  using namespace sync_section_detail;  // NOLINT: function scope
   theme::StyleRecord s = sync_caption(T::TextWarning);
   s.flex_grow = 1;
   s.min_width = Length::px(0);
@@ -249,7 +229,6 @@ theme::StyleRecord how_sync_style() {
 }
 
 theme::StyleRecord help_paragraph_style() {
-  using namespace sync_section_detail;  // NOLINT: function scope
   theme::StyleRecord s = sync_caption(T::TextSecondary);
   s.max_width = Length::px(kSyncNoteWidth);
   s.text_overflow = theme::TextOverflow::Wrap;  // wraps within its cap, and below it on a narrow page
@@ -265,7 +244,6 @@ theme::StyleRecord sync_buttons_style() {
 }
 
 theme::StyleRecord sync_error_style() {
-  using namespace sync_section_detail;  // NOLINT: function scope
   theme::StyleRecord s = sync_caption(T::TextNegative);
   s.padding.top = 8;
   return s;
@@ -294,7 +272,6 @@ theme::StyleRecord sync_card_style() {
 }
 
 theme::StyleRecord sync_status_sentence_style(core::theme::ThemeToken token) {
-  using namespace sync_section_detail;  // NOLINT: function scope
   theme::StyleRecord s = sync_caption(token);
   s.max_width = Length::px(kSyncNoteWidth);
   s.text_overflow = theme::TextOverflow::Wrap;  // wraps within its cap, and below it on a narrow page

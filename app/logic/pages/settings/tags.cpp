@@ -13,8 +13,6 @@
 namespace vek::app::settings {
 
 namespace {
-namespace tags_section_detail {
-
 using theme::AlignItems;
 using theme::Length;
 using theme::StyleRecord;
@@ -48,8 +46,6 @@ StyleRecord circle(double size, core::TagColor color) {
 }
 
 std::string curly_quoted(std::string_view name) { return "\u201c" + std::string(name) + "\u201d"; }
-
-}  // namespace tags_section_detail
 }  // namespace
 
 TagsInputs run_tags_inputs(const state::AppState& s) {
@@ -160,12 +156,10 @@ void request_delete(const reactive::Signal<std::optional<state::DeleteTagConfirm
 }
 
 std::string merge_question(const MergeRequest& merge) {
-  using namespace tags_section_detail;
   return "Merge " + curly_quoted(merge.source_name) + " into " + curly_quoted(merge.target_name) + "?";
 }
 
 std::string merge_explanation(const MergeRequest& merge) {
-  using namespace tags_section_detail;
   return "A tag named " + curly_quoted(merge.target_name) +
          " already exists. Merging moves every membership of " + curly_quoted(merge.source_name) +
          " into it and deletes " + curly_quoted(merge.source_name) + ". Securities are never deleted.";
@@ -182,7 +176,6 @@ void cancel_merge(const TagsPageState& page) { page.merge.set(std::nullopt); }
 // ---- Looks ----
 
 theme::StyleRecord tags_page_style() {
-  using namespace tags_section_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.min_width = Length::px(0);
@@ -191,33 +184,19 @@ theme::StyleRecord tags_page_style() {
   return s;
 }
 
-theme::StyleRecord create_row_style() {
-  using namespace tags_section_detail;
-  return full_line(8);
-}
+theme::StyleRecord create_row_style() { return full_line(8); }
 
-theme::StyleRecord tag_name_input_style() {
-  using namespace tags_section_detail;
-  return text_field_style({240, 120, 5, T::BorderSubtle, 6});
-}
+theme::StyleRecord tag_name_input_style() { return text_field_style({240, 120, 5, T::BorderSubtle, 6}); }
 
-theme::StyleRecord accent_box_style() {
-  using namespace tags_section_detail;
-  return text_field_style({220, 100, 3, T::TextAccent, 4});
-}
+theme::StyleRecord accent_box_style() { return text_field_style({220, 100, 3, T::TextAccent, 4}); }
 
 theme::StyleRecord danger_button_style(bool negative) {
-  using namespace tags_section_detail;
   return caption_button_style(negative ? T::TextNegative : T::TextPrimary);
 }
 
-theme::StyleRecord tag_color_dot_style(core::TagColor color) {
-  using namespace tags_section_detail;
-  return circle(10, color);
-}
+theme::StyleRecord tag_color_dot_style(core::TagColor color) { return circle(10, color); }
 
 theme::StyleRecord tag_color_swatch_style(core::TagColor color) {
-  using namespace tags_section_detail;
   StyleRecord s = circle(18, color);
   s.cursor = theme::Cursor::Pointer;
   s.hover.edit().set_border(2, theme::color(T::TextPrimary));
@@ -225,7 +204,6 @@ theme::StyleRecord tag_color_swatch_style(core::TagColor color) {
 }
 
 theme::StyleRecord tag_row_style() {
-  using namespace tags_section_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.min_width = Length::px(0);
@@ -234,7 +212,6 @@ theme::StyleRecord tag_row_style() {
 }
 
 theme::StyleRecord tag_header_style() {
-  using namespace tags_section_detail;
   StyleRecord s = full_line(10);
   s.padding.top = 8;
   s.padding.bottom = 8;
@@ -242,7 +219,6 @@ theme::StyleRecord tag_header_style() {
 }
 
 theme::StyleRecord tag_name_style() {
-  using namespace tags_section_detail;
   const core::theme::Theme t = theme::current();
   StyleRecord s = scaled_text(t, t.fonts.size_body, T::TextPrimary);
   s.font_weight = t.fonts.weight_strong;
@@ -253,7 +229,6 @@ theme::StyleRecord tag_name_style() {
 }
 
 theme::StyleRecord tag_count_style() {
-  using namespace tags_section_detail;
   const core::theme::Theme t = theme::current();
   StyleRecord s = scaled_text(t, t.fonts.size_caption, T::TextSecondary);
   s.flex_shrink = 0;
@@ -261,7 +236,6 @@ theme::StyleRecord tag_count_style() {
 }
 
 theme::StyleRecord tag_palette_style() {
-  using namespace tags_section_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.align_items = AlignItems::Center;
@@ -273,7 +247,6 @@ theme::StyleRecord tag_palette_style() {
 }
 
 theme::StyleRecord tag_swatches_style() {
-  using namespace tags_section_detail;
   StyleRecord s;
   s.align_items = AlignItems::Center;
   s.row_gap = 8;
@@ -282,7 +255,6 @@ theme::StyleRecord tag_swatches_style() {
 }
 
 theme::StyleRecord tags_empty_style() {
-  using namespace tags_section_detail;
   const core::theme::Theme t = theme::current();
   StyleRecord s = scaled_text(t, t.fonts.size_body, T::TextSecondary);
   s.padding.top = 12;
@@ -293,7 +265,6 @@ theme::StyleRecord tags_empty_style() {
 }
 
 theme::StyleRecord tags_intro_style() {
-  using namespace tags_section_detail;
   StyleRecord s = theme::caption_secondary_style();
   s.text_overflow = theme::TextOverflow::Wrap;
   s.max_width = Length::px(560);
@@ -301,7 +272,6 @@ theme::StyleRecord tags_intro_style() {
 }
 
 theme::StyleRecord merge_question_style() {
-  using namespace tags_section_detail;
   const core::theme::Theme t = theme::current();
   StyleRecord s = scaled_text(t, t.fonts.size_subtitle, T::TextPrimary);
   s.font_weight = t.fonts.weight_strong;
@@ -312,7 +282,6 @@ theme::StyleRecord merge_question_style() {
 }
 
 theme::StyleRecord merge_explanation_style() {
-  using namespace tags_section_detail;
   const core::theme::Theme t = theme::current();
   StyleRecord s = scaled_text(t, t.fonts.size_body, T::TextSecondary);
   s.text_overflow = theme::TextOverflow::Wrap;

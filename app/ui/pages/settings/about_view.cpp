@@ -22,8 +22,6 @@
 namespace vek::app::ui::settings {
 
 namespace {
-namespace about_view_detail {
-
 namespace logic = app::settings;
 using T = core::theme::ThemeToken;
 
@@ -38,8 +36,6 @@ toolkit::View* value_row(std::string_view label, std::function<std::string()> va
   row->add(toolkit::grow_spacer());
   return row;
 }
-
-}  // namespace about_view_detail
 }  // namespace
 
 void relaunch_into_update(const std::string& install_folder) {
@@ -51,7 +47,6 @@ void relaunch_into_update(const std::string& install_folder) {
 
 toolkit::View* updates_card(const app::settings::UpdateCardInputs& in) {
   namespace logic = app::settings;
-  using namespace about_view_detail;
   auto* card = toolkit::box(toolkit::Axis::Row, logic::update_card_style);
   card->setObjectName(QStringLiteral("settings-updates-card"));
 
@@ -96,7 +91,6 @@ toolkit::View* updates_card(const app::settings::UpdateCardInputs& in) {
 
 toolkit::View* about_section(const app::settings::SettingsContext& ctx) {
   namespace logic = app::settings;
-  using namespace about_view_detail;
   const logic::AboutInputs& in = ctx.about;
   const core::config::LayeredConfig live = ctx.config.get_untracked();
   const core::config::LayeredConfig disk = ctx.disk_layers ? ctx.disk_layers() : live;

@@ -40,8 +40,6 @@
 namespace vek::app::ui::settings {
 
 namespace {
-namespace settings_page_detail {
-
 namespace logic = app::settings;
 using app::theme::StyleRecord;
 using T = core::theme::ThemeToken;
@@ -105,8 +103,6 @@ toolkit::View* footer(const FrameInputs& in) {
   bar->add(row);
   return bar;
 }
-
-}  // namespace settings_page_detail
 }  // namespace
 
 QWidget* settings_page(const state::AppState& s) {
@@ -137,7 +133,6 @@ SettingsPageView::SettingsPageView(FrameInputs inputs)
 
 toolkit::View* settings_page(const FrameInputs& in) {
   namespace logic = app::settings;
-  using namespace settings_page_detail;
   auto* root = new SettingsPageView(in);
   toolkit::bind(root, logic::fill_style);
   root->scope().run([&] {
@@ -193,7 +188,6 @@ toolkit::View* frame_body(const FrameInputs& in, bool narrow) {
 
 toolkit::View* nav_column(const FrameInputs& in, bool open) {
   namespace logic = app::settings;
-  using namespace settings_page_detail;
   if (!open) {
     auto* list = toolkit::box(toolkit::Axis::Column, logic::nav_fill_style);
     list->setObjectName(QStringLiteral("settings-nav"));
@@ -248,7 +242,6 @@ toolkit::View* search_field(const FrameInputs& in) {
 
 toolkit::View* section_nav_list(const std::string& search_text, const FrameInputs& in) {
   namespace logic = app::settings;
-  using namespace settings_page_detail;
   auto* list = toolkit::box(toolkit::Axis::Column, [] {
     StyleRecord s;
     s.width = app::theme::Length::percent(100);
@@ -275,7 +268,6 @@ toolkit::View* section_nav_list(const std::string& search_text, const FrameInput
 
 toolkit::View* page_column(const FrameInputs& in) {
   namespace logic = app::settings;
-  using namespace settings_page_detail;
   auto* column = toolkit::box(toolkit::Axis::Column, logic::page_column_style);
   column->setObjectName(QStringLiteral("settings-page-column"));
   auto* body = toolkit::box(toolkit::Axis::Column, logic::page_body_style);
@@ -294,7 +286,6 @@ toolkit::View* page_column(const FrameInputs& in) {
 
 toolkit::View* unsaved_changes_dialog(const FrameInputs& in) {
   namespace logic = app::settings;
-  using namespace settings_page_detail;
   auto* column = toolkit::box(toolkit::Axis::Column, [] {
     StyleRecord s;
     s.width = app::theme::Length::percent(100);
@@ -323,7 +314,6 @@ toolkit::View* unsaved_changes_dialog(const FrameInputs& in) {
 
 toolkit::View* section_pages(const SettingsContext& ctx, SettingsSection section) {
   namespace logic = app::settings;
-  using namespace settings_page_detail;
   auto* frame = toolkit::box(toolkit::Axis::Column, logic::page_frame_style);
   frame->setObjectName(QStringLiteral("settings-page-") + toolkit::text_of(logic::section_label(section)));
   switch (section) {
@@ -365,7 +355,6 @@ toolkit::View* section_pages(const SettingsContext& ctx, SettingsSection section
 
 toolkit::View* notifications_page(const SettingsContext& ctx) {
   namespace logic = app::settings;
-  using namespace settings_page_detail;
   auto* page = toolkit::box(toolkit::Axis::Column, section_column_style);
   page->setObjectName(QStringLiteral("settings-notifications"));
   auto* rows = toolkit::box(toolkit::Axis::Column, section_column_style);
@@ -386,7 +375,6 @@ toolkit::View* notifications_page(const SettingsContext& ctx) {
 
 toolkit::View* search_page(const SettingsContext& ctx) {
   namespace logic = app::settings;
-  using namespace settings_page_detail;
   auto* page = toolkit::box(toolkit::Axis::Column, section_column_style);
   page->setObjectName(QStringLiteral("settings-search-page"));
   const core::config::LayeredConfig live = ctx.config.get_untracked();

@@ -22,8 +22,6 @@
 namespace vek::app::ui::settings {
 
 namespace {
-namespace sync_view_detail {
-
 namespace logic = app::settings;
 using logic::SectionAction;
 
@@ -119,8 +117,6 @@ toolkit::View* imports_card(const logic::SettingsContext& ctx, const core::confi
   card->add(forget_box);
   return card;
 }
-
-}  // namespace sync_view_detail
 }  // namespace
 
 toolkit::View* last_sync_row(std::string_view label, reactive::Signal<std::optional<std::string>> stamp) {
@@ -137,7 +133,6 @@ toolkit::View* last_sync_row(std::string_view label, reactive::Signal<std::optio
 
 toolkit::View* sync_status_rows(const app::settings::TransactionSyncRow& record, core::Date today) {
   namespace logic = app::settings;
-  using namespace sync_view_detail;
   const logic::TransactionSyncLines lines = logic::transaction_sync_lines(record, today);
   auto* row = toolkit::box(toolkit::Axis::Row, logic::sync_status_row_style);
   row->setObjectName(QStringLiteral("settings-transaction-sync-row"));
@@ -161,7 +156,6 @@ toolkit::View* sync_status_rows(const app::settings::TransactionSyncRow& record,
 
 toolkit::View* relink_warning(const app::settings::SyncInputs& in) {
   namespace logic = app::settings;
-  using namespace sync_view_detail;
   auto* host = toolkit::box(toolkit::Axis::Column, section_column_style);
   toolkit::dyn_child(host, [in]() -> QWidget* {
     const std::optional<std::string> notice = in.relink_notice.get();
@@ -179,7 +173,6 @@ toolkit::View* relink_warning(const app::settings::SyncInputs& in) {
 
 toolkit::View* error_line(const app::settings::SyncInputs& in) {
   namespace logic = app::settings;
-  using namespace sync_view_detail;
   auto* host = toolkit::box(toolkit::Axis::Column, section_column_style);
   toolkit::dyn_child(host, [error = in.brokerage_error]() -> QWidget* {
     const std::optional<std::string> text = error.get();
@@ -195,7 +188,6 @@ toolkit::View* error_line(const app::settings::SyncInputs& in) {
 
 toolkit::View* transaction_history(const app::settings::SyncInputs& in) {
   namespace logic = app::settings;
-  using namespace sync_view_detail;
   auto* host = toolkit::box(toolkit::Axis::Column, section_column_style);
   toolkit::dyn_child(host, [in]() -> QWidget* {
     const std::vector<logic::TransactionSyncRow> rows = in.transaction_rows.get();
@@ -216,7 +208,6 @@ toolkit::View* transaction_history(const app::settings::SyncInputs& in) {
 
 QWidget* attempt_sentence(reactive::Signal<std::optional<app::settings::BrokerageSyncAttempt>> attempt) {
   namespace logic = app::settings;
-  using namespace sync_view_detail;
   auto* sentence = wrapped_following(
       [attempt] { return logic::sync_status_sentence(attempt.get()); },
       [attempt] { return logic::sync_status_sentence_style(logic::sync_status_token(attempt.get())); });
@@ -226,7 +217,6 @@ QWidget* attempt_sentence(reactive::Signal<std::optional<app::settings::Brokerag
 
 toolkit::View* sync_section(const app::settings::SettingsContext& ctx) {
   namespace logic = app::settings;
-  using namespace sync_view_detail;
   const logic::SyncInputs& in = ctx.sync;
   const core::config::LayeredConfig live = ctx.config.get_untracked();
   const core::config::LayeredConfig disk = ctx.disk_layers ? ctx.disk_layers() : live;
