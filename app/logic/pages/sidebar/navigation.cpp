@@ -9,8 +9,6 @@
 namespace vek::app::sidebar {
 
 namespace {
-namespace navigation_detail {
-
 using state::SidebarSelection;
 using state::View;
 
@@ -34,8 +32,6 @@ void page_switch(const Navigation& n, View target) {
     });
   });
 }
-
-}  // namespace navigation_detail
 }  // namespace
 
 Context context_of(const state::AppState& s, std::shared_ptr<animation::Scheduler> scheduler,
@@ -70,13 +66,12 @@ void run_next_turn(const Navigation& n, std::function<void()> step) {
 }
 
 void request_page(const Navigation& n, state::View target) {
-  namespace d = navigation_detail;
-  if (d::settings_guarded(n.s)) {
+  if (settings_guarded(n.s)) {
     n.s.nav.view_request.set(target);
     return;
   }
   if (n.s.nav.current_view.get_untracked() == target) return;
-  d::page_switch(n, target);
+  page_switch(n, target);
 }
 
 void open_section_page(const Context& c, state::View page, state::Signal<bool> expanded) {
@@ -86,13 +81,12 @@ void open_section_page(const Context& c, state::View page, state::Signal<bool> e
 
 void open_tags_page(const Navigation& n) {
   if (n.s.nav.current_view.get_untracked() == state::View::Tags) return;
-  navigation_detail::page_switch(n, state::View::Tags);
+  page_switch(n, state::View::Tags);
 }
 
 void open_workspace(const Navigation& n, const core::WorkspaceId& id) {
-  namespace d = navigation_detail;
   const state::AppState& s = n.s;
-  if (d::settings_guarded(s)) {
+  if (settings_guarded(s)) {
     reactive::batch([&] {
       s.nav.view_request.set(state::View::Chart);
       s.chart.current_workspace.set(id);
@@ -102,7 +96,7 @@ void open_workspace(const Navigation& n, const core::WorkspaceId& id) {
   if (s.nav.current_view.get_untracked() == state::View::Chart &&
       s.chart.current_workspace.get_untracked() == id)
     return;
-  d::select(s, {state::SidebarSelection::Kind::Workspace, state::View::Overview, id.str()});
+  select(s, {state::SidebarSelection::Kind::Workspace, state::View::Overview, id.str()});
   run_next_turn(n, [s, id] {
     reactive::batch([&] {
       s.chart.current_workspace.set(id);
@@ -114,7 +108,6 @@ void open_workspace(const Navigation& n, const core::WorkspaceId& id) {
 }
 
 void open_security(const Navigation& n, const state::RecentSecurity& target) {
-  namespace d = navigation_detail;
   const state::AppState& s = n.s;
   const bool on_security = s.nav.current_view.get_untracked() == state::View::Security;
   if (on_security) {
@@ -122,8 +115,8 @@ void open_security(const Navigation& n, const state::RecentSecurity& target) {
     if (open && open->symbol == target.symbol) return;
   }
   const uint8_t tab = on_security ? s.subject.security_tab.get_untracked() : uint8_t{0};
-  d::select(s, {state::SidebarSelection::Kind::Security, state::View::Overview,
-                core::unicode::to_upper(target.symbol)});
+  select(s, {state::SidebarSelection::Kind::Security, state::View::Overview,
+             core::unicode::to_upper(target.symbol)});
   run_next_turn(n, [s, target, tab] {
     reactive::batch([&] {
       s.nav.security_history.set({});
@@ -145,19 +138,19 @@ std::optional<std::string_view> page_entry_title(state::View page) {
 }
 
 bool page_entry_is_active(const state::AppState& s, state::View page) {
-  if (const auto sel = navigation_detail::selection_of(s))
+  if (const auto sel = selection_of(s))
     return sel->kind == state::SidebarSelection::Kind::View && sel->view == page;
   return s.nav.current_view.get() == page;
 }
 
 bool workspace_row_is_active(const state::AppState& s, const core::WorkspaceId& id) {
-  if (const auto sel = navigation_detail::selection_of(s))
+  if (const auto sel = selection_of(s))
     return sel->kind == state::SidebarSelection::Kind::Workspace && sel->key == id.str();
   return s.nav.current_view.get() == state::View::Chart && s.chart.current_workspace.get() == id;
 }
 
 bool security_row_is_active(const state::AppState& s, std::string_view symbol) {
-  if (const auto sel = navigation_detail::selection_of(s))
+  if (const auto sel = selection_of(s))
     return sel->kind == state::SidebarSelection::Kind::Security &&
            sel->key == core::unicode::to_upper(symbol);
   return security_is_open(s, symbol);
