@@ -11,8 +11,6 @@
 namespace vek::app::symbol_picker {
 
 namespace {
-namespace entries_detail {
-
 namespace u = core::unicode;
 
 constexpr uint8_t kHeldRank = 0;
@@ -62,8 +60,6 @@ EntrySource source_of(core::HitKind kind) {
   }
   return EntrySource::Remote;
 }
-
-}  // namespace entries_detail
 }  // namespace
 
 std::vector<HeldRow> held_rows(const std::vector<core::Security>& securities) {
@@ -75,7 +71,6 @@ std::vector<HeldRow> held_rows(const std::vector<core::Security>& securities) {
 }
 
 SearchEntry entry_from_hit(const core::SearchHit& hit) {
-  using namespace entries_detail;
   SearchEntry e;
   e.source = source_of(hit.kind);
   e.rank = hit.rank;
@@ -104,12 +99,10 @@ SearchEntry entry_from_hit(const core::SearchHit& hit) {
 
 bool entry_matches(std::string_view lower_query, const SearchEntry& entry) {
   if (lower_query.empty()) return true;
-  return entries_detail::contains(entry.title, lower_query) ||
-         entries_detail::contains(entry.subtitle, lower_query);
+  return contains(entry.title, lower_query) || contains(entry.subtitle, lower_query);
 }
 
 std::vector<SearchEntry> build_entries(const PickerInputs& in) {
-  using namespace entries_detail;
   const std::string q = u::to_lower(u::trim(in.query));
   std::vector<SearchEntry> out;
 
@@ -179,7 +172,6 @@ std::optional<std::string> security_kind_label(core::SecurityType type) {
 }
 
 std::optional<std::string> quote_type_label(std::string_view quote_type) {
-  using namespace entries_detail;
   const std::string t = u::ascii_upper(quote_type);
   if (t == "EQUITY") return "Stock";
   if (t == "ETF") return "ETF";
@@ -193,7 +185,6 @@ std::optional<std::string> quote_type_label(std::string_view quote_type) {
 }
 
 bool is_favorite(const std::vector<std::string>& favorites, std::string_view ticker) {
-  using namespace entries_detail;
   const std::string key = u::ascii_upper(ticker);
   return std::any_of(favorites.begin(), favorites.end(),
                      [&](const std::string& f) { return u::ascii_upper(f) == key; });

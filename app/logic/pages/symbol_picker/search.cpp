@@ -12,14 +12,10 @@
 namespace vek::app::symbol_picker {
 
 namespace {
-namespace search_detail {
-
 void close_and_clear(const PickerState& p) {
   p.open.set(false);
   if (!p.query.get_untracked().empty()) p.query.set(std::string());
 }
-
-}  // namespace search_detail
 }  // namespace
 
 PickerState make_picker_state(const state::AppState& s) {
@@ -41,7 +37,6 @@ PickerState make_picker_state(const state::AppState& s) {
 }
 
 void install_search_effects(const PickerState& p, main::SymbolSearchServices services) {
-  using namespace search_detail;
   std::shared_ptr<platform::UiWaker> waker;
   if (services.main_thread_waker)
     waker = services.main_thread_waker([arrival = p.arrival] { arrival.try_notify(); });
@@ -146,7 +141,6 @@ void pick_row(const PickRoutes& routes, const PickerState& p, const SymbolPick& 
 }
 
 bool search_keys(const PickRoutes& routes, const PickerState& p, const keymap::KeyPress& press) {
-  using namespace search_detail;
   if (press.kind != keymap::KeyEventKind::Down) return false;
   const auto* key = std::get_if<keymap::ToolkitKey>(&press.key);
   if (!key) return false;
