@@ -12,8 +12,6 @@
 namespace vek::app::transactions {
 
 namespace {
-namespace page_state_detail {
-
 namespace table = components::table;
 
 std::optional<std::string> trimmed_or_none(std::string_view text) {
@@ -34,8 +32,6 @@ struct Seen {
   TransactionQuery query;
   PageSort sort;
 };
-
-}  // namespace page_state_detail
 }  // namespace
 
 bool is_unfiltered(const TransactionQuery& q) {
@@ -57,7 +53,6 @@ PageSort page_sort_of(const std::optional<components::table::TableSort>& sort) {
 }
 
 data::repo::TransactionQuery listing_query(const TransactionsPageRequest& request) {
-  using namespace page_state_detail;
   const TransactionQuery& q = request.query;
   data::repo::TransactionQuery out;
   core::TransactionFilter& f = out.filter;
@@ -161,7 +156,7 @@ TransactionQuery build_query(const TransactionsPageState& page, const TagData& t
     std::sort(ids.begin(), ids.end());
     q.tag_security_ids = std::move(ids);
   }
-  q.search = page_state_detail::trimmed_or_none(words.text);
+  q.search = trimmed_or_none(words.text);
 
   const std::set<core::TransactionKind> kinds = page.kinds.get();
   q.kinds.assign(kinds.begin(), kinds.end());
@@ -245,7 +240,6 @@ void load_if_visible(const TransactionsPageState& page, const state::AppState& s
 
 void install_page_rules(const TransactionsPageState& page, const state::AppState& s,
                         std::shared_ptr<animation::Scheduler> scheduler) {
-  using namespace page_state_detail;
   using reactive::create_effect;
   using reactive::untrack;
 

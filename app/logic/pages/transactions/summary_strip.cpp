@@ -14,8 +14,6 @@
 namespace vek::app::transactions {
 
 namespace {
-namespace summary_strip_detail {
-
 std::string month_text(core::Date d) {
   const std::string_view name = core::month_abbreviation(d.month());
   return std::string(name.empty() ? "?" : name) + " " + std::to_string(static_cast<int>(d.year()));
@@ -26,19 +24,15 @@ std::string money(const core::Decimal& amount, core::Currency c) { return core::
 std::string with_count(const core::Decimal& amount, core::Currency c, uint64_t count) {
   return money(amount, c) + " \u00b7 " + format_count(count);
 }
-
-}  // namespace summary_strip_detail
 }  // namespace
 
 std::string span_text(const std::optional<core::Date>& first, const std::optional<core::Date>& last) {
-  using namespace summary_strip_detail;
   if (!first || !last) return "\u2014";
   if (first->year() == last->year() && first->month() == last->month()) return month_text(*first);
   return month_text(*first) + " \u2013 " + month_text(*last);
 }
 
 std::vector<SummaryItem> summary_items(const TransactionsSummary& summary) {
-  using namespace summary_strip_detail;
   std::vector<SummaryItem> out;
   if (summary.count == 0) return out;
   out.push_back(SummaryTile{"Transactions", format_count(summary.count), SummaryTone::Neutral, false});

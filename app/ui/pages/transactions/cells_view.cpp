@@ -20,8 +20,6 @@
 namespace vek::app::transactions {
 
 namespace {
-namespace cells_view_detail {
-
 namespace toolkit = ui::toolkit;
 using components::table::ColumnLook;
 using core::theme::ThemeToken;
@@ -45,57 +43,51 @@ QWidget* text_cell(std::string text, const ColumnLook& column, ThemeToken colour
   }
   return l;
 }
-
-}  // namespace cells_view_detail
 }  // namespace
 
 QWidget* date_cell(const TransactionRow& row, const components::table::ColumnLook& column) {
-  return cells_view_detail::text_cell(row.date_text, column, core::theme::ThemeToken::TextPrimary, false,
-                                      false);
+  return text_cell(row.date_text, column, core::theme::ThemeToken::TextPrimary, false, false);
 }
 
 QWidget* account_cell(const TransactionRow& row, const components::table::ColumnLook& column,
                       reactive::Signal<std::vector<core::Account>> accounts) {
-  namespace d = cells_view_detail;
-  auto* cell = new d::toolkit::View(d::toolkit::Axis::Row);
+  auto* cell = new toolkit::View(toolkit::Axis::Row);
   cell->setObjectName(QStringLiteral("transaction-account-cell"));
-  d::toolkit::bind(cell, [column] { return account_cell_style(column); });
-  auto* dot = new d::toolkit::View;
+  toolkit::bind(cell, [column] { return account_cell_style(column); });
+  auto* dot = new toolkit::View;
   dot->setObjectName(QStringLiteral("transaction-account-dot"));
   // Recolouring an account recolours its rows at once.
-  d::toolkit::bind(dot, [id = row.account_id, accounts] {
+  toolkit::bind(dot, [id = row.account_id, accounts] {
     const core::theme::Color colour =
         accounts.with([&](const std::vector<core::Account>& list) { return account_dot_color(id, list); });
     return components::color_dot_style(colour, kAccountDotDiameter);
   });
   cell->add(dot);
-  auto* name =
-      new d::toolkit::TextLabel(d::toolkit::text_of(accounts::short_account_name(row.account_label)));
+  auto* name = new toolkit::TextLabel(toolkit::text_of(accounts::short_account_name(row.account_label)));
   name->setObjectName(QStringLiteral("transaction-account-name"));
   name->set_max_lines(1);
-  d::toolkit::bind(name, account_name_style);
+  toolkit::bind(name, account_name_style);
   cell->add(name);
   return cell;
 }
 
 QWidget* type_cell(const TransactionRow& row, const components::table::ColumnLook& column) {
-  namespace d = cells_view_detail;
-  auto* l = d::one_line(column);
+  auto* l = one_line(column);
   l->setObjectName(QStringLiteral("transaction-cell"));
-  l->set_text(d::toolkit::text_of(row.kind_label));
-  d::toolkit::bind(l, [column, tone = kind_tone(row.kind)] {
+  l->set_text(toolkit::text_of(row.kind_label));
+  toolkit::bind(l, [column, tone = kind_tone(row.kind)] {
     return text_cell_style(column, components::tone_color(tone), true);
   });
   return l;
 }
 
 QWidget* symbol_cell(const TransactionRow& row, const components::table::ColumnLook& column) {
-  return cells_view_detail::text_cell(row.symbol, column, core::theme::ThemeToken::TextPrimary, true, false);
+  return text_cell(row.symbol, column, core::theme::ThemeToken::TextPrimary, true, false);
 }
 
 QWidget* name_cell(const TransactionRow& row, const components::table::ColumnLook& column) {
-  QWidget* cell = cells_view_detail::text_cell(name_cell_text(row), column,
-                                               core::theme::ThemeToken::TextSecondary, false, false);
+  QWidget* cell =
+      text_cell(name_cell_text(row), column, core::theme::ThemeToken::TextSecondary, false, false);
   // Not on a click: a click on the row is the row's.
   if (auto memo = name_cell_tooltip(row))
     new ui::toolkit::TooltipController(
@@ -105,30 +97,27 @@ QWidget* name_cell(const TransactionRow& row, const components::table::ColumnLoo
 }
 
 QWidget* quantity_cell(const TransactionRow& row, const components::table::ColumnLook& column) {
-  return cells_view_detail::text_cell(row.quantity_text, column, core::theme::ThemeToken::TextPrimary, false,
-                                      true);
+  return text_cell(row.quantity_text, column, core::theme::ThemeToken::TextPrimary, false, true);
 }
 
 QWidget* price_cell(const TransactionRow& row, const components::table::ColumnLook& column) {
-  return cells_view_detail::text_cell(row.price_text, column, core::theme::ThemeToken::TextPrimary, false,
-                                      false);
+  return text_cell(row.price_text, column, core::theme::ThemeToken::TextPrimary, false, false);
 }
 
 QWidget* amount_cell(const TransactionRow& row, const components::table::ColumnLook& column,
                      core::Currency base) {
-  namespace d = cells_view_detail;
-  auto* label = d::one_line(column);
+  auto* label = one_line(column);
   label->setObjectName(QStringLiteral("transaction-amount"));
   label->set_alignment(Qt::AlignRight | Qt::AlignVCenter);
-  d::toolkit::bind_text(label, [text = row.amount_text] { return visibility::mask_amount(text); });
+  toolkit::bind_text(label, [text = row.amount_text] { return visibility::mask_amount(text); });
   if (!shows_currency_pill(row, base)) {
-    d::toolkit::bind(label, [column, row] { return signed_cell_style(column, row); });
+    toolkit::bind(label, [column, row] { return signed_cell_style(column, row); });
     return label;
   }
-  d::toolkit::bind(label, [row] { return amount_label_style(row); });
-  auto* cell = new d::toolkit::View(d::toolkit::Axis::Row);
+  toolkit::bind(label, [row] { return amount_label_style(row); });
+  auto* cell = new toolkit::View(toolkit::Axis::Row);
   cell->setObjectName(QStringLiteral("transaction-amount-cell"));
-  d::toolkit::bind(cell, [column] { return amount_with_pill_style(column); });
+  toolkit::bind(cell, [column] { return amount_with_pill_style(column); });
   cell->add(label);
   cell->add(security::pill_label(row.currency));
   return cell;

@@ -12,8 +12,6 @@
 namespace vek::app::transactions {
 
 namespace {
-namespace filters_view_detail {
-
 namespace toolkit = ui::toolkit;
 namespace c = ui::components;
 namespace lc = app::components;
@@ -57,27 +55,24 @@ c::FilterItem range_item(const TransactionsPageState& page) {
   item.on_change = [page](const std::string& code) { select_range_preset(page, code); };
   return item;
 }
-
-}  // namespace filters_view_detail
 }  // namespace
 
 std::vector<ui::components::FilterItem> filter_definitions(const TransactionsPageState& page,
                                                            const state::AppState& s) {
-  namespace d = filters_view_detail;
   std::vector<ui::components::FilterItem> items;
-  items.push_back(d::account_item(page));
-  items.push_back(d::kind_item(page));
-  items.push_back(d::range_item(page));
-  items.push_back(d::lc::CustomViewItem<QWidget*>{[page] { return custom_range_slot(page); }});
-  items.push_back(d::lc::DividerItem{});
+  items.push_back(account_item(page));
+  items.push_back(kind_item(page));
+  items.push_back(range_item(page));
+  items.push_back(lc::CustomViewItem<QWidget*>{[page] { return custom_range_slot(page); }});
+  items.push_back(lc::DividerItem{});
   // Wide enough for its placeholder.
-  items.push_back(d::lc::SearchItem{page.search_text, 180, "Search symbol or #tag", std::nullopt});
-  items.push_back(d::lc::DividerItem{});
-  items.push_back(d::lc::RangeItem{amount_prefix(s.portfolio.base_currency.get_untracked()), std::nullopt,
-                                   page.min_amount_text, page.max_amount_text, "Amount"});
+  items.push_back(lc::SearchItem{page.search_text, 180, "Search symbol or #tag", std::nullopt});
+  items.push_back(lc::DividerItem{});
+  items.push_back(lc::RangeItem{amount_prefix(s.portfolio.base_currency.get_untracked()), std::nullopt,
+                                page.min_amount_text, page.max_amount_text, "Amount"});
   items.push_back(
-      d::lc::RangeItem{std::nullopt, std::nullopt, page.min_quantity_text, page.max_quantity_text, "Qty"});
-  items.push_back(d::lc::SegmentedItem{page.hide_sweeps, "Sweeps", {"Shown", "Hidden"}});
+      lc::RangeItem{std::nullopt, std::nullopt, page.min_quantity_text, page.max_quantity_text, "Qty"});
+  items.push_back(lc::SegmentedItem{page.hide_sweeps, "Sweeps", {"Shown", "Hidden"}});
   return items;
 }
 

@@ -14,8 +14,6 @@
 namespace vek::app::transactions {
 
 namespace {
-namespace pagination_view_detail {
-
 namespace toolkit = ui::toolkit;
 
 PagerMirrors mirror_counts(toolkit::View* bar,
@@ -38,17 +36,14 @@ PagerMirrors mirror_counts(toolkit::View* bar,
   });
   return m;
 }
-
-}  // namespace pagination_view_detail
 }  // namespace
 
 ui::toolkit::View* page_button(const PagerMirrors& mirrors, reactive::Signal<uint64_t> page_offset,
                                reactive::Signal<uint64_t> page_size, const std::string& glyph,
                                std::string_view tooltip, PageStep step) {
-  namespace d = pagination_view_detail;
-  auto* button = d::toolkit::box(d::toolkit::Axis::Row, toolbar_button_style);
+  auto* button = toolkit::box(toolkit::Axis::Row, toolbar_button_style);
   button->setObjectName(QStringLiteral("transactions-page-button"));
-  auto* text = d::toolkit::label(glyph, toolbar_button_text_style);
+  auto* text = toolkit::label(glyph, toolbar_button_text_style);
   text->setAttribute(Qt::WA_TransparentForMouseEvents);
   button->add(text);
   button->set_on_click([total = mirrors.total, page_offset, page_size, step] {
@@ -62,20 +57,19 @@ ui::toolkit::View* page_button(const PagerMirrors& mirrors, reactive::Signal<uin
 ui::toolkit::View* pagination_bar(reactive::Signal<std::optional<state::TransactionsPageResult>> result,
                                   reactive::Signal<bool> loading, reactive::Signal<uint64_t> page_offset,
                                   reactive::Signal<uint64_t> page_size) {
-  namespace d = pagination_view_detail;
-  auto* bar = d::toolkit::box(d::toolkit::Axis::Row, pagination_bar_style);
+  auto* bar = toolkit::box(toolkit::Axis::Row, pagination_bar_style);
   bar->setObjectName(QStringLiteral("transactions-pager"));
-  const PagerMirrors m = d::mirror_counts(bar, result);
+  const PagerMirrors m = mirror_counts(bar, result);
   bar->scope().run([&] {
-    auto* range = d::toolkit::label("", range_text_style);
+    auto* range = toolkit::label("", range_text_style);
     range->setObjectName(QStringLiteral("transactions-range-text"));
-    d::toolkit::bind_text(range, [loading, m] {
+    toolkit::bind_text(range, [loading, m] {
       return range_text(loading.get(), m.total.get(), m.offset.get(), m.row_count.get());
     });
     bar->add(range);
-    bar->add(d::toolkit::box(d::toolkit::Axis::Row, pager_spacer_style));
+    bar->add(toolkit::box(toolkit::Axis::Row, pager_spacer_style));
     bar->add(ui::components::caption_label("Rows"));
-    auto* sizes = d::toolkit::box(d::toolkit::Axis::Row, page_size_row_style);
+    auto* sizes = toolkit::box(toolkit::Axis::Row, page_size_row_style);
     for (const uint64_t choice : kPageSizeChoices) {
       sizes->add(choice_chip(
           std::to_string(choice), [page_size, choice] { return page_size.get() == choice; },
@@ -86,16 +80,16 @@ ui::toolkit::View* pagination_bar(reactive::Signal<std::optional<state::Transact
     bar->add(sizes);
     bar->add(ui::components::vertical_divider());
 
-    auto* nav = new d::toolkit::View(d::toolkit::Axis::Row);
+    auto* nav = new toolkit::View(toolkit::Axis::Row);
     nav->setObjectName(QStringLiteral("transactions-page-nav"));
-    d::toolkit::bind(nav, [m, page_size] {
+    toolkit::bind(nav, [m, page_size] {
       return navigation_group_style(shows_navigation(m.total.get(), page_size.get()));
     });
     nav->add(page_button(m, page_offset, page_size, "\u00ab", "First page", PageStep::First));
     nav->add(page_button(m, page_offset, page_size, "\u2039", "Previous page", PageStep::Previous));
-    auto* page = d::toolkit::label("", page_text_style);
+    auto* page = toolkit::label("", page_text_style);
     page->setObjectName(QStringLiteral("transactions-page-text"));
-    d::toolkit::bind_text(page, [m, page_size, page_offset] {
+    toolkit::bind_text(page, [m, page_size, page_offset] {
       return page_text(page_size.get(), m.total.get(), page_offset.get());
     });
     nav->add(page);

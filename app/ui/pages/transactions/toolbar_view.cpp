@@ -15,36 +15,30 @@
 namespace vek::app::transactions {
 
 namespace {
-namespace toolbar_view_detail {
-
 namespace toolkit = ui::toolkit;
 using app::components::EventFlow;
-
-}  // namespace toolbar_view_detail
 }  // namespace
 
 ui::toolkit::View* choice_chip(const std::string& label, std::function<bool()> selected,
                                std::function<void()> choose) {
-  namespace d = toolbar_view_detail;
-  auto* chip = new d::toolkit::View(d::toolkit::Axis::Row);
+  auto* chip = new toolkit::View(toolkit::Axis::Row);
   chip->setObjectName(QStringLiteral("transactions-choice-chip"));
-  d::toolkit::bind(chip, [selected = std::move(selected)] { return choice_chip_style(selected()); });
-  auto* text = new d::toolkit::TextLabel(d::toolkit::text_of(label));
+  toolkit::bind(chip, [selected = std::move(selected)] { return choice_chip_style(selected()); });
+  auto* text = new toolkit::TextLabel(toolkit::text_of(label));
   text->setAttribute(Qt::WA_TransparentForMouseEvents);
   chip->add(text);
   chip->set_on_click([choose = std::move(choose)] {
     choose();
-    return d::EventFlow::Stop;
+    return EventFlow::Stop;
   });
   return chip;
 }
 
 ui::toolkit::View* view_mode_switch(reactive::Signal<bool> flat) {
-  namespace d = toolbar_view_detail;
-  auto* row = d::toolkit::box(d::toolkit::Axis::Row, view_mode_switch_style);
+  auto* row = toolkit::box(toolkit::Axis::Row, view_mode_switch_style);
   row->setObjectName(QStringLiteral("transactions-layout-switch"));
   row->add(ui::components::caption_label("Layout"));
-  auto* chips = d::toolkit::box(d::toolkit::Axis::Row, layout_chips_style);
+  auto* chips = toolkit::box(toolkit::Axis::Row, layout_chips_style);
   for (const LayoutChip& c : kLayoutChips) {
     chips->add(choice_chip(
         std::string(c.label), [flat, value = c.flat] { return flat.get() == value; },
@@ -55,34 +49,32 @@ ui::toolkit::View* view_mode_switch(reactive::Signal<bool> flat) {
 }
 
 ui::toolkit::View* export_button(std::function<void()> export_action) {
-  namespace d = toolbar_view_detail;
-  auto* button = d::toolkit::box(d::toolkit::Axis::Row, toolbar_button_style);
+  auto* button = toolkit::box(toolkit::Axis::Row, toolbar_button_style);
   button->setObjectName(QStringLiteral("transactions-export"));
-  auto* icon = new d::toolkit::SvgIcon(QByteArray::fromStdString(std::string(download_icon_svg())));
+  auto* icon = new toolkit::SvgIcon(QByteArray::fromStdString(std::string(download_icon_svg())));
   icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-  d::toolkit::bind(icon, export_icon_style);
+  toolkit::bind(icon, export_icon_style);
   button->add(icon);
-  auto* text = d::toolkit::label("Export", toolbar_button_text_style);
+  auto* text = toolkit::label("Export", toolbar_button_text_style);
   text->setAttribute(Qt::WA_TransparentForMouseEvents);
   button->add(text);
   button->set_on_click([action = std::move(export_action)] {
     if (action) action();
-    return d::EventFlow::Stop;
+    return EventFlow::Stop;
   });
   return ui::components::hint_tooltip(button, kExportTooltip);
 }
 
 ui::toolkit::View* sort_control(reactive::Signal<std::optional<components::table::TableSort>> table_sort) {
-  namespace d = toolbar_view_detail;
-  auto* button = d::toolkit::box(d::toolkit::Axis::Row, toolbar_button_style);
+  auto* button = toolkit::box(toolkit::Axis::Row, toolbar_button_style);
   button->setObjectName(QStringLiteral("transactions-sort"));
-  auto* text = d::toolkit::label("", toolbar_button_text_style);
+  auto* text = toolkit::label("", toolbar_button_text_style);
   text->setAttribute(Qt::WA_TransparentForMouseEvents);
-  d::toolkit::bind_text(text, [table_sort] { return sort_label(table_sort.get()); });
+  toolkit::bind_text(text, [table_sort] { return sort_label(table_sort.get()); });
   button->add(text);
   button->set_on_click([table_sort] {
     flip_sort(table_sort);
-    return d::EventFlow::Stop;
+    return EventFlow::Stop;
   });
   return ui::components::hint_tooltip(button, kSortTooltip);
 }
