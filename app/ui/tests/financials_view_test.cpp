@@ -145,5 +145,44 @@ TEST_F(FinancialsViews, TheSwitchRebuildsOnlyTheMetricViewAndACellOpensItsFiling
   EXPECT_FALSE(chips) << "a new snapshot rebuilds the body";
 }
 
+// The window's fundamentals cache is replaced whole when any symbol's periods arrive, so the
+// card reads its own periods anew from a new list each time: the same figures keep the body.
+TEST_F(FinancialsViews, TheSamePeriodsFromANewListKeepTheBodyAndNewOnesBuildItAgain) {
+  const std::vector<core::FundamentalPeriod> two{annual(2022, "100", "0001640147-23-000010"),
+                                                 annual(2023, "120", "0001640147-24-000012")};
+  const auto periods = scope.run([&] {
+    return reactive::create_signal<PeriodList>(
+        std::make_shared<const std::vector<core::FundamentalPeriod>>(two));
+  });
+  ui::toolkit::View* body = scope.run([&] {
+    FinancialsContext ctx;
+    ctx.snapshot = [periods] {
+      FinancialsSnapshot s;
+      s.symbol = "ACME";
+      s.fundamentals = periods.get();
+      s.window = core::ValuationWindow::Max;
+      s.metrics = {"revenue"};
+      return s;
+    };
+    ctx.metrics = scope.run([] { return reactive::create_signal(std::vector<std::string>{"revenue"}); });
+    ctx.table = scope.run([] { return reactive::create_signal(true); });
+    return module_body(ctx);
+  });
+  show(body);
+  QPointer<QWidget> chips = named("financials-chips");
+  ASSERT_TRUE(chips);
+
+  scope.run([&] { periods.set(std::make_shared<const std::vector<core::FundamentalPeriod>>(two)); });
+  settle();
+  EXPECT_TRUE(chips) << "equal periods in a new list";
+
+  std::vector<core::FundamentalPeriod> three = two;
+  three.push_back(annual(2024, "150", "0001640147-25-000014"));
+  scope.run([&] { periods.set(std::make_shared<const std::vector<core::FundamentalPeriod>>(three)); });
+  settle();
+  EXPECT_FALSE(chips) << "a new period builds the body again";
+  EXPECT_NE(text(QStringLiteral("FY24")), nullptr);
+}
+
 }  // namespace
 }  // namespace vek::app::security::financials

@@ -176,10 +176,14 @@ ValuationView view_of(const state::AppState& s) {
 View* module_body(const state::AppState& s, const PageState& page, std::shared_ptr<platform::Opener> opener) {
   View* host = ui::toolkit::box(Axis::Column, valuation_module_view_detail::full_width);
   host->setObjectName(QStringLiteral("valuation-body"));
+  // Built again only when what it shows changes: the caches it reads are replaced whole when
+  // another symbol's figures arrive (a peer's), which leaves this one's view as it was.
+  const auto view =
+      host->scope().run([&] { return reactive::create_memo<ValuationView>([s] { return view_of(s); }); });
   ui::toolkit::dyn_child(
-      host, [s, table = page.valuation_table, expanded = page.bridge_expanded, opener]() -> QWidget* {
-        ValuationView view = view_of(s);
-        return reactive::untrack([&]() -> QWidget* { return module_view(view, table, expanded, opener); });
+      host, [view, table = page.valuation_table, expanded = page.bridge_expanded, opener]() -> QWidget* {
+        const ValuationView now = view.get();
+        return reactive::untrack([&]() -> QWidget* { return module_view(now, table, expanded, opener); });
       });
   return host;
 }

@@ -68,6 +68,12 @@ View* strip_cells(const YoyStrip& strip) {
   return column;
 }
 
+bool same_figures(const FinancialsSnapshot& a, const FinancialsSnapshot& b) {
+  if (a == b) return true;
+  return a.symbol == b.symbol && a.overview == b.overview && a.metrics == b.metrics && a.window == b.window &&
+         a.frequency == b.frequency && a.cik == b.cik && *a.fundamentals == *b.fundamentals;
+}
+
 // Rebuilt only when its laid-out width crosses a 24 px step.
 View* yoy_strip_view(core::growth::MetricRow first, bool quarterly) {
   // It shows as many years as its width holds, so it asks for no least width of its own.
@@ -167,8 +173,13 @@ View* financials_view(const FinancialsSnapshot& snap, const FinancialsContext& c
 View* module_body(FinancialsContext ctx) {
   View* host = ui::toolkit::box(Axis::Column, [] { return column_style(0); });
   host->setObjectName(QStringLiteral("financials-module"));
-  ui::toolkit::dyn_child(host, [ctx = std::move(ctx)]() -> QWidget* {
-    FinancialsSnapshot snap = ctx.snapshot();
+  // Built again only when its figures change: the fundamentals cache is replaced whole when
+  // another symbol's periods arrive (a peer's), handing this one the same periods anew.
+  const auto snapshot = host->scope().run([&] {
+    return reactive::create_memo<FinancialsSnapshot>(ctx.snapshot, financials_view_detail::same_figures);
+  });
+  ui::toolkit::dyn_child(host, [snapshot, ctx = std::move(ctx)]() -> QWidget* {
+    const FinancialsSnapshot snap = snapshot.get();
     return reactive::untrack([&] { return financials_view(snap, ctx); });
   });
   return host;
