@@ -561,12 +561,14 @@ QWidget* shown_in(QScrollArea* area, const char* name) {
   return nullptr;
 }
 
-// The largest holding's page at the harness's 1280 px window: its module bands whose cards
-// do not fit side by side stack, so nothing of the page lies past the window's right edge;
-// at 1900 px the financials and margins cards stand side by side again. The window gets its
-// size back after.
+// The largest holding's page in a 1280 px window: its module bands whose cards do not fit
+// side by side stack, so nothing of the page lies past the window's right edge; at 1900 px
+// the financials and margins cards stand side by side again. The window gets its size back
+// after. The width is set here: a window fits itself to its screen, and a widget suite that
+// made the process's application first leaves the offscreen plugin's 800 px screen.
 void check_the_page_is_no_wider_than_the_window_and_its_wide_cards_stack(Running& app) {
   const QSize size = app.window().size();
+  app.window().resize(1280, 820);
   const std::vector<Holding> ranked = holdings_by_value(app.state());
   ASSERT_FALSE(ranked.empty());
   app.open(state::View::Holdings);
