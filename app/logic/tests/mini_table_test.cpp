@@ -152,6 +152,39 @@ TEST(MiniTableFit, MeasuredColumnsTakeWhatTheirTextsNeedAndFittingKeepsIt) {
   EXPECT_EQ(*with_content_widths(narrow, measure).widths, (std::vector<float>{72, 72, 78}));
 }
 
+// Six 68 px columns over a 96 px label: at their least (52 each, the label at 76) they take
+// 88 + 60 a column.
+TEST(MiniTableFit, ATableThatDropsColumnsKeepsTheFirstThatFitAtTheirLeast) {
+  MiniTable periods;
+  periods.label_header = "Metric";
+  periods.label_width = 96;
+  periods.columns = {"FY25", "FY24", "FY23", "FY22", "FY21", "FY20"};
+  periods.min_widths = std::vector<float>(6, 52);
+  periods.rows = {row("Revenue", {"$6B", "$5B", "$4B", "$3B", "$2B", "$1B"}),
+                  row("EPS", {"6.00", "5.00", "4.00", "3.00", "2.00", "1.00"})};
+  periods.drop_last_columns = true;
+  struct Case {
+    float available;
+    size_t kept;
+  };
+  for (const Case c : {Case{1000, 6}, Case{448, 6}, Case{447, 5}, Case{300, 3}, Case{120, 1}}) {
+    const MiniTable fitted = fit_columns(periods, c.available);
+    ASSERT_EQ(fitted.columns.size(), c.kept) << c.available;
+    EXPECT_EQ(fitted.columns.front(), "FY25") << c.available;
+    for (const MiniTableRow& r : fitted.rows)
+      EXPECT_EQ(r.cells.size(), c.kept) << r.label << " " << c.available;
+    EXPECT_EQ(fitted.min_widths->size(), c.kept) << c.available;
+    if (c.kept > 1) {
+      EXPECT_LE(table_width(fitted), c.available) << "inside its box at " << c.available;
+    }
+  }
+  MiniTable overflowing = periods;
+  overflowing.drop_last_columns = false;
+  const MiniTable kept = fit_columns(overflowing, 300);
+  EXPECT_EQ(kept.columns.size(), 6u) << "a table that keeps its columns runs past a narrow box";
+  EXPECT_GT(table_width(kept), 300);
+}
+
 TEST(MiniTableFit, TheWidthIsTrackedInStepsOf24) {
   EXPECT_EQ(width_bucket(250), 10u);  // built for 240, not 250
   EXPECT_EQ(width_bucket(23.9), 0u);

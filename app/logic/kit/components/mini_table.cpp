@@ -45,6 +45,30 @@ StyleRecord text_of(float size, uint16_t weight, core::theme::Color colour) {
 
 float caption() { return theme::caption_size(); }
 
+// The narrowest the table lays out: every column at its minimum, the label at its floor.
+float least_width(const MiniTable& table) {
+  float sum = kPadding + kLabelFloor;
+  for (size_t i = 0; i < table.columns.size(); ++i) {
+    const float preferred = entry_or(table.widths, i, table.column_width);
+    sum += kGap + std::fmin(entry_or(table.min_widths, i, kDefaultMinWidth), preferred);
+  }
+  return sum;
+}
+
+void drop_last_column(MiniTable& table) {
+  table.columns.pop_back();
+  const size_t n = table.columns.size();
+  for (MiniTableRow& row : table.rows)
+    if (row.cells.size() > n) row.cells.resize(n);
+  const auto cut = [n](auto& list) {
+    if (list && list->size() > n) list->resize(n);
+  };
+  cut(table.widths);
+  cut(table.weights);
+  cut(table.left_align);
+  cut(table.min_widths);
+}
+
 }  // namespace
 
 MiniTableCell with_derivation(MiniTableCell cell, core::Derivation derivation) {
@@ -60,6 +84,8 @@ uint32_t width_bucket(double width) {
 }
 
 MiniTable fit_columns(MiniTable table, float available) {
+  if (table.fit && table.drop_last_columns && available > std::numeric_limits<float>::min())
+    while (table.columns.size() > 1 && least_width(table) > available) drop_last_column(table);
   const size_t n = table.columns.size();
   const float label = table.label_width;
   std::vector<float> b(n), g(n), m(n);

@@ -74,6 +74,10 @@ struct MiniTable {
   bool fit = true;
   // Each column as wide as its widest text needs, and never fitted below it (`with_content_widths`).
   bool measure_content = false;
+  // Narrower than its least width, it keeps the first columns that fit there and leaves out
+  // the rest, rather than running past its box: a statements table shows as many periods,
+  // newest first, as its width holds.
+  bool drop_last_columns = false;
 };
 
 // The cell with its derivation replaced by a new shared handle.
@@ -86,8 +90,9 @@ uint32_t width_bucket(double width);
 inline constexpr float kBucketStep = 24;
 
 // The table shrunk toward `available`: flexible columns give way first, then all, none
-// below its minimum, then the label column down to 76. Unchanged when it fits, when `fit`
-// is off or when nothing is available yet.
+// below its minimum, then the label column down to 76 (with `drop_last_columns`, the last
+// columns first go while even that is too wide). Unchanged when it fits, when `fit` is off
+// or when nothing is available yet.
 MiniTable fit_columns(MiniTable table, float available);
 
 // Every column widened to what its header and each of its cells need (the value, with its

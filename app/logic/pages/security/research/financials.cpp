@@ -217,6 +217,7 @@ std::optional<components::MiniTable> statements_mini_table(
   out.columns = table.labels;
   out.label_width = 96;
   out.column_width = 68;
+  out.drop_last_columns = true;
   for (const StatementRow& r : table.rows) {
     components::MiniTableRow row;
     row.label = r.label;
