@@ -12,7 +12,10 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -275,6 +278,60 @@ TEST_F(IndicatorPickerViews, OpeningPutsTheCursorInTheFilterAndEnterCommitsAPara
   ASSERT_TRUE(error);
   EXPECT_EQ(error->text(), QStringLiteral("Window must be between 2 and 500"));
   EXPECT_EQ(args.pane_indicators.get_untracked()[0].params.at("window"), "50");
+}
+
+// Each Active row shows its name, "hide" and "×" whole and inside the panel, clear of the
+// scroll bar drawn over the list: "hide ×" was cut at the panel's right edge.
+TEST_F(IndicatorPickerViews, ActiveRowsShowTheirNameAndControlsWholeInsideThePanel) {
+  using app::inspector::default_indicator;
+  using core::IndicatorKind;
+  using core::IndicatorTarget;
+  core::IndicatorInstance corr =
+      default_indicator(IndicatorKind::RollingCorrelation, IndicatorTarget::Separate);
+  corr.params["against"] = "QQQ";
+  const Indicators list{default_indicator(IndicatorKind::Sma, IndicatorTarget::Main),
+                        default_indicator(IndicatorKind::Macd, IndicatorTarget::Separate),
+                        default_indicator(IndicatorKind::BollingerBands, IndicatorTarget::Main),
+                        default_indicator(IndicatorKind::Rsi, IndicatorTarget::Separate), corr};
+  for (const int width : {320, 240}) {
+    SCOPED_TRACE(width);
+    inspector::PickerArgs args = picker_args(true, list);
+    QWidget* host = nullptr;
+    scope.run([&] {
+      auto* frame = new toolkit::View(toolkit::Axis::Column);
+      frame->add(inspector::indicator_picker(args));
+      host = show(frame, QSize(width, 420));  // short enough that the list scrolls
+    });
+    settle();
+    auto* area = host->findChild<QScrollArea*>(QStringLiteral("indicator-scroll"));
+    ASSERT_TRUE(area);
+    // In the window's pixels: the viewport's right edge, or the scroll bar's left one.
+    QWidget* viewport = area->viewport();
+    int limit = viewport->mapTo(host, QPoint(viewport->width(), 0)).x();
+    if (area->verticalScrollBar()->isVisible())
+      limit = std::min(limit, area->verticalScrollBar()->mapTo(host, QPoint(0, 0)).x());
+    for (size_t i = 0; i < list.size(); ++i) {
+      auto* row = host->findChild<QWidget*>(QStringLiteral("indicator-row-%1").arg(i));
+      ASSERT_TRUE(row) << i;
+      const int right = row->mapTo(host, QPoint(row->width(), 0)).x();
+      EXPECT_LE(right, limit) << "row " << i << " reaches under the scroll bar or past the panel";
+      for (auto* text : row->findChildren<toolkit::TextLabel*>()) {
+        EXPECT_FALSE(text->is_cut()) << text->text().toStdString() << " in row " << i;
+        EXPECT_LE(text->mapTo(host, QPoint(text->width(), 0)).x(), limit) << text->text().toStdString();
+      }
+      auto* title = row->findChild<toolkit::TextLabel*>(QStringLiteral("indicator-title"));
+      ASSERT_TRUE(title);
+      EXPECT_EQ(title->text().toStdString(), app::inspector::indicator_name(list[i]));
+      auto* toggle = row->findChild<toolkit::TextLabel*>(QStringLiteral("indicator-visibility-%1").arg(i));
+      auto* remove = row->findChild<toolkit::TextLabel*>(QStringLiteral("indicator-remove-%1").arg(i));
+      ASSERT_TRUE(toggle && remove) << i;
+      EXPECT_EQ(toggle->text(), QStringLiteral("hide"));
+      EXPECT_GE(toggle->width(), toggle->sizeHint().width());
+      EXPECT_GE(remove->width(), remove->sizeHint().width());
+    }
+    widgets.clear();
+    settle();
+  }
 }
 
 // A person reads the catalog, then clicks SMA, RSI and BB where they saw them: each pick grows

@@ -115,6 +115,10 @@ theme::StyleRecord catalog_name_style(bool disabled) {
   s.font_size = 10;
   const theme::Color c = theme::color(T::TextSecondary);
   s.color = disabled ? charts::scale_alpha(c, 0.5F) : c;
+  // A long name ends in "…" (its whole text in the tooltip) rather than widening every row of
+  // the picker past the panel, which pushed the Active rows' controls under its edge.
+  s.min_width = Length::px(0);
+  s.text_overflow = theme::TextOverflow::Ellipsis;
   return s;
 }
 

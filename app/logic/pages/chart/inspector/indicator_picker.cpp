@@ -192,6 +192,7 @@ theme::StyleRecord gear_style() {
   s.padding = {std::nullopt, 2.0, std::nullopt, 2.0};
   s.cursor = theme::Cursor::Pointer;
   s.hover = hover_text(T::TextPrimary);
+  s.flex_shrink = 0;  // the name shrinks first
   return s;
 }
 
@@ -205,6 +206,7 @@ theme::StyleRecord visibility_toggle_style() {
   s.radius = 3;
   s.cursor = theme::Cursor::Pointer;
   s.hover = hover_text(T::TextPrimary);
+  s.flex_shrink = 0;  // the name shrinks first
   return s;
 }
 
@@ -219,6 +221,7 @@ theme::StyleRecord remove_style() {
   StyleRecord hover = hover_text(T::TextPrimary);
   hover.background = theme::color(T::BgHover);
   s.hover = std::move(hover);
+  s.flex_shrink = 0;  // the name shrinks first
   return s;
 }
 

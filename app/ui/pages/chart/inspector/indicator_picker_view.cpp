@@ -221,7 +221,7 @@ QWidget* indicator_row(const RowContext& c, const core::IndicatorInstance& insta
     return toggle;
   });
   header->add(toggle_slot);
-  auto* remove = toolkit::label("x", ins::remove_style);
+  auto* remove = toolkit::label("\u00D7", ins::remove_style);
   remove->setObjectName(QStringLiteral("indicator-remove-%1").arg(index));
   remove->set_on_click([c, index] {
     return ins::remove_edited_indicator(c.pane_indicators, index, c.highlighted_row, c.expanded_row);
@@ -250,6 +250,7 @@ QWidget* catalog_row(const ins::CatalogRowContext& c, const ins::IndicatorCatalo
   auto* text = toolkit::box(Axis::Column, [] {
     app::theme::StyleRecord s;
     s.flex_grow = 1;
+    s.min_width = app::theme::Length::px(0);
     return s;
   });
   text->add(
