@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <set>
@@ -315,6 +316,41 @@ TEST(ChartAreaPaint, TheHighestPointStaysUnderALegendDrawnOverThePlotsTop) {
     ASSERT_TRUE(low.scale && low_bare.scale);
     EXPECT_DOUBLE_EQ(low.scale->y_max, low_bare.scale->y_max);
   }
+}
+
+// A legend box reaching over the value axis (a pane narrower than it expects, or before the
+// chart has told it where the labels are) covers no label: the ones under it give way, and
+// the others stay where they were.
+TEST(ChartAreaPaint, AValueLabelUnderTheLegendBoxGivesWay) {
+  const ChartSpec plain =
+      ChartSpec::with_series({series_of("a", {{0, 10}, {86400, 180}, {2 * 86400, 60}})}, false);
+  ChartAreaState bare_state;
+  const ChartPaint bare = paint(bare_state, plain, {}, 400, 300);
+  ASSERT_TRUE(bare.scale);
+  const auto labels_right_of = [](const ChartPaint& p, double x) {
+    std::vector<DrawText> out;
+    for (const DrawText& t : ops_of<DrawText>(p.scene))
+      if (t.top_left.x >= x) out.push_back(t);
+    return out;
+  };
+  const std::vector<DrawText> all = labels_right_of(bare, bare.scale->right);
+  ASSERT_GE(all.size(), 3u);
+  const double top_label = std::min_element(all.begin(), all.end(), [](const DrawText& a, const DrawText& b) {
+                             return a.top_left.y < b.top_left.y;
+                           })->top_left.y;
+
+  ChartSpec covered = plain;
+  covered.top_box = Rect{8, 0, 400, top_label + 4};  // over the top label, across the axis
+  ChartAreaState state;
+  const ChartPaint p = paint(state, covered, {}, 400, 300);
+  const std::vector<DrawText> shown = labels_right_of(p, bare.scale->right);
+  EXPECT_EQ(shown.size(), all.size() - 1);
+  for (const DrawText& t : shown) EXPECT_GT(t.top_left.y, top_label + 3) << t.text;
+
+  // A box left of the axis takes none.
+  covered.top_box = Rect{8, 0, bare.scale->right - 10, top_label + 20};
+  ChartAreaState clear_state;
+  EXPECT_EQ(labels_right_of(paint(clear_state, covered, {}, 400, 300), bare.scale->right).size(), all.size());
 }
 
 TEST(ChartAreaPaint, TimeLabelsNeverRepeat) {

@@ -448,13 +448,31 @@ QWidget* sub_pane_entry(const cp::PaneViewState& v, size_t k) {
         labels, slot.spec.with_untracked([](const app::charts::ChartSpec& s) { return s.value_kind; }));
     for (size_t i = 0; i < labels.size(); ++i) {
       const cp::SubPaneLabel& l = labels[i];
-      const std::string& text = texts[i];
-      row->add(toolkit::label(text, [c = l.color] {
+      // The line's colour goes to a swatch: as the text's colour a light series read at
+      // about 3:1 on the panel.
+      auto* item = toolkit::box(toolkit::Axis::Row, [] {
         StyleRecord s;
-        s.font_size = 10;
-        s.color = c;
+        s.column_gap = 4;
+        s.align_items = app::theme::AlignItems::Center;
+        return s;
+      });
+      item->add(toolkit::box(toolkit::Axis::Row, [c = l.color] {
+        StyleRecord s;
+        s.width = app::theme::Length::px(8);
+        s.height = app::theme::Length::px(8);
+        s.min_width = app::theme::Length::px(8);
+        s.flex_shrink = 0;
+        s.radius = 2;
+        s.background = c;
         return s;
       }));
+      item->add(toolkit::label(texts[i], [] {
+        StyleRecord s;
+        s.font_size = 10;
+        s.color = app::theme::color(core::theme::ThemeToken::TextSecondary);
+        return s;
+      }));
+      row->add(item);
     }
     return row;
   });
