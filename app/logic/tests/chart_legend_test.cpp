@@ -215,8 +215,9 @@ TEST(ChartLegendIndicators, ChipsPerOutputLineAndToggle) {
   const auto chips = chart_pane::indicator_output_lines({sma, macd, bands});
   std::vector<std::string> labels;
   for (const auto& c : chips) labels.push_back(c.label);
-  EXPECT_EQ(labels, (std::vector<std::string>{"SMA(20)", "MACD(12,26,9)", "MACD(12,26,9) signal",
-                                              "MACD(12,26,9) hist", "BB(20,2) upper", "BB(20,2)", "BB(20,2) lower"}));
+  EXPECT_EQ(labels,
+            (std::vector<std::string>{"SMA(20)", "MACD(12,26,9)", "MACD(12,26,9) signal",
+                                      "MACD(12,26,9) hist", "BB(20,2) upper", "BB(20,2)", "BB(20,2) lower"}));
   EXPECT_EQ(chips[0].color.a, 255);
   EXPECT_EQ(chips[4].color.a, 90);
   EXPECT_FALSE(chips[5].visible);
