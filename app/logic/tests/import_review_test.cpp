@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/logic/flows/import/import_launchers.h"
+#include "app/logic/kit/activity/activity.h"
 #include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/pages/import_review/close_discard.h"
 #include "app/logic/pages/import_review/commit_bar.h"
@@ -23,6 +24,7 @@
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/window/frame/root_bindings.h"
 #include "app/logic/window/mailbox/mailbox_drain.h"
+#include "data/clock.h"
 #include "reactive/reactive.h"
 
 namespace vek::app {
@@ -503,6 +505,29 @@ TEST_F(ImportReview, CloseGoesToTheReturnPageElseBackElseOverview) {
   s.nav.current_view.set(View::ImportReview);
   close_review(review);
   EXPECT_EQ(s.nav.current_view.get_untracked(), View::Overview);
+}
+
+TEST_F(ImportReview, ACancelledReviewLeavesAStatusLineSayingNothingWasWritten) {
+  const auto last_line = [&]() -> std::string {
+    const auto list = s.status.activity.get_untracked();
+    return list.empty() ? std::string() : list.back().message;
+  };
+  s.status.activity.set(
+      {activity::activity_entry_with_outcome(activity::ActivityKind::Import, activity::kSucceeded,
+                                             "Waiting for review", *data::SystemClock::shared())});
+  stage(staged_import(View::Tags));
+  close_review(review);
+  EXPECT_EQ(last_line(), "Import of export.csv cancelled; nothing was written");
+  EXPECT_EQ(s.status.activity.get_untracked().back().state, activity::kFinished);
+
+  // Nothing staged (the last import read-only) or a commit already under way: no line.
+  const size_t lines = s.status.activity.get_untracked().size();
+  s.flows.show_last_import.set(true);
+  close_review(review);
+  stage(staged_import(View::Tags));
+  s.flows.commit_running.set(true);
+  close_review(review);
+  EXPECT_EQ(s.status.activity.get_untracked().size(), lines);
 }
 
 TEST_F(ImportReview, TheHeaderButtonAsksOnlyWhenDecisionsChanged) {

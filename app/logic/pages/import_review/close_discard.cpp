@@ -2,11 +2,24 @@
 
 #include <utility>
 
+#include "app/logic/kit/activity/activity.h"
+#include "data/clock.h"
+
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/window/frame/command_bar.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::import_review {
+
+std::optional<std::string> dropped_import_line(const std::optional<state::StagedImport>& staged,
+                                               bool committing) {
+  if (!staged || committing) return std::nullopt;
+  const std::string file =
+      staged->plan && staged->plan->statement && !staged->plan->statement->source_name.empty()
+          ? staged->plan->statement->source_name
+          : std::string("the statement");
+  return "Import of " + file + " cancelled; nothing was written";
+}
 
 ReviewPageLocal make_page_local(const ImportReviewState& s, bool read_only, CommitCallback commit_callback) {
   ReviewPageLocal p;
@@ -21,6 +34,13 @@ void close_review(const ImportReviewState& s) {
   reactive::batch([&] {
     const std::optional<state::View> back_to = s.staged_import.with_untracked(
         [](const auto& staged) { return staged ? staged->return_view : std::nullopt; });
+    // A commit already running still writes; only a review closed before it wrote nothing.
+    if (auto line = dropped_import_line(s.staged_import.get_untracked(), s.committing.get_untracked())) {
+      activity::log_activity(activity::ActivityKind::Import, false, *line);
+      auto entry = activity::activity_entry_with_outcome(activity::ActivityKind::Import, activity::kSucceeded,
+                                                         std::move(*line), *data::SystemClock::shared());
+      s.activity.update([&](auto& list) { activity::append_trimmed(list, std::move(entry)); });
+    }
     s.staged_import.set(std::nullopt);
     s.show_last_import.set(false);
     s.committing.set(false);

@@ -5,6 +5,8 @@
 // which closes one thing: an open picker, then the confirmation, then the page.
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "app/logic/kit/components/handlers.h"
@@ -29,9 +31,14 @@ struct ReviewPageLocal {
 // In the current scope: the dialog closed, and every request made so far counted as seen.
 ReviewPageLocal make_page_local(const ImportReviewState& s, bool read_only, CommitCallback commit_callback);
 
+// The status line a close leaves when it drops a staged import no commit has taken up
+// ("Import of x.csv cancelled; nothing was written"); none otherwise.
+std::optional<std::string> dropped_import_line(const std::optional<state::StagedImport>& staged,
+                                               bool committing);
+
 // Drops the staged import, clears the flags and the notice, and goes to the staged
 // import's return page; without one, back as the history goes (Overview when it is empty).
-// The decisions and the committed import are kept.
+// The decisions and the committed import are kept; the status bar is told what was dropped.
 void close_review(const ImportReviewState& s);
 
 // The header's button: closes at once read-only or without changes; else asks first.

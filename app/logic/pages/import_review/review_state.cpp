@@ -55,6 +55,7 @@ ImportReviewState review_state(const state::AppState& s, const PageHostSignals& 
   r.focused_line = host.focused_line;
   r.overlays = s.overlays;
   r.network_state = s.status.network_state;
+  r.activity = s.status.activity;
   r.run_off_thread = s.shared->callbacks.run_off_thread;
   return r;
 }

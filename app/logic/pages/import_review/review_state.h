@@ -74,6 +74,9 @@ struct ImportReviewState {
   state::OverlayState overlays;                            // the window's context menu
   state::Signal<uint8_t> network_state;                    // 2: offline
   state::Slot<void(state::OffThreadWork)> run_off_thread;  // none: work runs at once
+  // The status bar's lines: a review closed unwritten says so, or the bar keeps reading
+  // "Waiting for review".
+  state::Signal<std::vector<activity::ActivityEntry>> activity;
 };
 
 // The page host's own signals, kept across builds of the page.
