@@ -59,6 +59,36 @@ TEST(FileSectionTexts, LayoutsRowsAndCurrency) {
   EXPECT_EQ(currency_fact_text(plan), "GBX (from file)");
 }
 
+TEST(ReviewFileFacts, TheCurrencySaysFromFileOnlyWhenTheFileNamesOne) {
+  const auto with = [](std::string format, std::string layout,
+                       std::vector<std::optional<std::string>> fields) {
+    auto st = std::make_shared<core::ParsedStatement>();
+    st->format = std::move(format);
+    st->layout = std::move(layout);
+    if (!fields.empty())
+      st->header = core::StatementHeader{std::vector<std::string>(fields.size(), "c"), fields};
+    ImportPlan plan;
+    plan.currency = core::Currency::EUR;
+    plan.statement = std::move(st);
+    return plan;
+  };
+  struct Case {
+    const char* name;
+    ImportPlan plan;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"a table with a currency column", with("csv", "generic", {"date", "amount", "currency"}),
+       "EUR (from file)"},
+      {"a table without one (the base currency fills in)",
+       with("csv", "fidelity", {"date", "amount", std::nullopt}), "EUR (base currency; the file names none)"},
+      {"an OFX statement", with("ofx", "ofx", {}), "EUR (from file)"},
+      {"Interactive Brokers (its account names it)", with("csv", "ibkr", {"date", "amount"}),
+       "EUR (from file)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(currency_fact_text(c.plan), c.text) << c.name;
+}
+
 TEST(ColumnMapping, InitialTargetsFollowTheAppliedMapThenTheReader) {
   core::StatementHeader header;
   header.columns = {"Date", "Symbol", "Action", "Qty", "Fees", "Basis", " Symbol "};

@@ -58,8 +58,17 @@ std::string rows_fact_text(const core::ParsedStatement& statement) {
   return text;
 }
 
+bool currency_from_file(const core::import::ImportPlan& plan) {
+  const core::ParsedStatement* st = plan.statement.get();
+  // OFX names its currency, Interactive Brokers its account's; a table names it in a column.
+  if (!st || !st->header || st->format == "ofx" || st->layout == "ibkr") return true;
+  return std::ranges::any_of(st->header->fields,
+                             [](const std::optional<std::string>& f) { return f == "currency"; });
+}
+
 std::string currency_fact_text(const core::import::ImportPlan& plan) {
-  return std::string(core::code(plan.currency)) + " (from file)";
+  const std::string code(core::code(plan.currency));
+  return code + (currency_from_file(plan) ? " (from file)" : " (base currency; the file names none)");
 }
 
 const std::vector<components::SelectOption>& column_target_options() {
