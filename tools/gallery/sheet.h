@@ -43,11 +43,14 @@ enum class Start { Own, Shared };
 // of a run, when what it finds or leaves is more than `leave_as_started` puts back. One sheet
 // of each to a start.
 enum class Place {
-  // It reads a page the start built ahead, whose own state earlier sheets change (the
-  // performance page's chart, which hiding amounts turns to Return).
+  // It reads a page as the start built it, whose own state earlier sheets change: the
+  // performance page's chart, which hiding amounts turns to Return; the tags page's cards,
+  // which a rebuild puts in another order for the sheet's click on the first toggle found.
   First,
   Anywhere,
-  // It stores what a fresh start would not find (an import committed).
+  // It stores what a fresh start would not find (an import committed), or puts its own
+  // clock and motion under the window's views for its pictures (left part-way through a
+  // colour change they started meanwhile).
   Last,
 };
 
