@@ -161,7 +161,11 @@ TEST_F(PanicHook, MainThreadPanicSoonAfterAnotherAborts) {
 // Crashes for real in a child process with the handlers installed.
 class CrashInChild : public ::testing::Test {
  protected:
-  void SetUp() override { GTEST_FLAG_SET(death_test_style, "fast"); }
+  // The child inherits the process's page: a suite before this one may have switched it.
+  void SetUp() override {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    reset_for_tests();
+  }
   testing::TempDir tmp;
 };
 
