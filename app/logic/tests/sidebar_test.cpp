@@ -536,7 +536,10 @@ TEST(SidebarFooter, SyncStatusTextsReadTheStoredInstantAsTheStatusBarWritesIt) {
     year_month_day today;
     const char* shown;
   } cases[] = {
-      {stored, 2, may1, "Offline"},
+      {stored, 2, may1, "Offline · synced 14:03"},
+      {stored, 2, year{2025} / 3 / 15, "Offline · synced May 1, 2024"},
+      {std::nullopt, 2, may1, "Offline"},
+      {"Last sync: 14:03", 2, may1, "Offline"},
       {std::nullopt, 0, may1, "Not synced"},
       {"Last sync: 14:03", 0, may1, "Not synced"},
       {stored, 0, may1, "Synced 14:03"},
@@ -545,10 +548,11 @@ TEST(SidebarFooter, SyncStatusTextsReadTheStoredInstantAsTheStatusBarWritesIt) {
   };
   for (const Case& k : cases) {
     EXPECT_EQ(sidebar::sync_status_text(k.last, k.network, k.today), k.shown) << k.last.value_or("none");
-    if (k.last == stored && k.network == 0) {
-      EXPECT_EQ("Synced" + main::last_sync_label_text(at, k.today).substr(std::string("Last sync:").size()),
-                k.shown)
-          << "the footer and the status bar write the same moment";
+    if (k.last == stored) {
+      const std::string moment =
+          main::last_sync_label_text(at, k.today).substr(std::string("Last sync: ").size());
+      EXPECT_TRUE(std::string_view(k.shown).ends_with("ynced " + moment))
+          << "the footer and the status bar write the same moment, online or offline";
     }
   }
 }

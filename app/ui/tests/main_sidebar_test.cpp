@@ -140,6 +140,25 @@ TEST_F(MainSidebar, APressOutsideTheFieldCommitsTheRename) {
   EXPECT_EQ(saved[0].name, "Semis");
 }
 
+// A sync stored a year back reads whole in the footer, online and offline, as the status
+// bar writes it: the line runs under the buttons, not beside them.
+TEST_F(MainSidebar, ASyncStoredLongAgoReadsWholeInTheFooterOnlineAndOffline) {
+  s.status.last_sync_at.set(std::string("2025-03-15T14:03:00Z"));
+  auto* line = window->findChild<toolkit::TextLabel*>(QStringLiteral("sidebar-sync-status"));
+  ASSERT_TRUE(line);
+  auto* footer = window->findChild<QWidget*>(QStringLiteral("sidebar-footer"));
+  ASSERT_TRUE(footer);
+  for (uint8_t network : {uint8_t{1}, uint8_t{2}}) {
+    s.status.network_state.set(network);
+    settle();
+    const std::string text = line->text().toStdString();
+    EXPECT_TRUE(text.ends_with(", 2025")) << text;
+    EXPECT_EQ(text.starts_with("Offline · synced "), network == 2) << text;
+    EXPECT_GE(line->width(), line->sizeHint().width()) << text << " is cut";
+    EXPECT_LE(line->mapTo(footer, QPoint(line->width(), 0)).x(), footer->width()) << text;
+  }
+}
+
 TEST(MainSidebarEndToEnd, ANewWorkspaceIsRenamedPinnedAndKeptWithTheSectionFlags) {
   testing::Harness harness(testing::Seed::M);
   std::string id;

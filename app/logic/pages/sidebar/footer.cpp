@@ -25,11 +25,12 @@ bool update_needs_attention(const std::optional<state::ReleaseStatus>& release, 
 
 std::string sync_status_text(const std::optional<std::string>& last_sync_at, uint8_t network_state,
                              std::chrono::year_month_day today) {
-  if (network_state == 2) return "Offline";
-  if (!last_sync_at) return "Not synced";
-  const auto at = core::parse_rfc3339(*last_sync_at);
-  if (!at) return "Not synced";
-  return "Synced " + main::local_day_or_time_text(*at, today);
+  std::optional<core::Instant> at;
+  if (last_sync_at)
+    if (auto parsed = core::parse_rfc3339(*last_sync_at)) at = *parsed;
+  if (!at) return network_state == 2 ? "Offline" : "Not synced";
+  // Offline the last sync still stands, as the status bar beside it says.
+  return (network_state == 2 ? "Offline · synced " : "Synced ") + main::local_day_or_time_text(*at, today);
 }
 
 std::string settings_tooltip_text(const std::optional<state::ReleaseStatus>& release, uint8_t updater_state) {
@@ -70,32 +71,32 @@ theme::StyleRecord footer_row_style() {
   d::StyleRecord s;
   s.width = d::Length::percent(100);
   s.padding = theme::Edges{9, 10, 9, 12};
-  s.column_gap = 8;
-  s.align_items = theme::AlignItems::Center;
+  s.row_gap = 2;
   s.border_top = {1.0, theme::color(d::T::BorderSubtle)};
   s.flex_shrink = 0;
+  return s;
+}
+
+theme::StyleRecord footer_top_row_style() {
+  namespace d = footer_detail;
+  d::StyleRecord s;
+  s.width = d::Length::percent(100);
+  s.column_gap = kFooterGap;
+  s.align_items = theme::AlignItems::Center;
   return s;
 }
 
 theme::StyleRecord footer_logo_badge_style() {
   namespace d = footer_detail;
   d::StyleRecord s;
-  s.width = d::Length::px(24);
-  s.height = d::Length::px(24);
-  s.min_width = d::Length::px(24);
+  s.width = d::Length::px(kFooterBadgeWidth);
+  s.height = d::Length::px(kFooterBadgeWidth);
+  s.min_width = d::Length::px(kFooterBadgeWidth);
   s.radius = 6;
   s.background = theme::color(d::T::BgElevated);
   s.align_items = theme::AlignItems::Center;
   s.justify_content = theme::JustifyContent::Center;
   s.flex_shrink = 0;
-  return s;
-}
-
-theme::StyleRecord footer_text_column_style() {
-  footer_detail::StyleRecord s;
-  s.row_gap = 1;
-  s.min_width = footer_detail::Length::px(0);
-  s.flex_shrink = 1;
   return s;
 }
 
@@ -115,6 +116,8 @@ theme::StyleRecord footer_sync_style() {
   s.color = theme::color(d::T::TextSecondary);
   s.text_overflow = theme::TextOverflow::Ellipsis;
   s.min_width = d::Length::px(0);
+  // Under the name, beside the badge's column, across the buttons' width too.
+  s.margin.left = kFooterBadgeWidth + kFooterGap;
   return s;
 }
 

@@ -14,8 +14,9 @@
 
 namespace vek::app::sidebar {
 
-// "Offline", "Not synced", or "Synced " and the last sync's instant (RFC 3339) as the status
-// bar writes it: "14:03" on the local `today`, "May 1", "May 1, 2023" in another year.
+// "Not synced", or "Synced " and the last sync's instant (RFC 3339) as the status bar writes
+// it: "14:03" on the local `today`, "May 1", "May 1, 2023" in another year. Offline it is
+// "Offline · synced " and that instant, or "Offline" without one.
 std::string sync_status_text(const std::optional<std::string>& last_sync_at, uint8_t network_state,
                              std::chrono::year_month_day today);
 
@@ -30,9 +31,13 @@ theme::StyleRecord settings_badge_style(const std::optional<state::ReleaseStatus
 inline constexpr std::string_view kGuidesSetting = "help.guides_url";
 std::string guides_address(const core::config::LayeredConfig& layers);
 
+// The footer: the badge, the name and the buttons on one row, the sync line under it across
+// the whole width but the badge's, so a date a year back reads whole.
+inline constexpr double kFooterBadgeWidth = 24;
+inline constexpr double kFooterGap = 8;
 theme::StyleRecord footer_row_style();
+theme::StyleRecord footer_top_row_style();
 theme::StyleRecord footer_logo_badge_style();
-theme::StyleRecord footer_text_column_style();
 theme::StyleRecord footer_product_style();
 theme::StyleRecord footer_sync_style();
 theme::StyleRecord footer_spacer_style();

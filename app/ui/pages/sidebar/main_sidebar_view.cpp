@@ -443,27 +443,16 @@ toolkit::View* workspace_row(const Context& c, const data::repo::WorkspaceSummar
 toolkit::View* footer(const Context& c) {
   namespace d = main_sidebar_view_detail;
   const state::AppState& s = c.s;
-  auto* row = new toolkit::View(toolkit::Axis::Row);
-  row->setObjectName(QStringLiteral("sidebar-footer"));
-  toolkit::bind(row, [] { return d::logic::footer_row_style(); });
+  auto* footer = new toolkit::View(toolkit::Axis::Column);
+  footer->setObjectName(QStringLiteral("sidebar-footer"));
+  toolkit::bind(footer, [] { return d::logic::footer_row_style(); });
+  auto* row = toolkit::box(toolkit::Axis::Row, [] { return d::logic::footer_top_row_style(); });
+  footer->add(row);
 
   auto* badge = toolkit::box(toolkit::Axis::Row, [] { return d::logic::footer_logo_badge_style(); });
   badge->add(components::logo_mark(15));
   row->add(badge);
-
-  auto* texts = toolkit::box(toolkit::Axis::Column, [] { return d::logic::footer_text_column_style(); });
-  texts->add(toolkit::label("Vek", [] { return d::logic::footer_product_style(); }));
-  auto* sync = toolkit::label("", [] { return d::logic::footer_sync_style(); });
-  sync->setObjectName(QStringLiteral("sidebar-sync-status"));
-  sync->set_max_lines(1);
-  row->scope().run([&] {
-    toolkit::bind_text(sync, [s, c] {
-      return d::logic::sync_status_text(s.status.last_sync_at.get(), s.status.network_state.get(),
-                                        d::local_today(c));
-    });
-  });
-  texts->add(sync);
-  row->add(texts);
+  row->add(toolkit::label("Vek", [] { return d::logic::footer_product_style(); }));
   row->add(toolkit::box(toolkit::Axis::Row, [] { return d::logic::footer_spacer_style(); }));
 
   auto* buttons = toolkit::box(toolkit::Axis::Row, [] { return d::logic::footer_buttons_style(); });
@@ -507,7 +496,18 @@ toolkit::View* footer(const Context& c) {
   settings_box->add(dot);
   buttons->add(settings_box);
   row->add(buttons);
-  return row;
+
+  auto* sync = toolkit::label("", [] { return d::logic::footer_sync_style(); });
+  sync->setObjectName(QStringLiteral("sidebar-sync-status"));
+  sync->set_max_lines(1);
+  footer->scope().run([&] {
+    toolkit::bind_text(sync, [s, c] {
+      return d::logic::sync_status_text(s.status.last_sync_at.get(), s.status.network_state.get(),
+                                        d::local_today(c));
+    });
+  });
+  footer->add(sync);
+  return footer;
 }
 
 toolkit::View* portfolio_card(const state::AppState& s) {
