@@ -9,6 +9,7 @@
 
 #include "bench/support/portfolio.h"
 #include "bench/support/rng.h"
+#include "core/fundamentals/multiples.h"
 #include "core/sector_profile.h"
 #include "core/unicode.h"
 
@@ -350,6 +351,7 @@ Research research_for(const Portfolio& p, uint64_t seed) {
       }
       r.periods.push_back(std::move(fp));
     };
+    const size_t first_period = r.periods.size();
     for (int y = year_now - 5; y < year_now; ++y)
       add_period(core::PeriodFreq::Annual, year_month_day{year{y}, month{12}, day{31}},
                  "FY" + std::to_string(y));
@@ -358,6 +360,19 @@ Research research_for(const Portfolio& p, uint64_t seed) {
       const int quarter = static_cast<int>((static_cast<unsigned>(end.month()) + 2) / 3);
       add_period(core::PeriodFreq::Quarterly, end,
                  "Q" + std::to_string(quarter) + " FY" + std::to_string(static_cast<int>(end.year())));
+    }
+    // The overview's EPS and P/E are the company's own trailing figures, so the EPS read
+    // beside the P/E is the one it divides by (a provider's overview agrees with its filings).
+    std::vector<core::FundamentalPeriod> filed(r.periods.begin() + static_cast<std::ptrdiff_t>(first_period),
+                                               r.periods.end());
+    std::stable_sort(filed.begin(), filed.end(),
+                     [](const auto& a, const auto& b) { return a.period_end < b.period_end; });
+    core::CompanyOverview& written = r.overviews.back();
+    written.eps.reset();
+    written.pe_ratio.reset();
+    if (const auto eps = core::multiples::trailing_eps(filed, p.last_day)) {
+      written.eps = eps->round_dp(2);
+      if (written.eps->is_positive()) written.pe_ratio = (fixed(px.last, 2) / *written.eps).round_dp(2);
     }
     if (edgar) {
       // A current report after each year's annual one.

@@ -78,6 +78,8 @@ CompanyOverview with_current_multiples(CompanyOverview overview, std::span<const
   current(MultipleKind::PeLtm, overview.pe_ratio);
   current(MultipleKind::TevEbitda, overview.ev_to_ebitda);
   current(MultipleKind::PriceSales, overview.price_to_sales);
+  // The EPS read beside the P/E is the one it divides by, not the provider's own figure.
+  if (auto eps = multiples::trailing_eps(by_end, last.back())) overview.eps = *eps;
   return overview;
 }
 

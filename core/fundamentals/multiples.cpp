@@ -51,6 +51,15 @@ Flows trailing_flows(std::span<const FundamentalPeriod> known) {
 
 Date bar_date(const PriceBar& b) { return utc_date(b.ts); }
 
+// The diluted share count of the latest of the `known` first periods, else of the first later
+// period that gives one; none unless positive.
+std::optional<Decimal> shares_at(std::span<const FundamentalPeriod> periods, size_t known) {
+  std::optional<Decimal> shares = periods[known - 1].shares_diluted;
+  for (size_t i = known; !shares && i < periods.size(); ++i) shares = periods[i].shares_diluted;
+  if (!shares || !shares->is_positive()) return std::nullopt;
+  return shares;
+}
+
 std::optional<Decimal> quotient_if_positive(const std::optional<Decimal>& top,
                                             const std::optional<Decimal>& bottom) {
   if (!top || !bottom || !bottom->is_positive()) return std::nullopt;
@@ -112,9 +121,8 @@ std::vector<std::optional<Decimal>> multiple_series(MultipleKind kind, std::span
     const Decimal& price = bars[bars_seen - 1].price();
     const FundamentalPeriod& latest = periods[known - 1];
 
-    std::optional<Decimal> shares = latest.shares_diluted;
-    for (size_t i = known; !shares && i < periods.size(); ++i) shares = periods[i].shares_diluted;
-    if (!shares || !shares->is_positive()) {
+    const std::optional<Decimal> shares = d::shares_at(periods, known);
+    if (!shares) {
       out.emplace_back();
       continue;
     }
@@ -169,6 +177,16 @@ std::optional<TrailingFundamentals> trailing_at(std::span<const FundamentalPerio
   const FundamentalPeriod& last = periods[known - 1];
   return TrailingFundamentals{flows.revenue,     flows.ebitda,    flows.net_income,
                               last.total_equity, last.total_debt, last.cash_and_equivalents};
+}
+
+std::optional<Decimal> trailing_eps(std::span<const FundamentalPeriod> periods, Date date) {
+  size_t known = 0;
+  while (known < periods.size() && periods[known].period_end <= date) ++known;
+  if (known == 0) return std::nullopt;
+  const std::optional<Decimal> shares = multiples_detail::shares_at(periods, known);
+  const std::optional<Decimal> net_income = multiples_detail::trailing_flows(periods.first(known)).net_income;
+  if (!shares || !net_income) return std::nullopt;
+  return net_income->checked_div(*shares);
 }
 
 }  // namespace multiples

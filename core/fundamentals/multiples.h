@@ -80,5 +80,10 @@ std::optional<TevBridge> enterprise_value(const Decimal& price, Date as_of, cons
 
 std::optional<TrailingFundamentals> trailing_at(std::span<const FundamentalPeriod> periods, Date date);
 
+// The trailing net income per diluted share at `date`: the earnings the trailing P/E divides the
+// price by (the same four quarters, or the last annual period, over the same share count). Periods
+// ordered by period_end; none without net income or a positive share count.
+std::optional<Decimal> trailing_eps(std::span<const FundamentalPeriod> periods, Date date);
+
 }  // namespace multiples
 }  // namespace vek::core

@@ -211,6 +211,63 @@ TEST(ValuationView, TheHeaderAndKeyStatsShowTheModulesCurrentMultiples) {
   EXPECT_FALSE(with_current_multiples(provider, f.bars, loss.periods.at("ACME")).pe_ratio);
 }
 
+// The EPS beside the P/E is the one the P/E divides the price by: the statements' trailing
+// net income over the same diluted shares, over a provider figure that disagrees with them.
+TEST(ValuationView, TheHeadersEpsIsTheOneItsPeDividesBy) {
+  const std::vector<core::PriceBar> bars = monthly_bars(60);  // last close 69
+  const core::Date today = ymd(2023, 12, 29);
+  const SecurityRef ref{"acme", "", std::nullopt};
+  const auto quarter = [](core::Date end, const char* net) {
+    FundamentalPeriod q = period(PeriodFreq::Quarterly, end);
+    q.net_income = dec(net);
+    return q;
+  };
+  struct Case {
+    const char* what;
+    std::vector<FundamentalPeriod> periods;
+    const char* pe;
+    const char* eps;
+  };
+  const Case cases[] = {
+      {"one annual period", {period(PeriodFreq::Annual, ymd(2018, 12, 31))}, "69\u00d7", "1"},
+      {"the last four quarters, not the older fifth",
+       {period(PeriodFreq::Annual, ymd(2021, 12, 31)), quarter(ymd(2022, 3, 31), "90"),
+        quarter(ymd(2022, 6, 30), "5"), quarter(ymd(2022, 9, 30), "6"), quarter(ymd(2022, 12, 31), "7"),
+        quarter(ymd(2023, 3, 31), "12")},
+       "23\u00d7",
+       "3"},
+      {"a trailing loss: no P/E, the loss per share",
+       {[] {
+         FundamentalPeriod p = period(PeriodFreq::Annual, ymd(2022, 12, 31));
+         p.net_income = dec("-25");
+         return p;
+       }()},
+       "\u2014",
+       "-2.5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    core::CompanyOverview provider;
+    provider.symbol = "ACME";
+    provider.pe_ratio = dec("196.1");
+    provider.eps = dec("-63.89");
+    const core::CompanyOverview current = with_current_multiples(provider, bars, c.periods);
+    StatTexts header = header_stat_values(ref, &current, c.periods, today);
+    EXPECT_EQ(header["pe"], c.pe);
+    EXPECT_EQ(header["eps"], c.eps);
+    if (current.pe_ratio) {
+      ASSERT_TRUE(current.eps);
+      EXPECT_EQ(*current.pe_ratio * *current.eps, dec("69")) << "price over EPS is the P/E";
+    }
+  }
+
+  // Without statements the provider's EPS stands.
+  core::CompanyOverview provider;
+  provider.symbol = "ACME";
+  provider.eps = dec("6.43");
+  EXPECT_EQ(with_current_multiples(provider, bars, {}).eps, dec("6.43"));
+}
+
 TEST(ValuationView, BridgeCaptionsAndPeriodChoice) {
   Fixture f;
   f.bars = monthly_bars(3);
