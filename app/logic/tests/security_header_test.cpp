@@ -383,8 +383,8 @@ TEST_F(SecurityPositionStrip, TwoAccountsSumAndSortByValue) {
   const auto stats = position_stats(rows, "AAPL", core::Currency::USD);
   ASSERT_TRUE(stats);
   EXPECT_EQ(strip_texts_of(*stats),
-            (std::vector<std::string>{"Held=15.0000 sh", "Value=$1,500.00", "Avg cost=$83.33",
-                                      "Cost=$1,250.00", "Gain=+$250.00 (+20.00%)", "Weight=16.80%",
+            (std::vector<std::string>{"Held=15 sh", "Value=$1,500.00", "Avg cost=$83.33", "Cost=$1,250.00",
+                                      "Gain=+$250.00 (+20.00%)", "Weight=16.80%",
                                       "Accounts=2 · Brokerage ($1,000.00) · IRA ($500.00)"}));
   EXPECT_EQ((*stats)[4].colour, ThemeToken::TextPositive);
   EXPECT_EQ((*stats)[0].mask, StatMask::Whole);
@@ -402,21 +402,26 @@ TEST_F(SecurityPositionStrip, EdgeCases) {
       {"equal values keep snapshot order",
        {position_row("X", "Zed", "1", "$100.00", "$100.00", "1%"),
         position_row("X", "Alpha", "1", "$100.00", "$100.00", "1%")},
-       {"Held=2.0000 sh", "Value=$200.00", "Avg cost=$100.00", "Cost=$200.00", "Gain=$0.00 (0.00%)",
+       {"Held=2 sh", "Value=$200.00", "Avg cost=$100.00", "Cost=$200.00", "Gain=$0.00 (0.00%)",
         "Weight=2.00%", "Accounts=2 · Zed ($100.00) · Alpha ($100.00)"}},
       {"no cost basis",
        {position_row("X", "A", "3", "$30.00", "", "")},
-       {"Held=3.0000 sh", "Value=$30.00", "Avg cost=$0.00", "Cost=$0.00", "Gain=+$30.00", "Weight=0.00%"}},
+       {"Held=3 sh", "Value=$30.00", "Avg cost=$0.00", "Cost=$0.00", "Gain=+$30.00", "Weight=0.00%"}},
       {"quantities summing to zero",
        {position_row("X", "A", "0", "$0.00", "$5.00", "")},
-       {"Held= sh", "Value=$0.00", "Avg cost=—", "Cost=$5.00", "Gain=-$5.00 (-100.00%)", "Weight=0.00%"}},
-      {"digits are cut",
+       {"Held=0 sh", "Value=$0.00", "Avg cost=—", "Cost=$5.00", "Gain=-$5.00 (-100.00%)", "Weight=0.00%"}},
+      {"fractional shares read at the places they carry, the weight's digits are cut",
        {position_row("X", "A", "2.123456", "$1.00", "$1.00", "12.3456%")},
-       {"Held=2.1234 sh", "Value=$1.00", "Avg cost=$0.4709", "Cost=$1.00", "Gain=$0.00 (0.00%)",
+       {"Held=2.123456 sh", "Value=$1.00", "Avg cost=$0.4709", "Cost=$1.00", "Gain=$0.00 (0.00%)",
         "Weight=12.34%"}},
+      {"whole shares read whole however the ledger stored them",
+       {position_row("X", "A", "959.5000", "$95,000.00", "$90,000.00", "1.0%"),
+        position_row("X", "B", "0.50", "$50.00", "$50.00", "")},
+       {"Held=960 sh", "Value=$95,050.00", "Avg cost=$93.80", "Cost=$90,050.00", "Gain=+$5,000.00 (+5.55%)",
+        "Weight=1.00%", "Accounts=2 · A ($95,000.00) · B ($50.00)"}},
       {"a loss",
        {position_row("X", "A", "10", "$950.00", "$1,000.00", "1.0%")},
-       {"Held=10.0000 sh", "Value=$950.00", "Avg cost=$100.00", "Cost=$1,000.00", "Gain=-$50.00 (-5.00%)",
+       {"Held=10 sh", "Value=$950.00", "Avg cost=$100.00", "Cost=$1,000.00", "Gain=-$50.00 (-5.00%)",
         "Weight=1.00%"}},
   };
   for (const Case& c : cases) {
@@ -425,8 +430,17 @@ TEST_F(SecurityPositionStrip, EdgeCases) {
     ASSERT_TRUE(stats);
     EXPECT_EQ(strip_texts_of(*stats), c.expected);
   }
-  const auto loss = position_stats(cases[4].rows, "X", core::Currency::USD);
+  const auto loss = position_stats(cases[5].rows, "X", core::Currency::USD);
   EXPECT_EQ((*loss)[4].colour, ThemeToken::TextNegative);
+
+  // Priced in dollars, valued in euros: the cost per share beside the dollar price says it is
+  // in euros; in the price's own currency the label needs no code.
+  std::vector<state::PositionRow> usd = {position_row("X", "A", "10", "€1,000.00", "€900.00", "")};
+  const auto eur = position_stats(usd, "X", core::Currency::EUR);
+  ASSERT_TRUE(eur);
+  EXPECT_EQ(strip_texts_of(*eur).at(2), "Avg cost (EUR)=\u20ac90.00");
+  usd[0].price_currency = core::Currency::EUR;
+  EXPECT_EQ(strip_texts_of(*position_stats(usd, "X", core::Currency::EUR)).at(2), "Avg cost=\u20ac90.00");
 }
 
 // The rows show one decimal; the header adds what they stand for.
@@ -481,7 +495,7 @@ TEST_F(SecurityPositionStrip, HidingAmountsMasksByKindAndFollowsTheFlag) {
       for (const auto& s : stats) seen.push_back(masked_stat_text(s.text, s.mask));
     });
   });
-  EXPECT_EQ(seen[0], "15.0000 sh");
+  EXPECT_EQ(seen[0], "15 sh");
   hidden.set(true);
   EXPECT_EQ(seen, (std::vector<std::string>{"•••••", "•••••", "•••••", "•••••", "••••• (+20.00%)", "16.80%",
                                             "2 · Brokerage (•••••) · IRA (•••••)"}));

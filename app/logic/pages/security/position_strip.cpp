@@ -23,11 +23,11 @@ struct Sum {
   }
 };
 
+// Whole shares read whole and fractional ones at the places they carry, as the holdings
+// table and the ledger write quantities.
 std::string held_text(const std::optional<core::Decimal>& q) {
   if (!q) return std::string(core::num_fmt::kNoFigure);
-  if (q->is_zero()) return " sh";
-  const auto fixed = fixed_places(*q, 4);
-  return fixed ? *fixed + " sh" : std::string(core::num_fmt::kNoFigure);
+  return q->normalize().to_string() + " sh";
 }
 
 std::string gain_text(const std::optional<core::Decimal>& g, const std::optional<core::Decimal>& c,
@@ -62,8 +62,10 @@ std::optional<std::vector<PositionStat>> position_stats(std::span<const state::P
   using core::theme::ThemeToken;
   d::Sum q, v, c, w;
   std::vector<std::pair<std::string, core::Decimal>> accounts;
+  bool priced_elsewhere = false;
   for (const state::PositionRow& row : rows) {
     if (row.security_id != held_key) continue;
+    priced_elsewhere = priced_elsewhere || row.price_currency != base;
     q.add(row.quantity);
     v.add(row.value);
     c.add(row.cost.value_or(core::Decimal()));
@@ -80,7 +82,10 @@ std::optional<std::vector<PositionStat>> position_stats(std::span<const state::P
   std::vector<PositionStat> out;
   out.push_back({"Held", d::held_text(q.value), ThemeToken::TextPrimary, StatMask::Whole});
   out.push_back({"Value", money_or_dash(v.value, base), ThemeToken::TextPrimary, StatMask::Amounts});
-  out.push_back({"Avg cost", money_or_dash(avg, base), ThemeToken::TextPrimary, StatMask::Amounts});
+  // A cost per share in the base currency beside a price in another says which it is in.
+  const std::string avg_label =
+      priced_elsewhere ? "Avg cost (" + std::string(core::code(base)) + ")" : std::string("Avg cost");
+  out.push_back({avg_label, money_or_dash(avg, base), ThemeToken::TextPrimary, StatMask::Amounts});
   out.push_back({"Cost", money_or_dash(c.value, base), ThemeToken::TextPrimary, StatMask::Amounts});
   out.push_back({"Gain", d::gain_text(g, c.value, base),
                  g && g->is_negative() ? ThemeToken::TextNegative : ThemeToken::TextPositive,
