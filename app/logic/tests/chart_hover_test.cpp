@@ -145,6 +145,21 @@ TEST(ChartAxis, LabelsFadeWithTheirTicks) {
   EXPECT_EQ(texts_of(crowded), (std::vector<std::string>{"Nov 19, 2023", "Nov 22, 2023"}));
 }
 
+// Dates at the data's ends (ticks at the data start at its first point) read whole: the first
+// label starts at the plot's left, the last ends at its right, one in the middle stays centred.
+TEST(ChartAxis, TimeLabelsAtThePlotsEndsStayInsideIt) {
+  TickSet times;
+  times.entries = {{1699920000, 1, 1}, {1699920000 + 5 * kDay, 1, 1}, {1699920000 + 10 * kDay, 1, 1}};
+  Scene scene;
+  paint_time_axis(scene, scale(), times, TimeLabel::MonthDayYear, test_look(), fake_measure());
+  const auto labels = ops_of<DrawText>(scene);
+  ASSERT_EQ(labels.size(), 3u);
+  const auto width = [](const DrawText& t) { return testing::fake_text_size(t.text, t.style).width; };
+  EXPECT_EQ(labels[0].top_left.x, 0);
+  EXPECT_DOUBLE_EQ(labels[1].top_left.x, 200 - width(labels[1]) / 2);
+  EXPECT_DOUBLE_EQ(labels[2].top_left.x + width(labels[2]), 400);
+}
+
 // Compact money ticks that would repeat over a narrow range take whole units, then cents.
 TEST(ChartAxis, MoneyTicksThatWouldRepeatTakeMoreDigits) {
   struct Case {

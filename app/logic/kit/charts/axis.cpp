@@ -183,11 +183,15 @@ void paint_time_axis(Scene& scene, const ChartScale& scale, const TickSet& set, 
     if (text.empty() || text == previous) continue;
     const double x = x_of(scale, e.value);
     const TextSize size = measure(text, style);
-    if (x - size.width / 2 < previous_right + 8) continue;
+    // Centred under its time, yet inside the plot: a date at the data's first or last point
+    // reads whole rather than running past the chart's edge.
+    const double left =
+        std::clamp(x - size.width / 2, scale.left, std::max(scale.left, scale.right - size.width));
+    if (left < previous_right + 8) continue;
     previous = text;
-    previous_right = x + size.width / 2;
+    previous_right = left + size.width;
     scene.push_back(DrawText{std::move(text),
-                             {x - size.width / 2, scale.bottom + 6},
+                             {left, scale.bottom + 6},
                              style,
                              scale_alpha(token_color(look, ThemeToken::TextSecondary), fade_factor(e))});
   }

@@ -33,8 +33,9 @@ double value_axis_width(const ChartScale& scale, const TickSet& set, const Chart
 // plot's height: compact, or whole units or cents where compact ticks would repeat.
 void paint_value_axis(Scene& scene, const ChartScale& scale, const TickSet& set, const ChartValueKind& kind,
                       bool show_grid, const ChartLook& look, const MeasureText& measure);
-// Labels centred under their times; a label that would repeat the one before it is left
-// out (a short span of data under day labels), so no two neighbours read the same.
+// Labels centred under their times, kept inside the plot; a label that would repeat the one
+// before it is left out (a short span of data under day labels), so no two neighbours read
+// the same.
 void paint_time_axis(Scene& scene, const ChartScale& scale, const TickSet& set, TimeLabel label,
                      const ChartLook& look, const MeasureText& measure);
 
