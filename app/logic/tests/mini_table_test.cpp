@@ -108,6 +108,71 @@ TEST(MiniTableFit, ShrinksFlexibleColumnsThenAllThenTheLabel) {
   }
 }
 
+// Six pixels a character, whatever the style: what a narrow card can fit is plain arithmetic.
+double six_per_char(std::string_view text, const theme::StyleRecord&) {
+  double n = 0;
+  for (unsigned char ch : text) n += (ch & 0xC0) != 0x80 ? 6 : 0;
+  return n;
+}
+
+// A valuation module's period table: a label and five multiples, 80 + 5 × 68 preferred.
+MiniTable period_table() {
+  MiniTable t;
+  t.label_header = "Period";
+  t.columns = {"P/E", "TEV/Revenue", "TEV/EBITDA", "P/B", "P/S"};
+  t.label_width = 80;
+  t.column_width = 68;
+  t.rows = {row("FY2024", {"23.4\u00d7", "5.1\u00d7", "14.0\u00d7", "3.2\u00d7", "4.4\u00d7"}),
+            row("FY2023", {"n/m", "4.9\u00d7", "12.8\u00d7", "3.0\u00d7", "4.1\u00d7"})};
+  return t;
+}
+
+TEST(MiniTableFit, AColumnOfFiguresNeverGoesBelowItsContentAndAnOverfullTableScrolls) {
+  const MiniTable table = period_table();
+  const ContentWidths needs = content_widths(table, six_per_char);
+  // "TEV/Revenue" 66 + 2; "23.4×" 30 + 2, "3.2×" 24 + 2; the label "Period" / "FY2024" 36 + 2.
+  EXPECT_EQ(needs.columns, (std::vector<float>{32, 68, 62, 26, 26}));
+  EXPECT_EQ(needs.label, 38);
+
+  struct Case {
+    float available;
+    bool sideways;
+  };
+  // 336: a 360 px module's card. The old 52 px floor with the 76 px label asked 388 there and
+  // cut the last columns; at the content's widths the table fits. 240 cannot hold them: it scrolls.
+  for (const Case& c : {Case{336, false}, Case{320, false}, Case{240, true}, Case{100, true}}) {
+    SCOPED_TRACE(c.available);
+    const MiniTable fitted = fit_columns(table, c.available, &needs);
+    ASSERT_TRUE(fitted.widths);
+    for (size_t i = 0; i < needs.columns.size(); ++i)
+      EXPECT_GE((*fitted.widths)[i] + 1e-3F, needs.columns[i]) << table.columns[i] << " is cut";
+    EXPECT_GE(fitted.label_width, needs.label);
+    EXPECT_EQ(scrolls_sideways(fitted, c.available), c.sideways) << table_width(fitted);
+    if (!c.sideways) {
+      EXPECT_LE(table_width(fitted), c.available + 0.5F);
+    }
+  }
+
+  // Without the content measured the old floors stand, and the table runs past the card.
+  EXPECT_TRUE(scrolls_sideways(fit_columns(table, 336), 336));
+}
+
+TEST(MiniTableFit, AFigureWiderThanItsColumnWidensItAndATextColumnStillGivesWay) {
+  MiniTable t = two_columns(100);
+  t.left_align = std::vector<bool>{true, false};
+  t.rows = {row("Filer", {"A long description of the filing that may end in an ellipsis", "$1,234,567.89"})};
+  const ContentWidths needs = content_widths(t, six_per_char);
+  EXPECT_EQ(needs.columns[0], 20) << "a text column counts its header only";
+  t.widths = std::vector<float>{100, 60};
+  // Room to spare: the figure's column is widened to its 80, the rest stays.
+  const MiniTable roomy = fit_columns(t, 1000, &needs);
+  EXPECT_EQ(roomy.widths, (std::vector<float>{100, 80}));
+  // Short of room: the text column shrinks to its 52, the figure keeps its 80.
+  const MiniTable narrow = fit_columns(t, 240, &needs);
+  EXPECT_NEAR((*narrow.widths)[0], 52, 1e-3);
+  EXPECT_FLOAT_EQ((*narrow.widths)[1], 80);
+}
+
 TEST(MiniTableFit, NothingAvailableOrEnoughRoomLeavesTheTableAlone) {
   for (float available : {0.0F, -5.0F, 328.0F, 1000.0F}) {
     const MiniTable fitted = fit_columns(two_columns(100), available);

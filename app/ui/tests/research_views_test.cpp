@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -152,6 +153,57 @@ TEST_F(ResearchViews, MiniTableIsBuiltAtItsFirstWidthRebuildsOnlyPastA24PixelSte
   link->dispatch_click();
   EXPECT_EQ(cell_clicks, 1);
   EXPECT_EQ(row_clicks, 0) << "the cell's action runs instead of the row's";
+}
+
+// A module's period table in a narrow card: every figure is whole, inside the card or, where
+// the columns cannot fit even at their content's width, reachable by scrolling sideways.
+TEST_F(ResearchViews, ANarrowCardShowsEveryFigureWholeOrScrollsSidewaysToIt) {
+  const std::vector<std::string> figures = {"23.4\u00d7", "5.1\u00d7", "14.0\u00d7", "3.2\u00d7",
+                                            "4.4\u00d7"};
+  struct Case {
+    int width;
+    bool scrolls;
+  };
+  // 336: the card inside a 360 px module, where the last columns were hidden before.
+  for (const Case& c : {Case{336, false}, Case{200, true}}) {
+    SCOPED_TRACE(c.width);
+    toolkit::View* table = scope.run([&] {
+      lc::MiniTable t;
+      t.label_header = "Period";
+      t.columns = {"P/E", "TEV/Revenue", "TEV/EBITDA", "P/B", "P/S"};
+      t.label_width = 80;
+      t.column_width = 68;
+      for (const char* period : {"FY2024", "FY2023"}) {
+        lc::MiniTableRow r;
+        r.label = period;
+        for (const std::string& f : figures) r.cells.push_back(cell(f));
+        t.rows.push_back(std::move(r));
+      }
+      return components::mini_table(std::move(t));
+    });
+    show(table, {c.width, 200});
+    auto* area = table->findChild<QScrollArea*>();
+    EXPECT_EQ(area != nullptr, c.scrolls);
+    for (const QString& header : {QStringLiteral("TEV/Revenue"), QStringLiteral("TEV/EBITDA")}) {
+      auto* h = label(table, header);
+      ASSERT_NE(h, nullptr) << header.toStdString();
+      EXPECT_GE(h->width(), h->sizeHint().width()) << header.toStdString() << " is cut";
+    }
+    for (const std::string& f : figures) {
+      auto* l = label(table, QString::fromStdString(f));
+      ASSERT_NE(l, nullptr) << f;
+      EXPECT_GE(l->width(), l->sizeHint().width()) << f << " is cut";
+      if (area) {
+        area->ensureWidgetVisible(l, 0, 0);
+        settle();
+      }
+      QWidget* frame = area ? area->viewport() : static_cast<QWidget*>(table);
+      const QRect at(l->mapTo(frame, QPoint(0, 0)), l->size());
+      EXPECT_TRUE(frame->rect().contains(at)) << f << " lies outside the card";
+    }
+    delete window_;
+    window_ = nullptr;
+  }
 }
 
 TEST_F(ResearchViews, TheExportButtonWritesWhatTheProviderGives) {

@@ -83,19 +83,29 @@ uint32_t width_bucket(double width) {
   return static_cast<uint32_t>(std::floor(width / kBucketStep));
 }
 
-MiniTable fit_columns(MiniTable table, float available) {
+MiniTable fit_columns(MiniTable table, float available, const ContentWidths* needs) {
   if (table.fit && table.drop_last_columns && available > std::numeric_limits<float>::min())
     while (table.columns.size() > 1 && least_width(table) > available) drop_last_column(table);
   const size_t n = table.columns.size();
   const float label = table.label_width;
   std::vector<float> b(n), g(n), m(n);
   float preferred = 0;
+  bool widened = false;
   for (size_t i = 0; i < n; ++i) {
     b[i] = entry_or(table.widths, i, table.column_width);
     g[i] = entry_or(table.weights, i, 1.0F);
-    m[i] = std::fmin(entry_or(table.min_widths, i, kDefaultMinWidth), b[i]);
+    if (needs && i < needs->columns.size() && !entry_or(table.left_align, i, false)) {
+      // A measured column of figures: its content is its floor, an author's minimum above it holds.
+      const float own = table.min_widths && i < table.min_widths->size() ? (*table.min_widths)[i] : 0.0F;
+      m[i] = std::fmax(needs->columns[i], std::fmin(own, b[i]));
+      widened = widened || m[i] > b[i];
+      b[i] = std::fmax(b[i], m[i]);
+    } else {
+      m[i] = std::fmin(entry_or(table.min_widths, i, kDefaultMinWidth), b[i]);
+    }
     preferred += b[i];
   }
+  if (widened && table.fit) table.widths = b;
   const float gaps = kGap * static_cast<float>(n);
   if (!(available > std::numeric_limits<float>::min()) || label + preferred + gaps + kPadding <= available ||
       !table.fit)
@@ -130,7 +140,8 @@ MiniTable fit_columns(MiniTable table, float available) {
   }
   const float over = gaps + sum() + label + kPadding - available;
   table.widths = b;
-  if (over > 0) table.label_width = std::fmax(label - over, kLabelFloor);
+  const float label_floor = needs && needs->label > 0 ? std::fmin(kLabelFloor, needs->label) : kLabelFloor;
+  if (over > 0) table.label_width = std::fmax(label - over, label_floor);
   return table;
 }
 
@@ -178,6 +189,40 @@ CellPlace cell_place(const ColumnLayout& layout, size_t index) {
   if (index < layout.widths.size())
     return {layout.widths[index], layout.weights[index], layout.left_align[index]};
   return {layout.widths.empty() ? kOverflowWidth : layout.widths.back(), 1.0F, false};
+}
+
+ContentWidths content_widths(const MiniTable& table, const table::MeasureWidth& measure) {
+  const size_t n = table.columns.size();
+  ContentWidths out;
+  out.columns.assign(n, 0.0F);
+  const auto width = [&](std::string_view text, const StyleRecord& style) {
+    return text.empty() ? 0.0F : static_cast<float>(measure(text, style));
+  };
+  const StyleRecord header = header_label_style();
+  const StyleRecord sub = subtext_style();
+  out.label = width(table.label_header, header);
+  for (size_t i = 0; i < n; ++i) out.columns[i] = width(table.columns[i], header);
+  for (const MiniTableRow& row : table.rows) {
+    out.label = std::fmax(out.label, width(row.label, row_label_style(row.kind)));
+    if (row.sublabel) out.label = std::fmax(out.label, width(*row.sublabel, sublabel_style()));
+    for (size_t i = 0; i < row.cells.size() && i < n; ++i) {
+      if (entry_or(table.left_align, i, false)) continue;
+      const MiniTableCell& c = row.cells[i];
+      float w = width(c.text, value_style(c.tone, static_cast<bool>(c.on_click)));
+      if (c.sparkline) w += kCellSparkWidth + 4;
+      if (c.subtext) w += width(*c.subtext, sub) + 4;
+      out.columns[i] = std::fmax(out.columns[i], w);
+    }
+  }
+  // A pixel each side for the rounding of the layout.
+  const auto padded = [](float w) { return w > 0 ? std::ceil(w) + 2 : 0.0F; };
+  out.label = padded(out.label);
+  for (float& w : out.columns) w = padded(w);
+  return out;
+}
+
+bool scrolls_sideways(const MiniTable& fitted, float available) {
+  return available > 0 && table_width(fitted) > available + 0.5F;
 }
 
 float table_width(const MiniTable& table) {

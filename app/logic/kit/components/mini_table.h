@@ -89,11 +89,26 @@ bool width_moved(double stored, double next);
 uint32_t width_bucket(double width);
 inline constexpr float kBucketStep = 24;
 
+// What a table's content takes: the label column's widest label, and each column's header
+// and, for a column of figures (not left aligned), its widest cell with sparkline and
+// subtext; a text column's cells may end in an ellipsis, so only its header counts.
+struct ContentWidths {
+  float label = 0;
+  std::vector<float> columns;
+};
+ContentWidths content_widths(const MiniTable& table, const table::MeasureWidth& measure);
+
 // The table shrunk toward `available`: flexible columns give way first, then all, none
 // below its minimum, then the label column down to 76 (with `drop_last_columns`, the last
 // columns first go while even that is too wide). Unchanged when it fits, when `fit` is off
-// or when nothing is available yet.
-MiniTable fit_columns(MiniTable table, float available);
+// or when nothing is available yet. With `needs`, a column of figures goes down to what its
+// content takes rather than the fixed 52, one whose figures need more than its preferred
+// width gets it, and the label goes below 76 down to its widest label: the table may end
+// wider than `available`, and scrolls sideways there rather than cutting a figure.
+MiniTable fit_columns(MiniTable table, float available, const ContentWidths* needs = nullptr);
+
+// The fitted table is wider than the room it was fitted to.
+bool scrolls_sideways(const MiniTable& fitted, float available);
 
 // Every column widened to what its header and each of its cells need (the value, with its
 // sparkline and note beside it), measured in their styles, and that need made its minimum,

@@ -13,6 +13,7 @@
 #include "app/ui/kit/components/tooltips.h"
 #include "app/ui/kit/platform/desktop.h"
 #include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/scroll_area.h"
 #include "app/ui/kit/toolkit/svg_icon.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/width_watch.h"
@@ -244,10 +245,15 @@ toolkit::View* mini_table(MiniTable table, std::shared_ptr<app::platform::Clipbo
     const std::optional<uint32_t> now = bucket.get();
     if (!now) return nullptr;
     const float available = static_cast<float>(*now) * lc::kBucketStep;
-    if (record->measure_content)
-      return table_body(lc::fit_columns(lc::with_content_widths(*record, table::text_measure()), available),
-                        clipboard);
-    return table_body(lc::fit_columns(*record, available), clipboard);
+    const lc::MiniTable source =
+        record->measure_content ? lc::with_content_widths(*record, table::text_measure()) : *record;
+    const lc::ContentWidths needs = lc::content_widths(source, table::text_measure());
+    lc::MiniTable fitted = lc::fit_columns(source, available, &needs);
+    const bool sideways = lc::scrolls_sideways(fitted, available);
+    toolkit::View* body = table_body(std::move(fitted), clipboard);
+    if (!sideways) return body;
+    // Too many columns for the card even at their content's width: the row scrolls.
+    return toolkit::sideways_scroll_area(body);
   });
   return outer;
 }

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <algorithm>
@@ -64,6 +65,42 @@ class PanelScrollArea final : public QScrollArea {
   }
 };
 
+class SidewaysScrollArea final : public QScrollArea {
+ public:
+  SidewaysScrollArea() { setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed); }
+  QSize sizeHint() const override {
+    const QWidget* content = widget();
+    if (!content) return QScrollArea::sizeHint();
+    const QSize hint = content->sizeHint();
+    return {hint.width(), hint.height() + bar_height()};
+  }
+  QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+    return QScrollArea::eventFilter(watched, event);
+  }
+  // Narrowed or widened past the content's least width: the bar comes or goes, and the
+  // height with it.
+  void resizeEvent(QResizeEvent* event) override {
+    QScrollArea::resizeEvent(event);
+    if (bar_height() != reserved_) {
+      reserved_ = bar_height();
+      updateGeometry();
+    }
+  }
+
+ private:
+  int bar_height() const {
+    const QWidget* content = widget();
+    if (!content) return 0;
+    const int least = std::max(content->minimumSizeHint().width(), content->minimumWidth());
+    return least > viewport()->width() ? horizontalScrollBar()->sizeHint().height() : 0;
+  }
+  int reserved_ = -1;
+};
+
 QScrollArea* transparent(QScrollArea* area, QWidget* content) {
   area->setFrameShape(QFrame::NoFrame);
   area->setWidgetResizable(true);
@@ -93,6 +130,13 @@ QScrollArea* panel_scroll_area(QWidget* content) {
   scroll_area_detail::transparent(area, content);
   area->setWidgetResizable(false);
   area->fit();
+  return area;
+}
+
+QScrollArea* sideways_scroll_area(QWidget* content) {
+  QScrollArea* area = scroll_area_detail::transparent(new scroll_area_detail::SidewaysScrollArea, content);
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   return area;
 }
 

@@ -21,6 +21,10 @@ QScrollArea* fitting_scroll_area(QWidget* content);
 // instead of widening the content past the area, where it would be cut.
 QScrollArea* panel_scroll_area(QWidget* content);
 
+// A horizontal scroll area as tall as its content and, while the content is wider than the
+// area, its bar: a row of figures wider than its card scrolls sideways instead of being cut.
+QScrollArea* sideways_scroll_area(QWidget* content);
+
 // The area's bars follow the root style record's scroll bars while the area lives.
 void theme_scroll_bars(QAbstractScrollArea* area);
 
