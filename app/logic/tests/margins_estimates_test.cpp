@@ -446,6 +446,27 @@ TEST(AnalystEstimates, PriceTargetMarkers) {
   EXPECT_EQ(*price_target(dec("100"), dec("230"), dec("200"), {}, core::Currency::USD)->mean, "$230.00");
 }
 
+// The mean's label reads under its tick: a 600 px row, end labels 60 px, the label 70 px.
+TEST(AnalystEstimates, TheMeansLabelSitsUnderItsTickInsideTheRow) {
+  struct Case {
+    const char* what;
+    double tick;
+    double row;
+    double expected;
+  };
+  const Case cases[] = {
+      {"under a tick left of the middle", 25, 600, 150 - 35},
+      {"under a tick right of the middle", 80, 600, 480 - 35},
+      {"near the low: kept clear of its label", 2, 600, 66},
+      {"at the high: kept clear of its label", 100, 600, 600 - 60 - 6 - 70},
+      {"no room between the ends: centred between them", 50, 200, 60 + 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_DOUBLE_EQ(mean_label_left(c.tick, c.row, 70, 60, 60), c.expected);
+  }
+}
+
 TEST(AnalystEstimates, RecommendationPositionAndKey) {
   struct Case {
     const char* mean;

@@ -206,6 +206,22 @@ TEST_F(ResearchViews, ANarrowCardShowsEveryFigureWholeOrScrollsSidewaysToIt) {
   }
 }
 
+// The mean's label sits under its tick, not in the middle of the row.
+TEST_F(ResearchViews, ThePriceTargetsMeanSitsUnderItsTick) {
+  toolkit::View* target = scope.run([] {
+    return app::security::research::price_target_view(core::dec("150"), core::dec("212.40"), core::dec("260"),
+                                                      core::dec("187.20"), core::Currency::USD);
+  });
+  show(target, {900, 60});
+  auto* tick = target->findChild<QWidget*>(QStringLiteral("range-tick"));
+  auto* mean = target->findChild<QWidget*>(QStringLiteral("price-target-mean"));
+  ASSERT_TRUE(tick && mean);
+  const int tick_x = tick->mapTo(target, tick->rect().center()).x();
+  const int mean_x = mean->mapTo(target, mean->rect().center()).x();
+  EXPECT_NEAR(mean_x, tick_x, 2) << "the tick at 56.7 % of the bar";
+  EXPECT_GT(mean_x - target->width() / 2, 40) << "not the middle of the row";
+}
+
 TEST_F(ResearchViews, TheExportButtonWritesWhatTheProviderGives) {
   app::testing::TempDir dir;
   const auto target = dir.path() / "peers.csv";

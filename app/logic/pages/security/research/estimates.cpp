@@ -120,6 +120,15 @@ std::optional<PriceTarget> price_target(const std::optional<core::Decimal>& low,
   return out;
 }
 
+double mean_label_left(double tick_percent, double row_width, double label_width, double low_width,
+                       double high_width) {
+  constexpr double kGap = 6;
+  const double first = low_width + kGap;
+  const double last = row_width - high_width - kGap - label_width;
+  if (last < first) return low_width + std::max(0.0, (row_width - low_width - high_width - label_width) / 2);
+  return std::clamp(row_width * tick_percent / 100 - label_width / 2, first, last);
+}
+
 std::string recommendation_key_label(std::string_view key) {
   std::string out;
   size_t start = 0;

@@ -40,6 +40,12 @@ std::optional<PriceTarget> price_target(const std::optional<core::Decimal>& low,
                                         const std::optional<core::Decimal>& high,
                                         const std::optional<core::Decimal>& price, core::Currency currency);
 
+// Where the mean's label starts in the row under the bar, in px: centred under its tick,
+// kept clear of the end labels (a gap of 6) while there is room between them; without room,
+// centred between them.
+double mean_label_left(double tick_percent, double row_width, double label_width, double low_width,
+                       double high_width);
+
 // "strong_buy" gives Strong Buy: pieces between "_" with their first letter upper-cased.
 std::string recommendation_key_label(std::string_view key);
 

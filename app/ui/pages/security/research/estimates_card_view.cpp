@@ -1,5 +1,7 @@
 #include "app/ui/pages/security/research/estimates_card_view.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "app/logic/kit/components/mini_table.h"
@@ -8,6 +10,7 @@
 #include "app/logic/pages/security/research/estimates.h"
 #include "app/logic/pages/security/styles.h"
 #include "app/ui/kit/components/mini_table_view.h"
+#include "app/ui/kit/components/table/column_strip.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/width_watch.h"
 #include "app/ui/pages/security/shared_views_view.h"
@@ -34,6 +37,36 @@ View* end_labels(const std::string& left, QWidget* middle, const std::string& ri
   row->add(middle);
   row->add(ui::toolkit::grow_spacer());
   row->add(ui::toolkit::label(right, end_style));
+  return row;
+}
+
+// The low and high at the ends and the mean under its tick: a spacer after the low label
+// takes the room up to where the mean starts at the row's width.
+View* mean_under_tick(const PriceTarget& target) {
+  View* row = ui::toolkit::box(Axis::Row, label_row_style);
+  reactive::Signal<double> width;
+  row->scope().run([&] { width = reactive::create_signal(0.0); });
+  const components::table::MeasureWidth measure = ui::components::table::text_measure();
+  const double low = measure(target.low, range_end_label_style());
+  const double high = measure(target.high, range_end_label_style());
+  const double mean = measure(*target.mean, theme::caption_strong_primary_style());
+  row->add(ui::toolkit::label(target.low, range_end_label_style));
+  row->add(ui::toolkit::box(Axis::Row, [width, tick = *target.tick, low, high, mean] {
+    theme::StyleRecord s;
+    const double w = width.get();
+    s.width = theme::Length::px(w > 0 ? std::max(0.0, mean_label_left(tick, w, mean, low, high) - low) : 0.0);
+    s.flex_shrink = 0;
+    return s;
+  }));
+  QWidget* mean_label =
+      ui::toolkit::label(*target.mean, [] { return theme::caption_strong_primary_style(); });
+  mean_label->setObjectName(QStringLiteral("price-target-mean"));
+  row->add(mean_label);
+  row->add(ui::toolkit::grow_spacer());
+  row->add(ui::toolkit::label(target.high, range_end_label_style));
+  ui::toolkit::watch_width(row, [width](double w) {
+    if (width.is_alive() && std::abs(width.get_untracked() - w) > 0.5) width.set(w);
+  });
   return row;
 }
 
@@ -79,10 +112,14 @@ View* price_target_view(const std::optional<core::Decimal>& low, const std::opti
   View* stack = ui::toolkit::box(Axis::Column, [] { return stack_style(4); });
   stack->setObjectName(QStringLiteral("price-target"));
   stack->add(range_marker_bar(target->tick, target->dot));
-  QWidget* middle = target->mean ? static_cast<QWidget*>(ui::toolkit::label(
-                                       *target->mean, [] { return theme::caption_strong_primary_style(); }))
-                                 : d::empty_view();
-  stack->add(d::end_labels(target->low, middle, target->high, range_end_label_style));
+  if (!target->mean || !target->tick) {
+    QWidget* middle = target->mean ? static_cast<QWidget*>(ui::toolkit::label(
+                                         *target->mean, [] { return theme::caption_strong_primary_style(); }))
+                                   : d::empty_view();
+    stack->add(d::end_labels(target->low, middle, target->high, range_end_label_style));
+    return stack;
+  }
+  stack->add(d::mean_under_tick(*target));
   return stack;
 }
 
