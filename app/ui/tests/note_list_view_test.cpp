@@ -103,6 +103,8 @@ TEST_F(NoteListViewTest, RightPressOpensTheMenuAtThePointer) {
   (*items[1].action)();
   EXPECT_EQ(selected(), "n128") << "newest first: the second row";
   EXPECT_TRUE(ctx.signals.reading_view.get_untracked());
+  // A press left held would reach the next test's presses as a held right button.
+  QTest::mouseRelease(list[1], Qt::RightButton, Qt::NoModifier, QPoint(20, 10));
 }
 
 TEST_F(NoteListViewTest, ClickSelectsAndNarrowCollapses) {
