@@ -48,7 +48,16 @@ void rest_pointer(testing::Running& app) { QTest::mouseMove(&app.window(), QPoin
 QImage menu_image(testing::Running& app) {
   rest_pointer(app);
   settle(app);
-  return app.grab();
+  // A menu card once came out in other colours in one of two renders: its picture is taken
+  // once two grabs a moment apart agree, so a colour still on its way is waited out.
+  QImage shown = app.grab();
+  for (int i = 0; i < 40; ++i) {
+    QTest::qWait(25);
+    QImage again = app.grab();
+    if (again == shown) break;
+    shown = std::move(again);
+  }
+  return shown;
 }
 
 void close_menu(testing::Running& app) {
