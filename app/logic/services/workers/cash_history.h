@@ -29,6 +29,17 @@ std::set<std::string> cash_untracked_accounts(std::span<const core::Account* con
                                               std::span<const core::Transaction* const> transactions,
                                               const core::valuation::SecurityMap& securities);
 
+// The accounts with the cash their own rows leave, for each ledger account kept by hand or
+// by statements whose cash no balance states: no balance, no cash-like holding, not linked
+// to a brokerage, and a deposit or withdrawal among its rows (without one, its trades are
+// funded from elsewhere). Its cash is the sum of the rows that move cash in its cash
+// currency (money in positive), kept when above zero. Every other account is as stored,
+// so a stated balance is never counted twice.
+std::vector<core::Account> with_ledger_cash(std::span<const core::Account> accounts,
+                                            std::span<const core::Holding> holdings,
+                                            std::span<const core::Transaction> transactions,
+                                            const core::valuation::SecurityMap& securities);
+
 // `values` (ascending, at the axis' instants) with the accounts' cash added, in `base` at
 // each day's rate, none for an account whose cash is untracked. The days of the axis from the accounts' first
 // transaction up to the first point, on which only cash was held, get points of their own.

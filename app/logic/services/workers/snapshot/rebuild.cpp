@@ -6,6 +6,7 @@
 #include <ctime>
 #include <unordered_map>
 
+#include "app/logic/services/workers/cash_history.h"
 #include "app/logic/services/workers/perf.h"
 #include "app/logic/services/workers/snapshot/allocation.h"
 #include "app/logic/services/workers/snapshot/gains.h"
@@ -48,7 +49,7 @@ Result<state::PortfolioSnapshot, SnapshotBuildError> build_portfolio_snapshot(
   const auto first_day = data::repo::earliest_history_date(repo);
   const uint32_t bar_limit = history_bar_limit(first_day ? *first_day : std::nullopt, env.today);
   SnapshotInputs in = load_snapshot_inputs(repo, benchmark_symbol, bar_limit);
-  const auto accounts = or_empty(std::move(in.accounts));
+  const auto stored_accounts = or_empty(std::move(in.accounts));
   const auto holdings = or_empty(std::move(in.holdings));
   const auto securities = or_empty(std::move(in.securities));
   const auto quotes = or_empty(std::move(in.quotes));
@@ -58,7 +59,7 @@ Result<state::PortfolioSnapshot, SnapshotBuildError> build_portfolio_snapshot(
   const core::FxRates fx = core::FxRates::from_rows(fx_rows);
 
   std::vector<core::LotDisposal> disposals;
-  for (const auto& a : accounts)
+  for (const auto& a : stored_accounts)
     if (auto d = data::repo::list_lot_disposals_for_account(repo, a.id))
       disposals.insert(disposals.end(), d->begin(), d->end());
 
@@ -68,6 +69,9 @@ Result<state::PortfolioSnapshot, SnapshotBuildError> build_portfolio_snapshot(
     securities_by_id[s.id.str()] = &s;
     security_map.insert_or_assign(s.id, s);
   }
+  // What every figure below reads: an account's cash from its rows where no balance states it.
+  const std::vector<core::Account> accounts =
+      with_ledger_cash(stored_accounts, holdings, transactions, security_map);
   QuotesById quotes_by_id;
   for (const auto& q : quotes) quotes_by_id[q.security_id.str()] = &q;
   AccountsById accounts_by_id;
@@ -118,7 +122,7 @@ Result<state::PortfolioSnapshot, SnapshotBuildError> build_portfolio_snapshot(
   for (const auto& [id, origin] : s.note_provenance) s.agent_note_ids.insert(id);
   s.sector_profiles = or_empty(std::move(in.sector_profiles));
   s.holding_snapshots = std::move(holding_snapshots);
-  s.account_records = accounts;
+  s.account_records = stored_accounts;
   s.security_records = securities;
   return s;
 }
