@@ -8,6 +8,7 @@
 
 #include "app/logic/kit/components/empty_state.h"
 #include "app/logic/kit/components/tabs.h"
+#include "app/logic/pages/chart/events_store.h"
 #include "app/logic/pages/chart/pane_splitter.h"
 #include "app/logic/pages/chart/shell/page_root.h"
 #include "app/logic/pages/chart/workspace.h"
@@ -245,12 +246,54 @@ TEST_F(ChartPageSync, SwitchingAwayAndBackRestoresTheSelectionAndTheRange) {
   EXPECT_EQ(ctx.page.page_time_range.get_untracked().kind, TimeRange::Kind::Month6);
   EXPECT_EQ(asked.size(), 1u);  // the same tickers are not asked for twice
 
-  // The events store is rebuilt whole when a note arrives.
+  // The events store is rebuilt whole when a note arrives while the page shows.
+  app.nav.current_view.set(state::View::Chart);
   const auto before = ctx.page.events.get_untracked();
   core::UserEvent note;
   note.id = core::UserEventId("n-1");
   app.subject.notes.set({note});
   EXPECT_NE(ctx.page.events.get_untracked(), before);
+}
+
+size_t marker_count(const events_store::EventsStore& store) {
+  size_t n = store.portfolio.size();
+  for (const auto& [id, list] : store.per_security) n += list.size();
+  for (const auto& [id, list] : store.per_tag) n += list.size();
+  return n;
+}
+
+// Another page's switches (one tag's page to the next) leave the chart's events alone;
+// what arrived meanwhile is built once, when the chart page next shows.
+TEST_F(ChartPageSync, TheEventsWaitWhileAnotherPageShowsAndAreBuiltWhenTheChartShows) {
+  install();
+  const auto built = ctx.page.events.get_untracked();
+  ASSERT_TRUE(built);  // built with the page, shown or ahead
+  const size_t at_install = marker_count(*built);
+
+  app.nav.current_view.set(state::View::Tag);
+  app.subject.selected_tag.set(core::TagId("tag-1"));
+  app.nav.current_view.set(state::View::Tag);
+  app.subject.symbol_tags.set(app.subject.symbol_tags.get_untracked());
+  core::UserEvent note;
+  note.id = core::UserEventId("n-1");
+  app.subject.notes.set({note});
+  EXPECT_EQ(ctx.page.events.get_untracked(), built);
+
+  app.nav.current_view.set(state::View::Chart);
+  const auto shown = ctx.page.events.get_untracked();
+  ASSERT_TRUE(shown);
+  EXPECT_NE(shown, built);
+  EXPECT_EQ(marker_count(*shown), at_install + 1);
+
+  // Away and back with nothing new: the same store, so the same events.
+  app.nav.current_view.set(state::View::Tag);
+  app.nav.current_view.set(state::View::Chart);
+  EXPECT_EQ(ctx.page.events.get_untracked(), shown);
+
+  // While the page shows an arrival is built at once.
+  app.subject.notes.set({});
+  ASSERT_NE(ctx.page.events.get_untracked(), shown);
+  EXPECT_EQ(marker_count(*ctx.page.events.get_untracked()), at_install);
 }
 
 TEST_F(ChartPageSync, AChangeMadeRightAfterASwitchIsWhatTheSwitchShows) {

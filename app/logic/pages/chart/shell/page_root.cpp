@@ -191,6 +191,7 @@ PageSync page_sync(const state::AppState& s, const chart::ChartPageState& page,
   out.symbol_tags = s.subject.symbol_tags;
   out.tags = s.subject.tag_colors;
   out.securities = s.portfolio.securities;
+  out.current_view = s.nav.current_view;
   if (const auto& load = s.shared->callbacks.jobs.load_market_events; load && *load)
     out.load_market_events = [load](const std::vector<std::string>& symbols) { (*load)(symbols); };
   return out;
@@ -198,19 +199,45 @@ PageSync page_sync(const state::AppState& s, const chart::ChartPageState& page,
 
 void install_page_sync(const PageSync& sync) {
   const chart::ChartPageState& page = sync.page;
-  // The store is shared and replaced whole; its readers compare what they use.
-  reactive::create_effect([sync, events = page.events] {
-    const auto rows = sync.transactions.get();
-    const auto notes = sync.notes.get();
-    const auto securities = sync.securities.get();
-    events_store::StoreInputs in;
-    in.transactions = &rows.rows();
-    in.notes = &notes;
-    in.symbol_tags = sync.symbol_tags.get();
-    in.tags = sync.tags.get();
-    in.securities = &securities;
+  // The store is shared and replaced whole; its readers compare what they use. Every
+  // change of its inputs counts; a build records the count it read.
+  struct StoreBuilds {
+    uint64_t changes = 0;
+    uint64_t built = 0;
+  };
+  auto builds = std::make_shared<StoreBuilds>();
+  auto shown = [view = sync.current_view](bool tracked) {
+    if (!view.is_alive()) return true;
+    return (tracked ? view.get() : view.get_untracked()) == state::View::Chart;
+  };
+  auto rebuild = [sync, events = page.events, builds] {
+    builds->built = builds->changes;
     if (!events.is_alive()) return;
-    events.set(std::make_shared<const events_store::EventsStore>(events_store::build(in)));
+    sync.transactions.with_untracked([&](const state::TransactionRows& rows) {
+      sync.notes.with_untracked([&](const std::vector<core::UserEvent>& notes) {
+        sync.securities.with_untracked([&](const std::vector<core::Security>& securities) {
+          events_store::StoreInputs in;
+          in.transactions = &rows.rows();
+          in.notes = &notes;
+          in.symbol_tags = sync.symbol_tags.get_untracked();
+          in.tags = sync.tags.get_untracked();
+          in.securities = &securities;
+          events.set(std::make_shared<const events_store::EventsStore>(events_store::build(in)));
+        });
+      });
+    });
+  };
+  reactive::create_effect([sync, builds, shown, rebuild] {
+    sync.transactions.track();
+    sync.notes.track();
+    sync.securities.track();
+    sync.symbol_tags.track();
+    sync.tags.track();
+    const bool first = builds->changes++ == 0;
+    if (first || shown(false)) rebuild();
+  });
+  reactive::create_effect([builds, shown, rebuild] {
+    if (shown(true) && builds->built != builds->changes) rebuild();
   });
   auto last_seen = std::make_shared<std::optional<core::WorkspaceId>>();
   reactive::create_effect([page, last_seen] {

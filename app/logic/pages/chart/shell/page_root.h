@@ -112,6 +112,10 @@ struct PageSync {
   reactive::Signal<state::SymbolTagMap> symbol_tags;
   reactive::Signal<state::TagColorMap> tags;
   reactive::Signal<std::vector<core::Security>> securities;
+  // The window's page: the store is built with the page, then again only while the chart
+  // page shows (an input changed while another page showed: when it next shows). None:
+  // always.
+  reactive::Signal<state::View> current_view;
   // Asks for the company events of tickers not asked for yet; empty: none.
   std::function<void(const std::vector<std::string>&)> load_market_events;
 };
