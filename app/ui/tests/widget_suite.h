@@ -1,14 +1,12 @@
 #pragma once
 // The base of the widget suites: the offscreen application, the UI context of a headless test,
-// the theme as a cell the test can change (built-in default at the start of each suite), and a
-// pointer with no button held at the start of each test.
+// and the theme as a cell the test can change (built-in default at the start of each suite).
+// Held pointer buttons are released before every test of the executable (held_buttons.cpp).
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QString>
 #include <QTest>
 #include <QWidget>
-#include <QWindow>
 #include <memory>
 
 #include "app/logic/kit/components/entry.h"
@@ -24,22 +22,6 @@ namespace vek::app::ui::test_support {
 
 class WidgetSuite : public app::testing::UiContextTest {
  protected:
-  void SetUp() override {
-    UiContextTest::SetUp();
-    release_held_buttons();
-  }
-  // A test that pressed a button and left it down (a right press that opens a menu) leaves
-  // it held in QTest's pointer, and every later press joins it: none is a first press, so
-  // clicks in the next suites miss their rows. Each test starts with no button held.
-  static void release_held_buttons() {
-    const Qt::MouseButtons held = QGuiApplication::mouseButtons();
-    if (held == Qt::NoButton) return;
-    QWindow window;
-    window.resize(8, 8);
-    window.show();
-    for (const Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
-      if (held.testFlag(b)) QTest::mouseRelease(&window, b, {}, QPoint(2, 2));
-  }
   static void SetUpTestSuite() {
     ensure_offscreen_application("vek-ui-tests");
     reactive::Scope::root().run(
