@@ -6,6 +6,7 @@
 // page and its shortcut, and behind unsaved settings a click only leaves the page waiting.
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -19,6 +20,7 @@
 #include "app/logic/pages/sidebar/navigation.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/tests/vek_harness.h"
+#include "app/ui/kit/components/sidebar_section.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/sidebar/main_sidebar_view.h"
 #include "app/ui/tests/widget_suite.h"
@@ -157,6 +159,73 @@ TEST_F(MainSidebar, ASyncStoredLongAgoReadsWholeInTheFooterOnlineAndOffline) {
     EXPECT_GE(line->width(), line->sizeHint().width()) << text << " is cut";
     EXPECT_LE(line->mapTo(footer, QPoint(line->width(), 0)).x(), footer->width()) << text;
   }
+}
+
+// A window too short for every section: the list scrolls above the portfolio card and no tag
+// row shows under it, the card keeps its whole height and sits on the footer.
+TEST_F(MainSidebar, AShortWindowScrollsTheListAboveAWholeCard) {
+  s.prefs.sidebar_tags_expanded.set(true);
+  sidebar::SidebarInputs in;
+  in.tags_body = [] {
+    auto* rows = new QWidget;
+    auto* layout = new QVBoxLayout(rows);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (const char* tag : {"Theme 1", "Watching", "Theme 2", "Theme 3", "Income", "Growth"}) {
+      components::SidebarRowSpec spec;
+      spec.title = tag;
+      QWidget* row = components::sidebar_section(std::move(spec));
+      row->setObjectName(QStringLiteral("test-tag-row"));
+      layout->addWidget(row);
+    }
+    return rows;
+  };
+  auto* tall = new QWidget;
+  tall->resize(260, 820);
+  auto* tall_layout = new QVBoxLayout(tall);
+  tall_layout->setContentsMargins(0, 0, 0, 0);
+  tall_layout->addWidget(scope.run([&] { return sidebar::main_sidebar(s, in); }));
+  tall->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(tall));
+  settle();
+  const auto rect_in = [](QWidget* top, const QString& name) {
+    QWidget* w = top->findChild<QWidget*>(name);
+    return w && w->isVisible() ? QRect(w->mapTo(top, QPoint(0, 0)), w->size()) : QRect();
+  };
+  const int card_height = rect_in(tall, "sidebar-portfolio-card").height();
+  ASSERT_GT(card_height, 0);
+
+  for (const int height : {600, 480, 380}) {
+    SCOPED_TRACE(height);
+    tall->resize(260, height);
+    settle();
+    const QRect card = rect_in(tall, "sidebar-portfolio-card");
+    QWidget* box =
+        tall->findChild<QWidget*>(QStringLiteral("sidebar-portfolio-card"))->layout()->itemAt(0)->widget();
+    const QRect card_box(box->mapTo(tall, QPoint(0, 0)), box->size());
+    const QRect footer = rect_in(tall, "sidebar-footer");
+    auto* scroll = tall->findChild<QAbstractScrollArea*>(QStringLiteral("sidebar-scroll"));
+    ASSERT_TRUE(scroll);
+    const QRect viewport(scroll->viewport()->mapTo(tall, QPoint(0, 0)), scroll->viewport()->size());
+    EXPECT_EQ(card.height(), card_height) << "the card stays whole";
+    EXPECT_EQ(card.bottom() + 1, footer.top());
+    EXPECT_EQ(footer.bottom(), tall->height() - 1);
+    EXPECT_LT(viewport.bottom(), card.top()) << "the list ends above the card";
+    QRect last_shown;
+    for (QWidget* row : tall->findChildren<QWidget*>(QStringLiteral("test-tag-row"))) {
+      const QRect shown = QRect(row->mapTo(tall, QPoint(0, 0)), row->size()) & viewport;
+      if (!shown.isEmpty()) last_shown = shown;
+    }
+    // At 600 px the list is cut inside the tags; shorter, above them.
+    if (height == 600) {
+      ASSERT_FALSE(last_shown.isEmpty()) << "a tag row shows";
+    }
+    if (last_shown.isEmpty()) continue;
+    EXPECT_FALSE(last_shown.intersects(card_box)) << "the last tag row shown runs under the card";
+    // The list stops short of the card by a gap, so a row cut by the scroll reads as scrolled.
+    EXPECT_GE(card_box.top() - last_shown.bottom() - 1, 6);
+  }
+  delete tall;
 }
 
 TEST(MainSidebarEndToEnd, ANewWorkspaceIsRenamedPinnedAndKeptWithTheSectionFlags) {

@@ -514,7 +514,9 @@ toolkit::View* portfolio_card(const state::AppState& s) {
   auto* host = new toolkit::View(toolkit::Axis::Column);
   host->setObjectName(QStringLiteral("sidebar-portfolio-card"));
   app::theme::StyleRecord st;
-  st.padding = app::theme::Edges{0, 8, 8, 8};
+  // The gap above keeps the card apart from the list: a row the scroll cuts ends there, and
+  // never reads as running under the card.
+  st.padding = app::theme::Edges{8, 8, 8, 8};
   st.flex_shrink = 0;
   host->set_layer(0, st);
   toolkit::View* card = host->scope().run([&] {
