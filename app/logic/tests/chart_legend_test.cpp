@@ -160,7 +160,7 @@ TEST(ChartLegendRows, ValueChangeSpinnerAndPulse) {
     row.last = c.last;
     row.change_pct = c.change;
     row.in_window = c.in_window;
-    const auto t = chart_pane::legend_row_texts(row, c.hidden, core::Currency::USD);
+    const auto t = chart_pane::legend_row_texts(row, c.hidden);
     EXPECT_EQ(t.value, c.value) << c.what;
     EXPECT_EQ(t.change, c.change_text) << c.what;
     EXPECT_EQ(t.change_token, c.token) << c.what;

@@ -3,6 +3,7 @@
 // specification it publishes; and the pane helpers and series operations beside it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -20,7 +21,9 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/pages/chart/chart_pane.h"
 #include "app/logic/pages/chart/indicator_cache.h"
+#include "app/logic/pages/chart/legend.h"
 #include "app/logic/pages/chart/pane_body.h"
+#include "app/logic/pages/chart/pane_view.h"
 #include "app/logic/support/panic_hook.h"
 #include "app/logic/tests/chart_fixture.h"
 #include "data/clock.h"
@@ -747,6 +750,94 @@ TEST_F(PaneBody, IndicatorPanelAxesReadInTheirOwnUnits) {
       }
     }
   }
+}
+
+// A portfolio in euros: a security's prices read in its own currency in the legend, on the
+// value axis, in the footer's readout and on a MACD panel; the portfolio's value in euros;
+// two securities in different currencies on one absolute axis write bare numbers there
+// while each legend row keeps its own sign.
+TEST_F(PaneBody, PricesReadInTheirSecuritysOwnCurrency) {
+  in.base_currency.set(core::Currency::EUR);
+  auto priced = [](const std::string& t, core::Currency c) {
+    core::Security s = security(t);
+    s.currency = c;
+    return s;
+  };
+  in.securities.set({priced("XUSD", core::Currency::USD), priced("XGBP", core::Currency::GBP)});
+  auto climb = [](double from) {
+    return daily(ymd(2024, 1, 1), 180, [from](size_t i) {
+      return from + 5 * std::sin(static_cast<double>(i) / 5) + static_cast<double>(i);
+    });
+  };
+  cache({{sec_key("XUSD"), climb(1300)},
+         {sec_key("XGBP"), climb(30)},
+         {state::SeriesKey{state::SeriesKind::Total, {}}, climb(5000)}});
+  auto axis_of = [](const charts::ChartSpec& s) {
+    charts::ChartAreaState state;
+    const charts::ChartPaint paint = charts::paint_chart_area(state, s, {}, 600, 320, {}, true,
+                                                              testing::test_look(), testing::fake_measure());
+    std::vector<std::string> axis;
+    if (!paint.scale) return axis;
+    for (const auto& t : testing::ops_of<charts::DrawText>(paint.scene))
+      if (t.top_left.x > paint.scale->right && t.top_left.y < paint.scale->bottom) axis.push_back(t.text);
+    return axis;
+  };
+  auto all_carry = [](const std::vector<std::string>& texts, const std::string& sign) {
+    return !texts.empty() && std::all_of(texts.begin(), texts.end(), [&](const std::string& t) {
+      return t.find(sign) != std::string::npos;
+    });
+  };
+  auto none_carry = [](const std::vector<std::string>& texts) {
+    return std::none_of(texts.begin(), texts.end(), [](const std::string& t) {
+      return t.find("$") != std::string::npos || t.find("\u20ac") != std::string::npos ||
+             t.find("\u00a3") != std::string::npos;
+    });
+  };
+  struct Case {
+    std::vector<PaneSubject> subjects;
+    std::string sign;  // the axis's and the readout's; empty for bare numbers
+    std::vector<std::string> legend_signs;
+    core::ChartType::Kind type = core::ChartType::Kind::Line;
+  };
+  const std::vector<Case> cases = {
+      {{ticker("XUSD")}, "$", {"$"}},
+      {{ticker("XGBP")}, "\u00a3", {"\u00a3"}},
+      {{{PaneSubject::Kind::Portfolio, ""}}, "\u20ac", {"\u20ac"}},
+      // Candles keep prices as they are, so the two share an axis unrebased.
+      {{ticker("XUSD"), ticker("XGBP")}, "", {"$", "\u00a3"}, core::ChartType::Kind::Candlestick},
+  };
+  for (const Case& c : cases) {
+    const std::string where = c.subjects.front().text + " +" + std::to_string(c.subjects.size() - 1);
+    show(c.subjects, {TK::Month6}, [&](core::Pane& p) { p.chart_type.kind = c.type; });
+    run();
+    const charts::ChartSpec main = spec();
+    const std::vector<std::string> axis = axis_of(main);
+    EXPECT_NE(main.value_kind, charts::ChartValueKind::signed_percent()) << where;
+    // The footer writes each series' figure in the chart's kind.
+    const std::vector<std::string> readout{chart_pane::readout_text(main.value_kind, 1405.71)};
+    if (c.sign.empty()) {
+      EXPECT_TRUE(none_carry(axis)) << where << ": " << ::testing::PrintToString(axis);
+      EXPECT_TRUE(none_carry(readout)) << where << ": " << ::testing::PrintToString(readout);
+    } else {
+      EXPECT_TRUE(all_carry(axis, c.sign)) << where << ": " << ::testing::PrintToString(axis);
+      EXPECT_TRUE(all_carry(readout, c.sign)) << where << ": " << ::testing::PrintToString(readout);
+    }
+    const std::vector<chart_pane::LegendRow> rows = legend();
+    ASSERT_EQ(rows.size(), c.legend_signs.size()) << where;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const std::string value = chart_pane::legend_row_texts(rows[i], false).value;
+      EXPECT_NE(value.find(c.legend_signs[i]), std::string::npos) << where << ": " << value;
+    }
+  }
+
+  // MACD's panel is in price units, so in the security's currency.
+  show({ticker("XGBP")}, {TK::Month6}, [](core::Pane& p) {
+    p.indicators = {indicator(core::IndicatorKind::Macd, {}, core::IndicatorTarget::Separate)};
+  });
+  run();
+  ASSERT_EQ(in.sub_pane_count.get_untracked(), 1u);
+  const std::vector<std::string> macd = axis_of(in.sub_panes[0].spec.get_untracked());
+  EXPECT_TRUE(all_carry(macd, "\u00a3")) << ::testing::PrintToString(macd);
 }
 
 TEST_F(PaneBody, CorrelationAsksForItsCompanionInUpperCase) {

@@ -87,7 +87,7 @@ TEST(PercentChanges, AChangeThatRoundsToZeroReadsBareInEveryFormatter) {
     row.has_data = true;
     row.last = 10;
     row.change_pct = percent;
-    const auto legend = chart_pane::legend_row_texts(row, false, core::Currency::USD);
+    const auto legend = chart_pane::legend_row_texts(row, false);
     EXPECT_EQ(legend.change, "0.00%") << shown;
     EXPECT_EQ(legend.change_token, ThemeToken::TextSecondary) << shown;
     EXPECT_EQ(signed_percent(percent), (TonedText{"0.00%", ThemeToken::TextSecondary})) << shown;

@@ -155,7 +155,7 @@ theme::StyleRecord legend_separator_style() {
 
 // --- series rows ---------------------------------------------------------------------------
 
-LegendRowTexts legend_row_texts(const LegendRow& row, bool amounts_hidden, core::Currency currency) {
+LegendRowTexts legend_row_texts(const LegendRow& row, bool amounts_hidden) {
   using legend_detail::T;
   LegendRowTexts out;
   if (!row.has_data) {
@@ -169,7 +169,7 @@ LegendRowTexts legend_row_texts(const LegendRow& row, bool amounts_hidden, core:
   if (!row.in_window) return out;
   if (!amounts_hidden && std::isfinite(row.last))
     if (const auto d = core::Decimal::from_double_shortest(row.last))
-      out.value = core::money_fmt::format_money_compact(*d, currency);
+      out.value = core::money_fmt::format_money_compact(*d, row.currency);
   const core::money_fmt::SignedPercent change =
       core::money_fmt::signed_percent(std::isfinite(row.change_pct) ? row.change_pct : 0.0, 2);
   out.change = change.text;

@@ -68,7 +68,7 @@ struct LegendRowTexts {
   core::theme::ThemeToken change_token = core::theme::ThemeToken::TextTertiary;
   bool dimmed = false;  // the value shown as missing
 };
-LegendRowTexts legend_row_texts(const LegendRow& row, bool amounts_hidden, core::Currency currency);
+LegendRowTexts legend_row_texts(const LegendRow& row, bool amounts_hidden);
 // One braille frame per tick, ten in a cycle.
 std::string_view spinner_glyph(uint32_t tick);
 // The change text while its figure is pending: three middle dots, unless exempt.

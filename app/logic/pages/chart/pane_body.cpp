@@ -80,6 +80,9 @@ struct Resolved {
   std::string label;
   std::optional<std::string> secondary;
   bool ticker = false;
+  // A security's prices are in its own currency; an account's and the portfolio's values, and
+  // a chart-only symbol's (whose currency is not known), in the base.
+  core::Currency currency = core::Currency::USD;
 };
 
 // Where a ticker's history lives: its security's id, else the id a chart-only security of
@@ -97,12 +100,13 @@ const core::Security* security_of(const std::string& id, const std::vector<core:
 
 Resolved ticker_series(const core::PaneSubject& origin, const std::string& symbol,
                        const std::vector<core::Security>& securities,
-                       const std::vector<state::HoldingRow>& rows) {
+                       const std::vector<state::HoldingRow>& rows, core::Currency base) {
   Resolved r;
   r.origin = origin;
   r.key = ticker_key(symbol, securities);
   r.ticker = true;
   const core::Security* sec = security_of(r.key.name, securities);
+  r.currency = sec ? sec->currency : base;
   const std::string market =
       sec && sec->ticker && !sec->ticker->empty() ? *sec->ticker : core::unicode::ascii_upper(symbol);
   const resolver::SecurityLabels labels = resolver::security_labels(r.key.name, rows);
@@ -114,7 +118,7 @@ Resolved ticker_series(const core::PaneSubject& origin, const std::string& symbo
 std::vector<Resolved> resolve(const core::Pane& pane, const std::vector<core::Security>& securities,
                               const std::vector<state::HoldingRow>& rows,
                               const std::vector<core::Account>& accounts,
-                              const state::SymbolTagMap& symbol_tags) {
+                              const state::SymbolTagMap& symbol_tags, core::Currency base) {
   // Tag members, each list sorted once.
   std::unordered_map<std::string, std::vector<std::string>> members;
   bool has_tag = std::any_of(pane.symbols.begin(), pane.symbols.end(),
@@ -129,12 +133,13 @@ std::vector<Resolved> resolve(const core::Pane& pane, const std::vector<core::Se
   std::vector<Resolved> out;
   for (const core::PaneSubject& subject : pane.symbols) {
     switch (subject.kind) {
-      case K::Ticker: out.push_back(ticker_series(subject, subject.text, securities, rows)); break;
+      case K::Ticker: out.push_back(ticker_series(subject, subject.text, securities, rows, base)); break;
       case K::Account: {
         Resolved r;
         r.origin = subject;
         r.key = {state::SeriesKind::Named, subject.text};
         r.label = subject.text;
+        r.currency = base;
         if (const auto names = main::distinct_account_names(accounts); names.contains(subject.text))
           r.label = names.at(subject.text);
         out.push_back(std::move(r));
@@ -145,6 +150,7 @@ std::vector<Resolved> resolve(const core::Pane& pane, const std::vector<core::Se
         r.origin = subject;
         r.key = {state::SeriesKind::Total, {}};
         r.label = "Portfolio";
+        r.currency = base;
         out.push_back(std::move(r));
         break;
       }
@@ -153,8 +159,9 @@ std::vector<Resolved> resolve(const core::Pane& pane, const std::vector<core::Se
         if (it == members.end()) break;
         for (const std::string& id : it->second) {
           // A member is named by its security id; its series is that security's.
-          Resolved r = ticker_series(subject, id, securities, rows);
+          Resolved r = ticker_series(subject, id, securities, rows, base);
           r.key = {state::SeriesKind::Security, id};
+          if (const core::Security* sec = security_of(id, securities)) r.currency = sec->currency;
           out.push_back(std::move(r));
         }
         break;
@@ -262,9 +269,11 @@ KindLook look_of(core::IndicatorKind kind) {
   return {F::Money, R::Auto};
 }
 
-charts::ChartValueKind value_kind(KindLook::Format f, core::Currency currency) {
+// Money without one currency (series in several) is written as bare numbers.
+charts::ChartValueKind value_kind(KindLook::Format f, std::optional<core::Currency> currency) {
   switch (f) {
-    case KindLook::Format::Money: return charts::ChartValueKind::money(currency);
+    case KindLook::Format::Money:
+      return currency ? charts::ChartValueKind::money(*currency) : charts::ChartValueKind::plain();
     case KindLook::Format::Percent: return charts::ChartValueKind::signed_percent();
     case KindLook::Format::Level: return charts::ChartValueKind::plain();
     case KindLook::Format::Volume: return charts::ChartValueKind::compact();
@@ -570,6 +579,7 @@ LegendRow legend_row(const SeriesData& sd, const Line& line, theme::Color color,
   row.secondary = sd.r.secondary;
   row.last = line.last;
   row.change_pct = std::isfinite(line.change) ? line.change : 0;
+  row.currency = sd.r.currency;
   row.color = color;
   row.marked = sd.r.secondary && marked.contains(*sd.r.secondary) && !sd.no_data;
   row.has_data = !sd.no_data;
@@ -902,11 +912,23 @@ std::optional<std::string> empty_text(const std::vector<HistoryRequest>& request
   return std::nullopt;
 }
 
+// What the money axis is in: the one currency its series share. Series in several currencies
+// are each in their own, so the axis and the readout write bare numbers and the legend says
+// which is which.
+std::optional<core::Currency> shared_currency(const std::vector<SeriesData>& data) {
+  std::optional<core::Currency> out;
+  for (const SeriesData& sd : data) {
+    if (out && *out != sd.r.currency) return std::nullopt;
+    out = sd.r.currency;
+  }
+  return out;
+}
+
 // The main chart's specification; its content hash also covers what the series do not.
 charts::ChartSpec price_spec(const PaneBodyInputs& in, std::vector<charts::ChartSeries> entries,
                              std::vector<charts::Band> bands, Pins pins, PriceLook look,
                              std::vector<core::Drawing> drawings, const Scale& scale, const Plot& plot,
-                             const PaneSettings& settings, core::Currency currency) {
+                             const PaneSettings& settings, std::optional<core::Currency> currency) {
   charts::ChartSpec spec = charts::ChartSpec::with_series(std::move(entries), scale.log_scale);
   spec = charts::ChartSpec::with_bands(std::move(spec), std::move(bands));
   spec.content_hash += charts::pins_fingerprint(pins.pins) + charts::pins_fingerprint(pins.lines);
@@ -917,7 +939,7 @@ charts::ChartSpec price_spec(const PaneBodyInputs& in, std::vector<charts::Chart
   spec.drawings = std::move(drawings);
   spec.pending_drawing = in.preview_drawing.get();
   spec.value_kind =
-      scale.rebase ? charts::ChartValueKind::signed_percent() : charts::ChartValueKind::money(currency);
+      scale.rebase ? charts::ChartValueKind::signed_percent() : value_kind(KindLook::Format::Money, currency);
   spec.style = look.style;
   spec.bars = std::move(look.bars);
   spec.baseline = look.baseline;
@@ -933,7 +955,8 @@ charts::ChartSpec price_spec(const PaneBodyInputs& in, std::vector<charts::Chart
 
 // Each slot its sub-pane's chart, on the main chart's time span; the slots past them empty.
 void publish_sub_panes(const PaneBodyInputs& in, std::vector<SubPane> sub_panes, size_t limit,
-                       core::Currency currency, std::optional<charts::Range> span, bool show_grid) {
+                       std::optional<core::Currency> currency, std::optional<charts::Range> span,
+                       bool show_grid) {
   for (size_t i = 0; i < kSubPaneSlots; ++i) {
     const SubPaneSlot& slot = in.sub_panes[i];
     if (!slot.spec.is_alive()) continue;
@@ -1010,15 +1033,15 @@ PaneLoadKey update_pane_chart(const PaneBodyInputs& in, const std::optional<Pane
 
   // The subjects' series, their cached history and what is still to fetch.
   const d::Known known = d::read_known(in);
-  std::vector<d::Resolved> resolved =
-      d::resolve(*pane, known.securities, known.rows, known.accounts, in.symbol_tags.get());
+  std::vector<d::Resolved> resolved = d::resolve(*pane, known.securities, known.rows, known.accounts,
+                                                 in.symbol_tags.get(), in.base_currency.get());
   const d::Now now = d::now_of(*in.clock);
   const d::Bounds bounds = d::window_bounds(window_range, now.today);
   d::Loaded loaded = d::load_series(in, std::move(resolved), known, bounds, window_range.kind);
 
   // The price series as shown, then the indicators over a pane's one series.
   const d::Scale scale = d::scale_of(loaded.data, mode, *pane, key.normalize);
-  const core::Currency currency = in.base_currency.get();
+  const std::optional<core::Currency> currency = d::shared_currency(loaded.data);
   const PaneSettings settings = in.settings.get();
   d::Plot plot = d::plot_series(loaded.data, scale, pane->chart_type.kind, in.marked_labels.get(), known);
   d::PriceLook look = d::price_look(*pane, loaded.data, plot, bounds, scale.rebase);

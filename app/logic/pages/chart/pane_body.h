@@ -43,6 +43,7 @@ struct LegendRow {
   std::optional<std::string> secondary;  // the market symbol; none for accounts and the portfolio
   double last = 0;                       // the last value in the window, before rebasing
   double change_pct = 0;
+  core::Currency currency = core::Currency::USD;  // what `last` is in: a security's own, else the base
   theme::Color color;
   bool marked = false;
   bool has_data = true;

@@ -203,7 +203,6 @@ struct LegendInput {
   std::vector<core::IndicatorInstance> indicators;
   bool overflow = false;
   bool amounts_hidden = false;
-  core::Currency currency{};
   friend bool operator==(const LegendInput&, const LegendInput&) = default;
 };
 
@@ -279,8 +278,7 @@ QWidget* symbol_change_row(const LegendContext& ctx, const app::chart_pane::Lege
   using app::theme::StyleRecord;
   const cp::PaneViewState& v = ctx.v;
   const bool hidden = v.body.hide_amounts.try_get().value_or(false);
-  const core::Currency currency = v.body.base_currency.try_get().value_or(core::Currency{});
-  const cp::LegendRowTexts texts = cp::legend_row_texts(row, hidden, currency);
+  const cp::LegendRowTexts texts = cp::legend_row_texts(row, hidden);
 
   auto* box = new d::PointerBox(toolkit::Axis::Row);
   box->setObjectName(QStringLiteral("legend-row"));
@@ -321,13 +319,13 @@ QWidget* symbol_change_row(const LegendContext& ctx, const app::chart_pane::Lege
     return cp::legend_value_style(has, dim);
   });
   if (row.has_data && !hidden)
-    toolkit::bind_text(value, [values = v.crosshair_values, row, currency, fallback = texts.value] {
+    toolkit::bind_text(value, [values = v.crosshair_values, row, fallback = texts.value] {
       return values.with([&](const std::map<std::string, double>& map) {
         const auto it = map.find(row.label);
         if (it == map.end()) return fallback;
         cp::LegendRow at = row;
         at.last = it->second;
-        return cp::legend_row_texts(at, false, currency).value;
+        return cp::legend_row_texts(at, false).value;
       });
     });
   box->add(value);
@@ -381,7 +379,6 @@ QWidget* legend_strip(const LegendContext& ctx) {
     in.indicators = v.pane_indicators.get();
     in.overflow = v.legend_overflow.get();
     in.amounts_hidden = v.body.hide_amounts.try_get().value_or(false);
-    in.currency = v.body.base_currency.try_get().value_or(core::Currency{});
     return in;
   });
   auto* container = toolkit::box(toolkit::Axis::Row, [hidden = ctx.legend_hidden] {
