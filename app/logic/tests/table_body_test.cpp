@@ -319,6 +319,20 @@ TEST(TableHeader, FlexColumnsShareTheRoomByWhatTheirContentNeeds) {
        {{true, 100, 300}, {true, 100, 200}, {true, 100}},
        500,
        {200, 200, 100}},
+      {"a fixed column as wide as its widest figure", {{false, 100, 140}, {true, 100}}, 400, {140, 260}},
+      {"short of room: the wider text column gives way first",
+       {{false, 200}, {true, 180, 300, 60}, {true, 100, 0, 60}},
+       400,
+       {200, 100, 100}},
+      {"shorter still: both give way alike",
+       {{false, 200}, {true, 180, 300, 60}, {true, 100, 0, 60}},
+       340,
+       {200, 70, 70}},
+      {"below every floor: each its floor, the row overflows",
+       {{false, 200}, {true, 180, 300, 60}, {true, 100, 0, 60}},
+       250,
+       {200, 60, 60}},
+      {"no floor: keeps its width", {{false, 200}, {true, 180}, {true, 100, 0, 60}}, 400, {200, 180, 60}},
   };
   for (const Case& c : cases) {
     const std::vector<double> widths = column_widths(c.columns, c.available);
@@ -326,7 +340,8 @@ TEST(TableHeader, FlexColumnsShareTheRoomByWhatTheirContentNeeds) {
     double sum = 0;
     for (const double w : widths) sum += w;
     double least = 0;
-    for (const ColumnSize& col : c.columns) least += col.width;
+    for (const ColumnSize& col : c.columns)
+      least += col.flex ? (col.least > 0 ? col.least : col.width) : std::max(col.width, col.want);
     EXPECT_EQ(sum, std::max(c.available, least)) << c.name << ": the row is filled, or overflows";
   }
 }
@@ -336,8 +351,8 @@ TEST(TableHeader, MeasuredColumnsWantTheirWidestRow) {
     std::string text;
   };
   std::vector<TableColumn<Row>> columns(3);
-  columns[0].width = 80;  // fixed, never measured
-  columns[0].want = [](const Row&, const MeasureWidth&) { return 999.0; };
+  columns[0].width = 80;  // fixed: as wide as its widest row
+  columns[0].want = [](const Row& r, const MeasureWidth& m) { return 8 + m(r.text, {}); };
   columns[1].flex = true;
   columns[1].width = 100;
   columns[1].want = [](const Row& r, const MeasureWidth& m) { return 16 + m(r.text, {}); };
@@ -349,8 +364,10 @@ TEST(TableHeader, MeasuredColumnsWantTheirWidestRow) {
   };
   const std::vector<Row> rows = {{"short"}, {"a rather longer account name"}, {""}};
   const std::vector<ColumnSize> sizes = column_sizes(columns, rows, seven_a_letter);
-  EXPECT_EQ(sizes, (std::vector<ColumnSize>{{false, 80, 0}, {true, 100, 16 + 7 * 28}, {true, 100, 0}}));
+  EXPECT_EQ(sizes,
+            (std::vector<ColumnSize>{{false, 80, 8 + 7 * 28}, {true, 100, 16 + 7 * 28}, {true, 100, 0}}));
   EXPECT_EQ(column_sizes(columns, std::vector<Row>{}, seven_a_letter)[1].want, 0);
+  columns[0].want = nullptr;
   columns[1].want = nullptr;
   EXPECT_FALSE(measures_content(columns));
 }

@@ -562,6 +562,40 @@ TEST_F(TransactionsPage, TheNameCellShowsTheMemoWhereTheRowHasNoName) {
   }
 }
 
+// A narrow window: the account and the name give way, down to their least, before any
+// figure would pass the table's edge; the figures keep what their widest text needs.
+TEST_F(TransactionsPage, AtANarrowWidthTheTextColumnsGiveWayBeforeTheFigures) {
+  const TransactionColumns columns = transaction_columns();
+  const components::table::MeasureWidth seven_a_letter =
+      [](std::string_view text, const theme::StyleRecord&) { return 7.0 * static_cast<double>(text.size()); };
+  TransactionRow big = row_of(TransactionKind::Buy, "1234567.89");
+  big.account_label = "Individual Brokerage Account";
+  big.security_name = "Vanguard Total World Stock ETF Admiral Shares";
+  ASSERT_EQ(big.amount_text, "-$1,234,567.89");
+  const auto sizes =
+      components::table::column_sizes(columns, std::vector<TransactionRow>{big}, seven_a_letter);
+  EXPECT_GT(sizes[7].want, kAmountWidth) << "a seven-figure amount needs more than the least";
+  double figures = 0;  // the fixed columns at their widest figure
+  for (const auto& col : sizes) figures += col.flex ? 0 : std::max(col.width, col.want);
+  const double floors = kAccountLeast + kNameLeast;
+  EXPECT_EQ(least_row_width(columns), 630 + floors) << "the row the table scrolls below";
+  for (const double available : {figures + floors - 60, figures + floors, figures + 250, figures + 900.0}) {
+    const std::string where = "at " + std::to_string(available);
+    const std::vector<double> widths = components::table::column_widths(sizes, available);
+    double sum = 0;
+    for (const double w : widths) sum += w;
+    EXPECT_EQ(sum, std::max(available, figures + floors)) << where << ": overflows only past the floors";
+    for (const size_t figure : {5u, 6u, 7u})
+      EXPECT_EQ(widths[figure], std::max(sizes[figure].width, sizes[figure].want)) << where << " " << figure;
+    EXPECT_GE(widths[1], kAccountLeast) << where;
+    EXPECT_GE(widths[4], kNameLeast) << where;
+    if (available >= figures + 340) {
+      EXPECT_GE(widths[1], columns[1].width) << where << ": with room, their usual widths";
+      EXPECT_GE(widths[4], columns[4].width) << where;
+    }
+  }
+}
+
 TEST_F(TransactionsPage, ColumnsSortByTheirKeys) {
   const TransactionColumns columns = transaction_columns();
   ASSERT_EQ(columns.size(), kColumnCount);

@@ -1,5 +1,6 @@
 #include "app/logic/pages/transactions/columns.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "app/logic/kit/theme/colors.h"
@@ -52,6 +53,22 @@ double name_want(const TransactionRow& row, const table::MeasureWidth& measure) 
   return kCellSides + measure(name_cell_text(row), text_cell_style({}, {}, false));
 }
 
+double quantity_want(const TransactionRow& row, const table::MeasureWidth& measure) {
+  return kCellSides + measure(row.quantity_text, text_cell_style({}, {}, false));
+}
+
+double price_want(const TransactionRow& row, const table::MeasureWidth& measure) {
+  return kCellSides + measure(row.price_text, text_cell_style({}, {}, false));
+}
+
+// Room for a currency pill whether or not the row shows one: the column does not know the
+// base currency, and a wider column costs less than a cut amount.
+constexpr double kPillRoom = 4 + 40;
+
+double amount_want(const TransactionRow& row, const table::MeasureWidth& measure) {
+  return kCellSides + measure(row.amount_text, amount_label_style(row)) + kPillRoom;
+}
+
 }  // namespace columns_detail
 }  // namespace
 
@@ -64,17 +81,28 @@ TransactionColumns transaction_columns() {
                      [](const R& a, const R& b) { return weak(a.trade_date <=> b.trade_date); }));
   c.push_back(column("account", "Account", true, 180, false, false, by_text<&R::account_label>));
   c.back().want = account_want;
+  c.back().least = kAccountLeast;
   c.push_back(column("type", "Type", false, 70, false, false, by_text<&R::kind_label>));
   c.push_back(column("symbol", "Symbol", false, 90, false, false, by_text<&R::symbol>));
   c.push_back(column("name", "Name", true, 160, false, false, by_text<&R::security_name>));
   c.back().want = name_want;
+  c.back().least = kNameLeast;
   c.push_back(column("qty", "Qty", false, 100, true, true,
                      [](const R& a, const R& b) { return weak(a.quantity <=> b.quantity); }));
+  c.back().want = quantity_want;
   c.push_back(column("price", "Price", false, 110, true, true,
                      [](const R& a, const R& b) { return weak(a.price <=> b.price); }));
+  c.back().want = price_want;
   c.push_back(column("amount", "Amount", false, kAmountWidth, true, true,
                      [](const R& a, const R& b) { return weak(signed_amount(a) <=> signed_amount(b)); }));
+  c.back().want = amount_want;
   return c;
+}
+
+double least_row_width(const TransactionColumns& columns) {
+  double sum = 0;
+  for (const auto& c : columns) sum += c.flex && c.least > 0 ? std::min(c.least, c.width) : c.width;
+  return sum;
 }
 
 core::Decimal signed_amount(const TransactionRow& row) {

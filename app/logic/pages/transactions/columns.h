@@ -27,8 +27,15 @@ using TransactionColumns = std::vector<components::table::TableColumn<Transactio
 // Date, Account, Type, Symbol, Name, Qty, Price, Amount; every one sortable, Date and the
 // three numbers descending on the first click.
 // The amount column holds a six-figure amount beside its currency pill without cutting it.
+// The numbers are as wide as their widest figure; the account and the name give way to
+// these widths (cut with an ellipsis) before a figure would pass the table's edge.
 inline constexpr double kAmountWidth = 150;
+inline constexpr double kAccountLeast = 72;
+inline constexpr double kNameLeast = 80;
 TransactionColumns transaction_columns();
+// The narrowest row before the table scrolls sideways: the figures at their width, the
+// account and the name at their least.
+double least_row_width(const TransactionColumns& columns);
 
 // The cash effect the Amount column sorts by, money in positive (transfers and other kinds
 // as the stored amount negated).

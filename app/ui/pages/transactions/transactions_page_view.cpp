@@ -122,7 +122,7 @@ ui::toolkit::View* transactions_table(const TransactionsPageState& page, const s
         [&](const std::vector<core::Account>& list) { return account_group(r, list); });
   };
   config.table.row_height = 36;
-  config.table.content_width = kTableMinWidth;
+  config.table.content_width = least_row_width(*columns);
   config.table.double_click_activates = true;
   auto clear = std::make_shared<const std::function<void()>>([page] { clear_filters(page); });
   // The import command is read when the empty state is built: start-up may install it later.

@@ -29,6 +29,4 @@ QWidget* transactions_page(const state::AppState& s);
 // by account while `flat` is off.
 ui::toolkit::View* transactions_table(const TransactionsPageState& page, const state::AppState& s);
 
-inline constexpr double kTableMinWidth = 974;
-
 }  // namespace vek::app::transactions

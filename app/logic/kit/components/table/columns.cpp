@@ -75,23 +75,31 @@ double fill_level(const std::vector<double>& low, const std::vector<double>& hig
 std::vector<double> column_widths(const std::vector<ColumnSize>& columns, double available) {
   std::vector<double> out(columns.size(), 0.0);
   std::vector<size_t> flex;
-  std::vector<double> least, need;
+  std::vector<double> floor, least, need;
   double room = available;
   for (size_t i = 0; i < columns.size(); ++i) {
     if (!columns[i].flex) {
-      out[i] = columns[i].width;
-      room -= columns[i].width;
+      out[i] = std::max(columns[i].width, columns[i].want);
+      room -= out[i];
       continue;
     }
     flex.push_back(i);
     least.push_back(columns[i].width);
+    floor.push_back(columns[i].least > 0 ? std::min(columns[i].least, columns[i].width) : columns[i].width);
     need.push_back(std::max(columns[i].width, columns[i].want));
   }
   if (flex.empty()) return out;
-  double needed = 0, least_sum = 0;
+  double needed = 0, least_sum = 0, floor_sum = 0;
   for (size_t k = 0; k < flex.size(); ++k) {
     needed += need[k];
     least_sum += least[k];
+    floor_sum += floor[k];
+  }
+  if (room < least_sum) {
+    // Short of room: the widest give way first, none below its floor.
+    const double level = room <= floor_sum ? 0 : columns_detail::fill_level(floor, least, room);
+    for (size_t k = 0; k < flex.size(); ++k) out[flex[k]] = std::clamp(level, floor[k], least[k]);
+    return out;
   }
   std::vector<double> low = least, high = need;
   if (room >= needed) {
@@ -99,7 +107,7 @@ std::vector<double> column_widths(const std::vector<ColumnSize>& columns, double
     low = need;
     high.assign(flex.size(), std::numeric_limits<double>::infinity());
   }
-  const double level = room <= least_sum ? 0 : columns_detail::fill_level(low, high, room);
+  const double level = columns_detail::fill_level(low, high, room);
   for (size_t k = 0; k < flex.size(); ++k)
     out[flex[k]] = std::clamp(level, low[k], std::max(low[k], high[k]));
   return out;

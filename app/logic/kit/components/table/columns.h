@@ -30,7 +30,10 @@ using MeasureWidth = std::function<double(std::string_view text, const theme::St
 template <class Row>
 struct TableColumn {
   bool flex = false;  // shares the width left by fixed columns; `width` is its minimum
-  double width = 0;   // logical pixels
+  double width = 0;   // logical pixels; a measured fixed column's least
+  // A flex column's width when the row is short of room: text columns give way (cut with an
+  // ellipsis) so the figures beside them stay whole. 0: it keeps `width`.
+  double least = 0;
   std::string id;     // the page's key for its settings; the table never reads it
   std::string title;  // header label
   Compare<Row> compare;
@@ -38,8 +41,8 @@ struct TableColumn {
   bool sortable = false;
   bool desc_first = false;  // the first click sorts descending
   bool sticky = false;      // stays at the left edge while the body scrolls sideways
-  // A flex column's need for one row, from its cell's texts measured in their styles; unset:
-  // the column's content is not measured.
+  // A column's need for one row, from its cell's texts measured in their styles; unset: the
+  // column's content is not measured. A fixed column is as wide as its widest row needs.
   std::function<double(const Row&, const MeasureWidth&)> want;
 };
 
@@ -78,15 +81,17 @@ void header_click(reactive::Signal<std::optional<TableSort>> sort, size_t column
                   bool desc_first, DefaultSort fallback);
 
 // The width every column gets in a row whose cells have `available` pixels: fixed columns
-// exactly their width; flex columns share the rest, none narrower than its own width (so the
-// row overflows rather than squeeze one). The room goes first where a flex column's content
-// would be cut (its `want` beyond its width), evenly among those still short; once every
-// content fits, the rest evens the flex columns' widths out. Without wants the flex columns
-// simply share the room evenly.
+// their width, or their widest content's when more; flex columns share the rest, none
+// narrower than its own width while there is room for that. The room goes first where a
+// flex column's content would be cut (its `want` beyond its width), evenly among those still
+// short; once every content fits, the rest evens the flex columns' widths out. Without wants
+// the flex columns simply share the room evenly. Short of room, the flex columns give way
+// down to their `least`, the widest first; below that the row overflows.
 struct ColumnSize {
   bool flex = false;
   double width = 0;
-  double want = 0;  // the width a flex column's widest content needs; 0: its width
+  double want = 0;   // the width the column's widest content needs; 0: its width
+  double least = 0;  // flex: how far it gives way when short of room; 0: its width
   friend bool operator==(const ColumnSize&, const ColumnSize&) = default;
 };
 std::vector<double> column_widths(const std::vector<ColumnSize>& columns, double available);
@@ -117,7 +122,7 @@ template <class Row>
 std::vector<ColumnSize> column_sizes(const std::vector<TableColumn<Row>>& columns) {
   std::vector<ColumnSize> out;
   out.reserve(columns.size());
-  for (const auto& c : columns) out.push_back({c.flex, c.width, 0});
+  for (const auto& c : columns) out.push_back({c.flex, c.width, 0, c.least});
   return out;
 }
 
@@ -125,17 +130,17 @@ std::vector<ColumnSize> column_sizes(const std::vector<TableColumn<Row>>& column
 template <class Row>
 bool measures_content(const std::vector<TableColumn<Row>>& columns) {
   for (const auto& c : columns)
-    if (c.flex && c.want) return true;
+    if (c.want) return true;
   return false;
 }
 
-// The sizes with each measuring flex column's want: the most any row needs.
+// The sizes with each measuring column's want: the most any row needs.
 template <class Row>
 std::vector<ColumnSize> column_sizes(const std::vector<TableColumn<Row>>& columns,
                                      const std::vector<Row>& rows, const MeasureWidth& measure) {
   std::vector<ColumnSize> out = column_sizes(columns);
   for (size_t i = 0; i < columns.size(); ++i) {
-    if (!columns[i].flex || !columns[i].want) continue;
+    if (!columns[i].want) continue;
     for (const Row& row : rows) out[i].want = std::max(out[i].want, columns[i].want(row, measure));
   }
   return out;

@@ -4,6 +4,7 @@
 // parts, the empty state's box and the band row. Each reads the active theme (so a binding
 // that calls it follows theme changes); what a view watches is passed in.
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,7 +36,9 @@ struct ColumnLook {
 
 template <class Row>
 ColumnLook column_look(const TableColumn<Row>& c) {
-  return {c.flex, c.width, c.align_right, c.sortable};
+  // A flex column's cells may give way down to its least.
+  const double width = c.flex && c.least > 0 ? std::min(c.least, c.width) : c.width;
+  return {c.flex, width, c.align_right, c.sortable};
 }
 
 // Left padding of every body row and of the header's row of cells, so both start their
