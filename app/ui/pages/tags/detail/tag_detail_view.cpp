@@ -1,8 +1,6 @@
 #include "app/ui/pages/tags/detail/tag_detail_view.h"
 
 #include <QEvent>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -55,44 +53,6 @@ using toolkit::View;
 using ModuleSpec = ui::modules::ModuleSpec;
 
 constexpr size_t kCardBodiesAtOnce = 2;
-
-// The transaction table's columns want more room than a narrow page gives: it scrolls
-// sideways inside its card instead of widening the page.
-class SideScroll final : public QScrollArea {
- public:
-  explicit SideScroll(QWidget* content) {
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    viewport()->setAutoFillBackground(false);
-    setWidget(content);
-    content->setAutoFillBackground(false);
-    content->installEventFilter(this);
-    toolkit::theme_scroll_bars(this);
-  }
-  QSize sizeHint() const override { return {widget()->sizeHint().width(), needed_height()}; }
-  QSize minimumSizeHint() const override { return {0, needed_height()}; }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
-    return QScrollArea::eventFilter(watched, event);
-  }
-  void resizeEvent(QResizeEvent* event) override {
-    QScrollArea::resizeEvent(event);
-    updateGeometry();  // the bar comes or goes with the width
-  }
-
- private:
-  int needed_height() const {
-    const QWidget* content = widget();
-    int h = content->sizeHint().height();
-    if (content->minimumSizeHint().width() > width()) h += horizontalScrollBar()->sizeHint().height();
-    return h;
-  }
-};
 
 // What the cards keep across rebuilds of the body: the members table's keyboard row, the
 // chart's range and the comparison's metric set.
@@ -382,8 +342,6 @@ ui::toolkit::View* day_change_tiles(const std::vector<DayChangeTileItem>& items,
   return row;
 }
 
-QWidget* side_scroll(QWidget* content) { return new tag_detail_view_detail::SideScroll(content); }
-
 ui::toolkit::View* transactions_module(const state::AppState& s, std::set<std::string> member_symbols) {
   namespace d = tag_detail_view_detail;
   auto* host = d::toolkit::box(d::Axis::Column, detail_skeleton_style);
@@ -394,7 +352,7 @@ ui::toolkit::View* transactions_module(const state::AppState& s, std::set<std::s
       return reactive::untrack([&]() -> QWidget* {
         if (!activity.placeholder.empty())
           return security::placeholder_label(std::string(activity.placeholder));
-        return new d::SideScroll(security::recent_transactions_list(
+        return d::toolkit::sideways_scroll_area(security::recent_transactions_list(
             activity.rows, true, [nav = s.nav] { security::open_transactions_page(nav); }));
       });
     });

@@ -37,8 +37,6 @@ ui::toolkit::View* exposure_bar(const std::vector<ExposureShare>& shares);
 // One tile per held member; a click marks that security as the one at hand.
 ui::toolkit::View* day_change_tiles(const std::vector<DayChangeTileItem>& items,
                                     const reactive::Signal<std::optional<state::SecurityTarget>>& selected);
-// Content wider than its card scrolls sideways inside it instead of widening the page.
-QWidget* side_scroll(QWidget* content);
 // The members' transactions, newest first, rebuilt when the transactions change.
 ui::toolkit::View* transactions_module(const state::AppState& s, std::set<std::string> member_symbols);
 
