@@ -145,22 +145,30 @@ MiniTable fit_columns(MiniTable table, float available, const ContentWidths* nee
   return table;
 }
 
+namespace {
+
+// What one cell's value takes with its sparkline and note beside it, each a 4 px gap apart
+// (`cell_parts_style`).
+float cell_need(const MiniTableCell& c, const table::MeasureWidth& measure) {
+  constexpr float kPartsGap = 4;
+  float w = c.text.empty()
+                ? 0.0F
+                : static_cast<float>(measure(c.text, value_style(c.tone, static_cast<bool>(c.on_click))));
+  if (c.sparkline) w += kPartsGap + kCellSparkWidth;
+  if (c.subtext) w += kPartsGap + static_cast<float>(measure(*c.subtext, subtext_style()));
+  return w;
+}
+
+}  // namespace
+
 MiniTable with_content_widths(MiniTable table, const table::MeasureWidth& measure) {
   const size_t n = table.columns.size();
   std::vector<float> need(n);
   for (size_t i = 0; i < n; ++i)
     need[i] = static_cast<float>(measure(table.columns[i], header_label_style()));
-  // The gap between a value and what stands beside it (`cell_parts_style`).
-  constexpr float kPartsGap = 4;
-  for (const MiniTableRow& row : table.rows) {
-    for (size_t i = 0; i < n && i < row.cells.size(); ++i) {
-      const MiniTableCell& c = row.cells[i];
-      float w = static_cast<float>(measure(c.text, value_style(c.tone, static_cast<bool>(c.on_click))));
-      if (c.sparkline) w += kPartsGap + kCellSparkWidth;
-      if (c.subtext) w += kPartsGap + static_cast<float>(measure(*c.subtext, subtext_style()));
-      need[i] = std::fmax(need[i], w);
-    }
-  }
+  for (const MiniTableRow& row : table.rows)
+    for (size_t i = 0; i < n && i < row.cells.size(); ++i)
+      need[i] = std::fmax(need[i], cell_need(row.cells[i], measure));
   std::vector<float> widths(n), mins(n);
   for (size_t i = 0; i < n; ++i) {
     const float wanted = std::ceil(need[i]);
@@ -199,7 +207,6 @@ ContentWidths content_widths(const MiniTable& table, const table::MeasureWidth& 
     return text.empty() ? 0.0F : static_cast<float>(measure(text, style));
   };
   const StyleRecord header = header_label_style();
-  const StyleRecord sub = subtext_style();
   out.label = width(table.label_header, header);
   for (size_t i = 0; i < n; ++i) out.columns[i] = width(table.columns[i], header);
   for (const MiniTableRow& row : table.rows) {
@@ -207,11 +214,7 @@ ContentWidths content_widths(const MiniTable& table, const table::MeasureWidth& 
     if (row.sublabel) out.label = std::fmax(out.label, width(*row.sublabel, sublabel_style()));
     for (size_t i = 0; i < row.cells.size() && i < n; ++i) {
       if (entry_or(table.left_align, i, false)) continue;
-      const MiniTableCell& c = row.cells[i];
-      float w = width(c.text, value_style(c.tone, static_cast<bool>(c.on_click)));
-      if (c.sparkline) w += kCellSparkWidth + 4;
-      if (c.subtext) w += width(*c.subtext, sub) + 4;
-      out.columns[i] = std::fmax(out.columns[i], w);
+      out.columns[i] = std::fmax(out.columns[i], cell_need(row.cells[i], measure));
     }
   }
   // A pixel each side for the rounding of the layout.
