@@ -1,0 +1,123 @@
+#include "core/money_shares.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "core/money.h"
+
+namespace vek::core::money_shares {
+
+namespace {
+
+std::optional<Decimal> unit_of(uint32_t places) {
+  Decimal unit(1);
+  for (uint32_t i = 0; i < places; ++i) {
+    const std::optional<Decimal> next = unit.checked_mul(Decimal(10));
+    if (!next) return std::nullopt;
+    unit = *next;
+  }
+  return unit;
+}
+
+}  // namespace
+
+std::optional<std::vector<Decimal>> shared_amounts(std::span<const Decimal> amounts, uint32_t places) {
+  const std::optional<Decimal> unit = unit_of(places);
+  if (!unit) return std::nullopt;
+  std::vector<int64_t> units;
+  std::vector<Decimal> moved;  // what the rounding added, in units
+  units.reserve(amounts.size());
+  moved.reserve(amounts.size());
+  Decimal sum;
+  int64_t taken = 0;
+  for (const Decimal& a : amounts) {
+    const std::optional<Decimal> scaled = a.checked_mul(*unit);
+    const std::optional<Decimal> next = scaled ? sum.checked_add(*scaled) : std::nullopt;
+    if (!next) return std::nullopt;
+    const Decimal rounded = scaled->round_dp(0);
+    const std::optional<int64_t> n = rounded.to_i64();
+    if (!n || *n > (int64_t(1) << 62) || *n < -(int64_t(1) << 62)) return std::nullopt;
+    sum = *next;
+    taken += *n;
+    units.push_back(*n);
+    moved.push_back(rounded.checked_sub(*scaled).value_or(Decimal()));
+  }
+  const std::optional<int64_t> target = sum.round_dp(0).to_i64();
+  if (!target) return std::nullopt;
+  const int64_t missing = *target - taken;
+  const int64_t step = missing < 0 ? -1 : 1;
+  int64_t left = missing < 0 ? -missing : missing;
+  // A row rounded down takes a unit first when units are missing, one rounded up gives one
+  // first when there are too many: `pull` is how far the rounding moved it the other way.
+  std::vector<Decimal> pull(amounts.size());
+  for (size_t i = 0; i < amounts.size(); ++i) pull[i] = step > 0 ? Decimal() - moved[i] : moved[i];
+  std::vector<size_t> order(amounts.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return pull[b] < pull[a]; });
+  // Equal amounts move together or not at all, so two equal rows never read apart; a tie that
+  // cannot all move leaves the unit to the next row.
+  std::vector<bool> seen(amounts.size(), false), took(amounts.size(), false);
+  for (size_t at = 0; at < order.size() && left > 0; ++at) {
+    const size_t i = order[at];
+    if (seen[i]) continue;
+    std::vector<size_t> equal;
+    for (size_t k = at; k < order.size(); ++k)
+      if (!seen[order[k]] && amounts[order[k]] == amounts[i]) equal.push_back(order[k]);
+    for (const size_t k : equal) seen[k] = true;
+    if (!pull[i].is_positive() || int64_t(equal.size()) > left) continue;
+    for (const size_t k : equal) {
+      units[k] += step;
+      took[k] = true;
+    }
+    left -= int64_t(equal.size());
+  }
+  // Units no whole tie could take go down the same order, the earlier row first.
+  for (size_t at = 0; at < order.size() && left > 0; ++at) {
+    if (took[order[at]]) continue;
+    units[order[at]] += step;
+    took[order[at]] = true;
+    --left;
+  }
+  // More units than rows (only past any real sum of rounded rows) cannot be shared.
+  if (left > 0) return std::nullopt;
+  std::vector<Decimal> out;
+  out.reserve(units.size());
+  for (const int64_t n : units) {
+    const std::optional<Decimal> shown = Decimal(n).checked_div(*unit);
+    if (!shown) return std::nullopt;
+    out.push_back(shown->rescale(places).value_or(*shown));
+  }
+  return out;
+}
+
+Decimal as_shown(const Decimal& amount, Currency currency) { return amount.round_dp(decimals(currency)); }
+
+std::vector<Decimal> shown_amounts(std::span<const Decimal> amounts, Currency currency) {
+  if (std::optional<std::vector<Decimal>> shared = shared_amounts(amounts, decimals(currency)))
+    return std::move(*shared);
+  std::vector<Decimal> out;
+  out.reserve(amounts.size());
+  for (const Decimal& a : amounts) out.push_back(as_shown(a, currency));
+  return out;
+}
+
+std::vector<std::string> shown_texts(std::span<const Decimal> amounts, Currency currency) {
+  std::vector<std::string> out;
+  out.reserve(amounts.size());
+  for (const Decimal& a : shown_amounts(amounts, currency)) out.push_back(Money{a, currency}.fmt());
+  return out;
+}
+
+std::optional<ShownGain> shown_gain(const Decimal& shown_value, const Decimal& shown_cost) {
+  const std::optional<Decimal> gain = shown_value.checked_sub(shown_cost);
+  if (!gain) return std::nullopt;
+  ShownGain out{*gain, std::nullopt};
+  if (!shown_cost.is_zero()) {
+    const std::optional<Decimal> ratio = gain->checked_div(shown_cost);
+    out.percent = ratio ? ratio->checked_mul(Decimal(100)) : std::nullopt;
+    if (!out.percent) return std::nullopt;
+  }
+  return out;
+}
+
+}  // namespace vek::core::money_shares
