@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "core/currency.h"
+
 namespace vek::agent::dto {
 
 DerivationDto DerivationDto::from_derivation(vek::core::Derivation d) {
@@ -41,6 +43,9 @@ CompTableDto CompTableDto::from_table(vek::core::CompTemplate tmpl, vek::core::C
   out.median = std::move(table.median);
   out.avg = std::move(table.avg);
   out.max = std::move(table.max);
+  for (const std::optional<vek::core::Currency>& in : table.rank_currency)
+    out.summary_currency.push_back(in ? std::optional<std::string>(vek::core::code(*in)) : std::nullopt);
+  for (const size_t n : table.left_out) out.summary_left_out.push_back(static_cast<uint32_t>(n));
   return out;
 }
 

@@ -114,6 +114,8 @@ struct CompTableDto {
   std::vector<std::optional<vek::core::Decimal>> median;
   std::vector<std::optional<vek::core::Decimal>> avg;
   std::vector<std::optional<vek::core::Decimal>> max;
+  std::vector<std::optional<std::string>> summary_currency;
+  std::vector<uint32_t> summary_left_out;
 
   static constexpr record::RecordInfo kRecord{
       "CompTableDto", "vek_agent::dto::financials::CompTableDto",
@@ -124,10 +126,19 @@ struct CompTableDto {
             "Template id: `trading_multiples`, `growth`, `profitability`, or\n`leverage`.");
     v.field("columns", s.columns);
     v.field("rows", s.rows);
-    v.field("min", s.min, "Column-wise summaries over every non-empty cell in the table.");
+    v.field(
+        "min", s.min,
+        "Column-wise summaries over every non-empty cell in the table; an amount\ncolumn sums up only the "
+        "companies in `summary_currency`.");
     v.field("median", s.median);
     v.field("avg", s.avg);
     v.field("max", s.max);
+    v.field("summary_currency", s.summary_currency,
+            "Per column, the currency code an amount column (Mkt Cap) ranks and sums up\nin: the subject's, "
+            "else the one most companies share; null for ratios.");
+    v.field("summary_left_out", s.summary_left_out,
+            "Per column, how many companies have an amount in another currency and so\nare left out of its "
+            "ranks and summaries.");
   }
 
   static CompTableDto from_table(vek::core::CompTemplate tmpl, vek::core::CompTable table);

@@ -96,9 +96,10 @@ struct CompareBed {
   bool read_portfolio = true;
   bool limited = false;
 
-  CompareBed() {
+  explicit CompareBed(const std::function<void(std::map<std::string, core::CompanyOverview>&)>& edit = {}) {
     FakeResearch::Canned canned;
     canned.overviews = market();
+    if (edit) edit(canned.overviews);
     source = std::make_shared<FakeResearch>(std::move(canned));
     // Revenue over four years for AAA and BBB, so both have a three-year growth.
     db.exec_all({annual_revenue("AAA", 2021, "100"), annual_revenue("AAA", 2022, "150"),
@@ -403,6 +404,35 @@ TEST(CompareCompanies, APeerTheFetchRefusesIsSkippedAndTheRestCompared) {
   auto refused = compare(bed, related);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().code, ErrorCode::RateLimited);
+}
+
+// Raw caps in two currencies are no comparison: the cap column's summaries take the caps in
+// the subject's currency only, and the answer says which currency and how many were left out.
+TEST(CompareCompanies, TheCapSummariesTakeOneCurrencyAndSayHowManyWereLeftOut) {
+  CompareBed bed([](auto& market) { market["BBB"].currency = core::Currency::GBP; });
+  auto out = compare(bed, tickers({"BBB", "CCC", "DDD"}, "aaa"));
+  ASSERT_TRUE(out) << out.error().message;
+  const auto& t = out->tables[0];
+  auto summary = [&](size_t c) {
+    std::string line;
+    for (const auto* row : {&t.min, &t.median, &t.avg, &t.max})
+      line += ((*row)[c] ? (*row)[c]->normalize().to_string() : "null") + " ";
+    return line;
+  };
+  // Caps AAA $3000, BBB £2000, CCC $1000, DDD $500: the pound cap is left out.
+  EXPECT_EQ(summary(0), "500 1000 1500 3000 ");
+  EXPECT_EQ(t.summary_currency[0], std::optional<std::string>("USD"));
+  EXPECT_EQ(t.summary_left_out[0], 1u);
+  EXPECT_FALSE(t.rows[1].cells[0].rank);
+  EXPECT_EQ(t.rows[1].cells[0].value, dec("2000"));  // its figure stays in its row
+  // A ratio sums up every company: P/E 30, 30, 10, 5.
+  EXPECT_EQ(summary(1), "5 20 18.75 30 ");
+  EXPECT_EQ(t.summary_currency[1], std::nullopt);
+  EXPECT_EQ(t.summary_left_out[1], 0u);
+  const std::string text = compact(*out);
+  EXPECT_NE(text.find(R"("summary_currency":["USD",null,null,null,null],"summary_left_out":[1,0,0,0,0])"),
+            std::string::npos)
+      << text;
 }
 
 TEST(CompareCompanies, TheRecordWritesEveryKeyButAnAbsentScatter) {

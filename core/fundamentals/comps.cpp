@@ -233,6 +233,10 @@ CompTable build_table(std::string_view subject, std::span<const PeerCompany> pee
     for (size_t r = 0; r < table.rows.size(); ++r)
       if (const auto& v = table.rows[r].cells[c].value) ranked.emplace_back(r, *v);
     table.rank_currency.push_back(d::column(labels[c]).amount ? d::rank_currency(table, c) : std::nullopt);
+    const size_t all = ranked.size();
+    if (const std::optional<Currency> in = table.rank_currency.back())
+      std::erase_if(ranked, [&](const auto& e) { return table.rows[e.first].currency != *in; });
+    table.left_out.push_back(all - ranked.size());
     if (ranked.empty()) {
       table.min.emplace_back();
       table.median.emplace_back();
@@ -260,8 +264,6 @@ CompTable build_table(std::string_view subject, std::span<const PeerCompany> pee
     else
       table.avg.emplace_back();
 
-    if (const std::optional<Currency> in = table.rank_currency.back())
-      std::erase_if(ranked, [&](const auto& e) { return table.rows[e.first].currency != *in; });
     std::stable_sort(ranked.begin(), ranked.end(),
                      [](const auto& a, const auto& b) { return a.second > b.second; });
     const auto n = static_cast<uint32_t>(ranked.size());

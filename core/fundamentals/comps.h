@@ -56,9 +56,11 @@ struct CompTable {
   std::vector<std::string> columns;
   std::vector<CompRow> rows;
   std::vector<std::optional<Decimal>> min, median, avg, max;  // one per column
-  // Per column, the currency an amount column ranks in (none for ratios): a row whose amount
-  // is in another currency keeps its value but has no rank there.
+  // Per column, the currency an amount column ranks and sums up in (none for ratios): a row
+  // whose amount is in another currency keeps its value but has no rank there and stays out
+  // of the summaries.
   std::vector<std::optional<Currency>> rank_currency;
+  std::vector<size_t> left_out;  // per column, the rows so left out
   friend bool operator==(const CompTable&, const CompTable&) = default;
 };
 
@@ -108,9 +110,9 @@ std::string source_label(const FundamentalPeriod& p);
 // (Multiples are written by `money_fmt::multiple_text`.)
 std::optional<std::string> cell_percent_text(const Decimal& v);
 
-// An amount column (market cap) ranks only the rows in one currency, raw amounts in two
-// currencies being no comparison: the subject's when it has the amount, else the one most
-// rows with an amount share (the first such row's on a tie).
+// An amount column (market cap) ranks and summarises only the rows in one currency, raw
+// amounts in two currencies being no comparison: the subject's when it has the amount, else
+// the one most rows with an amount share (the first such row's on a tie).
 CompTable build_table(std::string_view subject, std::span<const PeerCompany> peers,
                       const std::map<std::string, Decimal>& rev_cagr, const CagrWindows& windows,
                       CompTemplate tmpl);

@@ -185,7 +185,9 @@ TEST(CompTable, MarketCapRanksOnlyAmountsInOneCurrency) {
     const char* subject;
     std::vector<Company> companies;
     std::optional<Currency> ranked_in;
-    std::string cap_ranks;  // in row order, the subject first
+    std::string cap_ranks;      // in row order, the subject first
+    std::string cap_summaries;  // min, median, avg and max over the caps in that currency
+    size_t left_out;
   };
   const Case cases[] = {
       // A £60B cap is not ranked above a $50B one.
@@ -196,17 +198,23 @@ TEST(CompTable, MarketCapRanksOnlyAmountsInOneCurrency) {
         {"CCC", Currency::USD, "40"},
         {"DDD", Currency::USD, "70"}},
        Currency::USD,
-       "2/3 - 3/3 1/3 "},
+       "2/3 - 3/3 1/3 ",
+       "40 50 53.3333 70 ",
+       1},
       {"no subject: the currency most share",
        "",
        {{"AAA", Currency::USD, "90"}, {"BBB", Currency::GBP, "60"}, {"CCC", Currency::GBP, "80"}},
        Currency::GBP,
-       "- 2/2 1/2 "},
+       "- 2/2 1/2 ",
+       "60 70 70 80 ",
+       1},
       {"a tie goes to the first row's",
        "",
        {{"AAA", Currency::EUR, "10"}, {"BBB", Currency::JPY, "900"}},
        Currency::EUR,
-       "1/1 - "},
+       "1/1 - ",
+       "10 10 10 10 ",
+       1},
       {"a subject without a cap leaves the choice to the others",
        "AAA",
        {{"AAA", Currency::USD, nullptr},
@@ -214,13 +222,17 @@ TEST(CompTable, MarketCapRanksOnlyAmountsInOneCurrency) {
         {"CCC", Currency::GBP, "80"},
         {"DDD", Currency::USD, "70"}},
        Currency::GBP,
-       "- 2/2 1/2 - "},
+       "- 2/2 1/2 - ",
+       "60 70 70 80 ",
+       1},
       {"one currency ranks everyone",
        "AAA",
        {{"AAA", Currency::CHF, "5"}, {"BBB", Currency::CHF, "6"}},
        Currency::CHF,
-       "2/2 1/2 "},
-      {"nobody has a cap", "", {{"AAA", Currency::USD, nullptr}}, std::nullopt, "- "},
+       "2/2 1/2 ",
+       "5 5.5 5.5 6 ",
+       0},
+      {"nobody has a cap", "", {{"AAA", Currency::USD, nullptr}}, std::nullopt, "- ", "- - - - ", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -235,6 +247,12 @@ TEST(CompTable, MarketCapRanksOnlyAmountsInOneCurrency) {
     const CompTable t = comps::build_table(c.subject, peers, {}, {}, CompTemplate::TradingMultiples);
     EXPECT_EQ(t.rank_currency[0], c.ranked_in);
     EXPECT_EQ(ranks(t, 0), c.cap_ranks);
+    std::string summaries;
+    for (const auto* line : {&t.min, &t.median, &t.avg, &t.max})
+      summaries += ((*line)[0] ? (*line)[0]->normalize().to_string() : "-") + " ";
+    EXPECT_EQ(summaries, c.cap_summaries);
+    EXPECT_EQ(t.left_out[0], c.left_out);
+    EXPECT_EQ(t.left_out[1], 0u);  // P/E sums up every company
     const std::string tie = "1/" + std::to_string(peers.size()) + " ";
     std::string all_tied;
     for (size_t i = 0; i < peers.size(); ++i) all_tied += tie;

@@ -313,24 +313,29 @@ core::PeerCompany company(const char* ticker, core::Currency currency, const cha
   return {ticker, o};
 }
 
-TEST(CompCells, EachMarketCapInItsCompanysCurrencyAndNoSummaryAcrossCurrencies) {
+// The cap summaries sum up only the caps in the subject's currency, and say how many others
+// they leave out; raw caps in two currencies are no comparison.
+TEST(CompCells, EachMarketCapInItsCompanysCurrencyAndSummariesOverOneCurrency) {
   using C = core::Currency;
   struct Case {
     const char* name;
     std::vector<core::PeerCompany> peers;
     Strings caps;
     const char* summary_cap;  // Min, Median, Avg and Max alike when all read the same
+    std::optional<std::string> remark;
   };
   const Case cases[] = {
       {"usd, gbp and eur",
        {company("XAAS", C::GBP, "55390000000", "12"), company("XAAB", C::USD, "3100000000000", "32.1"),
         company("XAAC", C::EUR, "8200000000", "20")},
        {"£55.39B", "$3.10T", "€8.20B"},
-       "—"},
+       "£55.39B",
+       "Over the caps in GBP; 2 others left out."},
       {"all in pounds",
        {company("XAAS", C::GBP, "55390000000", "12"), company("XAAB", C::GBP, "55390000000", "14")},
        {"£55.39B", "£55.39B"},
-       "£55.39B"},
+       "£55.39B",
+       std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -343,7 +348,7 @@ TEST(CompCells, EachMarketCapInItsCompanysCurrencyAndNoSummaryAcrossCurrencies) 
     for (size_t r = c.caps.size(); r < t.rows.size(); ++r) {
       const components::MiniTableCell& cap = t.rows[r].cells[0];
       EXPECT_EQ(cap.text, c.summary_cap) << t.rows[r].label;
-      EXPECT_EQ(cap.tooltip.has_value(), std::string_view(c.summary_cap) == "—") << t.rows[r].label;
+      EXPECT_EQ(cap.tooltip, c.remark) << t.rows[r].label;
       // Ratios have no currency: their summaries stand whatever the companies' currencies.
       EXPECT_NE(t.rows[r].cells[1].text, "—") << t.rows[r].label;
       EXPECT_FALSE(t.rows[r].cells[1].tooltip);
@@ -381,6 +386,15 @@ TEST(CompCells, TheCapRankLeavesOutCompaniesInAnotherCurrencyAndSaysSo) {
   EXPECT_EQ(t.rows[0].cells[1].subtext, "2/5");
   for (const components::MiniTableRow& row : t.rows)
     EXPECT_EQ(remark(row.cells[1]), std::nullopt) << row.label;
+
+  // The cap summaries take the caps in USD only ($50B, $195B, $300B) and say so.
+  const components::MiniTable summed = comp_table(table, true, {});
+  ASSERT_EQ(summed.rows.size(), 9u);
+  EXPECT_EQ(summed.rows[6].label, "Median");
+  EXPECT_EQ(summed.rows[6].cells[0].text, summed.rows[0].cells[0].text);
+  EXPECT_EQ(summed.rows[6].cells[0].tooltip, summary_left_out_text(C::USD, 2));
+  EXPECT_EQ(summary_left_out_text(C::USD, 2), "Over the caps in USD; 2 others left out.");
+  EXPECT_EQ(summed.rows[6].cells[1].tooltip, std::nullopt);  // the P/E sums up all five
 
   // One currency: no remark at all.
   const std::vector<core::PeerCompany> dollars = {company("XAAS", C::USD, "195000000000", "30"),

@@ -59,12 +59,7 @@ std::vector<uint32_t> table_places(const core::CompTable& table, bool summaries)
 
 // How many companies have an amount in the column but in another currency than it ranks in.
 size_t left_out_of_rank(const core::CompTable& table, size_t column) {
-  if (column >= table.rank_currency.size() || !table.rank_currency[column]) return 0;
-  size_t out = 0;
-  for (const core::CompRow& row : table.rows)
-    if (column < row.cells.size() && row.cells[column].value && row.currency != *table.rank_currency[column])
-      ++out;
-  return out;
+  return column < table.left_out.size() ? table.left_out[column] : 0;
 }
 
 // What a cell says about its rank beyond the note: why a company has none, or, on the
@@ -108,15 +103,11 @@ components::MiniTableCell cell_of(const core::CompTable& table, size_t column, c
 
 // The currency a summary of the column is written in: none when its amounts are in several,
 // as a minimum or an average over them means nothing. Columns of ratios need none.
-std::optional<core::Currency> summary_currency(const core::CompTable& table, size_t column) {
-  std::optional<core::Currency> out;
-  if (table.columns[column] != "Mkt Cap") return core::Currency::USD;
-  for (const core::CompRow& row : table.rows) {
-    if (column >= row.cells.size() || !row.cells[column].value) continue;
-    if (out && *out != row.currency) return std::nullopt;
-    out = row.currency;
-  }
-  return out.value_or(core::Currency::USD);
+// The currency a column's summaries are in: an amount column's rank currency (its summaries
+// take only those amounts), else none needed.
+core::Currency summary_currency(const core::CompTable& table, size_t column) {
+  if (column < table.rank_currency.size() && table.rank_currency[column]) return *table.rank_currency[column];
+  return core::Currency::USD;
 }
 
 }  // namespace comp_table_detail
@@ -130,6 +121,11 @@ std::string rank_left_out_text(core::Currency own, core::Currency ranked) {
 std::string rank_among_text(uint32_t ranked, core::Currency currency, size_t left_out) {
   return "Ranked among the " + std::to_string(ranked) + " caps in " + std::string(core::code(currency)) +
          "; " + std::to_string(left_out) + (left_out == 1 ? " other" : " others") + " left out.";
+}
+
+std::string summary_left_out_text(core::Currency currency, size_t left_out) {
+  return "Over the caps in " + std::string(core::code(currency)) + "; " + std::to_string(left_out) +
+         (left_out == 1 ? " other" : " others") + " left out.";
 }
 
 std::string comp_cell_text(std::string_view column, const std::optional<core::Decimal>& value,
@@ -170,13 +166,10 @@ components::MiniTable comp_table(const core::CompTable& table, bool summaries, c
     const size_t n = std::min(table.columns.size(), values->size());
     for (size_t i = 0; i < n; ++i) {
       components::MiniTableCell c;
-      const std::optional<core::Currency> currency = comp_table_detail::summary_currency(table, i);
-      if (currency) {
-        c.text = comp_table_detail::cell_text(table.columns[i], (*values)[i], *currency, places[i]);
-      } else {
-        c.text = "—";
-        c.tooltip = std::string(kMixedCurrencies);
-      }
+      const core::Currency currency = comp_table_detail::summary_currency(table, i);
+      c.text = comp_table_detail::cell_text(table.columns[i], (*values)[i], currency, places[i]);
+      if (const size_t others = comp_table_detail::left_out_of_rank(table, i); others != 0)
+        c.tooltip = summary_left_out_text(currency, others);
       c.tone = components::CellTone::Muted;
       r.cells.push_back(std::move(c));
     }

@@ -34,13 +34,16 @@ std::string comp_cell_text(std::string_view column, const std::optional<core::De
 // card writes its note on one line.
 std::string rank_left_out_text(core::Currency own, core::Currency ranked);
 std::string rank_among_text(uint32_t ranked, core::Currency currency, size_t left_out);
+// A summary's remark over caps in `currency` with `left_out` companies in other currencies.
+std::string summary_left_out_text(core::Currency currency, size_t left_out);
 
 using OpenPeer = std::function<void(const std::string&)>;
 
 // The company rows (the subject's inert, with its rank notes), each amount in the company's
-// own currency, and, with `summaries`, the Min, Median, Avg and Max rows. A summary over
-// amounts in several currencies is "—" with `kMixedCurrencies` as its tooltip; a cap left out
-// of the rank for its currency says so in its explanation (or tooltip), as does the subject's.
+// own currency, and, with `summaries`, the Min, Median, Avg and Max rows. A cap summary takes
+// the caps in the rank currency only and says in its tooltip how many others were left out; a
+// cap left out of the rank for its currency says so in its explanation (or tooltip), as does
+// the subject's.
 components::MiniTable comp_table(const core::CompTable& table, bool summaries, const OpenPeer& open);
 
 // The template tabs: label and tooltip, in template order.
@@ -68,8 +71,6 @@ inline constexpr std::string_view kNoSecuritySelected = "No security selected.";
 inline constexpr std::string_view kNoOverview = "No overview loaded for this security yet.";
 inline constexpr std::string_view kNoPeerData =
     "No peer overview data cached yet — this fills in once the peer set's fundamentals finish loading.";
-inline constexpr std::string_view kMixedCurrencies =
-    "These amounts are in more than one currency, so they are not summed or compared here.";
 inline constexpr std::string_view kTableMenuName = "peer comps";
 
 }  // namespace vek::app::peers
