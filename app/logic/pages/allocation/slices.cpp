@@ -11,6 +11,7 @@
 #include "core/config/sections.h"
 #include "core/money.h"
 #include "core/money_fmt.h"
+#include "core/money_shares.h"
 #include "core/num_fmt.h"
 #include "core/region.h"
 #include "log/log.h"
@@ -135,12 +136,15 @@ std::optional<size_t> cash_row(const std::vector<AllocationSlice>& slices) {
   return std::nullopt;
 }
 
-// The slices in order, their weights shared as one whole; `cash` settles the cash row first.
-std::vector<AllocationSlice> unwrap(std::vector<std::pair<Decimal, AllocationSlice>> made, bool cash) {
+// The slices in order, their weights and values shared as one whole; `cash` settles the cash
+// row's weight first.
+std::vector<AllocationSlice> unwrap(std::vector<std::pair<Decimal, AllocationSlice>> made, bool cash,
+                                    core::Currency base) {
   std::vector<AllocationSlice> out;
   out.reserve(made.size());
   for (auto& [total, slice] : made) out.push_back(std::move(slice));
   share_one_whole(out, cash ? cash_row(out) : std::nullopt);
+  share_value_texts(out, base);
   return out;
 }
 
@@ -390,6 +394,14 @@ void share_one_whole(std::vector<AllocationSlice>& slices, std::optional<size_t>
   }
 }
 
+void share_value_texts(std::vector<AllocationSlice>& slices, core::Currency base) {
+  std::vector<core::Decimal> values;
+  values.reserve(slices.size());
+  for (const AllocationSlice& s : slices) values.push_back(s.value);
+  std::vector<std::string> texts = core::money_shares::shown_texts(values, base);
+  for (size_t i = 0; i < slices.size(); ++i) slices[i].value_text = std::move(texts[i]);
+}
+
 std::vector<AllocationSlice> asset_class_slices(const std::vector<AllocationHolding>& holdings,
                                                 const AccountFilter& accounts, bool exclude_cash,
                                                 const AssetClassTargets& targets, core::Currency base) {
@@ -429,6 +441,7 @@ std::vector<AllocationSlice> asset_class_slices(const std::vector<AllocationHold
     out.push_back(std::move(*slice));
   }
   share_one_whole(out, cash_row(out));
+  share_value_texts(out, base);
   return out;
 }
 
@@ -478,7 +491,7 @@ std::vector<AllocationSlice> sector_slices(const std::vector<AllocationHolding>&
     made.emplace_back(buckets[i]->total, std::move(*slice));
   }
   sort_largest_first(made);
-  return unwrap(std::move(made), true);
+  return unwrap(std::move(made), true, base);
 }
 
 std::vector<AllocationSlice> region_slices(const std::vector<AllocationHolding>& holdings,
@@ -519,7 +532,7 @@ std::vector<AllocationSlice> region_slices(const std::vector<AllocationHolding>&
     made.emplace_back(bucket.total, std::move(*slice));
   }
   sort_largest_first(made);
-  return unwrap(std::move(made), true);
+  return unwrap(std::move(made), true, base);
 }
 
 std::vector<AllocationSlice> grouped_slices(const std::vector<AllocationHolding>& holdings,
@@ -552,7 +565,7 @@ std::vector<AllocationSlice> grouped_slices(const std::vector<AllocationHolding>
     made.emplace_back(g.bucket.total, std::move(*slice));
   }
   sort_largest_first(made);
-  return unwrap(std::move(made), false);
+  return unwrap(std::move(made), false, base);
 }
 
 AssetClassTargets asset_class_targets(const core::config::LayeredConfig& config) {
