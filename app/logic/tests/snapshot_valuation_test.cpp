@@ -157,6 +157,48 @@ TEST(SnapshotValuation, AnUnpricedPositionHasNoGainAndTheTotalsCountIt) {
   EXPECT_EQ(none.texts.unrealized_gain, "1 unpriced");
 }
 
+// Value and cost each rounded to the cent, the gain beside them reads the one less the other
+// as written, its percent and colour from the same figures; the exact gain stays behind it.
+TEST(SnapshotValuation, AGainReadsTheWrittenValueLessTheWrittenCost) {
+  Book book;
+  core::Account acc;
+  acc.id = core::AccountId("acc");
+  book.accounts = {acc};
+  book.quotes = {quote("AAA", "120.014"), quote("BBB", "50.004")};
+  auto v = book.value({holding("acc", "AAA", "1", "100.006"), holding("acc", "BBB", "1", "50.0089")});
+  const auto find = [&](const char* id) {
+    return *std::find_if(v.positions.begin(), v.positions.end(),
+                         [&](const auto& r) { return r.security_id == id; });
+  };
+  struct Row {
+    const char* id;
+    const char *value, *cost, *gain, *pct;
+    state::ChangeDirection direction;
+    const char* exact;
+  };
+  const Row rows[] = {
+      // 20.008 exact would read +$20.01 beside $120.01 and $100.01.
+      {"AAA", "$120.01", "$100.01", "+$20.00", "+20.00%", state::ChangeDirection::Up, "20.008"},
+      // -0.0049 exact would read a bare $0.00 beside $50.00 and $50.01.
+      {"BBB", "$50.00", "$50.01", "-$0.01", "-0.02%", state::ChangeDirection::Down, "-0.0049"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.id);
+    const auto row = find(r.id);
+    EXPECT_EQ(row.value_text, r.value);
+    EXPECT_EQ(row.cost_text, r.cost);
+    EXPECT_EQ(row.gain_text, r.gain);
+    EXPECT_EQ(row.gain_pct_text, r.pct);
+    EXPECT_EQ(row.gain_direction, r.direction);
+    EXPECT_EQ(row.gain, dec(r.exact));
+  }
+  // The totals: $170.02 less $150.01 (20.0031 exact would read +$20.00).
+  EXPECT_EQ(v.texts.total_value, "$170.02");
+  EXPECT_EQ(v.texts.cost, "$150.01");
+  EXPECT_EQ(v.texts.unrealized_gain, "+$20.01 (+13.34%)");
+  EXPECT_EQ(v.totals.unrealized_gain, dec("20.0031"));
+}
+
 // What the pages sort and sum are the exact figures, carried beside the texts: a cost, a
 // day's move and a return to more places than the cents and hundredths the texts keep, and
 // the accounts ordered by their value.

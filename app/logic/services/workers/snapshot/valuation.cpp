@@ -6,6 +6,7 @@
 #include "app/logic/window/display/account_labels.h"
 #include "core/money.h"
 #include "core/money_fmt.h"
+#include "core/money_shares.h"
 #include "data/repo/holding_snapshots.h"
 
 namespace vek::app::main::snapshot {
@@ -239,8 +240,19 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
     }
     if (cost_base) row.cost_text = money_text(*cost_base, base);
     if (day_pct) row.day_change_pct_text = signed_percent_text(*day_pct);
-    if (gain) row.gain_text = core::money_fmt::format_signed(*gain, base);
-    if (gain_pct) row.gain_pct_text = signed_percent_text(*gain_pct);
+    // The gain a person reads beside the value and the cost is the one less the other as they
+    // are written, so the row never reads a cent off; the exact gain stays for sorts and sums.
+    if (gain) {
+      const std::optional<core::money_shares::ShownGain> shown = core::money_shares::shown_gain(
+          core::money_shares::as_shown(*value, base), core::money_shares::as_shown(*cost_base, base));
+      row.gain_text = core::money_fmt::format_signed(shown ? shown->gain : *gain, base);
+      if (shown) {
+        row.gain_direction = direction_of(shown->gain);
+        row.gain_non_negative = !shown->gain.is_negative();
+      }
+      if (const std::optional<Decimal> pct = shown ? shown->percent : gain_pct)
+        row.gain_pct_text = signed_percent_text(*pct);
+    }
     account_rows[account_id].push_back(row);
     out.positions.push_back(std::move(row));
   }
@@ -280,9 +292,19 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
   t.day_change_pct = signed_percent_text(totals.day_change_pct);
   t.cash = money_text(totals.cash, base);
   if (totals.cost_basis.is_positive()) {
-    const Decimal gain_pct = percent_of(totals.unrealized_gain, totals.cost_basis).value_or(Decimal());
+    // The gain tile reads the total less the cash and the cost as those tiles write them.
+    namespace shares = core::money_shares;
+    const std::optional<Decimal> shown_invested =
+        shares::as_shown(totals.value, base).checked_sub(shares::as_shown(totals.cash, base));
+    const std::optional<shares::ShownGain> shown =
+        shown_invested ? shares::shown_gain(*shown_invested, shares::as_shown(totals.cost_basis, base))
+                       : std::nullopt;
+    const Decimal gain = shown ? shown->gain : totals.unrealized_gain;
+    const Decimal gain_pct = shown && shown->percent
+                                 ? *shown->percent
+                                 : percent_of(totals.unrealized_gain, totals.cost_basis).value_or(Decimal());
     t.cost = money_text(totals.cost_basis, base);
-    t.unrealized_gain = amount_and_percent(totals.unrealized_gain, gain_pct, base);
+    t.unrealized_gain = amount_and_percent(gain, gain_pct, base);
     t.gain_pct = signed_percent_text(gain_pct);
   } else {
     t.cost = t.unrealized_gain = t.gain_pct = "—";
