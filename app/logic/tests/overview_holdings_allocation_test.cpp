@@ -15,6 +15,7 @@
 #include "app/logic/pages/overview_grid/holdings_widget.h"
 #include "app/logic/pages/overview_grid/ops.h"
 #include "app/logic/pages/overview_grid/renderer.h"
+#include "app/logic/pages/overview_grid/values.h"
 #include "core/money_fmt.h"
 #include "reactive/reactive.h"
 
@@ -108,7 +109,7 @@ TEST_F(HoldingsAllocationCards, RankedLinesMergeBySymbolAndOrderByMode) {
   EXPECT_EQ(symbols(ranked_holdings(held, "movers")), "TSLA VTI AAPL _ MSFT ");
   EXPECT_EQ(symbols(ranked_holdings(held, "sparkles")), symbols(ranked_holdings(held, "movers")));
   EXPECT_TRUE(ranked_holdings({}, "movers").empty());
-  EXPECT_TRUE(holdings_by_account({}, "movers").empty());
+  EXPECT_TRUE(holdings_by_account({}, "movers", core::Currency::USD).empty());
 }
 
 TEST_F(HoldingsAllocationCards, AccountSectionsListEveryPositionUnderTheirAccount) {
@@ -121,7 +122,7 @@ TEST_F(HoldingsAllocationCards, AccountSectionsListEveryPositionUnderTheirAccoun
   });
   std::vector<state::PositionRow> nameless = held;
   nameless[4].account_name.clear();
-  const std::vector<HoldingGroup> groups = holdings_by_account(nameless, "movers");
+  const std::vector<HoldingGroup> groups = holdings_by_account(nameless, "movers", core::Currency::USD);
   ASSERT_EQ(groups.size(), 4u);
   EXPECT_EQ(groups[0].label, "Acct a2");
   EXPECT_EQ(groups[0].total, dec("1400"));
@@ -142,6 +143,25 @@ TEST_F(HoldingsAllocationCards, AccountSectionsListEveryPositionUnderTheirAccoun
   for (const HoldingsLine& line : lines) keys.insert(account_line_key(line));
   EXPECT_EQ(keys.size(), lines.size());
   EXPECT_TRUE(account_lines({}).empty());
+}
+
+// Rounded one by one, an account's rows would read a cent more than the total above them.
+TEST_F(HoldingsAllocationCards, AnAccountsRowsAddUpToTheTotalAboveThem) {
+  std::vector<state::PositionRow> held =
+      positions({{"a1", "AAA", "€1.00"}, {"a1", "BBB", "€1.00"}, {"a1", "CCC", "€1.00"}});
+  const char* exact[] = {"100.006", "200.006", "300.006"};
+  for (size_t i = 0; i < held.size(); ++i) held[i].value = dec(exact[i]);
+  const std::vector<HoldingGroup> groups = holdings_by_account(held, "largest", core::Currency::EUR);
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_EQ(format_amount(groups[0].total, core::Currency::EUR), "€600.02");
+  std::string texts;
+  for (const HoldingsWidgetRow& r : groups[0].rows)
+    texts += format_amount(r.shown_value, core::Currency::EUR) + " ";
+  EXPECT_EQ(texts, "€300.00 €200.01 €100.01 ");
+  EXPECT_EQ(groups[0].rows[0].value, dec("300.006")) << "the exact value stays for sorts and sums";
+  // Ranked, no total stands above the rows: each reads its own value.
+  const std::vector<HoldingsWidgetRow> ranked = ranked_holdings(held, "largest");
+  EXPECT_EQ(format_amount(ranked[0].shown_value, core::Currency::EUR), "€300.01");
 }
 
 TEST_F(HoldingsAllocationCards, AccountColoursComeFromTheTagKeyOrTheIdHash) {
