@@ -212,6 +212,35 @@ TEST(TagMemberSummary, SumsTheHeldMembersOnly) {
   EXPECT_FALSE(s.day_up);
 }
 
+// Rounded one by one, three members' values read a cent more than the tag's sum and their day
+// changes a cent less: the rows share the sums' cents, so a card and its members agree.
+TEST(TagMemberSummary, TheHeldMembersAddUpToTheTagsSumsAsWritten) {
+  std::vector<PositionRow> positions = {position("A", "1", "$1.00", "", "$1.00"),
+                                        position("B", "1", "$1.00", "", "$1.00"),
+                                        position("C", "1", "$1.00", "", "$1.00")};
+  const char* values[] = {"100.006", "200.006", "300.006"};
+  const char* changes[] = {"-1.004", "-2.004", "-3.004"};
+  for (size_t i = 0; i < positions.size(); ++i) {
+    positions[i].value = dec(values[i]);
+    positions[i].day_change = dec(changes[i]);
+  }
+  const std::vector<MemberRow> rows =
+      merge_rows_by_key(core::TagId("t"), members_of("t", {"A", "B", "C"}), positions, {}, Currency::EUR);
+  ASSERT_EQ(rows.size(), 3u);
+  const MemberSummary s = rows_summary(rows, Currency::EUR);
+  EXPECT_EQ(s.market_value, "€600.02");
+  EXPECT_EQ(s.day_change, "-€6.01");
+  std::vector<std::string> shown, moves;
+  for (const MemberRow& r : rows) {
+    shown.push_back(r.market_value);
+    moves.push_back(r.day_change);
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"€100.00", "€200.01", "€300.01"}));
+  EXPECT_EQ(moves, (std::vector<std::string>{"-€1.01", "-€2.00", "-€3.00"}));
+  // The exact figures stay behind the texts.
+  EXPECT_EQ(rows[0].market_value_amount, dec("100.006"));
+}
+
 TEST(TagMemberSummary, EdgesOfTheSums) {
   struct Case {
     const char* what;
