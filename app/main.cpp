@@ -17,6 +17,11 @@ int main(int argc, char** argv) {
   // times over). Set before the first thread starts; the variable of the same name still
   // overrides it.
   if (!std::getenv("MALLOC_ARENA_MAX")) ::mallopt(M_ARENA_MAX, 4);
+  // Left to itself the allocator raises its mmap threshold to the largest block freed, so
+  // after the start's big reads (a ledger, the bars) every later large vector comes from
+  // the arenas and its pages stay behind once freed: about 45 MB at the largest portfolio.
+  // A fixed threshold keeps each large block in its own mapping, given back when freed.
+  if (!std::getenv("MALLOC_MMAP_THRESHOLD_")) ::mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   vek::app::ui::QtHost host(argc, argv);
   vek::app::main::Platform platform = vek::app::ui::desktop_platform(host);
   vek::app::main::StartupContext ctx;
