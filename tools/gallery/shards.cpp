@@ -8,70 +8,102 @@ namespace vek::app::ui::gallery {
 
 namespace {
 
-// Seconds of processor a sheet costs the check (both themes and its repeat), measured with
-// `vek_gallery --check` (which says each picture's) for the sheets that cost well over their
-// kind's usual, or well under it; a shard that comes out long is mended here.
+// Seconds of processor a sheet costs the check (both themes and its repeat), as
+// `vek_gallery --check` says each picture's, for every sheet that costs a second or more;
+// a shard that comes out long is mended here.
 struct Measured {
   std::string_view sheet;
   double seconds;
 };
 constexpr Measured kMeasured[] = {
-    {"overview-empty", 2},
+    {"import-review-accounts", 32},
+    {"import-review-file-securities", 18},
+    {"import-review-dialogs", 17},
+    {"tags-page-error", 16},
+    {"palette", 14},
+    {"overview-customizing", 13},
+    {"import-review-frame", 13},
     {"overview-error", 13},
-    {"overview-customizing", 14},
-    {"widget-cards", 4},
-    {"widget-options", 4},
-    {"allocation-page", 10},
-    {"chart-window-edges", 5},
-    {"harness-m", 1},
-    {"import-review-frame", 15},
-    {"import-review-panel", 10},
-    {"import-review-accounts", 47},
-    {"import-review-file-securities", 23},
-    {"transactions-table", 6},
-    {"transactions-toolbar", 5},
-    {"transactions-page", 5},
-    {"settings-tags", 8},
-    {"holdings-cells", 5},
-    {"holdings-page", 8},
-    {"saved-views", 8},
-    {"first-launch", 2},
-    {"onboarding", 2},
-    {"onboarding-tour", 3},
-    {"onboarding-setup", 3},
-    {"palette", 19},
-    {"brush-ribbon", 3},
-    {"security-picker", 3},
-    {"tag-picker", 1},
-    {"sidebar-tags", 2},
-    {"delete-tag", 1},
-    {"performance-metrics", 10},
-    {"chart-pane", 2},
-    {"main-sidebar", 4},
-    {"link-picker", 4},
-    {"chart-page", 6},
-    {"symbol-picker", 3},
     {"performance-page", 10},
-    {"security-page", 6},
-    {"chart-legend-footer", 2},
-    {"ownership-notes-activity", 3},
-    {"settings-usage", 2},
-    {"chart-inspector", 4},
-    {"peers", 3},
-    {"tag-detail", 10},
-    {"notes-page", 3},
-    {"inspector-events", 10},
+    {"inspector-events", 9.1},
+    {"performance-metrics", 8.4},
+    {"import-review-panel", 8.0},
+    {"holdings-page", 7.9},
+    {"transactions-page", 7.8},
+    {"settings-tags", 7.8},
+    {"transactions-toolbar", 7.7},
+    {"transactions-table", 7.6},
+    {"allocation-page", 7.5},
+    {"tag-detail", 7.3},
+    {"saved-views", 6.8},
+    {"security-page", 5.9},
+    {"chart-page", 5.3},
+    {"holdings-cells", 4.3},
+    {"chart-window-edges", 4.2},
+    {"widget-options", 4.1},
+    {"widget-cards", 3.9},
+    {"link-picker", 3.6},
+    {"main-sidebar", 3.5},
+    {"settings-frame", 3.3},
+    {"settings-accounts", 3.1},
+    {"performance-widget-strip", 3.0},
+    {"tags-page-loaded", 2.9},
+    {"security-picker", 2.9},
+    {"chart-inspector", 2.9},
+    {"notes-page", 2.7},
+    {"onboarding-setup", 2.6},
+    {"chart-pane", 2.6},
+    {"tags-page-amounts-hidden", 2.6},
+    {"symbol-picker", 2.6},
+    {"chart-legend-footer", 2.5},
+    {"brush-ribbon", 2.3},
+    {"onboarding-tour", 2.3},
+    {"widget-lists", 2.1},
+    {"tag-picker", 2.0},
+    {"drawer-lots-dividends", 2.0},
+    {"settings-keyboard", 1.9},
+    {"indicator-picker", 1.9},
+    {"ownership-notes-activity", 1.9},
+    {"widget-holdings-allocation", 1.8},
+    {"overview-menus", 1.8},
+    {"settings-usage", 1.7},
+    {"tag-modules", 1.7},
+    {"overview-header", 1.6},
+    {"sidebar-tags", 1.6},
+    {"filings-brief", 1.6},
+    {"note-list", 1.6},
+    {"overview-empty", 1.5},
+    {"first-launch", 1.5},
+    {"onboarding", 1.5},
+    {"peers", 1.5},
+    {"chart-menus", 1.5},
+    {"security-drawer", 1.4},
+    {"overview-focus", 1.3},
+    {"inspector-objects", 1.3},
+    {"allocation-page-eur", 1.2},
+    {"overview-narrow", 1.2},
+    {"overview-research", 1.1},
+    {"price-charts", 1.1},
+    {"settings-agents", 1.1},
+    {"financials", 1.1},
+    {"valuation", 1.0},
+    {"performance-widget-bodies", 1.0},
+    {"overview-hidden-amounts", 1.0},
+    {"accounts-page-loaded", 1.0},
+    {"holdings-filter-bar-narrow-560", 1.0},
+    {"chart-ranges", 1.0},
 };
 
 // What a sheet of each kind usually costs; what a run of shared sheets pays for its starts
-// (one a theme and one for the repeats), and a shard once for the first start the runs
-// without an edit share; and about what a shard's runs of the seeded M may cost.
-constexpr double kOwnStart = 20;
+// (one a theme and one for the repeats, about 3.6 s each), and a shard once for the first
+// start of a kind; and about what the sheets of one part of the seeded M may cost, so that
+// a part with its starts stays near the shards' mean.
+constexpr double kOwnStart = 15;
 constexpr double kInSharedStart = 2;
-constexpr double kComponents = 0.5;
-constexpr double kRunStarts = 12;
-constexpr double kFirstStart = 4;
-constexpr double kSeededMPerShard = 45;
+constexpr double kComponents = 0.4;
+constexpr double kRunStarts = 11;
+constexpr double kFirstStart = 2;
+constexpr double kSeededMPerShard = 25;
 
 double cost_of(const Sheet& sheet) {
   for (const Measured& m : kMeasured)
@@ -107,8 +139,9 @@ std::vector<Share> deal_to_shards(const std::vector<Sheet>& sheets, size_t shard
   }
   // The seeded M's sheets in as many parts as keep a shard short, each part one run in one
   // start: every sheet leaves the window as a fresh start shows it (`leave_as_started`), so a
-  // part's sheets may be any. The sheets with a place of their own are dealt first, one of
-  // each place to a part, the others costliest first, each to the part it leaves shortest.
+  // part's sheets may be any. The sheets with a place of their own are dealt first, costliest
+  // first, each to the shortest part without a sheet of that place yet; then the others,
+  // costliest first, each to the part it leaves shortest.
   std::vector<Unit> parts, units;
   for (const std::vector<size_t>& kind : kinds) {
     if (sheets[kind.front()].with != &kSeededM) continue;
@@ -123,20 +156,24 @@ std::vector<Share> deal_to_shards(const std::vector<Sheet>& sheets, size_t shard
         std::max<size_t>({size_t{1}, first, last, static_cast<size_t>(std::ceil(total / kSeededMPerShard))});
     std::vector<std::vector<size_t>> runs(count);
     std::vector<double> load(count, 0.0);
-    size_t next_first = 0, next_last = 0;
-    std::vector<size_t> by_cost;
-    for (const size_t i : kind) {
-      if (sheets[i].place == Place::Anywhere) {
-        by_cost.push_back(i);
-        continue;
+    const auto by_cost = [&](std::vector<size_t> of) {
+      std::stable_sort(of.begin(), of.end(),
+                       [&](size_t a, size_t b) { return cost_of(sheets[a]) > cost_of(sheets[b]); });
+      return of;
+    };
+    std::vector<size_t> placed, anywhere;
+    for (const size_t i : kind) (sheets[i].place == Place::Anywhere ? anywhere : placed).push_back(i);
+    for (const size_t i : by_cost(placed)) {
+      size_t to = count;
+      for (size_t r = 0; r < count; ++r) {
+        const bool taken = std::any_of(runs[r].begin(), runs[r].end(),
+                                       [&](size_t j) { return sheets[j].place == sheets[i].place; });
+        if (!taken && (to == count || load[r] < load[to])) to = r;
       }
-      const size_t to = sheets[i].place == Place::First ? next_first++ : next_last++;
       runs[to].push_back(i);
       load[to] += cost_of(sheets[i]);
     }
-    std::stable_sort(by_cost.begin(), by_cost.end(),
-                     [&](size_t a, size_t b) { return cost_of(sheets[a]) > cost_of(sheets[b]); });
-    for (const size_t i : by_cost) {
+    for (const size_t i : by_cost(anywhere)) {
       const size_t to = static_cast<size_t>(std::min_element(load.begin(), load.end()) - load.begin());
       runs[to].push_back(i);
       load[to] += cost_of(sheets[i]);
@@ -154,10 +191,11 @@ std::vector<Share> deal_to_shards(const std::vector<Sheet>& sheets, size_t shard
   for (const std::vector<size_t>& kind : kinds) {
     if (sheets[kind.front()].with == &kSeededM) continue;
     // A kind without an edit starts from the seeded M's first start too, so it goes with the
-    // shortest part of the seeded M's.
-    const auto shortest = std::min_element(parts.begin(), parts.end(),
-                                           [](const Unit& a, const Unit& b) { return a.cost < b.cost; });
-    if (sheets[kind.front()].with->edit_database || shortest == parts.end()) {
+    // shortest part of the seeded M's, when that part then is no longer than the longest.
+    const auto by_cost = [](const Unit& a, const Unit& b) { return a.cost < b.cost; };
+    const auto shortest = std::min_element(parts.begin(), parts.end(), by_cost);
+    if (sheets[kind.front()].with->edit_database || shortest == parts.end() ||
+        shortest->cost + run_cost(kind) > std::max_element(parts.begin(), parts.end(), by_cost)->cost) {
       units.push_back({{{}, {kind}}, kFirstStart + run_cost(kind)});
       continue;
     }
