@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/window/main_window.h"
+#include "core/money.h"
+#include "core/money_fmt.h"
 
 namespace vek::app::testing {
 namespace {
@@ -57,6 +60,70 @@ TEST(BaseCurrencyEndToEnd, AEuroPortfolioShowsNoDollarOnItsPages) {
     ASSERT_FALSE(rows.empty());
     for (const state::HoldingRow& r : rows)
       EXPECT_EQ(r.market_value.find('$'), std::string::npos) << r.ticker << " " << r.market_value;
+  });
+  ASSERT_TRUE(run.clean()) << run.error << " status " << run.status;
+}
+
+// The texts of the allocation page's value cells, by the table they stand in.
+std::map<const QWidget*, std::vector<std::string>> allocation_tables(Running& app) {
+  std::map<const QWidget*, std::vector<std::string>> out;
+  for (auto* label : app.window().findChildren<ui::toolkit::TextLabel*>()) {
+    if (label->objectName() != QStringLiteral("allocation-slice-value") || !label->isVisible()) continue;
+    const QWidget* table = label;
+    while (table && table->objectName() != QStringLiteral("allocation-bucket-table") &&
+           table->objectName() != QStringLiteral("allocation-asset-class"))
+      table = table->parentWidget();
+    out[table].push_back(label->text().toStdString());
+  }
+  return out;
+}
+
+std::string summary_text(Running& app) {
+  for (auto* label : app.window().findChildren<ui::toolkit::TextLabel*>())
+    if (label->objectName() == QStringLiteral("allocation-summary-value") && label->isVisible())
+      return label->text().toStdString();
+  return {};
+}
+
+// What every table's rows add up to, written as the total is.
+std::vector<std::string> table_sums(Running& app) {
+  std::vector<std::string> out;
+  for (const auto& [table, texts] : allocation_tables(app)) {
+    core::Decimal sum;
+    for (const std::string& t : texts) sum += core::money_fmt::parse_amount(t).value_or(core::Decimal());
+    out.push_back(core::Money{sum, core::Currency::EUR}.fmt());
+  }
+  return out;
+}
+
+// Each row rounded on its own, the currency table read a cent more than the total above it.
+// Every scheme's table, chosen as a person does, adds up to the page's total as written.
+TEST(BaseCurrencyEndToEnd, EveryAllocationTableAddsUpToTheCentToTheTotalItStandsUnder) {
+  Harness harness(HarnessOptions{.seed = Seed::M, .user_toml = "[general]\nbase_currency = \"EUR\"\n"});
+  const Ended run = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    app.open(state::View::Allocation);
+    const std::pair<const char*, const char*> schemes[] = {{"Sector", "Sector Allocation"},
+                                                           {"Region", "Region Allocation"},
+                                                           {"Account Type", "Account Type Allocation"},
+                                                           {"Currency", "Currency Allocation"},
+                                                           {"Asset Class", "Asset Allocation"}};
+    for (const auto& [tab, title] : schemes) {
+      SCOPED_TRACE(tab);
+      ASSERT_TRUE(app.click_text(QString::fromUtf8(tab)));
+      // The table fills in once its panel shows and its inputs are in (the sector profiles last).
+      const auto agree = [&] {
+        const std::string total = summary_text(app);
+        const std::vector<std::string> sums = table_sums(app);
+        return app.find_text(QString::fromUtf8(title)) && total.rfind("\u20ac", 0) == 0 && sums.size() == 1 &&
+               sums[0] == total;
+      };
+      app.wait_until(agree);
+      const std::string total = summary_text(app);
+      EXPECT_EQ(total, app.state().portfolio.total_value_text.get_untracked());
+      EXPECT_TRUE(app.find_text(QString::fromUtf8(title)));
+      EXPECT_EQ(table_sums(app), std::vector<std::string>{total});
+    }
   });
   ASSERT_TRUE(run.clean()) << run.error << " status " << run.status;
 }
