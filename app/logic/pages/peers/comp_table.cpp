@@ -101,8 +101,6 @@ components::MiniTableCell cell_of(const core::CompTable& table, size_t column, c
   return out;
 }
 
-// The currency a summary of the column is written in: none when its amounts are in several,
-// as a minimum or an average over them means nothing. Columns of ratios need none.
 // The currency a column's summaries are in: an amount column's rank currency (its summaries
 // take only those amounts), else none needed.
 core::Currency summary_currency(const core::CompTable& table, size_t column) {
