@@ -6,8 +6,10 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -391,6 +393,41 @@ TEST_F(TagPageView, ArrivalsThatChangeNothingShownBuildNothingAndHistoriesOnlyTh
   settle();
   EXPECT_EQ(members_table(), with_lines.data()) << "the same series and figures again";
   EXPECT_EQ(body(), first.data());
+}
+
+// The right edge, in `area`'s viewport, of the shown part of its page lying furthest right;
+// the content of a scroll area inside the page counts as its area does.
+int tp_rightmost_edge(QScrollArea* area) {
+  int right = 0;
+  std::vector<QWidget*> open = {area->widget()};
+  while (!open.empty()) {
+    QWidget* w = open.back();
+    open.pop_back();
+    if (!w->isVisibleTo(area)) continue;
+    right = std::max(right, w->mapTo(area->viewport(), QPoint(w->width(), 0)).x());
+    if (qobject_cast<QAbstractScrollArea*>(w)) continue;
+    for (QWidget* c : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) open.push_back(c);
+  }
+  return right;
+}
+
+// A page built in a wide window and then narrowed gives back the width it had: it fits an
+// 800 px window and the narrowest the window allows (650 px), no part past its right edge.
+TEST_F(TagPageView, APageBuiltWideFitsTheWindowOnceItNarrows) {
+  open_page();
+  ASSERT_NE(shown("tag-exposure"), nullptr) << "two held members share the exposure bar";
+  QScrollArea* area = nullptr;
+  for (auto* a : shown("tag-detail-page")->findChildren<QScrollArea*>())
+    if (a->widget() && a->widget()->isAncestorOf(shown("tag-detail-body"))) area = a;
+  ASSERT_NE(area, nullptr);
+  for (const int width : {800, 650}) {
+    SCOPED_TRACE(width);
+    window->resize(width, 820);
+    settle();
+    settle();
+    EXPECT_LE(area->widget()->width(), area->viewport()->width());
+    EXPECT_LE(tp_rightmost_edge(area), area->viewport()->width());
+  }
 }
 
 TEST_F(TagsPageView, ASecondaryPressOpensTheWindowMenuAtThePointer) {

@@ -166,18 +166,26 @@ theme::StyleRecord exposure_bar_style() {
   using namespace detail_styles_detail;
   StyleRecord s;
   s.width = Length::percent(100);
-  s.height = Length::px(14);
+  s.height = Length::px(kExposureBarHeight);
   s.radius = 4;
   s.background = theme::color(ThemeToken::BgHover);
   return s;
 }
 
-theme::StyleRecord exposure_segment_style(double percent, size_t colour_index, double bar_width) {
+theme::StyleRecord exposure_segment_style(double before, double percent, size_t colour_index,
+                                          double bar_width) {
   using namespace detail_styles_detail;
+  // Edges rounded from the running share, so the segments meet without gaps.
+  const auto edge = [bar = std::max(0.0, bar_width)](double share) {
+    return std::round(bar * std::clamp(share, 0.0, 100.0) / 100.0);
+  };
+  const double left = edge(before);
   StyleRecord s;
-  s.width = Length::px(std::max(0.0, bar_width) * std::clamp(percent, 0.0, 100.0) / 100.0);
-  s.flex_shrink = 0;
-  s.height = Length::percent(100);
+  s.position = theme::Position::Absolute;
+  s.inset.left = left;
+  s.inset.top = 0;
+  s.width = Length::px(edge(before + percent) - left);
+  s.height = Length::px(kExposureBarHeight);
   s.background = theme::series_color(colour_index);
   return s;
 }

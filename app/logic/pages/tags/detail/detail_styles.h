@@ -41,9 +41,12 @@ theme::StyleRecord detail_skeleton_style();
 // The exposure module: the bar above the legend, 8 px apart.
 theme::StyleRecord exposure_style();
 // 14 px high, radius 4, BgHover under the segments.
+inline constexpr double kExposureBarHeight = 14;
 theme::StyleRecord exposure_bar_style();
-// A share of the bar's measured width.
-theme::StyleRecord exposure_segment_style(double percent, size_t colour_index, double bar_width);
+// A share of the bar's measured width, `before` percent of it in: each segment places itself
+// over the bar, so the segments never hold the bar (and the page) at a width it had before.
+theme::StyleRecord exposure_segment_style(double before, double percent, size_t colour_index,
+                                          double bar_width);
 // Wrapping, 14 px between entries and lines.
 theme::StyleRecord exposure_legend_style();
 theme::StyleRecord exposure_entry_style();

@@ -307,10 +307,12 @@ ui::toolkit::View* exposure_bar(const std::vector<ExposureShare>& shares) {
     if (width.is_alive() && std::abs(width.get_untracked() - w) > 0.5) width.set(w);
   });
   auto* legend = d::toolkit::box(d::Axis::Flow, exposure_legend_style);
+  double before = 0;
   for (const ExposureShare& share : shares) {
-    bar->add(d::toolkit::box(d::Axis::Row, [pct = share.percent, i = share.colour_index, width] {
-      return exposure_segment_style(pct, i, width.get());
+    bar->add(d::toolkit::box(d::Axis::Row, [before, pct = share.percent, i = share.colour_index, width] {
+      return exposure_segment_style(before, pct, i, width.get());
     }));
+    before += share.percent;
     auto* entry = d::toolkit::box(d::Axis::Row, exposure_entry_style);
     entry->add(d::toolkit::box(d::Axis::Row, [i = share.colour_index] { return exposure_swatch_style(i); }));
     entry->add(d::toolkit::label(share.legend, theme::caption_secondary_style));
