@@ -326,9 +326,9 @@ void chart_legend_footer_sheet(toolkit::View& page) {
                   card(ui::chart::range_panel({}, row_inputs.range, row_inputs, {}), cp::kRangeMenuWidth)));
   }
   {
-    // The overflow popup's list: the rows of a three-series pane.
+    // The overflow popup's list: the rows of a three-series pane and its indicators' chips.
     Case c;
-    c.ws = workspace({pane(three)}, LayoutPreset::Single);
+    c.ws = workspace({rich}, LayoutPreset::Single);
     cp::PaneViewState v;
     app::chart::ChartPageState pg;
     QWidget* holder = build(c, &v, nullptr, &pg);
@@ -337,8 +337,9 @@ void chart_legend_footer_sheet(toolkit::View& page) {
     lc.v = v;
     lc.legend_hidden = pg.legend_hidden;
     lc.remove_subject = [](size_t, const core::PaneSubject&) {};
-    QWidget* list =
-        card(ui::chart::legend_overflow_list(lc, v.body.legend.get_untracked(), 0), cp::kOverflowPopupWidth);
+    QWidget* list = card(ui::chart::legend_overflow_list(lc, v.body.legend.get_untracked(),
+                                                         v.pane_indicators.get_untracked(), 0),
+                         cp::kOverflowPopupWidth);
     holder->setParent(list);
     mrow->add(captioned(QStringLiteral("overflow popup"), list));
   }

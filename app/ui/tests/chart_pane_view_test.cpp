@@ -173,6 +173,54 @@ TEST_F(ChartPaneViews, ASymbolRowsSwatchSitsSixteenPixelsInWithoutItsRemoveButto
   EXPECT_EQ(removable[2]->x(), remove->width() + 16);
 }
 
+// The overflow popup lists every series row and, under them, a chip for each line of the
+// pane's indicators, so an indicator chip the narrow strip dropped is reached there too; a
+// click on one hides or shows its indicator as the strip's chip does.
+TEST_F(ChartPaneViews, TheOverflowListNamesTheIndicatorsAndAClickOnOneHidesIt) {
+  page.workspace.set(workspace(1, core::LayoutPreset::Single));
+  cp::PaneViewState v;
+  show(scope.run([&] { return chart::pane_view(0, 1, page, ctx, &v); }));
+  std::vector<cp::LegendRow> rows(2);
+  rows[0].origin = {core::PaneSubject::Kind::Ticker, "AAPL"};
+  rows[0].label = "AAPL";
+  rows[1].origin = {core::PaneSubject::Kind::Ticker, "MSFT"};
+  rows[1].label = "MSFT";
+  std::vector<core::IndicatorInstance> indicators(2);
+  indicators[0].params["window"] = "20";
+  indicators[1].kind = core::IndicatorKind::Macd;
+  indicators[1].params = {{"fast", "12"}, {"slow", "26"}, {"signal", "9"}};
+  indicators[1].target = core::IndicatorTarget::Separate;
+  std::vector<std::pair<size_t, std::vector<core::IndicatorInstance>>> set;
+  chart::LegendContext lc;
+  lc.v = v;
+  lc.legend_hidden = page.legend_hidden;
+  lc.set_indicators = [&set](size_t pane, std::vector<core::IndicatorInstance> list) {
+    set.emplace_back(pane, std::move(list));
+  };
+  QWidget* built = scope.run([&] { return chart::legend_overflow_list(lc, rows, indicators, 0); });
+  QWidget* list = show(built, {static_cast<int>(cp::kOverflowPopupWidth), 400});
+  EXPECT_EQ(list->findChildren<QWidget*>(QStringLiteral("legend-row")).size(), 2);
+  std::vector<std::string> names;
+  std::vector<QWidget*> chips;
+  for (QWidget* chip : list->findChildren<QWidget*>(QStringLiteral("legend-indicator"))) {
+    chips.push_back(chip);
+    auto* label = chip->findChild<toolkit::TextLabel*>();
+    names.push_back(label ? label->text().toStdString() : std::string());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"SMA(20)", "MACD(12,26,9)", "MACD(12,26,9) signal",
+                                             "MACD(12,26,9) hist"}));
+  ASSERT_EQ(chips.size(), 4u);
+  QWidget* signal = chips[2];
+  const QPoint at = signal->rect().center();
+  QTest::mousePress(signal, Qt::LeftButton, {}, at);
+  QTest::mouseRelease(signal, Qt::LeftButton, {}, at);
+  ASSERT_EQ(set.size(), 1u);
+  EXPECT_EQ(set[0].first, 0u);
+  ASSERT_EQ(set[0].second.size(), 2u);
+  EXPECT_TRUE(set[0].second[0].style.visible);
+  EXPECT_FALSE(set[0].second[1].style.visible) << "the chip's indicator hides";
+}
+
 TEST_F(ChartPaneViews, EscapeDropsTheAnnotationAndFocusLossAddsIt) {
   page.workspace.set(workspace(1, core::LayoutPreset::Single));
   cp::PaneViewState v;

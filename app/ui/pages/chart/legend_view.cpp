@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/pages/chart/legend.h"
 #include "app/ui/kit/components/anchored_popover.h"
 #include "app/ui/kit/components/tooltips.h"
@@ -125,7 +126,30 @@ toolkit::TextLabel* text(std::string_view t, std::function<StyleRecord()> style)
   return toolkit::label(t, std::move(style));
 }
 
-// Each chip of the indicators' lines: a click hides or shows its indicator.
+// One chip of an indicator's line: a click hides or shows its indicator.
+QWidget* indicator_chip(const LegendContext& ctx, const std::vector<core::IndicatorInstance>& list,
+                        const cp::IndicatorChip& chip) {
+  auto* c = toolkit::box(toolkit::Axis::Row, cp::indicator_chip_style);
+  c->setObjectName(QStringLiteral("legend-indicator"));
+  c->add(toolkit::box(toolkit::Axis::Row, [color = chip.color] {
+    StyleRecord s;
+    s.width = Length::px(8);
+    s.height = Length::px(8);
+    s.min_width = Length::px(8);
+    s.flex_shrink = 0;
+    s.radius = 2;
+    s.background = color;
+    return s;
+  }));
+  c->add(text(chip.label, [visible = chip.visible] { return cp::indicator_chip_label_style(visible); }));
+  c->set_on_click([list, index = chip.index, set = ctx.set_indicators, pane = ctx.v.pane_index] {
+    if (auto next = cp::toggle_legend_indicator(list, index); next && set) set(pane, std::move(*next));
+    return app::components::EventFlow::Stop;
+  });
+  return c;
+}
+
+// Each chip of the indicators' lines, side by side.
 QWidget* indicator_output_lines(const LegendContext& ctx, const std::vector<core::IndicatorInstance>& list) {
   auto* row = toolkit::box(toolkit::Axis::Row, [] {
     StyleRecord s;
@@ -135,31 +159,14 @@ QWidget* indicator_output_lines(const LegendContext& ctx, const std::vector<core
     s.flex_shrink = 0;
     return s;
   });
-  for (const cp::IndicatorChip& chip : cp::indicator_output_lines(list)) {
-    auto* c = toolkit::box(toolkit::Axis::Row, cp::indicator_chip_style);
-    c->setObjectName(QStringLiteral("legend-indicator"));
-    c->add(toolkit::box(toolkit::Axis::Row, [color = chip.color] {
-      StyleRecord s;
-      s.width = Length::px(8);
-      s.height = Length::px(8);
-      s.min_width = Length::px(8);
-      s.flex_shrink = 0;
-      s.radius = 2;
-      s.background = color;
-      return s;
-    }));
-    c->add(text(chip.label, [visible = chip.visible] { return cp::indicator_chip_label_style(visible); }));
-    c->set_on_click([list, index = chip.index, set = ctx.set_indicators, pane = ctx.v.pane_index] {
-      if (auto next = cp::toggle_legend_indicator(list, index); next && set) set(pane, std::move(*next));
-      return app::components::EventFlow::Stop;
-    });
-    row->add(c);
-  }
+  for (const cp::IndicatorChip& chip : cp::indicator_output_lines(list))
+    row->add(indicator_chip(ctx, list, chip));
   return row;
 }
 
 // The "12 ▾" chip while the entries overflow: a click opens the list of them.
-QWidget* legend_overflow_chip(const LegendContext& ctx, const std::vector<cp::LegendRow>& rows, bool shown,
+QWidget* legend_overflow_chip(const LegendContext& ctx, const std::vector<cp::LegendRow>& rows,
+                              const std::vector<core::IndicatorInstance>& indicators, bool shown,
                               uint32_t tick) {
   if (!shown) {
     auto* none = new QWidget;
@@ -168,7 +175,8 @@ QWidget* legend_overflow_chip(const LegendContext& ctx, const std::vector<cp::Le
   }
   auto* chip = toolkit::box(toolkit::Axis::Row, cp::overflow_chip_style);
   chip->setObjectName(QStringLiteral("legend-overflow"));
-  chip->add(text(std::to_string(rows.size()), [] {
+  const size_t entries = rows.size() + cp::indicator_output_lines(indicators).size();
+  chip->add(text(std::to_string(entries), [] {
     StyleRecord s;
     s.font_size = 11;
     s.font_weight = 700;
@@ -184,13 +192,13 @@ QWidget* legend_overflow_chip(const LegendContext& ctx, const std::vector<cp::Le
   reactive::Signal<std::optional<toolkit::OverlayId>> open;
   chip->scope().run([&] { open = reactive::create_signal(std::optional<toolkit::OverlayId>()); });
   QPointer<toolkit::View> guard(chip);
-  chip->set_on_click([guard, open, ctx, rows, tick] {
+  chip->set_on_click([guard, open, ctx, rows, indicators, tick] {
     if (!guard) return app::components::EventFlow::Stop;
     components::AnchoredPopoverSpec spec;
     spec.width = cp::kOverflowPopupWidth;
     spec.options.max_height = 200;
-    spec.content = [ctx, rows, tick](std::function<void()>) -> QWidget* {
-      return legend_overflow_list(ctx, rows, tick);
+    spec.content = [ctx, rows, indicators, tick](std::function<void()>) -> QWidget* {
+      return legend_overflow_list(ctx, rows, indicators, tick);
     };
     components::toggle_anchored_popover(guard, open, std::move(spec));
     return app::components::EventFlow::Stop;
@@ -257,7 +265,7 @@ QWidget* legend_body(const LegendContext& ctx, const LegendInput& in) {
     if (h.is_alive() && h.get_untracked() != inside) h.set(inside);
   };
   strip->add(scroll);
-  strip->add(legend_overflow_chip(ctx, in.rows, in.overflow, tick));
+  strip->add(legend_overflow_chip(ctx, in.rows, in.indicators, in.overflow, tick));
   auto* hide = text("\u2014", [h = v.legend_hovered] { return cp::legend_hide_button_style(h.get()); });
   hide->setObjectName(QStringLiteral("legend-hide"));
   hide->set_on_click([hidden = ctx.legend_hidden, writer = ctx.writer] {
@@ -345,7 +353,7 @@ QWidget* symbol_change_row(const LegendContext& ctx, const app::chart_pane::Lege
 }
 
 QWidget* legend_overflow_list(const LegendContext& ctx, const std::vector<app::chart_pane::LegendRow>& rows,
-                              uint32_t tick) {
+                              const std::vector<core::IndicatorInstance>& indicators, uint32_t tick) {
   namespace cp = app::chart_pane;
   using app::theme::StyleRecord;
   auto* list = toolkit::box(toolkit::Axis::Column, [] {
@@ -358,6 +366,14 @@ QWidget* legend_overflow_list(const LegendContext& ctx, const std::vector<app::c
   for (const cp::LegendRow& row : rows) {
     auto* wrap = toolkit::box(toolkit::Axis::Row, cp::legend_row_hover_style);
     wrap->add(symbol_change_row(ctx, row, tick));
+    list->add(wrap);
+  }
+  // The indicators' chips the strip may have dropped, under the rows, as the strip shows them.
+  const std::vector<cp::IndicatorChip> chips = cp::indicator_output_lines(indicators);
+  if (!chips.empty()) list->add(toolkit::box(toolkit::Axis::Row, app::theme::divider_style));
+  for (const cp::IndicatorChip& chip : chips) {
+    auto* wrap = toolkit::box(toolkit::Axis::Row, cp::legend_row_hover_style);
+    wrap->add(legend_view_detail::indicator_chip(ctx, indicators, chip));
     list->add(wrap);
   }
   return list;

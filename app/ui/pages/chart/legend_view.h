@@ -32,8 +32,9 @@ QWidget* legend_strip(const LegendContext& ctx);
 // crosshair while one is shown.
 QWidget* symbol_change_row(const LegendContext& ctx, const app::chart_pane::LegendRow& row, uint32_t tick);
 
-// The overflow popup's content: every row, one under another.
+// The overflow popup's content: every row, one under another, then a chip for each line of
+// the indicators, a click on one hiding or showing its indicator as in the strip.
 QWidget* legend_overflow_list(const LegendContext& ctx, const std::vector<app::chart_pane::LegendRow>& rows,
-                              uint32_t tick);
+                              const std::vector<core::IndicatorInstance>& indicators, uint32_t tick);
 
 }  // namespace vek::app::ui::chart
