@@ -54,15 +54,25 @@ std::optional<std::vector<Decimal>> shared_amounts(std::span<const Decimal> amou
   std::vector<size_t> order(amounts.size());
   std::iota(order.begin(), order.end(), size_t{0});
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return pull[b] < pull[a]; });
+  // The rows of each amount, found once so a long list stays n log n.
+  std::vector<size_t> by_amount(amounts.size());
+  std::iota(by_amount.begin(), by_amount.end(), size_t{0});
+  std::stable_sort(by_amount.begin(), by_amount.end(),
+                   [&](size_t a, size_t b) { return amounts[a] < amounts[b]; });
+  std::vector<std::vector<size_t>> ties;
+  std::vector<size_t> tie_of(amounts.size());
+  for (size_t k = 0; k < by_amount.size(); ++k) {
+    if (k == 0 || amounts[by_amount[k]] != amounts[by_amount[k - 1]]) ties.emplace_back();
+    ties.back().push_back(by_amount[k]);
+    tie_of[by_amount[k]] = ties.size() - 1;
+  }
   // Equal amounts move together or not at all, so two equal rows never read apart; a tie that
   // cannot all move leaves the unit to the next row.
   std::vector<bool> seen(amounts.size(), false), took(amounts.size(), false);
   for (size_t at = 0; at < order.size() && left > 0; ++at) {
     const size_t i = order[at];
     if (seen[i]) continue;
-    std::vector<size_t> equal;
-    for (size_t k = at; k < order.size(); ++k)
-      if (!seen[order[k]] && amounts[order[k]] == amounts[i]) equal.push_back(order[k]);
+    const std::vector<size_t>& equal = ties[tie_of[i]];
     for (const size_t k : equal) seen[k] = true;
     if (!pull[i].is_positive() || int64_t(equal.size()) > left) continue;
     for (const size_t k : equal) {
