@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,21 +21,34 @@ namespace vek::agent::testing {
 
 class ReadOnlyDb {
  public:
-  ReadOnlyDb() {
-    auto rw = vek::data::db::open(dir_ / "vek.db", vek::data::sql::OpenMode::ReadWriteCreate);
-    EXPECT_TRUE(rw.ok()) << (rw.ok() ? "" : rw.error().fmt());
-    if (rw.ok()) (*rw)->close();
+  ReadOnlyDb() : ReadOnlyDb([](const std::filesystem::path& file) { make_empty(file); }) {}
+  // Over the vek.db `fill` puts at the path it is given (a copy of one written earlier)
+  // instead of an empty one.
+  explicit ReadOnlyDb(const std::function<void(const std::filesystem::path&)>& fill) {
+    fill(dir_ / "vek.db");
     auto writer =
         vek::data::sql::Connection::open((dir_ / "vek.db").string(), vek::data::sql::OpenMode::ReadWrite);
     EXPECT_TRUE(writer.ok());
     if (writer.ok()) writer_.emplace(std::move(*writer));
-    exec("PRAGMA foreign_keys=OFF");
-    exec("PRAGMA ignore_check_constraints=ON");
-    // Opening seeds a starter tag with members; every case starts from empty tables.
-    exec("DELETE FROM tag_memberships; DELETE FROM tags; DELETE FROM securities;");
+    exec(kLenient);
     auto pool = bridge::open_read_only_pool(dir_ / "vek.db");
     EXPECT_TRUE(pool.ok()) << (pool.ok() ? "" : pool.error().fmt());
     if (pool.ok()) pool_ = *pool;
+  }
+
+  // The migrated database every case starts from, with empty tables.
+  static void make_empty(const std::filesystem::path& file) {
+    auto rw = vek::data::db::open(file, vek::data::sql::OpenMode::ReadWriteCreate);
+    EXPECT_TRUE(rw.ok()) << (rw.ok() ? "" : rw.error().fmt());
+    if (rw.ok()) (*rw)->close();
+    auto writer = vek::data::sql::Connection::open(file.string(), vek::data::sql::OpenMode::ReadWrite);
+    ASSERT_TRUE(writer.ok());
+    // Opening seeds a starter tag with members; every case starts from empty tables.
+    for (const char* sql :
+         {kLenient, "DELETE FROM tag_memberships; DELETE FROM tags; DELETE FROM securities;"}) {
+      auto r = writer->execute_batch(sql);
+      ASSERT_TRUE(r.ok()) << sql << ": " << (r.ok() ? "" : r.error().message);
+    }
   }
 
   void exec(const std::string& sql) {
@@ -53,6 +68,7 @@ class ReadOnlyDb {
   // Made by open(), which the default constructor's header cannot complete here.
   std::optional<vek::data::sql::Connection> writer_;
   readonly::ReadOnlyPool pool_;
+  static constexpr const char* kLenient = "PRAGMA foreign_keys=OFF; PRAGMA ignore_check_constraints=ON;";
 };
 
 }  // namespace vek::agent::testing

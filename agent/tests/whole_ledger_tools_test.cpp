@@ -30,15 +30,10 @@ namespace {
 const vek::core::Instant kLedgerNow = vek::core::parse_rfc3339("2026-01-05T12:00:00Z").value();
 
 struct WholeLedgerTools : ::testing::Test {
-  ReadOnlyDb db;
   const vek::data::testing::LongLedger& ledger = vek::data::testing::long_ledger();
-
-  void SetUp() override {
-    auto pool = vek::data::db::open(db.folder() / "vek.db", vek::data::sql::OpenMode::ReadWrite);
-    ASSERT_TRUE(pool.ok());
-    vek::data::SqliteRepository repo(*pool);
-    vek::data::testing::write_long_ledger(repo, ledger);
-  }
+  ReadOnlyDb db{[](const std::filesystem::path& file) {
+    vek::data::testing::copy_long_ledger_db("agent tools", ReadOnlyDb::make_empty, file.parent_path());
+  }};
   tools::PortfolioSource source() const {
     return {db.pool(), db.folder(), [] { return kLedgerNow; }};
   }

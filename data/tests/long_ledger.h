@@ -5,6 +5,9 @@
 // over the whole span (fewer than 2,000 each), today's holdings and live quotes, all in
 // dollars. The same rows every time.
 
+#include <filesystem>
+#include <functional>
+#include <string_view>
 #include <vector>
 
 #include "core/records.h"
@@ -30,5 +33,13 @@ const LongLedger& long_ledger();
 // Writes all of it: accounts, securities, transactions (one database transaction),
 // holdings, bars and quotes. Fails the calling test on an error.
 void write_long_ledger(SqliteRepository& repo, const LongLedger& ledger);
+
+// The ledger's vek.db copied into the folder `to`. Writing the ledger takes most of a case,
+// so a process writes it once for each `name`: `ready` makes vek.db at the path it is given
+// as the fixture makes a fresh one (and closes it), write_long_ledger fills it, and every
+// case copies that file.
+void copy_long_ledger_db(std::string_view name,
+                         const std::function<void(const std::filesystem::path&)>& ready,
+                         const std::filesystem::path& to);
 
 }  // namespace vek::data::testing

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <span>
 
 #include "app/logic/services/workers/snapshot/gains.h"
 #include "app/logic/services/workers/snapshot/rebuild.h"
+#include "data/db/db.h"
 #include "data/repo/holdings.h"
 #include "data/repo/transactions.h"
 #include "data/tests/fake_env.h"
@@ -23,9 +25,24 @@ struct WholeLedgerSnapshot : data::store_testing::StoreFixture {
   data::testing::TempDir config;
   const data::testing::LongLedger& ledger = data::testing::long_ledger();
 
+  // The store fixture's fresh database with the ledger written into it, copied.
   void SetUp() override {
-    StoreFixture::SetUp();
-    data::testing::write_long_ledger(*repo, ledger);
+    const std::filesystem::path file = dir.file("vek.db");
+    data::testing::copy_long_ledger_db(
+        "store fixture",
+        [](const std::filesystem::path& fresh) {
+          auto pool = data::db::open(fresh, data::sql::OpenMode::ReadWriteCreate);
+          ASSERT_TRUE(pool.ok()) << pool.error().fmt();
+          const data::SqliteRepository fresh_repo(std::move(*pool));
+          auto conn = fresh_repo.connection();
+          ASSERT_TRUE(conn.ok());
+          ASSERT_TRUE((*conn)->execute_batch("DELETE FROM tags; DELETE FROM audit_log;").ok());
+        },
+        file.parent_path());
+    ASSERT_FALSE(HasFatalFailure());
+    auto pool = data::db::open(file, data::sql::OpenMode::ReadWrite);
+    ASSERT_TRUE(pool.ok()) << pool.error().fmt();
+    repo = std::make_unique<data::SqliteRepository>(std::move(*pool));
   }
   BuildEnvironment environment() const {
     return {ledger.today, data::testing::fake_env({{"VEK_CONFIG_DIR", config.path().string()}})};

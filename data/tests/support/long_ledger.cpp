@@ -4,14 +4,19 @@
 
 #include <chrono>
 #include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 
+#include "data/db/db.h"
 #include "data/repo/accounts.h"
 #include "data/repo/holdings.h"
 #include "data/repo/prices.h"
 #include "data/repo/quotes.h"
 #include "data/repo/securities.h"
 #include "data/stored/money_text.h"
+#include "data/tests/temp_dir.h"
 
 namespace vek::data::testing {
 
@@ -166,6 +171,34 @@ void write_long_ledger(SqliteRepository& repo, const LongLedger& l) {
   ASSERT_TRUE(written.ok()) << written.error().fmt();
   auto bars = repo::store_bars(repo, l.bars);
   ASSERT_TRUE(bars.ok()) << bars.error().fmt();
+}
+
+void copy_long_ledger_db(std::string_view name,
+                         const std::function<void(const std::filesystem::path&)>& ready,
+                         const std::filesystem::path& to) {
+  static std::mutex mu;
+  static std::map<std::string, std::unique_ptr<TempDir>, std::less<>> written;
+  std::lock_guard lock(mu);
+  auto found = written.find(name);
+  if (found == written.end()) {
+    auto folder = std::make_unique<TempDir>();
+    const auto file = folder->path() / "vek.db";
+    ready(file);
+    if (::testing::Test::HasFatalFailure()) return;
+    auto pool = db::open(file, sql::OpenMode::ReadWrite);
+    ASSERT_TRUE(pool.ok()) << pool.error().fmt();
+    {
+      SqliteRepository repo(std::move(*pool));
+      write_long_ledger(repo, long_ledger());
+      if (::testing::Test::HasFatalFailure()) return;
+    }  // the last connection closed, so vek.db holds every row
+    found = written.emplace(std::string(name), std::move(folder)).first;
+  }
+  std::error_code ec;
+  for (const char* file : {"vek.db", "vek.db-wal"})
+    if (std::filesystem::exists(found->second->path() / file, ec))
+      std::filesystem::copy_file(found->second->path() / file, to / file, ec);
+  ASSERT_FALSE(ec) << "cannot copy the ledger's database: " << ec.message();
 }
 
 }  // namespace vek::data::testing
