@@ -26,9 +26,8 @@ struct MediumBook {
 MediumBook& medium() {
   static MediumBook* book = [] {
     auto* b = new MediumBook;
-    auto db = vek::bench::TempDatabase::open();
+    auto db = vek::bench::TempDatabase::built(vek::bench::Size::M);
     if (!db) return b;
-    if (!vek::bench::write_portfolio((*db)->repo(), b->portfolio)) return b;
     auto pool = bridge::open_read_only_pool((*db)->folder() / "vek.db");
     if (pool) b->pool = *pool;
     b->db = std::move(*db);

@@ -111,6 +111,25 @@ vek::Result<std::unique_ptr<TempDatabase>, data::DataError> TempDatabase::seeded
   return slot->copy();
 }
 
+vek::Result<std::unique_ptr<TempDatabase>, data::DataError> TempDatabase::built(Size size) {
+#ifdef VEK_SEEDED_DIR
+  // tools/seed renames a whole folder into place, so a vek.db there is complete and closed.
+  const std::filesystem::path from = std::filesystem::path(VEK_SEEDED_DIR) / size_name(size) / "vek.db";
+  std::error_code ec;
+  if (std::filesystem::exists(from, ec)) {
+    VEK_TRY(auto folder, store_detail::temporary_folder());
+    std::unique_ptr<TempDatabase> db(new TempDatabase());
+    db->folder_ = std::move(folder);
+    std::filesystem::copy_file(from, db->folder_ / "vek.db", ec);
+    if (ec) return Err(data::DataError::io("cannot copy the seeded database: " + ec.message()));
+    VEK_TRY(auto pool, data::db::open(db->folder_ / "vek.db", data::sql::OpenMode::ReadWrite));
+    db->repo_ = std::make_unique<data::SqliteRepository>(std::move(pool));
+    return db;
+  }
+#endif
+  return seeded(size);
+}
+
 vek::Result<vek::Unit, data::DataError> TempDatabase::copy_into(const std::filesystem::path& folder) const {
   {
     VEK_TRY(auto conn, repo_->connection());

@@ -23,6 +23,11 @@ class TempDatabase {
   // database: the portfolio is written once a process (the first caller of a size writes
   // it, the others wait) and each caller gets a copy of its own to change.
   static vek::Result<std::unique_ptr<TempDatabase>, data::DataError> seeded(Size size);
+  // A copy of the database a test build writes once for `size` (tools/seed: write_portfolio's,
+  // with the settings of someone who has started before and finished the onboarding), which
+  // takes seconds where writing takes half a minute; seeded(size) where there is none (the
+  // benchmarks' tree, or a build that has not written it yet).
+  static vek::Result<std::unique_ptr<TempDatabase>, data::DataError> built(Size size);
   // A database of its own with this one's content, its file copied after a checkpoint, so
   // that what took long to write serves many benchmarks.
   vek::Result<std::unique_ptr<TempDatabase>, data::DataError> copy() const;

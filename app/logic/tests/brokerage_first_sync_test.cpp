@@ -32,10 +32,9 @@ namespace rig = data::snaptrade::service_rig;
 
 struct BrokerageFirstSync : ::testing::Test {
   void SetUp() override {
-    auto opened = bench::TempDatabase::open();
+    auto opened = bench::TempDatabase::built(bench::Size::M);
     ASSERT_TRUE(opened.ok()) << opened.error().fmt();
     db = std::move(*opened);
-    ASSERT_TRUE(bench::write_portfolio(db->repo(), bench::generate(bench::Size::M)).ok());
   }
   data::SqliteRepository& repo() { return db->repo(); }
 
