@@ -6,6 +6,8 @@
 # of at most GROUP_CASES cases, and a ctest test named by its suites joined with "+" (so
 # `ctest -R <suite>` still finds it, and gtest's output names a failing suite and case). Suites
 # matching ALONE, each a start-up of the application or as long, keep a process of their own.
+# Suites matching FIRST (a minute or more on two cores) keep one too, and a fresh tree starts
+# them before every other test, so none is left running alone at the end.
 
 # A bracket argument that survives any text inside it.
 function(vek_suite_quote value out)
@@ -60,7 +62,7 @@ function(vek_suite_add_group cases)
 endfunction()
 
 function(vek_write_suite_tests)
-  cmake_parse_arguments("" "" "EXECUTABLE;WORKING_DIR;CTEST_FILE;DISCOVERY_TIMEOUT;COST;ALONE;GROUP_CASES"
+  cmake_parse_arguments("" "" "EXECUTABLE;WORKING_DIR;CTEST_FILE;DISCOVERY_TIMEOUT;COST;ALONE;FIRST;GROUP_CASES"
                         "ENVIRONMENT" ${ARGN})
   execute_process(
     COMMAND "${_EXECUTABLE}" --gtest_list_tests
@@ -94,6 +96,8 @@ function(vek_write_suite_tests)
   endif()
 
   set(script "")
+  # FIRST given empty leaves _FIRST unset, whose bare name would read as a text.
+  set(first "${_FIRST}")
   set(group "")
   set(group_cases 0)
   # Alphabetical, so a reordered unity batch leaves the groups (and their recorded costs) as
@@ -106,6 +110,8 @@ function(vek_write_suite_tests)
     list(LENGTH enabled count)
     if(count EQUAL 0 OR suite MATCHES "^([A-Za-z0-9_]+/)?DISABLED_")
       vek_suite_add_test("${suite}" "${suite}.*" 1 ON ${_COST})
+    elseif(first AND suite MATCHES "${first}")
+      vek_suite_add_test("${suite}" "${suite}.*" ${count} OFF 1000)
     elseif((NOT _ALONE STREQUAL "" AND suite MATCHES "${_ALONE}") OR count GREATER_EQUAL _GROUP_CASES)
       # Without the timings of an earlier run, the suites that start the application go
       # before the groups, so none of them is left to run alone at the end.

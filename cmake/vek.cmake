@@ -2,17 +2,18 @@
 #
 # vek_library(<name> [UNITY_BATCH n]) makes a static library from every .cpp below the
 # calling folder except tests/ and bench/, so adding a source file needs no CMake change.
-# vek_tests(<name> [UNITY_BATCH n] [COST n] [ALONE regex] LIBS ...) makes one test executable from
-# tests/*.cpp, compiled in unity batches (of eight by default) like the libraries, and registers
-# its tests with vek_gtest_suites. A test file may
+# vek_tests(<name> [UNITY_BATCH n] [COST n] [ALONE regex] [FIRST regex] LIBS ...) makes one
+# test executable from tests/*.cpp, compiled in unity batches (of eight by default) like the
+# libraries, and registers its tests with vek_gtest_suites. A test file may
 # share a batch with any of its neighbours, so the helpers of its anonymous namespace take
 # names no other test file of the executable gives its own in the same namespace, and its
 # using-directives (but the literal ones) open nothing that changes how a neighbour reads.
-# vek_gtest_suites(<target> [COST n] [ALONE regex]) registers the GoogleTest suites of
-# <target> as ctest tests, listed when ctest starts: short suites together, a few seconds' worth
-# in each test, and the suites matching ALONE (besides any named ...EndToEnd) one test each.
-# COST is each test's ctest cost: a run without the timings of an earlier one (a fresh build)
-# starts the slow tests first, not last.
+# vek_gtest_suites(<target> [COST n] [ALONE regex] [FIRST regex]) registers the GoogleTest
+# suites of <target> as ctest tests, listed when ctest starts: short suites together, a few
+# seconds' worth in each test, and the suites matching ALONE (besides any named ...EndToEnd)
+# one test each. COST is each test's ctest cost: a run without the timings of an earlier one
+# (a fresh build) starts the slow tests first, not last. The suites matching FIRST, a minute
+# or more each, start before any other.
 # vek_bench(<name> [DIR dir] [SOURCES ...] LIBS ...) makes one benchmark executable from
 # <dir>/*.cpp (bench/ by default) plus the extra sources.
 # vek_unity_groups(<name> GROUP <group> <file>... [GROUP ...]) batches a library by
@@ -165,7 +166,7 @@ function(vek_folder_batches name size)
 endfunction()
 
 function(vek_tests name)
-  cmake_parse_arguments(ARG "" "UNITY_BATCH;COST;ALONE" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "UNITY_BATCH;COST;ALONE;FIRST" "LIBS" ${ARGN})
   if(NOT VEK_TESTS)
     return()
   endif()
@@ -191,14 +192,14 @@ function(vek_tests name)
     target_compile_options(${name} PRIVATE --param=asan-instrumentation-with-call-threshold=0
                            -fno-sanitize=undefined)
   endif()
-  vek_gtest_suites(${name} COST "${ARG_COST}" ALONE "${ARG_ALONE}")
+  vek_gtest_suites(${name} COST "${ARG_COST}" ALONE "${ARG_ALONE}" FIRST "${ARG_FIRST}")
 endfunction()
 
 # Like CMake's gtest_discover_tests in PRE_TEST mode, so a build never runs a test executable,
 # but one process per suite or run of short suites: starting a sanitizer build costs about as
 # much as a typical case.
 function(vek_gtest_suites target)
-  cmake_parse_arguments(ARG "" "COST;ALONE" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "COST;ALONE;FIRST" "" ${ARGN})
   if(NOT ARG_COST)
     set(ARG_COST 0)
   endif()
@@ -226,6 +227,7 @@ function(vek_gtest_suites target)
     "      DISCOVERY_TIMEOUT 120\n"
     "      COST ${ARG_COST}\n"
     "      ALONE [==[${alone}]==]\n"
+    "      FIRST [==[${ARG_FIRST}]==]\n"
     "      GROUP_CASES 50\n"
     "      ENVIRONMENT [==[ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1]==]\n"
     "    )\n"
