@@ -302,8 +302,13 @@ RepoResult<std::shared_ptr<const Ledger>> ReadCache::ledger(const SqliteReposito
   else if (same)  // rows went from the end only
     rows->ledger = std::make_shared<const Ledger>(
         before->ledger->begin(), before->ledger->begin() + static_cast<std::ptrdiff_t>(rows->keys.size()));
-  else
+  else {
+    // Grown a row at a time, the list held room for up to twice its rows, kept for as long
+    // as the ledger stays (at the largest portfolio about 6 MB).
+    ledger->shrink_to_fit();
     rows->ledger = std::move(ledger);
+  }
+  rows->keys.shrink_to_fit();
   std::lock_guard lock(mu_);
   ++reads_.ledger;
   if (at && at->epoch == epoch_) {

@@ -205,6 +205,8 @@ TEST_F(ReadCacheTest, EveryWriteOfATransactionIsSeenAndOtherCommitsReadNoRow) {
     EXPECT_EQ(cache.reads().ledger, reads) << w.what;
     EXPECT_EQ(*ledger(), fresh_ledger()) << w.what;
     EXPECT_EQ(cache.reads().ledger, reads + 1) << w.what;
+    // Kept as long as the file stays, so with no spare room.
+    EXPECT_EQ(ledger()->capacity(), ledger()->size()) << w.what;
   }
   EXPECT_TRUE(ledger()->empty());
 }
