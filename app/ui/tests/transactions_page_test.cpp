@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -30,6 +31,7 @@
 #include "app/logic/window/display/account_names.h"
 #include "app/logic/window/display/transaction_row.h"
 #include "app/tests/vek_harness.h"
+#include "app/ui/kit/components/table/table_view.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/transactions/cells_view.h"
 #include "app/ui/pages/transactions/transactions_page_view.h"
@@ -146,6 +148,65 @@ TEST_F(TransactionCells, AccountDotFollowsTheAccountsColour) {
   account.color = "teal";
   s.portfolio.accounts.set({account});
   EXPECT_EQ(dot->effective_style().background, app::theme::tag_color(*core::TagColor::parse("teal")));
+}
+
+// A window narrower than the table's least row: the table scrolls sideways, and a
+// seven-figure amount with its currency pill takes the Amount column's measured width in the
+// header and every row, so the whole of it and its pill are reached at the scroll's end.
+TEST_F(TransactionCells, ASevenFigureAmountAndItsPillShowWholeWhereTheTableScrollsSideways) {
+  std::vector<TransactionRow> rows;
+  for (int i = 0; i < 4; ++i) {
+    rows.push_back(sample(TransactionKind::Sell, i == 0 ? "-1234567.89" : "-250", core::Currency::EUR));
+    rows.back().id = "t" + std::to_string(i);
+    rows.back().account_label = "Individual Brokerage Account";
+    rows.back().security_name = "Vanguard Total World Stock ETF Admiral Shares";
+  }
+  ASSERT_EQ(rows[0].amount_text, "+€1,234,567.89");
+  auto columns = std::make_shared<const TransactionColumns>(transaction_columns());
+  ui::components::table::TableViewConfig<TransactionRow> config;
+  config.cells = transaction_cells(*columns, s, s.portfolio.accounts);
+  config.table.columns = columns;
+  config.table.row_key = [](const TransactionRow& r) { return r.id; };
+  config.table.grouping_on = [] { return false; };
+  config.table.row_height = 36;
+  config.table.content_width = least_row_width(*columns);
+  auto* window = new QWidget;
+  made.push_back(window);
+  QWidget* table = scope.run([&] {
+    return ui::components::table::table_view(std::move(config), components::table::make_table_state(rows));
+  });
+  table->setParent(window);
+  for (const int width : {700, 1000}) {
+    SCOPED_TRACE(width);
+    window->resize(width, 400);
+    table->setGeometry(0, 0, width, 400);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ui::test_support::settle_views();
+    auto* body = table->findChild<ui::components::table::VirtualRows*>();
+    ASSERT_NE(body, nullptr);
+    body->horizontalScrollBar()->setValue(body->horizontalScrollBar()->maximum());
+    ui::test_support::settle_views();
+    if (width == 700) {
+      EXPECT_GT(body->horizontalScrollBar()->maximum(), 0) << "the table scrolls sideways";
+    }
+
+    QWidget* header = table->findChildren<QWidget*>(QStringLiteral("table-header-cell")).value(7);
+    ui::toolkit::TextLabel* amount = nullptr;
+    for (auto* l : table->findChildren<ui::toolkit::TextLabel*>(QStringLiteral("transaction-amount")))
+      if (l->text() == QString::fromStdString(rows[0].amount_text)) amount = l;
+    ASSERT_TRUE(header && amount);
+    QWidget* cell = amount->parentWidget();
+    ASSERT_EQ(cell->objectName(), QStringLiteral("transaction-amount-cell"));
+    const auto right = [&](QWidget* w) { return w->mapTo(table, QPoint(w->width(), 0)).x(); };
+    EXPECT_GE(amount->width(), amount->sizeHint().width()) << "the amount is not cut";
+    EXPECT_EQ(cell->width(), header->width()) << "the cell is as wide as its column";
+    EXPECT_EQ(right(cell), right(header)) << "and stands under its header";
+    EXPECT_LE(right(cell), right(body->viewport())) << "the scroll reaches the column's end";
+    QWidget* pill = cell->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).value(1);
+    ASSERT_NE(pill, nullptr);
+    EXPECT_LE(right(pill), right(cell));
+  }
 }
 
 // A new user on the seeded M portfolio opens Transactions and types a tag into the search:

@@ -100,9 +100,7 @@ TransactionColumns transaction_columns() {
 }
 
 double least_row_width(const TransactionColumns& columns) {
-  double sum = 0;
-  for (const auto& c : columns) sum += c.flex && c.least > 0 ? std::min(c.least, c.width) : c.width;
-  return sum;
+  return components::table::least_row_width(components::table::column_sizes(columns));
 }
 
 core::Decimal signed_amount(const TransactionRow& row) {
@@ -193,7 +191,7 @@ theme::StyleRecord account_name_style() {
 }
 
 theme::StyleRecord amount_with_pill_style(const components::table::ColumnLook& column) {
-  theme::StyleRecord s = components::table::column_width_style({}, column.flex, column.width);
+  theme::StyleRecord s = components::table::column_width_style({}, column);
   // Right-justified: the room on the left goes to the amount, so a six-figure amount and its
   // pill fit the column.
   s.padding = theme::Edges{8, 8, 8, 0};

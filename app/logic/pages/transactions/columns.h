@@ -33,8 +33,9 @@ inline constexpr double kAmountWidth = 150;
 inline constexpr double kAccountLeast = 72;
 inline constexpr double kNameLeast = 80;
 TransactionColumns transaction_columns();
-// The narrowest row before the table scrolls sideways: the figures at their width, the
-// account and the name at their least.
+// The narrowest row before the table scrolls sideways, before any row is measured: the
+// figures at their width, the account and the name at their least. Figures measured wider
+// widen it.
 double least_row_width(const TransactionColumns& columns);
 
 // The cash effect the Amount column sorts by, money in positive (transfers and other kinds

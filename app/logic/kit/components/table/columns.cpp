@@ -113,6 +113,12 @@ std::vector<double> column_widths(const std::vector<ColumnSize>& columns, double
   return out;
 }
 
+double least_row_width(const std::vector<ColumnSize>& columns) {
+  double sum = 0;
+  for (const double width : column_widths(columns, 0)) sum += width;
+  return sum;
+}
+
 std::vector<ColumnSpan> column_spans(const std::vector<ColumnSize>& columns, double available) {
   std::vector<ColumnSpan> out;
   out.reserve(columns.size());

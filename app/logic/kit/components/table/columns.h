@@ -95,6 +95,9 @@ struct ColumnSize {
   friend bool operator==(const ColumnSize&, const ColumnSize&) = default;
 };
 std::vector<double> column_widths(const std::vector<ColumnSize>& columns, double available);
+// The narrowest row of these columns, below which it overflows: fixed columns at their width
+// or their widest content's, flex columns at their least.
+double least_row_width(const std::vector<ColumnSize>& columns);
 
 // Where each column's cell stands in such a row, from the cells' start: edges rounded from
 // the running sum of the widths, so they never drift by accumulated rounding.

@@ -83,7 +83,7 @@ StyleRecord line_frame(double row_width, double row_height, theme::Color rule) {
 
 StyleRecord cell_text(StyleRecord s, const ColumnLook& column, theme::Color colour) {
   const theme::Theme t = theme::current();
-  s = column_width_style(std::move(s), column.flex, column.width);
+  s = column_width_style(std::move(s), column);
   s.set_padding(kCellPadding, 8);
   s.font_size = theme::scaled_size(t, t.fonts.size_body);
   s.color = colour;
@@ -111,9 +111,18 @@ StyleRecord column_width_style(StyleRecord s, bool flex, double width) {
   return s;
 }
 
+StyleRecord column_width_style(StyleRecord s, const ColumnLook& column) {
+  s = column_width_style(std::move(s), column.flex, column.width);
+  if (column.measured && !column.flex) {
+    s.width.reset();
+    s.max_width.reset();
+  }
+  return s;
+}
+
 StyleRecord header_cell_style(const ColumnLook& column, bool sorted) {
   const theme::Theme t = theme::current();
-  StyleRecord s = column_width_style({}, column.flex, column.width);
+  StyleRecord s = column_width_style({}, column);
   s.set_padding(8, 10);
   s.font_size = theme::scaled_size(t, t.fonts.size_caption);
   s.font_weight = t.fonts.weight_strong;

@@ -32,13 +32,16 @@ struct ColumnLook {
   double width = 0;
   bool align_right = false;
   bool sortable = false;
+  // A fixed column as wide as its widest content: its cells take the width their row gives
+  // the column, `width` at least, instead of exactly `width`.
+  bool measured = false;
 };
 
 template <class Row>
 ColumnLook column_look(const TableColumn<Row>& c) {
   // A flex column's cells may give way down to its least.
   const double width = c.flex && c.least > 0 ? std::min(c.least, c.width) : c.width;
-  return {c.flex, width, c.align_right, c.sortable};
+  return {c.flex, width, c.align_right, c.sortable, !c.flex && static_cast<bool>(c.want)};
 }
 
 // Left padding of every body row and of the header's row of cells, so both start their
@@ -48,6 +51,9 @@ inline constexpr double kRowInset = 4;
 // A flex column grows from nothing and never goes below its width; any other column is
 // exactly its width.
 theme::StyleRecord column_width_style(theme::StyleRecord s, bool flex, double width);
+// The same for a column's cell: a measured column's cell is its width at least, so it takes
+// whatever wider place its row gives it.
+theme::StyleRecord column_width_style(theme::StyleRecord s, const ColumnLook& column);
 
 // A header cell: caption size, strong, TextPrimary (the palette's own, no fallback chain)
 // on the sorted column and TextSecondary elsewhere; a pointer over sortable columns.

@@ -34,7 +34,11 @@ void on_body_scroll(const ViewportSignals& v, const VisibleRect& visible) {
 
 void on_body_resize(const ViewportSignals& v, const VisibleRect& rect, double content_width) {
   set_if_changed(v.viewport_height, rect.y1 - rect.y0);
-  const double w = std::fmax(rect.x1 - rect.x0, content_width);
+  fit_row_width(v, rect.x1 - rect.x0, content_width);
+}
+
+void fit_row_width(const ViewportSignals& v, double view_width, double content_width) {
+  const double w = std::fmax(view_width, content_width);
   if (std::fabs(v.row_width.get_untracked() - w) > 0.5) v.row_width.set(w);
 }
 

@@ -33,6 +33,8 @@ void on_body_scroll(const ViewportSignals& v, const VisibleRect& visible);
 // The resize listener: the height as on scroll; the row width becomes the larger of the
 // view's width and `content_width`, written only when it moves by more than half a pixel.
 void on_body_resize(const ViewportSignals& v, const VisibleRect& rect, double content_width);
+// The row width alone, as on resize: the larger of the view's width and `content_width`.
+void fit_row_width(const ViewportSignals& v, double view_width, double content_width);
 
 // The lines first .. end - 1 intersect the viewport from `top` to `bottom`, with lines of
 // `line_height` (positive). No overscan.

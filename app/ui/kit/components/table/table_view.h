@@ -138,7 +138,15 @@ toolkit::View* table_view(TableViewConfig<Row> config, logic::TableState<Row> st
 
     const auto viewport = model.viewport;
     const double content_width = tc.content_width;
-    auto* body = viewport_rows(tc.row_height, viewport, content_width);
+    // Figures measured wider than their columns' widths widen the row, its left inset
+    // included, so the sideways scroll reaches the last column's end.
+    auto* body = measured
+                     ? viewport_rows(tc.row_height, viewport,
+                                     reactive::create_memo<double>([measured = *measured, content_width] {
+                                       return std::max(content_width, logic::least_row_width(measured.get()) +
+                                                                          logic::kRowInset);
+                                     }))
+                     : viewport_rows(tc.row_height, viewport, content_width);
     body->setObjectName(QStringLiteral("table-body"));
     body->set_max_body_height(tc.max_height);
     root->add(body);

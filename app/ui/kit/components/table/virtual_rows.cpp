@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -292,18 +294,45 @@ void VirtualRows::scrollContentsBy(int, int) {
   report_scroll();
 }
 
-VirtualRows* viewport_rows(double line_height, const app::components::table::ViewportSignals& viewport,
-                           double content_width) {
+namespace {
+namespace rows_detail {
+
+VirtualRows* rows_with(double line_height, const app::components::table::ViewportSignals& viewport,
+                       std::function<double()> content_width) {
   namespace t = app::components::table;
   auto* body = new VirtualRows(
       line_height, {[viewport](const VirtualRows::VisibleRect& r) { t::on_body_scroll(viewport, r); },
-                    [viewport, content_width](const VirtualRows::VisibleRect& r) {
-                      t::on_body_resize(viewport, r, content_width);
+                    [viewport, content_width = std::move(content_width)](const VirtualRows::VisibleRect& r) {
+                      t::on_body_resize(viewport, r, content_width());
                     }});
   QPointer<VirtualRows> guard(body);
   reactive::create_effect([guard, width = viewport.row_width] {
     const double w = width.get();
     if (guard) guard->set_row_width(w);
+  });
+  return body;
+}
+
+}  // namespace rows_detail
+}  // namespace
+
+VirtualRows* viewport_rows(double line_height, const app::components::table::ViewportSignals& viewport,
+                           double content_width) {
+  return rows_detail::rows_with(line_height, viewport, [content_width] { return content_width; });
+}
+
+VirtualRows* viewport_rows(double line_height, const app::components::table::ViewportSignals& viewport,
+                           reactive::Memo<double> content_width) {
+  VirtualRows* body = rows_detail::rows_with(line_height, viewport,
+                                             [content_width] { return content_width.get_untracked(); });
+  // The first resize reads the width of the time; a later change takes the view's width then.
+  QPointer<VirtualRows> guard(body);
+  auto first = std::make_shared<bool>(true);
+  reactive::create_effect([guard, viewport, content_width, first] {
+    const double least = content_width.get();
+    if (std::exchange(*first, false) || !guard) return;
+    const double view = guard->viewport()->width();
+    reactive::untrack([&] { app::components::table::fit_row_width(viewport, view, least); });
   });
   return body;
 }

@@ -98,6 +98,10 @@ class VirtualRows : public QAbstractScrollArea {
 // current scope lives.
 VirtualRows* viewport_rows(double line_height, const app::components::table::ViewportSignals& viewport,
                            double content_width = 0);
+// The same with a content width that follows what the columns measured: a wider one widens
+// the rows (and the sideways scroll) at once, without waiting for a resize.
+VirtualRows* viewport_rows(double line_height, const app::components::table::ViewportSignals& viewport,
+                           reactive::Memo<double> content_width);
 
 // Whether every shown table body under `root` has built its window.
 bool windows_built(const QWidget& root);
