@@ -133,7 +133,9 @@ TEST_F(AccountsPage, TheRowActionsOpenTheTrackingDialogAndThePositionsEditor) {
   EXPECT_EQ(s.flows.account_form_request.get_untracked(), state::AccountFormRequest::NewFromAccounts);
 }
 
-TEST_F(AccountsPage, TheNarrowLayoutFlipsBelow720AndIsWrittenOnlyOnAFlip) {
+// The narrow layout begins a pixel past the wide rows' least width in the card, so a card
+// held at that least width (its room narrower) turns narrow.
+TEST_F(AccountsPage, TheNarrowLayoutFlipsBelowTheWideRowsLeastWidthAndIsWrittenOnlyOnAFlip) {
   int writes = 0;
   const PageSignals page = scope.run([&] {
     PageSignals p = make_page_signals();
@@ -148,20 +150,22 @@ TEST_F(AccountsPage, TheNarrowLayoutFlipsBelow720AndIsWrittenOnlyOnAFlip) {
   EXPECT_EQ(page.page_width.get_untracked(), 1440);
   EXPECT_FALSE(page.narrow.get_untracked());
 
+  const double edge = kNarrowBelow;
   const struct {
     double width;
     bool stored, narrow;
     int writes;
   } steps[] = {
-      {1440.4, false, false, 0},                         // inside the dead band: nothing
-      {900, true, false, 0},     {800, true, false, 0},  // one side of 720: no write
-      {720, true, false, 0},                             // 720 itself is wide
-      {719.9, false, false, 0},                          // 0.1 px: not even measured
-      {719, true, true, 1},      {718.7, false, true, 1}, {600, true, true, 1},
-      {719.9, true, true, 1},    {720.5, true, false, 2},
+      {1440.4, false, false, 0},                                   // inside the dead band: nothing
+      {900, true, false, 0},         {edge + 20, true, false, 0},  // one side of the edge: no write
+      {edge, true, false, 0},                                      // the edge itself is wide
+      {edge - 0.1, false, false, 0},                               // 0.1 px: not even measured
+      {edge - 1, true, true, 1},     {edge - 1.3, false, true, 1}, {600, true, true, 1},
+      {edge - 0.1, true, true, 1},   {edge + 0.5, true, false, 2},
   };
-  EXPECT_FALSE(is_narrow(720));
-  EXPECT_TRUE(is_narrow(719.9));
+  EXPECT_TRUE(is_narrow(kWideRowLeast + 2 * kCardBorder)) << "a card held at the wide rows' least";
+  EXPECT_FALSE(is_narrow(edge));
+  EXPECT_TRUE(is_narrow(edge - 0.1));
   for (const auto& step : steps) {
     EXPECT_EQ(record_page_width(page.page_width, step.width), step.stored) << step.width;
     EXPECT_EQ(page.narrow.get_untracked(), step.narrow) << step.width;
@@ -241,6 +245,8 @@ TEST_F(AccountsPage, EverySwitchToAccountsPutsItsHandlersInTheListSlot) {
   page.dispose();
 }
 
+// The narrow layout moves the type from its column to a caption under the name, whose
+// column stays as wide as its heading.
 TEST_F(AccountsPage, TheNarrowLayoutHidesTheTypeAndMakesTheNameTheRowsPrimaryText) {
   EXPECT_EQ(row_type_label_style(true).display, theme::Display::None);
   EXPECT_EQ(row_type_label_style(false).display, std::nullopt);
@@ -253,7 +259,10 @@ TEST_F(AccountsPage, TheNarrowLayoutHidesTheTypeAndMakesTheNameTheRowsPrimaryTex
   EXPECT_EQ(wide.font_weight, std::nullopt);
   EXPECT_EQ(narrow.color, theme::direct_color(ThemeToken::TextPrimary));
   EXPECT_EQ(narrow.font_weight, core::theme::built_in_default().fonts.weight_strong);
-  EXPECT_EQ(narrow.width, wide.width);
+  EXPECT_EQ(wide.width, heading_cell_style(Heading::Name, false).width);
+  EXPECT_EQ(narrow.width, heading_cell_style(Heading::Name, true).width);
+  EXPECT_EQ(row_name_type_style(false).display, theme::Display::None);
+  EXPECT_EQ(row_name_type_style(true).display, std::nullopt);
 
   EXPECT_EQ(account_row_style(true).background, theme::color(ThemeToken::BgSelected));
   EXPECT_FALSE(account_row_style(true).hover) << "a selected row does not change under the pointer";

@@ -101,19 +101,44 @@ TEST_F(AccountsPageView, AddManuallyOpensTheFormFromThePageAndFromTheEmptyState)
   }
 }
 
-TEST_F(AccountsPageView, AResizeAcross720HidesTheAccountTypeInTheHeadingsAndTheRows) {
+// Where the wide rows no longer fit their card the account type leaves the headings and its
+// column for a caption under the name; in an 800 px window and the narrowest the window
+// allows (650 px) every row's actions end inside the card and the card inside the page.
+TEST_F(AccountsPageView, ANarrowCardHidesTheAccountTypeAndKeepsEveryRowInside) {
   s.flows.account_list_rows.set({account("a", "Roth IRA", false), account("b", "Brokerage", true)});
   build();
   EXPECT_EQ(shown_labels(window, "ACCOUNT TYPE").size(), 1u);
   EXPECT_EQ(shown_labels(window, "Roth IRA").size(), 1u);
   QWidget* row = shown_labels(window, "Roth IRA")[0]->parentWidget();
+  const auto right = [&](QWidget* w) { return w->mapTo(window, QPoint(w->width(), 0)).x(); };
 
-  window->resize(760, 820);  // the card is 696 wide: narrow
-  settle();
-  EXPECT_TRUE(shown_labels(window, "ACCOUNT TYPE").empty());
-  EXPECT_TRUE(shown_labels(window, "Roth IRA").empty());
-  EXPECT_TRUE(shown_labels(window, "Brokerage").empty());
-  EXPECT_EQ(shown_labels(window, "NAME").size(), 1u);
+  for (const int width : {760, 800, 650}) {
+    SCOPED_TRACE(width);
+    window->resize(width, 820);
+    settle();
+    settle();
+    EXPECT_TRUE(shown_labels(window, "ACCOUNT TYPE").empty());
+    EXPECT_EQ(shown_labels(window, "NAME").size(), 1u);
+    const auto type = shown_labels(window, "Roth IRA");
+    ASSERT_EQ(type.size(), 1u) << "the type under the name only";
+    EXPECT_NE(type[0]->parentWidget(), row);
+    const auto names = shown_labels(window, "Broker 1");
+    ASSERT_FALSE(names.empty());
+    EXPECT_GT(type[0]->mapTo(window, QPoint()).y(), names[0]->mapTo(window, QPoint()).y());
+    QWidget* card = window->findChild<QWidget*>(QStringLiteral("accounts-card"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_LE(right(card), width);
+    for (auto* line : card->findChildren<QWidget*>(QStringLiteral("account-row"))) {
+      const QList<QWidget*> cells = line->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+      ASSERT_FALSE(cells.isEmpty());
+      EXPECT_LE(right(cells.back()), right(card)) << "the row's actions end inside the card";
+    }
+    const auto change = shown_labels(
+        window,
+        QString::fromUtf8(kChangeTrackingLabel.data(), static_cast<qsizetype>(kChangeTrackingLabel.size())));
+    ASSERT_EQ(change.size(), 2u);
+    for (auto* button : change) EXPECT_GE(button->width(), button->sizeHint().width()) << "whole";
+  }
 
   window->resize(1000, 820);
   settle();

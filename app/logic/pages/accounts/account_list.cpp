@@ -94,9 +94,9 @@ theme::StyleRecord account_row_style(bool selected, bool last) {
   StyleRecord s;
   s.width = Length::percent(100);
   s.align_items = theme::AlignItems::Center;
-  s.row_gap = 12;
-  s.column_gap = 12;
-  s.padding = theme::Edges{10, 10, 10, 12};
+  s.row_gap = kRowGap;
+  s.column_gap = kRowGap;
+  s.padding = theme::Edges{10, kRowRight, 10, kRowLeft};
   if (!last) s.border_bottom = theme::BorderSide{1, theme::direct_color(t, T::BorderDefault)};
   if (selected)
     s.background = theme::color(t, T::BgSelected);
@@ -121,9 +121,19 @@ theme::StyleRecord row_name_label_style(bool narrow) {
   StyleRecord s =
       narrow ? text_of(t, t.fonts.size_body, t.fonts.weight_strong, theme::direct_color(t, T::TextPrimary))
              : text_of(t, t.fonts.size_caption, std::nullopt, theme::color(t, T::TextSecondary));
-  s.width = Length::px(kNameColumn);
+  s.width = Length::px(narrow ? kNarrowNameColumn : kNameColumn);
   s.flex_shrink = 0;
   s.text_overflow = theme::TextOverflow::Ellipsis;
+  return s;
+}
+
+theme::StyleRecord row_name_type_style(bool narrow) {
+  const core::theme::Theme t = theme::current();
+  StyleRecord s = text_of(t, t.fonts.size_caption, std::nullopt, theme::color(t, T::TextSecondary));
+  s.width = Length::px(kNarrowNameColumn);
+  s.flex_shrink = 0;
+  s.text_overflow = theme::TextOverflow::Ellipsis;
+  if (!narrow) s.display = theme::Display::None;
   return s;
 }
 

@@ -35,9 +35,21 @@ inline constexpr std::string_view kBriefcaseSvg =
 inline constexpr double kAccentColumn = 22;
 inline constexpr double kTypeColumn = 140;
 inline constexpr double kNameColumn = 200;
+// Once the type column hides, the name leads the row in a narrower column.
+inline constexpr double kNarrowNameColumn = 150;
 inline constexpr double kTrackingColumn = 120;
 inline constexpr double kActionsColumn = 210;
 inline constexpr double kAccentDot = 10;
+// Between the cells of a row or of the headings, and their sides (12 left, 10 right).
+inline constexpr double kRowGap = 12;
+inline constexpr double kRowLeft = 12;
+inline constexpr double kRowRight = 10;
+// The narrowest a row goes, its last-synced cell at nothing: the six cells and five gaps,
+// and once the type column hides the five cells and four gaps.
+inline constexpr double kWideRowLeast = kRowLeft + kAccentColumn + kTypeColumn + kNameColumn +
+                                        kTrackingColumn + kActionsColumn + 5 * kRowGap + kRowRight;
+inline constexpr double kNarrowRowLeast =
+    kRowLeft + kAccentColumn + kNarrowNameColumn + kTrackingColumn + kActionsColumn + 4 * kRowGap + kRowRight;
 
 // "SnapTrade", "Plaid", "OFX", "Manual".
 std::string_view linked_via_label(core::LinkedVia via);
@@ -79,6 +91,9 @@ theme::StyleRecord account_row_style(bool selected, bool last = false);
 theme::StyleRecord row_type_label_style(bool narrow);
 // The row's bold primary text in the narrow layout, a secondary caption otherwise.
 theme::StyleRecord row_name_label_style(bool narrow);
+// The account type under the name in the narrow layout, so two accounts of one name but of
+// different types still read apart; not displayed otherwise.
+theme::StyleRecord row_name_type_style(bool narrow);
 theme::StyleRecord row_subtitle_style();
 theme::StyleRecord tracking_badge_style(bool snapshot);
 theme::StyleRecord row_action_button_style();

@@ -163,9 +163,10 @@ theme::StyleRecord accounts_card_style() {
   const core::theme::Theme t = theme::current();
   StyleRecord s;
   s.width = Length::percent(100);
-  s.min_width = Length::px(660);
+  // As narrow as its rows go, their border included.
+  s.min_width = Length::px(kNarrowRowLeast + 2 * kCardBorder);
   s.background = theme::color(t, T::BgSurface);
-  s.set_border(1, theme::direct_color(t, T::BorderDefault));
+  s.set_border(kCardBorder, theme::direct_color(t, T::BorderDefault));
   s.radius = 8;
   return s;
 }
@@ -177,9 +178,9 @@ theme::StyleRecord header_row_style() {
   s.font_size = theme::scaled_size(t, t.fonts.size_small);
   s.color = theme::color(t, T::TextSecondary);
   s.border_bottom = theme::BorderSide{1, theme::direct_color(t, T::BorderDefault)};
-  s.padding = theme::Edges{10, 10, 10, 12};
-  s.column_gap = 12;
-  s.row_gap = 12;
+  s.padding = theme::Edges{10, kRowRight, 10, kRowLeft};
+  s.column_gap = kRowGap;
+  s.row_gap = kRowGap;
   s.align_items = theme::AlignItems::Center;
   return s;
 }
@@ -196,7 +197,7 @@ theme::StyleRecord heading_cell_style(Heading heading, bool narrow) {
       fixed(kTypeColumn);
       if (narrow) s.display = theme::Display::None;
       break;
-    case Heading::Name: fixed(kNameColumn); break;
+    case Heading::Name: fixed(narrow ? kNarrowNameColumn : kNameColumn); break;
     case Heading::Tracking: fixed(kTrackingColumn); break;
     case Heading::LastSynced:
       s.flex_grow = 1;

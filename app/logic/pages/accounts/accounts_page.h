@@ -13,6 +13,7 @@
 
 #include "app/logic/kit/components/table/nav.h"
 #include "app/logic/kit/theme/style_record.h"
+#include "app/logic/pages/accounts/account_list.h"
 #include "app/logic/window/state/app_state.h"
 
 namespace vek::app::accounts {
@@ -30,9 +31,12 @@ inline constexpr std::string_view kNameHeading = "NAME";
 inline constexpr std::string_view kTrackingHeading = "TRACKING";
 inline constexpr std::string_view kLastSyncedHeading = "LAST SYNCED";
 
-// The card's width before it is first laid out, and where the narrow layout begins.
+// The card's width before it is first laid out, and where the narrow layout begins: a pixel
+// past what the wide rows need inside the card's border. A wide row never runs past the card,
+// and a card held at the wide rows' least width (the room is narrower) turns narrow.
 inline constexpr double kInitialPageWidth = 1440;
-inline constexpr double kNarrowBelow = 720;
+inline constexpr double kCardBorder = 1;
+inline constexpr double kNarrowBelow = kWideRowLeast + 2 * kCardBorder + 1;
 // Width changes up to this are ignored.
 inline constexpr double kWidthDeadBand = 0.5;
 
@@ -58,10 +62,10 @@ void open_manual_account_form(const state::Signal<std::optional<state::AccountFo
 // Stores the card's laid-out width (its right edge less its left) when it moved by more than
 // the dead band; true when it was stored.
 bool record_page_width(const state::Signal<double>& page_width, double width);
-// Strictly below 720 is narrow; 720 itself is wide.
+// Strictly below kNarrowBelow is narrow; kNarrowBelow itself is wide.
 bool is_narrow(double width);
 // Keeps `narrow` equal to is_narrow(width), writing it only when the value flips, so a
-// resize on one side of 720 px reruns nothing that reads it. In the current scope.
+// resize on one side of kNarrowBelow reruns nothing that reads it. In the current scope.
 void narrow_layout_effect(state::Signal<double> page_width, state::Signal<bool> narrow);
 // Hands a copy of the list and the flag to `feed` now and after every change of either.
 // In the current scope.

@@ -66,7 +66,15 @@ ui::toolkit::View* account_row(const AccountListRow& row, size_t index, bool las
   r->add(accent);
 
   r->add(label(row.type_label, [narrow = ctx.narrow] { return row_type_label_style(narrow.get()); }));
-  r->add(label(row_shown_name(row), [narrow = ctx.narrow] { return row_name_label_style(narrow.get()); }));
+  auto* name = box(toolkit::Axis::Column, [] {
+    theme::StyleRecord st;
+    st.flex_shrink = 0;
+    st.row_gap = 2;
+    return st;
+  });
+  name->add(label(row_shown_name(row), [narrow = ctx.narrow] { return row_name_label_style(narrow.get()); }));
+  name->add(label(row.type_label, [narrow = ctx.narrow] { return row_name_type_style(narrow.get()); }));
+  r->add(name);
 
   auto* tracking = box(toolkit::Axis::Column, tracking_cell_style);
   tracking->add(tracking_badge(row.tracking));
