@@ -217,7 +217,9 @@ TEST(AccountsPageEndToEnd, ANewUserFindsTheSeededAccountAndAsksToAddOneByHand) {
       EXPECT_NE(app.find_text(QString::fromUtf8(shown)), nullptr) << shown;
 
     // The keymap's Down acts through the window's list slot, which the page filled.
-    auto* row = qobject_cast<ui::toolkit::View*>(app.find_text("Broker 1")->parentWidget());
+    QWidget* line = app.find_text("Broker 1");
+    while (line && line->objectName() != QStringLiteral("account-row")) line = line->parentWidget();
+    auto* row = qobject_cast<ui::toolkit::View*>(line);
     ASSERT_NE(row, nullptr);
     const auto selected = app::theme::color(core::theme::ThemeToken::BgSelected);
     EXPECT_NE(row->effective_style().background, selected);
