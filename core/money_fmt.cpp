@@ -113,7 +113,16 @@ std::string multiple_text(const Decimal& multiple) {
   return multiple.round_dp(1).normalize().to_string() + "\u00d7";
 }
 
-std::string plain_2dp(const Decimal& value) { return money_fmt_detail::two_places(value).to_string(); }
+std::string plain_2dp(const Decimal& value) {
+  // Two places always: an EPS of 1.00 reads "1.00" beside "1.25", never "1".
+  const Decimal r = money_fmt_detail::two_places(value);
+  const std::optional<Decimal> padded = r.rescale(2);
+  return (padded ? *padded : r).to_string();
+}
+
+std::string quantity_text(const Decimal& quantity) {
+  return quantity.is_zero() ? std::string("0") : quantity.normalize().to_string();
+}
 
 std::string compact_value(const std::optional<Decimal>& value) {
   if (!value) return "\u2014";

@@ -52,8 +52,14 @@ bool reads_zero(std::string_view text);
 // Every multiple a person reads (P/E, EV/EBITDA, P/S …): "n/m" for zero and below, else one
 // place, half to even, trailing zeros dropped, then "×": 15.25 gives 15.2×, 8.0 gives 8×.
 std::string multiple_text(const Decimal& multiple);
-// The value itself rounded the same way, without unit or sign for positives: -3.10 gives -3.1.
+// A plain number (an EPS, a beta, a PEG) at two places always, half to even, without unit or
+// sign for positives, a zero unsigned: 1 gives 1.00, -3.1 gives -3.10, -0.001 gives 0.00.
 std::string plain_2dp(const Decimal& value);
+
+// A share count (a holding's, a lot's, a trade's) as every page writes it: as stored, with
+// trailing fraction zeros dropped and no grouping; a count that is zero reads "0" unsigned.
+// 960.0000 gives 960, 12.50 gives 12.5, -3 gives -3.
+std::string quantity_text(const Decimal& quantity);
 
 // Tile text of an optional amount: "—" when absent; from 1e3 up the value ÷ 1e3, 1e6, 1e9
 // or 1e12 with exactly two decimals and K, M, B or T (-2.50B); below that the value

@@ -59,12 +59,8 @@ std::string signed_pct_text(const Decimal& fraction, uint32_t places) {
   return pct ? signed_percent(*pct, places).text : "\u2014";
 }
 
-uint32_t plain_places(std::span<const std::optional<Decimal>> values) {
-  namespace d = money_fmt_column_detail;
-  uint32_t out = 0;
-  for (const std::optional<Decimal>& v : values)
-    if (v) out = std::max(out, d::needed(*v, d::kPlainPlaces));
-  return out;
+uint32_t plain_places(std::span<const std::optional<Decimal>> /*values*/) {
+  return money_fmt_column_detail::kPlainPlaces;
 }
 
 std::string plain_text(const Decimal& value, uint32_t places) {

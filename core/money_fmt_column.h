@@ -23,8 +23,8 @@ uint32_t pct_places(std::span<const std::optional<Decimal>> fractions);
 std::string pct_text(const Decimal& fraction, uint32_t places);
 std::string signed_pct_text(const Decimal& fraction, uint32_t places);
 
-// The places a column of plain numbers (EPS and its range) takes: the most any value needs,
-// up to two.
+// The places a column of plain numbers (EPS and its range) takes: two, as every plain number
+// reads, so a column of whole values ("4.00", "12.00") keeps them beside its neighbours.
 uint32_t plain_places(std::span<const std::optional<Decimal>> values);
 // As `plain_2dp`, at exactly `places` (2.5 at two gives 2.50); a value that reads zero is
 // unsigned.

@@ -1,5 +1,7 @@
 #include "core/money_fmt_compact.h"
 
+#include <iterator>
+
 #include "core/money_fmt.h"
 
 namespace vek::core::money_fmt {
@@ -46,21 +48,27 @@ std::string format_money_compact(const Decimal& amount, Currency currency) {
   const Decimal m = amount.abs();
   struct Step {
     int64_t divisor;
-    uint32_t places;
     const char* suffix;
   };
+  constexpr uint32_t kPlaces = 2;
   static constexpr Step kSteps[] = {
-      {1'000'000'000'000, 2, "T"}, {1'000'000'000, 2, "B"}, {1'000'000, 1, "M"}, {1'000, 1, "K"}};
+      {1'000, "K"}, {1'000'000, "M"}, {1'000'000'000, "B"}, {1'000'000'000'000, "T"}};
   std::string body;
-  for (const Step& s : kSteps) {
-    const Decimal divisor(s.divisor);
-    if (m >= divisor) {
-      // Division by a power of ten is exact or, at the far end of the range, rounded
-      // well below the places kept.
-      const auto scaled = m.checked_div(divisor);
-      body = compact_detail::fixed_places(scaled ? *scaled : m, s.places) + s.suffix;
-      break;
-    }
+  size_t step = 0;
+  while (step + 1 < std::size(kSteps) && m >= Decimal(kSteps[step + 1].divisor)) ++step;
+  // Two places at every magnitude, so figures read together share one precision ("$1.02B"
+  // beside "$998.50M", not "$998.5M"); a value that rounds up to a thousand of its unit is
+  // written in the next one ("$1.00M", never "$1000.00K").
+  for (; m >= Decimal(kSteps[0].divisor) && step < std::size(kSteps); ++step) {
+    // Division by a power of ten is exact or, at the far end of the range, rounded
+    // well below the places kept.
+    const auto divided = m.checked_div(Decimal(kSteps[step].divisor));
+    const Decimal scaled = divided ? *divided : m;
+    if (step + 1 < std::size(kSteps) &&
+        scaled.round_dp(kPlaces, RoundingMode::HalfAwayFromZero) >= Decimal(1000))
+      continue;
+    body = compact_detail::fixed_places(scaled, kPlaces) + kSteps[step].suffix;
+    break;
   }
   // Whole, it is the full amount: rounded as the money text rounds (halves to even), so an
   // amount under 1,000 reads the same in a tile or on an axis as in the table beside it.

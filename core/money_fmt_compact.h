@@ -17,11 +17,11 @@ std::string currency_prefix(Currency currency);
 // "," between groups of three integer digits; no sign, no symbol.
 std::string format_grouped(const Decimal& magnitude, uint32_t decimals);
 
-// From 1e12, 1e9, 1e6 and 1e3 up (tested before rounding) the magnitude divided down with
-// two, two, one and one decimals and T, B, M or K, midpoints away from zero; below, the
-// whole magnitude grouped with the currency's decimals and rounded as `Money::fmt` rounds
-// (halves to even), so it reads as the full text does. "-" leads a negative amount that
-// is not zero; GBX takes "p" after the number.
+// From 1e3 up the magnitude divided by 1e3, 1e6, 1e9 or 1e12 with two places at every
+// magnitude and K, M, B or T ($1.50K, $998.50M, $1.02B; $1.00M for 999,995, never
+// $1000.00K), midpoints away from zero; below, the whole magnitude grouped with the
+// currency's decimals and rounded as `Money::fmt` rounds (halves to even), so it reads as the
+// full text does. "-" leads a negative amount that is not zero; GBX takes "p" after the number.
 std::string format_money_compact(const Decimal& amount, Currency currency);
 
 }  // namespace vek::core::money_fmt

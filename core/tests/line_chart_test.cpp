@@ -18,21 +18,21 @@ struct LabelCase {
 TEST(LineChartMoneyLabel, CompactMoneyOfChartValues) {
   const double inf = std::numeric_limits<double>::infinity();
   const LabelCase cases[] = {
-      {1500, Currency::USD, "$1.5K"},
-      {1050, Currency::USD, "$1.1K"},  // midpoint away from zero
-      {1049.95, Currency::USD, "$1.0K"},
+      {1500, Currency::USD, "$1.50K"},
+      {1005, Currency::USD, "$1.01K"},  // midpoint away from zero
+      {1049.95, Currency::USD, "$1.05K"},
       {3e9, Currency::USD, "$3.00B"},
       {1.5e12, Currency::USD, "$1.50T"},
-      {-1500, Currency::USD, "-$1.5K"},
+      {-1500, Currency::USD, "-$1.50K"},
       {0.0, Currency::USD, "$0.00"},
       {-0.0, Currency::USD, "$0.00"},
       {2.675, Currency::USD, "$2.67"},        // the double lies just below 2.675
       {999.995, Currency::USD, "$1,000.00"},  // below 1e3 before rounding: written whole
-      {999950, Currency::USD, "$1000.0K"},
-      {2'500'000, Currency::EUR, "€2.5M"},
+      {999995, Currency::USD, "$1.00M"},
+      {2'500'000, Currency::EUR, "€2.50M"},
       {500, Currency::JPY, "¥500"},
-      {1500, Currency::CHF, "CHF 1.5K"},
-      {1500, Currency::GBX, "1.5Kp"},
+      {1500, Currency::CHF, "CHF 1.50K"},
+      {1500, Currency::GBX, "1.50Kp"},
       {12, Currency::PLN, "zł12.00"},  // a symbol with a non-ASCII letter takes no space
       {12, Currency::SEK, "kr 12.00"},
       {-0.001, Currency::USD, "-$0.00"},
@@ -47,8 +47,8 @@ TEST(LineChartMoneyLabel, CompactMoneyOfChartValues) {
 }
 
 TEST(LineChartMoneyLabel, DecimalAmountsAtTheThresholds) {
-  EXPECT_EQ(money_fmt::format_money_compact(dec("1234567.891"), Currency::USD), "$1.2M");
-  EXPECT_EQ(money_fmt::format_money_compact(dec("-12345"), Currency::USD), "-$12.3K");
+  EXPECT_EQ(money_fmt::format_money_compact(dec("1234567.891"), Currency::USD), "$1.23M");
+  EXPECT_EQ(money_fmt::format_money_compact(dec("-12345"), Currency::USD), "-$12.35K");
   EXPECT_EQ(money_fmt::format_money_compact(dec("999.999"), Currency::JPY), "¥1,000");
   EXPECT_EQ(money_fmt::format_money_compact(dec("0.0042"), Currency::EUR), "€0.00");
   EXPECT_EQ(money_fmt::format_money_compact(dec("79228162514264337593543950335"), Currency::USD),

@@ -58,20 +58,27 @@ TEST(MoneyDisplay, GroupedAndShortenedFormsRoundHalfAwayFromZeroAWholeCompactAsT
   EXPECT_EQ(money_fmt::format_grouped(dec("0.1"), 28), "0.1000000000000000000000000000");
 
   const AmountCase cases[] = {
-      {"1234567.891", Currency::USD, "$1.2M"},
+      // Two places at every magnitude, so a row of them reads alike.
+      {"1234567.891", Currency::USD, "$1.23M"},
       {"2500000000000", Currency::USD, "$2.50T"},
       {"1500000000", Currency::EUR, "€1.50B"},
       {"1005000000", Currency::EUR, "€1.01B"},  // midpoint away from zero
-      {"-12345", Currency::USD, "-$12.3K"},
-      {"999950", Currency::USD, "$1000.0K"},  // the threshold is tested before rounding
+      {"1020000000", Currency::USD, "$1.02B"},
+      {"998500000", Currency::USD, "$998.50M"},
+      {"195010000000", Currency::USD, "$195.01B"},
+      {"-12345", Currency::USD, "-$12.35K"},
+      {"999994", Currency::USD, "$999.99K"},
+      {"999995", Currency::USD, "$1.00M"},  // rounding up to a thousand takes the next unit
+      {"999995000000000", Currency::USD, "$1000.00T"},
+      {"1234000000000000", Currency::USD, "$1234.00T"},
       {"999.995", Currency::USD, "$1,000.00"},
       {"2.345", Currency::USD, "$2.34"},  // whole, it rounds as the full text: halves to even
       {"2.355", Currency::USD, "$2.36"},
-      {"1050", Currency::USD, "$1.1K"},  // shortened, the midpoint goes away from zero
-      {"1500", Currency::JPY, "¥1.5K"},
+      {"1005", Currency::USD, "$1.01K"},  // shortened, the midpoint goes away from zero
+      {"1500", Currency::JPY, "¥1.50K"},
       {"950", Currency::JPY, "¥950"},
-      {"1500", Currency::GBX, "1.5Kp"},
-      {"1500", Currency::CHF, "CHF 1.5K"},
+      {"1500", Currency::GBX, "1.50Kp"},
+      {"1500", Currency::CHF, "CHF 1.50K"},
       {"0.0042", Currency::EUR, "€0.00"},
       {"-0.001", Currency::USD, "-$0.00"},
       {"0", Currency::USD, "$0.00"},
@@ -192,7 +199,7 @@ TEST(MoneyDisplay, AColumnWritesEveryValueAtThePlacesItsMostPreciseValueNeeds) {
       {SignedPercent, {"-0.00001", "0.02"}, {"0%", "+2%"}},
       {Plain, {"2.5", "2.134", "-0.004", nullptr}, {"2.50", "2.13", "0.00", "\u2014"}},
       {Plain, {"3", "-1.25", "0.125"}, {"3.00", "-1.25", "0.12"}},
-      {Plain, {"4", "12.0"}, {"4", "12"}},
+      {Plain, {"4", "12.0"}, {"4.00", "12.00"}},  // whole EPS keep their places
   };
   for (const Case& c : cases) {
     std::vector<std::optional<Decimal>> values;
@@ -224,6 +231,7 @@ TEST(MoneyDisplay, PercentMultipleAndWholeTextsRoundHalfToEven) {
   const Format multiple = money_fmt::multiple_text;
   const Format whole = money_fmt::group_thousands_whole;
   const Format plain = money_fmt::plain_2dp;
+  const Format quantity = money_fmt::quantity_text;
   const Case cases[] = {
       {pct, "0.125", "12.5%"},
       {pct, "0.12345", "12.34%"},
@@ -262,9 +270,17 @@ TEST(MoneyDisplay, PercentMultipleAndWholeTextsRoundHalfToEven) {
       {whole, "1234", "1,234"},
       {whole, "1000000", "1,000,000"},
       {whole, "999.9", "999"},
+      {quantity, "1195.0000", "1195"},
+      {quantity, "12.50", "12.5"},
+      {quantity, "0.0010", "0.001"},
+      {quantity, "-3", "-3"},
+      {quantity, "0.0000", "0"},
+      {quantity, "-0.00", "0"},
+      {quantity, "12500", "12500"},
       {plain, "12.345", "12.34"},
-      {plain, "-3.10", "-3.1"},
-      {plain, "-0.001", "0"},
+      {plain, "-3.10", "-3.10"},
+      {plain, "1", "1.00"},
+      {plain, "-0.001", "0.00"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.format(dec(c.value)), c.expected) << c.value;
 

@@ -168,15 +168,16 @@ TEST(ChartAxis, MoneyTicksThatWouldRepeatTakeMoreDigits) {
     std::vector<std::string> labels;
   };
   const std::vector<Case> cases = {
-      {core::Currency::USD, {1000, 2000, 3000}, {"$1.0K", "$2.0K", "$3.0K"}},
-      {core::Currency::USD, {1380, 1400, 1420}, {"$1,380", "$1,400", "$1,420"}},
+      {core::Currency::USD, {1000, 2000, 3000}, {"$1K", "$2K", "$3K"}},
+      {core::Currency::USD, {1380, 1400, 1420}, {"$1.38K", "$1.40K", "$1.42K"}},
+      {core::Currency::USD, {1380, 1385, 1390}, {"$1,380", "$1,385", "$1,390"}},
       {core::Currency::USD, {1400, 1400.5, 1401}, {"$1,400.00", "$1,400.50", "$1,401.00"}},
-      {core::Currency::EUR, {-1420, -1400}, {"-\u20ac1,420", "-\u20ac1,400"}},
-      {core::Currency::GBX, {1380, 1400}, {"1,380p", "1,400p"}},
+      {core::Currency::EUR, {-1420, -1415}, {"-\u20ac1,420", "-\u20ac1,415"}},
+      {core::Currency::GBX, {1380, 1400}, {"1.38Kp", "1.40Kp"}},
       // One precision down the axis: zero cents go together, the zero tick as its neighbours.
       {core::Currency::USD, {-5, 0, 5}, {"-$5", "$0", "$5"}},
       {core::Currency::USD, {0, 2.5, 5}, {"$0.00", "$2.50", "$5.00"}},
-      {core::Currency::USD, {0, 20e6, 40e6}, {"$0", "$20.0M", "$40.0M"}},
+      {core::Currency::USD, {0, 20e6, 40e6}, {"$0", "$20M", "$40M"}},
       {core::Currency::USD, {500, 1000}, {"$500", "$1,000"}},
   };
   for (const Case& c : cases) {

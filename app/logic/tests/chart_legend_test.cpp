@@ -145,7 +145,7 @@ TEST(ChartLegendRows, ValueChangeSpinnerAndPulse) {
   };
   const Case cases[] = {
       {"no data", false, 10, 1, false, "no data", "", ThemeToken::TextTertiary},
-      {"zero change", true, 1234.5, 0.0, false, "$1.2K", "0.00%", ThemeToken::TextSecondary},
+      {"zero change", true, 1234.5, 0.0, false, "$1.23K", "0.00%", ThemeToken::TextSecondary},
       {"a fall that rounds to zero", true, 10, -0.004, false, "$10.00", "0.00%", ThemeToken::TextSecondary},
       {"a fall", true, 10, -1.234, false, "$10.00", "-1.23%", ThemeToken::TextNegative},
       {"amounts hidden", true, 10, 2.5, true, "", "+2.50%", ThemeToken::TextPositive},

@@ -249,7 +249,7 @@ TEST(ChartFormat, ValueTextsByKind) {
       {ChartValueKind::compact(), -2.5e12, "-2.50T"},
       {ChartValueKind::compact(), 1500, "1.5K"},
       {ChartValueKind::plain(), 72, "72.00"},
-      {ChartValueKind::money(core::Currency::USD), 1500, "$1.5K"},
+      {ChartValueKind::money(core::Currency::USD), 1500, "$1.50K"},
       {ChartValueKind::money(core::Currency::USD), std::nan(""), ""},
       // A tick a hair off zero, either side, is zero: no sign.
       {ChartValueKind::signed_percent(), -1e-15, "0.00%"},
@@ -287,7 +287,7 @@ TEST(ChartFormat, AxisTicksShareOnePrecision) {
       {ChartValueKind::compact(), {-2e3, 0, 2e3, 4e3}, {"-2K", "0", "2K", "4K"}},
       {ChartValueKind::compact(), {999.5, 1000, 1000.5}, {"999.5", "1000.0", "1000.5"}},
       {ChartValueKind::compact(), {0, 250, 500}, {"0", "250", "500"}},
-      {ChartValueKind::money(core::Currency::USD), {1500}, {"$1.5K"}},
+      {ChartValueKind::money(core::Currency::USD), {1500}, {"$1.50K"}},
   };
   for (const Case& c : cases) EXPECT_EQ(axis_value_texts(c.kind, c.ticks), c.texts) << c.ticks.front();
 }

@@ -89,14 +89,14 @@ TEST(ColumnChart, RoundTicksWithZeroLabelled) {
   }
 }
 
-// Short, and at one precision down the axis: "$5.0K" beside "$2.5K".
+// Short, and at one precision down the axis: "$5.00K" beside "$2.50K".
 TEST(ColumnChart, MoneyTicksAreRoundAndShort) {
   ColumnChart chart = two_series(
       {{"Jul", {4200.0, -1300.0}, {}}, {"Oct", {1800.0, -3900.0}, {}}, {"Jan", {6100.0, -450.0}, {}}});
   chart.kind = ChartValueKind::money(core::Currency::USD);
   const auto texts = texts_of(column_chart_scene(chart, 520, 240, std::nullopt, test_look(), fake_measure()));
   EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 4),
-            (std::vector<std::string>{"-$2.5K", "$0", "$2.5K", "$5.0K"}));
+            (std::vector<std::string>{"-$2.50K", "$0", "$2.50K", "$5.00K"}));
 }
 
 TEST(ColumnChart, ColumnsRiseAndHangFromTheZeroLine) {
@@ -188,7 +188,7 @@ TEST_F(ChartMasking, ColumnMoneyLabelsFollowTheHideAmountsSwitch) {
   const ColumnChart chart =
       two_series({{"Jan", {1500.0, 200.0}, {}}}, ChartValueKind::money(core::Currency::USD));
   const Scene shown = column_chart_scene(chart, 300, 200, Point{100, 100}, test_look(), fake_measure());
-  EXPECT_TRUE(has_text(shown, "$1.5K"));
+  EXPECT_TRUE(has_text(shown, "$1.50K"));
   // The tooltip writes both amounts whole, in one form.
   EXPECT_TRUE(has_text(shown, "$1,500.00"));
   EXPECT_TRUE(has_text(shown, "$200.00"));

@@ -111,7 +111,8 @@ TEST(FinancialsFixture, AnnualOneYearShowsTwoFiscalYearsNewestFirstWithFilingLin
   EXPECT_EQ(mini->label_header, "Metric");
   EXPECT_EQ(mini->columns, table.labels);
   EXPECT_EQ(mini->rows[0].cells[1].text, "$2.81B");
-  EXPECT_EQ(mini->rows[4].cells[1].text, "-$836.1M") << "net loss as compact money";
+  EXPECT_EQ(mini->rows[4].cells[1].text, "-$836.10M")
+      << "net loss as compact money, two places as the $2.81B above";
   EXPECT_EQ(mini->rows[5].label, "EPS");
   EXPECT_EQ(mini->rows[5].cells[1].text, "-2.55") << "a plain number, no currency";
   for (const auto& row : mini->rows)

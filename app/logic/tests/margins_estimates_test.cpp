@@ -371,9 +371,9 @@ TEST(AnalystEstimates, ForwardTableAndValuationTiles) {
     for (const auto& c : table.rows[r].cells) out.push_back(c.text);
     return out;
   };
-  EXPECT_EQ(texts(0), (std::vector<std::string>{"2.34", "2.1 / 2.6", "$94.50B", "-3.5%"}));
+  EXPECT_EQ(texts(0), (std::vector<std::string>{"2.34", "2.10 / 2.60", "$94.50B", "-3.5%"}));
   EXPECT_EQ(table.rows[0].cells[3].tone, components::CellTone::Negative);
-  // Each column at the places its most precise value needs: "1.50" under "2.34".
+  // A plain figure reads two places: "1.50" under "2.34".
   EXPECT_EQ(texts(1), (std::vector<std::string>{"1.50", "—", "—", "0.0%"}));
   EXPECT_EQ(table.rows[1].cells[3].tone, components::CellTone::Secondary);
   EXPECT_EQ(table.rows[1].cells[2].tone, components::CellTone::Muted);
@@ -387,7 +387,7 @@ TEST(AnalystEstimates, ForwardTableAndValuationTiles) {
     const char* peg;
   };
   const std::vector<Case> cases = {
-      {"PEG 2", dec("25"), {estimate("0y", dec("0.5")), estimate("+1y", dec("0.125"))}, "25\u00d7", "2"},
+      {"PEG 2", dec("25"), {estimate("0y", dec("0.5")), estimate("+1y", dec("0.125"))}, "25\u00d7", "2.00"},
       {"zero growth", dec("25"), {estimate("+1y", dec("0"))}, "25\u00d7", "—"},
       {"negative growth", dec("25"), {estimate("+1y", dec("-0.1"))}, "25\u00d7", "—"},
       {"a later +1y is ignored",
@@ -476,11 +476,11 @@ TEST(AnalystEstimates, RecommendationPositionAndKey) {
     std::optional<double> dot;
   };
   const std::vector<Case> cases = {
-      {"2.4", "buy", "2.4", "Yahoo: Buy", 35.0},
-      {"1", "strong_buy", "1", "Yahoo: Strong Buy", 0.0},
-      {"5", "sell", "5", "Yahoo: Sell", 100.0},
-      {"0.5", nullptr, "0.5", std::nullopt, 0.0},
-      {"6", "", "6", std::nullopt, 100.0},
+      {"2.4", "buy", "2.40", "Yahoo: Buy", 35.0},
+      {"1", "strong_buy", "1.00", "Yahoo: Strong Buy", 0.0},
+      {"5", "sell", "5.00", "Yahoo: Sell", 100.0},
+      {"0.5", nullptr, "0.50", std::nullopt, 0.0},
+      {"6", "", "6.00", std::nullopt, 100.0},
       {"2.345", "_", "2.34", "Yahoo: ", 33.625},
       {"2.355", nullptr, "2.36", std::nullopt, 33.875},
       {nullptr, "hold", std::nullopt, "Yahoo: Hold", std::nullopt},

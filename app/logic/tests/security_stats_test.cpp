@@ -98,7 +98,7 @@ TEST(SecurityHeaderStats, TextFormsOverTheEdgeList) {
   EXPECT_EQ(t.at("div_yield"), "0.46%");
   EXPECT_EQ(t.at("profit_margin"), "-3.21%");
   EXPECT_EQ(t.at("roe"), "+20%");
-  EXPECT_EQ(t.at("eps"), "3");
+  EXPECT_EQ(t.at("eps"), "3.00");
   EXPECT_EQ(t.at("beta"), "3.02");
   EXPECT_EQ(t.at("prev_close"), "$412.30");
   EXPECT_EQ(t.at("open"), "\u2014");
@@ -121,7 +121,7 @@ TEST(SecurityHeaderStats, MarketCapIsCompletedFromTheLatestQuarter) {
   const std::vector<core::FundamentalPeriod> periods = {quarter_period(year(2025) / 9 / 30, "100"),
                                                         quarter_period(year(2025) / 12 / 31, "2000000")};
   const StatTexts t = header_stat_values(stats_ref("BRK.B"), &o, periods, kStatsToday);
-  EXPECT_EQ(t.at("mkt_cap"), "$20.0M");
+  EXPECT_EQ(t.at("mkt_cap"), "$20.00M");
   EXPECT_EQ(t.at("shares_out"), "2.00M");
 }
 

@@ -76,12 +76,6 @@ std::vector<std::string> value_labels(const TickSet& set, const ChartValueKind& 
   for (const double v : shown)
     labels.push_back(form == 0 ? format_value(kind, v) : money_tick(kind.currency, v, form == 1 ? 0 : 2));
   if (form != 0 || shown.size() < 2) return labels;
-  // One precision down the axis: cents that are all zero go together ("$0", "$5", "$10",
-  // not "$5.00" beside "$0"); under "$20.0M" the zero tick reads "$0", not "$0.00".
-  if (std::all_of(labels.begin(), labels.end(), zero_cents)) {
-    for (std::string& text : labels) text = without_trailing_zeros(std::move(text));
-    return labels;
-  }
   auto is_scaled = [](const std::string& t) {
     for (size_t i = 1; i < t.size(); ++i)
       if (std::isdigit(static_cast<unsigned char>(t[i - 1])) && std::strchr("KMBT", t[i])) return true;
@@ -94,9 +88,16 @@ std::vector<std::string> value_labels(const TickSet& set, const ChartValueKind& 
     ++nonzero;
     scaled_count += is_scaled(labels[i]);
   }
-  // "$500.00" under "$1.0K" mixes two forms: the axis writes whole units ("$500", "$1,000").
+  // "$500.00" under "$1.00K" mixes two forms: the axis writes whole units ("$500", "$1,000").
   if (scaled_count > 0 && scaled_count < nonzero) {
     for (size_t i = 0; i < shown.size(); ++i) labels[i] = money_tick(kind.currency, shown[i], 0);
+    return labels;
+  }
+  // One precision down the axis: places that are all zero go together ("$0", "$5", "$10",
+  // not "$5.00" beside "$0"; "$1K", "$2K", not "$1.00K"); under "$20M" the zero tick reads
+  // "$0", not "$0.00".
+  if (std::all_of(labels.begin(), labels.end(), zero_cents)) {
+    for (std::string& text : labels) text = without_trailing_zeros(std::move(text));
     return labels;
   }
   if (scaled_count > 0) {
