@@ -97,7 +97,7 @@ TEST(TagMemberRows, PositionsOfOneSecurityMergeIntoOneRow) {
   const MemberRow& r = rows[0];
   EXPECT_EQ(r.key, "AAPL");
   EXPECT_TRUE(r.held);
-  EXPECT_EQ(r.quantity, "1012.5000");
+  EXPECT_EQ(r.quantity, "1012.5");  // as stored, as the holdings table writes it
   EXPECT_EQ(r.market_value, "$101,250.00");
   EXPECT_EQ(r.weight, "62.75%");
   // The day's move in money sums over the positions, as their value does: -$4 and +$9.
@@ -133,7 +133,8 @@ TEST(TagMemberRows, FiguresAreCutNotRounded) {
   };
   const auto rows = merge_rows_by_key(core::TagId("t"), members_of("t", {"A"}), positions, {}, Currency::USD);
   ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0].quantity, "1.2345");
+  // A share count reads as stored, as on every page; the weight and the move are cut.
+  EXPECT_EQ(rows[0].quantity, "1.23456");
   EXPECT_EQ(rows[0].weight, "1.23%");
   EXPECT_EQ(rows[0].day_change_pct, "+1.25%");
 }

@@ -44,7 +44,7 @@ std::string money_text(const EventPin& pin, double v) { return visibility::mask_
 // (10 sh, 0.5 sh).
 std::string shares_text(double q) {
   const auto d = core::Decimal::from_double_shortest(q);
-  return visibility::mask_amount((d ? d->normalize().to_string() : printf_text("%g", q)) + " sh");
+  return visibility::mask_amount((d ? core::money_fmt::quantity_text(*d) : printf_text("%g", q)) + " sh");
 }
 std::string trade_text(const EventPin& pin) {
   std::string s = shares_text(*pin.quantity);

@@ -120,7 +120,7 @@ AccountLabel account_label(const core::import::ImportPlan& plan, std::string_vie
 std::string quantity_text(const core::Decimal& quantity) {
   // A row without a quantity (a dividend, a fee) shows none rather than a zero.
   if (quantity.is_zero()) return std::string(core::num_fmt::kNoFigure);
-  return quantity.normalize().to_string();
+  return core::money_fmt::quantity_text(quantity);
 }
 
 core::Decimal cash_effect(core::TransactionKind kind, const core::Decimal& stored_amount) {

@@ -65,7 +65,7 @@ LotRowTexts lot_row_texts(const core::Lot& lot, const core::Decimal& price, core
   auto money = [currency](const core::Decimal& d) { return core::Money{d, currency}.fmt(); };
   LotRowTexts t;
   t.acquired = acquisition_text(lot.trade_date, today);
-  t.quantity = lot.quantity.normalize().to_string();
+  t.quantity = core::money_fmt::quantity_text(lot.quantity);
   if (lot.quantity.is_zero()) {
     t.cost_per_share = money(core::Decimal());
   } else {

@@ -28,7 +28,7 @@ struct Sum {
 // table and the ledger write quantities.
 std::string held_text(const std::optional<core::Decimal>& q) {
   if (!q) return std::string(core::num_fmt::kNoFigure);
-  return q->normalize().to_string() + " sh";
+  return core::money_fmt::quantity_text(*q) + " sh";
 }
 
 std::string gain_text(const std::optional<core::Decimal>& g, const std::optional<core::Decimal>& c,

@@ -95,7 +95,7 @@ MemberRow held_row(const std::string& id, const Accumulator& a, core::Currency b
   }
   r.day_change_percent = a.day_change_percent;
   r.market_value_amount = a.market_value;
-  r.quantity = held_figure(a.quantity, [](const Decimal& q) { return cut_text(q, 4); });
+  r.quantity = held_figure(a.quantity, core::money_fmt::quantity_text);
   r.market_value = held_figure(a.market_value, [base](const Decimal& v) {
     return core::Money{v, base}.fmt();
   });

@@ -96,7 +96,7 @@ state::TransactionRow build_transaction_row(const core::Transaction& t, const Ac
   }
   // A dividend has no shares and no price, a split no cash: those cells show no figure.
   const std::string none(core::num_fmt::kNoFigure);
-  row.quantity_text = t.quantity.is_zero() ? none : t.quantity.normalize().to_string();
+  row.quantity_text = t.quantity.is_zero() ? none : core::money_fmt::quantity_text(t.quantity);
   row.price_text =
       t.price.amount.is_zero() ? none : core::money_fmt::format_money(t.price.amount, t.price.currency);
   row.direction = direction(t);

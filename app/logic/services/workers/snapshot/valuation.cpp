@@ -227,7 +227,7 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
     row.gain_pct = gain_pct;
     if (priced && value && quote) row.day_change = day_change;
     row.quantity = h.quantity;
-    row.quantity_text = h.quantity.normalize().to_string();
+    row.quantity_text = core::money_fmt::quantity_text(h.quantity);
     row.gain = gain;
     if (priced) {
       row.price = last;
