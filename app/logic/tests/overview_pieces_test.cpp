@@ -108,7 +108,7 @@ TEST(PercentChanges, AChangeThatRoundsToZeroReadsBareInEveryFormatter) {
     EXPECT_EQ(main::snapshot::signed_percent_text(percent), "0.00%") << fraction;
     EXPECT_EQ(tags::tile_look(f).change_text, "0.00%") << fraction;
     EXPECT_EQ(tags::tile_look(f).tone, tags::TileTone::Neutral) << fraction;
-    EXPECT_EQ(security::return_tile_text(percent).text, "0%") << fraction;
+    EXPECT_EQ(security::return_tile_text(percent).text, "0.00%") << fraction;
     EXPECT_EQ(security::return_tile_text(percent).token, ThemeToken::TextSecondary) << fraction;
     EXPECT_EQ(allocation::drift_text(percent), "0.0%") << fraction;
     EXPECT_EQ(core::comps::cell_percent_text(f), "0.0%") << fraction;

@@ -74,9 +74,10 @@ TEST_F(SecurityFoundation, ReturnTileRoundsTheTextAndColoursByWhatItShows) {
     ThemeToken token;
   };
   const Case cases[] = {
-      {"12.345", "+12.34%", ThemeToken::TextPositive}, {"7.5", "+7.5%", ThemeToken::TextPositive},
-      {"-3.10", "-3.1%", ThemeToken::TextNegative},    {"0", "0%", ThemeToken::TextSecondary},
-      {"-0.001", "0%", ThemeToken::TextSecondary},     {std::nullopt, "\u2014", ThemeToken::TextSecondary},
+      // Two places always, so neighbouring tiles read alike ("+7.50%" beside "+12.34%").
+      {"12.345", "+12.34%", ThemeToken::TextPositive}, {"7.5", "+7.50%", ThemeToken::TextPositive},
+      {"-3.10", "-3.10%", ThemeToken::TextNegative},   {"0", "0.00%", ThemeToken::TextSecondary},
+      {"-0.001", "0.00%", ThemeToken::TextSecondary},  {std::nullopt, "\u2014", ThemeToken::TextSecondary},
   };
   for (const Case& c : cases) {
     const std::optional<Decimal> v = c.value ? std::optional<Decimal>(dec(*c.value)) : std::nullopt;

@@ -97,7 +97,7 @@ TEST(SecurityHeaderStats, TextFormsOverTheEdgeList) {
   EXPECT_EQ(t.at("avg_volume"), "1,000");
   EXPECT_EQ(t.at("div_yield"), "0.46%");
   EXPECT_EQ(t.at("profit_margin"), "-3.21%");
-  EXPECT_EQ(t.at("roe"), "+20%");
+  EXPECT_EQ(t.at("roe"), "+20.00%");
   EXPECT_EQ(t.at("eps"), "3.00");
   EXPECT_EQ(t.at("beta"), "3.02");
   EXPECT_EQ(t.at("prev_close"), "$412.30");
@@ -266,9 +266,9 @@ TEST(SecurityKeyStats, SectionsAndContent) {
   ASSERT_EQ(sections.size(), 3u);
   EXPECT_EQ(sections[0].rows[1], (std::pair<std::string, std::string>{"P/E", "n/m"}));
   EXPECT_EQ(sections[0].rows[0].second, "\u2014");
-  EXPECT_EQ(sections[1].rows[3], (std::pair<std::string, std::string>{"ROA", "-2%"}));
+  EXPECT_EQ(sections[1].rows[3], (std::pair<std::string, std::string>{"ROA", "-2.00%"}));
   EXPECT_EQ(sections[2].rows[4], (std::pair<std::string, std::string>{"52-wk Range", "\u2014"}));
-  EXPECT_EQ(sections[2].rows[5], (std::pair<std::string, std::string>{"52-wk Change", "+12.5%"}));
+  EXPECT_EQ(sections[2].rows[5], (std::pair<std::string, std::string>{"52-wk Change", "+12.50%"}));
 }
 
 // The market cap is a figure the drawer masks while amounts are hidden: the header's tile

@@ -11,6 +11,7 @@
 #include "core/fundamentals/fundamentals.h"
 #include "core/fundamentals/multiples.h"
 #include "core/money_fmt.h"
+#include "core/money_fmt_column.h"
 #include "core/money_fmt_compact.h"
 #include "core/num_fmt.h"
 #include "core/unicode.h"
@@ -42,13 +43,17 @@ std::string compact_money_or_dash(const std::optional<core::Decimal>& v, core::C
       v, [&](const auto& d) { return core::money_fmt::format_money_compact(d, currency); });
 }
 std::string multiple_or_dash(const std::optional<core::Decimal>& v) {
-  return header_stats_detail::or_dash(v, core::money_fmt::multiple_text);
+  return header_stats_detail::or_dash(
+      v, [](const core::Decimal& m) { return core::money_fmt::multiple_text(m); });
 }
+// Two places always, so the stats beside each other read alike ("0.50%" by "1.35%").
 std::string pct_or_dash(const std::optional<core::Decimal>& v) {
-  return header_stats_detail::or_dash(v, core::money_fmt::pct_2dp);
+  return header_stats_detail::or_dash(v,
+                                      [](const core::Decimal& f) { return core::money_fmt::pct_text(f, 2); });
 }
 std::string signed_pct_or_dash(const std::optional<core::Decimal>& v) {
-  return header_stats_detail::or_dash(v, core::money_fmt::signed_pct_2dp);
+  return header_stats_detail::or_dash(
+      v, [](const core::Decimal& f) { return core::money_fmt::signed_pct_text(f, 2); });
 }
 std::string plain_or_dash(const std::optional<core::Decimal>& v) {
   return header_stats_detail::or_dash(v, core::money_fmt::plain_2dp);

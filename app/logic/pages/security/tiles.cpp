@@ -88,9 +88,8 @@ StyleRecord compact_tiles_style() {
 
 ReturnText return_tile_text(const std::optional<core::Decimal>& percent) {
   if (!percent) return {"\u2014", ThemeToken::TextSecondary};
-  // Two places at most, without the zeros that end them ("+4.5%").
-  const core::Decimal two = percent->round_dp(2).normalize();
-  const core::money_fmt::SignedPercent shown = core::money_fmt::signed_percent(two, two.scale());
+  // Two places always, so the tiles and lines side by side read alike ("+4.50%" by "+12.34%").
+  const core::money_fmt::SignedPercent shown = core::money_fmt::signed_percent(*percent, 2);
   return {shown.text, theme::change_tone(shown.sign)};
 }
 
