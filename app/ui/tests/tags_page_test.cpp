@@ -272,7 +272,13 @@ TEST_F(TagsPageView, HidingAmountsMasksTheCardsAmountsInPlace) {
   ASSERT_TRUE(kept) << "masked in place, not rebuilt";
   EXPECT_EQ(value->text(), QString::fromUtf8("\u2022\u2022\u2022\u2022\u2022"));
   EXPECT_EQ(change->text(), QString::fromUtf8("\u2022\u2022\u2022\u2022\u2022  -0.96%"));
-  EXPECT_EQ(change->effective_style().color, app::theme::color(core::theme::ThemeToken::TextNegative));
+  // The masked change is painted neutral: its red would tell the sign.
+  change->grab();
+  EXPECT_EQ(change->painted_colour(),
+            ui::toolkit::to_qcolor(app::theme::color(core::theme::ThemeToken::TextSecondary)));
+  value->grab();
+  EXPECT_EQ(value->painted_colour(),
+            ui::toolkit::to_qcolor(app::theme::color(core::theme::ThemeToken::TextSecondary)));
 }
 
 // A held position in `id` worth `value`, as the portfolio snapshot lists it.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "core/currency.h"
 #include "core/money_fmt_compact.h"
@@ -91,6 +92,12 @@ std::string mask_amounts_in_text(std::string_view text) { return redact_amounts(
 
 core::theme::ThemeToken masked_tone(core::theme::ThemeToken own) {
   return amounts_hidden() ? core::theme::ThemeToken::TextSecondary : own;
+}
+
+bool holds_mask(std::string_view text) { return text.find(kMask) != std::string_view::npos; }
+
+core::theme::Color painted_color(std::string_view text, core::theme::Color own) {
+  return holds_mask(text) ? theme::color(core::theme::ThemeToken::TextSecondary) : own;
 }
 
 const std::vector<std::string>& symbol_list() {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/theme/color.h"
 #include "core/theme/token.h"
 
 namespace vek::app::visibility {
@@ -34,6 +35,13 @@ std::string redact_amounts(std::string_view text);
 // text) while they are hidden, so a gain or loss colour cannot tell the sign of a masked
 // amount. Reads the switch.
 core::theme::ThemeToken masked_tone(core::theme::ThemeToken own);
+
+// Whether a text shows a masked amount: it holds the mask.
+bool holds_mask(std::string_view text);
+// The colour a text is painted in: the neutral one (secondary text) when it holds the mask,
+// else its own. Every painter of text asks here, so no view can leave a masked figure in a
+// gain or loss colour, whatever style it gave the text. UI thread only (reads the theme).
+core::theme::Color painted_color(std::string_view text, core::theme::Color own);
 
 // The texts that introduce an amount, longest first: every currency's prefix once per run
 // of equal neighbours, in currency order among equal lengths.

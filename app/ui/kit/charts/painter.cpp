@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/logic/kit/visibility/visibility.h"
 #include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::ui::charts {
@@ -197,7 +198,7 @@ void draw(QPainter& p, const Dot& o) {
 void draw(QPainter& p, const DrawText& o) {
   const QFont font = chart_font(o.style);
   p.setFont(font);
-  p.setPen(qcolor(o.color));
+  p.setPen(qcolor(visibility::painted_color(o.text, o.color)));
   const QFontMetricsF fm(font);
   p.drawText(QPointF(o.top_left.x, o.top_left.y + fm.ascent()), QString::fromStdString(o.text));
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/logic/kit/components/small_views.h"
+#include "app/logic/kit/visibility/visibility.h"
 #include "app/ui/kit/animation/qt_scheduler.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/tooltip.h"
@@ -205,9 +206,14 @@ void TextLabel::paintEvent(QPaintEvent* event) {
   View::paintEvent(event);
   QPainter p(this);
   p.setFont(font());
-  p.setPen(text_colour());
   const QRect area = contentsRect();
   const Laid& laid = lines_for(area.width());
+  // A masked amount is painted neutral whatever colour its style gives it.
+  static const QString mask =
+      QString::fromUtf8(visibility::kMask.data(), static_cast<qsizetype>(visibility::kMask.size()));
+  painted_colour_ =
+      text_.contains(mask) ? to_qcolor(visibility::painted_color(visibility::kMask, {})) : text_colour();
+  p.setPen(painted_colour_);
   const QStringList lines = laid.lines;
   shown_ = lines;
   cut_ = laid.cut;

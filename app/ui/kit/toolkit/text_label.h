@@ -6,6 +6,7 @@
 // resting the pointer on it opens the whole text (unless a box around it opens a tooltip
 // of its own).
 
+#include <QColor>
 #include <QFont>
 #include <QString>
 #include <QStringList>
@@ -33,6 +34,8 @@ class TextLabel : public View {
   // to fit its box.
   QString shown_text() const { return shown_.join(QLatin1Char('\n')); }
   bool is_cut() const { return cut_; }
+  // The colour the text was last painted in (a masked amount's is the neutral one).
+  QColor painted_colour() const { return painted_colour_; }
 
   bool hasHeightForWidth() const override;
   int heightForWidth(int width) const override;
@@ -88,6 +91,7 @@ class TextLabel : public View {
   mutable Measures measures_;
   QStringList shown_;
   bool cut_ = false;
+  QColor painted_colour_;
   QObject* whole_text_tip_ = nullptr;
 };
 
