@@ -17,10 +17,12 @@
 #include <vector>
 
 #include "app/logic/kit/animation/scheduler.h"
+#include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/pages/chart/pane_footer.h"
 #include "app/logic/pages/chart/pane_view.h"
 #include "app/logic/support/panic_hook.h"
 #include "app/logic/tests/chart_fixture.h"
+#include "app/logic/tests/ui_context_fixture.h"
 #include "core/config/config.h"
 #include "data/clock.h"
 #include "reactive/reactive.h"
@@ -638,6 +640,19 @@ TEST(PaneViewReadout, TextsFollowTheChartsKind) {
            {ChartValueKind::signed_percent(), std::nullopt, "\u2014"},
        })
     EXPECT_EQ(chart_pane::readout_text(c.kind, c.value), c.want) << c.want;
+}
+
+// While amounts are hidden the footer masks its money as the axis and the crosshair's card
+// do (it showed "XACV $757.78" under a masked axis); a percent stays.
+class PaneViewReadoutHidden : public testing::UiContextTest {};
+
+TEST_F(PaneViewReadoutHidden, MoneyMasksAndPercentsStay) {
+  using charts::ChartValueKind;
+  hidden.set(true);
+  EXPECT_EQ(chart_pane::readout_text(ChartValueKind::money(core::Currency::USD), 757.78), visibility::kMask);
+  EXPECT_EQ(chart_pane::readout_text(ChartValueKind::signed_percent(), -2.64), "-2.64%");
+  hidden.set(false);
+  EXPECT_EQ(chart_pane::readout_text(ChartValueKind::money(core::Currency::USD), 757.78), "$757.78");
 }
 
 // A sub-pane's label row writes its figures alike: MACD's three lines at the places the

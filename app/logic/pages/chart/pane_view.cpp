@@ -10,6 +10,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/pages/chart/chart_pane.h"
 #include "app/logic/pages/chart/legend.h"
 #include "app/logic/support/config/config.h"
@@ -620,8 +621,9 @@ std::string readout_text(const charts::ChartValueKind& kind, std::optional<doubl
   if (!value || !std::isfinite(*value)) return readout_value_text(std::nullopt);
   switch (kind.type) {
     case charts::ChartValueKind::Type::Money: {
+      // Masked as the axis and the crosshair's card mask it.
       std::string text = charts::format_value(kind, *value);
-      return text.empty() ? readout_value_text(value) : text;
+      return visibility::mask_amount(text.empty() ? readout_value_text(value) : text);
     }
     case charts::ChartValueKind::Type::SignedPercent: return core::money_fmt::signed_percent(*value, 2).text;
     case charts::ChartValueKind::Type::Compact:

@@ -257,8 +257,9 @@ struct ReadoutEntry {
 };
 // "—" without a value; 0 decimals from 1000, 2 from 1, else 4.
 std::string readout_value_text(std::optional<double> value);
-// A readout value in the kind the chart's axis shows: money as the legend writes it, a
-// percent change with its sign, "%" and two places as the legend's change; else as above.
+// A readout value in the kind the chart's axis shows: money as the legend writes it (masked
+// while amounts are hidden; reads the switch), a percent change with its sign, "%" and two
+// places as the legend's change; else as above.
 std::string readout_text(const charts::ChartValueKind& kind, std::optional<double> value);
 // A sub-pane's label row, "name value" for each of its lines, the figures at one precision
 // chosen by the largest (none from 1,000, two from 1, else four): "MACD 1.75" beside
