@@ -60,6 +60,11 @@ class ChartHistorySource {
   virtual vek::Result<std::vector<ChartQuote>, ChartHistoryError> chart_history(
       std::string_view symbol, int64_t start, int64_t end, std::string_view interval,
       std::chrono::steady_clock::time_point deadline) = 0;
+  // The currency code the last answer for the symbol (as written) gave its prices in; none
+  // before an answer or when the answer named none.
+  virtual std::optional<std::string> answer_currency(std::string_view /*symbol*/) const {
+    return std::nullopt;
+  }
 };
 
 // Every request of the client first waits for one permit; it never refuses, only delays.

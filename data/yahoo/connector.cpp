@@ -134,6 +134,10 @@ vek::Result<std::vector<ChartQuote>, ChartHistoryError> HttpChartSource::chart_h
       default: return Err(ChartHistoryError{ChartHistoryError::Kind::Request, e.message});
     }
   }
+  if (answer->meta.currency) {
+    std::lock_guard lock(currencies_mu_);
+    currencies_[std::string(symbol)] = *answer->meta.currency;
+  }
   // Rows without a close are left out; other missing values read as 0.
   std::vector<ChartQuote> quotes;
   quotes.reserve(answer->rows.size());
@@ -150,6 +154,13 @@ vek::Result<std::vector<ChartQuote>, ChartHistoryError> HttpChartSource::chart_h
     quotes.push_back(std::move(q));
   }
   return quotes;
+}
+
+std::optional<std::string> HttpChartSource::answer_currency(std::string_view symbol) const {
+  std::lock_guard lock(currencies_mu_);
+  const auto found = currencies_.find(std::string(symbol));
+  if (found == currencies_.end()) return std::nullopt;
+  return found->second;
 }
 
 }  // namespace vek::data::yahoo

@@ -4,9 +4,11 @@
 // not examined, the answer's content decides (the service sends its error object with 404).
 
 #include <chrono>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -57,9 +59,12 @@ class HttpChartSource final : public ChartHistorySource {
   vek::Result<std::vector<ChartQuote>, ChartHistoryError> chart_history(
       std::string_view symbol, int64_t start, int64_t end, std::string_view interval,
       std::chrono::steady_clock::time_point deadline) override;
+  std::optional<std::string> answer_currency(std::string_view symbol) const override;
 
  private:
   std::shared_ptr<const Connector> connector_;
+  mutable std::mutex currencies_mu_;
+  std::unordered_map<std::string, std::string> currencies_;  // by symbol, from the answers' meta
 };
 
 }  // namespace vek::data::yahoo

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "data/yahoo/bar_fetch.h"
+#include "data/yahoo/vocabulary.h"
 
 namespace vek::data::yahoo {
 
@@ -19,6 +20,10 @@ class ClientDailyBars final : public DailyBarSource {
                                                                              core::Instant start,
                                                                              core::Instant end) override {
     return fetch_bars(*client_, symbol, "1d", daily_bars_seconds(start), daily_bars_seconds(end));
+  }
+  std::optional<core::Currency> quoted_currency(std::string_view symbol) const override {
+    const std::optional<std::string> code = client_->chart_source().answer_currency(symbol);
+    return code ? quote_currency(*code) : std::nullopt;
   }
 
  private:

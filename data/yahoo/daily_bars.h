@@ -3,9 +3,11 @@
 // fetch with the interval "1d".
 
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "core/currency.h"
 #include "core/datetime.h"
 #include "core/error.h"
 #include "core/records.h"
@@ -21,6 +23,11 @@ class DailyBarSource {
   virtual vek::Result<std::vector<core::PriceBar>, core::CoreError> fetch_daily_bars(std::string_view symbol,
                                                                                      core::Instant start,
                                                                                      core::Instant end) = 0;
+  // The currency the service quotes the symbol's prices in, as its last answer said (a
+  // cached fetch keeps the earlier answer's); none when not known.
+  virtual std::optional<core::Currency> quoted_currency(std::string_view /*symbol*/) const {
+    return std::nullopt;
+  }
 };
 
 std::shared_ptr<DailyBarSource> daily_bar_source(std::shared_ptr<const YahooClient> client);

@@ -83,9 +83,14 @@ struct FakeSource final : data::yahoo::DailyBarSource {
     calls.push_back({std::string(symbol), at});
     return answer(static_cast<int>(calls.size()));
   }
+  std::optional<core::Currency> quoted_currency(std::string_view symbol) const override {
+    const auto found = currencies.find(std::string(symbol));
+    return found == currencies.end() ? std::nullopt : std::optional(found->second);
+  }
   std::shared_ptr<const data::Clock> clock;
   std::function<Answer(int)> answer = [](int) { return std::vector<core::PriceBar>{}; };
   std::vector<std::pair<std::string, std::chrono::milliseconds>> calls;
+  std::map<std::string, core::Currency> currencies;  // what the answers named
 };
 
 // ------------------------------------------------------------------------ the queue
@@ -289,6 +294,33 @@ struct WorkerFixture : data::store_testing::StoreFixture {
   std::unique_ptr<HistoryWorker> worker;
   int background_notices = 0;
 };
+
+// A ticker charted without being held is stored as chart-only in dollars until an answer
+// names its currency; then it takes that one, so its prices are written in it. A held
+// security's currency is left to the quote sync.
+TEST_F(WorkerFixture, AChartOnlySecurityTakesTheCurrencyItsAnswerNames) {
+  source->answer = [](int) -> Answer { return std::vector<core::PriceBar>{yahoo_bar(1, 10)}; };
+  source->currencies = {{"VOD.L", core::Currency::GBX}, {"HELD", core::Currency::EUR}};
+  add_security("HELD");
+  serve({request("VOD.L"), request("HELD"), request("SPY")});
+  struct Case {
+    const char* id;
+    core::SecurityKind kind;
+    core::Currency currency;
+  };
+  const Case cases[] = {
+      {"VOD.L", core::SecurityKind::ChartOnly, core::Currency::GBX},
+      {"HELD", core::SecurityKind::Held, core::Currency::USD},
+      {"SPY", core::SecurityKind::ChartOnly, core::Currency::USD},  // the answer named none
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    auto security = data::repo::get_security(*repo, core::SecurityId(c.id));
+    ASSERT_TRUE(security.ok() && security.value());
+    EXPECT_EQ(security.value()->kind, c.kind);
+    EXPECT_EQ(security.value()->currency, c.currency);
+  }
+}
 
 TEST_F(WorkerFixture, TransientAnswersAreRetriedAfterThreeHundredAndEightHundredMilliseconds) {
   source->answer = [](int call) -> Answer {

@@ -14,6 +14,7 @@
 #include "app/logic/window/mailbox/snapshot_apply.h"
 #include "data/repo/prices.h"
 #include "data/repo/quotes.h"
+#include "data/repo/sector_profiles.h"
 #include "data/repo/securities.h"
 #include "data/yahoo/error.h"
 #include "log/log.h"
@@ -236,6 +237,21 @@ void HistoryWorker::ensure_security(const HistoryRequest& request) {
                "chart-only security upsert failed for " + request.ticker + ": " + upserted.error().fmt());
 }
 
+void HistoryWorker::keep_quoted_currency(const HistoryRequest& request) {
+  namespace d = history_worker_detail;
+  const std::optional<core::Currency> quoted = ctx_.sync->source->quoted_currency(request.ticker);
+  if (!quoted) return;
+  auto stored = data::repo::get_security(*ctx_.repo, core::SecurityId(request.security_id));
+  // A held security's currency is the quote sync's to correct.
+  if (!stored || !*stored || (*stored)->kind != core::SecurityKind::ChartOnly ||
+      (*stored)->currency == *quoted)
+    return;
+  const std::string ticker = (*stored)->ticker ? *(*stored)->ticker : request.ticker;
+  if (auto set = data::repo::set_security_currency(*ctx_.repo, ticker, *quoted); !set)
+    log::debug(d::kLogTarget,
+               "chart-only security currency not stored for " + ticker + ": " + set.error().fmt());
+}
+
 HistoryWorker::Outcome HistoryWorker::history_step(const HistoryRequest& request) {
   namespace d = history_worker_detail;
   HistorySync& sync = *ctx_.sync;
@@ -311,6 +327,7 @@ HistoryWorker::Outcome HistoryWorker::history_step(const HistoryRequest& request
     auto stored = sync.store(std::move(rows))();
     if (!stored) return Failed{stored.error().fmt()};
     fetched.rows = stored.value();
+    keep_quoted_currency(request);
     mark_fetched(*sync.recent, request.security_id, request.from, *ctx_.clock);
     return fetched;
   }

@@ -104,6 +104,8 @@ class HistoryWorker : public std::enable_shared_from_this<HistoryWorker> {
   void back_online();
   Outcome history_step(const HistoryRequest& request);
   void ensure_security(const HistoryRequest& request);
+  // A chart-only security takes the currency its market-data answer gives its prices in.
+  void keep_quoted_currency(const HistoryRequest& request);
 
   HistoryWorkerContext ctx_;
   data::RuntimeHandle runtime_;
