@@ -264,9 +264,9 @@ TEST_F(SecurityFoundation, OnlyBuysSellsAndDividendsMakeASecurityHeld) {
 }
 
 TEST_F(SecurityFoundation, ChangeBadgeHasNoArrowForAChangeThatReadsZero) {
-  EXPECT_EQ(change_badge_text(dec("0")), "0%");
-  EXPECT_EQ(change_badge_text(dec("-0.00001")), "0%");
-  EXPECT_EQ(change_badge_text(dec("0.125")), "\u2191 +12.5%");
+  EXPECT_EQ(change_badge_text(dec("0")), "0.00%");
+  EXPECT_EQ(change_badge_text(dec("-0.00001")), "0.00%");
+  EXPECT_EQ(change_badge_text(dec("0.125")), "\u2191 +12.50%");
   EXPECT_EQ(change_badge_text(dec("-0.0321")), "\u2193 -3.21%");
   const core::theme::Theme t = core::theme::built_in_default();
   EXPECT_EQ(change_badge_style(dec("0.125")).color, theme::color(t, ThemeToken::TextPositive));

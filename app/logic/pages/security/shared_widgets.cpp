@@ -4,6 +4,7 @@
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "core/money_fmt.h"
+#include "core/money_fmt_column.h"
 
 namespace vek::app::security {
 
@@ -51,7 +52,7 @@ StyleRecord section_title_style() {
 StyleRecord change_badge_style(const core::Decimal& change) {
   using shared_widgets_detail::Fonts;
   // A change that reads 0% is neither a gain nor a loss.
-  const bool flat = core::money_fmt::reads_zero(core::money_fmt::signed_pct_2dp(change));
+  const bool flat = core::money_fmt::reads_zero(core::money_fmt::signed_pct_text(change, 2));
   const bool up = !change.is_negative();
   StyleRecord s = shared_widgets_detail::themed_text(&Fonts::size_small, &Fonts::weight_strong,
                                                      theme::color(flat ? ThemeToken::TextSecondary
@@ -76,8 +77,9 @@ StyleRecord website_link_text_style() {
 }
 
 std::string change_badge_text(const core::Decimal& change) {
-  // A change that reads 0% is no move: no arrow either way.
-  const std::string percent = core::money_fmt::signed_pct_2dp(change);
+  // A change that reads 0.00% is no move: no arrow either way. Two places always, as the
+  // period returns beside it.
+  const std::string percent = core::money_fmt::signed_pct_text(change, 2);
   if (core::money_fmt::reads_zero(percent)) return percent;
   return std::string(change.is_negative() ? "\u2193 " : "\u2191 ") + percent;
 }
