@@ -67,14 +67,13 @@ struct Member {
 
 std::vector<MemberRow> member_rows() {
   const Member members[] = {
-      {"AMD", "Advanced Micro Devices", true, "$146.00", "-$101.20", "-1.24%", "55.0000", "$8,030.00",
-       "+9.40%"},
-      {"ASML", "ASML Holding", true, "$740.00", "-$88.80", "-2.91%", "4.0000", "$2,960.00", "+3.50%"},
+      {"AMD", "Advanced Micro Devices", true, "$146.00", "-$101.20", "-1.24%", "55", "$8,030.00", "+9.40%"},
+      {"ASML", "ASML Holding", true, "$740.00", "-$88.80", "-2.91%", "4", "$2,960.00", "+3.50%"},
       {"AVGO", "Broadcom", false, "$1,620.40", "+$4.30", "+0.27%", "", "", ""},
       {"INTC", "Intel Corporation with a very long registered company name", false, "$21.30", "+$0.21",
        "+1.01%", "", "", ""},
       {"LRCXWIDE", "Lam Research", false, "$71.10", "+$0.28", "+0.40%", "", "", ""},
-      {"NVDA", "NVIDIA", true, "$130.26", "+$212.30", "+4.25%", "40.0000", "$5,210.40", "+6.10%"},
+      {"NVDA", "NVIDIA", true, "$130.26", "+$212.30", "+4.25%", "40", "$5,210.40", "+6.10%"},
   };
   std::vector<MemberRow> out;
   for (const Member& m : members) {
