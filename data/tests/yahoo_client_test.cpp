@@ -253,6 +253,30 @@ TEST(YahooBars, AYearOfDailyBarsIsFetchedOnceWithinTheHour) {
   EXPECT_EQ(server.request_count(), 1u);
 }
 
+// The daily source tells the currency its last answer for a symbol named ("GBp" is pence),
+// also when a later fetch is served from the bar cache; a symbol not asked yet has none.
+TEST(YahooBars, TheDailySourceTellsTheCurrencyTheAnswerNamed) {
+  FakeHttpServer server;
+  int rows = 0;
+  std::string pence = year_of_bars(&rows);
+  pence.replace(pence.find("\"USD\""), 5, "\"GBp\"");
+  server.on("/v8/finance/chart/VOD.L", json_answer(pence));
+  server.on("/v8/finance/chart/SPY", json_answer(year_of_bars(&rows)));
+  auto client = make_client(loopback(server));
+  ASSERT_TRUE(client);
+  const auto source = daily_bar_source(client);
+  const core::Instant start(std::chrono::seconds(1704067200)), end(std::chrono::seconds(1735689600));
+  EXPECT_EQ(source->quoted_currency("VOD.L"), std::nullopt);
+  ASSERT_TRUE(source->fetch_daily_bars("VOD.L", start, end).ok());
+  ASSERT_TRUE(source->fetch_daily_bars("SPY", start, end).ok());
+  EXPECT_EQ(source->quoted_currency("VOD.L"), core::Currency::GBX);
+  EXPECT_EQ(source->quoted_currency("SPY"), core::Currency::USD);
+  ASSERT_TRUE(source->fetch_daily_bars("VOD.L", start, end).ok());  // from the cache
+  EXPECT_EQ(source->quoted_currency("VOD.L"), core::Currency::GBX);
+  EXPECT_EQ(source->quoted_currency("MSFT"), std::nullopt);
+  EXPECT_EQ(server.request_count(), 2u);
+}
+
 TEST(DayChange, PreviousCloseChangeAndImplausibleMoves) {
   struct Case {
     std::optional<const char*> reported, from_bars;
