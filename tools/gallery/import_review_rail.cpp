@@ -1,5 +1,5 @@
-// The import review's rail and dialogs in the real window on the seeded M portfolio, one
-// start per sheet: a statement naming two accounts (one matched by the last four digits of
+// The import review's rail and dialogs in the real window on the seeded M portfolio, in one
+// start the two sheets share: a statement naming two accounts (one matched by the last four digits of
 // a stored account's number, one new) staged against the portfolio, then the rail's states
 // (no account, no plan, the warning of a snapshot target, the single column, the form with
 // a custom type, the open picker, the committed import) and the dialogs' (no stored
@@ -215,12 +215,14 @@ std::vector<Shot> dialog_shots(testing::Running& app) {
 }  // namespace import_review_rail_shots
 }  // namespace
 
+const StartWith kNumberedAccounts{"seeded M, accounts numbered", import_review_rail_shots::number_accounts};
+
 QImage import_review_accounts_shot(QSize size, const std::string& theme) {
   using namespace import_review_rail_shots;
   std::vector<Shot> shots;
   real_window(
       testing::Seed::M, View::ImportReview, size, theme,
-      [&](testing::Running& app) { shots = account_shots(app); }, number_accounts);
+      [&](testing::Running& app) { shots = account_shots(app); }, kNumberedAccounts.edit_database);
   if (shots.size() != 8) return {};
   return shot_grid(shots, size, theme == "Light Vek");
 }
@@ -230,7 +232,7 @@ QImage import_review_dialogs_shot(QSize size, const std::string& theme) {
   std::vector<Shot> shots;
   real_window(
       testing::Seed::M, View::ImportReview, size, theme,
-      [&](testing::Running& app) { shots = dialog_shots(app); }, number_accounts);
+      [&](testing::Running& app) { shots = dialog_shots(app); }, kNumberedAccounts.edit_database);
   if (shots.size() != 6) return {};
   return shot_grid(shots, size, theme == "Light Vek");
 }

@@ -57,8 +57,17 @@ bool stage_statement(testing::Running& app, const std::string& file_name, const 
   hooks.write_gate = app.context().window->write_gate;
   auto ctx = main::import_context(hooks, app::state::View::Performance);
   if (!ctx) return false;
+  // An import an earlier sheet of the start staged shows the same text: the wait is for this one's.
+  const auto plan_of = [&app] {
+    const auto staged = app.state().flows.staged_import.get_untracked();
+    return staged ? staged->plan : nullptr;
+  };
+  const auto before = plan_of();
   import_flow::start_import(*ctx, file);
-  return app.wait_until([&] { return app.find_text(shown) != nullptr; });
+  return app.wait_until([&] {
+    const auto plan = plan_of();
+    return plan && plan != before && app.find_text(shown) != nullptr;
+  });
 }
 
 QWidget* shown_widget(testing::Running& app, const QString& name) {

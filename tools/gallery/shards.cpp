@@ -16,9 +16,9 @@ struct Measured {
   double seconds;
 };
 constexpr Measured kMeasured[] = {
-    {"import-review-accounts", 32},
+    {"import-review-accounts", 22},
     {"import-review-file-securities", 18},
-    {"import-review-dialogs", 17},
+    {"import-review-dialogs", 6},
     {"tags-page-error", 16},
     {"palette", 14},
     {"overview-customizing", 13},
@@ -137,6 +137,10 @@ std::vector<Share> deal_to_shards(const std::vector<Sheet>& sheets, size_t shard
     if (kind == kinds.end()) kind = kinds.insert(kinds.end(), std::vector<size_t>{});
     kind->push_back(i);
   }
+  // A kind's run takes its sheets in their places, in the table's order within a place.
+  for (std::vector<size_t>& kind : kinds)
+    std::stable_sort(kind.begin(), kind.end(),
+                     [&](size_t a, size_t b) { return sheets[a].place < sheets[b].place; });
   // The seeded M's sheets in as many parts as keep a shard short, each part one run in one
   // start: every sheet leaves the window as a fresh start shows it (`leave_as_started`), so a
   // part's sheets may be any. The sheets with a place of their own are dealt first, costliest

@@ -74,6 +74,8 @@ inline constexpr StartWith kSeededMInEuros{"seeded M in euros", nullptr,
                                            "\n[general]\nbase_currency = \"EUR\"\n"};
 // Its accounts varied as a person sets them up (accounts_page.cpp).
 extern const StartWith kVariedAccounts;
+// A stored account numbered as an import's statement names it (import_review_rail.cpp).
+extern const StartWith kNumberedAccounts;
 
 struct Sheet {
   std::string name;
