@@ -645,8 +645,8 @@ TEST_F(WorkerFixture, AChartRequestFlowsFromTheEnqueueClosureIntoTheMailbox) {
 // ------------------------------------------------------------------------ memo, refresh, base currency
 
 // The window keeps the series as they are handed over: a thousand bars take room for a
-// thousand, not the next power of two (at L that spare room was about 20 MB), and the bars
-// come packed.
+// thousand, not the next power of two (at L that spare room was about 20 MB), and the points
+// and bars come packed.
 TEST(HistorySeriesOfBars, SortsByTimeAndHoldsNoSpareRoom) {
   std::vector<core::PriceBar> rows;
   for (int i = 1000; i >= 1; --i) {
@@ -661,7 +661,8 @@ TEST(HistorySeriesOfBars, SortsByTimeAndHoldsNoSpareRoom) {
   ASSERT_EQ(series.bars.size(), 1000u);
   EXPECT_LT(series.points.front().time, series.points.back().time);
   EXPECT_EQ(series.points.back().value, 1000.0);
-  EXPECT_EQ(series.points.capacity(), 1000u);
+  EXPECT_TRUE(series.points.packed());
+  EXPECT_EQ(series.points.heap_bytes(), 1000 * sizeof(state::PackedPoints::Row));
   EXPECT_TRUE(series.bars.packed());
   EXPECT_EQ(series.bars.heap_bytes(), 1000 * sizeof(state::PackedBars::Row));
 }

@@ -64,10 +64,10 @@ std::vector<std::string> month_texts(const std::vector<MonthFlow>& months) {
 state::SeriesCache cache_of(std::map<std::string, std::vector<double>> closes, core::Date first_day) {
   std::map<state::SeriesKey, state::CachedSeries> map;
   for (const auto& [id, values] : closes) {
-    state::CachedSeries s;
+    state::DatedSeries points;
     for (size_t i = 0; i < values.size(); ++i)
-      s.points.push_back({secs(first_day) + int64_t(i) * 86400, values[i]});
-    map[state::SeriesKey{state::SeriesKind::Security, id}] = std::move(s);
+      points.push_back({secs(first_day) + int64_t(i) * 86400, values[i]});
+    map[state::SeriesKey{state::SeriesKind::Security, id}] = state::CachedSeries{points, {}};
   }
   return state::series_cache_of(std::move(map));
 }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <bit>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <ctime>
 #include <functional>
@@ -559,19 +560,87 @@ TEST(PackedBars, EqualityIsByTheBarsNotByHowTheyAreKept) {
   EXPECT_FALSE((state::PackedBars{a, a}).ascending());
 }
 
-TEST_F(DrainFixture, AFirstArrivalInOrderKeepsTheWorkersPackedBars) {
+TEST(PackedPoints, GivesBackEveryPointItWasGivenAndSearchesByTime) {
+  constexpr int64_t kDay = 86400;
+  constexpr int64_t t0 = 1'700'000'000;
+  auto days = [&](std::initializer_list<double> values) {
+    state::DatedSeries out;
+    for (double v : values) out.push_back({t0 + static_cast<int64_t>(out.size()) * kDay, v});
+    return out;
+  };
+  struct Case {
+    const char* what;
+    state::DatedSeries points;
+    bool packs;
+  };
+  const std::vector<Case> cases = {
+      {"cents", days({205.89, 2743.51, 204.0, 206.06}), true},
+      {"a later point needs more places", days({12, 12.5, 0.0001234, 0.5}), true},
+      {"negative values", days({-37.63, -1.5, 2}), true},
+      {"a growth index no decimal scale gives back", days({1, 1.0123456789123, 0.1 + 0.2}), false},
+      {"a value too large for 32 bits at its scale", days({0.01, 50'000'000}), false},
+      {"a value that is not a number", days({1, std::nan("")}), false},
+      {"negative zero", days({1, -0.0}), false},
+      {"points further apart than 68 years", {{t0, 1}, {t0 + (int64_t{1} << 31), 1}}, false},
+      {"none", {}, true},
+  };
+  auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const state::PackedPoints packed(c.points);
+    EXPECT_EQ(packed.packed(), c.packs);
+    ASSERT_EQ(packed.size(), c.points.size());
+    const state::DatedSeries back = packed.unpack();
+    const state::DatedSeries walked(packed.begin(), packed.end());
+    for (const state::DatedSeries* got : {&back, &walked}) {
+      ASSERT_EQ(got->size(), c.points.size());
+      for (size_t i = 0; i < got->size(); ++i) {
+        EXPECT_EQ((*got)[i].time, c.points[i].time) << "point " << i;
+        EXPECT_EQ(bits((*got)[i].value), bits(c.points[i].value)) << "point " << i;
+      }
+    }
+    if (c.packs) {
+      EXPECT_EQ(packed.heap_bytes(), c.points.size() * sizeof(state::PackedPoints::Row));
+    }
+    // The charts find a window's first point by a binary search over the packed points.
+    for (size_t i = 0; i < c.points.size(); ++i) {
+      const auto at = std::lower_bound(packed.begin(), packed.end(), c.points[i].time,
+                                       [](const state::DatedPoint& p, int64_t t) { return p.time < t; });
+      EXPECT_EQ(at - packed.begin(), static_cast<std::ptrdiff_t>(i));
+    }
+    // Built a point at a time, as fixtures do: the same points, packed the same way.
+    state::PackedPoints grown;
+    for (const state::DatedPoint& p : c.points) grown.push_back(p);
+    EXPECT_EQ(grown.packed(), c.packs);
+    ASSERT_EQ(grown.size(), c.points.size());
+    for (size_t i = 0; i < c.points.size(); ++i) EXPECT_EQ(bits(grown[i].value), bits(c.points[i].value));
+  }
+  EXPECT_NE(state::PackedPoints(days({1.5, 2})), state::PackedPoints(days({1.5, 2.25})));
+  EXPECT_NE(state::PackedPoints(days({1.5, 2})), state::PackedPoints(days({1.5})));
+}
+
+TEST_F(DrainFixture, AFirstArrivalInOrderKeepsTheWorkersPackedPointsAndBars) {
   const auto key = security_series_key("AAPL");
   std::vector<state::SeriesBar> bars;
+  state::DatedSeries points;
   // Cents as a stored decimal reads them (a sum like 10 + i * 0.01 is not one).
-  for (int i = 0; i < 500; ++i)
+  for (int i = 0; i < 500; ++i) {
     bars.push_back({100 + i * 86400, (1000 + i) / 100.0, 11, 9, (1000 + i) / 100.0, 5});
-  post([&](UiMailbox& m) { m.series_bars.push_back({key, state::PackedBars(std::span(bars))}); });
+    points.push_back({100 + i * 86400, (1000 + i) / 100.0});
+  }
+  post([&](UiMailbox& m) {
+    m.series_points.push_back({key, state::PackedPoints(points)});
+    m.series_bars.push_back({key, state::PackedBars(std::span(bars))});
+  });
   drain();
   const state::CachedSeries* cached = state::find_series(s.history.series.get_untracked(), key);
   ASSERT_NE(cached, nullptr);
   EXPECT_TRUE(cached->bars.packed());
   EXPECT_EQ(cached->bars.heap_bytes(), bars.size() * sizeof(state::PackedBars::Row));
   expect_same_bits(cached->bars.unpack(), bars);
+  EXPECT_TRUE(cached->points.packed());
+  EXPECT_EQ(cached->points.heap_bytes(), points.size() * sizeof(state::PackedPoints::Row));
+  EXPECT_EQ(cached->points.unpack(), points);
 }
 
 TEST_F(DrainFixture, ABurstOfArrivingSeriesBuildsEachSeriesOnce) {

@@ -37,13 +37,12 @@ const Bed& large() {
     b.securities = p.securities;
     std::map<state::SeriesKey, state::CachedSeries> map;
     for (const auto& [id, bars] : p.bars) {
-      state::CachedSeries s;
-      s.points.reserve(bars.size());
+      state::DatedSeries points;
+      points.reserve(bars.size());
       for (const vek::core::PriceBar& bar : bars)
-        s.points.push_back(
-            {std::chrono::duration_cast<std::chrono::seconds>(bar.ts.time_since_epoch()).count(),
-             bar.price().to_double()});
-      map[{state::SeriesKind::Security, id.str()}] = std::move(s);
+        points.push_back({std::chrono::duration_cast<std::chrono::seconds>(bar.ts.time_since_epoch()).count(),
+                          bar.price().to_double()});
+      map[{state::SeriesKind::Security, id.str()}] = state::CachedSeries{points, {}};
     }
     b.cache = state::series_cache_of(std::move(map));
     b.workspace.id = vek::core::WorkspaceId("ws-bench");

@@ -39,11 +39,12 @@ inline WidgetRows widget_rows(const vek::bench::Portfolio& p) {
   out.holdings = main::holding_rows(v.positions);
   std::map<state::SeriesKey, state::CachedSeries> cache;
   for (const auto& [id, bars] : p.bars) {
-    state::CachedSeries& s = cache[state::SeriesKey{state::SeriesKind::Security, id.str()}];
-    s.points.reserve(bars.size());
+    state::DatedSeries points;
+    points.reserve(bars.size());
     for (const auto& b : bars)
-      s.points.push_back({std::chrono::duration_cast<std::chrono::seconds>(b.ts.time_since_epoch()).count(),
-                          b.close.to_double()});
+      points.push_back({std::chrono::duration_cast<std::chrono::seconds>(b.ts.time_since_epoch()).count(),
+                        b.close.to_double()});
+    cache[state::SeriesKey{state::SeriesKind::Security, id.str()}].points = points;
   }
   out.cache = state::series_cache_of(std::move(cache));
   out.now = core::Instant(std::chrono::sys_days(p.last_day)) + std::chrono::hours(21);

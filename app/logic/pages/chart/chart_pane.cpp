@@ -39,7 +39,7 @@ std::optional<state::DatedSeries> cached_series_for(const state::SeriesCache& ca
                                                     const std::vector<core::Security>& securities) {
   if (!cache) return std::nullopt;
   if (auto it = cache->find(state::SeriesKey{state::SeriesKind::Total, {}}); it != cache->end())
-    return it->second->points;
+    return it->second->points.unpack();
   if (!workspace || workspace->panes.empty()) return std::nullopt;
   const core::Pane& pane =
       pane_index < workspace->panes.size() ? workspace->panes[pane_index] : workspace->panes.front();
@@ -47,7 +47,7 @@ std::optional<state::DatedSeries> cached_series_for(const state::SeriesCache& ca
     return std::nullopt;
   const auto key = series_key(pane.symbols.front(), securities);
   if (!key) return std::nullopt;
-  if (auto it = cache->find(*key); it != cache->end()) return it->second->points;
+  if (auto it = cache->find(*key); it != cache->end()) return it->second->points.unpack();
   return std::nullopt;
 }
 

@@ -188,7 +188,7 @@ Bounds window_bounds(const core::TimeRange& range, core::Date today) {
   return {static_cast<double>(w.start), static_cast<double>(w.end)};
 }
 
-charts::PointList clip(const state::DatedSeries& points, const Bounds& b) {
+charts::PointList clip(const state::PackedPoints& points, const Bounds& b) {
   auto first = points.begin();
   auto last = points.end();
   if (b.start)
@@ -202,7 +202,10 @@ charts::PointList clip(const state::DatedSeries& points, const Bounds& b) {
   charts::PointList out;
   if (first >= last) return out;
   out.reserve(static_cast<size_t>(last - first));
-  for (auto it = first; it != last; ++it) out.push_back({static_cast<double>(it->time), it->value});
+  for (auto it = first; it != last; ++it) {
+    const state::DatedPoint p = *it;
+    out.push_back({static_cast<double>(p.time), p.value});
+  }
   return out;
 }
 
@@ -221,7 +224,7 @@ std::vector<state::SeriesBar> bars_from_points(std::span<const Point> points) {
   return out;
 }
 
-std::vector<state::SeriesBar> bars_from_points(const state::DatedSeries& points) {
+std::vector<state::SeriesBar> bars_from_points(const state::PackedPoints& points) {
   std::vector<state::SeriesBar> out;
   out.reserve(points.size());
   for (const state::DatedPoint& p : points) out.push_back({p.time, p.value, p.value, p.value, p.value, 0});
@@ -461,7 +464,7 @@ struct Loaded {
   std::optional<std::pair<int64_t, int64_t>> extent;  // the first and last time cached
 };
 
-void widen_extent(std::optional<std::pair<int64_t, int64_t>>& extent, const state::DatedSeries& pts) {
+void widen_extent(std::optional<std::pair<int64_t, int64_t>>& extent, const state::PackedPoints& pts) {
   extent =
       extent ? std::pair{std::min(extent->first, pts.front().time), std::max(extent->second, pts.back().time)}
              : std::pair{pts.front().time, pts.back().time};
@@ -469,7 +472,7 @@ void widen_extent(std::optional<std::pair<int64_t, int64_t>>& extent, const stat
 
 // A ticker's cached history starts later than the window (or than the first history the
 // price source has) by more than the range tolerates.
-bool starts_too_late(const Loaded& loaded, const std::string& id, const state::DatedSeries& pts,
+bool starts_too_late(const Loaded& loaded, const std::string& id, const state::PackedPoints& pts,
                      const Bounds& bounds, core::TimeRange::Kind kind) {
   double effective = *bounds.start;
   if (loaded.first_dates)
@@ -489,7 +492,7 @@ void add_series(Loaded& loaded, Resolved r, const Known& known, const Bounds& bo
   sd.cached = state::find_series(loaded.cache, sd.r.key);
   const std::string label = sd.r.secondary.value_or(sd.r.label);
   if (sd.cached) {
-    const state::DatedSeries& pts = sd.cached->points;
+    const state::PackedPoints& pts = sd.cached->points;
     if (!pts.empty()) widen_extent(loaded.extent, pts);
     sd.window = clip(pts, bounds);
     if (sd.r.ticker && bounds.start && !pts.empty() && starts_too_late(loaded, id, pts, bounds, kind))
@@ -755,7 +758,7 @@ state::DatedSeries companion_of(const core::IndicatorInstance& ind, const std::s
   const std::string symbol = core::unicode::ascii_upper(correlation_symbol(ind, benchmark));
   const state::SeriesKey ckey = ticker_key(symbol, known.securities);
   const state::CachedSeries* found = state::find_series(loaded.cache, ckey);
-  if (found && !found->points.empty()) return found->points;
+  if (found && !found->points.empty()) return found->points.unpack();
   if (!known.finished(ckey.name)) {
     HistoryRequest req{ckey.name, symbol, HistoryRequestKind::Initial};
     if (std::find(requests.begin(), requests.end(), req) == requests.end())

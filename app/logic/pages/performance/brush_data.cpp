@@ -14,7 +14,7 @@ namespace vek::app::performance {
 namespace {
 namespace brush_data_detail {
 
-const state::DatedSeries* account_series(const state::SeriesCache& cache, const std::string& id) {
+const state::PackedPoints* account_series(const state::SeriesCache& cache, const std::string& id) {
   if (!cache) return nullptr;
   const auto it = cache->find(state::SeriesKey{state::SeriesKind::Named, id});
   return it == cache->end() ? nullptr : &it->second->points;
@@ -40,7 +40,7 @@ std::optional<std::pair<int64_t, int64_t>> scope_extent(const AccountScope& scop
   std::optional<int64_t> hi;
   for (const std::string& id : scope.ids) {
     std::optional<int64_t> low;
-    if (const state::DatedSeries* series = account_series(cache, id); series && !series->empty()) {
+    if (const state::PackedPoints* series = account_series(cache, id); series && !series->empty()) {
       low = series->front().time;
       hi = std::max(hi.value_or(series->back().time), series->back().time);
     } else if (const auto it = first.find(id); it != first.end()) {
@@ -65,7 +65,8 @@ std::pair<brush::BrushData, ribbon::RibbonData> brush_models(
   using namespace brush_data_detail;
   std::optional<state::DatedSeries> overview;
   if (scope.kind == AccountScope::Kind::One)
-    if (const state::DatedSeries* series = account_series(cache, scope.ids.front())) overview = *series;
+    if (const state::PackedPoints* series = account_series(cache, scope.ids.front()))
+      overview = series->unpack();
   if (!overview) overview = chart_pane::cached_series_for(cache, nullptr, 0, {});
   brush::BrushData data;
   if (overview) {

@@ -424,7 +424,7 @@ PointList clip_points_from(std::span<const charts::Point> points, bool clip, dou
   return out;
 }
 
-PointList clip_cached_points_from(std::span<const state::DatedPoint> points, bool clip, double start) {
+PointList clip_cached_points_from(const state::PackedPoints& points, bool clip, double start) {
   PointList out;
   out.reserve(points.size());
   for (const state::DatedPoint& p : points) {

@@ -139,7 +139,7 @@ std::optional<double> first_activity_time(const FirstActivityDates& first, std::
 
 // With `clip`, the points at or after `start`; else a copy.
 PointList clip_points_from(std::span<const charts::Point> points, bool clip, double start);
-PointList clip_cached_points_from(std::span<const state::DatedPoint> points, bool clip, double start);
+PointList clip_cached_points_from(const state::PackedPoints& points, bool clip, double start);
 
 // The snapshot table's key of an account's series.
 using AccountKey = std::string (*)(std::string_view account_id);

@@ -97,18 +97,20 @@ HistorySeries history_series(const std::vector<core::PriceBar>& rows) {
   std::stable_sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) { return a->ts < b->ts; });
   // The window keeps these as they come: sized once, they hold no spare room.
   HistorySeries out;
-  out.points.reserve(rows.size());
+  state::DatedSeries points;
+  points.reserve(rows.size());
   std::vector<state::SeriesBar> bars;
   bars.reserve(rows.size());
   for (const core::PriceBar* r : sorted) {
     const int64_t t = unix_seconds(r->ts);
     const double value = r->price().to_double();
-    if (d::finite(value)) out.points.push_back({t, value});
+    if (d::finite(value)) points.push_back({t, value});
     state::SeriesBar bar{
         t, r->open.to_double(), r->high.to_double(), r->low.to_double(), r->close.to_double(), r->volume};
     if (d::finite(bar.open) && d::finite(bar.high) && d::finite(bar.low) && d::finite(bar.close))
       bars.push_back(bar);
   }
+  out.points = state::PackedPoints(points);
   out.bars = state::PackedBars(std::span<const state::SeriesBar>(bars));
   return out;
 }

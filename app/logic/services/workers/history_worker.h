@@ -47,7 +47,7 @@ struct HistoryWorkerContext {
 
 // The series handed to the window, built from stored or fetched bars.
 struct HistorySeries {
-  state::DatedSeries points;
+  state::PackedPoints points;
   state::PackedBars bars;
 };
 // Sorted by time; the value is the adjusted close when present; a bar with a number that

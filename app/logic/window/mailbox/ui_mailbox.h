@@ -109,7 +109,7 @@ struct NotesUpdate {
 
 struct SeriesPoints {
   state::SeriesKey key;
-  state::DatedSeries points;
+  state::PackedPoints points;  // packed by the sender, off the window's thread
 };
 struct SeriesBars {
   state::SeriesKey key;

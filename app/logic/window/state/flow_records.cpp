@@ -46,8 +46,87 @@ std::optional<PackedBars::Row> row_of(const SeriesBar& bar, int64_t base, uint8_
                          static_cast<uint32_t>(bar.volume)};
 }
 
+// The smallest scale at which every value of `points` packs, and every time fits 32 bits
+// after the first; none when some does not.
+std::optional<uint8_t> points_scale(const DatedSeries& points) {
+  const int64_t base = points.front().time;
+  uint8_t scale = 0;
+  for (const DatedPoint& p : points) {
+    const int64_t offset = p.time - base;
+    if (offset < std::numeric_limits<int32_t>::min() || offset > std::numeric_limits<int32_t>::max())
+      return std::nullopt;
+    while (!ticks_of(p.value, scale))
+      if (++scale > kMaxScale) return std::nullopt;
+  }
+  return scale;
+}
+
 }  // namespace packed_bars_detail
 }  // namespace
+
+PackedPoints::PackedPoints(const DatedSeries& points) {
+  namespace d = packed_bars_detail;
+  if (points.empty()) return;
+  const std::optional<uint8_t> scale = d::points_scale(points);
+  if (!scale) {
+    wide_ = points;
+    return;
+  }
+  base_ = points.front().time;
+  scale_ = *scale;
+  rows_.reserve(points.size());
+  for (const DatedPoint& p : points) {
+    // A value that packed at a smaller scale need not at the series' one.
+    const std::optional<int32_t> ticks = d::ticks_of(p.value, scale_);
+    if (!ticks) {
+      rows_ = {};
+      wide_ = points;
+      return;
+    }
+    rows_.push_back({static_cast<int32_t>(p.time - base_), *ticks});
+  }
+}
+
+DatedPoint PackedPoints::operator[](size_t i) const {
+  if (!wide_.empty()) return wide_[i];
+  const Row& r = rows_[i];
+  return {base_ + r.offset, r.value / packed_bars_detail::kPow10[scale_]};
+}
+
+void PackedPoints::push_back(const DatedPoint& point) {
+  namespace d = packed_bars_detail;
+  if (!wide_.empty()) {
+    wide_.push_back(point);
+    return;
+  }
+  if (!rows_.empty()) {
+    const int64_t offset = point.time - base_;
+    const std::optional<int32_t> ticks = d::ticks_of(point.value, scale_);
+    if (ticks && offset >= std::numeric_limits<int32_t>::min() &&
+        offset <= std::numeric_limits<int32_t>::max()) {
+      rows_.push_back({static_cast<int32_t>(offset), *ticks});
+      return;
+    }
+  }
+  DatedSeries all = unpack();
+  all.push_back(point);
+  *this = PackedPoints(all);
+}
+
+DatedSeries PackedPoints::unpack() const {
+  if (!wide_.empty()) return wide_;
+  DatedSeries out;
+  out.reserve(rows_.size());
+  for (size_t i = 0; i < rows_.size(); ++i) out.push_back((*this)[i]);
+  return out;
+}
+
+bool operator==(const PackedPoints& a, const PackedPoints& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (!(a[i] == b[i])) return false;
+  return true;
+}
 
 PackedBars::PackedBars(std::span<const SeriesBar> bars) {
   namespace d = packed_bars_detail;

@@ -9,11 +9,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -110,9 +112,83 @@ class PackedBars {
   uint8_t scale_ = 0;
 };
 
+// A series' points as the window keeps them: 8 bytes a point instead of 16, by the rule
+// of PackedBars (values in 32 bits at the series' one scale, times from the first point;
+// a series that would not come back bit for bit keeps its points as given). A security's
+// prices pack; a value or return series mostly does not. Read back, every point is the
+// one stored.
+class PackedPoints {
+ public:
+  struct Row {
+    int32_t offset = 0;  // seconds after `base_`
+    int32_t value = 0;
+  };
+
+  // Random access over points built as they are read, so binary searches stay logarithmic.
+  class Iterator {
+   public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = DatedPoint;
+    using difference_type = std::ptrdiff_t;
+    using reference = DatedPoint;
+    using pointer = void;
+
+    Iterator() = default;
+    Iterator(const PackedPoints* points, size_t i) : points_(points), i_(static_cast<difference_type>(i)) {}
+    DatedPoint operator*() const { return (*points_)[static_cast<size_t>(i_)]; }
+    DatedPoint operator[](difference_type n) const { return (*points_)[static_cast<size_t>(i_ + n)]; }
+    Iterator& operator++() { return *this += 1; }
+    Iterator operator++(int) { return std::exchange(*this, *this + 1); }
+    Iterator& operator--() { return *this -= 1; }
+    Iterator operator--(int) { return std::exchange(*this, *this - 1); }
+    Iterator& operator+=(difference_type n) {
+      i_ += n;
+      return *this;
+    }
+    Iterator& operator-=(difference_type n) { return *this += -n; }
+    friend Iterator operator+(Iterator a, difference_type n) { return a += n; }
+    friend Iterator operator+(difference_type n, Iterator a) { return a += n; }
+    friend Iterator operator-(Iterator a, difference_type n) { return a -= n; }
+    friend difference_type operator-(const Iterator& a, const Iterator& b) { return a.i_ - b.i_; }
+    friend bool operator==(const Iterator& a, const Iterator& b) { return a.i_ == b.i_; }
+    friend auto operator<=>(const Iterator& a, const Iterator& b) { return a.i_ <=> b.i_; }
+
+   private:
+    const PackedPoints* points_ = nullptr;
+    difference_type i_ = 0;
+  };
+
+  PackedPoints() = default;
+  PackedPoints(std::initializer_list<DatedPoint> points) : PackedPoints(DatedSeries(points)) {}
+  // Implicit, so a series handed over whole reads as the points it holds.
+  PackedPoints(const DatedSeries& points);  // NOLINT(google-explicit-constructor)
+
+  size_t size() const { return rows_.size() + wide_.size(); }
+  bool empty() const { return rows_.empty() && wide_.empty(); }
+  DatedPoint operator[](size_t i) const;
+  DatedPoint front() const { return (*this)[0]; }
+  DatedPoint back() const { return (*this)[size() - 1]; }
+  Iterator begin() const { return {this, 0}; }
+  Iterator end() const { return {this, size()}; }
+  // Keeps the points packed while the new one fits the series' scale, else packs them again.
+  void push_back(const DatedPoint& point);
+  DatedSeries unpack() const;
+  // False when some value did not fit, and the points are kept as given.
+  bool packed() const { return wide_.empty(); }
+  size_t heap_bytes() const { return rows_.capacity() * sizeof(Row) + wide_.capacity() * sizeof(DatedPoint); }
+
+  friend bool operator==(const PackedPoints& a, const PackedPoints& b);
+
+ private:
+  std::vector<Row> rows_;
+  DatedSeries wide_;  // only when the points do not pack
+  int64_t base_ = 0;  // the first point's time
+  uint8_t scale_ = 0;
+};
+
 struct CachedSeries {
-  DatedSeries points;  // ascending time
-  PackedBars bars;     // ascending time, one per time
+  PackedPoints points;  // ascending time
+  PackedBars bars;      // ascending time, one per time
   friend bool operator==(const CachedSeries&, const CachedSeries&) = default;
 };
 

@@ -20,8 +20,8 @@ namespace inspector_effects_detail {
 
 using K = core::PaneSubject::Kind;
 
-const state::DatedSeries* ticker_series(const core::PaneSubject& subject, const state::SeriesCache& cache,
-                                        const std::vector<core::Security>& securities) {
+const state::PackedPoints* ticker_series(const core::PaneSubject& subject, const state::SeriesCache& cache,
+                                         const std::vector<core::Security>& securities) {
   if (!cache) return nullptr;
   const auto key = chart_pane::series_key(subject, securities);
   if (!key) return nullptr;
@@ -30,14 +30,14 @@ const state::DatedSeries* ticker_series(const core::PaneSubject& subject, const 
 }
 
 // The cached histories of the selected panes' subjects, empty ones included.
-std::vector<const state::DatedSeries*> selected_histories(const BrushInputs& in) {
-  std::vector<const state::DatedSeries*> out;
+std::vector<const state::PackedPoints*> selected_histories(const BrushInputs& in) {
+  std::vector<const state::PackedPoints*> out;
   static const std::vector<core::Security> kNone;
   const auto& securities = in.securities ? *in.securities : kNone;
   for (size_t index : in.selection.selected) {
     if (index >= in.workspace->panes.size()) continue;
     for (const core::PaneSubject& subject : in.workspace->panes[index].symbols)
-      if (const state::DatedSeries* s = ticker_series(subject, in.cache, securities))
+      if (const state::PackedPoints* s = ticker_series(subject, in.cache, securities))
         out.push_back(s);
       else if (subject.kind == K::Portfolio && in.cache)
         if (const auto it = in.cache->find(state::SeriesKey{state::SeriesKind::Total, {}});
@@ -102,9 +102,9 @@ BrushModel brush_model(const BrushInputs& in) {
   }
 
   // 2. The span of data over the selected panes.
-  const std::vector<const state::DatedSeries*> histories = d::selected_histories(in);
+  const std::vector<const state::PackedPoints*> histories = d::selected_histories(in);
   std::optional<int64_t> lo, hi;
-  for (const state::DatedSeries* h : histories) {
+  for (const state::PackedPoints* h : histories) {
     if (h->empty()) continue;
     lo = std::min(lo.value_or(h->front().time), h->front().time);
     hi = std::max(hi.value_or(h->back().time), h->back().time);
@@ -120,14 +120,15 @@ BrushModel brush_model(const BrushInputs& in) {
   date_range_inputs::SecondsWindow window =
       date_range_inputs::range_bounds(in.range, thinned, span, in.today);
   std::optional<int64_t> first_in, last_in;
-  for (const state::DatedSeries* h : histories) {
+  for (const state::PackedPoints* h : histories) {
     const auto by_time = [](const state::DatedPoint& p, int64_t t) { return p.time < t; };
     const auto first = std::lower_bound(h->begin(), h->end(), window.start, by_time);
     const auto past = std::upper_bound(h->begin(), h->end(), window.end,
                                        [](int64_t t, const state::DatedPoint& p) { return t < p.time; });
     if (first == h->end() || past == h->begin() || first >= past) continue;
-    first_in = std::min(first_in.value_or(first->time), first->time);
-    last_in = std::max(last_in.value_or(std::prev(past)->time), std::prev(past)->time);
+    const int64_t first_time = (*first).time, last_time = (*std::prev(past)).time;
+    first_in = std::min(first_in.value_or(first_time), first_time);
+    last_in = std::max(last_in.value_or(last_time), last_time);
   }
   if (first_in && last_in && *first_in < *last_in) window = {*first_in, *last_in};
   out.brush.selection = {window.start, window.end};

@@ -47,7 +47,7 @@ double quantity_of(const std::string& text) {
   return parsed ? parsed->to_double() : 0.0;
 }
 
-const state::DatedSeries* cached_points(const state::SeriesCache& cache, const std::string& security_id) {
+const state::PackedPoints* cached_points(const state::SeriesCache& cache, const std::string& security_id) {
   if (!cache) return nullptr;
   auto it = cache->find(state::SeriesKey{state::SeriesKind::Security, security_id});
   return it == cache->end() ? nullptr : &it->second->points;
@@ -139,7 +139,7 @@ MoversData compute_movers(const state::SeriesCache& cache, WidgetTimeframe timef
   }
   std::vector<core::perf_widgets::MoverInput> inputs;
   for (const auto& [row, quantity] : positions) {
-    const state::DatedSeries* points = d::cached_points(cache, row->security_id);
+    const state::PackedPoints* points = d::cached_points(cache, row->security_id);
     if (!points || points->size() < 2) continue;
     core::perf_widgets::MoverInput in{row->ticker, {}, quantity, row->currency};
     in.series.reserve(points->size());
@@ -227,7 +227,7 @@ std::vector<TradeRow> compute_trades(const state::SeriesCache& cache, WidgetTime
                row.amount_in_base->abs(),
                row.trade_date,
                row.kind == core::TransactionKind::Buy};
-    const state::DatedSeries* points = d::cached_points(cache, row.security_id);
+    const state::PackedPoints* points = d::cached_points(cache, row.security_id);
     const double price = row.price.to_double();
     if (points && !points->empty() && price > 0 && std::isfinite(points->back().value))
       t.since = points->back().value / price - 1.0;
