@@ -232,8 +232,11 @@ void WindowWalk::keys(std::string_view chords) {
     if (end == std::string_view::npos) end = chords.size();
     if (end > at) type_chord(chords.substr(at, end - at));
     at = end + 1;
-    settle();
   }
+  // Typed back to back, as a person types "g c": settling between the two let a loaded
+  // window's own work (a page built ahead) outlast the sequence's time-out, which a person
+  // typing quickly never meets.
+  settle();
   ++steps_;
 }
 

@@ -31,7 +31,8 @@ class WindowWalk {
   WindowWalk(const WindowWalk&) = delete;
   WindowWalk& operator=(const WindowWalk&) = delete;
 
-  // Chords as the keymap writes them, separated by spaces: "g c", "Ctrl+,", "Escape".
+  // Chords as the keymap writes them, separated by spaces: "g c", "Ctrl+,", "Escape"; typed
+  // back to back, then the window settles.
   void keys(std::string_view chords);
   // The pointer to a point of the window, or to the middle of a shown widget, then a pause.
   void move_to(QPoint at);
