@@ -16,7 +16,9 @@ namespace vek::app::palette {
 namespace {
 
 using core::ChartType;
-using core::keymap::CycleDirection;
+// Named apart from the palette's own CycleDirection, which a test beside this one in its
+// batch brings in.
+using KeyCycle = core::keymap::CycleDirection;
 using core::keymap::DrawTool;
 using core::keymap::KeymapAction;
 using core::keymap::PaneDirection;
@@ -51,7 +53,7 @@ TEST(ActionTitles, EveryActionHasItsTitleBesideItsFileName) {
       {plain(Kind::CustomizeOverview), "CustomizeOverview", {}, "Customize Overview"},
       {plain(Kind::SyncNow), "SyncNow", {}, "Sync Now"},
       {plain(Kind::ChartAddSymbol), "ChartAddSymbol", {}, "Add Symbol"},
-      {KeymapAction::cycle(Kind::ChartCycleRange, CycleDirection::Backward),
+      {KeymapAction::cycle(Kind::ChartCycleRange, KeyCycle::Backward),
        "ChartCycleRangeBackward",
        {},
        "Cycle Chart Range"},
@@ -66,12 +68,12 @@ TEST(ActionTitles, EveryActionHasItsTitleBesideItsFileName) {
       {plain(Kind::ChartToggleIndicatorPanel), "ChartToggleIndicatorPanel", {}, "Toggle Indicator Panel"},
       {KeymapAction::chart_type(at_type(ChartType::Kind::HollowCandlestick)), "ChartSetType",
        "hollow_candles", "Chart Type: Hollow Candles"},
-      {KeymapAction::cycle(Kind::ChartCycleType, CycleDirection::Forward),
+      {KeymapAction::cycle(Kind::ChartCycleType, KeyCycle::Forward),
        "ChartCycleTypeForward",
        {},
        "Cycle Chart Type"},
       {plain(Kind::ChartCycleNormalize), "ChartCycleNormalize", {}, "Cycle Normalize Mode"},
-      {KeymapAction::cycle(Kind::ChartCycleTab, CycleDirection::Forward),
+      {KeymapAction::cycle(Kind::ChartCycleTab, KeyCycle::Forward),
        "ChartCycleTabForward",
        {},
        "Next Chart Tab"},
@@ -166,10 +168,9 @@ TEST(ActionTitles, PayloadsThatShareOrSplitATitle) {
   EXPECT_EQ(action_title(KeymapAction::chart_type(at_type(ChartType::Kind::Baseline))),
             "Chart Type: Baseline");
   EXPECT_EQ(action_title(KeymapAction::chart_type(at_type(ChartType::Kind::Ohlc))), "Chart Type: OHLC");
-  EXPECT_EQ(action_title(KeymapAction::cycle(Kind::ChartCycleTab, CycleDirection::Backward)),
-            "Previous Chart Tab");
-  EXPECT_EQ(action_title(KeymapAction::cycle(Kind::ChartCycleRange, CycleDirection::Forward)),
-            action_title(KeymapAction::cycle(Kind::ChartCycleRange, CycleDirection::Backward)));
+  EXPECT_EQ(action_title(KeymapAction::cycle(Kind::ChartCycleTab, KeyCycle::Backward)), "Previous Chart Tab");
+  EXPECT_EQ(action_title(KeymapAction::cycle(Kind::ChartCycleRange, KeyCycle::Forward)),
+            action_title(KeymapAction::cycle(Kind::ChartCycleRange, KeyCycle::Backward)));
   EXPECT_EQ(action_title(KeymapAction::pane(Kind::ChartSelectPane, PaneDirection::Down)),
             "Select Chart Pane");
   EXPECT_EQ(action_title(KeymapAction::with_text(Kind::OpenSettingsCategory, "Notes vault")),
