@@ -34,7 +34,7 @@ TEST(BrushRibbonEndToEnd, TheValueSeriesBrushDeliversOneRangeAndTheRibbonItsDivi
       return cache && cache->contains(total) && cache->at(total)->points.size() > 100 &&
              !s.portfolio.transaction_rows.get_untracked().empty();
     }));
-    const state::DatedSeries series = s.history.series.get_untracked()->at(total)->points;
+    const state::DatedSeries series = s.history.series.get_untracked()->at(total)->points.unpack();
 
     const std::vector<state::TransactionRow> rows = s.portfolio.transaction_rows.get_untracked();
     const std::vector<core::UserEvent> notes = s.subject.notes.get_untracked();
