@@ -21,7 +21,7 @@ constexpr Measured kMeasured[] = {
     {"import-review-dialogs", 6},
     {"tags-page-error", 16},
     {"palette", 14},
-    {"overview-customizing", 13},
+    {"overview-customizing", 2.6},
     {"import-review-frame", 13},
     {"overview-error", 13},
     {"performance-page", 10},

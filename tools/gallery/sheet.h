@@ -50,7 +50,8 @@ enum class Place {
   Anywhere,
   // It stores what a fresh start would not find (an import committed), or puts its own
   // clock and motion under the window's views for its pictures (left part-way through a
-  // colour change they started meanwhile).
+  // colour change they started meanwhile), or holds a card mid-drag for its picture (the
+  // card keeps the press, so the window's release never ends the drag).
   Last,
 };
 
