@@ -1081,5 +1081,72 @@ TEST_F(Toolkit, OverlayRemovalIsDeferredAndIdsAreNotReused) {
   EXPECT_NE(host->add(new QWidget, {}), id);
 }
 
+// A table cell of text alone is one label hugging its edge instead of a box holding a
+// label: it must paint the same pixels, whether the text fits or is cut, at either edge, in
+// a box of odd or even height.
+TEST_F(Toolkit, ATextHuggingItsEdgePaintsAsALabelInAnAlignedBoxDid) {
+  struct Case {
+    const char* text;
+    double width;
+    double height;
+    bool left;
+  };
+  const Case cases[] = {
+      {"$1,234.56", 96, 22, false},
+      {"$1,234.56", 96, 21, false},
+      {"Revenue", 96, 23, true},
+      {"$35,034,758.81", 60, 22, false},
+      {"A row label longer than its cell", 70, 21, true},
+      {"\u2014", 40, 22, true},  // a dash's ink runs past its advance: nothing may clip it
+  };
+  auto text_look = [] {
+    app::theme::StyleRecord s;
+    s.font_size = 12;
+    s.min_width = app::theme::Length::px(0);
+    s.text_overflow = app::theme::TextOverflow::Ellipsis;
+    s.color = app::theme::color(ThemeToken::TextPrimary);
+    return s;
+  };
+  auto place = [](const Case& c) {
+    app::theme::StyleRecord s;
+    s.width = app::theme::Length::px(c.width);
+    s.height = app::theme::Length::px(c.height);
+    s.flex_shrink = 0;
+    s.align_items = app::theme::AlignItems::Center;
+    s.justify_content = c.left ? app::theme::JustifyContent::Start : app::theme::JustifyContent::End;
+    return s;
+  };
+  auto* column = build([] { return new View(Axis::Column); });
+  std::vector<std::pair<QWidget*, QWidget*>> pairs;
+  for (const Case& c : cases) {
+    build([&] {
+      auto* boxed = box(Axis::Row, [&, c] { return place(c); });
+      boxed->add(label(c.text, text_look));
+      auto* hugging = label(c.text, [&, c] {
+        app::theme::StyleRecord s = app::theme::layered(place(c), text_look());
+        s.min_width.reset();
+        return s;
+      });
+      hugging->set_alignment((c.left ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+      hugging->set_hugs_text(true);
+      auto* row = box(Axis::Row, [] { return app::theme::StyleRecord{}; });
+      row->add(boxed);
+      row->add(hugging);
+      column->add(row);
+      pairs.emplace_back(boxed, hugging);
+    });
+  }
+  show(column, {320, 240});
+  QCoreApplication::processEvents();
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    SCOPED_TRACE(cases[i].text);
+    const auto [boxed, hugging] = pairs[i];
+    ASSERT_EQ(boxed->size(), hugging->size());
+    EXPECT_EQ(boxed->grab().toImage(), hugging->grab().toImage());
+  }
+  const auto* cut = static_cast<TextLabel*>(pairs[3].second);
+  EXPECT_TRUE(cut->is_cut()) << "the long amount ends in an ellipsis, as the boxed one does";
+}
+
 }  // namespace
 }  // namespace vek::app::ui::toolkit

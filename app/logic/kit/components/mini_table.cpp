@@ -549,6 +549,13 @@ StyleRecord aligned_cell_box_style(float width, float grow, bool left) {
   return s;
 }
 
+StyleRecord text_cell_style(float width, float grow, bool left, const StyleRecord& text) {
+  StyleRecord s = layered(aligned_cell_box_style(width, grow, left), text);
+  // The box's least width, not the text's: the cell keeps its column's width.
+  s.min_width.reset();
+  return s;
+}
+
 StyleRecord export_button_style() {
   StyleRecord s;
   s.width = Length::px(22);

@@ -195,6 +195,9 @@ theme::StyleRecord shrinkable_style();
 theme::StyleRecord menu_icon_style();
 theme::StyleRecord cell_box_style(float width, float grow);
 theme::StyleRecord aligned_cell_box_style(float width, float grow, bool left);
+// A cell that is its text alone (a plain value, a column's head, a row's label with no
+// sublabel): the box's place with the text's look, one view where a box held a label.
+theme::StyleRecord text_cell_style(float width, float grow, bool left, const theme::StyleRecord& text);
 theme::StyleRecord export_button_style();
 // The title row carrying an info tooltip, its small marker, and a two-line cell.
 theme::StyleRecord title_row_style();

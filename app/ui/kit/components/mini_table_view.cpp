@@ -72,8 +72,22 @@ class RowPointer final : public QObject {
   std::vector<std::pair<QPointer<QWidget>, std::optional<size_t>>> cells_;
 };
 
+// A cell of text alone is one view: a table has hundreds of them.
+toolkit::TextLabel* text_cell(std::string_view text, float width, float grow, bool left,
+                              std::function<app::theme::StyleRecord()> look) {
+  toolkit::TextLabel* cell = label(text, [width, grow, left, look = std::move(look)] {
+    return lc::text_cell_style(width, grow, left, look());
+  });
+  cell->set_alignment((left ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+  cell->set_hugs_text(true);
+  return cell;
+}
+
 toolkit::View* cell_view(const MiniTableCell& cell, const lc::CellPlace& place) {
   const bool linked = static_cast<bool>(cell.on_click);
+  if (!linked && !cell.sparkline && !cell.subtext && !cell.derivation && !cell.tooltip)
+    return text_cell(cell.text, place.width, place.weight, place.left,
+                     [tone = cell.tone] { return lc::value_style(tone, false); });
   QWidget* content = label(cell.text, [tone = cell.tone, linked] { return lc::value_style(tone, linked); });
   if (cell.sparkline || cell.subtext) {
     auto* parts = box(toolkit::Axis::Row, [] { return lc::cell_parts_style(); });
@@ -138,13 +152,18 @@ toolkit::View* data_row(size_t index, const MiniTableRow& row, const lc::ColumnL
   auto* view = box(toolkit::Axis::Row, [action, width, kind = row.kind, last] {
     return lc::data_row_style(action, width, kind, last);
   });
-  auto* label_cell = box(toolkit::Axis::Row, [w = layout.label_width, g = layout.label_grow] {
-    return lc::label_cell_style(w, g);
-  });
-  auto* stack = box(toolkit::Axis::Column, [] { return lc::label_stack_style(); });
-  stack->add(label(row.label, [kind = row.kind] { return lc::row_label_style(kind); }));
-  if (row.sublabel) stack->add(label(*row.sublabel, [] { return lc::sublabel_style(); }));
-  label_cell->add(stack);
+  toolkit::View* label_cell = nullptr;
+  if (row.sublabel) {
+    label_cell = box(toolkit::Axis::Row,
+                     [w = layout.label_width, g = layout.label_grow] { return lc::label_cell_style(w, g); });
+    auto* stack = box(toolkit::Axis::Column, [] { return lc::label_stack_style(); });
+    stack->add(label(row.label, [kind = row.kind] { return lc::row_label_style(kind); }));
+    stack->add(label(*row.sublabel, [] { return lc::sublabel_style(); }));
+    label_cell->add(stack);
+  } else {
+    label_cell = text_cell(row.label, layout.label_width, layout.label_grow, true,
+                           [kind = row.kind] { return lc::row_label_style(kind); });
+  }
   view->add(label_cell);
 
   std::vector<toolkit::View*> cells;
@@ -182,17 +201,12 @@ toolkit::View* table_body(MiniTable fitted, std::shared_ptr<app::platform::Clipb
 
   auto* table = box(toolkit::Axis::Column, [width] { return lc::rows_column_style(width); });
   auto* header = box(toolkit::Axis::Row, [width] { return lc::header_row_style(width); });
-  auto* head_label = box(toolkit::Axis::Row, [w = layout.label_width, g = layout.label_grow] {
-    return lc::label_cell_style(w, g);
-  });
-  head_label->add(label(fitted.label_header, [] { return lc::header_label_style(); }));
-  header->add(head_label);
+  header->add(text_cell(fitted.label_header, layout.label_width, layout.label_grow, true,
+                        [] { return lc::header_label_style(); }));
   for (size_t i = 0; i < fitted.columns.size(); ++i) {
     const lc::CellPlace place = lc::cell_place(layout, i);
-    auto* cell = box(toolkit::Axis::Row,
-                     [place] { return lc::aligned_cell_box_style(place.width, place.weight, place.left); });
-    cell->add(label(fitted.columns[i], [] { return lc::header_label_style(); }));
-    header->add(cell);
+    header->add(text_cell(fitted.columns[i], place.width, place.weight, place.left,
+                          [] { return lc::header_label_style(); }));
   }
   table->add(header);
 

@@ -78,6 +78,11 @@ void TextLabel::set_alignment(Qt::Alignment alignment) {
   update();
 }
 
+void TextLabel::set_hugs_text(bool hugs) {
+  hugs_ = hugs;
+  update();
+}
+
 TextLabel::Measures& TextLabel::measures() const {
   const auto overflow = effective_style().text_overflow;
   if (!measures_.valid || measures_.overflow != overflow || measures_.font != font()) {
@@ -206,7 +211,18 @@ void TextLabel::paintEvent(QPaintEvent* event) {
   View::paintEvent(event);
   QPainter p(this);
   p.setFont(font());
-  const QRect area = contentsRect();
+  QRect area = contentsRect();
+  Qt::Alignment across = alignment_ & Qt::AlignHorizontal_Mask;
+  if (hugs_) {
+    // Where a box's layout would put the label: at the start it takes the whole width, at
+    // the end only its text's (and is clipped there).
+    const int h = std::min(static_cast<int>(std::ceil(line_height())), area.height());
+    if (alignment_ & Qt::AlignRight)
+      area.setLeft(area.right() + 1 - std::min(one_line_width(), area.width()));
+    area.setTop(area.top() + (area.height() - h) / 2);
+    area.setHeight(h);
+    across = Qt::AlignLeft;
+  }
   const Laid& laid = lines_for(area.width());
   // A masked amount is painted neutral whatever colour its style gives it.
   static const QString mask =
@@ -222,8 +238,7 @@ void TextLabel::paintEvent(QPaintEvent* event) {
   double y = area.top();
   if (alignment_ & Qt::AlignVCenter) y += (area.height() - total) / 2;
   for (const QString& line : lines) {
-    p.drawText(QRectF(area.left(), y, area.width(), lh),
-               static_cast<int>((alignment_ & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter), line);
+    p.drawText(QRectF(area.left(), y, area.width(), lh), static_cast<int>(across | Qt::AlignVCenter), line);
     y += lh;
   }
 }

@@ -29,6 +29,10 @@ class TextLabel : public View {
   // 0: no limit.
   void set_max_lines(int lines);
   void set_alignment(Qt::Alignment alignment);
+  // Paints one line as a label as wide as its text would sit in this box: against the
+  // aligned edge, centred up and down on whole pixels. A table cell then is one view, not
+  // a box holding a label, and looks the same to the pixel.
+  void set_hugs_text(bool hugs);
 
   // The text as last painted, its lines joined by newlines, and whether it was shortened
   // to fit its box.
@@ -88,6 +92,7 @@ class TextLabel : public View {
   QString text_;
   int max_lines_ = 0;
   Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
+  bool hugs_ = false;
   mutable Measures measures_;
   QStringList shown_;
   bool cut_ = false;
