@@ -35,6 +35,7 @@
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/tooltip.h"
 #include "app/ui/kit/toolkit/ui_waker.h"
+#include "app/ui/kit/toolkit/width_watch.h"
 #include "app/ui/tests/offscreen_app.h"
 #include "app/ui/tests/real_pointer.h"
 #include "core/keymap/keymap.h"
@@ -1146,6 +1147,31 @@ TEST_F(Toolkit, ATextHuggingItsEdgePaintsAsALabelInAnAlignedBoxDid) {
   }
   const auto* cut = static_cast<TextLabel*>(pairs[3].second);
   EXPECT_TRUE(cut->is_cut()) << "the long amount ends in an ellipsis, as the boxed one does";
+}
+
+// Qt lays a widget's children out as it is shown: a row shown into a shown column is laid
+// out at the column's width from the first, not at a new widget's 640 px and then again
+// (a table inside would be built for the wrong width and thrown away).
+TEST_F(Toolkit, AChildShownIntoAShownColumnIsFirstLaidOutAtTheColumnsWidth) {
+  auto* column = build([] { return new View(Axis::Column); });
+  show(column, {320, 200});
+  column->resize(300, 180);
+  QCoreApplication::processEvents();
+  auto widths = std::make_shared<std::vector<double>>();
+  build([&] {
+    auto* row = new View(Axis::Column);
+    auto* inner = box(Axis::Row, [] {
+      app::theme::StyleRecord s;
+      s.height = app::theme::Length::px(20);
+      return s;
+    });
+    watch_width(inner, [widths](double w) { widths->push_back(w); });
+    row->add(inner);
+    column->add(row);
+  });
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(widths->empty());
+  for (double w : *widths) EXPECT_EQ(w, 300) << "every width the row's content saw";
 }
 
 }  // namespace

@@ -82,6 +82,16 @@ Qt::CursorShape cursor_shape(app::theme::Cursor c) {
   return Qt::ArrowCursor;
 }
 
+// Qt lays a widget's children out as it is shown, at the size it has then: a new widget's
+// 640 x 480. Shown into a shown column it spans, it takes the column's width and its own
+// height for it first, so that layout is the one kept, not one thrown away by the next.
+void place_before_show(const QWidget* column, QWidget* child) {
+  if (!column->isVisible() || !child->layout() || child->isVisible()) return;
+  const int w = column->contentsRect().width();
+  if (w <= 0) return;
+  child->resize(w, child->hasHeightForWidth() ? child->heightForWidth(w) : child->sizeHint().height());
+}
+
 }  // namespace
 
 QColor to_qcolor(core::theme::Color c) { return QColor(c.r, c.g, c.b, c.a); }
@@ -158,7 +168,10 @@ void View::add(QWidget* child) {
     }
   }
   // A view its style hides stays hidden until the style shows it.
-  if (!child_view || !child_view->hidden_by_style_) child->show();
+  if (!child_view || !child_view->hidden_by_style_) {
+    if (axis_ == Axis::Column && (fills_cross || !base_.align_items)) place_before_show(this, child);
+    child->show();
+  }
 }
 
 void View::set_layer(int layer, app::theme::StyleRecord record) {
