@@ -117,7 +117,9 @@ TEST(PerformanceFlows, WindowFlowsTable) {
     const char* net;
     std::optional<const char*> dividends;
     std::vector<const char*> flows;
+    std::optional<double> flows_from = std::nullopt;
   };
+  constexpr double kFromNothing = -std::numeric_limits<double>::infinity();
   const std::vector<Case> cases = {
       {"All", {}, flow_time(0), flow_time(10), "-250", "15.50", {"-1000", "500", "250"}},
       {"Separate counts every account",
@@ -138,10 +140,24 @@ TEST(PerformanceFlows, WindowFlowsTable) {
        {"-1000", "500"}},
       {"no transfer", {}, flow_time(7), flow_time(8), "0", "15.50", {}},
       {"nothing at all", {}, flow_time(11), flow_time(20), "0", std::nullopt, {}},
+      // A window starting with the history starts from nothing: the deposits before its
+      // first point count, and the rate's flows start after that point (its value holds them).
+      {"from nothing", {}, flow_time(6) + 75600, flow_time(10), "-250", "15.50", {"250"}, kFromNothing},
+      // Inside the data the flows between the point before and the first point are in the
+      // start value, and not counted again.
+      {"inside the data",
+       {},
+       flow_time(6) + 75600,
+       flow_time(10),
+       "250",
+       "15.50",
+       {"250"},
+       flow_time(5) + 75600},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const WindowFlows w = window_flows(rows, c.scope, true, true, core::Currency::EUR, c.start, c.end);
+    const WindowFlows w =
+        window_flows(rows, c.scope, true, true, core::Currency::EUR, c.start, c.end, c.flows_from);
     EXPECT_TRUE(w.computed);
     EXPECT_EQ(w.net_contributions, dec(c.net));
     EXPECT_EQ(w.dividends, c.dividends ? std::optional(dec(*c.dividends)) : std::nullopt);
@@ -166,8 +182,9 @@ TEST(PerformanceFlows, GainAndMoneyWeightedReturnNeedFiniteValues) {
   PerformanceMetrics m;
   m.start_time = flow_time(0);
   m.end_time = flow_time(365) + 43200;  // noon
-  m.start_value = 1000;
+  m.start_value = m.first_value = 1000;
   m.end_value = 2200;
+  m.period_change = 1200;
   EXPECT_EQ(market_gain(m, flows), dec("200"));
   const auto rate = money_weighted_return(m, flows, core::Currency::USD);
   ASSERT_TRUE(rate);
@@ -189,7 +206,7 @@ TEST(PerformanceFlows, GainAndMoneyWeightedReturnNeedFiniteValues) {
   }
 
   PerformanceMetrics endless = m;
-  endless.start_value = std::numeric_limits<double>::infinity();
+  endless.first_value = endless.period_change = std::numeric_limits<double>::infinity();
   EXPECT_FALSE(market_gain(endless, flows));
   EXPECT_FALSE(money_weighted_return(endless, flows, core::Currency::USD));
   WindowFlows uncomputed = flows;
@@ -206,23 +223,90 @@ TEST(PerformanceFlows, TheOverviewSummaryChainsSeriesFlowsGainAndRate) {
   const std::vector<state::TransactionRow> rows = {
       row("a1", TransactionKind::Dividend, 200, "-20"),
       row("a1", TransactionKind::Transfer, 100, "-1000"),
+      row("a1", TransactionKind::Transfer, 0, "-1000"),
       row("a1", TransactionKind::Buy, 0, "1000"),
   };
   ReportOptions options;
   options.scope = {Kind::One, {"zz"}};  // the summary is always the whole portfolio
   const OverviewWindowSummary s =
       overview_window_summary(snap, CacheHandle{}, rows, options, core::theme::Theme{}, core::Instant{});
-  EXPECT_EQ(s.metrics.start_value, 1000.0);
+  EXPECT_EQ(s.metrics.start_value, 0.0) << "the whole history starts from nothing";
+  EXPECT_EQ(s.metrics.first_value, 1000.0);
   EXPECT_EQ(s.metrics.end_value, 2200.0);
   EXPECT_NEAR(*s.metrics.total_return, 0.05, 1e-12);
   EXPECT_TRUE(s.flows_computed);
-  EXPECT_EQ(s.metrics.net_contributions, dec("1000"));
+  EXPECT_EQ(s.metrics.net_contributions, dec("2000"));
   EXPECT_EQ(s.metrics.market_gain, dec("200"));
   EXPECT_EQ(s.metrics.dividends, dec("20"));
   ASSERT_TRUE(s.metrics.xirr);
   EXPECT_GT(*s.metrics.xirr, dec("0.1"));
   ASSERT_EQ(s.series.size(), 1u) << "drawn from the table when the cache is empty";
   EXPECT_EQ(s.series[0].label, "Portfolio");
+}
+
+// The figures a person checks against each other on one screen: start + net contributions
+// + total gain = end, the headline is the period change, and a window that starts with the
+// history starts from nothing (every deposit from the first counts, before the first
+// stored price too). Values close at 21:00; a flow is at 00:00 of its day.
+TEST(PerformanceFlows, TheWindowsFiguresAddUp) {
+  const auto close = [](int64_t n) { return static_cast<int64_t>(flow_time(n)) + 75600; };
+  state::PortfolioSnapshot snap;
+  snap.series_accounts = {{"a1", "First"}};
+  snap.series["total"] = {
+      {close(10), 990}, {close(100), 2100}, {close(200), 1700}, {close(400), 1900}, {close(500), 2000}};
+  snap.series["__investment__"] = {
+      {close(10), 1}, {close(100), 1.1}, {close(200), 1.2}, {close(400), 1.3}, {close(500), 1.4}};
+  const std::vector<state::TransactionRow> ledger = {
+      row("a1", TransactionKind::Transfer, 5, "-1000"),    // before the first stored price
+      row("a1", TransactionKind::Transfer, 100, "-1000"),  // in that day's close
+      row("a1", TransactionKind::Transfer, 150, "500"),    // a withdrawal
+  };
+  const auto flows_of = flow_rows(ledger, {}, core::Currency::EUR);
+  const FirstActivityDates first = first_activity_dates(ledger);
+  const core::Instant now{sys_days(flow_date(500)) + hours(22)};
+  const auto custom = [](int64_t from, int64_t to) {
+    return core::TimeRange{core::TimeRange::Kind::Custom, flow_date(from), flow_date(to)};
+  };
+  struct Case {
+    const char* name;
+    core::TimeRange range;
+    double start;
+    const char* net;
+    const char* gain;
+    const char* headline;
+  };
+  const std::vector<Case> cases = {
+      {"MAX from nothing", {core::TimeRange::Kind::All}, 0, "1500", "500", "+€2,000.00"},
+      {"1Y inside the data, the withdrawal held in its start",
+       {core::TimeRange::Kind::Year1},
+       1700,
+       "0",
+       "300",
+       "+€300.00"},
+      {"a window with a withdrawal", custom(50, 300), 2100, "-500", "100", "-€400.00"},
+      {"a window with no flows", custom(300, 500), 1900, "0", "100", "+€100.00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReportOptions options;
+    options.range = c.range;
+    options.base = core::Currency::EUR;
+    const PerformanceReport report =
+        compute_report(snap, CacheHandle{}, options, first, core::theme::Theme{}, now);
+    const PerformanceMetrics& m = report.metrics;
+    ASSERT_TRUE(m.start_value && m.end_value && m.period_change);
+    EXPECT_EQ(*m.start_value, c.start);
+    EXPECT_EQ(*m.period_change, *m.end_value - *m.start_value);
+    const WindowFlows flows = window_flows(flows_of, options.scope, true, true, options.base, *m.start_time,
+                                           *m.end_time, m.flows_from);
+    EXPECT_EQ(flows.net_contributions, dec(c.net));
+    const auto gain = market_gain(m, flows);
+    ASSERT_TRUE(gain);
+    EXPECT_EQ(*gain, dec(c.gain));
+    EXPECT_EQ(*Decimal::from_double_exact(*m.start_value) + flows.net_contributions + *gain,
+              *Decimal::from_double_exact(*m.end_value));
+    EXPECT_EQ(report.headline.text, c.headline) << "the headline is the period change";
+  }
 }
 
 TEST(PerformanceFlows, FirstActivityIsEachAccountsEarliestTradeDate) {

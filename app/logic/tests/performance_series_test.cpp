@@ -153,7 +153,7 @@ TEST(PerformanceReport, ScopesDrawTheirLinesInTheirAccountsColours) {
       EXPECT_EQ(r.series[i].style, c.styles[i]);
     }
     if (c.scope.kind == Kind::All || c.scope.kind == Kind::Separate || c.scope.ids[0] == "zz") {
-      EXPECT_EQ(r.headline.text, "+$30.00") << "the whole portfolio";
+      EXPECT_EQ(r.headline.text, "+$330.00") << "the whole portfolio, from nothing";
       EXPECT_EQ(r.metrics.end_value, 330.0);
     }
   }
@@ -171,8 +171,9 @@ TEST(PerformanceReport, AnAggregateAddsPointsOfTheSameSecond) {
   ASSERT_EQ(r.series.size(), 1u);
   EXPECT_EQ(*r.series[0].points,
             (PointList{{double(day(0)), 100}, {double(day(1)), 160}, {double(day(2)), 70}}));
-  EXPECT_EQ(r.headline.text, "-$30.00");
-  EXPECT_EQ(r.metrics.start_value, 100.0);
+  EXPECT_EQ(r.headline.text, "+$70.00") << "from nothing";
+  EXPECT_EQ(r.metrics.start_value, 0.0);
+  EXPECT_EQ(r.metrics.first_value, 100.0);
   EXPECT_EQ(r.metrics.end_value, 70.0);
 }
 
@@ -384,13 +385,15 @@ TEST(PerformanceReport, ACustomRangeKeepsItsLastDayToTheLastSecond) {
   f.options.range = {TimeRange::Kind::Custom, date_of(0), date_of(4)};
   const PerformanceReport r = f.run();
   EXPECT_EQ(r.range_label, "Custom");
-  EXPECT_EQ(r.headline.text, "+$20.00");
+  EXPECT_EQ(r.headline.text, "+$120.00");
   EXPECT_EQ(r.metrics.end_time, double(day(5) - 1));
   ASSERT_EQ(r.series.size(), 1u);
   EXPECT_EQ(r.series[0].points->back().x, double(day(5) - 1));
 }
 
-TEST(PerformanceReport, LinesAndFiguresStartAtTheFirstActivityButTheHeadlineTakesTheRange) {
+// Before the first activity there is nothing of the person's: the window starts from
+// nothing there, and the headline is the same change as the figures'.
+TEST(PerformanceReport, LinesFiguresAndHeadlineStartAtTheFirstActivity) {
   Fixture f;
   f.account("a1", "First");
   f.put("total", series_of({{0, 50}, {30, 100}, {60, 130}}));
@@ -399,9 +402,10 @@ TEST(PerformanceReport, LinesAndFiguresStartAtTheFirstActivityButTheHeadlineTake
   f.now = instant_of(365);  // one year back is day -1
   f.options.range = {TimeRange::Kind::Year1};
   const PerformanceReport r = f.run();
-  EXPECT_EQ(r.headline.text, "+$80.00") << "from day 0";
+  EXPECT_EQ(r.headline.text, "+$130.00");
   EXPECT_EQ(r.metrics.start_time, double(day(30)));
-  EXPECT_EQ(r.metrics.period_change, 30.0);
+  EXPECT_EQ(r.metrics.start_value, 0.0);
+  EXPECT_EQ(r.metrics.period_change, 130.0);
   EXPECT_NEAR(*r.metrics.total_return, 0.3, 1e-12);
   ASSERT_EQ(r.series.size(), 1u);
   EXPECT_EQ(r.series[0].points->front().x, double(day(30)));
@@ -413,6 +417,7 @@ TEST(PerformanceReport, HeadlineSignsAndTexts) {
     bool percent;
     const char* text;
     int sign;
+    bool from_nothing = false;  // else a point the day before the range starts it from its first
   };
   const std::vector<Case> cases = {
       {{100, 100}, false, "$0.00", 0},
@@ -422,12 +427,18 @@ TEST(PerformanceReport, HeadlineSignsAndTexts) {
       {{100, 87.66}, false, "-$12.34", -1},
       {{100, 112.34}, true, "+12.3%", 1},
       {{100, 96}, true, "-4.0%", -1},
-      {{100}, false, "--", 0},
+      {{100}, false, "$0.00", 0},
+      {{}, false, "--", 0},
       {{0, 5}, true, "--", 0},
+      {{100, 87.66}, false, "+$87.66", 1, true},
+      {{100, 87.66}, true, "-12.3%", -1, true},
   };
   for (const Case& c : cases) {
     Fixture f;
-    f.put("total", daily(c.values));
+    state::DatedSeries total = daily(c.values);
+    if (!c.from_nothing) total.insert(total.begin(), {day(-1), 1});
+    f.put("total", total);
+    f.options.range = {TimeRange::Kind::Custom, date_of(0), date_of(30)};
     f.options.percent = c.percent;
     const PerformanceHeadline h = f.run().headline;
     EXPECT_EQ(h.text, c.text);

@@ -83,6 +83,7 @@ perf::PerfMetric& derivation_timer() { return perf::stage(perf::PerfStage::Overv
 bool same_stats(const PerformanceMetrics& a, const PerformanceMetrics& b) {
   return same_double(a.start_time, b.start_time) && same_double(a.end_time, b.end_time) &&
          same_double(a.start_value, b.start_value) && same_double(a.end_value, b.end_value) &&
+         same_double(a.first_value, b.first_value) && same_double(a.flows_from, b.flows_from) &&
          same_double(a.range_end, b.range_end) && same_double(a.total_return, b.total_return) &&
          same_double(a.period_change, b.period_change) && same_double(a.annualized, b.annualized) &&
          same_double(a.max_drawdown, b.max_drawdown) && same_double(a.volatility, b.volatility) &&

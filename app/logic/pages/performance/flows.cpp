@@ -47,25 +47,25 @@ WindowFlows window_flows(std::span<const FlowRow> rows, const AccountScope& scop
   WindowFlows out;
   if (!has_start || !has_end) return out;
   out.computed = true;
+  const bool from_nothing = flows_from && std::isinf(*flows_from) && *flows_from < 0;
   for (const FlowRow& row : rows) {
     const bool dividend = row.kind == core::TransactionKind::Dividend;
     if (!dividend && row.kind != core::TransactionKind::Transfer) continue;
     if (!row.amount_in_base || !flows_detail::counts(scope, row.account_id)) continue;
     const std::chrono::sys_days day(row.trade_date);
     const auto at = static_cast<double>(day.time_since_epoch().count()) * 86400.0;
-    const bool held_at_start = flows_from && at > *flows_from && at < start;
-    if ((at < start && !held_at_start) || at > end) continue;
+    // From nothing every flow is the window's; else those before its first point are held
+    // in its start value.
+    if ((at < start && !from_nothing) || at > end) continue;
     if (dividend) {
-      if (held_at_start) continue;
       out.dividends = out.dividends.value_or(core::Decimal()) + row.amount_in_base->abs();
       continue;
     }
     const core::Decimal amount = -*row.amount_in_base;
     out.net_contributions += amount;
-    if (held_at_start) {
-      out.in_start_value += amount;
-      continue;
-    }
+    // The first value holds the flows before it (a flow on its day too, should it be
+    // stamped at 00:00): the money-weighted return starts there.
+    if (from_nothing && at <= start) continue;
     const auto midnight = core::start_of_day(row.trade_date);
     if (midnight) out.flows.push_back({*midnight, core::Money{amount, currency}});
   }
@@ -127,22 +127,22 @@ FirstActivityDates first_activity_dates(std::span<const state::TransactionRow> r
 }
 
 std::optional<core::Decimal> market_gain(const PerformanceMetrics& m, const WindowFlows& flows) {
-  if (!m.start_value || !m.end_value || !flows.computed) return std::nullopt;
-  const auto change = core::Decimal::from_double_exact(*m.end_value - *m.start_value);
+  if (!m.period_change || !flows.computed) return std::nullopt;
+  const auto change = core::Decimal::from_double_exact(*m.period_change);
   if (!change) return std::nullopt;
-  return *change - (flows.net_contributions - flows.in_start_value);
+  return *change - flows.net_contributions;
 }
 
 std::optional<core::Decimal> money_weighted_return(const PerformanceMetrics& m, const WindowFlows& flows,
                                                    core::Currency base) {
-  if (!m.start_value || !m.end_value || !m.start_time || !m.end_time) return std::nullopt;
+  if (!m.first_value || !m.end_value || !m.start_time || !m.end_time) return std::nullopt;
   if (!((*m.end_time - *m.start_time) / 86400 >= kShortestAnnualDays - 0.5)) return std::nullopt;
   const auto start = flows_detail::local_time_of(*m.start_time);
   // As the time-weighted rate: a range of set length is a rate over its own length, the
   // last stored value standing until the range's end.
   const auto end =
       flows_detail::local_time_of(m.range_end ? std::max(*m.range_end, *m.end_time) : *m.end_time);
-  const auto start_value = core::Decimal::from_double_exact(*m.start_value);
+  const auto start_value = core::Decimal::from_double_exact(*m.first_value);
   const auto end_value = core::Decimal::from_double_exact(*m.end_value);
   if (!start || !end || !start_value || !end_value) return std::nullopt;
   return core::window_money_weighted_return(*start, core::Money{*start_value, base}, *end,

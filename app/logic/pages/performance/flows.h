@@ -20,11 +20,10 @@ namespace vek::app::performance {
 struct WindowFlows {
   bool computed = false;  // false without both ends of the window
   core::Decimal net_contributions;
-  // The part of the net dated before the window's first point, which that point's value
-  // already holds.
-  core::Decimal in_start_value;
   std::optional<core::Decimal> dividends;  // absent when the window holds none
-  std::vector<core::DatedFlow> flows;      // at 00:00 of the trade date, in row order
+  // From the window's first point on, at 00:00 of the trade date, in row order: the
+  // money-weighted return's, which puts the first point's value in.
+  std::vector<core::DatedFlow> flows;
   friend bool operator==(const WindowFlows&, const WindowFlows&) = default;
 };
 
@@ -39,9 +38,9 @@ struct FlowRow {
 };
 
 // The Transfer and Dividend rows with a base amount dated within [start, end] (00:00 UTC of
-// the trade date, both ends included), and with `flows_from` the transfers after it and
-// before `start` too: those the window's first value holds (the history's first deposit).
-// All and Separate count every account.
+// the trade date, both ends included), or up to `end` from the first when `flows_from` is
+// minus infinity (a window that starts with the history starts from nothing). All and
+// Separate count every account.
 WindowFlows window_flows(std::span<const FlowRow> rows, const AccountScope& scope, bool has_start,
                          bool has_end, core::Currency currency, double start, double end,
                          std::optional<double> flows_from = std::nullopt);
@@ -66,9 +65,9 @@ struct OverviewWindowSummary {
 // Each account's earliest trade date among the rows.
 FirstActivityDates first_activity_dates(std::span<const state::TransactionRow> rows);
 
-// The value change (exact to the float's last binary digit) less the net contributions the
-// start value does not already hold;
-// absent without both values, without computed flows, or for a change beyond the decimal.
+// The period change (exact to the float's last binary digit) less the net contributions:
+// start + net + gain = end. Absent without both values, without computed flows, or for a
+// change beyond the decimal.
 std::optional<core::Decimal> market_gain(const PerformanceMetrics& metrics, const WindowFlows& flows);
 // The money-weighted annual return of the window: the start value put in, the flows, the
 // end value taken out at the range's end (the last point's value standing until then, as

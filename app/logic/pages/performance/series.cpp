@@ -251,24 +251,25 @@ void window_filter(PointList& points, std::optional<double> start, std::optional
   std::erase_if(points, [&](const Point& p) { return (start && p.x < *start) || (end && p.x > *end); });
 }
 
-// The headline: the time-weighted return in growth mode, else the value change.
-PerformanceHeadline headline_of(const WindowLists& w, bool growth, core::Currency base) {
+// The headline in growth mode: the time-weighted return.
+PerformanceHeadline growth_headline(const WindowLists& w) {
   PerformanceHeadline h;
-  if (growth) {
-    h.label = "Time-weighted return";
-    if (w.primary.size() >= 2 && std::abs(w.primary.front().y) >= kTiny) {
-      const core::money_fmt::SignedPercent r =
-          core::money_fmt::signed_percent((w.primary.back().y / w.primary.front().y - 1) * 100, 1);
-      h.text = r.text;
-      h.sign = r.sign;
-    }
-    return h;
+  h.label = "Time-weighted return";
+  if (w.primary.size() >= 2 && std::abs(w.primary.front().y) >= kTiny) {
+    const core::money_fmt::SignedPercent r =
+        core::money_fmt::signed_percent((w.primary.back().y / w.primary.front().y - 1) * 100, 1);
+    h.text = r.text;
+    h.sign = r.sign;
   }
+  return h;
+}
+
+// The headline in value mode: the period change, the same figure as its card.
+PerformanceHeadline value_headline(const PerformanceMetrics& m, core::Currency base) {
+  PerformanceHeadline h;
   h.label = "Value Change";
-  const PointList& s = w.value.size() > 1 ? w.value : w.primary;
-  if (s.size() < 2) return h;
-  const double change = s.back().y - s.front().y;
-  const auto amount = core::Decimal::from_double_exact(change);
+  if (!m.period_change) return h;
+  const auto amount = core::Decimal::from_double_exact(*m.period_change);
   if (!amount) return h;
   h.sign = amount->round_dp(core::decimals(base)).signum();
   h.text = h.sign == 0 ? core::money_fmt::format_money(core::Decimal{}, base)
@@ -524,7 +525,7 @@ PerformanceReport compute_report(const state::PortfolioSnapshot& snapshot, const
   d::window_filter(w.primary, start, end);
   d::window_filter(w.value, start, end);
   d::window_filter(w.growth, start, end);
-  report.headline = d::headline_of(w, growth, options.base);
+  if (growth) report.headline = d::growth_headline(w);
 
   std::optional<double> metric_start;
   switch (scope.kind) {
@@ -542,15 +543,17 @@ PerformanceReport compute_report(const state::PortfolioSnapshot& snapshot, const
   m.var_confidence = options.risk.var_confidence;
   if (!v.empty()) {
     m.start_time = v.front().x;
-    m.start_value = v.front().y;
+    m.first_value = v.front().y;
     m.end_time = v.back().x;
     m.end_value = v.back().y;
-    m.period_change = v.back().y - v.front().y;
     m.flows_from = -std::numeric_limits<double>::infinity();
     for (const charts::Point& p : whole_value) {
       if (p.x >= v.front().x) break;
       if (!metric_start || p.x >= *metric_start) m.flows_from = p.x;
     }
+    m.start_value = std::isinf(*m.flows_from) ? 0.0 : v.front().y;
+    m.period_change = *m.end_value - *m.start_value;
+    if (!growth) report.headline = d::value_headline(m, options.base);
   }
   const double now_seconds =
       static_cast<double>(std::chrono::floor<std::chrono::seconds>(now.time_since_epoch()).count());

@@ -71,19 +71,24 @@ using FirstActivityDates = std::map<std::string, core::Date>;
 inline constexpr double kShortestAnnualDays = 90;
 
 struct PerformanceMetrics {
-  std::optional<double> start_time;
+  std::optional<double> start_time;  // the window's first stored point
   std::optional<double> end_time;
+  // What the window starts from: its first point's value, or 0 when the window starts with
+  // the history, so that start + net contributions + total gain = end and every deposit
+  // from the first counts.
   std::optional<double> start_value;
   std::optional<double> end_value;
-  // Flows after this time are the window's: the time of the point before the window's
-  // first, or minus infinity when the window starts with the history (the first value
-  // already holds every flow before it).
+  // The window's first point's value, which the money-weighted return puts in at start_time.
+  std::optional<double> first_value;
+  // The time of the point before the window's first (the flows after it and before
+  // start_time are held in the start value), or minus infinity when the window starts with
+  // the history (from nothing: every flow is the window's).
   std::optional<double> flows_from;
   // Where a range of set length ends (today, or a custom range's last day), also when the
   // stored points stop before it: its yearly rates run to here. None under MAX.
   std::optional<double> range_end;
   std::optional<double> total_return;
-  std::optional<double> period_change;
+  std::optional<double> period_change;  // end_value − start_value
   std::optional<double> annualized;
   std::optional<double> max_drawdown;
   std::optional<double> volatility;
