@@ -1,0 +1,26 @@
+#pragma once
+// The window state of the price history the charts draw.
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/signals.h"
+
+namespace vek::app::state {
+
+// The price history the charts draw and its loading state.
+struct HistoryState {
+  Signal<uint32_t> tick;                      // moves while history requests run
+  Signal<std::set<std::string>> loading;      // security ids
+  Signal<std::set<std::string>> no_history;   // the fetch worker's copy
+  Signal<std::set<std::string>> unavailable;  // security ids without history
+  Signal<std::optional<std::string>> notice;
+  Signal<SeriesCache> series;
+  Signal<uint64_t> series_version;  // the snapshot's at the last series rebuild
+  Signal<FirstHistoryDates> first_dates;
+};
+
+}  // namespace vek::app::state
