@@ -10,7 +10,8 @@
 #include <string_view>
 
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/navigation_state.h"
+#include "app/logic/window/state/signals.h"
 
 namespace vek::app::shell {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/navigation_state.h"
 #include "core/keymap/keymap.h"
 
 namespace vek::app::main {

@@ -13,7 +13,7 @@
 
 #include "app/logic/kit/components/handlers.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/overlay_state.h"
 
 namespace vek::app::shell {
 

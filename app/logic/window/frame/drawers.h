@@ -14,7 +14,7 @@
 #include "app/logic/kit/components/handlers.h"
 #include "app/logic/kit/theme/style_record.h"
 #include "app/logic/kit/theme/surface_styles.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/overlay_state.h"
 #include "data/repo/holding_snapshots.h"
 
 namespace vek::app::main {

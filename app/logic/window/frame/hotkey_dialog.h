@@ -14,7 +14,7 @@
 #include "app/logic/kit/components/handlers.h"
 #include "app/logic/kit/keymap/shortcuts.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/keymap_state.h"
 
 namespace vek::app::shell {
 

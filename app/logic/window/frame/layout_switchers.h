@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/signals.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::main {

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "app/logic/kit/components/handlers.h"
+#include "app/logic/kit/state/overlays.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/signals.h"
+#include "core/note.h"
 #include "core/records.h"
 
 namespace vek::app::main {
