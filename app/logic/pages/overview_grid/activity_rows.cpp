@@ -35,8 +35,8 @@ Token activity_amount_tone(const state::TransactionRow& row) {
   return row.direction > 0 ? Token::TextPositive : Token::TextPrimary;
 }
 
-void open_transactions_from_widget(const state::AppState& s) {
-  s.nav.current_view.set(state::View::Transactions);
+void open_transactions_from_widget(const state::NavigationState& nav) {
+  nav.current_view.set(state::View::Transactions);
 }
 
 StyleRecord activity_badge_style(Token tone) {

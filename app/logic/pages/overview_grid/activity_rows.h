@@ -6,7 +6,8 @@
 #include <string_view>
 
 #include "app/logic/pages/overview_grid/styles.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/navigation_state.h"
+#include "app/logic/window/state/portfolio_snapshot.h"
 
 namespace vek::app::overview_grid {
 
@@ -26,7 +27,7 @@ std::string activity_description(const state::TransactionRow& row, bool amounts_
 Token activity_amount_tone(const state::TransactionRow& row);
 
 // The Transactions page, nothing else chosen.
-void open_transactions_from_widget(const state::AppState& s);
+void open_transactions_from_widget(const state::NavigationState& nav);
 
 StyleRecord activity_badge_style(Token tone);
 StyleRecord activity_ticker_style();

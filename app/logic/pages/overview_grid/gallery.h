@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/signals.h"
+#include "data/config/pref_lists.h"
 
 namespace vek::app::overview_grid {
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/signals.h"
 
 namespace vek::app::overview_grid {
 

@@ -13,7 +13,7 @@
 
 #include "app/logic/kit/theme/style_record.h"
 #include "app/logic/pages/overview_grid/values.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/portfolio_snapshot.h"
 #include "core/chart/time_range.h"
 #include "core/theme/token.h"
 #include "data/config/pref_lists.h"

@@ -35,8 +35,8 @@ QWidget* activity_row(const state::AppState& s, const state::TransactionRow& row
     return logic::activity_amount_style(tone);
   }));
   r->add(label(logic::month_day_text(row.trade_date), logic::activity_date_style));
-  r->set_on_click([s] {
-    logic::open_transactions_from_widget(s);
+  r->set_on_click([nav = s.nav] {
+    logic::open_transactions_from_widget(nav);
     return toolkit::EventFlow::Stop;
   });
   return r;
