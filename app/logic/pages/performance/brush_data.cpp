@@ -96,12 +96,12 @@ std::pair<brush::BrushData, ribbon::RibbonData> brush_models(
   return {std::move(data), std::move(strip)};
 }
 
-void brush_effect(const PerformancePageState& page, const state::AppState& s,
+void brush_effect(const PerformancePageState& page, const state::HistoryState& history,
                   reactive::Signal<brush::SharedBrushData> brush_out,
                   reactive::Signal<ribbon::SharedRibbonData> ribbon_out) {
-  reactive::create_effect([page, s, brush_out, ribbon_out] {
+  reactive::create_effect([page, history, brush_out, ribbon_out] {
     if (!brush_out.is_alive() || !page.page_active.get()) return;
-    const state::SeriesCache cache = s.history.series.get();
+    const state::SeriesCache cache = history.series.get();
     const core::TimeRange range = page.time_range.get();
     const ChartEvents events = page.chart_events.get();
     const LoadInputs inputs = page.load_inputs.get();

@@ -15,7 +15,7 @@
 #include "app/logic/pages/chart/ribbon.h"
 #include "app/logic/pages/performance/page_state.h"
 #include "app/logic/pages/performance/series.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/history_state.h"
 
 namespace vek::app::performance {
 
@@ -26,7 +26,7 @@ std::pair<brush::BrushData, ribbon::RibbonData> brush_models(
     std::span<const std::pair<std::string, std::string>> accounts, core::Date today);
 
 // Both models, published on every run while the page shows.
-void brush_effect(const PerformancePageState& page, const state::AppState& s,
+void brush_effect(const PerformancePageState& page, const state::HistoryState& history,
                   reactive::Signal<brush::SharedBrushData> brush_out,
                   reactive::Signal<ribbon::SharedRibbonData> ribbon_out);
 // The scope's earliest first activity into `page.activity_start`, on every run while the

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "app/logic/pages/chart/events_store.h"
-#include "app/logic/window/state/app_state.h"
 #include "app/logic/window/state/portfolio_snapshot.h"
+#include "app/logic/window/state/signals.h"
 #include "core/chart/time_range.h"
 #include "reactive/reactive.h"
 
