@@ -490,7 +490,7 @@ struct SymbolWorld {
     scope.run([&] {
       s = state::AppState::create_empty();
       query = reactive::create_signal(std::string());
-      model = make_symbol_search(s, query, services);
+      model = make_symbol_search(s.status, query, services);
     });
   }
   ~SymbolWorld() {

@@ -55,8 +55,8 @@ main::RemoteSearchJob palette_search_job(std::string query, uint64_t generation,
   return job;
 }
 
-SymbolSearchModel make_symbol_search(const state::AppState& s, state::Signal<std::string> query,
-                                     SymbolSearchServices services) {
+SymbolSearchModel make_symbol_search(const state::StatusState& window_status,
+                                     state::Signal<std::string> query, SymbolSearchServices services) {
   SymbolSearchModel m{reactive::create_signal(std::vector<SymbolRow>()),
                       reactive::create_signal(std::vector<SymbolRow>()),
                       reactive::create_signal(std::vector<SymbolRow>()),
@@ -66,7 +66,7 @@ SymbolSearchModel make_symbol_search(const state::AppState& s, state::Signal<std
   std::shared_ptr<platform::UiWaker> waker;
   if (services.main_thread_waker)
     waker = services.main_thread_waker([arrival = m.arrival] { arrival.try_notify(); });
-  const state::Signal<uint8_t> network = s.status.network_state;
+  const state::Signal<uint8_t> network = window_status.network_state;
 
   reactive::create_effect([m, network] {
     const uint8_t status = network.get() == kSymbolSearchOffline ? kSymbolSearchOffline : 0;

@@ -13,7 +13,8 @@
 #include "app/logic/kit/platform/ui_waker.h"
 #include "app/logic/pages/palette/rows.h"
 #include "app/logic/window/effects/remote_search.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/signals.h"
+#include "app/logic/window/state/status_state.h"
 #include "core/search_hit.h"
 #include "data/runtime.h"
 #include "data/yahoo/search.h"
@@ -38,8 +39,8 @@ struct SymbolSearchModel {
 };
 
 // In the current scope: the rows, the search, delivery and merge effects over the query.
-SymbolSearchModel make_symbol_search(const state::AppState& s, state::Signal<std::string> query,
-                                     SymbolSearchServices services);
+SymbolSearchModel make_symbol_search(const state::StatusState& window_status,
+                                     state::Signal<std::string> query, SymbolSearchServices services);
 
 // The palette's remote search of `query` (trimmed) after its pause: at most 10 hits, cached
 // and, while still the newest, delivered with a wake. A failure is logged once and changes
