@@ -15,7 +15,9 @@
 #include "app/logic/kit/components/select.h"
 #include "app/logic/kit/keymap/shortcuts.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/job_slots.h"
+#include "app/logic/window/state/signals.h"
 #include "core/records.h"
 
 namespace vek::app::accounts {

@@ -9,7 +9,8 @@
 #include <string_view>
 
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/signals.h"
 #include "core/records.h"
 
 namespace vek::app::accounts {

@@ -11,7 +11,9 @@
 
 #include "app/logic/kit/components/handlers.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/job_slots.h"
+#include "app/logic/window/state/signals.h"
 
 namespace vek::app::accounts {
 
