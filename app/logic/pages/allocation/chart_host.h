@@ -14,8 +14,12 @@
 
 #include "app/logic/kit/charts/treemap.h"
 #include "app/logic/kit/platform/clipboard.h"
+#include "app/logic/kit/state/overlays.h"
+#include "app/logic/kit/state/shared_records.h"
+#include "app/logic/kit/state/view.h"
 #include "app/logic/pages/allocation/table.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/overlay_state.h"
+#include "app/logic/window/state/records.h"
 
 namespace vek::app::allocation {
 
