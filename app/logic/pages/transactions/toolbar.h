@@ -15,7 +15,7 @@
 #include "app/logic/kit/platform/file_chooser.h"
 #include "app/logic/kit/theme/style_record.h"
 #include "app/logic/pages/transactions/page_state.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/shared_handles.h"
 #include "core/datetime.h"
 #include "data/clock.h"
 #include "reactive/reactive.h"
