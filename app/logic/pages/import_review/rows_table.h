@@ -11,11 +11,13 @@
 
 #include "app/logic/kit/components/table/columns.h"
 #include "app/logic/kit/components/table/display_rows.h"
+#include "app/logic/kit/state/overlays.h"
+#include "app/logic/kit/state/shared_records.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/style_record.h"
 #include "app/logic/pages/import_review/review_rows.h"
 #include "app/logic/pages/import_review/review_state.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/signals.h"
 
 namespace vek::app::import_review {
 
