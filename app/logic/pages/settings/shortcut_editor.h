@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/keymap_state.h"
 #include "core/keymap/keymap.h"
 #include "reactive/reactive.h"
 
