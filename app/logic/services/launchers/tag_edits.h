@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/subject_state.h"
 #include "app/logic/window/state/tag_maps.h"
 #include "app/logic/window/state/tag_mutation.h"
 #include "core/datetime.h"
