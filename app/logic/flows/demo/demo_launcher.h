@@ -6,7 +6,7 @@
 
 #include "app/logic/flows/demo/demo_flow.h"
 #include "app/logic/services/workers/write_gate.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/signals.h"
 #include "data/runtime.h"
 
 namespace vek::app::main {
