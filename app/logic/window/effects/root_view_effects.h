@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/kit/state/view.h"
+#include "app/logic/window/state/records.h"
+#include "app/logic/window/state/signals.h"
 
 namespace vek::app::main {
 
