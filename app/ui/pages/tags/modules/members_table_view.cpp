@@ -29,8 +29,8 @@ using core::theme::ThemeToken;
 using toolkit::Axis;
 using toolkit::View;
 
-constexpr size_t kRowsFirst = 20;
-constexpr size_t kRowsPerTurn = 20;
+constexpr size_t kRowsFirst = 10;
+constexpr size_t kRowsPerTurn = 10;
 
 using Fit = reactive::Signal<MembersFit>;
 
