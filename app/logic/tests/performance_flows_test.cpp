@@ -274,6 +274,8 @@ TEST(PerformanceFlows, TheWindowsFiguresAddUp) {
     const char* net;
     const char* gain;
     const char* headline;
+    double start_fraction = 0;  // added to the values at the window's ends
+    double end_fraction = 0;
   };
   const std::vector<Case> cases = {
       {"MAX from nothing", {core::TimeRange::Kind::All}, 0, "1500", "500", "+€2,000.00"},
@@ -285,14 +287,19 @@ TEST(PerformanceFlows, TheWindowsFiguresAddUp) {
        "+€300.00"},
       {"a window with a withdrawal", custom(50, 300), 2100, "-500", "100", "-€400.00"},
       {"a window with no flows", custom(300, 500), 1900, "0", "100", "+€100.00"},
+      // 1900.004 and 2000.006 read €1,900.00 and €2,000.01: the change is their difference.
+      {"ends between cents", custom(300, 500), 1900, "0", "100.01", "+€100.01", 0.004, 0.006},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    state::PortfolioSnapshot shifted = snap;
+    shifted.series["total"][3].value += c.start_fraction;
+    shifted.series["total"][4].value += c.end_fraction;
     ReportOptions options;
     options.range = c.range;
     options.base = core::Currency::EUR;
     const PerformanceReport report =
-        compute_report(snap, CacheHandle{}, options, first, core::theme::Theme{}, now);
+        compute_report(shifted, CacheHandle{}, options, first, core::theme::Theme{}, now);
     const PerformanceMetrics& m = report.metrics;
     ASSERT_TRUE(m.start_value && m.end_value && m.period_change);
     EXPECT_EQ(*m.start_value, c.start);
@@ -302,7 +309,7 @@ TEST(PerformanceFlows, TheWindowsFiguresAddUp) {
     EXPECT_EQ(flows.net_contributions, dec(c.net));
     const auto gain = market_gain(m, flows);
     ASSERT_TRUE(gain);
-    EXPECT_EQ(*gain, dec(c.gain));
+    EXPECT_EQ(gain->round_dp(2), dec(c.gain));
     EXPECT_EQ(*Decimal::from_double_exact(*m.start_value) + flows.net_contributions + *gain,
               *Decimal::from_double_exact(*m.end_value));
     EXPECT_EQ(report.headline.text, c.headline) << "the headline is the period change";

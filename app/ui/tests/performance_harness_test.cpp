@@ -83,7 +83,7 @@ TEST(PerformanceEndToEnd, TheSeededPortfolioGivesTheGeneratorsValueAndReturn) {
     const performance::PerformanceReport value =
         performance::compute_report(snap, history, all, first, theme, core::now_utc());
     ASSERT_TRUE(value.metrics.end_value && value.metrics.total_return);
-    EXPECT_NEAR(*value.metrics.end_value, expected.value_points.back().y, 1e-6);
+    EXPECT_NEAR(*value.metrics.end_value, expected.value_points.back().y, 0.005) << "in whole cents";
     EXPECT_NEAR(*value.metrics.total_return, expected_twr, 1e-9);
     ASSERT_FALSE(value.series.empty());
     EXPECT_EQ(value.series[0].label, "Portfolio");

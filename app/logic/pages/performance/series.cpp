@@ -251,6 +251,13 @@ void window_filter(PointList& points, std::optional<double> start, std::optional
   std::erase_if(points, [&](const Point& p) { return (start && p.x < *start) || (end && p.x > *end); });
 }
 
+// Rounded half away from zero to the currency's smallest unit.
+double in_minor_units(double value, core::Currency currency) {
+  const double scale = std::pow(10.0, core::decimals(currency));
+  const double scaled = std::round(value * scale);
+  return std::isfinite(scaled) ? scaled / scale : value;
+}
+
 // The headline in growth mode: the time-weighted return.
 PerformanceHeadline growth_headline(const WindowLists& w) {
   PerformanceHeadline h;
@@ -545,13 +552,15 @@ PerformanceReport compute_report(const state::PortfolioSnapshot& snapshot, const
     m.start_time = v.front().x;
     m.first_value = v.front().y;
     m.end_time = v.back().x;
-    m.end_value = v.back().y;
+    // In whole cents, as shown: the change and the gain are then the differences a person
+    // works out from the shown ends, to the cent.
+    m.end_value = d::in_minor_units(v.back().y, options.base);
     m.flows_from = -std::numeric_limits<double>::infinity();
     for (const charts::Point& p : whole_value) {
       if (p.x >= v.front().x) break;
       if (!metric_start || p.x >= *metric_start) m.flows_from = p.x;
     }
-    m.start_value = std::isinf(*m.flows_from) ? 0.0 : v.front().y;
+    m.start_value = std::isinf(*m.flows_from) ? 0.0 : d::in_minor_units(v.front().y, options.base);
     m.period_change = *m.end_value - *m.start_value;
     if (!growth) report.headline = d::value_headline(m, options.base);
   }
