@@ -409,6 +409,8 @@ TEST(PerformanceReport, LinesFiguresAndHeadlineStartAtTheFirstActivity) {
   EXPECT_NEAR(*r.metrics.total_return, 0.3, 1e-12);
   ASSERT_EQ(r.series.size(), 1u);
   EXPECT_EQ(r.series[0].points->front().x, double(day(30)));
+  f.options.percent = true;
+  EXPECT_EQ(f.run().headline.text, "+30.0%") << "the Time-Weighted card's";
 }
 
 TEST(PerformanceReport, HeadlineSignsAndTexts) {

@@ -258,13 +258,14 @@ double in_minor_units(double value, core::Currency currency) {
   return std::isfinite(scaled) ? scaled / scale : value;
 }
 
-// The headline in growth mode: the time-weighted return.
-PerformanceHeadline growth_headline(const WindowLists& w) {
+// The headline in growth mode: the time-weighted return over the growth list the figures
+// read (from the first activity on), the same as its card.
+PerformanceHeadline growth_headline(const PointList& growth) {
   PerformanceHeadline h;
   h.label = "Time-weighted return";
-  if (w.primary.size() >= 2 && std::abs(w.primary.front().y) >= kTiny) {
+  if (growth.size() >= 2 && std::abs(growth.front().y) >= kTiny) {
     const core::money_fmt::SignedPercent r =
-        core::money_fmt::signed_percent((w.primary.back().y / w.primary.front().y - 1) * 100, 1);
+        core::money_fmt::signed_percent((growth.back().y / growth.front().y - 1) * 100, 1);
     h.text = r.text;
     h.sign = r.sign;
   }
@@ -532,7 +533,6 @@ PerformanceReport compute_report(const state::PortfolioSnapshot& snapshot, const
   d::window_filter(w.primary, start, end);
   d::window_filter(w.value, start, end);
   d::window_filter(w.growth, start, end);
-  if (growth) report.headline = d::growth_headline(w);
 
   std::optional<double> metric_start;
   switch (scope.kind) {
@@ -545,6 +545,7 @@ PerformanceReport compute_report(const state::PortfolioSnapshot& snapshot, const
   }
   const PointList g = clip_points_from(w.growth, metric_start.has_value(), metric_start.value_or(0));
   const PointList v = clip_points_from(w.value, metric_start.has_value(), metric_start.value_or(0));
+  if (growth) report.headline = d::growth_headline(g);
 
   PerformanceMetrics& m = report.metrics;
   m.var_confidence = options.risk.var_confidence;
