@@ -6,7 +6,8 @@
 
 #include <QWidget>
 
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/kit/state/shared_records.h"
+#include "app/logic/window/state/overlay_state.h"
 #include "app/ui/kit/toolkit/overlay_host.h"
 #include "app/ui/kit/toolkit/view.h"
 

@@ -8,7 +8,7 @@
 #include <QWidget>
 
 #include "app/logic/window/frame/hotkey_dialog.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/keymap_state.h"
 #include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::ui::frame {

@@ -7,8 +7,8 @@
 #include <functional>
 #include <map>
 
+#include "app/logic/kit/state/view.h"
 #include "app/logic/window/frame/page_host.h"
-#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::ui::frame {
