@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/signals.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "app/ui/pages/notes/attachment_views.h"
 #include "app/ui/pages/notes/delete_note_control.h"
