@@ -2,7 +2,7 @@
 // The review page with nothing to review: the shared empty-state panel inviting an import,
 // with the import command's button and its shortcut when the window has the command.
 
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/signals.h"
 #include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::ui::import_review {
