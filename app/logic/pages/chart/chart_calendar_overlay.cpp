@@ -9,7 +9,8 @@
 #include "app/logic/pages/chart/date_range_inputs.h"
 #include "app/logic/pages/chart/shell/control_styles.h"
 #include "app/logic/window/frame/overlay_layers.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/chart_state.h"
+#include "app/logic/window/state/portfolio_snapshot.h"
 #include "data/clock.h"
 
 namespace vek::app::chart_calendar_overlay {

@@ -13,7 +13,8 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/chart_state.h"
+#include "app/logic/window/state/portfolio_snapshot.h"
 #include "core/chart/range.h"
 #include "data/clock.h"
 

@@ -4,7 +4,7 @@
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/chart_state.h"
 
 namespace vek::app::inspector {
 
