@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "app/logic/pages/notes/note_commit.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/shared_handles.h"
 
 namespace vek::app::notes {
 
