@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "app/logic/kit/state/view.h"
 #include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/window/display/account_names.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/navigation_state.h"
+#include "app/logic/window/state/portfolio_snapshot.h"
 #include "app/logic/window/state/view_switch.h"
 #include "core/records.h"
 
