@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "app/logic/pages/chart/shell/workspace_body.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/records.h"
+#include "core/config/config.h"
 
 namespace vek::app::ui::inspector {
 
