@@ -44,8 +44,11 @@ std::string format_grouped(const Decimal& magnitude, uint32_t decimals) {
   return out;
 }
 
-std::string format_money_compact(const Decimal& amount, Currency currency) {
-  const Decimal m = amount.abs();
+namespace compact_detail {
+namespace {
+
+// The magnitude from 1e3 up in K, M, B or T at two places; empty below 1e3.
+std::string unit_body(const Decimal& m) {
   struct Step {
     int64_t divisor;
     const char* suffix;
@@ -53,7 +56,6 @@ std::string format_money_compact(const Decimal& amount, Currency currency) {
   constexpr uint32_t kPlaces = 2;
   static constexpr Step kSteps[] = {
       {1'000, "K"}, {1'000'000, "M"}, {1'000'000'000, "B"}, {1'000'000'000'000, "T"}};
-  std::string body;
   size_t step = 0;
   while (step + 1 < std::size(kSteps) && m >= Decimal(kSteps[step + 1].divisor)) ++step;
   // Two places at every magnitude, so figures read together share one precision ("$1.02B"
@@ -67,9 +69,17 @@ std::string format_money_compact(const Decimal& amount, Currency currency) {
     if (step + 1 < std::size(kSteps) &&
         scaled.round_dp(kPlaces, RoundingMode::HalfAwayFromZero) >= Decimal(1000))
       continue;
-    body = compact_detail::fixed_places(scaled, kPlaces) + kSteps[step].suffix;
-    break;
+    return fixed_places(scaled, kPlaces) + kSteps[step].suffix;
   }
+  return {};
+}
+
+}  // namespace
+}  // namespace compact_detail
+
+std::string format_money_compact(const Decimal& amount, Currency currency) {
+  const Decimal m = amount.abs();
+  std::string body = compact_detail::unit_body(m);
   // Whole, it is the full amount: rounded as the money text rounds (halves to even), so an
   // amount under 1,000 reads the same in a tile or on an axis as in the table beside it.
   if (body.empty()) body = format_grouped(m.round_dp(decimals(currency)), decimals(currency));
@@ -78,6 +88,12 @@ std::string format_money_compact(const Decimal& amount, Currency currency) {
   out += body;
   if (currency == Currency::GBX) out.push_back('p');
   return out;
+}
+
+std::string format_count_compact(uint64_t count) {
+  const Decimal n = Decimal::from_u64(count);
+  std::string body = compact_detail::unit_body(n);
+  return body.empty() ? std::to_string(count) : body;
 }
 
 }  // namespace vek::core::money_fmt

@@ -24,4 +24,8 @@ std::string format_grouped(const Decimal& magnitude, uint32_t decimals);
 // full text does. "-" leads a negative amount that is not zero; GBX takes "p" after the number.
 std::string format_money_compact(const Decimal& amount, Currency currency);
 
+// A count (shares, employees) in the same short form: under 1,000 as it is ("850"), from
+// 1,000 up as money's units at two places ("1.50K", "1.00M" for 999,999).
+std::string format_count_compact(uint64_t count);
+
 }  // namespace vek::core::money_fmt

@@ -27,20 +27,23 @@ using research::HolderKind;
 
 core::Date ymd(int y, unsigned m, unsigned d) { return year(y) / month(m) / day(d); }
 
-TEST(CompactShares, UnitChosenOnTheIntegerThenRounded) {
+// Two places at every unit, as compact money; a count that rounds to a thousand of its unit
+// reads in the next one ("1.00M", never "1000.0K").
+TEST(CompactShares, TwoPlacesAtEveryUnitAndNeverAThousandOfOne) {
   const std::vector<std::pair<uint64_t, std::string>> cases = {
       {0, "0"},
       {950, "950"},
       {999, "999"},
-      {1'000, "1.0K"},
-      {1'500, "1.5K"},
-      {999'999, "1000.0K"},
-      {1'000'000, "1.0M"},
-      {2'000'000, "2.0M"},
-      {12'345'678, "12.3M"},
-      {999'960'000, "1000.0M"},
-      {4'100'000'000, "4.1B"},
-      {3'000'000'000'000, "3.0T"},
+      {1'000, "1.00K"},
+      {1'500, "1.50K"},
+      {999'999, "1.00M"},
+      {1'000'000, "1.00M"},
+      {2'000'000, "2.00M"},
+      {12'345'678, "12.35M"},
+      {999'960'000, "999.96M"},
+      {999'995'000, "1.00B"},
+      {4'100'000'000, "4.10B"},
+      {3'000'000'000'000, "3.00T"},
   };
   for (const auto& [n, text] : cases) EXPECT_EQ(ownership::compact_shares(n), text) << n;
 }
@@ -151,7 +154,7 @@ TEST(OwnershipHolders, KindsSparklinesAndTones) {
   EXPECT_EQ(table->widths, (std::vector<float>{96, 96, 96, 152}));
   ASSERT_EQ(table->rows.size(), 3u);
   const auto& vanguard = table->rows[0].cells;
-  EXPECT_EQ(vanguard[0].text, "2.0M");
+  EXPECT_EQ(vanguard[0].text, "2.00M");
   EXPECT_EQ(vanguard[1].text, "7.1%");
   EXPECT_EQ(vanguard[2].text, "$1.50B");
   EXPECT_EQ(vanguard[3].text, "0%");
@@ -175,7 +178,7 @@ TEST(OwnershipHolders, KindsSparklinesAndTones) {
   const auto& cells = table->rows[0].cells;
   EXPECT_EQ(cells[0].text, "\u2014") << "no relation";
   EXPECT_EQ(cells[0].tone, CellTone::Muted);
-  EXPECT_EQ(cells[1].text, "1000.0K");
+  EXPECT_EQ(cells[1].text, "1.00M");
   EXPECT_EQ(cells[3].text, "Mar 5, 2024");
   EXPECT_EQ(cells[3].tone, CellTone::Muted) << "dates are muted with a value too";
 }
@@ -220,9 +223,9 @@ TEST(ShortInterestBlock, HeadlineAndHistory) {
   };
   const std::vector<Case> cases = {
       {12'345'678, 11'800'000, "0.0245", ymd(2024, 2, 28),
-       "12.3M short \u00b7 2.45% float \u00b7 vs 11.8M prior (Feb 28)"},
-      {4'100'000, 3'900'000, std::nullopt, ymd(2024, 1, 31), "4.1M short \u00b7 vs 3.9M prior (Jan 31)"},
-      {4'100'000, 3'900'000, std::nullopt, std::nullopt, "4.1M short"},
+       "12.35M short \u00b7 2.45% float \u00b7 vs 11.80M prior (Feb 28)"},
+      {4'100'000, 3'900'000, std::nullopt, ymd(2024, 1, 31), "4.10M short \u00b7 vs 3.90M prior (Jan 31)"},
+      {4'100'000, 3'900'000, std::nullopt, std::nullopt, "4.10M short"},
       {std::nullopt, std::nullopt, "0.009", std::nullopt, "0.9% of float short"},
       {950, std::nullopt, std::nullopt, std::nullopt, "950 short"},
       {std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt},

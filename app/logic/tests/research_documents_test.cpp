@@ -108,7 +108,7 @@ TEST(CompanyBrief, EverythingPresent) {
       "| Period | Revenue | Net income | Net margin | EPS (dil.) |\n"
       "|---|---|---|---|---|\n"
       "| FY2024 | $95.90M | $9.00M | +9.38% | \u2014 |\n"
-      "| FY2023 | $100.00M | $10.00M | +10% | \u2014 |\n"
+      "| FY2023 | $100.00M | $10.00M | +10.00% | \u2014 |\n"
       "\nRevenue grew -4.1% in FY2024 versus FY2023.\n"
       "\n## Position\n\n| Account | Shares | Market value | Cost basis |\n|---|---|---|---|\n"
       "| Brokerage | 10 | $1,500.00 | $1,200.00 |\n"
@@ -130,7 +130,7 @@ TEST(CompanyBrief, EdgeCases) {
   for (const auto& [n, text] : std::vector<std::pair<uint64_t, std::string>>{{850, "850"},
                                                                              {999, "999"},
                                                                              {1'000, "1.00K"},
-                                                                             {999'999, "1000.00K"},
+                                                                             {999'999, "1.00M"},
                                                                              {1'000'000, "1.00M"},
                                                                              {1'234'567, "1.23M"}})
     EXPECT_EQ(research_notes::employee_text(n), text) << n;

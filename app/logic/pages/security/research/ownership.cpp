@@ -14,17 +14,7 @@
 
 namespace vek::app::security::ownership {
 
-std::string compact_shares(uint64_t count) {
-  static constexpr std::array<std::pair<uint64_t, const char*>, 4> kUnits = {
-      {{1'000'000'000'000ULL, "T"}, {1'000'000'000ULL, "B"}, {1'000'000ULL, "M"}, {1'000ULL, "K"}}};
-  for (const auto& [unit, letter] : kUnits) {
-    if (count < unit) continue;
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%.1f%s", static_cast<double>(count) / static_cast<double>(unit), letter);
-    return buf;
-  }
-  return std::to_string(count);
-}
+std::string compact_shares(uint64_t count) { return core::money_fmt::format_count_compact(count); }
 
 }  // namespace vek::app::security::ownership
 

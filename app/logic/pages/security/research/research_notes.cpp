@@ -10,6 +10,7 @@
 #include "app/logic/window/state/app_state.h"
 #include "core/filing.h"
 #include "core/money_fmt.h"
+#include "core/money_fmt_column.h"
 #include "core/money_fmt_compact.h"
 #include "core/num_fmt.h"
 #include "core/unicode.h"
@@ -100,10 +101,18 @@ void append_fundamentals(std::string& out, std::span<const core::FundamentalPeri
   out += "\n## Fundamentals (annual)\n\n";
   out += "| Period | Revenue | Net income | Net margin | EPS (dil.) |\n";
   out += "|---|---|---|---|---|\n";
+  // The margins of the column at one precision ("+10.00%" beside "+9.38%").
+  std::vector<std::optional<core::Decimal>> margins;
   for (const core::FundamentalPeriod* p : annual) {
-    std::string margin(core::num_fmt::kNoFigure);
-    if (p->revenue && p->net_income && !p->revenue->is_zero())
-      if (auto m = p->net_income->checked_div(*p->revenue)) margin = core::money_fmt::signed_pct_2dp(*m);
+    std::optional<core::Decimal> m;
+    if (p->revenue && p->net_income && !p->revenue->is_zero()) m = p->net_income->checked_div(*p->revenue);
+    margins.push_back(m);
+  }
+  const uint32_t places = core::money_fmt::pct_places(margins);
+  for (size_t i = 0; i < annual.size(); ++i) {
+    const core::FundamentalPeriod* p = annual[i];
+    const std::string margin = margins[i] ? core::money_fmt::signed_pct_text(*margins[i], places)
+                                          : std::string(core::num_fmt::kNoFigure);
     out += "| " + p->fiscal_label + " | " + money_compact_or_dash(p->revenue, c) + " | " +
            money_compact_or_dash(p->net_income, c) + " | " + margin + " | " +
            (p->eps_diluted ? core::money_fmt::format_money(*p->eps_diluted, c)
@@ -122,17 +131,7 @@ void append_fundamentals(std::string& out, std::span<const core::FundamentalPeri
 }  // namespace research_notes_detail
 }  // namespace
 
-std::string employee_text(uint64_t n) {
-  static constexpr std::array<std::pair<uint64_t, const char*>, 4> kUnits = {
-      {{1'000'000'000'000ULL, "T"}, {1'000'000'000ULL, "B"}, {1'000'000ULL, "M"}, {1'000ULL, "K"}}};
-  for (const auto& [unit, letter] : kUnits) {
-    if (n < unit) continue;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f%s", static_cast<double>(n) / static_cast<double>(unit), letter);
-    return buf;
-  }
-  return core::money_fmt::group_thousands(core::Decimal::from_u64(n));
-}
+std::string employee_text(uint64_t n) { return core::money_fmt::format_count_compact(n); }
 
 std::string ratio_text(const core::Decimal& value) { return value.round_dp(2).normalize().to_string(); }
 
