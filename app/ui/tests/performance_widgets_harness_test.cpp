@@ -202,13 +202,16 @@ TEST(PerformanceWidgetsEndToEnd, BodiesOnSeededDataAndTheChoicesSurviveARestart)
       auto view = data::repo::get_setting(app.repository(), "performance.trades_view");
       return view.ok() && view.value() == std::optional<std::string>("chart");
     }));
-    auto stored = data::repo::get_setting(app.repository(), "performance.widget_timeframes");
-    ASSERT_TRUE(stored.ok());
-    EXPECT_EQ(stored.value(), std::optional<std::string>(
-                                  R"({"dividends":"YTD","flows":"YTD","movers":"YTD","trades":"1Y"})"));
-    auto selected = data::repo::get_setting(app.repository(), "performance.widget_selected");
-    ASSERT_TRUE(selected.ok());
-    EXPECT_EQ(selected.value(), std::optional<std::string>("trades"));
+    // Each setting is written on its own, so each is waited for: the chart's may land first.
+    const auto stored_as = [&](const char* key, const std::string& want) {
+      return app.wait_until([&] {
+        auto v = data::repo::get_setting(app.repository(), key);
+        return v.ok() && v.value() == std::optional<std::string>(want);
+      });
+    };
+    EXPECT_TRUE(stored_as("performance.widget_timeframes",
+                          R"({"dividends":"YTD","flows":"YTD","movers":"YTD","trades":"1Y"})"));
+    EXPECT_TRUE(stored_as("performance.widget_selected", "trades"));
     unmount(std::move(m));
   });
   ASSERT_TRUE(first.clean()) << first.error;

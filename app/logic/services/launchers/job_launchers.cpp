@@ -1,5 +1,6 @@
 #include "app/logic/services/launchers/job_launchers.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,42 +23,46 @@ state::Launcher<F> launcher(std::function<F> f) {
 }
 
 // A list saver: the list as its JSON text under a fixed key.
-state::Launcher<void(const std::vector<MetricPref>&)> list_saver(const data::RuntimeHandle& rt,
+state::Launcher<void(const std::vector<MetricPref>&)> list_saver(const std::shared_ptr<KeyStrands>& strands,
                                                                  const jobs::JobEnv& env,
                                                                  std::string_view key,
                                                                  std::string_view failure) {
-  return launcher<void(const std::vector<MetricPref>&)>(
-      [rt, env, key = std::string(key), failure](const std::vector<MetricPref>& list) {
-        jobs::SettingWrite write{key, MetricPref::write_list(list), failure};
-        rt.spawn(env.write([env, write = std::move(write)] { jobs::ui_pref_save_job(env, write); }));
-      });
+  return launcher<void(const std::vector<MetricPref>&)>([strands, env, key = std::string(key),
+                                                         failure](const std::vector<MetricPref>& list) {
+    jobs::SettingWrite write{key, MetricPref::write_list(list), failure};
+    strands->post(key, env.write([env, write = std::move(write)] { jobs::ui_pref_save_job(env, write); }));
+  });
 }
 
 // A saver of rows whose key the caller names.
-state::SettingSaver setting_saver(const data::RuntimeHandle& rt, const jobs::JobEnv& env,
+state::SettingSaver setting_saver(const std::shared_ptr<KeyStrands>& strands, const jobs::JobEnv& env,
                                   std::string_view failure) {
   return launcher<void(const std::string&, const std::string&)>(
-      [rt, env, failure](const std::string& key, const std::string& value) {
-        rt.spawn(env.write(
-            [env, write = jobs::SettingWrite{key, value, failure}] { jobs::ui_pref_save_job(env, write); }));
+      [strands, env, failure](const std::string& key, const std::string& value) {
+        strands->post(key, env.write([env, write = jobs::SettingWrite{key, value, failure}] {
+          jobs::ui_pref_save_job(env, write);
+        }));
       });
 }
 
 void install_preference_savers(state::CallbackSlots& c, const data::RuntimeHandle& rt,
                                const jobs::JobEnv& env) {
+  // One key's writes in order: a quick second choice (another tab, another list) is the one
+  // stored, whichever worker takes which write.
+  auto strands = std::make_shared<KeyStrands>([rt](KeyStrands::Work work) { rt.spawn(std::move(work)); });
   c.save_overview_metric_prefs =
-      list_saver(rt, env, data::config::kOverviewMetricPrefsKey, jobs::kOverviewMetricPrefsFailure);
-  c.save_performance_metric_prefs =
-      list_saver(rt, env, data::config::kPerformanceMetricPrefsKey, jobs::kPerformanceMetricPrefsFailure);
-  c.save_security_modules = list_saver(rt, env, "security.modules", jobs::kSecurityModulesFailure);
+      list_saver(strands, env, data::config::kOverviewMetricPrefsKey, jobs::kOverviewMetricPrefsFailure);
+  c.save_performance_metric_prefs = list_saver(strands, env, data::config::kPerformanceMetricPrefsKey,
+                                               jobs::kPerformanceMetricPrefsFailure);
+  c.save_security_modules = list_saver(strands, env, "security.modules", jobs::kSecurityModulesFailure);
   c.save_security_header_stats =
-      list_saver(rt, env, "security.header_stats", jobs::kSecurityHeaderStatsFailure);
+      list_saver(strands, env, "security.header_stats", jobs::kSecurityHeaderStatsFailure);
   auto& j = c.jobs;
-  j.save_tag_detail_modules = list_saver(rt, env, "tag_detail.modules", jobs::kTagDetailModulesFailure);
-  j.save_overview_ui_pref = setting_saver(rt, env, jobs::kOverviewUiPrefFailure);
-  j.save_performance_ui_pref = setting_saver(rt, env, jobs::kPerformanceUiPrefFailure);
-  j.save_chart_ui_pref = setting_saver(rt, env, jobs::kChartUiPrefFailure);
-  j.save_research_controls = setting_saver(rt, env, jobs::kResearchControlsFailure);
+  j.save_tag_detail_modules = list_saver(strands, env, "tag_detail.modules", jobs::kTagDetailModulesFailure);
+  j.save_overview_ui_pref = setting_saver(strands, env, jobs::kOverviewUiPrefFailure);
+  j.save_performance_ui_pref = setting_saver(strands, env, jobs::kPerformanceUiPrefFailure);
+  j.save_chart_ui_pref = setting_saver(strands, env, jobs::kChartUiPrefFailure);
+  j.save_research_controls = setting_saver(strands, env, jobs::kResearchControlsFailure);
   j.forget_column_mappings =
       launcher<void()>([rt, env] { rt.spawn(env.write([env] { jobs::forget_column_mappings_job(env); })); });
 }
