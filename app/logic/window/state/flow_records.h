@@ -124,39 +124,7 @@ class PackedPoints {
     int32_t value = 0;
   };
 
-  // Random access over points built as they are read, so binary searches stay logarithmic.
-  class Iterator {
-   public:
-    using iterator_category = std::random_access_iterator_tag;
-    using value_type = DatedPoint;
-    using difference_type = std::ptrdiff_t;
-    using reference = DatedPoint;
-    using pointer = void;
-
-    Iterator() = default;
-    Iterator(const PackedPoints* points, size_t i) : points_(points), i_(static_cast<difference_type>(i)) {}
-    DatedPoint operator*() const { return (*points_)[static_cast<size_t>(i_)]; }
-    DatedPoint operator[](difference_type n) const { return (*points_)[static_cast<size_t>(i_ + n)]; }
-    Iterator& operator++() { return *this += 1; }
-    Iterator operator++(int) { return std::exchange(*this, *this + 1); }
-    Iterator& operator--() { return *this -= 1; }
-    Iterator operator--(int) { return std::exchange(*this, *this - 1); }
-    Iterator& operator+=(difference_type n) {
-      i_ += n;
-      return *this;
-    }
-    Iterator& operator-=(difference_type n) { return *this += -n; }
-    friend Iterator operator+(Iterator a, difference_type n) { return a += n; }
-    friend Iterator operator+(difference_type n, Iterator a) { return a += n; }
-    friend Iterator operator-(Iterator a, difference_type n) { return a -= n; }
-    friend difference_type operator-(const Iterator& a, const Iterator& b) { return a.i_ - b.i_; }
-    friend bool operator==(const Iterator& a, const Iterator& b) { return a.i_ == b.i_; }
-    friend auto operator<=>(const Iterator& a, const Iterator& b) { return a.i_ <=> b.i_; }
-
-   private:
-    const PackedPoints* points_ = nullptr;
-    difference_type i_ = 0;
-  };
+  using Iterator = by_index::Iterator<PackedPoints, DatedPoint>;
 
   PackedPoints() = default;
   PackedPoints(std::initializer_list<DatedPoint> points) : PackedPoints(DatedSeries(points)) {}
