@@ -22,8 +22,6 @@
 namespace vek::app::panic_hook {
 
 namespace {
-namespace panic_detail {
-
 constexpr std::string_view kLogTarget = "vek::panic_hook";
 constexpr const char* kNonText = "<non-string panic payload>";
 
@@ -38,8 +36,8 @@ std::atomic<pthread_t> terminating_thread{0};
 std::atomic<bool> terminating{false};
 
 // Prepared at install so the signal handlers need no allocation.
-char crash_dir[4096];
-char crash_file[4096];
+char crash_dir_text[4096];
+char crash_file_text[4096];
 bool have_crash_dir = false;
 std::optional<std::filesystem::path> crash_dir_path;
 std::terminate_handler previous_terminate = nullptr;
@@ -235,8 +233,8 @@ void on_fatal_signal(int sig, siginfo_t* info, void* context) {
     line.put("\n");
     write_all(STDERR_FILENO, line.data, line.len);
 
-    if (have_crash_dir && make_dirs(crash_dir)) {
-      int fd = ::open(crash_file, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (have_crash_dir && make_dirs(crash_dir_text)) {
+      int fd = ::open(crash_file_text, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
       if (fd >= 0) {
         write_all(fd, rec.data, rec.len);
         void* frames[64];
@@ -279,8 +277,6 @@ void on_terminate() {
   });
   std::abort();
 }
-
-}  // namespace panic_detail
 }  // namespace
 
 Panic::Panic(const std::string& message, SourceLocation where)
@@ -291,7 +287,7 @@ Panic::Panic(const std::string& message, SourceLocation where)
 void panic(const std::string& message, SourceLocation where) { throw Panic(message, where); }
 
 PanicInfo info_from_exception(std::exception_ptr e) {
-  PanicInfo info{panic_detail::kNonText, ""};
+  PanicInfo info{kNonText, ""};
   if (!e) return info;
   try {
     std::rethrow_exception(e);
@@ -302,7 +298,7 @@ PanicInfo info_from_exception(std::exception_ptr e) {
   } catch (const std::string& s) {
     info.payload = s;
   } catch (const char* s) {
-    info.payload = s ? s : panic_detail::kNonText;
+    info.payload = s ? s : kNonText;
   } catch (...) {}
   return info;
 }
@@ -329,45 +325,42 @@ std::string_view view_name(unsigned code) {
 }
 
 void set_main_thread() {
-  panic_detail::main_thread.store(::pthread_self());
-  panic_detail::main_thread_set.store(true);
+  main_thread.store(::pthread_self());
+  main_thread_set.store(true);
 }
 
 // pthread_self, unlike the kernel's thread id, stays the same in a forked child.
 bool on_main_thread() {
-  return panic_detail::main_thread_set.load() &&
-         ::pthread_equal(panic_detail::main_thread.load(), ::pthread_self());
+  return main_thread_set.load() && ::pthread_equal(main_thread.load(), ::pthread_self());
 }
 
 void record_view_switch(uint8_t view_code) {
-  panic_detail::current_view_code.store(view_code);
-  int64_t now = panic_detail::wall_ms();
-  panic_detail::last_view_switch_ms.store(now < 0 ? 0 : now);
+  current_view_code.store(view_code);
+  int64_t now = wall_ms();
+  last_view_switch_ms.store(now < 0 ? 0 : now);
 }
 
 void set_crash_dir(std::optional<std::filesystem::path> crash_dir) {
-  namespace d = panic_detail;
-  d::crash_dir_path = crash_dir;
-  d::have_crash_dir = false;
+  crash_dir_path = crash_dir;
+  have_crash_dir = false;
   if (crash_dir) {
     std::string dir = crash_dir->string();
     std::string file = (*crash_dir / "crashes.log").string();
-    if (dir.size() < sizeof d::crash_dir && file.size() < sizeof d::crash_file) {
-      std::memcpy(d::crash_dir, dir.c_str(), dir.size() + 1);
-      std::memcpy(d::crash_file, file.c_str(), file.size() + 1);
-      d::have_crash_dir = true;
+    if (dir.size() < sizeof crash_dir_text && file.size() < sizeof crash_file_text) {
+      std::memcpy(crash_dir_text, dir.c_str(), dir.size() + 1);
+      std::memcpy(crash_file_text, file.c_str(), file.size() + 1);
+      have_crash_dir = true;
     }
   }
 }
 
 void install(std::optional<std::filesystem::path> crash_dir) {
-  namespace d = panic_detail;
   set_crash_dir(std::move(crash_dir));
   // The first backtrace() loads the unwinder, which allocates: do it now, not in a handler.
   void* warm[4];
   (void)::backtrace(warm, 4);
 
-  d::previous_terminate = std::set_terminate(d::on_terminate);
+  previous_terminate = std::set_terminate(on_terminate);
 
   // A stack of its own lets the main thread's handler run after a stack overflow.
   static std::unique_ptr<char[]> alt_stack;
@@ -379,24 +372,23 @@ void install(std::optional<std::filesystem::path> crash_dir) {
     ss.ss_size = kAltSize;
     ::sigaltstack(&ss, nullptr);
   }
-  for (size_t i = 0; i < std::size(d::kSignals); ++i) {
+  for (size_t i = 0; i < std::size(kSignals); ++i) {
     struct sigaction sa {};
-    sa.sa_sigaction = d::on_fatal_signal;
+    sa.sa_sigaction = on_fatal_signal;
     sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
     ::sigemptyset(&sa.sa_mask);
-    ::sigaction(d::kSignals[i], &sa, &d::previous_actions[i]);
+    ::sigaction(kSignals[i], &sa, &previous_actions[i]);
   }
 }
 
 void on_panic(const PanicInfo& info, const std::function<void()>& previous) {
-  namespace d = panic_detail;
-  std::string backtrace = d::capture_backtrace();
-  d::Times t = d::take_times();
+  std::string backtrace = capture_backtrace();
+  Times t = take_times();
   bool on_main = on_main_thread();
-  std::string thread = d::thread_name();
-  std::string_view view = view_name(d::current_view_code.load());
+  std::string thread = thread_name();
+  std::string_view view = view_name(current_view_code.load());
 
-  vek::log::error(d::kLogTarget, "panic captured",
+  vek::log::error(kLogTarget, "panic captured",
                   {{"cascade", t.cascade ? "true" : "false"},
                    {"on_main", on_main ? "true" : "false"},
                    {"thread", thread},
@@ -406,14 +398,14 @@ void on_panic(const PanicInfo& info, const std::function<void()>& previous) {
                    {"payload", info.payload},
                    {"backtrace", backtrace}});
 
-  if (d::crash_dir_path) {
+  if (crash_dir_path) {
     std::error_code ec;
-    std::filesystem::create_directories(*d::crash_dir_path, ec);
-    if (!ec || std::filesystem::is_directory(*d::crash_dir_path, ec)) {
+    std::filesystem::create_directories(*crash_dir_path, ec);
+    if (!ec || std::filesystem::is_directory(*crash_dir_path, ec)) {
       std::string record =
           format_record({t.now, t.cascade, view, t.since_switch, info.location, info.payload, backtrace});
-      int fd = ::open((*d::crash_dir_path / "crashes.log").c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC,
-                      0666);
+      int fd =
+          ::open((*crash_dir_path / "crashes.log").c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
       bool ok = fd >= 0;
       std::string error = ok ? "" : std::strerror(errno);
       if (ok) {
@@ -424,15 +416,15 @@ void on_panic(const PanicInfo& info, const std::function<void()>& previous) {
         }
         ::close(fd);
       }
-      if (!ok) vek::log::warn(d::kLogTarget, "failed to write crash log", {{"error", error}});
+      if (!ok) vek::log::warn(kLogTarget, "failed to write crash log", {{"error", error}});
     }
   }
 
   if (previous) previous();
 
   if (t.cascade && on_main) {
-    vek::log::error(d::kLogTarget, "panic cascade detected on main thread within " +
-                                       std::to_string(kCascadeWindowMs) + "ms; aborting");
+    vek::log::error(kLogTarget, "panic cascade detected on main thread within " +
+                                    std::to_string(kCascadeWindowMs) + "ms; aborting");
     // Straight out: no handlers, no unwinding, nothing written on the way.
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
@@ -444,12 +436,12 @@ void on_panic(const PanicInfo& info, const std::function<void()>& previous) {
 
 void report_caught(const PanicInfo& info) { on_panic(info, nullptr); }
 
-void set_clock_for_tests(int64_t (*now_ms)()) { panic_detail::clock_override.store(now_ms); }
+void set_clock_for_tests(int64_t (*now_ms)()) { clock_override.store(now_ms); }
 
 void reset_for_tests() {
-  panic_detail::last_panic_ms.store(0);
-  panic_detail::current_view_code.store(kNoView);
-  panic_detail::last_view_switch_ms.store(0);
+  last_panic_ms.store(0);
+  current_view_code.store(kNoView);
+  last_view_switch_ms.store(0);
 }
 
 }  // namespace vek::app::panic_hook

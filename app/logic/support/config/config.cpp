@@ -3,20 +3,13 @@
 #include <mutex>
 #include <set>
 
+#include "app/logic/support/config/log_target.h"
 #include "core/config/readers.h"
 #include "core/unicode.h"
 #include "data/config/config_store.h"
 #include "log/log.h"
 
 namespace vek::app::config {
-
-namespace {
-namespace config_detail {
-
-constexpr std::string_view kLogTarget = "vek::config";
-
-}  // namespace config_detail
-}  // namespace
 
 core::config::LayeredConfig load_or_empty() { return load_or_empty(data::config::config_folder()); }
 
@@ -33,8 +26,7 @@ core::config::LayeredConfig load_or_empty(const std::filesystem::path& folder,
     static std::mutex mu;
     static std::set<std::string> told;
     std::lock_guard lock(mu);
-    if (told.insert(problem).second)
-      vek::log::warn(config_detail::kLogTarget, "configuration file not read: " + problem);
+    if (told.insert(problem).second) vek::log::warn(kLogTarget, "configuration file not read: " + problem);
   }
   problems = std::move(read.problems);
   return std::move(read.layers);

@@ -3,14 +3,12 @@
 #include <array>
 #include <string>
 
+#include "app/logic/support/config/log_target.h"
 #include "log/log.h"
 
 namespace vek::app::config {
 
 namespace {
-namespace holdings_columns_detail {
-
-constexpr std::string_view kLogTarget = "vek::config";
 
 constexpr std::array<std::string_view, kHoldingsColumnCount> kIds{
     "ticker",
@@ -37,16 +35,12 @@ constexpr std::array<std::string_view, kHoldingsColumnCount> kIds{
     "wk52_pos",
     "rev_cagr_3y",
 };
-
-}  // namespace holdings_columns_detail
 }  // namespace
 
-std::string_view holdings_column_id(HoldingsColumn column) {
-  return holdings_columns_detail::kIds[static_cast<size_t>(column)];
-}
+std::string_view holdings_column_id(HoldingsColumn column) { return kIds[static_cast<size_t>(column)]; }
 
 std::optional<HoldingsColumn> holdings_column_from_id(std::string_view id) {
-  const auto& ids = holdings_columns_detail::kIds;
+  const auto& ids = kIds;
   for (size_t i = 0; i < ids.size(); ++i)
     if (ids[i] == id) return static_cast<HoldingsColumn>(i);
   return std::nullopt;
@@ -61,8 +55,7 @@ std::vector<HoldingsColumn> holdings_columns(const core::config::HoldingsConfig&
       out.push_back(*column);
       continue;
     }
-    log::warn(holdings_columns_detail::kLogTarget, "unknown column in holdings config, ignoring",
-              {{"column", entry}});
+    log::warn(kLogTarget, "unknown column in holdings config, ignoring", {{"column", entry}});
   }
   return out;
 }

@@ -10,8 +10,6 @@
 namespace vek::app::config {
 
 namespace {
-namespace preferences_detail {
-
 using core::config::ConfigArray;
 using core::config::ConfigTable;
 using core::config::ConfigValue;
@@ -53,37 +51,29 @@ R read_or_default(const core::config::LayeredConfig& layers, std::string_view ke
   auto r = read(v);
   return r ? std::move(r).value() : R{};
 }
-
-}  // namespace preferences_detail
 }  // namespace
 
 core::config::UiConfig ui_config_from_config(const core::config::LayeredConfig& layers) {
-  using namespace preferences_detail;
   return read_or_default(layers, "ui", kUiFields, &core::config::read_ui);
 }
 
 core::config::PaletteConfig palette_config_from_config(const core::config::LayeredConfig& layers) {
-  using namespace preferences_detail;
   return read_or_default(layers, "palette", kPaletteFields, &core::config::read_palette);
 }
 
 core::config::NotesConfig notes_config_from_config(const core::config::LayeredConfig& layers) {
-  using namespace preferences_detail;
   return read_or_default(layers, "notes", kNotesFields, &core::config::read_notes);
 }
 
 core::config::SidebarConfig sidebar_config_from_config(const core::config::LayeredConfig& layers) {
-  using namespace preferences_detail;
   return read_or_default(layers, "sidebar", kSidebarFields, &core::config::read_sidebar);
 }
 
 core::config::SearchConfig search_config_from_config(const core::config::LayeredConfig& layers) {
-  using namespace preferences_detail;
   return read_or_default(layers, "search", kSearchFields, &core::config::read_search);
 }
 
 core::config::AllocationConfig allocation_config_from_config(const core::config::LayeredConfig& layers) {
-  using namespace preferences_detail;
   return read_or_default(layers, "allocation", kAllocationFields, &core::config::read_allocation);
 }
 

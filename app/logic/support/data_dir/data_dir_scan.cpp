@@ -13,8 +13,6 @@ namespace vek::app::settings {
 namespace fs = std::filesystem;
 
 namespace {
-namespace data_dir_scan_detail {
-
 DataDirScanError failure(const fs::path& path, const std::error_code& ec) {
   return {path.string() + ": " + ec.message()};
 }
@@ -32,11 +30,7 @@ std::optional<core::Instant> modified_of(const struct stat& st) {
   return core::Instant(std::chrono::seconds(st.st_mtim.tv_sec) +
                        std::chrono::nanoseconds(st.st_mtim.tv_nsec));
 }
-
-}  // namespace data_dir_scan_detail
 }  // namespace
-
-using namespace data_dir_scan_detail;
 
 DataDirKind data_dir_kind(std::string_view name, bool is_dir) {
   if (is_dir) {

@@ -17,7 +17,6 @@ void PerfMetric::add(uint64_t ms) {
   while (ms > seen && !max_ms_.compare_exchange_weak(seen, ms, std::memory_order_relaxed)) {}
 }
 
-namespace perf_table_detail {
 namespace {
 
 // Labels are copied into the table, so the counters' views of them stay valid.
@@ -32,10 +31,9 @@ T& named(std::string_view label) {
 }
 
 }  // namespace
-}  // namespace perf_table_detail
 
-PerfMetric& timer(std::string_view label) { return perf_table_detail::named<PerfMetric>(label); }
-RequestCounter& requests(std::string_view label) { return perf_table_detail::named<RequestCounter>(label); }
+PerfMetric& timer(std::string_view label) { return named<PerfMetric>(label); }
+RequestCounter& requests(std::string_view label) { return named<RequestCounter>(label); }
 
 // The drain's counter is the stage's, so the usage section reads what the drain records.
 PerfMetric& ui_mailbox_drain() { return stage(PerfStage::UiMailboxDrain); }
