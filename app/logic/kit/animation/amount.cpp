@@ -9,9 +9,7 @@
 namespace vek::app::animation {
 
 namespace {
-namespace amount_detail {
-
-void release_running(AmountAnimation& cells) {
+void release_running_amounts(AmountAnimation& cells) {
   if (cells.running && !cells.running->released) {
     release_frame();
     cells.running->released = true;
@@ -24,12 +22,12 @@ void on_new_target(AmountAnimation& cells, const core::Decimal& target, MotionKi
   if (values_animate(p) && from != target) {
     const Instant start = now();
     request_frame();
-    release_running(cells);
+    release_running_amounts(cells);
     cells.running = RunningAmount{
         DecimalTween{start, scaled_duration(kind, p.scale), from, target, false, easing_of(kind)}, false};
     return;
   }
-  release_running(cells);
+  release_running_amounts(cells);
   cells.running.reset();
   cells.last_shown = target;
 }
@@ -53,14 +51,12 @@ uint32_t template_decimals(std::string_view head) {
     if (c < '0' || c > '9') return 2;
   return after.size() < 9 ? static_cast<uint32_t>(after.size()) : 2;
 }
-
-}  // namespace amount_detail
 }  // namespace
 
 reactive::Effect animate_amount(std::function<core::Decimal()> source, MotionKind kind,
                                 std::shared_ptr<AmountAnimation> cells) {
   return reactive::create_effect([source = std::move(source), kind, cells = std::move(cells)] {
-    amount_detail::on_new_target(*cells, source(), kind);
+    on_new_target(*cells, source(), kind);
   });
 }
 
@@ -70,7 +66,7 @@ core::Decimal amount_value(AmountAnimation& cells) {
   const core::Decimal v = value_at(cells.running->tween, t);
   cells.last_shown = v;
   if (is_complete(cells.running->tween, t)) {
-    amount_detail::release_running(cells);
+    release_running_amounts(cells);
     cells.running.reset();
   } else {
     read_frame();
@@ -79,8 +75,6 @@ core::Decimal amount_value(AmountAnimation& cells) {
 }
 
 namespace {
-namespace amount_detail {
-
 // A template cut into its parts: sign style, currency prefix, number, "p" suffix, tail.
 struct Shape {
   bool signed_template = false;
@@ -113,17 +107,13 @@ Shape shape_of(std::string_view templ) {
   out.head = head;
   return out;
 }
-
-}  // namespace amount_detail
 }  // namespace
 
-uint32_t written_places(std::string_view templ) {
-  return amount_detail::template_decimals(amount_detail::shape_of(templ).head);
-}
+uint32_t written_places(std::string_view templ) { return template_decimals(shape_of(templ).head); }
 
 std::string format_like(std::string_view templ, const core::Decimal& value) {
-  const amount_detail::Shape shape = amount_detail::shape_of(templ);
-  const uint32_t places = amount_detail::template_decimals(shape.head);
+  const Shape shape = shape_of(templ);
+  const uint32_t places = template_decimals(shape.head);
   const core::Decimal rounded = value.round_dp(places);
   const auto padded = rounded.abs().rescale(places);
   std::string digits = (padded ? *padded : rounded.abs()).to_string();

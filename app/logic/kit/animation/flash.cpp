@@ -11,12 +11,10 @@
 namespace vek::app::animation {
 
 namespace {
-namespace flash_detail {
-
 constexpr uint32_t kFlashMs = 600;
 constexpr double kStartStrength = 0.18;
 
-void release_running(FlashAnimation& cells) {
+void release_running_flashes(FlashAnimation& cells) {
   if (cells.running && !cells.running->released) {
     release_frame();
     cells.running->released = true;
@@ -30,46 +28,44 @@ void on_value(FlashAnimation& cells, const core::Decimal& value) {
   const FlashDirection direction = value <= *old ? FlashDirection::Down : FlashDirection::Up;
   const Instant start = now();
   request_frame();
-  release_running(cells);
+  release_running_flashes(cells);
   cells.running = RunningFlash{start, direction, false};
 }
-
-}  // namespace flash_detail
 }  // namespace
 
 reactive::Effect flash_on_change(std::function<core::Decimal()> source,
                                  std::shared_ptr<FlashAnimation> cells) {
   return reactive::create_effect(
-      [source = std::move(source), cells = std::move(cells)] { flash_detail::on_value(*cells, source()); });
+      [source = std::move(source), cells = std::move(cells)] { on_value(*cells, source()); });
 }
 
 reactive::Effect flash_on_known_change(std::function<std::optional<core::Decimal>()> source,
                                        std::shared_ptr<FlashAnimation> cells) {
   return reactive::create_effect([source = std::move(source), cells = std::move(cells)] {
-    if (const std::optional<core::Decimal> value = source()) flash_detail::on_value(*cells, *value);
+    if (const std::optional<core::Decimal> value = source()) on_value(*cells, *value);
   });
 }
 
 std::optional<FlashTint> flash_tint(FlashAnimation& cells) {
   const MotionPrefs p = motion_prefs();
   if (!flash_allowed(p)) {
-    flash_detail::release_running(cells);
+    release_running_flashes(cells);
     cells.running.reset();
     return std::nullopt;
   }
   if (!cells.running) return std::nullopt;
-  const Duration d = scaled_duration(flash_detail::kFlashMs, p.scale);
+  const Duration d = scaled_duration(kFlashMs, p.scale);
   const Instant t = now();
   const Duration elapsed = t < cells.running->start ? Duration::zero() : t - cells.running->start;
   if (d == Duration::zero() || elapsed >= d) {
-    flash_detail::release_running(cells);
+    release_running_flashes(cells);
     cells.running.reset();
     return std::nullopt;
   }
   read_frame();
   const double progress =
       std::min(static_cast<double>(elapsed.count()) / static_cast<double>(d.count()), 1.0);
-  return FlashTint{cells.running->direction, flash_detail::kStartStrength * (1 - progress) * (1 - progress)};
+  return FlashTint{cells.running->direction, kStartStrength * (1 - progress) * (1 - progress)};
 }
 
 core::theme::Color flash_background(const FlashTint& tint) {

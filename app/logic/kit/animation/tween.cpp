@@ -7,8 +7,6 @@
 namespace vek::app::animation {
 
 namespace {
-namespace tween_detail {
-
 // The progress from 0 to 1, or none when the tween is complete.
 std::optional<double> progress(Instant start, Duration duration, bool finished, Instant now) {
   if (finished || duration <= Duration::zero()) return std::nullopt;
@@ -17,8 +15,6 @@ std::optional<double> progress(Instant start, Duration duration, bool finished, 
   const double p = static_cast<double>(elapsed.count()) / static_cast<double>(duration.count());
   return std::min(p, 1.0);
 }
-
-}  // namespace tween_detail
 }  // namespace
 
 double ease(Easing easing, double p) {
@@ -32,21 +28,21 @@ double ease(Easing easing, double p) {
 }
 
 bool is_complete(const Tween& tween, Instant now) {
-  return !tween_detail::progress(tween.start, tween.duration, tween.finished, now);
+  return !progress(tween.start, tween.duration, tween.finished, now);
 }
 
 bool is_complete(const DecimalTween& tween, Instant now) {
-  return !tween_detail::progress(tween.start, tween.duration, tween.finished, now);
+  return !progress(tween.start, tween.duration, tween.finished, now);
 }
 
 double value_at(const Tween& tween, Instant now) {
-  const auto p = tween_detail::progress(tween.start, tween.duration, tween.finished, now);
+  const auto p = progress(tween.start, tween.duration, tween.finished, now);
   if (!p) return tween.to;
   return tween.from + ease(tween.easing, *p) * (tween.to - tween.from);
 }
 
 core::Decimal value_at(const DecimalTween& tween, Instant now) {
-  const auto p = tween_detail::progress(tween.start, tween.duration, tween.finished, now);
+  const auto p = progress(tween.start, tween.duration, tween.finished, now);
   if (!p) return tween.to;
   const double from = tween.from.to_double();
   const double v = from + ease(tween.easing, *p) * (tween.to.to_double() - from);

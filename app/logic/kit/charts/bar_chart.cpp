@@ -10,8 +10,6 @@
 namespace vek::app::charts {
 
 namespace {
-namespace bar_detail {
-
 constexpr double kTrackTop = 8;
 constexpr double kTrackHeight = 44;
 constexpr double kRowPitch = 58;
@@ -42,8 +40,6 @@ TextStyle inside_style(const ChartLook& look) {
   return {look.ui_family, look.theme.fonts.size_caption * look.theme.fonts.scale,
           look.theme.fonts.weight_strong};
 }
-
-}  // namespace bar_detail
 }  // namespace
 
 SegmentSpans segment_spans(const BarEntry& entry, double track_width) {
@@ -67,7 +63,6 @@ Color contrast_color(Color block, const ChartLook& look) {
 }
 
 std::optional<BarHover> bar_hit(const std::vector<BarEntry>& entries, bool rows, double width, Point p) {
-  using namespace bar_detail;
   const double track = width - 16;
   if (!rows) {
     if (p.y < kTrackTop || p.y > kTrackTop + kTrackHeight) return std::nullopt;
@@ -91,7 +86,6 @@ std::optional<BarHover> bar_hit(const std::vector<BarEntry>& entries, bool rows,
 
 Scene bar_chart_scene(const std::vector<BarEntry>& entries, bool rows, double width, double height,
                       std::optional<Point> hover, const ChartLook& look, const MeasureText& measure) {
-  using namespace bar_detail;
   Scene scene;
   if (width < 10 || entries.empty()) return scene;
   const double track = width - 16;

@@ -15,8 +15,6 @@
 namespace vek::app::charts {
 
 namespace {
-namespace chart_area_detail {
-
 bool in_domain(const ChartScale& s, double t) { return t >= s.x_min && t <= s.x_max; }
 
 // The thinning budget of bands and the baseline split: twice the plot width, 800 to 2500.
@@ -245,8 +243,6 @@ std::vector<Rect> paint_crosshair(Scene& scene, const ChartScale& s, const Chart
     return paint_hover_box(scene, s, line_chart::hover_chart(spec), true, false, *in.hover, look, measure);
   return {};
 }
-
-}  // namespace chart_area_detail
 }  // namespace
 
 namespace line_chart {
@@ -313,7 +309,7 @@ void paint_candles(Scene& scene, const ChartScale& s, std::span<const core::Char
   const double half = std::min(std::max(slot * ratio, 1.0), std::max(slot, 1.0)) * 0.5;
   for (const core::ChartBar& bar : bars) {
     const double t = static_cast<double>(bar.time);
-    if (!chart_area_detail::in_domain(s, t)) continue;
+    if (!in_domain(s, t)) continue;
     const double x = x_of(s, t);
     const bool up = bar.close >= bar.open;
     const Color c = up ? style.up : style.down;
@@ -344,7 +340,7 @@ void paint_baseline_split(Scene& scene, const ChartScale& s, const ChartSeries& 
   const auto [first, last] = visible_span(all, s.x_min, s.x_max);
   std::span<const Point> visible(all.data() + first, last - first);
   std::vector<Point> thinned;
-  const size_t budget = chart_area_detail::point_budget(s);
+  const size_t budget = point_budget(s);
   if (visible.size() > budget) {
     thinned = downsample::lttb(visible, budget);
     visible = thinned;
@@ -403,7 +399,7 @@ void paint_secondary_series(Scene& scene, const LineMorph& morph, const ChartSca
     if (s.column_base) {
       if (s.points) series::paint_columns(scene, scale, *s.points, *s.column_base, look);
     } else {
-      series::paint_line(scene, scale, s, chart_area_detail::morph_source(morph, s.key), t, look);
+      series::paint_line(scene, scale, s, morph_source(morph, s.key), t, look);
     }
   }
 }
@@ -429,7 +425,6 @@ bool hover_changes_scene(const HoverTargets& targets, std::optional<Point> befor
 ChartPaint paint_chart_area(ChartAreaState& state, const ChartSpec& spec, const ChartAreaInputs& in,
                             double width, double height, Instant now, bool no_motion, const ChartLook& look,
                             const MeasureText& measure) {
-  using namespace chart_area_detail;
   ChartPaint out;
   if (!line_chart::paintable(width, height)) return out;
   if (!line_chart::has_data(spec)) {

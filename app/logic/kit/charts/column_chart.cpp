@@ -11,8 +11,6 @@
 namespace vek::app::charts {
 
 namespace {
-namespace column_detail {
-
 constexpr double kLeft = 8;
 constexpr double kTop = 32;
 
@@ -32,15 +30,10 @@ Color series_colour(const ColumnChart& chart, size_t j, const ChartLook& look) {
 }
 
 // Money amounts follow the hide-amounts switch; percents and counts stay.
-std::string value_text(const ChartValueKind& kind, double v) {
-  std::string text = format_value(kind, v);
-  return kind.type == ChartValueKind::Type::Money ? visibility::mask_amount(text) : text;
-}
-
 // The tooltip has room for whole amounts: money in full ("$6,100.00" beside "-$450.00"), never
 // the axis's compact form, which would put "$6.1K" beside "-$450.00".
 std::string tooltip_value_text(const ChartValueKind& kind, double v) {
-  if (kind.type != ChartValueKind::Type::Money) return value_text(kind, v);
+  if (kind.type != ChartValueKind::Type::Money) return masked_value_text(kind, v);
   const std::optional<core::Decimal> exact =
       std::isfinite(v) ? core::Decimal::from_double_exact(v) : std::nullopt;
   if (!exact) return "\u2014";
@@ -70,14 +63,11 @@ void paint_legend(Scene& scene, const ColumnChart& chart, double width, const Te
     x += sizes[i].width + 15 + 14;
   }
 }
-
-}  // namespace column_detail
 }  // namespace
 
 std::optional<Rect> column_plot(double width, double height) {
   if (width < 20 || height < 40) return std::nullopt;
-  const Rect plot{column_detail::kLeft, column_detail::kTop, std::max(width - 52, 9.0),
-                  std::max(height - 22, 33.0)};
+  const Rect plot{kLeft, kTop, std::max(width - 52, 9.0), std::max(height - 22, 33.0)};
   if (plot.height() < 12 || plot.width() < 12) return std::nullopt;
   return plot;
 }
@@ -123,7 +113,6 @@ size_t group_label_step(double group_width, double widest_label_width) {
 
 Scene column_chart_scene(const ColumnChart& chart, double width, double height, std::optional<Point> hover,
                          const ChartLook& look, const MeasureText& measure) {
-  using namespace column_detail;
   Scene scene;
   const auto plot = column_plot(width, height);
   if (!plot) return scene;
@@ -151,7 +140,7 @@ Scene column_chart_scene(const ColumnChart& chart, double width, double height, 
   // One precision down the axis: the zeros ending a fraction go only when they go from every
   // label ("$5K", "$10K"; but "$5.0K" beside "$2.5K"); zero itself reads "$0".
   const bool all_round = std::all_of(ticks.begin(), ticks.end(), [&](double v) {
-    return without_trailing_zeros(value_text(chart.kind, v)).find('.') == std::string::npos;
+    return without_trailing_zeros(masked_value_text(chart.kind, v)).find('.') == std::string::npos;
   });
   for (const double v : ticks) {
     const double y = y_of_value(v);
@@ -159,7 +148,7 @@ Scene column_chart_scene(const ColumnChart& chart, double width, double height, 
       const double g = std::round(y) + 0.5;
       scene.push_back(StrokeLine{{kLeft, g}, {right, g}, token_color(look, ThemeToken::ChartGrid), 1});
     }
-    std::string label = value_text(chart.kind, v);
+    std::string label = masked_value_text(chart.kind, v);
     if (all_round || v == 0) label = without_trailing_zeros(std::move(label));
     const TextSize size = measure(label, mono);
     scene.push_back(DrawText{

@@ -10,22 +10,13 @@
 namespace vek::app::charts {
 
 namespace {
-namespace crosshair_detail {
-
 Color with_alpha(Color c, uint8_t a) {
   c.a = a;
   return c;
 }
 
-std::string value_text(const ChartValueKind& kind, double v) {
-  std::string text = format_value(kind, v);
-  return kind.type == ChartValueKind::Type::Money ? visibility::mask_amount(text) : text;
-}
-
 double point_time(const SeriesPoint& p) { return p.time; }
 double bar_time(const core::ChartBar& b) { return static_cast<double>(b.time); }
-
-}  // namespace crosshair_detail
 }  // namespace
 
 Rect paint_axis_badge(Scene& scene, const std::string& text, bool centre_on_x, double x, double y,
@@ -49,17 +40,14 @@ void paint_hover_marker(Scene& scene, const ChartScale& scale, Color color, doub
                         const ChartLook& look) {
   const double x = x_of(scale, time);
   const double y = y_of(scale, value);
-  scene.push_back(StrokeLine{{x, scale.top},
-                             {x, scale.bottom},
-                             crosshair_detail::with_alpha(color, look.theme.crosshair_alpha),
-                             1.0});
+  scene.push_back(
+      StrokeLine{{x, scale.top}, {x, scale.bottom}, with_alpha(color, look.theme.crosshair_alpha), 1.0});
   scene.push_back(Dot{{x, y}, 3.5, direct_color(look, ThemeToken::BgPrimary), color, 1.5});
 }
 
 std::vector<Rect> paint_hover_box(Scene& scene, const ChartScale& scale, const HoverChart& chart,
                                   bool show_crosshair, bool hide_box, Point pointer, const ChartLook& look,
                                   const MeasureText& measure) {
-  using namespace crosshair_detail;
   std::vector<Rect> badges;
   const double t = t_of(scale, pointer.x);
   const Color primary = direct_color(look, ThemeToken::TextPrimary);
@@ -82,7 +70,7 @@ std::vector<Rect> paint_hover_box(Scene& scene, const ChartScale& scale, const H
         token_color(look, bar.close >= bar.open ? ThemeToken::ChartCandleUp : ThemeToken::ChartCandleDown);
     for (const auto& [name, v] : {std::pair{"Open: ", bar.open}, std::pair{"High: ", bar.high},
                                   std::pair{"Low: ", bar.low}, std::pair{"Close: ", bar.close}}) {
-      rows.push_back({name + value_text(chart.kind, v), std::nullopt, primary, true, true, swatch});
+      rows.push_back({name + masked_value_text(chart.kind, v), std::nullopt, primary, true, true, swatch});
     }
     anchor = Point{x_of(scale, time), y_of(scale, bar.close)};
     snap = time;
@@ -112,7 +100,7 @@ std::vector<Rect> paint_hover_box(Scene& scene, const ChartScale& scale, const H
         anchor = Point{x_of(scale, p.time), y_of(scale, p.value)};
         add_date_row(p.time);
       }
-      rows.push_back({s.label, value_text(chart.kind, p.value), primary, true, true, s.color});
+      rows.push_back({s.label, masked_value_text(chart.kind, p.value), primary, true, true, s.color});
     }
   }
 
@@ -124,7 +112,7 @@ std::vector<Rect> paint_hover_box(Scene& scene, const ChartScale& scale, const H
               ? std::exp(std::log(scale.y_min) + (std::log(scale.y_max) - std::log(scale.y_min)) * s)
               : scale.y_min + (scale.y_max - scale.y_min) * s;
     }
-    const std::string value = value_text(chart.kind, v);
+    const std::string value = masked_value_text(chart.kind, v);
     const std::string date =
         snap ? date_text(*snap)
              : timestamp_text(t, time_label_kind(scale.x_min, scale.x_max, chart.x_ticks_at_data));

@@ -12,8 +12,6 @@
 namespace vek::app::charts {
 
 namespace {
-namespace donut_detail {
-
 constexpr double kTurn = 2 * std::numbers::pi;
 
 double total_of(const std::vector<DonutSlice>& slices) {
@@ -102,8 +100,6 @@ void paint_center_text(Scene& scene, const std::vector<std::string>& lines, cons
                              token_color(look, ThemeToken::TextSecondary)});
   }
 }
-
-}  // namespace donut_detail
 }  // namespace
 
 DonutGeometry donut_geometry(double width, double height) {
@@ -121,12 +117,12 @@ DonutGeometry donut_geometry(double width, double height) {
 
 double pointer_angle(const DonutGeometry& g, Point p) {
   double theta = std::atan2(p.y - g.cy, p.x - g.cx) + std::numbers::pi / 2;
-  if (theta < 0) theta += donut_detail::kTurn;
+  if (theta < 0) theta += kTurn;
   return theta;
 }
 
 std::vector<Point> ring_path(Point c, double outer, double inner, double start, double sweep) {
-  const int n = std::max(static_cast<int>(std::ceil(std::abs(sweep) / donut_detail::kTurn * 96)), 8);
+  const int n = std::max(static_cast<int>(std::ceil(std::abs(sweep) / kTurn * 96)), 8);
   auto at = [&](double radius, double angle) {
     return Point{c.x + radius * std::cos(angle), c.y + radius * std::sin(angle)};
   };
@@ -142,26 +138,25 @@ std::vector<Point> ring_path(Point c, double outer, double inner, double start, 
 
 std::optional<DonutHit> donut_hit(const DonutState& s, Point p) {
   const DonutGeometry g = donut_geometry(s.width, s.height);
-  if (auto child = donut_detail::child_hit(s, g, p)) return child;
+  if (auto child = child_hit(s, g, p)) return child;
   if (auto slice = donut_outer_hit(s, p)) return DonutHit{*slice, std::nullopt};
   return std::nullopt;
 }
 
 std::optional<size_t> donut_outer_hit(const DonutState& s, Point p) {
   const DonutGeometry g = donut_geometry(s.width, s.height);
-  const double total = donut_detail::total_of(s.slices);
-  const double d = donut_detail::distance(g, p);
+  const double total = total_of(s.slices);
+  const double d = distance(g, p);
   if (d < g.inner || d > g.outer || !(total > 0)) return std::nullopt;
-  return donut_detail::span_at(
-      s.slices, [](const DonutSlice& x) { return x.value; }, total, 0, donut_detail::kTurn,
-      pointer_angle(g, p));
+  return span_at(
+      s.slices, [](const DonutSlice& x) { return x.value; }, total, 0, kTurn, pointer_angle(g, p));
 }
 
 bool pointer_move(DonutState& s, Point p) {
   s.pointer_inside = true;
   s.pointer = p;
   const DonutGeometry g = donut_geometry(s.width, s.height);
-  if (auto child = donut_detail::child_hit(s, g, p)) {
+  if (auto child = child_hit(s, g, p)) {
     const std::pair<size_t, size_t> pair{child->slice, *child->child};
     const bool same = s.hovered_child == pair && !s.hovered_slice;
     s.hovered_child = pair;
@@ -220,7 +215,6 @@ FittedText fit_text(const std::string& text, TextStyle style, double max_width, 
 }
 
 Scene donut_scene(const DonutState& s, const ChartLook& look, const MeasureText& measure) {
-  using namespace donut_detail;
   Scene scene;
   const DonutGeometry g = donut_geometry(s.width, s.height);
   if (g.outer < 8 || s.slices.empty()) return scene;

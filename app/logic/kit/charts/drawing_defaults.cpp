@@ -9,8 +9,6 @@
 namespace vek::app::charts {
 
 namespace {
-namespace drawing_defaults_detail {
-
 constexpr std::string_view kDefaultFibLevels = "0.0,0.236,0.382,0.5,0.618,0.786,1.0";
 
 std::string_view trim(std::string_view s) {
@@ -19,8 +17,6 @@ std::string_view trim(std::string_view s) {
   while (!s.empty() && ws(s.back())) s.remove_suffix(1);
   return s;
 }
-
-}  // namespace drawing_defaults_detail
 }  // namespace
 
 std::vector<core::Decimal> parse_fib_levels(std::string_view text) {
@@ -29,7 +25,7 @@ std::vector<core::Decimal> parse_fib_levels(std::string_view text) {
   while (start <= text.size()) {
     size_t comma = text.find(',', start);
     if (comma == std::string_view::npos) comma = text.size();
-    const std::string item(drawing_defaults_detail::trim(text.substr(start, comma - start)));
+    const std::string item(trim(text.substr(start, comma - start)));
     start = comma + 1;
     if (item.empty()) continue;
     // Decimal text only: what the levels are stored as (no hex, no infinities).
@@ -41,14 +37,14 @@ std::vector<core::Decimal> parse_fib_levels(std::string_view text) {
 DrawingDefaults DrawingDefaults::from_config(const core::config::LayeredConfig& config) {
   using namespace core::config;
   DrawingDefaults d;
-  d.fib_levels = parse_fib_levels(drawing_defaults_detail::kDefaultFibLevels);
+  d.fib_levels = parse_fib_levels(kDefaultFibLevels);
   const auto color = get_string(config, "charts.drawings.default_color");
   if (color.get() && !color.get()->empty()) d.default_color = *color.get();
   const auto width = get_f64(config, "charts.drawings.default_width");
   if (width.get() && std::isfinite(*width.get()) && *width.get() > 0) d.default_width = *width.get();
   const auto snap = get_string(config, "charts.drawings.snap");
   if (snap.get()) {
-    std::string s(drawing_defaults_detail::trim(*snap.get()));
+    std::string s(trim(*snap.get()));
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (s == "price") {
       d.snap = DrawingSnap::Price;

@@ -11,8 +11,6 @@
 namespace vek::app::charts::line_chart {
 
 namespace {
-namespace drawings_detail {
-
 using core::Drawing;
 using K = core::Drawing::Kind;
 
@@ -82,13 +80,11 @@ std::string fixed3(const core::Decimal& r) {
   std::snprintf(buf, sizeof buf, "%.3f", r.to_double());
   return buf;
 }
-
-}  // namespace drawings_detail
 }  // namespace
 
 DrawingStroke drawing_stroke(const core::DrawingStyle& style, bool preview, const ChartLook& look) {
   DrawingStroke st;
-  st.color = drawings_detail::style_color(style.color).value_or(token_color(look, ThemeToken::TextAccent));
+  st.color = style_color(style.color).value_or(token_color(look, ThemeToken::TextAccent));
   if (preview) st.color = scale_alpha(st.color, 0.55f);
   st.width = std::isnan(style.width) ? 0.5 : std::max(style.width, 0.5);
   switch (style.dash) {
@@ -112,7 +108,6 @@ void paint_drawing_label(Scene& scene, const std::string& text, Color color, boo
 void paint_drawing(Scene& scene, const ChartScale& s, const core::Drawing& d, bool preview,
                    bool extend_fib_to_end, double text_size, const ChartLook& look,
                    const MeasureText& measure) {
-  using namespace drawings_detail;
   const DrawingStroke st = drawing_stroke(d.style, preview, look);
   switch (d.kind) {
     case K::TrendLine:

@@ -19,14 +19,12 @@
 namespace vek::app::charts {
 
 namespace {
-namespace event_pins_detail {
-
 constexpr size_t kWrapWidth = 42;
 constexpr size_t kBodyLines = 6;
 constexpr const char* kFilingHost = "www.sec.gov";
 
 template <class... Args>
-std::string printf_text(const char* pattern, Args... args) {
+std::string printf_pin_text(const char* pattern, Args... args) {
   char buf[160];
   std::snprintf(buf, sizeof buf, pattern, args...);
   return buf;
@@ -44,7 +42,7 @@ std::string money_text(const EventPin& pin, double v) { return visibility::mask_
 // (10 sh, 0.5 sh).
 std::string shares_text(double q) {
   const auto d = core::Decimal::from_double_shortest(q);
-  return visibility::mask_amount((d ? core::money_fmt::quantity_text(*d) : printf_text("%g", q)) + " sh");
+  return visibility::mask_amount((d ? core::money_fmt::quantity_text(*d) : printf_pin_text("%g", q)) + " sh");
 }
 std::string trade_text(const EventPin& pin) {
   std::string s = shares_text(*pin.quantity);
@@ -62,7 +60,7 @@ uint8_t hex_pair(char a, char b) {
   return static_cast<uint8_t>(v(a) * 16 + v(b));
 }
 
-std::string_view trim(std::string_view s) {
+std::string_view trim_spaces(std::string_view s) {
   auto ws = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
   while (!s.empty() && ws(s.front())) s.remove_prefix(1);
   while (!s.empty() && ws(s.back())) s.remove_suffix(1);
@@ -133,17 +131,6 @@ TooltipRow heading(std::string label, Color color, std::optional<Color> swatch) 
   return {std::move(label), std::nullopt, color, true, swatch.has_value(), swatch.value_or(Color{})};
 }
 
-void feed_text(core::SipHash13& h, const std::optional<std::string>& text) {
-  if (!text) {
-    h.feed_u64(0);
-    return;
-  }
-  h.feed_u64(1);
-  h.feed(*text);
-  h.feed_byte(0xFF);
-}
-
-}  // namespace event_pins_detail
 }  // namespace
 
 namespace event_pins {
@@ -163,10 +150,9 @@ std::string_view kind_label(EventKind kind) {
 }
 
 Color resolve_pin_color(const ChartLook& look, const std::optional<std::string>& color) {
-  using namespace event_pins_detail;
   const Color fallback = token_color(look, ThemeToken::EventNote);
   if (!color) return fallback;
-  const std::string_view trimmed = trim(*color);
+  const std::string_view trimmed = trim_spaces(*color);
   if (trimmed.empty()) return fallback;
   if (auto tag = core::TagColor::parse(*color)) return app::theme::tag_color(look.theme.kind, *tag);
   std::string_view hex = trimmed;
@@ -176,12 +162,11 @@ Color resolve_pin_color(const ChartLook& look, const std::optional<std::string>&
 }
 
 Color kind_color(const ChartLook& look, const EventPin& pin) {
-  if (auto token = event_pins_detail::kind_token(pin.kind)) return token_color(look, *token);
+  if (auto token = kind_token(pin.kind)) return token_color(look, *token);
   return resolve_pin_color(look, pin.color);
 }
 
 std::string date_span_label(core::Date date, std::optional<core::Date> end_date) {
-  using event_pins_detail::short_date;
   if (!end_date) return short_date(date, true);
   return short_date(date, date.year() != end_date->year()) + " \u2013 " + short_date(*end_date, true);
 }
@@ -221,7 +206,6 @@ std::optional<Point> pin_position(const ChartScale& scale, std::span<const Chart
 }
 
 std::vector<TooltipRow> pin_details(const EventPin& pin, const ChartLook& look) {
-  using namespace event_pins_detail;
   const Color primary = direct_color(look, ThemeToken::TextPrimary);
   const Color secondary = token_color(look, ThemeToken::TextSecondary);
   const Color tertiary = token_color(look, ThemeToken::TextSecondary);
@@ -249,22 +233,22 @@ std::vector<TooltipRow> pin_details(const EventPin& pin, const ChartLook& look) 
         heading("Earnings \u00b7 " + e.period, primary, token_color(look, ThemeToken::EventEarnings)));
     rows.push_back(row(day_of(pin), secondary));
     if (e.eps_actual && e.eps_estimate) {
-      rows.push_back(row(printf_text("EPS %.2f vs %.2f est", *e.eps_actual, *e.eps_estimate), secondary));
+      rows.push_back(row(printf_pin_text("EPS %.2f vs %.2f est", *e.eps_actual, *e.eps_estimate), secondary));
       if (std::abs(*e.eps_estimate) > 2.220446049250313e-16) {
         const core::money_fmt::SignedPercent s = core::money_fmt::signed_percent(
             (*e.eps_actual - *e.eps_estimate) / std::abs(*e.eps_estimate) * 100, 1);
         rows.push_back(row("Surprise " + s.text, token_color(look, theme::change_tone(s.sign))));
       }
     } else if (e.eps_actual) {
-      rows.push_back(row(printf_text("EPS %.2f", *e.eps_actual), secondary));
+      rows.push_back(row(printf_pin_text("EPS %.2f", *e.eps_actual), secondary));
     } else if (e.eps_estimate) {
-      rows.push_back(row(printf_text("EPS est %.2f", *e.eps_estimate), secondary));
+      rows.push_back(row(printf_pin_text("EPS est %.2f", *e.eps_estimate), secondary));
     }
     if (e.revenue) {
       const double r = *e.revenue;
-      std::string text = r >= 1e9   ? printf_text("%.2fB", r / 1e9)
-                         : r >= 1e6 ? printf_text("%.2fM", r / 1e6)
-                                    : printf_text("%.0f", r);
+      std::string text = r >= 1e9   ? printf_pin_text("%.2fB", r / 1e9)
+                         : r >= 1e6 ? printf_pin_text("%.2fM", r / 1e6)
+                                    : printf_pin_text("%.0f", r);
       rows.push_back(row("Revenue " + text, secondary));
     }
     return rows;
@@ -281,7 +265,6 @@ std::vector<TooltipRow> pin_details(const EventPin& pin, const ChartLook& look) 
 }
 
 std::vector<TooltipRow> cluster_rows(std::span<const EventPin> group, const ChartLook& look) {
-  using namespace event_pins_detail;
   if (group.empty()) return {};
   if (group.size() == 1) return pin_details(group.front(), look);
   const Color primary = direct_color(look, ThemeToken::TextPrimary);
@@ -318,7 +301,6 @@ std::vector<TooltipRow> cluster_rows(std::span<const EventPin> group, const Char
 }
 
 std::vector<TooltipRow> ribbon_rows(std::span<const EventPin> group, const ChartLook& look) {
-  using namespace event_pins_detail;
   if (group.empty()) return {};
   if (group.size() == 1) return pin_details(group.front(), look);
   const Color primary = direct_color(look, ThemeToken::TextPrimary);
@@ -392,7 +374,6 @@ std::vector<size_t> group_near(std::span<const std::optional<Point>> positions, 
 }  // namespace event_pins
 
 uint64_t pins_fingerprint(std::span<const EventPin> pins) {
-  using event_pins_detail::feed_text;
   core::SipHash13 h;
   h.feed_u64(pins.size());
   for (const EventPin& p : pins) {

@@ -10,17 +10,6 @@
 namespace vek::app::charts {
 
 namespace {
-namespace line_chart_detail {
-
-void feed_text(core::SipHash13& h, const std::optional<std::string>& text) {
-  if (!text) {
-    h.feed_u64(0);
-    return;
-  }
-  h.feed_u64(1);
-  h.feed(*text);
-  h.feed_byte(0xFF);
-}
 
 // Min and max of the values seen, NaN never becoming a bound.
 struct Extent {
@@ -59,9 +48,17 @@ std::span<const Point> points_of(const ChartSeries& s) {
   if (!s.points) return {};
   return {s.points->data(), s.points->size()};
 }
-
-}  // namespace line_chart_detail
 }  // namespace
+
+void feed_text(core::SipHash13& h, const std::optional<std::string>& text) {
+  if (!text) {
+    h.feed_u64(0);
+    return;
+  }
+  h.feed_u64(1);
+  h.feed(*text);
+  h.feed_byte(0xFF);
+}
 
 SharedPoints share_points(PointList points) { return std::make_shared<const PointList>(std::move(points)); }
 
@@ -69,7 +66,7 @@ uint64_t series_hash(std::span<const ChartSeries> series) {
   core::SipHash13 h;
   h.feed_u64(series.size());
   for (const ChartSeries& s : series) {
-    const auto pts = line_chart_detail::points_of(s);
+    const auto pts = points_of(s);
     h.feed_u64(pts.size());
     for (const Point& p : pts) {
       h.feed_u64(std::bit_cast<uint64_t>(p.x));
@@ -86,7 +83,7 @@ uint64_t series_hash(std::span<const ChartSeries> series) {
     h.feed_byte(s.color.g);
     h.feed_byte(s.color.b);
     h.feed_byte(s.color.a);
-    line_chart_detail::feed_text(h, s.label);
+    feed_text(h, s.label);
   }
   return h.finish();
 }
@@ -172,9 +169,9 @@ Range clear_of_top(Range values, double inset, double height, bool log) {
 }
 
 Range value_range(const std::optional<YRangeRule>& rule, double min, double max, bool log) {
-  if (!rule && log && min > 0 && std::isfinite(max)) return line_chart_detail::log_padded(min, max);
+  if (!rule && log && min > 0 && std::isfinite(max)) return log_padded(min, max);
   if (!rule) {
-    const double pad = line_chart_detail::pad_of(max - min);
+    const double pad = pad_of(max - min);
     return {min - pad, max + pad};
   }
   switch (rule->kind) {
@@ -190,7 +187,7 @@ Range value_range(const std::optional<YRangeRule>& rule, double min, double max,
 }
 
 double value_at_time(std::span<const Point> pts, double t) {
-  const size_t k = line_chart_detail::lower_bound_x(pts, t);
+  const size_t k = lower_bound_x(pts, t);
   if (k == 0) return pts.front().y;
   if (k == pts.size()) return pts.back().y;
   const Point& a = pts[k - 1];
@@ -227,7 +224,7 @@ std::vector<std::optional<Rebase>> series_rebases(const ChartSpec& spec, double 
 
 std::optional<double> effective_baseline(const ChartSpec& spec, const std::optional<Range>& window) {
   if (!window || !spec.baseline_follows_window || spec.series.empty()) return spec.baseline;
-  const auto pts = line_chart_detail::points_of(spec.series.front());
+  const auto pts = points_of(spec.series.front());
   if (pts.empty()) return spec.baseline;
   const double v = value_at_time(pts, window->first);
   return std::isfinite(v) ? std::optional<double>(v) : spec.baseline;
@@ -237,13 +234,13 @@ std::optional<Range> value_target(const ChartSpec& spec, const std::optional<Ran
                                   std::span<const std::optional<Rebase>> rebases,
                                   const std::optional<double>& baseline) {
   if (spec.y_range) return spec.y_range;
-  line_chart_detail::Extent e;
+  Extent e;
   const bool bars = is_bar_style(spec.style);
   for (size_t i = 0; i < spec.series.size(); ++i) {
-    auto pts = line_chart_detail::points_of(spec.series[i]);
+    auto pts = points_of(spec.series[i]);
     if (window) {
-      const size_t a = line_chart_detail::lower_bound_x(pts, window->first);
-      const size_t b = line_chart_detail::upper_bound_x(pts, window->second);
+      const size_t a = lower_bound_x(pts, window->first);
+      const size_t b = upper_bound_x(pts, window->second);
       pts = b > a ? pts.subspan(a, b - a) : std::span<const Point>();
     }
     const std::optional<Rebase> rb = window && i < rebases.size() ? rebases[i] : std::nullopt;
@@ -264,9 +261,9 @@ std::optional<Range> value_target(const ChartSpec& spec, const std::optional<Ran
 
 Range fallback_value_domain(const ChartSpec& spec, const std::optional<Range>& window) {
   if (window) return {0.0, 1.0};
-  line_chart_detail::Extent e;
+  Extent e;
   for (const ChartSeries& s : spec.series) {
-    for (const Point& p : line_chart_detail::points_of(s)) e.add(p.y);
+    for (const Point& p : points_of(s)) e.add(p.y);
   }
   if (is_bar_style(spec.style)) {
     for (const core::ChartBar& b : spec.bars) {
@@ -275,17 +272,17 @@ Range fallback_value_domain(const ChartSpec& spec, const std::optional<Range>& w
     }
   }
   if (!e.usable()) return {0.0, 1.0};
-  if (spec.log_scale && e.min > 0) return line_chart_detail::log_padded(e.min, e.max);
-  const double pad = line_chart_detail::pad_of(e.max - e.min);
+  if (spec.log_scale && e.min > 0) return log_padded(e.min, e.max);
+  const double pad = pad_of(e.max - e.min);
   return {e.min - pad, e.max + pad};
 }
 
 Range time_domain(const ChartSpec& spec, const std::optional<Range>& window) {
   if (window) return *window;
   if (spec.x_range && spec.x_range->first < spec.x_range->second) return *spec.x_range;
-  line_chart_detail::Extent e;
+  Extent e;
   for (const ChartSeries& s : spec.series) {
-    for (const Point& p : line_chart_detail::points_of(s)) e.add(p.x);
+    for (const Point& p : points_of(s)) e.add(p.x);
   }
   if (is_bar_style(spec.style)) {
     for (const core::ChartBar& b : spec.bars) e.add(static_cast<double>(b.time));
@@ -297,9 +294,9 @@ Range time_domain(const ChartSpec& spec, const std::optional<Range>& window) {
 
 std::pair<size_t, size_t> visible_span(std::span<const Point> pts, double x_min, double x_max) {
   if (pts.empty()) return {0, 0};
-  size_t first = line_chart_detail::lower_bound_x(pts, x_min);
+  size_t first = lower_bound_x(pts, x_min);
   if (first > 0) --first;
-  size_t last = line_chart_detail::upper_bound_x(pts, x_max);  // one past the last x <= x_max
+  size_t last = upper_bound_x(pts, x_max);  // one past the last x <= x_max
   if (last < pts.size()) ++last;
   if (last <= first) return {0, 0};
   return {first, last};

@@ -22,6 +22,10 @@
 #include "core/chart/chart_bar.h"
 #include "core/chart/drawing.h"
 
+namespace vek::core {
+class SipHash13;
+}  // namespace vek::core
+
 namespace vek::app::charts {
 
 // Time in seconds since the Unix epoch across, the value up; sorted by time.
@@ -114,6 +118,8 @@ struct ChartSpec {
 uint64_t series_hash(std::span<const ChartSeries> series);
 // 1, then × 131 + point counts + red + green + blue per band; 1 for no bands.
 uint64_t bands_hash(std::span<const Band> bands);
+// Adds a text the hashes above cover, so that none, an empty text and a text all differ.
+void feed_text(core::SipHash13& h, const std::optional<std::string>& text);
 
 bool is_bar_style(ChartStyle style);
 // A style byte as drawn: every value from Columns up is Columns.

@@ -6,8 +6,6 @@
 namespace vek::app::charts {
 
 namespace {
-namespace tooltip_detail {
-
 constexpr double kRowHeight = 17;
 constexpr const char* kEllipsis = "\u2026";
 
@@ -40,24 +38,21 @@ Rect moved(Rect r, double dx, double dy) { return {r.x0 + dx, r.y0 + dy, r.x1 + 
 // Shadows, the box and its rows where the layout puts them.
 void paint_layout(Scene& scene, const std::vector<TooltipRow>& rows, const TooltipLayout& layout,
                   const ChartLook& look, const MeasureText& measure);
-
-}  // namespace tooltip_detail
 }  // namespace
 
 std::string fit_with_ellipsis(const std::string& text, double max_width, const TextStyle& style,
                               const MeasureText& measure) {
   if (measure(text, style).width <= max_width) return text;
-  const std::vector<size_t> bounds = tooltip_detail::char_bounds(text);
+  const std::vector<size_t> bounds = char_bounds(text);
   for (size_t n = bounds.size() - 1; n-- > 1;) {
-    std::string candidate = text.substr(0, bounds[n]) + tooltip_detail::kEllipsis;
+    std::string candidate = text.substr(0, bounds[n]) + kEllipsis;
     if (measure(candidate, style).width <= max_width) return candidate;
   }
-  return tooltip_detail::kEllipsis;
+  return kEllipsis;
 }
 
 TooltipLayout layout_tooltip(const std::vector<TooltipRow>& rows, Point anchor, double right_bound,
                              const ChartLook& look, const MeasureText& measure) {
-  using namespace tooltip_detail;
   TooltipLayout out;
   const bool any_swatch =
       std::any_of(rows.begin(), rows.end(), [](const TooltipRow& r) { return r.has_swatch; });
@@ -143,19 +138,16 @@ void paint_tooltip_over(Scene& scene, const std::vector<TooltipRow>& rows, const
                         const ChartLook& look, const MeasureText& measure) {
   if (rows.empty()) return;
   erase_texts_under(scene, 0, scene.size(), {layout.box}, measure);
-  tooltip_detail::paint_layout(scene, rows, layout, look, measure);
+  paint_layout(scene, rows, layout, look, measure);
 }
 
 void paint_tooltip(Scene& scene, const std::vector<TooltipRow>& rows, Point anchor, double right_bound,
                    const ChartLook& look, const MeasureText& measure) {
   if (rows.empty()) return;
-  tooltip_detail::paint_layout(scene, rows, layout_tooltip(rows, anchor, right_bound, look, measure), look,
-                               measure);
+  paint_layout(scene, rows, layout_tooltip(rows, anchor, right_bound, look, measure), look, measure);
 }
 
 namespace {
-namespace tooltip_detail {
-
 void paint_layout(Scene& scene, const std::vector<TooltipRow>& rows, const TooltipLayout& layout,
                   const ChartLook& look, const MeasureText& measure) {
   const Rect box = layout.box;
@@ -188,8 +180,6 @@ void paint_layout(Scene& scene, const std::vector<TooltipRow>& rows, const Toolt
     }
   }
 }
-
-}  // namespace tooltip_detail
 }  // namespace
 
 }  // namespace vek::app::charts

@@ -12,8 +12,6 @@
 namespace vek::app::charts {
 
 namespace {
-namespace treemap_detail {
-
 constexpr double kGap = 3;
 
 struct Weighted {
@@ -133,8 +131,6 @@ std::optional<Rect> tile_label(Scene& scene, const TreemapTile& t, const std::st
   scene.push_back(DrawText{shown, {left, top}, style, tile_label_color(t.color, look)});
   return Rect{left, top, left + ts.width, top + ts.height};
 }
-
-}  // namespace treemap_detail
 }  // namespace
 
 Color tile_label_color(Color tile, const ChartLook& look) {
@@ -161,7 +157,6 @@ TreemapInput child_input(const TreemapItem& item, size_t position) {
 }
 
 std::vector<TreemapTile> layout_items(const std::vector<TreemapInput>& inputs, Rect rect) {
-  using treemap_detail::Weighted;
   double total = 0;
   for (const TreemapInput& in : inputs) total += in.weight;
   if (!(total > 0)) return {};
@@ -170,7 +165,7 @@ std::vector<TreemapTile> layout_items(const std::vector<TreemapInput>& inputs, R
   std::stable_sort(order.begin(), order.end(),
                    [](const Weighted& a, const Weighted& b) { return a.input->weight > b.input->weight; });
   std::vector<TreemapTile> tiles;
-  treemap_detail::place(order, rect, tiles);
+  place(order, rect, tiles);
   std::sort(tiles.begin(), tiles.end(),
             [](const TreemapTile& a, const TreemapTile& b) { return a.index < b.index; });
   return tiles;
@@ -182,7 +177,7 @@ void relayout(TreemapState& s) {
   if (s.width < 4 || s.height < 4 || s.items.empty()) return;
   const Rect whole{0, 0, s.width, s.height};
   if (s.zoom && *s.zoom < s.items.size()) {
-    s.tiles = layout_items(treemap_detail::children_of(s.items[*s.zoom]), whole);
+    s.tiles = layout_items(children_of(s.items[*s.zoom]), whole);
     return;
   }
   std::vector<TreemapInput> inputs;
@@ -196,14 +191,14 @@ void relayout(TreemapState& s) {
     if (inner.width() < 4 || inner.height() < 4 || !(weight > 0)) {
       s.child_tiles.emplace_back();
     } else {
-      s.child_tiles.push_back(layout_items(treemap_detail::children_of(item), inner));
+      s.child_tiles.push_back(layout_items(children_of(item), inner));
     }
   }
 }
 
 void set_items(TreemapState& s, std::vector<TreemapItem> items) {
   s.items = std::move(items);
-  s.zoom = treemap_detail::zoom_for(s.items, s.zoom_key);
+  s.zoom = zoom_for(s.items, s.zoom_key);
   relayout(s);
 }
 
@@ -215,7 +210,7 @@ void set_show_children(TreemapState& s, bool show) {
 void set_zoom_key(TreemapState& s, std::optional<std::string> key) {
   if (key == s.zoom_key) return;
   s.zoom_key = std::move(key);
-  s.zoom = treemap_detail::zoom_for(s.items, s.zoom_key);
+  s.zoom = zoom_for(s.items, s.zoom_key);
   s.hover = {};
   relayout(s);
 }
@@ -229,7 +224,6 @@ bool set_size(TreemapState& s, double width, double height) {
 }
 
 TreemapHover treemap_hit(const TreemapState& s, Point p) {
-  using treemap_detail::contains;
   using Kind = TreemapHover::Kind;
   if (s.zoom && *s.zoom < s.items.size()) {
     for (const TreemapTile& t : s.tiles) {
@@ -267,7 +261,6 @@ bool pointer_leave(TreemapState& s) {
 }
 
 Scene treemap_scene(const TreemapState& s, const ChartLook& look, const MeasureText& measure) {
-  using namespace treemap_detail;
   using Kind = TreemapHover::Kind;
   Scene scene;
   if (s.width < 4 || s.height < 4 || s.tiles.empty()) return scene;

@@ -5,8 +5,6 @@
 namespace vek::app::charts {
 
 namespace {
-namespace value_chart_inputs_detail {
-
 template <class T>
 void follow(reactive::Signal<T> target, std::function<T()> source) {
   if (!source) return;
@@ -16,12 +14,9 @@ void follow(reactive::Signal<T> target, std::function<T()> source) {
     target.set(std::move(next));
   });
 }
-
-}  // namespace value_chart_inputs_detail
 }  // namespace
 
 void watch_value_chart_inputs(const ValueChartInputs& chart, ValueChartSources sources) {
-  using value_chart_inputs_detail::follow;
   follow(chart.segments, std::move(sources.segments));
   follow(chart.centre_value, std::move(sources.centre_value));
   follow(chart.centre_label, std::move(sources.centre_label));

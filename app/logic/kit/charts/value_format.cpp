@@ -5,14 +5,13 @@
 #include <cstdio>
 #include <utility>
 
+#include "app/logic/kit/visibility/visibility.h"
 #include "core/chart/line_chart.h"
 #include "core/money_fmt.h"
 
 namespace vek::app::charts {
 
 namespace {
-namespace value_format_detail {
-
 std::string printf_text(const char* format, double v) {
   char buf[400];
   std::snprintf(buf, sizeof buf, format, v);
@@ -41,13 +40,9 @@ uint32_t exact_places(std::span<const double> values, double unit) {
   }
   return 4;
 }
-
-}  // namespace value_format_detail
 }  // namespace
 
 std::string format_value(const ChartValueKind& kind, double value) {
-  using value_format_detail::printf_text;
-  using value_format_detail::unsigned_if_zero;
   switch (kind.type) {
     case ChartValueKind::Type::Money:
       return unsigned_if_zero(core::line_chart::money_label(kind.currency, value));
@@ -62,8 +57,6 @@ std::string format_value(const ChartValueKind& kind, double value) {
 }
 
 std::vector<std::string> axis_value_texts(const ChartValueKind& kind, std::span<const double> values) {
-  using value_format_detail::exact_places;
-  using value_format_detail::unsigned_if_zero;
   std::vector<std::string> out;
   out.reserve(values.size());
   if (kind.type == ChartValueKind::Type::Money) {
@@ -109,13 +102,12 @@ std::vector<std::string> axis_value_texts(const ChartValueKind& kind, std::span<
 }
 
 std::string format_compact(double value) {
-  using value_format_detail::printf_text;
   const double a = std::abs(value);
   if (a >= 1e12) return printf_text("%.2fT", value / 1e12);
   if (a >= 1e9) return printf_text("%.1fB", value / 1e9);
   if (a >= 1e6) return printf_text("%.1fM", value / 1e6);
   if (a >= 1e3) return printf_text("%.1fK", value / 1e3);
-  return value_format_detail::unsigned_if_zero(printf_text("%.0f", value));
+  return unsigned_if_zero(printf_text("%.0f", value));
 }
 
 std::string without_trailing_zeros(std::string text) {
@@ -134,6 +126,11 @@ std::string percent_text(double percent, int decimals) {
   char buf[400];
   std::snprintf(buf, sizeof buf, "%.*f%%", decimals, percent);
   return buf;
+}
+
+std::string masked_value_text(const ChartValueKind& kind, double value) {
+  std::string text = format_value(kind, value);
+  return kind.type == ChartValueKind::Type::Money ? visibility::mask_amount(text) : text;
 }
 
 }  // namespace vek::app::charts

@@ -27,6 +27,8 @@ struct ChartValueKind {
 // shown and fewer decimals as it grows, Compact with T/B/M/K, Plain with two decimals. A
 // value that rounds to zero has no sign: 0.00%, 0.00, 0, $0.00.
 std::string format_value(const ChartValueKind& kind, double value);
+// format_value, with money masked while amounts are hidden.
+std::string masked_value_text(const ChartValueKind& kind, double value);
 // The ticks of one value axis, written alike: one precision for all of them, the fewest
 // places (up to four) that write each tick exactly, so an axis reads "0%", "-10%", "-20%"
 // rather than "0.00%", "-10.0%". Compact ticks share the unit of the largest ("0",

@@ -33,15 +33,13 @@ StyleRecord on_elevated(ThemeToken token, Ink ink, double ratio, double smaller 
   return s;
 }
 
-std::string mono_family() { return theme::resolve_font_family(theme::current().fonts.mono, "monospace"); }
-
 }  // namespace
 
 StyleRecord help_card_secondary_style() { return on_elevated(ThemeToken::TextSecondary, Ink::Chain, 4.5); }
 
 StyleRecord help_card_formula_style() {
   StyleRecord s = on_elevated(ThemeToken::TextPrimary, Ink::Own, 7.0);
-  s.font_family = mono_family();
+  s.font_family = theme::mono_family();
   return s;
 }
 
@@ -53,7 +51,7 @@ StyleRecord card_heading_style() { return on_elevated(ThemeToken::TextSecondary,
 
 StyleRecord card_detail_style() {
   StyleRecord s = on_elevated(ThemeToken::TextPrimary, Ink::Chain, 7.0);
-  s.font_family = mono_family();
+  s.font_family = theme::mono_family();
   return s;
 }
 
@@ -98,7 +96,7 @@ std::optional<std::string> note_text(const std::optional<std::string>& a,
 StyleRecord trend_card_value_style() {
   const theme::Theme t = theme::current();
   StyleRecord s;
-  s.font_family = mono_family();
+  s.font_family = theme::mono_family();
   s.font_size = 17.0F;
   s.font_weight = t.fonts.weight_strong;
   s.color = own_colour(t, ThemeToken::TextPrimary);
@@ -119,7 +117,7 @@ std::string trend_card_change_text(std::string_view change) {
 StyleRecord trend_card_change_style(bool up) {
   const theme::Theme t = theme::current();
   StyleRecord s;
-  s.font_family = mono_family();
+  s.font_family = theme::mono_family();
   s.font_size = 11.5F;
   s.font_weight = t.fonts.weight_emphasis;
   s.color = color(t, up ? ThemeToken::TextPositive : ThemeToken::TextNegative);

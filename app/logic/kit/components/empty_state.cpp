@@ -9,13 +9,10 @@
 namespace vek::app::components {
 
 namespace {
-namespace empty_state_detail {
 using T = core::theme::ThemeToken;
-}  // namespace empty_state_detail
 }  // namespace
 
 theme::StyleRecord empty_state_icon_style() {
-  using namespace empty_state_detail;
   theme::StyleRecord s;
   s.width = theme::Length::px(32);
   s.height = theme::Length::px(32);
@@ -31,7 +28,6 @@ theme::StyleRecord empty_state_icon_box_style() {
 }
 
 theme::StyleRecord empty_state_title_style() {
-  using namespace empty_state_detail;
   const core::theme::Theme t = theme::current();
   theme::StyleRecord s;
   s.font_size = 18.0F;
@@ -42,7 +38,6 @@ theme::StyleRecord empty_state_title_style() {
 }
 
 theme::StyleRecord empty_state_message_style() {
-  using namespace empty_state_detail;
   const core::theme::Theme t = theme::current();
   theme::StyleRecord s;
   s.font_size = theme::scaled_size(t, t.fonts.size_body);
@@ -55,7 +50,6 @@ theme::StyleRecord empty_state_message_style() {
 }
 
 theme::StyleRecord empty_state_link_style() {
-  using namespace empty_state_detail;
   const core::theme::Theme t = theme::current();
   theme::StyleRecord s;
   s.font_size = theme::scaled_size(t, t.fonts.size_body);
@@ -94,7 +88,6 @@ theme::StyleRecord empty_state_action_row_style() {
 }
 
 theme::StyleRecord empty_state_hint_style(bool shown) {
-  using namespace empty_state_detail;
   const core::theme::Theme t = theme::current();
   theme::StyleRecord s;
   s.font_size = theme::scaled_size(t, t.fonts.size_caption);

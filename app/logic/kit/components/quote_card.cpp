@@ -13,20 +13,14 @@
 namespace vek::app::components {
 
 namespace {
-namespace quote_card_detail {
-
 using core::theme::ThemeToken;
 
 constexpr double kThirtyDays = 2'592'000;
-
-std::string mono_family() { return theme::resolve_font_family(theme::current().fonts.mono, "monospace"); }
 
 core::theme::Color alpha_times(core::theme::Color c, double factor) {
   c.a = static_cast<uint8_t>(std::min(std::lround(c.a * factor), 255L));
   return c;
 }
-
-}  // namespace quote_card_detail
 }  // namespace
 
 std::string quote_change_text(std::string_view change) {
@@ -43,7 +37,7 @@ SparkSeries quote_sparkline_series(const std::vector<QuotePoint>& points) {
   if (points.empty()) return {};
   const double last = points.back().first;
   size_t first = 0;
-  while (first < points.size() && points[first].first < last - quote_card_detail::kThirtyDays) ++first;
+  while (first < points.size() && points[first].first < last - kThirtyDays) ++first;
   if (points.size() >= 2) first = std::min(first, points.size() - 2);
   SparkSeries out;
   out.reserve(points.size() - first);
@@ -53,8 +47,8 @@ SparkSeries quote_sparkline_series(const std::vector<QuotePoint>& points) {
 
 AreaSparklineData quote_sparkline(const std::vector<QuotePoint>& points) {
   const core::theme::Color line = theme::color(core::theme::ThemeToken::TextAccent);
-  return {std::make_shared<const SparkSeries>(quote_sparkline_series(points)), line,
-          quote_card_detail::alpha_times(line, 0.34), quote_card_detail::alpha_times(line, 0.04)};
+  return {std::make_shared<const SparkSeries>(quote_sparkline_series(points)), line, alpha_times(line, 0.34),
+          alpha_times(line, 0.04)};
 }
 
 double quote_caption_size() {
@@ -91,7 +85,7 @@ theme::StyleRecord quote_card_style() {
 
 theme::StyleRecord quote_price_style() {
   theme::StyleRecord s;
-  s.font_family = quote_card_detail::mono_family();
+  s.font_family = theme::mono_family();
   s.font_size = 17.0F;
   s.font_weight = theme::current().fonts.weight_strong;
   s.color = theme::color(core::theme::ThemeToken::TextPrimary);
@@ -120,7 +114,7 @@ theme::StyleRecord quote_arrow_style(bool up) {
 
 theme::StyleRecord quote_change_style(bool up, bool flat) {
   theme::StyleRecord s;
-  s.font_family = quote_card_detail::mono_family();
+  s.font_family = theme::mono_family();
   s.font_size = 11.5F;
   s.font_weight = theme::current().fonts.weight_emphasis;
   // The change line is masked while amounts are hidden; its colour must not tell the sign.

@@ -12,8 +12,6 @@
 namespace vek::app::keymap {
 
 namespace {
-namespace shortcuts_detail {
-
 using core::keymap::Key;
 using core::keymap::KeyChord;
 using core::keymap::NamedKey;
@@ -111,12 +109,9 @@ bool sequences_clash(std::span<const KeyChord> a, std::span<const KeyChord> b) {
   size_t n = std::min(a.size(), b.size());
   return std::equal(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(n), b.begin());
 }
-
-}  // namespace shortcuts_detail
 }  // namespace
 
 std::optional<core::keymap::KeyChord> chord_from_key_event(const KeyPress& press) {
-  using namespace shortcuts_detail;
   if (press.kind != KeyEventKind::Down) return std::nullopt;
   bool primary = press.control || press.super;
   std::optional<Key> key;
@@ -139,7 +134,7 @@ std::string format_key_sequence(std::span<const core::keymap::KeyChord> chords, 
   std::string out;
   for (const auto& chord : chords) {
     if (!out.empty()) out += ' ';
-    out += shortcuts_detail::chord_text(chord, style);
+    out += chord_text(chord, style);
   }
   return out;
 }
@@ -148,7 +143,6 @@ std::optional<core::keymap::KeymapAction> find_conflict(std::span<const core::ke
                                                         std::span<const core::keymap::KeyChord> sequence,
                                                         const core::keymap::KeymapAction& action,
                                                         const core::keymap::KeyContext& context) {
-  using namespace shortcuts_detail;
   if (sequence.empty()) return std::nullopt;
   for (const auto& b : bindings) {
     if (b.action == action || b.keys.empty() || !contexts_overlap(b.context, context)) continue;

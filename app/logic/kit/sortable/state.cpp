@@ -11,8 +11,6 @@
 namespace vek::app::sortable {
 
 namespace {
-namespace state_detail {
-
 constexpr double kDragThreshold = 5;
 constexpr double kHysteresis = 14;
 constexpr double kTie = 0.000001;
@@ -95,8 +93,6 @@ void frame_step(SortableState& state) {
     give_back_frame(state);
   }
 }
-
-}  // namespace state_detail
 }  // namespace
 
 std::shared_ptr<SortableState> new_sortable_state(std::shared_ptr<SortableHost> host,
@@ -109,13 +105,13 @@ std::shared_ptr<SortableState> new_sortable_state(std::shared_ptr<SortableHost> 
   std::weak_ptr<SortableState> weak = state;
   state->frame_step = reactive::create_effect([weak] {
     animation::read_frame();
-    if (auto s = weak.lock()) state_detail::frame_step(*s);
+    if (auto s = weak.lock()) frame_step(*s);
   });
   // A grid dropped mid-animation must not keep the frame clock running.
   reactive::on_cleanup([weak] {
     if (auto s = weak.lock()) {
-      state_detail::give_back_frame(*s);
-      state_detail::unpublish(*s);
+      give_back_frame(*s);
+      unpublish(*s);
     }
   });
   return state;
@@ -142,18 +138,17 @@ Duration lift_duration() {
 }
 
 Point motion_offset(const ItemMotion& m, Instant now) {
-  const double p = state_detail::ratio(m.move_start, m.move_duration, now);
+  const double p = ratio(m.move_start, m.move_duration, now);
   return m.base + m.delta * std::pow(1 - p, 5);
 }
 
 double motion_lift(const ItemMotion& m, Instant now) {
-  const double q = state_detail::ratio(m.lift_start, m.lift_duration, now);
+  const double q = ratio(m.lift_start, m.lift_duration, now);
   return std::clamp(m.lift_from + (m.lift_to - m.lift_from) * (1 - (1 - q) * (1 - q)), 0.0, 1.0);
 }
 
 bool motion_running(const ItemMotion& m, Instant now) {
-  return state_detail::ratio(m.move_start, m.move_duration, now) < 1 ||
-         state_detail::ratio(m.lift_start, m.lift_duration, now) < 1;
+  return ratio(m.move_start, m.move_duration, now) < 1 || ratio(m.lift_start, m.lift_duration, now) < 1;
 }
 
 void begin_drag(SortableState& state, const std::string& id, Point pointer) {
@@ -185,10 +180,10 @@ DragMove drag_move(SortableState& state, Point pointer) {
   DragMove result = DragMove::Continued;
   if (!drag.active) {
     const Point moved = pointer - drag.pointer_start;
-    if (std::fabs(moved.x) + std::fabs(moved.y) < state_detail::kDragThreshold) return DragMove::Press;
+    if (std::fabs(moved.x) + std::fabs(moved.y) < kDragThreshold) return DragMove::Press;
     drag.active = true;
     const Instant now = animation::now();
-    ItemMotion& m = state_detail::motion_for(state, drag.id, now);
+    ItemMotion& m = motion_for(state, drag.id, now);
     m.lift_from = motion_lift(m, now);
     m.lift_to = 1;
     m.lift_start = now;
@@ -196,14 +191,14 @@ DragMove drag_move(SortableState& state, Point pointer) {
     ItemMotion placeholder;
     placeholder.move_start = placeholder.lift_start = now;
     state.motions[std::string(kPlaceholderKey)] = placeholder;
-    state_detail::hold_frame(state);
-    state_detail::publish(state);
+    hold_frame(state);
+    publish(state);
     result = DragMove::Started;
   }
   drag.pointer_window = state.host->container_origin() + drag.pointer_now;
   move_dragged(state);
   if (result == DragMove::Started) state.dragging_id.try_set(state.drag->id);
-  state_detail::bump(state);
+  bump(state);
   return result;
 }
 
@@ -226,13 +221,12 @@ void move_dragged(SortableState& state) {
   };
   for (size_t l = 0; l <= drag.others.size(); ++l) {
     Candidate c;
-    c.order = state_detail::with_inserted(drag.others, l, drag.id);
+    c.order = with_inserted(drag.others, l, drag.id);
     c.rects = state.host->slot_rects(c.order);
     c.slot = l < c.rects.size() ? c.rects[l] : drag.origin_rect;
     const double d = length(centre(c.slot) - drawn);
     // Equal distances go to the position nearest the current target.
-    if (d < best - state_detail::kTie ||
-        (std::fabs(d - best) <= state_detail::kTie && from_target(l) < from_target(best_index))) {
+    if (d < best - kTie || (std::fabs(d - best) <= kTie && from_target(l) < from_target(best_index))) {
       best = d;
       best_index = l;
     }
@@ -242,7 +236,7 @@ void move_dragged(SortableState& state) {
   bool stays;
   if (drag.target_index < candidates.size()) {
     const double own = length(centre(candidates[drag.target_index].slot) - drawn);
-    stays = best_index == drag.target_index || own - best <= state_detail::kHysteresis;
+    stays = best_index == drag.target_index || own - best <= kHysteresis;
   } else {
     stays = best_index == drag.target_index;
   }
@@ -268,9 +262,8 @@ void move_dragged(SortableState& state) {
       if (k < committed_rects.size()) was = committed_rects[k];
     }
     const Point desired = min_corner(slot) - min_corner(was);
-    ItemMotion& m =
-        state_detail::motion_for(state, id == drag.id ? kPlaceholderKey : std::string_view(id), now);
-    if (length(m.base - desired) <= state_detail::kSettled) continue;
+    ItemMotion& m = motion_for(state, id == drag.id ? kPlaceholderKey : std::string_view(id), now);
+    if (length(m.base - desired) <= kSettled) continue;
     // A card already moving turns smoothly toward its new place.
     const Point current = motion_offset(m, now);
     m.base = desired;
@@ -278,7 +271,7 @@ void move_dragged(SortableState& state) {
     m.move_start = now;
     m.move_duration = duration;
   }
-  state_detail::hold_frame(state);
+  hold_frame(state);
 }
 
 bool end_drag(SortableState& state) {
@@ -289,7 +282,7 @@ bool end_drag(SortableState& state) {
 
   const Instant now = animation::now();
   const Duration move = move_duration();
-  ItemMotion& m = state_detail::motion_for(state, drag.id, now);
+  ItemMotion& m = motion_for(state, drag.id, now);
   // Drawn where the pointer left it, it slides home.
   m.base = {};
   m.delta = drag.pointer_now - drag.pointer_start;
@@ -300,7 +293,7 @@ bool end_drag(SortableState& state) {
   m.lift_start = now;
   m.lift_duration = lift_duration();
   if (const auto it = state.motions.find(kPlaceholderKey); it != state.motions.end()) state.motions.erase(it);
-  state_detail::unpublish(state);
+  unpublish(state);
 
   if (state.host->ordered_ids() != drag.proposed_order) {
     state.committing = true;
@@ -309,16 +302,16 @@ bool end_drag(SortableState& state) {
     animate_reflow(state);
   } else {
     for (auto& [key, motion] : state.motions) {
-      if (length(motion.base) <= state_detail::kSettled) continue;
+      if (length(motion.base) <= kSettled) continue;
       motion.delta = motion_offset(motion, now);
       motion.base = {};
       motion.move_start = now;
       motion.move_duration = move;
     }
-    state_detail::hold_frame(state);
+    hold_frame(state);
   }
   state.dragging_id.try_set(std::nullopt);
-  state_detail::bump(state);
+  bump(state);
   return true;
 }
 
@@ -356,7 +349,7 @@ void animate_reflow(SortableState& state) {
                                 [](const Moved& r) { return std::fabs(width(r.was) - width(r.now)) > 0.5; });
   bool any_moves = false;
   for (const Moved& r : moved) {
-    ItemMotion& m = state_detail::motion_for(state, *r.id, now);
+    ItemMotion& m = motion_for(state, *r.id, now);
     const Point current = motion_offset(m, now);
     m.base = {};
     if (snap) {
@@ -366,15 +359,15 @@ void animate_reflow(SortableState& state) {
       m.move_start = now;
       m.move_duration = duration;
     }
-    any_moves = any_moves || length(m.delta) > state_detail::kSettled;
+    any_moves = any_moves || length(m.delta) > kSettled;
   }
   std::erase_if(state.motions, [&](const auto& entry) {
     return entry.first != kPlaceholderKey && std::find(ids.begin(), ids.end(), entry.first) == ids.end();
   });
-  if (any_moves) state_detail::hold_frame(state);
-  state_detail::bump(state);
+  if (any_moves) hold_frame(state);
+  bump(state);
 }
 
-std::shared_ptr<SortableState> current_drag() { return state_detail::published.lock(); }
+std::shared_ptr<SortableState> current_drag() { return published.lock(); }
 
 }  // namespace vek::app::sortable

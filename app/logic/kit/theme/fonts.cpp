@@ -80,6 +80,8 @@ std::string resolve_font_family(std::string_view requested, std::string_view fal
   return std::string(fallback);
 }
 
+std::string mono_family() { return resolve_font_family(current().fonts.mono, "monospace"); }
+
 std::string ui_font_family() {
   constexpr std::string_view kFallback = "sans-serif";
   std::optional<std::string> chosen = font_family_override();

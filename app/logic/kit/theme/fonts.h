@@ -40,6 +40,8 @@ bool is_family_installed(std::string_view family);
 // sans-serif, monospace, cursive, fantasy) or an installed one; `fallback` when it is blank
 // or unknown.
 std::string resolve_font_family(std::string_view requested, std::string_view fallback);
+// The current theme's code family, resolved so, with monospace as the fallback.
+std::string mono_family();
 
 // The interface family: the font-family setting when it names a family other than
 // "@theme-default", else the active theme's `ui` family, resolved with fallback

@@ -8,12 +8,8 @@
 namespace vek::app::theme {
 
 namespace {
-namespace startup_choice_detail {
-
 // The start-up choice logs under the application's own target, as the entry does.
-constexpr std::string_view kLogTarget = "vek";
-
-}  // namespace startup_choice_detail
+constexpr std::string_view kChoiceLogTarget = "vek";
 }  // namespace
 
 StartupThemeChoice choose_startup_theme(std::vector<core::theme::Theme> themes, std::string_view setting) {
@@ -31,7 +27,7 @@ StartupThemeChoice choose_startup_theme(std::vector<core::theme::Theme> themes, 
 
 void log_startup_theme_choice(const StartupThemeChoice& choice) {
   if (!choice.missing) return;
-  log::warn(startup_choice_detail::kLogTarget, "persisted theme not found, keeping default",
+  log::warn(kChoiceLogTarget, "persisted theme not found, keeping default",
             {{"theme", choice.missing->theme}});
 }
 

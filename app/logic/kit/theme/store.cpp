@@ -8,11 +8,7 @@
 namespace vek::app::theme {
 
 namespace {
-namespace store_detail {
-
 constexpr std::string_view kLogTarget = "vek::theme";
-
-}  // namespace store_detail
 
 // One slot per thread: only the UI thread installs and reads them. A cell may outlive the
 // state that owned its signal (a process that starts several windows one after another), so
@@ -33,7 +29,7 @@ core::theme::Theme current() {
   if (theme_cell && theme_cell->is_alive()) return theme_cell->get();
   if (!uninstalled_theme_warned) {
     uninstalled_theme_warned = true;
-    log::warn(store_detail::kLogTarget, "theme not initialized; falling back to one_dark_vek");
+    log::warn(kLogTarget, "theme not initialized; falling back to one_dark_vek");
   }
   return core::theme::built_in_default();
 }

@@ -11,8 +11,6 @@
 namespace vek::app::ui_context {
 
 namespace {
-namespace ui_context_detail {
-
 struct Installed {
   UiContext context;
   std::shared_ptr<animation::FrameClock> frames;
@@ -21,7 +19,7 @@ struct Installed {
 };
 
 // Only the main thread ever fills its slot.
-thread_local std::optional<Installed> slot;
+thread_local std::optional<Installed> installed;
 
 std::chrono::system_clock::time_point wall_now(const Installed& in) {
   return in.context.clock ? in.context.clock->wall() : std::chrono::system_clock::now();
@@ -37,7 +35,7 @@ void schedule_day_turn(Installed& in) {
   const auto due = wall + wait;
   std::weak_ptr<animation::FrameClock> install = in.frames;
   in.context.scheduler->schedule_once(wait, [install, due, day] {
-    auto& now = slot;
+    auto& now = installed;
     if (!now || install.expired() || now->frames != install.lock() || !now->day_turns) return;
     const auto later = wall_now(*now);
     if (data::local_calendar_date(later) != day) {
@@ -48,8 +46,6 @@ void schedule_day_turn(Installed& in) {
     schedule_day_turn(*now);
   });
 }
-
-}  // namespace ui_context_detail
 }  // namespace
 
 void install(UiContext context) {
@@ -59,11 +55,11 @@ void install(UiContext context) {
   }
   uninstall();
   auto frames = animation::make_frame_clock(context.scheduler);
-  ui_context_detail::slot = ui_context_detail::Installed{std::move(context), std::move(frames), std::nullopt};
+  installed = Installed{std::move(context), std::move(frames), std::nullopt};
 }
 
 void uninstall() {
-  auto& slot = ui_context_detail::slot;
+  auto& slot = installed;
   if (!slot) return;
   const reactive::Signal<uint64_t> frame = slot->frames->frame;
   const auto day_turns = slot->day_turns;
@@ -73,12 +69,12 @@ void uninstall() {
 }
 
 const UiContext* current() {
-  const auto& slot = ui_context_detail::slot;
+  const auto& slot = installed;
   return slot ? &slot->context : nullptr;
 }
 
 std::shared_ptr<animation::FrameClock> frame_clock() {
-  const auto& slot = ui_context_detail::slot;
+  const auto& slot = installed;
   return slot ? slot->frames : nullptr;
 }
 
@@ -88,11 +84,11 @@ core::Date today() {
 }
 
 core::Date watched_today() {
-  auto& in = ui_context_detail::slot;
+  auto& in = installed;
   if (in && in->context.scheduler) {
     if (!in->day_turns) {
       in->day_turns = reactive::Scope::root().run([] { return reactive::create_signal<uint64_t>(0); });
-      ui_context_detail::schedule_day_turn(*in);
+      schedule_day_turn(*in);
     }
     in->day_turns->track();
   }

@@ -10,8 +10,6 @@
 namespace vek::app::visibility {
 
 namespace {
-namespace visibility_detail {
-
 // Characters counted as code points, not bytes.
 size_t char_count(std::string_view text) {
   return static_cast<size_t>(std::count_if(
@@ -68,8 +66,6 @@ std::string redact_all(std::string_view text) {
   }
   return out;
 }
-
-}  // namespace visibility_detail
 }  // namespace
 
 bool amounts_hidden() {
@@ -85,7 +81,7 @@ std::string mask_amount(std::string_view text) {
 
 std::string redact_amounts(std::string_view text) {
   if (!amounts_hidden()) return std::string(text);
-  return visibility_detail::redact_all(text);
+  return redact_all(text);
 }
 
 std::string mask_amounts_in_text(std::string_view text) { return redact_amounts(text); }
@@ -109,7 +105,7 @@ const std::vector<std::string>& symbol_list() {
       if (!prefix.empty()) prefixes.push_back(std::move(prefix));
     }
     std::stable_sort(prefixes.begin(), prefixes.end(), [](const std::string& a, const std::string& b) {
-      return visibility_detail::char_count(a) > visibility_detail::char_count(b);
+      return char_count(a) > char_count(b);
     });
     prefixes.erase(std::unique(prefixes.begin(), prefixes.end()), prefixes.end());
     return prefixes;

@@ -14,8 +14,6 @@
 namespace vek::app::ui::charts {
 
 namespace {
-namespace painter_detail {
-
 using namespace app::charts;
 
 // Points per stroked piece of a long line (see StrokePath below).
@@ -210,8 +208,6 @@ void draw(QPainter& p, const Clip& o) {
   }
   p.setClipRect(QRectF(o.rect->x0, o.rect->y0, o.rect->width(), o.rect->height()));
 }
-
-}  // namespace painter_detail
 }  // namespace
 
 QFont chart_font(const app::charts::TextStyle& style) {
@@ -238,7 +234,7 @@ void paint_scene(QPainter& painter, const app::charts::Scene& scene) {
   painter.setRenderHint(QPainter::TextAntialiasing, true);
   for (const auto& op : scene) {
     if (!app::charts::is_finite(op)) continue;
-    std::visit([&](const auto& o) { painter_detail::draw(painter, o); }, op);
+    std::visit([&](const auto& o) { draw(painter, o); }, op);
   }
   painter.restore();
 }

@@ -14,8 +14,6 @@
 namespace vek::app::ui::components {
 
 namespace {
-namespace empty_state_detail {
-
 // A wrapped message that is as tall as its lines at the width it is given, never wider
 // than its maximum: the centring layout asks for its height at its own width.
 class Message final : public toolkit::TextLabel {
@@ -48,8 +46,6 @@ QWidget* with_hint(QWidget* action_view, const EmptyStateAction& action) {
   row->add(hint);
   return row;
 }
-
-}  // namespace empty_state_detail
 }  // namespace
 
 toolkit::View* empty_state(EmptyStateSpec spec) {
@@ -80,7 +76,7 @@ toolkit::View* empty_state(EmptyStateSpec spec) {
   toolkit::bind(title, logic::empty_state_title_style);
   panel->add(title);
 
-  auto* message = new empty_state_detail::Message(QString::fromStdString(spec.message));
+  auto* message = new Message(QString::fromStdString(spec.message));
   toolkit::bind(message, logic::empty_state_message_style);
   message->set_alignment(Qt::AlignHCenter | Qt::AlignVCenter);
   panel->add(message);
@@ -91,7 +87,7 @@ toolkit::View* empty_state(EmptyStateSpec spec) {
     button_spec.on_click = spec.primary->on_click;
     button_spec.variant = ButtonVariant::Primary;
     button_spec.size = ButtonSize::Medium;
-    panel->add(empty_state_detail::with_hint(button(std::move(button_spec)), *spec.primary));
+    panel->add(with_hint(button(std::move(button_spec)), *spec.primary));
   }
   if (spec.secondary) {
     auto* link = new toolkit::TextLabel(QString::fromStdString(spec.secondary->label));
@@ -100,7 +96,7 @@ toolkit::View* empty_state(EmptyStateSpec spec) {
       if (run && *run) (*run)();
       return toolkit::EventFlow::Stop;
     });
-    panel->add(empty_state_detail::with_hint(link, *spec.secondary));
+    panel->add(with_hint(link, *spec.secondary));
   }
   return panel;
 }

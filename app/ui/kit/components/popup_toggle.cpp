@@ -10,8 +10,6 @@
 namespace vek::app::ui::components {
 
 namespace {
-namespace popup_toggle_detail {
-
 // Follows one side of the widget's geometry on every resize.
 class LengthFollower final : public QObject {
  public:
@@ -42,8 +40,6 @@ class LengthFollower final : public QObject {
   double threshold_;
   bool vertical_;
 };
-
-}  // namespace popup_toggle_detail
 }  // namespace
 
 void popup_toggle(QWidget* button, reactive::Signal<std::optional<toolkit::OverlayId>> open,
@@ -56,11 +52,11 @@ void popup_toggle(QWidget* button, reactive::Signal<std::optional<toolkit::Overl
 }
 
 void follow_width(QWidget* widget, reactive::Signal<double> width, double threshold) {
-  new popup_toggle_detail::LengthFollower(widget, width, threshold, false);
+  new LengthFollower(widget, width, threshold, false);
 }
 
 void follow_height(QWidget* widget, reactive::Signal<double> height, double threshold) {
-  new popup_toggle_detail::LengthFollower(widget, height, threshold, true);
+  new LengthFollower(widget, height, threshold, true);
 }
 
 std::function<toolkit::EventFlow(const QKeyEvent&)> escape_closes(reactive::Signal<bool> open) {

@@ -12,8 +12,6 @@
 namespace vek::app::ui::components {
 
 namespace {
-namespace quote_card_detail {
-
 namespace lc = app::components;
 
 // Keeps a measured width in the signal, past half a pixel. A box's margin lies inside its
@@ -40,14 +38,11 @@ void add_arrow(toolkit::View* row, reactive::Signal<bool> up, reactive::Signal<s
   toolkit::show_when(
       icon, [up, change, shows_up] { return up.get() == shows_up && !lc::quote_change_flat(change.get()); });
 }
-
-}  // namespace quote_card_detail
 }  // namespace
 
 toolkit::View* quote_card(reactive::Signal<bool> dismiss, reactive::Signal<std::string> change,
                           reactive::Signal<bool> up, reactive::Signal<std::string> price,
                           reactive::Signal<std::vector<app::components::QuotePoint>> points) {
-  using namespace quote_card_detail;
   auto* card = toolkit::box(toolkit::Axis::Column, [] { return lc::quote_card_style(); });
   card->set_on_click([dismiss] {
     dismiss.set(false);

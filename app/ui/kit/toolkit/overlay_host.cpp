@@ -48,13 +48,9 @@ bool OverlayHost::contains(OverlayId id) const {
 }
 
 namespace {
-namespace overlay_host_detail {
-
 bool below(const OverlayHost::Entry* a, const OverlayHost::Entry* b) {
   return a->spec.z != b->spec.z ? a->spec.z < b->spec.z : a->order < b->order;
 }
-
-}  // namespace overlay_host_detail
 }  // namespace
 
 const OverlayHost::Entry* OverlayHost::topmost() const {
@@ -67,15 +63,14 @@ std::vector<const OverlayHost::Entry*> OverlayHost::stacked() const {
   for (const Entry& e : entries_) {
     if (e.view && !e.view->isHidden()) out.push_back(&e);
   }
-  std::stable_sort(out.begin(), out.end(),
-                   [](const Entry* a, const Entry* b) { return overlay_host_detail::below(b, a); });
+  std::stable_sort(out.begin(), out.end(), [](const Entry* a, const Entry* b) { return below(b, a); });
   return out;
 }
 
 void OverlayHost::restack() {
   std::vector<const Entry*> order;
   for (const Entry& e : entries_) order.push_back(&e);
-  std::stable_sort(order.begin(), order.end(), overlay_host_detail::below);
+  std::stable_sort(order.begin(), order.end(), below);
   for (const Entry* e : order) {
     if (e->view) e->view->raise();
   }

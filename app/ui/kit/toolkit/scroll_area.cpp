@@ -15,8 +15,6 @@
 namespace vek::app::ui::toolkit {
 
 namespace {
-namespace scroll_area_detail {
-
 class FittingScrollArea final : public QScrollArea {
  public:
   // Never taller than its content: a box with room to spare gives it no more.
@@ -113,28 +111,22 @@ QScrollArea* transparent(QScrollArea* area, QWidget* content) {
   theme_scroll_bars(area);
   return area;
 }
-
-}  // namespace scroll_area_detail
 }  // namespace
 
-QScrollArea* transparent_scroll_area(QWidget* content) {
-  return scroll_area_detail::transparent(new QScrollArea, content);
-}
+QScrollArea* transparent_scroll_area(QWidget* content) { return transparent(new QScrollArea, content); }
 
-QScrollArea* fitting_scroll_area(QWidget* content) {
-  return scroll_area_detail::transparent(new scroll_area_detail::FittingScrollArea, content);
-}
+QScrollArea* fitting_scroll_area(QWidget* content) { return transparent(new FittingScrollArea, content); }
 
 QScrollArea* panel_scroll_area(QWidget* content) {
-  auto* area = new scroll_area_detail::PanelScrollArea;
-  scroll_area_detail::transparent(area, content);
+  auto* area = new PanelScrollArea;
+  transparent(area, content);
   area->setWidgetResizable(false);
   area->fit();
   return area;
 }
 
 QScrollArea* sideways_scroll_area(QWidget* content) {
-  QScrollArea* area = scroll_area_detail::transparent(new scroll_area_detail::SidewaysScrollArea, content);
+  QScrollArea* area = transparent(new SidewaysScrollArea, content);
   area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   return area;

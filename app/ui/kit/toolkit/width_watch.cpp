@@ -6,8 +6,6 @@
 namespace vek::app::ui::toolkit {
 
 namespace {
-namespace width_watch_detail {
-
 class SizeWatch final : public QObject {
  public:
   SizeWatch(QWidget* watched, std::function<void(double, double)> on_resize)
@@ -27,17 +25,14 @@ class SizeWatch final : public QObject {
  private:
   std::function<void(double, double)> on_resize_;
 };
-
-}  // namespace width_watch_detail
 }  // namespace
 
 void watch_width(QWidget* widget, std::function<void(double)> on_resize) {
-  new width_watch_detail::SizeWatch(
-      widget, [on_resize = std::move(on_resize)](double width, double) { on_resize(width); });
+  new SizeWatch(widget, [on_resize = std::move(on_resize)](double width, double) { on_resize(width); });
 }
 
 void watch_size(QWidget* widget, std::function<void(double, double)> on_resize) {
-  new width_watch_detail::SizeWatch(widget, std::move(on_resize));
+  new SizeWatch(widget, std::move(on_resize));
 }
 
 }  // namespace vek::app::ui::toolkit

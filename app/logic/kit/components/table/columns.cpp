@@ -37,8 +37,6 @@ void header_click(reactive::Signal<std::optional<TableSort>> sort, size_t column
 }
 
 namespace {
-namespace columns_detail {
-
 // The level L at which the sum of clamp(L, low[i], high[i]) is `room`, for a room at or above
 // the sum of the lows (a high may be infinite). The sum is piecewise linear in L, so it is
 // solved exactly between the two bounds around it.
@@ -68,8 +66,6 @@ double fill_level(const std::vector<double>& low, const std::vector<double>& hig
   for (size_t i = 0; i < low.size(); ++i) growing += std::isfinite(high[i]) ? 0 : 1;
   return growing == 0 ? before : before + (room - at_before) / static_cast<double>(growing);
 }
-
-}  // namespace columns_detail
 }  // namespace
 
 std::vector<double> column_widths(const std::vector<ColumnSize>& columns, double available) {
@@ -97,7 +93,7 @@ std::vector<double> column_widths(const std::vector<ColumnSize>& columns, double
   }
   if (room < least_sum) {
     // Short of room: the widest give way first, none below its floor.
-    const double level = room <= floor_sum ? 0 : columns_detail::fill_level(floor, least, room);
+    const double level = room <= floor_sum ? 0 : fill_level(floor, least, room);
     for (size_t k = 0; k < flex.size(); ++k) out[flex[k]] = std::clamp(level, floor[k], least[k]);
     return out;
   }
@@ -107,7 +103,7 @@ std::vector<double> column_widths(const std::vector<ColumnSize>& columns, double
     low = need;
     high.assign(flex.size(), std::numeric_limits<double>::infinity());
   }
-  const double level = columns_detail::fill_level(low, high, room);
+  const double level = fill_level(low, high, room);
   for (size_t k = 0; k < flex.size(); ++k)
     out[flex[k]] = std::clamp(level, low[k], std::max(low[k], high[k]));
   return out;

@@ -9,8 +9,6 @@
 namespace vek::app::ui::components::table {
 
 namespace {
-namespace header_detail {
-
 int px(double v) { return static_cast<int>(std::lround(v)); }
 
 std::vector<logic::ColumnSize> sizes_of(const std::vector<HeaderColumn>& columns) {
@@ -19,8 +17,6 @@ std::vector<logic::ColumnSize> sizes_of(const std::vector<HeaderColumn>& columns
   for (const auto& c : columns) out.push_back({c.look.flex, c.look.width});
   return out;
 }
-
-}  // namespace header_detail
 }  // namespace
 
 toolkit::TextLabel* header_cell(size_t index, const HeaderColumn& column, SortSignal sort,
@@ -51,7 +47,7 @@ HeaderBar::HeaderBar(const std::vector<HeaderColumn>& columns, const logic::Stic
   setObjectName(QStringLiteral("table-header"));
   toolkit::bind(this, [] { return logic::header_bar_style(); });
   scope().run([&] {
-    strip_ = new ColumnStrip(header_detail::sizes_of(columns), this);
+    strip_ = new ColumnStrip(sizes_of(columns), this);
     strip_->setObjectName(QStringLiteral("table-header-row"));
     toolkit::bind(strip_,
                   [row_width = viewport.row_width] { return logic::header_row_style(row_width.get()); });
@@ -103,8 +99,8 @@ void HeaderBar::place() {
   if (!strip_) return;
   const QRect area = contentsRect();
   const double offset = logic::header_offset(viewport_.scroll_x.get_untracked());
-  strip_->setGeometry(area.left() + header_detail::px(offset), area.top(),
-                      header_detail::px(viewport_.row_width.get_untracked()), area.height());
+  strip_->setGeometry(area.left() + px(offset), area.top(), px(viewport_.row_width.get_untracked()),
+                      area.height());
   if (overlay_) {
     overlay_->setGeometry(0, 0, overlay_->minimumWidth(), height());
     overlay_->raise();

@@ -14,8 +14,6 @@
 namespace vek::app::ui::components::table {
 
 namespace {
-namespace lines_detail {
-
 using app::theme::StyleRecord;
 
 toolkit::View* filler() {
@@ -78,14 +76,11 @@ void settle(const SumMotion& motion) {
   if (flash.running && !flash.running->released) app::animation::release_frame();
   flash.running.reset();
 }
-
-}  // namespace lines_detail
 }  // namespace
 
 toolkit::View* group_header_row(const logic::Group& group, reactive::Signal<double> row_width,
                                 double row_height) {
-  auto* row = lines_detail::line(
-      [row_width, row_height] { return logic::group_row_style(row_width.get(), row_height); });
+  auto* row = line([row_width, row_height] { return logic::group_row_style(row_width.get(), row_height); });
   row->setObjectName(QStringLiteral("table-group"));
   if (group.info.dot.kind != logic::GroupDot::Kind::None) {
     auto* dot = new toolkit::View;
@@ -98,34 +93,32 @@ toolkit::View* group_header_row(const logic::Group& group, reactive::Signal<doub
     });
     row->add(dot);
   }
-  row->add(lines_detail::label(group.info.label, [] { return logic::group_label_style(); }));
+  row->add(label(group.info.label, [] { return logic::group_label_style(); }));
   if (group.info.badge) {
-    row->add(lines_detail::label(*group.info.badge, [] { return logic::group_badge_style(); }));
+    row->add(label(*group.info.badge, [] { return logic::group_badge_style(); }));
   } else {
     row->add(new toolkit::View);
   }
-  row->add(lines_detail::filler());
-  row->add(lines_detail::group_values(group));
+  row->add(filler());
+  row->add(group_values(group));
   return row;
 }
 
 toolkit::View* cash_row(const logic::Cash& cash, reactive::Signal<double> row_width, double row_height,
                         std::optional<CashColumn> under) {
-  auto* row = lines_detail::line(
-      [row_width, row_height] { return logic::cash_row_style(row_width.get(), row_height); });
+  auto* row = line([row_width, row_height] { return logic::cash_row_style(row_width.get(), row_height); });
   row->setObjectName(QStringLiteral("table-cash"));
-  row->add(lines_detail::label("Cash", [] { return app::theme::small_secondary_text_style(); }));
-  row->add(lines_detail::filler());
+  row->add(label("Cash", [] { return app::theme::small_secondary_text_style(); }));
+  row->add(filler());
   if (under && under->column >= under->columns.size()) under.reset();
   if (!under) {
-    row->add(lines_detail::masked_label(cash.value_text, cash.amount,
-                                        [] { return app::components::body_text_style(); }));
+    row->add(masked_label(cash.value_text, cash.amount, [] { return app::components::body_text_style(); }));
     return row;
   }
   // Under its column, right-aligned as the column's own figures, so it shows wherever the
   // column does: a table wider than its view would push a right-end amount out of sight.
-  auto* amount = lines_detail::masked_label(
-      cash.value_text, cash.amount, [row_width, row_height, place = std::move(*under)] {
+  auto* amount =
+      masked_label(cash.value_text, cash.amount, [row_width, row_height, place = std::move(*under)] {
         return logic::column_amount_style(
             *logic::column_amount_box(place.columns, place.column, row_width.get()), row_height);
       });
@@ -137,11 +130,10 @@ toolkit::View* cash_row(const logic::Cash& cash, reactive::Signal<double> row_wi
 
 toolkit::View* sum_row(const logic::Sum& sum, reactive::Signal<double> row_width, double row_height,
                        SumMotion motion) {
-  auto* row = lines_detail::line(
-      [row_width, row_height] { return logic::sum_row_style(row_width.get(), row_height); });
+  auto* row = line([row_width, row_height] { return logic::sum_row_style(row_width.get(), row_height); });
   row->setObjectName(QStringLiteral("table-sum"));
-  row->add(lines_detail::label(sum.label, [] { return logic::sum_label_style(); }));
-  row->add(lines_detail::filler());
+  row->add(label(sum.label, [] { return logic::sum_label_style(); }));
+  row->add(filler());
   auto* amount = new toolkit::TextLabel;
   amount->setObjectName(QStringLiteral("table-sum-amount"));
   amount->set_max_lines(1);
@@ -151,7 +143,7 @@ toolkit::View* sum_row(const logic::Sum& sum, reactive::Signal<double> row_width
     app::animation::animate_amount([value] { return value; }, app::animation::MotionKind::Quad400,
                                    motion.amount);
     app::animation::flash_on_change([value] { return value; }, motion.flash);
-    reactive::on_cleanup([motion] { lines_detail::settle(motion); });
+    reactive::on_cleanup([motion] { settle(motion); });
   });
   toolkit::bind_text(amount, [cells = motion.amount, format = sum.format] {
     const core::Decimal shown = app::animation::amount_value(*cells);

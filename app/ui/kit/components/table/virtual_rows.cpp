@@ -19,9 +19,7 @@
 namespace vek::app::ui::components::table {
 
 namespace {
-namespace rows_detail {
-
-int px(double v) { return static_cast<int>(std::lround(v)); }
+int row_px(double v) { return static_cast<int>(std::lround(v)); }
 
 // The most lines the body asks room for.
 constexpr double kNaturalLines = 24;
@@ -68,8 +66,6 @@ void keep_updates(QWidget* view, const QWidget* parent) {
 
 // Below the paint request's own low priority.
 constexpr int kAfterPaintPriority = Qt::LowEventPriority - 1;
-
-}  // namespace rows_detail
 }  // namespace
 
 VirtualRows::VirtualRows(double line_height, Listeners listeners, QWidget* parent)
@@ -80,7 +76,7 @@ VirtualRows::VirtualRows(double line_height, Listeners listeners, QWidget* paren
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  verticalScrollBar()->setSingleStep(std::max(1, rows_detail::px(line_height)));
+  verticalScrollBar()->setSingleStep(std::max(1, row_px(line_height)));
   viewport()->setAutoFillBackground(false);
   setAutoFillBackground(false);
   toolkit::theme_scroll_bars(this);
@@ -121,7 +117,7 @@ void VirtualRows::apply(const app::components::table::BodyUpdate& update, const 
     line.view = view;
     if (view) {
       view->setParent(viewport());
-      rows_detail::keep_updates(view, viewport());
+      keep_updates(view, viewport());
       view->show();
     }
     if (auto it = lines_.find(at); it != lines_.end()) drop(it->second);
@@ -153,7 +149,7 @@ void VirtualRows::set_footer(QWidget* footer) {
   footer_ = footer;
   if (!footer) return;
   footer->setParent(viewport());
-  footer->installEventFilter(new rows_detail::FooterWatch(this, [this] {
+  footer->installEventFilter(new FooterWatch(this, [this] {
     update_ranges();
     place();
     updateGeometry();
@@ -165,7 +161,7 @@ void VirtualRows::set_footer(QWidget* footer) {
 
 void VirtualRows::set_max_body_height(std::optional<double> height) {
   max_height_ = height;
-  setMaximumHeight(height ? rows_detail::px(*height) : QWIDGETSIZE_MAX);
+  setMaximumHeight(height ? row_px(*height) : QWIDGETSIZE_MAX);
   updateGeometry();
 }
 
@@ -174,12 +170,12 @@ void VirtualRows::reveal(double top, double bottom) {
     QScrollBar* bar = verticalScrollBar();
     const double next =
         app::components::table::reveal_offset(bar->value(), viewport()->height(), top, bottom);
-    bar->setValue(rows_detail::px(next));
+    bar->setValue(row_px(next));
   });
 }
 
 void VirtualRows::scroll_to(double top) {
-  const int value = rows_detail::px(top);
+  const int value = row_px(top);
   verticalScrollBar()->setValue(value);
   QTimer::singleShot(0, this, [this, value] { verticalScrollBar()->setValue(value); });
 }
@@ -190,13 +186,12 @@ QWidget* VirtualRows::line_view(size_t line) const {
 }
 
 void VirtualRows::after_paint(std::function<void()> fn) {
-  QCoreApplication::postEvent(this, new rows_detail::AfterPaint(std::move(fn)),
-                              rows_detail::kAfterPaintPriority);
+  QCoreApplication::postEvent(this, new AfterPaint(std::move(fn)), kAfterPaintPriority);
 }
 
 bool VirtualRows::event(QEvent* event) {
-  if (event->type() == rows_detail::AfterPaint::kind()) {
-    if (auto& fn = static_cast<rows_detail::AfterPaint*>(event)->fn) fn();
+  if (event->type() == AfterPaint::kind()) {
+    if (auto& fn = static_cast<AfterPaint*>(event)->fn) fn();
     return true;
   }
   return QAbstractScrollArea::event(event);
@@ -225,10 +220,10 @@ double VirtualRows::footer_height() const {
 
 QSize VirtualRows::sizeHint() const {
   // A layout that grants whatever a view asks would otherwise build every line.
-  double height = std::min(total_, rows_detail::kNaturalLines * line_height_) + footer_height();
+  double height = std::min(total_, kNaturalLines * line_height_) + footer_height();
   if (max_height_) height = std::min(height, *max_height_);
   const QMargins m = contentsMargins();
-  return {rows_detail::px(row_width_) + m.left() + m.right(), rows_detail::px(height) + m.top() + m.bottom()};
+  return {row_px(row_width_) + m.left() + m.right(), row_px(height) + m.top() + m.bottom()};
 }
 
 QSize VirtualRows::minimumSizeHint() const { return {0, 0}; }
@@ -237,30 +232,28 @@ void VirtualRows::update_ranges() {
   const QSize view = viewport()->size();
   QScrollBar* v = verticalScrollBar();
   v->setPageStep(view.height());
-  v->setRange(0, std::max(0, rows_detail::px(std::ceil(total_ + footer_height())) - view.height()));
+  v->setRange(0, std::max(0, row_px(std::ceil(total_ + footer_height())) - view.height()));
   QScrollBar* h = horizontalScrollBar();
   h->setPageStep(view.width());
-  h->setRange(0, std::max(0, rows_detail::px(std::ceil(row_width_)) - view.width()));
+  h->setRange(0, std::max(0, row_px(std::ceil(row_width_)) - view.width()));
 }
 
 void VirtualRows::place() {
   const int dx = horizontalScrollBar()->value();
   const int dy = verticalScrollBar()->value();
-  const int width = rows_detail::px(row_width_);
-  const int height = rows_detail::px(line_height_);
+  const int width = row_px(row_width_);
+  const int height = row_px(line_height_);
   for (auto& [at, line] : lines_) {
     if (!line.view) continue;
     if (tops_ && at + 1 < tops_->size()) {
-      const int top = rows_detail::px((*tops_)[at]);
-      line.view->setGeometry(-dx, top - dy, width, rows_detail::px((*tops_)[at + 1]) - top);
+      const int top = row_px((*tops_)[at]);
+      line.view->setGeometry(-dx, top - dy, width, row_px((*tops_)[at + 1]) - top);
     } else {
-      line.view->setGeometry(-dx, rows_detail::px(static_cast<double>(at) * line_height_) - dy, width,
-                             height);
+      line.view->setGeometry(-dx, row_px(static_cast<double>(at) * line_height_) - dy, width, height);
     }
   }
   if (footer_ && !footer_->isHidden()) {
-    footer_->setGeometry(0, rows_detail::px(total_) - dy, viewport()->width(),
-                         rows_detail::px(footer_height()));
+    footer_->setGeometry(0, row_px(total_) - dy, viewport()->width(), row_px(footer_height()));
   }
 }
 
@@ -295,8 +288,6 @@ void VirtualRows::scrollContentsBy(int, int) {
 }
 
 namespace {
-namespace rows_detail {
-
 VirtualRows* rows_with(double line_height, const app::components::table::ViewportSignals& viewport,
                        std::function<double()> content_width) {
   namespace t = app::components::table;
@@ -312,19 +303,17 @@ VirtualRows* rows_with(double line_height, const app::components::table::Viewpor
   });
   return body;
 }
-
-}  // namespace rows_detail
 }  // namespace
 
 VirtualRows* viewport_rows(double line_height, const app::components::table::ViewportSignals& viewport,
                            double content_width) {
-  return rows_detail::rows_with(line_height, viewport, [content_width] { return content_width; });
+  return rows_with(line_height, viewport, [content_width] { return content_width; });
 }
 
 VirtualRows* viewport_rows(double line_height, const app::components::table::ViewportSignals& viewport,
                            reactive::Memo<double> content_width) {
-  VirtualRows* body = rows_detail::rows_with(line_height, viewport,
-                                             [content_width] { return content_width.get_untracked(); });
+  VirtualRows* body =
+      rows_with(line_height, viewport, [content_width] { return content_width.get_untracked(); });
   // The first resize reads the width of the time; a later change takes the view's width then.
   QPointer<VirtualRows> guard(body);
   auto first = std::make_shared<bool>(true);
