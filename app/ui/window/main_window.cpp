@@ -34,21 +34,17 @@ QIcon app_icon() {
 }
 
 namespace {
-namespace main_window_detail {
-
 std::optional<main::ScreenSize> available_screen() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return std::nullopt;
   QSize free = screen->availableGeometry().size();
   return main::ScreenSize{free.width(), free.height()};
 }
-
-}  // namespace main_window_detail
 }  // namespace
 
 MainWindow::MainWindow(const main::WindowConfig& config, QWidget* parent)
     : QMainWindow(parent),
-      config_(main::fit_to_screen(config, main_window_detail::available_screen())),
+      config_(main::fit_to_screen(config, available_screen())),
       opener_(std::make_shared<platform::DesktopOpener>()),
       state_(config_, [this](const main::AppMenu& model) { show_menu_bar(model); }) {
   setWindowTitle(QString::fromStdString(config_.title));

@@ -10,8 +10,6 @@
 namespace vek::app::catalog {
 
 namespace {
-namespace catalog_detail {
-
 using core::json::Value;
 using data::config::WidgetSize;
 
@@ -222,13 +220,10 @@ std::optional<uint64_t> id_number(std::string_view id) {
   if (ec != std::errc() || end != rest.data() + rest.size()) return std::nullopt;
   return n;
 }
-
-}  // namespace catalog_detail
 }  // namespace
 
 const std::vector<CardSpec>& cards() {
   using data::config::WidgetSize;
-  using namespace catalog_detail;
   static const std::vector<CardSpec> all = {
       {"performance",
        "Performance",
@@ -339,7 +334,6 @@ const CardOptionSpec* card_option(std::string_view kind, std::string_view key) {
 }
 
 std::map<std::string, core::json::Value> default_card_options(std::string_view id) {
-  using namespace catalog_detail;
   if (id == "performance")
     return {
         {"benchmark", flag(false)}, {"mode", text("value")}, {"range", text("6M")}, {"style", text("area")}};
@@ -363,7 +357,6 @@ std::map<std::string, core::json::Value> default_card_options(std::string_view i
 }
 
 CatalogSurface holdings_metric_options() {
-  using namespace catalog_detail;
   std::vector<CatalogOption> items = options({{"cash", "Cash Holdings"},
                                               {"unrealized", "Unrealized G/L"},
                                               {"cost_basis", "Cost Basis"},
@@ -379,7 +372,6 @@ CatalogSurface holdings_metric_options() {
 }
 
 CatalogSurface performance_metric_options() {
-  using namespace catalog_detail;
   std::vector<CatalogOption> items = performance_items();
   for (auto& o : options(
            {{"period_change", "Period Change"}, {"start_value", "Start Value"}, {"end_value", "End Value"}}))
@@ -388,7 +380,6 @@ CatalogSurface performance_metric_options() {
 }
 
 CatalogSurface security_module_options() {
-  using namespace catalog_detail;
   return {options({{"chart", "Price Chart"},
                    {"financials", "Financial Performance"},
                    {"growth_margins", "Growth & Margins"},
@@ -406,7 +397,6 @@ CatalogSurface security_module_options() {
 }
 
 CatalogSurface key_stat_options() {
-  using namespace catalog_detail;
   return {options({{"mkt_cap", "Market Cap"},
                    {"pe", "P/E"},
                    {"eps", "EPS"},
@@ -428,7 +418,6 @@ CatalogSurface key_stat_options() {
 }
 
 std::vector<CatalogSurface> build_catalog() {
-  using namespace catalog_detail;
   std::vector<CatalogSurface> out;
   out.push_back(holdings_metric_options());
   out.push_back(performance_metric_options());
@@ -459,15 +448,13 @@ std::optional<std::vector<data::config::MetricPref>> default_items(std::string_v
 uint64_t next_widget_number(const std::vector<std::string>& used) {
   std::optional<uint64_t> largest;
   for (const auto& id : used)
-    if (auto n = catalog_detail::id_number(id); n && (!largest || *n > *largest)) largest = n;
+    if (auto n = id_number(id); n && (!largest || *n > *largest)) largest = n;
   uint64_t next = 100;
   if (largest) next = *largest == std::numeric_limits<uint64_t>::max() ? *largest : *largest + 1;
   return std::max<uint64_t>(next, 100);
 }
 
 namespace {
-namespace catalog_detail {
-
 // Each entry checked against the catalog, in order; what survives, possibly nothing.
 std::vector<data::config::WidgetPref> resolve_entries(std::vector<data::config::WidgetPref> saved) {
   std::vector<data::config::WidgetPref> out;
@@ -487,14 +474,12 @@ std::vector<data::config::WidgetPref> resolve_entries(std::vector<data::config::
   }
   return out;
 }
-
-}  // namespace catalog_detail
 }  // namespace
 
 std::vector<data::config::WidgetPref> resolve_layout(std::vector<data::config::WidgetPref> saved) {
-  std::vector<data::config::WidgetPref> out = catalog_detail::resolve_entries(std::move(saved));
+  std::vector<data::config::WidgetPref> out = resolve_entries(std::move(saved));
   // The fallback is completed the same way, so its cards carry every option too.
-  if (out.empty()) return catalog_detail::resolve_entries(main::default_overview_layout("Default"));
+  if (out.empty()) return resolve_entries(main::default_overview_layout("Default"));
   return out;
 }
 

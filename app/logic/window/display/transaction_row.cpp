@@ -11,7 +11,6 @@
 
 namespace vek::app::main {
 
-namespace transaction_row_detail {
 namespace {
 
 using core::TransactionKind;
@@ -54,12 +53,10 @@ bool blank(const std::string& s) { return core::unicode::trim(s).empty(); }
 std::string date_text(core::Date d) { return core::calendar_date_text(d); }
 
 }  // namespace
-}  // namespace transaction_row_detail
 
 state::TransactionRow build_transaction_row(const core::Transaction& t, const AccountsById& accounts,
                                             const SecuritiesById& securities, const core::FxRates& fx,
                                             core::Currency base) {
-  using namespace transaction_row_detail;
   state::TransactionRow row;
   row.id = t.id.str();
   row.account_id = t.account_id.str();

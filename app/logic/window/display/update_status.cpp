@@ -6,8 +6,6 @@
 
 namespace vek::app::main {
 namespace {
-namespace update_status_detail {
-
 using core::theme::ThemeToken;
 using Phase = state::UpdateProgress::Phase;
 
@@ -27,12 +25,9 @@ theme::StyleRecord small(ThemeToken token) {
   s.color = theme::color(token);
   return s;
 }
-
-}  // namespace update_status_detail
 }  // namespace
 
 std::optional<std::string> status_label(const state::UpdateProgress& phase) {
-  using namespace update_status_detail;  // NOLINT: function scope
   switch (phase.phase) {
     case Phase::Idle: return std::nullopt;
     case Phase::Preparing: return "Preparing update";
@@ -50,7 +45,6 @@ std::optional<std::string> status_label(const state::UpdateProgress& phase) {
 
 UpdateBanner update_banner(const std::optional<state::ReleaseDetails>& release,
                            const state::UpdateProgress& phase) {
-  using namespace update_status_detail;  // NOLINT: function scope
   UpdateBanner b;
   if (auto label = status_label(phase)) {
     b.text = "● " + *label;
@@ -70,7 +64,6 @@ UpdateBanner update_banner(const std::optional<state::ReleaseDetails>& release,
 }
 
 theme::StyleRecord update_banner_style(const UpdateBanner& banner) {
-  using namespace update_status_detail;  // NOLINT: function scope
   theme::StyleRecord s = small(banner.required ? ThemeToken::TextNegative : ThemeToken::TextWarning);
   s.cursor = theme::Cursor::Pointer;
   if (banner.text.empty()) s.display = theme::Display::None;
@@ -78,7 +71,6 @@ theme::StyleRecord update_banner_style(const UpdateBanner& banner) {
 }
 
 theme::StyleRecord offline_line_style(bool offline) {
-  using namespace update_status_detail;  // NOLINT: function scope
   theme::StyleRecord s = small(ThemeToken::TextWarning);
   if (!offline) s.display = theme::Display::None;
   return s;

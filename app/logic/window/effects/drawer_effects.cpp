@@ -12,11 +12,9 @@
 namespace vek::app::main {
 
 namespace {
-namespace drawer_effects_detail {
-
 // What the effect saw last: nothing before its first run, then none or a value.
 template <class T>
-struct Seen {
+struct SeenDrawer {
   bool ran = false;
   std::optional<T> value;
   bool opening() const { return !ran || !value; }
@@ -28,8 +26,6 @@ void reset_selectors(const state::Signal<core::LotMethod>& lots,
   lots.set(parse_lot_method(holdings.drawer.default_lot_method));
   range.set(parse_drawer_range(holdings.drawer.default_range));
 }
-
-}  // namespace drawer_effects_detail
 }  // namespace
 
 core::config::HoldingsConfig holdings_config_or_default() {
@@ -38,13 +34,12 @@ core::config::HoldingsConfig holdings_config_or_default() {
 
 void install_position_drawer_effect(const state::AppState& s) {
   using Target = std::pair<std::string, std::string>;  // (account, security)
-  auto seen = std::make_shared<drawer_effects_detail::Seen<Target>>();
+  auto seen = std::make_shared<SeenDrawer<Target>>();
   reactive::create_effect(
       [target = s.overlays.holdings_drawer_target, h = s.holdings, shared = s.shared, seen] {
         std::optional<Target> now = target.get();
         if (now) {
-          if (seen->opening())
-            drawer_effects_detail::reset_selectors(h.drawer_lot_method, h.holdings_drawer_range);
+          if (seen->opening()) reset_selectors(h.drawer_lot_method, h.holdings_drawer_range);
           if (const auto& load = shared->callbacks.load_position_drawer; load && *load)
             (*load)(now->second, now->first);
         }
@@ -54,13 +49,12 @@ void install_position_drawer_effect(const state::AppState& s) {
 }
 
 void install_security_drawer_effect(const state::AppState& s) {
-  auto seen = std::make_shared<drawer_effects_detail::Seen<state::SecurityTarget>>();
+  auto seen = std::make_shared<SeenDrawer<state::SecurityTarget>>();
   reactive::create_effect([target = s.overlays.security_drawer_target, h = s.holdings,
                            rows = s.portfolio.holding_rows, shared = s.shared, seen] {
     std::optional<state::SecurityTarget> now = target.get();
     if (now) {
-      if (seen->opening())
-        drawer_effects_detail::reset_selectors(h.drawer_lot_method, h.security_drawer_range);
+      if (seen->opening()) reset_selectors(h.drawer_lot_method, h.security_drawer_range);
       const auto& load = shared->callbacks.load_security_drawer;
       if (!now->security_id.empty() && load && *load) {
         std::vector<std::pair<std::string, std::string>> accounts;

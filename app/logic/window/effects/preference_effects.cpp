@@ -15,9 +15,7 @@
 namespace vek::app::main {
 
 namespace {
-namespace preference_effects_detail {
-
-constexpr std::string_view kLogTarget = "vek::preferences";
+constexpr std::string_view kPreferencesLogTarget = "vek::preferences";
 constexpr size_t kRecentSecurities = 5;
 
 using core::config::ConfigTable;
@@ -40,13 +38,14 @@ void raise_write_toast(const ConfigWriteTarget& target) {
 void write_table(const ConfigWriteTarget& target, std::string_view name, std::string_view what,
                  Result<ConfigValue, core::config::TomlError> built, bool toast_on_failure) {
   if (!built) {
-    vek::log::warn(kLogTarget,
+    vek::log::warn(kPreferencesLogTarget,
                    "failed to serialize " + std::string(what) + " config: " + built.error().message);
     return;
   }
   auto written = data::config::write_user_value(target.folder, name, std::move(*built));
   if (written) return;
-  vek::log::warn(kLogTarget, "failed to persist " + std::string(what) + " config: " + written.error().fmt());
+  vek::log::warn(kPreferencesLogTarget,
+                 "failed to persist " + std::string(what) + " config: " + written.error().fmt());
   if (toast_on_failure) raise_write_toast(target);
 }
 
@@ -275,7 +274,8 @@ void install_session_filter_effect(const AppState& s, const ConfigWriteTarget& t
     });
     if (*remembered && **remembered != text && persist) {
       auto written = data::config::set_user_value(target.folder, "allocation.last_session_filter", text);
-      if (!written) vek::log::warn(kLogTarget, "failed to persist session filter: " + written.error().fmt());
+      if (!written)
+        vek::log::warn(kPreferencesLogTarget, "failed to persist session filter: " + written.error().fmt());
     }
     *remembered = std::move(text);
   });
@@ -315,16 +315,14 @@ void append_text_array(std::string& out, const std::vector<std::string>& texts) 
   }
   out += ']';
 }
-
-}  // namespace preference_effects_detail
 }  // namespace
 
 void persist_ui_config(const ConfigWriteTarget& target, const core::config::UiConfig& ui) {
-  preference_effects_detail::write_table(target, "ui", "ui", core::config::to_value(ui), true);
+  write_table(target, "ui", "ui", core::config::to_value(ui), true);
 }
 
 void persist_palette_config(const ConfigWriteTarget& target, const core::config::PaletteConfig& palette) {
-  preference_effects_detail::write_table(target, "palette", "palette", core::config::to_value(palette), true);
+  write_table(target, "palette", "palette", core::config::to_value(palette), true);
 }
 
 Result<core::config::ConfigValue, core::config::TomlError> search_table(
@@ -360,27 +358,25 @@ std::string session_filter_text(const std::optional<state::SessionFilter>& filte
 
 void install_preference_effects(const state::AppState& s, const ConfigWriteTarget& target,
                                 const LoadedPreferences& loaded) {
-  namespace d = preference_effects_detail;
-  d::install_ui_effects(s, target, loaded.ui);
-  d::install_palette_effects(s, target, loaded.palette);
-  d::install_sidebar_effect(s, target, loaded.sidebar);
-  d::install_open_security_effect(s);
-  d::install_profile_name_effect(s);
-  d::install_motion_effect(s, target, loaded.motion);
-  d::install_search_effect(s, target, loaded.search);
-  d::install_session_filter_effect(s, target);
-  d::install_view_switch_clear_effect(s);
+  install_ui_effects(s, target, loaded.ui);
+  install_palette_effects(s, target, loaded.palette);
+  install_sidebar_effect(s, target, loaded.sidebar);
+  install_open_security_effect(s);
+  install_profile_name_effect(s);
+  install_motion_effect(s, target, loaded.motion);
+  install_search_effect(s, target, loaded.search);
+  install_session_filter_effect(s, target);
+  install_view_switch_clear_effect(s);
 }
 
 std::string research_controls_json(const state::LayoutState& layout) {
-  namespace d = preference_effects_detail;
   using Kind = state::PeerSetChoice::Kind;
   std::string out = "{\"range\":";
-  core::json::append_string(out, d::name_at(d::kRanges, layout.security_price_range.get()));
+  core::json::append_string(out, name_at(kRanges, layout.security_price_range.get()));
   out += ",\"freq\":";
-  core::json::append_string(out, d::name_at(d::kFrequencies, layout.security_statement_freq.get()));
+  core::json::append_string(out, name_at(kFrequencies, layout.security_statement_freq.get()));
   out += ",\"financials_metrics\":";
-  d::append_text_array(out, layout.financials_metrics.get());
+  append_text_array(out, layout.financials_metrics.get());
   out += ",\"valuation_multiple\":";
   core::json::append_string(out, layout.valuation_multiple.get());
   out += ",\"peer_sets\":{";
@@ -399,7 +395,7 @@ std::string research_controls_json(const state::LayoutState& layout) {
         break;
       case Kind::AdHoc:
         out += "{\"AdHoc\":";
-        d::append_text_array(out, choice.tickers);
+        append_text_array(out, choice.tickers);
         out += '}';
         break;
     }

@@ -11,26 +11,22 @@
 namespace vek::app::main {
 
 namespace {
-namespace security_requests_detail {
-
 // What the effect saw last: nothing before its first run, then none or a value.
 template <class T>
-struct Seen {
+struct SeenRequest {
   bool ran = false;
   std::optional<T> value;
 };
 
-struct Subject {
+struct SecuritySubject {
   std::string symbol;  // upper case
   std::vector<std::string> related;
-  friend bool operator==(const Subject&, const Subject&) = default;
+  friend bool operator==(const SecuritySubject&, const SecuritySubject&) = default;
 };
 
 void request(const state::AppState& s, state::FundamentalsRequest what) {
   if (const auto& slot = s.shared->callbacks.request_fundamentals; slot && *slot) (*slot)(what);
 }
-
-}  // namespace security_requests_detail
 }  // namespace
 
 std::vector<std::string> related_symbols(const core::CompanyOverview* profile, const std::string& symbol) {
@@ -50,7 +46,7 @@ std::vector<std::string> related_symbols(const core::CompanyOverview* profile, c
 }
 
 void install_security_open_effect(const state::AppState& s) {
-  auto seen = std::make_shared<security_requests_detail::Seen<state::RecentSecurity>>();
+  auto seen = std::make_shared<SeenRequest<state::RecentSecurity>>();
   reactive::create_effect([selected = s.subject.open_security, shared = s.shared, seen] {
     std::optional<state::RecentSecurity> now = selected.get();
     const bool changed = now && (!seen->ran || seen->value != now);
@@ -63,13 +59,12 @@ void install_security_open_effect(const state::AppState& s) {
 }
 
 void install_security_research_effect(const state::AppState& s) {
-  namespace d = security_requests_detail;
-  auto seen = std::make_shared<d::Seen<d::Subject>>();
+  auto seen = std::make_shared<SeenRequest<SecuritySubject>>();
   reactive::create_effect([s, seen] {
-    std::optional<d::Subject> now;
+    std::optional<SecuritySubject> now;
     if (s.nav.current_view.get() == state::View::Security) {
       if (auto selected = s.subject.open_security.get()) {
-        d::Subject subject{core::unicode::ascii_upper(selected->symbol), {}};
+        SecuritySubject subject{core::unicode::ascii_upper(selected->symbol), {}};
         s.subject.security_profile.with([&](const auto& profile) {
           subject.related = related_symbols(profile ? profile->get() : nullptr, subject.symbol);
         });
@@ -77,9 +72,9 @@ void install_security_research_effect(const state::AppState& s) {
       }
     }
     if (now) {
-      const d::Subject* before = seen->value ? &*seen->value : nullptr;
-      if (!before || before->symbol != now->symbol) d::request(s, now->symbol);
-      if (!now->related.empty() && (!before || before->related != now->related)) d::request(s, now->related);
+      const SecuritySubject* before = seen->value ? &*seen->value : nullptr;
+      if (!before || before->symbol != now->symbol) request(s, now->symbol);
+      if (!now->related.empty() && (!before || before->related != now->related)) request(s, now->related);
     }
     seen->ran = true;
     seen->value = std::move(now);

@@ -10,17 +10,13 @@
 namespace vek::app::main {
 
 namespace {
-namespace session_filter_audit_detail {
-
 constexpr std::string_view kLogTarget = "vek";
 
 // What the effect saw last: nothing before its first run, then the filter or none.
-struct Seen {
+struct SeenFilter {
   bool ran = false;
   std::optional<state::SessionFilter> filter;
 };
-
-}  // namespace session_filter_audit_detail
 }  // namespace
 
 std::string_view session_scheme_variant_name(state::SessionDimension dimension) {
@@ -57,14 +53,12 @@ std::optional<data::stored::AuditEntry> session_filter_audit_entry(
 void log_session_filter_audit(const data::SqliteRepository& repo, const data::stored::AuditEntry& entry) {
   auto written = data::repo::append_audit_entry(repo, entry);
   if (!written)
-    vek::log::warn(session_filter_audit_detail::kLogTarget,
-                   "failed to log session-filter audit entry: " + written.error().fmt());
+    vek::log::warn(kLogTarget, "failed to log session-filter audit entry: " + written.error().fmt());
 }
 
 void install_session_filter_audit_effect(const state::AppState& s, AuditWriter writer) {
-  namespace d = session_filter_audit_detail;
   if (!writer.clock) writer.clock = data::SystemClock::shared();
-  auto seen = std::make_shared<d::Seen>();
+  auto seen = std::make_shared<SeenFilter>();
   reactive::create_effect([filter = s.holdings.session_filter, writer = std::move(writer), seen] {
     std::optional<state::SessionFilter> now = filter.get();
     if (seen->ran) {

@@ -9,12 +9,10 @@
 namespace vek::app::main {
 
 namespace {
-namespace tag_requests_detail {
-
-struct Subject {
+struct TagSubject {
   std::string key;
   std::vector<std::string> ids;
-  friend bool operator==(const Subject&, const Subject&) = default;
+  friend bool operator==(const TagSubject&, const TagSubject&) = default;
 };
 
 const core::Security* find_security(const std::vector<core::Security>& securities, const std::string& id) {
@@ -22,15 +20,13 @@ const core::Security* find_security(const std::vector<core::Security>& securitie
     if (sec.id.str() == id) return &sec;
   return nullptr;
 }
-
-}  // namespace tag_requests_detail
 }  // namespace
 
 std::vector<std::string> tickers_for_ids(const std::vector<std::string>& ids,
                                          const std::vector<core::Security>& securities) {
   std::vector<std::string> out;
   for (const std::string& id : ids) {
-    const core::Security* sec = tag_requests_detail::find_security(securities, id);
+    const core::Security* sec = find_security(securities, id);
     if (sec && sec->ticker && !sec->ticker->empty()) out.push_back(*sec->ticker);
   }
   return out;
@@ -47,7 +43,7 @@ std::vector<std::pair<std::string, std::string>> tag_insight_pairs(
       held.emplace_back(id, row->ticker);
       continue;
     }
-    const core::Security* sec = tag_requests_detail::find_security(securities, id);
+    const core::Security* sec = find_security(securities, id);
     others.emplace_back(id, sec && sec->ticker && !sec->ticker->empty() ? *sec->ticker : id);
   }
   held.insert(held.end(), others.begin(), others.end());
@@ -55,17 +51,16 @@ std::vector<std::pair<std::string, std::string>> tag_insight_pairs(
 }
 
 void install_tag_research_effect(const state::AppState& s) {
-  namespace d = tag_requests_detail;
   struct Seen {
     bool ran = false;
-    std::optional<d::Subject> subject;
+    std::optional<TagSubject> subject;
   };
   auto seen = std::make_shared<Seen>();
   reactive::create_effect([s, seen] {
-    std::optional<d::Subject> now;
+    std::optional<TagSubject> now;
     const state::View view = s.nav.current_view.get();
     if (view == state::View::Tags) {
-      d::Subject subject{std::string(kTagsOverviewKey), {}};
+      TagSubject subject{std::string(kTagsOverviewKey), {}};
       s.subject.symbol_tags.with([&](const state::SymbolTagMap& map) {
         if (map)
           for (const auto& [id, tags] : *map) subject.ids.push_back(id.str());
@@ -73,7 +68,7 @@ void install_tag_research_effect(const state::AppState& s) {
       now = std::move(subject);
     } else if (view == state::View::Tag) {
       if (auto tag = s.subject.selected_tag.get()) {
-        d::Subject subject{tag->str(), {}};
+        TagSubject subject{tag->str(), {}};
         s.subject.symbol_tags.with([&](const state::SymbolTagMap& map) {
           if (!map) return;
           for (const auto& [id, tags] : *map)

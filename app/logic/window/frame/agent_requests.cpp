@@ -21,8 +21,6 @@
 namespace vek::app::main {
 
 namespace {
-namespace agent_requests_detail {
-
 constexpr std::string_view kLogTarget = "vek";
 
 // Why the window did not show a target; none once it shows it.
@@ -178,8 +176,6 @@ Refusal show_target(const state::AppState& s, const agent::WindowRequest& reques
     if (t.request == request.index()) return t.show(s, request);
   return not_shown_yet(request);
 }
-
-}  // namespace agent_requests_detail
 }  // namespace
 
 agent::WindowState agent_window_state(const state::AppState& s) {
@@ -219,8 +215,7 @@ void apply_agent_ui_pref(const state::AppState& s, UiPrefRequest request) {
     surface->items.set(std::move(request.items));
     return;
   }
-  log::debug(agent_requests_detail::kLogTarget, "ui pref drain: unknown surface",
-             {{"surface", request.surface}});
+  log::debug(kLogTarget, "ui pref drain: unknown surface", {{"surface", request.surface}});
 }
 
 void answer_agent_request(const state::AppState& s, ShowRequest request) {
@@ -228,7 +223,7 @@ void answer_agent_request(const state::AppState& s, ShowRequest request) {
     if (agent_dialog_open(s))
       return request.reply.send(
           Err(agent::AgentError{std::string(kAgentDialogOpen), false, agent::ErrorCode::Conflict}));
-    if (auto refused = agent_requests_detail::show_target(s, *request.request))
+    if (auto refused = show_target(s, *request.request))
       return request.reply.send(Err(agent::AgentError::not_found(std::move(*refused))));
   }
   request.reply.send(agent_window_state(s));

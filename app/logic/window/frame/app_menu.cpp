@@ -10,8 +10,6 @@
 namespace vek::app::main {
 
 namespace {
-namespace app_menu_detail {
-
 using core::keymap::KeymapAction;
 using Kind = core::keymap::KeymapAction::Kind;
 using state::View;
@@ -151,7 +149,7 @@ Menu help_menu(const Builder& b) {
            b.item(mc::OpenUrl{website_address()}, "Vek Website", std::nullopt, site)}};
 }
 
-void flip(const state::Signal<bool>& flag) { flag.set(!flag.get_untracked()); }
+void flip_menu_flag(const state::Signal<bool>& flag) { flag.set(!flag.get_untracked()); }
 
 void open_settings_at(const state::AppState& s, const std::string& category) {
   reactive::batch([&] {
@@ -164,8 +162,6 @@ void check_for_updates(const state::AppState& s) {
   open_settings_at(s, "About");
   if (const auto& start = s.shared->callbacks.pages.start_update_check; start && *start) (*start)(s);
 }
-
-}  // namespace app_menu_detail
 }  // namespace
 
 std::optional<KeyEquivalent> menu_key_equivalent(const core::keymap::KeymapAction& action,
@@ -184,7 +180,6 @@ std::optional<KeyEquivalent> menu_key_equivalent(const core::keymap::KeymapActio
 }
 
 AppMenu app_menu(state::View view, std::span<const core::keymap::KeyBinding> keymap) {
-  using namespace app_menu_detail;
   const Builder b{keymap, view};
   return {vek_menu(b), file_menu(b), view_menu(b), go_menu(b), chart_menu(b), window_menu(b), help_menu(b)};
 }
@@ -203,7 +198,6 @@ std::string website_address() { return "https://" + std::string(data::net::kWebH
 std::string documentation_address() { return website_address() + "/guides"; }
 
 void run_menu_command(const MenuRunContext& c, const MenuCommand& command) {
-  using namespace app_menu_detail;
   const state::AppState& s = c.app;
   std::visit(
       [&]<class C>(const C& cmd) {
@@ -211,13 +205,13 @@ void run_menu_command(const MenuRunContext& c, const MenuCommand& command) {
           if (const auto& run = s.shared->callbacks.pages.run_palette_entry; run && *run)
             (*run)(s, cmd.id, state::PageActionContext{c.config_folder, c.clock, c.clipboard});
         } else if constexpr (std::is_same_v<C, mc::TogglePalette>)
-          flip(s.nav.palette_open);
+          flip_menu_flag(s.nav.palette_open);
         else if constexpr (std::is_same_v<C, mc::ToggleSymbolSearch>)
-          flip(s.nav.symbol_palette_open);
+          flip_menu_flag(s.nav.symbol_palette_open);
         else if constexpr (std::is_same_v<C, mc::ToggleSidebar>)
-          flip(s.nav.sidebar_visible);
+          flip_menu_flag(s.nav.sidebar_visible);
         else if constexpr (std::is_same_v<C, mc::ToggleActivityLog>)
-          flip(s.status.activity_log_open);
+          flip_menu_flag(s.status.activity_log_open);
         else if constexpr (std::is_same_v<C, mc::CheckForUpdates>)
           check_for_updates(s);
         else if constexpr (std::is_same_v<C, mc::ExportTransactionsCsv>) {

@@ -9,8 +9,6 @@
 namespace vek::app::shell {
 
 namespace {
-namespace banners_detail {
-
 using theme::Length;
 using theme::StyleRecord;
 using T = core::theme::ThemeToken;
@@ -26,8 +24,6 @@ StyleRecord fixed_12(T colour) {
   s.color = theme::color(colour);
   return s;
 }
-
-}  // namespace banners_detail
 }  // namespace
 
 std::string update_link_text(const std::optional<std::string>& status_label) {
@@ -53,17 +49,15 @@ std::string_view welcome_message(bool brokerage_available) {
                                "portfolio come to life.";
 }
 
-bool shows_connect(const WelcomeInputs& in) {
-  return banners_detail::present(in.connect) && in.connect_allowed;
-}
-bool shows_import(const WelcomeInputs& in) { return banners_detail::present(in.import); }
-bool shows_demo_link(const WelcomeInputs& in) { return banners_detail::present(in.load_demo); }
+bool shows_connect(const WelcomeInputs& in) { return present(in.connect) && in.connect_allowed; }
+bool shows_import(const WelcomeInputs& in) { return present(in.import); }
+bool shows_demo_link(const WelcomeInputs& in) { return present(in.load_demo); }
 
 std::string_view demo_link_text(bool loading) {
   return loading ? "Loading the demo portfolio…" : "Or explore a demo portfolio";
 }
 
-std::string_view welcome_icon_svg() { return banners_detail::kWelcomeIcon; }
+std::string_view welcome_icon_svg() { return kWelcomeIcon; }
 
 void load_demo_once(state::Signal<bool> loading, const state::Slot<void()>& loader) {
   if (!loading.is_alive() || loading.get_untracked()) return;
@@ -72,7 +66,6 @@ void load_demo_once(state::Signal<bool> loading, const state::Slot<void()>& load
 }
 
 theme::StyleRecord version_banner_style() {
-  using namespace banners_detail;
   StyleRecord s;
   s.width = theme::Length::percent(100);
   s.set_padding(16, 8);
@@ -84,18 +77,15 @@ theme::StyleRecord version_banner_style() {
   return s;
 }
 
-theme::StyleRecord version_banner_text_style() {
-  return banners_detail::fixed_12(banners_detail::T::TextPrimary);
-}
+theme::StyleRecord version_banner_text_style() { return fixed_12(T::TextPrimary); }
 
 theme::StyleRecord version_banner_link_style() {
-  theme::StyleRecord s = banners_detail::fixed_12(banners_detail::T::TextWarning);
+  theme::StyleRecord s = fixed_12(T::TextWarning);
   s.cursor = theme::Cursor::Pointer;
   return s;
 }
 
 theme::StyleRecord welcome_panel_style() {
-  using namespace banners_detail;
   StyleRecord s;
   s.width = theme::Length::percent(100);
   s.height = theme::Length::percent(100);
@@ -106,7 +96,6 @@ theme::StyleRecord welcome_panel_style() {
 }
 
 theme::StyleRecord welcome_stack_style() {
-  using namespace banners_detail;
   StyleRecord s;
   s.align_items = theme::AlignItems::Center;
   s.row_gap = 4;
@@ -115,7 +104,6 @@ theme::StyleRecord welcome_stack_style() {
 }
 
 theme::StyleRecord empty_state_icon_style() {
-  using namespace banners_detail;
   StyleRecord s;
   s.width = theme::Length::px(40);
   s.height = theme::Length::px(40);
@@ -138,7 +126,6 @@ theme::StyleRecord empty_state_message_style() {
 }
 
 theme::StyleRecord empty_state_actions_style() {
-  using namespace banners_detail;
   StyleRecord s;
   s.align_items = theme::AlignItems::Center;
   s.justify_content = theme::JustifyContent::Center;
@@ -149,7 +136,6 @@ theme::StyleRecord empty_state_actions_style() {
 }
 
 theme::StyleRecord demo_link_style(bool loading) {
-  using namespace banners_detail;
   StyleRecord s;
   s.font_size = theme::caption_size();
   s.margin.top = 4;

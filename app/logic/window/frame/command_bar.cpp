@@ -11,8 +11,6 @@
 namespace vek::app::main {
 
 namespace {
-namespace command_bar_detail {
-
 using theme::Length;
 using theme::StyleRecord;
 using T = core::theme::ThemeToken;
@@ -31,8 +29,6 @@ constexpr std::string_view kEyeClosedIcon =
     R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"><path d="M17.94 17.94A10.07 10.07 0 0 1 12 20c-7 0-11-8-11-8a18.45 18.45 0 0 1 5.06-5.94M9.9 4.24A9.12 9.12 0 0 1 12 4c7 0 11 8 11 8a18.5 18.5 0 0 1-2.16 3.19m-6.72-1.07a3 3 0 1 1-4.24-4.24"/><path d="M1 1l22 22"/></svg>)";
 
 void centre_items(StyleRecord& s) { s.align_items = theme::AlignItems::Center; }
-
-}  // namespace command_bar_detail
 }  // namespace
 
 bool history_step(const state::NavigationState& nav, HistoryDirection direction) {
@@ -73,16 +69,13 @@ std::string amounts_tooltip(bool hidden) {
                          core::keymap::KeymapAction::Kind::ToggleAmountVisibility);
 }
 
-std::string_view sidebar_icon_svg() { return command_bar_detail::kSidebarIcon; }
-std::string_view back_icon_svg() { return command_bar_detail::kBackIcon; }
-std::string_view forward_icon_svg() { return command_bar_detail::kForwardIcon; }
-std::string_view refresh_icon_svg() { return command_bar_detail::kRefreshIcon; }
-std::string_view amounts_icon_svg(bool hidden) {
-  return hidden ? command_bar_detail::kEyeClosedIcon : command_bar_detail::kEyeOpenIcon;
-}
+std::string_view sidebar_icon_svg() { return kSidebarIcon; }
+std::string_view back_icon_svg() { return kBackIcon; }
+std::string_view forward_icon_svg() { return kForwardIcon; }
+std::string_view refresh_icon_svg() { return kRefreshIcon; }
+std::string_view amounts_icon_svg(bool hidden) { return hidden ? kEyeClosedIcon : kEyeOpenIcon; }
 
 theme::StyleRecord command_bar_style() {
-  using namespace command_bar_detail;
   StyleRecord s;
   s.width = theme::Length::percent(100);
   s.height = theme::Length::px(kCommandBarHeight);
@@ -98,7 +91,6 @@ theme::StyleRecord command_bar_style() {
 }
 
 theme::StyleRecord command_bar_group_style(bool right) {
-  using namespace command_bar_detail;
   StyleRecord s;
   centre_items(s);
   if (right) s.justify_content = theme::JustifyContent::End;
@@ -111,7 +103,6 @@ theme::StyleRecord command_bar_group_style(bool right) {
 }
 
 theme::StyleRecord command_bar_centre_style() {
-  using namespace command_bar_detail;
   StyleRecord s;
   centre_items(s);
   s.justify_content = theme::JustifyContent::Center;
@@ -121,7 +112,6 @@ theme::StyleRecord command_bar_centre_style() {
 }
 
 theme::StyleRecord centring_wrapper_style() {
-  using namespace command_bar_detail;
   StyleRecord s;
   centre_items(s);
   s.justify_content = theme::JustifyContent::Center;

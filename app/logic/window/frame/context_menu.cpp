@@ -12,8 +12,6 @@
 namespace vek::app::shell {
 
 namespace {
-namespace context_menu_detail {
-
 using theme::Edges;
 using theme::Length;
 using theme::StyleRecord;
@@ -32,8 +30,6 @@ core::theme::Color row_hover_background() {
   auto channel = [toward](uint8_t c) { return static_cast<uint8_t>(std::lround(c + (toward - c) * 0.08)); };
   return core::theme::Color{channel(card.r), channel(card.g), channel(card.b), card.a};
 }
-
-}  // namespace context_menu_detail
 }  // namespace
 
 void open_context_menu(const state::OverlayState& overlays, std::vector<state::ContextMenuItem> items,
@@ -50,7 +46,6 @@ MenuPlacement initial_placement(state::WindowPoint requested) { return {requeste
 
 std::optional<state::WindowPoint> place_context_menu(MenuPlacement& placement, MenuSize laid_out,
                                                      state::WindowPoint requested, MenuSize window) {
-  using namespace context_menu_detail;
   const double w = laid_out.width, h = laid_out.height;
   if (within_half_pixel(w, placement.measured.width) && within_half_pixel(h, placement.measured.height))
     return std::nullopt;
@@ -89,7 +84,6 @@ MenuRowKey menu_row_key(size_t index, const state::ContextMenuItem& item) {
 }
 
 theme::StyleRecord menu_layer_style() {
-  using namespace context_menu_detail;
   StyleRecord s;
   s.position = theme::Position::Absolute;
   s.inset = Edges{0, 0, 0, 0};
@@ -98,7 +92,6 @@ theme::StyleRecord menu_layer_style() {
 }
 
 theme::StyleRecord menu_catcher_style() {
-  using namespace context_menu_detail;
   StyleRecord s;
   s.position = theme::Position::Absolute;
   s.inset.left = 0;
@@ -109,7 +102,6 @@ theme::StyleRecord menu_catcher_style() {
 }
 
 theme::StyleRecord context_menu_style(state::WindowPoint placed) {
-  using namespace context_menu_detail;
   StyleRecord s;
   s.position = theme::Position::Absolute;
   s.inset.left = placed.x;
@@ -129,7 +121,6 @@ theme::StyleRecord context_menu_style(state::WindowPoint placed) {
 }
 
 theme::StyleRecord menu_rows_style(double window_height) {
-  using namespace context_menu_detail;
   StyleRecord s;
   s.width = theme::Length::percent(100);
   s.max_height = theme::Length::px(std::max(0.0, window_height - 16));
@@ -137,14 +128,12 @@ theme::StyleRecord menu_rows_style(double window_height) {
 }
 
 theme::StyleRecord menu_column_style() {
-  using namespace context_menu_detail;
   StyleRecord s;
   s.width = theme::Length::percent(100);
   return s;
 }
 
 theme::StyleRecord menu_row_style() {
-  using namespace context_menu_detail;
   StyleRecord s;
   s.width = theme::Length::percent(100);
   s.set_padding(10, 5);
@@ -158,7 +147,6 @@ theme::StyleRecord menu_row_style() {
 }
 
 theme::StyleRecord menu_icon_style() {
-  using namespace context_menu_detail;
   StyleRecord s;
   s.width = theme::Length::px(14);
   s.font_size = theme::caption_size();
@@ -169,7 +157,6 @@ theme::StyleRecord menu_icon_style() {
 theme::StyleRecord menu_label_style() { return theme::body_primary_style(); }
 
 theme::StyleRecord menu_detail_style() {
-  using namespace context_menu_detail;
   StyleRecord s;
   s.font_size = theme::caption_size();
   s.color = theme::color(T::TextAccent);
@@ -178,7 +165,6 @@ theme::StyleRecord menu_detail_style() {
 }
 
 theme::StyleRecord menu_divider_style() {
-  using namespace context_menu_detail;
   StyleRecord s;
   s.width = theme::Length::percent(100);
   s.height = theme::Length::px(1);

@@ -11,13 +11,9 @@
 namespace vek::app::main {
 
 namespace {
-namespace drawers_detail {
-
 using theme::Length;
 using theme::StyleRecord;
 using T = core::theme::ThemeToken;
-
-}  // namespace drawers_detail
 }  // namespace
 
 bool holding_is_held(const std::vector<state::HoldingRow>& rows, const std::optional<HoldingTarget>& target) {
@@ -95,7 +91,6 @@ SlideFrame drive_slide(SlideState& slide, bool open) {
 }
 
 theme::StyleRecord slide_panel_style(double progress, bool visible) {
-  using namespace drawers_detail;
   StyleRecord s;
   s.position = theme::Position::Absolute;
   s.inset.right = 0;
@@ -112,7 +107,6 @@ theme::StyleRecord slide_panel_style(double progress, bool visible) {
 }
 
 theme::StyleRecord drawer_column_style() {
-  using namespace drawers_detail;
   StyleRecord s;
   s.width = theme::Length::percent(100);
   s.row_gap = 14;
@@ -122,7 +116,6 @@ theme::StyleRecord drawer_column_style() {
 }
 
 theme::StyleRecord drawer_scroll_style() {
-  using namespace drawers_detail;
   StyleRecord s;
   s.width = theme::Length::percent(100);
   s.height = theme::Length::percent(100);

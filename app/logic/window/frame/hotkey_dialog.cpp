@@ -12,8 +12,6 @@
 namespace vek::app::shell {
 
 namespace {
-namespace hotkey_dialog_detail {
-
 using theme::Edges;
 using theme::Length;
 using theme::StyleRecord;
@@ -35,8 +33,6 @@ void close(const state::KeymapState& keys) {
     keys.hotkey_request.set(std::nullopt);
   });
 }
-
-}  // namespace hotkey_dialog_detail
 }  // namespace
 
 std::string hotkey_dialog_title(const std::optional<state::HotkeyRequest>& request) {
@@ -76,7 +72,7 @@ void restart_recording(const state::KeymapState& keys) {
   keys.hotkey_capture.set(state::HotkeyCapture{{}, {}, true});
 }
 
-void cancel_hotkey_dialog(const state::KeymapState& keys) { hotkey_dialog_detail::close(keys); }
+void cancel_hotkey_dialog(const state::KeymapState& keys) { close(keys); }
 
 std::optional<std::string> hotkey_conflict(const std::optional<state::HotkeyRequest>& request,
                                            const state::HotkeyCapture& capture) {
@@ -97,14 +93,14 @@ void commit(const state::KeymapState& keys) {
   if (request->apply && *request->apply) (*request->apply)(chords);
   reactive::batch([&] {
     keys.hotkey_capture.update([](state::HotkeyCapture& c) { c.recording = false; });
-    hotkey_dialog_detail::close(keys);
+    close(keys);
   });
 }
 
 components::EventFlow recorder_key(const state::KeymapState& keys, const RecorderKey& key) {
   const state::HotkeyCapture capture = keys.hotkey_capture.get_untracked();
   switch (key.kind) {
-    case RecorderKey::Kind::Escape: hotkey_dialog_detail::close(keys); break;
+    case RecorderKey::Kind::Escape: close(keys); break;
     case RecorderKey::Kind::Enter:
       if (capture.chords.empty()) break;
       if (capture.recording) {
@@ -133,7 +129,6 @@ components::EventFlow recorder_key(const state::KeymapState& keys, const Recorde
 }
 
 theme::StyleRecord dialog_root_style() {
-  using namespace hotkey_dialog_detail;
   StyleRecord s;
   s.position = theme::Position::Absolute;
   s.inset = Edges{0, 0, 0, 0};
@@ -142,7 +137,6 @@ theme::StyleRecord dialog_root_style() {
 }
 
 theme::StyleRecord dialog_backdrop_style() {
-  using namespace hotkey_dialog_detail;
   StyleRecord s;
   s.position = theme::Position::Absolute;
   s.inset = Edges{0, 0, 0, 0};
@@ -151,7 +145,6 @@ theme::StyleRecord dialog_backdrop_style() {
 }
 
 theme::StyleRecord dialog_centring_style() {
-  using namespace hotkey_dialog_detail;
   StyleRecord s;
   s.position = theme::Position::Absolute;
   s.inset = Edges{0, 0, 0, 0};
@@ -161,7 +154,6 @@ theme::StyleRecord dialog_centring_style() {
 }
 
 theme::StyleRecord dialog_card_style() {
-  using namespace hotkey_dialog_detail;
   StyleRecord s;
   s.background = theme::color(T::BgOverlay);
   s.set_border(1, theme::color(T::BorderFocus));
@@ -182,7 +174,6 @@ theme::StyleRecord dialog_hint_style() {
 }
 
 theme::StyleRecord recording_box_style(bool recording) {
-  using namespace hotkey_dialog_detail;
   const theme::Theme t = theme::current();
   StyleRecord s;
   s.font_size = theme::scaled_size(t, t.fonts.size_subtitle);
@@ -209,7 +200,6 @@ theme::StyleRecord recording_box_style(bool recording) {
 }
 
 theme::StyleRecord dialog_button_row_style() {
-  using namespace hotkey_dialog_detail;
   StyleRecord s;
   s.justify_content = theme::JustifyContent::End;
   s.align_items = theme::AlignItems::Center;
@@ -220,7 +210,6 @@ theme::StyleRecord dialog_button_row_style() {
 }
 
 theme::StyleRecord dialog_button_style() {
-  using namespace hotkey_dialog_detail;
   theme::StyleRecord s = button_base();
   s.color = theme::color(T::TextPrimary);
   s.background = theme::color(T::BgSurface);
@@ -230,7 +219,6 @@ theme::StyleRecord dialog_button_style() {
 }
 
 theme::StyleRecord dialog_secondary_button_style() {
-  using namespace hotkey_dialog_detail;
   theme::StyleRecord s = button_base();
   s.color = theme::color(T::TextSecondary);
   s.background = theme::color(T::BgSurface);
@@ -242,7 +230,6 @@ theme::StyleRecord dialog_secondary_button_style() {
 }
 
 theme::StyleRecord dialog_conflict_style(bool shown) {
-  using namespace hotkey_dialog_detail;
   const theme::Theme t = theme::current();
   theme::StyleRecord s = theme::caption_secondary_style();
   s.color = theme::color(t, T::TextWarning);
@@ -254,7 +241,6 @@ theme::StyleRecord dialog_conflict_style(bool shown) {
 }
 
 theme::StyleRecord dialog_save_button_style(bool can_save) {
-  using namespace hotkey_dialog_detail;
   const theme::Theme t = theme::current();
   theme::StyleRecord s = button_base();
   s.font_weight = t.fonts.weight_strong;

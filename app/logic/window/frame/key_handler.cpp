@@ -18,8 +18,6 @@
 namespace vek::app::main {
 
 namespace {
-namespace key_handler_detail {
-
 using core::keymap::CycleDirection;
 using core::keymap::KeyChord;
 using core::keymap::KeyContext;
@@ -36,7 +34,7 @@ core::TimeRange preset(core::TimeRange::Kind kind) {
   return r;
 }
 
-void flip(const state::Signal<bool>& flag) {
+void flip_key_flag(const state::Signal<bool>& flag) {
   flag.update([](bool& b) { b = !b; });
 }
 
@@ -277,8 +275,6 @@ KeyResult page_key(const KeyHandler& h, const KeymapAction& action) {
   if (!slot || !*slot) return KeyResult::Passed;
   return consumed_unless(!(*slot)(h.state, action, state::PageActionContext{h.config_folder, h.clock}));
 }
-
-}  // namespace key_handler_detail
 }  // namespace
 
 std::optional<core::ChartWorkspace> active_workspace(const state::AppState& s) {
@@ -299,7 +295,7 @@ KeySequence make_key_sequence() {
 
 void key_sequence_timeout(const KeySequence& sequence, uint64_t generation) {
   if (*sequence.generation != generation || !sequence.pending.is_alive()) return;
-  key_handler_detail::clear_pending(sequence);
+  clear_pending(sequence);
 }
 
 core::TimeRange cycle_time_range(const core::TimeRange& current, core::keymap::CycleDirection direction) {
@@ -307,7 +303,7 @@ core::TimeRange cycle_time_range(const core::TimeRange& current, core::keymap::C
   constexpr int kPresets = 10;  // Day1 … All, in order
   const int at = current.kind == R::Custom ? static_cast<int>(R::Year1) : static_cast<int>(current.kind);
   const int step = direction == core::keymap::CycleDirection::Forward ? 1 : kPresets - 1;
-  return key_handler_detail::preset(static_cast<R>((at + step) % kPresets));
+  return preset(static_cast<R>((at + step) % kPresets));
 }
 
 void open_note_in_notes(const state::AppState& s, const core::UserEventId& note) {
@@ -315,7 +311,7 @@ void open_note_in_notes(const state::AppState& s, const core::UserEventId& note)
     s.notes.pending_editor_target.set(std::nullopt);
     s.notes.new_note.set(false);
     s.notes.selected_note.set(note);
-    key_handler_detail::show(s, state::View::Notes);
+    show(s, state::View::Notes);
   });
 }
 
@@ -334,7 +330,6 @@ std::optional<state::SecurityTarget> tag_picker_target(const state::AppState& s)
 }
 
 KeyResult key_down(const KeyHandler& h, const keymap::KeyPress& press) {
-  using namespace key_handler_detail;
   const state::AppState& s = h.state;
   if (press.kind != keymap::KeyEventKind::Down) return KeyResult::Passed;
   if (s.keys.hotkey_dialog_open.get_untracked() || s.prefs.theme_preview.get_untracked())
@@ -361,7 +356,6 @@ KeyResult key_down(const KeyHandler& h, const keymap::KeyPress& press) {
 }
 
 KeyResult run_action(const KeyHandler& h, const core::keymap::KeymapAction& action) {
-  using namespace key_handler_detail;
   const state::AppState& s = h.state;
   const state::CallbackSlots& slots = s.shared->callbacks;
   const state::PageSlots& pages = slots.pages;
@@ -386,19 +380,19 @@ KeyResult run_action(const KeyHandler& h, const core::keymap::KeymapAction& acti
       }
       return KeyResult::Consumed;
     case Kind::ClosePalette: return escape_cascade(h);
-    case Kind::TogglePaletteSymbols: flip(s.nav.symbol_palette_open); return KeyResult::Consumed;
-    case Kind::ToggleSidebar: flip(s.nav.sidebar_visible); return KeyResult::Consumed;
-    case Kind::ToggleActivityLog: flip(s.status.activity_log_open); return KeyResult::Consumed;
+    case Kind::TogglePaletteSymbols: flip_key_flag(s.nav.symbol_palette_open); return KeyResult::Consumed;
+    case Kind::ToggleSidebar: flip_key_flag(s.nav.sidebar_visible); return KeyResult::Consumed;
+    case Kind::ToggleActivityLog: flip_key_flag(s.status.activity_log_open); return KeyResult::Consumed;
     case Kind::CustomizeOverview:
       show(s, View::Overview);
-      flip(s.layout.customize_overview);
+      flip_key_flag(s.layout.customize_overview);
       return KeyResult::Consumed;
     case Kind::SyncNow:
       if (const auto& wake = s.shared->background; wake && wake->try_send) (void)wake->try_send();
       return KeyResult::Consumed;
     case Kind::ChartAddSymbol:
       show(s, View::Chart);
-      flip(s.nav.symbol_palette_open);
+      flip_key_flag(s.nav.symbol_palette_open);
       return KeyResult::Consumed;
     case Kind::ChartCycleRange:
       if (const auto* d = std::get_if<CycleDirection>(&action.arg)) cycle_range(s, *d);
@@ -472,7 +466,7 @@ KeyResult run_action(const KeyHandler& h, const core::keymap::KeymapAction& acti
       show(s, View::Holdings);
       call(slots.apply_saved_view, text);
       return KeyResult::Consumed;
-    case Kind::ToggleAmountVisibility: flip(s.prefs.hide_amounts); return KeyResult::Consumed;
+    case Kind::ToggleAmountVisibility: flip_key_flag(s.prefs.hide_amounts); return KeyResult::Consumed;
     case Kind::ImportCsv: call(slots.import_statement); return KeyResult::Consumed;
     case Kind::AddAccount:
       s.flows.account_form_request.set(state::AccountFormRequest::NewFromCommand);
@@ -531,7 +525,7 @@ KeyResult run_action(const KeyHandler& h, const core::keymap::KeymapAction& acti
     case Kind::ChartToggleMyNotes:
       call(pages.chart_toggle_event_layer, event_layer(action.kind));
       return KeyResult::Consumed;
-    case Kind::ChartToggleFocusMode: flip(s.chart.focus_mode); return KeyResult::Consumed;
+    case Kind::ChartToggleFocusMode: flip_key_flag(s.chart.focus_mode); return KeyResult::Consumed;
     case Kind::ChartPinNoteOnDate:
       show(s, View::Chart);
       call(pages.chart_pin_note_on_date);
@@ -539,11 +533,11 @@ KeyResult run_action(const KeyHandler& h, const core::keymap::KeymapAction& acti
     case Kind::OpenNote: open_note_in_notes(s, core::UserEventId(text)); return KeyResult::Consumed;
     case Kind::NotesToggleReadingView:
       if (view != View::Notes) return KeyResult::Passed;
-      flip(s.notes.reading_view);
+      flip_key_flag(s.notes.reading_view);
       return KeyResult::Consumed;
     case Kind::NotesToggleList:
       if (view != View::Notes) return KeyResult::Passed;
-      flip(s.notes.list_visible);
+      flip_key_flag(s.notes.list_visible);
       return KeyResult::Consumed;
     case Kind::NotesSaveNow:
     case Kind::NotesFocusProperties:

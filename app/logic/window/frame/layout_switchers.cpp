@@ -9,8 +9,6 @@
 namespace vek::app::main {
 
 namespace {
-namespace layout_switchers_detail {
-
 using theme::Length;
 using theme::StyleRecord;
 using T = core::theme::ThemeToken;
@@ -19,8 +17,6 @@ void full_size(StyleRecord& s) {
   s.width = theme::Length::percent(100);
   s.height = theme::Length::percent(100);
 }
-
-}  // namespace layout_switchers_detail
 }  // namespace
 
 LayoutMetrics layout_metrics(double width) {
@@ -40,7 +36,6 @@ void install_layout_metrics_memo(state::Signal<double> width, state::Signal<Layo
 }
 
 theme::StyleRecord import_body_style() {
-  using namespace layout_switchers_detail;
   StyleRecord s;
   full_size(s);
   s.background = theme::color(theme::current(), T::BgPrimary);
@@ -49,7 +44,6 @@ theme::StyleRecord import_body_style() {
 }
 
 theme::StyleRecord page_title_style() {
-  using namespace layout_switchers_detail;
   const theme::Theme t = theme::current();
   StyleRecord s;
   s.font_size = theme::scaled_size(t, t.fonts.size_page_title);
@@ -61,7 +55,6 @@ theme::StyleRecord page_title_style() {
 }
 
 theme::StyleRecord fill_width_style() {
-  using namespace layout_switchers_detail;
   StyleRecord s;
   s.width = theme::Length::percent(100);
   s.min_width = theme::Length::px(0);
@@ -71,7 +64,6 @@ theme::StyleRecord fill_width_style() {
 }
 
 theme::StyleRecord fill_style() {
-  using namespace layout_switchers_detail;
   StyleRecord s;
   full_size(s);
   s.flex_grow = 1;
@@ -81,7 +73,6 @@ theme::StyleRecord fill_style() {
 }
 
 theme::StyleRecord fill_hidden_style(bool hidden) {
-  using namespace layout_switchers_detail;
   StyleRecord s;
   full_size(s);
   if (hidden) s.display = theme::Display::None;

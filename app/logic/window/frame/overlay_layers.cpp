@@ -10,8 +10,6 @@
 namespace vek::app::main {
 
 namespace {
-namespace overlay_layers_detail {
-
 using theme::Edges;
 using theme::Length;
 using theme::StyleRecord;
@@ -34,13 +32,10 @@ std::pair<double, double> place_axis(std::optional<double> start, std::optional<
   if (end) return {room - *end - length, length};
   return {0.0, length};
 }
-
-}  // namespace overlay_layers_detail
 }  // namespace
 
 LayerRect layer_rect(const theme::StyleRecord& style, double window_width, double window_height,
                      double natural_width, double natural_height) {
-  using namespace overlay_layers_detail;
   const auto [x, w] =
       place_axis(style.inset.left, style.inset.right, style.width, window_width, natural_width);
   const auto [y, h] =
@@ -49,7 +44,6 @@ LayerRect layer_rect(const theme::StyleRecord& style, double window_width, doubl
 }
 
 theme::StyleRecord overlay_layer_style(OverlayLayer layer, bool shown) {
-  using namespace overlay_layers_detail;
   StyleRecord s;
   switch (layer) {
     case OverlayLayer::Palette:
@@ -72,7 +66,6 @@ theme::StyleRecord overlay_layer_style(OverlayLayer layer, bool shown) {
 }
 
 theme::StyleRecord floating_top_right_style(double window_width, bool has_toasts) {
-  using namespace overlay_layers_detail;
   StyleRecord s;
   s.position = theme::Position::Absolute;
   s.inset.top = toast::kStackInset;
@@ -84,7 +77,6 @@ theme::StyleRecord floating_top_right_style(double window_width, bool has_toasts
 }
 
 theme::StyleRecord command_bar_wrapper_style() {
-  using namespace overlay_layers_detail;
   StyleRecord s;
   s.flex_shrink = 0;
   s.width = theme::Length::percent(100);

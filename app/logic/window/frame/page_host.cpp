@@ -10,8 +10,6 @@
 namespace vek::app::main {
 
 namespace {
-namespace page_host_detail {
-
 using theme::Length;
 using theme::StyleRecord;
 using T = core::theme::ThemeToken;
@@ -20,8 +18,6 @@ void write_stderr(const std::string& line) {
   const std::string out = line + "\n";
   std::fwrite(out.data(), 1, out.size(), stderr);
 }
-
-}  // namespace page_host_detail
 }  // namespace
 
 PageHostInputs page_host_inputs(const state::AppState& s) {
@@ -62,7 +58,7 @@ PageContent page_content(bool built, bool pending, bool load_failed) {
   return load_failed ? PageContent::Failed : PageContent::Loading;
 }
 
-PerfLog process_perf_log() { return {perf::tracing_on(), page_host_detail::write_stderr}; }
+PerfLog process_perf_log() { return {perf::tracing_on(), write_stderr}; }
 
 std::string perf_ms_line(std::string_view label, double ms) {
   char figure[32];
@@ -81,7 +77,6 @@ double precise_ms(std::chrono::steady_clock::time_point start, std::chrono::stea
 theme::StyleRecord page_style(state::View current, state::View page, const PerfLog& log,
                               std::optional<std::chrono::steady_clock::time_point> switched,
                               std::chrono::steady_clock::time_point now) {
-  using namespace page_host_detail;
   StyleRecord s;
   s.width = theme::Length::percent(100);
   s.height = theme::Length::percent(100);
@@ -101,7 +96,6 @@ theme::StyleRecord page_style(state::Signal<state::View> current, state::View pa
 }
 
 theme::StyleRecord page_panel_style() {
-  using namespace page_host_detail;
   StyleRecord s;
   s.width = theme::Length::percent(100);
   s.height = theme::Length::percent(100);
@@ -114,7 +108,6 @@ theme::StyleRecord page_panel_style() {
 }
 
 theme::StyleRecord page_panel_title_style() {
-  using namespace page_host_detail;
   const theme::Theme t = theme::current();
   StyleRecord s;
   s.font_size = 18.0F;
@@ -124,7 +117,6 @@ theme::StyleRecord page_panel_title_style() {
 }
 
 theme::StyleRecord page_panel_detail_style() {
-  using namespace page_host_detail;
   const theme::Theme t = theme::current();
   StyleRecord s;
   s.font_size = theme::scaled_size(t, t.fonts.size_body);
@@ -133,7 +125,6 @@ theme::StyleRecord page_panel_detail_style() {
 }
 
 theme::StyleRecord page_panel_message_style() {
-  using namespace page_host_detail;
   theme::StyleRecord s = page_panel_detail_style();
   s.max_width = theme::Length::px(420);
   s.text_overflow = theme::TextOverflow::Wrap;

@@ -11,8 +11,6 @@
 namespace vek::app::theme {
 
 namespace {
-namespace picker_detail {
-
 using core::theme::Theme;
 using core::theme::ThemeKind;
 using T = core::theme::ThemeToken;
@@ -46,8 +44,6 @@ void schedule_preview(const ThemePicker& p) {
     if (p.preview_active.get_untracked()) apply_highlighted(p);
   });
 }
-
-}  // namespace picker_detail
 }  // namespace
 
 std::vector<ThemeGroup> group_themes(const std::vector<core::theme::Theme>& themes, std::string_view filter) {
@@ -84,7 +80,6 @@ size_t clamp_highlight(size_t raw, size_t count) { return count == 0 ? 0 : std::
 double picker_top_margin(double backdrop_height) { return std::max(0.18 * backdrop_height, 48.0); }
 
 ThemePicker build_theme_picker(ThemePickerInputs in) {
-  using namespace picker_detail;
   ThemePicker p;
   p.theme = in.theme;
   p.open = in.open;
@@ -183,7 +178,7 @@ StyleRecord picker_backdrop_style(bool open) {
   s.z_index = kThemePickerZ;
   s.align_items = AlignItems::Center;
   if (open) {
-    s.background = color(picker_detail::T::BgBackdrop);
+    s.background = color(T::BgBackdrop);
   } else {
     s.display = Display::None;
   }
@@ -194,8 +189,8 @@ StyleRecord picker_panel_style(double backdrop_height) {
   StyleRecord s;
   s.width = Length::px(520);
   s.margin.top = picker_top_margin(backdrop_height);
-  s.background = color(picker_detail::T::BgOverlay);
-  s.set_border(1, color(picker_detail::T::BorderFocus));
+  s.background = color(T::BgOverlay);
+  s.set_border(1, color(T::BorderFocus));
   s.radius = 10;
   return s;
 }
@@ -205,7 +200,7 @@ StyleRecord picker_title_style() {
   StyleRecord s;
   s.font_size = scaled_size(t, t.fonts.size_subtitle);
   s.font_weight = t.fonts.weight_strong;
-  s.color = color(t, picker_detail::T::TextPrimary);
+  s.color = color(t, T::TextPrimary);
   s.padding = Edges{14, 16, 8, 16};
   return s;
 }
@@ -218,12 +213,12 @@ StyleRecord picker_filter_style() {
   s.margin.left = 12;
   s.margin.right = 12;
   s.font_size = scaled_size(t, t.fonts.size_body);
-  s.color = color(t, picker_detail::T::TextPrimary);
-  s.background = color(t, picker_detail::T::BgSurface);
-  s.set_border(1, color(t, picker_detail::T::BorderSubtle));
+  s.color = color(t, T::TextPrimary);
+  s.background = color(t, T::BgSurface);
+  s.set_border(1, color(t, T::BorderSubtle));
   s.radius = 6;
   StyleRecord& f = s.focus.edit();
-  f.set_border(1, color(t, picker_detail::T::BorderFocus));
+  f.set_border(1, color(t, T::BorderFocus));
   f.outline_width = 0;
   return s;
 }
@@ -240,9 +235,9 @@ StyleRecord picker_footer_style() {
   const Theme t = current();
   StyleRecord s;
   s.font_size = scaled_size(t, t.fonts.size_caption);
-  s.color = color(t, picker_detail::T::TextSecondary);
+  s.color = color(t, T::TextSecondary);
   s.padding = Edges{8, 16, 8, 16};
-  s.border_top = BorderSide{1, color(t, picker_detail::T::BorderSubtle)};
+  s.border_top = BorderSide{1, color(t, T::BorderSubtle)};
   return s;
 }
 
@@ -251,7 +246,7 @@ StyleRecord picker_heading_style() {
   StyleRecord s;
   s.font_size = scaled_size(t, t.fonts.size_caption);
   s.font_weight = t.fonts.weight_strong;
-  s.color = color(t, picker_detail::T::TextSecondary);
+  s.color = color(t, T::TextSecondary);
   s.padding = Edges{10, 16, 4, 16};
   return s;
 }
@@ -268,9 +263,9 @@ StyleRecord picker_row_style(bool highlighted) {
   s.radius = 6;
   s.cursor = Cursor::Pointer;
   if (highlighted) {
-    s.background = color(picker_detail::T::BgSelected);
+    s.background = color(T::BgSelected);
   } else {
-    s.hover.edit().background = color(picker_detail::T::BgHover);
+    s.hover.edit().background = color(T::BgHover);
   }
   return s;
 }
@@ -279,7 +274,7 @@ StyleRecord picker_row_name_style() {
   const Theme t = current();
   StyleRecord s;
   s.font_size = scaled_size(t, t.fonts.size_body);
-  s.color = color(t, picker_detail::T::TextPrimary);
+  s.color = color(t, T::TextPrimary);
   s.flex_grow = 1;
   s.min_width = Length::px(0);
   return s;
@@ -289,7 +284,7 @@ StyleRecord picker_current_mark_style() {
   const Theme t = current();
   StyleRecord s;
   s.font_size = scaled_size(t, t.fonts.size_caption);
-  s.color = color(t, picker_detail::T::TextAccent);
+  s.color = color(t, T::TextAccent);
   return s;
 }
 

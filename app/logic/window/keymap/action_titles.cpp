@@ -5,8 +5,6 @@
 namespace vek::app::palette {
 
 namespace {
-namespace action_titles_detail {
-
 using Kind = core::keymap::KeymapAction::Kind;
 
 // In the actions' order; the payload-dependent entries are filled in by action_title.
@@ -109,20 +107,17 @@ std::string text_of(const core::keymap::KeymapAction& action) {
   const std::string* text = action.text();
   return text ? *text : std::string();
 }
-
-}  // namespace action_titles_detail
 }  // namespace
 
 std::string_view chart_type_label(const core::ChartType& type) {
-  return action_titles_detail::kChartTypeLabels[static_cast<size_t>(type.kind)];
+  return kChartTypeLabels[static_cast<size_t>(type.kind)];
 }
 
 std::string_view draw_tool_title(core::keymap::DrawTool tool) {
-  return action_titles_detail::kToolTitles[static_cast<size_t>(tool)];
+  return kToolTitles[static_cast<size_t>(tool)];
 }
 
 std::string action_title(const core::keymap::KeymapAction& action) {
-  using namespace action_titles_detail;
   switch (action.kind) {
     case Kind::OpenView:
     case Kind::Custom: return text_of(action);

@@ -8,6 +8,7 @@
 #include "app/logic/kit/toast/notifications.h"
 #include "app/logic/kit/toast/toast.h"
 #include "app/logic/window/display/display_text.h"
+#include "app/logic/window/mailbox/log_target.h"
 #include "app/logic/window/state/view_switch.h"
 #include "core/datetime.h"
 #include "data/clock.h"
@@ -18,9 +19,6 @@
 namespace vek::app::main {
 
 namespace {
-namespace flow_notices_detail {
-
-constexpr std::string_view kLogTarget = "vek";
 
 using activity::ActivityKind;
 using toast::ToastAction;
@@ -131,7 +129,7 @@ void apply_import_steps(DrainContext& ctx, UiMailbox& m) {
     s.flows.review_loading.set(false);
     const size_t rows = staged->plan ? staged->plan->rows.size() : 0;
     const bool ready = staged->plan && staged->plan->ready;
-    log::debug(kLogTarget, "staged an import; opening the review page",
+    log::debug(kMailboxLogTarget, "staged an import; opening the review page",
                {{"rows", std::to_string(rows)}, {"can_commit", ready ? "true" : "false"}});
     s.flows.staged_import.set(std::move(*staged));
     s.flows.commit_running.set(false);
@@ -255,8 +253,6 @@ std::optional<std::string> notice_text(const std::optional<state::NoticeUpdate>&
   if (const auto* text = std::get_if<std::string>(&*update)) return *text;
   return std::nullopt;
 }
-
-}  // namespace flow_notices_detail
 }  // namespace
 
 bool notifications_on(const state::AppState& s, std::string_view kind) {
@@ -265,9 +261,8 @@ bool notifications_on(const state::AppState& s, std::string_view kind) {
 }
 
 std::string maintenance_message(const state::MaintenanceResult& result) {
-  namespace d = flow_notices_detail;
   return std::visit(
-      d::Overloaded{
+      Overloaded{
           [](const state::Compacted& c) {
             const uint64_t reclaimed = c.size_before > c.size_after ? c.size_before - c.size_after : 0;
             char seconds[32];
@@ -302,14 +297,13 @@ std::string data_reset_message(const state::DataResetReport& report) {
 
 void apply_refresh_and_connection(DrainContext& ctx, bool prices_refreshing, std::optional<bool> sync_flag,
                                   uint8_t online) {
-  namespace d = flow_notices_detail;
   const auto& s = ctx.app;
   s.status.prices_refreshing.set(prices_refreshing);
   // Only a refresh the user asked for ends with a toast; a request made while one runs
   // survives until that one ends.
   if (ctx.prices_refreshing_seen && !prices_refreshing && ctx.refresh_requested &&
       ctx.refresh_requested->exchange(false) && notifications_on(s, "price_refresh"))
-    toast::push(d::ToastKind::Success, "Prices updated");
+    toast::push(ToastKind::Success, "Prices updated");
   ctx.prices_refreshing_seen = prices_refreshing;
 
   if (sync_flag) s.portfolio.sync_flag.set(sync_flag);
@@ -319,7 +313,7 @@ void apply_refresh_and_connection(DrainContext& ctx, bool prices_refreshing, std
     // Losing a network the window had is worth the episode's one notice; starting without
     // one, the status bar says it.
     if (shown == kOnline && online == kOffline)
-      toast::report_offline(d::stored_quotes_date(s), data::local_today());
+      toast::report_offline(stored_quotes_date(s), data::local_today());
     else if (online == kOffline)
       toast::note_offline();
     else if (shown == kOffline && online == kOnline)
@@ -329,7 +323,6 @@ void apply_refresh_and_connection(DrainContext& ctx, bool prices_refreshing, std
 }
 
 void apply_flow_results(DrainContext& ctx, UiMailbox& m) {
-  namespace d = flow_notices_detail;
   const auto& s = ctx.app;
 
   if (auto stats = m.storage_stats.take()) {
@@ -346,36 +339,35 @@ void apply_flow_results(DrainContext& ctx, UiMailbox& m) {
     s.flows.maintenance_message.set(message);
     if (std::holds_alternative<state::MaintenanceFailed>(*result)) {
       s.flows.maintenance_running.set(false);
-      toast::push(d::ToastKind::Error, "Maintenance failed", message);
+      toast::push(ToastKind::Error, "Maintenance failed", message);
     } else {
-      activity::log_activity(d::ActivityKind::Ui, false, message);
+      activity::log_activity(ActivityKind::Ui, false, message);
     }
   }
 
   if (auto demo = m.demo_result.take()) {
     s.portfolio.demo_loading.set(false);
     if (!*demo) {
-      toast::push(d::ToastKind::Error, "Could not load the demo", demo->error().message);
+      toast::push(ToastKind::Error, "Could not load the demo", demo->error().message);
     } else {
       s.portfolio.demo.set(true);
-      toast::push(d::ToastKind::Success, "Demo portfolio loaded", demo->value());
+      toast::push(ToastKind::Success, "Demo portfolio loaded", demo->value());
     }
   }
 
-  if (auto reset = m.data_reset.take()) d::apply_data_reset(ctx, std::move(*reset));
-  d::apply_import(ctx, m);
-  d::apply_accounts(ctx, m);
+  if (auto reset = m.data_reset.take()) apply_data_reset(ctx, std::move(*reset));
+  apply_import(ctx, m);
+  apply_accounts(ctx, m);
 
   if (auto workspace = m.workspace_import.take()) {
     if (ctx.open_workspace) ctx.open_workspace(s, std::move(*workspace));
     if (notifications_on(s, "import"))
-      toast::push(d::ToastKind::Success, "Workspace imported", "Opened as the active chart tab.");
+      toast::push(ToastKind::Success, "Workspace imported", "Opened as the active chart tab.");
   }
-  d::apply_self_update(ctx, m);
+  apply_self_update(ctx, m);
 }
 
 void apply_sync_results(DrainContext& ctx, SyncMailbox& m) {
-  namespace d = flow_notices_detail;
   const auto& s = ctx.app;
   if (auto linking = m.linking.take()) {
     // A new link starts without the last one's failure.
@@ -390,13 +382,13 @@ void apply_sync_results(DrainContext& ctx, SyncMailbox& m) {
   if (auto result = m.link_result.take()) {
     if (*result) {
       if (link_user_initiated && notifications_on(s, "account_sync")) {
-        toast::push(d::ToastKind::Success, "Account connected",
+        toast::push(ToastKind::Success, "Account connected",
                     imported ? "Imported " + *imported + ". Fetching the latest prices now."
                              : std::string("Fetching the latest prices now."));
         connected_toast = true;
       }
     } else {
-      toast::push(d::ToastKind::Error, "Account link failed", result->error().message);
+      toast::push(ToastKind::Error, "Account link failed", result->error().message);
       s.flows.link_error.set(result->error().message);
     }
     s.flows.brokerage_result.set(std::move(*result));
@@ -407,24 +399,24 @@ void apply_sync_results(DrainContext& ctx, SyncMailbox& m) {
   if (auto syncing = m.syncing.take()) s.flows.syncing.set(*syncing);
   const auto sync_summary = m.sync_summary.take().value_or(std::nullopt);
   const auto reconnect = m.reconnect_notice.take();
-  if (reconnect) s.flows.reconnect_notice.set(d::notice_text(reconnect));
+  if (reconnect) s.flows.reconnect_notice.set(notice_text(reconnect));
   if (auto statuses = m.connection_statuses.take()) s.flows.connection_statuses.set(std::move(*statuses));
   if (auto details = m.sync_details.take()) s.flows.sync_details.set(std::move(*details));
-  const auto missing = d::notice_text(m.missing_transactions_notice.take());
+  const auto missing = notice_text(m.missing_transactions_notice.take());
   const bool sync_user_initiated = std::exchange(m.sync_user_initiated, false);
 
   if (auto result = m.sync_result.take()) {
     if (*result) {
       if (sync_user_initiated && notifications_on(s, "account_sync")) {
-        if (auto text = d::notice_text(reconnect))
-          toast::push(d::ToastKind::Warning, "Synced, but needs reconnecting", *text);
+        if (auto text = notice_text(reconnect))
+          toast::push(ToastKind::Warning, "Synced, but needs reconnecting", *text);
         else if (missing)
-          toast::push(d::ToastKind::Warning, "Synced, some transactions missing", *missing);
+          toast::push(ToastKind::Warning, "Synced, some transactions missing", *missing);
         else
-          toast::push(d::ToastKind::Success, "Accounts synced", sync_summary);
+          toast::push(ToastKind::Success, "Accounts synced", sync_summary);
       }
     } else {
-      toast::push(d::ToastKind::Error, "Account sync failed", result->error().message);
+      toast::push(ToastKind::Error, "Account sync failed", result->error().message);
     }
     s.flows.brokerage_result.set(std::move(*result));
   }
@@ -446,10 +438,10 @@ void apply_sync_results(DrainContext& ctx, SyncMailbox& m) {
 
   const bool refresh = std::exchange(m.refresh_prices, false);
   if (refresh && s.shared->callbacks.refresh_prices && *s.shared->callbacks.refresh_prices) {
-    if (!connected_toast && !d::offline(s))
-      toast::push(d::ToastKind::Info, "Updating prices",
+    if (!connected_toast && !offline(s))
+      toast::push(ToastKind::Info, "Updating prices",
                   "Holdings synced. Keep Vek open while the latest prices load.");
-    d::run_refresh(s);
+    run_refresh(s);
   }
 }
 

@@ -10,21 +10,13 @@
 
 #include "app/logic/window/display/display_text.h"
 #include "app/logic/window/mailbox/flow_notices.h"
+#include "app/logic/window/mailbox/log_target.h"
 #include "app/logic/window/mailbox/snapshot_apply.h"
 #include "log/log.h"
 
 namespace vek::app::main {
 
 namespace {
-namespace mailbox_drain_detail {
-
-constexpr std::string_view kLogTarget = "vek";
-
-template <class T>
-void set_if_changed(const state::Signal<T>& signal, T value) {
-  const bool same = signal.with_untracked([&](const T& current) { return current == value; });
-  if (!same) signal.set(std::move(value));
-}
 
 void apply_activity_post(DrainContext& ctx, ActivityPost post) {
   if (auto* entry = std::get_if<activity::ActivityEntry>(&post)) {
@@ -98,7 +90,7 @@ state::PackedBars merge_bars(const state::PackedBars& held, state::PackedBars ar
 // series costs each series once rather than the whole cache per arrival. The worker
 // publishes a ticker's stored series again whenever a request finds it covered; when nothing
 // changed the cache is left as it is, so no chart redraws for it.
-void apply_series(DrainContext& ctx, UiMailbox& m) {
+void drain_series(DrainContext& ctx, UiMailbox& m) {
   auto points = std::exchange(m.series_points, {});
   auto bars = std::exchange(m.series_bars, {});
   if (points.empty() && bars.empty()) return;
@@ -200,7 +192,8 @@ void handle_agent_requests(DrainContext& ctx, std::vector<UiPrefRequest> request
     if (ctx.agent.ui_pref)
       ctx.agent.ui_pref(ctx.app, std::move(r));
     else
-      log::warn(kLogTarget, "agent UI preference request dropped: no handler", {{"surface", r.surface}});
+      log::warn(kMailboxLogTarget, "agent UI preference request dropped: no handler",
+                {{"surface", r.surface}});
   }
 }
 
@@ -258,7 +251,7 @@ void drain_ui_record(DrainContext& ctx, UiMailbox& m) {
   apply_history_loading(ctx, m);
   apply_refresh_and_connection(ctx, m.prices_refreshing, m.sync_flag.take(), m.online);
   if (auto notice = m.history_notice.take()) s.history.notice.set(std::move(*notice));
-  apply_series(ctx, m);
+  drain_series(ctx, m);
   apply_unavailable(ctx, m);
   apply_history_starts(ctx, m);
 
@@ -280,15 +273,12 @@ void drain_ui_record(DrainContext& ctx, UiMailbox& m) {
   for (auto& apply : std::exchange(m.finished_work, {}))
     if (apply) apply();
 }
-
-}  // namespace mailbox_drain_detail
 }  // namespace
 
 void drain_ui_mailbox(DrainContext& ctx) {
-  namespace d = mailbox_drain_detail;
   {
     std::lock_guard lock(ctx.mailbox.ui->mu);
-    d::drain_ui_record(ctx, ctx.mailbox.ui->value);
+    drain_ui_record(ctx, ctx.mailbox.ui->value);
   }
   std::lock_guard lock(ctx.mailbox.sync->mu);
   apply_sync_results(ctx, ctx.mailbox.sync->value);

@@ -16,14 +16,6 @@
 namespace vek::app::main {
 
 namespace {
-namespace snapshot_apply_detail {
-
-template <class T>
-void set_if_changed(const state::Signal<T>& signal, T value) {
-  const bool same = signal.with_untracked([&](const T& current) { return current == value; });
-  if (!same) signal.set(std::move(value));
-}
-
 bool same_colors(const state::TagColorMap& a, const state::TagColorMap& b) {
   if (a == b) return true;
   if (!a || !b) return false;
@@ -69,7 +61,7 @@ void apply_memberships(const state::SubjectState& subject,
     subject.tag_members.set(std::move(member_map));
 }
 
-void apply_series(const state::AppState& s, const state::PortfolioSnapshot& snap) {
+void apply_snapshot_series(const state::AppState& s, const state::PortfolioSnapshot& snap) {
   if (s.history.series_version.get_untracked() == snap.series_fingerprint) return;
   const state::SeriesCache before = s.history.series.get_untracked();
   auto next = before ? std::make_shared<state::SeriesMap>(*before) : std::make_shared<state::SeriesMap>();
@@ -90,8 +82,6 @@ void apply_series(const state::AppState& s, const state::PortfolioSnapshot& snap
   s.history.series.set(std::move(next));
   s.history.series_version.set(snap.series_fingerprint);
 }
-
-}  // namespace snapshot_apply_detail
 }  // namespace
 
 std::vector<state::HoldingRow> holding_rows(const std::vector<state::PositionRow>& positions) {
@@ -152,7 +142,6 @@ state::SeriesKey security_series_key(std::string_view security_id) {
 }
 
 void apply_portfolio_snapshot(const state::AppState& s, state::PortfolioSnapshot snapshot) {
-  namespace d = snapshot_apply_detail;
   reactive::batch([&] {
     // Header texts are plain sets: cheap, and their views only re-read a string.
     const core::Currency base = snapshot.base_currency;
@@ -162,30 +151,30 @@ void apply_portfolio_snapshot(const state::AppState& s, state::PortfolioSnapshot
     s.portfolio.snapshot_row_count.set(snapshot.positions.size());
     if (s.portfolio.portfolio_load_error.get_untracked()) s.portfolio.portfolio_load_error.set(std::nullopt);
 
-    d::set_if_changed(s.portfolio.holding_rows, holding_rows(snapshot.positions));
+    set_if_changed(s.portfolio.holding_rows, holding_rows(snapshot.positions));
     // The rows live in their own signal; the stored snapshot keeps none (a copy is tens of MB).
-    d::set_if_changed(s.portfolio.transaction_rows, std::exchange(snapshot.transaction_rows, {}));
+    set_if_changed(s.portfolio.transaction_rows, std::exchange(snapshot.transaction_rows, {}));
 
     // Tags read before an edit the window already shows was stored would take it back.
     if (!snapshot.tag_writes_stored ||
         s.shared->tag_writes->take_snapshot_tags(*snapshot.tag_writes_stored)) {
       state::TagColorMap colors = resolved_tag_colors(snapshot.tags);
-      if (!d::same_colors(colors, s.subject.tag_colors.get_untracked()))
+      if (!same_colors(colors, s.subject.tag_colors.get_untracked()))
         s.subject.tag_colors.set(std::move(colors));
       // The tag list is always in display order, so a reload never reorders it.
-      d::set_if_changed(s.subject.tags, sorted_tags(snapshot.tags));
-      d::apply_memberships(s.subject, snapshot.tag_memberships);
+      set_if_changed(s.subject.tags, sorted_tags(snapshot.tags));
+      apply_memberships(s.subject, snapshot.tag_memberships);
     }
 
     // The notes live in their own signals; the stored snapshot keeps none.
-    d::set_if_changed(s.subject.notes, std::exchange(snapshot.notes, {}));
-    d::set_if_changed(s.subject.agent_note_ids, std::exchange(snapshot.agent_note_ids, {}));
-    d::set_if_changed(s.subject.note_provenance, std::exchange(snapshot.note_provenance, {}));
-    d::set_if_changed(s.portfolio.accounts, std::exchange(snapshot.account_records, {}));
-    d::set_if_changed(s.portfolio.securities, std::exchange(snapshot.security_records, {}));
+    set_if_changed(s.subject.notes, std::exchange(snapshot.notes, {}));
+    set_if_changed(s.subject.agent_note_ids, std::exchange(snapshot.agent_note_ids, {}));
+    set_if_changed(s.subject.note_provenance, std::exchange(snapshot.note_provenance, {}));
+    set_if_changed(s.portfolio.accounts, std::exchange(snapshot.account_records, {}));
+    set_if_changed(s.portfolio.securities, std::exchange(snapshot.security_records, {}));
 
-    d::apply_series(s, snapshot);
-    d::set_if_changed(s.portfolio.portfolio_snapshot, std::move(snapshot));
+    apply_snapshot_series(s, snapshot);
+    set_if_changed(s.portfolio.portfolio_snapshot, std::move(snapshot));
   });
 }
 

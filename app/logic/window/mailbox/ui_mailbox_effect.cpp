@@ -3,21 +3,13 @@
 #include <exception>
 
 #include "app/logic/support/panic_hook.h"
+#include "app/logic/window/mailbox/log_target.h"
 #include "log/log.h"
 
 namespace vek::app::main {
 
-namespace {
-namespace ui_mailbox_effect_detail {
-
-constexpr std::string_view kLogTarget = "vek";
-
-}  // namespace ui_mailbox_effect_detail
-}  // namespace
-
 reactive::Effect install_ui_mailbox_effect(reactive::Trigger wake, MailboxDrain drain,
                                            UiMailboxEffectOptions options) {
-  namespace d = ui_mailbox_effect_detail;
   if (!options.clock) options.clock = data::SystemClock::shared();
   if (!options.metric) options.metric = &perf::ui_mailbox_drain();
   return reactive::create_effect([wake, drain = std::move(drain), options = std::move(options)] {
@@ -29,7 +21,7 @@ reactive::Effect install_ui_mailbox_effect(reactive::Trigger wake, MailboxDrain 
       // The window outlives one bad pass: what the pass took stays taken, the rest waits
       // for the next wake.
       panic_hook::report_caught(panic_hook::info_from_exception(std::current_exception()));
-      vek::log::error(d::kLogTarget,
+      vek::log::error(kMailboxLogTarget,
                       "ui bridge effect body panicked; skipping this tick (panic hook has details)");
     }
     const uint64_t ms = perf::elapsed_ms(t0, options.clock->now());

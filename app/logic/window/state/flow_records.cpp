@@ -10,8 +10,6 @@
 namespace vek::app::state {
 
 namespace {
-namespace packed_bars_detail {
-
 constexpr std::array<double, 9> kPow10 = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
 constexpr uint8_t kMaxScale = kPow10.size() - 1;
 
@@ -60,14 +58,11 @@ std::optional<uint8_t> points_scale(const DatedSeries& points) {
   }
   return scale;
 }
-
-}  // namespace packed_bars_detail
 }  // namespace
 
 PackedPoints::PackedPoints(const DatedSeries& points) {
-  namespace d = packed_bars_detail;
   if (points.empty()) return;
-  const std::optional<uint8_t> scale = d::points_scale(points);
+  const std::optional<uint8_t> scale = points_scale(points);
   if (!scale) {
     wide_ = points;
     return;
@@ -77,7 +72,7 @@ PackedPoints::PackedPoints(const DatedSeries& points) {
   rows_.reserve(points.size());
   for (const DatedPoint& p : points) {
     // A value that packed at a smaller scale need not at the series' one.
-    const std::optional<int32_t> ticks = d::ticks_of(p.value, scale_);
+    const std::optional<int32_t> ticks = ticks_of(p.value, scale_);
     if (!ticks) {
       rows_ = {};
       wide_ = points;
@@ -90,18 +85,17 @@ PackedPoints::PackedPoints(const DatedSeries& points) {
 DatedPoint PackedPoints::operator[](size_t i) const {
   if (!wide_.empty()) return wide_[i];
   const Row& r = rows_[i];
-  return {base_ + r.offset, r.value / packed_bars_detail::kPow10[scale_]};
+  return {base_ + r.offset, r.value / kPow10[scale_]};
 }
 
 void PackedPoints::push_back(const DatedPoint& point) {
-  namespace d = packed_bars_detail;
   if (!wide_.empty()) {
     wide_.push_back(point);
     return;
   }
   if (!rows_.empty()) {
     const int64_t offset = point.time - base_;
-    const std::optional<int32_t> ticks = d::ticks_of(point.value, scale_);
+    const std::optional<int32_t> ticks = ticks_of(point.value, scale_);
     if (ticks && offset >= std::numeric_limits<int32_t>::min() &&
         offset <= std::numeric_limits<int32_t>::max()) {
       rows_.push_back({static_cast<int32_t>(offset), *ticks});
@@ -129,12 +123,11 @@ bool operator==(const PackedPoints& a, const PackedPoints& b) {
 }
 
 PackedBars::PackedBars(std::span<const SeriesBar> bars) {
-  namespace d = packed_bars_detail;
   if (bars.empty()) return;
   base_ = bars.front().time;
   std::optional<uint8_t> scale = 0;
   for (const SeriesBar& b : bars)
-    if (!(scale = d::scale_for(b, *scale))) break;
+    if (!(scale = scale_for(b, *scale))) break;
   if (scale) {
     scale_ = *scale;
     rows_.reserve(bars.size());
@@ -148,7 +141,7 @@ PackedBars::PackedBars(std::span<const SeriesBar> bars) {
 }
 
 bool PackedBars::append_packed(const SeriesBar& bar) {
-  auto row = packed_bars_detail::row_of(bar, base_, scale_);
+  auto row = row_of(bar, base_, scale_);
   if (!row) return false;
   rows_.push_back(*row);
   return true;
@@ -157,7 +150,7 @@ bool PackedBars::append_packed(const SeriesBar& bar) {
 SeriesBar PackedBars::operator[](size_t i) const {
   if (!wide_.empty()) return wide_[i];
   const Row& r = rows_[i];
-  const double unit = packed_bars_detail::kPow10[scale_];
+  const double unit = kPow10[scale_];
   return {base_ + r.offset, r.open / unit, r.high / unit, r.low / unit, r.close / unit, r.volume};
 }
 

@@ -8,8 +8,6 @@
 namespace vek::app::state {
 
 namespace {
-namespace prefix_cache_detail {
-
 constexpr uint64_t kDefaultCapacity = 200;
 constexpr uint64_t kDefaultTtlSeconds = 300;
 
@@ -26,8 +24,6 @@ std::chrono::seconds ttl_from(uint64_t seconds) {
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::duration::max()).count());
   return std::chrono::seconds(static_cast<Rep>(std::min(seconds, kMax)));
 }
-
-}  // namespace prefix_cache_detail
 }  // namespace
 
 std::string prefix_cache_key(std::string_view query) {
@@ -35,9 +31,7 @@ std::string prefix_cache_key(std::string_view query) {
 }
 
 PrefixCache::PrefixCache(uint64_t capacity, uint64_t ttl_seconds, std::shared_ptr<const data::Clock> clock)
-    : ttl_(prefix_cache_detail::ttl_from(ttl_seconds)),
-      capacity_(std::max<uint64_t>(capacity, 1)),
-      clock_(std::move(clock)) {
+    : ttl_(ttl_from(ttl_seconds)), capacity_(std::max<uint64_t>(capacity, 1)), clock_(std::move(clock)) {
   // Room for the first entries only: a configured capacity can be far larger than use.
   entries_.reserve(static_cast<size_t>(std::min<uint64_t>(capacity_, 1024)));
 }
@@ -101,7 +95,6 @@ std::chrono::seconds SharedPrefixCache::ttl() const {
 
 PrefixCache prefix_cache_from_config(const core::config::LayeredConfig& layers,
                                      std::shared_ptr<const data::Clock> clock) {
-  using namespace prefix_cache_detail;
   uint64_t size = positive_or(core::config::get_search_prefix_cache_size(layers), kDefaultCapacity);
   uint64_t ttl =
       positive_or(core::config::get_u64(layers, "search.prefix_cache_ttl_sec"), kDefaultTtlSeconds);

@@ -16,18 +16,13 @@
 namespace vek::app::ui::frame {
 
 namespace {
-namespace banners_view_detail {
-
 using app::components::EventFlow;
 using app::theme::StyleRecord;
 using toolkit::label;
 using toolkit::text_of;
-
-}  // namespace banners_view_detail
 }  // namespace
 
 toolkit::View* version_banner(const state::AppState& s, UpdateFlow flow) {
-  using namespace banners_view_detail;
   auto* row = new toolkit::View(toolkit::Axis::Row);
   row->setObjectName(QStringLiteral("version-banner"));
   toolkit::bind(row, shell::version_banner_style);
@@ -73,7 +68,6 @@ toolkit::View* version_banner_slot(const state::AppState& s, UpdateFlow flow) {
 }
 
 toolkit::View* welcome_panel(shell::WelcomeInputs in) {
-  using namespace banners_view_detail;
   auto* panel = new toolkit::View(toolkit::Axis::Column);
   panel->setObjectName(QStringLiteral("welcome-panel"));
   toolkit::bind(panel, shell::welcome_panel_style);

@@ -18,8 +18,6 @@
 namespace vek::app::ui::frame {
 
 namespace {
-namespace command_bar_view_detail {
-
 using app::theme::StyleRecord;
 using Kind = core::keymap::KeymapAction::Kind;
 
@@ -42,12 +40,9 @@ toolkit::View* group(bool right) {
   toolkit::bind(g, [right] { return main::command_bar_group_style(right); });
   return g;
 }
-
-}  // namespace command_bar_view_detail
 }  // namespace
 
 toolkit::View* placeholder_search_box() {
-  using namespace command_bar_view_detail;
   auto* box = new toolkit::View(toolkit::Axis::Row);
   box->setObjectName(QStringLiteral("palette-box"));
   toolkit::bind(box, [] {
@@ -83,7 +78,6 @@ toolkit::View* placeholder_search_box() {
 }
 
 toolkit::View* command_bar(const state::AppState& s, CommandBarInputs in) {
-  using namespace command_bar_view_detail;
   auto* bar = new toolkit::View(toolkit::Axis::Row);
   bar->setObjectName(QStringLiteral("command-bar"));
   toolkit::bind(bar, main::command_bar_style);

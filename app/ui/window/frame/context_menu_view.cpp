@@ -18,8 +18,6 @@
 namespace vek::app::ui::frame {
 
 namespace {
-namespace context_menu_view_detail {
-
 using app::components::EventFlow;
 using Row = std::pair<size_t, state::ContextMenuItem>;
 
@@ -120,13 +118,10 @@ toolkit::View* menu_card(state::Signal<std::vector<state::ContextMenuItem>> item
   card->add(rows);
   return card;
 }
-
-}  // namespace context_menu_view_detail
 }  // namespace
 
 toolkit::View* context_menu_overlay(QWidget* window, const state::OverlayState& overlays,
                                     state::WindowPoint requested, toolkit::OverlayId* id) {
-  using namespace context_menu_view_detail;
   const auto position = overlays.context_menu_position;
   toolkit::OverlaySpec spec;
   spec.z = main::kContextMenuZ;
@@ -158,7 +153,6 @@ toolkit::View* context_menu_overlay(QWidget* window, const state::OverlayState& 
 }
 
 toolkit::View* still_context_menu(const state::OverlayState& overlays) {
-  using namespace context_menu_view_detail;
   return menu_card(overlays.context_menu_items, overlays.context_menu_position, 99999, [] {
     app::theme::StyleRecord s = shell::context_menu_style({0, 0});
     s.position.reset();

@@ -18,8 +18,6 @@
 namespace vek::app::ui::components {
 
 namespace {
-namespace dialog_host_detail {
-
 using app::components::EventFlow;
 
 // The widget the window's layers stack over: the nearest one up that hosts overlays.
@@ -85,12 +83,9 @@ void show(Shown& shown, QWidget* anchor, const DialogSpec& spec) {
   shown.window = window;
   shown.id = id;
 }
-
-}  // namespace dialog_host_detail
 }  // namespace
 
 void dialog_host(toolkit::View* anchor, DialogSpec spec) {
-  using namespace dialog_host_detail;
   auto shown = std::make_shared<Shown>();
   QPointer<toolkit::View> guard(anchor);
   anchor->scope().run([&] {

@@ -18,8 +18,6 @@
 namespace vek::app::ui::frame {
 
 namespace {
-namespace drawer_view_detail {
-
 using app::components::EventFlow;
 using app::theme::StyleRecord;
 using T = core::theme::ThemeToken;
@@ -42,7 +40,7 @@ StyleRecord placeholder_card_style() {
   return s;
 }
 
-toolkit::View* placeholder_card(const std::string& title) {
+toolkit::View* drawer_placeholder_card(const std::string& title) {
   auto* card = new toolkit::View(toolkit::Axis::Column);
   toolkit::bind(card, placeholder_card_style);
   card->add(label(title, app::theme::caption_heading_style));
@@ -62,8 +60,8 @@ toolkit::View* placeholder_column(toolkit::TextLabel* heading, toolkit::TextLabe
   head->add(detail);
   column->add(head);
   if (section) column->add(section);
-  column->add(placeholder_card("Price chart"));
-  column->add(placeholder_card("Research"));
+  column->add(drawer_placeholder_card("Price chart"));
+  column->add(drawer_placeholder_card("Research"));
   pack_top(column);
   return column;
 }
@@ -143,12 +141,9 @@ toolkit::View* slide_panel(QWidget* window, std::function<bool()> open, state::S
       },
       std::move(spec));
 }
-
-}  // namespace drawer_view_detail
 }  // namespace
 
 Drawers install_drawers(QWidget* window, const state::AppState& s, DrawerContents contents) {
-  using namespace drawer_view_detail;
   Drawers d;
   const auto& o = s.overlays;
   d.held = reactive::create_signal(main::holding_is_held(s.portfolio.holding_rows.get_untracked(),

@@ -16,8 +16,6 @@
 namespace vek::app::ui::frame {
 
 namespace {
-namespace hotkey_dialog_view_detail {
-
 using app::components::EventFlow;
 using app::theme::StyleRecord;
 
@@ -111,8 +109,6 @@ toolkit::View* dialog(QWidget* window, const state::KeymapState& keys, toolkit::
   });
   return layer;
 }
-
-}  // namespace hotkey_dialog_view_detail
 }  // namespace
 
 shell::RecorderKey recorder_key_of(const QKeyEvent& event) {
@@ -155,7 +151,7 @@ void install_hotkey_dialog(QWidget* window, const state::KeymapState& keys) {
     if (!shown) return;
     reactive::untrack([&] {
       toolkit::OverlayId id = 0;
-      hotkey_dialog_view_detail::dialog(guard, keys, &id);
+      dialog(guard, keys, &id);
       *open = id;
     });
   });

@@ -11,8 +11,6 @@
 namespace vek::app::ui::frame {
 
 namespace {
-namespace layer_detail {
-
 // Keeps the layer where its style places it in the window.
 class LayerPlacer final : public QObject {
  public:
@@ -50,8 +48,6 @@ class LayerPlacer final : public QObject {
   QPointer<QWidget> layer_;
   app::theme::StyleRecord style_;
 };
-
-}  // namespace layer_detail
 }  // namespace
 
 app::theme::StyleRecord without_placement(app::theme::StyleRecord style) {
@@ -69,7 +65,7 @@ toolkit::View* add_layer(QWidget* window, toolkit::Axis axis, std::function<app:
   // Added before its style runs: adding shows the view, and a style that hides it must win.
   const toolkit::OverlayId added = toolkit::OverlayHost::of(window)->add(layer, std::move(spec));
   if (id) *id = added;
-  auto* placer = new layer_detail::LayerPlacer(window, layer);
+  auto* placer = new LayerPlacer(window, layer);
   QPointer<toolkit::View> guard(layer);
   layer->scope().run([&] {
     reactive::create_effect([guard, placer, style = std::move(style)] {

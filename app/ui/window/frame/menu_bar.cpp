@@ -8,8 +8,6 @@
 namespace vek::app::ui::menu_bar {
 
 namespace {
-namespace menu_bar_detail {
-
 constexpr const char* kIdProperty = "menu_id";
 
 std::atomic<uint64_t>& counter() {
@@ -22,12 +20,10 @@ void stamp(QObject* object) {
 }
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
-
-}  // namespace menu_bar_detail
 }  // namespace
 
 uint64_t menu_id(const QObject* object) {
-  const QVariant v = object->property(menu_bar_detail::kIdProperty);
+  const QVariant v = object->property(kIdProperty);
   return v.isValid() ? v.toULongLong() : 0;
 }
 
@@ -41,7 +37,6 @@ QKeySequence key_sequence(const main::KeyEquivalent& key) {
 
 QMenu* build_menu(const MenuContext& context, const std::string& title,
                   std::span<const main::MenuEntry> entries) {
-  using namespace menu_bar_detail;
   auto* menu = new QMenu(text(title));
   stamp(menu);
   for (const main::MenuEntry& entry : entries) {

@@ -19,8 +19,6 @@
 namespace vek::app::ui::frame {
 
 namespace {
-namespace modal_frames_detail {
-
 using app::components::EventFlow;
 using app::theme::StyleRecord;
 using toolkit::label;
@@ -74,7 +72,7 @@ QWidget* quick_capture_placeholder(const state::QuickCaptureRequest&, std::funct
   return placeholder_dialog("Quick note", "Quick capture opens here.", std::move(close));
 }
 
-QWidget* placeholder_card(const std::string& title) {
+QWidget* modal_placeholder_card(const std::string& title) {
   auto* card = new toolkit::View(toolkit::Axis::Column);
   toolkit::bind(card, [] { return app::components::modal_card_style(520); });
   card->add(label(title, app::theme::subtitle_strong_text_style));
@@ -105,13 +103,10 @@ toolkit::View* window_layer(QWidget* window, main::OverlayLayer kind, state::Sig
   layer->add(content);
   return layer;
 }
-
-}  // namespace modal_frames_detail
 }  // namespace
 
 ModalFrames install_modal_frames(QWidget* window, const state::AppState& s,
                                  state::Signal<double> window_width, ModalContents contents) {
-  using namespace modal_frames_detail;
   if (!contents.note_editor) contents.note_editor = note_editor_placeholder;
   if (!contents.quick_capture) contents.quick_capture = quick_capture_placeholder;
   ModalFrames m;
@@ -149,15 +144,16 @@ ModalFrames install_modal_frames(QWidget* window, const state::AppState& s,
   if (contents.palette_layer) {
     m.palette = contents.palette_layer(window);
   } else {
-    m.palette = window_layer(window, main::OverlayLayer::Palette, s.nav.palette_open,
-                             contents.palette ? contents.palette() : placeholder_card("Command palette"));
+    m.palette =
+        window_layer(window, main::OverlayLayer::Palette, s.nav.palette_open,
+                     contents.palette ? contents.palette() : modal_placeholder_card("Command palette"));
     m.palette->setObjectName(QStringLiteral("palette-layer"));
   }
   if (contents.picker) {
     m.picker = contents.picker(window);
   } else {
     m.picker = window_layer(window, main::OverlayLayer::Picker, s.prefs.theme_picker_open,
-                            placeholder_card("Themes"));
+                            modal_placeholder_card("Themes"));
     m.picker->setObjectName(QStringLiteral("picker-layer"));
   }
   if (contents.account_dialogs) contents.account_dialogs(window, window_width);

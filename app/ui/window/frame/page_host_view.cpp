@@ -21,8 +21,6 @@
 namespace vek::app::ui::frame {
 
 namespace {
-namespace page_host_view_detail {
-
 using app::theme::StyleRecord;
 using toolkit::label;
 using toolkit::text_of;
@@ -107,8 +105,6 @@ constexpr std::array<state::View, state::kViewCount> kAreaOrder = {
     state::View::Allocation,  state::View::Chart,    state::View::Settings, state::View::Transactions,
     state::View::Security,    state::View::Tag,      state::View::Tags,     state::View::Notes,
     state::View::ImportReview};
-
-}  // namespace page_host_view_detail
 }  // namespace
 
 PageBuilder PageBuilders::get(state::View page) const {
@@ -117,12 +113,10 @@ PageBuilder PageBuilders::get(state::View page) const {
 }
 
 QObject* log_first_paint(QWidget* host, state::View page, main::PerfLog log) {
-  using namespace page_host_view_detail;
   return new FirstPaintLine(host, page, std::move(log));
 }
 
 QWidget* placeholder_page(state::View page) {
-  using namespace page_host_view_detail;
   auto* p = panel();
   p->setObjectName(QStringLiteral("page-placeholder"));
   p->add(label(state::view_label(page), app::theme::page_title_text_style));
@@ -131,7 +125,6 @@ QWidget* placeholder_page(state::View page) {
 }
 
 toolkit::View* page_host(const main::PageHostInputs& in, state::View page, PageBuilder builder) {
-  using namespace page_host_view_detail;
   auto* host = new toolkit::View(toolkit::Axis::Column);
   host->setObjectName(QString::fromUtf8("page-") + text_of(state::view_name(page)));
   toolkit::bind(host, [current = in.current_view, page] { return main::page_style(current, page); });
@@ -179,7 +172,6 @@ toolkit::View* page_host(const main::PageHostInputs& in, state::View page, PageB
 }
 
 toolkit::View* page_area(const main::PageHostInputs& in, const PageBuilders& builders) {
-  using namespace page_host_view_detail;
   std::map<state::View, toolkit::View*> hosts;
   for (state::View v : kCreationOrder) hosts[v] = page_host(in, v, builders.get(v));
   auto* area = new toolkit::View(toolkit::Axis::Column);

@@ -18,8 +18,6 @@
 namespace vek::app::ui::theme {
 
 namespace {
-namespace picker_view_detail {
-
 namespace logic = app::theme;
 using app::components::EventFlow;
 using logic::ThemePicker;
@@ -89,12 +87,9 @@ QWidget* list_body(const ThemePicker& p, const std::vector<logic::ThemeGroup>& g
   area->setFixedHeight(std::min(body->sizeHint().height(), 420));
   return area;
 }
-
-}  // namespace picker_view_detail
 }  // namespace
 
 toolkit::View* install_theme_picker(QWidget* window, const app::theme::ThemePicker& picker) {
-  using namespace picker_view_detail;
   const ThemePicker p = picker;
   toolkit::OverlaySpec spec;
   spec.z = logic::kThemePickerZ;

@@ -30,8 +30,6 @@
 namespace vek::app::ui::frame {
 
 namespace {
-namespace window_frame_detail {
-
 using app::theme::Length;
 using app::theme::StyleRecord;
 using T = core::theme::ThemeToken;
@@ -93,8 +91,6 @@ toolkit::View* sidebar_slot(
                      });
   return slot;
 }
-
-}  // namespace window_frame_detail
 }  // namespace
 
 std::shared_ptr<const toast::ActionHandler> toast_actions(const state::AppState& s,
@@ -106,7 +102,6 @@ std::shared_ptr<const toast::ActionHandler> toast_actions(const state::AppState&
 }
 
 Frame build_window_frame(QWidget* window, const state::AppState& s, FrameInputs in) {
-  using namespace window_frame_detail;
   Frame f;
   f.root_width = reactive::create_signal(static_cast<double>(window->width()));
 
