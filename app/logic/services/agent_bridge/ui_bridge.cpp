@@ -12,8 +12,6 @@
 namespace vek::app::agent_bridge {
 
 namespace {
-namespace ui_bridge_detail {
-
 using agent::AgentError;
 using agent::AgentReply;
 using agent::AgentResult;
@@ -31,7 +29,7 @@ AgentError invalid(std::string message) { return AgentError::invalid_params(std:
 AgentError upstream(std::string message) {
   return AgentError{std::move(message), true, ErrorCode::UpstreamError};
 }
-AgentError from_repo(data::stored::Error error) {
+AgentError bridge_error_from_repo(data::stored::Error error) {
   return AgentError::from_core(core::CoreError(std::move(error)));
 }
 std::string quoted_pair(std::string_view a, std::string_view b) {
@@ -42,7 +40,7 @@ std::string quoted_pair(std::string_view a, std::string_view b) {
 AgentResult<std::optional<std::string>> read_setting(const data::SqliteRepository& repo,
                                                      std::string_view key) {
   auto value = data::repo::get_setting(repo, key);
-  if (!value) return Err(from_repo(std::move(value).error()));
+  if (!value) return Err(bridge_error_from_repo(std::move(value).error()));
   return std::move(value).value();
 }
 
@@ -274,7 +272,7 @@ class AppUiBridge final : public agent::UiBridge, public std::enable_shared_from
       if (auto stored =
               data::repo::set_setting(repo, data::config::kOverviewLayoutKey, WidgetPref::write_list(layout));
           !stored)
-        return Err(from_repo(std::move(stored).error()));
+        return Err(bridge_error_from_repo(std::move(stored).error()));
       audit(kWidgetsSurface);
       host_.mailbox.write([&](main::UiMailbox& m) { m.overview_widgets.put(std::move(layout)); });
       return describe_widgets(repo);
@@ -296,7 +294,7 @@ class AppUiBridge final : public agent::UiBridge, public std::enable_shared_from
       list = std::move(built).value();
     }
     if (auto stored = data::repo::set_setting(repo, surface->pref_key, MetricPref::write_list(list)); !stored)
-      return Err(from_repo(std::move(stored).error()));
+      return Err(bridge_error_from_repo(std::move(stored).error()));
     audit(surface->key);
     host_.mailbox.write([&](main::UiMailbox& m) {
       m.ui_pref_requests.push_back({surface->key, std::move(list)});
@@ -325,26 +323,22 @@ AgentResult<agent::WindowState> from_window(std::optional<AgentResult<agent::Win
                           ErrorCode::AppUnreachable});
   return std::move(*answer);
 }
-
-}  // namespace ui_bridge_detail
 }  // namespace
 
 std::shared_ptr<agent::UiBridge> make_ui_bridge(UiBridgeHost host) {
-  return std::make_shared<ui_bridge_detail::AppUiBridge>(std::move(host));
+  return std::make_shared<AppUiBridge>(std::move(host));
 }
 
 void await_ui_reply(const UiBridgeHost& host, std::optional<agent::WindowRequest> request,
                     agent::AgentReply<agent::WindowState> reply) {
-  using ui_bridge_detail::PendingReply;
   auto pending = std::make_shared<PendingReply>();
   pending->reply = std::move(reply);
   // The window answers on its own thread, under the mailbox lock: the outcome moves to
   // the runtime before anyone acts on it.
   main::WindowReply answer(
       [runtime = host.runtime, pending](std::optional<agent::AgentResult<agent::WindowState>> got) {
-        runtime.spawn([pending, got = std::move(got)]() mutable {
-          pending->finish(ui_bridge_detail::from_window(std::move(got)));
-        });
+        runtime.spawn(
+            [pending, got = std::move(got)]() mutable { pending->finish(from_window(std::move(got))); });
       });
   host.mailbox.write([&](main::UiMailbox& m) {
     m.show_requests.push_back({std::move(request), std::move(answer)});

@@ -13,15 +13,13 @@
 namespace vek::app::agent_bridge {
 
 namespace {
-namespace writers_detail {
-
 using agent::AgentError;
 using agent::AgentReply;
 using agent::AgentResult;
 using agent::CancelToken;
 using data::stored::AuditActor;
 
-AgentError from_repo(data::stored::Error error) {
+AgentError writer_error_from_repo(data::stored::Error error) {
   return AgentError::from_core(core::CoreError(std::move(error)));
 }
 
@@ -47,7 +45,7 @@ class AppNoteWriter final : public agent::NoteWriter, public std::enable_shared_
     on_runtime(host_.runtime, cancel,
                [self = shared_from_this(), note = std::move(note), cancel, reply = std::move(reply)] {
                  auto saved = data::repo::save_note(*self->host_.repo, note, AuditActor::Agent, true);
-                 if (!saved) return reply(Err(from_repo(std::move(saved).error())));
+                 if (!saved) return reply(Err(writer_error_from_repo(std::move(saved).error())));
                  self->finish(cancel, reply);
                });
   }
@@ -60,7 +58,7 @@ class AppNoteWriter final : public agent::NoteWriter, public std::enable_shared_
                  if (!gone) {
                    const std::string text = gone.error().fmt();
                    if (text.starts_with("unknown user event")) return reply(Err(AgentError::not_found(text)));
-                   return reply(Err(from_repo(std::move(gone).error())));
+                   return reply(Err(writer_error_from_repo(std::move(gone).error())));
                  }
                  self->finish(cancel, reply);
                });
@@ -135,7 +133,7 @@ class AppTagWriter final : public agent::TagWriter, public std::enable_shared_fr
                  if (cancel.cancelled()) return;
                  auto added = data::repo::add_tag_member(*self->host_.repo, core::TagId(tag_id), id,
                                                          AuditActor::Agent);
-                 if (!added) return reply(Err(from_repo(std::move(added).error())));
+                 if (!added) return reply(Err(writer_error_from_repo(std::move(added).error())));
                  if (*added) self->request_history(security_id, symbol);
                  self->finish(cancel, reply, *added);
                });
@@ -156,7 +154,7 @@ class AppTagWriter final : public agent::TagWriter, public std::enable_shared_fr
     on_runtime(host_.runtime, cancel,
                [self = shared_from_this(), cancel, reply = std::move(reply), op = std::move(op)] {
                  auto done = op(*self->host_.repo);
-                 if (!done) return reply(Err(from_repo(std::move(done).error())));
+                 if (!done) return reply(Err(writer_error_from_repo(std::move(done).error())));
                  self->finish(cancel, reply, std::move(done).value());
                });
   }
@@ -201,16 +199,14 @@ class AppTagWriter final : public agent::TagWriter, public std::enable_shared_fr
 
   WriterHost host_;
 };
-
-}  // namespace writers_detail
 }  // namespace
 
 std::shared_ptr<agent::NoteWriter> make_note_writer(WriterHost host) {
-  return std::make_shared<writers_detail::AppNoteWriter>(std::move(host));
+  return std::make_shared<AppNoteWriter>(std::move(host));
 }
 
 std::shared_ptr<agent::TagWriter> make_tag_writer(WriterHost host) {
-  return std::make_shared<writers_detail::AppTagWriter>(std::move(host));
+  return std::make_shared<AppTagWriter>(std::move(host));
 }
 
 void write_audit_entry(const data::SqliteRepository& repo, const data::stored::AuditEntry& entry) {
@@ -225,7 +221,7 @@ agent::AgentAuditHook make_audit_hook(data::RuntimeHandle runtime,
     data::stored::AuditEntry entry;
     entry.action = data::stored::AuditAction::custom(action);
     entry.detail = detail;
-    entry.created_at = writers_detail::now_of(runtime);
+    entry.created_at = now_of(runtime);
     entry.actor = actor;
     runtime.spawn([repo, entry = std::move(entry)] { write_audit_entry(*repo, entry); });
   };

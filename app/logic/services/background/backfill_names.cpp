@@ -10,9 +10,7 @@
 namespace vek::app::background {
 
 namespace {
-namespace backfill_names_detail {
-
-constexpr std::string_view kLogTarget = "vek_data::sync::backfill_names";
+constexpr std::string_view kBackfillLogTarget = "vek_data::sync::backfill_names";
 constexpr std::string_view kBenchmarkPrefix = "__benchmark_";
 
 bool candidate(const core::Security& s) {
@@ -21,8 +19,6 @@ bool candidate(const core::Security& s) {
   const std::string& id = s.id.str();
   return !(id.size() >= 12 && id.starts_with(kBenchmarkPrefix));
 }
-
-}  // namespace backfill_names_detail
 }  // namespace
 
 bool same_ignoring_ascii_case(std::string_view a, std::string_view b) {
@@ -32,19 +28,18 @@ bool same_ignoring_ascii_case(std::string_view a, std::string_view b) {
 data::repo::RepoResult<uint64_t> backfill_security_names(const data::SqliteRepository& repo,
                                                          MarketData& market,
                                                          const std::function<bool()>& stopping) {
-  namespace d = backfill_names_detail;
   VEK_TRY(auto securities, data::repo::list_securities(repo));
   uint64_t written = 0;
   for (core::Security& s : securities) {
     if (stopping && stopping()) break;
-    if (!d::candidate(s)) continue;
+    if (!candidate(s)) continue;
     const std::string ticker(core::unicode::trim(*s.ticker));
     const std::string_view name = core::unicode::trim(s.name);
     if (!name.empty() && !same_ignoring_ascii_case(name, ticker)) continue;
 
     auto hits = market.search_symbols(ticker, kNameSearchLimit);
     if (!hits) {
-      log::warn(d::kLogTarget, "name backfill symbol search failed",
+      log::warn(kBackfillLogTarget, "name backfill symbol search failed",
                 {{"ticker", ticker}, {"error", hits.error().fmt()}});
       continue;
     }
@@ -56,12 +51,12 @@ data::repo::RepoResult<uint64_t> backfill_security_names(const data::SqliteRepos
 
     s.name = found;
     if (auto r = data::repo::upsert_security(repo, s); !r) {
-      log::warn(d::kLogTarget, "failed to upsert security name",
+      log::warn(kBackfillLogTarget, "failed to upsert security name",
                 {{"ticker", ticker}, {"error", r.error().fmt()}});
       continue;
     }
     ++written;
-    log::info(d::kLogTarget, "backfilled security name", {{"ticker", ticker}, {"name", found}});
+    log::info(kBackfillLogTarget, "backfilled security name", {{"ticker", ticker}, {"name", found}});
   }
   return written;
 }

@@ -10,12 +10,8 @@
 namespace vek::app::main {
 
 namespace {
-namespace background_filters_detail {
-
 constexpr std::string_view kTagsLogTarget = "vek::tags";
 constexpr auto kMemberHistoryWindow = std::chrono::days(5 * 365);
-
-}  // namespace background_filters_detail
 }  // namespace
 
 bool skip_current_quote(QuoteSkipContext& context, std::string_view symbol) {
@@ -47,7 +43,7 @@ void request_member_history(const std::optional<HistoryRequestSender>& sender, s
                             std::string ticker, const data::Clock& clock) {
   if (!sender || !*sender) return;
   auto now = std::chrono::time_point_cast<core::Instant::duration>(clock.wall());
-  core::Instant from = now - background_filters_detail::kMemberHistoryWindow;
+  core::Instant from = now - kMemberHistoryWindow;
   std::vector<std::pair<std::string, std::string>> members;
   members.emplace_back(std::move(security_id), std::move(ticker));
   (*sender)(std::move(members), from, now, {true, true});
@@ -56,7 +52,7 @@ void request_member_history(const std::optional<HistoryRequestSender>& sender, s
 void ensure_chart_only_security(const data::SqliteRepository& repo, const core::SecurityId& id,
                                 std::string_view symbol) {
   if (auto written = data::repo::add_chart_only_security(repo, id, symbol); !written)
-    log::debug(background_filters_detail::kTagsLogTarget,
+    log::debug(kTagsLogTarget,
                "chart-only security upsert for tag membership failed: " + written.error().fmt());
 }
 

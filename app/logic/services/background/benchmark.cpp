@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/logic/services/background/log_target.h"
 #include "data/repo/prices.h"
 #include "data/repo/securities.h"
 #include "log/log.h"
@@ -12,14 +13,7 @@
 namespace vek::app::background {
 
 namespace {
-namespace benchmark_detail {
-
-constexpr std::string_view kLogTarget = "vek::background";
 constexpr std::chrono::hours kFresh{12};
-
-int64_t unix_seconds(core::Instant t) {
-  return std::chrono::floor<std::chrono::seconds>(t.time_since_epoch()).count();
-}
 
 core::Security benchmark_row(const core::SecurityId& id, std::string_view ticker) {
   core::Security s;
@@ -32,16 +26,13 @@ core::Security benchmark_row(const core::SecurityId& id, std::string_view ticker
   s.kind = core::SecurityKind::Held;
   return s;
 }
-
-}  // namespace benchmark_detail
 }  // namespace
 
 BenchmarkHistory fetch_benchmark_bars(data::SqliteRepository& repo, MarketData& market,
                                       const data::Clock& clock, std::string_view ticker, uint32_t years) {
-  namespace d = benchmark_detail;
   const core::SecurityId id = data::repo::benchmark_series_id(ticker);
-  if (auto upserted = data::repo::upsert_security(repo, d::benchmark_row(id, ticker)); !upserted) {
-    log::warn(d::kLogTarget, "failed to upsert benchmark security row", {{"error", upserted.error().fmt()}});
+  if (auto upserted = data::repo::upsert_security(repo, benchmark_row(id, ticker)); !upserted) {
+    log::warn(kLogTarget, "failed to upsert benchmark security row", {{"error", upserted.error().fmt()}});
     return {};
   }
   const core::Instant now = std::chrono::time_point_cast<std::chrono::nanoseconds>(clock.wall());
@@ -54,14 +45,14 @@ BenchmarkHistory fetch_benchmark_bars(data::SqliteRepository& repo, MarketData& 
   if (auto recent = data::repo::load_recent_prices(repo, id, 1); recent && !recent->empty())
     newest = recent->front().ts;
   const bool covered = earliest && *earliest <= start;
-  const bool fresh = newest && now - *newest < d::kFresh;
+  const bool fresh = newest && now - *newest < kFresh;
 
   BenchmarkHistory out;
   if (!(fresh && covered)) {
     const core::Instant from = covered && newest ? *newest : start;
-    auto fetched = market.fetch_bars(ticker, "1d", d::unix_seconds(from), d::unix_seconds(now));
+    auto fetched = market.fetch_bars(ticker, "1d", unix_seconds(from), unix_seconds(now));
     if (!fetched) {
-      log::warn(d::kLogTarget, "failed to fetch " + std::string(ticker) + " benchmark bars",
+      log::warn(kLogTarget, "failed to fetch " + std::string(ticker) + " benchmark bars",
                 {{"error", fetched.error().fmt()}});
     } else if (!fetched->empty()) {
       for (core::PriceBar& b : *fetched) b.security_id = id;
@@ -77,7 +68,6 @@ BenchmarkHistory fetch_benchmark_bars(data::SqliteRepository& repo, MarketData& 
 }
 
 void refresh_benchmark(LoopState& loop, Cycle& cycle) {
-  namespace d = benchmark_detail;
   std::string ticker;
   {
     std::lock_guard lock(loop.benchmark_ticker->mu);
@@ -88,7 +78,7 @@ void refresh_benchmark(LoopState& loop, Cycle& cycle) {
     loop.last_benchmark_fetch.store(0);
     loop.last_benchmark_ticker = ticker;
   }
-  const int64_t now = d::unix_seconds(wall_now(loop));
+  const int64_t now = unix_seconds(wall_now(loop));
   const auto stamp = static_cast<int64_t>(loop.last_benchmark_fetch.load());
   if (!cycle.prices_requested && stamp >= 1 && now - stamp < kBenchmarkCooldown.count()) return;
 
@@ -96,7 +86,7 @@ void refresh_benchmark(LoopState& loop, Cycle& cycle) {
       fetch_benchmark_bars(*loop.repo, *loop.market, *loop.clock, ticker, kBenchmarkYears);
   loop.last_benchmark_fetch.store(static_cast<uint64_t>(std::max<int64_t>(now, 0)));
   if (history.stored == 0) return;
-  log::info(d::kLogTarget, "refreshed " + ticker + " benchmark price bars",
+  log::info(kLogTarget, "refreshed " + ticker + " benchmark price bars",
             {{"bars", std::to_string(history.stored)}});
   push_fetch(loop, "Fetched " + std::to_string(history.stored) + " " + ticker + " benchmark bars");
 }

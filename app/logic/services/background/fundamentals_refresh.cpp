@@ -4,19 +4,12 @@
 #include <map>
 #include <utility>
 
+#include "app/logic/services/background/log_target.h"
 #include "core/unicode.h"
 #include "data/sync_fundamentals/refresh.h"
 #include "log/log.h"
 
 namespace vek::app::background {
-
-namespace {
-namespace fundamentals_refresh_detail {
-
-constexpr std::string_view kLogTarget = "vek::background";
-
-}  // namespace fundamentals_refresh_detail
-}  // namespace
 
 std::vector<std::string> due_fundamentals(const std::set<std::string>& symbols,
                                           const std::vector<data::repo::FundamentalsMeta>& meta,
@@ -46,13 +39,12 @@ std::vector<std::string> due_fundamentals(const std::set<std::string>& symbols,
 }
 
 void refresh_fundamentals(LoopState& loop, Cycle& cycle) {
-  namespace d = fundamentals_refresh_detail;
   if (cycle.offline || !loop.fundamentals) return;
   std::set<std::string> symbols;
   for (const std::string& ticker : cycle.quote_list) symbols.insert(core::unicode::ascii_upper(ticker));
   auto meta = data::repo::list_fundamentals_meta(*loop.repo);
   if (!meta) {
-    log::warn(d::kLogTarget, "fundamentals ages query failed", {{"error", meta.error().fmt()}});
+    log::warn(kLogTarget, "fundamentals ages query failed", {{"error", meta.error().fmt()}});
     return;
   }
   uint64_t refreshed = 0;
@@ -61,7 +53,7 @@ void refresh_fundamentals(LoopState& loop, Cycle& cycle) {
     if (loop_stopping(loop)) break;
     auto synced = data::sync_fundamentals::refresh_symbol(*loop.repo, *loop.fundamentals, symbol);
     if (!synced) {
-      log::debug(d::kLogTarget, "fundamentals fetch failed",
+      log::debug(kLogTarget, "fundamentals fetch failed",
                  {{"symbol", symbol}, {"error", synced.error().fmt()}});
       ++errors;
       continue;
@@ -71,7 +63,7 @@ void refresh_fundamentals(LoopState& loop, Cycle& cycle) {
   if (refreshed > 0)
     push_fetch(loop, "Refreshed fundamentals for " + std::to_string(refreshed) + " security(ies)");
   else if (errors > 0)
-    log::debug(d::kLogTarget, "fundamentals refresh cycle ended with errors",
+    log::debug(kLogTarget, "fundamentals refresh cycle ended with errors",
                {{"errors", std::to_string(errors)}});
 }
 

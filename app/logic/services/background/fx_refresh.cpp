@@ -6,6 +6,7 @@
 #include <thread>
 #include <utility>
 
+#include "app/logic/services/background/log_target.h"
 #include "data/repo/accounts.h"
 #include "data/yahoo/day_change.h"
 #include "log/log.h"
@@ -13,9 +14,6 @@
 namespace vek::app::background {
 
 namespace {
-namespace fx_refresh_detail {
-
-constexpr std::string_view kLogTarget = "vek::background";
 constexpr std::string_view kUpsert =
     "INSERT INTO fx_rates (currency, date, usd_per_unit, fetched_at) VALUES (?, ?, ?, ?) "
     "ON CONFLICT(currency, date) DO UPDATE SET usd_per_unit = excluded.usd_per_unit, "
@@ -23,10 +21,6 @@ constexpr std::string_view kUpsert =
 
 core::Date add_days(core::Date d, int n) {
   return core::Date(std::chrono::sys_days(d) + std::chrono::days(n));
-}
-
-int64_t unix_seconds(core::Instant t) {
-  return std::chrono::floor<std::chrono::seconds>(t.time_since_epoch()).count();
 }
 
 // The newest stored date of the currency; none without a row, and (after a warning) when
@@ -139,8 +133,6 @@ std::string code_list(std::span<const std::pair<core::Currency, SyncStepError>> 
   }
   return text;
 }
-
-}  // namespace fx_refresh_detail
 }  // namespace
 
 std::vector<core::Currency> fx_currency_set(LoopState& loop, const Cycle& cycle) {
@@ -184,47 +176,45 @@ std::vector<core::FxRateRow> fx_rows_from_bars(core::Currency currency, std::spa
 }
 
 core::Date fx_start_date(std::span<const std::optional<core::Date>> latest, core::Date today) {
-  namespace d = fx_refresh_detail;
   std::optional<core::Date> earliest;
   for (const auto& l : latest) {
-    if (!l) return d::add_days(today, -kFxHistoryDays);
+    if (!l) return add_days(today, -kFxHistoryDays);
     if (!earliest || *l < *earliest) earliest = l;
   }
-  if (!earliest) return d::add_days(today, -kFxHistoryDays);
-  return d::add_days(*earliest, -kFxOverlapDays);
+  if (!earliest) return add_days(today, -kFxHistoryDays);
+  return add_days(*earliest, -kFxOverlapDays);
 }
 
 void refresh_fx(LoopState& loop, Cycle& cycle) {
-  namespace d = fx_refresh_detail;
   const std::vector<core::Currency> set = fx_currency_set(loop, cycle);
   if (!fx_refresh_due(set, loop.fx_last_set, loop.fx_last_refresh, loop.clock->now(), cycle.fx_forced))
     return;
 
   loop.cells.fx_refreshing.send(true);
   std::vector<std::optional<core::Date>> latest;
-  for (core::Currency c : set) latest.push_back(d::latest_fx_date(*loop.repo, c));
+  for (core::Currency c : set) latest.push_back(latest_fx_date(*loop.repo, c));
 
   const core::Instant now = std::chrono::time_point_cast<std::chrono::nanoseconds>(loop.clock->wall());
   const core::Date today = core::utc_date(now);
   const core::Date start = fx_start_date(latest, today);
-  const int64_t from = d::unix_seconds(core::Instant(std::chrono::sys_days(d::add_days(start, -1))));
-  const int64_t to = d::unix_seconds(now) + 86400;
+  const int64_t from = unix_seconds(core::Instant(std::chrono::sys_days(add_days(start, -1))));
+  const int64_t to = unix_seconds(now) + 86400;
 
-  const d::Fetched fetched = d::fetch_all(*loop.market, set, from, to, today, now);
+  const Fetched fetched = fetch_all(*loop.market, set, from, to, today, now);
   if (!fetched.rows.empty()) {
-    if (auto stored = d::store_rows(*loop.repo, fetched.rows)) {
+    if (auto stored = store_rows(*loop.repo, fetched.rows)) {
       // No bar changed, but the series valued with the rates are built again.
       loop.repo->bump_price_generation(std::span<const core::SecurityId>());
     } else {
       const std::string err = stored.error().fmt();
-      log::warn(d::kLogTarget, "failed to store fx rates: " + err);
+      log::warn(kLogTarget, "failed to store fx rates: " + err);
       push_sync(loop, true, "Could not save exchange rates: " + err);
     }
   }
   if (!fetched.failures.empty())
     push_sync(loop, true,
               "No exchange rate for " + std::to_string(fetched.failures.size()) +
-                  " currency(ies): " + d::code_list(fetched.failures));
+                  " currency(ies): " + code_list(fetched.failures));
   if (!fetched.rows.empty())
     push_sync(loop, false,
               "Refreshed " + std::to_string(fetched.rows.size()) + " exchange rate(s) for " +

@@ -8,8 +8,6 @@
 namespace vek::app::background {
 
 namespace {
-namespace market_data_detail {
-
 class YahooMarketData final : public MarketData {
  public:
   explicit YahooMarketData(std::shared_ptr<const data::yahoo::YahooClient> client)
@@ -61,12 +59,10 @@ class YahooMarketData final : public MarketData {
  private:
   std::shared_ptr<const data::yahoo::YahooClient> client_;
 };
-
-}  // namespace market_data_detail
 }  // namespace
 
 std::shared_ptr<MarketData> yahoo_market_data(std::shared_ptr<const data::yahoo::YahooClient> client) {
-  return std::make_shared<market_data_detail::YahooMarketData>(std::move(client));
+  return std::make_shared<YahooMarketData>(std::move(client));
 }
 
 }  // namespace vek::app::background

@@ -9,8 +9,6 @@
 namespace vek::app::background {
 
 namespace {
-namespace phases_detail {
-
 class StandardPhases final : public CyclePhases {
  public:
   void refresh_price_bars(LoopState& loop, Cycle& cycle) override {
@@ -30,10 +28,8 @@ class StandardPhases final : public CyclePhases {
     background::refresh_fundamentals(loop, cycle);
   }
 };
-
-}  // namespace phases_detail
 }  // namespace
 
-std::shared_ptr<CyclePhases> standard_phases() { return std::make_shared<phases_detail::StandardPhases>(); }
+std::shared_ptr<CyclePhases> standard_phases() { return std::make_shared<StandardPhases>(); }
 
 }  // namespace vek::app::background

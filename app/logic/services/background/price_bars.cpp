@@ -4,19 +4,13 @@
 #include <mutex>
 #include <optional>
 
+#include "app/logic/services/background/log_target.h"
 #include "data/repo/prices.h"
 #include "log/log.h"
 
 namespace vek::app::background {
 
 namespace {
-namespace price_bars_detail {
-
-constexpr std::string_view kLogTarget = "vek::background";
-
-int64_t unix_seconds(core::Instant t) {
-  return std::chrono::floor<std::chrono::seconds>(t.time_since_epoch()).count();
-}
 
 void mark_fetched(LoopState& loop, const std::string& id, core::Instant now) {
   std::lock_guard lock(loop.last_bars_fetch.mu);
@@ -80,32 +74,28 @@ Turn refresh_one(LoopState& loop, const Cycle& cycle, const std::string& ticker,
   push_fetch(loop, "Fetched " + std::to_string(*stored) + " price bars for " + ticker);
   return Turn::Refreshed;
 }
-
-}  // namespace price_bars_detail
 }  // namespace
 
 void refresh_price_bars(LoopState& loop, Cycle& cycle) {
-  namespace d = price_bars_detail;
   cycle.bars_refreshed = cycle.bars_skipped = cycle.bars_failed = 0;
   if (cycle.offline) return;
   RepublishList refreshed;
   for (const auto& [ticker, id] : cycle.quote_ticker_map) {
     if (loop_stopping(loop)) break;
-    switch (d::refresh_one(loop, cycle, ticker, id)) {
-      case d::Turn::Skipped: ++cycle.bars_skipped; break;
-      case d::Turn::Failed: ++cycle.bars_failed; break;
-      case d::Turn::Refreshed:
+    switch (refresh_one(loop, cycle, ticker, id)) {
+      case Turn::Skipped: ++cycle.bars_skipped; break;
+      case Turn::Failed: ++cycle.bars_failed; break;
+      case Turn::Refreshed:
         ++cycle.bars_refreshed;
         refreshed.emplace_back(id, ticker);
         break;
-      case d::Turn::Nothing: break;
+      case Turn::Nothing: break;
     }
   }
   republish_charts(loop, refreshed);
 }
 
 void republish_charts(LoopState& loop, const RepublishList& refreshed) {
-  namespace d = price_bars_detail;
   if (refreshed.empty() || !loop.chart_republish) return;
   const core::Instant now = wall_now(loop);
   for (const auto& [id, ticker] : refreshed) {
@@ -113,7 +103,7 @@ void republish_charts(LoopState& loop, const RepublishList& refreshed) {
         id, ticker, nullptr, 0, now - kRepublishRange, now, std::nullopt, false, main::kModeOrdinary};
     auto sent = loop.chart_republish->try_send(std::move(request));
     if (!sent) {
-      log::debug(d::kLogTarget, "chart republish queue full; open charts pick this up on next resolve",
+      log::debug(kLogTarget, "chart republish queue full; open charts pick this up on next resolve",
                  {{"error", std::string(main::send_error_text(sent.error()))}});
       return;
     }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/logic/services/background/background_filters.h"
+#include "app/logic/services/background/log_target.h"
 #include "core/market_hours.h"
 #include "core/unicode.h"
 #include "data/repo/audit.h"
@@ -15,13 +16,6 @@
 namespace vek::app::background {
 
 namespace {
-namespace quote_refresh_detail {
-
-constexpr std::string_view kLogTarget = "vek::background";
-
-int64_t unix_seconds(core::Instant t) {
-  return std::chrono::floor<std::chrono::seconds>(t.time_since_epoch()).count();
-}
 
 // Leaves out the tickers whose stored quote is newer than the last close; gives how many.
 uint64_t drop_current_quotes(LoopState& loop, const Cycle& cycle, core::Instant last_close,
@@ -83,8 +77,6 @@ void correct_regions_and_currencies(LoopState& loop, const Cycle& cycle, const Q
       log::warn(kLogTarget, "failed to set security currency: " + r.error().fmt(), {{"ticker", ticker}});
   }
 }
-
-}  // namespace quote_refresh_detail
 }  // namespace
 
 MarketClock market_clock(core::Instant now) {
@@ -128,7 +120,6 @@ void probe_connectivity(LoopState& loop) {
 }
 
 void refresh_quotes(LoopState& loop, Cycle& cycle) {
-  namespace d = quote_refresh_detail;
   cycle.quotes_forced = cycle.first_cycle || cycle.prices_requested;
   const core::Instant now = std::chrono::time_point_cast<std::chrono::nanoseconds>(loop.clock->wall());
   const MarketClock market = market_clock(now);
@@ -136,9 +127,9 @@ void refresh_quotes(LoopState& loop, Cycle& cycle) {
   std::vector<std::string> fetch = cycle.quote_list;
   uint64_t skipped = 0;
   if (!market.open && !loop.always_open->load() && !cycle.quotes_forced)
-    skipped = d::drop_current_quotes(loop, cycle, market.last_close, fetch);
+    skipped = drop_current_quotes(loop, cycle, market.last_close, fetch);
 
-  d::mark_in_flight(loop, cycle, fetch, true);
+  mark_in_flight(loop, cycle, fetch, true);
   QuoteBatch batch;
   if (!fetch.empty()) batch = loop.market->fetch_quotes(fetch, cycle.quotes_forced);
 
@@ -148,9 +139,9 @@ void refresh_quotes(LoopState& loop, Cycle& cycle) {
     cycle.offline = *state == state::NetworkState::Offline;
   }
 
-  const uint64_t store_failed = d::store_quotes(loop, cycle, batch.quotes);
-  d::correct_regions_and_currencies(loop, cycle, batch);
-  d::mark_in_flight(loop, cycle, fetch, false);
+  const uint64_t store_failed = store_quotes(loop, cycle, batch.quotes);
+  correct_regions_and_currencies(loop, cycle, batch);
+  mark_in_flight(loop, cycle, fetch, false);
 
   if (skipped > 0)
     push_sync(loop, false, "Skipped " + std::to_string(skipped) + " ticker(s) (data current after-hours)");
@@ -167,20 +158,20 @@ void refresh_quotes(LoopState& loop, Cycle& cycle) {
     summary = "Quotes not refreshed: the market-data service can't be reached; stored quotes kept";
     // The service's own words are for the log, not for the person.
     if (!batch.failures.empty())
-      log::warn(d::kLogTarget, "quote service unreachable: " + batch.failures.front().second);
+      log::warn(kLogTarget, "quote service unreachable: " + batch.failures.front().second);
   }
   push_sync(loop, unreached, summary);
 
   if (auto r = data::repo::record_audit(*loop.repo, data::stored::AuditAction::Kind::Sync, summary,
                                         data::stored::AuditActor::Sync);
       !r)
-    log::warn(d::kLogTarget, "failed to write quote-refresh audit entry: " + r.error().fmt());
+    log::warn(kLogTarget, "failed to write quote-refresh audit entry: " + r.error().fmt());
 
   // A refresh that stored nothing makes no figure younger.
   if (unreached) return;
   const core::Instant done = std::chrono::time_point_cast<std::chrono::nanoseconds>(loop.clock->wall());
   if (auto r = data::repo::set_setting(*loop.repo, kLastYahooSetting, core::format_rfc3339_offset(done)); !r)
-    log::warn(d::kLogTarget, "failed to persist sync.last_yahoo_at: " + r.error().fmt());
+    log::warn(kLogTarget, "failed to persist sync.last_yahoo_at: " + r.error().fmt());
   loop.cells.last_quote_refresh.send(done);
 }
 

@@ -6,15 +6,12 @@
 namespace vek::app::background {
 
 namespace {
-namespace reclassify_detail {
-constexpr std::string_view kLogTarget = "vek_data::sync::reclassify";
-}  // namespace reclassify_detail
+constexpr std::string_view kReclassifyLogTarget = "vek_data::sync::reclassify";
 }  // namespace
 
 data::repo::RepoResult<uint64_t> reclassify_stock_securities(const data::SqliteRepository& repo,
                                                              MarketData& market,
                                                              const std::function<bool()>& stopping) {
-  namespace d = reclassify_detail;
   VEK_TRY(auto securities, data::repo::list_securities(repo));
   uint64_t changed = 0;
   for (core::Security& s : securities) {
@@ -25,12 +22,12 @@ data::repo::RepoResult<uint64_t> reclassify_stock_securities(const data::SqliteR
     if (!type || *type == core::SecurityType::Stock) continue;
     s.security_type = *type;
     if (auto r = data::repo::upsert_security(repo, s); !r) {
-      log::warn(d::kLogTarget, "failed to upsert reclassified security",
+      log::warn(kReclassifyLogTarget, "failed to upsert reclassified security",
                 {{"ticker", *s.ticker}, {"error", r.error().fmt()}});
       continue;
     }
     ++changed;
-    log::info(d::kLogTarget, "reclassified security",
+    log::info(kReclassifyLogTarget, "reclassified security",
               {{"ticker", *s.ticker}, {"new_type", std::string(core::key(*type))}});
   }
   return changed;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "app/logic/services/background/log_target.h"
 #include "data/repo/pooled_statement.h"
 #include "data/repo/row_reader.h"
 #include "data/repo/sector_profiles.h"
@@ -13,9 +14,6 @@
 namespace vek::app::background {
 
 namespace {
-namespace sector_profiles_detail {
-
-constexpr std::string_view kLogTarget = "vek::background";
 // fetched_at is RFC 3339 text in UTC, so text order is time order.
 constexpr std::string_view kStaleSql =
     "SELECT s.id AS id FROM securities s LEFT JOIN sector_profiles p ON p.security_id = s.id WHERE s.kind = "
@@ -27,14 +25,11 @@ data::yahoo_profile::FetchedSectorProfile placeholder() {
   p.profile.coverage = core::Coverage::Unknown;
   return p;
 }
-
-}  // namespace sector_profiles_detail
 }  // namespace
 
 data::repo::RepoResult<std::vector<std::string>> stale_sector_profile_ids(const data::SqliteRepository& repo,
                                                                           core::Instant now) {
-  namespace d = sector_profiles_detail;
-  VEK_TRY(auto rows, data::repo::pooled_query(repo, d::kStaleSql,
+  VEK_TRY(auto rows, data::repo::pooled_query(repo, kStaleSql,
                                               {core::format_rfc3339_offset(now - kUnknownProfileAge),
                                                core::format_rfc3339_offset(now - kProfileAge)}));
   std::vector<std::string> ids;
@@ -49,12 +44,11 @@ data::repo::RepoResult<std::vector<std::string>> stale_sector_profile_ids(const 
 }
 
 void refresh_sector_profiles(LoopState& loop, Cycle& cycle) {
-  namespace d = sector_profiles_detail;
   if (!loop.profile_client) return;
   const core::Instant now = wall_now(loop);
   auto due = stale_sector_profile_ids(*loop.repo, now);
   if (!due) {
-    log::warn(d::kLogTarget, "sector profile staleness query failed", {{"error", due.error().fmt()}});
+    log::warn(kLogTarget, "sector profile staleness query failed", {{"error", due.error().fmt()}});
     return;
   }
   if (due->empty()) return;
@@ -70,16 +64,16 @@ void refresh_sector_profiles(LoopState& loop, Cycle& cycle) {
     if (mapped == ticker_of.end()) {
       // Not quoted this cycle (no holdings left, the benchmark's row): an unknown profile
       // keeps it from being due again for six hours.
-      (void)data::repo::upsert_sector_profile(*loop.repo, id, d::placeholder().profile, wall_now(loop));
+      (void)data::repo::upsert_sector_profile(*loop.repo, id, placeholder().profile, wall_now(loop));
       continue;
     }
     const std::string& ticker = mapped->second;
-    data::yahoo_profile::FetchedSectorProfile outcome = d::placeholder();
+    data::yahoo_profile::FetchedSectorProfile outcome = placeholder();
     if (data::yahoo_overview::valid_symbol(ticker)) {
       // Renews a refused session once itself; a second refusal is an error.
       auto fetched = data::yahoo_profile::fetch_profile(*loop.profile_client, ticker);
       if (!fetched) {
-        log::debug(d::kLogTarget, "sector profile fetch failed",
+        log::debug(kLogTarget, "sector profile fetch failed",
                    {{"ticker", ticker}, {"error", fetched.error().fmt()}});
         ++errors;
         continue;
@@ -88,12 +82,11 @@ void refresh_sector_profiles(LoopState& loop, Cycle& cycle) {
     }
     if (outcome.country) {
       if (auto r = data::repo::set_security_region(*loop.repo, ticker, *outcome.country); !r)
-        log::debug(d::kLogTarget, "region backfill from country failed",
+        log::debug(kLogTarget, "region backfill from country failed",
                    {{"ticker", ticker}, {"error", r.error().fmt()}});
     }
     if (auto r = data::repo::upsert_sector_profile(*loop.repo, id, outcome.profile, wall_now(loop)); !r) {
-      log::warn(d::kLogTarget, "sector profile upsert failed",
-                {{"ticker", ticker}, {"error", r.error().fmt()}});
+      log::warn(kLogTarget, "sector profile upsert failed", {{"ticker", ticker}, {"error", r.error().fmt()}});
       ++errors;
       continue;
     }
@@ -102,7 +95,7 @@ void refresh_sector_profiles(LoopState& loop, Cycle& cycle) {
   if (refreshed > 0)
     push_fetch(loop, "Refreshed sector profiles for " + std::to_string(refreshed) + " security(ies)");
   else if (errors > 0)
-    log::debug(d::kLogTarget, "sector profile refresh cycle ended with errors",
+    log::debug(kLogTarget, "sector profile refresh cycle ended with errors",
                {{"errors", std::to_string(errors)}});
 }
 

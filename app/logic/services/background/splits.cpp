@@ -5,6 +5,7 @@
 #include <mutex>
 #include <vector>
 
+#include "app/logic/services/background/log_target.h"
 #include "data/repo/holdings.h"
 #include "data/repo/transactions.h"
 #include "data/sha256.h"
@@ -13,13 +14,6 @@
 namespace vek::app::background {
 
 namespace {
-namespace splits_detail {
-
-constexpr std::string_view kLogTarget = "vek::background";
-
-int64_t unix_seconds(core::Instant t) {
-  return std::chrono::floor<std::chrono::seconds>(t.time_since_epoch()).count();
-}
 
 // The first trade that is not itself a split: before it the account did not own the security.
 std::optional<core::Date> first_owned(const std::vector<core::Transaction>& trades) {
@@ -58,8 +52,6 @@ Result<uint64_t, SyncStepError> sync_security(LoopState& loop, const std::string
   }
   return written;
 }
-
-}  // namespace splits_detail
 }  // namespace
 
 std::string split_transaction_id(const core::Transaction& t) {
@@ -84,10 +76,9 @@ std::optional<core::Transaction> split_transaction(const core::AccountId& accoun
 }
 
 void sync_splits(LoopState& loop, Cycle& cycle) {
-  namespace d = splits_detail;
   auto holdings = data::repo::list_holdings(*loop.repo);
   if (!holdings) {
-    log::warn(d::kLogTarget, "split sync: failed to list holdings", {{"error", holdings.error().fmt()}});
+    log::warn(kLogTarget, "split sync: failed to list holdings", {{"error", holdings.error().fmt()}});
     return;
   }
   std::map<std::string, std::vector<std::string>> accounts_by_security;
@@ -95,8 +86,8 @@ void sync_splits(LoopState& loop, Cycle& cycle) {
     accounts_by_security[h.security_id.str()].push_back(h.account_id.str());
 
   const core::Instant now = wall_now(loop);
-  const int64_t start = d::unix_seconds(now - kSplitWindow);
-  const int64_t end = d::unix_seconds(now);
+  const int64_t start = unix_seconds(now - kSplitWindow);
+  const int64_t end = unix_seconds(now);
   uint64_t total = 0;
   for (const auto& [ticker, id] : cycle.quote_ticker_map) {
     if (loop_stopping(loop)) break;
@@ -106,11 +97,10 @@ void sync_splits(LoopState& loop, Cycle& cycle) {
     }
     auto accounts = accounts_by_security.find(id);
     if (accounts == accounts_by_security.end()) continue;
-    auto written = d::sync_security(loop, ticker, id, accounts->second, start, end, now);
+    auto written = sync_security(loop, ticker, id, accounts->second, start, end, now);
     if (!written) {
       // Left out of the synced set, so the next cycle tries again; rows already written stay.
-      log::debug(d::kLogTarget, "split sync failed",
-                 {{"ticker", ticker}, {"error", written.error().message}});
+      log::debug(kLogTarget, "split sync failed", {{"ticker", ticker}, {"error", written.error().message}});
       continue;
     }
     {

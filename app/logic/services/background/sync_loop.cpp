@@ -10,6 +10,7 @@
 
 #include "app/logic/services/background/backfill_names.h"
 #include "app/logic/services/background/fx_refresh.h"
+#include "app/logic/services/background/log_target.h"
 #include "app/logic/services/background/phases.h"
 #include "app/logic/services/background/quote_refresh.h"
 #include "app/logic/services/background/reclassify.h"
@@ -23,9 +24,6 @@
 namespace vek::app::background {
 
 namespace {
-namespace sync_loop_detail {
-
-constexpr std::string_view kLogTarget = "vek::background";
 
 // Owns the loops of one I/O context for as long as it exists: the loop holds no thread
 // between cycles, and its pending timers and channel callbacks hold it only weakly, so
@@ -170,8 +168,6 @@ class SyncLoop : public std::enable_shared_from_this<SyncLoop> {
 };
 
 constexpr int64_t kUnixSecondsLimit = std::numeric_limits<int64_t>::max() / 1'000'000'000;
-
-}  // namespace sync_loop_detail
 }  // namespace
 
 Background make_background(const BackgroundInputs& inputs, std::shared_ptr<const data::Clock> clock) {
@@ -221,23 +217,22 @@ Background make_background(const BackgroundInputs& inputs, std::shared_ptr<const
 }
 
 BackgroundHandle start(const data::RuntimeHandle& runtime, BackgroundInputs inputs) {
-  namespace d = sync_loop_detail;
   Background bg = make_background(inputs, runtime.shared_clock());
   if (inputs.net) {
     auto client = data::yahoo_profile::YahooProfileClient::create(*inputs.net);
     if (client.ok())
       bg.state->profile_client = std::move(*client);
     else
-      log::warn(d::kLogTarget, "sector profile client unavailable; skipping refresh",
+      log::warn(kLogTarget, "sector profile client unavailable; skipping refresh",
                 {{"error", client.error().fmt()}});
   }
   BackgroundHandle handle = bg.handle;
   auto wake = bg.wake;
   auto price_refresh = bg.price_refresh;
   auto fx_requests = bg.fx_requests;
-  auto loop = std::make_shared<d::SyncLoop>(runtime.io(), std::move(bg), inputs, std::move(wake),
-                                            std::move(price_refresh), std::move(fx_requests));
-  asio::use_service<d::LoopKeeper>(runtime.io()).keep(loop);
+  auto loop = std::make_shared<SyncLoop>(runtime.io(), std::move(bg), inputs, std::move(wake),
+                                         std::move(price_refresh), std::move(fx_requests));
+  asio::use_service<LoopKeeper>(runtime.io()).keep(loop);
   loop->begin(inputs.start_gate);
   return handle;
 }
@@ -285,16 +280,14 @@ std::chrono::seconds offline_wait_length(uint64_t interval_secs, uint32_t offlin
 }
 
 std::optional<core::Instant> instant_from_unix(int64_t seconds) {
-  if (seconds > sync_loop_detail::kUnixSecondsLimit || seconds < -sync_loop_detail::kUnixSecondsLimit)
-    return std::nullopt;
+  if (seconds > kUnixSecondsLimit || seconds < -kUnixSecondsLimit) return std::nullopt;
   return core::Instant(std::chrono::seconds(seconds));
 }
 
 void hydrate_last_bars_fetch(LoopState& loop) {
-  namespace d = sync_loop_detail;
   auto stored = data::repo::load_last_fetch_map(*loop.repo);
   if (!stored) {
-    log::warn(d::kLogTarget, "failed to hydrate last_bars_fetch: " + stored.error().fmt());
+    log::warn(kLogTarget, "failed to hydrate last_bars_fetch: " + stored.error().fmt());
     return;
   }
   std::lock_guard lock(loop.last_bars_fetch.mu);
@@ -312,18 +305,17 @@ bool quotable(const core::Security& security) {
 }
 
 bool list_securities_for_cycle(LoopState& loop, Cycle& cycle) {
-  namespace d = sync_loop_detail;
   auto active = data::repo::list_active_security_ids(*loop.repo);
   if (!active) {
     const std::string err = active.error().fmt();
-    log::warn(d::kLogTarget, "failed to list active security ids for sync: " + err);
+    log::warn(kLogTarget, "failed to list active security ids for sync: " + err);
     push_sync(loop, true, "Failed to list active securities: " + err);
     return false;
   }
   auto securities = data::repo::list_securities(*loop.repo);
   if (!securities) {
     const std::string err = securities.error().fmt();
-    log::warn(d::kLogTarget, "failed to list securities for sync: " + err);
+    log::warn(kLogTarget, "failed to list securities for sync: " + err);
     push_sync(loop, true, "Failed to list securities: " + err);
     return false;
   }
@@ -340,7 +332,6 @@ bool list_securities_for_cycle(LoopState& loop, Cycle& cycle) {
 }
 
 void prune_orphans(LoopState& loop) {
-  namespace d = sync_loop_detail;
   std::string ticker;
   {
     std::lock_guard lock(loop.benchmark_ticker->mu);
@@ -349,7 +340,7 @@ void prune_orphans(LoopState& loop) {
   const core::SecurityId keep = data::repo::benchmark_series_id(ticker);
   auto counts = data::repo::prune_orphans(*loop.repo, keep.str(), kAuditRetentionDays);
   if (!counts) {
-    log::warn(d::kLogTarget, "orphan prune failed: " + counts.error().fmt());
+    log::warn(kLogTarget, "orphan prune failed: " + counts.error().fmt());
     return;
   }
   const auto& c = *counts;
@@ -361,7 +352,6 @@ void prune_orphans(LoopState& loop) {
 }
 
 void run_cycle(LoopState& loop, Cycle& cycle, CyclePhases& phases) {
-  namespace d = sync_loop_detail;
   loop.cells.sync_running.send(true);
   // Offline, a cycle first asks whether the network is back, with one request; until it is,
   // nothing else is tried (each step would fail per security) and the next try waits longer.
@@ -370,7 +360,7 @@ void run_cycle(LoopState& loop, Cycle& cycle, CyclePhases& phases) {
     if (loop.network == state::NetworkState::Offline) {
       ++loop.offline_cycles;
       cycle.offline = true;
-      log::debug(d::kLogTarget, "still offline; cycle skipped",
+      log::debug(kLogTarget, "still offline; cycle skipped",
                  {{"offline_cycles", std::to_string(loop.offline_cycles)}});
       loop.cells.sync_running.send(false);
       return;
@@ -388,7 +378,7 @@ void run_cycle(LoopState& loop, Cycle& cycle, CyclePhases& phases) {
         if (*n > 0)
           push_sync(loop, false, "Reclassified " + std::to_string(*n) + " securities via Yahoo quoteType");
       } else {
-        log::warn(d::kLogTarget, "reclassify_stock_securities failed", {{"error", n.error().fmt()}});
+        log::warn(kLogTarget, "reclassify_stock_securities failed", {{"error", n.error().fmt()}});
       }
     }
     if (!loop.names_backfilled && go_on()) {
@@ -398,7 +388,7 @@ void run_cycle(LoopState& loop, Cycle& cycle, CyclePhases& phases) {
         if (*n > 0)
           push_sync(loop, false, "Resolved display names for " + std::to_string(*n) + " securities");
       } else {
-        log::warn(d::kLogTarget, "backfill_security_names failed", {{"error", n.error().fmt()}});
+        log::warn(kLogTarget, "backfill_security_names failed", {{"error", n.error().fmt()}});
       }
     }
   };

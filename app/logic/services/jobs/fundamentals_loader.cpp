@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "app/logic/services/jobs/job_env.h"
 #include "app/logic/services/jobs/security_reads.h"
 #include "core/unicode.h"
 #include "data/repo/fundamentals.h"
@@ -12,10 +13,7 @@
 
 namespace vek::app::jobs {
 
-namespace fundamentals_loader_detail {
 namespace {
-
-constexpr std::string_view kTarget = "vek";
 
 struct Results {
   std::vector<state::FundamentalsPeriods> periods;
@@ -49,7 +47,6 @@ bool contains(const std::vector<std::string>& list, const std::string& s) {
 }
 
 }  // namespace
-}  // namespace fundamentals_loader_detail
 
 std::vector<std::string> normalise_symbols(const state::FundamentalsRequest& request) {
   std::vector<std::string> raw;
@@ -66,7 +63,6 @@ std::vector<std::string> normalise_symbols(const state::FundamentalsRequest& req
 }
 
 void fundamentals_load_job(const FundamentalsLoader& loader, const state::FundamentalsRequest& request) {
-  namespace d = fundamentals_loader_detail;
   const LoaderEnv& env = loader.env;
   const data::Clock& clock = env.clock_ref();
   const auto start = clock.now();
@@ -81,9 +77,9 @@ void fundamentals_load_job(const FundamentalsLoader& loader, const state::Fundam
   const core::Instant now = env.now_utc();
   std::vector<std::string> need_periods;
   std::vector<std::string> need_overview;
-  d::Results results;
+  Results results;
   for (const std::string& symbol : symbols) {
-    d::add_periods(env, results, symbol);
+    add_periods(env, results, symbol);
     auto m = meta.find(symbol);
     if (m == meta.end()) {
       need_periods.push_back(symbol);
@@ -94,13 +90,13 @@ void fundamentals_load_job(const FundamentalsLoader& loader, const state::Fundam
     if (one) {
       auto filings = data::repo::list_filings(*env.repo, symbol);
       if (!filings)
-        log::debug(d::kTarget, "filings read failed: " + filings.error().fmt(), {{"symbol", symbol}});
+        log::debug(kLogTarget, "filings read failed: " + filings.error().fmt(), {{"symbol", symbol}});
       else if (!filings->empty())
         results.filings.push_back({symbol, std::move(*filings)});
     }
     auto stored = data::repo::get_overview(*env.repo, symbol);
     if (!stored) {
-      log::debug(d::kTarget, "fundamentals overview cache read failed: " + stored.error().fmt(),
+      log::debug(kLogTarget, "fundamentals overview cache read failed: " + stored.error().fmt(),
                  {{"symbol", symbol}});
       need_overview.push_back(symbol);
     } else if (!*stored) {
@@ -111,7 +107,7 @@ void fundamentals_load_job(const FundamentalsLoader& loader, const state::Fundam
       results.overviews.push_back({symbol, std::move(**stored)});
     }
   }
-  d::push_fundamentals(env.mailbox, results);
+  push_fundamentals(env.mailbox, results);
   record_since(perf::stage(perf::PerfStage::FundamentalsFromCache), clock, start);
 
   // Network phase. The cap is tested first: once reached, every further symbol that needs
@@ -120,8 +116,8 @@ void fundamentals_load_job(const FundamentalsLoader& loader, const state::Fundam
   std::vector<std::string> deferred;
   for (const std::string& symbol : symbols) {
     if (env.stopped()) return;
-    const bool periods = d::contains(need_periods, symbol);
-    const bool overview = d::contains(need_overview, symbol);
+    const bool periods = contains(need_periods, symbol);
+    const bool overview = contains(need_overview, symbol);
     if (!periods && !overview) continue;
     if (periods) {
       if (started >= kFundamentalsFetchCap) {
@@ -132,10 +128,10 @@ void fundamentals_load_job(const FundamentalsLoader& loader, const state::Fundam
         const auto fetch_start = clock.now();
         auto synced = data::sync_fundamentals::refresh_symbol(*env.repo, *env.fundamentals, symbol);
         if (!synced) {
-          log::debug(d::kTarget, "fundamentals periods fetch failed: " + synced.error().fmt(),
+          log::debug(kLogTarget, "fundamentals periods fetch failed: " + synced.error().fmt(),
                      {{"symbol", symbol}});
         } else {
-          d::add_periods(env, results, symbol);
+          add_periods(env, results, symbol);
           if (one)
             if (auto filings = data::repo::list_filings(*env.repo, symbol); filings && !filings->empty())
               results.filings.push_back({symbol, std::move(*filings)});
@@ -151,7 +147,7 @@ void fundamentals_load_job(const FundamentalsLoader& loader, const state::Fundam
         perf::round_trips(perf::RoundTrip::CompanyOverview).add();
         auto fetched = data::yahoo_overview::fetch_overview(*env.overview, symbol);
         if (!fetched) {
-          log::debug(d::kTarget, "fundamentals overview fetch failed: " + fetched.error().fmt(),
+          log::debug(kLogTarget, "fundamentals overview fetch failed: " + fetched.error().fmt(),
                      {{"symbol", symbol}});
         } else {
           (void)data::repo::store_overview(*env.repo, *fetched, {});
@@ -159,12 +155,12 @@ void fundamentals_load_job(const FundamentalsLoader& loader, const state::Fundam
         }
       }
     }
-    d::push_fundamentals(env.mailbox, results);
+    push_fundamentals(env.mailbox, results);
   }
 
   if (deferred.empty()) return;
   log::debug(
-      d::kTarget,
+      kLogTarget,
       "fundamentals loader: per-request network fetch cap reached, deferred fetch(es) served from cache and "
       "left for a follow-up",
       {{"deferred", std::to_string(deferred.size())}, {"cap", std::to_string(kFundamentalsFetchCap)}});

@@ -4,6 +4,7 @@
 // holds first and go to the network afterwards; their failures are logged, never toasted.
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,6 +21,11 @@
 #include "data/yahoo_overview/fetch.h"
 
 namespace vek::app::jobs {
+
+// An instant as whole seconds since the epoch, as the market-data store keeps them.
+inline int64_t unix_seconds(core::Instant t) {
+  return std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count();
+}
 
 // The monotonic instant of the last network attempt per key, kept for the whole run.
 class FetchThrottle {

@@ -4,24 +4,18 @@
 #include <map>
 
 #include "app/logic/services/background/background_filters.h"
+#include "app/logic/services/jobs/job_env.h"
 #include "core/unicode.h"
 #include "data/repo/overviews.h"
 #include "log/log.h"
 
 namespace vek::app::jobs {
 
-namespace market_loaders_detail {
 namespace {
-
-constexpr std::string_view kTarget = "vek";
 
 int64_t day_seconds(core::Date d) {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::sys_days(d).time_since_epoch())
       .count();
-}
-
-int64_t unix_seconds(core::Instant t) {
-  return std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count();
 }
 
 // "%Y-%m-%d", or a quarter "1Q2025" (Q in either case) standing for its last day.
@@ -66,22 +60,20 @@ std::vector<state::ChartEvent> filing_events(std::vector<data::repo::Filing> fil
 }
 
 }  // namespace
-}  // namespace market_loaders_detail
 
 std::vector<state::ChartEvent> overview_events(const core::CompanyOverview& overview, core::Date today) {
-  namespace d = market_loaders_detail;
   std::vector<state::ChartEvent> out;
   for (const core::EarningsQuarter& q : overview.earnings_history) {
-    auto date = d::period_date(q.period);
+    auto date = period_date(q.period);
     if (!date) {
-      log::warn(d::kTarget, "earnings quarter period label unrecognized, skipping",
+      log::warn(kLogTarget, "earnings quarter period label unrecognized, skipping",
                 {{"symbol", overview.symbol}, {"period", q.period}});
       continue;
     }
     state::ChartEvent e;
     e.kind = state::ChartEvent::Kind::Earnings;
     e.date = *date;
-    e.time = d::day_seconds(*date);
+    e.time = day_seconds(*date);
     e.period = q.period;
     e.eps_actual = q.eps_actual;
     e.eps_estimate = q.eps_estimate;
@@ -93,14 +85,14 @@ std::vector<state::ChartEvent> overview_events(const core::CompanyOverview& over
       state::ChartEvent e;
       e.kind = state::ChartEvent::Kind::Earnings;
       e.date = next;
-      e.time = d::day_seconds(next);
+      e.time = day_seconds(next);
       e.period = overview.earnings->period;
       e.eps_estimate = overview.earnings->eps_estimate;
       e.upcoming = next > today;
       out.push_back(std::move(e));
     }
   }
-  d::by_time(out);
+  by_time(out);
   return out;
 }
 
@@ -121,7 +113,6 @@ state::ChartEvent filing_event(const data::repo::Filing& filing) {
 }
 
 void market_events_job(const LoaderEnv& env, const std::vector<std::string>& symbols) {
-  namespace d = market_loaders_detail;
   const core::Instant now = env.now_utc();
   const core::Date today{std::chrono::floor<std::chrono::days>(now)};
   std::vector<state::MarketEventsEntry> out;
@@ -129,7 +120,7 @@ void market_events_job(const LoaderEnv& env, const std::vector<std::string>& sym
     if (env.stopped()) return;
     std::optional<core::CompanyOverview> stored;
     if (auto read = data::repo::get_overview(*env.repo, symbol); !read)
-      log::warn(d::kTarget, "market events overview lookup failed: " + read.error().fmt(),
+      log::warn(kLogTarget, "market events overview lookup failed: " + read.error().fmt(),
                 {{"symbol", symbol}});
     else
       stored = std::move(*read);
@@ -138,7 +129,7 @@ void market_events_job(const LoaderEnv& env, const std::vector<std::string>& sym
     if (!stale || !env.overview) continue;
     auto fetched = data::yahoo_overview::fetch_overview(*env.overview, symbol);
     if (!fetched) {
-      log::debug(d::kTarget, "market events overview fetch failed: " + fetched.error().fmt(),
+      log::debug(kLogTarget, "market events overview fetch failed: " + fetched.error().fmt(),
                  {{"symbol", symbol}});
       continue;
     }
@@ -151,7 +142,7 @@ void market_events_job(const LoaderEnv& env, const std::vector<std::string>& sym
   for (const std::string& symbol : symbols) {
     auto read = data::repo::list_filings(*env.repo, symbol);
     if (!read) {
-      log::warn(d::kTarget, "market events filings lookup failed: " + read.error().fmt());
+      log::warn(kLogTarget, "market events filings lookup failed: " + read.error().fmt());
       filings_ok = false;
       break;
     }
@@ -159,14 +150,14 @@ void market_events_job(const LoaderEnv& env, const std::vector<std::string>& sym
   }
   if (!filings_ok) filings.clear();
   for (auto& [key, list] : filings) {
-    auto events = d::filing_events(std::move(list));
+    auto events = filing_events(std::move(list));
     if (events.empty()) continue;
     bool matched = false;
     for (auto& entry : out) {
       if (core::unicode::ascii_upper(entry.symbol) != key) continue;
       matched = true;
       entry.events.insert(entry.events.end(), events.begin(), events.end());
-      d::by_time(entry.events);
+      by_time(entry.events);
     }
     if (!matched) out.push_back({key, std::move(events)});
   }
@@ -182,7 +173,6 @@ std::string two_decimals(const core::Decimal& value) {
 }
 
 void market_snapshot_job(const LoaderEnv& env, const std::vector<std::string>& symbols) {
-  namespace d = market_loaders_detail;
   std::vector<std::string> wanted;
   for (const std::string& s : symbols) {
     auto trimmed = core::unicode::trim(s);
@@ -192,8 +182,8 @@ void market_snapshot_job(const LoaderEnv& env, const std::vector<std::string>& s
   const auto batch = env.market->fetch_quotes(wanted, false);
   const core::Instant at = env.now_utc();
   const std::string as_of = core::format_rfc3339_offset(at);
-  const int64_t end = d::unix_seconds(at);
-  const int64_t start = d::unix_seconds(at - kSparklineWindow);
+  const int64_t end = unix_seconds(at);
+  const int64_t start = unix_seconds(at - kSparklineWindow);
   std::vector<state::MarketSnapshotEntry> out;
   for (const std::string& symbol : wanted) {
     if (env.stopped()) return;
@@ -215,11 +205,10 @@ void market_snapshot_job(const LoaderEnv& env, const std::vector<std::string>& s
     }
     auto bars = env.market->fetch_bars(symbol, "1d", start, end);
     if (!bars) {
-      log::debug(d::kTarget, "market snapshot bars failed: " + bars.error().fmt(), {{"symbol", symbol}});
+      log::debug(kLogTarget, "market snapshot bars failed: " + bars.error().fmt(), {{"symbol", symbol}});
     } else if (!bars->empty()) {
       auto points = std::make_shared<std::vector<state::SeriesPoint>>();
-      for (const core::PriceBar& b : *bars)
-        points->emplace_back(d::unix_seconds(b.ts), b.price().to_double());
+      for (const core::PriceBar& b : *bars) points->emplace_back(unix_seconds(b.ts), b.price().to_double());
       std::stable_sort(points->begin(), points->end(),
                        [](const auto& a, const auto& b) { return a.first < b.first; });
       entry.series = std::move(points);
@@ -232,12 +221,11 @@ void market_snapshot_job(const LoaderEnv& env, const std::vector<std::string>& s
 }
 
 void price_bars_job(const LoaderEnv& env, const state::PriceBarsRequest& request) {
-  namespace d = market_loaders_detail;
   auto superseded = [&] { return request.latest && request.latest->load() != request.sequence; };
   if (!env.market || superseded()) return;
   auto bars = env.market->fetch_bars(request.symbol, request.interval, request.start, request.end);
   if (!bars) {
-    log::debug(d::kTarget, "price bars fetch failed: " + bars.error().fmt(), {{"symbol", request.symbol}});
+    log::debug(kLogTarget, "price bars fetch failed: " + bars.error().fmt(), {{"symbol", request.symbol}});
     return;
   }
   if (superseded()) return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/logic/services/background/benchmark.h"
+#include "app/logic/services/jobs/job_env.h"
 #include "app/logic/services/jobs/security_reads.h"
 #include "core/unicode.h"
 #include "data/repo/overviews.h"
@@ -11,14 +12,7 @@
 
 namespace vek::app::jobs {
 
-namespace research_jobs_detail {
 namespace {
-
-constexpr std::string_view kTarget = "vek";
-
-int64_t unix_seconds(core::Instant t) {
-  return std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count();
-}
 
 bool fresh(const LoaderEnv& env, const core::CompanyOverview& o) {
   return env.now_utc() - o.fetched_at < kOverviewFresh;
@@ -89,7 +83,7 @@ std::optional<core::CompanyOverview> fetch_and_store(const LoaderEnv& env, const
                                                      std::string_view failure) {
   auto fetched = data::yahoo_overview::fetch_overview(*env.overview, symbol);
   if (!fetched) {
-    log::debug(kTarget, std::string(failure) + fetched.error().fmt(), {{"symbol", symbol}});
+    log::debug(kLogTarget, std::string(failure) + fetched.error().fmt(), {{"symbol", symbol}});
     return std::nullopt;
   }
   (void)data::repo::store_overview(*env.repo, *fetched, {});
@@ -147,11 +141,9 @@ void tag_overviews(const LoaderEnv& env, FetchThrottle& attempts, const std::vec
 }
 
 }  // namespace
-}  // namespace research_jobs_detail
 
 data::stored::Result<Ownership> try_read_ownership(const data::SqliteRepository& repo,
                                                    std::string_view symbol) {
-  namespace d = research_jobs_detail;
   const std::string upper = core::unicode::ascii_upper(symbol);
   auto conn = repo.connection();
   if (!conn) return Err(conn.error());
@@ -167,14 +159,14 @@ data::stored::Result<Ownership> try_read_ownership(const data::SqliteRepository&
   for (const auto& row : *holders) {
     const auto* kind = row.at(0).text();
     const auto* holder = row.at(1).text();
-    auto date = d::date_of(row.at(2));
-    auto pct = d::decimal_of(row.at(3));
+    auto date = date_of(row.at(2));
+    auto pct = decimal_of(row.at(3));
     if (!kind || !holder || !date || !pct) continue;
     out.holders[state::HolderKey{*kind, *holder}].emplace_back(*date, *pct);
   }
   for (const auto& row : *shorts) {
-    auto date = d::date_of(row.at(0));
-    auto shares = d::count_of(row.at(1));
+    auto date = date_of(row.at(0));
+    auto shares = count_of(row.at(1));
     if (date && shares) out.short_interest.emplace_back(*date, *shares);
   }
   return out;
@@ -188,8 +180,7 @@ Ownership read_ownership(const data::SqliteRepository& repo, std::string_view sy
 void holders_job(const LoaderEnv& env, const state::HoldersRequest& request) {
   auto read = try_read_ownership(*env.repo, request.symbol);
   if (!read) {
-    log::warn(research_jobs_detail::kTarget, "holders load failed: " + read.error().fmt(),
-              {{"symbol", request.symbol}});
+    log::warn(kLogTarget, "holders load failed: " + read.error().fmt(), {{"symbol", request.symbol}});
     return;
   }
   // A symbol without rows is published too, so the window drops the previous symbol's.
@@ -198,11 +189,10 @@ void holders_job(const LoaderEnv& env, const state::HoldersRequest& request) {
 }
 
 void security_research_job(const LoaderEnv& env, const std::string& symbol) {
-  namespace d = research_jobs_detail;
   const data::Clock& clock = env.clock_ref();
   const auto start = clock.now();
-  auto stored = d::stored_overview(env, symbol);
-  const bool stored_fresh = stored && d::fresh(env, *stored);
+  auto stored = stored_overview(env, symbol);
+  const bool stored_fresh = stored && fresh(env, *stored);
   const std::string bench_symbol = env.benchmark();
   Ownership ownership = read_ownership(*env.repo, symbol);
 
@@ -219,7 +209,7 @@ void security_research_job(const LoaderEnv& env, const std::string& symbol) {
     first.short_interest = ownership.short_interest;
     first.holders = ownership.holders;
     first.prices_pending = first.prices.empty();
-    d::publish_research(env, std::move(first));
+    publish_research(env, std::move(first));
     record_since(perf::stage(perf::PerfStage::SecurityOpenFirstData), clock, start);
     first_published = true;
   }
@@ -227,8 +217,7 @@ void security_research_job(const LoaderEnv& env, const std::string& symbol) {
   std::optional<core::CompanyOverview> overview = stored;
   if (!stored_fresh && env.overview) {
     perf::round_trips(perf::RoundTrip::CompanyOverview).add();
-    if (auto fetched = d::fetch_and_store(env, symbol, "overview fetch failed: "))
-      overview = std::move(fetched);
+    if (auto fetched = fetch_and_store(env, symbol, "overview fetch failed: ")) overview = std::move(fetched);
   }
   if (!overview) return;
 
@@ -237,8 +226,8 @@ void security_research_job(const LoaderEnv& env, const std::string& symbol) {
   if (env.market) {
     perf::round_trips(perf::RoundTrip::PriceHistory).add();
     const core::Instant now = env.now_utc();
-    auto bars = env.market->fetch_bars(symbol, "1d", d::unix_seconds(now - kResearchPriceWindow),
-                                       d::unix_seconds(now));
+    auto bars =
+        env.market->fetch_bars(symbol, "1d", unix_seconds(now - kResearchPriceWindow), unix_seconds(now));
     if (bars) complete.prices = std::move(*bars);
   }
   // Offline the fetch fails: the stored prices the first record showed stay on the chart
@@ -246,11 +235,11 @@ void security_research_job(const LoaderEnv& env, const std::string& symbol) {
   if (complete.prices.empty()) complete.prices = std::move(stored_prices);
   // Read again: a refresh may have stored a newer quote while the bars were fetched.
   complete.quote = main::read_live_quote(*env.repo, symbol);
-  complete.benchmark_prices = d::benchmark_history(env, bench_symbol);
+  complete.benchmark_prices = benchmark_history(env, bench_symbol);
   complete.benchmark_symbol = bench_symbol;
   complete.short_interest = std::move(ownership.short_interest);
   complete.holders = std::move(ownership.holders);
-  d::publish_research(env, std::move(complete));
+  publish_research(env, std::move(complete));
   if (!first_published) record_since(perf::stage(perf::PerfStage::SecurityOpenFirstData), clock, start);
   record_since(perf::stage(perf::PerfStage::SecurityOpenComplete), clock, start);
 }
@@ -264,18 +253,17 @@ std::vector<std::pair<std::string, state::SharedSeries>> member_price_series(
     if (it == rows.end() || it->second.size() < 2) continue;
     std::vector<core::PriceBar> bars = it->second;
     std::stable_sort(bars.begin(), bars.end(), [](const auto& a, const auto& b) { return a.ts < b.ts; });
-    out.emplace_back(ticker, research_jobs_detail::series_of(bars));
+    out.emplace_back(ticker, series_of(bars));
   }
   return out;
 }
 
 void tag_insights_job(const LoaderEnv& env, FetchThrottle& attempts,
                       const state::TagInsightsRequest& request) {
-  namespace d = research_jobs_detail;
   if (const auto* tickers = std::get_if<std::vector<std::string>>(&request))
-    d::tag_overviews(env, attempts, *tickers);
+    tag_overviews(env, attempts, *tickers);
   else
-    d::tag_price_series(env, std::get<1>(request));
+    tag_price_series(env, std::get<1>(request));
 }
 
 }  // namespace vek::app::jobs

@@ -17,7 +17,6 @@
 
 namespace vek::app::jobs {
 
-namespace snapshot_jobs_detail {
 namespace {
 
 using data::repo::is_value_only_security;
@@ -114,7 +113,6 @@ void finish(const AccountJobEnv& env, main::WriteGateGuard guard,
 }
 
 }  // namespace
-}  // namespace snapshot_jobs_detail
 
 std::optional<std::string> check_snapshot_rows(
     const std::vector<SnapshotRow>& rows,
@@ -157,15 +155,14 @@ std::function<std::optional<Classifier>()> yahoo_classifiers(data::net::NetEnvir
 void snapshot_save_job(const AccountJobEnv& env, std::vector<SnapshotRow> rows) {
   main::acquire_write_gate(
       env.runtime, env.write_gate, [env, rows = std::move(rows)](main::WriteGateGuard guard) {
-        namespace d = snapshot_jobs_detail;
-        d::store_new_securities(env, rows);
-        auto written = d::write_rows(env, rows);
+        store_new_securities(env, rows);
+        auto written = write_rows(env, rows);
         state::Outcome<std::string> outcome = Err(state::FlowError{});
         if (written)
           outcome = "Saved " + std::to_string(rows.size()) + " position" + (rows.size() == 1 ? "" : "s");
         else
           outcome = Err(written.error());
-        d::finish(env, std::move(guard), outcome);
+        finish(env, std::move(guard), outcome);
       });
 }
 
@@ -189,7 +186,7 @@ void snapshot_delete_job(const AccountJobEnv& env, const core::AccountId& accoun
     } else {
       outcome = Err(state::FlowError{deleted.error().fmt()});
     }
-    snapshot_jobs_detail::finish(env, std::move(guard), outcome);
+    finish(env, std::move(guard), outcome);
   });
 }
 

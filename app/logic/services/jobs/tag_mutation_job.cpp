@@ -11,7 +11,6 @@
 
 namespace vek::app::jobs {
 
-namespace tag_mutation_job_detail {
 namespace {
 
 namespace edit = state::tag_edit;
@@ -142,11 +141,10 @@ struct Run {
 };
 
 }  // namespace
-}  // namespace tag_mutation_job_detail
 
 bool tag_mutation_job(const JobEnv& env, const std::optional<main::HistoryRequestSender>& history,
                       const state::TagMutation& mutation, core::Instant requested_at) {
-  return std::visit(tag_mutation_job_detail::Run{env, history, requested_at}, mutation);
+  return std::visit(Run{env, history, requested_at}, mutation);
 }
 
 }  // namespace vek::app::jobs

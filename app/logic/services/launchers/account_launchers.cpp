@@ -5,16 +5,11 @@
 #include "app/logic/services/jobs/snapshot_jobs.h"
 #include "app/logic/services/jobs/tag_mutation_job.h"
 #include "app/logic/services/launchers/key_strand.h"
+#include "app/logic/services/launchers/launcher.h"
 
 namespace vek::app::main {
 
-namespace account_launchers_detail {
 namespace {
-
-template <class F>
-state::Launcher<F> launcher(std::function<F> f) {
-  return std::make_shared<const std::function<F>>(std::move(f));
-}
 
 // A tag the edit makes gets its id here, so the window and the database agree on it.
 state::TagMutation with_new_tag_id(state::TagMutation mutation) {
@@ -26,10 +21,8 @@ state::TagMutation with_new_tag_id(state::TagMutation mutation) {
 }
 
 }  // namespace
-}  // namespace account_launchers_detail
 
 void install_account_launchers(state::JobSlots& slots, const jobs::AccountJobEnv& env) {
-  using account_launchers_detail::launcher;
   const data::RuntimeHandle rt = env.runtime;
   slots.update_account_display = launcher<void(const core::AccountId&, const std::optional<std::string>&,
                                                const std::optional<std::string>&)>(
@@ -58,7 +51,6 @@ void install_account_launchers(state::JobSlots& slots, const jobs::AccountJobEnv
 }
 
 void install_tag_mutation_launcher(const state::AppState& s, TagMutationInputs in) {
-  using account_launchers_detail::launcher;
   // Every tag edit on one strand, in the order asked: a member added just after its tag is
   // made must not be written first and fail on the tag's reference. A stopped runtime
   // would keep a queued worker (and the state it holds) to its own end.
@@ -71,7 +63,7 @@ void install_tag_mutation_launcher(const state::AppState& s, TagMutationInputs i
                                                  in = std::move(in)](const state::TagMutation& edit) {
         const core::Instant now =
             std::chrono::time_point_cast<std::chrono::nanoseconds>(in.env.clock_ref().wall());
-        state::TagMutation mutation = account_launchers_detail::with_new_tag_id(edit);
+        state::TagMutation mutation = with_new_tag_id(edit);
         if (in.apply) in.apply(subject, mutation, now);
         writes->asked();
         strand->post("tags", in.env.write([env = in.env, history = in.history, resync = in.resync, writes,

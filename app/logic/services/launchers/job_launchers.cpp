@@ -9,18 +9,13 @@
 #include "app/logic/services/jobs/record_jobs.h"
 #include "app/logic/services/jobs/setting_jobs.h"
 #include "app/logic/services/launchers/key_strand.h"
+#include "app/logic/services/launchers/launcher.h"
 
 namespace vek::app::main {
 
-namespace job_launchers_detail {
 namespace {
 
 using data::config::MetricPref;
-
-template <class F>
-state::Launcher<F> launcher(std::function<F> f) {
-  return std::make_shared<const std::function<F>>(std::move(f));
-}
 
 // A list saver: the list as its JSON text under a fixed key.
 state::Launcher<void(const std::vector<MetricPref>&)> list_saver(const std::shared_ptr<KeyStrands>& strands,
@@ -130,14 +125,12 @@ void install_record_launchers(state::JobSlots& j, const data::RuntimeHandle& rt,
 }
 
 }  // namespace
-}  // namespace job_launchers_detail
 
 void install_job_launchers(const state::AppState& s, const JobLauncherInputs& in) {
-  namespace d = job_launchers_detail;
   auto& callbacks = s.shared->callbacks;
-  d::install_preference_savers(callbacks, in.runtime, in.env);
-  d::install_setting_launchers(callbacks.jobs, in);
-  d::install_record_launchers(callbacks.jobs, in.runtime, in.env);
+  install_preference_savers(callbacks, in.runtime, in.env);
+  install_setting_launchers(callbacks.jobs, in);
+  install_record_launchers(callbacks.jobs, in.runtime, in.env);
 }
 
 std::function<void(core::Currency)> base_currency_snapshot_launcher(data::RuntimeHandle runtime,

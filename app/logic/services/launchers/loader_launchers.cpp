@@ -7,16 +7,11 @@
 #include "app/logic/services/jobs/position_detail_jobs.h"
 #include "app/logic/services/jobs/research_jobs.h"
 #include "app/logic/services/jobs/transactions_jobs.h"
+#include "app/logic/services/launchers/launcher.h"
 
 namespace vek::app::main {
 
-namespace loader_launchers_detail {
 namespace {
-
-template <class F>
-std::shared_ptr<const std::function<F>> launcher(std::function<F> f) {
-  return std::make_shared<const std::function<F>>(std::move(f));
-}
 
 void install_reads(state::CallbackSlots& c, const LoaderLauncherInputs& in) {
   const data::RuntimeHandle rt = in.runtime;
@@ -118,14 +113,12 @@ void install_transactions(const state::AppState& s, state::JobSlots& j, const Lo
 }
 
 }  // namespace
-}  // namespace loader_launchers_detail
 
 void install_loader_launchers(const state::AppState& s, const LoaderLauncherInputs& in) {
-  namespace d = loader_launchers_detail;
   auto& callbacks = s.shared->callbacks;
-  d::install_reads(callbacks, in);
-  d::install_storage_actions(callbacks.jobs, in);
-  d::install_transactions(s, callbacks.jobs, in);
+  install_reads(callbacks, in);
+  install_storage_actions(callbacks.jobs, in);
+  install_transactions(s, callbacks.jobs, in);
   // Holds the launcher itself, not the slots: the service outlives no handle it keeps.
   callbacks.transactions_export_service = std::make_shared<const std::function<void(
       const core::TransactionFilter&, data::repo::TransactionSort, bool, const std::string&)>>(

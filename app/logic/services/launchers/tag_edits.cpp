@@ -15,8 +15,6 @@
 namespace vek::app::main {
 
 namespace {
-namespace tag_edits_detail {
-
 namespace edit = state::tag_edit;
 using SymbolMap = std::remove_const_t<state::SymbolTagMap::element_type>;
 using MemberMap = std::remove_const_t<state::TagMemberMap::element_type>;
@@ -211,13 +209,11 @@ struct Apply {
     return out;
   }
 };
-
-}  // namespace tag_edits_detail
 }  // namespace
 
 std::optional<TagEditOutcome> apply_tag_edit(const TagMemory& before, const state::TagMutation& mutation,
                                              core::Instant now) {
-  return std::visit(tag_edits_detail::Apply{before, now}, mutation);
+  return std::visit(Apply{before, now}, mutation);
 }
 
 void apply_tag_edit_to_window(const state::SubjectState& subject, const state::TagMutation& mutation,

@@ -4,17 +4,12 @@
 
 #include "app/logic/services/jobs/workspace_jobs.h"
 #include "app/logic/services/launchers/key_strand.h"
+#include "app/logic/services/launchers/launcher.h"
 #include "core/config/readers.h"
 
 namespace vek::app::main {
 
-namespace workspace_hooks_detail {
 namespace {
-
-template <class F>
-state::Launcher<F> launcher(std::function<F> f) {
-  return std::make_shared<const std::function<F>>(std::move(f));
-}
 
 platform::FilePanel toml_panel(std::string title, const std::string& start_folder) {
   platform::FilePanel panel;
@@ -25,20 +20,18 @@ platform::FilePanel toml_panel(std::string title, const std::string& start_folde
 }
 
 }  // namespace
-}  // namespace workspace_hooks_detail
 
 platform::FilePanel export_panel(const std::string& start_folder, const std::string& suggested_name) {
-  auto panel = workspace_hooks_detail::toml_panel("Export Workspace", start_folder);
+  auto panel = toml_panel("Export Workspace", start_folder);
   panel.suggested_name = suggested_name;
   return panel;
 }
 
 platform::FilePanel import_panel(const std::string& start_folder) {
-  return workspace_hooks_detail::toml_panel("Import Workspace", start_folder);
+  return toml_panel("Import Workspace", start_folder);
 }
 
 void install_workspace_hooks(state::JobSlots& slots, const WorkspaceHookInputs& in) {
-  using workspace_hooks_detail::launcher;
   const data::RuntimeHandle rt = in.runtime;
   const jobs::JobEnv env = in.env;
   // One workspace's writes in the order asked: two quick saves store the later copy and

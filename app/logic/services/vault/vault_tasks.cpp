@@ -21,8 +21,6 @@ using data::notes_vault::DiskVault;
 using data::notes_vault::VaultReconciler;
 
 namespace {
-namespace vault_tasks_detail {
-
 struct RunningWatcher {
   std::shared_ptr<const data::notes_vault::NotesVault> vault;
   std::shared_ptr<VaultReconciler> reconciler;
@@ -50,25 +48,23 @@ std::shared_ptr<VaultReconciler> reconciler_of(const std::shared_ptr<data::notes
   if (s.watcher && s.watcher->vault == vault) return s.watcher->reconciler;
   return nullptr;
 }
-
-}  // namespace vault_tasks_detail
 }  // namespace
 
 void publish_notes_context(NotesContext context) {
-  auto& s = vault_tasks_detail::slots();
+  auto& s = slots();
   std::lock_guard lock(s.context_mu);
   s.context = std::move(context);
 }
 
 NotesContext published_notes_context() {
-  auto& s = vault_tasks_detail::slots();
+  auto& s = slots();
   std::lock_guard lock(s.context_mu);
   return s.context;
 }
 
 void start_vault_watcher(const NotesContext& context) {
   std::shared_ptr<data::notes_vault::NotesVault> vault = context->repo->vault();
-  auto& s = vault_tasks_detail::slots();
+  auto& s = slots();
   std::lock_guard lock(s.watcher_mu);
   s.watcher.reset();
   auto disk = std::dynamic_pointer_cast<DiskVault>(vault);
@@ -94,12 +90,12 @@ void start_vault_watcher(const NotesContext& context) {
     log::warn(kLogTarget, "notes vault watcher failed to start: " + watcher.error().message);
     return;
   }
-  s.watcher = vault_tasks_detail::RunningWatcher{disk, std::move(reconciler), std::move(*watcher)};
+  s.watcher = RunningWatcher{disk, std::move(reconciler), std::move(*watcher)};
   ++s.generation;
 }
 
 void stop_vault_watcher() {
-  auto& s = vault_tasks_detail::slots();
+  auto& s = slots();
   std::lock_guard lock(s.watcher_mu);
   s.watcher.reset();
 }
@@ -138,19 +134,19 @@ bool note_cut_in_database(const core::UserEvent& note) {
 }
 
 uint64_t vault_watcher_generation() {
-  auto& s = vault_tasks_detail::slots();
+  auto& s = slots();
   std::lock_guard lock(s.watcher_mu);
   return s.generation;
 }
 
 bool vault_watcher_running() {
-  auto& s = vault_tasks_detail::slots();
+  auto& s = slots();
   std::lock_guard lock(s.watcher_mu);
   return s.watcher.has_value();
 }
 
 void clear_notes_slots() {
-  auto& s = vault_tasks_detail::slots();
+  auto& s = slots();
   {
     std::lock_guard lock(s.watcher_mu);
     s.watcher.reset();
@@ -219,7 +215,7 @@ void reconcile_relocated_vault(const std::shared_ptr<data::notes_vault::NotesVau
     }
     spawn_notes_refresh(context);
   };
-  if (auto reconciler = vault_tasks_detail::reconciler_of(vault)) {
+  if (auto reconciler = reconciler_of(vault)) {
     reconciler->reconcile_then(std::move(finish));
     return;
   }
@@ -236,7 +232,7 @@ bool reconcile_open_vault(const data::SqliteRepository& repo,
   auto report = [done = std::move(done)](vek::Result<data::notes_vault::ReconcileReport, data::DataError> r) {
     done(r ? std::nullopt : std::optional<std::string>(r.error().fmt()));
   };
-  if (auto reconciler = vault_tasks_detail::reconciler_of(vault)) {
+  if (auto reconciler = reconciler_of(vault)) {
     reconciler->reconcile_then(std::move(report));
     return true;
   }

@@ -10,8 +10,6 @@
 namespace vek::app::main {
 
 namespace {
-namespace cash_history_detail {
-
 struct Move {
   core::Date day;
   core::Currency currency = core::Currency::USD;
@@ -30,8 +28,6 @@ double seconds_of(core::Instant t) {
 void add_to(core::Decimal& sum, const core::Decimal& amount) {
   if (auto next = sum.checked_add(amount)) sum = *next;
 }
-
-}  // namespace cash_history_detail
 }  // namespace
 
 bool moves_cash(const core::Transaction& t, const core::valuation::SecurityMap& securities) {
@@ -104,7 +100,7 @@ std::vector<core::Account> with_ledger_cash(std::span<const core::Account> accou
   for (const core::Transaction& t : transactions) {
     auto it = cash.find(t.account_id.str());
     if (it == cash.end() || t.amount.currency != it->second.currency || !moves_cash(t, securities)) continue;
-    cash_history_detail::add_to(it->second.sum, core::transaction::listing_amount(t.kind, t.amount.amount));
+    add_to(it->second.sum, core::transaction::listing_amount(t.kind, t.amount.amount));
   }
   for (core::Account& a : out)
     if (auto it = cash.find(a.id.str()); it != cash.end() && it->second.sum.is_positive())
@@ -119,7 +115,6 @@ std::vector<SeriesPoint> with_cash(std::span<const SeriesPoint> values,
                                    const core::valuation::SecurityMap& securities,
                                    const core::valuation::DateAxis& axis, const core::FxRates& fx,
                                    core::Currency base) {
-  using namespace cash_history_detail;
   // Account id → currency → today's cash and the cash moves, oldest first.
   struct Bucket {
     core::Decimal today;

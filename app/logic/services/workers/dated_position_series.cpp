@@ -11,7 +11,6 @@
 
 namespace vek::app::main {
 
-namespace dated_position_series_detail {
 namespace {
 
 using core::Date;
@@ -53,7 +52,6 @@ std::optional<Decimal> contribution(const SecurityRows& rows, const std::string&
 }
 
 }  // namespace
-}  // namespace dated_position_series_detail
 
 CombinedSeries combine_total_series(const state::DatedSeries& portfolio,
                                     std::span<const core::Account> accounts,
@@ -61,7 +59,6 @@ CombinedSeries combine_total_series(const state::DatedSeries& portfolio,
                                     const BarsBySecurity& bars, const core::FxRates& fx, core::Currency base,
                                     core::Date today, std::map<std::string, state::DatedSeries>& series,
                                     Legend& shared) {
-  using namespace dated_position_series_detail;
   if (accounts.empty() || rows.empty()) return {portfolio, {}};
 
   std::vector<core::Account> sorted(accounts.begin(), accounts.end());

@@ -8,8 +8,6 @@
 namespace vek::app::main {
 
 namespace {
-namespace history_queue_detail {
-
 constexpr std::string_view kLogTarget = "vek";
 
 // A sweep longer than the queue's bound waits its turn; only a closed queue (the window
@@ -22,7 +20,7 @@ void send_or_warn(HistoryQueue& queue, HistoryRequest request, std::string_view 
   }
 }
 
-core::Instant now_utc(const data::Clock& clock) {
+core::Instant queue_now_utc(const data::Clock& clock) {
   return std::chrono::time_point_cast<std::chrono::nanoseconds>(clock.wall());
 }
 
@@ -30,8 +28,6 @@ core::Instant now_utc(const data::Clock& clock) {
 bool fresh(data::Clock::TimePoint stamped, data::Clock::TimePoint now) {
   return stamped > now || now - stamped < kDuplicateWindow;
 }
-
-}  // namespace history_queue_detail
 }  // namespace
 
 std::string_view send_error_text(SendError e) { return e == SendError::Full ? "full" : "closed"; }
@@ -182,12 +178,11 @@ void enqueue_history_fetch(const HistoryEnqueueContext& ctx, const state::AppSta
 
 void enqueue_history_fetch(const HistoryEnqueueContext& ctx, const HistoryStartHint& start_hint,
                            HistoryItems items, core::Instant from, core::Instant to) {
-  namespace d = history_queue_detail;
   const uint64_t generation = ctx.generation ? ctx.generation->load(std::memory_order_acquire) : 0;
   const auto now = ctx.clock->now();
   {
     std::lock_guard lock(ctx.recent->mu);
-    std::erase_if(ctx.recent->value, [&](const auto& entry) { return !d::fresh(entry.second, now); });
+    std::erase_if(ctx.recent->value, [&](const auto& entry) { return !fresh(entry.second, now); });
   }
   bool warned = false;
   for (auto& [security_id, ticker] : items) {
@@ -195,31 +190,29 @@ void enqueue_history_fetch(const HistoryEnqueueContext& ctx, const HistoryStartH
     {
       std::lock_guard lock(ctx.recent->mu);
       auto found = ctx.recent->value.find(key);
-      if (found != ctx.recent->value.end() && d::fresh(found->second, now)) continue;
+      if (found != ctx.recent->value.end() && fresh(found->second, now)) continue;
       ctx.recent->value.insert_or_assign(std::move(key), now);
     }
     std::optional<core::Instant> hint = start_hint ? start_hint(security_id) : std::nullopt;
     HistoryRequest request{
         std::move(security_id), std::move(ticker), ctx.generation, generation, from, to, hint, false,
         kModeOrdinary};
-    d::send_or_warn(*ctx.queue, std::move(request), "history fetch queue full or closed", warned);
+    send_or_warn(*ctx.queue, std::move(request), "history fetch queue full or closed", warned);
   }
 }
 
 void enqueue_stale_history_refresh(const HistoryEnqueueContext& ctx, HistoryItems items, core::Instant from,
                                    core::Instant to) {
-  namespace d = history_queue_detail;
   bool warned = false;
   for (auto& [security_id, ticker] : items) {
     HistoryRequest request{
         std::move(security_id), std::move(ticker), nullptr, 0, from, to, std::nullopt, true, kModeOrdinary};
-    d::send_or_warn(*ctx.queue, std::move(request), "stale-history refresh queue full or closed", warned);
+    send_or_warn(*ctx.queue, std::move(request), "stale-history refresh queue full or closed", warned);
   }
 }
 
 void enqueue_forced_history_fetch(const HistoryEnqueueContext& ctx, const state::AppState& s,
                                   HistoryItems items) {
-  namespace d = history_queue_detail;
   if (items.empty()) return;
   s.history.unavailable.update([&](auto& set) {
     for (const auto& item : items) set.erase(item.first);
@@ -228,7 +221,7 @@ void enqueue_forced_history_fetch(const HistoryEnqueueContext& ctx, const state:
     std::lock_guard lock(ctx.unavailable_markers->mu);
     for (const auto& item : items) ctx.unavailable_markers->value.erase(item.first);
   }
-  const core::Instant to = d::now_utc(*ctx.clock);
+  const core::Instant to = queue_now_utc(*ctx.clock);
   const core::Instant from = to - kForcedWindow;
   bool warned = false;
   for (auto& [security_id, ticker] : items) {
@@ -236,12 +229,12 @@ void enqueue_forced_history_fetch(const HistoryEnqueueContext& ctx, const state:
       ctx.runtime.spawn([repo = ctx.repo, id = security_id] {
         auto cleared = data::repo::clear_quote_unavailable(*repo, core::SecurityId(id));
         if (!cleared)
-          log::warn(d::kLogTarget, "clear_unavailable failed for " + id + ": " + cleared.error().fmt());
+          log::warn(kLogTarget, "clear_unavailable failed for " + id + ": " + cleared.error().fmt());
       });
     }
     HistoryRequest request{
         std::move(security_id), std::move(ticker), nullptr, 0, from, to, std::nullopt, true, kModeForced};
-    d::send_or_warn(*ctx.queue, std::move(request), "forced history fetch queue full or closed", warned);
+    send_or_warn(*ctx.queue, std::move(request), "forced history fetch queue full or closed", warned);
   }
 }
 

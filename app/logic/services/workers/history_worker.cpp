@@ -22,9 +22,7 @@
 namespace vek::app::main {
 
 namespace {
-namespace history_worker_detail {
-
-constexpr std::string_view kLogTarget = "vek::fetch";
+constexpr std::string_view kFetchLogTarget = "vek::fetch";
 constexpr uint32_t kStoredRowLimit = 10000;
 constexpr std::chrono::seconds kRecentWindow{300};
 constexpr std::chrono::seconds kHistoryStartGap{604800};
@@ -32,7 +30,7 @@ constexpr int kAttempts = 3;
 constexpr std::chrono::milliseconds kRetryWaits[] = {std::chrono::milliseconds(300),
                                                      std::chrono::milliseconds(800)};
 
-core::Instant now_utc(const data::Clock& clock) {
+core::Instant worker_now_utc(const data::Clock& clock) {
   return std::chrono::time_point_cast<std::chrono::nanoseconds>(clock.wall());
 }
 
@@ -69,11 +67,11 @@ std::optional<core::Date> stored_quotes_date(const data::SqliteRepository& repo)
 }
 
 // The stored series, with `fetched` over it where both have a bar on the same instant.
-HistorySeries stored_series(const data::SqliteRepository& repo, const std::string& id,
-                            const std::string& ticker, const std::vector<core::PriceBar>& fetched) {
+HistorySeries stored_history_series(const data::SqliteRepository& repo, const std::string& id,
+                                    const std::string& ticker, const std::vector<core::PriceBar>& fetched) {
   auto rows = data::repo::load_recent_prices(repo, core::SecurityId(id), kStoredRowLimit);
   if (!rows) {
-    log::debug(kLogTarget,
+    log::debug(kFetchLogTarget,
                "failed to read prices for chart_store after fetch of " + ticker + ": " + rows.error().fmt());
     return history_series(fetched);
   }
@@ -85,12 +83,9 @@ HistorySeries stored_series(const data::SqliteRepository& repo, const std::strin
   for (auto& [ts, r] : by_time) merged.push_back(std::move(r));
   return history_series(merged);
 }
-
-}  // namespace history_worker_detail
 }  // namespace
 
 HistorySeries history_series(const std::vector<core::PriceBar>& rows) {
-  namespace d = history_worker_detail;
   std::vector<const core::PriceBar*> sorted;
   sorted.reserve(rows.size());
   for (const auto& r : rows) sorted.push_back(&r);
@@ -104,11 +99,10 @@ HistorySeries history_series(const std::vector<core::PriceBar>& rows) {
   for (const core::PriceBar* r : sorted) {
     const int64_t t = unix_seconds(r->ts);
     const double value = r->price().to_double();
-    if (d::finite(value)) points.push_back({t, value});
+    if (finite(value)) points.push_back({t, value});
     state::SeriesBar bar{
         t, r->open.to_double(), r->high.to_double(), r->low.to_double(), r->close.to_double(), r->volume};
-    if (d::finite(bar.open) && d::finite(bar.high) && d::finite(bar.low) && d::finite(bar.close))
-      bars.push_back(bar);
+    if (finite(bar.open) && finite(bar.high) && finite(bar.low) && finite(bar.close)) bars.push_back(bar);
   }
   out.points = state::PackedPoints(points);
   out.bars = state::PackedBars(std::span<const state::SeriesBar>(bars));
@@ -135,19 +129,18 @@ void HistoryWorker::retry_now() {
 }
 
 void HistoryWorker::wait_offline(const std::string& error) {
-  namespace d = history_worker_detail;
   const uint32_t tries = offline_tries_.fetch_add(1) + 1;
   held_.store(true);
   ctx_.queue->hold(true);
   const auto wait = offline_wait(tries);
   if (tries == 1) {
     // One line for the episode; each later try only at debug level.
-    log::warn(d::kLogTarget, "price-history source unreachable; history fetches wait",
+    log::warn(kFetchLogTarget, "price-history source unreachable; history fetches wait",
               {{"error", error}, {"retry_in_s", std::to_string(wait.count())}});
     activity::log_activity(activity::ActivityKind::Fetch, true,
                            "Price history paused: the market-data service can't be reached (" + error + ")");
   } else {
-    log::debug(d::kLogTarget, "price-history source still unreachable",
+    log::debug(kFetchLogTarget, "price-history source still unreachable",
                {{"tries", std::to_string(tries)}, {"retry_in_s", std::to_string(wait.count())}});
   }
   if (!runtime_.valid() || runtime_.stopped()) return;
@@ -157,8 +150,7 @@ void HistoryWorker::wait_offline(const std::string& error) {
 }
 
 void HistoryWorker::publish_stored(const HistoryRequest& request) {
-  namespace d = history_worker_detail;
-  HistorySeries series = d::stored_series(*ctx_.repo, request.security_id, request.ticker, {});
+  HistorySeries series = stored_history_series(*ctx_.repo, request.security_id, request.ticker, {});
   if (series.points.empty()) return;
   const auto key = security_series_key(request.security_id);
   ctx_.mailbox.write([&](UiMailbox& m) {
@@ -179,10 +171,9 @@ void HistoryWorker::publish_stored_later(HistoryRequest request) {
 }
 
 void HistoryWorker::back_online() {
-  namespace d = history_worker_detail;
   ctx_.queue->hold(false);
   offline_tries_.store(0);
-  log::info(d::kLogTarget, "price-history source reachable again; history fetches resume");
+  log::info(kFetchLogTarget, "price-history source reachable again; history fetches resume");
   activity::log_activity(activity::ActivityKind::Fetch, false, "Price history fetching resumed");
   toast::report_online(false);
 }
@@ -231,16 +222,14 @@ void HistoryWorker::serve_batch(std::vector<HistoryRequest> batch) {
 }
 
 void HistoryWorker::ensure_security(const HistoryRequest& request) {
-  namespace d = history_worker_detail;
   auto upserted =
       data::repo::add_chart_only_security(*ctx_.repo, core::SecurityId(request.security_id), request.ticker);
   if (!upserted)
-    log::debug(d::kLogTarget,
+    log::debug(kFetchLogTarget,
                "chart-only security upsert failed for " + request.ticker + ": " + upserted.error().fmt());
 }
 
 void HistoryWorker::keep_quoted_currency(const HistoryRequest& request) {
-  namespace d = history_worker_detail;
   const std::optional<core::Currency> quoted = ctx_.sync->source->quoted_currency(request.ticker);
   if (!quoted) return;
   auto stored = data::repo::get_security(*ctx_.repo, core::SecurityId(request.security_id));
@@ -250,12 +239,11 @@ void HistoryWorker::keep_quoted_currency(const HistoryRequest& request) {
     return;
   const std::string ticker = (*stored)->ticker ? *(*stored)->ticker : request.ticker;
   if (auto set = data::repo::set_security_currency(*ctx_.repo, ticker, *quoted); !set)
-    log::debug(d::kLogTarget,
+    log::debug(kFetchLogTarget,
                "chart-only security currency not stored for " + ticker + ": " + set.error().fmt());
 }
 
 HistoryWorker::Outcome HistoryWorker::history_step(const HistoryRequest& request) {
-  namespace d = history_worker_detail;
   HistorySync& sync = *ctx_.sync;
   const core::SecurityId id(request.security_id);
   const core::Instant start =
@@ -271,8 +259,8 @@ HistoryWorker::Outcome HistoryWorker::history_step(const HistoryRequest& request
     std::lock_guard lock(sync.recent->mu);
     auto found = sync.recent->value.find(request.security_id);
     if (found != sync.recent->value.end() && request.from >= found->second.window_start) {
-      const auto age = d::now_utc(*ctx_.clock) - found->second.fetched_at;
-      if (age >= std::chrono::nanoseconds(0) && age < d::kRecentWindow) return Recent{};
+      const auto age = worker_now_utc(*ctx_.clock) - found->second.fetched_at;
+      if (age >= std::chrono::nanoseconds(0) && age < kRecentWindow) return Recent{};
     }
   }
   const std::pair<std::string, core::Date> key{request.security_id, core::utc_date(request.from)};
@@ -284,23 +272,23 @@ HistoryWorker::Outcome HistoryWorker::history_step(const HistoryRequest& request
   vek::Result<std::vector<core::PriceBar>, core::CoreError> answer = std::vector<core::PriceBar>{};
   bool unreachable = false;
   {
-    d::Permit permit(*sync.permits);
-    for (int attempt = 1; attempt <= d::kAttempts; ++attempt) {
+    Permit permit(*sync.permits);
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
       answer = sync.source->fetch_daily_bars(request.ticker, request.from, request.to);
       const bool network = !answer && answer.error().as<core::CoreError::Network>() != nullptr;
       // Not reached at all: the worker's own back-off tries again, not this loop.
       unreachable = network && data::yahoo::unreachable_text(answer.error().fmt());
       const bool transient = answer ? answer.value().empty() : network;
-      if (!transient || unreachable || attempt == d::kAttempts) break;
+      if (!transient || unreachable || attempt == kAttempts) break;
       // No retry while shutdown waits for this thread; a transient answer is no verdict, so
       // an empty one must not mark the security as having no history.
       if (shutting_down()) {
         if (answer) answer = vek::Err(core::CoreError::network("the window was closing"));
         break;
       }
-      log::debug(d::kLogTarget, "transient empty/error from price-history source, retrying",
+      log::debug(kFetchLogTarget, "transient empty/error from price-history source, retrying",
                  {{"ticker", request.ticker}, {"attempt", std::to_string(attempt)}});
-      ctx_.clock->sleep_until(ctx_.clock->now() + d::kRetryWaits[attempt - 1]);
+      ctx_.clock->sleep_until(ctx_.clock->now() + kRetryWaits[attempt - 1]);
     }
     {
       std::lock_guard lock(sync.in_flight->mu);
@@ -309,12 +297,12 @@ HistoryWorker::Outcome HistoryWorker::history_step(const HistoryRequest& request
     if (!answer) return Failed{answer.error().fmt(), unreachable};
     std::vector<core::PriceBar> rows = std::move(answer).value();
     if (rows.empty()) {
-      log::warn(d::kLogTarget, "price-history source returned no rows after retries",
+      log::warn(kFetchLogTarget, "price-history source returned no rows after retries",
                 {{"security_id", request.security_id},
                  {"ticker", request.ticker},
                  {"from", core::format_rfc3339_offset(request.from)},
                  {"to", core::format_rfc3339_offset(request.to)},
-                 {"attempts", std::to_string(d::kAttempts)}});
+                 {"attempts", std::to_string(kAttempts)}});
       return NoRows{};
     }
     for (auto& r : rows) r.security_id = id;
@@ -325,7 +313,7 @@ HistoryWorker::Outcome HistoryWorker::history_step(const HistoryRequest& request
     fetched.bars = rows;
     const auto first =
         std::min_element(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.ts < b.ts; });
-    if (first->ts > request.from + d::kHistoryStartGap) fetched.history_start = first->ts;
+    if (first->ts > request.from + kHistoryStartGap) fetched.history_start = first->ts;
     auto stored = sync.store(std::move(rows))();
     if (!stored) return Failed{stored.error().fmt()};
     fetched.rows = stored.value();
@@ -336,7 +324,6 @@ HistoryWorker::Outcome HistoryWorker::history_step(const HistoryRequest& request
 }
 
 HistoryWorker::Served HistoryWorker::serve(const HistoryRequest& request) {
-  namespace d = history_worker_detail;
   const std::string& id = request.security_id;
   const std::string& ticker = request.ticker;
   ensure_security(request);
@@ -371,7 +358,7 @@ HistoryWorker::Served HistoryWorker::serve(const HistoryRequest& request) {
     }
     auto cleared = data::repo::clear_quote_unavailable(*ctx_.repo, core::SecurityId(id));
     if (!cleared)
-      log::warn(d::kLogTarget,
+      log::warn(kFetchLogTarget,
                 "failed to clear unavailable marker for " + ticker + ": " + cleared.error().fmt());
   };
   auto give_up = [&] {
@@ -392,11 +379,11 @@ HistoryWorker::Served HistoryWorker::serve(const HistoryRequest& request) {
 
   // The stored series, with `fetched` over it where both have a bar on the same instant.
   auto stored_series = [&](const std::vector<core::PriceBar>& fetched) {
-    return d::stored_series(*ctx_.repo, id, ticker, fetched);
+    return stored_history_series(*ctx_.repo, id, ticker, fetched);
   };
 
   if (std::holds_alternative<Covered>(outcome) || std::holds_alternative<Recent>(outcome)) {
-    log::debug(d::kLogTarget, "noop for " + ticker);
+    log::debug(kFetchLogTarget, "noop for " + ticker);
     series = stored_series({});
     if (!series.points.empty()) {
       forget_missing();
@@ -412,7 +399,7 @@ HistoryWorker::Served HistoryWorker::serve(const HistoryRequest& request) {
         if (sent) {
           queued = true;
         } else {
-          log::warn(d::kLogTarget, "forced repair enqueue failed for " + ticker,
+          log::warn(kFetchLogTarget, "forced repair enqueue failed for " + ticker,
                     {{"error", std::string(send_error_text(sent.error()))}});
         }
       }
@@ -428,13 +415,12 @@ HistoryWorker::Served HistoryWorker::serve(const HistoryRequest& request) {
   } else if (auto* f = std::get_if<Fetched>(&outcome)) {
     fetched_rows = true;
     message = "Fetched " + std::to_string(f->rows) + " price points for " + ticker + " (" +
-              d::date_text(request.from) + " → " + d::date_text(request.to) + ")";
+              date_text(request.from) + " → " + date_text(request.to) + ")";
     activity::log_activity(activity::ActivityKind::Fetch, false, message);
-    const bool any_point = std::any_of(f->bars.begin(), f->bars.end(), [](const core::PriceBar& b) {
-      return d::finite(b.price().to_double());
-    });
+    const bool any_point = std::any_of(f->bars.begin(), f->bars.end(),
+                                       [](const core::PriceBar& b) { return finite(b.price().to_double()); });
     if (f->rows != 0 && !any_point)
-      log::debug(d::kLogTarget,
+      log::debug(kFetchLogTarget,
                  "fetched " + std::to_string(f->rows) + " rows for " + ticker +
                      " but in-memory points are empty — likely Decimal→f64 conversion failure");
     forget_missing();
@@ -447,21 +433,21 @@ HistoryWorker::Served HistoryWorker::serve(const HistoryRequest& request) {
       auto marked =
           data::repo::record_history_start(*ctx_.repo, core::SecurityId(id), unix_seconds(*f->history_start));
       if (!marked)
-        log::warn(d::kLogTarget,
+        log::warn(kFetchLogTarget,
                   "failed to persist history-start for " + ticker + ": " + marked.error().fmt());
       history_start = f->history_start;
     }
   } else if (std::holds_alternative<NoRows>(outcome)) {
     auto marked = data::repo::mark_quote_unavailable(*ctx_.repo, core::SecurityId(id));
     if (!marked)
-      log::warn(d::kLogTarget,
+      log::warn(kFetchLogTarget,
                 "failed to persist unavailable marker for " + ticker + ": " + marked.error().fmt());
     give_up();
     unavailable_add.push_back(id);
     message = "Yahoo Finance reports no history for " + ticker;
     activity::log_activity(activity::ActivityKind::Fetch, false, message);
   } else if (std::holds_alternative<Superseded>(outcome)) {
-    log::debug(d::kLogTarget, "superseded stale fetch for " + ticker);
+    log::debug(kFetchLogTarget, "superseded stale fetch for " + ticker);
     message = "Skipped " + ticker + " (range changed)";
     publish = false;
   } else if (const auto* f = std::get_if<Failed>(&outcome); f && f->unreachable) {
@@ -478,7 +464,7 @@ HistoryWorker::Served HistoryWorker::serve(const HistoryRequest& request) {
     }
     // Plain words where the status line shows it; the raw error is in the episode's line.
     message = "History for " + ticker + " waits: the market-data service can't be reached";
-    if (!request.background) toast::report_offline(d::stored_quotes_date(*ctx_.repo), data::local_today());
+    if (!request.background) toast::report_offline(stored_quotes_date(*ctx_.repo), data::local_today());
   } else {
     const std::string& error = std::get<Failed>(outcome).error;
     failed = true;
@@ -499,7 +485,7 @@ HistoryWorker::Served HistoryWorker::serve(const HistoryRequest& request) {
     // Only a fetch the person asked for says so; the background's are in the activity log.
     if (!request.background)
       toast::push_throttled("history-fetch-fail:" + ticker, 60, toast::ToastKind::Error,
-                            "Couldn't load “" + ticker + "”", d::failure_toast_body(ticker, error));
+                            "Couldn't load “" + ticker + "”", failure_toast_body(ticker, error));
   }
 
   // Marker changes and the history start go out with the request's end.

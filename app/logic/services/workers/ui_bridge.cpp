@@ -9,8 +9,6 @@
 namespace vek::app::main {
 
 namespace {
-namespace ui_bridge_detail {
-
 // Waits until one input moved (true) or every input is closed (false).
 bool wait_for_change(UiBridgeInputs& in, const data::ChangeBell& bell) {
   for (;;) {
@@ -62,8 +60,6 @@ void run_round(UiBridgeInputs& in) {
     m.online = online;
   });
 }
-
-}  // namespace ui_bridge_detail
 }  // namespace
 
 BridgeTexts last_sync_texts(std::optional<core::Instant> last_sync_at, core::Date today) {
@@ -72,14 +68,13 @@ BridgeTexts last_sync_texts(std::optional<core::Instant> last_sync_at, core::Dat
 }
 
 void run_ui_bridge(UiBridgeInputs in) {
-  namespace d = ui_bridge_detail;
   if (in.start_workers) in.start_workers();
   auto bell = in.stop ? in.stop->bell : std::make_shared<data::ChangeBell>();
   in.last_sync_at.watch_with(bell);
   in.prices_refreshing.watch_with(bell);
   in.online.watch_with(bell);
   in.sync_flag.watch_with(bell);
-  while (d::wait_for_change(in, *bell)) d::run_round(in);
+  while (wait_for_change(in, *bell)) run_round(in);
 }
 
 void start_busy_ticker(const data::RuntimeHandle& runtime, std::shared_ptr<std::atomic<uint32_t>> in_flight,

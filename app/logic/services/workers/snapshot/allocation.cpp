@@ -5,7 +5,6 @@
 
 namespace vek::app::main::snapshot {
 
-namespace allocation_detail {
 namespace {
 
 core::Decimal in_base(const core::FxRates& fx, const core::Decimal& amount, core::Currency from,
@@ -21,7 +20,6 @@ void set_account(state::AllocationInput& in, const std::string& account_id, cons
 }
 
 }  // namespace
-}  // namespace allocation_detail
 
 std::pair<std::string, std::string> account_type_key_label(const core::AccountType& type) {
   return {type.key(), account_kind_label(type)};
@@ -31,7 +29,6 @@ std::vector<state::AllocationInput> allocation_inputs(
     std::span<const core::Holding> holdings, const AccountsById& accounts, const SecuritiesById& securities,
     const QuotesById& quotes, const core::FxRates& fx, core::Currency base,
     const data::classifications::Classifications& rules, const data::regions::RegionDataset& dataset) {
-  using namespace allocation_detail;
   std::vector<state::AllocationInput> out;
   for (const core::Holding& h : holdings) {
     auto s = securities.find(h.security_id.str());

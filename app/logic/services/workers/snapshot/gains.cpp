@@ -13,7 +13,6 @@
 
 namespace vek::app::main::snapshot {
 
-namespace gains_detail {
 namespace {
 
 constexpr std::string_view kLogTarget = "vek";
@@ -38,13 +37,13 @@ struct KeptGains {
   std::map<GroupKey, Group> groups;
 };
 
-std::mutex kept_mu;
+std::mutex kept_gains_mu;
 std::shared_ptr<const KeptGains>& kept_gains() {
   static std::shared_ptr<const KeptGains> kept;
   return kept;
 }
 
-bool same_rows(const Rows& a, const Rows& b) {
+bool same_gain_rows(const Rows& a, const Rows& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
     if (a[i] != b[i] && !(*a[i] == *b[i])) return false;
@@ -70,7 +69,6 @@ RealizedGain sum_groups(const std::map<GroupKey, std::pair<core::Decimal, core::
 }
 
 }  // namespace
-}  // namespace gains_detail
 
 core::LotMethod lot_method_from_setting(std::string_view text) {
   const std::string t = core::unicode::to_lower(text);
@@ -82,23 +80,22 @@ core::LotMethod lot_method_from_setting(std::string_view text) {
 RealizedGain realized_gain(std::span<const core::Transaction> transactions, core::LotMethod method,
                            std::span<const core::LotDisposal> disposals, const core::FxRates& fx,
                            core::Currency base) {
-  std::map<gains_detail::GroupKey, std::vector<core::Transaction>> groups;
+  std::map<GroupKey, std::vector<core::Transaction>> groups;
   for (const core::Transaction& t : transactions)
     groups[{t.account_id.str(), t.security_id.str()}].push_back(t);
-  std::map<gains_detail::GroupKey, std::pair<core::Decimal, core::Currency>> gains;
+  std::map<GroupKey, std::pair<core::Decimal, core::Currency>> gains;
   for (const auto& [key, group] : groups)
     gains.emplace(key, std::pair(core::lots::build_lots(group, method, disposals).realized_gain,
                                  group.front().amount.currency));
-  return gains_detail::sum_groups(gains, fx, base);
+  return sum_groups(gains, fx, base);
 }
 
 RealizedGain realized_gain(const std::shared_ptr<const data::repo::Ledger>& ledger, core::LotMethod method,
                            std::span<const core::LotDisposal> disposals, const core::FxRates& fx,
                            core::Currency base) {
-  using namespace gains_detail;
   std::shared_ptr<const KeptGains> before;
   {
-    std::lock_guard lock(kept_mu);
+    std::lock_guard lock(kept_gains_mu);
     before = kept_gains();
   }
   const std::vector<core::LotDisposal> disposal_list(disposals.begin(), disposals.end());
@@ -129,7 +126,7 @@ RealizedGain realized_gain(const std::shared_ptr<const data::repo::Ledger>& ledg
     const KeptGains::Group* was = nullptr;
     if (before)
       if (auto it = before->groups.find(key); it != before->groups.end()) was = &it->second;
-    if (was && same_rows(was->rows, group.rows)) {
+    if (was && same_gain_rows(was->rows, group.rows)) {
       group.gain = was->gain;
     } else {
       copy.clear();
@@ -139,7 +136,7 @@ RealizedGain realized_gain(const std::shared_ptr<const data::repo::Ledger>& ledg
     gains.emplace(key, std::pair(group.gain, group.rows.front()->amount.currency));
   }
   {
-    std::lock_guard lock(kept_mu);
+    std::lock_guard lock(kept_gains_mu);
     kept_gains() = next;
   }
   return sum_groups(gains, fx, base);
@@ -164,14 +161,13 @@ AnnualIncome annual_income(std::span<const core::Transaction> transactions, cons
     if (auto sum = out.income.checked_add(*converted)) out.income = *sum;
   }
   if (!out.excluded_ids.empty())
-    log::debug(gains_detail::kLogTarget, "annual income excluded dividends with no FX rate",
+    log::debug(kLogTarget, "annual income excluded dividends with no FX rate",
                {{"transactions", std::to_string(out.excluded_ids.size())}});
   return out;
 }
 
 state::RealizedAndIncome realized_and_income(const RealizedGain& realized, const core::Decimal& unrealized,
                                              AnnualIncome income, core::Currency base) {
-  using gains_detail::signed_abs_text;
   state::RealizedAndIncome out;
   out.realized_gain = realized.gain;
   out.realized_gain_text = signed_abs_text(realized.gain, base);

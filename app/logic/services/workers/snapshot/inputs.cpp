@@ -14,7 +14,6 @@
 
 namespace vek::app::main::snapshot {
 
-namespace inputs_detail {
 namespace {
 
 template <class F>
@@ -23,11 +22,9 @@ auto start(F&& read) {
 }
 
 }  // namespace
-}  // namespace inputs_detail
 
 SnapshotInputs load_snapshot_inputs(const data::SqliteRepository& repo, std::string_view benchmark_symbol,
                                     uint32_t benchmark_bar_limit) {
-  using inputs_detail::start;
   namespace r = data::repo;
   const core::SecurityId benchmark = r::benchmark_series_id(benchmark_symbol);
   auto accounts = start([&] { return r::list_accounts(repo); });

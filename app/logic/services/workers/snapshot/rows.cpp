@@ -9,7 +9,6 @@
 
 namespace vek::app::main::snapshot {
 
-namespace rows_detail {
 namespace {
 
 // The rows of the last call and what they were built from.
@@ -22,14 +21,13 @@ struct KeptRows {
   state::TransactionRows rows;  // shared with the snapshot that carried them
 };
 
-std::mutex kept_mu;
+std::mutex kept_rows_mu;
 std::shared_ptr<const KeptRows>& kept_rows() {
   static std::shared_ptr<const KeptRows> kept;
   return kept;
 }
 
 }  // namespace
-}  // namespace rows_detail
 
 state::TransactionRows transaction_rows(const std::shared_ptr<const data::repo::Ledger>& ledger, size_t limit,
                                         std::span<const core::Account> accounts,
@@ -37,10 +35,9 @@ state::TransactionRows transaction_rows(const std::shared_ptr<const data::repo::
                                         const AccountsById& accounts_by_id,
                                         const SecuritiesById& securities_by_id, const core::FxRates& fx,
                                         core::Currency base) {
-  using namespace rows_detail;
   std::shared_ptr<const KeptRows> before;
   {
-    std::lock_guard lock(kept_mu);
+    std::lock_guard lock(kept_rows_mu);
     before = kept_rows();
   }
   if (before &&
@@ -80,7 +77,7 @@ state::TransactionRows transaction_rows(const std::shared_ptr<const data::repo::
   next->securities.assign(securities.begin(), securities.end());
   next->fx = fx;
   next->base = base;
-  std::lock_guard lock(kept_mu);
+  std::lock_guard lock(kept_rows_mu);
   kept_rows() = std::move(next);
   return out;
 }

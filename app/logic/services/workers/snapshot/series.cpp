@@ -18,7 +18,6 @@
 
 namespace vek::app::main::snapshot {
 
-namespace series_detail {
 namespace {
 
 int64_t unix_seconds(core::Instant t) {
@@ -56,8 +55,8 @@ std::map<std::string, std::vector<const core::Transaction*>> by_account(const da
   return out;
 }
 
-bool same_rows(const std::vector<const core::Transaction*>* a,
-               const std::vector<const core::Transaction*>* b) {
+bool same_ledger_rows(const std::vector<const core::Transaction*>* a,
+                      const std::vector<const core::Transaction*>* b) {
   if (!a || !b) return !a && !b;
   if (a->size() != b->size()) return false;
   for (size_t i = 0; i < a->size(); ++i)
@@ -82,7 +81,7 @@ struct Kept {
   std::map<std::string, Account> accounts;
 };
 
-std::mutex kept_mu;
+std::mutex kept_series_mu;
 std::shared_ptr<const Kept>& kept_series() {
   static std::shared_ptr<const Kept> kept;
   return kept;
@@ -96,7 +95,6 @@ std::vector<core::Holding> holdings_of(std::span<const core::Holding> holdings, 
 }
 
 }  // namespace
-}  // namespace series_detail
 
 BarsHandle SparklineCache::find(uint64_t generation, uint64_t fingerprint) const {
   std::lock_guard lock(mu_);
@@ -112,7 +110,7 @@ void SparklineCache::store(uint64_t generation, uint64_t fingerprint, BarsHandle
 uint64_t ids_fingerprint(std::vector<std::string> ids) {
   std::sort(ids.begin(), ids.end());
   core::SipHash13 h;
-  for (const auto& id : ids) series_detail::feed_text(h, id);
+  for (const auto& id : ids) feed_text(h, id);
   return h.finish();
 }
 
@@ -149,7 +147,7 @@ state::SparklineMap sparklines(const core::valuation::SeriesMap& bars) {
     state::DatedSeries points;
     points.reserve(n);
     for (size_t i = list.size() - n; i < list.size(); ++i)
-      points.push_back({series_detail::unix_seconds(list.ts[i]), list.close_at(i).to_double()});
+      points.push_back({unix_seconds(list.ts[i]), list.close_at(i).to_double()});
     out.emplace(id.str(), std::move(points));
   }
   return out;
@@ -159,14 +157,13 @@ state::DatedSeries benchmark_series(std::vector<core::PriceBar> bars) {
   std::stable_sort(bars.begin(), bars.end(), [](const auto& a, const auto& b) { return a.ts < b.ts; });
   state::DatedSeries out;
   out.reserve(bars.size());
-  for (const auto& bar : bars) out.push_back({series_detail::unix_seconds(bar.ts), bar.price().to_double()});
+  for (const auto& bar : bars) out.push_back({unix_seconds(bar.ts), bar.price().to_double()});
   return out;
 }
 
 uint64_t series_fingerprint(const std::map<std::string, state::DatedSeries>& series,
                             const std::vector<std::pair<std::string, std::string>>& pairs,
                             const state::DatedSeries& benchmark) {
-  using namespace series_detail;
   core::SipHash13 h;
   h.feed_u64(series.size());
   for (const auto& [key, points] : series) {
@@ -183,7 +180,6 @@ uint64_t series_fingerprint(const std::map<std::string, state::DatedSeries>& ser
 }
 
 Result<ReturnSeries, SnapshotBuildError> return_series(const ReturnSeriesInputs& in) {
-  using namespace series_detail;
   std::vector<const core::Account*> order;
   std::vector<core::Account> tracked;
   for (const auto& a : in.accounts) {
@@ -207,7 +203,7 @@ Result<ReturnSeries, SnapshotBuildError> return_series(const ReturnSeriesInputs&
   std::shared_ptr<const Kept> before;
   const bool keeping = in.ledger && in.bar_handle;
   if (keeping) {
-    std::lock_guard lock(kept_mu);
+    std::lock_guard lock(kept_series_mu);
     before = kept_series();
   }
   if (before && !(before->bars == in.bar_handle && before->base == in.base &&
@@ -223,7 +219,7 @@ Result<ReturnSeries, SnapshotBuildError> return_series(const ReturnSeriesInputs&
     return it == rows.end() ? nullptr : &it->second;
   };
   auto unchanged = [&](const std::string& id) {
-    return before->ledger == in.ledger || same_rows(rows_of(rows_now, id), rows_of(rows_before, id));
+    return before->ledger == in.ledger || same_ledger_rows(rows_of(rows_now, id), rows_of(rows_before, id));
   };
 
   // The days every series values, found once.
@@ -313,7 +309,7 @@ Result<ReturnSeries, SnapshotBuildError> return_series(const ReturnSeriesInputs&
     for (size_t i = 0; i < order.size(); ++i)
       next->accounts.insert_or_assign(order[i]->id.str(),
                                       Kept::Account{*order[i], std::move(runs[i].holdings), runs[i].result});
-    std::lock_guard lock(kept_mu);
+    std::lock_guard lock(kept_series_mu);
     kept_series() = std::move(next);
   }
 

@@ -11,7 +11,6 @@
 
 namespace vek::app::main::snapshot {
 
-namespace valuation_detail {
 namespace {
 
 using core::Currency;
@@ -93,7 +92,6 @@ std::string amount_and_percent(const Decimal& amount, const Decimal& percent, Cu
 }
 
 }  // namespace
-}  // namespace valuation_detail
 
 std::string signed_percent_text(const core::Decimal& percent) {
   return core::money_fmt::signed_percent(percent, 2).text;
@@ -122,7 +120,6 @@ core::Currency price_currency(const core::Quote* quote, const core::Security* se
 Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Holding> holdings,
                           const SecuritiesById& securities, const QuotesById& quotes, const core::FxRates& fx,
                           core::Currency base) {
-  using namespace valuation_detail;
   Valuation out;
   state::SnapshotTotals& totals = out.totals;
   std::map<std::string, Decimal> account_cash, account_value;
