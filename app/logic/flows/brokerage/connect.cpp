@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/logic/flows/brokerage/bookkeeping.h"
+#include "app/logic/flows/brokerage/lifecycle.h"
 #include "app/logic/flows/brokerage/texts.h"
 #include "app/logic/kit/activity/activity.h"
 #include "app/logic/kit/toast/toast.h"
@@ -18,24 +19,11 @@
 
 namespace vek::app::snaptrade_flow {
 namespace {
-namespace connect_detail {
-
-constexpr std::chrono::seconds kActivityWindow{63'072'000};  // 730 days
 
 struct User {
   std::string id;
   data::Secret secret;
 };
-
-core::Instant wall_now(const data::Clock& clock) {
-  return std::chrono::time_point_cast<std::chrono::nanoseconds>(clock.wall());
-}
-
-data::SecretsStore* secrets_of(const ConnectContext& ctx) {
-  if (ctx.secrets) return ctx.secrets();
-  auto store = data::secrets_store::get();
-  return store ? *store : nullptr;
-}
 
 void post_done(const ConnectContext& ctx, std::string message) {
   main::post(ctx.mailbox,
@@ -97,7 +85,7 @@ BrokerageResult<User> resolve_user(const ConnectContext& ctx,
                                    const data::snaptrade::SnapTradeClient& client) {
   auto stored = data::repo::get_snaptrade_user(*ctx.repo);
   if (!stored) return vek::Err(BrokerageError{"failed to read snaptrade user: " + stored.error().fmt()});
-  data::SecretsStore* store = secrets_of(ctx);
+  data::SecretsStore* store = secrets_from(ctx.secrets);
   if (*stored) {
     const data::repo::SnapTradeUser& user = **stored;
     if (verify_stored_user(client, user.user_id) != false) {
@@ -168,8 +156,6 @@ void finish(const ConnectContext& ctx, uint64_t sequence, const data::snaptrade:
   });
   if (ctx.rebuild_snapshot) ctx.rebuild_snapshot();
 }
-
-}  // namespace connect_detail
 }  // namespace
 
 std::optional<std::string> reconnect_target(const std::vector<data::repo::SnapTradeConnection>& connections) {
@@ -212,12 +198,11 @@ void set_progress(const main::MailboxHandle& mailbox, std::string_view text) {
 }
 
 BrokerageResult<vek::Unit> run_connect(const ConnectContext& ctx, uint64_t sequence) {
-  namespace d = connect_detail;
   auto client = ctx.make_client();
   if (!client) return vek::Err(std::move(client).error());
   set_progress(ctx.mailbox, "Preparing connection…");
 
-  auto user = d::resolve_user(ctx, *client);
+  auto user = resolve_user(ctx, *client);
   if (!user) return vek::Err(std::move(user).error());
   ctx.mailbox.write([&](main::UiMailbox& m) { m.brokerage_user.put(user->id); });
 
@@ -242,24 +227,24 @@ BrokerageResult<vek::Unit> run_connect(const ConnectContext& ctx, uint64_t seque
   auto page =
       open_portal(*ctx.launcher, ctx.handoff_folder ? ctx.handoff_folder() : handoff_folder(), portal.view());
   if (!page) return vek::Err(BrokerageError{"failed to open browser: " + page.error().message});
-  d::post_done(ctx, "Opened SnapTrade in your browser");
+  post_done(ctx, "Opened SnapTrade in your browser");
 
   set_progress(ctx.mailbox, "Waiting for you to finish in the browser…");
-  auto connected = d::wait_for_connection(ctx, *client, *user, before);
+  auto connected = wait_for_connection(ctx, *client, *user, before);
   page->remove();
   if (!connected) return vek::Err(std::move(connected).error());
-  d::post_done(ctx, "Brokerage connected — importing your data");
+  post_done(ctx, "Brokerage connected — importing your data");
 
   set_progress(ctx.mailbox, "Importing accounts…");
-  const core::Instant now = d::wall_now(*ctx.clock);
-  const data::snaptrade::sync::SyncInputs inputs{user->id, user->secret.view(), now - d::kActivityWindow, now,
+  const core::Instant now = wall_now(*ctx.clock);
+  const data::snaptrade::sync::SyncInputs inputs{user->id, user->secret.view(), now - kActivityWindow, now,
                                                  true};
   auto report = data::snaptrade::sync::sync_connections(*client, *ctx.repo, inputs,
                                                         [&ctx](const data::snaptrade::SyncProgress& p) {
                                                           std::optional<std::string> line = p.text();
                                                           if (!line) return;
                                                           set_progress(ctx.mailbox, *line);
-                                                          d::post_done(ctx, std::move(*line));
+                                                          post_done(ctx, std::move(*line));
                                                         });
   if (!report) return vek::Err(BrokerageError{"initial sync failed: " + report.error().fmt()});
 
@@ -268,7 +253,7 @@ BrokerageResult<vek::Unit> run_connect(const ConnectContext& ctx, uint64_t seque
                 "Some transactions couldn't be fetched. We'll finish on the next sync.");
   auto cleared = data::repo::delete_setting(*ctx.repo, kRelinkRequiredKey);
   if (!cleared) log::warn(kFlowLogTarget, "failed to clear relink flag: " + cleared.error().fmt());
-  d::finish(ctx, sequence, *report);
+  finish(ctx, sequence, *report);
   return vek::Unit{};
 }
 

@@ -6,8 +6,6 @@
 
 namespace vek::app::snaptrade_flow {
 namespace {
-namespace credentials_detail {
-
 struct Holder {
   std::mutex mu;
   std::optional<data::Secret> client_id;
@@ -23,13 +21,10 @@ std::optional<data::Secret> copy_of(const std::optional<data::Secret>& s) {
   if (!s) return std::nullopt;
   return s->clone();
 }
-
-}  // namespace credentials_detail
 }  // namespace
 
 void hold_credentials(std::optional<std::string_view> client_id,
                       std::optional<std::string_view> consumer_key) {
-  using namespace credentials_detail;  // NOLINT: function scope
   Holder& h = holder();
   std::lock_guard lock(h.mu);
   h.client_id = client_id ? std::optional<data::Secret>(data::Secret(*client_id)) : std::nullopt;
@@ -37,19 +32,16 @@ void hold_credentials(std::optional<std::string_view> client_id,
 }
 
 std::optional<data::Secret> held_client_id() {
-  using namespace credentials_detail;  // NOLINT: function scope
   std::lock_guard lock(holder().mu);
   return copy_of(holder().client_id);
 }
 
 std::optional<data::Secret> held_consumer_key() {
-  using namespace credentials_detail;  // NOLINT: function scope
   std::lock_guard lock(holder().mu);
   return copy_of(holder().consumer_key);
 }
 
 bool credentials_held() {
-  using namespace credentials_detail;  // NOLINT: function scope
   std::lock_guard lock(holder().mu);
   const Holder& h = holder();
   return h.client_id && h.consumer_key && data::is_valid_utf8(h.client_id->view()) &&

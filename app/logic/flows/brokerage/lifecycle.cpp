@@ -10,21 +10,27 @@
 #include "log/log.h"
 
 namespace vek::app::snaptrade_flow {
-namespace {
-namespace lifecycle_detail {
 
+core::Instant wall_now(const data::Clock& clock) {
+  return std::chrono::time_point_cast<std::chrono::nanoseconds>(clock.wall());
+}
+
+data::SecretsStore* secrets_from(const std::function<data::SecretsStore*()>& hook) {
+  if (hook) return hook();
+  auto store = data::secrets_store::get();
+  return store ? *store : nullptr;
+}
+namespace {
 void warn(std::string_view what, const std::string& error) {
   log::warn(kFlowLogTarget, std::string(what) + error);
 }
-
-}  // namespace lifecycle_detail
 }  // namespace
 
 std::optional<bool> verify_stored_user(const data::snaptrade::SnapTradeClient& client,
                                        std::string_view user_id) {
   auto users = data::snaptrade::list_users(client);
   if (!users) {
-    lifecycle_detail::warn("listUsers failed, cannot verify stored snaptrade user: ", users.error().fmt());
+    warn("listUsers failed, cannot verify stored snaptrade user: ", users.error().fmt());
     return std::nullopt;
   }
   return std::find(users->begin(), users->end(), user_id) != users->end();
@@ -32,33 +38,32 @@ std::optional<bool> verify_stored_user(const data::snaptrade::SnapTradeClient& c
 
 void purge_stale_user(const data::SqliteRepository& repo, const data::repo::SnapTradeUser& user,
                       std::string_view relink, data::SecretsStore* store) {
-  namespace d = lifecycle_detail;
   auto row =
       data::repo::pooled_execute(repo, "DELETE FROM snaptrade_users WHERE user_id = ?", {user.user_id});
   if (!row) {
-    d::warn("failed to delete stale snaptrade user row: ", row.error().fmt());
+    warn("failed to delete stale snaptrade user row: ", row.error().fmt());
   } else {
     auto audited = data::repo::record_audit(
         repo, data::stored::AuditAction::custom("snaptrade_retire"),
         "retired snaptrade user " + user.user_id + ": not registered on the current client",
         data::stored::AuditActor::User);
-    if (!audited) d::warn("failed to delete stale snaptrade user row: ", audited.error().fmt());
+    if (!audited) warn("failed to delete stale snaptrade user row: ", audited.error().fmt());
   }
   auto connections =
       data::repo::pooled_execute(repo, "DELETE FROM snaptrade_connections WHERE user_id = ?", {user.user_id});
-  if (!connections) d::warn("failed to drop stale snaptrade connections: ", connections.error().fmt());
+  if (!connections) warn("failed to drop stale snaptrade connections: ", connections.error().fmt());
 
   if (!store) {
-    d::warn("failed to delete stale snaptrade secret: ", std::string(data::secrets_store::kNotInitialized));
+    warn("failed to delete stale snaptrade secret: ", std::string(data::secrets_store::kNotInitialized));
   } else {
     auto secret = store->delete_snaptrade_secret(user.user_secret_ref);
-    if (!secret) d::warn("failed to delete stale snaptrade secret: ", secret.error().fmt());
+    if (!secret) warn("failed to delete stale snaptrade secret: ", secret.error().fmt());
     auto cleared = store->update_snaptrade();
-    if (!cleared) d::warn("failed to purge stale snaptrade entry: ", cleared.error().fmt());
+    if (!cleared) warn("failed to purge stale snaptrade entry: ", cleared.error().fmt());
   }
 
   auto flag = data::repo::set_setting(repo, kRelinkRequiredKey, relink);
-  if (!flag) d::warn("failed to persist relink flag: ", flag.error().fmt());
+  if (!flag) warn("failed to persist relink flag: ", flag.error().fmt());
 }
 
 void purge_stale_user(const data::SqliteRepository& repo, const data::repo::SnapTradeUser& user,
@@ -81,7 +86,6 @@ void retire_unregistered_user(const data::SqliteRepository& repo, const data::re
 
 bool delete_user_server_side(const data::SqliteRepository& repo, std::string_view user_id,
                              const ClientFactory& make_client) {
-  namespace d = lifecycle_detail;
   std::string failure;
   auto client = make_client ? make_client()
                             : BrokerageResult<data::snaptrade::SnapTradeClient>(
@@ -93,7 +97,7 @@ bool delete_user_server_side(const data::SqliteRepository& repo, std::string_vie
     if (deleted) {
       log::info(kFlowLogTarget, "snaptrade user deleted server-side", {{"user_id", std::string(user_id)}});
       auto cleared = data::repo::delete_setting(repo, kPendingDeleteKey);
-      if (!cleared) d::warn("failed to clear pending snaptrade delete: ", cleared.error().fmt());
+      if (!cleared) warn("failed to clear pending snaptrade delete: ", cleared.error().fmt());
       return true;
     }
     failure = deleted.error().fmt();
@@ -101,14 +105,14 @@ bool delete_user_server_side(const data::SqliteRepository& repo, std::string_vie
   log::warn(kFlowLogTarget, "snaptrade deleteUser failed, will retry: " + failure,
             {{"user_id", std::string(user_id)}});
   auto marked = data::repo::set_setting(repo, kPendingDeleteKey, user_id);
-  if (!marked) d::warn("failed to record pending snaptrade delete: ", marked.error().fmt());
+  if (!marked) warn("failed to record pending snaptrade delete: ", marked.error().fmt());
   return false;
 }
 
 void audit_lifecycle(const data::SqliteRepository& repo, std::string_view detail) {
   auto audited = data::repo::record_audit(repo, data::stored::AuditAction::custom("snaptrade_lifecycle"),
                                           detail, data::stored::AuditActor::Sync);
-  if (!audited) lifecycle_detail::warn("failed to audit snaptrade lifecycle event: ", audited.error().fmt());
+  if (!audited) warn("failed to audit snaptrade lifecycle event: ", audited.error().fmt());
 }
 
 }  // namespace vek::app::snaptrade_flow

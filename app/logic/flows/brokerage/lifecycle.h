@@ -5,13 +5,16 @@
 // and the lifecycle audit entry. Nothing here fails: each failed step logs one warning
 // and the next step runs.
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/logic/flows/brokerage/brokerage_error.h"
+#include "core/datetime.h"
 #include "core/result.h"
+#include "data/clock.h"
 #include "data/repo/repository.h"
 #include "data/repo/snaptrade_rows.h"
 #include "data/secrets.h"
@@ -22,6 +25,13 @@ namespace vek::app::snaptrade_flow {
 inline constexpr std::string_view kFlowLogTarget = "vek::snaptrade_flow";
 inline constexpr std::string_view kPendingDeleteKey = "sync.snaptrade_pending_delete_user";
 inline constexpr std::string_view kRelinkRequiredKey = "sync.snaptrade_relink_required";
+// How far back a sync asks for activity: 730 days.
+inline constexpr std::chrono::seconds kActivityWindow{63'072'000};
+
+// The clock's wall time as an instant.
+core::Instant wall_now(const data::Clock& clock);
+// The store a flow's hook hands out, else the process-wide one; null when it was never opened.
+data::SecretsStore* secrets_from(const std::function<data::SecretsStore*()>& hook);
 
 // Builds a client from the held credentials, or says why it cannot.
 using ClientFactory = std::function<BrokerageResult<data::snaptrade::SnapTradeClient>()>;

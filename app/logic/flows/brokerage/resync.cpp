@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/logic/flows/brokerage/bookkeeping.h"
+#include "app/logic/flows/brokerage/lifecycle.h"
 #include "app/logic/flows/brokerage/texts.h"
 #include "app/logic/kit/activity/activity.h"
 #include "app/logic/support/panic_hook.h"
@@ -19,9 +20,6 @@
 
 namespace vek::app::snaptrade_flow {
 namespace {
-namespace resync_detail {
-
-constexpr std::chrono::seconds kActivityWindow{63'072'000};  // 730 days
 
 // Why a resync did not finish: the service forgot the user, or a text.
 struct Failure {
@@ -43,17 +41,7 @@ std::string plural(uint64_t n, std::string_view word) {
   return std::to_string(n) + " " + std::string(word) + (n == 1 ? "" : "s");
 }
 
-core::Instant wall_now(const data::Clock& clock) {
-  return std::chrono::time_point_cast<std::chrono::nanoseconds>(clock.wall());
-}
-
 std::string trigger_text(bool scheduled) { return scheduled ? "scheduled" : "manual"; }
-
-data::SecretsStore* secrets_of(const ResyncContext& ctx) {
-  if (ctx.secrets) return ctx.secrets();
-  auto store = data::secrets_store::get();
-  return store ? *store : nullptr;
-}
 
 bool means_unknown_user(const data::DataError& e) {
   const auto* service = std::get_if<data::DataError::SnapTrade>(&e.v);
@@ -66,7 +54,7 @@ vek::Result<data::snaptrade::sync::SyncReport, data::DataError> run_full_sync(
   auto user = data::repo::get_snaptrade_user(*ctx.repo);
   if (!user) return vek::Err(data::DataError::other(user.error().fmt()));
   if (!*user) return vek::Err(data::DataError::other("no registered snaptrade user"));
-  data::SecretsStore* store = secrets_of(ctx);
+  data::SecretsStore* store = secrets_from(ctx.secrets);
   if (!store) return vek::Err(data::DataError::other(std::string(data::secrets_store::kNotInitialized)));
   auto secret = store->get_snaptrade_secret((*user)->user_secret_ref);
   if (!secret) return vek::Err(secret.error());
@@ -105,7 +93,7 @@ Outcome run(const ResyncContext& ctx) {
     bool relink = false;
     if (means_unknown_user(report.error()) && verify_stored_user(*client, (*user)->user_id) == false) {
       relink = true;
-      retire_unregistered_user(*ctx.repo, **user, secrets_of(ctx));
+      retire_unregistered_user(*ctx.repo, **user, secrets_from(ctx.secrets));
     }
     const std::string reason = relink ? std::string(kRelinkRequiredText) : report.error().fmt();
     complete(ctx, sequence, "SnapTrade resync failed: " + reason, true, activity::kStateFailed);
@@ -133,19 +121,16 @@ std::string user_text(const Failure& f) {
   if (f.relink) return f.text;
   return user_error_text(data::DataError::other(f.text));
 }
-
-}  // namespace resync_detail
 }  // namespace
 
 std::string resync_summary(const data::snaptrade::sync::SyncReport& report) {
-  namespace d = resync_detail;
   const uint64_t n = report.new_transactions;
   const std::string transactions =
       n == 0 ? "no new transactions"
              : (n == 1 ? "1 new transaction" : std::to_string(n) + " new transactions");
-  std::string out = "Synced " + d::plural(report.accounts_synced, "account") + " · " +
+  std::string out = "Synced " + plural(report.accounts_synced, "account") + " · " +
                     std::to_string(report.positions) + " holdings · " + transactions;
-  if (!report.new_holdings.empty()) out += " · " + d::plural(report.new_holdings.size(), "new holding");
+  if (!report.new_holdings.empty()) out += " · " + plural(report.new_holdings.size(), "new holding");
   if (report.partial) out += " (partial — will retry shortly)";
   return out;
 }
@@ -162,7 +147,6 @@ std::optional<std::string> missing_transactions_notice(const std::vector<std::st
 state::BrokerageSyncAttempt record_sync_attempt(const data::SqliteRepository& repo, bool scheduled,
                                                 const std::optional<std::string>& last_error,
                                                 const data::Clock& clock) {
-  namespace d = resync_detail;
   uint32_t streak = 0;
   if (last_error) {
     streak = 1;
@@ -173,7 +157,7 @@ state::BrokerageSyncAttempt record_sync_attempt(const data::SqliteRepository& re
       streak = previous == std::numeric_limits<uint32_t>::max() ? previous : previous + 1;
     }
   }
-  const std::string at = core::format_rfc3339_offset(d::wall_now(clock));
+  const std::string at = core::format_rfc3339_offset(wall_now(clock));
   auto persist = [](const auto& written) {
     if (!written)
       log::warn(kFlowLogTarget, "failed to persist snaptrade attempt record: " + written.error().fmt());
@@ -184,7 +168,7 @@ state::BrokerageSyncAttempt record_sync_attempt(const data::SqliteRepository& re
   persist(last_error ? data::repo::set_setting(repo, kLastErrorKey, *last_error)
                      : data::repo::delete_setting(repo, kLastErrorKey));
   if (last_error) {
-    const std::string trigger = d::trigger_text(scheduled);
+    const std::string trigger = trigger_text(scheduled);
     log::warn(kFlowLogTarget, "snaptrade sync did not complete cleanly: " + *last_error,
               {{"trigger", trigger}, {"failure_streak", std::to_string(streak)}});
     auto audited = data::repo::record_audit(
@@ -198,13 +182,12 @@ state::BrokerageSyncAttempt record_sync_attempt(const data::SqliteRepository& re
 }
 
 void resync(const ResyncContext& ctx) {
-  namespace d = resync_detail;
-  const std::string trigger = d::trigger_text(ctx.scheduled);
+  const std::string trigger = trigger_text(ctx.scheduled);
   log::info(kFlowLogTarget, "snaptrade resync starting", {{"trigger", trigger}});
-  const d::Outcome outcome = d::run(ctx);
+  const Outcome outcome = run(ctx);
 
-  const auto* done = std::get_if<d::Finished>(&outcome);
-  const auto* failed = std::get_if<d::Failure>(&outcome);
+  const auto* done = std::get_if<Finished>(&outcome);
+  const auto* failed = std::get_if<Failure>(&outcome);
   std::vector<state::AccountListRow> rows;
   std::vector<state::TransactionSyncRow> sync_rows;
   std::optional<std::string> last_error;
@@ -217,7 +200,7 @@ void resync(const ResyncContext& ctx) {
       last_error = "sync was partial";
     }
   } else {
-    last_error = d::user_text(*failed);
+    last_error = user_text(*failed);
   }
   state::BrokerageSyncAttempt attempt = record_sync_attempt(*ctx.repo, ctx.scheduled, last_error, *ctx.clock);
 
@@ -239,7 +222,7 @@ void resync(const ResyncContext& ctx) {
       m.refresh_prices = true;
     } else {
       log::error(kFlowLogTarget, "snaptrade resync failed: " + failed->text, {{"trigger", trigger}});
-      m.sync_result.put(state::Outcome<Unit>(vek::Err(state::FlowError{d::user_text(*failed)})));
+      m.sync_result.put(state::Outcome<Unit>(vek::Err(state::FlowError{user_text(*failed)})));
       if (failed->relink) m.reconnect_notice.put(state::NoticeUpdate(std::string(kRelinkRequiredText)));
     }
   });

@@ -11,8 +11,6 @@
 
 namespace vek::app::snaptrade_flow {
 namespace {
-namespace scheduler_detail {
-
 constexpr std::chrono::seconds kFreshWindow{7200};
 constexpr int kStaleDays = 2;
 
@@ -60,17 +58,14 @@ void tick_later(const std::shared_ptr<const Ticks>& ticks, std::chrono::seconds 
     tick_later(ticks, kSchedulerInterval);
   });
 }
-
-}  // namespace scheduler_detail
 }  // namespace
 
 ResyncState read_resync_state(const data::SqliteRepository& repo) {
-  namespace d = scheduler_detail;
   ResyncState state;
   auto success = data::repo::get_setting(repo, "sync.last_snaptrade_at");
-  if (success) state.last_success = d::parse_time(*success);
+  if (success) state.last_success = parse_time(*success);
   if (auto attempt = load_sync_attempt(repo)) {
-    state.last_attempt = d::parse_time(attempt->at);
+    state.last_attempt = parse_time(attempt->at);
     state.failure_streak = attempt->consecutive_failures;
     state.last_failed = attempt->error.has_value();
   }
@@ -80,7 +75,7 @@ ResyncState read_resync_state(const data::SqliteRepository& repo) {
 bool transactions_behind(const data::SqliteRepository& repo, core::Date today) {
   auto rows = data::repo::list_snaptrade_account_sync(repo);
   if (rows) {
-    const auto oldest_fresh = std::chrono::sys_days(today) - std::chrono::days(scheduler_detail::kStaleDays);
+    const auto oldest_fresh = std::chrono::sys_days(today) - std::chrono::days(kStaleDays);
     for (const auto& row : *rows) {
       if (!row.transactions_last_successful_sync) return true;
       auto date = core::parse_date(*row.transactions_last_successful_sync);
@@ -92,11 +87,10 @@ bool transactions_behind(const data::SqliteRepository& repo, core::Date today) {
 }
 
 TickOutcome scheduler_tick(const SchedulerContext& ctx, WallTime now) {
-  namespace d = scheduler_detail;
-  const bool enabled = d::flag(ctx.enabled, true);
+  const bool enabled = flag(ctx.enabled, true);
   const bool busy = ctx.busy && ctx.busy->flag.load(std::memory_order_acquire) != 0;
   const bool offline = ctx.offline && ctx.offline();
-  if (!offline && !busy) d::retry_owed_deletion(ctx);
+  if (!offline && !busy) retry_owed_deletion(ctx);
   if (!enabled || busy || offline) {
     log::debug(kFlowLogTarget, "snaptrade scheduler: tick skipped",
                {{"enabled", enabled ? "true" : "false"},
@@ -116,7 +110,7 @@ TickOutcome scheduler_tick(const SchedulerContext& ctx, WallTime now) {
 
   ResyncState state = read_resync_state(*ctx.repo);
   std::optional<std::string> reason = resync_due_reason(state, now);
-  const bool fresh = state.last_success && now - *state.last_success < d::kFreshWindow;
+  const bool fresh = state.last_success && now - *state.last_success < kFreshWindow;
   if (!reason && !state.last_failed && !fresh) {
     state.behind = transactions_behind(*ctx.repo, data::local_calendar_date(now));
     reason = resync_due_reason(state, now);
@@ -124,24 +118,24 @@ TickOutcome scheduler_tick(const SchedulerContext& ctx, WallTime now) {
   if (!reason) {
     log::debug(
         kFlowLogTarget, "snaptrade scheduler: not due",
-        {{"last_success", d::text_of(state.last_success)}, {"last_attempt", d::text_of(state.last_attempt)}});
+        {{"last_success", text_of(state.last_success)}, {"last_attempt", text_of(state.last_attempt)}});
     return TickOutcome::NotDue;
   }
   log::info(kFlowLogTarget, "snaptrade scheduler: triggering scheduled resync",
             {{"reason", *reason},
-             {"last_success", d::text_of(state.last_success)},
+             {"last_success", text_of(state.last_success)},
              {"failure_streak", std::to_string(state.failure_streak)}});
   if (ctx.trigger) ctx.trigger();
   return TickOutcome::Triggered;
 }
 
 void start_resync_scheduler(const data::RuntimeHandle& runtime, SchedulerContext ctx) {
-  auto ticks = std::make_shared<scheduler_detail::Ticks>();
+  auto ticks = std::make_shared<Ticks>();
   ticks->runtime = runtime;
   ticks->clock = ctx.clock ? ctx.clock : runtime.shared_clock();
   ctx.clock.reset();
   ticks->ctx = std::move(ctx);
-  scheduler_detail::tick_later(ticks, kSchedulerFirstDelay);
+  tick_later(ticks, kSchedulerFirstDelay);
 }
 
 }  // namespace vek::app::snaptrade_flow

@@ -11,7 +11,6 @@
 
 namespace vek::app::demo_flow {
 
-namespace demo_flow_detail {
 namespace {
 
 using Gate = std::shared_ptr<main::WriteGateGuard>;
@@ -44,7 +43,6 @@ void finish(const DemoLoadEnv& env, uint64_t sequence, const Gate& gate,
 }
 
 }  // namespace
-}  // namespace demo_flow_detail
 
 std::string summary_text(const data::demo::DemoSeedSummary& s) {
   return std::to_string(s.accounts) + " accounts, " + std::to_string(s.holdings) + " holdings, " +
@@ -53,24 +51,23 @@ std::string summary_text(const data::demo::DemoSeedSummary& s) {
 }
 
 void load_demo(main::WriteGateGuard gate, const DemoLoadEnv& env, uint64_t sequence) {
-  namespace d = demo_flow_detail;
-  const d::Gate held = std::make_shared<main::WriteGateGuard>(std::move(gate));
+  const Gate held = std::make_shared<main::WriteGateGuard>(std::move(gate));
 
   auto accounts = data::repo::list_accounts(*env.repo);
-  if (!accounts) return d::fail(env, sequence, held, "could not read accounts: " + accounts.error().fmt());
-  if (!accounts->empty()) return d::fail(env, sequence, held, std::string(kNotEmptyText));
+  if (!accounts) return fail(env, sequence, held, "could not read accounts: " + accounts.error().fmt());
+  if (!accounts->empty()) return fail(env, sequence, held, std::string(kNotEmptyText));
 
   const core::Date today =
       core::utc_date(std::chrono::time_point_cast<std::chrono::nanoseconds>(env.clock->wall()));
   auto seeded = data::demo::seed(*env.repo, today, *env.clock);
   if (!seeded) {
     log::warn(kLogTarget, "demo seeding failed; nothing of it was kept", {{"error", seeded.error().fmt()}});
-    return d::fail(env, sequence, held, seeded.error().context);
+    return fail(env, sequence, held, seeded.error().context);
   }
 
   auto after_vault = [env, sequence, held, summary = *seeded](std::optional<std::string> vault_error) {
     if (vault_error) log::warn(kLogTarget, "demo notes vault reconcile failed: " + *vault_error);
-    d::finish(env, sequence, held, summary);
+    finish(env, sequence, held, summary);
   };
   if (!env.reconcile || !env.reconcile(after_vault)) after_vault(std::nullopt);
 }

@@ -15,8 +15,6 @@
 namespace vek::app::main {
 
 namespace {
-namespace import_launchers_detail {
-
 constexpr std::string_view kLogTarget = "vek";
 // The folder of the statement imported last: the next file dialog opens there.
 constexpr std::string_view kLastFolderKey = "import.last_folder";
@@ -45,14 +43,12 @@ void spawn(F&& body) {
     panic_hook::panic("failed to spawn thread");
   }
 }
-
-}  // namespace import_launchers_detail
 }  // namespace
 
 std::optional<import_flow::ImportContext> import_context(const ImportHooks& hooks,
                                                          std::optional<state::View> return_view) {
   if (!hooks.runtime.valid()) {
-    log::error(import_launchers_detail::kLogTarget, "no async-runtime handle is available for file import");
+    log::error(kLogTarget, "no async-runtime handle is available for file import");
     return std::nullopt;
   }
   import_flow::ImportContext ctx;
@@ -77,11 +73,11 @@ void start_statement_import(const ImportHooks& hooks, std::optional<state::View>
   auto ctx = import_context(hooks, return_view);
   if (!ctx || !hooks.chooser) return;
   platform::FilePanel panel = import_flow::statement_panel();
-  panel.start_folder = import_launchers_detail::last_folder(hooks.repo.get());
+  panel.start_folder = last_folder(hooks.repo.get());
   auto path = hooks.chooser->open_panel(panel);
   if (!path) return;
-  import_launchers_detail::spawn([ctx = std::move(*ctx), path = std::move(*path)] {
-    import_launchers_detail::remember_folder(ctx.repo.get(), path);
+  spawn([ctx = std::move(*ctx), path = std::move(*path)] {
+    remember_folder(ctx.repo.get(), path);
     import_flow::start_import(ctx, path);
   });
 }
@@ -90,29 +86,27 @@ void start_import_commit(const ImportHooks& hooks, std::optional<state::View> re
                          state::StagedImport staged, core::import::ImportDecisions decisions) {
   auto ctx = import_context(hooks, return_view);
   if (!ctx || !staged.plan) return;
-  import_launchers_detail::spawn(
-      [ctx = std::move(*ctx), staged = std::move(staged), decisions = std::move(decisions)] {
-        import_flow::run_import(ctx, staged, decisions);
-      });
+  spawn([ctx = std::move(*ctx), staged = std::move(staged), decisions = std::move(decisions)] {
+    import_flow::run_import(ctx, staged, decisions);
+  });
 }
 
 void start_column_map_apply(const ImportHooks& hooks, std::optional<state::View> return_view,
                             state::ColumnMapRequest request) {
   auto ctx = import_context(hooks, return_view);
   if (!ctx) return;
-  import_launchers_detail::spawn(
+  spawn(
       [ctx = std::move(*ctx), request = std::move(request)] { import_flow::apply_column_map(ctx, request); });
 }
 
 void start_review_plan(const MailboxHandle& mailbox, uint64_t generation, state::StagedImport staged,
                        core::import::ImportDecisions decisions) {
   if (!staged.plan) return;
-  import_launchers_detail::spawn(
-      [mailbox, generation, staged = std::move(staged), decisions = std::move(decisions)] {
-        state::DerivedPlan derived{generation, std::make_shared<const core::import::ImportPlan>(
-                                                   core::import::ImportPlan::build(*staged.plan, decisions))};
-        mailbox.write([&](UiMailbox& m) { m.review_plan.put(std::move(derived)); });
-      });
+  spawn([mailbox, generation, staged = std::move(staged), decisions = std::move(decisions)] {
+    state::DerivedPlan derived{generation, std::make_shared<const core::import::ImportPlan>(
+                                               core::import::ImportPlan::build(*staged.plan, decisions))};
+    mailbox.write([&](UiMailbox& m) { m.review_plan.put(std::move(derived)); });
+  });
 }
 
 void install_import_hooks(const state::AppState& s, ImportHooks hooks) {

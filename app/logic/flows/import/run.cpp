@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/flows/import/plural.h"
 #include "app/logic/flows/import/progress.h"
 #include "app/logic/kit/activity/activity.h"
 #include "app/logic/support/config/config.h"
@@ -13,11 +14,7 @@
 namespace vek::app::import_flow {
 
 namespace {
-namespace run_detail {
-
 constexpr std::string_view kWaiting = "Waiting for the SnapTrade sync to finish before importing";
-
-std::string plural(uint64_t n) { return n == 1 ? "" : "s"; }
 
 // "600.5s": seconds with their fraction, trailing zeros dropped.
 std::string seconds_text(std::chrono::nanoseconds d) {
@@ -88,32 +85,27 @@ void report_success(const ImportContext& ctx, const state::StagedImport& staged,
       m.refresh_after_import = true;
   });
 }
-
-}  // namespace run_detail
 }  // namespace
 
 std::string CommitReport::message() const { return warnings ? summary + ". " + *warnings : summary; }
 
 CommitReport commit_report(const data::import_commit::CommitSummary& c, const core::ParsedStatement& st) {
-  std::vector<std::string> parts{std::to_string(c.inserted) + " new transaction" +
-                                 run_detail::plural(c.inserted)};
+  std::vector<std::string> parts{std::to_string(c.inserted) + " new transaction" + plural(c.inserted)};
   if (c.merged != 0) parts.push_back(std::to_string(c.merged) + " already present");
   if (c.skipped != 0) parts.push_back(std::to_string(c.skipped) + " skipped");
-  parts.push_back(std::to_string(c.holdings) + " holding" + run_detail::plural(c.holdings));
+  parts.push_back(std::to_string(c.holdings) + " holding" + plural(c.holdings));
   if (c.accounts_created != 0)
-    parts.push_back(std::to_string(c.accounts_created) + " new account" +
-                    run_detail::plural(c.accounts_created));
+    parts.push_back(std::to_string(c.accounts_created) + " new account" + plural(c.accounts_created));
 
   std::vector<std::string> warnings;
   if (st.skipped != 0)
-    warnings.push_back(std::to_string(st.skipped) + " row" + run_detail::plural(st.skipped) +
-                       " could not be read");
+    warnings.push_back(std::to_string(st.skipped) + " row" + plural(st.skipped) + " could not be read");
   if (c.skipped != 0)
-    warnings.push_back(std::to_string(c.skipped) + " transaction" + run_detail::plural(c.skipped) +
+    warnings.push_back(std::to_string(c.skipped) + " transaction" + plural(c.skipped) +
                        " had no matching account or security");
 
-  CommitReport report{"Imported " + run_detail::join(parts, ", ") + " from " + st.source_name, std::nullopt};
-  if (!warnings.empty()) report.warnings = run_detail::join(warnings, " and ") + "; see the Activity Log";
+  CommitReport report{"Imported " + join(parts, ", ") + " from " + st.source_name, std::nullopt};
+  if (!warnings.empty()) report.warnings = join(warnings, " and ") + "; see the Activity Log";
   return report;
 }
 
@@ -130,13 +122,12 @@ main::WriteGateGuard claim_write_gate(const ImportContext& ctx) {
   const auto start = clock.now();
   if (!ctx.write_gate) return main::WriteGateGuard();
   if (ctx.write_gate->try_take()) return main::WriteGateGuard(ctx.write_gate, true);
-  post_finished(ctx, activity::kSucceeded, std::string(run_detail::kWaiting));
+  post_finished(ctx, activity::kSucceeded, std::string(kWaiting));
   for (;;) {
     const auto now = clock.now();
     const auto elapsed = now > start ? now - start : data::Clock::TimePoint::duration::zero();
     if (elapsed > kImportGateLimit) {
-      log::warn(kLogTarget,
-                "import proceeding without the write gate after " + run_detail::seconds_text(elapsed));
+      log::warn(kLogTarget, "import proceeding without the write gate after " + seconds_text(elapsed));
       return main::WriteGateGuard();
     }
     clock.sleep_until(now + kImportGatePoll);
@@ -156,10 +147,10 @@ void run_import(const ImportContext& ctx, const state::StagedImport& staged,
       *ctx.repo, *staged.plan, decisions, [&](const data::import_commit::ImportProgress& event) {
         report_progress(ctx.mailbox, named_as_in_window(event, *staged.plan), ctx.clock_ref());
       });
-  if (committed) return run_detail::report_success(ctx, staged, decisions, sequence, *committed);
+  if (committed) return report_success(ctx, staged, decisions, sequence, *committed);
 
   if (const auto* stale = committed.error().error.as<core::CoreError::StalePlan>())
-    return run_detail::recheck(ctx, staged, sequence, stale->reason);
+    return recheck(ctx, staged, sequence, stale->reason);
   const std::string why = committed.error().fmt();
   log::error(kLogTarget, "failed to commit import", {{"error", why}});
   report_import_failure(ctx, sequence, "Failed to import " + st.source_name + ": " + why);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/logic/flows/import/plural.h"
 #include "app/logic/flows/import/read.h"
 #include "app/logic/flows/import/run.h"
 #include "app/logic/kit/activity/activity.h"
@@ -14,18 +15,12 @@
 namespace vek::app::import_flow {
 
 namespace {
-namespace start_detail {
-
 constexpr size_t kWarningsShown = 3;
-
-std::string plural(uint64_t n) { return n == 1 ? "" : "s"; }
 
 bool skip_configured(const core::config::LayeredConfig& layers) {
   // A table that does not read as the import section means no skipping, silently.
   return core::config::get_import(layers).value_or({}).skip_review_for_known_layouts;
 }
-
-}  // namespace start_detail
 }  // namespace
 
 platform::FilePanel statement_panel() {
@@ -52,10 +47,10 @@ std::string statement_summary(const core::ParsedStatement& st) {
 
 std::optional<std::string> skipped_rows_text(const core::ParsedStatement& st) {
   if (st.skipped == 0) return std::nullopt;
-  std::string text = "Skipped " + std::to_string(st.skipped) + " row" + start_detail::plural(st.skipped) +
-                     " the reader could not use";
+  std::string text =
+      "Skipped " + std::to_string(st.skipped) + " row" + plural(st.skipped) + " the reader could not use";
   if (st.warnings.empty()) return text;
-  const size_t shown = std::min(st.warnings.size(), start_detail::kWarningsShown);
+  const size_t shown = std::min(st.warnings.size(), kWarningsShown);
   text += ": ";
   for (size_t i = 0; i < shown; ++i) text += (i ? "; " : "") + st.warnings[i];
   if (st.skipped > shown) text += "; and " + std::to_string(st.skipped - shown) + " more";
@@ -67,7 +62,7 @@ std::string no_usable_rows_message(std::string_view file_name, uint64_t skipped,
   if (skipped > 0) {
     std::string text = std::string(file_name) + " had no usable rows";
     if (!warnings.empty()) text += " (" + warnings.front() + ")";
-    return text + ". " + std::to_string(skipped) + " row" + start_detail::plural(skipped) +
+    return text + ". " + std::to_string(skipped) + " row" + plural(skipped) +
            (skipped == 1 ? " was" : " were") + " skipped; the Activity Log lists why.";
   }
   return std::string(file_name) + " contains no transactions or holdings Vek recognises.";
@@ -124,7 +119,7 @@ void start_import(const ImportContext& ctx, const std::filesystem::path& path) {
                              local_now(ctx.clock_ref()), std::move(statement_file.raw_text),
                              statement_file.file_size, ctx.return_view};
 
-  if (skips_review(start_detail::skip_configured(layers), st, *staged.plan)) {
+  if (skips_review(skip_configured(layers), st, *staged.plan)) {
     std::string message = "Importing " + file + "…";
     activity::log_activity(ActivityKind::Import, false, message);
     post_update(ctx, sequence, std::move(message), activity::kSucceeded, activity::kFinished);

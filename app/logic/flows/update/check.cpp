@@ -6,6 +6,7 @@
 #include <asio/io_context.hpp>
 #include <asio/post.hpp>
 
+#include "app/logic/flows/update/log_target.h"
 #include "app/logic/window/display/display_text.h"
 #include "data/repo/settings.h"
 #include "data/update/release.h"
@@ -13,9 +14,6 @@
 
 namespace vek::app::update_flow {
 namespace {
-namespace check_detail {
-
-constexpr std::string_view kLogTarget = "vek::update_flow";
 
 void post_message(const main::MailboxHandle& mailbox, std::string_view text) {
   mailbox.write([&](main::UiMailbox& m) { m.update_check_message.put(std::string(text)); });
@@ -127,12 +125,9 @@ class CheckLoop : public std::enable_shared_from_this<CheckLoop> {
   uint64_t gen_ = 0;
   bool waiting_ = false;
 };
-
-}  // namespace check_detail
 }  // namespace
 
 void check_for_update(const UpdateCheckContext& ctx, NextDue& next_due) {
-  using namespace check_detail;  // NOLINT: function scope
   const data::Clock& clock = ctx.runtime.clock();
   auto answer = data::release::fetch_release(*ctx.client);
   if (!answer) {
@@ -162,7 +157,6 @@ void check_for_update(const UpdateCheckContext& ctx, NextDue& next_due) {
 }
 
 std::shared_ptr<void> check_loop(UpdateCheckContext ctx) {
-  using namespace check_detail;  // NOLINT: function scope
   auto loop = std::make_shared<CheckLoop>(std::move(ctx));
   loop->start();
   return loop;

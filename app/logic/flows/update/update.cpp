@@ -1,4 +1,5 @@
 #include "app/logic/flows/update/update.h"
+#include "app/logic/flows/update/log_target.h"
 
 #include <cstdio>
 #include <system_error>
@@ -13,12 +14,8 @@
 
 namespace vek::app::update_flow {
 namespace {
-namespace update_detail {
-
 namespace fs = std::filesystem;
 using Phase = state::UpdateProgress::Phase;
-
-constexpr std::string_view kLogTarget = "vek::update_flow";
 
 void post_phase(const main::MailboxHandle& mailbox, state::UpdateProgress phase) {
   mailbox.write([&](main::UiMailbox& m) { m.update_state.put(std::move(phase)); });
@@ -43,12 +40,9 @@ std::optional<uint32_t> code_point(std::string_view s, size_t& i) {
   i += static_cast<size_t>(extra) + 1;
   return cp;
 }
-
-}  // namespace update_detail
 }  // namespace
 
 std::string quoted_literal(std::string_view text) {
-  using namespace update_detail;  // NOLINT: function scope
   std::string out = "\"";
   for (size_t i = 0; i < text.size();) {
     const size_t start = i;
@@ -79,7 +73,6 @@ std::string quoted_literal(std::string_view text) {
 }
 
 state::Outcome<std::filesystem::path> run_update(const UpdateTaskContext& ctx) {
-  using namespace update_detail;  // NOLINT: function scope
   post_phase(ctx.mailbox, {Phase::Preparing});
   const auto install =
       ctx.executable ? data::self_update::install_folder_of(*ctx.executable) : std::optional<fs::path>();
@@ -143,7 +136,6 @@ state::Outcome<std::filesystem::path> run_update(const UpdateTaskContext& ctx) {
 }
 
 void update_task(const UpdateTaskContext& ctx, std::atomic<bool>& in_progress) {
-  using namespace update_detail;  // NOLINT: function scope
   auto ran = run_update(ctx);
   if (!ran) {
     remove_staging(ctx.staging);
