@@ -20,8 +20,6 @@
 namespace vek::app::main {
 
 namespace {
-namespace at_rest_detail {
-
 constexpr const char* kRefusalAdvice =
     "The keychain refused access. Unlock it, or grant Vek permission to the stored item, and relaunch.";
 constexpr const char* kKeychainNoticeLead =
@@ -80,14 +78,12 @@ void show_exit_failure(Alerts& alerts, const std::filesystem::path& data_dir, co
                what + "\n\nYour database was left unencrypted as vek.db in " + data_dir.string() +
                    ". Vek encrypts it again when it next quits normally.");
 }
-
-}  // namespace at_rest_detail
 }  // namespace
 
 void show_unlock_failure(Alerts& alerts, const std::string& error_text, const KeyLocation& key) {
   using Place = state::EncryptionStatus::KeyPlace;
   std::string body = "Your database is encrypted, but it could not be unlocked.\n\n";
-  if (at_rest_detail::is_refusal(error_text)) body += std::string(at_rest_detail::kRefusalAdvice) + "\n\n";
+  if (is_refusal(error_text)) body += std::string(kRefusalAdvice) + "\n\n";
   body += error_text + "\n\n";
   constexpr std::string_view kCopies =
       "restore vek.db.age (or the previous generation, vek.db.age.bak) from a backup, then relaunch. No data "
@@ -124,18 +120,17 @@ void prepare_at_rest(StartupContext& ctx, const Platform& p) {
   auto hold = [](ar::RestorePoint at) {
     test_hooks::hold_before(at == ar::RestorePoint::Decided ? "restore: decided" : "restore: written");
   };
-  auto prepared =
-      created ? at_rest_detail::unlocking(ctx, p,
-                                          [&] {
-                                            return ar::prepare(
-                                                dir, [source] { return ar::resolve_key(source); }, hold);
-                                          })
-              : vek::Result<ar::AtRestHandle, data::DataError>(vek::Err{created.error()});
+  auto prepared = created ? unlocking(ctx, p,
+                                      [&] {
+                                        return ar::prepare(
+                                            dir, [source] { return ar::resolve_key(source); }, hold);
+                                      })
+                          : vek::Result<ar::AtRestHandle, data::DataError>(vek::Err{created.error()});
   if (prepared) {
     ctx.at_rest = std::make_shared<ar::AtRestHandle>(std::move(*prepared));
     if (auto failed = ar::take_exit_failure(dir)) {
       vek::log::warn(kLogTarget, "the last exit left the database unencrypted: " + *failed);
-      at_rest_detail::show_exit_failure(*p.alerts, dir, *failed);
+      show_exit_failure(*p.alerts, dir, *failed);
     } else if (ctx.at_rest->plaintext_left_over &&
                ar::env_encryption_override(p.env) != ar::EncryptionOverride::ForceOff) {
       // Kept and used as it is; said once, at this start, beside what this quit will do.
@@ -158,7 +153,7 @@ void prepare_at_rest(StartupContext& ctx, const Platform& p) {
   }
   // Neither exit path touches vek.db, vek.db.age or vek.db.age.bak.
   if (err.is<data::DataError::Io>())
-    at_rest_detail::show_restore_failure(*p.alerts, err.fmt());
+    show_restore_failure(*p.alerts, err.fmt());
   else
     show_unlock_failure(*p.alerts, err.fmt(), key_location(source, data::paths::platform_data_dir(p.env)));
   ctx.exit_status = 1;
@@ -216,19 +211,17 @@ void resolve_secrets_key(StartupContext& ctx, const Platform& p) {
     ctx.secrets_key = std::make_shared<ar::AtRestKey>(std::move(*key));
     // Without a desktop keyring the identity is a plain file in the user's data folder.
     if (!ctx.secrets_key->is_passphrase() && source.store && source.store->backend() == "file")
-      at_rest_detail::notice_key_file(ctx, p);
+      notice_key_file(ctx, p);
     return;
   }
   std::string error = key.error().fmt();
-  if (at_rest_detail::is_refusal(error)) {
-    vek::log::warn(kLogTarget, "encryption key unavailable; secrets store offline: " + error + " — " +
-                                   at_rest_detail::kRefusalAdvice);
-    at_rest_detail::leave_notice(ctx, unencrypted_notice(std::string(at_rest_detail::kKeychainNoticeLead) +
-                                                         at_rest_detail::kRefusalAdvice));
+  if (is_refusal(error)) {
+    vek::log::warn(kLogTarget,
+                   "encryption key unavailable; secrets store offline: " + error + " — " + kRefusalAdvice);
+    leave_notice(ctx, unencrypted_notice(std::string(kKeychainNoticeLead) + kRefusalAdvice));
   } else {
     vek::log::warn(kLogTarget, "encryption key unavailable; secrets store offline: " + error);
-    at_rest_detail::leave_notice(
-        ctx, unencrypted_notice(std::string(at_rest_detail::kKeychainNoticeLead) + "(" + error + ")"));
+    leave_notice(ctx, unencrypted_notice(std::string(kKeychainNoticeLead) + "(" + error + ")"));
   }
 }
 
@@ -246,9 +239,9 @@ void open_secrets_store(StartupContext& ctx, const Platform& p) {
     make_key = [source] { return ar::resolve_key(source); };
   auto path = *ctx.data_dir / "secrets.age";
   auto store = source.store;
-  auto opened = p.open_secrets ? at_rest_detail::unlocking(
-                                     ctx, p, [&] { return p.open_secrets(path, std::move(make_key), store); })
-                               : vek::Result<vek::Unit, data::DataError>(vek::Unit{});
+  auto opened = p.open_secrets
+                    ? unlocking(ctx, p, [&] { return p.open_secrets(path, std::move(make_key), store); })
+                    : vek::Result<vek::Unit, data::DataError>(vek::Unit{});
   if (!opened) vek::log::error(kLogTarget, "secrets store unavailable: " + opened.error().fmt());
 }
 

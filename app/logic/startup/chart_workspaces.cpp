@@ -14,11 +14,7 @@
 namespace vek::app::main {
 
 namespace {
-namespace chart_workspaces_detail {
-
-constexpr std::string_view kLogTarget = "vek";
-
-}  // namespace chart_workspaces_detail
+constexpr std::string_view kWorkspaceLogTarget = "vek";
 }  // namespace
 
 core::ChartWorkspace default_chart_workspace() {
@@ -36,7 +32,6 @@ core::ChartWorkspace default_chart_workspace() {
 
 void load_chart_workspaces(const state::AppState& s, const std::shared_ptr<data::SqliteRepository>& repo,
                            const data::RuntimeHandle& runtime, const WorkspaceHookInputs& hooks) {
-  namespace d = chart_workspaces_detail;
   const data::SqliteRepository& store = *repo;
   // A listing that fails counts as an empty store.
   StoredWorkspaces stored = runtime.block_on([&] { return read_chart_workspaces(store); });
@@ -48,7 +43,7 @@ void load_chart_workspaces(const state::AppState& s, const std::shared_ptr<data:
     core::ChartWorkspace ws = default_chart_workspace();
     auto saved = runtime.block_on([&] { return data::repo::save_workspace(store, ws); });
     // Unsaved, it still serves this run.
-    if (!saved) log::error(d::kLogTarget, "failed to seed default workspace: " + saved.error().fmt());
+    if (!saved) log::error(kWorkspaceLogTarget, "failed to seed default workspace: " + saved.error().fmt());
     const auto now = std::chrono::floor<std::chrono::seconds>(runtime.clock().wall());
     list.push_back({ws.id, ws.name, std::chrono::time_point_cast<std::chrono::nanoseconds>(now)});
     active = ws.id;

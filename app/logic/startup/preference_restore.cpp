@@ -21,8 +21,6 @@
 namespace vek::app::main {
 
 namespace {
-namespace preference_restore_detail {
-
 using data::config::MetricPref;
 using state::SessionDimension;
 
@@ -146,12 +144,9 @@ std::optional<std::vector<MetricPref>> stored_list(const std::optional<std::stri
   if (!saved) return std::nullopt;
   return reconcile(*saved, defaults);
 }
-
-}  // namespace preference_restore_detail
 }  // namespace
 
 std::optional<state::SessionFilter> parse_session_filter(std::string_view text) {
-  namespace d = preference_restore_detail;
   const size_t bar = text.find('|');
   if (bar == std::string_view::npos) return std::nullopt;
   const std::string_view dimension = text.substr(0, bar);
@@ -163,14 +158,13 @@ std::optional<state::SessionFilter> parse_session_filter(std::string_view text) 
     label = rest.substr(second + 1);
   }
   if (value.empty()) return std::nullopt;
-  for (const auto& [name, dim] : d::kDimensions)
+  for (const auto& [name, dim] : kDimensions)
     if (name == dimension) return state::SessionFilter{dim, std::string(value), std::string(label)};
   return std::nullopt;
 }
 
 void apply_preference_records(const state::AppState& s, const core::config::LayeredConfig& layers,
                               std::vector<core::theme::Theme> themes) {
-  namespace d = preference_restore_detail;
   const core::config::UiConfig ui = config::ui_config_from_config(layers);
   const theme::StartupThemeChoice choice = theme::choose_startup_theme(std::move(themes), ui.theme);
   theme::log_startup_theme_choice(choice);
@@ -193,11 +187,11 @@ void apply_preference_records(const state::AppState& s, const core::config::Laye
     const auto* security = std::get_if<core::config::SidebarPinConfig::Security>(&pin.pin);
     const std::string& key =
         security ? security->symbol : std::get<core::config::SidebarPinConfig::Workspace>(pin.pin).id;
-    if (!d::blank(key)) pins.push_back(pin);
+    if (!blank(key)) pins.push_back(pin);
   }
   std::vector<state::RecentSecurity> recents;
   for (const auto& r : sidebar.recent_securities)
-    if (!d::blank(r.symbol)) recents.push_back({r.symbol, r.name, std::nullopt});
+    if (!blank(r.symbol)) recents.push_back({r.symbol, r.name, std::nullopt});
   s.prefs.sidebar_pins.set(std::move(pins));
   s.prefs.recent_securities.set(std::move(recents));
 
@@ -211,8 +205,7 @@ void apply_preference_records(const state::AppState& s, const core::config::Laye
 }
 
 void apply_research_controls(const state::LayoutState& layout, std::string_view text) {
-  namespace d = preference_restore_detail;
-  const d::ResearchControls c = d::read_research_controls(text).value_or(d::ResearchControls{});
+  const ResearchControls c = read_research_controls(text).value_or(ResearchControls{});
   layout.security_statement_freq.set(c.freq);
   layout.security_price_range.set(c.range);
   layout.header_stats_minimized.set(c.header_stats_minimized);
@@ -253,13 +246,12 @@ std::optional<std::array<std::string, 4>> performance_widget_timeframes(std::str
 
 void restore_settings_preferences(const state::AppState& s, const data::RuntimeHandle& runtime,
                                   const data::SqliteRepository& repo) {
-  namespace d = preference_restore_detail;
   const auto read = [&](std::string_view key) {
     return jobs::setting_text(jobs::read_setting_blocking(runtime, repo, key));
   };
   const state::LayoutState& layout = s.layout;
-  if (auto list = d::stored_list(read("overview.metric_prefs"), default_overview_metric_prefs(),
-                                 reconcile_metric_prefs))
+  if (auto list =
+          stored_list(read("overview.metric_prefs"), default_overview_metric_prefs(), reconcile_metric_prefs))
     layout.overview_metric_prefs.set(std::move(*list));
   // Only the exact text "true" counts as seen; a missing row or a failed read is unseen.
   layout.customize_hint_seen.set(read("customize.hint_seen") == std::optional<std::string>("true"));
@@ -270,18 +262,17 @@ void restore_settings_preferences(const state::AppState& s, const data::RuntimeH
   if (auto preset = read("overview.preset");
       preset && (*preset == "Default" || *preset == "Focus" || *preset == "Research"))
     layout.overview_preset.set(*preset);
-  if (auto list = d::stored_list(read("performance.metric_prefs"), default_performance_metric_prefs(),
-                                 reconcile_metric_prefs))
+  if (auto list = stored_list(read("performance.metric_prefs"), default_performance_metric_prefs(),
+                              reconcile_metric_prefs))
     layout.performance_metric_prefs.set(std::move(*list));
-  if (auto list =
-          d::stored_list(read("security.modules"), default_security_modules(), reconcile_module_prefs))
+  if (auto list = stored_list(read("security.modules"), default_security_modules(), reconcile_module_prefs))
     layout.security_modules.set(std::move(*list));
-  if (auto list = d::stored_list(read("security.header_stats"), default_security_header_stats(),
-                                 reconcile_metric_prefs))
+  if (auto list =
+          stored_list(read("security.header_stats"), default_security_header_stats(), reconcile_metric_prefs))
     layout.security_header_stats.set(std::move(*list));
   if (auto text = read("security.module_state")) apply_research_controls(layout, *text);
   if (auto list =
-          d::stored_list(read("tag_detail.modules"), default_tag_detail_modules(), reconcile_module_prefs))
+          stored_list(read("tag_detail.modules"), default_tag_detail_modules(), reconcile_module_prefs))
     layout.tag_detail_modules.set(std::move(*list));
 
   const PerformanceSettingTexts texts = read_window_settings(s, runtime, repo);

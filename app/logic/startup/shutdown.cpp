@@ -5,12 +5,8 @@
 namespace vek::app::main {
 
 namespace {
-namespace shutdown_detail {
-
 // The shutdown steps end what start-up began; their lines read as start-up's.
-constexpr std::string_view kLogTarget = "vek::startup";
-
-}  // namespace shutdown_detail
+constexpr std::string_view kShutdownLogTarget = "vek::startup";
 }  // namespace
 
 void OnceCallback::operator()() {
@@ -46,7 +42,7 @@ void shutdown_at_rest(ShutdownHolder& holder) {
                 : vek::Result<std::unique_ptr<data::Runtime>, data::DataError>(
                       vek::Err{data::DataError::other(holder.fresh_runtime_error_)});
   if (!rt) {
-    vek::log::warn(shutdown_detail::kLogTarget, "no runtime for at-rest shutdown: " + rt.error().fmt());
+    vek::log::warn(kShutdownLogTarget, "no runtime for at-rest shutdown: " + rt.error().fmt());
     return;
   }
   (*rt)->handle().block_on(job);

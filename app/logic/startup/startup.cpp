@@ -107,8 +107,6 @@ const std::vector<Step>& steps() {
 }
 
 namespace {
-namespace startup_detail {
-
 bool applies(const Step& step, const StartupContext& ctx) {
   switch (step.applies) {
     case Applies::Always:
@@ -119,14 +117,12 @@ bool applies(const Step& step, const StartupContext& ctx) {
   }
   return false;
 }
-
-}  // namespace startup_detail
 }  // namespace
 
 int run(const Platform& platform, StartupContext& ctx) {
   bool stopped = false;
   for (const Step& step : steps()) {
-    if (stopped ? step.applies != Applies::Finally : !startup_detail::applies(step, ctx)) continue;
+    if (stopped ? step.applies != Applies::Finally : !applies(step, ctx)) continue;
     test_hooks::hold_before(step.name);
     ctx.ran.push_back(step.name);
     step.run(ctx, platform);

@@ -29,8 +29,6 @@
 namespace vek::app::main {
 
 namespace {
-namespace state_phase_detail {
-
 WindowWiring& wiring(StartupContext& ctx) {
   if (!ctx.window) ctx.window = std::make_shared<WindowWiring>();
   return *ctx.window;
@@ -60,15 +58,12 @@ LoaderLauncherInputs loader_inputs(const StartupContext& ctx, const Platform& p,
   in.export_notifications = [] { return toast::notification_enabled(config::load_or_empty(), "export"); };
   return in;
 }
-
-}  // namespace state_phase_detail
 }  // namespace
 
 namespace steps_impl {
 
 void start_background_and_state(StartupContext& ctx, const Platform& p) {
-  namespace d = state_phase_detail;
-  WindowWiring& w = d::wiring(ctx);
+  WindowWiring& w = wiring(ctx);
   background::BackgroundInputs in;
   in.repo = ctx.repository;
   in.market = ctx.yahoo_client ? background::yahoo_market_data(ctx.yahoo_client) : nullptr;
@@ -86,7 +81,7 @@ void start_background_and_state(StartupContext& ctx, const Platform& p) {
   in.start_gate = w.start_gate;
   in.fundamentals = ctx.fundamentals;
   in.run = p.run_background;
-  in.net = d::net_environment(p);
+  in.net = net_environment(p);
   w.background = background::start(ctx.runtime_handle, std::move(in));
 
   const background::BackgroundHandle& bg = *w.background;
@@ -105,17 +100,17 @@ void start_background_and_state(StartupContext& ctx, const Platform& p) {
   w.in_scope([&] { w.state = state::AppState::create(std::move(data)); });
   palette::install_page_actions(*w.state);
   w.state->shared->benchmark_cell = bg.benchmark_ticker;
-  w.state->shared->market_net = std::make_shared<const data::net::NetEnvironment>(d::net_environment(p));
+  w.state->shared->market_net = std::make_shared<const data::net::NetEnvironment>(net_environment(p));
 }
 
 void build_empty_state(StartupContext& ctx, const Platform&) {
-  WindowWiring& w = state_phase_detail::wiring(ctx);
+  WindowWiring& w = wiring(ctx);
   w.in_scope([&] { w.state = state::AppState::create_empty(); });
   palette::install_page_actions(*w.state);
 }
 
 void runtime_and_keymap(StartupContext& ctx, const Platform&) {
-  WindowWiring& w = state_phase_detail::wiring(ctx);
+  WindowWiring& w = wiring(ctx);
   const state::AppState& s = *w.state;
   s.shared->runtime = std::make_shared<data::RuntimeHandle>(ctx.runtime_handle);
   s.keys.keymap.set(std::make_shared<const core::keymap::Keymap>(keymap::load_configured()));
@@ -166,8 +161,8 @@ void read_startup_state(StartupContext& ctx, const Platform& p) {
 }
 
 void release_client_and_staging(StartupContext& ctx, const Platform& p) {
-  WindowWiring& w = state_phase_detail::wiring(ctx);
-  auto client = data::net::make_release_client(state_phase_detail::net_environment(p));
+  WindowWiring& w = wiring(ctx);
+  auto client = data::net::make_release_client(net_environment(p));
   if (client) {
     w.release_client = std::make_shared<data::net::ReleaseClient>(std::move(*client));
     w.update_check = std::make_shared<SinglePermit>();
@@ -217,7 +212,7 @@ void start_startup_tasks(StartupContext& ctx, const Platform& p) {
   task.start_gate = w.start_gate;
   task.sparkline_cache = ctx.sparkline_cache;
   if (w.state) task.tag_writes = w.state->shared->tag_writes;
-  task.net = state_phase_detail::net_environment(p);
+  task.net = net_environment(p);
 
   // The reload action runs the same tasks again from its own start instant.
   std::function<void(std::chrono::steady_clock::time_point)> reload;
@@ -231,7 +226,7 @@ void start_startup_tasks(StartupContext& ctx, const Platform& p) {
   // One measurement record for the settings window's usage section and the maintenance jobs.
   auto usage = std::make_shared<UsageShared>();
   install_job_launchers(*w.state, JobLauncherInputs{ctx.runtime_handle, env, usage, reload});
-  LoaderLauncherInputs loaders = state_phase_detail::loader_inputs(ctx, p, env);
+  LoaderLauncherInputs loaders = loader_inputs(ctx, p, env);
   loaders.usage = usage;
   install_loader_launchers(*w.state, loaders);
 
