@@ -11,8 +11,6 @@
 namespace vek::app::customize {
 
 namespace {
-namespace helpers_detail {
-
 using Action = std::shared_ptr<const std::function<void()>>;
 
 template <class F>
@@ -49,8 +47,6 @@ std::string option_label(const ModuleGridContext& ctx, std::string_view id) {
       if (o.id == id) return o.label;
   return "Metric";
 }
-
-}  // namespace helpers_detail
 }  // namespace
 
 theme::StyleRecord heading_style(core::theme::Color colour) {
@@ -127,35 +123,31 @@ std::vector<MetricPref> reordered(const std::vector<MetricPref>& items,
 }
 
 void toggle_collapsed(const PrefList& list, std::string_view id, const Persist& persist) {
-  helpers_detail::edit_and_persist(list, persist, [&](std::vector<MetricPref>& items) {
+  edit_and_persist(list, persist, [&](std::vector<MetricPref>& items) {
     auto it = std::find_if(items.begin(), items.end(), [&](const auto& p) { return p.id == id; });
     if (it != items.end()) it->collapsed = !it->collapsed;
   });
 }
 
 void toggle_hidden(const PrefList& list, std::string_view id, const Persist& persist) {
-  helpers_detail::edit_and_persist(list, persist,
-                                   [&](std::vector<MetricPref>& items) { toggle_item(items, id); });
+  edit_and_persist(list, persist, [&](std::vector<MetricPref>& items) { toggle_item(items, id); });
 }
 
 void move_earlier(const PrefList& list, std::string_view id, const Persist& persist) {
-  helpers_detail::edit_and_persist(list, persist,
-                                   [&](std::vector<MetricPref>& items) { move_item(items, id, -1); });
+  edit_and_persist(list, persist, [&](std::vector<MetricPref>& items) { move_item(items, id, -1); });
 }
 
 void move_later(const PrefList& list, std::string_view id, const Persist& persist) {
-  helpers_detail::edit_and_persist(list, persist,
-                                   [&](std::vector<MetricPref>& items) { move_item(items, id, +1); });
+  edit_and_persist(list, persist, [&](std::vector<MetricPref>& items) { move_item(items, id, +1); });
 }
 
 void reset_to_defaults(const std::vector<MetricPref>& defaults, const PrefList& list,
                        const Persist& persist) {
-  helpers_detail::edit_and_persist(list, persist, [&](std::vector<MetricPref>& items) { items = defaults; });
+  edit_and_persist(list, persist, [&](std::vector<MetricPref>& items) { items = defaults; });
 }
 
 void reorder_visible(const PrefList& list, const std::vector<std::string>& order, const Persist& persist) {
-  helpers_detail::edit_and_persist(list, persist,
-                                   [&](std::vector<MetricPref>& items) { items = reordered(items, order); });
+  edit_and_persist(list, persist, [&](std::vector<MetricPref>& items) { items = reordered(items, order); });
 }
 
 std::vector<std::string> visible_ids(const PrefList& list) {
@@ -181,7 +173,6 @@ std::optional<ModuleGridContext> surface_grid_context(const state::AppState& s, 
 
 void show_module_menu(const ModuleGridContext& ctx, const std::optional<std::string>& id, double x,
                       double y) {
-  namespace d = helpers_detail;
   std::vector<state::ContextMenuItem> out;
   if (id) {
     const std::vector<MetricPref> items = ctx.list.get_untracked();
@@ -190,39 +181,37 @@ void show_module_menu(const ModuleGridContext& ctx, const std::optional<std::str
     const bool visible = it != items.end() && it->visible;
     if (ctx.is_list) {
       const bool collapsed = it != items.end() && it->collapsed;
-      out.push_back(d::entry(collapsed ? "Expand" : "Collapse",
-                             d::action([ctx, id = *id] { toggle_collapsed(ctx.list, id, ctx.on_change); })));
+      out.push_back(entry(collapsed ? "Expand" : "Collapse",
+                          action([ctx, id = *id] { toggle_collapsed(ctx.list, id, ctx.on_change); })));
     }
-    out.push_back(d::entry("Hide " + d::option_label(ctx, *id),
-                           d::action([ctx, id = *id] { toggle_hidden(ctx.list, id, ctx.on_change); })));
+    out.push_back(entry("Hide " + option_label(ctx, *id),
+                        action([ctx, id = *id] { toggle_hidden(ctx.list, id, ctx.on_change); })));
     if (visible && shown.front() != *id)
-      out.push_back(d::entry(ctx.is_list ? "Move up" : "Move left",
-                             d::action([ctx, id = *id] { move_earlier(ctx.list, id, ctx.on_change); })));
+      out.push_back(entry(ctx.is_list ? "Move up" : "Move left",
+                          action([ctx, id = *id] { move_earlier(ctx.list, id, ctx.on_change); })));
     if (visible && shown.back() != *id)
-      out.push_back(d::entry(ctx.is_list ? "Move down" : "Move right",
-                             d::action([ctx, id = *id] { move_later(ctx.list, id, ctx.on_change); })));
-    out.push_back(d::separator());
+      out.push_back(entry(ctx.is_list ? "Move down" : "Move right",
+                          action([ctx, id = *id] { move_later(ctx.list, id, ctx.on_change); })));
+    out.push_back(separator());
   }
-  out.push_back(
-      d::entry(ctx.is_list ? "Modules" : "Metrics", d::action([ctx] { open_chooser_later(ctx); }), true));
-  out.push_back(d::separator());
-  out.push_back(d::entry("Reset to defaults", d::action([ctx] {
-                           reset_to_defaults(ctx.defaults ? *ctx.defaults : std::vector<MetricPref>{},
-                                             ctx.list, ctx.on_change);
-                         })));
+  out.push_back(entry(ctx.is_list ? "Modules" : "Metrics", action([ctx] { open_chooser_later(ctx); }), true));
+  out.push_back(separator());
+  out.push_back(entry("Reset to defaults", action([ctx] {
+                        reset_to_defaults(ctx.defaults ? *ctx.defaults : std::vector<MetricPref>{}, ctx.list,
+                                          ctx.on_change);
+                      })));
   ctx.menu_entries.set(std::move(out));
   ctx.menu_anchor.set(state::WindowPoint{x, y});
 }
 
 void show_toggle_menu(const ModuleGridContext& ctx) {
-  namespace d = helpers_detail;
   std::vector<state::ContextMenuItem> out;
   const std::vector<MetricPref> items = ctx.list.get_untracked();
   if (ctx.options) {
     for (const auto& o : *ctx.options) {
       const bool shown = std::any_of(items.begin(), items.end(),
                                      [&](const MetricPref& p) { return p.id == o.id && p.visible; });
-      auto row = d::entry(o.label, d::action([ctx, id = o.id] { chooser_toggle_later(ctx, id); }), true);
+      auto row = entry(o.label, action([ctx, id = o.id] { chooser_toggle_later(ctx, id); }), true);
       if (shown) row.detail = "\u2713";
       out.push_back(std::move(row));
     }

@@ -13,8 +13,6 @@
 namespace vek::app::first_launch {
 
 namespace {
-namespace setup_screen_detail {
-
 using app::theme::Length;
 using app::theme::StyleRecord;
 using core::theme::Color;
@@ -61,8 +59,6 @@ StyleRecord faded_text(double size, std::optional<uint16_t> weight, Color colour
   s.color = app::theme::fade(colour, opacity);
   return s;
 }
-
-}  // namespace setup_screen_detail
 }  // namespace
 
 StepState step_state(Phase phase, size_t index, bool revealed) {
@@ -89,7 +85,7 @@ StepState step_state(Phase phase, size_t index, bool revealed) {
 std::string step_glyph(StepState state, uint64_t tick) {
   switch (state) {
     case StepState::Pending: return "\u00B7";
-    case StepState::Running: return std::string(setup_screen_detail::kSpinner[tick % 10]);
+    case StepState::Running: return std::string(kSpinner[tick % 10]);
     case StepState::Done: return "\u2713";
     case StepState::Failed: return "\u2717";
   }
@@ -114,7 +110,7 @@ SetupScreen make_setup_screen(reactive::Signal<bool> is_first_launch,
 void start(const SetupScreen& screen, const Timers& timers) {
   if (!screen.is_first_launch.get_untracked() || !timers.clock) return;
   log::info(kLogTarget, "first launch: showing the setup screen");
-  setup_screen_detail::schedule_check(screen, timers, timers.clock->now());
+  schedule_check(screen, timers, timers.clock->now());
 }
 
 bool should_close(Phase phase, bool revealed, std::chrono::nanoseconds elapsed) {
@@ -130,10 +126,10 @@ void dismissal_check(const SetupScreen& screen, const Timers& timers, data::Cloc
   if (!screen.is_first_launch.is_alive() || !screen.tick.is_alive()) return;
   if (!screen.is_first_launch.get_untracked()) return;
   screen.tick.update([](uint64_t& t) { ++t; });
-  const auto elapsed = setup_screen_detail::since(*timers.clock, launched);
+  const auto elapsed = since(*timers.clock, launched);
   const Phase phase = screen.progress.get_untracked().phase;
   if (!should_close(phase, screen.entrance_revealed.get_untracked(), elapsed)) {
-    setup_screen_detail::schedule_check(screen, timers, launched);
+    schedule_check(screen, timers, launched);
     return;
   }
   log::info(kLogTarget,
@@ -147,14 +143,13 @@ void dismissal_check(const SetupScreen& screen, const Timers& timers, data::Cloc
       screen.onboarding_open.set(true);
     }
   });
-  setup_screen_detail::schedule_fade(screen, timers, timers.clock->now());
+  schedule_fade(screen, timers, timers.clock->now());
 }
 
 void fade_step(const SetupScreen& screen, const Timers& timers, data::Clock::TimePoint fade_start) {
   if (!screen.opacity.is_alive() || !screen.is_first_launch.is_alive()) return;
-  const double t =
-      std::chrono::duration<double>(setup_screen_detail::since(*timers.clock, fade_start)).count() /
-      std::chrono::duration<double>(kFadeLength).count();
+  const double t = std::chrono::duration<double>(since(*timers.clock, fade_start)).count() /
+                   std::chrono::duration<double>(kFadeLength).count();
   if (t >= 1.0) {
     reactive::batch([&] {
       screen.opacity.set(0.0);
@@ -164,7 +159,7 @@ void fade_step(const SetupScreen& screen, const Timers& timers, data::Clock::Tim
   }
   const double eased = 1.0 - (1.0 - t) * (1.0 - t);
   screen.opacity.set(1.0 + (0.0 - 1.0) * eased);
-  setup_screen_detail::schedule_fade(screen, timers, fade_start);
+  schedule_fade(screen, timers, fade_start);
 }
 
 void install_entrance_reveal(reactive::Signal<state::StartupState> progress, reactive::Signal<bool> revealed,
@@ -201,7 +196,6 @@ void install_entrance_reveal(reactive::Signal<state::StartupState> progress, rea
 }
 
 app::theme::StyleRecord setup_overlay_style(bool visible, bool dismissing, double opacity) {
-  using namespace setup_screen_detail;
   StyleRecord s;
   s.position = app::theme::Position::Absolute;
   s.inset = app::theme::Edges{0, 0, 0, 0};
@@ -218,7 +212,6 @@ app::theme::StyleRecord setup_overlay_style(bool visible, bool dismissing, doubl
 }
 
 app::theme::StyleRecord setup_card_style(double opacity) {
-  using namespace setup_screen_detail;
   const auto t = app::theme::current();
   StyleRecord s;
   s.width = Length::px(460);
@@ -232,14 +225,12 @@ app::theme::StyleRecord setup_card_style(double opacity) {
 }
 
 app::theme::StyleRecord setup_eyebrow_style(double opacity) {
-  using namespace setup_screen_detail;
   const auto t = app::theme::current();
   return faded_text(app::theme::scaled_size(t, t.fonts.size_caption), t.fonts.weight_strong,
                     app::theme::color(t, T::TextSecondary), opacity);
 }
 
 app::theme::StyleRecord setup_title_style(double opacity) {
-  using namespace setup_screen_detail;
   const auto t = app::theme::current();
   StyleRecord s = faded_text(app::theme::scaled_size(t, t.fonts.size_large), t.fonts.weight_emphasis,
                              app::theme::direct_color(t, T::TextPrimary), opacity);
@@ -248,7 +239,6 @@ app::theme::StyleRecord setup_title_style(double opacity) {
 }
 
 app::theme::StyleRecord setup_body_style(double opacity) {
-  using namespace setup_screen_detail;
   const auto t = app::theme::current();
   StyleRecord s = faded_text(app::theme::scaled_size(t, t.fonts.size_body), std::nullopt,
                              app::theme::color(t, T::TextSecondary), opacity);
@@ -259,7 +249,6 @@ app::theme::StyleRecord setup_body_style(double opacity) {
 }
 
 app::theme::StyleRecord setup_note_style(double opacity) {
-  using namespace setup_screen_detail;
   const auto t = app::theme::current();
   StyleRecord s = faded_text(app::theme::scaled_size(t, t.fonts.size_caption), std::nullopt,
                              app::theme::color(t, T::TextSecondary), opacity);
@@ -270,7 +259,6 @@ app::theme::StyleRecord setup_note_style(double opacity) {
 }
 
 app::theme::StyleRecord step_marker_style(double opacity, StepState state) {
-  using namespace setup_screen_detail;
   const auto t = app::theme::current();
   T token = T::TextTertiary;
   switch (state) {
@@ -289,7 +277,6 @@ app::theme::StyleRecord step_marker_style(double opacity, StepState state) {
 }
 
 app::theme::StyleRecord step_text_style(double opacity, StepState state) {
-  using namespace setup_screen_detail;
   const auto t = app::theme::current();
   Color colour = app::theme::direct_color(t, T::TextPrimary);
   if (state == StepState::Pending) colour = app::theme::color(t, T::TextTertiary);

@@ -13,13 +13,9 @@
 namespace vek::app::modules {
 
 namespace {
-namespace module_card_detail {
-
 using theme::Length;
 using theme::StyleRecord;
 using T = core::theme::ThemeToken;
-
-}  // namespace module_card_detail
 }  // namespace
 
 reactive::Effect follow_collapsed(std::string id, Layout layout, reactive::Signal<bool> collapsed) {
@@ -64,7 +60,6 @@ void log_card_built(std::string_view surface, std::string_view id) {
 }
 
 theme::StyleRecord card_frame_style(bool collapsed, bool highlighted, bool stretch) {
-  using namespace module_card_detail;
   StyleRecord s = security::card_frame_style();
   s.width = Length::percent(100);
   if (stretch && !collapsed) s.flex_grow = 1;
@@ -73,7 +68,6 @@ theme::StyleRecord card_frame_style(bool collapsed, bool highlighted, bool stret
 }
 
 theme::StyleRecord card_header_style(bool collapsed) {
-  using namespace module_card_detail;
   StyleRecord s;
   s.align_items = theme::AlignItems::Center;
   s.row_gap = 10;
@@ -91,7 +85,6 @@ theme::StyleRecord card_header_style(bool collapsed) {
 }
 
 theme::StyleRecord card_title_style() {
-  using namespace module_card_detail;
   const core::theme::Theme t = theme::current();
   StyleRecord s;
   s.font_size = theme::scaled_size(t, t.fonts.size_body);
@@ -102,7 +95,6 @@ theme::StyleRecord card_title_style() {
 }
 
 theme::StyleRecord card_header_spacer_style() {
-  using namespace module_card_detail;
   StyleRecord s;
   s.flex_grow = 1;
   s.min_width = Length::px(8);
@@ -110,7 +102,6 @@ theme::StyleRecord card_header_spacer_style() {
 }
 
 theme::StyleRecord card_body_slot_style(bool collapsed, bool stretch) {
-  using namespace module_card_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.min_width = Length::px(0);

@@ -13,8 +13,6 @@
 namespace vek::app::onboarding {
 
 namespace {
-namespace overlay_detail {
-
 using app::theme::Length;
 using app::theme::StyleRecord;
 using T = core::theme::ThemeToken;
@@ -31,8 +29,6 @@ void report(const OnboardingContext& c, OnboardingPage page) {
   if (c.on_step_change && *c.on_step_change)
     (*c.on_step_change)(std::string(persisted_name(page)), page == OnboardingPage::Done);
 }
-
-}  // namespace overlay_detail
 }  // namespace
 
 bool is_tour_step(OnboardingPage page) { return static_cast<uint8_t>(page) <= 8; }
@@ -135,7 +131,7 @@ void go_to_page(const OnboardingContext& c, OnboardingPage page) {
       c.current_view.set(state::View::Overview);
     c.page.set(page);
   });
-  overlay_detail::report(c, page);
+  report(c, page);
 }
 
 void finish(const OnboardingContext& c) {
@@ -144,7 +140,7 @@ void finish(const OnboardingContext& c) {
     c.page.set(OnboardingPage::Done);
     c.open.set(false);
   });
-  overlay_detail::report(c, OnboardingPage::Done);
+  report(c, OnboardingPage::Done);
 }
 
 void replay(reactive::Signal<OnboardingPage> page, reactive::Signal<bool> open) {
@@ -243,7 +239,7 @@ app::theme::StyleRecord eyebrow_style() { return app::theme::caption_strong_seco
 
 app::theme::StyleRecord title_style() {
   const auto t = app::theme::current();
-  auto s = overlay_detail::sized_text(t.fonts.size_large, overlay_detail::T::TextPrimary);
+  auto s = sized_text(t.fonts.size_large, T::TextPrimary);
   s.font_weight = t.fonts.weight_emphasis;
   s.margin.top = 6;
   s.text_overflow = app::theme::TextOverflow::Wrap;
@@ -251,8 +247,7 @@ app::theme::StyleRecord title_style() {
 }
 
 app::theme::StyleRecord body_style() {
-  auto s =
-      overlay_detail::sized_text(app::theme::current().fonts.size_body, overlay_detail::T::TextSecondary);
+  auto s = sized_text(app::theme::current().fonts.size_body, T::TextSecondary);
   s.margin.top = 8;
   s.max_width = app::theme::Length::px(420);
   s.text_overflow = app::theme::TextOverflow::Wrap;
@@ -260,8 +255,7 @@ app::theme::StyleRecord body_style() {
 }
 
 app::theme::StyleRecord hint_style() {
-  auto s =
-      overlay_detail::sized_text(app::theme::current().fonts.size_caption, overlay_detail::T::TextSecondary);
+  auto s = sized_text(app::theme::current().fonts.size_caption, T::TextSecondary);
   s.margin.top = 10;
   s.max_width = app::theme::Length::px(420);
   s.text_overflow = app::theme::TextOverflow::Wrap;
@@ -269,10 +263,9 @@ app::theme::StyleRecord hint_style() {
 }
 
 app::theme::StyleRecord skip_link_style() {
-  auto s =
-      overlay_detail::sized_text(app::theme::current().fonts.size_body, overlay_detail::T::TextSecondary);
+  auto s = sized_text(app::theme::current().fonts.size_body, T::TextSecondary);
   s.cursor = app::theme::Cursor::Pointer;
-  s.hover.edit().color = app::theme::color(overlay_detail::T::TextSecondary);
+  s.hover.edit().color = app::theme::color(T::TextSecondary);
   return s;
 }
 

@@ -13,8 +13,6 @@
 namespace vek::app::onboarding {
 
 namespace {
-namespace personalize_detail {
-
 using app::theme::Length;
 using app::theme::StyleRecord;
 using T = core::theme::ThemeToken;
@@ -29,8 +27,6 @@ void raise_toast(const main::ConfigWriteTarget& target) {
     toast::push_throttled(main::kConfigWriteToastKey, main::kConfigWriteToastSeconds, toast::ToastKind::Error,
                           title, body);
 }
-
-}  // namespace personalize_detail
 }  // namespace
 
 bool vim_selected(const core::config::LayeredConfig& config) {
@@ -52,13 +48,12 @@ void choose_keymap(reactive::Signal<core::config::LayeredConfig> config, bool vi
                                        : data::config::set_user_value(target.folder, "keymap", list);
   if (!written) {
     log::warn(kLogTarget, "failed to persist setting: " + written.error().fmt());
-    personalize_detail::raise_toast(target);
+    raise_toast(target);
   }
   config.update([&](core::config::LayeredConfig& c) { core::config::set_dotted(c.user, "keymap", list); });
 }
 
 app::theme::StyleRecord keymap_tile_style(bool selected) {
-  using namespace personalize_detail;
   const auto t = app::theme::current();
   StyleRecord s;
   s.padding = app::theme::Edges{12, 12, 12, 12};
@@ -79,7 +74,7 @@ app::theme::StyleRecord keymap_subtitle_style() {
   const auto t = app::theme::current();
   app::theme::StyleRecord s;
   s.font_size = app::theme::scaled_size(t, t.fonts.size_caption);
-  s.color = app::theme::color(t, personalize_detail::T::TextSecondary);
+  s.color = app::theme::color(t, T::TextSecondary);
   s.margin.top = 3;
   return s;
 }

@@ -9,8 +9,6 @@
 namespace vek::app::onboarding {
 
 namespace {
-namespace sources_detail {
-
 using app::theme::Length;
 using app::theme::StyleRecord;
 using T = core::theme::ThemeToken;
@@ -22,8 +20,6 @@ StyleRecord sized(double size, T token) {
   s.color = app::theme::color(t, token);
   return s;
 }
-
-}  // namespace sources_detail
 }  // namespace
 
 std::vector<SourceCardTexts> source_cards(bool brokerage_configured) {
@@ -93,7 +89,6 @@ bool source_click(const OnboardingContext& c, SourceKind kind, bool enabled) {
 }
 
 app::theme::StyleRecord source_card_style(bool enabled) {
-  using namespace sources_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.align_items = app::theme::AlignItems::Center;
@@ -113,7 +108,6 @@ app::theme::StyleRecord source_card_style(bool enabled) {
 }
 
 app::theme::StyleRecord source_title_style(bool enabled) {
-  using namespace sources_detail;
   const auto t = app::theme::current();
   StyleRecord s = sized(t.fonts.size_body, enabled ? T::TextPrimary : T::TextTertiary);
   s.font_weight = t.fonts.weight_emphasis;
@@ -121,7 +115,6 @@ app::theme::StyleRecord source_title_style(bool enabled) {
 }
 
 app::theme::StyleRecord source_body_style() {
-  using namespace sources_detail;
   StyleRecord s = sized(app::theme::current().fonts.size_caption, T::TextSecondary);
   s.margin.top = 2;
   s.line_height = 1.35;
@@ -130,7 +123,6 @@ app::theme::StyleRecord source_body_style() {
 }
 
 app::theme::StyleRecord source_badge_style(bool enabled) {
-  using namespace sources_detail;
   const auto t = app::theme::current();
   StyleRecord s = sized(t.fonts.size_small, enabled ? T::TextAccent : T::TextTertiary);
   s.font_weight = t.fonts.weight_strong;
@@ -139,7 +131,6 @@ app::theme::StyleRecord source_badge_style(bool enabled) {
 }
 
 app::theme::StyleRecord source_icon_tile_style() {
-  using namespace sources_detail;
   StyleRecord s;
   s.width = Length::px(32);
   s.height = Length::px(32);
@@ -152,7 +143,6 @@ app::theme::StyleRecord source_icon_tile_style() {
 }
 
 app::theme::StyleRecord status_line_style(bool shown, bool error) {
-  using namespace sources_detail;
   StyleRecord s = sized(app::theme::current().fonts.size_caption, error ? T::TextNegative : T::TextSecondary);
   s.margin.top = 10;
   s.max_width = Length::px(420);

@@ -11,8 +11,6 @@
 namespace vek::app::onboarding {
 
 namespace {
-namespace tour_detail {
-
 std::map<uint8_t, TourAnchor>& registry() {
   thread_local std::map<uint8_t, TourAnchor> anchors;
   return anchors;
@@ -38,21 +36,17 @@ bool research_ticker(std::string_view ticker) {
   const std::string upper = core::unicode::ascii_upper(ticker);
   return upper != "USD" && upper != "CASH";
 }
-
-}  // namespace tour_detail
 }  // namespace
 
-void register_tour_anchor(uint8_t key, TourAnchor anchor) {
-  tour_detail::registry()[key] = std::move(anchor);
-}
+void register_tour_anchor(uint8_t key, TourAnchor anchor) { registry()[key] = std::move(anchor); }
 
 const TourAnchor* tour_anchor(uint8_t key) {
-  auto& r = tour_detail::registry();
+  auto& r = registry();
   auto it = r.find(key);
   return it == r.end() ? nullptr : &it->second;
 }
 
-void clear_tour_anchors() { tour_detail::registry().clear(); }
+void clear_tour_anchors() { registry().clear(); }
 
 Spotlight make_spotlight() {
   return {reactive::create_signal(std::optional<Rect>()), reactive::create_signal(uint64_t{0}),
@@ -71,14 +65,13 @@ void schedule_anchor_poll(PollRecord record, std::shared_ptr<animation::Schedule
 void poll_anchor(PollRecord record, std::shared_ptr<animation::Scheduler> scheduler) {
   const Spotlight& s = record.spotlight;
   if (!s.token.is_alive() || s.token.get_untracked() != record.token) return;
-  if (!record.scrolled && tour_detail::measure(record.key)) {
+  if (!record.scrolled && measure(record.key)) {
     if (const TourAnchor* a = tour_anchor(record.key); a && a->scroll_into_view) a->scroll_into_view();
     record.scrolled = true;
   }
-  const std::optional<Rect> found = tour_detail::measure(record.key);
+  const std::optional<Rect> found = measure(record.key);
   const std::optional<Rect> shown = s.anchor_rect.get_untracked();
-  if (found.has_value() != shown.has_value() || (found && tour_detail::moved(*found, *shown)))
-    s.anchor_rect.set(found);
+  if (found.has_value() != shown.has_value() || (found && moved(*found, *shown))) s.anchor_rect.set(found);
   if (record.attempts < std::numeric_limits<uint32_t>::max()) ++record.attempts;
   if (!s.ready.get_untracked() && (record.attempts > 7 || found)) s.ready.set(true);
   schedule_anchor_poll(std::move(record), std::move(scheduler));
@@ -104,7 +97,7 @@ void install_spotlight_effect(const OnboardingContext& c, const Spotlight& spot,
 
 state::RecentSecurity research_pick(const std::vector<state::HoldingRow>& holdings) {
   for (const state::HoldingRow& h : holdings)
-    if (tour_detail::research_ticker(h.ticker)) return {h.ticker, h.name.value_or(h.ticker), std::nullopt};
+    if (research_ticker(h.ticker)) return {h.ticker, h.name.value_or(h.ticker), std::nullopt};
   return {"AAPL", "Apple Inc.", std::nullopt};
 }
 

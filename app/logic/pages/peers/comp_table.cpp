@@ -11,8 +11,6 @@
 namespace vek::app::peers {
 
 namespace {
-namespace comp_table_detail {
-
 constexpr std::array<std::string_view, 4> kMultiples = {"P/E", "P/S", "Fwd P/E", "EV/EBITDA"};
 constexpr std::array<std::string_view, 5> kPercents = {"ROE", "ROA", "52w Chg", "Profit Mgn", "Rev CAGR 3Y"};
 
@@ -107,8 +105,6 @@ core::Currency summary_currency(const core::CompTable& table, size_t column) {
   if (column < table.rank_currency.size() && table.rank_currency[column]) return *table.rank_currency[column];
   return core::Currency::USD;
 }
-
-}  // namespace comp_table_detail
 }  // namespace
 
 std::string rank_left_out_text(core::Currency own, core::Currency ranked) {
@@ -128,8 +124,7 @@ std::string summary_left_out_text(core::Currency currency, size_t left_out) {
 
 std::string comp_cell_text(std::string_view column, const std::optional<core::Decimal>& value,
                            core::Currency currency) {
-  namespace d = comp_table_detail;
-  return d::cell_text(column, value, currency, d::column_places(column, std::span(&value, 1)));
+  return cell_text(column, value, currency, column_places(column, std::span(&value, 1)));
 }
 
 components::MiniTable comp_table(const core::CompTable& table, bool summaries, const OpenPeer& open) {
@@ -139,13 +134,13 @@ components::MiniTable comp_table(const core::CompTable& table, bool summaries, c
   out.label_width = kLabelColumnWidth;
   out.column_width = kValueColumnWidth;
   out.measure_content = true;  // a cap with its rank note is wider than the column
-  const std::vector<uint32_t> places = comp_table_detail::table_places(table, summaries);
+  const std::vector<uint32_t> places = table_places(table, summaries);
   for (const core::CompRow& row : table.rows) {
     components::MiniTableRow r;
     r.label = row.ticker;
     r.sublabel = row.name;
     const size_t n = std::min(table.columns.size(), row.cells.size());
-    for (size_t i = 0; i < n; ++i) r.cells.push_back(comp_table_detail::cell_of(table, i, row, places[i]));
+    for (size_t i = 0; i < n; ++i) r.cells.push_back(cell_of(table, i, row, places[i]));
     if (row.is_subject) {
       r.kind = components::RowKind::Highlight;
     } else if (open) {
@@ -164,9 +159,9 @@ components::MiniTable comp_table(const core::CompTable& table, bool summaries, c
     const size_t n = std::min(table.columns.size(), values->size());
     for (size_t i = 0; i < n; ++i) {
       components::MiniTableCell c;
-      const core::Currency currency = comp_table_detail::summary_currency(table, i);
-      c.text = comp_table_detail::cell_text(table.columns[i], (*values)[i], currency, places[i]);
-      if (const size_t others = comp_table_detail::left_out_of_rank(table, i); others != 0)
+      const core::Currency currency = summary_currency(table, i);
+      c.text = cell_text(table.columns[i], (*values)[i], currency, places[i]);
+      if (const size_t others = left_out_of_rank(table, i); others != 0)
         c.tooltip = summary_left_out_text(currency, others);
       c.tone = components::CellTone::Muted;
       r.cells.push_back(std::move(c));

@@ -11,8 +11,6 @@
 namespace vek::app::peers {
 
 namespace {
-namespace comparison_detail {
-
 std::string key_of(std::string_view text) { return core::unicode::to_upper(core::unicode::trim(text)); }
 
 const state::PeerSetChoice& choice_of(const std::map<std::string, state::PeerSetChoice>& sets,
@@ -37,8 +35,6 @@ std::span<const core::PriceBar> subject_bars(const ComparisonInputs& in, const s
     return {};
   return in.research->prices;
 }
-
-}  // namespace comparison_detail
 }  // namespace
 
 std::vector<std::string> resolve_peer_symbols(std::string_view subject, const state::PeerSetChoice& set,
@@ -52,11 +48,11 @@ std::vector<std::string> resolve_peer_symbols(std::string_view subject, const st
     case state::PeerSetChoice::Kind::Tag: candidates.assign(tag_members.begin(), tag_members.end()); break;
     case state::PeerSetChoice::Kind::AdHoc: candidates = set.tickers; break;
   }
-  const std::string own = comparison_detail::key_of(subject);
+  const std::string own = key_of(subject);
   std::vector<std::string> out;
   for (const std::string& c : candidates) {
     if (out.size() >= kMaxPeers) break;
-    std::string key = comparison_detail::key_of(c);
+    std::string key = key_of(c);
     if (key.empty() || key == own || std::find(out.begin(), out.end(), key) != out.end()) continue;
     out.push_back(std::move(key));
   }
@@ -92,7 +88,7 @@ const core::CompanyOverview* overview_of(const ComparisonInputs& in, const std::
 std::vector<std::string> peer_list(const ComparisonInputs& in) {
   if (!in.selected) return {};
   const std::string subject = core::unicode::to_upper(*in.selected);
-  const state::PeerSetChoice& set = comparison_detail::choice_of(in.sets, subject);
+  const state::PeerSetChoice& set = choice_of(in.sets, subject);
   const core::CompanyOverview* own = overview_of(in, subject);
   std::span<const core::RelatedSecurity> related;
   if (own) related = own->related;
@@ -117,15 +113,13 @@ PeersState build_comparison(std::string_view subject, const state::PeerSetChoice
   // The subject's multiples are the ones its header and valuation module show; a peer has
   // no bars here, so its provider figures stand, as in the module's related median.
   std::vector<core::PeerCompany> companies;
-  const std::span<const core::FundamentalPeriod> own_periods =
-      comparison_detail::periods_of(in.periods, out.subject);
+  const std::span<const core::FundamentalPeriod> own_periods = periods_of(in.periods, out.subject);
   companies.emplace_back(out.subject, core::fundamentals::with_current_multiples(
                                           core::fundamentals::fill_latest_quarter(*own, own_periods),
-                                          comparison_detail::subject_bars(in, out.subject), own_periods));
+                                          subject_bars(in, out.subject), own_periods));
   for (const std::string& peer : peers)
     if (const core::CompanyOverview* o = overview_of(in, peer))
-      companies.emplace_back(
-          peer, core::fundamentals::fill_latest_quarter(*o, comparison_detail::periods_of(in.periods, peer)));
+      companies.emplace_back(peer, core::fundamentals::fill_latest_quarter(*o, periods_of(in.periods, peer)));
 
   static const core::PeriodsByTicker kNoPeriods;
   const core::PeriodsByTicker& periods = in.periods ? *in.periods : kNoPeriods;
@@ -149,12 +143,10 @@ PeersState comparison_of(const ComparisonInputs& in) {
     return out;
   }
   const std::string subject = core::unicode::to_upper(*in.selected);
-  return build_comparison(subject, comparison_detail::choice_of(in.sets, subject), peer_list(in), in);
+  return build_comparison(subject, choice_of(in.sets, subject), peer_list(in), in);
 }
 
 namespace {
-namespace comparison_detail {
-
 // The inputs as they are now; `tracked` subscribes the running effect to each.
 ComparisonInputs read_inputs(const state::AppState& s, Selections selections) {
   ComparisonInputs in;
@@ -178,13 +170,11 @@ auto with_quotes(const state::AppState& s, ComparisonInputs& in, F f) {
     return f(in);
   });
 }
-
-}  // namespace comparison_detail
 }  // namespace
 
 PeersState comparison_state(const state::AppState& s, Selections selections) {
-  ComparisonInputs in = comparison_detail::read_inputs(s, selections);
-  return comparison_detail::with_quotes(s, in, [](const ComparisonInputs& i) { return comparison_of(i); });
+  ComparisonInputs in = read_inputs(s, selections);
+  return with_quotes(s, in, [](const ComparisonInputs& i) { return comparison_of(i); });
 }
 
 Selections selections_of(const reactive::Signal<core::CompTemplate>& tmpl, const state::AppState& s) {
@@ -225,8 +215,8 @@ reactive::Effect request_peer_fundamentals(const state::AppState& s) {
         s.nav.current_view.get() == state::View::Security && s.subject.open_security.get().has_value();
     std::vector<std::string> peers;
     if (on_page) {
-      ComparisonInputs in = comparison_detail::read_inputs(s, {});
-      peers = comparison_detail::with_quotes(s, in, [](const ComparisonInputs& i) { return peer_list(i); });
+      ComparisonInputs in = read_inputs(s, {});
+      peers = with_quotes(s, in, [](const ComparisonInputs& i) { return peer_list(i); });
     }
     std::optional<std::vector<std::string>> ask = next_request(*memory, on_page, std::move(peers));
     if (!ask || !s.shared) return;

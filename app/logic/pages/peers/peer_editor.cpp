@@ -10,8 +10,6 @@
 namespace vek::app::peers {
 
 namespace {
-namespace peer_editor_detail {
-
 bool ascii_iequal(std::string_view a, std::string_view b) {
   return core::unicode::ascii_upper(a) == core::unicode::ascii_upper(b);
 }
@@ -22,8 +20,6 @@ bool in_tag(const state::SymbolTagMap& map, const std::string& security, const c
   return it != map->end() && it->second &&
          std::find(it->second->begin(), it->second->end(), tag) != it->second->end();
 }
-
-}  // namespace peer_editor_detail
 }  // namespace
 
 void add_adhoc_ticker(const reactive::Signal<PeerSets>& sets, const reactive::Signal<std::string>& query,
@@ -37,7 +33,7 @@ void add_adhoc_ticker(const reactive::Signal<PeerSets>& sets, const reactive::Si
         state::PeerSetChoice& choice = it->second;
         if (choice.kind != state::PeerSetChoice::Kind::AdHoc || choice.tickers.size() >= 12) return;
         for (const std::string& t : choice.tickers)
-          if (peer_editor_detail::ascii_iequal(t, upper)) return;
+          if (ascii_iequal(t, upper)) return;
         choice.tickers.push_back(upper);
       });
     if (query.is_alive()) query.set(std::string());
@@ -105,7 +101,7 @@ void save_peer_set_as_tag(const std::string& subject, std::span<const std::strin
         const std::string security = core::unicode::to_upper(peer);
         const state::SymbolTagMap now =
             ctx.symbol_tags.is_alive() ? ctx.symbol_tags.get_untracked() : state::SymbolTagMap();
-        if (peer_editor_detail::in_tag(now, security, *found)) continue;
+        if (in_tag(now, security, *found)) continue;
         ctx.mutate(state::tag_edit::ToggleMember{*found, security, peer});
       }
       if (ctx.sets.is_alive())

@@ -7,8 +7,6 @@
 namespace vek::app::peers {
 
 namespace {
-namespace peer_styles_detail {
-
 using theme::AlignItems;
 using theme::Cursor;
 using theme::Length;
@@ -43,22 +41,13 @@ StyleRecord field(double width) {
   s.color = theme::color(T::TextPrimary);
   return s;
 }
-
-}  // namespace peer_styles_detail
 }  // namespace
 
-namespace peer_sty = peer_styles_detail;
-using peer_sty::AlignItems;
-using peer_sty::Cursor;
-using peer_sty::Length;
-using peer_sty::StyleRecord;
-using peer_sty::T;
-
-StyleRecord body_stack_style() { return peer_sty::full(12); }
+StyleRecord body_stack_style() { return full(12); }
 
 StyleRecord editor_stack_style() {
   StyleRecord s;
-  peer_sty::gaps(s, 8);
+  gaps(s, 8);
   s.align_items = AlignItems::Start;
   s.width = Length::percent(100);
   return s;
@@ -66,7 +55,7 @@ StyleRecord editor_stack_style() {
 
 StyleRecord chip_row_style() {
   StyleRecord s;
-  peer_sty::gaps(s, 6);
+  gaps(s, 6);
   s.align_items = AlignItems::Center;
   s.flex_wrap = theme::FlexWrap::Wrap;
   return s;
@@ -74,24 +63,24 @@ StyleRecord chip_row_style() {
 
 StyleRecord entry_row_style() {
   StyleRecord s;
-  peer_sty::gaps(s, 12);
+  gaps(s, 12);
   s.align_items = AlignItems::Start;
   return s;
 }
 
 StyleRecord input_stack_style() {
   StyleRecord s;
-  peer_sty::gaps(s, 2);
+  gaps(s, 2);
   s.align_items = AlignItems::Start;
   return s;
 }
 
-StyleRecord ticker_input_style() { return peer_sty::field(180); }
+StyleRecord ticker_input_style() { return field(180); }
 
 StyleRecord bordered_chip_style() {
   StyleRecord s;
   s.align_items = AlignItems::Center;
-  peer_sty::gaps(s, 2);
+  gaps(s, 2);
   s.padding = {3, 8, 3, 8};
   s.set_border(1, theme::color(T::BorderSubtle));
   s.radius = 12;
@@ -110,7 +99,7 @@ StyleRecord chip_remove_style() {
 }
 
 StyleRecord suggestion_row_style() {
-  StyleRecord s = peer_sty::full(8);
+  StyleRecord s = full(8);
   s.align_items = AlignItems::Center;
   s.set_padding(8, 5);
   s.cursor = Cursor::Pointer;
@@ -119,7 +108,7 @@ StyleRecord suggestion_row_style() {
 }
 
 StyleRecord suggestion_symbol_style() {
-  StyleRecord s = peer_sty::caption();
+  StyleRecord s = caption();
   s.font_weight = theme::current().fonts.weight_strong;
   s.color = theme::color(T::TextPrimary);
   s.min_width = Length::px(56);
@@ -142,14 +131,14 @@ StyleRecord suggestions_box_style() {
 }
 
 StyleRecord caption_secondary_note_style() {
-  StyleRecord s = peer_sty::caption();
+  StyleRecord s = caption();
   s.color = theme::color(T::TextSecondary);
   s.padding = {8, 8, 8, 8};
   return s;
 }
 
 StyleRecord save_as_tag_button_style() {
-  StyleRecord s = peer_sty::caption();
+  StyleRecord s = caption();
   s.set_padding(10, 4);
   s.cursor = Cursor::Pointer;
   s.radius = 4;
@@ -161,15 +150,15 @@ StyleRecord save_as_tag_button_style() {
 
 StyleRecord naming_row_style() {
   StyleRecord s;
-  peer_sty::gaps(s, 6);
+  gaps(s, 6);
   s.align_items = AlignItems::Center;
   return s;
 }
 
-StyleRecord tag_name_input_style() { return peer_sty::field(140); }
+StyleRecord tag_name_input_style() { return field(140); }
 
 StyleRecord create_button_style() {
-  StyleRecord s = peer_sty::caption();
+  StyleRecord s = caption();
   s.font_weight = theme::current().fonts.weight_emphasis;
   s.set_padding(10, 4);
   s.cursor = Cursor::Pointer;
@@ -180,7 +169,7 @@ StyleRecord create_button_style() {
 }
 
 StyleRecord cancel_button_style() {
-  StyleRecord s = peer_sty::caption();
+  StyleRecord s = caption();
   s.color = theme::color(T::TextSecondary);
   s.hover.edit().color = theme::color(T::TextSecondary);
   s.cursor = Cursor::Pointer;
@@ -198,17 +187,17 @@ StyleRecord scatter_card_style() {
   return s;
 }
 
-StyleRecord scatter_section_style() { return peer_sty::full(6); }
+StyleRecord scatter_section_style() { return full(6); }
 
-StyleRecord caption_row_style() { return peer_sty::full(0); }
+StyleRecord caption_row_style() { return full(0); }
 
 StyleRecord comparison_row_style() {
-  StyleRecord s = peer_sty::full(16);
+  StyleRecord s = full(16);
   s.align_items = AlignItems::Start;
   return s;
 }
 
-StyleRecord comparison_column_style() { return peer_sty::full(16); }
+StyleRecord comparison_column_style() { return full(16); }
 
 StyleRecord table_side_style() {
   StyleRecord s;
@@ -238,7 +227,7 @@ StyleRecord axis_row_style() {
 StyleRecord metric_chip_row_style() {
   StyleRecord s;
   s.align_items = AlignItems::Center;
-  peer_sty::gaps(s, 2);
+  gaps(s, 2);
   return s;
 }
 

@@ -10,8 +10,6 @@
 namespace vek::app::sidebar {
 
 namespace {
-namespace footer_detail {
-
 using T = core::theme::ThemeToken;
 using theme::Length;
 using theme::StyleRecord;
@@ -19,8 +17,6 @@ using theme::StyleRecord;
 bool update_needs_attention(const std::optional<state::ReleaseStatus>& release, uint8_t updater_state) {
   return updater_state != 0 || (release && release->support_state != 0);
 }
-
-}  // namespace footer_detail
 }  // namespace
 
 std::string sync_status_text(const std::optional<std::string>& last_sync_at, uint8_t network_state,
@@ -34,26 +30,24 @@ std::string sync_status_text(const std::optional<std::string>& last_sync_at, uin
 }
 
 std::string settings_tooltip_text(const std::optional<state::ReleaseStatus>& release, uint8_t updater_state) {
-  return footer_detail::update_needs_attention(release, updater_state) ? "Settings — update available"
-                                                                       : "Settings";
+  return update_needs_attention(release, updater_state) ? "Settings — update available" : "Settings";
 }
 
 theme::StyleRecord settings_badge_style(const std::optional<state::ReleaseStatus>& release,
                                         uint8_t updater_state) {
-  namespace d = footer_detail;
-  d::StyleRecord s;
+  StyleRecord s;
   s.position = theme::Position::Absolute;
   // 1 px in from the 24 px button box's top and right edges.
   s.inset.top = 1;
   s.inset.left = 24 - 8 - 1;
-  s.width = d::Length::px(8);
-  s.height = d::Length::px(8);
+  s.width = Length::px(8);
+  s.height = Length::px(8);
   s.radius = 4;
-  s.set_border(1.5, theme::color(d::T::BgSidebar));
+  s.set_border(1.5, theme::color(T::BgSidebar));
   if (release && release->support_state == 2) {
-    s.background = theme::color(d::T::TextNegative);
-  } else if (d::update_needs_attention(release, updater_state)) {
-    s.background = theme::color(d::T::TextWarning);
+    s.background = theme::color(T::TextNegative);
+  } else if (update_needs_attention(release, updater_state)) {
+    s.background = theme::color(T::TextWarning);
   } else {
     s.display = theme::Display::None;
   }
@@ -67,33 +61,30 @@ std::string guides_address(const core::config::LayeredConfig& layers) {
 }
 
 theme::StyleRecord footer_row_style() {
-  namespace d = footer_detail;
-  d::StyleRecord s;
-  s.width = d::Length::percent(100);
+  StyleRecord s;
+  s.width = Length::percent(100);
   s.padding = theme::Edges{9, 10, 9, 12};
   s.row_gap = 2;
-  s.border_top = {1.0, theme::color(d::T::BorderSubtle)};
+  s.border_top = {1.0, theme::color(T::BorderSubtle)};
   s.flex_shrink = 0;
   return s;
 }
 
 theme::StyleRecord footer_top_row_style() {
-  namespace d = footer_detail;
-  d::StyleRecord s;
-  s.width = d::Length::percent(100);
+  StyleRecord s;
+  s.width = Length::percent(100);
   s.column_gap = kFooterGap;
   s.align_items = theme::AlignItems::Center;
   return s;
 }
 
 theme::StyleRecord footer_logo_badge_style() {
-  namespace d = footer_detail;
-  d::StyleRecord s;
-  s.width = d::Length::px(kFooterBadgeWidth);
-  s.height = d::Length::px(kFooterBadgeWidth);
-  s.min_width = d::Length::px(kFooterBadgeWidth);
+  StyleRecord s;
+  s.width = Length::px(kFooterBadgeWidth);
+  s.height = Length::px(kFooterBadgeWidth);
+  s.min_width = Length::px(kFooterBadgeWidth);
   s.radius = 6;
-  s.background = theme::color(d::T::BgElevated);
+  s.background = theme::color(T::BgElevated);
   s.align_items = theme::AlignItems::Center;
   s.justify_content = theme::JustifyContent::Center;
   s.flex_shrink = 0;
@@ -101,35 +92,33 @@ theme::StyleRecord footer_logo_badge_style() {
 }
 
 theme::StyleRecord footer_product_style() {
-  namespace d = footer_detail;
-  d::StyleRecord s;
+  StyleRecord s;
   s.font_size = theme::scaled_size(theme::current(), 11.5);
   s.font_weight = theme::current().fonts.weight_strong;
-  s.color = theme::color(d::T::TextPrimary);
+  s.color = theme::color(T::TextPrimary);
   return s;
 }
 
 theme::StyleRecord footer_sync_style() {
-  namespace d = footer_detail;
-  d::StyleRecord s;
+  StyleRecord s;
   s.font_size = theme::scaled_size(theme::current(), 10);
-  s.color = theme::color(d::T::TextSecondary);
+  s.color = theme::color(T::TextSecondary);
   s.text_overflow = theme::TextOverflow::Ellipsis;
-  s.min_width = d::Length::px(0);
+  s.min_width = Length::px(0);
   // Under the name, beside the badge's column, across the buttons' width too.
   s.margin.left = kFooterBadgeWidth + kFooterGap;
   return s;
 }
 
 theme::StyleRecord footer_spacer_style() {
-  footer_detail::StyleRecord s;
+  StyleRecord s;
   s.flex_grow = 1;
-  s.min_width = footer_detail::Length::px(2);
+  s.min_width = Length::px(2);
   return s;
 }
 
 theme::StyleRecord footer_buttons_style() {
-  footer_detail::StyleRecord s;
+  StyleRecord s;
   s.align_items = theme::AlignItems::Center;
   s.column_gap = 4;
   s.flex_shrink = 0;
@@ -137,7 +126,7 @@ theme::StyleRecord footer_buttons_style() {
 }
 
 theme::StyleRecord footer_settings_box_style() {
-  footer_detail::StyleRecord s;
+  StyleRecord s;
   s.position = theme::Position::Relative;
   s.flex_shrink = 0;
   return s;

@@ -44,13 +44,9 @@ const std::string_view kPencil = VEK_SIDEBAR_SVG("<path d=\"M10.5 2.5l3 3L5.5 13
 }  // namespace icons
 
 namespace {
-namespace main_sidebar_detail {
-
 using T = core::theme::ThemeToken;
 using theme::Length;
 using theme::StyleRecord;
-
-}  // namespace main_sidebar_detail
 }  // namespace
 
 std::span<const PageEntry> page_group_entries() {
@@ -71,45 +67,41 @@ std::string portfolio_card_headline(std::string_view total, const std::optional<
 }
 
 theme::StyleRecord sidebar_column_style() {
-  namespace d = main_sidebar_detail;
-  d::StyleRecord s;
-  s.width = d::Length::px(kSidebarWidth);
-  s.min_width = d::Length::px(kSidebarWidth);
-  s.max_width = d::Length::px(kSidebarWidth);
-  s.height = d::Length::percent(100);
-  s.background = theme::color(d::T::BgSidebar);
+  StyleRecord s;
+  s.width = Length::px(kSidebarWidth);
+  s.min_width = Length::px(kSidebarWidth);
+  s.max_width = Length::px(kSidebarWidth);
+  s.height = Length::percent(100);
+  s.background = theme::color(T::BgSidebar);
   s.position = theme::Position::Relative;
   return s;
 }
 
 theme::StyleRecord sidebar_scroll_style() {
-  namespace d = main_sidebar_detail;
-  d::StyleRecord s;
-  s.width = d::Length::percent(100);
+  StyleRecord s;
+  s.width = Length::percent(100);
   s.flex_grow = 1;
-  s.min_height = d::Length::px(0);
+  s.min_height = Length::px(0);
   return s;
 }
 
 theme::StyleRecord sidebar_sections_style() {
-  namespace d = main_sidebar_detail;
-  d::StyleRecord s;
-  s.width = d::Length::percent(100);
+  StyleRecord s;
+  s.width = Length::percent(100);
   s.row_gap = 16;
   s.padding = theme::Edges{6, std::nullopt, 8, std::nullopt};
   return s;
 }
 
 theme::StyleRecord sidebar_group_style(bool shown) {
-  namespace d = main_sidebar_detail;
-  d::StyleRecord s;
-  s.width = d::Length::percent(100);
+  StyleRecord s;
+  s.width = Length::percent(100);
   if (!shown) s.display = theme::Display::None;
   return s;
 }
 
 theme::StyleRecord sidebar_row_actions_style() {
-  main_sidebar_detail::StyleRecord s;
+  StyleRecord s;
   s.column_gap = 2;
   s.align_items = theme::AlignItems::Center;
   s.flex_shrink = 0;
@@ -117,26 +109,24 @@ theme::StyleRecord sidebar_row_actions_style() {
 }
 
 theme::StyleRecord caption_secondary_small_style() {
-  namespace d = main_sidebar_detail;
-  d::StyleRecord s;
+  StyleRecord s;
   s.font_size = theme::caption_size() - 1.0F;
-  s.color = theme::color(d::T::TextSecondary);
+  s.color = theme::color(T::TextSecondary);
   s.flex_shrink = 0;
   return s;
 }
 
 theme::StyleRecord sidebar_hint_style() {
-  main_sidebar_detail::StyleRecord s = theme::caption_secondary_style();
+  StyleRecord s = theme::caption_secondary_style();
   s.padding = theme::Edges{4, 12, 4, 12};
   return s;
 }
 
 theme::StyleRecord rename_row_style() {
-  namespace d = main_sidebar_detail;
-  d::StyleRecord s;
+  StyleRecord s;
   s.padding = theme::Edges{2, 16, 2, 16};
-  s.min_height = d::Length::px(28);
-  s.width = d::Length::percent(100);
+  s.min_height = Length::px(28);
+  s.width = Length::percent(100);
   s.align_items = theme::AlignItems::Center;
   return s;
 }

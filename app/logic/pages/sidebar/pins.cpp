@@ -11,8 +11,6 @@
 namespace vek::app::sidebar {
 
 namespace {
-namespace pins_detail {
-
 using Pin = core::config::SidebarPinConfig;
 
 bool ascii_same(std::string_view a, std::string_view b) {
@@ -29,15 +27,14 @@ bool is_workspace_pin_of(const Pin& p, std::string_view id) {
   return ws && ws->id == id;
 }
 
-state::ContextMenuItem item(std::string label, std::function<void()> action) {
+}  // namespace
+
+state::ContextMenuItem menu_item(std::string label, std::function<void()> action) {
   state::ContextMenuItem out;
   out.label = std::move(label);
   out.action = std::make_shared<const std::function<void()>>(std::move(action));
   return out;
 }
-
-}  // namespace pins_detail
-}  // namespace
 
 std::vector<PinnedRow> pinned_rows(const Pins& pins,
                                    const std::vector<data::repo::WorkspaceSummary>& workspaces) {
@@ -60,7 +57,7 @@ std::vector<PinnedRow> pinned_rows(const Pins& pins,
 void toggle_workspace_pin(state::Signal<Pins> pins, std::string_view workspace_id) {
   pins.update([&](Pins& list) {
     if (workspace::workspace_pinned(list, workspace_id)) {
-      std::erase_if(list, [&](const auto& p) { return pins_detail::is_workspace_pin_of(p, workspace_id); });
+      std::erase_if(list, [&](const auto& p) { return is_workspace_pin_of(p, workspace_id); });
     } else {
       list.push_back({core::config::SidebarPinConfig::Workspace{std::string(workspace_id)}});
     }
@@ -83,13 +80,12 @@ void toggle_security_pin(state::Signal<Pins> pins, std::string_view symbol, std:
   }
   if (!pins.with_untracked([&](const Pins& list) { return workspace::security_pinned(list, symbol); }))
     return;
-  pins.update([&](Pins& list) {
-    std::erase_if(list, [&](const auto& p) { return pins_detail::is_security_pin_of(p, symbol); });
-  });
+  pins.update(
+      [&](Pins& list) { std::erase_if(list, [&](const auto& p) { return is_security_pin_of(p, symbol); }); });
 }
 
 void remove_recent(state::Signal<std::vector<state::RecentSecurity>> recents, std::string_view symbol) {
-  auto same = [&](const state::RecentSecurity& r) { return pins_detail::ascii_same(r.symbol, symbol); };
+  auto same = [&](const state::RecentSecurity& r) { return ascii_same(r.symbol, symbol); };
   if (!recents.with_untracked([&](const auto& list) { return std::any_of(list.begin(), list.end(), same); }))
     return;
   recents.update([&](std::vector<state::RecentSecurity>& list) { std::erase_if(list, same); });
@@ -104,16 +100,15 @@ void open_menu(const state::AppState& s, std::vector<state::ContextMenuItem> ite
 
 std::vector<state::ContextMenuItem> recent_menu_items(const state::AppState& s,
                                                       const state::RecentSecurity& row) {
-  namespace d = pins_detail;
   const bool pinned = s.prefs.sidebar_pins.with_untracked(
       [&](const Pins& list) { return workspace::security_pinned(list, row.symbol); });
   auto pins = s.prefs.sidebar_pins;
   auto recents = s.prefs.recent_securities;
   std::vector<state::ContextMenuItem> out;
-  out.push_back(d::item(pinned ? "Unpin from sidebar" : "Pin to sidebar",
-                        [pins, row, pinned] { toggle_security_pin(pins, row.symbol, row.name, pinned); }));
+  out.push_back(menu_item(pinned ? "Unpin from sidebar" : "Pin to sidebar",
+                          [pins, row, pinned] { toggle_security_pin(pins, row.symbol, row.name, pinned); }));
   out.push_back(
-      d::item("Remove from recents", [recents, symbol = row.symbol] { remove_recent(recents, symbol); }));
+      menu_item("Remove from recents", [recents, symbol = row.symbol] { remove_recent(recents, symbol); }));
   return out;
 }
 
@@ -126,7 +121,7 @@ void unpin_row(const state::AppState& s, const PinnedRow& row) {
 }
 
 std::vector<state::ContextMenuItem> pinned_menu_items(const state::AppState& s, const PinnedRow& row) {
-  return {pins_detail::item("Unpin", [s, row] { unpin_row(s, row); })};
+  return {menu_item("Unpin", [s, row] { unpin_row(s, row); })};
 }
 
 }  // namespace vek::app::sidebar

@@ -4,6 +4,7 @@
 // context menus of recent and pinned rows. Pins and recents compare symbols ASCII
 // case-insensitively; workspace ids byte for byte.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,9 @@
 namespace vek::app::sidebar {
 
 using Pins = std::vector<core::config::SidebarPinConfig>;
+
+// A context-menu row of the sidebar: its label and what choosing it does.
+state::ContextMenuItem menu_item(std::string label, std::function<void()> action);
 
 // One row of the Pinned section. A workspace pin whose workspace is gone yields none (the
 // pin stays stored); a security pin is labelled as stored.

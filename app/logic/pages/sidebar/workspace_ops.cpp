@@ -12,8 +12,6 @@
 namespace vek::app::sidebar {
 
 namespace {
-namespace workspace_ops_detail {
-
 using WorkspaceList = std::vector<data::repo::WorkspaceSummary>;
 
 data::repo::WorkspaceSummary summary_of(const core::ChartWorkspace& ws, core::Instant now) {
@@ -24,18 +22,9 @@ void call_save(const Context& c, const core::ChartWorkspace& ws) {
   if (c.save && *c.save) (*c.save)(ws);
 }
 
-state::ContextMenuItem item(std::string label, std::function<void()> action) {
-  state::ContextMenuItem out;
-  out.label = std::move(label);
-  out.action = std::make_shared<const std::function<void()>>(std::move(action));
-  return out;
-}
-
-}  // namespace workspace_ops_detail
 }  // namespace
 
 core::ChartWorkspace create_blank_workspace(const Context& c) {
-  namespace d = workspace_ops_detail;
   core::ChartWorkspace ws;
   ws.id = core::WorkspaceId::mint();
   ws.name = core::workspace::auto_workspace_name({});
@@ -46,13 +35,12 @@ core::ChartWorkspace create_blank_workspace(const Context& c) {
   ws.panes.push_back(workspace::blank_pane(core::ChartType{core::ChartType::Kind::Area}));
   const state::AppState& s = c.s;
   reactive::batch([&] {
-    s.chart.workspace_list.update(
-        [&](d::WorkspaceList& rows) { rows.push_back(d::summary_of(ws, now_of(c))); });
+    s.chart.workspace_list.update([&](WorkspaceList& rows) { rows.push_back(summary_of(ws, now_of(c))); });
     s.chart.workspaces.update([&](auto& map) { map.insert_or_assign(ws.id, ws); });
     s.chart.current_workspace.set(ws.id);
     if (s.nav.current_view.get_untracked() != state::View::Chart) s.nav.current_view.set(state::View::Chart);
   });
-  d::call_save(c, ws);
+  call_save(c, ws);
   return ws;
 }
 
@@ -62,7 +50,6 @@ void new_blank_workspace(const Context& c) {
 }
 
 void duplicate_workspace(const Context& c, const core::WorkspaceId& source) {
-  namespace d = workspace_ops_detail;
   const state::AppState& s = c.s;
   auto original =
       s.chart.workspaces.with_untracked([&](const auto& map) -> std::optional<core::ChartWorkspace> {
@@ -79,14 +66,14 @@ void duplicate_workspace(const Context& c, const core::WorkspaceId& source) {
   for (core::Pane& pane : copy.panes)
     for (core::Drawing& drawing : pane.drawings) drawing.id = core::DrawingId::mint();
   reactive::batch([&] {
-    s.chart.workspace_list.update([&](d::WorkspaceList& rows) {
+    s.chart.workspace_list.update([&](WorkspaceList& rows) {
       auto it = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.id == source; });
-      rows.insert(it == rows.end() ? rows.end() : it + 1, d::summary_of(copy, now_of(c)));
+      rows.insert(it == rows.end() ? rows.end() : it + 1, summary_of(copy, now_of(c)));
     });
     s.chart.workspaces.update([&](auto& map) { map.insert_or_assign(copy.id, copy); });
     s.chart.current_workspace.set(copy.id);
   });
-  d::call_save(c, copy);
+  call_save(c, copy);
 }
 
 void commit_rename(const Context& c, const core::WorkspaceId& id) {
@@ -130,26 +117,24 @@ void start_row_rename(const Context& c, const data::repo::WorkspaceSummary& row)
 
 std::vector<state::ContextMenuItem> workspace_menu_items(const Context& c,
                                                          const data::repo::WorkspaceSummary& row) {
-  namespace d = workspace_ops_detail;
   const bool pinned = c.s.prefs.sidebar_pins.with_untracked(
       [&](const Pins& pins) { return workspace::workspace_pinned(pins, row.id.str()); });
   const core::WorkspaceId id = row.id;
   std::vector<state::ContextMenuItem> out;
-  out.push_back(d::item(pinned ? "Unpin from sidebar" : "Pin to sidebar",
-                        [pins = c.s.prefs.sidebar_pins, id] { toggle_workspace_pin(pins, id.str()); }));
-  out.push_back(d::item("Rename", [c, row] { start_row_rename(c, row); }));
-  out.push_back(d::item("Duplicate", [c, id] { duplicate_workspace(c, id); }));
-  out.push_back(d::item("Save to file…", [c, id] { save_to_file(c, id); }));
-  out.push_back(d::item("Delete", [c, id] { delete_workspace(c, id); }));
+  out.push_back(menu_item(pinned ? "Unpin from sidebar" : "Pin to sidebar",
+                          [pins = c.s.prefs.sidebar_pins, id] { toggle_workspace_pin(pins, id.str()); }));
+  out.push_back(menu_item("Rename", [c, row] { start_row_rename(c, row); }));
+  out.push_back(menu_item("Duplicate", [c, id] { duplicate_workspace(c, id); }));
+  out.push_back(menu_item("Save to file…", [c, id] { save_to_file(c, id); }));
+  out.push_back(menu_item("Delete", [c, id] { delete_workspace(c, id); }));
   return out;
 }
 
 std::vector<state::ContextMenuItem> charts_header_menu_items(const Context& c) {
-  namespace d = workspace_ops_detail;
   std::vector<state::ContextMenuItem> out;
-  out.push_back(d::item("New blank workspace", [c] { new_blank_workspace(c); }));
+  out.push_back(menu_item("New blank workspace", [c] { new_blank_workspace(c); }));
   if (c.open_saved && *c.open_saved) {
-    out.push_back(d::item("Open saved workspace", [c] {
+    out.push_back(menu_item("Open saved workspace", [c] {
       const std::string folder = c.s.prefs.config.with_untracked(config::export_default_directory);
       (*c.open_saved)(folder);
     }));

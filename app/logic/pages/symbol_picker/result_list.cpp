@@ -14,8 +14,6 @@
 namespace vek::app::symbol_picker {
 
 namespace {
-namespace result_list_detail {
-
 using theme::Length;
 using theme::StyleRecord;
 using T = core::theme::ThemeToken;
@@ -41,8 +39,6 @@ std::string curly_quoted(std::string_view text) {
   out += "\u201d";
   return out;
 }
-
-}  // namespace result_list_detail
 }  // namespace
 
 std::string_view group_title(ResultGroup g) {
@@ -105,7 +101,6 @@ std::vector<ListLine> list_lines(const std::vector<SearchEntry>& entries,
 }
 
 EmptyText empty_text(const PickerInputs& in) {
-  using namespace result_list_detail;
   const std::string q(core::unicode::trim(in.query));
   if (in.searching) return {"Searching for " + curly_quoted(q) + "\u2026", ""};
   if (in.failed)
@@ -147,7 +142,6 @@ std::vector<std::pair<std::string, std::string>> footer_hints() {
 }
 
 theme::StyleRecord list_column_style() {
-  using namespace result_list_detail;
   StyleRecord s = full_width();
   s.padding = {std::nullopt, 6.0, 6.0, 6.0};
   s.row_gap = 2;
@@ -156,7 +150,6 @@ theme::StyleRecord list_column_style() {
 }
 
 theme::StyleRecord section_header_style() {
-  using namespace result_list_detail;
   StyleRecord s = full_width();
   s.align_items = theme::AlignItems::Center;
   s.column_gap = 7;
@@ -165,13 +158,11 @@ theme::StyleRecord section_header_style() {
 }
 
 theme::StyleRecord header_title_style() {
-  using namespace result_list_detail;
   const theme::Theme t = theme::current();
   return text(t.fonts.size_small, t.fonts.weight_strong, T::TextSecondary);
 }
 
 theme::StyleRecord header_count_style() {
-  using namespace result_list_detail;
   const theme::Theme t = theme::current();
   StyleRecord s = text(t.fonts.size_caption, t.fonts.weight_normal, T::TextSecondary);
   s.set_padding(6, 1);
@@ -190,7 +181,6 @@ theme::StyleRecord row_icon_style(core::theme::ThemeToken colour) {
 }
 
 theme::StyleRecord row_subtitle_style() {
-  using namespace result_list_detail;
   const theme::Theme t = theme::current();
   StyleRecord s = text(t.fonts.size_caption, t.fonts.weight_normal, T::TextSecondary);
   s.flex_grow = 1;
@@ -218,7 +208,6 @@ theme::StyleRecord favorite_star_style(bool shown) {
 }
 
 theme::StyleRecord empty_state_style() {
-  using namespace result_list_detail;
   StyleRecord s = full_width();
   s.align_items = theme::AlignItems::Center;
   s.padding = {28.0, 16.0, 28.0, 16.0};

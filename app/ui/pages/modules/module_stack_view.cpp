@@ -22,8 +22,6 @@
 namespace vek::app::ui::modules {
 
 namespace {
-namespace module_stack_detail {
-
 namespace lm = app::modules;
 using app::theme::Length;
 using app::theme::StyleRecord;
@@ -225,8 +223,6 @@ toolkit::View* grid(const std::string& key, const ModuleStackContext& ctx, const
   if (auto* box = qobject_cast<QBoxLayout*>(out->layout())) box->addStretch(1);
   return out;
 }
-
-}  // namespace module_stack_detail
 }  // namespace
 
 ViewBuilder view_builder(std::function<QWidget*()> build) {
@@ -248,9 +244,8 @@ void scroll_into_view(QWidget* widget) {
 
 toolkit::View* module_card(const std::string& key, const ModuleStackContext& ctx, const ModuleSpec& spec,
                            std::optional<reactive::Memo<bool>> due) {
-  namespace d = module_stack_detail;
   namespace lm = app::modules;
-  auto* card = new d::ModuleCardView(ctx, spec.id);
+  auto* card = new ModuleCardView(ctx, spec.id);
   card->setObjectName(QStringLiteral("module-card"));
   card->setProperty("module_id", QString::fromStdString(spec.id));
   const lm::Layout layout = lm::stack_layout(ctx);
@@ -268,7 +263,7 @@ toolkit::View* module_card(const std::string& key, const ModuleStackContext& ctx
   });
 
   // Header: chevron, title, accessory, spacer, controls.
-  auto* header = new d::ModuleHeaderView;
+  auto* header = new ModuleHeaderView;
   header->setObjectName(QStringLiteral("module-header"));
   toolkit::bind(header, [collapsed] { return lm::card_header_style(collapsed.get()); });
   header->set_on_click([ctx, id = spec.id] {
@@ -278,12 +273,12 @@ toolkit::View* module_card(const std::string& key, const ModuleStackContext& ctx
   auto* chevron_slot = new toolkit::View(toolkit::Axis::Row);
   toolkit::dyn_child(chevron_slot, [ctx, id = spec.id, collapsed] {
     const bool now = collapsed.get();
-    return reactive::untrack([&] { return d::chevron(ctx, id, now); });
+    return reactive::untrack([&] { return chevron(ctx, id, now); });
   });
   header->add(chevron_slot);
   header->add(toolkit::label(spec.title, [] { return lm::card_title_style(); }));
-  if (QWidget* accessory = card->scope().run(
-          [&] { return reactive::untrack([&] { return d::build(spec.header_accessory); }); }))
+  if (QWidget* accessory =
+          card->scope().run([&] { return reactive::untrack([&] { return build(spec.header_accessory); }); }))
     header->add(accessory);
   header->add(toolkit::box(toolkit::Axis::Row, [] { return lm::card_header_spacer_style(); }));
   if (spec.header_controls) {
@@ -293,7 +288,7 @@ toolkit::View* module_card(const std::string& key, const ModuleStackContext& ctx
       return reactive::untrack([&]() -> QWidget* {
         auto* wrap =
             toolkit::box(toolkit::Axis::Flow, [] { return app::security::module_header_controls_style(); });
-        if (QWidget* controls = d::build(builder)) wrap->add(controls);
+        if (QWidget* controls = build(builder)) wrap->add(controls);
         return wrap;
       });
     });
@@ -311,7 +306,7 @@ toolkit::View* module_card(const std::string& key, const ModuleStackContext& ctx
     return reactive::untrack([&]() -> QWidget* {
       auto* body = toolkit::box(toolkit::Axis::Column,
                                 [stretch] { return app::security::module_body_style(stretch); });
-      if (QWidget* content = d::build(builder)) body->add(content);
+      if (QWidget* content = build(builder)) body->add(content);
       return body;
     });
   });
@@ -337,14 +332,13 @@ toolkit::View* module_card(const std::string& key, const ModuleStackContext& ctx
 
 toolkit::View* module_stack(std::string key, ModuleStackContext ctx, std::vector<ModuleSpec> spec_list,
                             double known_width, size_t bodies_at_once) {
-  namespace d = module_stack_detail;
   namespace lm = app::modules;
   auto specs = std::make_shared<const std::vector<ModuleSpec>>(std::move(spec_list));
   auto slots = std::make_shared<std::vector<lm::ModuleSlot>>();
   for (const ModuleSpec& s : *specs) slots->push_back({s.id, s.span});
   std::shared_ptr<const std::vector<lm::ModuleSlot>> shared_slots = slots;
 
-  auto* outer = toolkit::box(toolkit::Axis::Column, [] { return d::full_width_column(0); });
+  auto* outer = toolkit::box(toolkit::Axis::Column, [] { return full_width_column(0); });
   outer->setObjectName(QStringLiteral("module-stack"));
   reactive::Signal<double> width;
   reactive::Memo<lm::VisibleModules> key_memo;
@@ -352,15 +346,15 @@ toolkit::View* module_stack(std::string key, ModuleStackContext ctx, std::vector
   outer->scope().run([&] {
     width = reactive::create_signal(known_width);
     key_memo = lm::visible_key(shared_slots, lm::stack_layout(ctx), width);
-    budget = d::body_budget(bodies_at_once, specs->size(), outer);
+    budget = body_budget(bodies_at_once, specs->size(), outer);
   });
   toolkit::watch_width(outer, [width](double w) { lm::store_width(width, w); });
 
-  auto* host = toolkit::box(toolkit::Axis::Column, [] { return d::full_width_column(0); });
+  auto* host = toolkit::box(toolkit::Axis::Column, [] { return full_width_column(0); });
   toolkit::dyn_child(host, [key = std::move(key), ctx, specs, shared_slots, key_memo, budget] {
     const lm::VisibleModules visible = key_memo.get();
     return reactive::untrack(
-        [&]() -> QWidget* { return d::grid(key, ctx, specs, *shared_slots, visible, budget); });
+        [&]() -> QWidget* { return grid(key, ctx, specs, *shared_slots, visible, budget); });
   });
   outer->add(host);
   // Free height around the stack stays below it: cards keep their own heights.

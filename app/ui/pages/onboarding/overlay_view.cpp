@@ -17,8 +17,6 @@
 namespace vek::app::ui::onboarding {
 
 namespace {
-namespace overlay_view_detail {
-
 using app::theme::Length;
 using app::theme::StyleRecord;
 using T = core::theme::ThemeToken;
@@ -107,8 +105,6 @@ void scroll_into_view(QWidget* w) {
     }
   }
 }
-
-}  // namespace overlay_view_detail
 }  // namespace
 
 void register_anchor(uint8_t key, QWidget* widget, QWidget* window) {
@@ -116,9 +112,9 @@ void register_anchor(uint8_t key, QWidget* widget, QWidget* window) {
   QPointer<QWidget> host(window);
   logic::register_tour_anchor(key, {[guard, host]() -> std::optional<app::Rect> {
                                       if (!guard || !host || !guard->isVisible()) return std::nullopt;
-                                      return overlay_view_detail::rect_in(*guard, *host);
+                                      return rect_in(*guard, *host);
                                     },
-                                    [guard] { overlay_view_detail::scroll_into_view(guard); }});
+                                    [guard] { scroll_into_view(guard); }});
 }
 
 void install_slots(QWidget* window, const state::AppState& s, const logic::OnboardingContext& c) {
@@ -148,7 +144,6 @@ void install_slots(QWidget* window, const state::AppState& s, const logic::Onboa
 OverlayLayers install_overlay_layers(QWidget* window, logic::OnboardingContext c,
                                      std::function<logic::OpenSurfaces()> surfaces,
                                      std::shared_ptr<app::animation::Scheduler> scheduler) {
-  using namespace overlay_view_detail;
   OverlayLayers out;
   out.context = c;
   out.spotlight = logic::make_spotlight();

@@ -13,8 +13,6 @@
 namespace vek::app::ui::onboarding {
 
 namespace {
-namespace pages_view_detail {
-
 using app::components::EventFlow;
 using app::theme::Length;
 using app::theme::StyleRecord;
@@ -50,12 +48,9 @@ toolkit::View* surface_tile(std::string_view svg, std::string_view label) {
   }));
   return tile;
 }
-
-}  // namespace pages_view_detail
 }  // namespace
 
 QWidget* welcome_page(const logic::OnboardingContext& c) {
-  using namespace pages_view_detail;
   auto* col = column();
   col->add(eyebrow("WELCOME"));
   col->add(toolkit::label("Welcome to Vek", within(c, 560, logic::title_style)));
@@ -73,7 +68,6 @@ QWidget* welcome_page(const logic::OnboardingContext& c) {
 }
 
 QWidget* final_page(const logic::OnboardingContext& c) {
-  using namespace pages_view_detail;
   auto* col = toolkit::box(toolkit::Axis::Column, [] {
     StyleRecord s;
     s.width = Length::percent(100);
@@ -107,7 +101,6 @@ QWidget* final_page(const logic::OnboardingContext& c) {
 }
 
 QWidget* tour_page(const logic::OnboardingContext& c, logic::OnboardingPage step) {
-  using namespace pages_view_detail;
   auto* col = column();
   auto* header = toolkit::box(toolkit::Axis::Row, [] {
     StyleRecord s;

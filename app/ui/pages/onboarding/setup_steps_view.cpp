@@ -20,8 +20,6 @@
 namespace vek::app::ui::onboarding {
 
 namespace {
-namespace setup_steps_detail {
-
 using app::components::EventFlow;
 using app::theme::Length;
 using app::theme::StyleRecord;
@@ -101,12 +99,9 @@ QWidget* source_card(const logic::OnboardingContext& c, const logic::SourceCardT
   });
   return card;
 }
-
-}  // namespace setup_steps_detail
 }  // namespace
 
 QWidget* sources_step(const logic::OnboardingContext& c) {
-  using namespace setup_steps_detail;
   auto* col = full_column();
   col->add(eyebrow(logic::kSourcesEyebrow));
   col->add(toolkit::label(logic::kSourcesTitle, within(c, 520, logic::title_style)));
@@ -158,7 +153,6 @@ toolkit::View* keymap_choice_card(reactive::Signal<core::config::LayeredConfig> 
 }
 
 QWidget* personalize_step(const logic::OnboardingContext& c) {
-  using namespace setup_steps_detail;
   auto* col = full_column();
   col->add(eyebrow(logic::kPersonalizeEyebrow));
   col->add(toolkit::label(logic::kPersonalizeTitle, within(c, 520, logic::title_style)));

@@ -27,8 +27,6 @@ using ui::toolkit::Axis;
 using ui::toolkit::View;
 
 namespace {
-namespace peers_view_detail {
-
 View* clickable(ui::toolkit::TextLabel* label, std::function<void()> action) {
   label->set_on_click([action = std::move(action)] {
     action();
@@ -43,8 +41,6 @@ std::vector<std::string> adhoc_tickers(const PeersState& state) {
   if (state.peer_set.kind != state::PeerSetChoice::Kind::AdHoc) return {};
   return state.peer_set.tickers;
 }
-
-}  // namespace peers_view_detail
 }  // namespace
 
 View* template_tabs(reactive::Signal<core::CompTemplate> tmpl) {
@@ -78,7 +74,7 @@ View* axis_metric_chips(std::span<const core::ScatterMetric> metrics, reactive::
 
 View* scatter_section(const std::vector<core::ScatterPoint>& points, core::ScatterMetric x,
                       core::ScatterMetric y, OpenPeer open) {
-  if (points.empty()) return peers_view_detail::placeholder(empty_scatter_text(x, y));
+  if (points.empty()) return placeholder(empty_scatter_text(x, y));
   View* section = ui::toolkit::box(Axis::Column, scatter_section_style);
   section->setObjectName(QStringLiteral("peers-scatter"));
   auto shown = std::make_shared<std::vector<components::ScatterPoint>>();
@@ -118,16 +114,15 @@ View* comp_table_view(const core::CompTable& table, bool summaries, const OpenPe
 }
 
 View* comparison_view(const PeersContext& ctx, const PeersState& state, bool wide) {
-  namespace d = peers_view_detail;
   OpenPeer open = [open = ctx.open, names = row_names(state)](const std::string& ticker) {
     if (open) open(names, ticker);
   };
   View* table_side = ui::toolkit::box(Axis::Column, theme::column_8_style);
   table_side->add(template_tabs(ctx.tmpl));
   if (!state.table)
-    table_side->add(d::placeholder(kNoOverview));
+    table_side->add(placeholder(kNoOverview));
   else if (state.table->rows.empty())
-    table_side->add(d::placeholder(kNoPeerData));
+    table_side->add(placeholder(kNoPeerData));
   else
     table_side->add(comp_table_view(*state.table, true, open, ctx.table_menu_host));
 
@@ -162,9 +157,8 @@ View* comparison_view(const PeersContext& ctx, const PeersState& state, bool wid
 
 View* save_as_tag_row(const PeersContext& ctx, const std::string& subject,
                       const std::vector<std::string>& peers, bool naming) {
-  namespace d = peers_view_detail;
   if (!naming) {
-    View* button = d::clickable(
+    View* button = clickable(
         ui::toolkit::label("Save as tag", save_as_tag_button_style),
         [name = ctx.tag_name, flag = ctx.naming, subject] { start_save_as_tag(name, flag, subject); });
     button->setObjectName(QStringLiteral("peers-save-as-tag"));
@@ -176,13 +170,13 @@ View* save_as_tag_row(const PeersContext& ctx, const std::string& subject,
   field->setObjectName(QStringLiteral("peers-tag-name"));
   ui::toolkit::bind(field, tag_name_input_style);
   row->add(field);
-  View* create = d::clickable(ui::toolkit::label("Create", create_button_style),
-                              [subject, peers, name = ctx.tag_name, save = ctx.save, flag = ctx.naming] {
-                                save_peer_set_as_tag(subject, peers, name, save, flag);
-                              });
+  View* create = clickable(ui::toolkit::label("Create", create_button_style),
+                           [subject, peers, name = ctx.tag_name, save = ctx.save, flag = ctx.naming] {
+                             save_peer_set_as_tag(subject, peers, name, save, flag);
+                           });
   create->setObjectName(QStringLiteral("peers-create-tag"));
   row->add(create);
-  View* cancel = d::clickable(ui::toolkit::label("Cancel", cancel_button_style), [flag = ctx.naming] {
+  View* cancel = clickable(ui::toolkit::label("Cancel", cancel_button_style), [flag = ctx.naming] {
     if (flag.is_alive()) flag.set(false);
   });
   cancel->setObjectName(QStringLiteral("peers-cancel-tag"));
@@ -218,7 +212,6 @@ View* ticker_suggestions(const PeersContext& ctx, const std::string& subject,
 
 View* adhoc_editor(const PeersContext& ctx, const std::string& subject,
                    const std::vector<std::string>& tickers) {
-  namespace d = peers_view_detail;
   View* editor = ui::toolkit::box(Axis::Column, editor_stack_style);
   editor->setObjectName(QStringLiteral("peers-editor"));
   View* chips = ui::toolkit::box(Axis::Flow, chip_row_style);
@@ -226,9 +219,9 @@ View* adhoc_editor(const PeersContext& ctx, const std::string& subject,
     View* chip = ui::toolkit::box(Axis::Row, bordered_chip_style);
     chip->setObjectName(QStringLiteral("peers-chip"));
     chip->add(ui::toolkit::label(ticker, theme::caption_primary_style));
-    View* remove =
-        d::clickable(ui::toolkit::label("✕", chip_remove_style),
-                     [sets = ctx.sets, subject, ticker] { remove_adhoc_ticker(sets, subject, ticker); });
+    View* remove = clickable(ui::toolkit::label("✕", chip_remove_style), [sets = ctx.sets, subject, ticker] {
+      remove_adhoc_ticker(sets, subject, ticker);
+    });
     remove->setObjectName(QStringLiteral("peers-chip-remove"));
     chip->add(remove);
     chips->add(chip);
@@ -262,11 +255,11 @@ View* adhoc_editor(const PeersContext& ctx, const std::string& subject,
 }
 
 View* peers_view(const PeersContext& ctx, const PeersState& state) {
-  if (state.subject.empty()) return peers_view_detail::placeholder(kNoSecuritySelected);
+  if (state.subject.empty()) return placeholder(kNoSecuritySelected);
   View* stack = ui::toolkit::box(Axis::Column, body_stack_style);
   stack->setObjectName(QStringLiteral("peers-view"));
   if (state.peer_set.kind == state::PeerSetChoice::Kind::AdHoc)
-    stack->add(adhoc_editor(ctx, state.subject, peers_view_detail::adhoc_tickers(state)));
+    stack->add(adhoc_editor(ctx, state.subject, adhoc_tickers(state)));
   View* comparison = ui::toolkit::box(Axis::Column, [] {
     theme::StyleRecord s;
     s.width = theme::Length::percent(100);

@@ -42,8 +42,6 @@
 namespace vek::app::ui::sidebar {
 
 namespace {
-namespace main_sidebar_view_detail {
-
 namespace logic = app::sidebar;
 using app::components::Action;
 using app::theme::StyleRecord;
@@ -230,15 +228,14 @@ toolkit::View* rename_row(const Context& c, const core::WorkspaceId& id) {
 }
 
 toolkit::View* pinned_section(const Context& c) {
-  namespace d = main_sidebar_view_detail;
   auto* host = new toolkit::View(toolkit::Axis::Column);
   host->setObjectName(QStringLiteral("sidebar-pinned"));
   host->set_layer(0, logic::sidebar_group_style(true));
   toolkit::dyn_child(host, [c]() -> QWidget* {
     const auto rows = logic::pinned_rows(c.s.prefs.sidebar_pins.get(), c.s.chart.workspace_list.get());
     return reactive::untrack([&]() -> QWidget* {
-      if (rows.empty()) return d::group_box(false);
-      auto* group = d::group_box();
+      if (rows.empty()) return group_box(false);
+      auto* group = group_box();
       SidebarRowSpec header;
       header.title = "Pinned";
       header.kind = RowKind::SectionHeader;
@@ -249,18 +246,18 @@ toolkit::View* pinned_section(const Context& c) {
         spec.leading = components::SidebarIcon{
             std::string(row.is_workspace() ? logic::icons::kZigZag : logic::icons::kBuilding)};
         if (row.is_workspace()) {
-          spec.on_click = d::action([c, id = row.workspace] { logic::open_workspace(c, id); });
+          spec.on_click = action([c, id = row.workspace] { logic::open_workspace(c, id); });
           spec.is_active =
-              d::test([s = c.s, id = row.workspace] { return logic::workspace_row_is_active(s, id); });
+              test([s = c.s, id = row.workspace] { return logic::workspace_row_is_active(s, id); });
         } else {
-          spec.on_click = d::action([c, target = row.security] { logic::open_security(c, target); });
-          spec.is_active = d::test([s = c.s, symbol = core::unicode::to_upper(row.security.symbol)] {
+          spec.on_click = action([c, target = row.security] { logic::open_security(c, target); });
+          spec.is_active = test([s = c.s, symbol = core::unicode::to_upper(row.security.symbol)] {
             return logic::security_row_is_active(s, symbol);
           });
         }
-        spec.trailing = d::small_icon_button(logic::icons::kPin, "Unpin",
-                                             d::action([s = c.s, row] { logic::unpin_row(s, row); }));
-        spec.on_context_menu = d::menu_at([s = c.s, row] { return logic::pinned_menu_items(s, row); }, c.s);
+        spec.trailing = small_icon_button(logic::icons::kPin, "Unpin",
+                                          action([s = c.s, row] { logic::unpin_row(s, row); }));
+        spec.on_context_menu = menu_at([s = c.s, row] { return logic::pinned_menu_items(s, row); }, c.s);
         group->add(components::sidebar_section(std::move(spec)));
       }
       return group;
@@ -270,15 +267,14 @@ toolkit::View* pinned_section(const Context& c) {
 }
 
 toolkit::View* recent_section(const Context& c) {
-  namespace d = main_sidebar_view_detail;
   auto* host = new toolkit::View(toolkit::Axis::Column);
   host->setObjectName(QStringLiteral("sidebar-research"));
   host->set_layer(0, logic::sidebar_group_style(true));
   toolkit::dyn_child(host, [c]() -> QWidget* {
     const auto recents = c.s.prefs.recent_securities.get();
     return reactive::untrack([&]() -> QWidget* {
-      if (recents.empty()) return d::group_box(false);
-      auto* group = d::group_box();
+      if (recents.empty()) return group_box(false);
+      auto* group = group_box();
       SidebarRowSpec header;
       header.title = "Research";
       header.kind = RowKind::SectionHeader;
@@ -289,18 +285,17 @@ toolkit::View* recent_section(const Context& c) {
       for (const state::RecentSecurity& entry : recents) {
         SidebarRowSpec spec;
         spec.title = entry.symbol;
-        spec.on_click = d::action([c, entry] { logic::open_security(c, entry); });
+        spec.on_click = action([c, entry] { logic::open_security(c, entry); });
         spec.is_active =
-            d::test([s = c.s, symbol = entry.symbol] { return logic::security_row_is_active(s, symbol); });
-        spec.hover_actions = d::small_icon_button(
-            logic::icons::kPinOutline, "Pin to sidebar", d::action([s = c.s, entry] {
+            test([s = c.s, symbol = entry.symbol] { return logic::security_row_is_active(s, symbol); });
+        spec.hover_actions = small_icon_button(
+            logic::icons::kPinOutline, "Pin to sidebar", action([s = c.s, entry] {
               const bool pinned = s.prefs.sidebar_pins.with_untracked([&](const logic::Pins& pins) {
                 return app::workspace::security_pinned(pins, entry.symbol);
               });
               logic::toggle_security_pin(s.prefs.sidebar_pins, entry.symbol, entry.name, pinned);
             }));
-        spec.on_context_menu =
-            d::menu_at([s = c.s, entry] { return logic::recent_menu_items(s, entry); }, c.s);
+        spec.on_context_menu = menu_at([s = c.s, entry] { return logic::recent_menu_items(s, entry); }, c.s);
         rows->add(components::sidebar_section(std::move(spec)));
       }
       group->add(rows);
@@ -323,34 +318,31 @@ SidebarRowSpec section_header(const Context& c, std::string title, reactive::Sig
 }
 
 toolkit::View* overview_section(const Context& c) {
-  namespace d = main_sidebar_view_detail;
-  auto* group = d::group_box();
+  auto* group = group_box();
   group->setObjectName(QStringLiteral("sidebar-overview"));
   const auto flag = c.s.prefs.sidebar_overview_expanded;
-  SidebarRowSpec header = d::section_header(c, "Overview", flag, state::View::Overview, [c, flag] {
+  SidebarRowSpec header = section_header(c, "Overview", flag, state::View::Overview, [c, flag] {
     logic::open_section_page(c, state::View::Overview, flag);
   });
   group->add(components::with_tooltip(components::sidebar_section(std::move(header)), state::View::Overview));
-  group->add(d::collapsible_body(flag, [c] { return page_group(c); }));
+  group->add(collapsible_body(flag, [c] { return page_group(c); }));
   return group;
 }
 
 toolkit::View* charts_section(const Context& c) {
-  namespace d = main_sidebar_view_detail;
-  auto* group = d::group_box();
+  auto* group = group_box();
   group->setObjectName(QStringLiteral("sidebar-charts"));
   const auto flag = c.s.prefs.sidebar_charts_expanded;
-  SidebarRowSpec header = d::section_header(c, "Charts", flag, state::View::Chart, [c, flag] {
+  SidebarRowSpec header = section_header(c, "Charts", flag, state::View::Chart, [c, flag] {
     logic::open_section_page(c, state::View::Chart, flag);
   });
-  header.leading =
-      components::SidebarDisclosure{flag, d::action([flag] { flag.set(!flag.get_untracked()); })};
-  header.trailing = d::small_icon_button(logic::icons::kPlus, "New chart workspace",
-                                         d::action([c] { logic::new_blank_workspace(c); }), 12, 20);
+  header.leading = components::SidebarDisclosure{flag, action([flag] { flag.set(!flag.get_untracked()); })};
+  header.trailing = small_icon_button(logic::icons::kPlus, "New chart workspace",
+                                      action([c] { logic::new_blank_workspace(c); }), 12, 20);
   header.trailing->setObjectName(QStringLiteral("sidebar-new-workspace"));
-  header.on_context_menu = d::menu_at([c] { return logic::charts_header_menu_items(c); }, c.s);
+  header.on_context_menu = menu_at([c] { return logic::charts_header_menu_items(c); }, c.s);
   group->add(components::sidebar_section(std::move(header)));
-  group->add(d::collapsible_body(flag, [c]() -> QWidget* {
+  group->add(collapsible_body(flag, [c]() -> QWidget* {
     auto* rows = new toolkit::View(toolkit::Axis::Column);
     rows->setObjectName(QStringLiteral("sidebar-workspaces"));
     rows->set_layer(0, logic::sidebar_group_style(true));
@@ -372,13 +364,12 @@ toolkit::View* charts_section(const Context& c) {
 }
 
 toolkit::View* tags_section(const Context& c, const std::function<QWidget*()>& tags_body) {
-  namespace d = main_sidebar_view_detail;
-  auto* group = d::group_box();
+  auto* group = group_box();
   group->setObjectName(QStringLiteral("sidebar-tags"));
   const auto flag = c.s.prefs.sidebar_tags_expanded;
   group->add(components::sidebar_section(
-      d::section_header(c, "Tags", flag, state::View::Tags, [c] { logic::open_tags_page(c); })));
-  group->add(d::collapsible_body(flag, [c, tags_body]() -> QWidget* {
+      section_header(c, "Tags", flag, state::View::Tags, [c] { logic::open_tags_page(c); })));
+  group->add(collapsible_body(flag, [c, tags_body]() -> QWidget* {
     if (tags_body) return tags_body();
     std::shared_ptr<animation::Scheduler> scheduler = c.scheduler;
     if (!scheduler) {
@@ -394,46 +385,41 @@ std::chrono::year_month_day local_today(const Context& c) {
   const core::Date today = ui_context::watched_today();
   return c.clock ? data::local_calendar_date(c.clock->wall()) : today;
 }
-
-}  // namespace main_sidebar_view_detail
 }  // namespace
 
 toolkit::View* page_entry(const Context& c, state::View page, std::string_view icon) {
-  namespace d = main_sidebar_view_detail;
   components::SidebarRowSpec spec;
-  spec.title = std::string(d::logic::page_entry_title(page).value_or(state::view_label(page)));
+  spec.title = std::string(logic::page_entry_title(page).value_or(state::view_label(page)));
   spec.leading = components::SidebarIcon{std::string(icon)};
-  spec.on_click = d::action([c, page] { d::logic::request_page(c, page); });
-  spec.is_active = d::test([s = c.s, page] { return d::logic::page_entry_is_active(s, page); });
+  spec.on_click = action([c, page] { logic::request_page(c, page); });
+  spec.is_active = test([s = c.s, page] { return logic::page_entry_is_active(s, page); });
   return components::with_tooltip(components::sidebar_section(std::move(spec)), page);
 }
 
 toolkit::View* page_group(const Context& c) {
-  namespace d = main_sidebar_view_detail;
-  auto* group = d::group_box();
+  auto* group = group_box();
   group->setObjectName(QStringLiteral("sidebar-page-group"));
-  for (const d::logic::PageEntry& entry : d::logic::page_group_entries())
+  for (const logic::PageEntry& entry : logic::page_group_entries())
     group->add(page_entry(c, entry.view, entry.icon));
   return group;
 }
 
 toolkit::View* workspace_row(const Context& c, const data::repo::WorkspaceSummary& row, bool renaming) {
-  namespace d = main_sidebar_view_detail;
-  if (renaming) return d::rename_row(c, row.id);
+  if (renaming) return rename_row(c, row.id);
   components::SidebarRowSpec spec;
   spec.title = row.name;
-  spec.on_click = d::action([c, id = row.id] { d::logic::open_workspace(c, id); });
-  spec.is_active = d::test([s = c.s, id = row.id] { return d::logic::workspace_row_is_active(s, id); });
-  spec.hover_actions = d::actions_group({
-      d::small_icon_button(d::logic::icons::kPinOutline, "Pin to sidebar",
-                           d::action([pins = c.s.prefs.sidebar_pins, id = row.id] {
-                             d::logic::toggle_workspace_pin(pins, id.str());
-                           })),
-      d::small_icon_button(d::logic::icons::kDownload, "Save workspace to file",
-                           d::action([c, id = row.id] { d::logic::save_to_file(c, id); })),
+  spec.on_click = action([c, id = row.id] { logic::open_workspace(c, id); });
+  spec.is_active = test([s = c.s, id = row.id] { return logic::workspace_row_is_active(s, id); });
+  spec.hover_actions = actions_group({
+      small_icon_button(logic::icons::kPinOutline, "Pin to sidebar",
+                        action([pins = c.s.prefs.sidebar_pins, id = row.id] {
+                          logic::toggle_workspace_pin(pins, id.str());
+                        })),
+      small_icon_button(logic::icons::kDownload, "Save workspace to file",
+                        action([c, id = row.id] { logic::save_to_file(c, id); })),
   });
-  spec.on_double_click = d::action([c, row] { d::logic::start_row_rename(c, row); });
-  spec.on_context_menu = d::menu_at([c, row] { return d::logic::workspace_menu_items(c, row); }, c.s);
+  spec.on_double_click = action([c, row] { logic::start_row_rename(c, row); });
+  spec.on_context_menu = menu_at([c, row] { return logic::workspace_menu_items(c, row); }, c.s);
   toolkit::View* view = components::sidebar_section(std::move(spec));
   view->setObjectName(QStringLiteral("sidebar-workspace-row"));
   view->setProperty("workspace_id", QString::fromStdString(row.id.str()));
@@ -441,47 +427,46 @@ toolkit::View* workspace_row(const Context& c, const data::repo::WorkspaceSummar
 }
 
 toolkit::View* footer(const Context& c) {
-  namespace d = main_sidebar_view_detail;
   const state::AppState& s = c.s;
   auto* footer = new toolkit::View(toolkit::Axis::Column);
   footer->setObjectName(QStringLiteral("sidebar-footer"));
-  toolkit::bind(footer, [] { return d::logic::footer_row_style(); });
-  auto* row = toolkit::box(toolkit::Axis::Row, [] { return d::logic::footer_top_row_style(); });
+  toolkit::bind(footer, [] { return logic::footer_row_style(); });
+  auto* row = toolkit::box(toolkit::Axis::Row, [] { return logic::footer_top_row_style(); });
   footer->add(row);
 
-  auto* badge = toolkit::box(toolkit::Axis::Row, [] { return d::logic::footer_logo_badge_style(); });
+  auto* badge = toolkit::box(toolkit::Axis::Row, [] { return logic::footer_logo_badge_style(); });
   badge->add(components::logo_mark(15));
   row->add(badge);
-  row->add(toolkit::label("Vek", [] { return d::logic::footer_product_style(); }));
-  row->add(toolkit::box(toolkit::Axis::Row, [] { return d::logic::footer_spacer_style(); }));
+  row->add(toolkit::label("Vek", [] { return logic::footer_product_style(); }));
+  row->add(toolkit::box(toolkit::Axis::Row, [] { return logic::footer_spacer_style(); }));
 
-  auto* buttons = toolkit::box(toolkit::Axis::Row, [] { return d::logic::footer_buttons_style(); });
+  auto* buttons = toolkit::box(toolkit::Axis::Row, [] { return logic::footer_buttons_style(); });
   toolkit::View* activity =
-      d::small_icon_button(d::logic::icons::kArrows, "Activity",
-                           d::action([c] { d::logic::request_page(c, state::View::Transactions); }), 16, 24);
+      small_icon_button(logic::icons::kArrows, "Activity",
+                        action([c] { logic::request_page(c, state::View::Transactions); }), 16, 24);
   activity->setObjectName(QStringLiteral("sidebar-activity"));
   buttons->add(activity);
   const std::string guides =
-      s.prefs.config.with_untracked([](const auto& layers) { return d::logic::guides_address(layers); });
-  toolkit::View* guide_button = d::small_icon_button(d::logic::icons::kBook, "Guides", d::action([c, guides] {
-                                                       if (!guides.empty() && c.opener)
-                                                         app::platform::open_external(c.opener, guides);
-                                                     }),
-                                                     16, 24);
+      s.prefs.config.with_untracked([](const auto& layers) { return logic::guides_address(layers); });
+  toolkit::View* guide_button = small_icon_button(logic::icons::kBook, "Guides", action([c, guides] {
+                                                    if (!guides.empty() && c.opener)
+                                                      app::platform::open_external(c.opener, guides);
+                                                  }),
+                                                  16, 24);
   guide_button->set_disabled_state(guides.empty());
   buttons->add(guide_button);
 
-  auto* settings_box = toolkit::box(toolkit::Axis::Row, [] { return d::logic::footer_settings_box_style(); });
+  auto* settings_box = toolkit::box(toolkit::Axis::Row, [] { return logic::footer_settings_box_style(); });
   components::IconButtonSpec gear;
-  gear.icon = components::SvgSource{std::string(d::logic::icons::kGear)};
+  gear.icon = components::SvgSource{std::string(logic::icons::kGear)};
   gear.icon_size = 16;
   gear.button_size = 24;
-  gear.on_click = d::action([c] { d::logic::request_page(c, state::View::Settings); });
+  gear.on_click = action([c] { logic::request_page(c, state::View::Settings); });
   toolkit::View* gear_button = components::icon_button(std::move(gear));
   gear_button->setObjectName(QStringLiteral("sidebar-settings"));
   // Computed each time it opens, so it names an update found since.
   new toolkit::TooltipController(gear_button, [s]() -> QWidget* {
-    return components::plain_tooltip_label(d::logic::settings_tooltip_text(
+    return components::plain_tooltip_label(logic::settings_tooltip_text(
         s.status.release_status.get_untracked(), s.status.update_flow_state.get_untracked()));
   });
   settings_box->add(gear_button);
@@ -490,20 +475,20 @@ toolkit::View* footer(const Context& c) {
   dot->setAttribute(Qt::WA_TransparentForMouseEvents);
   settings_box->scope().run([&] {
     toolkit::bind(dot, [s] {
-      return d::logic::settings_badge_style(s.status.release_status.get(), s.status.update_flow_state.get());
+      return logic::settings_badge_style(s.status.release_status.get(), s.status.update_flow_state.get());
     });
   });
   settings_box->add(dot);
   buttons->add(settings_box);
   row->add(buttons);
 
-  auto* sync = toolkit::label("", [] { return d::logic::footer_sync_style(); });
+  auto* sync = toolkit::label("", [] { return logic::footer_sync_style(); });
   sync->setObjectName(QStringLiteral("sidebar-sync-status"));
   sync->set_max_lines(1);
   footer->scope().run([&] {
     toolkit::bind_text(sync, [s, c] {
-      return d::logic::sync_status_text(s.status.last_sync_at.get(), s.status.network_state.get(),
-                                        d::local_today(c));
+      return logic::sync_status_text(s.status.last_sync_at.get(), s.status.network_state.get(),
+                                     local_today(c));
     });
   });
   footer->add(sync);
@@ -548,20 +533,19 @@ toolkit::View* portfolio_card(const state::AppState& s) {
 }
 
 toolkit::View* main_sidebar(const state::AppState& s, SidebarInputs in) {
-  namespace d = main_sidebar_view_detail;
-  Context c = d::logic::context_of(s, in.scheduler, in.opener);
+  Context c = logic::context_of(s, in.scheduler, in.opener);
   c.clock = in.clock;
   auto* column = new toolkit::View(toolkit::Axis::Column);
   column->setObjectName(QStringLiteral("main-sidebar"));
-  toolkit::bind(column, [] { return d::logic::sidebar_column_style(); });
+  toolkit::bind(column, [] { return logic::sidebar_column_style(); });
 
   auto* sections = new toolkit::View(toolkit::Axis::Column);
-  toolkit::bind(sections, [] { return d::logic::sidebar_sections_style(); });
-  sections->add(d::pinned_section(c));
-  sections->add(d::recent_section(c));
-  sections->add(d::overview_section(c));
-  sections->add(d::charts_section(c));
-  sections->add(d::tags_section(c, in.tags_body));
+  toolkit::bind(sections, [] { return logic::sidebar_sections_style(); });
+  sections->add(pinned_section(c));
+  sections->add(recent_section(c));
+  sections->add(overview_section(c));
+  sections->add(charts_section(c));
+  sections->add(tags_section(c, in.tags_body));
   if (auto* rows = qobject_cast<QBoxLayout*>(sections->layout())) rows->addStretch(1);
   QScrollArea* scroll = toolkit::transparent_scroll_area(sections);
   scroll->setObjectName(QStringLiteral("sidebar-scroll"));
@@ -569,7 +553,7 @@ toolkit::View* main_sidebar(const state::AppState& s, SidebarInputs in) {
   scroll->setMinimumHeight(0);
   scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
   auto* scroll_box = new toolkit::View(toolkit::Axis::Column);
-  toolkit::bind(scroll_box, [] { return d::logic::sidebar_scroll_style(); });
+  toolkit::bind(scroll_box, [] { return logic::sidebar_scroll_style(); });
   scroll_box->add(scroll);
   column->add(scroll_box);
   // The card and the footer keep their own height, through theme changes and hovers too;

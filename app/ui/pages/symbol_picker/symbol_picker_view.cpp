@@ -31,8 +31,6 @@
 namespace vek::app::symbol_picker {
 
 namespace {
-namespace symbol_picker_view_detail {
-
 using app::components::EventFlow;
 namespace toolkit = ui::toolkit;
 using T = core::theme::ThemeToken;
@@ -299,8 +297,6 @@ QWidget* footer_view() {
   footer->add(toolkit::label(kFavoriteHint, theme::caption_secondary_style));
   return footer;
 }
-
-}  // namespace symbol_picker_view_detail
 }  // namespace
 
 PickRoutes window_routes(const state::AppState& s) {
@@ -325,7 +321,6 @@ Overlay overlay(QWidget* window, const state::AppState& s) {
 
 Overlay overlay(QWidget* window, const state::AppState& s, PickerState picker,
                 main::SymbolSearchServices services, PickRoutes routes) {
-  using namespace symbol_picker_view_detail;
   Overlay o;
   o.picker = std::move(picker);
   const PickerState p = o.picker;
