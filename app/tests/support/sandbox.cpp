@@ -7,20 +7,16 @@
 namespace vek::app::testing {
 
 namespace {
-namespace sandbox_detail {
-
 namespace fs = std::filesystem;
 
 // Variables a run may take from the test's own environment: finding programs, the time
 // zone and the sanitizers' settings, nothing that reaches a desktop session or a keyring.
 constexpr const char* kPassedThrough[] = {"PATH",          "TZ",           "ASAN_OPTIONS",
                                           "UBSAN_OPTIONS", "LSAN_OPTIONS", "TMPDIR"};
-
-}  // namespace sandbox_detail
 }  // namespace
 
 Sandbox::Sandbox() {
-  namespace fs = sandbox_detail::fs;
+  namespace fs = fs;
   for (const fs::path& dir :
        {home(), data_dir().parent_path(), config_dir().parent_path(), root() / "xdg-data",
         root() / "xdg-config", root() / "xdg-cache", root() / "xdg-state", runtime_dir()})
@@ -31,7 +27,7 @@ Sandbox::Sandbox() {
 
 std::map<std::string, std::string> Sandbox::environment() const {
   std::map<std::string, std::string> env;
-  for (const char* name : sandbox_detail::kPassedThrough)
+  for (const char* name : kPassedThrough)
     if (const char* v = std::getenv(name)) env[name] = v;
   env["HOME"] = home().string();
   env["XDG_DATA_HOME"] = (root() / "xdg-data").string();

@@ -42,8 +42,6 @@ extern char** environ;
 namespace vek::app::testing {
 
 namespace {
-namespace harness_detail {
-
 namespace fs = std::filesystem;
 
 // The one Qt host of the process. Its application object is made by the first run (unless
@@ -284,8 +282,6 @@ data::net::NetEnvironment unreachable_services() {
   env.yahoo_requests_per_second = 1'000'000;
   return env;
 }
-
-}  // namespace harness_detail
 }  // namespace
 
 const state::AppState& Running::state() const { return *ctx_.window->state; }
@@ -355,8 +351,8 @@ Harness::Harness(Seed seed) : Harness(HarnessOptions{.seed = seed}) {}
 
 Harness::Harness(HarnessOptions options)
     : options_(std::move(options)), keychain_(std::make_shared<data::keychain::MemoryKeyStore>()) {
-  seed_error_ = options_.start_from ? harness_detail::copy_sandbox(*options_.start_from, box_)
-                                    : harness_detail::seed_into(box_, options_.seed);
+  seed_error_ =
+      options_.start_from ? copy_sandbox(*options_.start_from, box_) : seed_into(box_, options_.seed);
   if (seed_error_.empty() && !options_.user_toml.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(box_.config_dir(), ec);
@@ -373,7 +369,6 @@ bool Harness::with_repository(const std::function<void(data::SqliteRepository&)>
 }
 
 Ended Harness::run(const std::function<void(Running&)>& body) {
-  namespace d = harness_detail;
   Ended end;
   if (!seed_error_.empty()) {
     end.error = seed_error_;
@@ -387,7 +382,7 @@ Ended Harness::run(const std::function<void(Running&)>& body) {
     else
       env.erase(name);
   }
-  const d::EnvironmentSwap swap(env);
+  const EnvironmentSwap swap(env);
   // Each run starts as a new process would: no quit signal seen, the overview sweep not
   // yet run.
   main::quit_signals::reset_for_tests();
@@ -396,7 +391,7 @@ Ended Harness::run(const std::function<void(Running&)>& body) {
   std::exception_ptr failure;
   {
     main::StartupContext ctx;
-    d::SharedApplicationHost host(d::process_host(), [&](ui::MainWindow& window) {
+    SharedApplicationHost host(process_host(), [&](ui::MainWindow& window) {
       end.shown = true;
       Running running(window, ctx);
       try {
@@ -406,7 +401,7 @@ Ended Harness::run(const std::function<void(Running&)>& body) {
       }
       running.quit();
     });
-    main::Platform platform = d::with_process_installs_once(ui::desktop_platform(d::process_host()));
+    main::Platform platform = with_process_installs_once(ui::desktop_platform(process_host()));
     platform.host = &host;
     // Started from the sandbox's home, as the binary's tests start it: a .env above the
     // test's own folder is not read.
@@ -421,7 +416,7 @@ Ended Harness::run(const std::function<void(Running&)>& body) {
     // The production hosts behind the sandbox's proxy to nowhere, without the pace and the
     // host budgets: every request fails at once anyway, and a paced one only holds the run
     // (and its quit) for seconds. A test's own services (its platform change) come first.
-    platform.net_environment = [] { return d::unreachable_services(); };
+    platform.net_environment = [] { return unreachable_services(); };
     if (options_.platform) options_.platform(platform);
     end.status = main::run(platform, ctx);
   }  // what start-up built goes here: the window's threads, the agent server, the runtime

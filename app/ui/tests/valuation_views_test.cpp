@@ -150,8 +150,6 @@ TEST_F(ValuationViews, TheChartStaysWhenAnotherMultipleIsChosen) {
 // The peer comparison's views.
 namespace vek::app::peers {
 namespace {
-namespace peers_view_test_detail {
-
 using core::dec;
 using Strings = std::vector<std::string>;
 
@@ -294,7 +292,5 @@ TEST_F(PeersViews, SuggestionsOpenForAQueryAndAddByClick) {
   EXPECT_TRUE(named("peers-no-matches"));
   EXPECT_FALSE(named("peers-suggestions"));
 }
-
-}  // namespace peers_view_test_detail
 }  // namespace
 }  // namespace vek::app::peers
