@@ -21,9 +21,11 @@ std::optional<Decimal> unit_of(uint32_t places) {
 
 }  // namespace
 
-std::optional<std::vector<Decimal>> shared_amounts(std::span<const Decimal> amounts, uint32_t places) {
+std::optional<std::vector<Decimal>> shared_amounts(std::span<const Decimal> amounts, uint32_t places,
+                                                   const Sharing& sharing) {
   const std::optional<Decimal> unit = unit_of(places);
   if (!unit) return std::nullopt;
+  const auto settled = [&](size_t i) { return sharing.settled == i; };
   std::vector<int64_t> units;
   std::vector<Decimal> moved;  // what the rounding added, in units
   units.reserve(amounts.size());
@@ -42,8 +44,10 @@ std::optional<std::vector<Decimal>> shared_amounts(std::span<const Decimal> amou
     units.push_back(*n);
     moved.push_back(rounded.checked_sub(*scaled).value_or(Decimal()));
   }
-  const std::optional<int64_t> target = sum.round_dp(0).to_i64();
-  if (!target) return std::nullopt;
+  std::optional<Decimal> whole = sum;
+  if (sharing.total) whole = sharing.total->checked_mul(*unit);
+  const std::optional<int64_t> target = whole ? whole->round_dp(0).to_i64() : std::nullopt;
+  if (!target || *target > (int64_t(1) << 62) || *target < -(int64_t(1) << 62)) return std::nullopt;
   const int64_t missing = *target - taken;
   const int64_t step = missing < 0 ? -1 : 1;
   int64_t left = missing < 0 ? -missing : missing;
@@ -54,24 +58,29 @@ std::optional<std::vector<Decimal>> shared_amounts(std::span<const Decimal> amou
   std::vector<size_t> order(amounts.size());
   std::iota(order.begin(), order.end(), size_t{0});
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return pull[b] < pull[a]; });
-  // The rows of each amount, found once so a long list stays n log n.
+  // The rows of each amount, found once so a long list stays n log n; a settled row is a tie
+  // of its own.
   std::vector<size_t> by_amount(amounts.size());
   std::iota(by_amount.begin(), by_amount.end(), size_t{0});
   std::stable_sort(by_amount.begin(), by_amount.end(),
                    [&](size_t a, size_t b) { return amounts[a] < amounts[b]; });
   std::vector<std::vector<size_t>> ties;
   std::vector<size_t> tie_of(amounts.size());
-  for (size_t k = 0; k < by_amount.size(); ++k) {
-    if (k == 0 || amounts[by_amount[k]] != amounts[by_amount[k - 1]]) ties.emplace_back();
-    ties.back().push_back(by_amount[k]);
-    tie_of[by_amount[k]] = ties.size() - 1;
+  std::optional<size_t> run;  // the tie of the amount last seen
+  for (const size_t i : by_amount) {
+    const bool fresh = settled(i) || !run || amounts[ties[*run].front()] != amounts[i];
+    if (fresh) ties.emplace_back();
+    if (fresh && !settled(i)) run = ties.size() - 1;
+    ties[settled(i) || !run ? ties.size() - 1 : *run].push_back(i);
+    tie_of[i] = settled(i) ? ties.size() - 1 : *run;
   }
   // Equal amounts move together or not at all, so two equal rows never read apart; a tie that
   // cannot all move leaves the unit to the next row.
   std::vector<bool> seen(amounts.size(), false), took(amounts.size(), false);
+  if (sharing.settled && *sharing.settled < amounts.size()) took[*sharing.settled] = true;
   for (size_t at = 0; at < order.size() && left > 0; ++at) {
     const size_t i = order[at];
-    if (seen[i]) continue;
+    if (seen[i] || settled(i)) continue;
     const std::vector<size_t>& equal = ties[tie_of[i]];
     for (const size_t k : equal) seen[k] = true;
     if (!pull[i].is_positive() || int64_t(equal.size()) > left) continue;
@@ -88,7 +97,8 @@ std::optional<std::vector<Decimal>> shared_amounts(std::span<const Decimal> amou
     took[order[at]] = true;
     --left;
   }
-  // More units than rows (only past any real sum of rounded rows) cannot be shared.
+  // More units than rows can take (only past any real sum of rounded rows, or a total far
+  // from theirs) cannot be shared.
   if (left > 0) return std::nullopt;
   std::vector<Decimal> out;
   out.reserve(units.size());

@@ -2,7 +2,7 @@
 // Amounts as a person reads them beside each other: rows shown under a total add up to the
 // total as written, and a gain shown beside a value and a cost is the one less the other as
 // written. The exact figures stay as they are for sums and sorts; only what is written
-// changes. The weights' tenths are shared the same way by the allocation page.
+// changes. The allocation page's weights and a tag's members' weights are shared the same way.
 
 #include <cstdint>
 #include <optional>
@@ -21,7 +21,16 @@ namespace vek::core::money_shares {
 // other way (largest remainder, signs kept). Equal amounts take a unit together or leave it
 // to the next row, so they read alike; the earlier row takes what no whole tie could.
 // None when an amount or the sum leaves the decimal range.
-std::optional<std::vector<Decimal>> shared_amounts(std::span<const Decimal> amounts, uint32_t places);
+//
+// `total` makes them add up to that figure instead (a weight written cut, as its tag's or
+// slice's is); `settled` names a row that keeps its own rounding and takes no unit. None too
+// when the units over or under are more than the rows can take one each.
+struct Sharing {
+  std::optional<Decimal> total;
+  std::optional<size_t> settled;
+};
+std::optional<std::vector<Decimal>> shared_amounts(std::span<const Decimal> amounts, uint32_t places,
+                                                   const Sharing& sharing = {});
 
 // The same at the currency's own decimals (JPY none); each rounded on its own when they
 // cannot be shared.

@@ -227,8 +227,9 @@ TEST_F(AllocationSlices, RegionsSpreadRowsOverTheCoarseBuckets) {
   EXPECT_EQ(slices[1].color, theme::color(ThemeToken::ChartCategoryOther));
 }
 
-// Shares of one whole read as 100.0% together: cut to a tenth, the missing tenths to the
-// largest remainders, equal shares alike, the earlier share when no tie can take them all.
+// Shares of one whole read as 100.0% together, shared as amounts are: each rounded, the
+// tenths over or under moved by the rows the rounding moved furthest the other way, equal
+// shares alike, the earlier share when no tie can take them all.
 TEST_F(AllocationSlices, WeightsOfOneWholeAddUpToAHundred) {
   struct Case {
     const char* what;
@@ -248,7 +249,7 @@ TEST_F(AllocationSlices, WeightsOfOneWholeAddUpToAHundred) {
        {"50.0%", "25.1%", "24.9%"}},
       {"equal values read alike: the tenth their tie cannot share goes on",
        {"2.5568", "2.5568", "2.3244", "92.562"},
-       {"2.5%", "2.5%", "2.4%", "92.6%"}},
+       {"2.6%", "2.6%", "2.3%", "92.5%"}},
       {"one slice", {"100"}, {"100.0%"}},
       {"many small slices",
        {"0.04", "0.04", "0.04", "0.04", "0.04", "99.8"},

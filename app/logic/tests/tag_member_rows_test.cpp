@@ -123,8 +123,53 @@ TEST(TagMemberSummary, WeightsAddExactValuesNotTheirTexts) {
   const auto rows =
       merge_rows_by_key(core::TagId("t"), members_of("t", {"A", "B", "C"}), positions, {}, Currency::USD);
   ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[0].weight, "0.08%");
+  // A's 0.089 reads 0.09: cut, the rows would read 0.15 under a tag of 0.16.
+  EXPECT_EQ(rows[0].weight, "0.09%");
+  EXPECT_EQ(rows[1].weight, "0.03%");
+  EXPECT_EQ(rows[2].weight, "0.04%");
   EXPECT_EQ(rows_summary(rows, Currency::USD).weight, "0.16%");
+}
+
+// The members' weights add up to the tag's weight as written (cut to two places), each within
+// a hundredth of its own.
+TEST(TagMemberSummary, MembersWeightsAddUpToTheTagsWeight) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> exact;
+    std::vector<const char*> shown;  // in ticker order
+    const char* tag;
+  };
+  const Case cases[] = {
+      {"cut apart they read a hundredth under",
+       {"10.005", "20.005", "30.005"},
+       {"10.01%", "20.00%", "30.00%"},
+       "60.01%"},
+      {"the largest remainder takes it",
+       {"10.003", "20.0045", "30.004"},
+       {"10.00%", "20.01%", "30.00%"},
+       "60.01%"},
+      {"equal thirds read alike",
+       {"33.3333", "33.3333", "33.3333"},
+       {"33.33%", "33.33%", "33.33%"},
+       "99.99%"},
+      {"already agreeing rows are left alone", {"12.5", "7.25"}, {"12.50%", "7.25%"}, "19.75%"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<PositionRow> positions;
+    std::vector<std::string> ids;
+    for (size_t i = 0; i < c.exact.size(); ++i) {
+      ids.push_back(std::string(1, char('A' + i)));
+      PositionRow p = position(ids.back(), "1", "$1.00", "");
+      p.weight_pct = dec(c.exact[i]);
+      positions.push_back(std::move(p));
+    }
+    const auto rows = merge_rows_by_key(core::TagId("t"), members_of("t", ids), positions, {}, Currency::USD);
+    std::vector<std::string> shown;
+    for (const MemberRow& r : rows) shown.push_back(r.weight);
+    EXPECT_EQ(shown, std::vector<std::string>(c.shown.begin(), c.shown.end()));
+    EXPECT_EQ(rows_summary(rows, Currency::USD).weight, c.tag);
+  }
 }
 
 TEST(TagMemberRows, FiguresAreCutNotRounded) {

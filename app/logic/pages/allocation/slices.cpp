@@ -239,67 +239,31 @@ std::vector<std::string> texts_of(const std::vector<int64_t>& tenths) {
 }
 
 // Shares of one whole in tenths of a percent that add up to `whole` tenths (the shares' own
-// sum rounded when none is given): the `settled` share rounded half to even on its own, the
-// others cut to a tenth, then the tenths still missing one each to the largest remainders
-// cut off; equal shares take one together or leave it to the next remainder, and the earlier
-// share takes what no whole tie could. None when the shares make no whole (a negative
-// one, none above zero, one past reach) or the missing tenths are more than the shares can
-// take.
+// sum rounded when none is given), shared as amounts are (`money_shares::shared_amounts`):
+// the `settled` share keeps its own rounding. None when the shares make no whole (a negative
+// one, none above zero) or cannot be shared.
 std::optional<std::vector<int64_t>> shared_tenths(const std::vector<Decimal>& percents,
                                                   std::optional<size_t> settled,
                                                   std::optional<int64_t> whole) {
-  std::vector<int64_t> tenths;
-  std::vector<Decimal> cut_off;
   Decimal sum;
-  int64_t taken = 0;
-  for (size_t i = 0; i < percents.size(); ++i) {
-    const Decimal& p = percents[i];
+  for (const Decimal& p : percents) {
     if (p.is_negative()) return std::nullopt;
-    const std::optional<Decimal> scaled = p.checked_mul(Decimal(10));
-    const std::optional<Decimal> next = scaled ? sum.checked_add(*scaled) : std::nullopt;
+    const std::optional<Decimal> next = sum.checked_add(p);
     if (!next) return std::nullopt;
-    const Decimal kept = settled == i ? scaled->round_dp(0) : scaled->trunc();
-    const std::optional<int64_t> n = kept.to_i64();
-    if (!n || *n > (int64_t(1) << 40)) return std::nullopt;
     sum = *next;
-    taken += *n;
-    tenths.push_back(*n);
-    // A settled share takes no more tenths.
-    cut_off.push_back(settled == i ? Decimal(-1) : scaled->checked_sub(kept).value_or(Decimal()));
   }
   if (!sum.is_positive()) return std::nullopt;
-  const std::optional<int64_t> target = whole ? whole : sum.round_dp(0).to_i64();
-  if (!target) return std::nullopt;
-  const int64_t missing = *target - taken;
-  const size_t open = percents.size() - (settled && *settled < percents.size() ? 1 : 0);
-  if (missing < 0 || size_t(missing) > open) return std::nullopt;
-  std::vector<size_t> order(percents.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return cut_off[b] < cut_off[a]; });
-  // Equal shares take a tenth together or not at all, so two equal values never read apart:
-  // a tie that cannot all take one leaves it to the next remainder cut off.
-  int64_t left = missing;
-  std::vector<bool> seen(percents.size(), false), took(percents.size(), false);
-  for (size_t at = 0; at < order.size() && left > 0; ++at) {
-    const size_t i = order[at];
-    if (seen[i] || settled == i) continue;
-    std::vector<size_t> equal;
-    for (size_t k = at; k < order.size(); ++k)
-      if (!seen[order[k]] && settled != order[k] && percents[order[k]] == percents[i])
-        equal.push_back(order[k]);
-    for (const size_t k : equal) seen[k] = true;
-    if (!cut_off[i].is_positive() || int64_t(equal.size()) > left) continue;
-    for (const size_t k : equal) {
-      ++tenths[k];
-      took[k] = true;
-    }
-    left -= int64_t(equal.size());
-  }
-  // Tenths no whole tie could take go to the largest remainders, the earlier share first.
-  for (size_t at = 0; at < order.size() && left > 0; ++at) {
-    if (took[order[at]] || settled == order[at]) continue;
-    ++tenths[order[at]];
-    --left;
+  core::money_shares::Sharing sharing;
+  sharing.settled = settled;
+  if (whole) sharing.total = Decimal(*whole) / 10;
+  const std::optional<std::vector<Decimal>> shared = core::money_shares::shared_amounts(percents, 1, sharing);
+  if (!shared) return std::nullopt;
+  std::vector<int64_t> tenths;
+  tenths.reserve(shared->size());
+  for (const Decimal& share : *shared) {
+    const std::optional<int64_t> n = (share * Decimal(10)).round_dp(0).to_i64();
+    if (!n) return std::nullopt;
+    tenths.push_back(*n);
   }
   return tenths;
 }

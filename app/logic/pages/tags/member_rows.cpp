@@ -118,9 +118,31 @@ MemberRow quoted_row(const std::string& id, const state::QuoteRow& q) {
   return r;
 }
 
+// The held rows' weights written so that they add up to the tag's weight as the summary
+// writes it (cut to two places), each within a hundredth of its own; each cut on its own
+// when they cannot be shared.
+void share_held_weights(std::vector<MemberRow>& rows) {
+  std::vector<size_t> weighed;
+  std::vector<Decimal> weights;
+  Sum sum = Decimal{};
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (!rows[i].held || !rows[i].weight_pct || rows[i].weight_pct->is_zero()) continue;
+    weighed.push_back(i);
+    weights.push_back(*rows[i].weight_pct);
+    add(sum, *rows[i].weight_pct);
+  }
+  if (!sum || weights.size() < 2) return;
+  core::money_shares::Sharing sharing;
+  sharing.total = sum->round_dp(2, core::RoundingMode::TowardZero);
+  const std::optional<std::vector<Decimal>> shared = core::money_shares::shared_amounts(weights, 2, sharing);
+  if (!shared) return;
+  for (size_t k = 0; k < weighed.size(); ++k) rows[weighed[k]].weight = cut_text((*shared)[k], 2) + "%";
+}
+
 // The held rows' values and day changes written so that they add up to the tag's sums
 // written once (the summary sums the same exact figures), each within a cent of its own.
 void share_held_amounts(std::vector<MemberRow>& rows, core::Currency base) {
+  share_held_weights(rows);
   std::vector<size_t> valued, changed;
   std::vector<Decimal> values, changes;
   for (size_t i = 0; i < rows.size(); ++i) {
