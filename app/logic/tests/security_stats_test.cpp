@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/pages/customize/helpers.h"
 #include "app/logic/pages/security/compact_header.h"
 #include "app/logic/pages/security/header_stats.h"
 #include "app/logic/pages/security/key_stats.h"
+#include "app/logic/pages/tags/modules/members_table.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/window/state/default_prefs.h"
 #include "core/datetime.h"
@@ -271,26 +271,32 @@ TEST(SecurityKeyStats, SectionsAndContent) {
   EXPECT_EQ(sections[2].rows[5], (std::pair<std::string, std::string>{"52-wk Change", "+12.50%"}));
 }
 
-// The market cap is a figure the drawer masks while amounts are hidden: the header's tile
-// and the key statistics mask it alike, in place, while the multiples and the dash stay.
+// A company's figures are not the person's amounts: while amounts are hidden the market cap
+// reads alike in the header's tile, the key statistics and a tag's members table.
 class SecurityStatsMasking : public testing::UiContextTest {};
 
-TEST_F(SecurityStatsMasking, TheMarketCapMasksWhereverItShows) {
-  const StatTexts texts{{"mkt_cap", "$2.35T"}, {"pe", "29.4"}};
+TEST_F(SecurityStatsMasking, CompanyFiguresShowWhileAmountsAreHidden) {
+  const StatTexts texts{{"mkt_cap", "$2.35T"}, {"pe", "29.4"}, {"revenue_ttm", "$391.04B"}};
   const StatTexts none{{"mkt_cap", "\u2014"}};
   core::CompanyOverview o;
+  o.symbol = "AAPL";
   o.market_cap = dec("2350000000000");
   o.pe_ratio = dec("29.4");
-  EXPECT_EQ(header_stat_text(texts, "mkt_cap"), "$2.35T");
-  EXPECT_EQ(key_stat_sections(o, nullptr)[0].rows[0].second, "$2.35T");
-  hidden.set(true);
-  EXPECT_EQ(header_stat_text(texts, "mkt_cap"), visibility::kMask);
-  EXPECT_EQ(key_stat_sections(o, nullptr)[0].rows[0].second, visibility::kMask);
-  EXPECT_EQ(header_stat_text(texts, "pe"), "29.4");
-  EXPECT_EQ(header_stat_text(none, "mkt_cap"), "\u2014");
-  EXPECT_EQ(header_stat_text(texts, "beta"), "\u2014");
+  tags::MemberRow member;
+  member.ticker = "AAPL";
+  const tags::CompanyOverviews overviews{{"AAPL", o}};
+  for (const bool hide : {false, true}) {
+    SCOPED_TRACE(hide ? "hidden" : "shown");
+    hidden.set(hide);
+    EXPECT_EQ(header_stat_text(texts, "mkt_cap"), "$2.35T");
+    EXPECT_EQ(header_stat_text(texts, "revenue_ttm"), "$391.04B");
+    EXPECT_EQ(key_stat_sections(o, nullptr)[0].rows[0].second, "$2.35T");
+    EXPECT_EQ(tags::member_stats(member, overviews, {}, {}).market_cap_text, "$2.35T");
+    EXPECT_EQ(header_stat_text(texts, "pe"), "29.4");
+    EXPECT_EQ(header_stat_text(none, "mkt_cap"), "\u2014");
+    EXPECT_EQ(header_stat_text(texts, "beta"), "\u2014");
+  }
   hidden.set(false);
-  EXPECT_EQ(header_stat_text(texts, "mkt_cap"), "$2.35T");
 }
 
 TEST(SecurityCompanyProfile, FactsDescriptionAndWidth) {

@@ -4,7 +4,6 @@
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
-#include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/pages/chart/view_actions.h"
 #include "app/logic/pages/customize/helpers.h"
 #include "app/logic/window/catalog/catalog.h"
@@ -66,14 +65,10 @@ std::string range_or_dash(const std::optional<core::Decimal>& low, const std::op
          core::money_fmt::format_money(*high, currency);
 }
 
-std::string masked_cap_text(const std::string& text) {
-  return text == core::num_fmt::kNoFigure ? text : visibility::mask_amount(text);
-}
-
 std::string header_stat_text(const StatTexts& texts, std::string_view id) {
   const auto it = texts.find(std::string(id));
   if (it == texts.end()) return std::string(core::num_fmt::kNoFigure);
-  return id == "mkt_cap" ? masked_cap_text(it->second) : it->second;
+  return it->second;
 }
 
 StatTexts header_stat_values(const std::optional<SecurityRef>& selected,

@@ -34,13 +34,9 @@ StatTexts header_stat_values(const std::optional<SecurityRef>& selected,
                              const core::CompanyOverview* overview,
                              std::span<const core::FundamentalPeriod> periods, core::Date today);
 
-// What a header tile shows for a statistic: "—" when absent; the market cap masked while
-// amounts are hidden, as the drawer and the key statistics mask it. Reads the switch.
+// What a header tile shows for a statistic: "—" when absent. A company's figures (market
+// cap, revenue) are not the person's amounts: hiding amounts leaves them, on every page.
 std::string header_stat_text(const StatTexts& texts, std::string_view id);
-
-// The key statistics' and the header's market cap while amounts may be hidden: the dash
-// stays, a figure masks. Reads the switch.
-std::string masked_cap_text(const std::string& text);
 
 // Text forms shared with the key statistics card; "—" when absent.
 std::string money_or_dash(const std::optional<core::Decimal>& v, core::Currency currency);

@@ -21,7 +21,7 @@ std::vector<StatSection> key_stat_sections(const core::CompanyOverview& overview
   const std::string range = range_or_dash(o.week52_low, o.week52_high, cur);
   std::vector<StatSection> all = {
       {"Valuation",
-       {{"Mkt Cap", masked_cap_text(compact_money_or_dash(o.market_cap, cur))},
+       {{"Mkt Cap", compact_money_or_dash(o.market_cap, cur)},
         {"P/E", multiple_or_dash(o.pe_ratio)},
         {"Fwd P/E", multiple_or_dash(o.forward_pe)},
         {"P/S", multiple_or_dash(o.price_to_sales)},

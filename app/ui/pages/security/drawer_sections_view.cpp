@@ -7,7 +7,6 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/kit/ui_context/ui_context.h"
-#include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/pages/security/drawer_bodies.h"
 #include "app/logic/pages/security/styles.h"
 #include "app/logic/pages/tags/handlers.h"
@@ -167,9 +166,7 @@ QWidget* company_profile_body(const std::optional<core::CompanyOverview>& overvi
     profile.emplace_back("Employees",
                          core::money_fmt::group_thousands(core::Decimal::from_u64(*o.employees)));
   const StatPairs metrics = {
-      {"Mkt Cap", o.market_cap ? visibility::mask_amount(
-                                     core::money_fmt::format_money_compact(*o.market_cap, o.currency))
-                               : dash},
+      {"Mkt Cap", o.market_cap ? core::money_fmt::format_money_compact(*o.market_cap, o.currency) : dash},
       {"P/E", o.pe_ratio ? core::money_fmt::multiple_text(*o.pe_ratio) : dash},
       {"Div Yield", o.dividend_yield ? core::money_fmt::pct_2dp(*o.dividend_yield) : dash},
       {"EPS", o.eps ? core::money_fmt::plain_2dp(*o.eps) : dash},
@@ -197,7 +194,6 @@ View* company_card(const state::AppState& s, const DrawerInputs& in) {
   card->add(heading("Company"));
   card->add(section_host<std::optional<core::CompanyOverview>>(
       [s, holding = in.holding] {
-        visibility::amounts_hidden();  // the market cap is masked while amounts are hidden
         const auto overview = d::holding_overview(s, holding);
         const state::PeriodsCache periods = s.loaded.fundamentals_periods.get();
         return holding.with(

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "app/logic/kit/theme/text_styles.h"
-#include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/pages/security/shared_widgets.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/width_watch.h"
@@ -46,7 +45,6 @@ ui::toolkit::View* key_stats_module(std::function<KeyStatsSnapshot()> input) {
     return s;
   });
   ui::toolkit::dyn_child(host, [input = std::move(input)]() -> QWidget* {
-    visibility::amounts_hidden();  // the market cap is masked while amounts are hidden
     const KeyStatsSnapshot snap = input();
     return reactive::untrack([&] { return key_stats_body(snap); });
   });
