@@ -755,7 +755,8 @@ TEST_F(PaneBody, IndicatorPanelAxesReadInTheirOwnUnits) {
 // A portfolio in euros: a security's prices read in its own currency in the legend, on the
 // value axis, in the footer's readout and on a MACD panel; the portfolio's value in euros;
 // two securities in different currencies on one absolute axis write bare numbers there
-// while each legend row keeps its own sign.
+// while each legend row keeps its own sign; a chart-only ticker's first history, in the
+// currency its answer named.
 TEST_F(PaneBody, PricesReadInTheirSecuritysOwnCurrency) {
   in.base_currency.set(core::Currency::EUR);
   auto priced = [](const std::string& t, core::Currency c) {
@@ -769,8 +770,14 @@ TEST_F(PaneBody, PricesReadInTheirSecuritysOwnCurrency) {
       return from + 5 * std::sin(static_cast<double>(i) / 5) + static_cast<double>(i);
     });
   };
+  // Two chart-only tickers the snapshot does not list yet: one whose answer named its
+  // currency, one whose answer named none.
+  state::CachedSeries named = climb(30);
+  named.currency = core::Currency::GBP;
   cache({{sec_key("XUSD"), climb(1300)},
          {sec_key("XGBP"), climb(30)},
+         {sec_key("XNEW"), named},
+         {sec_key("XANY"), climb(30)},
          {state::SeriesKey{state::SeriesKind::Total, {}}, climb(5000)}});
   auto axis_of = [](const charts::ChartSpec& s) {
     charts::ChartAreaState state;
@@ -802,6 +809,8 @@ TEST_F(PaneBody, PricesReadInTheirSecuritysOwnCurrency) {
   const std::vector<Case> cases = {
       {{ticker("XUSD")}, "$", {"$"}},
       {{ticker("XGBP")}, "\u00a3", {"\u00a3"}},
+      {{ticker("XNEW")}, "\u00a3", {"\u00a3"}},
+      {{ticker("XANY")}, "\u20ac", {"\u20ac"}},
       {{{PaneSubject::Kind::Portfolio, ""}}, "\u20ac", {"\u20ac"}},
       // Candles keep prices as they are, so the two share an axis unrebased.
       {{ticker("XUSD"), ticker("XGBP")}, "", {"$", "\u00a3"}, core::ChartType::Kind::Candlestick},

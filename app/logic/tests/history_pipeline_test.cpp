@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -296,22 +297,25 @@ struct WorkerFixture : data::store_testing::StoreFixture {
 };
 
 // A ticker charted without being held is stored as chart-only in dollars until an answer
-// names its currency; then it takes that one, so its prices are written in it. A held
+// names its currency; then it takes that one, so its prices are written in it, and the
+// series handed to the window says so before any snapshot lists the security. A held
 // security's currency is left to the quote sync.
 TEST_F(WorkerFixture, AChartOnlySecurityTakesTheCurrencyItsAnswerNames) {
   source->answer = [](int) -> Answer { return std::vector<core::PriceBar>{yahoo_bar(1, 10)}; };
   source->currencies = {{"VOD.L", core::Currency::GBX}, {"HELD", core::Currency::EUR}};
   add_security("HELD");
   serve({request("VOD.L"), request("HELD"), request("SPY")});
+  const UiMailbox m = taken();
   struct Case {
     const char* id;
     core::SecurityKind kind;
     core::Currency currency;
+    std::optional<core::Currency> published;
   };
   const Case cases[] = {
-      {"VOD.L", core::SecurityKind::ChartOnly, core::Currency::GBX},
-      {"HELD", core::SecurityKind::Held, core::Currency::USD},
-      {"SPY", core::SecurityKind::ChartOnly, core::Currency::USD},  // the answer named none
+      {"VOD.L", core::SecurityKind::ChartOnly, core::Currency::GBX, core::Currency::GBX},
+      {"HELD", core::SecurityKind::Held, core::Currency::USD, std::nullopt},
+      {"SPY", core::SecurityKind::ChartOnly, core::Currency::USD, std::nullopt},  // the answer named none
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
@@ -319,6 +323,10 @@ TEST_F(WorkerFixture, AChartOnlySecurityTakesTheCurrencyItsAnswerNames) {
     ASSERT_TRUE(security.ok() && security.value());
     EXPECT_EQ(security.value()->kind, c.kind);
     EXPECT_EQ(security.value()->currency, c.currency);
+    const auto sent = std::find_if(m.series_points.begin(), m.series_points.end(),
+                                   [&](const SeriesPoints& p) { return p.key == security_series_key(c.id); });
+    ASSERT_NE(sent, m.series_points.end());
+    EXPECT_EQ(sent->currency, c.published);
   }
 }
 

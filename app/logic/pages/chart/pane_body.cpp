@@ -81,8 +81,9 @@ struct Resolved {
   std::optional<std::string> secondary;
   bool ticker = false;
   // A security's prices are in its own currency; an account's and the portfolio's values, and
-  // a chart-only symbol's (whose currency is not known), in the base.
+  // a chart-only symbol's until its history names one, in the base.
   core::Currency currency = core::Currency::USD;
+  bool own_currency = false;  // `currency` is the stored security's
 };
 
 // Where a ticker's history lives: its security's id, else the id a chart-only security of
@@ -107,6 +108,7 @@ Resolved ticker_series(const core::PaneSubject& origin, const std::string& symbo
   r.ticker = true;
   const core::Security* sec = security_of(r.key.name, securities);
   r.currency = sec ? sec->currency : base;
+  r.own_currency = sec != nullptr;
   const std::string market =
       sec && sec->ticker && !sec->ticker->empty() ? *sec->ticker : core::unicode::ascii_upper(symbol);
   const resolver::SecurityLabels labels = resolver::security_labels(r.key.name, rows);
@@ -161,7 +163,10 @@ std::vector<Resolved> resolve(const core::Pane& pane, const std::vector<core::Se
           // A member is named by its security id; its series is that security's.
           Resolved r = ticker_series(subject, id, securities, rows, base);
           r.key = {state::SeriesKind::Security, id};
-          if (const core::Security* sec = security_of(id, securities)) r.currency = sec->currency;
+          if (const core::Security* sec = security_of(id, securities)) {
+            r.currency = sec->currency;
+            r.own_currency = true;
+          }
           out.push_back(std::move(r));
         }
         break;
@@ -491,6 +496,9 @@ void add_series(Loaded& loaded, Resolved r, const Known& known, const Bounds& bo
   const std::string& id = sd.r.key.name;
   sd.cached = state::find_series(loaded.cache, sd.r.key);
   const std::string label = sd.r.secondary.value_or(sd.r.label);
+  // Before the snapshot lists a chart-only security, its first answer names the currency.
+  if (sd.cached && sd.r.ticker && !sd.r.own_currency && sd.cached->currency)
+    sd.r.currency = *sd.cached->currency;
   if (sd.cached) {
     const state::PackedPoints& pts = sd.cached->points;
     if (!pts.empty()) widen_extent(loaded.extent, pts);

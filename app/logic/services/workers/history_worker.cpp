@@ -229,18 +229,18 @@ void HistoryWorker::ensure_security(const HistoryRequest& request) {
                "chart-only security upsert failed for " + request.ticker + ": " + upserted.error().fmt());
 }
 
-void HistoryWorker::keep_quoted_currency(const HistoryRequest& request) {
+std::optional<core::Currency> HistoryWorker::keep_quoted_currency(const HistoryRequest& request) {
   const std::optional<core::Currency> quoted = ctx_.sync->source->quoted_currency(request.ticker);
-  if (!quoted) return;
+  if (!quoted) return std::nullopt;
   auto stored = data::repo::get_security(*ctx_.repo, core::SecurityId(request.security_id));
   // A held security's currency is the quote sync's to correct.
-  if (!stored || !*stored || (*stored)->kind != core::SecurityKind::ChartOnly ||
-      (*stored)->currency == *quoted)
-    return;
+  if (!stored || !*stored || (*stored)->kind != core::SecurityKind::ChartOnly) return std::nullopt;
+  if ((*stored)->currency == *quoted) return quoted;
   const std::string ticker = (*stored)->ticker ? *(*stored)->ticker : request.ticker;
   if (auto set = data::repo::set_security_currency(*ctx_.repo, ticker, *quoted); !set)
     log::debug(kFetchLogTarget,
                "chart-only security currency not stored for " + ticker + ": " + set.error().fmt());
+  return quoted;
 }
 
 HistoryWorker::Outcome HistoryWorker::history_step(const HistoryRequest& request) {
@@ -317,7 +317,7 @@ HistoryWorker::Outcome HistoryWorker::history_step(const HistoryRequest& request
     auto stored = sync.store(std::move(rows))();
     if (!stored) return Failed{stored.error().fmt()};
     fetched.rows = stored.value();
-    keep_quoted_currency(request);
+    fetched.currency = keep_quoted_currency(request);
     mark_fetched(*sync.recent, request.security_id, request.from, *ctx_.clock);
     return fetched;
   }
@@ -376,6 +376,7 @@ HistoryWorker::Served HistoryWorker::serve(const HistoryRequest& request) {
   HistorySeries series;
   std::vector<std::string> unavailable_add, unavailable_remove;
   std::optional<core::Instant> history_start;
+  std::optional<core::Currency> quoted;
 
   // The stored series, with `fetched` over it where both have a bar on the same instant.
   auto stored_series = [&](const std::vector<core::PriceBar>& fetched) {
@@ -414,6 +415,7 @@ HistoryWorker::Served HistoryWorker::serve(const HistoryRequest& request) {
     }
   } else if (auto* f = std::get_if<Fetched>(&outcome)) {
     fetched_rows = true;
+    quoted = f->currency;
     message = "Fetched " + std::to_string(f->rows) + " price points for " + ticker + " (" +
               date_text(request.from) + " → " + date_text(request.to) + ")";
     activity::log_activity(activity::ActivityKind::Fetch, false, message);
@@ -505,7 +507,7 @@ HistoryWorker::Served HistoryWorker::serve(const HistoryRequest& request) {
   if (publish) {
     const auto key = security_series_key(id);
     ctx_.mailbox.write([&](UiMailbox& m) {
-      m.series_points.push_back({key, std::move(series.points)});
+      m.series_points.push_back({key, std::move(series.points), quoted});
       m.series_bars.push_back({key, std::move(series.bars)});
     });
   }

@@ -20,6 +20,7 @@
 #include "app/logic/services/workers/history_sync.h"
 #include "app/logic/window/mailbox/mailbox_drain.h"
 #include "app/logic/window/mailbox/ui_mailbox.h"
+#include "core/currency.h"
 #include "core/error.h"
 #include "data/clock.h"
 #include "data/repo/repository.h"
@@ -85,6 +86,7 @@ class HistoryWorker : public std::enable_shared_from_this<HistoryWorker> {
     std::vector<core::PriceBar> bars;  // as fetched
     uint64_t rows = 0;
     std::optional<core::Instant> history_start;
+    std::optional<core::Currency> currency;  // a chart-only security's, as its answer named it
   };
   struct Superseded {};
   struct NoRows {};
@@ -104,8 +106,9 @@ class HistoryWorker : public std::enable_shared_from_this<HistoryWorker> {
   void back_online();
   Outcome history_step(const HistoryRequest& request);
   void ensure_security(const HistoryRequest& request);
-  // A chart-only security takes the currency its market-data answer gives its prices in.
-  void keep_quoted_currency(const HistoryRequest& request);
+  // A chart-only security takes the currency its market-data answer gives its prices in;
+  // that currency, for the window to write the first series in.
+  std::optional<core::Currency> keep_quoted_currency(const HistoryRequest& request);
 
   HistoryWorkerContext ctx_;
   data::RuntimeHandle runtime_;

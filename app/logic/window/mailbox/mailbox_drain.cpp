@@ -101,7 +101,11 @@ void drain_series(DrainContext& ctx, UiMailbox& m) {
     const state::CachedSeries* published = state::find_series(before, key);
     return changed.emplace(key, published ? *published : state::CachedSeries{}).first->second;
   };
-  for (auto& p : points) working(p.key).points = std::move(p.points);
+  for (auto& p : points) {
+    state::CachedSeries& series = working(p.key);
+    series.points = std::move(p.points);
+    if (p.currency) series.currency = p.currency;
+  }
   for (auto& b : bars) {
     auto& stored = working(b.key).bars;
     stored = merge_bars(stored, std::move(b.bars));

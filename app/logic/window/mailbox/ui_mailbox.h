@@ -109,7 +109,8 @@ struct NotesUpdate {
 
 struct SeriesPoints {
   state::SeriesKey key;
-  state::PackedPoints points;  // packed by the sender, off the window's thread
+  state::PackedPoints points;                             // packed by the sender, off the window's thread
+  std::optional<core::Currency> currency = std::nullopt;  // a chart-only security's, as its answer named it
 };
 struct SeriesBars {
   state::SeriesKey key;

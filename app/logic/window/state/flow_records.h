@@ -157,6 +157,9 @@ class PackedPoints {
 struct CachedSeries {
   PackedPoints points;  // ascending time
   PackedBars bars;      // ascending time, one per time
+  // The prices' currency as the market-data answer named it, for a chart-only security the
+  // snapshot does not list yet; none when not told.
+  std::optional<core::Currency> currency = std::nullopt;
   friend bool operator==(const CachedSeries&, const CachedSeries&) = default;
 };
 
