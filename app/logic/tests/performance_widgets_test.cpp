@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/logic/kit/ui_context/ui_context.h"
+#include "app/logic/pages/performance/flows.h"
 #include "app/logic/pages/performance/widgets/bodies.h"
 #include "app/logic/pages/performance/widgets/computations.h"
 #include "app/logic/pages/performance/widgets/strip.h"
@@ -134,6 +135,47 @@ TEST(PerformanceWidgets, FlowsCountTransfersFromTheWindowStart) {
   ASSERT_EQ(all.size(), 6u) << "December to May";
   EXPECT_EQ(month_texts(all).front(), "2023-12 50/0");
   EXPECT_TRUE(compute_flows({}, {}, TF::Max, kNow, none, usd).empty());
+}
+
+// The Contributions widget's net and the Net Contributions card count the same days over one
+// range: a deposit on the range's first day, before that day's close, is held in the first
+// value and in neither net; one before the history's first value counts under MAX in both.
+TEST(PerformanceWidgets, TheWidgetsNetIsNetContributionsOverTheSameRange) {
+  const auto eur = core::Currency::EUR;
+  const core::Instant now = at(day(2024, 12, 30));
+  state::PortfolioSnapshot snap;
+  snap.base_currency = eur;
+  snap.series_accounts = {{"a1", "First"}};
+  // Closes at 21:00 every day from 2023-01-02 to 2024-12-30.
+  for (int64_t n = 0; n < 729; ++n) {
+    const int64_t t = secs(day(2023, 1, 2)) + n * 86400 + 75600;
+    snap.series["total"].push_back({t, 1000.0 + double(n)});
+    snap.series["__investment__"].push_back({t, 1.0 + double(n) / 1000});
+  }
+  const std::vector<state::TransactionRow> rows = {
+      row(T::Transfer, day(2023, 1, 1), "-1000"),   // before the first value
+      row(T::Transfer, day(2023, 12, 30), "-400"),  // the first day of 1Y
+      row(T::Transfer, day(2024, 9, 30), "-250"),   // the first day of 3M
+      row(T::Transfer, day(2024, 10, 3), "90"),     // a withdrawal
+      row(T::Buy, day(2024, 11, 5), "500"),         // untracked: money put in
+      row(T::Transfer, day(2024, 12, 2), "-30"),
+  };
+  const std::set<std::string> untracked = {"a1"};
+  snap.cash_untracked_accounts = untracked;
+  for (const TF tf : {TF::Month1, TF::Month3, TF::Month6, TF::Ytd, TF::Year1, TF::Max}) {
+    SCOPED_TRACE(timeframe_label(tf));
+    const std::vector<MonthFlow> months =
+        compute_flows(rows, {}, tf, now, untracked, eur, snap.series["total"]);
+    performance::ReportOptions options;
+    options.range = time_range_of(tf);
+    options.base = eur;
+    const performance::OverviewWindowSummary card = performance::overview_window_summary(
+        snap, performance::CacheHandle{}, rows, options, core::theme::Theme{}, now);
+    ASSERT_TRUE(card.metrics.net_contributions);
+    EXPECT_EQ(core::perf_widgets::flow_totals(months).net, *card.metrics.net_contributions);
+  }
+  // Without the stored values the window is counted from its first day.
+  EXPECT_EQ(month_texts(compute_flows(rows, {}, TF::Year1, now, untracked, eur)).front(), "2023-12 400/0");
 }
 
 TEST(PerformanceWidgets, WindowStartsAsDatesAndSeconds) {
@@ -481,7 +523,7 @@ TEST_F(PerformanceWidgetStrip, SelectionAndTimeframesAreStoredOnChangeOnly) {
   scope.run([&] { persist_selected_widget(in); });
   EXPECT_TRUE(written.empty()) << "building writes nothing";
   select_widget(in, 1);
-  EXPECT_EQ(selected_description(in), "Deposits and withdrawals only. Buys and sells are under Trades.");
+  EXPECT_EQ(selected_description(in), "Money put in and taken out, as Net Contributions counts it");
   set_widget_timeframe(in, TF::Month6);
   EXPECT_EQ(in.timeframes.get_untracked(), (WidgetTimeframes{"1M", "6M", "3M", "1Y"}));
   EXPECT_EQ(written, (std::vector<std::pair<std::string, std::string>>{

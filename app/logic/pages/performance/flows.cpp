@@ -38,8 +38,32 @@ std::optional<core::LocalDateTime> local_time_of(double seconds) {
          std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(of_day));
 }
 
+double midnight_of(core::Date date) {
+  return static_cast<double>(std::chrono::sys_days(date).time_since_epoch().count()) * 86400.0;
+}
+
 }  // namespace flows_detail
 }  // namespace
+
+bool in_span(const FlowSpan& span, core::Date trade_date) {
+  const double at = flows_detail::midnight_of(trade_date);
+  return (!span.from || at >= *span.from) && (!span.to || at <= *span.to);
+}
+
+FlowSpan flow_span(std::span<const state::DatedPoint> values, std::optional<double> start) {
+  const auto first = start
+                         ? std::find_if(values.begin(), values.end(),
+                                        [&](const state::DatedPoint& p) { return double(p.time) >= *start; })
+                         : values.begin();
+  if (first == values.end()) {
+    if (!start) return {};
+    return {std::floor(*start / 86400.0) * 86400.0, std::nullopt};
+  }
+  FlowSpan span;
+  span.to = double(values.back().time);
+  if (first != values.begin()) span.from = double(first->time);
+  return span;
+}
 
 WindowFlows window_flows(std::span<const FlowRow> rows, const AccountScope& scope, bool has_start,
                          bool has_end, core::Currency currency, double start, double end,
@@ -48,15 +72,15 @@ WindowFlows window_flows(std::span<const FlowRow> rows, const AccountScope& scop
   if (!has_start || !has_end) return out;
   out.computed = true;
   const bool from_nothing = flows_from && std::isinf(*flows_from) && *flows_from < 0;
+  // From nothing every flow is the window's; else those before its first point are held in
+  // its start value.
+  const FlowSpan span{from_nothing ? std::nullopt : std::optional(start), end};
   for (const FlowRow& row : rows) {
     const bool dividend = row.kind == core::TransactionKind::Dividend;
     if (!dividend && row.kind != core::TransactionKind::Transfer) continue;
     if (!row.amount_in_base || !flows_detail::counts(scope, row.account_id)) continue;
-    const std::chrono::sys_days day(row.trade_date);
-    const auto at = static_cast<double>(day.time_since_epoch().count()) * 86400.0;
-    // From nothing every flow is the window's; else those before its first point are held
-    // in its start value.
-    if ((at < start && !from_nothing) || at > end) continue;
+    if (!in_span(span, row.trade_date)) continue;
+    const double at = flows_detail::midnight_of(row.trade_date);
     if (dividend) {
       out.dividends = out.dividends.value_or(core::Decimal()) + row.amount_in_base->abs();
       continue;

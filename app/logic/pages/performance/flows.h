@@ -37,6 +37,21 @@ struct FlowRow {
   friend bool operator==(const FlowRow&, const FlowRow&) = default;
 };
 
+// The days whose flows a window counts, as instants at 00:00 UTC of a trade date, both ends
+// included (none: no bound): from the window's first stored value, the flows before it being
+// held in that value, or from the first flow when the window starts with the history; up
+// to its last stored value. The performance figures and the contributions widget both count
+// by it, so their nets agree over one range.
+struct FlowSpan {
+  std::optional<double> from;
+  std::optional<double> to;
+  friend bool operator==(const FlowSpan&, const FlowSpan&) = default;
+};
+bool in_span(const FlowSpan& span, core::Date trade_date);
+// The span of a window from `start` (none: the whole history) over the portfolio's stored
+// values (ascending). Without values, from the start's day on.
+FlowSpan flow_span(std::span<const state::DatedPoint> values, std::optional<double> start);
+
 // The Transfer and Dividend rows with a base amount dated within [start, end] (00:00 UTC of
 // the trade date, both ends included), or up to `end` from the first when `flows_from` is
 // minus infinity (a window that starts with the history starts from nothing). All and

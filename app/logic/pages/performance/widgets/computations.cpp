@@ -18,7 +18,7 @@ using core::TransactionKind;
 constexpr std::string_view kIds[kWidgetCount] = {"movers", "flows", "trades", "dividends"};
 constexpr std::string_view kTitles[kWidgetCount] = {"Top Movers", "Contributions", "Trades", "Dividends"};
 constexpr std::string_view kDescriptions[kWidgetCount] = {
-    "Window return of held positions", "Deposits and withdrawals only. Buys and sells are under Trades.",
+    "Window return of held positions", "Money put in and taken out, as Net Contributions counts it",
     "Buys and sells in the window", "Dividend and interest income"};
 constexpr std::string_view kLabels[kTimeframeCount] = {"5D", "1M", "3M", "6M", "YTD", "1Y", "MAX"};
 
@@ -112,15 +112,19 @@ std::optional<core::Date> window_start_date(WidgetTimeframe timeframe, core::Ins
 std::vector<MonthFlow> compute_flows(std::span<const state::TransactionRow> rows,
                                      std::span<const std::string> selected, WidgetTimeframe timeframe,
                                      core::Instant now, const std::set<std::string>& cash_untracked,
-                                     core::Currency base) {
+                                     core::Currency base, std::span<const state::DatedPoint> values) {
+  const std::optional<int64_t> start = window_start_seconds(timeframe, now);
+  const performance::FlowSpan span =
+      performance::flow_span(values, start ? std::optional(double(*start)) : std::nullopt);
   std::vector<core::perf_widgets::CashMovement> flows;
   for (const performance::FlowRow& row : performance::flow_rows(rows, cash_untracked, base)) {
     if (row.kind != core::TransactionKind::Transfer || !row.amount_in_base) continue;
     if (!computations_detail::in_selection(selected, row.account_id)) continue;
+    if (!performance::in_span(span, row.trade_date)) continue;
     // Stored amounts are positive when cash leaves: money in is the amount negated.
     flows.push_back({row.trade_date, -*row.amount_in_base});
   }
-  return core::perf_widgets::monthly_flows(flows, window_start_date(timeframe, now));
+  return core::perf_widgets::monthly_flows(flows, std::nullopt);
 }
 
 MoversData compute_movers(const state::SeriesCache& cache, WidgetTimeframe timeframe,

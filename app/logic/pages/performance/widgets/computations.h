@@ -108,11 +108,13 @@ inline constexpr size_t kMaxTrades = 100;
 // The money put in and taken out of the selected accounts (empty: every account), as the
 // performance figures count it (`performance::flow_rows`: shares moved in or out at their
 // value, and for an account in `cash_untracked` its trades and income), money in positive,
-// summed by month from the window's start.
+// summed by month over the days the figures count for the same range
+// (`performance::flow_span` of the portfolio's stored `values`; without them, from the
+// window's first day on).
 std::vector<MonthFlow> compute_flows(std::span<const state::TransactionRow> rows,
                                      std::span<const std::string> selected, WidgetTimeframe timeframe,
                                      core::Instant now, const std::set<std::string>& cash_untracked,
-                                     core::Currency base);
+                                     core::Currency base, std::span<const state::DatedPoint> values = {});
 
 // Held positions with a name, summed per security across the selected accounts (first-seen
 // order), with the window return of their cached closes.

@@ -61,6 +61,7 @@ WidgetInputs widget_inputs(const PerformancePageState& page, const state::AppSta
                   generation = page.history_generation] { return window_history_requester(s, generation); },
       .now = [] { return core::now_utc(); },
       .cash_untracked = {},
+      .values = {},
   };
   // Held apart from the snapshot, so a rebuild that leaves the accounts as they were does not
   // sum the flows again.
@@ -69,6 +70,13 @@ WidgetInputs widget_inputs(const PerformancePageState& page, const state::AppSta
         return snapshot.with([](const state::PortfolioSnapshot& p) { return p.cash_untracked_accounts; });
       });
   in.cash_untracked = [untracked] { return untracked.get(); };
+  const auto values = reactive::create_memo<state::DatedSeries>([snapshot = s.portfolio.portfolio_snapshot] {
+    return snapshot.with([](const state::PortfolioSnapshot& p) {
+      const auto total = p.series.find("total");
+      return total == p.series.end() ? state::DatedSeries{} : total->second;
+    });
+  });
+  in.values = [values] { return values.get(); };
   in.writer = [shared = std::weak_ptr<state::SharedHandles>(s.shared)](const std::string& key,
                                                                        const std::string& value) {
     const auto held = shared.lock();
@@ -130,7 +138,7 @@ reactive::Memo<std::vector<MonthFlow>> flows_memo(const WidgetInputs& in) {
       return in.selected_accounts.with([&](const std::vector<std::string>& sel) {
         return compute_flows(rows, sel, tf, in.now(),
                              in.cash_untracked ? in.cash_untracked() : std::set<std::string>{},
-                             in.base_currency.get());
+                             in.base_currency.get(), in.values ? in.values() : state::DatedSeries{});
       });
     });
   });

@@ -44,6 +44,9 @@ struct WidgetInputs {
   std::function<core::Instant()> now;         // the windows' "now"
   // The ledger accounts whose cash the record does not follow; empty when not given.
   std::function<std::set<std::string>()> cash_untracked;
+  // The portfolio's stored values, which set the days a range's flows are counted over;
+  // empty when not given.
+  std::function<state::DatedSeries()> values;
 };
 
 // The window's and the page's signals, the window's setting writer and history queue, the
