@@ -1,7 +1,10 @@
 #include "agent/readonly/reference.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
+#include "core/ledger_cash.h"
 #include "core/unicode.h"
 #include "data/repo/accounts.h"
 #include "data/repo/holdings.h"
@@ -12,6 +15,7 @@
 #include "data/repo/row_reader.h"
 #include "data/repo/securities.h"
 #include "data/repo/tags.h"
+#include "data/repo/transactions.h"
 #include "log/log.h"
 
 namespace vek::agent::readonly {
@@ -20,6 +24,20 @@ namespace {
 
 namespace repo = vek::data::repo;
 namespace sql = vek::data::sql;
+
+// The account's rows that are no trade, income, fee or split: its deposits, withdrawals and
+// shares moved. An unknown kind reads as Other, so it is kept too.
+repo::RepoResult<std::vector<vek::core::Transaction>> read_transfers(const vek::data::SqliteRepository& r,
+                                                                     const vek::core::AccountId& account) {
+  VEK_TRY(auto conn, r.connection());
+  return repo::decode_transactions_on(
+      *conn,
+      "SELECT id, account_id, security_id, kind, quantity, price, amount, "
+      "trade_date, settle_date, source, fees, subtype, iso_currency_code "
+      "FROM transactions WHERE account_id = ? AND kind NOT IN ('buy', 'sell', "
+      "'dividend', 'split', 'interest', 'fee')",
+      {account.str()});
+}
 
 repo::RepoResult<std::vector<TagMembership>> read_tag_memberships(const vek::data::SqliteRepository& r) {
   VEK_TRY(auto rows,
@@ -77,6 +95,29 @@ ReadResult<std::vector<vek::core::Security>> list_securities(const ReadOnlyPool&
 ReadResult<std::vector<vek::core::Account>> list_accounts(const ReadOnlyPool& pool) {
   auto r = repository_over(pool);
   return to_agent(repo::list_accounts(r));
+}
+
+ReadResult<std::vector<vek::core::Account>> accounts_with_cash(
+    const ReadOnlyPool& pool, std::span<const vek::core::Holding> holdings,
+    const vek::core::valuation::SecurityMap& securities) {
+  namespace ledger_cash = vek::core::ledger_cash;
+  auto r = repository_over(pool);
+  VEK_TRY(auto accounts, to_agent(repo::list_accounts(r)));
+  const std::vector<vek::core::AccountId> candidates =
+      ledger_cash::row_cash_candidates(accounts, holdings, securities);
+  if (candidates.empty()) return accounts;
+  std::vector<vek::core::Transaction> rows;
+  for (const vek::core::AccountId& id : candidates) {
+    // Without a deposit or withdrawal its trades are funded from elsewhere: as stored, and
+    // its trades are never read.
+    VEK_TRY(const auto moves, to_agent(read_transfers(r, id)));
+    if (std::none_of(moves.begin(), moves.end(),
+                     [&](const vek::core::Transaction& t) { return ledger_cash::moves_cash(t, securities); }))
+      continue;
+    VEK_TRY(auto own, to_agent(repo::list_transactions_for_account(r, id)));
+    rows.insert(rows.end(), std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));
+  }
+  return ledger_cash::with_ledger_cash(accounts, holdings, rows, securities);
 }
 
 ReadResult<std::vector<vek::core::Holding>> list_holdings(const ReadOnlyPool& pool) {

@@ -239,13 +239,13 @@ AgentResult<Slices> slices_of(const PortfolioSource& source, const PortfolioBook
 
 AgentResult<PortfolioBook> load_book(const PortfolioSource& source) {
   PortfolioBook book;
-  VEK_TRY(book.accounts, readonly::list_accounts(source.pool));
   VEK_TRY(book.holdings, readonly::list_holdings(source.pool));
   VEK_TRY(book.securities, readonly::list_securities(source.pool));
-  VEK_TRY(book.quotes, readonly::list_live_quotes(source.pool));
-  VEK_TRY(book.fx, readonly::load_fx(source.pool, source.config_folder));
   book.securities_by_id.reserve(book.securities.size());
   for (const auto& s : book.securities) book.securities_by_id.insert_or_assign(s.id, s);
+  VEK_TRY(book.accounts, readonly::accounts_with_cash(source.pool, book.holdings, book.securities_by_id));
+  VEK_TRY(book.quotes, readonly::list_live_quotes(source.pool));
+  VEK_TRY(book.fx, readonly::load_fx(source.pool, source.config_folder));
   book.quotes_by_id.reserve(book.quotes.size());
   for (const auto& q : book.quotes) book.quotes_by_id.insert_or_assign(q.security_id, &q);
   return book;

@@ -28,8 +28,9 @@ struct PortfolioSource {
   std::function<vek::core::Instant()> now;
 };
 
-// Accounts, holdings, securities, live quotes and exchange rates, read in that order, with
-// the securities and the quotes' last prices indexed by security id.
+// Holdings, securities, accounts (with the cash the window counts), live quotes and exchange
+// rates, read in that order, with the securities and the quotes' last prices indexed by
+// security id.
 struct PortfolioBook {
   std::vector<vek::core::Account> accounts;
   std::vector<vek::core::Holding> holdings;

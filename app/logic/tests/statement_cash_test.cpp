@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "app/logic/services/workers/cash_history.h"
+#include "agent/bridge/supervisor.h"
+#include "agent/tools/portfolio.h"
 #include "app/logic/services/workers/snapshot/rebuild.h"
 #include "data/import_commit/commit.h"
 #include "data/import_commit/prepare.h"
@@ -27,7 +27,6 @@ using namespace std::chrono_literals;
 using core::Currency;
 using core::dec;
 using std::chrono::December;
-using std::chrono::July;
 
 // A €20,000 deposit, a buy of 10 MSFT for €4,000 (no quote) and a €500 withdrawal.
 const fs::path kMemoCashRows = fs::path(VEK_TEST_DATA_DIR) / ".." / ".." / ".." / ".." / "data" / "tests" /
@@ -91,6 +90,33 @@ TEST_F(StatementCash, AnImportedStatementsCashReachesCashHoldingsAndTheTotal) {
   EXPECT_TRUE(s.account_records[0].cash_balance.is_zero());
 }
 
+// The agent reads the same database on its own pool: the account's cash, the summary's and
+// the account's share of the allocation are the window's €15,500, not the stored zero.
+TEST_F(StatementCash, TheAgentsCashIsTheWindows) {
+  const state::PortfolioSnapshot s = build();
+  ASSERT_EQ(cash_of(s, account), dec("15500"));
+  // The agent takes the base currency from the settings, as the window does.
+  std::ofstream(config.path() / "user.toml") << "[general]\nbase_currency = \"EUR\"\n";
+  auto pool = agent::bridge::open_read_only_pool(dir.file("vek.db"));
+  ASSERT_TRUE(pool.ok()) << pool.error().fmt();
+  const agent::tools::PortfolioSource source{*pool, config.path(), [] { return core::now_utc(); }};
+  agent::tools::GetPortfolioParams params;
+  params.include = std::vector<std::string>{"summary", "accounts"};
+  params.allocation = std::vector<std::string>{"account"};
+  auto got = agent::tools::get_portfolio_body(source, params);
+  ASSERT_TRUE(got) << got.error().message;
+  ASSERT_TRUE(got->summary);
+  EXPECT_EQ(got->summary->cash, s.totals.cash);
+  EXPECT_EQ(got->summary->total_value, s.totals.value);
+  ASSERT_TRUE(got->accounts);
+  ASSERT_EQ(got->accounts->size(), 1u);
+  EXPECT_EQ(got->accounts->front().cash_balance, dec("15500"));
+  EXPECT_EQ(got->accounts->front().cash_currency, "EUR");
+  ASSERT_EQ(got->allocation.size(), 1u);
+  ASSERT_EQ(got->allocation[0].slices.size(), 1u);
+  EXPECT_EQ(got->allocation[0].slices.front().value, dec("15500"));
+}
+
 TEST_F(StatementCash, AStatedBalanceIsTheCashAndIsNotCountedTwice) {
   exec("UPDATE accounts SET cash_balance = '1234.50'");
   const state::PortfolioSnapshot s = build();
@@ -122,79 +148,6 @@ TEST_F(StatementCash, ATransferBetweenTwoAccountsMovesCashAndLeavesTheTotal) {
   EXPECT_EQ(cash_of(s, "second"), dec("3000"));
   EXPECT_EQ(s.totals.cash, dec("15500"));
   EXPECT_EQ(s.totals.value, before);
-}
-
-// Which accounts take their cash from their rows, over one small ledger: €1,000 in, a
-// €300 buy, a €20 dividend, a €5 fee.
-TEST(LedgerCash, OnlyAnAccountWhoseCashNoBalanceStatesTakesItFromItsRows) {
-  using core::TransactionKind;
-  core::valuation::SecurityMap securities;
-  core::Security cash;
-  cash.id = core::SecurityId("CASH");
-  cash.name = "Cash";
-  cash.security_type = core::SecurityType::Cash;
-  cash.currency = Currency::EUR;
-  securities.insert_or_assign(cash.id, cash);
-  auto row = [](TransactionKind kind, const char* security, const char* amount, Currency currency) {
-    core::Transaction t;
-    t.account_id = core::AccountId("a");
-    t.security_id = core::SecurityId(security);
-    t.kind = kind;
-    t.quantity = kind == TransactionKind::Buy ? dec("3") : core::Decimal();
-    t.amount = {dec(amount), currency};
-    t.trade_date = 2026y / July / 1d;
-    return t;
-  };
-  const std::vector<core::Transaction> ledger = {
-      row(TransactionKind::Transfer, "CASH", "-1000", Currency::EUR),
-      row(TransactionKind::Buy, "MSFT", "300", Currency::EUR),
-      row(TransactionKind::Dividend, "MSFT", "-20", Currency::EUR),
-      row(TransactionKind::Fee, "", "5", Currency::EUR),
-  };
-  struct Case {
-    const char* what;
-    std::function<void(core::Account&, std::vector<core::Transaction>&, std::vector<core::Holding>&)> change;
-    const char* cash;
-  };
-  const std::vector<Case> cases = {
-      {"a statement's account", [](auto&, auto&, auto&) {}, "715"},
-      {"a stated balance is kept", [](auto& a, auto&, auto&) { a.cash_balance = dec("50"); }, "50"},
-      {"a brokerage's account keeps its own",
-       [](auto& a, auto&, auto&) { a.linked_via = core::LinkSource::SnapTrade; }, "0"},
-      {"a snapshot account", [](auto& a, auto&, auto&) { a.tracking = core::Tracking::Snapshot; }, "0"},
-      {"a cash-like holding holds the cash",
-       [](auto&, auto&, auto& h) {
-         core::Holding held;
-         held.account_id = core::AccountId("a");
-         held.security_id = core::SecurityId("CASH");
-         held.quantity = dec("1");
-         held.cost_basis = {dec("900"), Currency::EUR};
-         h.push_back(held);
-       },
-       "0"},
-      {"no deposit or withdrawal: the trades are funded elsewhere",
-       [](auto&, auto& t, auto&) { t.erase(t.begin()); }, "0"},
-      {"more spent than came in", [](auto&, auto& t, auto&) { t[1].amount.amount = dec("2000"); }, "0"},
-      {"a row in another currency is not this cash",
-       [](auto&, auto& t, auto&) { t[1].amount.currency = Currency::USD; }, "1015"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    core::Account account;
-    account.id = core::AccountId("a");
-    account.cash_currency = Currency::EUR;
-    core::Account other;
-    other.id = core::AccountId("b");
-    other.cash_balance = dec("7");
-    std::vector<core::Transaction> rows = ledger;
-    std::vector<core::Holding> holdings;
-    c.change(account, rows, holdings);
-    const std::vector<core::Account> accounts = {account, other};
-    const auto out = with_ledger_cash(accounts, holdings, rows, securities);
-    ASSERT_EQ(out.size(), 2u);
-    EXPECT_EQ(out[0].cash_balance, dec(c.cash));
-    EXPECT_EQ(out[1], other) << "an account without rows is as stored";
-  }
 }
 
 }  // namespace

@@ -30,84 +30,6 @@ void add_to(core::Decimal& sum, const core::Decimal& amount) {
 }
 }  // namespace
 
-bool moves_cash(const core::Transaction& t, const core::valuation::SecurityMap& securities) {
-  using core::TransactionKind;
-  if (t.kind == TransactionKind::Split || t.amount.amount.is_zero()) return false;
-  const auto s = securities.find(t.security_id);
-  const bool cash_like = s != securities.end() && core::sweep::is_cash_like_security(s->second);
-  switch (t.kind) {
-    case TransactionKind::Buy:
-    case TransactionKind::Sell: return !cash_like;
-    case TransactionKind::Transfer:
-    case TransactionKind::Other: return cash_like || t.quantity.is_zero() || t.security_id.str().empty();
-    default: return true;
-  }
-}
-
-std::set<std::string> cash_untracked_accounts(std::span<const core::Account* const> accounts,
-                                              std::span<const core::Holding> holdings,
-                                              std::span<const core::Transaction* const> transactions,
-                                              const core::valuation::SecurityMap& securities) {
-  std::set<std::string> out;
-  for (const core::Account* a : accounts)
-    if (a->cash_balance.is_zero()) out.insert(a->id.str());
-  for (const core::Holding& h : holdings) {
-    const auto s = securities.find(h.security_id);
-    if (s != securities.end() && core::sweep::is_cash_like_security(s->second)) out.erase(h.account_id.str());
-  }
-  for (const core::Transaction* t : transactions) {
-    const bool deposit =
-        t->kind == core::TransactionKind::Transfer || t->kind == core::TransactionKind::Other;
-    if (deposit && moves_cash(*t, securities)) out.erase(t->account_id.str());
-  }
-  return out;
-}
-
-std::vector<core::Account> with_ledger_cash(std::span<const core::Account> accounts,
-                                            std::span<const core::Holding> holdings,
-                                            std::span<const core::Transaction> transactions,
-                                            const core::valuation::SecurityMap& securities) {
-  std::vector<core::Account> out(accounts.begin(), accounts.end());
-  std::vector<const core::Account*> candidates;
-  for (const core::Account& a : out)
-    if (a.tracking == core::Tracking::Ledger && a.linked_via == core::LinkSource::Manual)
-      candidates.push_back(&a);
-  std::vector<const core::Transaction*> rows;
-  rows.reserve(transactions.size());
-  for (const core::Transaction& t : transactions) rows.push_back(&t);
-  // Left as stored: a stated balance or a cash-like holding gives the cash, or no deposit or
-  // withdrawal says the rows follow it.
-  std::set<std::string> derived;
-  for (const core::Account* a : candidates) derived.insert(a->id.str());
-  for (const std::string& id : cash_untracked_accounts(candidates, holdings, rows, securities))
-    derived.erase(id);
-  for (const core::Account* a : candidates)
-    if (!a->cash_balance.is_zero()) derived.erase(a->id.str());
-  for (const core::Holding& h : holdings) {
-    const auto s = securities.find(h.security_id);
-    if (s != securities.end() && core::sweep::is_cash_like_security(s->second))
-      derived.erase(h.account_id.str());
-  }
-  if (derived.empty()) return out;
-
-  struct Held {
-    core::Currency currency;
-    core::Decimal sum;
-  };
-  std::map<std::string, Held> cash;
-  for (const core::Account& a : out)
-    if (derived.count(a.id.str())) cash[a.id.str()] = {a.cash_currency, {}};
-  for (const core::Transaction& t : transactions) {
-    auto it = cash.find(t.account_id.str());
-    if (it == cash.end() || t.amount.currency != it->second.currency || !moves_cash(t, securities)) continue;
-    add_to(it->second.sum, core::transaction::listing_amount(t.kind, t.amount.amount));
-  }
-  for (core::Account& a : out)
-    if (auto it = cash.find(a.id.str()); it != cash.end() && it->second.sum.is_positive())
-      a.cash_balance = it->second.sum;
-  return out;
-}
-
 std::vector<SeriesPoint> with_cash(std::span<const SeriesPoint> values,
                                    std::span<const core::Account* const> accounts,
                                    std::span<const core::Holding> holdings,
@@ -122,7 +44,7 @@ std::vector<SeriesPoint> with_cash(std::span<const SeriesPoint> values,
   };
   std::map<std::string, std::map<core::Currency, Bucket>> buckets;
   const std::set<std::string> untracked =
-      cash_untracked_accounts(accounts, holdings, transactions, securities);
+      core::ledger_cash::cash_untracked_accounts(accounts, holdings, transactions, securities);
   for (const core::Account* a : accounts) {
     if (untracked.count(a->id.str())) continue;
     auto& own = buckets[a->id.str()];
@@ -143,7 +65,7 @@ std::vector<SeriesPoint> with_cash(std::span<const SeriesPoint> values,
     auto it = buckets.find(t.account_id.str());
     if (it == buckets.end()) continue;
     if (t.kind != core::TransactionKind::Split && (!first || t.trade_date < *first)) first = t.trade_date;
-    if (!moves_cash(t, securities)) continue;
+    if (!core::ledger_cash::moves_cash(t, securities)) continue;
     it->second[t.amount.currency].moves.push_back(
         {t.trade_date, t.amount.currency, core::transaction::listing_amount(t.kind, t.amount.amount)});
     any = true;

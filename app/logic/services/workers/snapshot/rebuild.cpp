@@ -71,7 +71,7 @@ Result<state::PortfolioSnapshot, SnapshotBuildError> build_portfolio_snapshot(
   }
   // What every figure below reads: an account's cash from its rows where no balance states it.
   const std::vector<core::Account> accounts =
-      with_ledger_cash(stored_accounts, holdings, transactions, security_map);
+      core::ledger_cash::with_ledger_cash(stored_accounts, holdings, transactions, security_map);
   QuotesById quotes_by_id;
   for (const auto& q : quotes) quotes_by_id[q.security_id.str()] = &q;
   AccountsById accounts_by_id;

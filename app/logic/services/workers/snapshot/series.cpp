@@ -331,7 +331,8 @@ Result<ReturnSeries, SnapshotBuildError> return_series(const ReturnSeriesInputs&
   };
 
   ReturnSeries out;
-  out.cash_untracked = cash_untracked_accounts(ledger_accounts, in.holdings, ledger_rows, in.securities);
+  out.cash_untracked =
+      core::ledger_cash::cash_untracked_accounts(ledger_accounts, in.holdings, ledger_rows, in.securities);
   for (size_t i = 0; i < runs.size(); ++i) {
     const AccountRun& run = runs[i];
     if (!run.result) continue;

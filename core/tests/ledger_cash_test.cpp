@@ -1,0 +1,89 @@
+// Which accounts take their cash from their rows.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <vector>
+
+#include "core/ledger_cash.h"
+
+namespace vek::core {
+namespace {
+
+using namespace std::chrono_literals;
+using std::chrono::July;
+
+// Which accounts take their cash from their rows, over one small ledger: €1,000 in, a
+// €300 buy, a €20 dividend, a €5 fee.
+TEST(LedgerCash, OnlyAnAccountWhoseCashNoBalanceStatesTakesItFromItsRows) {
+  valuation::SecurityMap securities;
+  Security cash;
+  cash.id = SecurityId("CASH");
+  cash.name = "Cash";
+  cash.security_type = SecurityType::Cash;
+  cash.currency = Currency::EUR;
+  securities.insert_or_assign(cash.id, cash);
+  auto row = [](TransactionKind kind, const char* security, const char* amount, Currency currency) {
+    Transaction t;
+    t.account_id = AccountId("a");
+    t.security_id = SecurityId(security);
+    t.kind = kind;
+    t.quantity = kind == TransactionKind::Buy ? dec("3") : Decimal();
+    t.amount = {dec(amount), currency};
+    t.trade_date = 2026y / July / 1d;
+    return t;
+  };
+  const std::vector<Transaction> ledger = {
+      row(TransactionKind::Transfer, "CASH", "-1000", Currency::EUR),
+      row(TransactionKind::Buy, "MSFT", "300", Currency::EUR),
+      row(TransactionKind::Dividend, "MSFT", "-20", Currency::EUR),
+      row(TransactionKind::Fee, "", "5", Currency::EUR),
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Account&, std::vector<Transaction>&, std::vector<Holding>&)> change;
+    const char* cash;
+  };
+  const std::vector<Case> cases = {
+      {"a statement's account", [](auto&, auto&, auto&) {}, "715"},
+      {"a stated balance is kept", [](auto& a, auto&, auto&) { a.cash_balance = dec("50"); }, "50"},
+      {"a brokerage's account keeps its own",
+       [](auto& a, auto&, auto&) { a.linked_via = LinkSource::SnapTrade; }, "0"},
+      {"a snapshot account", [](auto& a, auto&, auto&) { a.tracking = Tracking::Snapshot; }, "0"},
+      {"a cash-like holding holds the cash",
+       [](auto&, auto&, auto& h) {
+         Holding held;
+         held.account_id = AccountId("a");
+         held.security_id = SecurityId("CASH");
+         held.quantity = dec("1");
+         held.cost_basis = {dec("900"), Currency::EUR};
+         h.push_back(held);
+       },
+       "0"},
+      {"no deposit or withdrawal: the trades are funded elsewhere",
+       [](auto&, auto& t, auto&) { t.erase(t.begin()); }, "0"},
+      {"more spent than came in", [](auto&, auto& t, auto&) { t[1].amount.amount = dec("2000"); }, "0"},
+      {"a row in another currency is not this cash",
+       [](auto&, auto& t, auto&) { t[1].amount.currency = Currency::USD; }, "1015"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Account account;
+    account.id = AccountId("a");
+    account.cash_currency = Currency::EUR;
+    Account other;
+    other.id = AccountId("b");
+    other.cash_balance = dec("7");
+    std::vector<Transaction> rows = ledger;
+    std::vector<Holding> holdings;
+    c.change(account, rows, holdings);
+    const std::vector<Account> accounts = {account, other};
+    const auto out = ledger_cash::with_ledger_cash(accounts, holdings, rows, securities);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].cash_balance, dec(c.cash));
+    EXPECT_EQ(out[1], other) << "an account without rows is as stored";
+  }
+}
+
+}  // namespace
+}  // namespace vek::core
