@@ -10,9 +10,11 @@
 
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/fonts.h"
+#include "app/logic/kit/theme/read_in_place.h"
 #include "app/logic/kit/theme/startup_choice.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/style_record.h"
+#include "app/logic/kit/theme/text_styles.h"
 #include "core/records.h"
 #include "core/theme/theme.h"
 #include "data/themes/load.h"
@@ -289,6 +291,37 @@ TEST(ThemeStore, ANewThemeReRunsWhatReadIt) {
       EXPECT_EQ(current().name, "Other");
     });
     scope.dispose();
+  });
+}
+
+// The styles of a build read single fields: they must see the signal's own value (no copy of
+// the whole theme each), follow a new theme, and fall back like `current` when none is there.
+TEST(ThemeStore, AReadInPlaceSeesTheSignalsValueAndFollowsItsChanges) {
+  on_fresh_thread([] {
+    log::Capture capture;
+    EXPECT_EQ(read_current([](const Theme& t) { return t.name; }), "One Dark Vek");
+    EXPECT_EQ(capture.count("theme not initialized; falling back to one_dark_vek"), 1u);
+    reactive::Scope scope = reactive::Scope::root().child();
+    scope.run([] {
+      auto signal = reactive::create_signal(core::theme::built_in_default());
+      install_theme_signal(signal);
+      const Theme* kept = signal.with([](const Theme& t) { return &t; });
+      const Theme* read = nullptr;
+      int runs = 0;
+      reactive::create_effect([&] {
+        ++runs;
+        read = read_current([](const Theme& t) { return &t; });
+      });
+      EXPECT_EQ(read, kept);
+      Theme next = core::theme::built_in_default();
+      next.fonts.size_caption = 21;
+      signal.set(next);
+      EXPECT_EQ(runs, 2);
+      EXPECT_EQ(caption_size(), scaled_size(next, 21));
+    });
+    scope.dispose();
+    EXPECT_EQ(read_current([](const Theme& t) { return t.fonts.size_caption; }),
+              core::theme::built_in_default().fonts.size_caption);
   });
 }
 

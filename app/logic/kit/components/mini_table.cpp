@@ -6,6 +6,7 @@
 
 #include "app/logic/kit/clipboard/copy_feedback.h"
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/read_in_place.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "core/money_fmt.h"
@@ -30,7 +31,9 @@ T entry_or(const std::optional<std::vector<T>>& list, size_t i, T fallback) {
 
 // The palette's own entry, grey when the theme has none.
 core::theme::Color own_color(ThemeToken token) {
-  return core::theme::token_color(theme::current(), token).value_or(theme::kFallbackGrey);
+  return theme::read_current([token](const core::theme::Theme& t) {
+    return core::theme::token_color(t, token).value_or(theme::kFallbackGrey);
+  });
 }
 
 StyleRecord text_of(float size, uint16_t weight, core::theme::Color colour) {
@@ -395,23 +398,27 @@ core::theme::Color tone_color(CellTone tone) {
 }
 
 StyleRecord header_label_style() {
-  return text_of(10, theme::current().fonts.weight_strong, theme::color(ThemeToken::TextSecondary));
+  const uint16_t weight =
+      theme::read_current([](const core::theme::Theme& t) { return t.fonts.weight_strong; });
+  return text_of(10, weight, theme::color(ThemeToken::TextSecondary));
 }
 
 StyleRecord row_label_style(RowKind kind) {
-  const auto& fonts = theme::current().fonts;
+  const auto [strong, normal] = theme::read_current([](const core::theme::Theme& t) {
+    return std::pair{t.fonts.weight_strong, t.fonts.weight_normal};
+  });
   switch (kind) {
-    case RowKind::Highlight:
-      return text_of(caption(), fonts.weight_strong, theme::color(ThemeToken::TextAccent));
-    case RowKind::Summary:
-      return text_of(caption(), fonts.weight_normal, theme::color(ThemeToken::TextSecondary));
+    case RowKind::Highlight: return text_of(caption(), strong, theme::color(ThemeToken::TextAccent));
+    case RowKind::Summary: return text_of(caption(), normal, theme::color(ThemeToken::TextSecondary));
     case RowKind::Normal: break;
   }
-  return text_of(caption(), fonts.weight_normal, theme::color(ThemeToken::TextSecondary));
+  return text_of(caption(), normal, theme::color(ThemeToken::TextSecondary));
 }
 
 StyleRecord sublabel_style() {
-  StyleRecord s = text_of(10, theme::current().fonts.weight_normal, theme::color(ThemeToken::TextSecondary));
+  const uint16_t weight =
+      theme::read_current([](const core::theme::Theme& t) { return t.fonts.weight_normal; });
+  StyleRecord s = text_of(10, weight, theme::color(ThemeToken::TextSecondary));
   s.font_weight.reset();
   return s;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "app/logic/kit/theme/read_in_place.h"
 #include "app/logic/kit/theme/store.h"
 
 namespace vek::app::theme {
@@ -127,13 +128,17 @@ Color color(const Theme& theme, ThemeToken token) {
   return kFallbackGrey;
 }
 
-Color color(ThemeToken token) { return color(current(), token); }
+Color color(ThemeToken token) {
+  return read_current([token](const Theme& t) { return color(t, token); });
+}
 
 Color direct_color(const Theme& theme, ThemeToken token) {
   return core::theme::token_color(theme, token).value_or(kFallbackGrey);
 }
 
-Color direct_color(ThemeToken token) { return direct_color(current(), token); }
+Color direct_color(ThemeToken token) {
+  return read_current([token](const Theme& t) { return direct_color(t, token); });
+}
 
 Color change_color(const Theme& theme, uint8_t tone) {
   switch (tone) {
@@ -144,7 +149,9 @@ Color change_color(const Theme& theme, uint8_t tone) {
   }
 }
 
-Color change_color(uint8_t tone) { return change_color(current(), tone); }
+Color change_color(uint8_t tone) {
+  return read_current([tone](const Theme& t) { return change_color(t, tone); });
+}
 
 ThemeToken change_tone(int sign) {
   return sign > 0 ? T::TextPositive : sign < 0 ? T::TextNegative : T::TextSecondary;
@@ -155,14 +162,18 @@ Color tag_color(ThemeKind kind, core::TagColor tag) {
   return core::theme::rgba(table[static_cast<size_t>(tag.value)]);
 }
 
-Color tag_color(core::TagColor tag) { return tag_color(current().kind, tag); }
+Color tag_color(core::TagColor tag) {
+  return read_current([tag](const Theme& t) { return tag_color(t.kind, tag); });
+}
 
 Color series_color(const Theme& theme, size_t index) {
   if (theme.chart_palette.empty()) return color(theme, T::TextAccent);
   return theme.chart_palette[index % theme.chart_palette.size()];
 }
 
-Color series_color(size_t index) { return series_color(current(), index); }
+Color series_color(size_t index) {
+  return read_current([index](const Theme& t) { return series_color(t, index); });
+}
 
 Color elevated_background(const Theme& theme) {
   Color e = color(theme, T::BgElevated);
@@ -174,7 +185,9 @@ Color elevated_background(const Theme& theme) {
   return mix_toward(e, target, 0.09);
 }
 
-Color elevated_background() { return elevated_background(current()); }
+Color elevated_background() {
+  return read_current([](const Theme& t) { return elevated_background(t); });
+}
 
 double relative_luminance(Color c) {
   return 0.2126 * linear_channel(c.r) + 0.7152 * linear_channel(c.g) + 0.0722 * linear_channel(c.b);

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <utility>
 
+#include "app/logic/kit/theme/read_in_place.h"
 #include "log/log.h"
 
 namespace vek::app::theme {
@@ -32,6 +33,10 @@ core::theme::Theme current() {
     log::warn(kLogTarget, "theme not initialized; falling back to one_dark_vek");
   }
   return core::theme::built_in_default();
+}
+
+const reactive::Signal<core::theme::Theme>* installed_theme_signal() {
+  return theme_cell && theme_cell->is_alive() ? &*theme_cell : nullptr;
 }
 
 void track() {

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "app/logic/kit/theme/fonts.h"
+#include "app/logic/kit/theme/read_in_place.h"
 #include "app/logic/kit/theme/store.h"
 
 namespace vek::app::theme {
@@ -46,8 +47,7 @@ StyleRecord text(Size size, Weight weight, Color colour, const Theme& t) {
 }
 
 StyleRecord text(Size size, Weight weight, ThemeToken token) {
-  const Theme t = current();
-  return text(size, weight, color(t, token), t);
+  return read_current([&](const Theme& t) { return text(size, weight, color(t, token), t); });
 }
 
 StyleRecord fixed_text(Color colour) {
@@ -58,11 +58,12 @@ StyleRecord fixed_text(Color colour) {
 }
 
 StyleRecord link(Size size, ThemeToken rest, ThemeToken hovered) {
-  const Theme t = current();
-  StyleRecord s = text(size, Weight::Normal, color(t, rest), t);
-  s.cursor = Cursor::Pointer;
-  s.hover.edit().color = color(t, hovered);
-  return s;
+  return read_current([&](const Theme& t) {
+    StyleRecord s = text(size, Weight::Normal, color(t, rest), t);
+    s.cursor = Cursor::Pointer;
+    s.hover.edit().color = color(t, hovered);
+    return s;
+  });
 }
 
 }  // namespace
@@ -70,8 +71,7 @@ StyleRecord link(Size size, ThemeToken rest, ThemeToken hovered) {
 float scaled_size(const Theme& theme, double size) { return static_cast<float>(size * theme.fonts.scale); }
 
 float caption_size() {
-  const Theme t = current();
-  return scaled_size(t, t.fonts.size_caption);
+  return read_current([](const Theme& t) { return scaled_size(t, t.fonts.size_caption); });
 }
 
 StyleRecord caption_tertiary_style() { return text(Size::Caption, Weight::Normal, T::TextTertiary); }
@@ -82,7 +82,7 @@ StyleRecord caption_strong_primary_style() { return text(Size::Caption, Weight::
 StyleRecord label_12_secondary_style() {
   StyleRecord s;
   s.font_size = 12.0F;
-  s.font_weight = current().fonts.weight_strong;
+  s.font_weight = read_current([](const Theme& t) { return t.fonts.weight_strong; });
   s.color = color(T::TextSecondary);
   s.flex_shrink = 0;
   return s;
@@ -104,7 +104,9 @@ StyleRecord body_primary_style() { return text(Size::Body, Weight::Normal, T::Te
 StyleRecord body_secondary_style() { return text(Size::Body, Weight::Normal, T::TextSecondary); }
 StyleRecord body_emphasis_primary_style() { return text(Size::Body, Weight::Emphasis, T::TextPrimary); }
 StyleRecord body_strong_text_style() { return text(Size::Body, Weight::Strong, T::TextPrimary); }
-StyleRecord body_strong_style(Color colour) { return text(Size::Body, Weight::Strong, colour, current()); }
+StyleRecord body_strong_style(Color colour) {
+  return read_current([&](const Theme& t) { return text(Size::Body, Weight::Strong, colour, t); });
+}
 StyleRecord small_emphasis_primary_style() { return text(Size::Small, Weight::Emphasis, T::TextPrimary); }
 StyleRecord small_emphasis_secondary_style() { return text(Size::Small, Weight::Emphasis, T::TextSecondary); }
 StyleRecord small_tertiary_text_style() { return text(Size::Small, Weight::Normal, T::TextTertiary); }

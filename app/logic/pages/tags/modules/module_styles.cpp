@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/logic/kit/theme/colors.h"
+#include "app/logic/kit/theme/read_in_place.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/kit/theme/text_styles.h"
 
@@ -37,8 +38,8 @@ StyleRecord table_row_frame() {
 }
 
 float body_size() {
-  const core::theme::Theme t = theme::current();
-  return theme::scaled_size(t, t.fonts.size_body);
+  return theme::read_current(
+      [](const core::theme::Theme& t) { return theme::scaled_size(t, t.fonts.size_body); });
 }
 
 }  // namespace module_styles_detail
@@ -65,7 +66,7 @@ theme::StyleRecord member_ticker_style() {
   StyleRecord s;
   s.flex_shrink = 0;
   s.font_size = body_size();
-  s.font_weight = theme::current().fonts.weight_strong;
+  s.font_weight = theme::read_current([](const core::theme::Theme& t) { return t.fonts.weight_strong; });
   s.color = theme::color(ThemeToken::TextPrimary);
   return s;
 }
