@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -16,13 +17,16 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/pages/security/shared_views.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/security/lots_view.h"
 #include "app/ui/pages/security/page_header_view.h"
+#include "app/ui/pages/security/page_view.h"
 #include "app/ui/pages/security/shared_views_view.h"
 #include "app/ui/pages/security/table_cells_view.h"
 #include "app/ui/pages/security/tiles_view.h"
 #include "app/ui/tests/widget_suite.h"
+#include "data/clock.h"
 
 namespace vek::app::security {
 namespace {
@@ -311,6 +315,55 @@ TEST_F(SecurityPieces, AHeaderWithManyTagsAndAccountsStaysInsideANarrowPage) {
   auto* add = header->findChild<TextLabel*>(QStringLiteral("add-tag"));
   ASSERT_NE(add, nullptr);
   EXPECT_TRUE(add->isVisibleTo(header.get()));
+}
+
+// The mailbox hands the page a fresh copy of the research whenever it arrives, most often with
+// this security's figures as they were: the header and the period returns keep their widgets
+// then, and build again when a figure they show changes.
+TEST_F(SecurityPieces, ResearchArrivingAgainKeepsTheHeaderAndReturnsUntilAFigureChanges) {
+  using namespace std::chrono;
+  const auto research = [](int64_t last_close) {
+    auto r = std::make_shared<state::SecurityResearch>();
+    r->overview = core::CompanyOverview{};
+    r->overview->symbol = "ACME";
+    r->overview->name = "Acme";
+    for (int i = 0; i < 400; ++i) {
+      core::PriceBar bar;
+      bar.security_id = core::SecurityId("ACME");
+      bar.ts = core::Instant(sys_days(year(2024) / January / day(2)) + days(i) + hours(21));
+      bar.close = core::Decimal(i + 1 == 400 ? last_close : int64_t{10 + i % 7});
+      r->prices.push_back(bar);
+    }
+    return std::shared_ptr<const state::SecurityResearch>(std::move(r));
+  };
+  state::AppState s = scope.run([] { return state::AppState::create_empty(); });
+  state::RecentSecurity open;
+  open.symbol = "ACME";
+  s.subject.open_security.set(open);
+  s.loaded.security_research.set(research(40));
+  const auto clock = std::make_shared<data::ManualClock>(sys_days(year(2025) / February / day(10)));
+  std::unique_ptr<QWidget> page(scope.run([&] { return security_page(s, nullptr, clock); }));
+  page->resize(1280, 900);
+  page->show();
+  ui::test_support::settle_views();
+  const auto named = [&](const char* name) { return page->findChild<QWidget*>(QString::fromLatin1(name)); };
+  QPointer<QWidget> price = named("header-price");
+  QPointer<QWidget> returns = named("period-returns");
+  ASSERT_TRUE(price && returns);
+
+  s.loaded.security_research.set(research(40));
+  ui::test_support::settle_views();
+  EXPECT_TRUE(price) << "the same figures in a new record";
+  EXPECT_TRUE(returns) << "the same figures in a new record";
+
+  s.loaded.security_research.set(research(44));
+  ui::test_support::settle_views();
+  EXPECT_FALSE(price) << "a new last close builds the header again";
+  EXPECT_FALSE(returns) << "a new last close builds the returns again";
+  ASSERT_TRUE(named("header-price"));
+  EXPECT_NE(ui::test_support::label_reading(named("header-price"), QStringLiteral("$44.00")), nullptr);
+  page.reset();
+  ui::test_support::settle_views();
 }
 
 }  // namespace

@@ -314,9 +314,15 @@ View* peers_body(const state::AppState& s, reactive::Signal<core::CompTemplate> 
     request_peer_fundamentals(s);
     reset_on_peer_set_change(s.subject.open_security, s.layout.peer_sets, ctx.naming, ctx.tag_name);
   });
-  ui::toolkit::dyn_child(host, [s, ctx]() -> QWidget* {
-    PeersState state = comparison_state(s, selections_of(ctx.tmpl, s));
-    return reactive::untrack([&] { return peers_view(ctx, state); });
+  // Built again only when the comparison changes: a peer's figures arriving replace the
+  // caches it reads whole, most often leaving its table and scatter as they were.
+  const auto state = host->scope().run([&] {
+    return reactive::create_memo<PeersState>(
+        [s, ctx] { return comparison_state(s, selections_of(ctx.tmpl, s)); });
+  });
+  ui::toolkit::dyn_child(host, [state, ctx]() -> QWidget* {
+    const PeersState now = state.get();
+    return reactive::untrack([&] { return peers_view(ctx, now); });
   });
   ui::toolkit::watch_width(host, [width = ctx.width](double w) { track_width(width, 0, w); });
   return host;

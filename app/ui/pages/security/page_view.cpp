@@ -286,9 +286,14 @@ QWidget* security_page(const state::AppState& s, std::shared_ptr<platform::Opene
         reactive::untrack([&] { return breadcrumb_trail(breadcrumb_signals(s), key); }));
   });
   block->add(crumbs);
+  // The header and the period returns are built again only when what they show changes: the
+  // research, the portfolio's snapshot and the securities arrive anew while the page shows,
+  // often with this security's figures as they were.
   auto* header = new View(Axis::Column);
-  ui::toolkit::dyn_child(header, [s, opener, today] {
-    const HeaderSnapshot snap = header_snapshot(s);
+  const auto header_input = header->scope().run(
+      [&] { return reactive::create_memo<HeaderSnapshot>([s] { return header_snapshot(s); }); });
+  ui::toolkit::dyn_child(header, [s, opener, today, header_input] {
+    const HeaderSnapshot snap = header_input.get();
     return static_cast<QWidget*>(reactive::untrack([&] {
       HeaderContext ctx{s.subject.symbol_tags,
                         s.subject.tag_colors,
@@ -308,8 +313,10 @@ QWidget* security_page(const state::AppState& s, std::shared_ptr<platform::Opene
   if (stack) column->add(research_bar(s, *stack->menu));
 
   auto* returns = new View(Axis::Column);
-  ui::toolkit::dyn_child(returns, [s] {
-    const PeriodReturnsInput input = period_returns_input(s);
+  const auto returns_input = returns->scope().run(
+      [&] { return reactive::create_memo<PeriodReturnsInput>([s] { return period_returns_input(s); }); });
+  ui::toolkit::dyn_child(returns, [returns_input] {
+    const PeriodReturnsInput input = returns_input.get();
     return static_cast<QWidget*>(reactive::untrack([&] { return period_returns_card(input); }));
   });
   column->add(returns);
