@@ -1,7 +1,9 @@
 #include "app/ui/pages/tags/modules/members_table_view.h"
 
+#include <functional>
 #include <limits>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 #include "app/logic/kit/components/small_views.h"
@@ -37,6 +39,18 @@ using Fit = reactive::Signal<MembersFit>;
 // A cell of the column, as wide as the fit makes it and gone when the fit leaves it out.
 View* cell(size_t column, const Fit& fit) {
   return toolkit::box(Axis::Row, [column, fit] { return members_column_style(fit.get(), column); });
+}
+
+// A cell of text alone is one view with the cell's place and the text's look, painting its
+// line where a box of the column's width would put the label: a table has hundreds of them.
+toolkit::TextLabel* text_cell(std::string_view text, size_t column, const Fit& fit,
+                              std::function<theme::StyleRecord()> look) {
+  toolkit::TextLabel* cell = toolkit::label(text, [column, fit, look = std::move(look)] {
+    return theme::layered(members_column_style(fit.get(), column), look());
+  });
+  cell->set_alignment((members_columns()[column].left ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+  cell->set_hugs_text(true);
+  return cell;
 }
 
 View* sparkline_cell(const state::SharedSeries& series, const Fit& fit) {
@@ -76,16 +90,12 @@ View* range_cell(const MemberStats& stats, const Fit& fit) {
 ui::toolkit::View* members_value_cell(const std::string& text, core::theme::Color colour, size_t column,
                                       const reactive::Signal<MembersFit>& fit) {
   namespace d = members_table_view_detail;
-  d::View* box = d::cell(column, fit);
-  box->add(d::toolkit::label(text, [colour] { return members_value_text_style(colour); }));
-  return box;
+  return d::text_cell(text, column, fit, [colour] { return members_value_text_style(colour); });
 }
 
 ui::toolkit::View* members_header_cell(size_t column, const reactive::Signal<MembersFit>& fit) {
   namespace d = members_table_view_detail;
-  d::View* box = d::cell(column, fit);
-  box->add(d::toolkit::label(members_columns()[column].label, theme::caption_secondary_style));
-  return box;
+  return d::text_cell(members_columns()[column].label, column, fit, theme::caption_secondary_style);
 }
 
 ui::toolkit::View* members_table_row(const MemberStats& stats, const MemberRow& row,
