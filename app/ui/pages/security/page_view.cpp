@@ -121,30 +121,48 @@ View* margins_mode_chips(reactive::Signal<MarginsMode> mode) {
   return row;
 }
 
+// What the margins card shows, as values.
+struct MarginsInputs {
+  std::vector<core::FundamentalPeriod> periods;
+  std::optional<core::CompanyOverview> overview;
+  uint8_t window = 0;
+  uint8_t freq = 0;
+  bool overlay = false;
+  friend bool operator==(const MarginsInputs&, const MarginsInputs&) = default;
+};
+
+MarginsInputs margins_inputs(const state::AppState& s, const reactive::Signal<MarginsMode>& mode) {
+  MarginsInputs in;
+  const std::optional<SecurityRef> selected = selected_ref(s);
+  const auto research = s.loaded.security_research.get();
+  const state::PeriodsCache periods = s.loaded.fundamentals_periods.get();
+  in.window = s.layout.security_price_range.get();
+  in.freq = s.layout.security_statement_freq.get();
+  in.overlay = mode.get() == MarginsMode::Overlay;
+  in.overview = overview_for_selected(selected, research.get());
+  if (periods && selected)
+    if (auto it = periods->find(core::unicode::ascii_upper(selected->symbol)); it != periods->end())
+      in.periods = it->second;
+  return in;
+}
+
 // The margins card over the selection's periods and overview and the research controls,
-// rebuilt whenever one of them changes.
+// built again only when one of them changes: a peer's periods arriving replace the whole
+// cache and hand this security the same list anew.
 View* margins_body(const state::AppState& s, reactive::Signal<MarginsMode> mode) {
   auto* host = ui::toolkit::box(Axis::Column, [] { return full_width(0); });
-  ui::toolkit::dyn_child(host, [s, mode]() -> QWidget* {
-    const std::optional<SecurityRef> selected = selected_ref(s);
-    const auto research = s.loaded.security_research.get();
-    const state::PeriodsCache periods = s.loaded.fundamentals_periods.get();
-    const uint8_t window = s.layout.security_price_range.get();
-    const uint8_t freq = s.layout.security_statement_freq.get();
-    const bool overlay = mode.get() == MarginsMode::Overlay;
+  const auto inputs = host->scope().run(
+      [&] { return reactive::create_memo<MarginsInputs>([s, mode] { return margins_inputs(s, mode); }); });
+  ui::toolkit::dyn_child(host, [s, inputs]() -> QWidget* {
+    const MarginsInputs now = inputs.get();
     return reactive::untrack([&]() -> QWidget* {
-      const std::optional<core::CompanyOverview> overview = overview_for_selected(selected, research.get());
-      std::span<const core::FundamentalPeriod> list;
-      if (periods && selected)
-        if (auto it = periods->find(core::unicode::ascii_upper(selected->symbol)); it != periods->end())
-          list = it->second;
       research::MarginsCardInput input;
-      input.periods = list;
-      input.overview = overview ? &*overview : nullptr;
+      input.periods = now.periods;
+      input.overview = now.overview ? &*now.overview : nullptr;
       input.window =
-          core::ValuationWindow(static_cast<core::ValuationWindow::Kind>(std::min<uint8_t>(window, 4)));
-      input.cadence = static_cast<core::Cadence>(std::min<uint8_t>(freq, 2));
-      input.overlay = overlay;
+          core::ValuationWindow(static_cast<core::ValuationWindow::Kind>(std::min<uint8_t>(now.window, 4)));
+      input.cadence = static_cast<core::Cadence>(std::min<uint8_t>(now.freq, 2));
+      input.overlay = now.overlay;
       input.table_context =
           components::ContextMenuHost{s.overlays.context_menu_items, s.overlays.context_menu_position};
       return research::margins_card(input);
