@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -95,8 +96,16 @@ TEST(LotsTable, RowTexts) {
        {"", "10.5", "$100.00", "$1,050.00", "$0.00 (0.00%)", 0}},
       {"a year", 365, "3", "300", "100", " · 1y ago", {"", "3", "$100.00", "$300.00", "$0.00 (0.00%)", 0}},
       {"future", -3, "3", "300", "100", "", {"", "3", "$100.00", "$300.00", "$0.00 (0.00%)", 0}},
-      // No price known: the value is zero and the gain is minus the cost.
-      {"no price", 45, "2", "50", "0", " · 1mo ago", {"", "2", "$25.00", "$0.00", "-$50.00 (-100.00%)", -1}},
+      // A price of zero is a price; no price known leaves the value and the gain unwritten
+      // (they read "$0.00" and "-100.00%" beside a holdings row valued at its quote).
+      {"price of zero",
+       45,
+       "2",
+       "50",
+       "0",
+       " · 1mo ago",
+       {"", "2", "$25.00", "$0.00", "-$50.00 (-100.00%)", -1}},
+      {"no price", 45, "2", "50", nullptr, " · 1mo ago", {"", "2", "$25.00", "\u2014", "\u2014", 0}},
       // Neither division can fail on zero.
       {"zero cost and quantity",
        400,
@@ -132,7 +141,8 @@ TEST(LotsTable, RowTexts) {
     lot.cost_basis = dec(c.cost);
     LotRowTexts want = c.want;
     want.acquired = core::calendar_date_text(lot.trade_date) + c.acquired_suffix;
-    EXPECT_EQ(lot_row_texts(lot, dec(c.price), core::Currency::USD, today), want) << c.name;
+    const std::optional<core::Decimal> price = c.price ? std::optional(dec(c.price)) : std::nullopt;
+    EXPECT_EQ(lot_row_texts(lot, price, core::Currency::USD, today), want) << c.name;
   }
 }
 
@@ -179,6 +189,12 @@ TEST(PositionLots, MethodsAccountsAndAbsence) {
   state::PositionDetail no_bars = position({buys_then_sell("Brokerage")});
   no_bars.bars.clear();
   EXPECT_EQ(compute_position_lots(no_bars, core::LotMethod::Fifo)->price, std::nullopt);
+  // The live quote, as the holdings table values the position, with or without bars.
+  no_bars.quote = dec("130");
+  EXPECT_EQ(compute_position_lots(no_bars, core::LotMethod::Fifo)->price, dec("130"));
+  state::PositionDetail quoted = one;
+  quoted.quote = dec("125");
+  EXPECT_EQ(compute_position_lots(quoted, core::LotMethod::Fifo)->price, dec("125"));
   EXPECT_FALSE(has_any_lot(*compute_position_lots(position({}), core::LotMethod::Fifo)));
   EXPECT_EQ(compute_position_lots(std::nullopt, core::LotMethod::Fifo), std::nullopt)
       << "nothing before the data arrives";

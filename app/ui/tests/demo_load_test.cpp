@@ -8,9 +8,12 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/logic/kit/animation/reduce_motion.h"
 #include "app/tests/vek_harness.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/tests/real_pointer.h"
 #include "app/ui/window/main_window.h"
 #include "data/repo/settings.h"
 
@@ -85,6 +88,85 @@ TEST(DemoLoad, TheWelcomesLinkLoadsTheDemoIntoAnEmptyFolder) {
     ASSERT_TRUE(seeded.ok());
     EXPECT_EQ(*seeded, std::optional<std::string>("true"));
   }));
+}
+
+// Whole cents of a written amount ("$28,350.00", "-$5.10"); none for a dash or a mask.
+std::optional<int64_t> cents_of(const QString& text) {
+  QString digits;
+  for (const QChar c : text)
+    if (c.isDigit() || c == QLatin1Char('-')) digits += c;
+  bool ok = false;
+  const qlonglong v = digits.toLongLong(&ok);
+  return ok && text.contains(QLatin1Char('.')) ? std::optional<int64_t>(v) : std::nullopt;
+}
+
+// Offline the demo has quotes and no price history: a drawer's lots are worth what the
+// holdings row beside them says, not nothing.
+TEST(DemoLoad, AHoldingsLotsAddUpToItsRowOfflineWithoutPriceHistory) {
+  HarnessOptions options;
+  options.seed = Seed::Empty;
+  options.user_toml = "[onboarding]\nauto_show_first_run = false\n";
+  options.platform = [](main::Platform& p) { p.reduce_motion = std::make_shared<ReducedMotion>(); };
+  Harness harness(options);
+  const Ended ended = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    QWidget& window = app.window();
+    ASSERT_TRUE(app.wait_until([&] { return app.find_text("Or explore a demo portfolio") != nullptr; }));
+    ASSERT_TRUE(app.click_text("Or explore a demo portfolio"));
+    ASSERT_TRUE(app.wait_until([&] { return s.portfolio.demo.get_untracked(); }));
+    app.open(state::View::Holdings);
+    QWidget* name = nullptr;
+    ASSERT_TRUE(app.wait_until([&] {
+      name = app.find_text("Apple Inc.");
+      if (!name || !name->visibleRegion().contains(name->rect().center())) return false;
+      // Topmost there: the welcome's card leaves once the demo's snapshot is in.
+      QWidget* top = window.window()->childAt(ui::test_support::centre_in_window(name));
+      return top && (top == name || top->isAncestorOf(name));
+    }));
+    ui::test_support::pointer_click(window.window(), ui::test_support::centre_in_window(name));
+    ASSERT_TRUE(
+        app.wait_until([&] { return s.overlays.holdings_drawer_target.get_untracked().has_value(); }));
+    const auto [account, security] = *s.overlays.holdings_drawer_target.get_untracked();
+    std::optional<state::HoldingRow> row;
+    for (const state::HoldingRow& h : s.portfolio.holding_rows.get_untracked())
+      if (h.account_id == account && h.security_id == security) row = h;
+    ASSERT_TRUE(row) << security;
+    EXPECT_TRUE(s.loaded.position_detail.get_untracked() == std::nullopt ||
+                s.loaded.position_detail.get_untracked()->bars.empty())
+        << "the demo stores no price history";
+
+    // The lots' cells: quantity, cost a share and value, three to a lot.
+    std::vector<ui::toolkit::TextLabel*> amounts;
+    std::vector<ui::toolkit::TextLabel*> gains;
+    ASSERT_TRUE(app.wait_until([&] {
+      QWidget* drawer = ui::test_support::visible_named(window, QStringLiteral("holdings-drawer"));
+      QWidget* tables =
+          drawer ? ui::test_support::visible_named(*drawer, QStringLiteral("lots-tables")) : nullptr;
+      if (!tables) return false;
+      const auto detail = s.loaded.position_detail.get_untracked();
+      if (!detail || detail->security_id != security) return false;
+      amounts.clear();
+      gains.clear();
+      for (auto* l : tables->findChildren<ui::toolkit::TextLabel*>(QStringLiteral("lot-amount")))
+        amounts.push_back(l);
+      for (QWidget* g : tables->findChildren<QWidget*>(QStringLiteral("lot-gain")))
+        if (auto* l = g->findChild<ui::toolkit::TextLabel*>()) gains.push_back(l);
+      return !gains.empty() && amounts.size() == 3 * gains.size();
+    }));
+    int64_t sum = 0;
+    for (size_t i = 2; i < amounts.size(); i += 3) {
+      const std::optional<int64_t> value = cents_of(amounts[i]->text());
+      ASSERT_TRUE(value) << amounts[i]->text().toStdString();
+      EXPECT_GT(*value, 0) << "lot " << i / 3 << " reads " << amounts[i]->text().toStdString();
+      sum += *value;
+    }
+    EXPECT_EQ(std::optional<int64_t>(sum), cents_of(QString::fromStdString(row->market_value)))
+        << "the lots against the row's " << row->market_value;
+    for (auto* g : gains)
+      EXPECT_FALSE(g->text().contains(QStringLiteral("-100.00%"))) << g->text().toStdString();
+  });
+  EXPECT_TRUE(ended.clean()) << ended.error << " status " << ended.status;
 }
 
 }  // namespace

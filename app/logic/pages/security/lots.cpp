@@ -27,7 +27,10 @@ std::optional<LotsListState> compute_position_lots(const std::optional<state::Po
   if (!holding) return std::nullopt;
   LotsListState out;
   out.currency = holding->currency;
-  if (!holding->bars.empty()) out.price = holding->bars.back().close;
+  if (holding->quote)
+    out.price = holding->quote;
+  else if (!holding->bars.empty())
+    out.price = holding->bars.back().close;
   out.accounts.reserve(holding->accounts.size());
   for (const state::PositionAccount& account : holding->accounts) {
     core::LotBook book = core::lots::build_lots(account.transactions, method, account.disposals);
@@ -59,8 +62,8 @@ std::string acquisition_text(core::Date acquired, core::Date today) {
   return text + std::to_string(age / 365) + "y ago";
 }
 
-LotRowTexts lot_row_texts(const core::Lot& lot, const core::Decimal& price, core::Currency currency,
-                          core::Date today) {
+LotRowTexts lot_row_texts(const core::Lot& lot, const std::optional<core::Decimal>& price,
+                          core::Currency currency, core::Date today) {
   using namespace lots_detail;
   auto money = [currency](const core::Decimal& d) { return core::Money{d, currency}.fmt(); };
   LotRowTexts t;
@@ -72,7 +75,7 @@ LotRowTexts lot_row_texts(const core::Lot& lot, const core::Decimal& price, core
     const std::optional<core::Decimal> per_share = lot.cost_basis.checked_div(lot.quantity);
     t.cost_per_share = per_share ? money(*per_share) : std::string(core::num_fmt::kNoFigure);
   }
-  const std::optional<core::Decimal> value = lot.quantity.checked_mul(price);
+  const std::optional<core::Decimal> value = price ? lot.quantity.checked_mul(*price) : std::nullopt;
   t.value = value ? money(*value) : std::string(core::num_fmt::kNoFigure);
   const std::optional<core::Decimal> gain = value ? value->checked_sub(lot.cost_basis) : std::nullopt;
   if (!gain) {

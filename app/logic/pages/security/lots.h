@@ -24,8 +24,10 @@ struct AccountLots {
 };
 
 struct LotsListState {
-  std::vector<AccountLots> accounts;   // in the holding's order
-  std::optional<core::Decimal> price;  // the last bar's close; none without bars
+  std::vector<AccountLots> accounts;  // in the holding's order
+  // The live quote, as the holdings table values the position, else the last bar's close;
+  // none without either.
+  std::optional<core::Decimal> price;
   core::Currency currency = core::Currency::USD;
   friend bool operator==(const LotsListState&, const LotsListState&) = default;
 };
@@ -55,9 +57,10 @@ struct LotRowTexts {
   int gain_sign = 0;
   friend bool operator==(const LotRowTexts&, const LotRowTexts&) = default;
 };
-// `price` is zero when none is known, so every gain is minus the cost.
-LotRowTexts lot_row_texts(const core::Lot& lot, const core::Decimal& price, core::Currency currency,
-                          core::Date today);
+// Without a price the value and the gain read "—": a lot is not worth nothing because no
+// price is known.
+LotRowTexts lot_row_texts(const core::Lot& lot, const std::optional<core::Decimal>& price,
+                          core::Currency currency, core::Date today);
 
 // The switch's options, left to right.
 inline constexpr std::array<std::pair<std::string_view, core::LotMethod>, 3> kLotMethodChoices = {{

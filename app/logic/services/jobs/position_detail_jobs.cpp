@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "data/repo/prices.h"
+#include "data/repo/quotes.h"
 #include "data/repo/securities.h"
 #include "data/repo/transactions.h"
 
@@ -32,6 +33,11 @@ state::PositionDetail read_position_detail(const data::SqliteRepository& repo, c
   if (auto bars = data::repo::load_recent_prices(repo, sid, kPositionBarLimit)) {
     out.bars = std::move(*bars);
     std::reverse(out.bars.begin(), out.bars.end());
+  }
+  if (auto quotes = data::repo::list_live_quotes(repo)) {
+    const auto it = std::find_if(quotes->begin(), quotes->end(),
+                                 [&](const core::Quote& q) { return q.security_id == sid; });
+    if (it != quotes->end()) out.quote = it->last;
   }
   out.ticker = security_id;
   auto security = data::repo::get_security(repo, sid);

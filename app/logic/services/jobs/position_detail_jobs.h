@@ -1,7 +1,7 @@
 #pragma once
 // The raw inputs of a position's detail: each account's transactions in the security and
-// the lot disposals of those sells, the newest 4000 daily bars and the security's own
-// fields. Every failed read counts as empty; the record is always posted.
+// the lot disposals of those sells, the newest 4000 daily bars, the live quote and the
+// security's own fields. Every failed read counts as empty; the record is always posted.
 
 #include <string>
 #include <utility>

@@ -221,6 +221,9 @@ struct PositionDetail {
   std::vector<core::PriceBar> bars{};  // the newest daily bars, oldest first
   std::vector<PositionAccount> accounts{};
   core::Currency currency = core::Currency::USD;
+  // The stored live quote's price, the one the holdings table values the position at; none
+  // without a quote (offline with no history, the drawer still has it).
+  std::optional<core::Decimal> quote{};
   friend bool operator==(const PositionDetail&, const PositionDetail&) = default;
 };
 

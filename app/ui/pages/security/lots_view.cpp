@@ -94,7 +94,7 @@ QWidget* lots_list_body(const std::optional<LotsListState>& state, core::Date to
   if (!state) return d::empty_view();
   if (!has_any_lot(*state)) return empty_note(std::string(kNoLotsAvailable));
   LotsTableParams params;
-  params.price = state->price.value_or(core::Decimal());
+  params.price = state->price;
   params.currency = state->currency;
   params.several_accounts = several_accounts_with_lots(*state);
   params.today = today;

@@ -14,7 +14,7 @@
 namespace vek::app::security {
 
 struct LotsTableParams {
-  core::Decimal price;  // zero when none is known
+  std::optional<core::Decimal> price;  // none when no price is known
   core::Currency currency = core::Currency::USD;
   bool several_accounts = false;  // the table then starts with its account label
   core::Date today{};             // the UTC date the ages count to
