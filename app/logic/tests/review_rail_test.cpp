@@ -138,6 +138,30 @@ TEST(AccountCardTexts, TheTargetLineFollowsTheChoiceInEffect) {
   EXPECT_EQ(account_picker_label(options, "acc-gone"), "Choose an account");
 }
 
+// The stated cash in its own currency, only for the account it belongs to.
+TEST(AccountCardTexts, TheCashTheStatementStates) {
+  ImportPlan plan = rail_plan();
+  auto st = std::make_shared<core::ParsedStatement>(*plan.statement);
+  core::StatementAccount eur;
+  eur.key = "1234";
+  eur.cash = core::dec("650.37");
+  eur.cash_currency = core::Currency::EUR;
+  core::StatementAccount yen;
+  yen.key = "9999";
+  yen.cash = core::dec("-1200");
+  yen.cash_currency = core::Currency::JPY;
+  core::StatementAccount none;
+  none.key = "SNAP";
+  st->account_details = {eur, yen, none};
+  plan.statement = st;
+  EXPECT_EQ(account_stated_cash_line(&plan, planned(plan, "1234")), "Cash \u20ac650.37 on the statement");
+  EXPECT_EQ(account_stated_cash_line(&plan, planned(plan, "9999")), "Cash -\u00a51,200 on the statement");
+  EXPECT_EQ(account_stated_cash_line(&plan, planned(plan, "SNAP")), "") << "a detail without cash";
+  plan.statement = nullptr;
+  EXPECT_EQ(account_stated_cash_line(&plan, planned(plan, "1234")), "");
+  EXPECT_EQ(account_stated_cash_line(nullptr, planned(plan, "1234")), "");
+}
+
 TEST(AccountCardTexts, CountsAndTheSnapshotWarning) {
   PlannedAccount a{"k", AccountChoice::existing(core::AccountId("acc-snap")), std::nullopt, 1, 3};
   EXPECT_EQ(account_counts_line(a), "1 transaction \u00b7 3 positions");

@@ -240,6 +240,34 @@ TEST(StatementImport, AGenericExportIsReviewedCommittedAndOpensAgainReadOnly) {
   }));
 }
 
+// The cash a positions export states is what the commit stores as the account's cash; the
+// review says so before the commit, beside the positions it counts.
+TEST(StatementImport, TheReviewShowsTheCashAPositionsExportStatesBeforeItIsCommitted) {
+  auto chooser =
+      std::make_shared<ui::test_support::OneFileChooser>(kImportFiles / "schwab-positions-individual.csv");
+  HarnessOptions o;
+  o.seed = Seed::Empty;
+  o.user_toml = "[onboarding]\nauto_show_first_run = false\n";
+  o.platform = [chooser](main::Platform& p) { p.file_chooser = chooser; };
+  Harness harness(o);
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    run_import_command(app);
+    ASSERT_TRUE(app.wait_until([&] { return app.find_text("Cancel") != nullptr; }));
+    EXPECT_TRUE(app.find_text("0 transactions \u00b7 1 position"));
+    EXPECT_TRUE(app.find_text("Cash $650.37 on the statement"));
+    EXPECT_TRUE(app.click_text("Commit"));
+    EXPECT_TRUE(app.wait_until([&] { return !app.state().flows.staged_import.get_untracked().has_value(); }));
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+  EXPECT_TRUE(harness.with_repository([](data::SqliteRepository& repo) {
+    auto accounts = data::repo::list_accounts(repo);
+    ASSERT_TRUE(accounts.ok());
+    ASSERT_EQ(accounts->size(), 1u);
+    EXPECT_EQ(accounts->front().cash_balance, core::dec("650.37")) << "the cash the review named";
+  }));
+}
+
 }  // namespace statement_import_tests
 }  // namespace
 }  // namespace vek::app::testing

@@ -5,6 +5,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
+#include "core/money.h"
 #include "core/unicode.h"
 
 namespace vek::app::import_review {
@@ -175,6 +176,15 @@ std::string account_counts_line(const core::import::PlannedAccount& account) {
     return std::to_string(n) + " " + std::string(word) + (n == 1 ? "" : "s");
   };
   return counted(account.transactions, "transaction") + " \u00b7 " + counted(account.positions, "position");
+}
+
+std::string account_stated_cash_line(const core::import::ImportPlan* plan,
+                                     const core::import::PlannedAccount& account) {
+  if (!plan || !plan->statement) return {};
+  for (const core::StatementAccount& stated : plan->statement->account_details)
+    if (stated.key == account.key && stated.cash)
+      return "Cash " + core::Money{*stated.cash, stated.cash_currency}.fmt() + " on the statement";
+  return {};
 }
 
 std::string snapshot_target_warning(const core::import::ImportPlan* plan,

@@ -99,6 +99,11 @@ std::string account_target_label(const core::import::ImportPlan* plan,
                                  const core::import::PlannedAccount& account);
 // "1 transaction · 3 positions".
 std::string account_counts_line(const core::import::PlannedAccount& account);
+// "Cash $650.37 on the statement": the balance the statement states for the account, which
+// the commit stores as its cash; "" when it states none. Without it the review showed no
+// trace of the cash the commit then added to the total.
+std::string account_stated_cash_line(const core::import::ImportPlan* plan,
+                                     const core::import::PlannedAccount& account);
 // The warning while a reference with transactions goes to a snapshot-tracked stored account;
 // empty otherwise.
 std::string snapshot_target_warning(const core::import::ImportPlan* plan,

@@ -9,6 +9,7 @@
 
 #include "app/logic/kit/components/select.h"
 #include "app/logic/kit/theme/text_styles.h"
+#include "app/logic/kit/visibility/visibility.h"
 #include "app/logic/pages/accounts/account_form.h"
 #include "app/logic/pages/import_review/account_fields.h"
 #include "app/ui/kit/components/option_popovers.h"
@@ -209,6 +210,14 @@ toolkit::View* account_card(const logic::ImportReviewState& s, const core::impor
   });
   column->add(target);
   column->add(label(logic::account_counts_line(c.account), logic::account_counts_style));
+  if (std::string cash = logic::account_stated_cash_line(plan, c.account); !cash.empty()) {
+    auto* stated = new toolkit::TextLabel;
+    stated->setObjectName(QStringLiteral("account-stated-cash"));
+    card->scope().run(
+        [&] { toolkit::bind_text(stated, [cash] { return visibility::mask_amounts_in_text(cash); }); });
+    toolkit::bind(stated, logic::account_counts_style);
+    column->add(stated);
+  }
 
   PickerSpec picker;
   picker.options = logic::account_picker_options(plan);
