@@ -5,6 +5,8 @@
 // Transactions page. Checks that need a window's first import each have a start of their own.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -266,6 +268,40 @@ TEST(StatementImport, TheReviewShowsTheCashAPositionsExportStatesBeforeItIsCommi
     ASSERT_EQ(accounts->size(), 1u);
     EXPECT_EQ(accounts->front().cash_balance, core::dec("650.37")) << "the cash the review named";
   }));
+}
+
+// A file whose first line is wider than the review (a positions export's header pads it with
+// empty cells): its Raw file tab shows the line cut, and the window keeps its width.
+TEST(StatementImport, TheRawFileOfAWideFileKeepsTheWindowsWidth) {
+  auto chooser =
+      std::make_shared<ui::test_support::OneFileChooser>(kImportFiles / "schwab-positions-individual.csv");
+  HarnessOptions o;
+  o.seed = Seed::Empty;
+  o.user_toml = "[onboarding]\nauto_show_first_run = false\n";
+  o.platform = [chooser](main::Platform& p) { p.file_chooser = chooser; };
+  Harness harness(o);
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    QWidget* top = app.window().window();
+    run_import_command(app);
+    QWidget* tab = nullptr;
+    ASSERT_TRUE(app.wait_until([&] {
+      tab = app.find_text("Raw file");
+      QWidget* under = tab ? top->childAt(ui::test_support::centre_in_window(tab)) : nullptr;
+      return under && (under == tab || under->isAncestorOf(tab));
+    }));
+    const int width = top->width();
+    ui::test_support::pointer_click(top, ui::test_support::centre_in_window(tab));
+    QWidget* raw = nullptr;
+    ASSERT_TRUE(app.wait_until([&] {
+      raw = ui::test_support::visible_named(*top, QStringLiteral("raw-file"));
+      return raw != nullptr;
+    }));
+    for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(top->width(), width) << "the window widened for the file's first line";
+    EXPECT_LE(raw->mapTo(top, QPoint(raw->width(), 0)).x(), width) << "the raw view ends inside the window";
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
 }
 
 }  // namespace statement_import_tests

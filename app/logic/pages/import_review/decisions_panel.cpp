@@ -179,10 +179,13 @@ theme::StyleRecord line_number_style() {
   return s;
 }
 
+// A line wider than the panel ends in an ellipsis; without it the line's whole width is the
+// row's least, and the file's first line widened the window.
 theme::StyleRecord line_text_style() {
   StyleRecord s = mono_caption(T::TextPrimary);
   s.flex_grow = 1;
   s.min_width = Length::px(0);
+  s.text_overflow = theme::TextOverflow::Ellipsis;
   return s;
 }
 
@@ -190,6 +193,7 @@ theme::StyleRecord strip_text_style() {
   StyleRecord s = mono_caption(T::TextSecondary);
   s.flex_grow = 1;
   s.min_width = Length::px(0);
+  s.text_overflow = theme::TextOverflow::Ellipsis;
   return s;
 }
 
