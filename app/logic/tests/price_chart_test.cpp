@@ -384,6 +384,10 @@ TEST_F(PriceHeadlineTest, KeysAndTargets) {
   closes({});
   EXPECT_EQ(holding.with(headline_key), (HeadlineKey{0, false}));
   EXPECT_EQ(anim.price_target.get_untracked(), Decimal());
+  // Without bars the stored quote is the price, with no day change to show.
+  holding.update([](std::optional<state::PositionDetail>& d) { d->quote = dec("315"); });
+  EXPECT_EQ(holding.with(headline_key), (HeadlineKey{1, false}));
+  EXPECT_EQ(anim.price_target.get_untracked(), dec("315"));
   closes({"10"});
   EXPECT_EQ(holding.with(headline_key), (HeadlineKey{1, false}));
   EXPECT_EQ(anim.change_target.get_untracked(), Decimal());

@@ -165,6 +165,14 @@ TEST(DemoLoad, AHoldingsLotsAddUpToItsRowOfflineWithoutPriceHistory) {
         << "the lots against the row's " << row->market_value;
     for (auto* g : gains)
       EXPECT_FALSE(g->text().contains(QStringLiteral("-100.00%"))) << g->text().toStdString();
+    // The drawer's price is the row's.
+    QWidget* drawer = ui::test_support::visible_named(window, QStringLiteral("holdings-drawer"));
+    ASSERT_NE(drawer, nullptr);
+    EXPECT_TRUE(app.wait_until([&] {
+      auto* price = drawer->findChild<ui::toolkit::TextLabel*>(QStringLiteral("drawer-price"));
+      return price && price->isVisible() && price->text().toStdString() == row->price;
+    })) << "the row's price "
+        << row->price;
   });
   EXPECT_TRUE(ended.clean()) << ended.error << " status " << ended.status;
 }

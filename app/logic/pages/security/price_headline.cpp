@@ -29,12 +29,13 @@ core::Decimal change_target(const std::optional<state::PositionDetail>& holding)
 
 HeadlineKey headline_key(const std::optional<state::PositionDetail>& holding) {
   if (!holding) return HeadlineKey{};
-  return HeadlineKey{static_cast<uint8_t>(holding->bars.empty() ? 0 : 1),
+  return HeadlineKey{static_cast<uint8_t>(holding->bars.empty() && !holding->quote ? 0 : 1),
                      charts::last_close_change(holding->bars).has_value()};
 }
 
 std::optional<core::Decimal> last_close(const std::optional<state::PositionDetail>& holding) {
-  if (!holding || holding->bars.empty()) return std::nullopt;
+  if (!holding) return std::nullopt;
+  if (holding->bars.empty()) return holding->quote;
   return holding->bars.back().close;
 }
 

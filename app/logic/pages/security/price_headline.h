@@ -21,7 +21,8 @@
 
 namespace vek::app::security {
 
-// presence: 2 without a holding, 1 with a bar, 0 without bars; the change is the bars'
+// presence: 2 without a holding, 1 with a price (a bar, or the stored quote when there are no
+// bars, as offline without history), 0 without either; the change is the bars'
 // charts::last_close_change (two bars, a previous close other than zero).
 struct HeadlineKey {
   uint8_t presence = 2;
@@ -30,7 +31,7 @@ struct HeadlineKey {
 };
 HeadlineKey headline_key(const std::optional<state::PositionDetail>& holding);
 
-// The last close; none without a holding or bars.
+// The last close, else the stored quote the holdings row shows; none without either.
 std::optional<core::Decimal> last_close(const std::optional<state::PositionDetail>& holding);
 
 // Owned by the host; the content rebuilt under it reads the values through these.
