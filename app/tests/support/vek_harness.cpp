@@ -23,6 +23,7 @@
 #include "app/logic/startup/quit_signals.h"
 #include "app/logic/startup/tasks/sequence.h"
 #include "app/logic/support/panic_hook.h"
+#include "app/tests/offscreen_screen.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/startup/qt_host.h"
 #include "app/ui/window/main_window.h"
@@ -55,16 +56,10 @@ ui::QtHost& process_host() {
   return *host;
 }
 
-// The offscreen display's one screen, as large as a laptop's, so the window opens at its
-// configured size rather than shrunk to the plugin's default 800 by 800. The file must
-// outlive the application object, which reads it as it is made.
+// The screen file must outlive the application object, which reads it as it is made.
 std::string offscreen_platform() {
   static const data::testing::TempDir folder;
-  const fs::path file = folder / "screen.json";
-  std::ofstream(file)
-      << R"({"windowFrameMargins": false, "screens": [{"name": "harness", "x": 0, "y": 0,)"
-      << R"( "width": 1440, "height": 900, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
-  return "offscreen:configfile=" + file.string();
+  return offscreen_screen_platform(folder.path());
 }
 
 // The process's host, told which test body to run once the window is shown; the
@@ -77,6 +72,7 @@ class SharedApplicationHost final : public main::WindowHost {
     if (QCoreApplication::instance()) return;
     ::setenv("QT_QPA_PLATFORM", offscreen_platform().c_str(), 1);
     qt_.create_application();
+    rest_pointer_off_screen();
   }
   void run(main::StartupContext& ctx, const std::function<void()>& will_terminate) override {
     qt_.on_shown = on_shown_;

@@ -2,11 +2,14 @@
 // button and left it down (a right press that opens a menu) leaves it held in QTest's pointer,
 // and every later press joins it: none is a first press, so clicks in later suites miss their
 // rows. Done for each test before its fixture is made, so no suite can skip it.
+// It also starts with the pointer off every window (offscreen_screen.h says why).
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
 #include <QTest>
 #include <QWindow>
+
+#include "app/tests/offscreen_screen.h"
 
 namespace vek::app::ui::test_support {
 namespace {
@@ -14,6 +17,7 @@ namespace {
 class ReleaseHeldButtons final : public ::testing::EmptyTestEventListener {
   void OnTestStart(const ::testing::TestInfo&) override {
     if (!QGuiApplication::instance()) return;
+    app::testing::rest_pointer_off_screen();
     const Qt::MouseButtons held = QGuiApplication::mouseButtons();
     if (held == Qt::NoButton) return;
     QWindow window;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/logic/kit/theme/store.h"
+#include "app/tests/offscreen_screen.h"
 #include "app/ui/startup/qt_host.h"
 #include "core/theme/theme.h"
 #include "reactive/reactive.h"
@@ -20,10 +21,11 @@ namespace vek::app::ui::test_support {
 
 inline void ensure_offscreen_application(const std::string& runtime_name) {
   if (QCoreApplication::instance()) return;
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   static const std::filesystem::path runtime =
       std::filesystem::temp_directory_path() / (runtime_name + "-" + std::to_string(::getpid()));
   std::filesystem::create_directories(runtime);
+  // The harness's screen: a window a later end-to-end test opens fits the same one.
+  ::setenv("QT_QPA_PLATFORM", app::testing::offscreen_screen_platform(runtime).c_str(), 1);
   std::atexit([] {
     std::error_code ec;
     std::filesystem::remove_all(runtime, ec);
@@ -35,6 +37,7 @@ inline void ensure_offscreen_application(const std::string& runtime_name) {
   static int argc = 1;
   static QtHost* host = new QtHost(argc, argv);
   host->create_application();
+  app::testing::rest_pointer_off_screen();
 }
 
 // The built-in theme installed as the signal every view reads, made once per process: for

@@ -5,6 +5,9 @@
 // an event to a chosen widget skips all of that, and passes where the real window fails.
 // Points are in the top-level window's coordinates.
 
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QPoint>
 #include <QString>
 #include <QTest>
@@ -17,12 +20,26 @@ namespace vek::app::ui::test_support {
 
 inline QPoint centre_in_window(const QWidget* w) { return w->mapTo(w->window(), w->rect().center()); }
 
-inline void pointer_move(QWidget* window, QPoint at) { QTest::mouseMove(window->windowHandle(), at); }
+// A pointer resting outside the window first crosses its edge, as a real one does: the
+// platform sends the window its enter there. Moves sent straight to a window the pointer
+// never entered reach the widget under it without an enter, so nothing there sees the
+// pointer arrive (a tooltip never opens). The offscreen cursor stays where a test's earlier
+// window left it, so this hangs on which test ran before.
+inline void enter_window(QWindow* handle) {
+  if (QGuiApplication::topLevelAt(QCursor::pos()) == handle) return;
+  QCursor::setPos(handle->mapToGlobal(QPoint(0, 0)));
+  QCoreApplication::processEvents();
+}
+
+inline void pointer_move(QWidget* window, QPoint at) {
+  enter_window(window->windowHandle());
+  QTest::mouseMove(window->windowHandle(), at);
+}
 
 // A press and a release at one point, after the pointer moved there.
 inline void pointer_click(QWidget* window, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
   QWindow* handle = window->windowHandle();
-  QTest::mouseMove(handle, at);
+  pointer_move(window, at);
   QTest::mousePress(handle, button, {}, at);
   QTest::mouseRelease(handle, button, {}, at);
 }
