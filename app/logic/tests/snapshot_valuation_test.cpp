@@ -128,7 +128,6 @@ TEST(SnapshotValuation, NoWeightsWithoutValueAndCashBelowZeroIsIgnored) {
   EXPECT_TRUE(v.positions[0].weight_text.empty());
   ASSERT_EQ(v.accounts.size(), 1u);
   EXPECT_FALSE(v.accounts[0].cash_text);
-  EXPECT_TRUE(v.accounts[0].positions[0].weight_text.empty());
   EXPECT_EQ(v.texts.day_change, "$0.00 (0.00%)");
 }
 

@@ -151,7 +151,6 @@ struct AccountSummary {
   core::Decimal cash;
   std::string value_text;
   std::optional<std::string> cash_text;  // only when the cash is above zero
-  std::vector<PositionRow> positions;    // largest value first
   friend bool operator==(const AccountSummary&, const AccountSummary&) = default;
 };
 

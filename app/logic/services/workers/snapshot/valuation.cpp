@@ -123,7 +123,6 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
   Valuation out;
   state::SnapshotTotals& totals = out.totals;
   std::map<std::string, Decimal> account_cash, account_value;
-  std::map<std::string, std::vector<state::PositionRow>> account_rows;
   // Amounts held that no rate brings into the base currency, and whether any amount did.
   size_t unconverted = 0;
   bool converted = false;
@@ -250,7 +249,6 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
       if (const std::optional<Decimal> pct = shown ? shown->percent : gain_pct)
         row.gain_pct_text = signed_percent_text(*pct);
     }
-    account_rows[account_id].push_back(row);
     out.positions.push_back(std::move(row));
   }
 
@@ -267,10 +265,6 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
     summary.cash = account_cash.contains(id) ? account_cash[id] : Decimal();
     summary.value_text = money_text(summary.value, base);
     if (summary.cash.is_positive()) summary.cash_text = money_text(summary.cash, base);
-    if (auto rows = account_rows.find(id); rows != account_rows.end())
-      summary.positions = std::move(rows->second);
-    sort_by_value(summary.positions);
-    set_weights(summary.positions, summary.value);
     out.accounts.push_back(std::move(summary));
   }
   std::stable_sort(out.accounts.begin(), out.accounts.end(),
