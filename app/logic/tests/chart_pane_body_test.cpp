@@ -534,6 +534,46 @@ TEST_F(PaneBody, ChartTypesBarsAndClipping) {
   EXPECT_EQ(spec().baseline, 50.0);
 }
 
+// The window's cache keeps a security's bars only once a chart asks for them. A line pane
+// reads points alone; a candle pane over points alone asks for the bars once, as far back as
+// a first load of the range, and draws the points as a line until they come.
+TEST_F(PaneBody, ACandlePaneAsksOnceForTheBarsTheCacheDoesNotHold) {
+  using CT = core::ChartType::Kind;
+  const auto closes = [](size_t i) { return 10.0 + static_cast<double>(i); };
+  cache({{sec_key("AAPL"), daily(ymd(2024, 5, 1), 58, closes, false)}});
+  show({ticker("AAPL")});
+  run();
+  EXPECT_TRUE(fetches.empty());
+  EXPECT_TRUE(in.bars_wanted.get_untracked().empty());
+
+  edit_pane([](core::Pane& p) { p.chart_type.kind = CT::Candlestick; });
+  run();
+  EXPECT_EQ(requested(), std::vector<std::string>{"AAPL"});
+  const auto days = chart_pane::request_lookback_days(TK::Month1, chart_pane::HistoryRequestKind::Initial);
+  ASSERT_TRUE(days);
+  EXPECT_EQ(fetches[0].to - fetches[0].from, std::chrono::days(*days));
+  EXPECT_EQ(in.bars_wanted.get_untracked(), std::set<std::string>{"AAPL"});
+  EXPECT_TRUE(spec().bars.empty());
+  EXPECT_EQ(spec().series.size(), 1u) << "the points drawn meanwhile";
+  EXPECT_EQ(in.status_text.get_untracked(), "") << "a series on screen is not being fetched";
+  run();
+  EXPECT_EQ(fetches.size(), 1u) << "asked once";
+
+  cache({{sec_key("AAPL"), daily(ymd(2024, 5, 1), 58, closes)}});
+  run();
+  EXPECT_EQ(fetches.size(), 1u);
+  EXPECT_FALSE(spec().bars.empty());
+
+  // Indicators read bars as well; a series not cached yet is marked by its first request.
+  fetches.clear();
+  show({ticker("MSFT")}, {TK::Month1}, [](core::Pane& p) {
+    p.indicators = {indicator(core::IndicatorKind::Sma, {{"period", "5"}})};
+  });
+  run();
+  EXPECT_EQ(requested(), std::vector<std::string>{"MSFT"});
+  EXPECT_EQ(in.bars_wanted.get_untracked(), (std::set<std::string>{"AAPL", "MSFT"}));
+}
+
 TEST_F(PaneBody, ThinningFollowsThePaneWidth) {
   EXPECT_EQ(chart_pane::thinning_limit(std::nullopt), 800u);
   EXPECT_EQ(chart_pane::thinning_limit(-5.0), 800u);

@@ -451,6 +451,7 @@ TEST_F(DrainFixture, AnOlderChartBarsAnswerIsDroppedAndHoldersReplaceTheLastSymb
 
 TEST_F(DrainFixture, SeriesBarsMergeByTimeAndPointsReplace) {
   const auto key = security_series_key("AAPL");
+  s.history.bars_wanted.set({"AAPL"});
   auto bar = [](int64_t t, double close) { return state::SeriesBar{t, close, close, close, close, 10}; };
   post([&](UiMailbox& m) {
     m.series_bars.push_back({key, {bar(200, 2), bar(100, 1)}});
@@ -480,6 +481,39 @@ TEST_F(DrainFixture, SeriesBarsMergeByTimeAndPointsReplace) {
   drain();
   EXPECT_EQ(s.history.series.get_untracked(), before);
   EXPECT_EQ(rec.count("series"), 0u);
+}
+
+// Every held security's series arrives at start; a line chart, the sparklines and the
+// performance pages read only its points. Its bars stay only once a chart asked for them.
+TEST_F(DrainFixture, ASecuritysBarsAreKeptOnlyOnceAChartAskedForThem) {
+  const auto asked = security_series_key("ASKED");
+  const auto other = security_series_key("OTHER");
+  auto bar = [](int64_t t, double close) { return state::SeriesBar{t, close, close, close, close, 10}; };
+  auto arrive = [&](const state::SeriesKey& key, std::vector<state::SeriesBar> bars) {
+    post([&](UiMailbox& m) {
+      state::DatedSeries points;
+      for (const auto& b : bars) points.push_back({b.time, b.close});
+      m.series_points.push_back({key, state::PackedPoints(points)});
+      m.series_bars.push_back({key, state::PackedBars(std::span<const state::SeriesBar>(bars))});
+    });
+    drain();
+  };
+  arrive(asked, {bar(100, 1), bar(200, 2)});
+  arrive(other, {bar(100, 5)});
+  const state::CachedSeries* first = state::find_series(s.history.series.get_untracked(), asked);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->points, (state::DatedSeries{{100, 1}, {200, 2}}));
+  EXPECT_TRUE(first->bars.empty());
+
+  // Asked for: the next arrival's bars are kept; the other security still holds points only.
+  s.history.bars_wanted.set({"ASKED"});
+  arrive(asked, {bar(100, 1), bar(200, 2), bar(300, 3)});
+  arrive(other, {bar(100, 5), bar(200, 6)});
+  const state::SeriesCache cache = s.history.series.get_untracked();
+  EXPECT_EQ(state::find_series(cache, asked)->bars.unpack(),
+            (std::vector<state::SeriesBar>{bar(100, 1), bar(200, 2), bar(300, 3)}));
+  EXPECT_TRUE(state::find_series(cache, other)->bars.empty());
+  EXPECT_EQ(state::find_series(cache, other)->points, (state::DatedSeries{{100, 5}, {200, 6}}));
 }
 
 // Bar for bar and bit for bit, as given: each double compared by its bits, so a price that
@@ -621,6 +655,7 @@ TEST(PackedPoints, GivesBackEveryPointItWasGivenAndSearchesByTime) {
 
 TEST_F(DrainFixture, AFirstArrivalInOrderKeepsTheWorkersPackedPointsAndBars) {
   const auto key = security_series_key("AAPL");
+  s.history.bars_wanted.set({"AAPL"});
   std::vector<state::SeriesBar> bars;
   state::DatedSeries points;
   // Cents as a stored decimal reads them (a sum like 10 + i * 0.01 is not one).
@@ -648,6 +683,9 @@ TEST_F(DrainFixture, ABurstOfArrivingSeriesBuildsEachSeriesOnce) {
   // brings and share every one published before, never copy them.
   auto bar = [](int64_t t, double close) { return state::SeriesBar{t, close, close, close, close, 10}; };
   constexpr int kSeries = 40;
+  std::set<std::string> every;
+  for (int i = 0; i < kSeries; ++i) every.insert("S" + std::to_string(i));
+  s.history.bars_wanted.set(every);
   std::map<state::SeriesKey, const state::CachedSeries*> first_published;
   std::set<const state::CachedSeries*> built;
   for (int i = 0; i < kSeries; ++i) {

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <set>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -992,6 +994,29 @@ void publish_sub_panes(const PaneBodyInputs& in, std::vector<SubPane> sub_panes,
   set_if_changed(in.sub_pane_count, sub_panes.size());
 }
 
+// A pane drawing candles or columns, or computing indicators, reads its securities' bars,
+// which the cache keeps only once asked for. The first such run marks them wanted and asks
+// again for a series cached without them; until they come it draws from the points.
+std::vector<HistoryRequest> ask_for_bars(const PaneBodyInputs& in, const core::Pane& pane,
+                                         const std::vector<SeriesData>& data) {
+  std::vector<HistoryRequest> asks;
+  if (bar_style(pane.chart_type.kind) == charts::ChartStyle::Line && pane.indicators.empty()) return asks;
+  std::set<std::string> added;
+  in.bars_wanted.with_untracked([&](const std::set<std::string>& wanted) {
+    for (const SeriesData& sd : data) {
+      const std::string& id = sd.r.key.name;
+      if (sd.r.key.kind != state::SeriesKind::Security || wanted.contains(id) || !added.insert(id).second)
+        continue;
+      if (sd.cached && !sd.cached->points.empty() && sd.cached->bars.empty())
+        asks.push_back({id, sd.r.secondary.value_or(sd.r.label), HistoryRequestKind::Initial});
+    }
+  });
+  if (!added.empty())
+    reactive::untrack(
+        [&] { in.bars_wanted.update([&](auto& set) { set.insert(added.begin(), added.end()); }); });
+  return asks;
+}
+
 // The series' requests, then the companions', each reaching back as far as the range needs.
 void fetch_history(const PaneBodyInputs& in, core::TimeRange::Kind range,
                    std::vector<HistoryRequest> requests, std::vector<HistoryRequest> companions,
@@ -1084,6 +1109,12 @@ PaneLoadKey update_pane_chart(const PaneBodyInputs& in, const std::optional<Pane
                        settings.show_grid);
   d::fetch_history(in, key.range.kind, std::move(loaded.requests), std::move(indicators.companion_requests),
                    now.instant);
+  if (in.history_fetch)
+    for (const HistoryRequest& r : d::ask_for_bars(in, *pane, loaded.data)) {
+      const auto days = request_lookback_days(key.range.kind, r.kind);
+      in.history_fetch({{r.symbol, r.label}}, days ? now.instant - std::chrono::days(*days) : core::Instant{},
+                       now.instant);
+    }
   return key;
 }
 
@@ -1108,6 +1139,7 @@ PaneBodyInputs make_pane_inputs(size_t pane_index) {
   in.no_history = create_signal(std::set<std::string>());
   in.unavailable = create_signal(std::set<std::string>());
   in.marked_labels = create_signal(std::set<std::string>());
+  in.bars_wanted = create_signal(std::set<std::string>());
   in.interaction = {create_signal(std::optional<std::pair<double, double>>()),
                     create_signal(std::optional<std::pair<double, double>>()),
                     create_signal(std::optional<std::pair<double, double>>()),
@@ -1151,6 +1183,7 @@ PaneBodyInputs window_inputs(const state::AppState& s,
   in.loading = s.history.loading;
   in.no_history = s.history.no_history;
   in.unavailable = s.history.unavailable;
+  in.bars_wanted = s.history.bars_wanted;
   in.market_events = s.loaded.market_events;
   in.base_currency = s.portfolio.base_currency;
   in.hide_amounts = s.prefs.hide_amounts;

@@ -132,6 +132,7 @@ struct PaneBodyInputs {
   state::Signal<std::optional<double>> pane_width;
   state::Signal<bool> hide_amounts;
   // Shared with the page and the history machinery.
+  state::Signal<std::set<std::string>> bars_wanted;  // see `HistoryState::bars_wanted`
   std::shared_ptr<indicator_cache::IndicatorCache> indicator_cache;
   std::shared_ptr<std::atomic<uint64_t>> history_generation;  // null: none counted
   HistoryFetch history_fetch;                                 // empty: requests go nowhere

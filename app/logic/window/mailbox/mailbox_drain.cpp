@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <set>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -85,7 +87,8 @@ state::PackedBars merge_bars(const state::PackedBars& held, state::PackedBars ar
   return state::PackedBars(std::span<const state::SeriesBar>(out));
 }
 
-// Points replace their key's points; bars merge by time. Only the entries this drain changes
+// Points replace their key's points; bars merge by time, for the securities a chart asked
+// bars of (see `HistoryState::bars_wanted`). Only the entries this drain changes
 // are built anew; every other entry is the published one, shared, so a burst of arriving
 // series costs each series once rather than the whole cache per arrival. The worker
 // publishes a ticker's stored series again whenever a request finds it covered; when nothing
@@ -106,7 +109,10 @@ void drain_series(DrainContext& ctx, UiMailbox& m) {
     series.points = std::move(p.points);
     if (p.currency) series.currency = p.currency;
   }
+  const std::set<std::string> wanted = ctx.app.history.bars_wanted.get_untracked();
   for (auto& b : bars) {
+    // A security's bars come with its points; only a chart that asked keeps them.
+    if (b.key.kind == state::SeriesKind::Security && !wanted.contains(b.key.name)) continue;
     auto& stored = working(b.key).bars;
     stored = merge_bars(stored, std::move(b.bars));
   }

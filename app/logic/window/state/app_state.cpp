@@ -322,6 +322,7 @@ HistoryState history_state(Builder& b) {
   history.unavailable = b.signal("history_unavailable", std::set<std::string>());
   history.notice = b.signal("history_notice", std::optional<std::string>());
   history.series = b.signal("series_cache", std::make_shared<const SeriesCache::element_type>());
+  history.bars_wanted = b.signal("bars_wanted", std::set<std::string>());
   history.series_version = b.signal("series_version", uint64_t{0});
   history.first_dates =
       b.signal("first_history_dates", std::make_shared<const FirstHistoryDates::element_type>());

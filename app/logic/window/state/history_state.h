@@ -19,6 +19,9 @@ struct HistoryState {
   Signal<std::set<std::string>> unavailable;  // security ids without history
   Signal<std::optional<std::string>> notice;
   Signal<SeriesCache> series;
+  // Security ids whose bars a chart has asked for: the cache keeps only these ids' bars (a
+  // line needs only the points, and every held security's bars would be most of the cache).
+  Signal<std::set<std::string>> bars_wanted;
   Signal<uint64_t> series_version;  // the snapshot's at the last series rebuild
   Signal<FirstHistoryDates> first_dates;
 };
