@@ -139,6 +139,40 @@ TEST_F(AuditLogTool, EntriesCarryTheBareActionUtcTimeAndRedactedDetail) {
   EXPECT_EQ(moved.detail, "moved " + alias::account_alias("7700123456") + " and ****6789");
 }
 
+// Accounts named by holdings or transactions alone (an account row removed since) are
+// known too, however many there are in each table.
+TEST_F(AuditLogTool, AccountsOnlyTheHoldingsOrTheLedgerNameAreRedactedToo) {
+  const std::vector<std::string> held = {"5500111222", "5500111333", "5500111444"};
+  const std::vector<std::string> traded = {"6600999777", "6600999888"};
+  std::vector<std::string> rows;
+  for (const auto& a : held)
+    rows.push_back(
+        "INSERT INTO holdings (id, account_id, security_id, quantity, cost_basis, as_of, source) "
+        "VALUES ('" +
+        a + "-S', '" + a +
+        "', 'S', '1', '{\"amount\":\"0\",\"currency\":\"USD\"}', "
+        "'2024-01-01T21:00:00Z', 'manual')");
+  for (size_t i = 0; i < traded.size() * 3; ++i)
+    rows.push_back(
+        "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, "
+        "trade_date, source) VALUES ('t" +
+        std::to_string(i) + "', '" + traded[i % traded.size()] +
+        "', 'S', 'buy', '1', '{\"amount\":\"1\",\"currency\":\"USD\"}', "
+        "'{\"amount\":\"1\",\"currency\":\"USD\"}', '2024-01-02', 'manual')");
+  std::string detail = "moved 7700123456";
+  for (const auto* list : {&held, &traded})
+    for (const auto& a : *list) detail += " " + a;
+  rows.push_back(audit_row(1, "custom:move", detail, "user"));
+  db.exec_all(rows);
+  auto log = tools::get_audit_log_body(db.pool(), {});
+  ASSERT_TRUE(log.ok()) << log.error().message;
+  ASSERT_EQ(log->entries.size(), 1u);
+  std::string expected = "moved " + alias::account_alias("7700123456");
+  for (const auto* list : {&held, &traded})
+    for (const auto& a : *list) expected += " " + alias::account_alias(a);
+  EXPECT_EQ(log->entries[0].detail, expected);
+}
+
 TEST_F(AuditLogTool, LimitsClampAndTheActorFilterLooksAtTenPagesOnly) {
   std::vector<std::string> rows;
   // Ids 1..300: agent rows at 1..3, everything newer is the user's.

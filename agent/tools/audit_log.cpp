@@ -83,10 +83,20 @@ std::string redact_detail(std::string_view detail, std::span<const std::string> 
 
 readonly::ReadResult<std::vector<std::string>> known_account_ids(const readonly::ReadOnlyPool& pool) {
   VEK_TRY(const auto accounts, readonly::list_accounts(pool));
-  VEK_TRY(const auto holdings, readonly::list_holdings(pool));
-  // Only the ids: the accounts' index answers it without decoding a transaction.
+  // Only the ids, each table's account index stepped through one id at a time: a few
+  // look-ups per account instead of decoding every holding or visiting every transaction.
   auto repo = readonly::repository_over(pool);
-  auto in_ledger = vek::data::repo::pooled_query(repo, "SELECT DISTINCT account_id FROM transactions");
+  auto ids_in = [&](std::string_view table) {
+    const std::string t(table);
+    return vek::data::repo::pooled_query(repo,
+                                         "WITH RECURSIVE ids(id) AS (SELECT MIN(account_id) FROM " + t +
+                                             " UNION ALL SELECT (SELECT MIN(account_id) FROM " + t +
+                                             " WHERE account_id > ids.id) FROM ids WHERE ids.id IS NOT NULL) "
+                                             "SELECT id FROM ids WHERE id IS NOT NULL");
+  };
+  auto in_holdings = ids_in("holdings");
+  if (!in_holdings) return Err(readonly::storage_error(in_holdings.error()));
+  auto in_ledger = ids_in("transactions");
   if (!in_ledger) return Err(readonly::storage_error(in_ledger.error()));
   std::unordered_set<std::string> seen;
   std::vector<std::string> ids;
@@ -94,9 +104,9 @@ readonly::ReadResult<std::vector<std::string>> known_account_ids(const readonly:
     if (seen.insert(id).second) ids.push_back(id);
   };
   for (const auto& a : accounts) add(a.id.str());
-  for (const auto& h : holdings) add(h.account_id.str());
-  for (const auto& row : *in_ledger)
-    if (const std::string* id = row.at(0).text()) add(*id);
+  for (const auto* rows : {&*in_holdings, &*in_ledger})
+    for (const auto& row : *rows)
+      if (const std::string* id = row.at(0).text()) add(*id);
   std::stable_sort(ids.begin(), ids.end(),
                    [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
   return ids;
