@@ -1,7 +1,8 @@
 #pragma once
 // The schema of a current vek.db, written out from the documented column tables (not
 // from the migration scripts), in the line format of db_testing::table_shape; besides
-// them the one-row count of ledger changes that the read cache follows.
+// them the one-row count of ledger changes that the read cache follows, the counts of the
+// other tables kept answers follow, and the kept answers themselves.
 
 #include <sstream>
 #include <string>
@@ -117,6 +118,19 @@ table lot_disposals
 table ledger_changes
   id INTEGER pk1
   count INTEGER NN
+
+table kept_changes
+  id INTEGER pk1
+  prices INTEGER NN
+  holdings INTEGER NN
+  securities INTEGER NN
+  fx_rates INTEGER NN
+
+table kept_answers
+  key TEXT NN pk1
+  stamp TEXT NN
+  payload BLOB NN
+  index auto unique (key)
 
 table prices
   security_id TEXT NN pk1

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/repo/accounts.h"
 #include "data/repo/holdings.h"
 #include "data/repo/settings.h"
 #include "data/repo/snaptrade_rows.h"

@@ -1,0 +1,14 @@
+DROP TRIGGER kept_changes_fx_rates_delete;
+DROP TRIGGER kept_changes_fx_rates_update;
+DROP TRIGGER kept_changes_fx_rates_insert;
+DROP TRIGGER kept_changes_securities_delete;
+DROP TRIGGER kept_changes_securities_update;
+DROP TRIGGER kept_changes_securities_insert;
+DROP TRIGGER kept_changes_holdings_delete;
+DROP TRIGGER kept_changes_holdings_update;
+DROP TRIGGER kept_changes_holdings_insert;
+DROP TRIGGER kept_changes_prices_delete;
+DROP TRIGGER kept_changes_prices_update;
+DROP TRIGGER kept_changes_prices_insert;
+DROP TABLE kept_answers;
+DROP TABLE kept_changes;
