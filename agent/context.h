@@ -39,6 +39,7 @@ struct AgentContext {
   std::shared_ptr<ActivityLog> activity;
   std::shared_ptr<const vek::data::Clock> clock;  // stamps activity events
   AgentAuditHook audit;                           // actor agent; empty: nothing is audited
+  KeepAnswerHook keep;                            // empty: nothing is kept across starts
   // Every live research fetch of every session of this start draws from it.
   std::shared_ptr<RateBucket> research_budget;
 };

@@ -3,9 +3,12 @@
 // them (writing through its repository with the agent as actor and telling the window);
 // the agent side sees only these operations.
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "agent/cancel.h"
 #include "agent/reply.h"
@@ -14,6 +17,11 @@
 #include "core/records.h"
 
 namespace vek::agent {
+
+// Keeps a worked-out answer in the database under its key and the change stamp it was
+// built at, in place of the one kept before; returns at once, the write happens on the
+// host's runtime. Empty: nothing is kept across starts.
+using KeepAnswerHook = std::function<void(std::string key, std::string stamp, std::vector<uint8_t> payload)>;
 
 class NoteWriter {
  public:

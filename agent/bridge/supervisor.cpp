@@ -128,6 +128,7 @@ void start_server(const SupervisorInputs& in) {
   context->activity = in.activity;
   context->clock = in.runtime.shared_clock();
   context->audit = in.agent_audit;
+  context->keep = in.keep;
   context->research_budget = std::make_shared<RateBucket>(context->clock, kResearchBurst, kResearchPerMinute);
 
   auto listener = bind_agent_socket(path);

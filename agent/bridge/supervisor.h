@@ -106,6 +106,7 @@ struct SupervisorInputs {
   PoolOpener open_pool = open_read_only_pool;
   AgentAuditHook user_audit;   // the server's own start and stop
   AgentAuditHook agent_audit;  // the sessions' connects and disconnects
+  KeepAnswerHook keep;         // empty: nothing is kept across starts
   SupervisorOptions options;
 };
 

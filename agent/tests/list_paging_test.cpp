@@ -46,7 +46,7 @@ size_t answer_size(const Dto& dto) {
 TEST(ListPagingAtM, HoldingsWithAndWithoutLotsComeInPagesThatChainToEveryHolding) {
   MediumBook& m = medium();
   ASSERT_TRUE(m.pool);
-  const tools::PortfolioSource source{m.pool, m.db->folder(), [] { return vek::core::now_utc(); }};
+  const tools::PortfolioSource source{m.pool, m.db->folder(), [] { return vek::core::now_utc(); }, {}};
   for (const bool lots : {false, true}) {
     tools::ListHoldingsParams params;
     if (lots) params.include_lots = true;

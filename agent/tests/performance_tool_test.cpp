@@ -22,7 +22,7 @@ using tools::GetPerformanceParams;
 const vek::core::Instant kPerformanceNow = vek::core::parse_rfc3339("2026-01-05T12:00:00Z").value();
 
 tools::PortfolioSource performance_source(const ReadOnlyDb& db) {
-  return {db.pool(), db.folder(), [] { return kPerformanceNow; }};
+  return {db.pool(), db.folder(), [] { return kPerformanceNow; }, {}};
 }
 
 std::string stock_row(const std::string& id) {

@@ -26,7 +26,7 @@ using vek::core::Decimal;
 const vek::core::Instant kPortfolioNow = vek::core::parse_rfc3339("2026-03-14T12:00:00Z").value();
 
 tools::PortfolioSource portfolio_source(const ReadOnlyDb& db) {
-  return {db.pool(), db.folder(), [] { return kPortfolioNow; }};
+  return {db.pool(), db.folder(), [] { return kPortfolioNow; }, {}};
 }
 
 std::string money_in(const std::string& amount, const std::string& currency) {

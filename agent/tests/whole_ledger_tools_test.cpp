@@ -35,7 +35,7 @@ struct WholeLedgerTools : ::testing::Test {
     vek::data::testing::copy_long_ledger_db("agent tools", ReadOnlyDb::make_empty, file.parent_path());
   }};
   tools::PortfolioSource source() const {
-    return {db.pool(), db.folder(), [] { return kLedgerNow; }};
+    return {db.pool(), db.folder(), [] { return kLedgerNow; }, {}};
   }
 
   std::span<const vek::core::Transaction> all() const { return ledger.transactions; }

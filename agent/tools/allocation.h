@@ -15,17 +15,20 @@
 #include "agent/readonly/access.h"
 #include "agent/readonly/fx.h"
 #include "agent/reply.h"
+#include "agent/writers.h"
 #include "core/allocation.h"
 #include "core/records.h"
 
 namespace vek::agent::tools {
 
 // What the portfolio tools read: the read-only pool, the folder whose settings name the
-// base currency, and the wall clock that stamps their answers.
+// base currency, the wall clock that stamps their answers, and where what they work out
+// from the whole ledger and every bar is kept across starts.
 struct PortfolioSource {
   readonly::ReadOnlyPool pool;
   std::filesystem::path config_folder;
   std::function<vek::core::Instant()> now;
+  KeepAnswerHook keep;  // empty: nothing is kept across starts
 };
 
 // Holdings, securities, accounts (with the cash the window counts), live quotes and exchange

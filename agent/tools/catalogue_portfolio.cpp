@@ -11,7 +11,7 @@ namespace vek::agent::tools::catalogue_detail {
 namespace {
 
 PortfolioSource portfolio_source(const AgentContext& c) {
-  return {c.read_only, vek::data::config::config_folder(), [&c] { return wall_now(c); }};
+  return {c.read_only, vek::data::config::config_folder(), [&c] { return wall_now(c); }, c.keep};
 }
 
 AgentResult<dto::PortfolioDto> get_portfolio_call(const AgentContext& c, const GetPortfolioParams& p) {

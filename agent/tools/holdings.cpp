@@ -103,8 +103,8 @@ AgentResult<std::map<std::string, dto::CostBasisEntryDto>> cost_basis_entries(
   for (const auto& w : wanted) wanted_ids.push_back(w.first);
   using Lots = std::shared_ptr<const vek::core::cost_basis::History>;
   VEK_TRY(const Lots kept, wanted.size() * 2 <= held.size()
-                               ? lots_of_securities(source.pool, fx.base, wanted_ids)
-                               : kept_lots(source.pool, fx.base));
+                               ? lots_of_securities(source.pool, fx.base, wanted_ids, source.keep)
+                               : kept_lots(source.pool, fx.base, source.keep));
   const auto& history = *kept;
 
   std::map<std::string, dto::CostBasisEntryDto> out;

@@ -158,7 +158,7 @@ AgentResult<dto::ValuationSeriesDto> valuation_series_view(const Call& c,
   if (granularity != "daily" && granularity != "weekly")
     return Err(AgentError::invalid_params("invalid granularity '" + granularity +
                                           "', expected 'daily' or 'weekly'"));
-  VEK_TRY(const auto lots, kept_lots(c.source.pool, c.fx.base));
+  VEK_TRY(const auto lots, kept_lots(c.source.pool, c.fx.base, c.source.keep));
   const auto& basis = *lots;
 
   std::vector<const ValuePoint*> sampled;
@@ -270,20 +270,11 @@ AgentResult<std::optional<vek::core::Decimal>> money_weighted_over_window(const 
   std::vector<vek::core::DatedFlow> flows;
   if (scope.kind == PerformanceScope::Kind::Security) {
     flows = history.flows;
+  } else if (history.transfers) {
+    flows = *history.transfers;
   } else {
     VEK_TRY(const auto ledger, readonly::whole_ledger(pool));
-    for (const auto& t : *ledger) {
-      if (t.kind != vek::core::TransactionKind::Transfer) continue;
-      std::optional<Decimal> amount = t.amount.amount;
-      if (t.amount.currency != fx.base) {
-        const auto rate = fx.rates.cross_rate_on(t.amount.currency, fx.base, t.trade_date);
-        amount = rate ? amount->checked_mul(*rate) : std::nullopt;
-      }
-      const auto at = vek::core::start_of_day(t.trade_date);
-      if (!amount || !at) continue;
-      flows.push_back({*at, {-*amount, fx.base}});
-    }
-    vek::core::valuation::sort_flows_by_time(flows);
+    flows = transfer_flows(*ledger, fx.rates, fx.base);
   }
   // A flow booked on the first value's day is in that value already: counting it again
   // would pay the same money in twice.
@@ -304,7 +295,7 @@ AgentResult<dto::PerformanceDto> get_performance_body(const PortfolioSource& sou
   VEK_TRY(const auto views, selectors::resolve(*row, params.include));
 
   VEK_TRY(const auto fx, readonly::load_fx(source.pool, source.config_folder));
-  VEK_TRY(const auto kept, kept_performance(source.pool, scope, fx.base));
+  VEK_TRY(const auto kept, kept_performance(source.pool, scope, fx.base, source.keep));
   const Reconstruction& history = *kept;
 
   dto::PerformanceDto out;

@@ -7,8 +7,10 @@
 
 #include "agent/readonly/market.h"
 #include "agent/readonly/reference.h"
+#include "agent/tools/kept_codec.h"
 #include "agent/tools/transactions.h"
 #include "core/valuation.h"
+#include "data/repo/kept_answers.h"
 #include "data/repo/prices.h"
 #include "data/repo/read_cache.h"
 
@@ -56,6 +58,7 @@ struct Inputs {
 // The ledger and the bars are held weakly: a history kept past a change must not keep the
 // old lists alive, and once they are gone it cannot be the one wanted anyway.
 struct KeptHistory {
+  std::optional<std::string> stamp;  // the file's change stamp read before the inputs
   std::vector<vek::core::Holding> holdings;
   std::weak_ptr<const vek::data::repo::Ledger> ledger;
   std::vector<vek::core::Security> securities;
@@ -70,6 +73,7 @@ struct KeptHistory {
 };
 
 struct KeptLots {
+  std::optional<std::string> stamp;  // the file's change stamp read before the ledger
   std::weak_ptr<const vek::data::repo::Ledger> ledger;
   vek::core::FxRates rates;
   std::shared_ptr<const vek::core::cost_basis::History> lots;
@@ -113,8 +117,55 @@ AgentResult<Reconstruction> rebuild(const Inputs& in, const vek::core::FxRates& 
   return out;
 }
 
+// What a kept answer was built from, as the file counts its changes (none without the
+// counts): the history from every table it reads, the lots from the ledger and the rates.
+std::optional<std::string> history_stamp(const vek::data::SqliteRepository& repo) {
+  const auto c = vek::data::repo::change_counts(repo);
+  if (!c) return std::nullopt;
+  return std::to_string(c->ledger) + "," + std::to_string(c->prices) + "," + std::to_string(c->holdings) +
+         "," + std::to_string(c->securities) + "," + std::to_string(c->fx_rates);
+}
+std::optional<std::string> lots_stamp(const vek::data::SqliteRepository& repo) {
+  const auto c = vek::data::repo::change_counts(repo);
+  if (!c) return std::nullopt;
+  return std::to_string(c->ledger) + "," + std::to_string(c->fx_rates);
+}
+
+// What is kept in the file under `key` at `stamp`, decoded; none when nothing decodes.
+template <class Decode>
+auto stored(const vek::data::SqliteRepository& repo, const std::string& key,
+            const std::optional<std::string>& stamp, Decode decode) -> decltype(decode({})) {
+  if (!stamp) return std::nullopt;
+  auto bytes = vek::data::repo::load_kept_answer(repo, key, *stamp);
+  if (!bytes || !*bytes) return std::nullopt;
+  return decode(**bytes);
+}
+
 }  // namespace reconstruction_detail
 }  // namespace
+
+std::vector<vek::core::DatedFlow> transfer_flows(std::span<const vek::core::Transaction> ledger,
+                                                 const vek::core::FxRates& rates, vek::core::Currency base) {
+  std::vector<vek::core::DatedFlow> flows;
+  for (const auto& t : ledger) {
+    if (t.kind != vek::core::TransactionKind::Transfer) continue;
+    std::optional<vek::core::Decimal> amount = t.amount.amount;
+    if (t.amount.currency != base) {
+      const auto rate = rates.cross_rate_on(t.amount.currency, base, t.trade_date);
+      amount = rate ? amount->checked_mul(*rate) : std::nullopt;
+    }
+    const auto at = vek::core::start_of_day(t.trade_date);
+    if (!amount || !at) continue;
+    flows.push_back({*at, {-*amount, base}});
+  }
+  vek::core::valuation::sort_flows_by_time(flows);
+  return flows;
+}
+
+AgentResult<Unit> warm_history_inputs(const readonly::ReadOnlyPool& pool) {
+  VEK_TRY(reconstruction_detail::read_inputs(pool));
+  return Unit{};
+}
 
 AgentResult<Reconstruction> reconstruct_performance(const readonly::ReadOnlyPool& pool,
                                                     const PerformanceScope& scope,
@@ -129,7 +180,8 @@ AgentResult<Reconstruction> reconstruct_performance(const readonly::ReadOnlyPool
 
 AgentResult<std::shared_ptr<const Reconstruction>> kept_performance(const readonly::ReadOnlyPool& pool,
                                                                     const PerformanceScope& scope,
-                                                                    vek::core::Currency base) {
+                                                                    vek::core::Currency base,
+                                                                    const KeepAnswerHook& keep) {
   using namespace reconstruction_detail;
   // An account's or a security's history is cheaper and there may be many of them.
   if (scope.kind != PerformanceScope::Kind::Portfolio) {
@@ -142,37 +194,67 @@ AgentResult<std::shared_ptr<const Reconstruction>> kept_performance(const readon
   const std::string key = "agent_value_history:" + std::string(vek::core::code(base));
   using Kept = std::shared_ptr<const Reconstruction>;
   VEK_TRY(const auto kept, cache.get<Kept>(key, [&]() -> AgentResult<Kept> {
+    // Read before any input: a change after it moves the stamp, so what is kept under it
+    // was never built from older tables than the stamp's.
+    const auto stamp = history_stamp(repo);
+    auto was = cache.remembered<KeptHistory>(key);
+    if (stamp && was && was->stamp == stamp) return was->history;
+    if (auto history = stored(repo, key, stamp, decode_history)) {
+      auto shared = std::make_shared<const Reconstruction>(std::move(*history));
+      cache.remember(key,
+                     std::make_shared<const KeptHistory>(KeptHistory{stamp, {}, {}, {}, {}, {}, shared}));
+      return shared;
+    }
     VEK_TRY(auto inputs, read_inputs(pool));
     VEK_TRY(const auto rates, readonly::load_fx_rates(pool));
     // A commit that changed none of them (a quote, a setting) leaves the history as it was.
-    if (auto was = cache.remembered<KeptHistory>(key); was && was->built_from(inputs, *rates))
-      return was->history;
-    VEK_TRY(auto history, rebuild(inputs, *rates, base));
-    auto shared = std::make_shared<const Reconstruction>(std::move(history));
+    Kept shared;
+    if (was && was->built_from(inputs, *rates)) {
+      if (was->stamp == stamp) return was->history;
+      shared = was->history;  // rows written again as they were: kept under the new stamp
+    } else {
+      VEK_TRY(auto history, rebuild(inputs, *rates, base));
+      // What the money-weighted rate reads beside the history.
+      history.transfers = transfer_flows(*inputs.ledger, *rates, base);
+      shared = std::make_shared<const Reconstruction>(std::move(history));
+    }
     cache.remember(key, std::make_shared<const KeptHistory>(
-                            KeptHistory{std::move(inputs.holdings), inputs.ledger,
+                            KeptHistory{stamp, std::move(inputs.holdings), inputs.ledger,
                                         std::move(inputs.securities), inputs.bars, *rates, shared}));
+    if (stamp && keep) keep(key, *stamp, encode_history(*shared));
     return shared;
   }));
   return *kept;
 }
 
 AgentResult<std::shared_ptr<const vek::core::cost_basis::History>> kept_lots(
-    const readonly::ReadOnlyPool& pool, vek::core::Currency base) {
+    const readonly::ReadOnlyPool& pool, vek::core::Currency base, const KeepAnswerHook& keep) {
   using namespace reconstruction_detail;
   const auto repo = readonly::repository_over(pool);
   auto& cache = repo.read_cache();
   const std::string key = "agent_lots:" + std::string(vek::core::code(base));
   using Kept = std::shared_ptr<const vek::core::cost_basis::History>;
   VEK_TRY(const auto kept, cache.get<Kept>(key, [&]() -> AgentResult<Kept> {
+    const auto stamp = lots_stamp(repo);
+    auto was = cache.remembered<KeptLots>(key);
+    if (stamp && was && was->stamp == stamp) return was->lots;
+    if (auto lots = stored(repo, key, stamp, decode_lots)) {
+      auto shared = std::make_shared<const vek::core::cost_basis::History>(std::move(*lots));
+      cache.remember(key, std::make_shared<const KeptLots>(KeptLots{stamp, {}, {}, shared}));
+      return shared;
+    }
     VEK_TRY(auto ledger, readonly::whole_ledger(pool));
     VEK_TRY(const auto rates, readonly::load_fx_rates(pool));
-    if (auto was = cache.remembered<KeptLots>(key);
-        was && was->ledger.lock() == ledger && was->rates == *rates)
-      return was->lots;
-    auto lots = std::make_shared<const vek::core::cost_basis::History>(
-        vek::core::cost_basis::position_lots(*ledger, *rates, base));
-    cache.remember(key, std::make_shared<const KeptLots>(KeptLots{ledger, *rates, lots}));
+    Kept lots;
+    if (was && was->ledger.lock() == ledger && was->rates == *rates) {
+      if (was->stamp == stamp) return was->lots;
+      lots = was->lots;
+    } else {
+      lots = std::make_shared<const vek::core::cost_basis::History>(
+          vek::core::cost_basis::position_lots(*ledger, *rates, base));
+    }
+    cache.remember(key, std::make_shared<const KeptLots>(KeptLots{stamp, ledger, *rates, lots}));
+    if (stamp && keep) keep(key, *stamp, encode_lots(*lots));
     return lots;
   }));
   return *kept;
@@ -180,8 +262,8 @@ AgentResult<std::shared_ptr<const vek::core::cost_basis::History>> kept_lots(
 
 AgentResult<std::shared_ptr<const vek::core::cost_basis::History>> lots_of_securities(
     const readonly::ReadOnlyPool& pool, vek::core::Currency base,
-    std::span<const vek::core::SecurityId> security_ids) {
-  if (readonly::repository_over(pool).read_cache().current_ledger()) return kept_lots(pool, base);
+    std::span<const vek::core::SecurityId> security_ids, const KeepAnswerHook& keep) {
+  if (readonly::repository_over(pool).read_cache().current_ledger()) return kept_lots(pool, base, keep);
   VEK_TRY(const auto rates, readonly::load_fx_rates(pool));
   VEK_TRY(const auto rows, readonly::transactions_of_securities(pool, security_ids));
   return std::make_shared<const vek::core::cost_basis::History>(

@@ -39,14 +39,18 @@ bool warm_portfolio_reads(const PortfolioSource& source, std::string_view benchm
   if (!read(fx, "the exchange rates") || cancel.cancelled()) return false;
   try {
     // The cost basis first: it needs the ledger alone, the value history every bar too.
-    if (!read(kept_lots(pool, fx->base), "the cost basis") || cancel.cancelled()) return false;
+    if (!read(kept_lots(pool, fx->base, source.keep), "the cost basis") || cancel.cancelled()) return false;
     if (!read(readonly::list_accounts(pool), "the accounts") || cancel.cancelled()) return false;
     if (!read(readonly::list_live_quotes(pool), "the quotes") || cancel.cancelled()) return false;
     const auto benchmark = vek::data::repo::benchmark_series_id(benchmark_symbol);
     if (!read(readonly::kept_price_bars(pool, benchmark.str(), kBarsPerSecurity), "the benchmark's bars") ||
         cancel.cancelled())
       return false;
-    return read(kept_performance(pool, PerformanceScope{}, fx->base), "the value history");
+    if (!read(kept_performance(pool, PerformanceScope{}, fx->base, source.keep), "the value history") ||
+        cancel.cancelled())
+      return false;
+    // Taken as kept, the history read none of these; the calls of other scopes need them.
+    return read(warm_history_inputs(pool), "the ledger and the bars");
   } catch (const vek::core::checked::Overflow&) {
     // The calls answer it as their own failure.
     log::warn(kLogTarget, "agent: warm-up stopped at a value beyond the decimal range");
@@ -61,7 +65,7 @@ void warm_read_cache(const AgentContext& context, const CancelToken& cancel) {
   const auto started = std::chrono::steady_clock::now();
   if (on(Capability::ReadPortfolio)) {
     const PortfolioSource source{context.read_only, vek::data::config::config_folder(),
-                                 [] { return vek::core::now_utc(); }};
+                                 [] { return vek::core::now_utc(); }, context.keep};
     if (!warm_portfolio_reads(source, context.benchmark_symbol, cancel)) return;
   }
   if (on(Capability::Notes) && !cancel.cancelled())

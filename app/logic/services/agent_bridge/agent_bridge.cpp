@@ -94,6 +94,7 @@ std::unique_ptr<AgentWiring> start_agent(const AgentInputs& inputs) {
   in.settings = std::make_shared<agent::AgentSettings>(caps_rx);
   in.user_audit = make_audit_hook(inputs.runtime, repo, vek::data::stored::AuditActor::User);
   in.agent_audit = make_audit_hook(inputs.runtime, repo, vek::data::stored::AuditActor::Agent);
+  in.keep = make_keep_hook(inputs.runtime, repo);
   UiBridgeHost ui{inputs.runtime, repo, wiring->mailbox, in.agent_audit};
   in.hosts = [host, ui] {
     return agent::bridge::HostObjects{make_note_writer(host), make_tag_writer(host), make_ui_bridge(ui)};

@@ -4,6 +4,7 @@
 
 #include "app/logic/services/agent_bridge/agent_bridge.h"
 #include "data/notes_vault/notes_vault.h"
+#include "data/repo/kept_answers.h"
 #include "data/repo/notes.h"
 #include "data/repo/repository.h"
 #include "data/repo/securities.h"
@@ -224,6 +225,16 @@ agent::AgentAuditHook make_audit_hook(data::RuntimeHandle runtime,
     entry.created_at = now_of(runtime);
     entry.actor = actor;
     runtime.spawn([repo, entry = std::move(entry)] { write_audit_entry(*repo, entry); });
+  };
+}
+
+agent::KeepAnswerHook make_keep_hook(data::RuntimeHandle runtime,
+                                     std::shared_ptr<data::SqliteRepository> repo) {
+  return [runtime, repo = std::move(repo)](std::string key, std::string stamp, std::vector<uint8_t> payload) {
+    runtime.spawn([repo, key = std::move(key), stamp = std::move(stamp), payload = std::move(payload)] {
+      if (auto kept = data::repo::store_kept_answer(*repo, key, stamp, payload); !kept)
+        log::warn(kLogTarget, "failed to keep the agent's " + key + ": " + kept.error().fmt());
+    });
   };
 }
 

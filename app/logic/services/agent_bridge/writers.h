@@ -65,4 +65,9 @@ agent::AgentAuditHook make_audit_hook(data::RuntimeHandle runtime,
                                       std::shared_ptr<data::SqliteRepository> repo,
                                       data::stored::AuditActor actor);
 
+// Keeps the agent's worked-out answers in the database on the runtime; the caller never
+// waits, and a failed write only costs the next start the work.
+agent::KeepAnswerHook make_keep_hook(data::RuntimeHandle runtime,
+                                     std::shared_ptr<data::SqliteRepository> repo);
+
 }  // namespace vek::app::agent_bridge

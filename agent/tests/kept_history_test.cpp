@@ -1,0 +1,223 @@
+// The portfolio's value history and the whole ledger's cost basis kept in the database
+// across starts: a start after any change to what they are built from answers
+// get_performance and list_holdings as a fresh computation does, and a start after none
+// takes what was kept without reading the ledger or a bar.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "agent/tests/readonly_fixture.h"
+#include "agent/tests/stored_rows.h"
+#include "agent/tools/holdings.h"
+#include "agent/tools/kept_codec.h"
+#include "agent/tools/performance.h"
+#include "agent/tools/record.h"
+#include "data/repo/kept_answers.h"
+#include "data/repo/read_cache.h"
+#include "data/repo/repository.h"
+#include "data/tests/temp_dir.h"
+
+namespace vek::agent::testing::kept_history {
+namespace {
+
+const vek::core::Instant kNow = vek::core::parse_rfc3339("2026-01-05T12:00:00Z").value();
+
+std::string security_row(const std::string& id, const std::string& currency) {
+  return "INSERT INTO securities (id, ticker, name, security_type, currency, source) VALUES (" + q(id) +
+         ", " + q(id) + ", " + q(id) + ", 'stock', " + q(currency) + ", 'manual')";
+}
+std::string holding_row(const std::string& account, const std::string& security,
+                        const std::string& quantity) {
+  return "INSERT INTO holdings (id, account_id, security_id, quantity, cost_basis, as_of, source) VALUES (" +
+         q(account + "-" + security) + ", " + q(account) + ", " + q(security) + ", " + q(quantity) + ", " +
+         money_json("0") + ", '2026-01-01T21:00:00Z', 'manual')";
+}
+std::string bar_row(const std::string& security, const std::string& day, const std::string& close) {
+  return "INSERT INTO prices (security_id, ts, open, high, low, close, volume, source) VALUES (" +
+         q(security) + ", " + q(day + "T21:00:00Z") + ", " + q(close) + ", " + q(close) + ", " + q(close) +
+         ", " + q(close) + ", 100, 'yahoo')";
+}
+std::string row_of(const std::string& id, const std::string& security, const std::string& kind,
+                   const std::string& quantity, const std::string& amount, const std::string& currency,
+                   const std::string& day) {
+  return "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, trade_date, "
+         "settle_date, source, fees, subtype, iso_currency_code) VALUES (" +
+         q(id) + ", 'a1', " + q(security) + ", " + q(kind) + ", " + q(quantity) + ", " + money_json("0") +
+         ", '{\"amount\":\"" + amount + "\",\"currency\":\"" + currency + "\"}', " + q(day) +
+         ", NULL, 'manual', NULL, NULL, " + q(currency) + ")";
+}
+std::string rate_row(const std::string& currency, const std::string& day, const std::string& usd_per_unit) {
+  return "INSERT INTO fx_rates (currency, date, usd_per_unit, fetched_at) VALUES (" + q(currency) + ", " +
+         q(day) + ", " + q(usd_per_unit) + ", '2025-12-31T18:00:00Z')";
+}
+
+// A dollar stock and a euro stock in one account over two years, with shares transferred
+// in, buys, a sell and the euro's rates.
+std::vector<std::string> two_years() {
+  return {account_row("a1"),
+          security_row("S", "USD"),
+          security_row("E", "EUR"),
+          holding_row("a1", "S", "15"),
+          holding_row("a1", "E", "4"),
+          bar_row("S", "2024-01-02", "100"),
+          bar_row("S", "2024-07-01", "120"),
+          bar_row("S", "2025-01-02", "90"),
+          bar_row("S", "2025-07-01", "110"),
+          bar_row("S", "2025-12-31", "130"),
+          bar_row("E", "2024-01-02", "50"),
+          bar_row("E", "2025-01-02", "55"),
+          bar_row("E", "2025-12-31", "61"),
+          rate_row("EUR", "2024-01-02", "1.10"),
+          rate_row("EUR", "2025-01-02", "1.05"),
+          row_of("t0", "S", "transfer", "5", "-500", "USD", "2024-01-02"),
+          row_of("t1", "S", "buy", "10", "1000", "USD", "2024-01-02"),
+          row_of("t2", "E", "buy", "4", "200", "EUR", "2024-01-02"),
+          row_of("t3", "S", "buy", "10", "900", "USD", "2025-01-02"),
+          row_of("t4", "S", "sell", "5", "-550", "USD", "2025-07-01")};
+}
+
+template <class Dto>
+std::string text_of(const Dto& dto) {
+  std::string out;
+  EXPECT_TRUE(record::record_write(dto, out));
+  return out;
+}
+
+struct KeptValueHistory : ::testing::Test {
+  ReadOnlyDb db;
+  std::shared_ptr<vek::data::SqliteRepository> writer;  // as the window's repository writes
+  vek::data::testing::TempDir config;
+  std::map<std::string, int> kept;              // how many times each key was kept
+  std::map<std::string, std::string> stamp_of;  // each key's last
+
+  void SetUp() override {
+    db.exec_all(two_years());
+    vek::data::sql::PoolOptions options;
+    options.path = (db.folder() / "vek.db").string();
+    options.mode = vek::data::sql::OpenMode::ReadWrite;
+    auto pool = vek::data::sql::Pool::open(std::move(options));
+    ASSERT_TRUE(pool.ok());
+    writer = std::make_shared<vek::data::SqliteRepository>(*pool);
+  }
+  void set_base(const char* code) {
+    vek::data::testing::write_bytes(config / "user.toml",
+                                    std::string("[general]\nbase_currency = \"") + code + "\"\n");
+  }
+  tools::PortfolioSource source() {
+    return {db.pool(), config.path(), [] { return kNow; },
+            [this](std::string key, std::string stamp, std::vector<uint8_t> payload) {
+              ++kept[key];
+              stamp_of[key] = stamp;
+              EXPECT_TRUE(vek::data::repo::store_kept_answer(*writer, key, stamp, payload).ok());
+            }};
+  }
+  vek::data::repo::ReadCache& cache() const { return readonly::repository_over(db.pool()).read_cache(); }
+  // The answers of a new start (nothing of the last one in memory): the performance and
+  // the holdings with their cost-basis entries.
+  std::string after_a_start() {
+    cache().clear();
+    tools::GetPerformanceParams p;
+    p.range = tools::RangeParam{"all", {}, {}};
+    p.include = {"returns", "metrics", "valuation_series", "benchmark"};
+    auto performance = tools::get_performance_body(source(), "SPY", p);
+    EXPECT_TRUE(performance.ok()) << performance.error().message;
+    tools::ListHoldingsParams lots;
+    lots.include_lots = true;
+    auto holdings = tools::list_holdings_body(source(), lots);
+    EXPECT_TRUE(holdings.ok()) << holdings.error().message;
+    return performance && holdings ? text_of(*performance) + "\n" + text_of(*holdings) : std::string();
+  }
+  // The same with nothing kept in the file either.
+  std::string fresh() {
+    db.exec("DELETE FROM kept_answers");
+    return after_a_start();
+  }
+};
+
+TEST_F(KeptValueHistory, AStartAfterNoChangeTakesTheKeptHistoryWithoutReadingTheLedgerOrBars) {
+  const std::string first = after_a_start();
+  const std::map<std::string, int> once = {{"agent_lots:USD", 1}, {"agent_value_history:USD", 1}};
+  ASSERT_EQ(kept, once);
+  // A setting changes nothing either is built from, but commits.
+  db.exec("INSERT INTO settings (key, value) VALUES ('ui.theme', 'dark')");
+  const auto before = cache().reads();
+  EXPECT_EQ(after_a_start(), first);
+  EXPECT_EQ(cache().reads().ledger, before.ledger);
+  EXPECT_EQ(cache().reads().series, before.series);
+  EXPECT_EQ(kept, once) << "taken, not worked out again";
+}
+
+TEST_F(KeptValueHistory, AStartAfterEachChangeAnswersAsAFreshComputation) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> change;
+    const char* base = "USD";
+  };
+  const Case cases[] = {
+      {"a new transaction", {row_of("t5", "S", "buy", "1", "120", "USD", "2025-10-01")}},
+      {"an edited transaction", {"UPDATE transactions SET trade_date = '2024-07-01' WHERE id = 't3'"}},
+      {"a deleted transaction", {"DELETE FROM transactions WHERE id = 't4'"}},
+      {"a new transfer", {row_of("t6", "E", "transfer", "2", "-110", "EUR", "2025-02-03")}},
+      {"a new bar", {bar_row("S", "2025-10-01", "140")}},
+      {"an edited bar", {"UPDATE prices SET close = '95' WHERE security_id = 'S' AND ts LIKE '2025-01-02%'"}},
+      {"a split", {row_of("t7", "S", "split", "2", "0", "USD", "2025-09-01")}},
+      {"a new rate", {rate_row("EUR", "2025-07-01", "1.20")}},
+      {"a changed holding", {"UPDATE holdings SET quantity = '16' WHERE security_id = 'S'"}},
+      {"a security's currency", {"UPDATE securities SET currency = 'GBP' WHERE id = 'E'"}},
+      {"another base currency", {}, "EUR"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    db.exec("DELETE FROM kept_answers");
+    set_base("USD");
+    const std::string before = after_a_start();
+    for (const auto& sql : c.change) db.exec(sql);
+    set_base(c.base);
+    const std::string kept_start = after_a_start();
+    EXPECT_NE(kept_start, before) << "the change shows in the answer";
+    EXPECT_EQ(kept_start, fresh());
+    // Each case starts from the same rows.
+    db.exec(
+        "DELETE FROM transactions; DELETE FROM prices; DELETE FROM fx_rates; DELETE FROM holdings; "
+        "DELETE FROM securities; DELETE FROM accounts;");
+    db.exec_all(two_years());
+  }
+}
+
+TEST_F(KeptValueHistory, AKeptAnswerThatDoesNotDecodeIsWorkedOutAgain) {
+  const std::string first = after_a_start();
+  for (const std::string key : {"agent_lots:USD", "agent_value_history:USD"}) {
+    SCOPED_TRACE(key);
+    // What is written reads back as it was, and a payload cut anywhere is refused.
+    auto stored = vek::data::repo::load_kept_answer(*writer, key, stamp_of[key]);
+    ASSERT_TRUE(stored.ok() && *stored);
+    const auto& bytes = **stored;
+    if (key == "agent_value_history:USD") {
+      const auto history = tools::decode_history(bytes);
+      ASSERT_TRUE(history);
+      EXPECT_TRUE(history->transfers);
+      EXPECT_EQ(tools::encode_history(*history), bytes);
+      for (size_t cut = 0; cut < bytes.size(); cut += 5)
+        EXPECT_FALSE(tools::decode_history(std::span(bytes).first(cut))) << cut;
+    } else {
+      const auto lots = tools::decode_lots(bytes);
+      ASSERT_TRUE(lots);
+      const auto fresh = tools::kept_lots(db.pool(), vek::core::Currency::USD);
+      ASSERT_TRUE(fresh.ok());
+      EXPECT_EQ(*lots, **fresh);
+      for (size_t cut = 0; cut < bytes.size(); cut += 5)
+        EXPECT_FALSE(tools::decode_lots(std::span(bytes).first(cut))) << cut;
+    }
+    db.exec("UPDATE kept_answers SET payload = substr(payload, 1, length(payload) - 3) WHERE key = '" + key +
+            "'");
+    const int before = kept[key];
+    EXPECT_EQ(after_a_start(), first);
+    EXPECT_EQ(kept[key], before + 1) << "worked out and kept again";
+  }
+}
+
+}  // namespace
+}  // namespace vek::agent::testing::kept_history

@@ -1,0 +1,209 @@
+#include "agent/tools/kept_codec.h"
+
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace vek::agent::tools {
+
+namespace {
+namespace kept_codec_detail {
+
+using vek::core::Decimal;
+
+// Bumped whenever the layout or what a history holds changes.
+constexpr uint32_t kFormat = 1;
+
+struct Writer {
+  std::vector<uint8_t> out;
+
+  void u64(uint64_t v) {
+    for (int i = 0; i < 8; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  }
+  void u8(uint8_t v) { out.push_back(v); }
+  void decimal(const Decimal& d) {
+    u64(static_cast<uint64_t>(d.coefficient()));
+    u64(static_cast<uint64_t>(d.coefficient() >> 64));
+    u8(static_cast<uint8_t>(d.scale()));
+    u8(d.is_negative() ? 1 : 0);
+  }
+  void time(vek::core::LocalDateTime t) { u64(static_cast<uint64_t>(t.time_since_epoch().count())); }
+  void date(vek::core::Date d) {
+    u64(static_cast<uint64_t>(static_cast<int64_t>(static_cast<int>(d.year()))));
+    u8(static_cast<uint8_t>(static_cast<unsigned>(d.month())));
+    u8(static_cast<uint8_t>(static_cast<unsigned>(d.day())));
+  }
+  void text(std::string_view t) {
+    u64(t.size());
+    out.insert(out.end(), t.begin(), t.end());
+  }
+  void money(const vek::core::Money& m) {
+    decimal(m.amount);
+    const std::string_view code = vek::core::code(m.currency);
+    u8(static_cast<uint8_t>(code.size()));
+    out.insert(out.end(), code.begin(), code.end());
+  }
+  template <class Point>
+  void points(const std::vector<Point>& list) {
+    u64(list.size());
+    for (const auto& p : list) {
+      time(p.at);
+      if constexpr (requires { p.value; })
+        money(p.value);
+      else
+        money(p.amount);
+    }
+  }
+};
+
+struct Reader {
+  std::span<const uint8_t> in;
+  size_t at = 0;
+  bool ok = true;
+
+  bool has(size_t n) {
+    if (ok && in.size() - at >= n) return true;
+    ok = false;
+    return false;
+  }
+  uint64_t u64() {
+    if (!has(8)) return 0;
+    uint64_t v = 0;
+    for (int i = 0; i < 8; ++i) v |= static_cast<uint64_t>(in[at + i]) << (8 * i);
+    at += 8;
+    return v;
+  }
+  uint8_t u8() { return has(1) ? in[at++] : 0; }
+  // A count of items of at least `least` bytes each, never more than the bytes left hold.
+  size_t count(size_t least) {
+    const uint64_t n = u64();
+    if (ok && n > (in.size() - at) / least) ok = false;
+    return ok ? static_cast<size_t>(n) : 0;
+  }
+  Decimal decimal() {
+    const Decimal::u128 low = u64();
+    const Decimal::u128 high = u64();
+    const uint8_t scale = u8();
+    const uint8_t negative = u8();
+    if (!ok || negative > 1) {
+      ok = false;
+      return {};
+    }
+    auto d = Decimal::from_parts((high << 64) | low, scale, negative == 1);
+    if (!d) ok = false;
+    return d.value_or(Decimal());
+  }
+  vek::core::LocalDateTime time() {
+    return vek::core::LocalDateTime(std::chrono::nanoseconds(static_cast<int64_t>(u64())));
+  }
+  vek::core::Date date() {
+    const auto y = static_cast<int64_t>(u64());
+    const unsigned m = u8();
+    const unsigned d = u8();
+    if (y < -32767 || y > 32767) ok = false;
+    return vek::core::Date(std::chrono::year(ok ? static_cast<int>(y) : 0), std::chrono::month(m),
+                           std::chrono::day(d));
+  }
+  std::string text() {
+    const size_t n = count(1);
+    if (!has(n)) return {};
+    std::string t(reinterpret_cast<const char*>(in.data() + at), n);
+    at += n;
+    return t;
+  }
+  vek::core::Money money() {
+    vek::core::Money m;
+    m.amount = decimal();
+    const uint8_t size = u8();
+    if (!has(size)) return m;
+    const auto currency =
+        vek::core::parse_currency(std::string_view(reinterpret_cast<const char*>(in.data() + at), size));
+    at += size;
+    if (!currency || vek::core::code(*currency).size() != size) ok = false;
+    m.currency = currency.value_or(vek::core::Currency::USD);
+    return m;
+  }
+  template <class Point>
+  std::vector<Point> points() {
+    std::vector<Point> list(count(8 + 18 + 1));
+    for (auto& p : list) {
+      p.at = time();
+      if constexpr (requires { p.value; })
+        p.value = money();
+      else
+        p.amount = money();
+    }
+    return list;
+  }
+};
+
+}  // namespace kept_codec_detail
+}  // namespace
+
+std::vector<uint8_t> encode_history(const Reconstruction& history) {
+  using namespace kept_codec_detail;
+  Writer w;
+  w.u64(kFormat);
+  w.points(history.values);
+  w.points(history.flows);
+  w.points(history.growth);
+  w.u8(history.transfers ? 1 : 0);
+  if (history.transfers) w.points(*history.transfers);
+  return std::move(w.out);
+}
+
+std::optional<Reconstruction> decode_history(std::span<const uint8_t> bytes) {
+  using namespace kept_codec_detail;
+  Reader r{bytes};
+  if (r.u64() != kFormat) return std::nullopt;
+  Reconstruction out;
+  out.values = r.points<vek::core::ValuePoint>();
+  out.flows = r.points<vek::core::DatedFlow>();
+  out.growth = r.points<vek::core::ValuePoint>();
+  if (const uint8_t has = r.u8(); has == 1)
+    out.transfers = r.points<vek::core::DatedFlow>();
+  else if (has != 0)
+    return std::nullopt;
+  if (!r.ok || r.at != bytes.size()) return std::nullopt;
+  return out;
+}
+
+std::vector<uint8_t> encode_lots(const vek::core::cost_basis::History& lots) {
+  using namespace kept_codec_detail;
+  Writer w;
+  w.u64(kFormat);
+  w.u64(lots.size());
+  for (const auto& [id, points] : lots) {
+    w.text(id.str());
+    w.u64(points.size());
+    for (const auto& p : points) {
+      w.date(p.trade_date);
+      w.decimal(p.cost_basis);
+      w.decimal(p.quantity);
+    }
+  }
+  return std::move(w.out);
+}
+
+std::optional<vek::core::cost_basis::History> decode_lots(std::span<const uint8_t> bytes) {
+  using namespace kept_codec_detail;
+  Reader r{bytes};
+  if (r.u64() != kFormat) return std::nullopt;
+  vek::core::cost_basis::History out;
+  const size_t securities = r.count(16);
+  out.reserve(securities);
+  for (size_t i = 0; i < securities && r.ok; ++i) {
+    vek::core::SecurityId id(r.text());
+    std::vector<vek::core::BasisPoint> points(r.count(10 + 2 * 18));
+    for (auto& p : points) {
+      p.trade_date = r.date();
+      p.cost_basis = r.decimal();
+      p.quantity = r.decimal();
+    }
+    if (!out.emplace(std::move(id), std::move(points)).second) return std::nullopt;
+  }
+  if (!r.ok || r.at != bytes.size()) return std::nullopt;
+  return out;
+}
+
+}  // namespace vek::agent::tools

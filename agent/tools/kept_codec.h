@@ -1,0 +1,23 @@
+#pragma once
+// The portfolio's history and the whole ledger's cost basis as kept in the database across
+// starts: every figure as it was computed (each decimal by its coefficient, scale and
+// sign, each time to the nanosecond), so that what is read back equals what was written.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "agent/tools/reconstruction.h"
+#include "core/cost_basis.h"
+
+namespace vek::agent::tools {
+
+std::vector<uint8_t> encode_history(const Reconstruction& history);
+// None for bytes this build did not write (a cut or altered payload among them).
+std::optional<Reconstruction> decode_history(std::span<const uint8_t> bytes);
+
+std::vector<uint8_t> encode_lots(const vek::core::cost_basis::History& lots);
+std::optional<vek::core::cost_basis::History> decode_lots(std::span<const uint8_t> bytes);
+
+}  // namespace vek::agent::tools
