@@ -156,6 +156,8 @@ struct Server {
   std::shared_future<double> warmed;
   // What the warm-up was given, set before `warmed` is: a bench warms again with it.
   const vek::agent::AgentContext* context = nullptr;
+  // Answers being kept on the runtime, as the window keeps them.
+  std::shared_ptr<std::atomic<int>> keeping = std::make_shared<std::atomic<int>>(0);
 };
 
 using Extras = std::function<vek::Result<vek::Unit, std::string>(vek::data::SqliteRepository&,
@@ -200,9 +202,14 @@ Server* start_server(const vek::bench::Portfolio& p, const Extras& extras,
   in.activity = std::make_shared<vek::agent::ActivityLog>();
   in.settings = std::make_shared<vek::agent::AgentSettings>(caps_rx);
   in.options = options;
-  // As the window keeps them, but at once: the measured calls come after the warm-up's.
-  in.keep = [db = out->db.get()](std::string key, std::string stamp, std::vector<uint8_t> payload) {
-    if (!vek::data::repo::store_kept_answer(db->repo(), key, stamp, payload)) std::abort();
+  // On the runtime, as the window keeps them; the warm-up is over once they are written.
+  in.keep = [db = out->db.get(), rt = out->runtime->handle(), keeping = out->keeping](
+                std::string key, std::string stamp, std::vector<uint8_t> payload) {
+    ++*keeping;
+    rt.spawn([db, keeping, key = std::move(key), stamp = std::move(stamp), payload = std::move(payload)] {
+      if (!vek::data::repo::store_kept_answer(db->repo(), key, stamp, payload)) std::abort();
+      --*keeping;
+    });
   };
   in.build_router = [](const std::shared_ptr<const vek::agent::AgentContext>& context) {
     return vek::agent::tools::build_tool_router(context);
@@ -214,6 +221,7 @@ Server* start_server(const vek::bench::Portfolio& p, const Extras& extras,
     out->context = &context;
     const auto t0 = Clock::now();
     vek::agent::tools::warm_read_cache(context, cancel);
+    while (*out->keeping > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     warm_done->set_value(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
   };
   // Only the local search is measured: no market-data client is given.
