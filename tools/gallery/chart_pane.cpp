@@ -15,6 +15,7 @@
 #include "app/logic/pages/chart/pane_footer.h"
 #include "app/logic/pages/chart/pane_menu.h"
 #include "app/logic/pages/chart/workspace_menu.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/charts/chart_widget.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/pages/chart/legend_view.h"
@@ -425,7 +426,8 @@ void chart_menus_sheet(toolkit::View& page) {
     auto* bare = new state::AppState(state::AppState::create_empty());
     orow->add(captioned(QStringLiteral("tab menu, no price refresh"),
                         still_items(bare, app::chart_page::workspace_tab_menu_items(
-                                              *bare, core::WorkspaceId("ws-a"), editing, text, nullptr))));
+                                              bare->portfolio, bare->chart, core::WorkspaceId("ws-a"),
+                                              editing, text, nullptr))));
   }
   {
     auto* s = new state::AppState(state::AppState::create_empty());
@@ -434,9 +436,10 @@ void chart_menus_sheet(toolkit::View& page) {
     v.scope = "holdings";
     v.name = "Two accounts";
     s->holdings.saved_views.set({v});
-    const accounts::ViewNameForm form = accounts::make_view_name_form(*s);
-    orow->add(captioned(QStringLiteral("saved view menu"),
-                        still_items(s, accounts::saved_view_menu_entries(*s, form, v))));
+    const accounts::ViewNameForm form = accounts::make_view_name_form(s->holdings);
+    orow->add(captioned(
+        QStringLiteral("saved view menu"),
+        still_items(s, accounts::saved_view_menu_entries(s->prefs, s->holdings, s->shared, form, v))));
   }
   others->add(orow);
   page.add(others);

@@ -14,6 +14,7 @@
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/pages/accounts/holdings_view.h"
 #include "app/logic/pages/accounts/saved_views.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/components/table/virtual_rows.h"
 #include "app/ui/window/main_window.h"
@@ -65,7 +66,7 @@ bool page_ready(testing::Running& app) {
 }
 
 size_t column_of(const app::state::AppState& s, const std::string& id) {
-  const auto order = accounts::holdings_column_order(accounts::holdings_config(s));
+  const auto order = accounts::holdings_column_order(accounts::holdings_config(s.prefs));
   for (size_t i = 0; i < order.size(); ++i)
     if (order[i] == id) return i;
   return 0;
@@ -160,10 +161,10 @@ std::vector<Shot> saved_view_shots(testing::Running& app) {
                                            view("holdings-3", "Names with a", false, search)};
   auto pick = [&] {
     s.holdings.saved_views.set(three);
-    accounts::apply_saved_view(s, "holdings-3");
+    accounts::apply_saved_view(s.prefs, s.holdings, "holdings-3");
   };
   auto clear = [&] {
-    accounts::toggle_saved_view(s, "holdings-3");
+    accounts::toggle_saved_view(s.prefs, s.holdings, "holdings-3");
     none();
   };
   shooter.shoot("three-views: the starred one first, \"Names with a\" selected", pick, clear);

@@ -26,6 +26,7 @@
 #include "app/logic/window/effects/root_effects.h"
 #include "app/logic/window/frame/agent_requests.h"
 #include "app/logic/window/mailbox/mailbox_drain.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/config/config.h"
 #include "data/config/config_store.h"
 #include "data/dirs.h"
@@ -199,7 +200,7 @@ void install_window_effects(StartupContext& ctx, const Platform& p) {
     in.clear_focus = p.clear_focus;
     in.scheduler = p.scheduler;
     install_root_effects(s, std::move(in));
-    accounts::install_saved_view_effects(s, p.scheduler);
+    accounts::install_saved_view_effects(s.prefs, s.holdings, p.scheduler);
   });
 }
 

@@ -22,6 +22,7 @@
 #include "app/logic/startup/stored_lists.h"
 #include "app/logic/support/config/config.h"
 #include "app/logic/window/frame/page_requests.h"
+#include "app/logic/window/state/app_state.h"
 #include "data/yahoo/daily_bars.h"
 #include "data/yahoo/search.h"
 #include "log/log.h"
@@ -101,8 +102,10 @@ void install_window_services(StartupContext& ctx, const Platform& p) {
                                                      apply_tag_edit_to_window, std::move(resync)});
 
   auto& callbacks = s.shared->callbacks;
-  callbacks.apply_saved_view = state_slot<const std::string&>(
-      s, [](const state::AppState& now, const std::string& id) { accounts::apply_saved_view(now, id); });
+  callbacks.apply_saved_view =
+      state_slot<const std::string&>(s, [](const state::AppState& now, const std::string& id) {
+        accounts::apply_saved_view(now.prefs, now.holdings, id);
+      });
   callbacks.open_symbol_chart = state_slot<const std::string&>(
       s, [clock = ctx.runtime_handle.shared_clock()](const state::AppState& now, const std::string& symbol) {
         open_request_workspace(now, std::vector<std::string>{symbol}, *clock);

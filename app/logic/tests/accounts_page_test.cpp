@@ -16,6 +16,7 @@
 #include "app/logic/pages/accounts/account_list.h"
 #include "app/logic/pages/accounts/accounts_page.h"
 #include "app/logic/tests/startup_fakes.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/theme/theme.h"
 #include "reactive/reactive.h"
 
@@ -210,7 +211,8 @@ TEST_F(AccountsPage, EverySwitchToAccountsPutsItsHandlersInTheListSlot) {
   s.flows.account_list_rows.set({row("a"), row("b"), row("c")});
   const auto selected = scope.run([] { return reactive::create_signal(components::table::Selection{}); });
   reactive::Scope page = scope.child();
-  const components::table::NavRegistration nav = page.run([&] { return install_accounts_nav(s, selected); });
+  const components::table::NavRegistration nav =
+      page.run([&] { return install_accounts_nav(s.nav, s.flows, selected); });
   EXPECT_FALSE(s.nav.list_navigator.get_untracked()) << "the page is not shown yet";
 
   s.nav.current_view.set(state::View::Accounts);

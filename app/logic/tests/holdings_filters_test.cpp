@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/logic/pages/accounts/holdings_filters.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/money_fmt.h"
 #include "reactive/reactive.h"
 
@@ -63,7 +64,7 @@ struct HoldingsFilterFixture : ::testing::Test {
   void TearDown() override { scope.dispose(); }
 
   std::vector<std::string> shown() const {
-    const HoldingsFilterValues f = holdings_filter_values(s);
+    const HoldingsFilterValues f = holdings_filter_values(s.portfolio, s.subject, s.holdings);
     std::vector<std::string> out;
     for (const auto& r : rows)
       if (holding_row_matches(f, r)) out.push_back(r.ticker);
@@ -168,7 +169,7 @@ TEST_F(HoldingsFilterFixture, EveryFilterOverTheFourRows) {
 
 TEST_F(HoldingsFilterFixture, TheTablePredicateFollowsTheSignals) {
   scope.run([&] {
-    const auto matches = holdings_row_filter(s);
+    const auto matches = holdings_row_filter(s.portfolio, s.subject, s.holdings);
     int runs = 0;
     reactive::create_effect([&] {
       (void)matches(rows[0]);

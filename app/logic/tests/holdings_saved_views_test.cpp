@@ -12,6 +12,7 @@
 #include "app/logic/pages/accounts/saved_views.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/config/config.h"
 
 namespace vek::app::accounts {
@@ -51,7 +52,7 @@ struct SavedViews : ::testing::Test {
     scope = reactive::Scope::root().child();
     s = scope.run([] { return state::AppState::create_empty(); });
     sort = scope.run([] { return reactive::create_signal(std::optional<TableSort>()); });
-    form = scope.run([&] { return make_view_name_form(s); });
+    form = scope.run([&] { return make_view_name_form(s.holdings); });
     auto& jobs = s.shared->callbacks.jobs;
     jobs.save_saved_view = std::make_shared<const std::function<void(const data::views::SavedView&)>>(
         [this](const data::views::SavedView& v) { upserts.push_back(v); });
@@ -86,17 +87,17 @@ TEST(SavedViewOrder, StarredFirstThenNamesBytewiseAndOnlyHoldings) {
 // The divider after the section follows it: nothing to separate without a holdings view,
 // a difference from the selected view or the open name form.
 TEST_F(SavedViews, TheSectionShowsWithAViewAChangeOrTheOpenForm) {
-  EXPECT_FALSE(saved_views_section_shown(s));
+  EXPECT_FALSE(saved_views_section_shown(s.holdings));
   s.holdings.saved_views.set({view("t1", "Other page", false, "transactions")});
-  EXPECT_FALSE(saved_views_section_shown(s)) << "another page's views";
+  EXPECT_FALSE(saved_views_section_shown(s.holdings)) << "another page's views";
   s.holdings.filters_active.set(true);
-  EXPECT_TRUE(saved_views_section_shown(s));
+  EXPECT_TRUE(saved_views_section_shown(s.holdings));
   s.holdings.filters_active.set(false);
   s.holdings.save_view_dialog_open.set(true);
-  EXPECT_TRUE(saved_views_section_shown(s));
+  EXPECT_TRUE(saved_views_section_shown(s.holdings));
   s.holdings.save_view_dialog_open.set(false);
   s.holdings.saved_views.set({view("h1", "Mine")});
-  EXPECT_TRUE(saved_views_section_shown(s));
+  EXPECT_TRUE(saved_views_section_shown(s.holdings));
 }
 
 TEST_F(SavedViews, CaptureAndApplyRoundTripTheFiltersButNeverTheColumns) {
@@ -106,7 +107,7 @@ TEST_F(SavedViews, CaptureAndApplyRoundTripTheFiltersButNeverTheColumns) {
   s.holdings.search_text.set(" #growth ");
   s.holdings.account_filter.set({"b", "a"});
   sort.set(TableSort{4, true});
-  core::SavedViewSpec spec = current_view_spec(s);
+  core::SavedViewSpec spec = current_view_spec(s.prefs, s.holdings);
   EXPECT_EQ(spec.filters.weight_min, core::Decimal::parse("5").value());
   EXPECT_EQ(spec.filters.weight_max, std::nullopt) << "a lettered weight is no bound";
   EXPECT_EQ(spec.filters.search, " #growth ") << "kept as typed";
@@ -117,12 +118,13 @@ TEST_F(SavedViews, CaptureAndApplyRoundTripTheFiltersButNeverTheColumns) {
   parsed->columns = {"pe"};
   parsed->sort = core::SortSpec{"pe", false};  // not a displayed column
   s.holdings.min_weight.set("");
-  apply_view_spec(s, *parsed);
+  apply_view_spec(s.prefs, s.holdings, *parsed);
   EXPECT_EQ(s.holdings.min_weight.get_untracked(), "5");
   EXPECT_EQ(s.holdings.max_weight.get_untracked(), "");
   EXPECT_EQ(s.holdings.account_filter.get_untracked(), (std::vector<std::string>{"b", "a"}));
   EXPECT_EQ(sort.get_untracked(), std::nullopt) << "a hidden column leaves the table unsorted";
-  EXPECT_EQ(current_view_spec(s).columns.front(), "ticker") << "the configured columns stay";
+  EXPECT_EQ(current_view_spec(s.prefs, s.holdings).columns.front(), "ticker")
+      << "the configured columns stay";
 }
 
 TEST_F(SavedViews, APillClickOnTheSelectedViewClearsItAndASecondAppliesItAgain) {
@@ -139,12 +141,12 @@ TEST_F(SavedViews, APillClickOnTheSelectedViewClearsItAndASecondAppliesItAgain) 
   s.holdings.saved_views.set({v});
   s.holdings.sort_state.set(sort);
 
-  toggle_saved_view(s, "v1");
+  toggle_saved_view(s.prefs, s.holdings, "v1");
   EXPECT_EQ(selected(), "v1");
   EXPECT_TRUE(s.holdings.flat_view.get_untracked());
   EXPECT_EQ(sort.get_untracked(), (TableSort{4, false}));
 
-  toggle_saved_view(s, "v1");
+  toggle_saved_view(s.prefs, s.holdings, "v1");
   EXPECT_EQ(selected(), std::nullopt);
   EXPECT_TRUE(s.holdings.account_filter.get_untracked().empty());
   EXPECT_TRUE(s.holdings.type_filter.get_untracked().empty());
@@ -155,7 +157,7 @@ TEST_F(SavedViews, APillClickOnTheSelectedViewClearsItAndASecondAppliesItAgain) 
   EXPECT_TRUE(s.holdings.flat_view.get_untracked()) << "the layout stays";
   EXPECT_FALSE(dirty());
 
-  toggle_saved_view(s, "v1");
+  toggle_saved_view(s.prefs, s.holdings, "v1");
   EXPECT_EQ(selected(), "v1");
   EXPECT_EQ(s.holdings.search_text.get_untracked(), "vti");
 }
@@ -163,17 +165,17 @@ TEST_F(SavedViews, APillClickOnTheSelectedViewClearsItAndASecondAppliesItAgain) 
 TEST_F(SavedViews, TheNameFormStoresANewViewOrARenameAndNothingOnEscape) {
   s.holdings.search_text.set("apple");
   s.holdings.filters_active.set(true);
-  open_save_view_form(s, form);
+  open_save_view_form(s.holdings, form);
   ASSERT_TRUE(form.open.get_untracked());
 
   form.name.set("   ");
-  submit_view_name(s, form, kNow);
+  submit_view_name(s.prefs, s.holdings, s.shared, form, kNow);
   EXPECT_TRUE(form.open.get_untracked()) << "a blank name is ignored";
   EXPECT_EQ(form.name.get_untracked(), "   ");
   EXPECT_TRUE(upserts.empty());
 
   form.name.set(" Two accounts ");
-  submit_view_name(s, form, kNow);
+  submit_view_name(s.prefs, s.holdings, s.shared, form, kNow);
   const auto listed = s.holdings.saved_views.get_untracked();
   ASSERT_EQ(listed.size(), 1u);
   EXPECT_EQ(listed[0].id, "holdings-1733000000123");
@@ -194,7 +196,7 @@ TEST_F(SavedViews, TheNameFormStoresANewViewOrARenameAndNothingOnEscape) {
   EXPECT_EQ(form.name.get_untracked(), "Two accounts");
   form.name.set("Renamed");
   s.holdings.active_saved_view.set(std::nullopt);
-  submit_view_name(s, form, kNow + std::chrono::seconds(5));
+  submit_view_name(s.prefs, s.holdings, s.shared, form, kNow + std::chrono::seconds(5));
   EXPECT_EQ(s.holdings.saved_views.get_untracked()[0].name, "Renamed");
   EXPECT_EQ(s.holdings.saved_views.get_untracked()[0].updated_at, kNow + std::chrono::seconds(5));
   EXPECT_EQ(selected(), std::nullopt);
@@ -203,21 +205,21 @@ TEST_F(SavedViews, TheNameFormStoresANewViewOrARenameAndNothingOnEscape) {
   // Renaming a view that was deleted meanwhile stores nothing and closes the form.
   rename_saved_view(form, view("gone", "Gone"));
   form.name.set("Back");
-  submit_view_name(s, form, kNow);
+  submit_view_name(s.prefs, s.holdings, s.shared, form, kNow);
   EXPECT_EQ(upserts.size(), 2u);
   EXPECT_FALSE(form.open.get_untracked());
 
   // Escape closes without storing; without a difference the button opens nothing.
   s.holdings.filters_active.set(true);
-  open_save_view_form(s, form);
+  open_save_view_form(s.holdings, form);
   form.name.set("Never");
   keymap::KeyPress escape;
   escape.key = keymap::ToolkitKey::Escape;
-  EXPECT_EQ(on_view_name_key(s, form, escape, kNow), components::EventFlow::Stop);
+  EXPECT_EQ(on_view_name_key(s.prefs, s.holdings, s.shared, form, escape, kNow), components::EventFlow::Stop);
   EXPECT_FALSE(form.open.get_untracked());
   EXPECT_EQ(upserts.size(), 2u);
   s.holdings.filters_active.set(false);
-  open_save_view_form(s, form);
+  open_save_view_form(s.holdings, form);
   EXPECT_FALSE(form.open.get_untracked());
 }
 
@@ -226,7 +228,7 @@ TEST_F(SavedViews, TheMenuActionsChangeTheListAndCallTheirWriters) {
   a.spec = text_of_spec(core::SavedViewSpec{});
   s.holdings.saved_views.set({a, view("b", "B"), view("t", "T", true, "transactions")});
 
-  set_default_saved_view(s, "b");
+  set_default_saved_view(s.holdings, s.shared, "b");
   int starred = 0;
   for (const auto& r : s.holdings.saved_views.get_untracked()) {
     if (r.scope == "holdings" && r.starred) {
@@ -243,26 +245,26 @@ TEST_F(SavedViews, TheMenuActionsChangeTheListAndCallTheirWriters) {
   // Updating selects the view and clears the flag, even when it was not selected.
   s.holdings.search_text.set("msft");
   s.holdings.filters_active.set(true);
-  update_saved_view_filters(s, "a", kNow);
+  update_saved_view_filters(s.prefs, s.holdings, s.shared, "a", kNow);
   EXPECT_EQ(selected(), "a");
   EXPECT_FALSE(dirty());
   ASSERT_EQ(upserts.size(), 1u);
   EXPECT_EQ(parse_view_spec(s.holdings.saved_views.get_untracked()[0].spec)->filters.search, "msft");
   // A state that could not be written keeps the stored spec.
   const std::string before = s.holdings.saved_views.get_untracked()[0].spec;
-  store_view_spec(s, "a", "", kNow);
+  store_view_spec(s.holdings, s.shared, "a", "", kNow);
   EXPECT_EQ(s.holdings.saved_views.get_untracked()[0].spec, before);
-  update_saved_view_filters(s, "missing", kNow);
+  update_saved_view_filters(s.prefs, s.holdings, s.shared, "missing", kNow);
   EXPECT_EQ(upserts.size(), 2u) << "an unknown view stores nothing";
 
-  delete_saved_view(s, "b");
+  delete_saved_view(s.holdings, s.shared, "b");
   EXPECT_EQ(selected(), "a") << "deleting another view keeps the selection";
-  delete_saved_view(s, "a");
+  delete_saved_view(s.holdings, s.shared, "a");
   EXPECT_EQ(selected(), std::nullopt);
   EXPECT_EQ(names(s.holdings.saved_views.get_untracked()), (std::vector<std::string>{"T"}));
   EXPECT_EQ(deletes, (std::vector<std::string>{"b", "a"}));
 
-  const auto entries = saved_view_menu_entries(s, form, view("x", "X"));
+  const auto entries = saved_view_menu_entries(s.prefs, s.holdings, s.shared, form, view("x", "X"));
   std::vector<std::string> labels;
   for (const auto& e : entries) labels.push_back(e.label);
   EXPECT_EQ(labels,
@@ -271,13 +273,13 @@ TEST_F(SavedViews, TheMenuActionsChangeTheListAndCallTheirWriters) {
 
 TEST_F(SavedViews, TypingInTheSearchDeselectsOnTheNextTickThroughTheInstalledTracking) {
   auto timers = std::make_shared<testing::FakeScheduler>();
-  scope.run([&] { accounts::install_saved_view_tracking_effect(s, timers); });
+  scope.run([&] { accounts::install_saved_view_tracking_effect(s.prefs, s.holdings, timers); });
   SavedViewRow v = view("v1", "V");
   core::SavedViewSpec grouped;
   grouped.view_mode = "grouped";
   v.spec = text_of_spec(grouped);
   s.holdings.saved_views.set({v});
-  apply_saved_view(s, "v1");
+  apply_saved_view(s.prefs, s.holdings, "v1");
   while (timers->fire()) {}
   EXPECT_EQ(selected(), "v1");
   EXPECT_FALSE(dirty());
@@ -299,19 +301,19 @@ TEST_F(SavedViews, RowActionsOpenTheDrawerOrTheSecurityPageAndTheMenuTagsOrNotes
   value.security_id = "acct-1:VALUE";
 
   s.nav.current_view.set(state::View::Holdings);
-  activate_holding_row(s, value, true, true);
+  activate_holding_row(s.nav, s.overlays, s.subject, value, true, true);
   EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Holdings) << "a value-only row opens nothing";
-  activate_holding_row(s, row, false, false);
+  activate_holding_row(s.nav, s.overlays, s.subject, row, false, false);
   EXPECT_EQ(s.overlays.holdings_drawer_target.get_untracked(), std::nullopt) << "drawer disabled";
-  activate_holding_row(s, row, false, true);
+  activate_holding_row(s.nav, s.overlays, s.subject, row, false, true);
   EXPECT_EQ(s.overlays.holdings_drawer_target.get_untracked(),
             std::pair(std::string("acct-1"), std::string("sec-vti")));
-  activate_holding_row(s, row, true, true);
+  activate_holding_row(s.nav, s.overlays, s.subject, row, true, true);
   EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Security);
   EXPECT_EQ(s.nav.security_return_view.get_untracked(), state::View::Holdings);
   EXPECT_EQ(s.subject.open_security.get_untracked()->symbol, "VTI");
 
-  holding_row_menu(s, row, {12, 34});
+  holding_row_menu(s.nav, s.overlays, s.notes, row, {12, 34});
   const auto items = s.overlays.context_menu_items.get_untracked();
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(items[0].label, "Tags\u2026");
@@ -332,11 +334,11 @@ TEST_F(SavedViews, AnOldTablesCleanUpLeavesANewerTablesHandle) {
   auto timers = std::make_shared<testing::FakeScheduler>();
   const SortSignal newer = scope.run([] { return reactive::create_signal(std::optional<TableSort>()); });
   s.holdings.sort_state.set(sort);
-  schedule_clear_if_current(s, sort, timers);
+  schedule_clear_if_current(s.holdings, sort, timers);
   s.holdings.sort_state.set(newer);  // the page was entered again before the tick
   while (timers->fire()) {}
   EXPECT_EQ(s.holdings.sort_state.get_untracked(), newer);
-  schedule_clear_if_current(s, newer, timers);
+  schedule_clear_if_current(s.holdings, newer, timers);
   while (timers->fire()) {}
   EXPECT_EQ(s.holdings.sort_state.get_untracked(), std::nullopt);
 }
@@ -455,7 +457,7 @@ TEST_F(SavedViews, MenuEntriesOverTheirEdgeCases) {
     s.holdings.active_saved_view.set(c.active);
     s.holdings.filters_active.set(true);
 
-    const auto entries = saved_view_menu_entries(s, form, view(c.id, "Any"));
+    const auto entries = saved_view_menu_entries(s.prefs, s.holdings, s.shared, form, view(c.id, "Any"));
     ASSERT_EQ(entries.size(), 4u);
     for (const auto& e : entries) {
       EXPECT_FALSE(e.keep_open) << e.label;
@@ -488,7 +490,8 @@ TEST_F(SavedViews, MenuEntriesOverTheirEdgeCases) {
 TEST_F(SavedViews, TheMenuOpensWhereItWasPressedAndRenameFillsTheForm) {
   s.holdings.saved_views.set({view("a", "A"), view("b", "Bonds")});
   s.holdings.active_saved_view.set("a");
-  saved_view_menu(s, form, s.holdings.saved_views.get_untracked()[1], {40, 12});
+  saved_view_menu(s.prefs, s.overlays, s.holdings, s.shared, form, s.holdings.saved_views.get_untracked()[1],
+                  {40, 12});
   EXPECT_EQ(s.overlays.context_menu_position.get_untracked(), (state::WindowPoint{40, 12}));
   EXPECT_EQ(s.overlays.context_menu_items.get_untracked().size(), 4u);
   EXPECT_EQ(selected(), "a");

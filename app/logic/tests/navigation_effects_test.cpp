@@ -9,6 +9,7 @@
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/window/effects/navigation_effects.h"
 #include "app/logic/window/frame/page_requests.h"
+#include "app/logic/window/state/app_state.h"
 
 namespace vek::app::main {
 namespace {
@@ -258,7 +259,7 @@ TEST_F(NavFixture, GuardsResetPageStateWhenItsPageOrSubjectGoes) {
 
 TEST_F(NavFixture, TheStarredHoldingsViewIsRecalledOnceWhenItAppears) {
   // The saved views arrive before the window's services: the recall needs no callback.
-  in_scope([&] { accounts::install_saved_view_recall_effect(s); });
+  in_scope([&] { accounts::install_saved_view_recall_effect(s.prefs, s.holdings); });
   s.holdings.saved_views.set({{"v1", "holdings", false, ""}});
   EXPECT_EQ(s.holdings.active_saved_view.get_untracked(), std::nullopt) << "none starred yet";
   s.holdings.saved_views.set(

@@ -14,6 +14,7 @@
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/window/effects/preference_effects.h"
 #include "app/logic/window/effects/root_effects.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/config/readers.h"
 #include "data/config/config_store.h"
 #include "log/log.h"
@@ -415,7 +416,7 @@ TEST(RootEffects, DrawersChartRequestsAndSavedViewsFollowTheWindowState) {
     in.mailbox.trace = false;
     in.scheduler = timers;
     install_root_effects(s, std::move(in));
-    accounts::install_saved_view_effects(s, timers);  // as start-up installs it beside them
+    accounts::install_saved_view_effects(s.prefs, s.holdings, timers);  // as start-up installs it beside them
   });
 
   s.overlays.holdings_drawer_target.set(std::pair<std::string, std::string>("acct-1", "AAPL"));

@@ -1,5 +1,6 @@
 #include "app/ui/pages/pages.h"
 
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/platform/desktop.h"
 #include "app/ui/pages/accounts/account_dialogs_view.h"
 #include "app/ui/pages/accounts/accounts_page_view.h"
@@ -27,7 +28,7 @@ namespace vek::app::ui::views {
 frame::PageBuilders page_builders(const state::AppState& s) {
   frame::PageBuilders pages;
   pages.set(state::View::Overview, [s] { return overview_grid::overview_page(s); });
-  pages.set(state::View::Accounts, [s] { return accounts::accounts_page(s); });
+  pages.set(state::View::Accounts, [s] { return accounts::accounts_page(s.nav, s.flows, *s.shared); });
   pages.set(state::View::Holdings, [s] { return accounts::holdings_page(s); });
   pages.set(state::View::Allocation, [s] { return allocation::route_allocation_page(s); });
   pages.set(state::View::Transactions, [s] { return transactions::transactions_page(s); });

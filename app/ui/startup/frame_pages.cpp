@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/pages/accounts/holding_history_view.h"
 #include "app/ui/pages/accounts/positions_drawer_view.h"
 #include "app/ui/pages/chart/calendar_overlay_view.h"

@@ -15,6 +15,7 @@
 #include "app/logic/pages/accounts/accounts_page.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/accounts/accounts_page_view.h"
@@ -62,7 +63,7 @@ class AccountsPageView : public ui::test_support::WidgetSuite {
     UiContextTest::TearDown();
   }
   void build() {
-    QWidget* page = scope.run([&] { return accounts_page(s); });
+    QWidget* page = scope.run([&] { return accounts_page(s.nav, s.flows, *s.shared); });
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(page);

@@ -12,6 +12,7 @@
 #include "app/logic/kit/components/table/display_rows.h"
 #include "app/logic/pages/accounts/holdings_filters.h"
 #include "app/logic/pages/accounts/holdings_sort.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "core/money_fmt.h"
 #include "core/unicode.h"
@@ -46,7 +47,7 @@ TEST(HoldingsFiltersEndToEnd, ATagTermAndLosersLeaveTheSeededRowsInValueOrder) {
       std::vector<tbl::TableColumn<state::HoldingRow>> columns(1);
       columns[0].compare = accounts::holdings_comparator("market_value", in);
       tbl::DisplayInputs<state::HoldingRow> display;
-      display.filter = accounts::holdings_row_filter(s);
+      display.filter = accounts::holdings_row_filter(s.portfolio, s.subject, s.holdings);
       s.holdings.direction.set(2);
 
       for (const core::Tag& tag : snap.tags) {

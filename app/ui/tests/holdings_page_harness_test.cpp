@@ -18,6 +18,7 @@
 
 #include "app/logic/pages/accounts/holdings_view.h"
 #include "app/logic/pages/allocation/accounts_filter.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/charts/donut_view.h"
 #include "app/ui/kit/toolkit/text_label.h"
@@ -53,7 +54,7 @@ QLineEdit* search_field(QWidget& window) {
 }
 
 size_t column_of(const state::AppState& s, const std::string& id) {
-  const auto order = accounts::holdings_column_order(accounts::holdings_config(s));
+  const auto order = accounts::holdings_column_order(accounts::holdings_config(s.prefs));
   for (size_t i = 0; i < order.size(); ++i)
     if (order[i] == id) return i;
   return order.size();

@@ -17,6 +17,7 @@
 #include "app/logic/pages/accounts/saved_views.h"
 #include "app/logic/tests/holding_row_fixture.h"
 #include "app/logic/tests/startup_fakes.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/components/table/virtual_rows.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/accounts/holdings_cells_view.h"
@@ -245,7 +246,7 @@ TEST_F(HoldingsPage, StarringMovesOnePillToTheFrontWithoutRebuildingTheOthers) {
   });
   settle();
   const uint64_t rebuilt = saved_view_pills_built();
-  set_default_saved_view(s, "c");
+  set_default_saved_view(s.holdings, s.shared, "c");
   settle();
   EXPECT_EQ(order(), (std::vector<std::string>{"c", "a", "b"}));
   EXPECT_EQ(saved_view_pills_built(), rebuilt) << "no pill was built again";

@@ -18,6 +18,7 @@
 
 #include "app/logic/kit/platform/file_chooser.h"
 #include "app/logic/pages/accounts/holdings_view.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/components/table/data_row.h"
 #include "app/ui/kit/toolkit/text_label.h"
@@ -161,7 +162,7 @@ TEST(LedgerImportHoldingsEndToEnd, AnImportedBuyAddsItsSharesToTheHoldingsRowAnd
 
     app.open(state::View::Holdings);
     const size_t quantity = [&] {
-      const auto order = accounts::holdings_column_order(accounts::holdings_config(s));
+      const auto order = accounts::holdings_column_order(accounts::holdings_config(s.prefs));
       return size_t(std::find(order.begin(), order.end(), "quantity") - order.begin());
     }();
     QLineEdit* search = nullptr;

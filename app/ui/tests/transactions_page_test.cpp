@@ -30,6 +30,7 @@
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/window/display/account_names.h"
 #include "app/logic/window/display/transaction_row.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/components/table/table_view.h"
 #include "app/ui/kit/toolkit/text_label.h"

@@ -70,7 +70,7 @@ HoldingsBed& holdings_bed(vek::bench::Size size) {
         for (auto& [security, tags] : by_security)
           symbols->emplace(security, std::make_shared<const std::vector<core::TagId>>(std::move(tags)));
         b->s.subject.symbol_tags.set(std::move(symbols));
-        b->display.filter = acc::holdings_row_filter(b->s);
+        b->display.filter = acc::holdings_row_filter(b->s.portfolio, b->s.subject, b->s.holdings);
         acc::HoldingsSortInputs in{
             vek::reactive::create_signal(std::optional<tbl::TableSort>(tbl::TableSort{0, true})),
             b->s.loaded.overviews, vek::reactive::create_signal(acc::GrowthMap())};

@@ -163,7 +163,9 @@ void BM_SavedViewTrackingOnAKeystroke(benchmark::State& state) {
   }
   page.s.holdings.saved_views.set(views);
   page.s.holdings.active_saved_view.set(views.back().id);
-  page.scope.run([&] { vek::app::accounts::install_saved_view_tracking_effect(page.s, nullptr); });
+  page.scope.run([&] {
+    vek::app::accounts::install_saved_view_tracking_effect(page.s.prefs, page.s.holdings, nullptr);
+  });
   std::string typed;
   for (auto _ : state) {
     typed += 'a';

@@ -73,26 +73,28 @@ void panel_body_effect(state::Signal<std::vector<state::AccountListRow>> rows, s
   });
 }
 
-ListContext list_context(const state::AppState& s, const PageSignals& page) {
-  return {.connect_action = s.shared->callbacks.connect_account,
-          .linking = s.flows.linking,
-          .linking_configured = s.shared->brokerage_linking_configured,
-          .account_form_request = s.flows.account_form_request,
+ListContext list_context(const state::FlowState& flows, const state::SharedHandles& shared,
+                         const PageSignals& page) {
+  return {.connect_action = shared.callbacks.connect_account,
+          .linking = flows.linking,
+          .linking_configured = shared.brokerage_linking_configured,
+          .account_form_request = flows.account_form_request,
           .selected_row = page.selected_row,
-          .editing_account = s.flows.editing_account,
-          .tracking_request = s.flows.tracking_dialog_request,
+          .editing_account = flows.editing_account,
+          .tracking_request = flows.tracking_dialog_request,
           .narrow = page.narrow};
 }
 
 components::table::NavRegistration install_accounts_nav(
-    const state::AppState& s, state::Signal<components::table::Selection> selected) {
+    const state::NavigationState& nav, const state::FlowState& flows,
+    state::Signal<components::table::Selection> selected) {
   components::table::NavHandle handle = components::table::list_nav(
       std::move(selected),
-      [rows = s.flows.account_list_rows] {
+      [rows = flows.account_list_rows] {
         return rows.with_untracked([](const std::vector<state::AccountListRow>& r) { return r.size(); });
       },
       [](size_t) {});
-  return components::table::keyboard_nav(s.nav.list_navigator, std::move(handle), s.nav.current_view,
+  return components::table::keyboard_nav(nav.list_navigator, std::move(handle), nav.current_view,
                                          state::View::Accounts);
 }
 

@@ -14,7 +14,9 @@
 #include "app/logic/kit/components/table/nav.h"
 #include "app/logic/kit/theme/style_record.h"
 #include "app/logic/pages/accounts/account_list.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/flow_state.h"
+#include "app/logic/window/state/navigation_state.h"
+#include "app/logic/window/state/shared_handles.h"
 
 namespace vek::app::accounts {
 
@@ -84,12 +86,14 @@ struct ListContext {
   state::Signal<std::optional<state::TrackingDialogRequest>> tracking_request;  // "Change…"
   state::Signal<bool> narrow;
 };
-ListContext list_context(const state::AppState& s, const PageSignals& page);
+ListContext list_context(const state::FlowState& flows, const state::SharedHandles& shared,
+                         const PageSignals& page);
 
 // The page's keyboard navigation: handlers over the selected row and the account count at
 // the time of each key, put in the window's list slot whenever the page becomes current.
 // Release it when the page goes (components::table::release_nav). In the current scope.
-components::table::NavRegistration install_accounts_nav(const state::AppState& s,
+components::table::NavRegistration install_accounts_nav(const state::NavigationState& nav,
+                                                        const state::FlowState& flows,
                                                         state::Signal<components::table::Selection> selected);
 
 // Looks. TextPrimary and BorderDefault are read from the theme's own table ("direct").

@@ -24,22 +24,24 @@ state::ContextMenuItem entry(std::string label, std::function<void()> action) {
 
 bool is_value_only_row(const state::HoldingRow& row) { return row.security_id.ends_with(":VALUE"); }
 
-void open_holding_security(const state::AppState& s, const state::HoldingRow& row) {
+void open_holding_security(const state::NavigationState& nav, const state::SubjectState& subject,
+                           const state::HoldingRow& row) {
   reactive::batch([&] {
-    s.subject.security_extra_selection.set({});
-    s.nav.security_return_view.set(state::View::Holdings);
-    s.subject.open_security.set(state::RecentSecurity{row.ticker, row.name.value_or(""), std::nullopt});
-    s.nav.current_view.set(state::View::Security);
+    subject.security_extra_selection.set({});
+    nav.security_return_view.set(state::View::Holdings);
+    subject.open_security.set(state::RecentSecurity{row.ticker, row.name.value_or(""), std::nullopt});
+    nav.current_view.set(state::View::Security);
   });
 }
 
-void activate_holding_row(const state::AppState& s, const state::HoldingRow& row, bool open_page,
+void activate_holding_row(const state::NavigationState& nav, const state::OverlayState& overlays,
+                          const state::SubjectState& subject, const state::HoldingRow& row, bool open_page,
                           bool drawer_enabled) {
   if (open_page) {
-    if (!is_value_only_row(row)) open_holding_security(s, row);
+    if (!is_value_only_row(row)) open_holding_security(nav, subject, row);
     return;
   }
-  if (drawer_enabled) s.overlays.holdings_drawer_target.set(std::pair(row.account_id, row.security_id));
+  if (drawer_enabled) overlays.holdings_drawer_target.set(std::pair(row.account_id, row.security_id));
 }
 
 std::vector<core::NoteLinkTarget> holding_row_note_links(const state::HoldingRow& row) {
@@ -49,45 +51,48 @@ std::vector<core::NoteLinkTarget> holding_row_note_links(const state::HoldingRow
   return links;
 }
 
-void add_note_for_row(const state::AppState& s, const state::HoldingRow& row) {
+void add_note_for_row(const state::NavigationState& nav, const state::NotesState& notes,
+                      const state::HoldingRow& row) {
   reactive::batch([&] {
-    s.notes.new_note_links.set(holding_row_note_links(row));
-    s.notes.selected_note.set(std::nullopt);
-    s.notes.new_note.set(true);
-    s.nav.current_view.set(state::View::Notes);
+    notes.new_note_links.set(holding_row_note_links(row));
+    notes.selected_note.set(std::nullopt);
+    notes.new_note.set(true);
+    nav.current_view.set(state::View::Notes);
   });
 }
 
-std::vector<state::ContextMenuItem> holding_row_menu_entries(const state::AppState& s,
+std::vector<state::ContextMenuItem> holding_row_menu_entries(const state::NavigationState& nav,
+                                                             const state::NotesState& notes,
                                                              const state::HoldingRow& row) {
   namespace d = holdings_actions_detail;
   return {d::entry("Tags\u2026",
-                   [target = s.nav.tag_picker_target, row] {
+                   [target = nav.tag_picker_target, row] {
                      target.set(state::SecurityTarget{row.security_id, row.ticker, row.name.value_or("")});
                    }),
-          d::entry("Add note", [s, row] { add_note_for_row(s, row); })};
+          d::entry("Add note", [nav, notes, row] { add_note_for_row(nav, notes, row); })};
 }
 
-void holding_row_menu(const state::AppState& s, const state::HoldingRow& row, state::WindowPoint at) {
-  s.overlays.context_menu_items.set(holding_row_menu_entries(s, row));
-  s.overlays.context_menu_position.set(at);
+void holding_row_menu(const state::NavigationState& nav, const state::OverlayState& overlays,
+                      const state::NotesState& notes, const state::HoldingRow& row, state::WindowPoint at) {
+  overlays.context_menu_items.set(holding_row_menu_entries(nav, notes, row));
+  overlays.context_menu_position.set(at);
 }
 
-void clear_if_current(const state::AppState& s, const SortSignal& sort) {
-  const auto& slot = s.holdings.sort_state;
+void clear_if_current(const state::HoldingsState& holdings, const SortSignal& sort) {
+  const auto& slot = holdings.sort_state;
   if (!slot.is_alive()) return;
   const auto held = slot.get_untracked();
   if (held && *held == sort) slot.set(std::nullopt);
 }
 
-void schedule_clear_if_current(const state::AppState& s, SortSignal sort,
+void schedule_clear_if_current(const state::HoldingsState& holdings, SortSignal sort,
                                const std::shared_ptr<animation::Scheduler>& scheduler) {
   if (!scheduler) {
-    clear_if_current(s, sort);
+    clear_if_current(holdings, sort);
     return;
   }
   scheduler->schedule_once(std::chrono::milliseconds(0),
-                           [s, sort = std::move(sort)] { clear_if_current(s, sort); });
+                           [holdings, sort = std::move(sort)] { clear_if_current(holdings, sort); });
 }
 
 }  // namespace vek::app::accounts

@@ -81,8 +81,10 @@ bool account_filter_active(size_t chosen, size_t total) { return chosen >= 1 && 
 
 std::string drill_filter_chip_text(const state::SessionFilter& drill) { return "Filtered: " + drill.second; }
 
-HoldingsFilterValues holdings_filter_values(const state::AppState& s) {
-  const state::HoldingsState& h = s.holdings;
+HoldingsFilterValues holdings_filter_values(const state::PortfolioState& portfolio,
+                                            const state::SubjectState& subject,
+                                            const state::HoldingsState& holdings) {
+  const state::HoldingsState& h = holdings;
   HoldingsFilterValues f;
   f.accounts = h.account_filter.get();
   f.types = h.type_filter.get();
@@ -96,12 +98,12 @@ HoldingsFilterValues holdings_filter_values(const state::AppState& s) {
   f.drill = h.session_filter.get();
   if (f.drill && f.drill->dimension == state::SessionDimension::Sector) {
     f.drill_sector = drill_sector_of(f.drill->first);
-    f.sector_profiles = s.portfolio.portfolio_snapshot.with(
+    f.sector_profiles = portfolio.portfolio_snapshot.with(
         [](const state::PortfolioSnapshot& snap) { return snap.sector_profiles; });
   }
   if (!f.tag_terms.empty()) {
-    f.symbol_tags = s.subject.symbol_tags.get();
-    f.tag_colors = s.subject.tag_colors.get();
+    f.symbol_tags = subject.symbol_tags.get();
+    f.tag_colors = subject.tag_colors.get();
   }
   return f;
 }
@@ -136,9 +138,13 @@ bool holding_row_matches(const HoldingsFilterValues& f, const state::HoldingRow&
   return d::text_matches(f, row);
 }
 
-std::function<bool(const state::HoldingRow&)> holdings_row_filter(const state::AppState& s) {
-  auto values = reactive::create_memo<std::shared_ptr<const HoldingsFilterValues>>(
-      [s] { return std::make_shared<const HoldingsFilterValues>(holdings_filter_values(s)); });
+std::function<bool(const state::HoldingRow&)> holdings_row_filter(const state::PortfolioState& portfolio,
+                                                                  const state::SubjectState& subject,
+                                                                  const state::HoldingsState& holdings) {
+  auto values = reactive::create_memo<std::shared_ptr<const HoldingsFilterValues>>([portfolio, subject,
+                                                                                    holdings] {
+    return std::make_shared<const HoldingsFilterValues>(holdings_filter_values(portfolio, subject, holdings));
+  });
   return [values](const state::HoldingRow& row) {
     return values.with(
         [&](const std::shared_ptr<const HoldingsFilterValues>& f) { return holding_row_matches(*f, row); });

@@ -16,7 +16,9 @@
 
 #include "app/logic/kit/components/select.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/holdings_state.h"
+#include "app/logic/window/state/portfolio_state.h"
+#include "app/logic/window/state/subject_state.h"
 #include "core/sector_profile.h"
 
 namespace vek::app::accounts {
@@ -58,7 +60,9 @@ struct HoldingsFilterValues {
 };
 
 // The filters of the window's holdings signals (read tracked).
-HoldingsFilterValues holdings_filter_values(const state::AppState& s);
+HoldingsFilterValues holdings_filter_values(const state::PortfolioState& portfolio,
+                                            const state::SubjectState& subject,
+                                            const state::HoldingsState& holdings);
 // The sector a drill-down key names ("technology" … "fixed_income"); Unclassified for any
 // other key.
 core::Sector drill_sector_of(std::string_view key);
@@ -66,7 +70,9 @@ core::Sector drill_sector_of(std::string_view key);
 bool holding_row_matches(const HoldingsFilterValues& filters, const state::HoldingRow& row);
 // The table's row predicate over the window's filters, which it takes again only when one
 // changes. Made inside the table's reactive scope.
-std::function<bool(const state::HoldingRow&)> holdings_row_filter(const state::AppState& s);
+std::function<bool(const state::HoldingRow&)> holdings_row_filter(const state::PortfolioState& portfolio,
+                                                                  const state::SubjectState& subject,
+                                                                  const state::HoldingsState& holdings);
 
 // The drill-down chip: body text in the gain colours, 10 by 4 padding, corners of 4, a
 // pointer; its text alone.

@@ -39,14 +39,15 @@ std::vector<std::string> holdings_column_order(const core::config::HoldingsConfi
   return sticky;
 }
 
-core::config::HoldingsConfig holdings_config(const state::AppState& s) {
-  return s.prefs.config.with([](const core::config::LayeredConfig& layers) {
+core::config::HoldingsConfig holdings_config(const state::PreferenceState& prefs) {
+  return prefs.config.with([](const core::config::LayeredConfig& layers) {
     return core::config::get_holdings(layers).value_or(core::config::HoldingsConfig{});
   });
 }
 
-core::SavedViewSpec current_view_spec(const state::AppState& s) {
-  const state::HoldingsState& h = s.holdings;
+core::SavedViewSpec current_view_spec(const state::PreferenceState& prefs,
+                                      const state::HoldingsState& holdings) {
+  const state::HoldingsState& h = holdings;
   core::SavedViewSpec spec;
   spec.filters.accounts = h.account_filter.get();
   spec.filters.asset_types = h.type_filter.get();
@@ -55,7 +56,7 @@ core::SavedViewSpec current_view_spec(const state::AppState& s) {
   spec.filters.direction = static_cast<uint8_t>(std::min<size_t>(h.direction.get(), 255));
   spec.filters.search = h.search_text.get();
   spec.view_mode = h.flat_view.get() ? "flat" : "grouped";
-  spec.columns = holdings_column_order(holdings_config(s));
+  spec.columns = holdings_column_order(holdings_config(prefs));
   if (auto table = h.sort_state.get()) {
     if (auto sort = table->get(); sort && sort->column < spec.columns.size())
       spec.sort = core::SortSpec{spec.columns[sort->column], sort->descending};
@@ -63,8 +64,9 @@ core::SavedViewSpec current_view_spec(const state::AppState& s) {
   return spec;
 }
 
-void apply_view_spec(const state::AppState& s, const core::SavedViewSpec& spec) {
-  const state::HoldingsState& h = s.holdings;
+void apply_view_spec(const state::PreferenceState& prefs, const state::HoldingsState& holdings,
+                     const core::SavedViewSpec& spec) {
+  const state::HoldingsState& h = holdings;
   // One change: the page's followers never see it half applied.
   reactive::batch([&] {
     h.account_filter.set(spec.filters.accounts);
@@ -78,7 +80,7 @@ void apply_view_spec(const state::AppState& s, const core::SavedViewSpec& spec) 
     if (!table) return;
     std::optional<components::table::TableSort> sort;
     if (spec.sort) {
-      const auto columns = s.prefs.config.with_untracked([](const core::config::LayeredConfig& layers) {
+      const auto columns = prefs.config.with_untracked([](const core::config::LayeredConfig& layers) {
         return holdings_column_order(
             core::config::get_holdings(layers).value_or(core::config::HoldingsConfig{}));
       });
@@ -98,8 +100,9 @@ std::optional<core::SavedViewSpec> parse_view_spec(const std::string& text) {
   return std::move(*spec);
 }
 
-void apply_saved_view(const state::AppState& s, const std::string& id) {
-  auto text = s.holdings.saved_views.with_untracked(
+void apply_saved_view(const state::PreferenceState& prefs, const state::HoldingsState& holdings,
+                      const std::string& id) {
+  auto text = holdings.saved_views.with_untracked(
       [&](const std::vector<state::SavedViewRow>& rows) -> std::optional<std::string> {
         for (const state::SavedViewRow& row : rows)
           if (row.id == id) return row.spec;
@@ -109,23 +112,24 @@ void apply_saved_view(const state::AppState& s, const std::string& id) {
   const auto spec = parse_view_spec(*text);
   reactive::batch([&] {
     // A spec that does not read still selects its view; the page keeps its state.
-    if (spec) apply_view_spec(s, *spec);
-    s.holdings.active_saved_view.set(id);
-    s.holdings.filters_active.set(false);
+    if (spec) apply_view_spec(prefs, holdings, *spec);
+    holdings.active_saved_view.set(id);
+    holdings.filters_active.set(false);
   });
 }
 
-std::function<void()> deselect_view_if_current(const state::AppState& s, std::string id) {
-  return [active = s.holdings.active_saved_view, id = std::move(id)] {
+std::function<void()> deselect_view_if_current(const state::HoldingsState& holdings, std::string id) {
+  return [active = holdings.active_saved_view, id = std::move(id)] {
     if (active.is_alive() && active.get_untracked() == id) active.set(std::nullopt);
   };
 }
 
-std::function<void()> reapply_view_if_current(const state::AppState& s, std::string id,
+std::function<void()> reapply_view_if_current(const state::PreferenceState& prefs,
+                                              const state::HoldingsState& holdings, std::string id,
                                               core::SavedViewSpec spec) {
-  return [s, id = std::move(id), spec = std::move(spec)] {
-    if (s.holdings.active_saved_view.is_alive() && s.holdings.active_saved_view.get_untracked() == id)
-      apply_view_spec(s, spec);
+  return [prefs, holdings, id = std::move(id), spec = std::move(spec)] {
+    if (holdings.active_saved_view.is_alive() && holdings.active_saved_view.get_untracked() == id)
+      apply_view_spec(prefs, holdings, spec);
   };
 }
 

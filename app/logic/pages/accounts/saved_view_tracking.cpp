@@ -34,64 +34,66 @@ bool sort_mismatch(const core::SavedViewSpec& saved, const core::SavedViewSpec& 
 }
 }  // namespace
 
-void install_saved_view_tracking_effect(const state::AppState& s,
+void install_saved_view_tracking_effect(const state::PreferenceState& prefs,
+                                        const state::HoldingsState& holdings,
                                         std::shared_ptr<animation::Scheduler> scheduler) {
   // Whether the table had a sort state at the last run; unknown before the first.
   auto sort_state_before = std::make_shared<std::optional<bool>>();
-  reactive::create_effect([s, scheduler, sort_state_before] {
-    const core::SavedViewSpec page = accounts::current_view_spec(s);
-    const bool sort_state_now = s.holdings.sort_state.get().has_value();
+  reactive::create_effect([prefs, holdings, scheduler, sort_state_before] {
+    const core::SavedViewSpec page = accounts::current_view_spec(prefs, holdings);
+    const bool sort_state_now = holdings.sort_state.get().has_value();
     const bool sort_state_appeared = sort_state_now && *sort_state_before != std::optional<bool>(true);
     *sort_state_before = sort_state_now;
 
     bool filters_active = !(page.filters == core::HoldingsFilters{});
-    const auto active = s.holdings.active_saved_view.get();
+    const auto active = holdings.active_saved_view.get();
     // A view that is gone or cannot be read counts as none active; it is not dropped.
-    const auto saved = active
-                           ? s.holdings.saved_views.with([&](const std::vector<state::SavedViewRow>& rows) {
-                               return saved_spec(rows, *active);
-                             })
-                           : std::nullopt;
+    const auto saved = active ? holdings.saved_views.with([&](const std::vector<state::SavedViewRow>& rows) {
+      return saved_spec(rows, *active);
+    })
+                              : std::nullopt;
     if (saved) {
-      const auto displayed = accounts::holdings_column_order(accounts::holdings_config(s));
+      const auto displayed = accounts::holdings_column_order(accounts::holdings_config(prefs));
       const bool mismatch = sort_mismatch(*saved, page, displayed, sort_state_now);
       const bool same = saved->filters == page.filters && saved->view_mode == page.view_mode;
       if (!same || mismatch) {
-        std::function<void()> action = same && sort_state_appeared
-                                           ? accounts::reapply_view_if_current(s, *active, *saved)
-                                           : accounts::deselect_view_if_current(s, *active);
+        std::function<void()> action =
+            same && sort_state_appeared ? accounts::reapply_view_if_current(prefs, holdings, *active, *saved)
+                                        : accounts::deselect_view_if_current(holdings, *active);
         if (scheduler) scheduler->schedule_once(std::chrono::milliseconds(0), std::move(action));
       }
       filters_active = false;
     }
-    if (s.holdings.filters_active.get_untracked() != filters_active)
-      s.holdings.filters_active.set(filters_active);
+    if (holdings.filters_active.get_untracked() != filters_active)
+      holdings.filters_active.set(filters_active);
   });
 }
 
-void install_saved_view_recall_effect(const state::AppState& s) {
+void install_saved_view_recall_effect(const state::PreferenceState& prefs,
+                                      const state::HoldingsState& holdings) {
   auto applied = std::make_shared<bool>(false);
   // Applied directly: the saved views are loaded before the window's services (among them
   // the apply callback) are installed.
-  reactive::create_effect([s, applied] {
-    const auto rows = s.holdings.saved_views.get();
+  reactive::create_effect([prefs, holdings, applied] {
+    const auto rows = holdings.saved_views.get();
     if (*applied) return;
     for (const state::SavedViewRow& row : rows) {
       if (!row.starred || row.scope != "holdings") continue;
       // A view that cannot be applied still counts as recalled.
       *applied = true;
-      reactive::untrack([&] { apply_saved_view(s, row.id); });
+      reactive::untrack([&] { apply_saved_view(prefs, holdings, row.id); });
       return;
     }
   });
 }
 
-void install_saved_view_effects(const state::AppState& s, std::shared_ptr<animation::Scheduler> scheduler) {
-  const bool recall = s.prefs.config.with_untracked([](const core::config::LayeredConfig& layers) {
+void install_saved_view_effects(const state::PreferenceState& prefs, const state::HoldingsState& holdings,
+                                std::shared_ptr<animation::Scheduler> scheduler) {
+  const bool recall = prefs.config.with_untracked([](const core::config::LayeredConfig& layers) {
     return core::config::get_holdings(layers).value_or({}).saved_views.recall_default_on_start;
   });
-  if (recall) install_saved_view_recall_effect(s);
-  install_saved_view_tracking_effect(s, std::move(scheduler));
+  if (recall) install_saved_view_recall_effect(prefs, holdings);
+  install_saved_view_tracking_effect(prefs, holdings, std::move(scheduler));
 }
 
 }  // namespace vek::app::accounts

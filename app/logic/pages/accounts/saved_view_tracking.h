@@ -10,19 +10,23 @@
 #include <string>
 
 #include "app/logic/kit/animation/scheduler.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/holdings_state.h"
+#include "app/logic/window/state/preference_state.h"
 #include "core/saved_view.h"
 
 namespace vek::app::accounts {
 
-void install_saved_view_tracking_effect(const state::AppState& s,
+void install_saved_view_tracking_effect(const state::PreferenceState& prefs,
+                                        const state::HoldingsState& holdings,
                                         std::shared_ptr<animation::Scheduler> scheduler);
 
 // Applies the first starred holdings view once, when one appears in the saved views.
-void install_saved_view_recall_effect(const state::AppState& s);
+void install_saved_view_recall_effect(const state::PreferenceState& prefs,
+                                      const state::HoldingsState& holdings);
 
 // The tracking, and the recall when `holdings.saved_views.recall_default_on_start` is on in
 // the configuration at installation.
-void install_saved_view_effects(const state::AppState& s, std::shared_ptr<animation::Scheduler> scheduler);
+void install_saved_view_effects(const state::PreferenceState& prefs, const state::HoldingsState& holdings,
+                                std::shared_ptr<animation::Scheduler> scheduler);
 
 }  // namespace vek::app::accounts

@@ -26,12 +26,12 @@ void call(const std::shared_ptr<const std::function<F>>& writer, const auto&... 
   if (writer && *writer) (*writer)(args...);
 }
 
-const state::JobSlots* jobs_of(const state::AppState& s) {
-  return s.shared ? &s.shared->callbacks.jobs : nullptr;
+const state::JobSlots* jobs_of(const std::shared_ptr<state::SharedHandles>& shared) {
+  return shared ? &shared->callbacks.jobs : nullptr;
 }
 
-void store(const state::AppState& s, const state::SavedViewRow& row) {
-  if (const auto* jobs = jobs_of(s)) call(jobs->save_saved_view, stored_saved_view(row));
+void store(const std::shared_ptr<state::SharedHandles>& shared, const state::SavedViewRow& row) {
+  if (const auto* jobs = jobs_of(shared)) call(jobs->save_saved_view, stored_saved_view(row));
 }
 
 state::ContextMenuItem entry(std::string label, std::function<void()> action) {
@@ -60,8 +60,8 @@ bool has_holdings_views(const std::vector<state::SavedViewRow>& rows) {
                      [](const state::SavedViewRow& r) { return r.scope == kHoldingsViewScope; });
 }
 
-bool saved_views_section_shown(const state::AppState& s) {
-  const state::HoldingsState& h = s.holdings;
+bool saved_views_section_shown(const state::HoldingsState& holdings) {
+  const state::HoldingsState& h = holdings;
   if (h.filters_active.get() || h.save_view_dialog_open.get()) return true;
   return h.saved_views.with(
       [](const std::vector<state::SavedViewRow>& rows) { return has_holdings_views(rows); });
@@ -79,15 +79,18 @@ data::views::SavedView stored_saved_view(const state::SavedViewRow& row) {
   return v;
 }
 
-std::string current_view_spec_text(const state::AppState& s) {
-  auto text = core::config::write_pretty(core::saved_view::serialize_spec(current_view_spec(s)));
+std::string current_view_spec_text(const state::PreferenceState& prefs,
+                                   const state::HoldingsState& holdings) {
+  auto text =
+      core::config::write_pretty(core::saved_view::serialize_spec(current_view_spec(prefs, holdings)));
   return text ? std::move(*text) : std::string();
 }
 
-void toggle_saved_view(const state::AppState& s, const std::string& id) {
-  const state::HoldingsState& h = s.holdings;
+void toggle_saved_view(const state::PreferenceState& prefs, const state::HoldingsState& holdings,
+                       const std::string& id) {
+  const state::HoldingsState& h = holdings;
   if (h.active_saved_view.get_untracked() != id) {
-    apply_saved_view(s, id);
+    apply_saved_view(prefs, holdings, id);
     return;
   }
   reactive::batch([&] {
@@ -103,13 +106,13 @@ void toggle_saved_view(const state::AppState& s, const std::string& id) {
   });
 }
 
-ViewNameForm make_view_name_form(const state::AppState& s) {
+ViewNameForm make_view_name_form(const state::HoldingsState& holdings) {
   return {reactive::create_signal(std::string()), reactive::create_signal(std::optional<std::string>()),
-          s.holdings.save_view_dialog_open};
+          holdings.save_view_dialog_open};
 }
 
-void open_save_view_form(const state::AppState& s, const ViewNameForm& form) {
-  if (!s.holdings.filters_active.get_untracked()) return;
+void open_save_view_form(const state::HoldingsState& holdings, const ViewNameForm& form) {
+  if (!holdings.filters_active.get_untracked()) return;
   reactive::batch([&] {
     form.name.set("");
     form.editing.set(std::nullopt);
@@ -133,7 +136,9 @@ void cancel_view_name(const ViewNameForm& form) {
   });
 }
 
-void submit_view_name(const state::AppState& s, const ViewNameForm& form, core::Instant now) {
+void submit_view_name(const state::PreferenceState& prefs, const state::HoldingsState& holdings,
+                      const std::shared_ptr<state::SharedHandles>& shared, const ViewNameForm& form,
+                      core::Instant now) {
   const std::string name(core::unicode::trim(form.name.get_untracked()));
   if (name.empty()) return;
   const auto editing = form.editing.get_untracked();
@@ -145,15 +150,15 @@ void submit_view_name(const state::AppState& s, const ViewNameForm& form, core::
       row.id = "holdings-" + std::to_string(ms);
       row.scope = kHoldingsViewScope;
       row.name = name;
-      row.spec = current_view_spec_text(s);
+      row.spec = current_view_spec_text(prefs, holdings);
       row.created_at = now;
       row.updated_at = now;
-      s.holdings.saved_views.update([&](std::vector<state::SavedViewRow>& rows) { rows.push_back(row); });
-      s.holdings.active_saved_view.set(row.id);
-      s.holdings.filters_active.set(false);
+      holdings.saved_views.update([&](std::vector<state::SavedViewRow>& rows) { rows.push_back(row); });
+      holdings.active_saved_view.set(row.id);
+      holdings.filters_active.set(false);
       stored = std::move(row);
     } else {
-      s.holdings.saved_views.update([&](std::vector<state::SavedViewRow>& rows) {
+      holdings.saved_views.update([&](std::vector<state::SavedViewRow>& rows) {
         for (state::SavedViewRow& r : rows) {
           if (r.id != *editing) continue;
           r.name = name;
@@ -165,16 +170,19 @@ void submit_view_name(const state::AppState& s, const ViewNameForm& form, core::
     }
     cancel_view_name(form);
   });
-  if (stored) saved_views_detail::store(s, *stored);
+  if (stored) saved_views_detail::store(shared, *stored);
 }
 
-components::EventFlow on_view_name_key(const state::AppState& s, const ViewNameForm& form,
-                                       const keymap::KeyPress& key, core::Instant now) {
+components::EventFlow on_view_name_key(const state::PreferenceState& prefs,
+                                       const state::HoldingsState& holdings,
+                                       const std::shared_ptr<state::SharedHandles>& shared,
+                                       const ViewNameForm& form, const keymap::KeyPress& key,
+                                       core::Instant now) {
   if (key.kind != keymap::KeyEventKind::Down) return components::EventFlow::Continue;
   const auto* named = std::get_if<keymap::ToolkitKey>(&key.key);
   if (!named) return components::EventFlow::Continue;
   if (*named == keymap::ToolkitKey::Enter) {
-    submit_view_name(s, form, now);
+    submit_view_name(prefs, holdings, shared, form, now);
     return components::EventFlow::Stop;
   }
   if (*named == keymap::ToolkitKey::Escape) {
@@ -184,15 +192,18 @@ components::EventFlow on_view_name_key(const state::AppState& s, const ViewNameF
   return components::EventFlow::Continue;
 }
 
-void update_saved_view_filters(const state::AppState& s, const std::string& id, core::Instant now) {
-  store_view_spec(s, id, current_view_spec_text(s), now);
+void update_saved_view_filters(const state::PreferenceState& prefs, const state::HoldingsState& holdings,
+                               const std::shared_ptr<state::SharedHandles>& shared, const std::string& id,
+                               core::Instant now) {
+  store_view_spec(holdings, shared, id, current_view_spec_text(prefs, holdings), now);
 }
 
-void store_view_spec(const state::AppState& s, const std::string& id, const std::string& text,
-                     core::Instant now) {
+void store_view_spec(const state::HoldingsState& holdings,
+                     const std::shared_ptr<state::SharedHandles>& shared, const std::string& id,
+                     const std::string& text, core::Instant now) {
   std::optional<state::SavedViewRow> stored;
   reactive::batch([&] {
-    s.holdings.saved_views.update([&](std::vector<state::SavedViewRow>& rows) {
+    holdings.saved_views.update([&](std::vector<state::SavedViewRow>& rows) {
       for (state::SavedViewRow& r : rows) {
         if (r.id != id) continue;
         // A state that cannot be written must not wipe the view.
@@ -203,46 +214,55 @@ void store_view_spec(const state::AppState& s, const std::string& id, const std:
       }
     });
     if (!stored) return;
-    s.holdings.active_saved_view.set(id);
-    s.holdings.filters_active.set(false);
+    holdings.active_saved_view.set(id);
+    holdings.filters_active.set(false);
   });
-  if (stored) saved_views_detail::store(s, *stored);
+  if (stored) saved_views_detail::store(shared, *stored);
 }
 
-void set_default_saved_view(const state::AppState& s, const std::string& id) {
-  s.holdings.saved_views.update([&](std::vector<state::SavedViewRow>& rows) {
+void set_default_saved_view(const state::HoldingsState& holdings,
+                            const std::shared_ptr<state::SharedHandles>& shared, const std::string& id) {
+  holdings.saved_views.update([&](std::vector<state::SavedViewRow>& rows) {
     for (state::SavedViewRow& r : rows)
       if (r.scope == kHoldingsViewScope) r.starred = r.id == id;
   });
-  if (const auto* jobs = saved_views_detail::jobs_of(s)) saved_views_detail::call(jobs->star_saved_view, id);
+  if (const auto* jobs = saved_views_detail::jobs_of(shared))
+    saved_views_detail::call(jobs->star_saved_view, id);
 }
 
-void delete_saved_view(const state::AppState& s, const std::string& id) {
+void delete_saved_view(const state::HoldingsState& holdings,
+                       const std::shared_ptr<state::SharedHandles>& shared, const std::string& id) {
   reactive::batch([&] {
-    if (s.holdings.active_saved_view.get_untracked() == id) s.holdings.active_saved_view.set(std::nullopt);
-    s.holdings.saved_views.update([&](std::vector<state::SavedViewRow>& rows) {
+    if (holdings.active_saved_view.get_untracked() == id) holdings.active_saved_view.set(std::nullopt);
+    holdings.saved_views.update([&](std::vector<state::SavedViewRow>& rows) {
       std::erase_if(rows, [&](const state::SavedViewRow& r) { return r.id == id; });
     });
   });
-  if (const auto* jobs = saved_views_detail::jobs_of(s))
+  if (const auto* jobs = saved_views_detail::jobs_of(shared))
     saved_views_detail::call(jobs->delete_saved_view, id);
 }
 
-std::vector<state::ContextMenuItem> saved_view_menu_entries(const state::AppState& s,
-                                                            const ViewNameForm& form,
-                                                            const state::SavedViewRow& view) {
+std::vector<state::ContextMenuItem> saved_view_menu_entries(
+    const state::PreferenceState& prefs, const state::HoldingsState& holdings,
+    const std::shared_ptr<state::SharedHandles>& shared, const ViewNameForm& form,
+    const state::SavedViewRow& view) {
   namespace d = saved_views_detail;
   return {d::entry("Rename", [form, view] { rename_saved_view(form, view); }),
           d::entry("Update with current filters",
-                   [s, id = view.id] { update_saved_view_filters(s, id, core::now_utc()); }),
-          d::entry("Set as default", [s, id = view.id] { set_default_saved_view(s, id); }),
-          d::entry("Delete", [s, id = view.id] { delete_saved_view(s, id); })};
+                   [prefs, holdings, shared, id = view.id] {
+                     update_saved_view_filters(prefs, holdings, shared, id, core::now_utc());
+                   }),
+          d::entry("Set as default",
+                   [holdings, shared, id = view.id] { set_default_saved_view(holdings, shared, id); }),
+          d::entry("Delete", [holdings, shared, id = view.id] { delete_saved_view(holdings, shared, id); })};
 }
 
-void saved_view_menu(const state::AppState& s, const ViewNameForm& form, const state::SavedViewRow& view,
-                     state::WindowPoint at) {
-  s.overlays.context_menu_items.set(saved_view_menu_entries(s, form, view));
-  s.overlays.context_menu_position.set(at);
+void saved_view_menu(const state::PreferenceState& prefs, const state::OverlayState& overlays,
+                     const state::HoldingsState& holdings,
+                     const std::shared_ptr<state::SharedHandles>& shared, const ViewNameForm& form,
+                     const state::SavedViewRow& view, state::WindowPoint at) {
+  overlays.context_menu_items.set(saved_view_menu_entries(prefs, holdings, shared, form, view));
+  overlays.context_menu_position.set(at);
 }
 
 theme::StyleRecord saved_views_section_style() {

@@ -60,15 +60,15 @@ class CardWidth final : public QObject {
   state::Signal<double> width_;
 };
 
-toolkit::View* action_row(const state::AppState& s) {
+toolkit::View* action_row(const state::FlowState& flows, const state::SharedHandles& shared) {
   auto* row = box(toolkit::Axis::Row, action_row_style);
-  if (s.shared->brokerage_linking_configured) {
+  if (shared.brokerage_linking_configured) {
     auto* connect = new toolkit::TextLabel;
     connect->setObjectName(QStringLiteral("accounts-connect"));
-    toolkit::bind(connect, [running = s.flows.linking] { return connect_button_style(running.get()); });
+    toolkit::bind(connect, [running = flows.linking] { return connect_button_style(running.get()); });
     toolkit::bind_text(
-        connect, [running = s.flows.linking] { return std::string(connect_button_label(running.get())); });
-    connect->set_on_click([running = s.flows.linking, action = s.shared->callbacks.connect_account] {
+        connect, [running = flows.linking] { return std::string(connect_button_label(running.get())); });
+    connect->set_on_click([running = flows.linking, action = shared.callbacks.connect_account] {
       connect_click(running, action);
       return toolkit::EventFlow::Stop;
     });
@@ -76,14 +76,14 @@ toolkit::View* action_row(const state::AppState& s) {
   }
   auto* add = label(kAddManuallyLabel, add_manually_button_style);
   add->setObjectName(QStringLiteral("accounts-add-manually"));
-  add->set_on_click([request = s.flows.account_form_request] {
+  add->set_on_click([request = flows.account_form_request] {
     open_manual_account_form(request);
     return toolkit::EventFlow::Stop;
   });
   row->add(add);
 
   auto* status = new toolkit::View;
-  toolkit::dyn_child(status, [running = s.flows.linking, text = s.flows.link_status]() -> QWidget* {
+  toolkit::dyn_child(status, [running = flows.linking, text = flows.link_status]() -> QWidget* {
     const std::optional<std::string> shown = link_status_text(running.get(), text.get());
     if (!shown) return nullptr;
     return reactive::untrack([&] { return label(*shown, theme::caption_secondary_top8_style); });
@@ -91,7 +91,7 @@ toolkit::View* action_row(const state::AppState& s) {
   row->add(status);
 
   auto* error = new toolkit::View;
-  toolkit::dyn_child(error, [failure = s.flows.link_error]() -> QWidget* {
+  toolkit::dyn_child(error, [failure = flows.link_error]() -> QWidget* {
     const std::optional<std::string> text = failure.get();
     if (!text) return nullptr;
     return reactive::untrack([&] { return label(*text, theme::caption_negative_note_style); });
@@ -117,14 +117,14 @@ toolkit::View* heading_row(state::Signal<bool> narrow) {
 }
 
 // The list under the headings, rebuilt whole from every new list of accounts.
-toolkit::View* list_host(const state::AppState& s, const ListContext& ctx) {
+toolkit::View* list_host(const state::FlowState& flows, const ListContext& ctx) {
   auto* host = new toolkit::View(toolkit::Axis::Column);
   auto current = std::make_shared<QPointer<QWidget>>();
   QPointer<toolkit::View> guard(host);
   host->scope().run([&] {
     const state::Signal<bool> configured = reactive::create_signal(ctx.linking_configured);
     panel_body_effect(
-        s.flows.account_list_rows, configured,
+        flows.account_list_rows, configured,
         [guard, current, ctx](std::vector<state::AccountListRow> rows, bool linking_configured) {
           if (!guard) return;
           ListContext with = ctx;
@@ -145,23 +145,25 @@ toolkit::View* list_host(const state::AppState& s, const ListContext& ctx) {
 }  // namespace accounts_page_view_detail
 }  // namespace
 
-QWidget* accounts_page(const state::AppState& s) {
+QWidget* accounts_page(const state::NavigationState& nav, const state::FlowState& flows,
+                       const state::SharedHandles& shared) {
   using namespace accounts_page_view_detail;
   auto* root = box(toolkit::Axis::Column, page_scroll_style);
   root->setObjectName(QStringLiteral("accounts-page"));
   const PageSignals page = root->scope().run([&] {
     PageSignals signals = make_page_signals();
     narrow_layout_effect(signals.page_width, signals.narrow);
-    const components::table::NavRegistration nav = install_accounts_nav(s, signals.selected_row);
-    reactive::on_cleanup([nav] { components::table::release_nav(nav); });
+    const components::table::NavRegistration registration =
+        install_accounts_nav(nav, flows, signals.selected_row);
+    reactive::on_cleanup([registration] { components::table::release_nav(registration); });
     return signals;
   });
-  const ListContext ctx = list_context(s, page);
+  const ListContext ctx = list_context(flows, shared, page);
 
   auto* column = box(toolkit::Axis::Column, page_column_style);
   column->add(label(kPageTitle, page_title_style));
-  column->add(action_row(s));
-  if (!s.shared->brokerage_linking_configured) {
+  column->add(action_row(flows, shared));
+  if (!shared.brokerage_linking_configured) {
     // Wraps, so the sentence never holds the page wider than its window.
     auto* notice = label(kLinkingNotice, [] {
       StyleRecord st = theme::section_hint_style();
@@ -176,7 +178,7 @@ QWidget* accounts_page(const state::AppState& s) {
   card->setObjectName(QStringLiteral("accounts-card"));
   new CardWidth(card, page.page_width);
   card->add(heading_row(page.narrow));
-  card->add(list_host(s, ctx));
+  card->add(list_host(flows, ctx));
   column->add(card);
   column->add(spacer(toolkit::Axis::Column));
 

@@ -5,10 +5,13 @@
 
 #include <QWidget>
 
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/flow_state.h"
+#include "app/logic/window/state/navigation_state.h"
+#include "app/logic/window/state/shared_handles.h"
 
 namespace vek::app::accounts {
 
-QWidget* accounts_page(const state::AppState& s);
+QWidget* accounts_page(const state::NavigationState& nav, const state::FlowState& flows,
+                       const state::SharedHandles& shared);
 
 }  // namespace vek::app::accounts

@@ -6,6 +6,7 @@
 
 #include "app/logic/pages/accounts/holdings_filters.h"
 #include "app/logic/pages/accounts/saved_views.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/components/icon_button.h"
 #include "app/ui/kit/components/option_popovers.h"
 #include "app/ui/kit/toolkit/bindings.h"
@@ -52,7 +53,7 @@ std::vector<ui::components::FilterItem> holdings_filter_items(const state::AppSt
   // The first separator shows only while the saved-views section has something to separate.
   if (saved_views) {
     items.push_back(d::lc::CustomViewItem<QWidget*>{std::move(saved_views)});
-    items.push_back(d::lc::DividerItem{[s] { return saved_views_section_shown(s); }});
+    items.push_back(d::lc::DividerItem{[s] { return saved_views_section_shown(s.holdings); }});
   }
   items.push_back(d::accounts_item(s));
   items.push_back(d::lc::MultiSelectItem{h.type_filter, 150, "Type", {}, asset_class_options()});

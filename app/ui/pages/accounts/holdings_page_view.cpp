@@ -23,6 +23,7 @@
 #include "app/logic/pages/accounts/holdings_table.h"
 #include "app/logic/pages/accounts/holdings_view.h"
 #include "app/logic/pages/transactions/toolbar.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/components/empty_state.h"
 #include "app/ui/kit/components/filter_bar.h"
 #include "app/ui/kit/components/table/table_view.h"
@@ -224,9 +225,10 @@ ui::toolkit::View* holdings_table(const state::AppState& s, const core::config::
     growth_map_effect(s.loaded.fundamentals_periods, growth);
     s.holdings.sort_state.set(state.sort);
     const ui_context::UiContext* ctx = ui_context::current();
-    reactive::on_cleanup([s, sort = state.sort, scheduler = ctx ? ctx->scheduler : nullptr] {
-      schedule_clear_if_current(s, sort, scheduler);
-    });
+    reactive::on_cleanup(
+        [holdings = s.holdings, sort = state.sort, scheduler = ctx ? ctx->scheduler : nullptr] {
+          schedule_clear_if_current(holdings, sort, scheduler);
+        });
     layout_mirror_effect(s.holdings.flat_view, flat);
 
     HoldingsCellInputs in;
@@ -267,7 +269,7 @@ ui::toolkit::View* holdings_table(const state::AppState& s, const core::config::
     c.table.row_key = holding_row_key;
     c.table.row_fingerprint = holding_row_content_key;
     c.table.grouping_on = [flat] { return !flat.get(); };
-    c.table.display.filter = holdings_row_filter(s);
+    c.table.display.filter = holdings_row_filter(s.portfolio, s.subject, s.holdings);
     // Asked once a row: read the lists in place, since copying them made a build quadratic.
     c.table.display.group_key = [s](const HoldingRow& row) {
       return s.portfolio.accounts.with_untracked([&](const std::vector<core::Account>& accounts) {
@@ -291,14 +293,16 @@ ui::toolkit::View* holdings_table(const state::AppState& s, const core::config::
     c.table.secondary_activate = true;
     // A plain click (or Enter) points the drawer at the position; with double-click opening
     // on, a double click opens the security; Command- or Control-click always does.
-    c.table.on_activate = [s, double_click = config.drawer.double_click_to_open,
+    c.table.on_activate = [nav = s.nav, overlays = s.overlays, subject = s.subject,
+                           double_click = config.drawer.double_click_to_open,
                            drawer = config.drawer.enabled](const HoldingRow& row, bool as_chart) {
-      activate_holding_row(s, row, as_chart || double_click, drawer);
+      activate_holding_row(nav, overlays, subject, row, as_chart || double_click, drawer);
     };
     c.empty_view = [s] { return holdings_empty_state(s); };
     c.lines_per_frame = kHoldingsLinesPerFrame;
-    c.on_context_menu = [s](const HoldingRow& row, QPoint at) {
-      holding_row_menu(s, row, state::WindowPoint{double(at.x()), double(at.y())});
+    c.on_context_menu = [nav = s.nav, overlays = s.overlays, notes = s.notes](const HoldingRow& row,
+                                                                              QPoint at) {
+      holding_row_menu(nav, overlays, notes, row, state::WindowPoint{double(at.x()), double(at.y())});
     };
 
     page->add(d::toolbar(s, frames));
@@ -334,7 +338,8 @@ QWidget* holdings_page(const state::AppState& s) {
       if (guard) guard->stop();
     });
     // The table is built again only when the holdings settings change.
-    auto config = reactive::create_memo<core::config::HoldingsConfig>([s] { return holdings_config(s); });
+    auto config =
+        reactive::create_memo<core::config::HoldingsConfig>([s] { return holdings_config(s.prefs); });
     d::toolkit::dyn_child(root, [s, config, tick, frames]() -> QWidget* {
       const core::config::HoldingsConfig now = config.get();
       return reactive::untrack([&] { return holdings_table(s, now, tick, frames); });

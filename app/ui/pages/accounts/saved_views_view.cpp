@@ -64,7 +64,9 @@ QWidget* saved_view_pill(const state::AppState& s, const ViewNameForm& form,
   ++pills_built;
   const std::string id = view.id;
   auto* pill = new Pill([s, form, id](QPoint at) {
-    if (auto now = listed(s, id)) saved_view_menu(s, form, *now, {double(at.x()), double(at.y())});
+    if (auto now = listed(s, id))
+      saved_view_menu(s.prefs, s.overlays, s.holdings, s.shared, form, *now,
+                      {double(at.x()), double(at.y())});
   });
   pill->setObjectName(QStringLiteral("saved-view-pill"));
   pill->setProperty("view_id", QString::fromStdString(id));
@@ -79,7 +81,7 @@ QWidget* saved_view_pill(const state::AppState& s, const ViewNameForm& form,
   });
   pill->add(name);
   pill->set_on_click([s, id] {
-    toggle_saved_view(s, id);
+    toggle_saved_view(s.prefs, s.holdings, id);
     return toolkit::EventFlow::Stop;
   });
   return pill;
@@ -103,7 +105,7 @@ QWidget* save_view_button(const state::AppState& s, const ViewNameForm& form) {
   text->setAttribute(Qt::WA_TransparentForMouseEvents);
   button->add(text);
   button->set_on_click([s, form] {
-    open_save_view_form(s, form);
+    open_save_view_form(s.holdings, form);
     return toolkit::EventFlow::Stop;
   });
   return button;
@@ -111,8 +113,9 @@ QWidget* save_view_button(const state::AppState& s, const ViewNameForm& form) {
 
 QWidget* view_name_field(const state::AppState& s, const ViewNameForm& form) {
   auto* field = ui::components::form_field(
-      form.name, QStringLiteral("View name"),
-      [s, form](const keymap::KeyPress& key) { return on_view_name_key(s, form, key, core::now_utc()); });
+      form.name, QStringLiteral("View name"), [s, form](const keymap::KeyPress& key) {
+        return on_view_name_key(s.prefs, s.holdings, s.shared, form, key, core::now_utc());
+      });
   field->setObjectName(QStringLiteral("view-name-field"));
   ui::toolkit::bind(field, view_name_field_style, 2);
   ui::toolkit::request_focus(field->editor());
@@ -123,7 +126,7 @@ QWidget* saved_views_section(const state::AppState& s) {
   auto* section = toolkit::box(toolkit::Axis::Row, saved_views_section_style);
   section->setObjectName(QStringLiteral("saved-views"));
   section->scope().run([&] {
-    const ViewNameForm form = make_view_name_form(s);
+    const ViewNameForm form = make_view_name_form(s.holdings);
     auto* caption = ui::components::caption_label("Views");
     caption->setObjectName(QStringLiteral("saved-views-caption"));
     // After adding it: adding shows a child.
