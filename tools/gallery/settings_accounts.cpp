@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/pages/settings/settings_page_view.h"
 #include "app/ui/window/main_window.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/logic/kit/ui_context/ui_context.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/logic/window/state/view_switch.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"

@@ -51,7 +51,7 @@ class SettingsFrameTest : public ::testing::Test {
   // Builds the page's signals and effects, with a switch bound to `key` (on).
   void build(const std::string& key = "notifications.price_refresh") {
     scope.run([&] {
-      f = create_frame_signals(s);
+      f = create_frame_signals(s.nav, s.prefs, s.flows);
       install_frame_effects(f, s.keys.keymap, [this](const std::vector<std::string>& names) {
         loads.push_back(names);
         return core::keymap::Keymap{};
@@ -190,7 +190,7 @@ TEST_F(SettingsFrameTest, SectionRequestsAtTheBuildAndLater) {
         Case{"AI Agents", SettingsSection::AiAgents}, Case{std::nullopt, SettingsSection::Appearance}}) {
     scope.run([&] {
       s.nav.settings_section.set(c.request);
-      const SettingsFrameSignals built = create_frame_signals(s);
+      const SettingsFrameSignals built = create_frame_signals(s.nav, s.prefs, s.flows);
       EXPECT_EQ(built.section.get_untracked(), c.first) << c.request.value_or("none");
       EXPECT_EQ(s.nav.settings_section.get_untracked(), std::nullopt);
     });

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <string>
 
+#include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/pages/settings/settings_page_view.h"
 #include "app/ui/window/main_window.h"

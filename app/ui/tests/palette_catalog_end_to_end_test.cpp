@@ -12,6 +12,7 @@
 #include "app/logic/kit/keymap/shortcuts.h"
 #include "app/logic/pages/palette/catalog.h"
 #include "app/logic/pages/palette/row.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/settings/settings_page_view.h"

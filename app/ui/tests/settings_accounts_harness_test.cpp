@@ -14,6 +14,7 @@
 
 #include "app/logic/kit/platform/file_chooser.h"
 #include "app/logic/services/vault/vault_tasks.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/overlay_host.h"

@@ -19,6 +19,7 @@
 #include "app/logic/kit/keymap/shortcuts.h"
 #include "app/logic/pages/allocation/slices.h"
 #include "app/logic/pages/settings/frame.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/text_label.h"

@@ -17,6 +17,7 @@
 #include "app/logic/pages/tags/member_picker/results.h"
 #include "app/logic/window/catalog/surface_lists.h"
 #include "app/logic/window/frame/key_handler.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/logic/window/state/view_switch.h"
 #include "log/log.h"
 #include "reactive/reactive.h"
@@ -143,8 +144,13 @@ void install_page_actions(const state::AppState& s) {
   pages.run_palette_entry = std::make_shared<
       const std::function<void(const state::AppState&, std::string_view, const state::PageActionContext&)>>(
       &run_palette_entry);
-  pages.start_update_check = std::make_shared<const std::function<void(const state::AppState&)>>(
-      [](const state::AppState& app) { settings::start_update_check(settings::run_about_inputs(app).card); });
+  pages.start_update_check =
+      std::make_shared<const std::function<void(const state::AppState&)>>([](const state::AppState& app) {
+        settings::start_update_check(settings::run_about_inputs(app.status, app.flows,
+                                                                app.update_check_request,
+                                                                app.update_install_request)
+                                         .card);
+      });
 }
 
 }  // namespace vek::app::palette

@@ -165,17 +165,18 @@ bool startup_switch_on(const core::config::LayeredConfig& layers, std::string_vi
   return true;
 }
 
-AboutInputs run_about_inputs(const state::AppState& s) {
+AboutInputs run_about_inputs(const state::StatusState& status, const state::FlowState& flows,
+                             reactive::Trigger check, reactive::Trigger install) {
   AboutInputs in;
-  in.card.phase = s.flows.update_progress;
-  in.card.release = s.flows.release_details;
-  in.card.checking = s.flows.update_checking;
-  in.card.message = s.flows.update_check_message;
-  in.card.network_state = s.status.network_state;
-  in.card.check = s.update_check_request;
-  in.card.install = s.update_install_request;
-  in.last_startup = s.status.startup_time_line;
-  in.brokerage_user = s.flows.brokerage_user;
+  in.card.phase = flows.update_progress;
+  in.card.release = flows.release_details;
+  in.card.checking = flows.update_checking;
+  in.card.message = flows.update_check_message;
+  in.card.network_state = status.network_state;
+  in.card.check = check;
+  in.card.install = install;
+  in.last_startup = status.startup_time_line;
+  in.brokerage_user = flows.brokerage_user;
   return in;
 }
 

@@ -16,7 +16,8 @@
 #include "app/logic/kit/platform/opener.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/flow_state.h"
+#include "app/logic/window/state/status_state.h"
 #include "core/config/config.h"
 #include "reactive/reactive.h"
 
@@ -97,7 +98,8 @@ struct AboutInputs {
   reactive::Signal<std::optional<std::string>> last_startup;  // "812 ms — 2026-03-05 09:14"
   reactive::Signal<std::optional<std::string>> brokerage_user;
 };
-AboutInputs run_about_inputs(const state::AppState& s);
+AboutInputs run_about_inputs(const state::StatusState& status, const state::FlowState& flows,
+                             reactive::Trigger check, reactive::Trigger install);
 
 // "Vek automatically asks <our web host> about once a day …".
 std::string update_check_note();

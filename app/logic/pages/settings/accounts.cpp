@@ -61,19 +61,19 @@ void hand_on(const DisplayEditAction& action, AccountDisplayEdit edit) {
 }  // namespace accounts_section_detail
 }  // namespace
 
-AccountsInputs run_accounts_inputs(const state::AppState& s) {
+AccountsInputs run_accounts_inputs(const state::FlowState& flows, const state::SharedHandles* shared) {
   AccountsInputs in;
-  in.linking_configured = s.shared && s.shared->brokerage_linking_configured;
-  in.linking = s.flows.linking;
-  in.link_status = s.flows.link_status;
-  in.link_error = s.flows.link_error;
-  in.rows = s.flows.account_list_rows;
-  in.account_form_request = s.flows.account_form_request;
-  in.positions_request = s.flows.editing_account;
-  in.tracking_request = s.flows.tracking_dialog_request;
-  if (s.shared) {
-    in.on_connect = s.shared->callbacks.connect_account;
-    if (const auto& job = s.shared->callbacks.jobs.update_account_display; job && *job) {
+  in.linking_configured = shared && shared->brokerage_linking_configured;
+  in.linking = flows.linking;
+  in.link_status = flows.link_status;
+  in.link_error = flows.link_error;
+  in.rows = flows.account_list_rows;
+  in.account_form_request = flows.account_form_request;
+  in.positions_request = flows.editing_account;
+  in.tracking_request = flows.tracking_dialog_request;
+  if (shared) {
+    in.on_connect = shared->callbacks.connect_account;
+    if (const auto& job = shared->callbacks.jobs.update_account_display; job && *job) {
       in.on_display_edit = std::make_shared<const std::function<void(const AccountDisplayEdit&)>>(
           [job](const AccountDisplayEdit& edit) {
             (*job)(core::AccountId(edit.account_id), edit.display_name, edit.color);

@@ -15,7 +15,8 @@
 #include "app/logic/kit/components/select.h"
 #include "app/logic/kit/keymap/shortcuts.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/flow_state.h"
+#include "app/logic/window/state/shared_handles.h"
 #include "core/config/config.h"
 #include "core/records.h"
 #include "core/theme/token.h"
@@ -49,7 +50,7 @@ struct AccountsInputs {
   reactive::Signal<std::optional<state::TrackingDialogRequest>> tracking_request;
 };
 // The run's handles; the display edit goes to the account display job.
-AccountsInputs run_accounts_inputs(const state::AppState& s);
+AccountsInputs run_accounts_inputs(const state::FlowState& flows, const state::SharedHandles* shared);
 
 // The section's own state, created with each build and shared by its rows: the account
 // whose editor is open (at most one), the name being typed there, and whether the table is

@@ -186,19 +186,19 @@ ActivityRowTexts activity_row_texts(const agent::ActivityEvent& event) {
   return {std::string(buf, n), event.tool, event.outcome, std::to_string(event.duration_ms) + " ms"};
 }
 
-AgentsInputs run_agents_inputs(const state::AppState& s) {
+AgentsInputs run_agents_inputs(const state::AgentState& agent, const state::SharedHandles* shared) {
   AgentsInputs in;
-  in.access = s.agent.enabled;
-  in.capabilities = {s.agent.cap_read_portfolio, s.agent.cap_research, s.agent.cap_notes, s.agent.cap_tags,
-                     s.agent.cap_app};
-  in.skills_export = s.agent.skills_export;
+  in.access = agent.enabled;
+  in.capabilities = {agent.cap_read_portfolio, agent.cap_research, agent.cap_notes, agent.cap_tags,
+                     agent.cap_app};
+  in.skills_export = agent.skills_export;
   in.executable = running_executable();
-  if (s.shared) {
-    if (const auto& writer = s.shared->callbacks.jobs.persist_agent_setting; writer && *writer)
+  if (shared) {
+    if (const auto& writer = shared->callbacks.jobs.persist_agent_setting; writer && *writer)
       in.writer = writer;
-    in.file_chooser = s.shared->file_chooser;
-    in.presence = s.shared->agent_presence;
-    in.activity = s.shared->agent_activity;
+    in.file_chooser = shared->file_chooser;
+    in.presence = shared->agent_presence;
+    in.activity = shared->agent_activity;
   }
   return in;
 }

@@ -21,9 +21,10 @@
 #include "agent/tools/skills.h"
 #include "app/logic/kit/platform/clipboard.h"
 #include "app/logic/kit/platform/file_chooser.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/agent_state.h"
 #include "app/logic/window/state/job_slots.h"
 #include "app/logic/window/state/records.h"
+#include "app/logic/window/state/shared_handles.h"
 #include "core/result.h"
 #include "data/private_file.h"
 #include "reactive/reactive.h"
@@ -160,7 +161,7 @@ struct AgentsInputs {
   std::optional<std::filesystem::path> executable;
   std::shared_ptr<platform::Clipboard> clipboard;  // null: the system's
 };
-AgentsInputs run_agents_inputs(const state::AppState& s);
+AgentsInputs run_agents_inputs(const state::AgentState& agent, const state::SharedHandles* shared);
 // The "Export Vek Skills" folder panel of the chooser; none without a chooser.
 std::optional<std::filesystem::path> choose_skills_folder(platform::FileChooser* chooser);
 

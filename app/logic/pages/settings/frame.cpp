@@ -9,6 +9,7 @@
 #include "app/logic/pages/settings/pages.h"
 #include "app/logic/services/vault/vault_tasks.h"
 #include "app/logic/support/config/config.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/config/readers.h"
 #include "data/config/config_store.h"
 #include "data/keymap/keymap_store.h"
@@ -40,24 +41,26 @@ StyleRecord rule_below(StyleRecord s) {
 }  // namespace frame_detail
 }  // namespace
 
-SettingsFrameSignals create_frame_signals(const state::AppState& s) {
+SettingsFrameSignals create_frame_signals(const state::NavigationState& nav,
+                                          const state::PreferenceState& prefs,
+                                          const state::FlowState& flows) {
   SettingsFrameSignals f;
   // Taken, so the request watcher does not select it a second time.
-  const std::optional<std::string> request = s.nav.settings_section.get_untracked();
-  if (request) s.nav.settings_section.set(std::nullopt);
+  const std::optional<std::string> request = nav.settings_section.get_untracked();
+  if (request) nav.settings_section.set(std::nullopt);
   f.section = reactive::create_signal(requested_or_default(request));
   f.query = reactive::create_signal(std::string());
   f.page_open = reactive::create_signal(false);
   f.dialog_open = reactive::create_signal(false);
   f.pending = reactive::create_signal(std::optional<PendingNavigation>());
-  f.width = reactive::create_signal(s.nav.settings_width.get_untracked());
-  f.reset_dialog_open = s.flows.reset_dialog_open;
+  f.width = reactive::create_signal(nav.settings_width.get_untracked());
+  f.reset_dialog_open = flows.reset_dialog_open;
   f.draft = create_draft();
-  f.config = s.prefs.config;
-  f.view = s.nav.current_view;
-  f.page_request = s.nav.view_request;
-  f.dirty = s.nav.settings_dirty;
-  f.section_request = s.nav.settings_section;
+  f.config = prefs.config;
+  f.view = nav.current_view;
+  f.page_request = nav.view_request;
+  f.dirty = nav.settings_dirty;
+  f.section_request = nav.settings_section;
   return f;
 }
 
@@ -69,14 +72,14 @@ SettingsContext run_context(const state::AppState& s, const SettingsFrameSignals
   ctx.shared = s.shared;
   ctx.data_dir = search_data_dir();
   ctx.prefs = s.prefs;
-  ctx.accounts = run_accounts_inputs(s);
-  ctx.notes = run_notes_inputs(s);
-  ctx.tags = run_tags_inputs(s);
-  ctx.privacy = run_privacy_inputs(s);
-  ctx.agents = run_agents_inputs(s);
-  ctx.sync = run_sync_inputs(s);
-  ctx.about = run_about_inputs(s);
-  ctx.usage = run_usage_inputs(s);
+  ctx.accounts = run_accounts_inputs(s.flows, s.shared.get());
+  ctx.notes = run_notes_inputs(s.shared.get());
+  ctx.tags = run_tags_inputs(s.nav, s.keys, s.subject, s.shared.get());
+  ctx.privacy = run_privacy_inputs(s.status, s.flows, s.shared.get());
+  ctx.agents = run_agents_inputs(s.agent, s.shared.get());
+  ctx.sync = run_sync_inputs(s.status, s.flows, s.shared.get());
+  ctx.about = run_about_inputs(s.status, s.flows, s.update_check_request, s.update_install_request);
+  ctx.usage = run_usage_inputs(s.status, s.loaded, s.flows, *s.shared);
   ctx.keys = s.keys;
   ctx.workspace_list = s.chart.workspace_list;
   return ctx;

@@ -24,9 +24,18 @@
 #include "app/logic/pages/settings/sync.h"
 #include "app/logic/pages/settings/tags.h"
 #include "app/logic/pages/settings/usage.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/flow_state.h"
+#include "app/logic/window/state/keymap_state.h"
+#include "app/logic/window/state/navigation_state.h"
+#include "app/logic/window/state/preference_state.h"
+#include "app/logic/window/state/shared_handles.h"
 #include "core/keymap/keymap.h"
+#include "data/repo/workspaces.h"
 #include "reactive/reactive.h"
+
+namespace vek::app::state {
+struct AppState;
+}  // namespace vek::app::state
 
 namespace vek::app::settings {
 
@@ -63,7 +72,8 @@ struct SettingsFrameSignals {
 // The page's signals in the current scope. A section request present now is taken (the
 // request becomes empty) and decides the first section; the first width is the window's
 // kept one.
-SettingsFrameSignals create_frame_signals(const state::AppState& s);
+SettingsFrameSignals create_frame_signals(const state::NavigationState& nav,
+                                          const state::PreferenceState& prefs, const state::FlowState& flows);
 
 // What every section page is built from: the draft, the live configuration, the layers
 // as the files hold them (the rows' badges), and the search index's count and rebuild.

@@ -194,16 +194,16 @@ std::string moved_toast_body(const VaultMoveReport& report, const fs::path& new_
   return body;
 }
 
-NotesInputs run_notes_inputs(const state::AppState& s) {
+NotesInputs run_notes_inputs(const state::SharedHandles* shared) {
   NotesInputs in;
   if (auto dir = search_data_dir()) in.data_dir = dir->string();
   in.current_vault = []() -> std::optional<std::string> {
     if (auto vault = startup::current_vault_folder()) return vault->string();
     return std::nullopt;
   };
-  if (s.shared) {
-    in.file_chooser = s.shared->file_chooser;
-    in.run_off_thread = s.shared->callbacks.run_off_thread;
+  if (shared) {
+    in.file_chooser = shared->file_chooser;
+    in.run_off_thread = shared->callbacks.run_off_thread;
   }
   in.pause_watcher = [] { startup::stop_vault_watcher(); };
   in.resume_watcher = [] { startup::restart_vault_watcher(); };

@@ -14,7 +14,7 @@
 
 #include "app/logic/kit/platform/file_chooser.h"
 #include "app/logic/kit/platform/opener.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/shared_handles.h"
 #include "core/config/config.h"
 #include "core/result.h"
 #include "reactive/reactive.h"
@@ -98,7 +98,7 @@ struct NotesInputs {
 };
 // The run's: the data folder, the vault in use, the window's chooser, its worker, the
 // vault watcher and the notes switch.
-NotesInputs run_notes_inputs(const state::AppState& s);
+NotesInputs run_notes_inputs(const state::SharedHandles* shared);
 
 // The section's signals: the draft's vault field, the folder in use (replaced only by a
 // move) and whether a move runs.

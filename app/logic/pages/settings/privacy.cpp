@@ -97,17 +97,18 @@ void reset_dialog_cancel(const ResetAllDataState& reset) {
   });
 }
 
-PrivacyInputs run_privacy_inputs(const state::AppState& s) {
+PrivacyInputs run_privacy_inputs(const state::StatusState& status, const state::FlowState& flows,
+                                 const state::SharedHandles* shared) {
   PrivacyInputs in;
-  in.status = s.status.encryption_status;
-  in.saved_switch = s.status.encryption_saved;
-  in.reset.confirm_text = s.flows.reset_confirm_text;
-  in.reset.open = s.flows.reset_dialog_open;
-  in.reset.in_progress = s.flows.reset_running;
-  if (s.shared) {
-    if (const auto& toggle = s.shared->callbacks.jobs.save_encryption_toggle; toggle && *toggle)
+  in.status = status.encryption_status;
+  in.saved_switch = status.encryption_saved;
+  in.reset.confirm_text = flows.reset_confirm_text;
+  in.reset.open = flows.reset_dialog_open;
+  in.reset.in_progress = flows.reset_running;
+  if (shared) {
+    if (const auto& toggle = shared->callbacks.jobs.save_encryption_toggle; toggle && *toggle)
       in.toggle = toggle;
-    if (const auto& reset = s.shared->callbacks.jobs.reset_all_data; reset && *reset)
+    if (const auto& reset = shared->callbacks.jobs.reset_all_data; reset && *reset)
       in.reset.reset_action = reset;
   }
   return in;

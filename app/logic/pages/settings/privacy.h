@@ -11,7 +11,9 @@
 
 #include "app/logic/kit/theme/style_record.h"
 #include "app/logic/pages/settings/live_sync.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/flow_state.h"
+#include "app/logic/window/state/shared_handles.h"
+#include "app/logic/window/state/status_state.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::settings {
@@ -64,7 +66,8 @@ struct PrivacyInputs {
   EncryptionHandler toggle;             // null: no switch shows
   ResetAllDataState reset;
 };
-PrivacyInputs run_privacy_inputs(const state::AppState& s);
+PrivacyInputs run_privacy_inputs(const state::StatusState& status, const state::FlowState& flows,
+                                 const state::SharedHandles* shared);
 
 // The explanation (12 px above), the telemetry note (6 above) and the danger zone's note
 // (12 below): caption size, TextSecondary, at most 560 px.

@@ -47,19 +47,20 @@ std::string attempt_head(const BrokerageSyncAttempt& a) {
 }
 }  // namespace
 
-SyncInputs run_sync_inputs(const state::AppState& s) {
+SyncInputs run_sync_inputs(const state::StatusState& status, const state::FlowState& flows,
+                           const state::SharedHandles* shared) {
   SyncInputs in;
-  in.last_price_sync = s.status.last_market_sync_at;
-  in.last_brokerage_sync = s.status.last_brokerage_sync_at;
-  in.attempt = s.flows.brokerage_attempt;
-  in.relink_notice = s.flows.reconnect_notice;
-  in.brokerage_error = s.flows.link_error;
-  in.resyncing = s.flows.syncing;
-  in.transaction_rows = s.flows.transaction_sync_rows;
+  in.last_price_sync = status.last_market_sync_at;
+  in.last_brokerage_sync = status.last_brokerage_sync_at;
+  in.attempt = flows.brokerage_attempt;
+  in.relink_notice = flows.reconnect_notice;
+  in.brokerage_error = flows.link_error;
+  in.resyncing = flows.syncing;
+  in.transaction_rows = flows.transaction_sync_rows;
   in.clock = data::SystemClock::shared();
-  if (s.shared) {
-    const state::CallbackSlots& c = s.shared->callbacks;
-    in.configured = s.shared->brokerage_linking_configured;
+  if (shared) {
+    const state::CallbackSlots& c = shared->callbacks;
+    in.configured = shared->brokerage_linking_configured;
     in.refresh_prices = present_action(c.refresh_prices);
     in.resync = present_action(c.resync_brokerage);
     in.reconnect = present_action(c.reconnect_brokerage);

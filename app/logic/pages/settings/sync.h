@@ -17,7 +17,9 @@
 #include "app/logic/kit/components/handlers.h"
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/flow_state.h"
+#include "app/logic/window/state/shared_handles.h"
+#include "app/logic/window/state/status_state.h"
 #include "core/config/config.h"
 #include "core/datetime.h"
 #include "data/clock.h"
@@ -48,7 +50,8 @@ struct SyncInputs {
   // Today's local date for the transaction rows, read once per row build.
   std::shared_ptr<const data::Clock> clock;
 };
-SyncInputs run_sync_inputs(const state::AppState& s);
+SyncInputs run_sync_inputs(const state::StatusState& status, const state::FlowState& flows,
+                           const state::SharedHandles* shared);
 
 inline constexpr std::string_view kAutoSyncKey = "sync.snaptrade_auto_daily";
 inline constexpr std::string_view kSkipReviewKey = "import.skip_review_for_known_layouts";

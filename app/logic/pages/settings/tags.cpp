@@ -48,14 +48,15 @@ StyleRecord circle(double size, core::TagColor color) {
 std::string curly_quoted(std::string_view name) { return "\u201c" + std::string(name) + "\u201d"; }
 }  // namespace
 
-TagsInputs run_tags_inputs(const state::AppState& s) {
+TagsInputs run_tags_inputs(const state::NavigationState& nav, const state::KeymapState& keys,
+                           const state::SubjectState& subject, const state::SharedHandles* shared) {
   TagsInputs in;
-  in.tags = s.subject.tags;
-  in.members = s.subject.tag_members;
-  in.pending_delete = s.nav.delete_tag_confirmation;
-  in.keymap = s.keys.keymap;
-  if (s.shared && s.shared->callbacks.jobs.tag_mutation && *s.shared->callbacks.jobs.tag_mutation)
-    in.edit = s.shared->callbacks.jobs.tag_mutation;
+  in.tags = subject.tags;
+  in.members = subject.tag_members;
+  in.pending_delete = nav.delete_tag_confirmation;
+  in.keymap = keys.keymap;
+  if (shared && shared->callbacks.jobs.tag_mutation && *shared->callbacks.jobs.tag_mutation)
+    in.edit = shared->callbacks.jobs.tag_mutation;
   return in;
 }
 

@@ -15,7 +15,10 @@
 #include "app/logic/kit/components/handlers.h"
 #include "app/logic/kit/keymap/shortcuts.h"
 #include "app/logic/kit/theme/style_record.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/keymap_state.h"
+#include "app/logic/window/state/navigation_state.h"
+#include "app/logic/window/state/shared_handles.h"
+#include "app/logic/window/state/subject_state.h"
 #include "core/keymap/keymap.h"
 #include "core/records.h"
 #include "reactive/reactive.h"
@@ -32,7 +35,8 @@ struct TagsInputs {
   reactive::Signal<std::optional<state::DeleteTagConfirmation>> pending_delete;
   reactive::Signal<std::shared_ptr<const core::keymap::Keymap>> keymap;
 };
-TagsInputs run_tags_inputs(const state::AppState& s);
+TagsInputs run_tags_inputs(const state::NavigationState& nav, const state::KeymapState& keys,
+                           const state::SubjectState& subject, const state::SharedHandles* shared);
 
 // A rename onto another tag's name: the tag renamed (source) and the one holding the name.
 struct MergeRequest {

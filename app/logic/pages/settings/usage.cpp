@@ -227,16 +227,17 @@ std::string counters_footnote(core::Instant finished_at, std::chrono::nanosecond
   return "Counters reset when Vek restarts. Scanned " + time + " in " + std::to_string(ms) + " ms.";
 }
 
-UsageInputs run_usage_inputs(const state::AppState& s) {
+UsageInputs run_usage_inputs(const state::StatusState& status, const state::LoadedState& loaded,
+                             const state::FlowState& flows, const state::SharedHandles& shared) {
   UsageInputs in;
-  in.report = s.flows.usage_report;
-  in.busy = s.flows.maintenance_running;
-  in.outcome = s.flows.maintenance_outcome;
+  in.report = flows.usage_report;
+  in.busy = flows.maintenance_running;
+  in.outcome = flows.maintenance_outcome;
   const auto present = [](const state::Launcher<void()>& l) -> UsageAction { return l && *l ? l : nullptr; };
-  const state::JobSlots& jobs = s.shared->callbacks.jobs;
+  const state::JobSlots& jobs = shared.callbacks.jobs;
   in.actions = {present(jobs.measure_usage), present(jobs.compact_database), present(jobs.prune_orphans)};
-  in.last_startup = s.status.startup_time_line;
-  in.caches = [loaded = s.loaded] {
+  in.last_startup = status.startup_time_line;
+  in.caches = [loaded = loaded] {
     CacheCounts c;
     if (const auto periods = loaded.fundamentals_periods.get_untracked()) {
       c.fundamentals_symbols = periods->size();

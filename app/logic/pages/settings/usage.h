@@ -19,8 +19,11 @@
 #include "app/logic/services/workers/usage.h"
 #include "app/logic/support/data_dir/data_dir_scan.h"
 #include "app/logic/support/perf/perf.h"
-#include "app/logic/window/state/app_state.h"
 #include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/flow_state.h"
+#include "app/logic/window/state/loaded_state.h"
+#include "app/logic/window/state/shared_handles.h"
+#include "app/logic/window/state/status_state.h"
 #include "core/datetime.h"
 #include "data/repo/storage_stats.h"
 #include "reactive/reactive.h"
@@ -148,7 +151,8 @@ struct UsageInputs {
 
 // The window's: its measurement, busy flag and outcome, the usage launchers, the start-up
 // line and the counts of its caches.
-UsageInputs run_usage_inputs(const state::AppState& s);
+UsageInputs run_usage_inputs(const state::StatusState& status, const state::LoadedState& loaded,
+                             const state::FlowState& flows, const state::SharedHandles& shared);
 
 // Runs `start` unless an action is already running, marking the section busy first; two
 // quick clicks start one job. The job's finish clears the flag.

@@ -11,6 +11,7 @@
 #include "app/logic/pages/settings/pages.h"
 #include "app/logic/pages/settings/rows.h"
 #include "app/logic/pages/settings/sections.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/components/button.h"
 #include "app/ui/kit/components/filter_bar.h"
 #include "app/ui/kit/components/sidebar_section.h"
@@ -107,7 +108,7 @@ toolkit::View* footer(const FrameInputs& in) {
 
 QWidget* settings_page(const state::AppState& s) {
   FrameInputs in;
-  in.frame = app::settings::create_frame_signals(s);
+  in.frame = app::settings::create_frame_signals(s.nav, s.prefs, s.flows);
   in.context = app::settings::run_context(s, in.frame);
   in.context.notes.opener = std::make_shared<platform::DesktopOpener>();
   in.context.about.card.opener = in.context.notes.opener;
