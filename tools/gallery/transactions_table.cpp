@@ -14,6 +14,7 @@
 
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/pages/transactions/filters.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/pages/transactions/transactions_page_view.h"
 #include "app/ui/window/main_window.h"

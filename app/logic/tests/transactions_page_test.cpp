@@ -23,6 +23,7 @@
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/window/display/transaction_row.h"
 #include "app/logic/window/mailbox/mailbox_drain.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/theme/theme.h"
 #include "data/clock.h"
 #include "reactive/reactive.h"

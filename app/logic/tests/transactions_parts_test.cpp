@@ -23,6 +23,7 @@
 #include "app/logic/window/display/account_labels.h"
 #include "app/logic/window/display/account_names.h"
 #include "app/logic/window/display/transaction_row.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/theme/theme.h"
 #include "reactive/reactive.h"
 

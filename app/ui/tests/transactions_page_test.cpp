@@ -165,7 +165,7 @@ TEST_F(TransactionCells, ASevenFigureAmountAndItsPillShowWholeWhereTheTableScrol
   ASSERT_EQ(rows[0].amount_text, "+€1,234,567.89");
   auto columns = std::make_shared<const TransactionColumns>(transaction_columns());
   ui::components::table::TableViewConfig<TransactionRow> config;
-  config.cells = transaction_cells(*columns, s, s.portfolio.accounts);
+  config.cells = transaction_cells(*columns, s.portfolio, s.portfolio.accounts);
   config.table.columns = columns;
   config.table.row_key = [](const TransactionRow& r) { return r.id; };
   config.table.grouping_on = [] { return false; };

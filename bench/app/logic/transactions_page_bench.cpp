@@ -95,7 +95,7 @@ void BM_TransactionsFilterToFirstPage(benchmark::State& state) {
   for (auto _ : state) {
     tx::set_kind_codes(page, codes[i++ % 2]);
     scope.run([&] {
-      tx::load_page(page, s);
+      tx::load_page(page, s.loaded, *s.shared);
       vek::app::main::drain_ui_mailbox(drain);
     });
     rows = page.rows.get_untracked()->size();

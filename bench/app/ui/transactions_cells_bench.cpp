@@ -49,7 +49,7 @@ void BM_TransactionsCellsOfAPage(benchmark::State& state) {
   auto outer = vek::reactive::Scope::root().child();
   const auto s = outer.run([] { return vek::app::state::AppState::create_empty(); });
   const auto columns = tx::transaction_columns();
-  const auto cells = tx::transaction_cells(columns, s, s.portfolio.accounts);
+  const auto cells = tx::transaction_cells(columns, s.portfolio, s.portfolio.accounts);
   const auto list = rows(static_cast<size_t>(state.range(0)));
   for (auto _ : state) {
     auto scope = outer.child();

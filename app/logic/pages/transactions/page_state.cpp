@@ -7,6 +7,7 @@
 #include "app/logic/pages/transactions/filters.h"
 #include "app/logic/pages/transactions/text_utils.h"
 #include "app/logic/window/display/tag_helpers.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/unicode.h"
 
 namespace vek::app::transactions {
@@ -101,7 +102,7 @@ TransactionsPageState make_page_state(const state::AppState& s) {
   p.min_quantity_text = create_signal(std::string());
   p.max_quantity_text = create_signal(std::string());
   p.hide_sweeps = create_signal(size_t{1});
-  p.accounts = create_signal(reactive::untrack([&] { return page_accounts(s); }));
+  p.accounts = create_signal(reactive::untrack([&] { return page_accounts(s.portfolio, s.flows); }));
 
   const auto published = s.loaded.transactions_page.get_untracked();
   p.rows = create_signal(
@@ -113,7 +114,7 @@ TransactionsPageState make_page_state(const state::AppState& s) {
   p.selected = create_signal(components::table::Selection{});
   p.visible_rows = create_signal(components::table::share_list(std::vector<TransactionRow>{}));
 
-  const TransactionQuery initial = reactive::untrack([&] { return build_query(p, s); });
+  const TransactionQuery initial = reactive::untrack([&] { return build_query(p, s.subject); });
   p.unfiltered = create_signal(is_unfiltered(initial));
   p.query = create_signal(initial);
   p.sort = create_signal(page_sort_of(p.table_sort.get_untracked()));
@@ -170,8 +171,8 @@ TransactionQuery build_query(const TransactionsPageState& page, const TagData& t
   return q;
 }
 
-TransactionQuery build_query(const TransactionsPageState& page, const state::AppState& s) {
-  return build_query(page, TagData{s.subject.symbol_tags.get(), s.subject.tag_colors.get()}, core::now_utc());
+TransactionQuery build_query(const TransactionsPageState& page, const state::SubjectState& subject) {
+  return build_query(page, TagData{subject.symbol_tags.get(), subject.tag_colors.get()}, core::now_utc());
 }
 
 std::vector<core::Account> accounts_of_rows(const std::vector<state::AccountListRow>& rows) {
@@ -192,10 +193,11 @@ std::vector<core::Account> accounts_of_rows(const std::vector<state::AccountList
   return out;
 }
 
-std::vector<core::Account> page_accounts(const state::AppState& s) {
-  std::vector<core::Account> loaded = s.portfolio.accounts.get();
+std::vector<core::Account> page_accounts(const state::PortfolioState& portfolio,
+                                         const state::FlowState& flows) {
+  std::vector<core::Account> loaded = portfolio.accounts.get();
   if (!loaded.empty()) return loaded;
-  return s.flows.account_list_rows.with(accounts_of_rows);
+  return flows.account_list_rows.with(accounts_of_rows);
 }
 
 bool single_snapshot_account(const std::vector<std::string>& account_ids,
@@ -214,14 +216,15 @@ std::optional<core::TimeRange> custom_range(std::string_view from_text, std::str
   return core::TimeRange{core::TimeRange::Kind::Custom, *from, *to};
 }
 
-void load_page(const TransactionsPageState& page, const state::AppState& s) {
-  const auto& service = s.shared->callbacks.jobs.load_transactions_page;
+void load_page(const TransactionsPageState& page, const state::LoadedState& loaded,
+               const state::SharedHandles& shared) {
+  const auto& service = shared.callbacks.jobs.load_transactions_page;
   if (!service || !*service) return;
   const auto next = page.generation.try_get();
   if (!next) return;  // the page is gone
   const uint64_t g = *next + 1;
   page.generation.set(g);
-  s.loaded.transactions_loading.set(true);
+  loaded.transactions_loading.set(true);
   if (page.stale.get_untracked()) page.stale.set(false);
   TransactionsPageRequest request{page.query.get_untracked(), page.sort.get_untracked(),
                                   page.page_offset.get_untracked(), page.page_size.get_untracked()};
@@ -230,9 +233,10 @@ void load_page(const TransactionsPageState& page, const state::AppState& s) {
   (*service)(listing_query(request), page.latest_generation, g);
 }
 
-void load_if_visible(const TransactionsPageState& page, const state::AppState& s) {
-  if (s.nav.current_view.get_untracked() == state::View::Transactions) {
-    load_page(page, s);
+void load_if_visible(const TransactionsPageState& page, const state::NavigationState& nav,
+                     const state::LoadedState& loaded, const state::SharedHandles& shared) {
+  if (nav.current_view.get_untracked() == state::View::Transactions) {
+    load_page(page, loaded, shared);
   } else if (page.stale.is_alive() && !page.stale.get_untracked()) {
     page.stale.set(true);
   }
@@ -245,7 +249,7 @@ void install_page_rules(const TransactionsPageState& page, const state::AppState
 
   // The query, written only when it changes: an equivalent edit loads nothing.
   create_effect([page, s] {
-    TransactionQuery next = build_query(page, s);
+    TransactionQuery next = build_query(page, s.subject);
     if (!query_eq(next, page.query.get_untracked())) page.query.set(std::move(next));
   });
 
@@ -256,7 +260,7 @@ void install_page_rules(const TransactionsPageState& page, const state::AppState
 
   // The window fills its account list, not always its loaded accounts.
   create_effect([page, s] {
-    std::vector<core::Account> next = page_accounts(s);
+    std::vector<core::Account> next = page_accounts(s.portfolio, s.flows);
     if (next != page.accounts.get_untracked()) page.accounts.set(std::move(next));
   });
 
@@ -307,7 +311,7 @@ void install_page_rules(const TransactionsPageState& page, const state::AppState
     page.debounce_generation.set(g);
     scheduler->schedule_once(kLoadDebounce, [page, s, g] {
       if (page.debounce_generation.try_get() != g) return;
-      untrack([&] { load_if_visible(page, s); });
+      untrack([&] { load_if_visible(page, s.nav, s.loaded, *s.shared); });
     });
   });
 
@@ -318,7 +322,7 @@ void install_page_rules(const TransactionsPageState& page, const state::AppState
     scheduler->schedule_once(std::chrono::milliseconds(0), [page, s] {
       if (!page.stale.is_alive() || !page.stale.get_untracked()) return;
       if (s.nav.current_view.get_untracked() != state::View::Transactions) return;
-      untrack([&] { load_page(page, s); });
+      untrack([&] { load_page(page, s.loaded, *s.shared); });
     });
   });
 
@@ -330,7 +334,7 @@ void install_page_rules(const TransactionsPageState& page, const state::AppState
       *first = false;
       return;
     }
-    untrack([&] { load_if_visible(page, s); });
+    untrack([&] { load_if_visible(page, s.nav, s.loaded, *s.shared); });
   });
 
   create_effect([page, published = s.loaded.transactions_page] {

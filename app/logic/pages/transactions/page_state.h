@@ -16,13 +16,22 @@
 
 #include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/kit/components/table/table.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/flow_state.h"
+#include "app/logic/window/state/loaded_state.h"
+#include "app/logic/window/state/navigation_state.h"
+#include "app/logic/window/state/portfolio_state.h"
+#include "app/logic/window/state/shared_handles.h"
+#include "app/logic/window/state/subject_state.h"
 #include "core/chart/time_range.h"
 #include "core/datetime.h"
 #include "core/decimal.h"
 #include "core/records.h"
 #include "data/repo/transaction_listing.h"
 #include "reactive/reactive.h"
+
+namespace vek::app::state {
+struct AppState;
+}  // namespace vek::app::state
 
 namespace vek::app::transactions {
 
@@ -144,12 +153,13 @@ struct TagData {
 // The filter record of the inputs, read tracked; `now` places a preset range's start.
 TransactionQuery build_query(const TransactionsPageState& page, const TagData& tags, core::Instant now);
 // The same, reading the window's tag data (tracked) and the wall clock.
-TransactionQuery build_query(const TransactionsPageState& page, const state::AppState& s);
+TransactionQuery build_query(const TransactionsPageState& page, const state::SubjectState& subject);
 
 // The account list's rows as accounts: id, names, colour, tracking and the type's label.
 std::vector<core::Account> accounts_of_rows(const std::vector<state::AccountListRow>& rows);
 // The loaded accounts when there are any, else those of the account list (read tracked).
-std::vector<core::Account> page_accounts(const state::AppState& s);
+std::vector<core::Account> page_accounts(const state::PortfolioState& portfolio,
+                                         const state::FlowState& flows);
 
 // Exactly one id selected, and the account with that id is tracked by dated snapshots.
 bool single_snapshot_account(const std::vector<std::string>& account_ids,
@@ -160,9 +170,11 @@ std::optional<core::TimeRange> custom_range(std::string_view from_text, std::str
 
 // Sends a load: nothing without the page loader; otherwise the next generation is asked for,
 // the page marks itself loading and not stale, and the loader returns at once.
-void load_page(const TransactionsPageState& page, const state::AppState& s);
+void load_page(const TransactionsPageState& page, const state::LoadedState& loaded,
+               const state::SharedHandles& shared);
 // Loads while the Transactions page is current; otherwise marks the page stale.
-void load_if_visible(const TransactionsPageState& page, const state::AppState& s);
+void load_if_visible(const TransactionsPageState& page, const state::NavigationState& nav,
+                     const state::LoadedState& loaded, const state::SharedHandles& shared);
 
 // Installs the page's rules in the current scope: the derived signals, the offset reset
 // and the debounced loads on `scheduler`, the load when the page shows while stale, the

@@ -9,6 +9,7 @@
 #include "app/logic/pages/transactions/columns.h"
 #include "app/logic/pages/transactions/filters.h"
 #include "app/logic/window/display/account_names.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/unicode.h"
 
 namespace vek::app::transactions {
@@ -55,12 +56,13 @@ std::string copy_row_text(const TransactionRow& row) {
   return out;
 }
 
-void open_row_security(const state::AppState& s, const TransactionRow& row) {
+void open_row_security(const state::NavigationState& nav, const state::SubjectState& subject,
+                       const TransactionRow& row) {
   reactive::batch([&] {
-    s.subject.security_extra_selection.set({});
-    s.nav.security_return_view.set(state::View::Transactions);
-    s.subject.open_security.set(state::RecentSecurity{row.symbol, row.security_name, std::nullopt});
-    s.nav.current_view.set(state::View::Security);
+    subject.security_extra_selection.set({});
+    nav.security_return_view.set(state::View::Transactions);
+    subject.open_security.set(state::RecentSecurity{row.symbol, row.security_name, std::nullopt});
+    nav.current_view.set(state::View::Security);
   });
 }
 
@@ -83,12 +85,13 @@ void only_around(const TransactionsPageState& page, core::Date trade_date) {
   });
 }
 
-void add_row_note(const state::AppState& s, const TransactionRow& row) {
+void add_row_note(const state::NavigationState& nav, const state::NotesState& notes,
+                  const TransactionRow& row) {
   reactive::batch([&] {
-    s.notes.new_note_links.set({core::NoteLinkTarget::security(core::SecurityId(row.security_id))});
-    s.notes.new_note.set(true);
-    s.notes.selected_note.set(std::nullopt);
-    s.nav.current_view.set(state::View::Notes);
+    notes.new_note_links.set({core::NoteLinkTarget::security(core::SecurityId(row.security_id))});
+    notes.new_note.set(true);
+    notes.selected_note.set(std::nullopt);
+    nav.current_view.set(state::View::Notes);
   });
 }
 
@@ -104,7 +107,8 @@ std::vector<state::ContextMenuItem> row_menu_entries(const TransactionsPageState
   std::vector<state::ContextMenuItem> out;
   const bool security = has_security(row);
   if (security) {
-    out.push_back(entry("Open " + row.symbol, [s, row] { open_row_security(s, row); }));
+    out.push_back(entry("Open " + row.symbol,
+                        [nav = s.nav, subject = s.subject, row] { open_row_security(nav, subject, row); }));
     out.push_back(entry("Open " + row.symbol + " in chart",
                         [request = s.chart.symbol_request, symbol = row.symbol] { request.set(symbol); }));
     out.push_back(separator());
@@ -126,7 +130,7 @@ std::vector<state::ContextMenuItem> row_menu_entries(const TransactionsPageState
     out.push_back(entry("Tags\u2026", [target = s.nav.tag_picker_target, row] {
       target.set(state::SecurityTarget{row.security_id, row.symbol, row.security_name});
     }));
-    out.push_back(entry("Add note", [s, row] { add_row_note(s, row); }));
+    out.push_back(entry("Add note", [nav = s.nav, notes = s.notes, row] { add_row_note(nav, notes, row); }));
   }
   out.push_back(separator());
   out.push_back(entry("Clear filters", [page] { clear_filters(page); }));

@@ -9,7 +9,9 @@
 
 #include "app/logic/kit/platform/clipboard.h"
 #include "app/logic/pages/transactions/page_state.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/navigation_state.h"
+#include "app/logic/window/state/notes_state.h"
+#include "app/logic/window/state/subject_state.h"
 
 namespace vek::app::transactions {
 
@@ -30,10 +32,12 @@ void row_context_menu(const TransactionsPageState& page, const state::AppState& 
                       state::WindowPoint pointer, std::shared_ptr<platform::Clipboard> clipboard);
 
 // The entry actions, for the menu and for tests.
-void open_row_security(const state::AppState& s, const TransactionRow& row);
+void open_row_security(const state::NavigationState& nav, const state::SubjectState& subject,
+                       const TransactionRow& row);
 void only_kind(const TransactionsPageState& page, core::TransactionKind kind);
 void only_around(const TransactionsPageState& page, core::Date trade_date);
-void add_row_note(const state::AppState& s, const TransactionRow& row);
+void add_row_note(const state::NavigationState& nav, const state::NotesState& notes,
+                  const TransactionRow& row);
 // The copy's own notices, then "Copied" when it succeeded.
 void copy_row(platform::Clipboard& clipboard, const std::string& text);
 

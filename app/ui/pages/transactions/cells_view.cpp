@@ -123,7 +123,8 @@ QWidget* amount_cell(const TransactionRow& row, const components::table::ColumnL
   return cell;
 }
 
-std::vector<TransactionCell> transaction_cells(const TransactionColumns& columns, const state::AppState& s,
+std::vector<TransactionCell> transaction_cells(const TransactionColumns& columns,
+                                               const state::PortfolioState& portfolio,
                                                reactive::Signal<std::vector<core::Account>> accounts) {
   std::vector<TransactionCell> cells;
   auto look = [&](size_t i) {
@@ -136,7 +137,7 @@ std::vector<TransactionCell> transaction_cells(const TransactionColumns& columns
   cells.push_back([c = look(4)](const TransactionRow& r) { return name_cell(r, c); });
   cells.push_back([c = look(5)](const TransactionRow& r) { return quantity_cell(r, c); });
   cells.push_back([c = look(6)](const TransactionRow& r) { return price_cell(r, c); });
-  cells.push_back([c = look(7), base = s.portfolio.base_currency](const TransactionRow& r) {
+  cells.push_back([c = look(7), base = portfolio.base_currency](const TransactionRow& r) {
     return amount_cell(r, c, base.get_untracked());
   });
   return cells;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/logic/pages/transactions/columns.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/portfolio_state.h"
 #include "app/ui/kit/components/table/data_row.h"
 
 namespace vek::app::transactions {
@@ -16,7 +16,8 @@ using TransactionCell = ui::components::table::CellBuilder<TransactionRow>;
 
 // The eight builders for `columns` (transaction_columns()); the account cell follows
 // `accounts`, the amount cell reads the base currency when it is built.
-std::vector<TransactionCell> transaction_cells(const TransactionColumns& columns, const state::AppState& s,
+std::vector<TransactionCell> transaction_cells(const TransactionColumns& columns,
+                                               const state::PortfolioState& portfolio,
                                                reactive::Signal<std::vector<core::Account>> accounts);
 
 QWidget* date_cell(const TransactionRow& row, const components::table::ColumnLook& column);

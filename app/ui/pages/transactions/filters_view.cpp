@@ -58,7 +58,7 @@ c::FilterItem range_item(const TransactionsPageState& page) {
 }  // namespace
 
 std::vector<ui::components::FilterItem> filter_definitions(const TransactionsPageState& page,
-                                                           const state::AppState& s) {
+                                                           const state::PortfolioState& portfolio) {
   std::vector<ui::components::FilterItem> items;
   items.push_back(account_item(page));
   items.push_back(kind_item(page));
@@ -68,7 +68,7 @@ std::vector<ui::components::FilterItem> filter_definitions(const TransactionsPag
   // Wide enough for its placeholder.
   items.push_back(lc::SearchItem{page.search_text, 180, "Search symbol or #tag", std::nullopt});
   items.push_back(lc::DividerItem{});
-  items.push_back(lc::RangeItem{amount_prefix(s.portfolio.base_currency.get_untracked()), std::nullopt,
+  items.push_back(lc::RangeItem{amount_prefix(portfolio.base_currency.get_untracked()), std::nullopt,
                                 page.min_amount_text, page.max_amount_text, "Amount"});
   items.push_back(
       lc::RangeItem{std::nullopt, std::nullopt, page.min_quantity_text, page.max_quantity_text, "Qty"});

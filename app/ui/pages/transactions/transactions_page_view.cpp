@@ -13,6 +13,7 @@
 #include "app/logic/pages/transactions/row_menu.h"
 #include "app/logic/pages/transactions/toolbar.h"
 #include "app/logic/window/display/account_names.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/components/table/table_view.h"
 #include "app/ui/kit/platform/desktop.h"
 #include "app/ui/kit/toolkit/bindings.h"
@@ -79,8 +80,9 @@ QWidget* toolbar(const TransactionsPageState& page, const state::AppState& s, st
   actions.push_back({[flat = page.flat](bool) -> QWidget* { return view_mode_switch(flat); }, false});
   actions.push_back({[action](bool) -> QWidget* { return export_button(action); }, false});
   actions.push_back({[sort = page.table_sort](bool) -> QWidget* { return sort_control(sort); }, false});
-  row->add(
-      c::filter_bar(c::FilterItems{[page, s] { return filter_definitions(page, s); }}, std::move(actions)));
+  row->add(c::filter_bar(
+      c::FilterItems{[page, portfolio = s.portfolio] { return filter_definitions(page, portfolio); }},
+      std::move(actions)));
   return row;
 }
 
@@ -105,7 +107,7 @@ ui::toolkit::View* transactions_table(const TransactionsPageState& page, const s
   using namespace transactions_page_view_detail;
   auto columns = std::make_shared<const TransactionColumns>(transaction_columns());
   tv::TableViewConfig<TransactionRow> config;
-  config.cells = transaction_cells(*columns, s, page.accounts);
+  config.cells = transaction_cells(*columns, s.portfolio, page.accounts);
   config.table.columns = columns;
   config.table.default_sort = {0, table::SortDirection::Descending};
   config.table.active_nav = s.nav.list_navigator;

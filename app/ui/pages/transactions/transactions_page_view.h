@@ -7,7 +7,6 @@
 #include <QWidget>
 
 #include "app/logic/pages/transactions/page_state.h"
-#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::transactions {
