@@ -16,6 +16,7 @@
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/pages/import_review/review_state.h"
 #include "app/logic/window/frame/layout_switchers.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/pages/import_review/decisions_panel_view.h"
@@ -146,7 +147,7 @@ QImage focused_raw_file(testing::Running& app, uint64_t line) {
   toolkit::bind(holder, main::import_body_style);
   scope.run([&] {
     const app::import_review::ImportReviewState review = app::import_review::review_state(
-        app.state(), app::import_review::make_page_host_signals(app.state(), app.window().width()));
+        app.state(), app::import_review::make_page_host_signals(app.state().flows, app.window().width()));
     review.summary_tab.set(app::import_review::SummaryTab::RawText);
     review.focused_line.set(line);
     holder->add(ui::import_review::decisions_panel(review, false, false));

@@ -24,6 +24,7 @@
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/window/frame/root_bindings.h"
 #include "app/logic/window/mailbox/mailbox_drain.h"
+#include "app/logic/window/state/app_state.h"
 #include "data/clock.h"
 #include "reactive/reactive.h"
 
@@ -101,7 +102,7 @@ class ImportReview : public ::testing::Test {
     s = scope.run([] { return state::AppState::create_empty(); });
     ctx.app = s;
     ctx.refresh_requested = std::make_shared<std::atomic<bool>>(false);
-    host = scope.run([&] { return make_page_host_signals(s, 1440); });
+    host = scope.run([&] { return make_page_host_signals(s.flows, 1440); });
     review = review_state(s, host);
     testing::drain_toasts();
   }
@@ -370,13 +371,13 @@ TEST_F(ImportReview, TheKeysActOnlyOnTheReviewPage) {
       [&](const state::StagedImport&, const ImportDecisions&) { ++calls; });
   stage(staged_import());
   s.nav.current_view.set(View::Holdings);
-  EXPECT_FALSE(commit_from_key(s));
-  cancel_from_key(s);
+  EXPECT_FALSE(commit_from_key(s.nav, s.flows, *s.shared));
+  cancel_from_key(s.nav, s.flows);
   EXPECT_EQ(s.flows.cancel_requests.get_untracked(), 0u);
   EXPECT_EQ(calls, 0);
   s.nav.current_view.set(View::ImportReview);
-  EXPECT_TRUE(commit_from_key(s));
-  cancel_from_key(s);
+  EXPECT_TRUE(commit_from_key(s.nav, s.flows, *s.shared));
+  cancel_from_key(s.nav, s.flows);
   EXPECT_EQ(s.flows.cancel_requests.get_untracked(), 1u);
   EXPECT_EQ(calls, 1);
 }

@@ -16,6 +16,7 @@
 #include "app/logic/pages/import_review/review_rows.h"
 #include "app/logic/pages/import_review/rows_table.h"
 #include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/money.h"
 #include "reactive/reactive.h"
 
@@ -411,7 +412,7 @@ TEST(ReviewTabs, LabelsCountTheStatementAndDecisionsComesFirst) {
 TEST_F(ReviewDecisionsUi, TheRowMenuTogglesTheRowAndOpensTheDialogsForItsTargets) {
   scope.run([] {
     const state::AppState app = state::AppState::create_empty();
-    const ImportReviewState s = review_state(app, make_page_host_signals(app, 1440));
+    const ImportReviewState s = review_state(app, make_page_host_signals(app.flows, 1440));
     const ImportPlan plan = review_plan();
     ReviewRow row = review_rows(&plan, false)[0];
 

@@ -16,6 +16,7 @@
 #include "app/logic/pages/import_review/securities_section.h"
 #include "app/logic/pages/import_review/skipped_section.h"
 #include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/money.h"
 #include "data/import_csv/reader.h"
 #include "reactive/reactive.h"
@@ -426,7 +427,7 @@ TEST_F(ReviewRequests, ApplyReplacesTheMapBeforeSendingAndCarriesRemember) {
 TEST_F(ReviewRequests, ThePageSendsToTheWindowsReReadAsItIsWhenApplied) {
   scope.run([&] {
     const state::AppState app = state::AppState::create_empty();
-    ImportReviewState built = review_state(app, make_page_host_signals(app, 1440));
+    ImportReviewState built = review_state(app, make_page_host_signals(app.flows, 1440));
     built.staged_import = review.staged_import;
     ASSERT_TRUE(built.replan);
     request_replan({false, staged.plan, built}, std::nullopt, false);

@@ -52,7 +52,7 @@ std::function<void(QWidget* window, state::Signal<double> window_width)> account
 }
 
 std::function<void(QWidget* window)> review_dialogs(const state::AppState& s) {
-  return [s](QWidget* window) { import_review::install_review_dialogs(window, s); };
+  return [s](QWidget* window) { import_review::install_review_dialogs(window, s.portfolio, s.flows); };
 }
 
 std::function<void(QWidget* window)> tag_layers(const state::AppState& s) {

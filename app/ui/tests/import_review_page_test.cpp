@@ -18,6 +18,7 @@
 #include "app/logic/kit/theme/store.h"
 #include "app/logic/pages/import_review/commit_bar.h"
 #include "app/logic/window/frame/root_bindings.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/event_router.h"
 #include "app/ui/pages/import_review/review_cards_view.h"
 #include "app/ui/tests/review_page_suite.h"
@@ -75,7 +76,7 @@ class ReviewKeys final : public toolkit::KeyDispatcher {
     seen.push_back(press);
     if (press.control && std::holds_alternative<keymap::ToolkitKey>(press.key) &&
         std::get<keymap::ToolkitKey>(press.key) == keymap::ToolkitKey::Enter) {
-      app::import_review::commit_from_key(s_);
+      app::import_review::commit_from_key(s_.nav, s_.flows, *s_.shared);
       return EventFlow::Stop;
     }
     return EventFlow::Continue;

@@ -357,7 +357,7 @@ TEST_F(ReviewDecisionsPage, ThePanelsWidthChoosesTheColumnsAndKeepsTheTab) {
 TEST_F(ReviewDecisionsPage, AFocusedLineIsHighlightedAndScrolledTo) {
   // The page's own signals, as the skipped lines' links reach them.
   const app::import_review::ImportReviewState review = scope.run([&] {
-    return app::import_review::review_state(s, app::import_review::make_page_host_signals(s, 1440));
+    return app::import_review::review_state(s, app::import_review::make_page_host_signals(s.flows, 1440));
   });
   s.flows.staged_import.set(decisions_fixture());
   auto* holder = new toolkit::View(toolkit::Axis::Column, window);

@@ -12,6 +12,7 @@
 
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/window/effects/navigation_effects.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/pages.h"
 #include "app/ui/startup/frame_pages.h"

@@ -36,7 +36,8 @@ struct ReviewMount {
     test_support::install_default_theme();
     app = scope.run([] { return state::AppState::create_empty(); });
     review = scope.run([&] {
-      return app::import_review::review_state(app, app::import_review::make_page_host_signals(app, 1440));
+      return app::import_review::review_state(app,
+                                              app::import_review::make_page_host_signals(app.flows, 1440));
     });
   }
   void mount(QWidget* view, QSize size) {

@@ -151,7 +151,8 @@ void BM_StoredSecuritySearchKeystroke5k(benchmark::State& state) {
     positions.push_back(std::move(r));
   }
   m.app.portfolio.holding_rows.set(positions);
-  m.mount(m.scope.run([&] { return ui::import_review::stored_security_dialog(m.app, "XYZ"); }),
+  m.mount(m.scope.run(
+              [&] { return ui::import_review::stored_security_dialog(m.app.portfolio, m.app.flows, "XYZ"); }),
           QSize(520, 700));
   auto* search = m.page->findChild<ui::components::TextInput*>(QStringLiteral("stored-security-search"));
   if (!search) {

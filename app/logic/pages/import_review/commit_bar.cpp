@@ -72,15 +72,16 @@ bool commit_review(const CommitCallback& callback, state::Signal<bool> committin
   return true;
 }
 
-bool commit_from_key(const state::AppState& s) {
-  if (s.nav.current_view.get_untracked() != state::View::ImportReview) return false;
-  return commit_review(s.shared->callbacks.commit_import, s.flows.commit_running, s.flows.staged_import,
-                       s.flows.decisions);
+bool commit_from_key(const state::NavigationState& nav, const state::FlowState& flows,
+                     const state::SharedHandles& shared) {
+  if (nav.current_view.get_untracked() != state::View::ImportReview) return false;
+  return commit_review(shared.callbacks.commit_import, flows.commit_running, flows.staged_import,
+                       flows.decisions);
 }
 
-void cancel_from_key(const state::AppState& s) {
-  if (s.nav.current_view.get_untracked() != state::View::ImportReview) return;
-  s.flows.cancel_requests.update([](uint32_t& n) { ++n; });
+void cancel_from_key(const state::NavigationState& nav, const state::FlowState& flows) {
+  if (nav.current_view.get_untracked() != state::View::ImportReview) return;
+  flows.cancel_requests.update([](uint32_t& n) { ++n; });
 }
 
 std::string commit_summary_text(const core::import::ImportPlan* plan, bool committing, bool read_only) {

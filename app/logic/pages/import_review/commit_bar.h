@@ -29,8 +29,9 @@ bool commit_review(const CommitCallback& callback, state::Signal<bool> committin
 
 // The keys: on the review page only, the commit as the button runs it, and one more cancel
 // request.
-bool commit_from_key(const state::AppState& s);
-void cancel_from_key(const state::AppState& s);
+bool commit_from_key(const state::NavigationState& nav, const state::FlowState& flows,
+                     const state::SharedHandles& shared);
+void cancel_from_key(const state::NavigationState& nav, const state::FlowState& flows);
 
 // "Commit 12 transactions, 3 holdings · 2 already present · 1 unreadable row";
 // "Committing…" while a commit runs; read-only (an import committed already), the counts

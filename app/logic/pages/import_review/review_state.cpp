@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/logic/window/state/app_state.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::import_review {
@@ -14,11 +15,11 @@ StagedIdentity staged_identity(const std::optional<state::StagedImport>& staged)
   return {true, staged->plan.get()};
 }
 
-PageHostSignals make_page_host_signals(const state::AppState& s, double width) {
+PageHostSignals make_page_host_signals(const state::FlowState& flows, double width) {
   PageHostSignals h;
   h.summary_tab = reactive::create_signal(SummaryTab::Transactions);
   h.body_layout = reactive::create_signal(main::layout_metrics(width));
-  h.staged = reactive::create_signal(s.flows.staged_import.with_untracked(
+  h.staged = reactive::create_signal(flows.staged_import.with_untracked(
       [](const std::optional<state::StagedImport>& staged) { return staged_identity(staged); }));
   h.focused_line = reactive::create_signal(std::optional<uint64_t>{});
   return h;

@@ -16,9 +16,17 @@
 #include <optional>
 #include <string>
 
+#include "app/logic/kit/activity/activity.h"
 #include "app/logic/window/frame/layout_switchers.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/flow_state.h"
+#include "app/logic/window/state/navigation_state.h"
+#include "app/logic/window/state/overlay_state.h"
+#include "app/logic/window/state/shared_handles.h"
 #include "core/import.h"
+
+namespace vek::app::state {
+struct AppState;
+}  // namespace vek::app::state
 
 namespace vek::app::import_review {
 
@@ -88,7 +96,7 @@ struct PageHostSignals {
 };
 // Made in the current scope: the Transactions tab, the layout of `width`, the identity of
 // the staged import now, and no focused line.
-PageHostSignals make_page_host_signals(const state::AppState& s, double width);
+PageHostSignals make_page_host_signals(const state::FlowState& flows, double width);
 
 ImportReviewState review_state(const state::AppState& s, const PageHostSignals& host);
 

@@ -105,8 +105,8 @@ bool run_page_key(const state::AppState& s, const core::keymap::KeymapAction& ac
     case Kind::ChartOpenObjects: toggle_inspector_tab(s, context, state::InspectorTab::Objects); return true;
     case Kind::ToggleUiPref:
     case Kind::ResetUiPrefs: ui_pref(s, action); return true;
-    case Kind::ImportCommit: import_review::commit_from_key(s); return true;
-    case Kind::ImportCancel: import_review::cancel_from_key(s); return true;
+    case Kind::ImportCommit: import_review::commit_from_key(s.nav, s.flows, *s.shared); return true;
+    case Kind::ImportCancel: import_review::cancel_from_key(s.nav, s.flows); return true;
     case Kind::NewWorkspace: new_workspace(s, context); return true;
     case Kind::SaveWorkspace:
       if (const auto ws = main::active_workspace(s))

@@ -1,6 +1,7 @@
 #include "app/ui/pages/import_review/import_review_page_view.h"
 
 #include "app/logic/window/frame/layout_switchers.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "app/ui/kit/toolkit/width_watch.h"
@@ -12,10 +13,10 @@ namespace vek::app::ui::import_review {
 
 namespace logic = app::import_review;
 
-QWidget* page_for_mode(const state::AppState& s, const logic::ImportReviewState& review,
+QWidget* page_for_mode(const state::SharedHandles& shared, const logic::ImportReviewState& review,
                        logic::ReviewMode mode) {
   switch (mode) {
-    case logic::ReviewMode::Review: return review_page(review, s.shared->callbacks.commit_import, false);
+    case logic::ReviewMode::Review: return review_page(review, shared.callbacks.commit_import, false);
     case logic::ReviewMode::LastImport: {
       // A fixed plan: the committed import's, rebuilt with the decisions it was committed with.
       logic::ImportReviewState fixed = review;
@@ -25,7 +26,7 @@ QWidget* page_for_mode(const state::AppState& s, const logic::ImportReviewState&
     }
     case logic::ReviewMode::Empty: break;
   }
-  return empty_review_view(s.shared->callbacks.import_statement);
+  return empty_review_view(shared.callbacks.import_statement);
 }
 
 QWidget* import_review_page(const state::AppState& s) {
@@ -34,7 +35,7 @@ QWidget* import_review_page(const state::AppState& s) {
   toolkit::bind(host, main::import_body_style);
   host->scope().run([&] {
     const auto width = reactive::create_signal(logic::kInitialPageWidth);
-    const logic::PageHostSignals signals = logic::make_page_host_signals(s, logic::kInitialPageWidth);
+    const logic::PageHostSignals signals = logic::make_page_host_signals(s.flows, logic::kInitialPageWidth);
     main::install_layout_metrics_memo(width, signals.body_layout);
     logic::install_staged_identity_binding(s.flows.staged_import, signals.staged);
     const logic::ImportReviewState review = logic::review_state(s, signals);
@@ -45,10 +46,10 @@ QWidget* import_review_page(const state::AppState& s) {
         [view = s.nav.current_view] { return view.get() == state::View::ImportReview; });
     const auto mode =
         reactive::create_memo<logic::ReviewMode>([review] { return logic::review_mode(review); });
-    toolkit::dyn_child(host, [s, review, shown, mode]() -> QWidget* {
+    toolkit::dyn_child(host, [shared = s.shared, review, shown, mode]() -> QWidget* {
       if (!shown.get()) return new toolkit::View;
       const logic::ReviewMode now = mode.get();
-      return reactive::untrack([&] { return page_for_mode(s, review, now); });
+      return reactive::untrack([&] { return page_for_mode(*shared, review, now); });
     });
   });
   return host;

@@ -8,7 +8,6 @@
 #include <QWidget>
 
 #include "app/logic/pages/import_review/review_state.h"
-#include "app/logic/window/state/app_state.h"
 
 namespace vek::app::ui::import_review {
 
@@ -16,7 +15,8 @@ QWidget* import_review_page(const state::AppState& s);
 
 // The page for one mode: the review of the staged import, the last import read-only, or
 // the empty state.
-QWidget* page_for_mode(const state::AppState& s, const app::import_review::ImportReviewState& review,
+QWidget* page_for_mode(const state::SharedHandles& shared,
+                       const app::import_review::ImportReviewState& review,
                        app::import_review::ReviewMode mode);
 
 }  // namespace vek::app::ui::import_review

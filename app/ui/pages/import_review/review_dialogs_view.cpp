@@ -115,13 +115,14 @@ toolkit::View* account_row(const core::import::KnownAccount& account, const std:
 }  // namespace review_dialogs_view_detail
 }  // namespace
 
-QWidget* stored_security_dialog(const state::AppState& s, const std::string& symbol) {
+QWidget* stored_security_dialog(const state::PortfolioState& portfolio, const state::FlowState& flows,
+                                const std::string& symbol) {
   using namespace review_dialogs_view_detail;
   auto* dialog = box(toolkit::Axis::Column, logic::review_dialog_style);
   dialog->setObjectName(QStringLiteral("stored-security-dialog"));
-  const std::function<void()> close = [target = s.flows.map_target] { target.set(std::nullopt); };
+  const std::function<void()> close = [target = flows.map_target] { target.set(std::nullopt); };
   const auto candidates = std::make_shared<const std::vector<logic::StoredSecurityCandidate>>(
-      logic::stored_security_candidates(s.portfolio.holding_rows.get_untracked()));
+      logic::stored_security_candidates(portfolio.holding_rows.get_untracked()));
   const auto query = dialog->scope().run([] { return reactive::create_signal(std::string()); });
 
   dialog->add(label(logic::stored_security_title(symbol), app::theme::large_strong_primary_style));
@@ -154,7 +155,7 @@ QWidget* stored_security_dialog(const state::AppState& s, const std::string& sym
     return reactive::create_memo<std::string>([query] { return logic::normalize_search_query(query.get()); });
   });
   toolkit::dyn_child(results,
-                     [normalized, candidates, symbol, decisions = s.flows.decisions, close]() -> QWidget* {
+                     [normalized, candidates, symbol, decisions = flows.decisions, close]() -> QWidget* {
                        const std::string q = normalized.get();
                        return reactive::untrack([&] {
                          return stored_security_results(logic::stored_security_matches(*candidates, q),
@@ -163,20 +164,20 @@ QWidget* stored_security_dialog(const state::AppState& s, const std::string& sym
                      });
   dialog->add(list_area(results));
   dialog->add(button_row(dialog_button(logic::kSkipSymbolLabel, components::ButtonVariant::Secondary,
-                                       [decisions = s.flows.decisions, symbol, close] {
+                                       [decisions = flows.decisions, symbol, close] {
                                          logic::skip_symbol(decisions, symbol, close);
                                        }),
                          dialog_button(logic::kDialogCancelLabel, components::ButtonVariant::Ghost, close)));
   return dialog;
 }
 
-QWidget* account_assignment_dialog(const state::AppState& s, const std::string& reference) {
+QWidget* account_assignment_dialog(const state::FlowState& flows, const std::string& reference) {
   using namespace review_dialogs_view_detail;
-  const std::shared_ptr<const core::import::ImportPlan> plan = s.flows.review_plan.get_untracked();
+  const std::shared_ptr<const core::import::ImportPlan> plan = flows.review_plan.get_untracked();
   if (!plan) return new toolkit::View;
   auto* dialog = box(toolkit::Axis::Column, logic::review_dialog_style);
   dialog->setObjectName(QStringLiteral("account-assignment-dialog"));
-  const std::function<void()> close = [target = s.flows.assign_target] { target.set(std::nullopt); };
+  const std::function<void()> close = [target = flows.assign_target] { target.set(std::nullopt); };
   dialog->add(label(logic::account_assignment_title(reference), app::theme::large_strong_primary_style));
   dialog->add(label(logic::kAssignmentNote, app::theme::caption_secondary_style));
   auto* rows = box(toolkit::Axis::Column, [] {
@@ -185,31 +186,34 @@ QWidget* account_assignment_dialog(const state::AppState& s, const std::string& 
     return st;
   });
   for (const core::import::KnownAccount& k : plan->known_accounts)
-    rows->add(account_row(k, reference, s.flows.decisions, close));
+    rows->add(account_row(k, reference, flows.decisions, close));
   dialog->add(list_area(rows));
   dialog->add(
       button_row(dialog_button(logic::kNewAccountFromReferenceLabel, components::ButtonVariant::Secondary,
-                               [decisions = s.flows.decisions, reference, currency = plan->currency, close] {
+                               [decisions = flows.decisions, reference, currency = plan->currency, close] {
                                  logic::new_account_from_reference(decisions, reference, currency, close);
                                }),
                  dialog_button(logic::kDialogCancelLabel, components::ButtonVariant::Ghost, close)));
   return dialog;
 }
 
-void install_review_dialogs(QWidget* window, const state::AppState& s) {
+void install_review_dialogs(QWidget* window, const state::PortfolioState& portfolio,
+                            const state::FlowState& flows) {
   // Without a plan there is no card: only the backdrop, which a click or Escape clears.
   toolkit::View* assignment = frame::modal_frame<std::string>(
-      window, s.flows.assign_target,
-      [plan = s.flows.review_plan] {
+      window, flows.assign_target,
+      [plan = flows.review_plan] {
         app::theme::StyleRecord card = app::components::modal_card_style(logic::kReviewDialogWidth);
         if (!plan.get()) card.display = app::theme::Display::None;
         return card;
       },
-      [s](const std::string& reference) { return account_assignment_dialog(s, reference); });
+      [flows](const std::string& reference) { return account_assignment_dialog(flows, reference); });
   assignment->setObjectName(QStringLiteral("account-assignment-backdrop"));
   toolkit::View* search = frame::modal_frame<std::string>(
-      window, s.flows.map_target, [] { return app::components::modal_card_style(logic::kReviewDialogWidth); },
-      [s](const std::string& symbol) { return stored_security_dialog(s, symbol); });
+      window, flows.map_target, [] { return app::components::modal_card_style(logic::kReviewDialogWidth); },
+      [portfolio, flows](const std::string& symbol) {
+        return stored_security_dialog(portfolio, flows, symbol);
+      });
   search->setObjectName(QStringLiteral("stored-security-backdrop"));
 }
 

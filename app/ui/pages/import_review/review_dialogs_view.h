@@ -7,14 +7,17 @@
 #include <QWidget>
 #include <string>
 
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/flow_state.h"
+#include "app/logic/window/state/portfolio_state.h"
 #include "app/ui/kit/toolkit/view.h"
 
 namespace vek::app::ui::import_review {
 
-QWidget* stored_security_dialog(const state::AppState& s, const std::string& symbol);
-QWidget* account_assignment_dialog(const state::AppState& s, const std::string& reference);
+QWidget* stored_security_dialog(const state::PortfolioState& portfolio, const state::FlowState& flows,
+                                const std::string& symbol);
+QWidget* account_assignment_dialog(const state::FlowState& flows, const std::string& reference);
 // Both overlays at the window's root, the account assignment's first.
-void install_review_dialogs(QWidget* window, const state::AppState& s);
+void install_review_dialogs(QWidget* window, const state::PortfolioState& portfolio,
+                            const state::FlowState& flows);
 
 }  // namespace vek::app::ui::import_review
