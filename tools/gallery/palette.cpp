@@ -10,6 +10,7 @@
 
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/pages/palette/dispatch.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/pages/palette/view_view.h"
 #include "app/ui/window/main_window.h"

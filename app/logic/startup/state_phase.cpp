@@ -16,6 +16,7 @@
 #include "app/logic/startup/startup.h"
 #include "app/logic/startup/startup_state.h"
 #include "app/logic/support/config/config.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/config/sections.h"
 #include "data/at_rest.h"
 #include "data/dirs.h"

@@ -14,6 +14,7 @@
 #include "app/logic/window/frame/app_menu.h"
 #include "app/logic/window/frame/command_bar.h"
 #include "app/logic/window/frame/window_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "data/net/environment.h"
 #include "reactive/reactive.h"
 

@@ -17,6 +17,7 @@
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/window/catalog/catalog.h"
 #include "app/logic/window/frame/key_handler.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/config/config.h"
 #include "core/keymap/builtin.h"
 #include "log/log.h"

@@ -14,6 +14,7 @@
 #include "app/logic/pages/palette/row.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "app/logic/window/effects/preference_effects.h"
+#include "app/logic/window/state/app_state.h"
 #include "data/tests/temp_dir.h"
 #include "log/log.h"
 #include "reactive/reactive.h"

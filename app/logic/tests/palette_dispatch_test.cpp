@@ -12,6 +12,7 @@
 
 #include "app/logic/pages/palette/dispatch.h"
 #include "app/logic/tests/toast_fixture.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/config/readers.h"
 #include "log/log.h"
 #include "reactive/reactive.h"

@@ -15,6 +15,7 @@
 #include "app/logic/pages/palette/symbols.h"
 #include "app/logic/tests/counting_waker.h"
 #include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/window/state/app_state.h"
 #include "log/log.h"
 #include "reactive/reactive.h"
 

@@ -12,6 +12,8 @@
 #include "app/logic/tests/toast_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/window/display/tag_helpers.h"
+#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/tag_mutation.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::palette {

@@ -30,6 +30,7 @@
 #include "app/logic/support/panic_hook.h"
 #include "app/logic/window/frame/app_menu.h"
 #include "app/logic/window/frame/window.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/animation/qt_program_runner.h"
 #include "app/ui/kit/animation/qt_scheduler.h"
 #include "app/ui/kit/platform/desktop.h"

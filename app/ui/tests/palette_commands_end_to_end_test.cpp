@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/logic/pages/palette/dispatch.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/window/main_window.h"
 #include "data/config/config_store.h"

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/logic/pages/palette/rows.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/pages/palette/view_view.h"
 #include "app/ui/window/main_window.h"

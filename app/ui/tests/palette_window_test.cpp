@@ -14,6 +14,7 @@
 #include "app/logic/kit/theme/colors.h"
 #include "app/logic/pages/palette/view.h"
 #include "app/logic/tests/startup_fakes.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/event_router.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/pages/palette/view_view.h"

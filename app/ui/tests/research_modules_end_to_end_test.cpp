@@ -25,6 +25,7 @@
 #include "app/logic/pages/security/research/margins.h"
 #include "app/logic/pages/security/research/research_notes.h"
 #include "app/logic/pages/security/security_notes.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/kit/toolkit/view.h"

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/logic/pages/palette/dispatch.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/window/main_window.h"

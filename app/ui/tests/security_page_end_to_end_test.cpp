@@ -28,6 +28,7 @@
 #include "app/logic/pages/palette/dispatch.h"
 #include "app/logic/pages/security/research/financials.h"
 #include "app/logic/pages/security/research/financials_export.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/charts/chart_area_view.h"
 #include "app/ui/kit/components/text_input.h"

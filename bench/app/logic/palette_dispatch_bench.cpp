@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/logic/pages/palette/dispatch.h"
+#include "app/logic/window/state/app_state.h"
 #include "bench/support/portfolio.h"
 #include "reactive/reactive.h"
 

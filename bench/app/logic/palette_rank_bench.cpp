@@ -14,6 +14,7 @@
 #include "app/logic/pages/palette/rank.h"
 #include "app/logic/pages/palette/steps.h"
 #include "app/logic/window/catalog/catalog.h"
+#include "app/logic/window/state/app_state.h"
 #include "bench/support/portfolio.h"
 #include "reactive/reactive.h"
 

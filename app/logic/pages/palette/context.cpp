@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/logic/window/display/tag_helpers.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/unicode.h"
 #include "data/clock.h"
 #include "reactive/reactive.h"

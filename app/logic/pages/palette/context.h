@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "app/logic/pages/palette/dispatch.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/records.h"
+#include "app/logic/window/state/signals.h"
 
 namespace vek::app::palette {
 

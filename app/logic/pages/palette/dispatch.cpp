@@ -12,6 +12,7 @@
 #include "app/logic/window/catalog/surface_lists.h"
 #include "app/logic/window/frame/command_bar.h"
 #include "app/logic/window/frame/key_handler.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/logic/window/state/view_switch.h"
 #include "core/config/config.h"
 #include "core/unicode.h"

@@ -12,14 +12,21 @@
 #include <vector>
 
 #include "app/logic/kit/platform/clipboard.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/kit/state/view.h"
+#include "app/logic/window/state/records.h"
+#include "app/logic/window/state/signals.h"
 #include "core/chart/workspace.h"
 #include "core/currency.h"
 #include "core/datetime.h"
 #include "core/ids.h"
+#include "core/keymap/keymap.h"
 #include "core/note.h"
 #include "core/records.h"
 #include "data/clock.h"
+
+namespace vek::app::state {
+struct AppState;
+}  // namespace vek::app::state
 
 namespace vek::app::palette {
 

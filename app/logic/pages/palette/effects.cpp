@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/logic/window/state/app_state.h"
 #include "core/unicode.h"
 #include "reactive/reactive.h"
 

@@ -7,8 +7,12 @@
 
 #include <string_view>
 
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/page_slots.h"
 #include "core/keymap/keymap.h"
+
+namespace vek::app::state {
+struct AppState;
+}  // namespace vek::app::state
 
 namespace vek::app::palette {
 

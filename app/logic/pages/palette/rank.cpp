@@ -11,6 +11,7 @@
 
 #include "app/logic/pages/palette/context_entries.h"
 #include "app/logic/pages/palette/steps.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/unicode.h"
 #include "reactive/reactive.h"
 

@@ -15,7 +15,7 @@
 #include "app/logic/pages/palette/catalog.h"
 #include "app/logic/pages/palette/rows.h"
 #include "app/logic/pages/palette/runtime.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/signals.h"
 
 namespace vek::app::palette {
 

@@ -9,6 +9,7 @@
 #include "app/logic/window/frame/context_menu.h"
 #include "app/logic/window/frame/hotkey_dialog.h"
 #include "app/logic/window/keymap/action_titles.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/config/readers.h"
 #include "data/keymap/keymap_store.h"
 #include "log/log.h"

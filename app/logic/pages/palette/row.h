@@ -10,9 +10,16 @@
 #include <string_view>
 #include <vector>
 
+#include "app/logic/kit/state/overlays.h"
+#include "app/logic/kit/state/shared_records.h"
 #include "app/logic/pages/palette/catalog.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/keymap_state.h"
+#include "app/logic/window/state/signals.h"
 #include "core/keymap/keymap.h"
+
+namespace vek::app::state {
+struct AppState;
+}  // namespace vek::app::state
 
 namespace vek::app::palette {
 

@@ -30,6 +30,7 @@
 #include "app/logic/pages/palette/row.h"
 #include "app/logic/pages/palette/symbols.h"
 #include "app/logic/pages/palette/view.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/components/icon_button.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/platform/desktop.h"

@@ -12,7 +12,6 @@
 #include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/kit/platform/clipboard.h"
 #include "app/logic/pages/palette/runtime.h"
-#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "data/clock.h"
 
