@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/pages/chart/chart_page_view.h"
 #include "core/decimal.h"
 #include "tools/gallery/chart_data.h"

@@ -308,7 +308,7 @@ void chart_legend_footer_sheet(toolkit::View& page) {
     r.origin = ticker(m.tickers.at(0));
     r.label = m.tickers.at(0);
     r.secondary = m.tickers.at(0);
-    const cp::RowMenuSignals signals = cp::row_menu_signals(*s);
+    const cp::RowMenuSignals signals = cp::row_menu_signals(s->nav, s->overlays, s->subject);
     s->overlays.context_menu_items.set(*cp::legend_row_menu_entries(signals, r, {}));
     QWidget* view = frame::still_context_menu(s->overlays);
     QObject::connect(view, &QObject::destroyed, [s] { delete s; });
@@ -420,9 +420,10 @@ void chart_menus_sheet(toolkit::View& page) {
     auto text = reactive::create_signal(std::string());
     auto refresh = std::make_shared<const std::function<void(const app::chart_page::SymbolNames&)>>(
         [](const app::chart_page::SymbolNames&) {});
-    orow->add(captioned(QStringLiteral("tab menu, with a price refresh"),
-                        still_items(s, app::chart_page::workspace_tab_menu_items(
-                                           *s, core::WorkspaceId("ws-a"), editing, text, refresh))));
+    orow->add(captioned(
+        QStringLiteral("tab menu, with a price refresh"),
+        still_items(s, app::chart_page::workspace_tab_menu_items(
+                           s->portfolio, s->chart, core::WorkspaceId("ws-a"), editing, text, refresh))));
     auto* bare = new state::AppState(state::AppState::create_empty());
     orow->add(captioned(QStringLiteral("tab menu, no price refresh"),
                         still_items(bare, app::chart_page::workspace_tab_menu_items(

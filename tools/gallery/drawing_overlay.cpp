@@ -11,6 +11,7 @@
 #include "app/logic/pages/chart/drawing_overlay.h"
 #include "app/logic/pages/chart/events_store.h"
 #include "app/logic/pages/chart/page_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/charts/chart_widget.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/pages/chart/pane_view.h"

@@ -7,6 +7,7 @@
 
 #include "app/logic/pages/chart/workspace.h"
 #include "app/logic/startup/stored_lists.h"
+#include "app/logic/window/state/app_state.h"
 #include "data/repo/repository.h"
 #include "data/repo/workspaces.h"
 #include "log/log.h"

@@ -6,6 +6,7 @@
 
 #include "app/logic/pages/chart/chart_adds.h"
 #include "app/logic/tests/startup_fakes.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/config/config.h"
 
 namespace vek::app::main {

@@ -14,6 +14,7 @@
 #include "app/logic/pages/chart/page_state.h"
 #include "app/logic/pages/chart/shell/pan_zoom.h"
 #include "app/logic/pages/chart/workspace.h"
+#include "app/logic/window/state/app_state.h"
 #include "data/clock.h"
 
 namespace vek::app {

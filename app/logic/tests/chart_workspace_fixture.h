@@ -14,6 +14,7 @@
 #include "app/logic/pages/chart/page_state.h"
 #include "app/logic/pages/chart/workspace.h"
 #include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/config/config.h"
 #include "reactive/reactive.h"
 

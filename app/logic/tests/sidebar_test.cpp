@@ -16,6 +16,7 @@
 #include "app/logic/pages/tags/tag_state.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/window/display/display_text.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/chart/workspace_toml.h"
 #include "core/config/config.h"
 
@@ -497,8 +498,9 @@ TEST_F(Sidebar, RefreshPricesHandsTheWorkspaceTickersOnceEach) {
   seed({{"ws-a", "Growth"}});
   auto editing = scope.run([] { return reactive::create_signal(std::optional<std::string>()); });
   auto text = scope.run([] { return reactive::create_signal(std::string()); });
-  EXPECT_EQ(chart_page::workspace_tab_menu_items(s, ws.id, editing, text, nullptr).size(), 1u);
-  auto items = chart_page::workspace_tab_menu_items(s, ws.id, editing, text, refresh);
+  EXPECT_EQ(chart_page::workspace_tab_menu_items(s.portfolio, s.chart, ws.id, editing, text, nullptr).size(),
+            1u);
+  auto items = chart_page::workspace_tab_menu_items(s.portfolio, s.chart, ws.id, editing, text, refresh);
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(items[1].label, "Refresh prices");
   (*items[0].action)();
@@ -506,8 +508,8 @@ TEST_F(Sidebar, RefreshPricesHandsTheWorkspaceTickersOnceEach) {
   EXPECT_EQ(text.get_untracked(), "Growth");
 
   // A tab whose id is not listed still renames, from an empty text.
-  const auto unknown =
-      chart_page::workspace_tab_menu_items(s, core::WorkspaceId("ws-gone"), editing, text, refresh);
+  const auto unknown = chart_page::workspace_tab_menu_items(
+      s.portfolio, s.chart, core::WorkspaceId("ws-gone"), editing, text, refresh);
   ASSERT_EQ(unknown.size(), 2u);
   EXPECT_EQ(unknown[0].label, "Rename");
   (*unknown[0].action)();

@@ -68,7 +68,7 @@ std::function<void(QWidget* window)> search_layer(const state::AppState& s) {
 }
 
 std::function<void(QWidget* window)> indicator_docs_layer(const state::AppState& s) {
-  return [s](QWidget* window) { inspector::install_docs_layer(window, s); };
+  return [s](QWidget* window) { inspector::install_docs_layer(window, s.chart); };
 }
 
 }  // namespace vek::app::ui::views

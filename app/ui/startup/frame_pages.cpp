@@ -23,7 +23,7 @@ frame::FramePages frame_pages() {
     return app::accounts::positions_drawer(window, s).frame;
   };
   parts.calendar_layer = [](QWidget* window, const state::AppState& s) {
-    (void)chart::install_calendar_layer(window, s);
+    (void)chart::install_calendar_layer(window, s.portfolio, s.chart);
   };
   parts.relaunch_into_update = [](const std::string& folder) { settings::relaunch_into_update(folder); };
   parts.holding_history = [](const state::AppState& s, bool snapshot_mode) -> QWidget* {

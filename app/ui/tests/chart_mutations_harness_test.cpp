@@ -15,6 +15,7 @@
 #include "app/logic/pages/chart/chart_commands.h"
 #include "app/logic/pages/chart/page_state.h"
 #include "app/logic/pages/chart/workspace.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "data/repo/repository.h"
 

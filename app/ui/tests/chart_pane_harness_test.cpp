@@ -16,6 +16,7 @@
 
 #include "app/logic/pages/chart/indicator_cache.h"
 #include "app/logic/pages/chart/page_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/charts/chart_widget.h"
 #include "app/ui/kit/toolkit/view.h"

@@ -17,6 +17,7 @@
 #include "app/logic/pages/chart/page_state.h"
 #include "app/logic/pages/chart/shell/range_panel.h"
 #include "app/logic/pages/chart/workspace.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/window/main_window.h"

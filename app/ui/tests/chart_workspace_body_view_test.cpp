@@ -382,7 +382,7 @@ TEST_F(IndicatorPickerViews, AClickInsideTheCardKeepsItAndTheBackdropClosesIt) {
   scope.run([&] {
     s = std::make_unique<state::AppState>(state::AppState::create_empty(clock));
     window = show(new QWidget, QSize(1200, 900));
-    inspector::install_docs_layer(window, *s);
+    inspector::install_docs_layer(window, s->chart);
   });
   s->chart.documentation_kind.set(static_cast<uint8_t>(core::IndicatorKind::Macd));
   QApplication::processEvents();

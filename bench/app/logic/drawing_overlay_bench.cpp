@@ -12,6 +12,7 @@
 
 #include "app/logic/pages/chart/drawing_overlay.h"
 #include "app/logic/pages/chart/page_state.h"
+#include "app/logic/window/state/app_state.h"
 
 namespace {
 

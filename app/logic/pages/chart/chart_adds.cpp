@@ -6,6 +6,7 @@
 
 #include "app/logic/kit/charts/chart_defaults.h"
 #include "app/logic/window/frame/page_requests.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/logic/window/state/view_switch.h"
 #include "reactive/reactive.h"
 

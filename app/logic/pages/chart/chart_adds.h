@@ -5,9 +5,12 @@
 
 #include <memory>
 
-#include "app/logic/window/state/app_state.h"
 #include "core/chart/workspace.h"
 #include "data/clock.h"
+
+namespace vek::app::state {
+struct AppState;
+}  // namespace vek::app::state
 
 namespace vek::app::chart {
 

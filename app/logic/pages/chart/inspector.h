@@ -12,7 +12,10 @@
 
 #include "app/logic/kit/components/handlers.h"
 
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/records.h"
+#include "app/logic/window/state/signals.h"
+#include "core/chart/indicator.h"
+#include "core/config/config.h"
 
 namespace vek::app::inspector {
 

@@ -17,7 +17,7 @@
 #include "app/logic/kit/theme/style_record.h"
 #include "app/logic/pages/chart/pane_body.h"
 #include "app/logic/pages/chart/shell/range_panel.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/signals.h"
 #include "core/chart/indicator.h"
 #include "core/chart/time_range.h"
 

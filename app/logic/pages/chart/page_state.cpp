@@ -1,5 +1,6 @@
 #include "app/logic/pages/chart/page_state.h"
 
+#include "app/logic/window/state/app_state.h"
 namespace vek::app::chart {
 
 ChartPageState make_page_state(const state::AppState& s) {

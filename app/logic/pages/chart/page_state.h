@@ -11,8 +11,18 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/kit/state/overlays.h"
+#include "app/logic/kit/state/pane_selection.h"
 #include "app/logic/pages/chart/events_store.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/chart_state.h"
+#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/records.h"
+#include "app/logic/window/state/signals.h"
+#include "core/config/config.h"
+
+namespace vek::app::state {
+struct AppState;
+}  // namespace vek::app::state
 
 namespace vek::app::chart {
 

@@ -19,6 +19,7 @@
 #include "app/logic/pages/chart/inspector/catalog.h"
 #include "app/logic/pages/chart/resolver.h"
 #include "app/logic/window/display/account_labels.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/siphash.h"
 #include "core/unicode.h"
 #include "reactive/reactive.h"

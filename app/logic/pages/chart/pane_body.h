@@ -22,9 +22,16 @@
 #include "app/logic/pages/chart/chart_pane.h"
 #include "app/logic/pages/chart/events_store.h"
 #include "app/logic/pages/chart/indicator_cache.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/flow_records.h"
+#include "app/logic/window/state/records.h"
+#include "app/logic/window/state/signals.h"
+#include "app/logic/window/state/tag_maps.h"
 #include "core/chart/workspace.h"
 #include "data/clock.h"
+
+namespace vek::app::state {
+struct AppState;
+}  // namespace vek::app::state
 
 namespace vek::app::chart_pane {
 

@@ -149,15 +149,16 @@ void open_pane_menu(const PaneMenu& m, const state::Signal<std::optional<state::
 
 // --- a legend row's menu ---------------------------------------------------------------------
 
-RowMenuSignals row_menu_signals(const state::AppState& s) {
-  return {s.subject.security_extra_selection,
-          s.nav.security_return_view,
-          s.subject.open_security,
-          s.nav.current_view,
-          s.nav.tag_picker_target,
-          s.overlays.note_editor_request,
-          s.overlays.context_menu_items,
-          s.overlays.context_menu_position};
+RowMenuSignals row_menu_signals(const state::NavigationState& nav, const state::OverlayState& overlays,
+                                const state::SubjectState& subject) {
+  return {subject.security_extra_selection,
+          nav.security_return_view,
+          subject.open_security,
+          nav.current_view,
+          nav.tag_picker_target,
+          overlays.note_editor_request,
+          overlays.context_menu_items,
+          overlays.context_menu_position};
 }
 
 void open_in_research(const RowMenuSignals& s, const std::string& label, const std::string& research_symbol) {

@@ -13,9 +13,15 @@
 #include <vector>
 
 #include "app/logic/kit/animation/scheduler.h"
+#include "app/logic/kit/state/overlays.h"
+#include "app/logic/kit/state/shared_records.h"
+#include "app/logic/kit/state/view.h"
 #include "app/logic/pages/chart/legend.h"
 #include "app/logic/pages/chart/pane_body.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/navigation_state.h"
+#include "app/logic/window/state/overlay_state.h"
+#include "app/logic/window/state/records.h"
+#include "app/logic/window/state/subject_state.h"
 
 namespace vek::app::chart_pane {
 
@@ -77,7 +83,8 @@ struct RowMenuSignals {
   state::Signal<MenuItems> entries;
   state::Signal<std::optional<state::WindowPoint>> position;
 };
-RowMenuSignals row_menu_signals(const state::AppState& s);
+RowMenuSignals row_menu_signals(const state::NavigationState& nav, const state::OverlayState& overlays,
+                                const state::SubjectState& subject);
 
 using RemoveSubject = std::function<void(const core::PaneSubject&)>;
 

@@ -18,9 +18,13 @@
 
 #include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/kit/platform/opener.h"
+#include "app/logic/kit/state/overlays.h"
+#include "app/logic/kit/state/view.h"
 #include "app/logic/pages/chart/page_state.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/job_slots.h"
+#include "app/logic/window/state/signals.h"
 #include "core/chart/workspace.h"
+#include "core/config/sections.h"
 #include "data/clock.h"
 
 namespace vek::app::workspace {

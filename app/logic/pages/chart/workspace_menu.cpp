@@ -41,33 +41,34 @@ void refresh_workspace_prices(const core::WorkspaceId& id, const Refresh& on_ref
   if (!symbols.empty()) (*on_refresh)(symbols);
 }
 
-Refresh page_price_refresh(const state::AppState& s) {
-  const auto& refresh = s.shared->callbacks.refresh_prices;
+Refresh page_price_refresh(const state::SharedHandles& shared) {
+  const auto& refresh = shared.callbacks.refresh_prices;
   if (!refresh || !*refresh) return nullptr;
   return std::make_shared<const std::function<void(const SymbolNames&)>>(
       [refresh](const SymbolNames&) { (*refresh)(); });
 }
 
 std::vector<state::ContextMenuItem> workspace_tab_menu_items(
-    const state::AppState& s, const core::WorkspaceId& id,
+    const state::PortfolioState& portfolio, const state::ChartState& chart, const core::WorkspaceId& id,
     state::Signal<std::optional<std::string>> editing_id, state::Signal<std::string> edit_text,
     const Refresh& on_refresh) {
   std::vector<state::ContextMenuItem> out;
   state::ContextMenuItem rename;
   rename.label = "Rename";
-  rename.action = std::make_shared<const std::function<void()>>(
-      [list = s.chart.workspace_list, id, editing_id, edit_text] {
+  rename.action =
+      std::make_shared<const std::function<void()>>([list = chart.workspace_list, id, editing_id, edit_text] {
         start_rename(id, list, editing_id, edit_text);
       });
   out.push_back(std::move(rename));
   if (on_refresh && *on_refresh) {
     state::ContextMenuItem refresh;
     refresh.label = "Refresh prices";
-    refresh.action = std::make_shared<const std::function<void()>>([s, id, on_refresh] {
-      const auto workspaces = s.chart.workspaces.get_untracked();
-      const auto rows = s.portfolio.holding_rows.get_untracked();
-      refresh_workspace_prices(id, on_refresh, workspaces, rows);
-    });
+    refresh.action = std::make_shared<const std::function<void()>>(
+        [workspaces_signal = chart.workspaces, holding_rows = portfolio.holding_rows, id, on_refresh] {
+          const auto workspaces = workspaces_signal.get_untracked();
+          const auto rows = holding_rows.get_untracked();
+          refresh_workspace_prices(id, on_refresh, workspaces, rows);
+        });
     out.push_back(std::move(refresh));
   }
   return out;

@@ -12,7 +12,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/kit/state/overlays.h"
+#include "app/logic/window/state/chart_state.h"
+#include "app/logic/window/state/portfolio_state.h"
+#include "app/logic/window/state/records.h"
+#include "app/logic/window/state/shared_handles.h"
+#include "app/logic/window/state/signals.h"
 
 namespace vek::app::chart_page {
 
@@ -45,11 +50,11 @@ void refresh_workspace_prices(const core::WorkspaceId& id, const Refresh& on_ref
 
 // The window's price refresh for a workspace's symbols (the refresh itself says when it
 // is offline); none while the window has no price refresh.
-Refresh page_price_refresh(const state::AppState& s);
+Refresh page_price_refresh(const state::SharedHandles& shared);
 
 // The tab menu of a workspace: "Rename" and, with a refresh, "Refresh prices".
 std::vector<state::ContextMenuItem> workspace_tab_menu_items(
-    const state::AppState& s, const core::WorkspaceId& id,
+    const state::PortfolioState& portfolio, const state::ChartState& chart, const core::WorkspaceId& id,
     state::Signal<std::optional<std::string>> editing_id, state::Signal<std::string> edit_text,
     const Refresh& on_refresh);
 

@@ -6,6 +6,7 @@
 
 #include "app/logic/pages/chart/workspace.h"
 #include "app/logic/pages/tags/tag_state.h"
+#include "app/logic/window/state/app_state.h"
 #include "core/unicode.h"
 
 namespace vek::app::sidebar {

@@ -8,6 +8,7 @@
 #include "app/logic/pages/chart/workspace_menu.h"
 #include "app/logic/pages/sidebar/pins.h"
 #include "app/logic/support/config/config.h"
+#include "app/logic/window/state/app_state.h"
 
 namespace vek::app::sidebar {
 

@@ -7,7 +7,6 @@
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/kit/ui_context/ui_context.h"
 #include "app/logic/window/frame/overlay_layers.h"
-#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/components/month_calendar.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/text_label.h"
@@ -135,19 +134,21 @@ toolkit::View* calendar_panel(const app::chart_calendar_overlay::CalendarSignals
   return panel;
 }
 
-app::chart_calendar_overlay::CalendarSignals calendar_signals(const state::AppState& s) {
+app::chart_calendar_overlay::CalendarSignals calendar_signals(const state::PortfolioState& portfolio,
+                                                              const state::ChartState& chart) {
   app::chart_calendar_overlay::CalendarSignals c;
-  c.target = s.chart.calendar_target;
-  c.range = s.chart.calendar_range;
-  c.on_pick = s.chart.calendar_on_pick;
-  c.transaction_rows = s.portfolio.transaction_rows;
+  c.target = chart.calendar_target;
+  c.range = chart.calendar_range;
+  c.on_pick = chart.calendar_on_pick;
+  c.transaction_rows = portfolio.transaction_rows;
   c.today = ui_context::today;
-  c.first_day = s.chart.calendar_first_day;
+  c.first_day = chart.calendar_first_day;
   return c;
 }
 
-toolkit::View* install_calendar_layer(QWidget* window, const state::AppState& s) {
-  return install_calendar_layer(window, calendar_signals(s), s.chart.calendar_month);
+toolkit::View* install_calendar_layer(QWidget* window, const state::PortfolioState& portfolio,
+                                      const state::ChartState& chart) {
+  return install_calendar_layer(window, calendar_signals(portfolio, chart), chart.calendar_month);
 }
 
 toolkit::View* install_calendar_layer(QWidget* window, const app::chart_calendar_overlay::CalendarSignals& c,

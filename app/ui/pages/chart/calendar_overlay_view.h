@@ -7,11 +7,9 @@
 #include <QWidget>
 
 #include "app/logic/pages/chart/chart_calendar_overlay.h"
+#include "app/logic/window/state/chart_state.h"
+#include "app/logic/window/state/portfolio_state.h"
 #include "app/ui/kit/toolkit/view.h"
-
-namespace vek::app::state {
-struct AppState;
-}  // namespace vek::app::state
 
 namespace vek::app::ui::chart {
 
@@ -19,10 +17,12 @@ namespace vek::app::ui::chart {
 toolkit::View* calendar_panel(const app::chart_calendar_overlay::CalendarSignals& c,
                               app::chart_calendar_overlay::VisibleMonth visible_month);
 // The calendar's signals in the window's state (today from the window's clock).
-app::chart_calendar_overlay::CalendarSignals calendar_signals(const state::AppState& s);
+app::chart_calendar_overlay::CalendarSignals calendar_signals(const state::PortfolioState& portfolio,
+                                                              const state::ChartState& chart);
 // Built once at start-up beside the window's other layers.
 toolkit::View* install_calendar_layer(QWidget* window, const app::chart_calendar_overlay::CalendarSignals& c,
                                       app::chart_calendar_overlay::VisibleMonth visible_month);
-toolkit::View* install_calendar_layer(QWidget* window, const state::AppState& s);
+toolkit::View* install_calendar_layer(QWidget* window, const state::PortfolioState& portfolio,
+                                      const state::ChartState& chart);
 
 }  // namespace vek::app::ui::chart

@@ -24,6 +24,7 @@
 #include "app/logic/pages/chart/workspace_menu.h"
 #include "app/logic/window/frame/context_menu.h"
 #include "app/logic/window/frame/key_handler.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/animation/qt_scheduler.h"
 #include "app/ui/kit/components/empty_state.h"
 #include "app/ui/kit/components/popup_toggle.h"
@@ -172,8 +173,9 @@ QWidget* tab_strip(const Page& p) {
   options.callbacks.on_reorder = cb.move_workspace;
   options.callbacks.on_context_menu = [s = p.s, editing = p.editing_tab, text = p.rename_text](
                                           const std::string& id, double x, double y) {
-    auto items = app::chart_page::workspace_tab_menu_items(s, core::WorkspaceId(id), editing, text,
-                                                           app::chart_page::page_price_refresh(s));
+    auto items =
+        app::chart_page::workspace_tab_menu_items(s.portfolio, s.chart, core::WorkspaceId(id), editing, text,
+                                                  app::chart_page::page_price_refresh(*s.shared));
     app::shell::open_context_menu(s.overlays, std::move(items), {x, y});
   };
   options.signals = {p.editing_tab, p.rename_text, p.tab_drag_from, p.tab_drag_over};
@@ -497,7 +499,7 @@ ui::chart::PaneViewContext pane_view_context(View* root, const Page& p, const Ch
                       p.callbacks.set_normalize};
   ctx.remove_subject = p.callbacks.remove_subject;
   // The legend rows' menus, their indicator chips, and the footer's presets and calendar.
-  ctx.row_menu = app::chart_pane::row_menu_signals(s);
+  ctx.row_menu = app::chart_pane::row_menu_signals(s.nav, s.overlays, s.subject);
   ctx.set_indicators = p.callbacks.set_indicators;
   ctx.broadcast = [held = p.callbacks.broadcast_held](std::optional<core::keymap::ChordFlags> f) {
     return held && f && held(app::state::HeldModifiers{f->ctrl, f->alt, f->shift, f->meta});

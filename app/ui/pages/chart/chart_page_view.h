@@ -9,8 +9,11 @@
 
 #include "app/logic/kit/animation/scheduler.h"
 #include "app/logic/kit/components/empty_state.h"
-#include "app/logic/window/state/app_state.h"
 #include "data/clock.h"
+
+namespace vek::app::state {
+struct AppState;
+}  // namespace vek::app::state
 
 namespace vek::app::ui::chart_shell {
 

@@ -22,6 +22,7 @@
 #include "app/logic/pages/notes/name_table.h"
 #include "app/logic/pages/notes/note_editor_save.h"
 #include "app/logic/support/config/config.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/platform/desktop.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/scroll_area.h"

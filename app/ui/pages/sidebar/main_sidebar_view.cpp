@@ -25,6 +25,7 @@
 #include "app/logic/pages/sidebar/main_sidebar.h"
 #include "app/logic/pages/sidebar/pins.h"
 #include "app/logic/pages/sidebar/workspace_ops.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/components/icon_button.h"
 #include "app/ui/kit/components/quote_card.h"
 #include "app/ui/kit/components/sidebar_section.h"

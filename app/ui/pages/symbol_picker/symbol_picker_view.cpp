@@ -21,6 +21,7 @@
 #include "app/logic/pages/symbol_picker/result_list.h"
 #include "app/logic/pages/tags/picker_styles.h"
 #include "app/logic/window/frame/context_menu.h"
+#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/components/icon_button.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/scroll_area.h"

@@ -99,11 +99,11 @@ QWidget* indicator_docs_panel(reactive::Signal<uint8_t> documentation_kind) {
   return card;
 }
 
-void install_docs_layer(QWidget* window, const state::AppState& s) {
+void install_docs_layer(QWidget* window, const state::ChartState& chart) {
   namespace ins = app::inspector;
   using app::components::EventFlow;
-  const auto open = s.chart.indicator_docs_open;
-  const auto kind = s.chart.documentation_kind;
+  const auto open = chart.indicator_docs_open;
+  const auto kind = chart.documentation_kind;
   toolkit::OverlaySpec spec;
   spec.z = main::kModalBackdropZ;
   spec.on_key = [open](const QKeyEvent& e) {

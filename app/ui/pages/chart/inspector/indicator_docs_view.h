@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <cstdint>
 
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/chart_state.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::ui::inspector {
@@ -15,6 +15,6 @@ namespace vek::app::ui::inspector {
 QWidget* indicator_docs_panel(reactive::Signal<uint8_t> documentation_kind);
 
 // The layer over `window`, and the effect that opens it whenever a kind is asked for.
-void install_docs_layer(QWidget* window, const state::AppState& s);
+void install_docs_layer(QWidget* window, const state::ChartState& chart);
 
 }  // namespace vek::app::ui::inspector
