@@ -7,67 +7,31 @@
 // Pages add their own members as they are built; a member whose value type belongs to a
 // page or service not built yet holds that value's least form (state/records.h).
 
-#include <array>
-#include <cstdint>
-#include <functional>
-#include <map>
 #include <memory>
-#include <optional>
-#include <set>
 #include <string>
-#include <unordered_set>
-#include <utility>
 #include <vector>
 
-#include "app/logic/kit/activity/activity.h"
-#include "app/logic/kit/components/table/columns.h"
-#include "app/logic/kit/components/table/nav.h"
-#include "app/logic/kit/geometry.h"
-#include "app/logic/kit/state/overlays.h"
-#include "app/logic/kit/state/pane_selection.h"
-#include "app/logic/kit/state/view.h"
 #include "app/logic/window/state/agent_state.h"
-#include "app/logic/window/state/callback_slots.h"
 #include "app/logic/window/state/chart_state.h"
-#include "app/logic/window/state/flow_records.h"
 #include "app/logic/window/state/flow_state.h"
 #include "app/logic/window/state/history_state.h"
 #include "app/logic/window/state/holdings_state.h"
-#include "app/logic/window/state/job_slots.h"
 #include "app/logic/window/state/keymap_state.h"
 #include "app/logic/window/state/layout_state.h"
 #include "app/logic/window/state/loaded_state.h"
 #include "app/logic/window/state/navigation_state.h"
 #include "app/logic/window/state/notes_state.h"
 #include "app/logic/window/state/overlay_state.h"
-#include "app/logic/window/state/page_slots.h"
 #include "app/logic/window/state/portfolio_state.h"
 #include "app/logic/window/state/preference_state.h"
-#include "app/logic/window/state/prefix_cache.h"
 #include "app/logic/window/state/records.h"
 #include "app/logic/window/state/shared_handles.h"
-#include "app/logic/window/state/sidebar_selection.h"
 #include "app/logic/window/state/signal_group.h"
-#include "app/logic/window/state/signals.h"
 #include "app/logic/window/state/startup_data.h"
 #include "app/logic/window/state/status_state.h"
 #include "app/logic/window/state/subject_state.h"
-#include "app/logic/window/state/tag_maps.h"
-#include "app/logic/window/state/tag_writes.h"
-#include "core/chart/workspace.h"
 #include "core/config/config.h"
-#include "core/config/sections.h"
-#include "core/keymap/keymap.h"
-#include "core/lots.h"
-#include "core/money.h"
-#include "core/overview.h"
-#include "core/records.h"
-#include "core/search_hit.h"
-#include "core/theme/theme.h"
 #include "data/clock.h"
-#include "data/config/pref_lists.h"
-#include "data/repo/notes.h"
-#include "data/repo/workspaces.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::state {
