@@ -99,7 +99,7 @@ TEST_F(StatementCash, TheAgentsCashIsTheWindows) {
   std::ofstream(config.path() / "user.toml") << "[general]\nbase_currency = \"EUR\"\n";
   auto pool = agent::bridge::open_read_only_pool(dir.file("vek.db"));
   ASSERT_TRUE(pool.ok()) << pool.error().fmt();
-  const agent::tools::PortfolioSource source{*pool, config.path(), [] { return core::now_utc(); }};
+  const agent::tools::PortfolioSource source{*pool, config.path(), [] { return core::now_utc(); }, {}};
   agent::tools::GetPortfolioParams params;
   params.include = std::vector<std::string>{"summary", "accounts"};
   params.allocation = std::vector<std::string>{"account"};
