@@ -415,6 +415,9 @@ Ended Harness::run(const std::function<void(Running&)>& body) {
     platform.net_environment = [] { return unreachable_services(); };
     if (options_.platform) options_.platform(platform);
     end.status = main::run(platform, ctx);
+    // A quit posted while the run was ending outlives its loop: handled later, it would end
+    // the next test's first dialog or loop before it showed.
+    QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::Quit);
   }  // what start-up built goes here: the window's threads, the agent server, the runtime
   // The notes watcher and its context are the process's; they hold this run's database.
   startup::clear_notes_slots();
