@@ -173,8 +173,9 @@ TEST_F(AllocationSlices, SectorLookThroughCountsTheShareNoProfileCoversAsUnclass
   // portfolio's 1800, as every other scheme's. Energy gets its bucket with 0.
   EXPECT_EQ(labels(slices),
             (std::vector<std::string>{"Technology", "Unclassified", "Healthcare", "Cash", "Energy"}));
-  // Cash (5.56 %) settles first; the rest share the 94.4 it leaves.
-  EXPECT_EQ(weights(slices), (std::vector<std::string>{"66.7%", "16.6%", "11.1%", "5.6%", "0.0%"}));
+  // Cash (5.56 %) settles first; the rest share the 94.4 it leaves. Technology's and
+  // Unclassified's .67 round alike: the larger gives the tenth back, as amounts do.
+  EXPECT_EQ(weights(slices), (std::vector<std::string>{"66.6%", "16.7%", "11.1%", "5.6%", "0.0%"}));
   EXPECT_EQ(slices[0].value_text, "$1,200.00");
   EXPECT_EQ(slices[1].value_text, "$300.00");
   core::Decimal sum;
@@ -192,7 +193,7 @@ TEST_F(AllocationSlices, SectorLookThroughCountsTheShareNoProfileCoversAsUnclass
   EXPECT_EQ(cash_weight(slices), cash_weight(classes)) << "Cash is the same share in both tables";
   // Two accounts' AAPL are one holding; the fund's two technology entries are one too.
   ASSERT_EQ(slices[0].holdings.size(), 2u);
-  EXPECT_EQ(slices[0].holdings[0], (AllocationSliceHolding{"VT Inc", "VT", "33.4%", dec("600")}));
+  EXPECT_EQ(slices[0].holdings[0], (AllocationSliceHolding{"VT Inc", "VT", "33.3%", dec("600")}));
   EXPECT_EQ(slices[0].holdings[1], (AllocationSliceHolding{"AAPL Inc", "AAPL", "33.3%", dec("600")}));
   ASSERT_EQ(slices[1].holdings.size(), 2u);
   EXPECT_EQ(slices[1].holdings[0], (AllocationSliceHolding{"VT Inc", "VT", "11.1%", dec("200")}));
