@@ -241,7 +241,7 @@ TEST(FinancialsChart, UnionOfDatesOnlyEpsAndTheEpsBlock) {
   EXPECT_EQ(chart->groups[1].values, (std::vector<std::optional<double>>{std::nullopt, 7.0}));
   EXPECT_EQ(chart->groups[2].values, (std::vector<std::optional<double>>{110.0, std::nullopt}));
   EXPECT_EQ(chart->colours[1], theme::series_color(1));
-  EXPECT_EQ(chart->kind, charts::ChartValueKind::money(core::Currency::USD));
+  EXPECT_EQ(chart->kind, charts::ChartValueKind::company_money(core::Currency::USD));
 
   FinancialsSnapshot eps = snap_of(list, Cadence::Annual, ValuationWindow::Max, {"eps_diluted"});
   EXPECT_TRUE(chart_series(eps).empty()) << "EPS alone leaves the chart without a series";
@@ -256,10 +256,11 @@ TEST(FinancialsChart, UnionOfDatesOnlyEpsAndTheEpsBlock) {
   EXPECT_EQ(block->groups[1].label, "2Q24");
   EXPECT_EQ(block->groups[1].values, (std::vector<std::optional<double>>{std::nullopt, 1.2}))
       << "an estimate without an actual";
-  EXPECT_EQ(block->kind, charts::ChartValueKind::money(core::Currency::USD)) << "money per share";
+  EXPECT_EQ(block->kind, charts::ChartValueKind::company_money(core::Currency::USD))
+      << "a company's money per share";
   o.currency = core::Currency::EUR;
   eps.overview = o;
-  EXPECT_EQ(eps_estimate_chart(eps)->kind, charts::ChartValueKind::money(core::Currency::EUR));
+  EXPECT_EQ(eps_estimate_chart(eps)->kind, charts::ChartValueKind::company_money(core::Currency::EUR));
   EXPECT_EQ(charts::format_value(eps_estimate_chart(eps)->kind, 1.2), "€1.20");
   eps.metrics = {"revenue"};
   EXPECT_FALSE(eps_estimate_chart(eps)) << "EPS not chosen";

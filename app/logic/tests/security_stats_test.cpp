@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/charts/column_chart.h"
 #include "app/logic/pages/customize/helpers.h"
 #include "app/logic/pages/security/compact_header.h"
+#include "app/logic/pages/security/drawer_sections.h"
 #include "app/logic/pages/security/header_stats.h"
 #include "app/logic/pages/security/key_stats.h"
 #include "app/logic/pages/tags/modules/members_table.h"
+#include "app/logic/tests/chart_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/window/state/default_prefs.h"
 #include "core/datetime.h"
@@ -296,6 +299,36 @@ TEST_F(SecurityStatsMasking, CompanyFiguresShowWhileAmountsAreHidden) {
     EXPECT_EQ(header_stat_text(none, "mkt_cap"), "\u2014");
     EXPECT_EQ(header_stat_text(texts, "beta"), "\u2014");
   }
+  hidden.set(false);
+}
+
+// A company's revenue and earnings on a chart keep their figures while amounts are hidden; a
+// chart of the person's money masks its own.
+TEST_F(SecurityStatsMasking, ARevenueChartShowsWhileAmountsAreHidden) {
+  core::CompanyOverview o;
+  o.symbol = "AAPL";
+  for (const char* period : {"Q1", "Q2", "Q3"})
+    o.earnings_history.push_back(
+        {period, std::nullopt, std::nullopt, dec("94930000000"), dec("14740000000")});
+  const charts::ColumnChart company = revenue_earnings_chart(o);
+  charts::ColumnChart own = company;
+  own.kind = charts::ChartValueKind::money(o.currency);
+  const auto amounts = [](const charts::ColumnChart& chart) {
+    size_t dollars = 0, masks = 0;
+    for (const std::string& t : testing::texts_of(charts::column_chart_scene(
+             chart, 420, 140, std::nullopt, testing::test_look(), testing::fake_measure()))) {
+      dollars += t.find('$') != std::string::npos;
+      masks += t.find("\u2022\u2022\u2022\u2022\u2022") != std::string::npos;
+    }
+    return std::pair{dollars, masks};
+  };
+  hidden.set(true);
+  const auto [company_dollars, company_masks] = amounts(company);
+  EXPECT_GT(company_dollars, 0u);
+  EXPECT_EQ(company_masks, 0u);
+  const auto [own_dollars, own_masks] = amounts(own);
+  EXPECT_EQ(own_dollars, 0u);
+  EXPECT_GT(own_masks, 0u);
   hidden.set(false);
 }
 

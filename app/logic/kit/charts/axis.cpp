@@ -137,7 +137,7 @@ double value_axis_width(const ChartScale& scale, const TickSet& set, const Chart
   const bool log = is_log(scale);
   double widest = 0;
   for (std::string& text : value_labels(set, kind, log, scale)) {
-    if (!log && kind.type == ChartValueKind::Type::Money) text = visibility::mask_amount(text);
+    if (!log && kind.masked_money()) text = visibility::mask_amount(text);
     widest = std::max(widest, measure(text, style).width);
   }
   return widest + 6 + 4;
@@ -157,7 +157,7 @@ void paint_value_axis(Scene& scene, const ChartScale& scale, const TickSet& set,
           {scale.left, y}, {scale.right, y}, scale_alpha(token_color(look, ThemeToken::ChartGrid), a), 0.5});
     }
     std::string text = std::move(labels[i]);
-    if (!log && kind.type == ChartValueKind::Type::Money) text = visibility::mask_amount(text);
+    if (!log && kind.masked_money()) text = visibility::mask_amount(text);
     const TextSize size = measure(text, style);
     scene.push_back(DrawText{std::move(text),
                              {scale.right + 6, y - size.height / 2},

@@ -37,7 +37,8 @@ std::string tooltip_value_text(const ChartValueKind& kind, double v) {
   const std::optional<core::Decimal> exact =
       std::isfinite(v) ? core::Decimal::from_double_exact(v) : std::nullopt;
   if (!exact) return "\u2014";
-  return visibility::mask_amount(core::Money{*exact, kind.currency}.fmt());
+  const std::string text = core::Money{*exact, kind.currency}.fmt();
+  return kind.masked_money() ? visibility::mask_amount(text) : text;
 }
 
 void paint_baseline(Scene& scene, const Rect& plot, const ChartLook& look) {

@@ -130,7 +130,7 @@ std::string percent_text(double percent, int decimals) {
 
 std::string masked_value_text(const ChartValueKind& kind, double value) {
   std::string text = format_value(kind, value);
-  return kind.type == ChartValueKind::Type::Money ? visibility::mask_amount(text) : text;
+  return kind.masked_money() ? visibility::mask_amount(text) : text;
 }
 
 }  // namespace vek::app::charts

@@ -15,8 +15,14 @@ struct ChartValueKind {
   enum class Type : uint8_t { Money, SignedPercent, Compact, Plain };
   Type type = Type::Plain;
   core::Currency currency = core::Currency::USD;  // read for Money only
+  // A company's figures (revenue, earnings) are not the person's amounts: hiding amounts
+  // leaves them, as it leaves a market cap.
+  bool company = false;
 
   static ChartValueKind money(core::Currency c) { return {Type::Money, c}; }
+  static ChartValueKind company_money(core::Currency c) { return {Type::Money, c, true}; }
+  // Money a person's amounts are: masked while amounts are hidden.
+  bool masked_money() const { return type == Type::Money && !company; }
   static ChartValueKind signed_percent() { return {Type::SignedPercent}; }
   static ChartValueKind compact() { return {Type::Compact}; }
   static ChartValueKind plain() { return {Type::Plain}; }
@@ -27,7 +33,7 @@ struct ChartValueKind {
 // shown and fewer decimals as it grows, Compact with T/B/M/K, Plain with two decimals. A
 // value that rounds to zero has no sign: 0.00%, 0.00, 0, $0.00.
 std::string format_value(const ChartValueKind& kind, double value);
-// format_value, with money masked while amounts are hidden.
+// format_value, with the person's money masked while amounts are hidden (a company's stays).
 std::string masked_value_text(const ChartValueKind& kind, double value);
 // The ticks of one value axis, written alike: one precision for all of them, the fewest
 // places (up to four) that write each tick exactly, so an axis reads "0%", "-10%", "-20%"

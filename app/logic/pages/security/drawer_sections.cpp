@@ -186,7 +186,7 @@ charts::ColumnChart quarterly_financials_chart(const QuarterlyFinancialsKey& key
   for (const auto& row : key.rows) chart.series.push_back(row.label);
   chart.colours = drawer_sections_detail::two_series_colours();
   chart.colours.resize(chart.series.size(), chart.colours.back());
-  chart.kind = charts::ChartValueKind::money(key.currency);
+  chart.kind = charts::ChartValueKind::company_money(key.currency);
   for (const QuarterColumn& c : columns) {
     charts::ColumnGroup group{quarter_label(c.date), {}, {}};
     for (const auto& v : c.values)
@@ -200,7 +200,7 @@ charts::ColumnChart revenue_earnings_chart(const core::CompanyOverview& overview
   charts::ColumnChart chart;
   chart.series = {"Rev", "Earn"};
   chart.colours = drawer_sections_detail::two_series_colours();
-  chart.kind = charts::ChartValueKind::money(overview.currency);
+  chart.kind = charts::ChartValueKind::company_money(overview.currency);
   auto value = [](const std::optional<core::Decimal>& v) {
     return v ? std::optional<double>(v->to_double()) : std::nullopt;
   };

@@ -244,7 +244,7 @@ std::optional<charts::ColumnChart> metric_column_chart(std::span<const core::gro
   for (size_t i = 0; i < series.size(); ++i)
     for (const core::growth::DatedValue& p : series[i].series) by_date[i][p.date] = p.value.to_double();
   charts::ColumnChart chart;
-  chart.kind = charts::ChartValueKind::money(currency);
+  chart.kind = charts::ChartValueKind::company_money(currency);
   for (size_t i = 0; i < series.size(); ++i) {
     chart.series.push_back(series[i].label);
     chart.colours.push_back(theme::series_color(i));
@@ -299,7 +299,7 @@ std::optional<charts::ColumnChart> eps_estimate_chart(const FinancialsSnapshot& 
   if (!snap.overview || snap.overview->earnings_history.empty()) return std::nullopt;
   charts::ColumnChart chart;
   // Earnings per share are money, written as the statements chart beside it writes money.
-  chart.kind = charts::ChartValueKind::money(reporting_currency(snap));
+  chart.kind = charts::ChartValueKind::company_money(reporting_currency(snap));
   chart.series = {"Actual", "Estimate"};
   chart.colours = {theme::color(ThemeToken::TextAccent), theme::color(ThemeToken::TextSecondary)};
   for (const core::EarningsQuarter& q : snap.overview->earnings_history) {
