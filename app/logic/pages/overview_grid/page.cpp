@@ -185,7 +185,10 @@ StyleRecord title_row_style() {
   StyleRecord s;
   s.width = theme::Length::percent(100);
   s.align_items = theme::AlignItems::Center;
-  s.row_gap = 14;
+  // Beside the sidebar in a narrow window the title, the date line and the presets need
+  // more than the page has: the presets go under the title instead of past the edge.
+  s.flex_wrap = theme::FlexWrap::Wrap;
+  s.row_gap = 8;
   s.column_gap = 14;
   return s;
 }

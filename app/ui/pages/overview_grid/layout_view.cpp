@@ -216,7 +216,7 @@ QWidget* layout_view(const state::AppState& s, const logic::PageMenus& given_men
     }));
   });
 
-  auto* title_row = box(toolkit::Axis::Row, logic::title_row_style);
+  auto* title_row = box(toolkit::Axis::Flow, logic::title_row_style);
   title_row->add(label(logic::kPageTitle, app::theme::page_title_text_style));
   title_row->add(date);
   auto* switcher_room = box(toolkit::Axis::Row, logic::switcher_container_style);
