@@ -84,6 +84,10 @@ theme::StyleRecord page_style(state::View current, state::View page, const PerfL
     s.display = theme::Display::None;
     return s;
   }
+  // A least width of its own, so a page's content never sets the window's: a page laid out
+  // for more room than it is given (the notes' two columns for a moment, before they learn
+  // their width) takes the room there is instead of widening the window past the person's.
+  s.min_width = theme::Length::px(1);
   if (log.on && switched && log.write) {
     log.write(perf_ms_line("nav -> " + std::string(state::view_label(page)), precise_ms(*switched, now)));
   }

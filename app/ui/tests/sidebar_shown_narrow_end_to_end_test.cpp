@@ -1,0 +1,124 @@
+// A window narrower than the width where the sidebar hides itself, with the sidebar shown
+// again by its key: each page fits the room beside it. The overview's cards and the notes'
+// columns once kept the width they needed without the sidebar, so they ran past the window's
+// edge (amounts cut there) or pushed the window wider than the person had made it.
+#include <gtest/gtest.h>
+
+#include <QAbstractScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+#include <string>
+#include <vector>
+
+#include "app/logic/kit/ui_context/ui_context.h"
+#include "app/tests/vek_harness.h"
+#include "app/ui/kit/toolkit/text_label.h"
+#include "app/ui/window/main_window.h"
+
+namespace vek::app::testing {
+namespace {
+namespace sidebar_shown_narrow_tests {
+
+// What a widget reads, for a message.
+std::string described(const QWidget* w) {
+  std::string out = w->metaObject()->className();
+  if (!w->objectName().isEmpty()) out += " " + w->objectName().toStdString();
+  if (const auto* label = qobject_cast<const ui::toolkit::TextLabel*>(w))
+    out += " \"" + label->text().toStdString() + "\"";
+  for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+    if (!p->objectName().isEmpty()) return out + " in " + p->objectName().toStdString();
+  return out;
+}
+
+// Every shown widget under `root` whose right edge lies past the room it is shown in (the
+// window's width, or the viewport of a scroll area it sits in), outermost first: what lies
+// inside one is not named again. A scroll area that scrolls sideways (its bar shown) holds
+// what it holds; only the area itself must fit.
+std::vector<std::string> past_their_room(QWidget* root) {
+  QWidget* window = root->window();
+  struct Open {
+    QWidget* w;
+    int room;  // the right edge, in the window, that `w` may reach
+  };
+  std::vector<std::string> out;
+  std::vector<Open> open = {{root, window->width()}};
+  while (!open.empty()) {
+    const Open at = open.back();
+    open.pop_back();
+    if (!at.w->isVisible() || at.w->width() <= 0) continue;
+    const int right = at.w->mapTo(window, QPoint(at.w->width(), 0)).x();
+    if (right > at.room) {
+      out.push_back(described(at.w) + " ends at " + std::to_string(right) + " past " +
+                    std::to_string(at.room));
+      continue;
+    }
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(at.w)) {
+      if (area->horizontalScrollBar()->isVisible()) continue;
+      QWidget* viewport = area->viewport();
+      open.push_back({viewport, viewport->mapTo(window, QPoint(viewport->width(), 0)).x()});
+      continue;
+    }
+    for (QWidget* c : at.w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) open.push_back({c, at.room});
+  }
+  return out;
+}
+
+// Laid out, and still: a toast sliding in from the window's edge has arrived.
+void settle(Running& app) {
+  app.wait_until([] { return false; }, std::chrono::milliseconds(500));
+  app.wait_until([] {
+    const auto clock = ui_context::frame_clock();
+    return !clock || clock->active == 0;
+  });
+}
+
+TEST(SidebarShownNarrowEndToEnd, EachPageFitsBesideTheSidebarShownByItsKey) {
+  Harness harness(HarnessOptions{.seed = Seed::M, .user_toml = "[general]\nbase_currency = \"EUR\"\n"});
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    QWidget* window = app.window().window();
+    for (const int width : {800, 880}) {
+      SCOPED_TRACE(width);
+      window->resize(width, 820);
+      if (width == 800) {
+        ASSERT_TRUE(app.wait_until([&] { return !s.nav.sidebar_visible.get_untracked(); }))
+            << "hides below 900";
+      }
+      if (!s.nav.sidebar_visible.get_untracked()) {
+        QTest::keyClick(window->windowHandle(), Qt::Key_B, Qt::ControlModifier);
+      }
+      ASSERT_TRUE(app.wait_until([&] { return s.nav.sidebar_visible.get_untracked(); }))
+          << "its key shows it";
+
+      struct Page {
+        const char* name;
+        state::View view;
+        QString shows;  // a text the page shows once its figures are in
+      };
+      for (const Page& page : {Page{"overview", state::View::Overview, QStringLiteral("TOTAL VALUE")},
+                               Page{"tags", state::View::Tags, QStringLiteral("PINNED")},
+                               Page{"a tag", state::View::Tag, QStringLiteral("Peer Comparison")},
+                               Page{"notes", state::View::Notes, QStringLiteral("+ New")}}) {
+        SCOPED_TRACE(page.name);
+        if (page.view == state::View::Tag) {
+          for (const core::Tag& t : s.subject.tags.get_untracked())
+            if (t.name == "Theme 1") s.subject.selected_tag.set(t.id);
+        }
+        app.open(page.view);
+        ASSERT_TRUE(app.wait_until([&] { return app.find_text(page.shows) != nullptr; }));
+        settle(app);
+        EXPECT_EQ(window->width(), width) << "the page widened the window";
+        for (const std::string& past : past_their_room(window)) ADD_FAILURE() << past;
+        window->resize(width, 820);
+      }
+    }
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+}
+
+}  // namespace sidebar_shown_narrow_tests
+}  // namespace
+}  // namespace vek::app::testing
