@@ -41,6 +41,7 @@ constexpr Measured kMeasured[] = {
     {"holdings-cells", 4.3},
     {"chart-window-edges", 4.2},
     {"widget-options", 4.1},
+    {"sidebar-shown-800", 4.0},
     {"widget-cards", 3.9},
     {"link-picker", 3.6},
     {"main-sidebar", 3.5},

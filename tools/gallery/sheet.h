@@ -269,6 +269,7 @@ QImage widget_lists_shot(QSize size, const std::string& theme);
 QImage overview_error_shot(QSize size, const std::string& theme);
 QImage customize_overview_shot(QSize size, const std::string& theme);
 QImage overview_narrow_shot(QSize size, const std::string& theme);
+QImage sidebar_shown_800_shot(QSize size, const std::string& theme);
 QImage overview_hidden_amounts_shot(QSize size, const std::string& theme);
 QImage overview_focus_shot(QSize size, const std::string& theme);
 QImage overview_research_shot(QSize size, const std::string& theme);

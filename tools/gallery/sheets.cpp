@@ -49,6 +49,7 @@ const std::vector<Sheet>& sheets() {
       {"overview-customizing", QSize(1280, 900), nullptr, customize_overview_shot, Start::Shared, &kSeededM,
        Place::Last},
       {"overview-narrow", QSize(880, 820), nullptr, overview_narrow_shot, Start::Shared},
+      {"sidebar-shown-800", QSize(800, 820), nullptr, sidebar_shown_800_shot},
       {"overview-hidden-amounts", QSize(1280, 820), nullptr, overview_hidden_amounts_shot, Start::Shared},
       {"overview-focus", QSize(1280, 820), nullptr, overview_focus_shot, Start::Shared, &kSeededMPresets},
       {"overview-research", QSize(1280, 820), nullptr, overview_research_shot, Start::Shared,
