@@ -160,8 +160,12 @@ TEST(NotesPage, QuickCaptureAndANewNoteAreStoredListedAndRead) {
             EXPECT_TRUE(app.wait_until([&] { return std::filesystem::exists(vault / "Q3 plan.md"); }));
 
             // Ctrl+E: the reading view of the same note.
-            auto* typing = shown_named<ui::notes::MarkdownEditorView>(window, "note-body");
-            ASSERT_NE(typing, nullptr);
+            // The saved note becomes the selected one and its editor may be built again.
+            ui::notes::MarkdownEditorView* typing = nullptr;
+            ASSERT_TRUE(app.wait_until([&] {
+              typing = shown_named<ui::notes::MarkdownEditorView>(window, "note-body");
+              return typing != nullptr;
+            }));
             QTest::keyClick(typing, Qt::Key_E, Qt::ControlModifier);
             EXPECT_TRUE(app.wait_until(
                 [&] { return label_shows(window, "reading-title", QStringLiteral("Q3 plan")); }));
