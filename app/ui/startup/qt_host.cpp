@@ -270,8 +270,9 @@ void QtHost::run(main::StartupContext& ctx, const std::function<void()>& will_te
     in.frame.modals.search_layer = views::search_layer(s);
     in.frame.modals.indicator_docs = views::indicator_docs_layer(s);
     const auto capture_draft = std::make_shared<std::optional<app::notes::CaptureDraft>>();
-    in.frame.modals.note_editor = notes::note_editor_dialog(s, capture_draft);
-    in.frame.modals.quick_capture = notes::quick_capture_dialog(s, capture_draft);
+    in.frame.modals.note_editor = notes::note_editor_dialog(s.portfolio, s.subject, s.shared, capture_draft);
+    in.frame.modals.quick_capture =
+        notes::quick_capture_dialog(s.portfolio, s.overlays, s.subject, s.shared, capture_draft);
     in.frame.drawers = ::vek::app::security::drawer_contents(s);
     if (ctx.window) toasts = install_toast_intake(in.frame.toasts);
     root = startup::build_root(window.content(), s, std::move(in));

@@ -9,9 +9,13 @@
 
 namespace vek::app::main {
 
+SymbolSearchServices symbol_search_services(const state::SharedHandles& shared) {
+  return SymbolSearchServices{shared.local_symbol_search, shared.remote_symbol_search, shared.runtime,
+                              shared.prefix_cache, shared.main_thread_waker};
+}
+
 SymbolSearchServices symbol_search_services(const state::AppState& s) {
-  return SymbolSearchServices{s.shared->local_symbol_search, s.shared->remote_symbol_search,
-                              s.shared->runtime, s.shared->prefix_cache, s.shared->main_thread_waker};
+  return symbol_search_services(*s.shared);
 }
 
 void run_remote_search(const RemoteSearchJob& job) {

@@ -28,7 +28,8 @@ class SymbolSearchSource;
 }
 namespace vek::app::state {
 struct AppState;
-}
+struct SharedHandles;
+}  // namespace vek::app::state
 
 namespace vek::app::main {
 
@@ -45,6 +46,7 @@ struct SymbolSearchServices {
   std::function<std::shared_ptr<platform::UiWaker>(std::function<void()>)> main_thread_waker;
 };
 // The window state's services.
+SymbolSearchServices symbol_search_services(const state::SharedHandles& shared);
 SymbolSearchServices symbol_search_services(const state::AppState& s);
 
 // What one answer delivers: the hits, or (none) the failure mark.

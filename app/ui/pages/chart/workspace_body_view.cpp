@@ -126,7 +126,7 @@ class TopRow final : public QWidget {
 
 // The compact note editor over the window's services, for the Events tab's editor slot.
 inspector::PaneNoteEditor pane_note_editor(const state::AppState& s) {
-  return [base = ui::notes::window_editor_props(s), tags = s.subject.tags,
+  return [base = ui::notes::window_editor_props(s.portfolio, s.subject, s.shared), tags = s.subject.tags,
           accounts = s.portfolio.accounts](const inspector::PaneNoteEditorSpec& spec) -> QWidget* {
     ui::notes::NoteEditorProps p = base();
     p.note = spec.note;

@@ -9,7 +9,6 @@
 #include "app/logic/kit/components/entry.h"
 #include "app/logic/pages/notes/link_picker_rows.h"
 #include "app/logic/pages/notes/link_styles.h"
-#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/components/anchored_popover.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/bindings.h"
@@ -157,9 +156,11 @@ QWidget* link_picker_card(app::notes::LinkPickerInputs inputs) {
   return card;
 }
 
-LinkPickerSources link_picker_sources(const state::AppState& s) {
-  return LinkPickerSources{main::symbol_search_services(s), s.subject.tags, s.portfolio.holding_rows, nullptr,
-                           s.portfolio.securities};
+LinkPickerSources link_picker_sources(const state::PortfolioState& portfolio,
+                                      const state::SubjectState& subject,
+                                      const state::SharedHandles& shared) {
+  return LinkPickerSources{main::symbol_search_services(shared), subject.tags, portfolio.holding_rows,
+                           nullptr, portfolio.securities};
 }
 
 namespace {

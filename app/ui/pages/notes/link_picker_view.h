@@ -10,11 +10,10 @@
 #include <optional>
 
 #include "app/logic/pages/notes/link_picker.h"
+#include "app/logic/window/state/portfolio_state.h"
+#include "app/logic/window/state/shared_handles.h"
+#include "app/logic/window/state/subject_state.h"
 #include "app/ui/kit/toolkit/overlay_host.h"
-
-namespace vek::app::state {
-struct AppState;
-}
 
 namespace vek::app::ui::notes {
 
@@ -36,7 +35,8 @@ struct LinkPickerSources {
   std::shared_ptr<app::animation::Scheduler> scheduler;      // none: the window's
   reactive::Signal<std::vector<core::Security>> securities;  // every stored one
 };
-LinkPickerSources link_picker_sources(const state::AppState& s);
+LinkPickerSources link_picker_sources(const state::PortfolioState& portfolio,
+                                      const state::SubjectState& subject, const state::SharedHandles& shared);
 
 // A popover's content builder: the picker whose pick adds the link to `links` (never twice)
 // and whose close is the popover's. The panel form wraps it in the 340 px card.

@@ -15,7 +15,6 @@
 #include "app/logic/pages/notes/editor/editor_styles.h"
 #include "app/logic/pages/notes/editor/properties.h"
 #include "app/logic/pages/notes/link_chips.h"
-#include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/components/text_input.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/event_router.h"
@@ -219,10 +218,13 @@ QuickCaptureView quick_capture_view(QuickCaptureProps props) {
   return out;
 }
 
-QuickCaptureDialog quick_capture_dialog(const state::AppState& s, DraftSlot draft) {
-  return [request = s.overlays.quick_capture_request, editor_request = s.overlays.note_editor_request,
-          shared = s.shared, sources = link_picker_sources(s), tags = s.subject.tags,
-          accounts = s.portfolio.accounts,
+QuickCaptureDialog quick_capture_dialog(const state::PortfolioState& portfolio,
+                                        const state::OverlayState& overlays,
+                                        const state::SubjectState& subject,
+                                        std::shared_ptr<state::SharedHandles> shared, DraftSlot draft) {
+  return [request = overlays.quick_capture_request, editor_request = overlays.note_editor_request, shared,
+          sources = link_picker_sources(portfolio, subject, *shared), tags = subject.tags,
+          accounts = portfolio.accounts,
           draft](const state::QuickCaptureRequest& opened, std::function<void()>) -> QWidget* {
     QuickCaptureProps p;
     p.links = opened.links;

@@ -9,14 +9,11 @@
 
 #include "app/logic/kit/state/overlays.h"
 #include "app/logic/pages/notes/quick_capture.h"
+#include "app/logic/window/state/overlay_state.h"
 #include "app/ui/kit/toolkit/view.h"
 #include "app/ui/pages/notes/editor/note_editor_dialog.h"
 #include "app/ui/pages/notes/link_chips_view.h"
 #include "app/ui/pages/notes/link_picker_view.h"
-
-namespace vek::app::state {
-struct AppState;
-}
 
 namespace vek::app::ui::notes {
 
@@ -41,6 +38,9 @@ QuickCaptureView quick_capture_view(QuickCaptureProps props);
 using QuickCaptureDialog =
     std::function<QWidget*(const state::QuickCaptureRequest& request, std::function<void()> close)>;
 // Alt+Enter leaves the draft in `draft` and asks for the note editor on a new note.
-QuickCaptureDialog quick_capture_dialog(const state::AppState& s, DraftSlot draft);
+QuickCaptureDialog quick_capture_dialog(const state::PortfolioState& portfolio,
+                                        const state::OverlayState& overlays,
+                                        const state::SubjectState& subject,
+                                        std::shared_ptr<state::SharedHandles> shared, DraftSlot draft);
 
 }  // namespace vek::app::ui::notes

@@ -14,11 +14,13 @@
 
 namespace vek::app::ui::notes {
 
-std::function<NoteEditorProps()> window_editor_props(const state::AppState& s) {
+std::function<NoteEditorProps()> window_editor_props(const state::PortfolioState& portfolio,
+                                                     const state::SubjectState& subject,
+                                                     std::shared_ptr<state::SharedHandles> shared) {
   auto scheduler = std::make_shared<animation::QtScheduler>();
   auto opener = std::make_shared<platform::DesktopOpener>();
-  return [shared = s.shared, sources = link_picker_sources(s), tags = s.subject.tags,
-          accounts = s.portfolio.accounts, scheduler, opener] {
+  return [shared, sources = link_picker_sources(portfolio, subject, *shared), tags = subject.tags,
+          accounts = portfolio.accounts, scheduler, opener] {
     const app::notes::VaultDir vault = [] { return main::notes_vault_dir(); };
     NoteEditorProps p;
     p.link_picker_context = sources;
@@ -36,10 +38,12 @@ std::function<NoteEditorProps()> window_editor_props(const state::AppState& s) {
   };
 }
 
-NoteEditorDialog note_editor_dialog(const state::AppState& s, DraftSlot draft) {
-  return [shared = s.shared, base = window_editor_props(s), draft](const state::NoteEditorRequest& request,
-                                                                   const std::optional<core::UserEvent>& note,
-                                                                   std::function<void()> close) -> QWidget* {
+NoteEditorDialog note_editor_dialog(const state::PortfolioState& portfolio,
+                                    const state::SubjectState& subject,
+                                    std::shared_ptr<state::SharedHandles> shared, DraftSlot draft) {
+  return [shared, base = window_editor_props(portfolio, subject, shared), draft](
+             const state::NoteEditorRequest& request, const std::optional<core::UserEvent>& note,
+             std::function<void()> close) -> QWidget* {
     // Closing takes the panel away: never from inside its own click.
     auto close_later = [close] { QTimer::singleShot(0, [close] { close(); }); };
 

@@ -9,7 +9,9 @@
 #include <optional>
 
 #include "app/logic/pages/notes/quick_capture.h"
-#include "app/logic/window/state/app_state.h"
+#include "app/logic/window/state/portfolio_state.h"
+#include "app/logic/window/state/shared_handles.h"
+#include "app/logic/window/state/subject_state.h"
 #include "app/ui/pages/notes/editor/note_editor_view.h"
 
 namespace vek::app::ui::notes {
@@ -22,11 +24,15 @@ using NoteEditorDialog =
 // opens the editor on it, and taken by the panel built for that request.
 using DraftSlot = std::shared_ptr<std::optional<app::notes::CaptureDraft>>;
 
-NoteEditorDialog note_editor_dialog(const state::AppState& s, DraftSlot draft = nullptr);
+NoteEditorDialog note_editor_dialog(const state::PortfolioState& portfolio,
+                                    const state::SubjectState& subject,
+                                    std::shared_ptr<state::SharedHandles> shared, DraftSlot draft = nullptr);
 
 // The compact editor's props over the window's services (link sources, accounts, tags, the
 // vault and its attachments, a scheduler and the clock), for every editor the window hosts;
 // the caller fills in the note, its dates and what saving and closing do.
-std::function<NoteEditorProps()> window_editor_props(const state::AppState& s);
+std::function<NoteEditorProps()> window_editor_props(const state::PortfolioState& portfolio,
+                                                     const state::SubjectState& subject,
+                                                     std::shared_ptr<state::SharedHandles> shared);
 
 }  // namespace vek::app::ui::notes

@@ -358,7 +358,7 @@ QWidget* centre_child(const state::AppState& s, const Page& p, const logic::Cent
     case logic::CentreView::NewNote:
     case logic::CentreView::Editor: {
       NoteEditorProps e;
-      e.link_picker_context = link_picker_sources(s);
+      e.link_picker_context = link_picker_sources(s.portfolio, s.subject, *s.shared);
       e.note = note;
       e.initial_links = pending;
       e.suggestions = {{core::NoteLinkTarget::portfolio(), "Portfolio"}};
