@@ -95,6 +95,9 @@ struct ParsedStatement {
   std::vector<StatementSecurity> securities;
   std::vector<std::string> tickers;
   std::string layout;
+  // The currency the file names for the whole statement (an OFX default currency, an
+  // activity statement's base currency); none when only its rows say.
+  std::optional<Currency> currency;
   std::vector<std::string> warnings;
   std::optional<StatementHeader> header;
   uint64_t skipped = 0;

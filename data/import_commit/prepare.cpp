@@ -205,6 +205,9 @@ void plan_cash(ImportPlan& plan, const core::ParsedStatement& st, std::span<cons
 bool is_sync_source(std::string_view source) { return source == "plaid" || source == "snaptrade"; }
 
 core::Currency statement_currency(const core::ParsedStatement& statement) {
+  // What the file says of itself outranks a count of its rows: a statement in CAD may list
+  // some trades in USD, and its cash balance is still in CAD.
+  if (statement.currency) return *statement.currency;
   std::array<uint64_t, core::kCurrencyCount> counts{};
   for (const core::StatementRow& r : statement.rows) ++counts[static_cast<size_t>(r.currency)];
   for (const core::StatementHolding& h : statement.holdings) ++counts[static_cast<size_t>(h.currency)];

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -43,6 +44,7 @@ struct Statement {
   std::optional<std::string> broker_id;
   std::string_view block;
   core::Currency currency = core::Currency::USD;
+  bool currency_stated = false;  // the file named it rather than leaving the fallback
 };
 
 std::string upper_value(std::string_view block, std::string_view name) {
@@ -137,13 +139,14 @@ SecInfoMap security_list(std::string_view document) {
   return out;
 }
 
-core::Currency document_currency(std::string_view document) {
+// The document's currency, and whether the file named it.
+std::pair<core::Currency, bool> document_currency(std::string_view document) {
   auto code = element_value(document, "CURDEF");
   if (!code) code = element_value(document, "CURRENCY");
-  if (!code) return core::Currency::USD;
-  if (auto currency = core::parse_currency(*code)) return *currency;
+  if (!code) return {core::Currency::USD, false};
+  if (auto currency = core::parse_currency(*code)) return {*currency, true};
   log::warn(kLogTarget, "unrecognized ofx currency code; falling back", {{"code", *code}});
-  return core::Currency::USD;
+  return {core::Currency::USD, false};
 }
 
 std::vector<Statement> statements_of(std::string_view document) {
@@ -163,7 +166,8 @@ std::vector<Statement> statements_of(std::string_view document) {
     st.account = account.value_or("");
     const auto own = element_value(block, "CURDEF");
     const auto parsed = own ? core::parse_currency(*own) : std::nullopt;
-    st.currency = parsed ? *parsed : document_currency(document);
+    std::tie(st.currency, st.currency_stated) =
+        parsed ? std::pair(*parsed, true) : document_currency(document);
     out.push_back(std::move(st));
   }
   return out;
@@ -219,6 +223,8 @@ class Reader {
     note_bank_statements();
     const std::vector<Statement> statements = statements_of(document_);
     shared_ = shared_fitids(statements);
+    // The first statement's currency names the file's, as its first account comes first.
+    if (!statements.empty() && statements.front().currency_stated) out.currency = statements.front().currency;
     for (const Statement& st : statements) {
       if (!st.account.empty() &&
           std::find(out.accounts.begin(), out.accounts.end(), st.account) == out.accounts.end()) {

@@ -106,6 +106,25 @@ TEST_F(OfxImportTest, AllSharedFilesCommitAndReimportNothing) {
   }
 }
 
+// A statement whose default currency is CAD lists trades its CURRENCY aggregates put in
+// USD: the plan names CAD, the rows keep USD and the account's cash is CAD, one reading.
+TEST_F(OfxImportTest, AStatementsOwnCurrencyNamesThePlanAndTheAccountWhileItsRowsKeepTheirs) {
+  const auto st = read("investment_medium.ofx");
+  EXPECT_EQ(st->currency, core::Currency::CAD);
+  auto plan = prepare_plan(st, *repo, nullptr, false);
+  ASSERT_TRUE(plan.ok());
+  EXPECT_EQ(plan->currency, core::Currency::CAD);
+  ASSERT_EQ(plan->accounts.size(), 1u);
+  const auto* draft = plan->accounts[0].default_choice.as<core::import::AccountChoice::New>();
+  ASSERT_NE(draft, nullptr);
+  EXPECT_EQ(draft->account.cash_currency, core::Currency::CAD);
+  import(st);
+  EXPECT_EQ(lines("SELECT cash_balance, cash_currency FROM accounts"),
+            (std::vector<std::string>{"1.00|CAD"}));
+  EXPECT_EQ(lines("SELECT DISTINCT iso_currency_code, security_id FROM transactions"),
+            (std::vector<std::string>{"USD|CASH-USD"}));
+}
+
 // A new user's statement imported offline: the account holds the cash the statement
 // reports and each position is worth the statement's price, so the account's value is
 // the statement's total before any quote is fetched.

@@ -90,6 +90,28 @@ TEST(ReviewFileFacts, TheCurrencySaysFromFileOnlyWhenTheFileNamesOne) {
   for (const Case& c : cases) EXPECT_EQ(currency_fact_text(c.plan), c.text) << c.name;
 }
 
+// Rows the file writes in another currency than the statement's are counted beside it, so
+// their amounts are not read as the statement's.
+TEST(ReviewFileFacts, TheCurrencyCountsRowsInAnotherOne) {
+  const auto plan_of = [](std::vector<core::Currency> rows, std::vector<core::Currency> holdings) {
+    auto st = std::make_shared<core::ParsedStatement>();
+    st->format = "ofx";
+    for (core::Currency c : rows) st->rows.emplace_back().currency = c;
+    for (core::Currency c : holdings) st->holdings.emplace_back().currency = c;
+    ImportPlan plan;
+    plan.currency = core::Currency::CAD;
+    plan.statement = std::move(st);
+    return plan;
+  };
+  using C = core::Currency;
+  EXPECT_EQ(currency_fact_text(plan_of({C::CAD, C::CAD}, {C::CAD})), "CAD (from file)");
+  EXPECT_EQ(currency_fact_text(plan_of({C::USD, C::USD, C::USD}, {})),
+            "CAD (from file) \u00b7 3 rows in USD");
+  EXPECT_EQ(currency_fact_text(plan_of({C::CAD}, {C::USD})), "CAD (from file) \u00b7 1 row in USD");
+  EXPECT_EQ(currency_fact_text(plan_of({C::USD, C::EUR}, {})),
+            "CAD (from file) \u00b7 2 rows in other currencies");
+}
+
 TEST(ColumnMapping, InitialTargetsFollowTheAppliedMapThenTheReader) {
   core::StatementHeader header;
   header.columns = {"Date", "Symbol", "Action", "Qty", "Fees", "Basis", " Symbol "};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
 #include <utility>
 
 #include "app/logic/kit/theme/colors.h"
@@ -68,7 +69,25 @@ bool currency_from_file(const core::import::ImportPlan& plan) {
 
 std::string currency_fact_text(const core::import::ImportPlan& plan) {
   const std::string code(core::code(plan.currency));
-  return code + (currency_from_file(plan) ? " (from file)" : " (base currency; the file names none)");
+  std::string text =
+      code + (currency_from_file(plan) ? " (from file)" : " (base currency; the file names none)");
+  // Rows the file writes in another currency keep it; say so, or their amounts read as
+  // the statement's.
+  const core::ParsedStatement* st = plan.statement.get();
+  if (!st) return text;
+  std::set<core::Currency> others;
+  size_t count = 0;
+  const auto note = [&](core::Currency c) {
+    if (c == plan.currency) return;
+    others.insert(c);
+    ++count;
+  };
+  for (const core::StatementRow& r : st->rows) note(r.currency);
+  for (const core::StatementHolding& h : st->holdings) note(h.currency);
+  if (count == 0) return text;
+  text += " \u00b7 " + std::to_string(count) + (count == 1 ? " row in " : " rows in ");
+  text += others.size() == 1 ? std::string(core::code(*others.begin())) : std::string("other currencies");
+  return text;
 }
 
 const std::vector<components::SelectOption>& column_target_options() {
