@@ -1,6 +1,9 @@
 #include "data/import_csv/ibkr.h"
 
 #include <map>
+#include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/datetime.h"
@@ -61,9 +64,18 @@ core::Decimal number_or_zero(std::string_view cell) { return parse_number(cell).
 void read_ibkr_trade(const IbkrLine& line, uint64_t file_line, IbkrState& state, StatementDraft& draft) {
   if (line["datadiscriminator"] != "Order") return;
   const std::string category = core::unicode::ascii_lower(line["asset category"]);
-  if (category.starts_with("forex") || category.starts_with("cfd")) return;
   const uint64_t number = draft.next_row();
   draft.builder.note_row_line(number, file_line);
+  // An exchange between currencies or a contract for difference is no holding's trade;
+  // the row is named so its cash moves are not missed without a word.
+  if (category.starts_with("forex") || category.starts_with("cfd")) {
+    draft.builder.push_warning(
+        "row " + std::to_string(number) + ": " + (category.starts_with("forex") ? "forex" : "CFD") +
+        " trade " + std::string(line["symbol"]) + " of " + std::string(line["date/time"]) + " (quantity " +
+        std::string(line["quantity"]) + ", proceeds " + std::string(line["proceeds"]) + " " +
+        std::string(line["currency"]) + ") is not imported");
+    return;
+  }
   const auto symbol = core::import::normalize_symbol_cell(line["symbol"]);
   if (!symbol) {
     draft.builder.push_warning("row " + std::to_string(number) + ": trade without a symbol");
@@ -144,6 +156,25 @@ void read_ibkr_position(const IbkrLine& line, IbkrState& state) {
                              parse_currency(line["currency"]).value_or(state.currency)});
 }
 
+// The sections whose lines become rows, holdings or the account's facts.
+bool reads_section(std::string_view section) {
+  if (section == "Trades" || section == "Open Positions" || section == "Account Information") return true;
+  for (const IbkrCashSection& cash : kCashSections)
+    if (section == cash.name) return true;
+  return false;
+}
+
+std::string joined(std::span<const std::string> cells) {
+  std::string out;
+  for (const std::string& cell : cells) {
+    const std::string_view text = core::unicode::trim(cell);
+    if (text.empty()) continue;
+    if (!out.empty()) out += ", ";
+    out += text;
+  }
+  return out;
+}
+
 }  // namespace
 
 void read_ibkr(std::string_view text, const std::string& default_account, core::Currency default_currency,
@@ -171,14 +202,26 @@ void read_ibkr(std::string_view text, const std::string& default_account, core::
     }
     if (type != "Data") continue;
     const auto header = state.headers.find(section);
-    if (header == state.headers.end()) continue;
+    if (header == state.headers.end()) {
+      if (reads_section(section)) {
+        const uint64_t number = draft.next_row();
+        draft.builder.note_row_line(number, record.line);
+        draft.builder.push_warning("row " + std::to_string(number) + ": " + std::string(section) +
+                                   " line without its section's header line (" + joined(columns) +
+                                   ") is not imported");
+      }
+      continue;
+    }
     const IbkrLine line{header->second, columns};
 
     if (section == "Account Information") {
       const std::string_view name = line["field name"];
       const std::string_view value = line["field value"];
       if (name == "Base Currency") {
-        if (const auto c = parse_currency(value)) state.currency = *c;
+        if (const auto c = parse_currency(value)) {
+          state.currency = *c;
+          draft.builder.state_currency(*c);
+        }
       } else if (name == "Account" && !value.empty()) {
         state.account = std::string(value);
       }

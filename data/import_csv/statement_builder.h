@@ -32,6 +32,8 @@ class StatementBuilder {
   // Keeps the header only when none was recorded yet; true when this one was kept.
   bool record_header(core::StatementHeader header);
   bool has_header() const { return statement_.header.has_value(); }
+  // The currency the file names for the whole statement.
+  void state_currency(core::Currency currency) { statement_.currency = currency; }
   // Gives every row and holding of account `from` the account `to`, in the account list too.
   void rename_account(const std::string& from, const std::string& to);
   // Where the record of a row starts in the file (1-based line).

@@ -53,6 +53,7 @@ TEST(StatementFiles, EachFixtureReadsAsExpected) {
     std::string summary;
     std::vector<std::string> accounts;
     std::vector<std::string> warnings;
+    std::optional<core::Currency> currency = std::nullopt;  // what the file names for itself
   };
   const std::vector<Case> cases = {
       {"schwab-history-two-accounts.csv",
@@ -87,7 +88,14 @@ TEST(StatementFiles, EachFixtureReadsAsExpected) {
       {"ibkr-activity.csv",
        "Read 8 transactions and 1 holdings from ibkr-activity.csv (ibkr layout) across 1 accounts",
        {"U1234567"},
-       {"row 9: unparseable date in Deposits & Withdrawals"}},
+       // Rows it does not take are each named: a currency exchange, a section line before
+       // its section's header, besides the unreadable date.
+       {"row 3: forex trade EUR.USD of 2024-02-13, 09:00:00 (quantity 1000, proceeds -1080 EUR) is not "
+        "imported",
+        "row 10: unparseable date in Deposits & Withdrawals",
+        "row 11: Fees line without its section's header line (USD, 2024-03-01, Other Fees, -10) is not "
+        "imported"},
+       core::Currency::EUR},
       {"cr-line-ends.csv",
        "Read 2 transactions and 0 holdings from cr-line-ends.csv (generic layout) across 1 accounts",
        {"default"},
@@ -100,6 +108,7 @@ TEST(StatementFiles, EachFixtureReadsAsExpected) {
     EXPECT_EQ(s.accounts, c.accounts) << c.file;
     EXPECT_EQ(s.warnings, c.warnings) << c.file;
     EXPECT_EQ(s.skipped, c.warnings.size()) << c.file;
+    EXPECT_EQ(s.currency, c.currency) << c.file;
     EXPECT_EQ(s.format, "csv");
     EXPECT_EQ(s.source_name, c.file);
   }
@@ -206,19 +215,21 @@ TEST(StatementFiles, InteractiveBrokersRowsAndPositions) {
   EXPECT_EQ(row_lines(s), (std::vector<std::string>{
                               "1 Buy AAPL 5 501 U1234567",
                               "2 Sell MSFT -10 -1499 U1234567",
-                              "3 Buy SAP 3 511.25 U1234567",
-                              "4 Dividend AAPL 0 -1.20 U1234567",
-                              "5 Fee AAPL 0 0.18 U1234567",
-                              "6 Fee CASH 0 3.10 U1234567",
-                              "7 Interest CASH 0 -0.42 U1234567",
-                              "8 Transfer CASH 0 -10000 U1234567",
+                              "4 Buy SAP 3 511.25 U1234567",
+                              "5 Dividend AAPL 0 -1.20 U1234567",
+                              "6 Fee AAPL 0 0.18 U1234567",
+                              "7 Fee CASH 0 3.10 U1234567",
+                              "8 Interest CASH 0 -0.42 U1234567",
+                              "9 Transfer CASH 0 -10000 U1234567",
                           }));
   ASSERT_EQ(s.rows.size(), 8u);
   EXPECT_EQ(s.rows[0].trade_date, 2024y / January / 10d);
   EXPECT_EQ(s.rows[2].currency, core::Currency::EUR);
   EXPECT_EQ(s.rows[6].currency, core::Currency::EUR);
   EXPECT_EQ(s.row_lines.at(1), 5u);
-  EXPECT_EQ(s.row_lines.at(3), 9u);
+  EXPECT_EQ(s.row_lines.at(3), 8u);  // the forex trade's warning points at its line
+  EXPECT_EQ(s.row_lines.at(4), 9u);
+  EXPECT_EQ(s.row_lines.at(11), 25u);  // so does the header-less fees line's
   EXPECT_EQ(holding_lines(s), std::vector<std::string>{"AAPL 5 501 U1234567"});
   ASSERT_TRUE(s.header);
   EXPECT_EQ(s.header->columns.front(), "datadiscriminator");
@@ -487,11 +498,15 @@ TEST(InteractiveBrokers, HeadersSectionsAndDefaults) {
       "Trades,Data,Order,VOD,1\n";
   const core::ParsedStatement s = parse(text, options);
   EXPECT_EQ(row_lines(s),
-            (std::vector<std::string>{"1 Buy VOD 100 80 default", "4 Dividend CASH 0 -4 default"}));
+            (std::vector<std::string>{"1 Buy VOD 100 80 default", "5 Dividend CASH 0 -4 default"}));
   EXPECT_EQ(s.rows[0].currency, core::Currency::GBP);
-  EXPECT_EQ(s.warnings,
-            (std::vector<std::string>{"row 2: trade without a symbol", "row 3: unparseable trade date",
-                                      "row 5: unparseable trade date"}));
+  EXPECT_EQ(s.currency, std::nullopt);  // no base currency named: the rows' own decide
+  // The dividend line before its section's header is not read, and said so.
+  EXPECT_EQ(s.warnings, (std::vector<std::string>{
+                            "row 2: trade without a symbol", "row 3: unparseable trade date",
+                            "row 4: Dividends line without its section's header line (GBP, 2024-02-01, "
+                            "VOD(GB00BH4HKS39) Cash Dividend, 4) is not imported",
+                            "row 6: unparseable trade date"}));
   EXPECT_EQ(holding_lines(s), std::vector<std::string>{"VOD 100 80 default"});
   ASSERT_TRUE(s.header);
   EXPECT_EQ(s.header->columns,
