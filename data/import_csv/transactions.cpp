@@ -120,7 +120,11 @@ void read_transactions(const ReaderOptions& options, const TableText& table, con
     std::optional<ActionMatch> match = classify_action(action);
     if (!match && !description.empty() && description != action) match = classify_action(description);
     if (!match) {
-      warn("unrecognized transaction type " + quoted(action.empty() ? description : action));
+      // Say what is left out: the account's cash will miss this amount.
+      const std::string_view amount_text = core::unicode::trim(field_cell(cells, columns, CsvField::Amount));
+      warn(
+          "unrecognized transaction type " + quoted(action.empty() ? description : action) +
+          (parse_number(amount_text) ? "; its amount " + std::string(amount_text) + " is not imported" : ""));
       continue;
     }
     if (match->is_summary()) continue;

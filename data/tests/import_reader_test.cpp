@@ -60,7 +60,9 @@ TEST(StatementFiles, EachFixtureReadsAsExpected) {
        "Read 4 transactions and 0 holdings from schwab-history-two-accounts.csv (schwab layout) across 2 "
        "accounts",
        {"234", "678"},
-       {"row 1: unrecognized transaction type \"Promotional Award\""}},
+       // The account's cash misses the award: the warning says by how much.
+       {"row 1: unrecognized transaction type \"Promotional Award\"; its amount $100.00 is not "
+        "imported"}},
       {"schwab-positions-individual.csv",
        "Read 0 transactions and 1 holdings from schwab-positions-individual.csv (schwab layout) across 1 "
        "accounts",
@@ -368,16 +370,17 @@ TEST(TransactionRows, KindsSymbolsAmountsAndWarnings) {
   EXPECT_EQ(row_lines(s),
             (std::vector<std::string>{"1 Dividend VTI 0 -12.34 default", "2 Interest CASH 0 -0.55 default",
                                       "3 Buy AAPL 10 1500 default"}));
-  EXPECT_EQ(s.warnings, (std::vector<std::string>{
-                            "row 4: buy without an amount (\"\")",
-                            "row 5: sell of AAPL without a share count (\"\")",
-                            "row 6: sell without a symbol (\"Sell\")",
-                            "row 7: unrecognized transaction type \"Frobnicate\"",
-                            "row 8: unrecognized transaction type \"Mystery text\"",
-                            "row 9: unparseable date \"not a date\"",
-                            "row 10: dividend without an amount (\"\")",
-                            "row 11: transfer without an amount (\"\")",
-                        }));
+  EXPECT_EQ(s.warnings,
+            (std::vector<std::string>{
+                "row 4: buy without an amount (\"\")",
+                "row 5: sell of AAPL without a share count (\"\")",
+                "row 6: sell without a symbol (\"Sell\")",
+                "row 7: unrecognized transaction type \"Frobnicate\"; its amount 1 is not imported",
+                "row 8: unrecognized transaction type \"Mystery text\"; its amount 1 is not imported",
+                "row 9: unparseable date \"not a date\"",
+                "row 10: dividend without an amount (\"\")",
+                "row 11: transfer without an amount (\"\")",
+            }));
   ASSERT_GE(s.rows.size(), 1u);
   EXPECT_EQ(s.securities.back().symbol, "VTI");
 }
