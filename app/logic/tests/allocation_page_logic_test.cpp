@@ -270,6 +270,14 @@ TEST_F(AllocationPageLogic, CentreTotalCountsAndDrilledItems) {
   EXPECT_EQ(sector_count_text({}), "No sector data");
   EXPECT_EQ(sector_count_text({sectors[0], unclassified, cash}), "1 sector");
   EXPECT_EQ(sector_count_text(sectors), "3 sectors");
+  // Securities held: a fund spread over two buckets is one, cash none.
+  AllocationSlice tech_fund = bucket("Technology", "$60.00", {"4.0%", "2.0%"});
+  AllocationSlice energy_fund = bucket("Energy", "$20.00", {"2.0%"});
+  AllocationSlice held_cash = bucket("Cash", "$5.00", {"0.5%"});
+  held_cash.holdings[0].cash = true;
+  EXPECT_EQ(securities_count({tech_fund, energy_fund, held_cash}), 2u) << "S0 twice, S1 and the cash";
+  EXPECT_EQ(securities_count({held_cash}), 0u);
+  EXPECT_EQ(donut_content({held_cash}, {"Cash"}, "", "").subtitle, "0 securities");
   EXPECT_EQ(centre_total({}, core::Currency::USD), "$0.00");
 
   const AllocationSlice tech = bucket("Technology", "$100.00", {"8.0%", "0.0%", "x%"});

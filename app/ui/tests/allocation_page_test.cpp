@@ -1,7 +1,8 @@
 // The Allocation page through its page-host builder in an offscreen window: built on entry
 // and started afresh after leaving, the accounts popup under its button ticking rows into
 // the comparison, "Copy weight" on the clipboard with its toast, a scheme switch that builds
-// no view, and the empty state giving way to the content without a rebuild.
+// no view, the donut counting securities and not cash, and the empty state giving way to
+// the content without a rebuild.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -209,6 +210,23 @@ TEST_F(AllocationPage, ASchemeSwitchBuildsNoViewAndEqualDataKeepsTheCharts) {
   seed();
   settle();
   EXPECT_EQ(all<charts::DonutChartView>(QStringLiteral("allocation-donut")), donuts);
+}
+
+TEST_F(AllocationPage, TheDonutCountsTheSecuritiesHeldAndNotTheCash) {
+  // One security in two accounts, another, an account's cash and a cash-like holding: two
+  // securities, however the cash rows and accounts fall into buckets.
+  state::AllocationInput cash_like = holding("CASH", "50", 0, "a2");
+  cash_like.id = "demo-cash-USD";
+  state::AllocationInput account_cash = holding("CASH", "75", 0, "a1");
+  account_cash.id = "__account_cash__a1";
+  state::AllocationInput sweep = holding("SPAXX", "25", 0, "a3");
+  set_holdings({holding("AAPL", "123", 1, "a1"), holding("AAPL", "77", 1, "a2"),
+                holding("VTI", "200", 2, "a3"), cash_like, account_cash, sweep});
+  s.nav.current_view.set(state::View::Allocation);
+  show();
+  auto* donut = one<charts::DonutChartView>(QStringLiteral("allocation-donut"));
+  ASSERT_NE(donut, nullptr);
+  EXPECT_EQ(donut->state().center_subtitle, "2 securities");
 }
 
 TEST_F(AllocationPage, TheEmptyStateGivesWayToTheContentWithoutARebuild) {

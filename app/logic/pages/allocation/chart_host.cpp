@@ -1,6 +1,8 @@
 #include "app/logic/pages/allocation/chart_host.h"
 
 #include <algorithm>
+#include <set>
+#include <string_view>
 
 #include "app/logic/kit/clipboard/copy_feedback.h"
 #include "app/logic/pages/allocation/page_state.h"
@@ -36,10 +38,13 @@ std::string centre_total(const std::vector<AllocationSlice>& slices, core::Curre
   return core::Money{sum, base}.fmt();
 }
 
-size_t holdings_count(const std::vector<AllocationSlice>& slices) {
-  size_t n = 0;
-  for (const AllocationSlice& s : slices) n += s.holdings.size();
-  return n;
+size_t securities_count(const std::vector<AllocationSlice>& slices) {
+  // By symbol, as a bucket merges its rows: a fund spread over several sectors is one security.
+  std::set<std::string_view> seen;
+  for (const AllocationSlice& s : slices)
+    for (const AllocationSliceHolding& h : s.holdings)
+      if (!h.cash) seen.insert(h.lead);
+  return seen.size();
 }
 
 std::optional<size_t> drilled_bucket(const std::vector<AllocationSlice>& slices,
@@ -81,7 +86,7 @@ DonutContent donut_content(const std::vector<AllocationSlice>& slices, const std
   const AllocationSlice& b = slices[*out.drilled];
   out.items = drilled_items(b);
   out.centre = b.label;
-  out.subtitle = count_text(b.holdings.size(), "securities");
+  out.subtitle = count_text(securities_count({b}), "securities");
   return out;
 }
 

@@ -36,9 +36,9 @@ struct ChartContext {
 
 // The buckets' values that read back, added and written in the base currency (unmasked).
 std::string centre_total(const std::vector<AllocationSlice>& slices, core::Currency base);
-// The number of securities over every bucket (a holding held in several accounts counts
-// once in its bucket).
-size_t holdings_count(const std::vector<AllocationSlice>& slices);
+// The number of securities held over every bucket: each counts once however many accounts
+// or buckets hold it; cash is not one.
+size_t securities_count(const std::vector<AllocationSlice>& slices);
 
 // The bucket the path's last step names (by exact label); none for an empty path or a
 // bucket that is gone.

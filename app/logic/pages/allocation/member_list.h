@@ -17,6 +17,7 @@ struct AllocationMember {
   std::string lead;       // shown in the lead cell (the symbol)
   std::string weight;     // shown in the end cell: "12.5%"
   core::Decimal value{};  // the contribution behind `weight`, in the base currency
+  bool cash = false;      // an account's cash or a cash-like holding: no security
   friend bool operator==(const AllocationMember&, const AllocationMember&) = default;
 };
 

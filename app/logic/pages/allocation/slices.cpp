@@ -31,6 +31,7 @@ struct Contribution {
   std::string name;
   std::string symbol;
   Decimal amount;
+  bool cash = false;
 };
 
 // A running total and the contributions by holding key, in first-seen order.
@@ -47,7 +48,8 @@ bool add(Bucket& bucket, const AllocationHolding& row, const Decimal& amount) {
   bucket.total = *total;
   auto [it, fresh] = bucket.index.try_emplace(row.symbol, bucket.holdings.size());
   if (fresh) {
-    bucket.holdings.push_back({row.name, row.symbol, amount});
+    bucket.holdings.push_back(
+        {row.name, row.symbol, amount, asset_class_of(row.asset_class_code) == AssetClass::Cash});
     return true;
   }
   auto sum = bucket.holdings[it->second].amount.checked_add(amount);
@@ -99,7 +101,7 @@ std::optional<std::vector<AllocationSliceHolding>> holdings_of(const Bucket& buc
     if (!pct) return std::nullopt;
     auto text = weight_text(*pct);
     if (!text) return std::nullopt;
-    out.push_back({c->name, c->symbol, std::move(*text), c->amount});
+    out.push_back({c->name, c->symbol, std::move(*text), c->amount, c->cash});
   }
   return out;
 }

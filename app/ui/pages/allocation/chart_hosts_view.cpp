@@ -180,7 +180,7 @@ QWidget* chart_card(const lc::AllocationComparisonEntry& entry, size_t kind, con
       return std::tuple{
           reactive::create_signal(lc::chart_items_from_slices(entry.slices)),
           reactive::create_signal(visibility::mask_amount(entry.total_text)),
-          reactive::create_signal(lc::count_text(lc::holdings_count(entry.slices), "securities"))};
+          reactive::create_signal(lc::count_text(lc::securities_count(entry.slices), "securities"))};
     });
     auto* donut = new charts::DonutChartView(items, centre, subtitle, flags.donut);
     donut->set_currency(base_of(c));

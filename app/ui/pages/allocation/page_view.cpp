@@ -223,7 +223,7 @@ QWidget* asset_class_section(const PageInputs& in, const PageState& st, const Ch
     std::string centre = visibility::mask_amount(st.shown_total.get());
     return reactive::untrack([&]() -> QWidget* {
       if (kind == 0) {
-        std::string subtitle = lc::count_text(lc::holdings_count(rows), "securities");
+        std::string subtitle = lc::count_text(lc::securities_count(rows), "securities");
         return donut_host(std::move(rows), std::move(centre), std::move(subtitle), st.flags.donut, charts,
                           place);
       }
