@@ -9,6 +9,7 @@
 
 #include "app/logic/pages/overview_grid/derivation.h"
 #include "app/logic/tests/overview_fixture.h"
+#include "app/logic/window/state/network_state.h"
 #include "core/config/config.h"
 
 namespace vek::app::overview_grid {
@@ -210,32 +211,57 @@ TEST_F(OverviewDerivation, ChartSpecFlagsAndEmptyText) {
   range.set(core::TimeRange{core::TimeRange::Kind::Year1});
   EXPECT_EQ(fake.last.range.kind, core::TimeRange::Kind::Year1);
   EXPECT_EQ(fake.runs, 3);
+
+  // Without a line, the window's word that the market-data service can't be reached is the
+  // chart's; back online, the card says again that there is none.
+  fake.series[0].points = charts::share_points({});
+  s.status.network_state.set(uint8_t(state::NetworkState::Offline));
+  EXPECT_EQ(spec.get_untracked()->empty_text, std::string(kPerformanceHistoryOffline));
+  s.status.network_state.set(uint8_t(state::NetworkState::Online));
+  EXPECT_EQ(spec.get_untracked()->empty_text, std::string(kNoPerformanceHistory));
 }
 
 // The card's chart covers the range asked for. A range that holds a stored point but no
-// line says so in the Performance page's words; a portfolio with no history says that.
+// line says so in the Performance page's words; a portfolio with no history says that,
+// unless the market-data service can't be reached: then the history is only not fetched.
 TEST(OverviewPerformanceChart, TheAxisCoversTheRangeAndAShortRangeSaysItLacksData) {
   using K = core::TimeRange::Kind;
   const charts::Range six_months{0, 182 * 86400.0};
+  const std::string not_enough = "Not enough data for 6M. Try a longer range.";
   struct Case {
     const char* name;
     charts::PointList points;
     std::optional<charts::Range> span;
     K range;
+    bool offline;
     std::optional<std::string> empty;
   };
   const std::vector<Case> cases = {
-      {"a line", {{0, 1}, {86400, 2}}, six_months, K::Month6, std::nullopt},
-      {"one point in 6M", {{0, 1}}, six_months, K::Month6, "Not enough data for 6M. Try a longer range."},
-      {"one point over all the history", {{0, 1}}, std::nullopt, K::All, std::string(kNoPerformanceHistory)},
-      {"no history", {}, six_months, K::Month6, std::string(kNoPerformanceHistory)},
+      {"a line", {{0, 1}, {86400, 2}}, six_months, K::Month6, false, std::nullopt},
+      {"a line offline", {{0, 1}, {86400, 2}}, six_months, K::Month6, true, std::nullopt},
+      {"one point in 6M", {{0, 1}}, six_months, K::Month6, false, not_enough},
+      {"one point in 6M offline", {{0, 1}}, six_months, K::Month6, true, not_enough},
+      {"one point over all the history",
+       {{0, 1}},
+       std::nullopt,
+       K::All,
+       false,
+       std::string(kNoPerformanceHistory)},
+      {"no history", {}, six_months, K::Month6, false, std::string(kNoPerformanceHistory)},
+      {"no history offline", {}, six_months, K::Month6, true, std::string(kPerformanceHistoryOffline)},
+      {"no history offline over all",
+       {},
+       std::nullopt,
+       K::All,
+       true,
+       std::string(kPerformanceHistoryOffline)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     charts::ChartSeries line;
     line.points = charts::share_points(c.points);
     const charts::ChartSpec spec =
-        performance_chart_spec({line}, false, core::Currency::USD, c.span, c.range);
+        performance_chart_spec({line}, false, core::Currency::USD, c.span, c.range, c.offline);
     EXPECT_EQ(spec.empty_text, c.empty);
     EXPECT_EQ(spec.x_range, c.empty ? std::nullopt : c.span);
   }

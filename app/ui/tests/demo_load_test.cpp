@@ -1,6 +1,6 @@
 // The demo portfolio as a new user meets it: the real window on an empty data folder, the
 // welcome's demo link clicked, and what the window shows once the load is done; then a
-// restart on the same folders.
+// restart on the same folders. Offline, as the harness always is.
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -8,10 +8,15 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "app/logic/kit/animation/reduce_motion.h"
+#include "app/logic/pages/overview_grid/derivation.h"
+#include "app/logic/window/state/network_state.h"
 #include "app/tests/vek_harness.h"
+#include "app/ui/kit/charts/chart_widget.h"
+#include "app/ui/kit/charts/donut_view.h"
 #include "app/ui/kit/toolkit/text_label.h"
 #include "app/ui/tests/real_pointer.h"
 #include "app/ui/window/main_window.h"
@@ -173,6 +178,63 @@ TEST(DemoLoad, AHoldingsLotsAddUpToItsRowOfflineWithoutPriceHistory) {
       return price && price->isVisible() && price->text().toStdString() == row->price;
     })) << "the row's price "
         << row->price;
+  });
+  EXPECT_TRUE(ended.clean()) << ended.error << " status " << ended.status;
+}
+
+// The texts a chart's next paint draws.
+std::vector<std::string> drawn_texts(ui::charts::ChartWidget& chart) {
+  std::vector<std::string> out;
+  for (const charts::PaintOp& op : chart.current_scene())
+    if (const auto* text = std::get_if<charts::DrawText>(&op)) out.push_back(text->text);
+  return out;
+}
+
+// Offline the demo has no price history to fetch: the overview's performance card says it
+// waits for the market-data service in every range, never that there is none; the
+// allocation donut counts the 22 securities held (NVDA in two accounts once, cash none).
+TEST(DemoLoad, OfflineTheCardsSayWhatTheyWaitForAndTheDonutCountsTheSecuritiesHeld) {
+  HarnessOptions options;
+  options.seed = Seed::Empty;
+  options.user_toml = "[onboarding]\nauto_show_first_run = false\n";
+  options.platform = [](main::Platform& p) { p.reduce_motion = std::make_shared<ReducedMotion>(); };
+  Harness harness(options);
+  const Ended ended = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    QWidget& window = app.window();
+    ASSERT_TRUE(app.wait_until([&] { return app.find_text("Or explore a demo portfolio") != nullptr; }));
+    ASSERT_TRUE(app.click_text("Or explore a demo portfolio"));
+    ASSERT_TRUE(app.wait_until([&] { return s.portfolio.demo.get_untracked(); }));
+    ASSERT_TRUE(app.wait_until(
+        [&] { return s.status.network_state.get_untracked() == uint8_t(state::NetworkState::Offline); }));
+
+    app.open(state::View::Overview);
+    ui::charts::ChartWidget* chart = nullptr;
+    const auto says = [&](const std::string& text) {
+      chart = window.findChild<ui::charts::ChartWidget*>(QStringLiteral("overview-performance-chart"));
+      if (!chart || !chart->isVisible()) return false;
+      const std::vector<std::string> texts = drawn_texts(*chart);
+      return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    const std::string waits(overview_grid::kPerformanceHistoryOffline);
+    for (const char* range : {"1M", "6M", "1Y", "All"}) {
+      SCOPED_TRACE(range);
+      ASSERT_TRUE(app.click_text(QString::fromLatin1(range)));
+      EXPECT_TRUE(app.wait_until([&] { return says(waits); }));
+      EXPECT_FALSE(says(std::string(overview_grid::kNoPerformanceHistory)));
+    }
+
+    app.open(state::View::Allocation);
+    ui::charts::DonutChartView* donut = nullptr;
+    EXPECT_TRUE(app.wait_until([&] {
+      donut = nullptr;
+      for (auto* d : window.findChildren<ui::charts::DonutChartView*>(QStringLiteral("allocation-donut")))
+        if (d->isVisible()) donut = d;
+      return donut && !donut->state().center_subtitle.empty();
+    }));
+    ASSERT_NE(donut, nullptr);
+    EXPECT_EQ(donut->state().center_subtitle, "22 securities");
   });
   EXPECT_TRUE(ended.clean()) << ended.error << " status " << ended.status;
 }

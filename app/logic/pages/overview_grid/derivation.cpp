@@ -9,6 +9,7 @@
 #include "app/logic/kit/charts/range_labels.h"
 #include "app/logic/pages/performance/settings.h"
 #include "app/logic/support/config/config.h"
+#include "app/logic/window/state/network_state.h"
 #include "core/datetime.h"
 
 namespace vek::app::overview_grid {
@@ -178,7 +179,7 @@ void risk_stats_effect(const OverviewCtx& ctx, core::TimeRange period,
 
 charts::ChartSpec performance_chart_spec(std::vector<charts::ChartSeries> series, bool percent,
                                          core::Currency base, std::optional<charts::Range> time_span,
-                                         core::TimeRange::Kind range) {
+                                         core::TimeRange::Kind range, bool offline) {
   const bool drawable = std::any_of(series.begin(), series.end(), [](const charts::ChartSeries& s) {
     return s.points && s.points->size() >= 2;
   });
@@ -188,8 +189,10 @@ charts::ChartSpec performance_chart_spec(std::vector<charts::ChartSeries> series
   charts::ChartSpec spec = charts::ChartSpec::with_series(std::move(series), false);
   spec.value_kind = percent ? charts::ChartValueKind::signed_percent() : charts::ChartValueKind::money(base);
   // A range that holds a stored point but no line has history, only not enough of it there.
+  // Offline, a missing history is one not fetched yet, not one that is not there.
   if (!drawable)
     spec.empty_text = some_points && time_span ? charts::not_enough_data_text(charts::range_label(range))
+                      : offline                ? std::string(kPerformanceHistoryOffline)
                                                : std::string(kNoPerformanceHistory);
   if (drawable) spec = charts::ChartSpec::with_time_span(std::move(spec), time_span);
   return spec;
@@ -204,6 +207,7 @@ void chart_data_effect(const OverviewCtx& ctx, ChartInputs chart, ChartOutputs o
     const core::TimeRange range = chart.range.get();
     const double width = chart.width.get();
     const bool returns = chart.returns.get();
+    const bool offline = ctx.state.status.network_state.get() == uint8_t(state::NetworkState::Offline);
     const uint64_t excluded = ctx.state.portfolio.accounts.with(
         [](const std::vector<core::Account>& accounts) { return snapshot_account_count(accounts); });
     if (out.excluded_accounts.is_alive() && out.excluded_accounts.get_untracked() != excluded)
@@ -219,12 +223,13 @@ void chart_data_effect(const OverviewCtx& ctx, ChartInputs chart, ChartOutputs o
       options.base = config::base_currency(layers);
     });
     performance::submit_derivation(
-        ctx.state, source.run, runs, [source = computations_of(source), r = std::move(r), options, out] {
+        ctx.state, source.run, runs,
+        [source = computations_of(source), r = std::move(r), options, offline, out] {
           performance::OverviewWindowSummary summary = timed(
               source, [&] { return source.period_stats(*r.inputs, r.history, options, r.theme, r.now); });
           auto spec = std::make_shared<const charts::ChartSpec>(
               performance_chart_spec(std::move(summary.series), options.percent, options.base,
-                                     summary.time_span, options.range.kind));
+                                     summary.time_span, options.range.kind, offline));
           return std::function<void()>([out, spec = std::move(spec), stats = std::move(summary.metrics)] {
             if (out.spec.is_alive()) out.spec.set(spec);
             publish_stats(out.stats, stats);

@@ -29,6 +29,8 @@ using performance::PerformanceMetrics;
 
 inline constexpr std::string_view kDerivationLabel = "Overview widget derivation";
 inline constexpr std::string_view kNoPerformanceHistory = "No performance history yet";
+inline constexpr std::string_view kPerformanceHistoryOffline =
+    "Performance history waits for prices: the market-data service can't be reached";
 
 // The computations the derivations run and where; tests put counting fakes in their place.
 struct StatsSource {
@@ -87,13 +89,15 @@ struct ChartOutputs {
   reactive::Signal<uint64_t> excluded_accounts;  // snapshot accounts the return leaves out
 };
 // The line chart's specification from the report: values in the base currency, returns as
-// signed percents; "No performance history yet" when no line has two points, or "Not
-// enough data for 6M…" when a range (`time_span`) holds a stored point but no line. The
-// time axis covers `time_span` (the range asked for) where one is given.
+// signed percents; "No performance history yet" when no line has two points (offline,
+// that it waits for the market-data service), or "Not enough data for 6M…" when a range
+// (`time_span`) holds a stored point but no line. The time axis covers `time_span` (the
+// range asked for) where one is given.
 charts::ChartSpec performance_chart_spec(std::vector<charts::ChartSeries> series, bool percent,
                                          core::Currency base,
                                          std::optional<charts::Range> time_span = std::nullopt,
-                                         core::TimeRange::Kind range = core::TimeRange::Kind::All);
+                                         core::TimeRange::Kind range = core::TimeRange::Kind::All,
+                                         bool offline = false);
 void chart_data_effect(const OverviewCtx& ctx, ChartInputs in, ChartOutputs out,
                        StatsSource source = default_stats_source());
 
