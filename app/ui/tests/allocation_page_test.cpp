@@ -1,18 +1,21 @@
 // The Allocation page through its page-host builder in an offscreen window: built on entry
 // and started afresh after leaving, the accounts popup under its button ticking rows into
 // the comparison, "Copy weight" on the clipboard with its toast, a scheme switch that builds
-// no view, the donut counting securities and not cash, and the empty state giving way to
-// the content without a rebuild.
+// no view, the donut counting securities and not cash, Tab walking the controls with the
+// focus ring, and the empty state giving way to the content without a rebuild.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QTest>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "app/logic/kit/theme/colors.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "app/logic/window/state/app_state.h"
 #include "app/ui/kit/charts/donut_view.h"
@@ -227,6 +230,79 @@ TEST_F(AllocationPage, TheDonutCountsTheSecuritiesHeldAndNotTheCash) {
   auto* donut = one<charts::DonutChartView>(QStringLiteral("allocation-donut"));
   ASSERT_NE(donut, nullptr);
   EXPECT_EQ(donut->state().center_subtitle, "2 securities");
+}
+
+// Tab walks the page's controls, each wearing the focus ring (the text fields' BorderFocus
+// border) without moving; Space chooses a scheme and the focus stays on it.
+TEST_F(AllocationPage, TabReachesTheControlsWithTheFocusRingAndSpaceChoosesOne) {
+  seed();
+  s.nav.current_view.set(state::View::Allocation);
+  show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  const core::theme::Color ring = app::theme::color(core::theme::ThemeToken::BorderFocus);
+  const auto tab = [&] {
+    QWidget* at = QApplication::focusWidget();
+    QTest::keyClick(at ? at : window, Qt::Key_Tab);
+    settle();
+    return qobject_cast<toolkit::View*>(QApplication::focusWidget());
+  };
+  const auto text_of = [](toolkit::View* v) {
+    auto* label = qobject_cast<toolkit::TextLabel*>(v);
+    return label ? label->text() : QString();
+  };
+  // Unfocused sizes, to hold the ring's box against.
+  std::map<QWidget*, QRect> rest;
+  for (auto* v : window->findChildren<toolkit::View*>())
+    if (v->focusPolicy() & Qt::TabFocus) rest[v] = v->geometry();
+
+  std::set<QString> reached;
+  toolkit::View* sector = nullptr;
+  bool toggle = false, accounts = false;
+  for (int i = 0; i < 40 && !(sector && toggle && accounts); ++i) {
+    toolkit::View* v = tab();
+    if (!v) continue;
+    SCOPED_TRACE(v->objectName().toStdString() + " " + text_of(v).toStdString());
+    EXPECT_EQ(v->effective_style().border_top.color, ring);
+    EXPECT_EQ(v->effective_style().border_left.color, ring);
+    if (rest.contains(v)) {
+      EXPECT_EQ(v->geometry(), rest[v]) << "the ring moves nothing";
+    }
+    reached.insert(text_of(v));
+    if (text_of(v) == QStringLiteral("Sector")) sector = v;
+    toggle |= v->objectName() == QStringLiteral("allocation-exclude-cash");
+    accounts |= v->objectName() == QStringLiteral("allocation-accounts-button");
+    if (sector) break;
+  }
+  for (const char* text : {"Asset Class", "Sector"})
+    EXPECT_TRUE(reached.contains(QString::fromLatin1(text))) << text;
+  ASSERT_NE(sector, nullptr);
+
+  auto* section = window->findChild<QWidget*>(QStringLiteral("allocation-section-1"));
+  ASSERT_NE(section, nullptr);
+  EXPECT_FALSE(section->isVisible());
+  QTest::keyClick(sector, Qt::Key_Space);
+  settle();
+  EXPECT_TRUE(section->isVisible()) << "Space chose Sector";
+  QPointer<toolkit::View> focused = qobject_cast<toolkit::View*>(QApplication::focusWidget());
+  ASSERT_NE(focused, nullptr);
+  EXPECT_EQ(text_of(focused), QStringLiteral("Sector")) << "the chosen option keeps the focus";
+  EXPECT_EQ(focused->effective_style().border_top.color, ring);
+
+  // Leaving a control takes its ring off; on to the toggle and the accounts button.
+  toolkit::View* next = tab();
+  ASSERT_NE(focused, nullptr);
+  EXPECT_NE(next, focused.data());
+  EXPECT_NE(focused->effective_style().border_top.color, ring);
+  for (int i = 0; i < 40 && !(toggle && accounts); ++i) {
+    toolkit::View* v = tab();
+    if (!v) continue;
+    EXPECT_EQ(v->effective_style().border_top.color, ring) << v->objectName().toStdString();
+    toggle |= v->objectName() == QStringLiteral("allocation-exclude-cash");
+    accounts |= v->objectName() == QStringLiteral("allocation-accounts-button");
+  }
+  EXPECT_TRUE(toggle);
+  EXPECT_TRUE(accounts);
 }
 
 TEST_F(AllocationPage, TheEmptyStateGivesWayToTheContentWithoutARebuild) {

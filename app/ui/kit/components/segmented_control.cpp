@@ -1,10 +1,13 @@
 #include "app/ui/kit/components/segmented_control.h"
 
+#include <QApplication>
+
 #include "app/logic/kit/components/styles.h"
 #include "app/logic/kit/components/tabs.h"
 #include "app/logic/kit/theme/control_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/tab_focus.h"
 #include "app/ui/kit/toolkit/text_label.h"
 
 namespace vek::app::ui::components {
@@ -29,10 +32,19 @@ toolkit::View* segmented_control(std::vector<std::string> options, reactive::Sig
   for (size_t i = 0; i < options.size(); ++i) {
     auto* slot = new toolkit::View(toolkit::Axis::Row);
     group->add(slot);
-    // Each option is rebuilt from its state whenever the index changes.
-    toolkit::dyn_child(slot, [text = options[i], i, selected] {
+    // Each option is rebuilt from its state whenever the index changes; one chosen from the
+    // keyboard keeps the focus.
+    toolkit::dyn_child(slot, [text = options[i], i, selected, slot] {
       const bool on = selected.get() == i;
-      return reactive::untrack([&] { return segmented_option(text, i, selected, on, false); });
+      const QWidget* focused = QApplication::focusWidget();
+      // The others rebuild too, and the focus passes through them as each old option goes.
+      const bool keep_focus = on && focused && slot->isAncestorOf(focused);
+      return reactive::untrack([&] {
+        toolkit::View* option = segmented_option(text, i, selected, on, false);
+        toolkit::take_tab_focus(option);
+        if (keep_focus) toolkit::request_focus(option);
+        return option;
+      });
     });
   }
   return group;

@@ -2,6 +2,7 @@
 
 #include "app/logic/kit/theme/control_styles.h"
 #include "app/ui/kit/toolkit/bindings.h"
+#include "app/ui/kit/toolkit/tab_focus.h"
 
 namespace vek::app::ui::components {
 
@@ -17,6 +18,7 @@ toolkit::View* toggle_switch(reactive::Signal<bool> value) {
   toolkit::bind(track, [value] { return app::theme::switch_track_style(value.get()); });
   track->add(knob);
   track->set_on_click([value] { return app::components::toggle_switch_clicked(value); });
+  toolkit::take_tab_focus(track);
   return track;
 }
 

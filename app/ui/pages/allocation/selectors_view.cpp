@@ -12,6 +12,7 @@
 #include "app/ui/kit/components/small_views.h"
 #include "app/ui/kit/toolkit/bindings.h"
 #include "app/ui/kit/toolkit/overlay_host.h"
+#include "app/ui/kit/toolkit/tab_focus.h"
 
 namespace vek::app::ui::allocation {
 
@@ -99,6 +100,7 @@ toolkit::View* accounts_filter(reactive::Signal<std::vector<std::string>> select
     components::open_multi_select(button, open, std::move(spec), lc::kAccountsListMinWidth);
     return toolkit::EventFlow::Stop;
   });
+  toolkit::take_tab_focus(button);
   row->add(button);
   row->add(toolkit::grow_spacer());
   return row;

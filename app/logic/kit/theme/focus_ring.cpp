@@ -1,0 +1,26 @@
+#include "app/logic/kit/theme/focus_ring.h"
+
+#include <algorithm>
+
+#include "app/logic/kit/theme/colors.h"
+
+namespace vek::app::theme {
+
+StyleRecord focus_ring(const StyleRecord& base) {
+  constexpr double kRing = 1;
+  const core::theme::Color ring = color(core::theme::ThemeToken::BorderFocus);
+  StyleRecord s;
+  const auto side = [&](const BorderSide& border, const std::optional<double>& padding,
+                        BorderSide& out_border, std::optional<double>& out_padding) {
+    const double width = border.width.value_or(0);
+    out_border = BorderSide{std::max(width, kRing), ring};
+    if (width < kRing) out_padding = std::max(0.0, padding.value_or(0) - (kRing - width));
+  };
+  side(base.border_top, base.padding.top, s.border_top, s.padding.top);
+  side(base.border_right, base.padding.right, s.border_right, s.padding.right);
+  side(base.border_bottom, base.padding.bottom, s.border_bottom, s.padding.bottom);
+  side(base.border_left, base.padding.left, s.border_left, s.padding.left);
+  return s;
+}
+
+}  // namespace vek::app::theme
