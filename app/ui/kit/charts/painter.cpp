@@ -14,7 +14,17 @@
 namespace vek::app::ui::charts {
 
 namespace {
-using namespace app::charts;
+using app::charts::Clip;
+using app::charts::Color;
+using app::charts::CornerRadii;
+using app::charts::Dot;
+using app::charts::DrawText;
+using app::charts::FillPolygon;
+using app::charts::FillRect;
+using app::charts::FillRoundedRect;
+using app::charts::StrokeLine;
+using app::charts::StrokePath;
+using app::charts::StrokeRoundedRect;
 
 // Points per stroked piece of a long line (see StrokePath below).
 constexpr size_t kStrokePiece = 128;
@@ -123,7 +133,7 @@ void draw(QPainter& p, const StrokeRoundedRect& o) {
   p.setBrush(Qt::NoBrush);
   // The stroke runs along the middle of the edge pixels.
   const Rect inset{o.rect.x0 + 0.5, o.rect.y0 + 0.5, o.rect.x1 - 0.5, o.rect.y1 - 0.5};
-  p.drawPath(rounded(inset, uniform_radii(std::max(o.radius - 0.5, 0.0))));
+  p.drawPath(rounded(inset, app::charts::uniform_radii(std::max(o.radius - 0.5, 0.0))));
 }
 
 void draw(QPainter& p, const StrokeLine& o) {
