@@ -18,8 +18,6 @@
 namespace vek::app::notes {
 
 namespace {
-namespace attachments_detail {
-
 std::string system_text(int err) { return std::error_code(err, std::system_category()).message(); }
 
 void fail(const AttachmentEdit& edit, std::string_view why) {
@@ -75,8 +73,6 @@ bool has_white_space(std::string_view text) {
 core::NoteAttachment record(core::NoteAttachmentKind kind, std::string target, std::string title) {
   return {core::AttachmentId::mint(), kind, std::move(target), std::move(title), core::now_utc()};
 }
-
-}  // namespace attachments_detail
 }  // namespace
 
 std::string numbered_name(std::string_view name, unsigned n) {
@@ -88,7 +84,6 @@ std::string numbered_name(std::string_view name, unsigned n) {
 }
 
 void attach_file(const AttachmentEdit& edit, platform::FileChooser& chooser, const VaultDir& vault_dir) {
-  namespace d = attachments_detail;
   namespace fs = std::filesystem;
   const auto chosen = chooser.open_panel({});
   if (!chosen) return;
@@ -100,11 +95,11 @@ void attach_file(const AttachmentEdit& edit, platform::FileChooser& chooser, con
 
   // Opened without waiting and checked on the open file: a pipe or a device would block
   // the window's thread, and a name swapped after a check could not slip past.
-  d::Fd in(::open(chosen->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (in.fd < 0) return d::fail(edit, d::system_text(errno));
+  Fd in(::open(chosen->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (in.fd < 0) return fail(edit, system_text(errno));
   struct stat st {};
-  if (::fstat(in.fd, &st) != 0) return d::fail(edit, d::system_text(errno));
-  if (!S_ISREG(st.st_mode)) return d::fail(edit, kNotRegularFile);
+  if (::fstat(in.fd, &st) != 0) return fail(edit, system_text(errno));
+  if (!S_ISREG(st.st_mode)) return fail(edit, kNotRegularFile);
   ::fcntl(in.fd, F_SETFL, ::fcntl(in.fd, F_GETFL) & ~O_NONBLOCK);
 
   const std::string last = chosen->filename().string();
@@ -114,7 +109,7 @@ void attach_file(const AttachmentEdit& edit, platform::FileChooser& chooser, con
   const fs::path dir = data::attachments::note_dir(*vault, edit.note_id);
   std::error_code ec;
   fs::create_directories(dir, ec);
-  if (ec) return d::fail(edit, ec.message());
+  if (ec) return fail(edit, ec.message());
 
   // The first free name, created exclusively: a file that appears meanwhile takes the
   // next number instead of being overwritten.
@@ -125,30 +120,29 @@ void attach_file(const AttachmentEdit& edit, platform::FileChooser& chooser, con
     if (!fs::exists(dir / candidate, ec)) {
       out_fd = ::open((dir / candidate).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
       if (out_fd >= 0) break;
-      if (errno != EEXIST) return d::fail(edit, d::system_text(errno));
+      if (errno != EEXIST) return fail(edit, system_text(errno));
     }
     candidate = numbered_name(name, n++);
   }
-  d::Fd out(out_fd);
-  int err = d::copy_contents(in.fd, out.fd);
+  Fd out(out_fd);
+  int err = copy_contents(in.fd, out.fd);
   if (err == 0 && ::fchmod(out.fd, st.st_mode & 07777) != 0) err = errno;
   if (err == 0 && ::close(std::exchange(out.fd, -1)) != 0) err = errno;
   if (err != 0) {
     fs::remove(dir / candidate, ec);  // the partial copy is ours
-    return d::fail(edit, d::system_text(err));
+    return fail(edit, system_text(err));
   }
 
   std::string target = "attachments/" + data::attachments::sanitize_file_name(edit.note_id) + "/" + candidate;
   edit.attachments.try_update([&](std::vector<core::NoteAttachment>& list) {
-    list.push_back(d::record(core::NoteAttachmentKind::File, std::move(target), candidate));
+    list.push_back(record(core::NoteAttachmentKind::File, std::move(target), candidate));
   });
   edit.error.try_set(std::nullopt);
 }
 
 std::optional<std::string> normalize_web_address(std::string_view typed) {
-  namespace d = attachments_detail;
   const std::string_view text = core::unicode::trim(typed);
-  if (text.empty() || d::has_white_space(text)) return std::nullopt;
+  if (text.empty() || has_white_space(text)) return std::nullopt;
   const std::string lower = core::unicode::ascii_lower(text);
   std::string address;
   if (lower.starts_with("http://") || lower.starts_with("https://")) {
@@ -158,7 +152,7 @@ std::optional<std::string> normalize_web_address(std::string_view typed) {
     if (text.find("://") != std::string_view::npos || text.find('.') == std::string_view::npos)
       return std::nullopt;
     for (char c : text)
-      if (!d::allowed_bare(c)) return std::nullopt;
+      if (!allowed_bare(c)) return std::nullopt;
     address = "https://" + std::string(text);
   }
   if (!url_host(address)) return std::nullopt;
@@ -166,7 +160,6 @@ std::optional<std::string> normalize_web_address(std::string_view typed) {
 }
 
 void add_url_attachment(const AttachmentEdit& edit) {
-  namespace d = attachments_detail;
   const auto address = normalize_web_address(edit.url_text.try_get().value_or(std::string()));
   if (!address) {
     edit.error.try_set(std::string(kUrlHint));
@@ -174,7 +167,7 @@ void add_url_attachment(const AttachmentEdit& edit) {
   }
   std::string title = url_host(*address).value_or(*address);
   edit.attachments.try_update([&](std::vector<core::NoteAttachment>& list) {
-    list.push_back(d::record(core::NoteAttachmentKind::Url, *address, std::move(title)));
+    list.push_back(record(core::NoteAttachmentKind::Url, *address, std::move(title)));
   });
   edit.url_text.try_set(std::string());
   edit.url_field_open.try_set(false);

@@ -8,7 +8,7 @@
 
 namespace vek::app::notes {
 namespace {
-bool is_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool is_continuation_byte(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 enum class CharClass : uint8_t { Space, Word, Other };
 
@@ -196,7 +196,7 @@ std::optional<LineChange> EditorDocument::redo() {
 
 size_t char_boundary(std::string_view text, size_t at) {
   at = std::min(at, text.size());
-  while (at > 0 && at < text.size() && is_continuation(static_cast<unsigned char>(text[at]))) --at;
+  while (at > 0 && at < text.size() && is_continuation_byte(static_cast<unsigned char>(text[at]))) --at;
   return at;
 }
 
@@ -322,7 +322,7 @@ size_t utf16_index(std::string_view utf8, size_t byte) {
   size_t units = 0;
   for (size_t i = 0; i < byte; ++i) {
     const auto c = static_cast<unsigned char>(utf8[i]);
-    if (is_continuation(c)) continue;
+    if (is_continuation_byte(c)) continue;
     units += c >= 0xF0 ? 2 : 1;
   }
   return units;

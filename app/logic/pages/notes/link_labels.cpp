@@ -7,8 +7,6 @@
 namespace vek::app::notes {
 
 namespace {
-namespace link_labels_detail {
-
 bool holds(std::string_view text, std::string_view lowered_query) {
   return core::unicode::to_lower(text).find(lowered_query) != std::string::npos;
 }
@@ -22,8 +20,6 @@ std::string security_label(const IdName& security) {
   if (name.empty() || name == id) return id;
   return id + " \u2014 " + name;
 }
-
-}  // namespace link_labels_detail
 }  // namespace
 
 std::string link_label(const core::NoteLinkTarget& link, std::span<const core::Tag> tags,
@@ -46,7 +42,6 @@ std::vector<LinkCandidate> match_link_candidates(std::string_view query, std::sp
                                                  std::span<const IdName> accounts,
                                                  std::span<const IdName> securities,
                                                  std::span<const core::NoteLinkTarget> links) {
-  using namespace link_labels_detail;
   using core::NoteLinkTarget;
   const std::string q = lowered_query(query);
   std::vector<LinkCandidate> out;
@@ -67,12 +62,11 @@ std::vector<LinkCandidate> match_link_candidates(std::string_view query, std::sp
 }
 
 bool note_matches_query(const core::UserEvent& note, std::string_view lowered_query) {
-  using namespace link_labels_detail;
   return holds(note.title, lowered_query) || (note.body && holds(*note.body, lowered_query));
 }
 
 std::vector<core::UserEvent> filter_notes(std::span<const core::UserEvent> notes, std::string_view query) {
-  const std::string q = link_labels_detail::lowered_query(query);
+  const std::string q = lowered_query(query);
   std::vector<core::UserEvent> out;
   for (const core::UserEvent& n : notes)
     if (q.empty() || note_matches_query(n, q)) out.push_back(n);

@@ -11,8 +11,6 @@
 namespace vek::app::notes {
 
 namespace {
-namespace link_search_detail {
-
 // A balance tracked by value alone sits in the rows as a placeholder security, not one a
 // note can link to.
 bool is_value_placeholder(std::string_view security_id) { return security_id.ends_with(":VALUE"); }
@@ -28,8 +26,6 @@ decltype(auto) with_list(const reactive::Signal<std::vector<T>>& signal, F&& f) 
   if (!signal.is_alive()) return f(kEmpty);
   return signal.with(std::forward<F>(f));
 }
-
-}  // namespace link_search_detail
 }  // namespace
 
 std::vector<LinkCandidate> link_candidates(std::string_view query, std::span<const core::Tag> tags,
@@ -37,7 +33,6 @@ std::vector<LinkCandidate> link_candidates(std::string_view query, std::span<con
                                            std::span<const core::Security> stored,
                                            std::span<const state::RemoteQuote> remote,
                                            std::span<const core::NoteLinkTarget> links) {
-  using namespace link_search_detail;
   std::vector<IdName> accounts;
   std::vector<IdName> securities;
   std::unordered_set<std::string_view> account_ids;
@@ -124,7 +119,6 @@ void install_results_memo(reactive::Signal<std::vector<LinkCandidate>> results, 
                           reactive::Signal<std::vector<state::HoldingRow>> rows,
                           reactive::Signal<std::vector<core::Security>> stored,
                           reactive::Signal<std::vector<core::NoteLinkTarget>> links) {
-  using namespace link_search_detail;
   reactive::create_effect([=] {
     const std::string query = search.query.try_get().value_or(std::string());
     std::vector<LinkCandidate> next = with_list(tags, [&](const std::vector<core::Tag>& tag_list) {

@@ -13,7 +13,7 @@ constexpr std::array<double, 6> kHeadingFactors{1.45, 1.28, 1.15, 1.05, 1.05, 1.
 
 bool is_inline_marker(const MdSpan& s) { return static_cast<uint8_t>(s.kind) <= 3; }
 
-bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool is_continuation_char(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 // Characters of [start, end) of the text not covered by any of the ranges.
 size_t visible_chars(std::string_view text, size_t start, size_t end,
@@ -21,7 +21,7 @@ size_t visible_chars(std::string_view text, size_t start, size_t end,
   size_t n = 0;
   end = std::min(end, text.size());
   for (size_t b = start; b < end; ++b) {
-    if (is_continuation(text[b])) continue;
+    if (is_continuation_char(text[b])) continue;
     const bool covered = std::any_of(ranges.begin(), ranges.end(),
                                      [b](const TextReplacement& r) { return r.start <= b && b < r.end; });
     if (!covered) ++n;

@@ -10,8 +10,6 @@
 namespace vek::app::notes {
 
 namespace {
-namespace quick_capture_detail {
-
 core::Date local_today(const QuickCaptureHost& host) {
   return host.clock ? data::local_calendar_date(host.clock->wall()) : data::local_today();
 }
@@ -20,8 +18,6 @@ core::Instant utc_now(const QuickCaptureHost& host) {
   if (!host.clock) return core::now_utc();
   return std::chrono::time_point_cast<core::Instant::duration>(host.clock->wall());
 }
-
-}  // namespace quick_capture_detail
 }  // namespace
 
 QuickCapture make_quick_capture(const std::vector<core::NoteLinkTarget>& links, core::Date date) {
@@ -45,8 +41,7 @@ bool save_quick_capture(const QuickCapture& capture, const QuickCaptureHost& hos
   fields.body = capture.body.get_untracked();
   fields.date_text = capture.date_text.get_untracked();
   fields.links = capture.links.get_untracked();
-  const auto built = parse_date_range(fields, std::nullopt, quick_capture_detail::local_today(host),
-                                      quick_capture_detail::utc_now(host));
+  const auto built = parse_date_range(fields, std::nullopt, local_today(host), utc_now(host));
   if (!built) {
     capture.error.try_set(built.error().fmt());
     return false;
@@ -63,7 +58,7 @@ void open_capture_in_editor(const QuickCapture& capture, const QuickCaptureHost&
   draft.links = capture.links.get_untracked();
   draft.title = capture.title.get_untracked();
   draft.body = capture.body.get_untracked();
-  draft.date = calendar_date(capture.date_text.get_untracked(), quick_capture_detail::local_today(host));
+  draft.date = calendar_date(capture.date_text.get_untracked(), local_today(host));
   close_quick_capture(host);
   if (host.open_editor) host.open_editor(std::move(draft));
 }

@@ -13,8 +13,6 @@
 namespace vek::app::notes {
 
 namespace {
-namespace reading_view_detail {
-
 using T = core::theme::ThemeToken;
 using theme::AlignItems;
 using theme::Length;
@@ -28,15 +26,11 @@ float scaled(double core::theme::ThemeFonts::*size) {
   const auto t = theme::current();
   return theme::scaled_size(t, t.fonts.*size);
 }
-
-}  // namespace reading_view_detail
 }  // namespace
-
-namespace reading_sty = reading_view_detail;
 
 std::string reading_meta_line(const core::UserEvent& note) {
   return charts::event_pins::date_span_label(note.event_date, note.end_date) + "  \u00b7  created " +
-         reading_sty::utc_day(note.created_at) + "  \u00b7  edited " + reading_sty::utc_day(note.updated_at);
+         utc_day(note.created_at) + "  \u00b7  edited " + utc_day(note.updated_at);
 }
 
 std::optional<std::string> provenance_line(const std::optional<data::repo::AgentNoteOrigin>& origin) {
@@ -55,16 +49,16 @@ std::vector<std::string> reading_chip_labels(const core::UserEvent& note, std::s
 }
 
 theme::StyleRecord reading_root_style() {
-  reading_sty::StyleRecord s;
-  s.width = reading_sty::Length::percent(100);
+  StyleRecord s;
+  s.width = Length::percent(100);
   s.flex_grow = 1;
-  s.min_height = reading_sty::Length::px(0);
+  s.min_height = Length::px(0);
   return s;
 }
 
 theme::StyleRecord reading_centring_style() {
-  reading_sty::StyleRecord s;
-  s.width = reading_sty::Length::percent(100);
+  StyleRecord s;
+  s.width = Length::percent(100);
   s.justify_content = theme::JustifyContent::Center;
   // The column keeps its own height: a short note leaves the rest of the pane empty.
   s.align_items = theme::AlignItems::Start;
@@ -72,29 +66,29 @@ theme::StyleRecord reading_centring_style() {
 }
 
 theme::StyleRecord reading_column_style(bool limited) {
-  reading_sty::StyleRecord s;
-  s.width = reading_sty::Length::percent(100);
+  StyleRecord s;
+  s.width = Length::percent(100);
   s.row_gap = 14;
   s.column_gap = 14;
   s.set_padding(28, 28);
-  if (limited) s.max_width = reading_sty::Length::px(kReadingColumnWidth);
+  if (limited) s.max_width = Length::px(kReadingColumnWidth);
   return s;
 }
 
 theme::StyleRecord reading_header_style() {
-  reading_sty::StyleRecord s;
-  s.width = reading_sty::Length::percent(100);
-  s.align_items = reading_sty::AlignItems::Center;
+  StyleRecord s;
+  s.width = Length::percent(100);
+  s.align_items = AlignItems::Center;
   s.row_gap = 10;
   s.column_gap = 10;
   return s;
 }
 
 theme::StyleRecord reading_dot_style(const std::optional<std::string>& color) {
-  reading_sty::StyleRecord s;
-  s.width = reading_sty::Length::px(10);
-  s.height = reading_sty::Length::px(10);
-  s.min_width = reading_sty::Length::px(10);
+  StyleRecord s;
+  s.width = Length::px(10);
+  s.height = Length::px(10);
+  s.min_width = Length::px(10);
   s.radius = 5;
   s.background = charts::event_pins::resolve_pin_color(charts::current_look(), color);
   s.flex_shrink = 0;
@@ -102,24 +96,24 @@ theme::StyleRecord reading_dot_style(const std::optional<std::string>& color) {
 }
 
 theme::StyleRecord reading_title_style() {
-  reading_sty::StyleRecord s;
+  StyleRecord s;
   s.flex_grow = 1;
   s.flex_shrink = 1;
-  s.min_width = reading_sty::Length::px(0);
-  s.font_size = reading_sty::scaled(&core::theme::ThemeFonts::size_page_title);
+  s.min_width = Length::px(0);
+  s.font_size = scaled(&core::theme::ThemeFonts::size_page_title);
   s.font_weight = theme::current().fonts.weight_title;
-  s.color = theme::direct_color(reading_sty::T::TextPrimary);
+  s.color = theme::direct_color(T::TextPrimary);
   s.text_overflow = theme::TextOverflow::Ellipsis;
   return s;
 }
 
 theme::StyleRecord reading_edit_button_style() {
-  reading_sty::StyleRecord s;
+  StyleRecord s;
   s.set_padding(12, 5);
   s.radius = 4;
   s.font_size = theme::caption_size();
-  s.color = theme::color(reading_sty::T::TextSecondary);
-  s.set_border(1, theme::direct_color(reading_sty::T::BorderDefault));
+  s.color = theme::color(T::TextSecondary);
+  s.set_border(1, theme::direct_color(T::BorderDefault));
   s.cursor = theme::Cursor::Pointer;
   s.flex_shrink = 0;
   s.hover = theme::hover_background_style();
@@ -129,22 +123,22 @@ theme::StyleRecord reading_edit_button_style() {
 theme::StyleRecord reading_meta_style() { return theme::caption_secondary_style(); }
 
 theme::StyleRecord reading_provenance_style() {
-  reading_sty::StyleRecord s = theme::caption_secondary_style();
+  StyleRecord s = theme::caption_secondary_style();
   s.italic = true;
   return s;
 }
 
 theme::StyleRecord reading_notice_style() {
-  reading_sty::StyleRecord s = theme::caption_secondary_style();
+  StyleRecord s = theme::caption_secondary_style();
   s.color = theme::color(core::theme::ThemeToken::TextWarning);
-  s.width = reading_sty::Length::percent(100);
+  s.width = Length::percent(100);
   s.text_overflow = theme::TextOverflow::Wrap;
   return s;
 }
 
 theme::StyleRecord reading_chip_row_style() {
-  reading_sty::StyleRecord s;
-  s.width = reading_sty::Length::percent(100);
+  StyleRecord s;
+  s.width = Length::percent(100);
   s.row_gap = 6;
   s.column_gap = 6;
   s.flex_wrap = theme::FlexWrap::Wrap;
@@ -152,26 +146,26 @@ theme::StyleRecord reading_chip_row_style() {
 }
 
 theme::StyleRecord reading_chip_style() {
-  reading_sty::StyleRecord s;
-  s.font_size = reading_sty::scaled(&core::theme::ThemeFonts::size_small);
-  s.color = theme::color(reading_sty::T::TextSecondary);
+  StyleRecord s;
+  s.font_size = scaled(&core::theme::ThemeFonts::size_small);
+  s.color = theme::color(T::TextSecondary);
   s.set_padding(8, 3);
-  s.set_border(1, theme::color(reading_sty::T::BorderSubtle));
+  s.set_border(1, theme::color(T::BorderSubtle));
   s.radius = 10;
   s.flex_shrink = 0;
   return s;
 }
 
 theme::StyleRecord reading_body_style() {
-  reading_sty::StyleRecord s;
-  s.width = reading_sty::Length::percent(100);
+  StyleRecord s;
+  s.width = Length::percent(100);
   s.padding.top = 4;
   return s;
 }
 
 theme::StyleRecord reading_attachments_style() {
-  reading_sty::StyleRecord s;
-  s.width = reading_sty::Length::percent(100);
+  StyleRecord s;
+  s.width = Length::percent(100);
   s.row_gap = 2;
   s.column_gap = 2;
   s.padding.top = 8;
@@ -179,9 +173,9 @@ theme::StyleRecord reading_attachments_style() {
 }
 
 theme::StyleRecord reading_attachment_row_style() {
-  reading_sty::StyleRecord s;
-  s.width = reading_sty::Length::percent(100);
-  s.align_items = reading_sty::AlignItems::Center;
+  StyleRecord s;
+  s.width = Length::percent(100);
+  s.align_items = AlignItems::Center;
   s.row_gap = 8;
   s.column_gap = 8;
   s.set_padding(0, 4);

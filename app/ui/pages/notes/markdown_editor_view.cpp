@@ -25,8 +25,6 @@
 
 namespace vek::app::ui::notes {
 namespace {
-namespace markdown_editor_detail {
-
 using app::notes::EditorDocument;
 using app::notes::TextAttrSpan;
 using app::notes::TextReplacement;
@@ -95,8 +93,6 @@ core::keymap::KeyChord letter(char c, bool shift = false) {
   return chord(p);
 }
 
-}  // namespace markdown_editor_detail
-using namespace markdown_editor_detail;
 }  // namespace
 
 std::vector<core::keymap::KeyChord> editor_chords(bool markdown) {

@@ -30,8 +30,6 @@ namespace logic = app::notes;
 using toolkit::EventFlow;
 
 namespace {
-namespace quick_capture_view_detail {
-
 state::HeldModifiers held(const keymap::KeyPress& press) {
   state::HeldModifiers m;
   m.command = press.control;
@@ -177,12 +175,9 @@ toolkit::View* button_row(const logic::QuickCapture& c, const logic::QuickCaptur
   row->add(save);
   return row;
 }
-
-}  // namespace quick_capture_view_detail
 }  // namespace
 
 QuickCaptureView quick_capture_view(QuickCaptureProps props) {
-  namespace d = quick_capture_view_detail;
   auto* root = toolkit::box(toolkit::Axis::Column, logic::capture_root_style);
   root->setObjectName(QStringLiteral("quick-capture"));
   QuickCaptureView out;
@@ -193,12 +188,12 @@ QuickCaptureView quick_capture_view(QuickCaptureProps props) {
     const logic::QuickCaptureHost& host = props.host;
     // The body is made first: Enter in the title moves into it.
     auto next_field = std::make_shared<QPointer<QWidget>>();
-    MarkdownEditorView* body = d::body_field(c, host);
+    MarkdownEditorView* body = body_field(c, host);
     *next_field = body;
-    auto* title = d::title_field(c, host, next_field);
+    auto* title = title_field(c, host, next_field);
     root->add(title);
     root->add(property_row(logic::body_icon_svg(), "Body", body));
-    root->add(property_row(logic::links_icon_svg(), "Links", d::links_row(c, props, root)));
+    root->add(property_row(logic::links_icon_svg(), "Links", links_row(c, props, root)));
     root->add(property_row(app::components::calendar_icon_svg(), "Date",
                            date_field(c.date_text, [host] { logic::close_quick_capture(host); })));
     auto* error = toolkit::label("", logic::error_line_style);
@@ -207,7 +202,7 @@ QuickCaptureView quick_capture_view(QuickCaptureProps props) {
                        [e = c.error] { return e.try_get().value_or(std::nullopt).value_or(std::string()); });
     toolkit::show_when(error, [e = c.error] { return e.try_get().value_or(std::nullopt).has_value(); });
     root->add(error);
-    root->add(d::button_row(c, host));
+    root->add(button_row(c, host));
     if (props.focus_title) {
       QPointer<QLineEdit> editor(title->editor());
       QTimer::singleShot(0, root, [editor] {

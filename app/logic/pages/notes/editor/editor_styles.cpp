@@ -5,26 +5,16 @@
 #include "app/logic/kit/theme/surface_styles.h"
 #include "app/logic/kit/theme/text_styles.h"
 #include "app/logic/pages/notes/attachment_styles.h"
+#include "app/logic/pages/notes/style_parts.h"
 
 namespace vek::app::notes {
 
 namespace {
-namespace editor_styles_detail {
-
 using T = core::theme::ThemeToken;
 using theme::AlignItems;
 using theme::Cursor;
 using theme::Length;
 using theme::StyleRecord;
-
-float small_size() {
-  const auto t = theme::current();
-  return theme::scaled_size(t, t.fonts.size_small);
-}
-float caption_size() {
-  const auto t = theme::current();
-  return theme::scaled_size(t, t.fonts.size_caption);
-}
 
 StyleRecord gaps(double gap) {
   StyleRecord s;
@@ -39,7 +29,7 @@ StyleRecord centred(double gap) {
   return s;
 }
 
-StyleRecord full_width(StyleRecord s) {
+StyleRecord with_full_width(StyleRecord s) {
   s.width = Length::percent(100);
   return s;
 }
@@ -74,134 +64,130 @@ StyleRecord colour_swatch(uint8_t color, bool selected, double side) {
   }
   return s;
 }
-
-}  // namespace editor_styles_detail
 }  // namespace
 
-namespace editor_sty = editor_styles_detail;
-
 theme::StyleRecord editor_root_style(bool compact) {
-  auto s = editor_sty::full_width(editor_sty::gaps(10));
+  auto s = with_full_width(gaps(10));
   if (compact) {
     s.padding = theme::Edges{10, 10, 10, 10};
     return s;
   }
-  s.height = editor_sty::Length::percent(100);
-  s.min_height = editor_sty::Length::px(0);
+  s.height = Length::percent(100);
+  s.min_height = Length::px(0);
   s.padding.bottom = 14;
   return s;
 }
 
 theme::StyleRecord header_band_style() {
-  auto s = editor_sty::full_width({});
+  auto s = with_full_width({});
   s.flex_shrink = 0;
-  s.align_items = editor_sty::AlignItems::Center;
+  s.align_items = AlignItems::Center;
   return s;
 }
 
 theme::StyleRecord header_column_style(bool readable) {
-  auto s = editor_sty::full_width(editor_sty::gaps(10));
+  auto s = with_full_width(gaps(10));
   s.flex_shrink = 0;
   s.padding = theme::Edges{20, 28, std::nullopt, 28};
-  if (const auto max = header_max_width(readable)) s.max_width = editor_sty::Length::px(*max);
+  if (const auto max = header_max_width(readable)) s.max_width = Length::px(*max);
   return s;
 }
 
 theme::StyleRecord title_input_style() {
   const auto t = theme::current();
-  auto s = editor_sty::full_width({});
+  auto s = with_full_width({});
   s.padding.top = 4;
   s.padding.bottom = 4;
   s.font_size = theme::scaled_size(t, t.fonts.size_page_title);
   s.font_weight = t.fonts.weight_title;
-  s.color = theme::direct_color(editor_sty::T::TextPrimary);
-  s.background = theme::direct_color(editor_sty::T::BgPrimary);
-  s.set_border(0, theme::direct_color(editor_sty::T::BgPrimary));
+  s.color = theme::direct_color(T::TextPrimary);
+  s.background = theme::direct_color(T::BgPrimary);
+  s.set_border(0, theme::direct_color(T::BgPrimary));
   auto& focus = s.focus.edit();
-  focus.set_border(0, theme::direct_color(editor_sty::T::BgPrimary));
+  focus.set_border(0, theme::direct_color(T::BgPrimary));
   focus.outline_width = 0;
   return s;
 }
 
 theme::StyleRecord error_line_style() {
-  auto s = editor_sty::full_width({});
-  s.font_size = editor_sty::small_size();
-  s.color = theme::color(editor_sty::T::TextNegative);
+  auto s = with_full_width({});
+  s.font_size = small_size();
+  s.color = theme::color(T::TextNegative);
   return s;
 }
 
 theme::StyleRecord outside_notice_style() {
-  auto s = editor_sty::full_width(editor_sty::gaps(8));
+  auto s = with_full_width(gaps(8));
   s.set_padding(10, 8);
   s.radius = 6;
-  s.background = theme::color(editor_sty::T::BgWarning);
-  s.set_border(1, theme::direct_color(editor_sty::T::TextWarning));
+  s.background = theme::color(T::BgWarning);
+  s.set_border(1, theme::direct_color(T::TextWarning));
   return s;
 }
 
 theme::StyleRecord outside_notice_text_style() {
-  auto s = editor_sty::full_width({});
-  s.font_size = editor_sty::small_size();
-  s.color = theme::color(editor_sty::T::TextPrimary);
+  auto s = with_full_width({});
+  s.font_size = small_size();
+  s.color = theme::color(T::TextPrimary);
   s.text_overflow = theme::TextOverflow::Wrap;
   return s;
 }
 
-theme::StyleRecord outside_answers_style() { return editor_sty::full_width(editor_sty::centred(8)); }
+theme::StyleRecord outside_answers_style() { return with_full_width(centred(8)); }
 
 theme::StyleRecord body_area_style(bool compact, BodyPadding padding) {
-  auto s = editor_sty::full_width({});
+  auto s = with_full_width({});
   if (compact) return s;
   s.flex_grow = 1;
-  s.min_height = editor_sty::Length::px(160);
+  s.min_height = Length::px(160);
   s.padding.left = padding.left;
   s.padding.right = padding.right;
   return s;
 }
 
 theme::StyleRecord footer_style() {
-  auto s = editor_sty::full_width(editor_sty::centred(8));
+  auto s = with_full_width(centred(8));
   s.flex_shrink = 0;
   s.padding.top = 4;
   return s;
 }
 
 theme::StyleRecord cancel_button_style() {
-  auto s = editor_sty::clickable({});
+  auto s = clickable({});
   s.set_padding(12, 5);
   s.radius = 4;
-  s.font_size = editor_sty::caption_size();
-  s.color = theme::color(editor_sty::T::TextSecondary);
-  s.set_border(1, theme::direct_color(editor_sty::T::BorderDefault));
+  s.font_size = theme::caption_size();
+  s.color = theme::color(T::TextSecondary);
+  s.set_border(1, theme::direct_color(T::BorderDefault));
   s.flex_shrink = 0;
   return s;
 }
 
 theme::StyleRecord save_button_style() {
   const auto t = theme::current();
-  editor_sty::StyleRecord s;
+  StyleRecord s;
   s.set_padding(12, 5);
   s.radius = 4;
-  s.font_size = editor_sty::caption_size();
+  s.font_size = theme::caption_size();
   s.font_weight = t.fonts.weight_emphasis;
-  s.color = theme::color(editor_sty::T::TextInverse);
-  s.background = theme::color(editor_sty::T::TextAccent);
-  s.cursor = editor_sty::Cursor::Pointer;
-  s.hover.edit().background = theme::color(editor_sty::T::TextAccent);
+  s.color = theme::color(T::TextInverse);
+  s.background = theme::color(T::TextAccent);
+  s.cursor = Cursor::Pointer;
+  s.hover.edit().background = theme::color(T::TextAccent);
   s.flex_shrink = 0;
   return s;
 }
 
 theme::StyleRecord properties_box_style() {
-  auto s = editor_sty::full_width({});
-  s.set_border(1, theme::color(editor_sty::T::BorderSubtle));
+  auto s = with_full_width({});
+  s.set_border(1, theme::color(T::BorderSubtle));
   s.radius = 8;
   s.flex_shrink = 0;
   return s;
 }
 
 theme::StyleRecord properties_header_style() {
-  auto s = editor_sty::full_width(editor_sty::centred(8));
+  auto s = with_full_width(centred(8));
   s.set_padding(8, 6);
   s.radius = 6;
   s.hover = theme::hover_background_style();
@@ -209,114 +195,114 @@ theme::StyleRecord properties_header_style() {
 }
 
 theme::StyleRecord properties_toggle_style() {
-  editor_sty::StyleRecord s;
+  StyleRecord s;
   s.flex_grow = 1;
-  s.min_width = editor_sty::Length::px(0);
-  s.cursor = editor_sty::Cursor::Pointer;
+  s.min_width = Length::px(0);
+  s.cursor = Cursor::Pointer;
   return s;
 }
 
-theme::StyleRecord properties_toggle_row_style() { return editor_sty::full_width(editor_sty::centred(8)); }
+theme::StyleRecord properties_toggle_row_style() { return with_full_width(centred(8)); }
 
 theme::StyleRecord disclosure_arrow_style() {
-  editor_sty::StyleRecord s;
-  s.width = editor_sty::Length::px(12);
+  StyleRecord s;
+  s.width = Length::px(12);
   s.flex_shrink = 0;
-  s.font_size = editor_sty::small_size();
-  s.color = theme::color(editor_sty::T::TextTertiary);
+  s.font_size = small_size();
+  s.color = theme::color(T::TextTertiary);
   return s;
 }
 
 theme::StyleRecord properties_caption_style() {
   const auto t = theme::current();
-  editor_sty::StyleRecord s;
+  StyleRecord s;
   s.flex_shrink = 0;
-  s.font_size = editor_sty::small_size();
+  s.font_size = small_size();
   s.font_weight = t.fonts.weight_emphasis;
-  s.color = theme::color(editor_sty::T::TextSecondary);
+  s.color = theme::color(T::TextSecondary);
   return s;
 }
 
 theme::StyleRecord colour_dot_style(std::optional<uint8_t> color) {
-  editor_sty::StyleRecord s;
-  s.width = editor_sty::Length::px(8);
-  s.height = editor_sty::Length::px(8);
-  s.min_width = editor_sty::Length::px(8);
+  StyleRecord s;
+  s.width = Length::px(8);
+  s.height = Length::px(8);
+  s.min_width = Length::px(8);
   s.radius = 4;
   s.flex_shrink = 0;
   const auto all = core::TagColor::all();
-  s.background = color ? theme::tag_color(all[*color % all.size()]) : theme::color(editor_sty::T::EventNote);
+  s.background = color ? theme::tag_color(all[*color % all.size()]) : theme::color(T::EventNote);
   return s;
 }
 
 theme::StyleRecord summary_style() {
-  editor_sty::StyleRecord s;
+  StyleRecord s;
   s.flex_grow = 1;
-  s.min_width = editor_sty::Length::px(0);
-  s.font_size = editor_sty::small_size();
-  s.color = theme::color(editor_sty::T::TextSecondary);
+  s.min_width = Length::px(0);
+  s.font_size = small_size();
+  s.color = theme::color(T::TextSecondary);
   s.text_overflow = theme::TextOverflow::Ellipsis;
   return s;
 }
 
 theme::StyleRecord add_property_style() {
-  auto s = editor_sty::clickable(editor_sty::centred(6));
+  auto s = clickable(centred(6));
   s.flex_shrink = 0;
-  s.color = theme::color(editor_sty::T::TextAccent);
+  s.color = theme::color(T::TextAccent);
   s.set_padding(8, 3);
   s.radius = 6;
   return s;
 }
 
 theme::StyleRecord add_property_label_style() {
-  editor_sty::StyleRecord s;
-  s.font_size = editor_sty::small_size();
-  s.color = theme::color(editor_sty::T::TextAccent);
+  StyleRecord s;
+  s.font_size = small_size();
+  s.color = theme::color(T::TextAccent);
   return s;
 }
 
 theme::StyleRecord properties_scroll_style() {
-  auto s = editor_sty::full_width({});
-  s.max_height = editor_sty::Length::px(300);
+  auto s = with_full_width({});
+  s.max_height = Length::px(300);
   return s;
 }
 
 theme::StyleRecord compact_properties_style() {
-  auto s = editor_sty::full_width(editor_sty::gaps(10));
+  auto s = with_full_width(gaps(10));
   s.padding = theme::Edges{std::nullopt, 8, 8, 8};
   return s;
 }
 
 theme::StyleRecord compact_dates_row_style() {
-  auto s = editor_sty::full_width(editor_sty::gaps(12));
-  s.align_items = editor_sty::AlignItems::End;
+  auto s = with_full_width(gaps(12));
+  s.align_items = AlignItems::End;
   return s;
 }
 
 theme::StyleRecord range_group_style() {
-  auto s = editor_sty::gaps(3);
+  auto s = gaps(3);
   s.flex_shrink = 0;
-  s.align_items = editor_sty::AlignItems::Start;
+  s.align_items = AlignItems::Start;
   return s;
 }
 
-theme::StyleRecord compact_block_style() { return editor_sty::full_width(editor_sty::gaps(5)); }
+theme::StyleRecord compact_block_style() { return with_full_width(gaps(5)); }
 
 theme::StyleRecord pill_style() {
-  auto s = editor_sty::clickable({});
-  s.font_size = editor_sty::small_size();
-  s.color = theme::color(editor_sty::T::TextAccent);
+  auto s = clickable({});
+  s.font_size = small_size();
+  s.color = theme::color(T::TextAccent);
   s.set_padding(8, 3);
-  s.set_border(1, theme::color(editor_sty::T::BorderSubtle));
+  s.set_border(1, theme::color(T::BorderSubtle));
   s.radius = 10;
   s.flex_shrink = 0;
   return s;
 }
 
-theme::StyleRecord pill_row_style() { return editor_sty::centred(6); }
+theme::StyleRecord pill_row_style() { return centred(6); }
 
 theme::StyleRecord compact_swatch_row_style() {
-  auto s = editor_sty::centred(6);
+  auto s = centred(6);
   s.flex_wrap = theme::FlexWrap::Wrap;
   s.column_gap = 6;
   s.row_gap = 8;
@@ -324,76 +310,75 @@ theme::StyleRecord compact_swatch_row_style() {
 }
 
 theme::StyleRecord compact_swatch_style(uint8_t color, bool selected) {
-  return editor_sty::colour_swatch(color, selected, 18);
+  return colour_swatch(color, selected, 18);
 }
 
 theme::StyleRecord auto_pill_style(bool selected) {
-  auto s = editor_sty::clickable({});
-  s.font_size = editor_sty::small_size();
-  s.color = theme::color(editor_sty::T::TextSecondary);
+  auto s = clickable({});
+  s.font_size = small_size();
+  s.color = theme::color(T::TextSecondary);
   s.set_padding(6, 2);
   s.radius = 9;
   s.flex_shrink = 0;
-  s.set_border(1, selected ? theme::direct_color(editor_sty::T::TextPrimary)
-                           : theme::color(editor_sty::T::BorderSubtle));
+  s.set_border(1, selected ? theme::direct_color(T::TextPrimary) : theme::color(T::BorderSubtle));
   return s;
 }
 
 theme::StyleRecord properties_panel_style() {
-  auto s = editor_sty::full_width({});
+  auto s = with_full_width({});
   s.padding.bottom = 4;
   return s;
 }
 
 theme::StyleRecord date_value_style() {
-  auto s = editor_sty::full_width(editor_sty::centred(8));
+  auto s = with_full_width(centred(8));
   s.flex_wrap = theme::FlexWrap::Wrap;
   return s;
 }
 
 theme::StyleRecord date_box_style() {
-  editor_sty::StyleRecord s;
-  s.width = editor_sty::Length::px(200);
-  s.min_width = editor_sty::Length::px(200);
+  StyleRecord s;
+  s.width = Length::px(200);
+  s.min_width = Length::px(200);
   s.flex_shrink = 0;
   return s;
 }
 
 theme::StyleRecord end_date_group_style() {
-  auto s = editor_sty::centred(8);
+  auto s = centred(8);
   s.flex_shrink = 0;
   return s;
 }
 
 theme::StyleRecord range_arrow_style() {
-  editor_sty::StyleRecord s;
-  s.font_size = editor_sty::caption_size();
-  s.color = theme::color(editor_sty::T::TextTertiary);
+  StyleRecord s;
+  s.font_size = theme::caption_size();
+  s.color = theme::color(T::TextTertiary);
   s.flex_shrink = 0;
   return s;
 }
 
 theme::StyleRecord range_toggle_style(bool on) {
-  auto s = editor_sty::clickable({});
-  s.font_size = editor_sty::small_size();
+  auto s = clickable({});
+  s.font_size = small_size();
   s.set_padding(6, 2);
   s.radius = 6;
-  s.color = theme::color(on ? editor_sty::T::TextAccent : editor_sty::T::TextSecondary);
+  s.color = theme::color(on ? T::TextAccent : T::TextSecondary);
   s.flex_shrink = 0;
   return s;
 }
 
 theme::StyleRecord chip_value_style() {
-  auto s = editor_sty::full_width(editor_sty::centred(6));
+  auto s = with_full_width(centred(6));
   s.flex_wrap = theme::FlexWrap::Wrap;
   return s;
 }
 
 theme::StyleRecord link_button_style(bool open) {
-  auto s = editor_sty::clickable(editor_sty::centred(5));
-  s.color = theme::color(editor_sty::T::TextAccent);
+  auto s = clickable(centred(5));
+  s.color = theme::color(T::TextAccent);
   s.set_padding(8, 3);
-  s.set_border(1, theme::color(open ? editor_sty::T::TextAccent : editor_sty::T::BorderSubtle));
+  s.set_border(1, theme::color(open ? T::TextAccent : T::BorderSubtle));
   s.radius = 10;
   s.flex_shrink = 0;
   return s;
@@ -402,68 +387,66 @@ theme::StyleRecord link_button_style(bool open) {
 theme::StyleRecord link_button_label_style() { return add_property_label_style(); }
 
 theme::StyleRecord url_line_style(bool open) {
-  auto s = editor_sty::full_width({});
+  auto s = with_full_width({});
   s.padding = theme::Edges{std::nullopt, 10, 8, 150};
   if (!open) s.display = theme::Display::None;
   return s;
 }
 
-theme::StyleRecord colour_value_style() { return editor_sty::centred(12); }
+theme::StyleRecord colour_value_style() { return centred(12); }
 
 theme::StyleRecord swatch_row_style() {
-  auto s = editor_sty::centred(6);
+  auto s = centred(6);
   s.flex_wrap = theme::FlexWrap::Wrap;
   return s;
 }
 
-theme::StyleRecord swatch_style(uint8_t color, bool selected) {
-  return editor_sty::colour_swatch(color, selected, 14);
-}
+theme::StyleRecord swatch_style(uint8_t color, bool selected) { return colour_swatch(color, selected, 14); }
 
 theme::StyleRecord auto_swatch_style(bool selected) {
-  auto s = editor_sty::sized({}, 14);
+  auto s = sized({}, 14);
   if (selected) {
-    s.set_border(2, theme::direct_color(editor_sty::T::TextPrimary));
+    s.set_border(2, theme::direct_color(T::TextPrimary));
   } else {
-    s.set_border(1, theme::color(editor_sty::T::BorderStrong));
-    s.hover.edit().set_border(1, theme::color(editor_sty::T::TextSecondary));
+    s.set_border(1, theme::color(T::BorderStrong));
+    s.hover.edit().set_border(1, theme::color(T::TextSecondary));
   }
   return s;
 }
 
-theme::StyleRecord labeled_field_style() { return editor_sty::full_width(editor_sty::gaps(3)); }
+theme::StyleRecord labeled_field_style() { return with_full_width(gaps(3)); }
 
 theme::StyleRecord property_row_style() {
-  auto s = editor_sty::full_width(editor_sty::centred(8));
-  s.min_height = editor_sty::Length::px(28);
+  auto s = with_full_width(centred(8));
+  s.min_height = Length::px(28);
   s.padding = theme::Edges{2, 10, 2, 10};
-  s.border_top = theme::BorderSide{1, theme::color(editor_sty::T::BorderSubtle)};
+  s.border_top = theme::BorderSide{1, theme::color(T::BorderSubtle)};
   return s;
 }
 
 theme::StyleRecord property_name_column_style() {
-  auto s = editor_sty::centred(8);
-  s.width = editor_sty::Length::px(132);
-  s.min_width = editor_sty::Length::px(132);
+  auto s = centred(8);
+  s.width = Length::px(132);
+  s.min_width = Length::px(132);
   s.flex_shrink = 0;
   return s;
 }
 
 theme::StyleRecord property_icon_style() {
-  editor_sty::StyleRecord s;
-  s.width = editor_sty::Length::px(13);
-  s.height = editor_sty::Length::px(13);
-  s.min_width = editor_sty::Length::px(13);
-  s.min_height = editor_sty::Length::px(13);
+  StyleRecord s;
+  s.width = Length::px(13);
+  s.height = Length::px(13);
+  s.min_width = Length::px(13);
+  s.min_height = Length::px(13);
   s.flex_shrink = 0;
-  s.color = theme::color(editor_sty::T::TextTertiary);
+  s.color = theme::color(T::TextTertiary);
   return s;
 }
 
 theme::StyleRecord property_value_style() {
-  editor_sty::StyleRecord s;
+  StyleRecord s;
   s.flex_grow = 1;
-  s.min_width = editor_sty::Length::px(0);
+  s.min_width = Length::px(0);
   return s;
 }
 
@@ -473,22 +456,22 @@ theme::StyleRecord field_input_style() {
   return s;
 }
 
-theme::StyleRecord date_field_style() { return editor_sty::full_width(editor_sty::centred(6)); }
+theme::StyleRecord date_field_style() { return with_full_width(centred(6)); }
 
 theme::StyleRecord date_input_style() {
   auto s = field_input_style();
   s.flex_grow = 1;
-  s.min_width = editor_sty::Length::px(0);
+  s.min_width = Length::px(0);
   return s;
 }
 
-theme::StyleRecord url_entry_row_style() { return editor_sty::full_width(editor_sty::centred(6)); }
+theme::StyleRecord url_entry_row_style() { return with_full_width(centred(6)); }
 
 theme::StyleRecord url_input_style() {
   auto s = field_input_style();
-  s.width = editor_sty::Length::percent(100);
+  s.width = Length::percent(100);
   s.flex_grow = 1;
-  s.min_width = editor_sty::Length::px(0);
+  s.min_width = Length::px(0);
   return s;
 }
 

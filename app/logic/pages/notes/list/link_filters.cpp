@@ -5,8 +5,6 @@
 namespace vek::app::notes {
 
 namespace {
-namespace link_filters_detail {
-
 int kind_rank(const core::NoteLinkTarget& t) {
   if (t.is<core::NoteLinkTarget::Portfolio>()) return 0;
   if (t.is<core::NoteLinkTarget::Security>()) return 1;
@@ -18,14 +16,11 @@ std::string_view kind_word(const core::NoteLinkTarget& t) {
   constexpr std::string_view kWords[]{"Portfolio", "Security", "Tag", "Account"};
   return kWords[kind_rank(t)];
 }
-
-}  // namespace link_filters_detail
 }  // namespace
 
 std::vector<LinkFilterChoice> filter_choices(std::span<const core::UserEvent> notes,
                                              std::span<const core::Tag> tags,
                                              std::span<const IdName> accounts) {
-  using namespace link_filters_detail;
   std::vector<core::NoteLinkTarget> seen;
   for (const core::UserEvent& note : notes)
     for (core::NoteLinkTarget& link : note.effective_links())

@@ -10,8 +10,6 @@
 namespace vek::app::notes {
 
 namespace {
-namespace note_list_actions_detail {
-
 void collapse_when_narrow(const NoteListSignals& s) {
   if (s.narrow.get_untracked()) s.list_visible.set(false);
 }
@@ -22,8 +20,6 @@ state::ContextMenuItem entry(std::string label, std::function<void()> action) {
   item.action = std::make_shared<const std::function<void()>>(std::move(action));
   return item;
 }
-
-}  // namespace note_list_actions_detail
 }  // namespace
 
 void select_visible_note(std::span<const core::UserEvent> visible, const NoteListSignals& s,
@@ -94,14 +90,14 @@ void start_new_note(const NoteListSignals& s) {
   s.new_note.set(true);
   s.reading_view.set(false);
   s.new_note_requests.set(s.new_note_requests.get_untracked() + 1);
-  note_list_actions_detail::collapse_when_narrow(s);
+  collapse_when_narrow(s);
 }
 
 void open_from_list(const NoteListSignals& s, const core::UserEventId& id, bool reading) {
   s.new_note.set(false);
   s.selected_note.set(id);
   s.reading_view.set(reading);
-  note_list_actions_detail::collapse_when_narrow(s);
+  collapse_when_narrow(s);
 }
 
 void request_note_delete(const NoteListSignals& s, const core::UserEventId& id, const NoteDeleter& deleter) {
@@ -115,7 +111,6 @@ void request_note_delete(const NoteListSignals& s, const core::UserEventId& id, 
 
 std::vector<state::ContextMenuItem> note_row_menu(const NoteListSignals& s, const core::UserEventId& id,
                                                   const NoteDeleter& deleter) {
-  using note_list_actions_detail::entry;
   std::vector<state::ContextMenuItem> items;
   items.push_back(entry("Open", [s, id] { open_from_list(s, id, false); }));
   items.push_back(entry("Open in reading view", [s, id] { open_from_list(s, id, true); }));

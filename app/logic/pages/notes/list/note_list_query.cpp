@@ -11,17 +11,13 @@
 namespace vek::app::notes {
 
 namespace {
-namespace note_list_query_detail {
-
 constexpr std::array<std::string_view, 12> kMonths{"JANUARY",   "FEBRUARY", "MARCH",    "APRIL",
                                                    "MAY",       "JUNE",     "JULY",     "AUGUST",
                                                    "SEPTEMBER", "OCTOBER",  "NOVEMBER", "DECEMBER"};
 
-bool blank(std::string_view text) {
+bool blank_query(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
 }
-
-}  // namespace note_list_query_detail
 }  // namespace
 
 bool link_filter_matches(const core::UserEvent& note, std::span<const core::NoteLinkTarget> filters) {
@@ -53,7 +49,6 @@ std::optional<size_t> index_of(std::span<const core::UserEvent> visible,
 }
 
 std::string date_heading(core::Date date, core::Date today) {
-  using namespace note_list_query_detail;
   const auto days = (std::chrono::sys_days(today) - std::chrono::sys_days(date)).count();
   if (days <= 0) return "TODAY";
   if (days == 1) return "YESTERDAY";
@@ -86,7 +81,7 @@ std::string list_row_key(const NoteListItem& item) {
 
 std::string_view empty_state_text(size_t visible_count, std::string_view query, size_t filter_count) {
   if (visible_count > 0) return "";
-  if (!note_list_query_detail::blank(query) || filter_count > 0) return "No notes match that search.";
+  if (!blank_query(query) || filter_count > 0) return "No notes match that search.";
   return "No notes yet. Create one with + New.";
 }
 

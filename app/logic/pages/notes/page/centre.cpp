@@ -3,21 +3,17 @@
 namespace vek::app::notes {
 
 namespace {
-namespace centre_detail {
-
 const core::UserEvent* find(std::span<const core::UserEvent> notes, const core::UserEventId& id) {
   for (const core::UserEvent& n : notes)
     if (n.id == id) return &n;
   return nullptr;
 }
-
-}  // namespace centre_detail
 }  // namespace
 
 CentreNote resolve_centre_note(const CentreKey& key, std::span<const core::UserEvent> notes,
                                const std::optional<core::UserEvent>& snapshot) {
   if (!key.selected) return {};
-  const core::UserEvent* listed = centre_detail::find(notes, *key.selected);
+  const core::UserEvent* listed = find(notes, *key.selected);
   if (snapshot && snapshot->id == *key.selected) {
     if (listed && listed->updated_at >= snapshot->updated_at) return {*listed, true};
     return {*snapshot, false};

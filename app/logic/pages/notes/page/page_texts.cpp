@@ -7,28 +7,26 @@
 namespace vek::app::notes {
 
 namespace {
-namespace page_texts_detail {
-
-bool blank(std::string_view text) { return text.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos; }
+bool blank_text(std::string_view text) {
+  return text.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos;
+}
 
 std::string file_name(std::string_view title) { return core::note_file::file_name_for_title(title) + ".md"; }
-
-}  // namespace page_texts_detail
 }  // namespace
 
 std::string header_title_text(std::string_view title) {
-  return page_texts_detail::blank(title) ? std::string("Untitled") : std::string(title);
+  return blank_text(title) ? std::string("Untitled") : std::string(title);
 }
 
 std::string header_path_text(std::string_view title) {
-  if (page_texts_detail::blank(title)) return {};
-  return "notes/" + page_texts_detail::file_name(title);
+  if (blank_text(title)) return {};
+  return "notes/" + file_name(title);
 }
 
 std::string status_path_text(std::string_view title, const std::optional<std::filesystem::path>& vault,
                              const std::optional<std::string>& home) {
-  if (page_texts_detail::blank(title)) return {};
-  const std::string name = page_texts_detail::file_name(title);
+  if (blank_text(title)) return {};
+  const std::string name = file_name(title);
   if (!vault) return name;
   const std::string path = (*vault / name).string();
   if (!home || home->empty()) return path;

@@ -9,8 +9,6 @@
 namespace vek::app::notes {
 
 namespace {
-namespace page_trackers_detail {
-
 constexpr std::string_view kLogTarget = "vek::notes";
 
 template <class T>
@@ -43,8 +41,6 @@ void arm(const Tick& t) {
   if (!scheduler) return;
   scheduler->schedule_once(std::chrono::seconds(1), [t] { step(t); });
 }
-
-}  // namespace page_trackers_detail
 }  // namespace
 
 bool is_narrow(double page_width) { return page_width < kNarrowPageWidth; }
@@ -65,23 +61,21 @@ void persist_switch(std::function<bool()> value, std::string key,
         const bool now = value();
         const bool held_back = narrow && narrow->is_alive() && narrow->get_untracked();
         if (*last && **last != now && !held_back && write) {
-          if (auto error = write(key, now))
-            log::warn(page_trackers_detail::kLogTarget, "could not persist " + key + ": " + *error);
+          if (auto error = write(key, now)) log::warn(kLogTarget, "could not persist " + key + ": " + *error);
         }
         *last = now;
       });
 }
 
 void track_narrow(reactive::Signal<double> page_width, reactive::Signal<bool> narrow) {
-  reactive::create_effect(
-      [page_width, narrow] { page_trackers_detail::set_if_changed(narrow, is_narrow(page_width.get())); });
+  reactive::create_effect([page_width, narrow] { set_if_changed(narrow, is_narrow(page_width.get())); });
 }
 
 void track_has_note(reactive::Signal<std::optional<core::UserEventId>> selected,
                     reactive::Signal<bool> new_note, reactive::Signal<bool> has_note) {
   reactive::create_effect([selected, new_note, has_note] {
     const bool open = selected.get().has_value() || new_note.get();
-    page_trackers_detail::set_if_changed(has_note, open);
+    set_if_changed(has_note, open);
   });
 }
 
@@ -93,8 +87,8 @@ void watch_selection(reactive::Signal<std::optional<core::UserEventId>> selected
     const std::optional<core::UserEventId> id = selected.get();
     if (!id) return;
     reactive::untrack([&] {
-      page_trackers_detail::set_if_changed(reading_view, read_first && read_first(*id));
-      if (narrow.get_untracked()) page_trackers_detail::set_if_changed(list_visible, false);
+      set_if_changed(reading_view, read_first && read_first(*id));
+      if (narrow.get_untracked()) set_if_changed(list_visible, false);
     });
   });
 }
@@ -114,7 +108,7 @@ void start_save_tick(reactive::Signal<uint64_t> tick, reactive::Signal<bool> run
     if (current_view.get() != state::View::Notes) return;
     if (reactive::untrack([&] { return running.get_untracked(); })) return;
     reactive::untrack([&] { running.set(true); });
-    page_trackers_detail::arm({tick, running, current_view, scheduler});
+    arm({tick, running, current_view, scheduler});
   });
 }
 

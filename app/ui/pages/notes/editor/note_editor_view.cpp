@@ -34,8 +34,6 @@ namespace logic = app::notes;
 using toolkit::EventFlow;
 
 namespace {
-namespace note_editor_view_detail {
-
 // Runs `on_lost` each time the watched widget loses the keyboard focus; the event goes on.
 class FocusLoss final : public QObject {
  public:
@@ -352,12 +350,9 @@ toolkit::View* footer(const Built& b) {
   row->add(save);
   return row;
 }
-
-}  // namespace note_editor_view_detail
 }  // namespace
 
 toolkit::View* note_editor(NoteEditorProps props, logic::NoteEditorHost host) {
-  namespace d = note_editor_view_detail;
   auto* root = new toolkit::View(toolkit::Axis::Column);
   root->setObjectName(QStringLiteral("note-editor"));
   const bool compact = props.compact;
@@ -387,13 +382,13 @@ toolkit::View* note_editor(NoteEditorProps props, logic::NoteEditorHost host) {
     BodyEditor body = body_editor(st.save->body, compact, props.body_action, wrap);
     body.view->setObjectName(QStringLiteral("note-body"));
     if (props.initial_caret) body.view->set_selection(*props.initial_caret, *props.initial_caret);
-    new d::FocusLoss(body.view, [st] { logic::body_focus_lost(st); });
+    new FocusLoss(body.view, [st] { logic::body_focus_lost(st); });
 
-    const d::Built b{props, host, st, body.focus};
-    auto* title = d::title_input(b);
-    auto* properties = d::properties_box(b, root);
-    auto* error = d::error_line(st);
-    auto* outside = d::outside_notice(b);
+    const Built b{props, host, st, body.focus};
+    auto* title = title_input(b);
+    auto* properties = properties_box(b, root);
+    auto* error = error_line(st);
+    auto* outside = outside_notice(b);
 
     auto* area =
         toolkit::box(toolkit::Axis::Column, [compact, width = st.width, readable = host.readable_width] {
@@ -426,7 +421,7 @@ toolkit::View* note_editor(NoteEditorProps props, logic::NoteEditorHost host) {
       // The panel going away saves an edit (under autosave only).
       reactive::on_cleanup(logic::autosave_hook(st.save, st.autosave));
     }
-    if (!st.autosave) root->add(d::footer(b));
+    if (!st.autosave) root->add(footer(b));
     logic::install_save_triggers(st, host);
     logic::watch_outside_edit(st, host);
     logic::watch_save_outcomes(st.save);

@@ -44,8 +44,6 @@ namespace logic = app::notes;
 using toolkit::EventFlow;
 
 namespace {
-namespace notes_page_view_detail {
-
 using Vault = std::optional<std::filesystem::path>;
 
 // The page's own signals, made once per build.
@@ -489,17 +487,14 @@ toolkit::View* note_list_pane(const state::AppState& s, const Page& p) {
   ctx.current_view = s.nav.current_view;
   return note_list(std::move(ctx));
 }
-
-}  // namespace notes_page_view_detail
 }  // namespace
 
 toolkit::View* notes_page(const state::AppState& s, logic::SettingWriter write, NotesPageStart start) {
-  namespace d = notes_page_view_detail;
   auto* root = toolkit::box(toolkit::Axis::Row, logic::page_root_style);
   root->setObjectName(QStringLiteral("notes-page"));
   root->scope().run([&] {
-    const d::Page p = d::make_page(s, start);
-    d::install_bindings(s, p, write);
+    const Page p = make_page(s, start);
+    install_bindings(s, p, write);
     const auto visible = s.notes.list_visible;
     const auto narrow = p.narrow;
 
@@ -523,7 +518,7 @@ toolkit::View* notes_page(const state::AppState& s, logic::SettingWriter write, 
     auto* list = toolkit::box(toolkit::Axis::Column, [visible, narrow] {
       return logic::list_slot_style(visible.get(), narrow.get());
     });
-    list->add(d::note_list_pane(s, p));
+    list->add(note_list_pane(s, p));
     root->add(list);
 
     auto* column = toolkit::box(toolkit::Axis::Column, [visible, narrow] {
@@ -531,9 +526,9 @@ toolkit::View* notes_page(const state::AppState& s, logic::SettingWriter write, 
       const bool v = visible.get();
       return logic::note_column_style(!n || !v, n && !v);
     });
-    column->add(d::header(s, p));
-    column->add(d::centre(s, p));
-    column->add(d::status_bar(s, p));
+    column->add(header(s, p));
+    column->add(centre(s, p));
+    column->add(status_bar(s, p));
     root->add(column);
 
     toolkit::watch_width(root, [width = p.page_width](double w) {
