@@ -16,11 +16,9 @@
 namespace vek::app::overview_grid {
 
 namespace {
-namespace allocation_widget_detail {
-
 using core::Decimal;
 
-constexpr std::string_view kLogTarget = "vek::overview_grid";
+constexpr std::string_view kAllocationLogTarget = "vek::overview_grid";
 
 bool wide(WidgetSize size) { return size == WidgetSize::L || size == WidgetSize::XL; }
 bool narrow(WidgetSize size) { return size == WidgetSize::S || size == WidgetSize::T; }
@@ -30,7 +28,7 @@ size_t floor_count(double value) {
   return static_cast<size_t>(std::floor(value));
 }
 
-void feed_text(core::SipHash13& h, std::string_view text) {
+void feed_slice_text(core::SipHash13& h, std::string_view text) {
   h.feed_u64(text.size());
   h.feed(text);
 }
@@ -41,8 +39,6 @@ void feed_colour(core::SipHash13& h, core::theme::Color c) {
   h.feed_byte(c.b);
   h.feed_byte(c.a);
 }
-
-}  // namespace allocation_widget_detail
 }  // namespace
 
 AllocationOptions allocation_options(const WidgetOptions& options, WidgetSize size) {
@@ -50,7 +46,7 @@ AllocationOptions allocation_options(const WidgetOptions& options, WidgetSize si
   o.dim = widget_option_text(options, "dim", "class");
   o.chart = widget_option_text(options, "chart", "donut");
   o.legend = widget_option_text(options, "legend", "pct");
-  if (o.legend == "pct" && allocation_widget_detail::wide(size)) o.legend = "both";
+  if (o.legend == "pct" && wide(size)) o.legend = "both";
   o.exclude_cash = widget_option_flag(options, "excash", false);
   for (std::string& id : widget_option_list(options, "accounts")) o.accounts.insert(std::move(id));
   return o;
@@ -74,7 +70,7 @@ std::string allocation_subtitle(std::string_view dim, size_t accounts) {
 }
 
 std::pair<double, double> initial_chart_area(WidgetSize size) {
-  return {allocation_widget_detail::narrow(size) ? 300.0 : 620.0, body_height(size)};
+  return {narrow(size) ? 300.0 : 620.0, body_height(size)};
 }
 
 std::vector<AllocationSlice> account_slices(const AllocationSources& sources,
@@ -129,7 +125,7 @@ std::vector<AllocationSlice> account_slices(const AllocationSources& sources,
     allocation::share_value_texts(out, sources.base);
     return out;
   } catch (const core::checked::Overflow&) {
-    log::warn(allocation_widget_detail::kLogTarget,
+    log::warn(kAllocationLogTarget,
               "allocation by account: an amount is beyond the decimal range; no slices");
     return {};
   }
@@ -167,13 +163,11 @@ std::vector<AllocationItem> allocation_items(std::span<const AllocationSlice> sl
 AllocationPresentation allocation_presentation(std::string_view chart, WidgetSize size) {
   if (chart == "bars") return AllocationPresentation::Bars;
   if (chart == "treemap")
-    return allocation_widget_detail::narrow(size) ? AllocationPresentation::Bars
-                                                  : AllocationPresentation::Treemap;
+    return narrow(size) ? AllocationPresentation::Bars : AllocationPresentation::Treemap;
   return AllocationPresentation::Donut;
 }
 
 DonutLayout donut_layout(WidgetSize size, double width, double height, size_t items) {
-  using allocation_widget_detail::floor_count;
   DonutLayout out;
   double diameter = 0;
   if (size == WidgetSize::T) {
@@ -191,9 +185,7 @@ DonutLayout donut_layout(WidgetSize size, double width, double height, size_t it
   return out;
 }
 
-size_t bar_lines(double height) {
-  return std::max<size_t>(1, allocation_widget_detail::floor_count(height / kBarRowHeight));
-}
+size_t bar_lines(double height) { return std::max<size_t>(1, floor_count(height / kBarRowHeight)); }
 
 CappedRows capped_rows(size_t count, size_t lines) {
   if (count <= lines) return {count, 0};
@@ -220,13 +212,12 @@ DonutCentre donut_centre(bool exclude_cash, std::span<const AllocationItem> item
 }
 
 uint64_t allocation_fingerprint(std::span<const AllocationSlice> slices) {
-  using namespace allocation_widget_detail;
   core::SipHash13 h;
   h.feed_u64(slices.size());
   for (const AllocationSlice& s : slices) {
-    feed_text(h, s.label);
-    feed_text(h, s.weight_text);
-    feed_text(h, s.value_text);
+    feed_slice_text(h, s.label);
+    feed_slice_text(h, s.weight_text);
+    feed_slice_text(h, s.value_text);
     feed_colour(h, s.color);
   }
   return h.finish();

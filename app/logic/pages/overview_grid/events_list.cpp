@@ -16,11 +16,9 @@
 namespace vek::app::overview_grid {
 
 namespace {
-namespace events_list_detail {
-
 using Kind = state::ChartEvent::Kind;
 
-std::string two_places(const core::Decimal& d) {
+std::string two_places_of_decimal(const core::Decimal& d) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.2f", d.to_double());
   return buf;
@@ -28,12 +26,10 @@ std::string two_places(const core::Decimal& d) {
 
 int64_t day_number(core::Date d) { return std::chrono::sys_days(d).time_since_epoch().count(); }
 
-void feed_text(core::SipHash13& h, std::string_view text) {
+void feed_event_text(core::SipHash13& h, std::string_view text) {
   h.feed_u64(text.size());
   h.feed(text);
 }
-
-}  // namespace events_list_detail
 }  // namespace
 
 int64_t parse_horizon(std::string_view text) {
@@ -73,22 +69,20 @@ std::string yield_on_cost_text(const core::Decimal& income, const std::optional<
 }
 
 std::string event_text(const state::ChartEvent& e) {
-  using namespace events_list_detail;
   if (e.kind == Kind::Filing) {
     const std::string form = e.form.empty() ? std::string("Filing") : e.form;
     return form + (e.upcoming ? " filing expected" : " filed");
   }
   if (e.upcoming) return "Earnings";
   if (!e.eps_actual) return "Earnings reported";
-  std::string text = "Earnings · EPS " + two_places(*e.eps_actual);
-  if (e.eps_estimate) text += " vs " + two_places(*e.eps_estimate) + " est";
+  std::string text = "Earnings · EPS " + two_places_of_decimal(*e.eps_actual);
+  if (e.eps_estimate) text += " vs " + two_places_of_decimal(*e.eps_estimate) + " est";
   return text;
 }
 
 std::vector<EventListItem> event_list_items(std::span<const state::PositionRow> positions,
                                             const state::MarketEventMap& events, core::Date today,
                                             const EventWindow& window) {
-  using namespace events_list_detail;
   std::set<std::string, std::less<>> held;
   for (const state::PositionRow& p : positions) held.insert(core::unicode::ascii_upper(p.symbol));
   std::vector<EventRow> upcoming;
@@ -127,20 +121,19 @@ std::vector<EventListItem> event_list_items(std::span<const state::PositionRow> 
 
 uint64_t events_fingerprint(std::span<const state::PositionRow> positions,
                             const state::MarketEventMap& events) {
-  using namespace events_list_detail;
   core::SipHash13 h;
   h.feed_u64(positions.size());
-  for (const state::PositionRow& p : positions) feed_text(h, p.symbol);
+  for (const state::PositionRow& p : positions) feed_event_text(h, p.symbol);
   h.feed_u64(events ? events->size() : 0);
   if (events)
     for (const auto& [ticker, entry] : *events) {
-      feed_text(h, ticker);
+      feed_event_text(h, ticker);
       h.feed_u64(entry.events.size());
       for (const state::ChartEvent& e : entry.events) {
         h.feed_byte(static_cast<uint8_t>(e.kind));
         h.feed_byte(e.upcoming ? 1 : 0);
         h.feed_u64(e.date.ok() ? static_cast<uint64_t>(day_number(e.date)) : 0);
-        feed_text(h, event_text(e));
+        feed_event_text(h, event_text(e));
       }
     }
   return h.finish();

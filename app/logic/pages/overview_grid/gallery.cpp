@@ -19,8 +19,6 @@ using theme::Cursor;
 using theme::Length;
 
 namespace {
-namespace gallery_detail {
-
 // The gallery's layers fill the page; the view places the backdrop and the panel itself.
 StyleRecord filling(int32_t z) {
   StyleRecord s;
@@ -38,8 +36,6 @@ StyleRecord text(float size, ThemeToken tone, bool strong = false) {
   if (strong) s.font_weight = t.fonts.weight_strong;
   return s;
 }
-
-}  // namespace gallery_detail
 }  // namespace
 
 GalleryInput gallery_input(state::Signal<bool> open,
@@ -91,10 +87,10 @@ std::string_view close_icon_svg() {
 
 // --- styles ---------------------------------------------------------------------------
 
-StyleRecord gallery_root_style() { return gallery_detail::filling(60); }
+StyleRecord gallery_root_style() { return filling(60); }
 
 StyleRecord gallery_backdrop_style() {
-  StyleRecord s = gallery_detail::filling(60);
+  StyleRecord s = filling(60);
   s.background = theme::color(ThemeToken::BgBackdrop);
   return s;
 }
@@ -121,7 +117,7 @@ StyleRecord gallery_header_style() {
   return s;
 }
 
-StyleRecord gallery_title_style() { return gallery_detail::text(14, ThemeToken::TextPrimary, true); }
+StyleRecord gallery_title_style() { return text(14, ThemeToken::TextPrimary, true); }
 
 StyleRecord gallery_close_style() { return icon_control_style(14); }
 
@@ -141,7 +137,7 @@ StyleRecord gallery_content_style() {
 }
 
 StyleRecord gallery_heading_style() {
-  StyleRecord s = gallery_detail::text(10, ThemeToken::TextSecondary, true);
+  StyleRecord s = text(10, ThemeToken::TextSecondary, true);
   s.padding = {6.0, 4.0, 4.0, 4.0};
   return s;
 }
@@ -196,20 +192,20 @@ StyleRecord gallery_text_column_style() {
 }
 
 StyleRecord gallery_card_title_style() {
-  StyleRecord s = gallery_detail::text(12.5F, ThemeToken::TextPrimary, true);
+  StyleRecord s = text(12.5F, ThemeToken::TextPrimary, true);
   s.text_overflow = theme::TextOverflow::Wrap;
   return s;
 }
 
 StyleRecord gallery_description_style() {
-  StyleRecord s = gallery_detail::text(11, ThemeToken::TextSecondary);
+  StyleRecord s = text(11, ThemeToken::TextSecondary);
   s.text_overflow = theme::TextOverflow::Wrap;
   return s;
 }
 
 StyleRecord gallery_size_line_style() {
   const core::theme::Theme t = theme::current();
-  StyleRecord s = gallery_detail::text(9.5F, ThemeToken::TextSecondary);
+  StyleRecord s = text(9.5F, ThemeToken::TextSecondary);
   s.font_family = theme::resolve_font_family(t.fonts.mono, "monospace");
   s.padding.top = 3;
   s.text_overflow = theme::TextOverflow::Wrap;

@@ -23,13 +23,9 @@ using theme::Cursor;
 using theme::Length;
 
 namespace {
-namespace header_detail {
-
-std::string mono_family(const core::theme::Theme& t) {
+std::string header_mono_family(const core::theme::Theme& t) {
   return theme::resolve_font_family(t.fonts.mono, "monospace");
 }
-
-}  // namespace header_detail
 }  // namespace
 
 void hide_metric(customize::PrefList prefs, std::string_view id, const customize::Persist& save) {
@@ -103,7 +99,7 @@ StyleRecord total_value_style() {
   StyleRecord s;
   s.font_size = theme::scaled_size(t, t.fonts.size_hero);
   s.font_weight = t.fonts.weight_title;
-  s.font_family = header_detail::mono_family(t);
+  s.font_family = header_mono_family(t);
   s.color = theme::direct_color(t, ThemeToken::TextPrimary);
   return s;
 }
@@ -113,7 +109,7 @@ StyleRecord total_change_style(std::string_view change, bool gain) {
   StyleRecord s;
   s.font_size = theme::scaled_size(t, t.fonts.size_body);
   s.font_weight = t.fonts.weight_strong;
-  s.font_family = header_detail::mono_family(t);
+  s.font_family = header_mono_family(t);
   const ThemeToken tone = components::quote_change_flat(change) ? ThemeToken::TextSecondary
                           : gain                                ? ThemeToken::TextPositive
                                                                 : ThemeToken::TextNegative;
@@ -211,7 +207,7 @@ StyleRecord mono_value_13_5_style(std::string_view text, std::optional<bool> gai
   StyleRecord s;
   s.font_size = 13.5F;
   s.font_weight = t.fonts.weight_strong;
-  s.font_family = header_detail::mono_family(t);
+  s.font_family = header_mono_family(t);
   if (text == core::num_fmt::kNoFigure)
     s.color = theme::color(t, ThemeToken::TextTertiary);
   else if (text.find(visibility::kMask) != std::string_view::npos)

@@ -21,8 +21,6 @@ using state::ContextMenuItem;
 using state::WindowPoint;
 
 namespace {
-namespace menus_detail {
-
 constexpr std::string_view kCheck = "\u2713";
 
 ContextMenuItem entry(std::string label, std::function<void()> action) {
@@ -59,8 +57,6 @@ void open(const state::AppState& s, MenuItems items, WindowPoint at) {
   s.overlays.context_menu_items.set(std::move(items));
   s.overlays.context_menu_position.set(at);
 }
-
-}  // namespace menus_detail
 }  // namespace
 
 void replace_open_menu(const state::AppState& s, MenuItems items, WindowPoint at) {
@@ -72,7 +68,7 @@ void replace_open_menu(const state::AppState& s, MenuItems items, WindowPoint at
 
 ContextMenuItem add_widget_menu_item(const state::AppState& s, const Deferral& later,
                                      std::optional<std::string> anchor, WindowPoint at) {
-  ContextMenuItem item = menus_detail::entry("Add widget\u2026", [s, later, anchor = std::move(anchor), at] {
+  ContextMenuItem item = entry("Add widget\u2026", [s, later, anchor = std::move(anchor), at] {
     add_widget_chosen(s, later, anchor, at);
   });
   item.keep_open = true;
@@ -85,7 +81,6 @@ void add_widget_chosen(const state::AppState& s, const Deferral& later, std::opt
 }
 
 MenuItems add_widget_menu_items(const state::AppState& s, const std::optional<std::string>& anchor) {
-  namespace d = menus_detail;
   std::vector<std::string> kinds;
   s.layout.overview_layout.with_untracked([&](const std::vector<WidgetPref>& list) {
     for (const WidgetPref& w : list) kinds.push_back(w.kind);
@@ -93,17 +88,16 @@ MenuItems add_widget_menu_items(const state::AppState& s, const std::optional<st
   MenuItems out;
   std::string_view group;
   for (const catalog::CardSpec& card : catalog::cards()) {
-    if (!out.empty() && card.group != group) out.push_back(d::divider());
+    if (!out.empty() && card.group != group) out.push_back(divider());
     group = card.group;
     const bool present = !card.multiple && std::find(kinds.begin(), kinds.end(), card.id) != kinds.end();
-    out.push_back(
-        d::checked(d::entry(std::string(card.title),
-                            [s, anchor, kind = std::string(card.id), label = std::string(card.title),
-                             present] { add_widget_item_chosen(s, kind, label, anchor, present); }),
-                   present));
+    out.push_back(checked(entry(std::string(card.title),
+                                [s, anchor, kind = std::string(card.id), label = std::string(card.title),
+                                 present] { add_widget_item_chosen(s, kind, label, anchor, present); }),
+                          present));
   }
-  out.push_back(d::divider());
-  out.push_back(d::entry("Browse gallery\u2026", [open = s.layout.widget_gallery_open] { open.set(true); }));
+  out.push_back(divider());
+  out.push_back(entry("Browse gallery\u2026", [open = s.layout.widget_gallery_open] { open.set(true); }));
   return out;
 }
 
@@ -124,28 +118,26 @@ void add_widget_item_chosen(const state::AppState& s, std::string_view kind, std
 // --- the page background ----------------------------------------------------------------
 
 MenuItems background_menu_items(const state::AppState& s, const Deferral& later, WindowPoint at) {
-  namespace d = menus_detail;
   MenuItems out;
   out.push_back(add_widget_menu_item(s, later, std::nullopt, at));
-  out.push_back(d::choose_metrics_entry(s, later, at));
-  out.push_back(d::entry("Customize layout",
-                         [flag = s.layout.customize_overview] { flag.set(!flag.get_untracked()); }));
-  out.push_back(d::divider());
+  out.push_back(choose_metrics_entry(s, later, at));
+  out.push_back(
+      entry("Customize layout", [flag = s.layout.customize_overview] { flag.set(!flag.get_untracked()); }));
+  out.push_back(divider());
   const std::string preset = s.layout.overview_preset.get_untracked();
   out.push_back(
-      d::entry("Reset to " + preset + " preset", [s, preset] { layout::apply_overview_preset(s, preset); }));
+      entry("Reset to " + preset + " preset", [s, preset] { layout::apply_overview_preset(s, preset); }));
   return out;
 }
 
 void show_background_menu(const state::AppState& s, const Deferral& later, WindowPoint at) {
-  menus_detail::open(s, background_menu_items(s, later, at), at);
+  open(s, background_menu_items(s, later, at), at);
 }
 
 // --- a widget card ----------------------------------------------------------------------
 
 MenuItems widget_menu_items(const state::AppState& s, const Deferral& later, const std::string& id,
                             WindowPoint at, double grid_width) {
-  namespace d = menus_detail;
   const std::vector<WidgetPref> list = s.layout.overview_layout.get_untracked();
   const auto own = std::find_if(list.begin(), list.end(), [&](const WidgetPref& w) { return w.id == id; });
   const std::string kind = own == list.end() ? std::string() : own->kind;
@@ -155,14 +147,14 @@ MenuItems widget_menu_items(const state::AppState& s, const Deferral& later, con
   MenuItems out;
   out.push_back(add_widget_menu_item(s, later, id, at));
   if (card && !card->options.empty())
-    out.push_back(d::entry("Widget options\u2026",
-                           [s, later, id, at] { widget_options_deferred(s, later, id, at.x, at.y); }));
+    out.push_back(entry("Widget options\u2026",
+                        [s, later, id, at] { widget_options_deferred(s, later, id, at.x, at.y); }));
   if (card) {
     for (const data::config::WidgetSize size : card->sizes) {
       const bool current = own != list.end() && own->size == size;
-      out.push_back(d::checked(d::entry("Size " + std::string(size_label(size)),
-                                        [s, id, size] { ops::set_widget_size(s, id, size); }),
-                               current));
+      out.push_back(checked(entry("Size " + std::string(size_label(size)),
+                                  [s, id, size] { ops::set_widget_size(s, id, size); }),
+                            current));
     }
   }
 
@@ -186,22 +178,22 @@ MenuItems widget_menu_items(const state::AppState& s, const Deferral& later, con
     bool first = true;
     for (const Move& move : kMoves) {
       if (!layout::move_target(sizes, *index, columns, move.direction)) continue;
-      if (first) out.push_back(d::divider());
+      if (first) out.push_back(divider());
       first = false;
-      out.push_back(d::entry(move.label, [s, id, direction = move.direction, columns] {
+      out.push_back(entry(move.label, [s, id, direction = move.direction, columns] {
         ops::move_widget(s, id, direction, columns);
       }));
     }
   }
-  out.push_back(d::divider());
-  out.push_back(d::customize_entry(s));
-  out.push_back(d::entry("Remove widget", [s, id] { ops::remove_widget(s, id); }));
+  out.push_back(divider());
+  out.push_back(customize_entry(s));
+  out.push_back(entry("Remove widget", [s, id] { ops::remove_widget(s, id); }));
   return out;
 }
 
 void widget_context_menu(const state::AppState& s, const Deferral& later, const std::string& id,
                          WindowPoint at, double grid_width) {
-  menus_detail::open(s, widget_menu_items(s, later, id, at, grid_width), at);
+  open(s, widget_menu_items(s, later, id, at, grid_width), at);
 }
 
 // --- the header metrics -----------------------------------------------------------------
@@ -219,7 +211,6 @@ std::unordered_map<std::string, std::string> metric_placement_tags(const std::ve
 }
 
 MenuItems add_metric_menu_items(const state::AppState& s, const Deferral& later, WindowPoint at) {
-  namespace d = menus_detail;
   const std::vector<MetricPref> prefs = s.layout.overview_metric_prefs.get_untracked();
   const auto tags = s.layout.overview_layout.with_untracked(
       [](const std::vector<WidgetPref>& list) { return metric_placement_tags(list); });
@@ -233,9 +224,9 @@ MenuItems add_metric_menu_items(const state::AppState& s, const Deferral& later,
       label += "  \u00b7 " + tag->second;
     else if (advanced.contains(option.id))
       label += "  \u00b7 from Performance";
-    out.push_back(d::checked(d::entry(std::move(label), [s, later, id = option.id,
-                                                         at] { toggle_metric_and_reopen(s, later, id, at); }),
-                             shown));
+    out.push_back(checked(entry(std::move(label), [s, later, id = option.id,
+                                                   at] { toggle_metric_and_reopen(s, later, id, at); }),
+                          shown));
   }
   return out;
 }
@@ -251,23 +242,22 @@ void toggle_metric_and_reopen(const state::AppState& s, const Deferral& later, c
 
 MenuItems metric_cell_menu_items(const state::AppState& s, const Deferral& later,
                                  const std::string& metric_id, WindowPoint at) {
-  namespace d = menus_detail;
   MenuItems out;
   out.push_back(add_widget_menu_item(s, later, std::nullopt, at));
-  out.push_back(d::divider());
-  out.push_back(d::entry("Hide metric", [s, metric_id] {
+  out.push_back(divider());
+  out.push_back(entry("Hide metric", [s, metric_id] {
     customize::toggle_hidden(s.layout.overview_metric_prefs, metric_id,
                              s.shared->callbacks.save_overview_metric_prefs);
   }));
-  out.push_back(d::choose_metrics_entry(s, later, at));
-  out.push_back(d::divider());
-  out.push_back(d::customize_entry(s));
+  out.push_back(choose_metrics_entry(s, later, at));
+  out.push_back(divider());
+  out.push_back(customize_entry(s));
   return out;
 }
 
 void metric_cell_menu(const state::AppState& s, const Deferral& later, const std::string& metric_id,
                       WindowPoint at) {
-  menus_detail::open(s, metric_cell_menu_items(s, later, metric_id, at), at);
+  open(s, metric_cell_menu_items(s, later, metric_id, at), at);
 }
 
 PageMenus page_menus(const Deferral& later) {

@@ -17,8 +17,6 @@
 namespace vek::app::overview_grid::options {
 
 namespace {
-namespace options_detail {
-
 constexpr std::string_view kLogTarget = "vek::views::overview_grid::options";
 constexpr size_t kReachableHits = 6;
 
@@ -94,29 +92,26 @@ std::optional<keymap::ToolkitKey> key_down(const keymap::KeyPress& press) {
   if (!named) return std::nullopt;
   return *named;
 }
-
-}  // namespace options_detail
 }  // namespace
 
 std::string number_field_text(const core::config::LayeredConfig& config, std::string_view key,
                               uint16_t decimals) {
   const auto read = core::config::get_f64(config, key);
   const double* value = read.get();
-  return value ? options_detail::fixed(*value, decimals) : std::string();
+  return value ? fixed(*value, decimals) : std::string();
 }
 
 void commit_number_setting(const NumberSettingField& field) {
-  namespace d = options_detail;
   const std::string text = field.text.get_untracked();
   const std::string_view trimmed = core::unicode::trim(text);
-  if (!trimmed.empty()) return d::commit_number(field, trimmed);
-  if (field.clearable) return d::clear_number(field);
-  d::restore(field);
-  d::error_toast("Invalid value", field.label + " can't be blank.");
+  if (!trimmed.empty()) return commit_number(field, trimmed);
+  if (field.clearable) return clear_number(field);
+  restore(field);
+  error_toast("Invalid value", field.label + " can't be blank.");
 }
 
 components::EventFlow number_field_enter(const keymap::KeyPress& press, const NumberSettingField& field) {
-  if (options_detail::key_down(press) != keymap::ToolkitKey::Enter) return components::EventFlow::Continue;
+  if (key_down(press) != keymap::ToolkitKey::Enter) return components::EventFlow::Continue;
   commit_number_setting(field);
   return components::EventFlow::Stop;
 }
@@ -136,12 +131,12 @@ bool is_typed_symbol(std::string_view text) {
 
 components::EventFlow symbol_entry_keys(const keymap::KeyPress& press, const ops::SymbolEntry& entry) {
   using keymap::ToolkitKey;
-  const std::optional<ToolkitKey> key = options_detail::key_down(press);
+  const std::optional<ToolkitKey> key = key_down(press);
   if (key != ToolkitKey::ArrowDown && key != ToolkitKey::ArrowUp && key != ToolkitKey::Enter)
     return components::EventFlow::Continue;
   const std::vector<std::string> hits = entry.hits.get_untracked();
   const size_t index = entry.highlighted.get_untracked();
-  const size_t reachable = std::min(hits.size(), options_detail::kReachableHits);
+  const size_t reachable = std::min(hits.size(), kReachableHits);
   if (key == ToolkitKey::ArrowDown && !hits.empty()) {
     entry.highlighted.set((index + 1) % reachable);
   } else if (key == ToolkitKey::ArrowUp && !hits.empty()) {

@@ -25,31 +25,27 @@
 namespace vek::app::overview_grid {
 
 namespace {
-namespace options_panel_detail {
-
 using Token = core::theme::ThemeToken;
 using theme::AlignItems;
 using theme::Cursor;
 using theme::Length;
 
 constexpr double kEdge = 10;
-constexpr std::string_view kLogTarget = "vek::views::overview_grid::options";
+constexpr std::string_view kOptionsLogTarget = "vek::views::overview_grid::options";
 
 // A colour read straight from the theme's map, without the fallback chain.
 core::theme::Color direct_color(Token token) {
   return core::theme::token_color(theme::current(), token).value_or(theme::kFallbackGrey);
 }
 
-StyleRecord plain(float size, Token tone) {
+StyleRecord options_plain(float size, Token tone) {
   StyleRecord s;
   s.font_size = size;
   s.color = theme::color(tone);
   return s;
 }
 
-std::string mono_family() { return theme::resolve_font_family(theme::current().fonts.mono, "monospace"); }
-
-void full_width(StyleRecord& s) { s.width = Length::percent(100); }
+void widen_to_full(StyleRecord& s) { s.width = Length::percent(100); }
 
 void gaps(StyleRecord& s, double gap) {
   s.row_gap = gap;
@@ -65,8 +61,8 @@ void ellipsis(StyleRecord& s) {
 // A field of the panel: BgSurface, 1 px BorderDefault, radius 5; BorderFocus and no
 // outline while focused.
 StyleRecord field(float size) {
-  StyleRecord s = plain(size, Token::TextPrimary);
-  full_width(s);
+  StyleRecord s = options_plain(size, Token::TextPrimary);
+  widen_to_full(s);
   s.set_padding(8, 5);
   s.background = theme::color(Token::BgSurface);
   s.set_border(1, theme::color(Token::BorderDefault));
@@ -79,7 +75,8 @@ StyleRecord field(float size) {
   return s;
 }
 
-std::optional<double> finite_number(std::string_view text) {
+// The text as a finite number; unlike the options' own reading, a leading "+" is refused.
+std::optional<double> finite_number_no_plus(std::string_view text) {
   double value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
@@ -99,7 +96,7 @@ std::optional<components::NumberChoices> number_in_effect(const core::config::La
              const double* stored = read.get()) {
     in_effect = *stored;
   } else {
-    in_effect = finite_number(spec.in_effect);
+    in_effect = finite_number_no_plus(spec.in_effect);
   }
   if (!in_effect || !std::isfinite(*in_effect)) return std::nullopt;
   std::vector<components::SelectOption> options;
@@ -129,17 +126,14 @@ constexpr std::array<options::SymbolSuggestion, 8> kSuggestions = {{
     {"BTC-USD", "BTC-USD \u2014 Bitcoin"},
     {"GLD", "GLD \u2014 Gold"},
 }};
-
-}  // namespace options_panel_detail
 }  // namespace
 
 OptionsPlacement options_popover_placement(state::WindowPoint at, Point origin, Point size, double measured) {
-  namespace d = options_panel_detail;
-  const double max_left = std::max(size.x - kOptionsPanelWidth - d::kEdge, d::kEdge);
-  const double left = std::min(std::max(at.x - origin.x - kOptionsPanelWidth, d::kEdge), max_left);
+  const double max_left = std::max(size.x - kOptionsPanelWidth - kEdge, kEdge);
+  const double left = std::min(std::max(at.x - origin.x - kOptionsPanelWidth, kEdge), max_left);
   const double max_height = std::max(size.y - 20, 120.0);
-  const double max_top = std::max(size.y - std::min(measured, max_height) - d::kEdge, d::kEdge);
-  const double top = std::min(std::max(at.y - origin.y, d::kEdge), max_top);
+  const double max_top = std::max(size.y - std::min(measured, max_height) - kEdge, kEdge);
+  const double top = std::min(std::max(at.y - origin.y, kEdge), max_top);
   return {left, top, max_height};
 }
 
@@ -178,14 +172,14 @@ StyleRecord options_popover_style(const OptionsPlacement& placement) {
   s.width = theme::Length::px(kOptionsPanelWidth);
   s.max_height = theme::Length::px(placement.max_height);
   s.z_index = kOptionsPanelZ;
-  s.set_border(1, options_panel_detail::direct_color(core::theme::ThemeToken::BorderDefault));
+  s.set_border(1, direct_color(core::theme::ThemeToken::BorderDefault));
   s.radius = 9;
   s.background = theme::color(core::theme::ThemeToken::BgElevated);
   return s;
 }
 
 StyleRecord options_title_style() {
-  StyleRecord s = options_panel_detail::plain(11, core::theme::ThemeToken::TextSecondary);
+  StyleRecord s = options_plain(11, core::theme::ThemeToken::TextSecondary);
   s.font_weight = theme::current().fonts.weight_strong;
   s.width = theme::Length::percent(100);
   s.flex_shrink = 0;
@@ -197,7 +191,7 @@ StyleRecord options_title_style() {
 StyleRecord options_column_style() {
   StyleRecord s;
   s.width = theme::Length::percent(100);
-  options_panel_detail::gaps(s, 2);
+  gaps(s, 2);
   s.padding.top = 5;
   s.padding.bottom = 5;
   return s;
@@ -225,8 +219,7 @@ std::vector<SelectOption> select_choices(const catalog::CardOptionSpec& spec) {
 
 std::vector<SelectOption> config_select_choices(const core::config::LayeredConfig& config,
                                                 const catalog::CardOptionSpec& spec) {
-  if (const std::optional<components::NumberChoices> number =
-          options_panel_detail::number_in_effect(config, spec))
+  if (const std::optional<components::NumberChoices> number = number_in_effect(config, spec))
     return number->options;
   return select_choices(spec);
 }
@@ -235,8 +228,7 @@ std::string config_choice_value(const core::config::LayeredConfig& config,
                                 const catalog::CardOptionSpec& spec) {
   if (spec.choices.empty()) return {};
   if (spec.numeric) {
-    if (const std::optional<components::NumberChoices> number =
-            options_panel_detail::number_in_effect(config, spec))
+    if (const std::optional<components::NumberChoices> number = number_in_effect(config, spec))
       return number->value;
   } else {
     const auto read = core::config::get_string(config, spec.config_key);
@@ -246,11 +238,10 @@ std::string config_choice_value(const core::config::LayeredConfig& config,
 }
 
 void write_config_choice(const ConfigChoiceField& field, const std::string& chosen) {
-  namespace d = options_panel_detail;
   if (field.value.is_alive()) field.value.set(chosen);
   core::config::ConfigValue value;
   if (field.numeric) {
-    const std::optional<double> number = d::finite_number(core::unicode::trim(chosen));
+    const std::optional<double> number = finite_number_no_plus(core::unicode::trim(chosen));
     if (!number) return;
     value = core::config::ConfigValue(*number);
   } else {
@@ -258,7 +249,7 @@ void write_config_choice(const ConfigChoiceField& field, const std::string& chos
   }
   const std::filesystem::path folder = field.folder.empty() ? data::config::config_folder() : field.folder;
   if (auto written = data::config::set_user_value(folder, field.key, std::move(value)); !written) {
-    vek::log::warn(d::kLogTarget, "failed to write " + field.key + ": " + written.error().fmt());
+    vek::log::warn(kOptionsLogTarget, "failed to write " + field.key + ": " + written.error().fmt());
     toast::push(toast::ToastKind::Error, "Couldn't save setting",
                 std::string_view("The change couldn't be written to your settings file."));
     return;
@@ -312,7 +303,6 @@ std::vector<SymbolHit> known_symbols(const state::AppState& s) {
 }
 
 std::vector<SymbolHit> known_symbol_hits(const std::vector<SymbolHit>& known, std::string_view query) {
-  namespace d = options_panel_detail;
   const std::string_view text = core::unicode::trim(query);
   if (text.empty()) return {};
   const std::string lower = core::unicode::to_lower(text);
@@ -320,7 +310,7 @@ std::vector<SymbolHit> known_symbol_hits(const std::vector<SymbolHit>& known, st
   std::vector<const SymbolHit*> named;
   for (const SymbolHit& k : known) {
     if (core::unicode::trim(k.symbol).empty()) continue;
-    if (d::starts_with_ascii_folded(k.symbol, text)) {
+    if (starts_with_ascii_folded(k.symbol, text)) {
       prefix.push_back(&k);
     } else if (core::unicode::to_lower(k.name).find(lower) != std::string::npos) {
       named.push_back(&k);
@@ -367,7 +357,7 @@ std::vector<SymbolSuggestion> symbol_suggestions(std::string_view query,
                                                  const std::vector<std::string>& chosen) {
   if (!core::unicode::trim(query).empty()) return {};
   std::vector<SymbolSuggestion> out;
-  for (const SymbolSuggestion& s : options_panel_detail::kSuggestions)
+  for (const SymbolSuggestion& s : kSuggestions)
     if (std::find(chosen.begin(), chosen.end(), s.symbol) == chosen.end()) out.push_back(s);
   return out;
 }
@@ -387,148 +377,132 @@ std::string symbol_name_text(const SymbolNames& names, std::string_view symbol) 
 // --- looks ------------------------------------------------------------------------------
 
 StyleRecord option_block_style(double gap) {
-  namespace d = options_panel_detail;
   StyleRecord s;
-  d::full_width(s);
-  d::gaps(s, gap);
+  widen_to_full(s);
+  gaps(s, gap);
   s.set_padding(13, 6);
   return s;
 }
 
 StyleRecord toggle_row_style() {
-  namespace d = options_panel_detail;
   StyleRecord s;
-  d::full_width(s);
-  s.align_items = d::AlignItems::Center;
+  widen_to_full(s);
+  s.align_items = AlignItems::Center;
   s.set_padding(13, 6);
   return s;
 }
 
 StyleRecord full_width_style() {
   StyleRecord s;
-  options_panel_detail::full_width(s);
+  widen_to_full(s);
   return s;
 }
 
 StyleRecord multi_select_row_style() {
-  namespace d = options_panel_detail;
   StyleRecord s;
-  d::full_width(s);
-  s.align_items = d::AlignItems::Center;
-  d::gaps(s, 6);
+  widen_to_full(s);
+  s.align_items = AlignItems::Center;
+  gaps(s, 6);
   s.padding.top = 3;
   s.padding.bottom = 3;
   s.radius = 5;
-  s.cursor = d::Cursor::Pointer;
-  s.hover.edit().background = theme::color(d::Token::BgSelected);
+  s.cursor = Cursor::Pointer;
+  s.hover.edit().background = theme::color(Token::BgSelected);
   return s;
 }
 
 StyleRecord check_mark_style() {
-  namespace d = options_panel_detail;
-  StyleRecord s = d::plain(10, d::Token::TextAccent);
-  s.width = d::Length::px(14);
+  StyleRecord s = options_plain(10, Token::TextAccent);
+  s.width = Length::px(14);
   s.flex_shrink = 0;
   return s;
 }
 
-StyleRecord choice_label_style() {
-  return options_panel_detail::plain(12, options_panel_detail::Token::TextPrimary);
-}
+StyleRecord choice_label_style() { return options_plain(12, Token::TextPrimary); }
 
 StyleRecord heading_style() {
-  namespace d = options_panel_detail;
-  StyleRecord s = d::plain(10, d::Token::TextSecondary);
+  StyleRecord s = options_plain(10, Token::TextSecondary);
   s.font_weight = theme::current().fonts.weight_strong;
   s.padding = theme::Edges{10, 13, 2, 13};
-  d::full_width(s);
+  widen_to_full(s);
   return s;
 }
 
-StyleRecord number_input_style() { return options_panel_detail::field(12); }
-StyleRecord symbol_input_style() { return options_panel_detail::field(11.5F); }
+StyleRecord number_input_style() { return field(12); }
+StyleRecord symbol_input_style() { return field(11.5F); }
 
 StyleRecord metric_trigger_style() { return theme::outline_button_style(kSelectMinWidth); }
 
 StyleRecord hit_row_style(bool highlighted) {
-  namespace d = options_panel_detail;
   StyleRecord s;
-  d::full_width(s);
-  s.align_items = d::AlignItems::Center;
-  d::gaps(s, 6);
+  widen_to_full(s);
+  s.align_items = AlignItems::Center;
+  gaps(s, 6);
   s.set_padding(4, 3);
   s.radius = 5;
-  s.cursor = d::Cursor::Pointer;
-  if (highlighted) s.background = theme::color(d::Token::BgSelected);
-  s.hover.edit().background = theme::color(d::Token::BgSelected);
+  s.cursor = Cursor::Pointer;
+  if (highlighted) s.background = theme::color(Token::BgSelected);
+  s.hover.edit().background = theme::color(Token::BgSelected);
   return s;
 }
 
 StyleRecord hit_symbol_style() {
-  namespace d = options_panel_detail;
-  StyleRecord s = d::plain(11, d::Token::TextPrimary);
-  s.font_family = d::mono_family();
-  s.width = d::Length::px(64);
+  StyleRecord s = options_plain(11, Token::TextPrimary);
+  s.font_family = theme::mono_family();
+  s.width = Length::px(64);
   s.flex_shrink = 0;
   return s;
 }
 
 StyleRecord hit_name_style() {
-  namespace d = options_panel_detail;
-  StyleRecord s = d::plain(11, d::Token::TextSecondary);
-  d::ellipsis(s);
+  StyleRecord s = options_plain(11, Token::TextSecondary);
+  ellipsis(s);
   return s;
 }
 
 StyleRecord hit_subtext_style() {
-  namespace d = options_panel_detail;
-  StyleRecord s = d::plain(9, d::Token::TextSecondary);
+  StyleRecord s = options_plain(9, Token::TextSecondary);
   s.flex_shrink = 0;
   s.padding.left = 4;
   return s;
 }
 
 StyleRecord no_matches_style() {
-  namespace d = options_panel_detail;
-  StyleRecord s = d::plain(10.5F, d::Token::TextSecondary);
+  StyleRecord s = options_plain(10.5F, Token::TextSecondary);
   s.padding.top = 4;
   s.padding.bottom = 4;
   return s;
 }
 
 StyleRecord chosen_row_style() {
-  namespace d = options_panel_detail;
   StyleRecord s;
-  d::full_width(s);
-  s.align_items = d::AlignItems::Center;
-  d::gaps(s, 6);
+  widen_to_full(s);
+  s.align_items = AlignItems::Center;
+  gaps(s, 6);
   s.padding = theme::Edges{2, 2, 2, 2};
   return s;
 }
 
 StyleRecord chosen_symbol_style() {
-  namespace d = options_panel_detail;
   StyleRecord s;
   s.font_size = 11.5F;
-  s.font_family = d::mono_family();
-  s.color = d::direct_color(d::Token::TextPrimary);
+  s.font_family = theme::mono_family();
+  s.color = direct_color(Token::TextPrimary);
   s.flex_shrink = 0;
   return s;
 }
 
 StyleRecord chosen_name_style() {
-  namespace d = options_panel_detail;
-  StyleRecord s = d::plain(10, d::Token::TextSecondary);
-  d::ellipsis(s);
+  StyleRecord s = options_plain(10, Token::TextSecondary);
+  ellipsis(s);
   return s;
 }
 
 StyleRecord remove_symbol_style() {
-  namespace d = options_panel_detail;
-  StyleRecord s = d::plain(11, d::Token::TextTertiary);
+  StyleRecord s = options_plain(11, Token::TextTertiary);
   s.flex_shrink = 0;
-  s.cursor = d::Cursor::Pointer;
-  s.hover.edit().color = theme::color(d::Token::TextNegative);
+  s.cursor = Cursor::Pointer;
+  s.hover.edit().color = theme::color(Token::TextNegative);
   return s;
 }
 

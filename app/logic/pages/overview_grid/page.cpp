@@ -16,8 +16,6 @@
 namespace vek::app::overview_grid {
 
 namespace {
-namespace page_detail {
-
 using theme::AlignItems;
 using theme::Cursor;
 using theme::Display;
@@ -26,7 +24,7 @@ using theme::Length;
 using theme::Position;
 using Token = core::theme::ThemeToken;
 
-StyleRecord plain(float size, Token tone) {
+StyleRecord page_plain(float size, Token tone) {
   StyleRecord s;
   s.font_size = size;
   s.color = theme::color(tone);
@@ -34,7 +32,7 @@ StyleRecord plain(float size, Token tone) {
 }
 
 StyleRecord strong(float size, Token tone) {
-  StyleRecord s = plain(size, tone);
+  StyleRecord s = page_plain(size, tone);
   s.font_weight = theme::current().fonts.weight_strong;
   return s;
 }
@@ -43,8 +41,6 @@ void full_size(StyleRecord& s) {
   s.width = Length::percent(100);
   s.height = Length::percent(100);
 }
-
-}  // namespace page_detail
 }  // namespace
 
 OverviewCtx make_overview_ctx(const state::AppState& s) {
@@ -149,7 +145,6 @@ bool store_emptiness(state::Signal<bool> empty, const state::AppState& s) {
 // --- styles ---------------------------------------------------------------------------
 
 StyleRecord page_scroll_style() {
-  using namespace page_detail;
   StyleRecord s;
   full_size(s);
   s.min_width = Length::px(0);
@@ -194,8 +189,7 @@ StyleRecord title_row_style() {
 }
 
 StyleRecord date_line_style() {
-  using namespace page_detail;
-  StyleRecord s = plain(11, Token::TextSecondary);
+  StyleRecord s = page_plain(11, Token::TextSecondary);
   s.font_family = theme::resolve_font_family(theme::current().fonts.mono, "monospace");
   return s;
 }
@@ -207,7 +201,6 @@ StyleRecord switcher_container_style() {
 }
 
 StyleRecord preset_switcher_style() {
-  using namespace page_detail;
   StyleRecord s;
   s.row_gap = 2;
   s.column_gap = 2;
@@ -220,8 +213,7 @@ StyleRecord preset_switcher_style() {
 }
 
 StyleRecord preset_button_style(bool selected) {
-  using namespace page_detail;
-  StyleRecord s = plain(11.5F, selected ? Token::TextPrimary : Token::TextSecondary);
+  StyleRecord s = page_plain(11.5F, selected ? Token::TextPrimary : Token::TextSecondary);
   s.padding = {2, 9, 2, 9};
   s.radius = 4;
   s.cursor = Cursor::Pointer;
@@ -236,7 +228,6 @@ StyleRecord preset_button_style(bool selected) {
 }
 
 StyleRecord banner_style(double left, bool shown) {
-  using namespace page_detail;
   StyleRecord s;
   s.position = Position::Absolute;
   s.inset.top = kBannerTop;
@@ -258,16 +249,15 @@ StyleRecord banner_style(double left, bool shown) {
   return s;
 }
 
-StyleRecord banner_label_style() { return page_detail::strong(11.5F, core::theme::ThemeToken::TextPrimary); }
+StyleRecord banner_label_style() { return strong(11.5F, core::theme::ThemeToken::TextPrimary); }
 
 StyleRecord banner_hint_style(bool shown) {
-  StyleRecord s = page_detail::plain(11.5F, core::theme::ThemeToken::TextSecondary);
+  StyleRecord s = page_plain(11.5F, core::theme::ThemeToken::TextSecondary);
   if (!shown) s.display = theme::Display::None;
   return s;
 }
 
 StyleRecord done_button_style() {
-  using namespace page_detail;
   StyleRecord s = strong(11.5F, Token::TextInverse);
   s.padding = {2, 10, 2, 10};
   s.radius = 10;
@@ -277,7 +267,6 @@ StyleRecord done_button_style() {
 }
 
 StyleRecord page_layer_style(int32_t z_index, bool shown) {
-  using namespace page_detail;
   StyleRecord s;
   s.position = Position::Absolute;
   s.inset = {0, 0, 0, 0};
@@ -288,8 +277,7 @@ StyleRecord page_layer_style(int32_t z_index, bool shown) {
 }
 
 StyleRecord remove_corner_button_style() {
-  using namespace page_detail;
-  StyleRecord s = plain(12, Token::TextSecondary);
+  StyleRecord s = page_plain(12, Token::TextSecondary);
   s.position = Position::Absolute;
   s.inset.top = kRemoveInset;
   s.inset.left = kRemoveInset;
@@ -310,9 +298,8 @@ StyleRecord remove_corner_button_style() {
 }
 
 StyleRecord empty_grid_label_style() {
-  using namespace page_detail;
   const core::theme::Theme t = theme::current();
-  StyleRecord s = plain(static_cast<float>(t.fonts.size_small * t.fonts.scale), Token::TextSecondary);
+  StyleRecord s = page_plain(static_cast<float>(t.fonts.size_small * t.fonts.scale), Token::TextSecondary);
   s.padding = {24, 24, 24, 24};
   return s;
 }
@@ -326,7 +313,7 @@ StyleRecord empty_grid_box_style() {
 
 StyleRecord placeholder_body_style(bool customizing) {
   StyleRecord s;
-  page_detail::full_size(s);
+  full_size(s);
   s.row_gap = 4;
   s.padding = {12, 14, 12, 14};
   // The texts start clear of the "−" in the card's top-left corner.
@@ -334,13 +321,9 @@ StyleRecord placeholder_body_style(bool customizing) {
   return s;
 }
 
-StyleRecord placeholder_title_style() {
-  return page_detail::strong(12.5F, core::theme::ThemeToken::TextPrimary);
-}
+StyleRecord placeholder_title_style() { return strong(12.5F, core::theme::ThemeToken::TextPrimary); }
 
-StyleRecord placeholder_detail_style() {
-  return page_detail::plain(11, core::theme::ThemeToken::TextSecondary);
-}
+StyleRecord placeholder_detail_style() { return page_plain(11, core::theme::ThemeToken::TextSecondary); }
 
 }  // namespace vek::app::overview_grid
 

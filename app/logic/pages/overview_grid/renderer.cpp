@@ -16,17 +16,13 @@
 namespace vek::app::overview_grid {
 
 namespace {
-namespace renderer_detail {
-
 using Token = core::theme::ThemeToken;
 
 constexpr double kHeaderHeight = 45;
 
-std::string mono_family(const core::theme::Theme& t) {
+std::string renderer_mono_family(const core::theme::Theme& t) {
   return theme::resolve_font_family(t.fonts.mono, "monospace");
 }
-
-}  // namespace renderer_detail
 }  // namespace
 
 BodyKind body_kind(std::string_view kind) {
@@ -55,8 +51,7 @@ uint32_t body_rows(WidgetSize size) {
 
 double body_height(WidgetSize size) {
   const double rows = body_rows(size);
-  return rows * sortable::kOverviewRowHeight + (rows - 1) * sortable::kOverviewGap -
-         renderer_detail::kHeaderHeight;
+  return rows * sortable::kOverviewRowHeight + (rows - 1) * sortable::kOverviewGap - kHeaderHeight;
 }
 
 std::string card_title(const std::optional<std::string>& builder_title, std::string_view kind) {
@@ -114,7 +109,7 @@ StyleRecord mono_value_21_style(core::theme::ThemeToken tone) {
   const core::theme::Theme t = theme::current();
   StyleRecord s;
   s.font_size = 21;
-  s.font_family = renderer_detail::mono_family(t);
+  s.font_family = renderer_mono_family(t);
   s.font_weight = t.fonts.weight_strong;
   s.color = theme::color(t, tone);
   return s;
@@ -202,7 +197,7 @@ StyleRecord swap_icon_style() {
   StyleRecord s;
   s.width = theme::Length::px(12);
   s.height = theme::Length::px(12);
-  s.color = theme::color(renderer_detail::Token::TextTertiary);
+  s.color = theme::color(Token::TextTertiary);
   s.cursor = theme::Cursor::Pointer;
   s.flex_shrink = 0;
   return s;
@@ -213,7 +208,7 @@ StyleRecord card_title_style() {
   StyleRecord s;
   s.font_size = 12;
   s.font_weight = t.fonts.weight_strong;
-  s.color = theme::color(t, renderer_detail::Token::TextSecondary);
+  s.color = theme::color(t, Token::TextSecondary);
   s.flex_shrink = 0;
   return s;
 }
@@ -221,7 +216,7 @@ StyleRecord card_title_style() {
 StyleRecord card_subtitle_style() {
   StyleRecord s;
   s.font_size = 10.5F;
-  s.color = theme::color(renderer_detail::Token::TextSecondary);
+  s.color = theme::color(Token::TextSecondary);
   s.flex_shrink = 1;
   s.min_width = theme::Length::px(0);
   s.text_overflow = theme::TextOverflow::Ellipsis;
@@ -234,19 +229,18 @@ StyleRecord size_chip_group_style() {
   s.row_gap = 2;
   s.column_gap = 2;
   s.padding = theme::Edges{2, 2, 2, 2};
-  s.set_border(1, theme::color(t, renderer_detail::Token::BorderSubtle));
+  s.set_border(1, theme::color(t, Token::BorderSubtle));
   s.radius = 6;
-  s.background = theme::color(t, renderer_detail::Token::BgSurface);
+  s.background = theme::color(t, Token::BgSurface);
   s.align_items = theme::AlignItems::Center;
   s.flex_shrink = 0;
   return s;
 }
 
 StyleRecord size_chip_style(bool selected) {
-  using renderer_detail::Token;
   const core::theme::Theme t = theme::current();
   StyleRecord s;
-  s.font_family = renderer_detail::mono_family(t);
+  s.font_family = renderer_mono_family(t);
   s.font_size = 10.5F;
   s.set_padding(7, 1);
   s.radius = 4;
@@ -262,7 +256,6 @@ StyleRecord size_chip_style(bool selected) {
 }
 
 StyleRecord options_button_style() {
-  using renderer_detail::Token;
   const core::theme::Theme t = theme::current();
   StyleRecord s;
   s.width = theme::Length::px(13);

@@ -15,8 +15,6 @@
 namespace vek::app::overview_grid {
 
 namespace {
-namespace risk_rows_detail {
-
 using Token = core::theme::ThemeToken;
 using theme::Length;
 using theme::StyleRecord;
@@ -37,19 +35,15 @@ std::string or_none(std::optional<double> v, std::string (*text)(double)) {
 }
 
 Token present_tone(std::optional<double> v) { return v ? Token::TextPrimary : Token::TextTertiary; }
-
-}  // namespace risk_rows_detail
 }  // namespace
 
 core::theme::ThemeToken loss_tone(std::optional<double> value) {
-  using risk_rows_detail::Token;
   if (!value) return Token::TextTertiary;
   return *value == 0 ? Token::TextPrimary : Token::TextNegative;
 }
 
 std::vector<RiskMetricRow> risk_metric_rows(std::span<const std::string> ids,
                                             const performance::PerformanceMetrics& m) {
-  using namespace risk_rows_detail;
   const auto pct1 = [](double v) { return performance::percent_text(v); };
   const auto ratio = [](double v) { return fixed(v, 2); };
   const std::string c = performance::confidence_percent_text(m.var_confidence);
@@ -110,7 +104,6 @@ TileRows tile_rows(size_t tiles, uint32_t columns) {
 }
 
 theme::StyleRecord risk_tile_style() {
-  using namespace risk_rows_detail;
   StyleRecord s;
   s.row_gap = 2;
   s.column_gap = 2;
@@ -138,7 +131,7 @@ theme::StyleRecord risk_tile_value_style(core::theme::ThemeToken tone, float siz
 theme::StyleRecord risk_tile_label_style() {
   theme::StyleRecord s;
   s.font_size = 10.5F;
-  s.color = theme::color(risk_rows_detail::Token::TextSecondary);
+  s.color = theme::color(Token::TextSecondary);
   s.text_overflow = theme::TextOverflow::Ellipsis;
   s.min_width = theme::Length::px(0);
   return s;

@@ -12,8 +12,6 @@
 namespace vek::app::overview_grid {
 
 namespace {
-namespace styles_detail {
-
 using theme::AlignItems;
 using theme::Cursor;
 using theme::Edges;
@@ -60,7 +58,7 @@ void ellipsis_fill(StyleRecord& s) {
   s.text_overflow = TextOverflow::Ellipsis;
 }
 
-StyleRecord chip(bool selected) {
+StyleRecord chip_record(bool selected) {
   const core::theme::Theme t = theme::current();
   StyleRecord s;
   s.font_family = mono_family(t);
@@ -78,17 +76,15 @@ StyleRecord chip(bool selected) {
   return s;
 }
 
-StyleRecord full_width() {
+StyleRecord full_width_record() {
   StyleRecord s;
   s.width = Length::percent(100);
   return s;
 }
-
-}  // namespace styles_detail
 }  // namespace
 
 StyleRecord widget_list_row_style() {
-  StyleRecord s = styles_detail::full_width();
+  StyleRecord s = full_width_record();
   s.align_items = theme::AlignItems::Center;
   s.row_gap = 10;
   s.column_gap = 10;
@@ -106,30 +102,30 @@ StyleRecord security_row_style() {
   return s;
 }
 
-StyleRecord row_amount_style() { return styles_detail::mono(11.5F, Token::TextPrimary); }
+StyleRecord row_amount_style() { return mono(11.5F, Token::TextPrimary); }
 
 StyleRecord mono_cell_end_style(Token tone, double width) {
-  StyleRecord s = styles_detail::mono(11.5F, tone);
-  styles_detail::fixed_width(s, width);
+  StyleRecord s = mono(11.5F, tone);
+  fixed_width(s, width);
   s.justify_content = theme::JustifyContent::End;
   return s;
 }
 
 StyleRecord mono_symbol_cell_style(double width) {
-  StyleRecord s = styles_detail::mono_strong(11.5F, Token::TextPrimary);
-  styles_detail::fixed_width(s, width);
+  StyleRecord s = mono_strong(11.5F, Token::TextPrimary);
+  fixed_width(s, width);
   return s;
 }
 
 StyleRecord mono_value_cell_style(double width) {
-  StyleRecord s = styles_detail::mono_strong(11.5F, Token::TextPrimary);
-  styles_detail::fixed_width(s, width);
+  StyleRecord s = mono_strong(11.5F, Token::TextPrimary);
+  fixed_width(s, width);
   return s;
 }
 
 StyleRecord widget_secondary_label_style() {
-  StyleRecord s = styles_detail::plain(11, Token::TextSecondary);
-  styles_detail::ellipsis_fill(s);
+  StyleRecord s = plain(11, Token::TextSecondary);
+  ellipsis_fill(s);
   return s;
 }
 
@@ -147,32 +143,32 @@ StyleRecord widget_empty_label_style() {
 }
 
 StyleRecord option_caption_style() {
-  StyleRecord s = styles_detail::plain(10.5F, Token::TextSecondary);
+  StyleRecord s = plain(10.5F, Token::TextSecondary);
   s.padding = theme::Edges{0, 0, 0, 0};
   return s;
 }
 
-StyleRecord stat_caption_style() { return styles_detail::plain(10, Token::TextSecondary); }
-StyleRecord stat_value_style(Token tone) { return styles_detail::mono_strong(12, tone); }
+StyleRecord stat_caption_style() { return plain(10, Token::TextSecondary); }
+StyleRecord stat_value_style(Token tone) { return mono_strong(12, tone); }
 
 StyleRecord mono_value_11_end_style() {
-  StyleRecord s = styles_detail::mono(11, Token::TextPrimary);
+  StyleRecord s = mono(11, Token::TextPrimary);
   s.flex_shrink = 0;
   s.justify_content = theme::JustifyContent::End;
   return s;
 }
 
 StyleRecord mono_value_10_5_end_secondary_style() {
-  StyleRecord s = styles_detail::mono(10.5F, Token::TextSecondary);
+  StyleRecord s = mono(10.5F, Token::TextSecondary);
   s.flex_shrink = 0;
   s.justify_content = theme::JustifyContent::End;
   return s;
 }
 
-StyleRecord mono_value_15_strong_style() { return styles_detail::mono_strong(15, Token::TextPrimary); }
+StyleRecord mono_value_15_strong_style() { return mono_strong(15, Token::TextPrimary); }
 
 StyleRecord label_10_5_strong_secondary_style() {
-  StyleRecord s = styles_detail::plain(10.5F, Token::TextSecondary);
+  StyleRecord s = plain(10.5F, Token::TextSecondary);
   s.font_weight = theme::current().fonts.weight_strong;
   s.flex_shrink = 1;
   s.min_width = theme::Length::px(0);
@@ -181,13 +177,13 @@ StyleRecord label_10_5_strong_secondary_style() {
 }
 
 StyleRecord mono_10_5_secondary_style() {
-  StyleRecord s = styles_detail::mono(10.5F, Token::TextSecondary);
+  StyleRecord s = mono(10.5F, Token::TextSecondary);
   s.flex_shrink = 0;
   return s;
 }
 
 StyleRecord mono_pill_style() {
-  StyleRecord s = styles_detail::mono(9.5F, Token::TextSecondary);
+  StyleRecord s = mono(9.5F, Token::TextSecondary);
   s.padding.left = 5;
   s.padding.right = 5;
   s.radius = 7;
@@ -197,14 +193,14 @@ StyleRecord mono_pill_style() {
 }
 
 StyleRecord mono_link_10_style() {
-  StyleRecord s = styles_detail::mono(10, Token::TextSecondary);
+  StyleRecord s = mono(10, Token::TextSecondary);
   s.cursor = theme::Cursor::Pointer;
   s.flex_shrink = 0;
   s.hover.edit().color = theme::color(Token::TextAccent);
   return s;
 }
 
-StyleRecord mono_value_sized_style(Token tone, float size) { return styles_detail::mono_strong(size, tone); }
+StyleRecord mono_value_sized_style(Token tone, float size) { return mono_strong(size, tone); }
 
 StyleRecord icon_control_style(double size) {
   const core::theme::Theme t = theme::current();
@@ -218,28 +214,28 @@ StyleRecord icon_control_style(double size) {
   return s;
 }
 
-StyleRecord mono_text_style(float size, Token tone) { return styles_detail::mono(size, tone); }
+StyleRecord mono_text_style(float size, Token tone) { return mono(size, tone); }
 
 StyleRecord reorder_arrow_style() {
-  StyleRecord s = styles_detail::plain(10, Token::TextTertiary);
-  styles_detail::fixed_width(s, 13);
+  StyleRecord s = plain(10, Token::TextTertiary);
+  fixed_width(s, 13);
   s.cursor = theme::Cursor::Pointer;
   s.hover.edit().color = theme::color(Token::TextAccent);
   return s;
 }
 
 StyleRecord secondary_fill_label_style() {
-  StyleRecord s = styles_detail::plain(11, Token::TextSecondary);
+  StyleRecord s = plain(11, Token::TextSecondary);
   s.flex_grow = 1;
   s.min_width = theme::Length::px(0);
   s.text_overflow = theme::TextOverflow::Ellipsis;
   return s;
 }
 
-StyleRecord primary_12_label_style() { return styles_detail::plain(12, Token::TextPrimary); }
+StyleRecord primary_12_label_style() { return plain(12, Token::TextPrimary); }
 
 StyleRecord more_chip_style(double height) {
-  StyleRecord s = styles_detail::plain(10.5F, Token::TextSecondary);
+  StyleRecord s = plain(10.5F, Token::TextSecondary);
   s.padding.left = 4;
   s.padding.right = 4;
   s.height = theme::Length::px(height);
@@ -252,14 +248,14 @@ StyleRecord more_chip_style(double height) {
   return s;
 }
 
-StyleRecord toggle_chip_style(bool selected) { return styles_detail::chip(selected); }
+StyleRecord toggle_chip_style(bool selected) { return chip_record(selected); }
 
 StyleRecord range_chip_style(const core::TimeRange& selected, const core::TimeRange& chip) {
-  return styles_detail::chip(selected == chip);
+  return chip_record(selected == chip);
 }
 
 StyleRecord section_block_style() {
-  StyleRecord s = styles_detail::full_width();
+  StyleRecord s = full_width_record();
   s.row_gap = 16;
   s.column_gap = 16;
   s.padding.bottom = 8;
@@ -269,7 +265,7 @@ StyleRecord section_block_style() {
 }
 
 StyleRecord note_row_style() {
-  StyleRecord s = styles_detail::full_width();
+  StyleRecord s = full_width_record();
   s.align_items = theme::AlignItems::Center;
   s.row_gap = 6;
   s.column_gap = 6;
@@ -316,7 +312,7 @@ StyleRecord stat_cell_style() {
 }
 
 StyleRecord suggestions_column_style() {
-  StyleRecord s = styles_detail::full_width();
+  StyleRecord s = full_width_record();
   s.row_gap = 3;
   s.column_gap = 3;
   s.padding.top = 4;
@@ -325,7 +321,7 @@ StyleRecord suggestions_column_style() {
 
 StyleRecord suggestion_line_style() {
   const core::theme::Theme t = theme::current();
-  StyleRecord s = styles_detail::full_width();
+  StyleRecord s = full_width_record();
   s.font_size = 11;
   s.color = theme::color(t, Token::TextSecondary);
   s.set_padding(2, 3);
@@ -384,7 +380,7 @@ BarSpan diverging_bar_span(double percent) {
 }
 
 StyleRecord centred_page_block_style() {
-  StyleRecord s = styles_detail::full_width();
+  StyleRecord s = full_width_record();
   s.flex_grow = 1;
   s.justify_content = theme::JustifyContent::Center;
   s.align_items = theme::AlignItems::Center;
@@ -394,14 +390,14 @@ StyleRecord centred_page_block_style() {
 }
 
 StyleRecord bar_list_box_style() {
-  StyleRecord s = styles_detail::full_width();
+  StyleRecord s = full_width_record();
   s.justify_content = theme::JustifyContent::Center;
   s.flex_grow = 1;
   return s;
 }
 
 StyleRecord donut_side_legend_row_style() {
-  StyleRecord s = styles_detail::full_width();
+  StyleRecord s = full_width_record();
   s.height = theme::Length::percent(100);
   s.align_items = theme::AlignItems::Center;
   s.row_gap = 10;
@@ -419,20 +415,20 @@ StyleRecord side_legend_style() {
 }
 
 StyleRecord donut_band_style(double height) {
-  StyleRecord s = styles_detail::full_width();
+  StyleRecord s = full_width_record();
   s.height = theme::Length::px(height);
   s.flex_shrink = 0;
   return s;
 }
 
 StyleRecord legend_below_style() {
-  StyleRecord s = styles_detail::full_width();
+  StyleRecord s = full_width_record();
   s.padding.top = 6;
   return s;
 }
 
 StyleRecord gallery_max_height_style(double panel_height) {
-  StyleRecord s = styles_detail::full_width();
+  StyleRecord s = full_width_record();
   const double cap = std::isfinite(panel_height) ? std::max(panel_height - 54, 80.0) : 80.0;
   s.max_height = theme::Length::px(cap);
   return s;
@@ -445,6 +441,6 @@ StyleRecord market_session_dot_style(bool open) {
   return s;
 }
 
-StyleRecord market_session_text_style() { return styles_detail::plain(10.5F, Token::TextSecondary); }
+StyleRecord market_session_text_style() { return plain(10.5F, Token::TextSecondary); }
 
 }  // namespace vek::app::overview_grid

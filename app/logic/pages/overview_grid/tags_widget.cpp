@@ -14,8 +14,6 @@
 namespace vek::app::overview_grid {
 
 namespace {
-namespace tags_widget_detail {
-
 using theme::Length;
 
 double number_or_zero(const std::optional<core::Decimal>& value) { return value ? value->to_double() : 0; }
@@ -31,7 +29,7 @@ core::TagColor colour_of(const core::Tag& tag, const state::TagColorMap& colours
 // Descending in the total order of doubles.
 bool greater(double a, double b) { return std::strong_order(a, b) > 0; }
 
-StyleRecord mono(float size, Token tone) {
+StyleRecord tag_mono(float size, Token tone) {
   const core::theme::Theme t = theme::current();
   StyleRecord s;
   s.font_family = theme::resolve_font_family(t.fonts.mono, "monospace");
@@ -40,16 +38,13 @@ StyleRecord mono(float size, Token tone) {
   return s;
 }
 
-void fixed_width(StyleRecord& s, double width) {
+void pin_width(StyleRecord& s, double width) {
   s.width = Length::px(width);
   s.flex_shrink = 0;
 }
-
-}  // namespace tags_widget_detail
 }  // namespace
 
 std::vector<TagListRow> tag_list_rows(const TagListInputs& in) {
-  namespace d = tags_widget_detail;
   static const std::vector<state::PositionRow> kNoPositions;
   static const tags::QuoteRows kNoQuotes;
   const auto& positions = in.positions ? *in.positions : kNoPositions;
@@ -66,9 +61,9 @@ std::vector<TagListRow> tag_list_rows(const TagListInputs& in) {
     r.name = tag.name;
     r.change_text = summary.day_change_pct;
     r.member_count = summary.held_count;
-    r.day_change = d::number_or_zero(summary.day_change_percent);
-    r.exposure = d::number_or_zero(summary.weight_percent);
-    const core::TagColor colour = d::colour_of(tag, in.colours);
+    r.day_change = number_or_zero(summary.day_change_percent);
+    r.exposure = number_or_zero(summary.weight_percent);
+    const core::TagColor colour = colour_of(tag, in.colours);
     r.colour = in.theme ? theme::tag_color(*in.theme, colour) : theme::tag_color(colour);
     r.non_negative = summary.day_up;
     out.push_back(std::move(r));
@@ -77,7 +72,6 @@ std::vector<TagListRow> tag_list_rows(const TagListInputs& in) {
 }
 
 void sort_tag_rows(std::vector<TagListRow>& rows, std::string_view sort) {
-  using tags_widget_detail::greater;
   if (sort == "name") {
     std::stable_sort(rows.begin(), rows.end(), [](const TagListRow& a, const TagListRow& b) {
       return main::natural_less(core::unicode::to_lower(a.name), core::unicode::to_lower(b.name));
@@ -141,14 +135,14 @@ StyleRecord tag_name_style() {
   StyleRecord s;
   s.font_size = 12;
   s.color = theme::color(Token::TextPrimary);
-  tags_widget_detail::fixed_width(s, 80);
+  pin_width(s, 80);
   s.text_overflow = theme::TextOverflow::Ellipsis;
   return s;
 }
 
 StyleRecord tag_count_style() {
-  StyleRecord s = tags_widget_detail::mono(10, Token::TextSecondary);
-  tags_widget_detail::fixed_width(s, 14);
+  StyleRecord s = tag_mono(10, Token::TextSecondary);
+  pin_width(s, 14);
   return s;
 }
 
@@ -163,8 +157,8 @@ StyleRecord tag_bar_box_style() {
 }
 
 StyleRecord tag_change_style(Token tone) {
-  StyleRecord s = tags_widget_detail::mono(11.5F, tone);
-  tags_widget_detail::fixed_width(s, 52);
+  StyleRecord s = tag_mono(11.5F, tone);
+  pin_width(s, 52);
   s.justify_content = theme::JustifyContent::End;
   return s;
 }

@@ -38,7 +38,7 @@ std::optional<uint64_t> stamp_at(const state::SeriesCache& cache, const state::S
   return series_stamp(*found);
 }
 
-std::string two_places(double value) {
+std::string two_places_of(double value) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.2f", value);
   return buf;
@@ -183,7 +183,7 @@ std::string risk_subtitle(std::string_view benchmark, std::string_view period,
   if (shown.empty()) shown = "benchmark";
   const double rate = core::config::get_performance(config).value_or({}).risk_free_rate;
   return "vs " + std::string(shown) + " \u00b7 " + std::string(period) + " \u00b7 rf " +
-         two_places(rate * 100) + "%";
+         two_places_of(rate * 100) + "%";
 }
 
 std::string risk_subtitle(const state::AppState& s, std::string_view period) {

@@ -15,8 +15,6 @@
 namespace vek::app::ui::overview_grid {
 
 namespace {
-namespace activity_rows_view_detail {
-
 using toolkit::box;
 using toolkit::label;
 
@@ -55,13 +53,11 @@ QWidget* activity_page(const std::vector<uint32_t>& places, const state::AppStat
             });
       });
 }
-
-}  // namespace activity_rows_view_detail
 }  // namespace
 
 QWidget* activity_list(const state::AppState& s, logic::ActivityOrderHandle order, double height) {
   return paged_list<uint32_t, state::AppState>(order ? order->rows : std::vector<uint32_t>{}, s, height,
-                                               activity_rows_view_detail::activity_page);
+                                               activity_page);
 }
 
 }  // namespace vek::app::ui::overview_grid

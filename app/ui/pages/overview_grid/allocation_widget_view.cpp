@@ -19,8 +19,6 @@
 namespace vek::app::ui::overview_grid {
 
 namespace {
-namespace allocation_view_detail {
-
 using app::theme::StyleRecord;
 using toolkit::box;
 using toolkit::label;
@@ -29,7 +27,7 @@ void opens_allocation(toolkit::View* v, const state::AppState& s) {
   v->set_on_click([s] { return logic::open_allocation_page(s); });
 }
 
-QWidget* empty_body() {
+QWidget* empty_allocation_body() {
   auto* b = box(toolkit::Axis::Column, logic::full_width_box_style);
   b->setObjectName(QStringLiteral("overview-allocation-empty"));
   b->add(widget_empty_label(std::string(logic::kNoHoldings)));
@@ -132,12 +130,9 @@ QWidget* donut(const state::AppState& s, const logic::AllocationOptions& options
   row->add(legend);
   return row;
 }
-
-}  // namespace allocation_view_detail
 }  // namespace
 
 toolkit::View* allocation_value_cell(const logic::AllocationItem& item, const std::string& mode) {
-  using namespace allocation_view_detail;
   const logic::LegendCell cell = logic::legend_cell(mode);
   auto* weight = label(item.weight_text, [cell] {
     const StyleRecord base = logic::mono_value_11_end_style();
@@ -162,7 +157,6 @@ toolkit::View* allocation_value_cell(const logic::AllocationItem& item, const st
 
 toolkit::View* allocation_bar_row(const state::AppState& s, const logic::AllocationItem& item,
                                   const std::string& mode) {
-  using namespace allocation_view_detail;
   auto* row = box(toolkit::Axis::Row, [] { return logic::allocation_row_style(8, logic::kBarRowHeight); });
   row->setObjectName(QStringLiteral("overview-allocation-bar-row"));
   auto* name = label(item.label, logic::bar_label_style);
@@ -181,7 +175,6 @@ toolkit::View* allocation_bar_row(const state::AppState& s, const logic::Allocat
 
 toolkit::View* allocation_legend_row(const state::AppState& s, const logic::AllocationItem& item,
                                      const std::string& mode, double value_width) {
-  using namespace allocation_view_detail;
   auto* row = box(toolkit::Axis::Row, [] { return logic::allocation_row_style(7, logic::kLegendRowHeight); });
   row->setObjectName(QStringLiteral("overview-allocation-legend-row"));
   row->add(swatch(8, [c = item.colour] { return c; }));
@@ -197,7 +190,6 @@ toolkit::View* allocation_legend_row(const state::AppState& s, const logic::Allo
 
 std::vector<QWidget*> capped_rows(const state::AppState& s, const std::vector<logic::AllocationItem>& items,
                                   size_t lines, const AllocationRowBuilder& row, double row_height) {
-  using namespace allocation_view_detail;
   const logic::CappedRows plan = logic::capped_rows(items.size(), lines);
   std::vector<QWidget*> out;
   for (size_t i = 0; i < plan.shown; ++i) out.push_back(row(items[i]));
@@ -214,9 +206,8 @@ std::vector<QWidget*> capped_rows(const state::AppState& s, const std::vector<lo
 QWidget* allocation_widget_body(const state::AppState& s, const logic::AllocationOptions& options,
                                 data::config::WidgetSize size,
                                 const std::vector<logic::AllocationSlice>& slices, logic::SizeBucket bucket) {
-  using namespace allocation_view_detail;
   const std::vector<logic::AllocationItem> items = logic::allocation_items(slices);
-  if (items.empty()) return empty_body();
+  if (items.empty()) return empty_allocation_body();
   const double width = double(bucket.width) * 4;
   const double height = double(bucket.height) * 4;
   switch (logic::allocation_presentation(options.chart, size)) {
@@ -229,7 +220,6 @@ QWidget* allocation_widget_body(const state::AppState& s, const logic::Allocatio
 
 WidgetBody allocation_widget(const app::overview_grid::OverviewCtx& ctx,
                              const data::config::WidgetPref& pref) {
-  using namespace allocation_view_detail;
   const state::AppState s = ctx.state;
   const logic::AllocationOptions options = logic::allocation_options(pref.options, pref.size);
   const data::config::WidgetSize size = pref.size;

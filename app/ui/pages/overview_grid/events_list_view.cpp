@@ -18,12 +18,10 @@
 namespace vek::app::ui::overview_grid {
 
 namespace {
-namespace events_list_view_detail {
-
 using toolkit::box;
 using toolkit::label;
 
-std::chrono::system_clock::time_point wall_now() {
+std::chrono::system_clock::time_point events_wall_now() {
   const ui_context::UiContext* ui = ui_context::current();
   return ui && ui->clock ? ui->clock->wall() : std::chrono::system_clock::now();
 }
@@ -71,13 +69,10 @@ QWidget* figure(std::string_view caption, std::function<std::string()> value) {
   column->add(shown);
   return column;
 }
-
-}  // namespace events_list_view_detail
 }  // namespace
 
 QWidget* events_list(const state::AppState& s, const logic::EventWindow& window, double height,
                      core::Date today) {
-  namespace d = events_list_view_detail;
   std::vector<logic::EventListItem> items = reactive::untrack([&] {
     return s.portfolio.portfolio_snapshot.with_untracked([&](const state::PortfolioSnapshot& p) {
       return logic::event_list_items(p.positions, s.loaded.market_events.get_untracked(), today, window);
@@ -89,11 +84,10 @@ QWidget* events_list(const state::AppState& s, const logic::EventWindow& window,
     empty->add(widget_empty_label(std::string(logic::kNoEventsInWindow)));
     return empty;
   }
-  return paged_list<logic::EventListItem, state::AppState>(std::move(items), s, height, d::events_page);
+  return paged_list<logic::EventListItem, state::AppState>(std::move(items), s, height, events_page);
 }
 
 WidgetBody income_widget(const app::overview_grid::OverviewCtx& ctx, const data::config::WidgetPref& pref) {
-  namespace d = events_list_view_detail;
   const state::AppState s = ctx.state;
   const logic::EventWindow window = logic::income_event_window(pref.options);
   const double height = logic::income_list_height(pref.size);
@@ -102,11 +96,11 @@ WidgetBody income_widget(const app::overview_grid::OverviewCtx& ctx, const data:
   body->setObjectName(QStringLiteral("overview-income-body"));
   auto* figures = box(toolkit::Axis::Row, logic::income_figures_row_style);
   const auto snapshot = s.portfolio.portfolio_snapshot;
-  figures->add(d::figure(logic::kAnnualIncomeCaption, [snapshot] {
+  figures->add(figure(logic::kAnnualIncomeCaption, [snapshot] {
     return visibility::mask_amount(
         snapshot.with([](const state::PortfolioSnapshot& p) { return p.realized.annual_income_text; }));
   }));
-  figures->add(d::figure(logic::kYieldOnCostCaption, [snapshot] {
+  figures->add(figure(logic::kYieldOnCostCaption, [snapshot] {
     return snapshot.with([](const state::PortfolioSnapshot& p) {
       const bool known = p.texts.cost && p.totals.known;
       return logic::yield_on_cost_text(p.realized.annual_income,
@@ -125,7 +119,7 @@ WidgetBody income_widget(const app::overview_grid::OverviewCtx& ctx, const data:
   });
   toolkit::dyn_child(section, [s, window, height, fingerprint]() -> QWidget* {
     fingerprint.track();
-    return events_list(s, window, height, data::local_calendar_date(d::wall_now()));
+    return events_list(s, window, height, data::local_calendar_date(events_wall_now()));
   });
   body->add(section);
   return {std::nullopt, {}, nullptr, body};

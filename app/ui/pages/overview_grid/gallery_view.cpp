@@ -17,12 +17,10 @@
 namespace vek::app::ui::overview_grid {
 
 namespace {
-namespace gallery_view_detail {
-
 using toolkit::box;
 using toolkit::label;
 
-toolkit::SvgIcon* icon(std::string_view svg, std::function<app::theme::StyleRecord()> style) {
+toolkit::SvgIcon* gallery_icon(std::string_view svg, std::function<app::theme::StyleRecord()> style) {
   auto* i = new toolkit::SvgIcon(QByteArray(svg.data(), static_cast<qsizetype>(svg.size())));
   toolkit::bind(i, std::move(style));
   return i;
@@ -57,7 +55,7 @@ toolkit::View* card(const state::AppState& s, const logic::GalleryCard& spec) {
   auto* row = box(toolkit::Axis::Row, logic::gallery_card_style);
   row->setObjectName(QString::fromStdString("gallery-card-" + std::string(spec.id)));
   auto* icon_box = box(toolkit::Axis::Row, logic::gallery_icon_box_style);
-  icon_box->add(icon(spec.icon, logic::gallery_icon_style));
+  icon_box->add(gallery_icon(spec.icon, logic::gallery_icon_style));
   row->add(icon_box);
   auto* text = box(toolkit::Axis::Column, logic::gallery_text_column_style);
   // The column's width is fixed, so each text's wrapped height is known when it is made.
@@ -80,12 +78,9 @@ toolkit::View* card(const state::AppState& s, const logic::GalleryCard& spec) {
   row->add(badge);
   return row;
 }
-
-}  // namespace gallery_view_detail
 }  // namespace
 
 toolkit::View* widget_gallery(const state::AppState& s, const logic::GalleryInput& input) {
-  using namespace gallery_view_detail;
   if (!input.open) return new toolkit::View;
   auto* backdrop = box(toolkit::Axis::Column, logic::gallery_backdrop_style);
   backdrop->setObjectName(QStringLiteral("gallery-backdrop"));
@@ -103,7 +98,7 @@ toolkit::View* widget_gallery(const state::AppState& s, const logic::GalleryInpu
   header->add(toolkit::grow_spacer());
   auto* close = box(toolkit::Axis::Row, logic::gallery_close_style);
   close->setObjectName(QStringLiteral("gallery-close"));
-  close->add(icon(logic::close_icon_svg(), [] {
+  close->add(gallery_icon(logic::close_icon_svg(), [] {
     app::theme::StyleRecord st;
     st.width = app::theme::Length::px(14);
     st.height = app::theme::Length::px(14);

@@ -19,9 +19,6 @@
 namespace vek::app::ui::overview_grid {
 
 namespace {
-namespace grid_view_detail {
-
-namespace sortable = app::sortable;
 using app::theme::StyleRecord;
 using logic::layout::GridItem;
 using Options = std::map<std::string, core::json::Value>;
@@ -34,10 +31,11 @@ constexpr int kLiftLayer = 90;
 
 app::Rect window_rect(const QWidget& w, const QRect& local) {
   const QPoint o = w.mapTo(w.window(), local.topLeft());
-  return sortable::view_rect({double(o.x()), double(o.y())}, {double(local.width()), double(local.height())});
+  return app::sortable::view_rect({double(o.x()), double(o.y())},
+                                  {double(local.width()), double(local.height())});
 }
 
-class GridRect final : public sortable::LaidOutView {
+class GridRect final : public app::sortable::LaidOutView {
  public:
   explicit GridRect(QWidget* grid) : grid_(grid) {}
   app::Rect layout_rect() const override { return grid_ ? window_rect(*grid_, grid_->rect()) : app::Rect{}; }
@@ -47,7 +45,7 @@ class GridRect final : public sortable::LaidOutView {
 };
 
 // A card's slot as last laid out, not where it is drawn while it slides or is dragged.
-class SlotRect final : public sortable::LaidOutView {
+class SlotRect final : public app::sortable::LaidOutView {
  public:
   SlotRect(QWidget* grid, std::shared_ptr<const QRect> slot) : grid_(grid), slot_(std::move(slot)) {}
   app::Rect layout_rect() const override { return grid_ ? window_rect(*grid_, *slot_) : app::Rect{}; }
@@ -58,7 +56,7 @@ class SlotRect final : public sortable::LaidOutView {
 };
 
 // The page's visible span, for scrolling while a card is dragged near its edges.
-class PageSpan final : public sortable::ScrollHost {
+class PageSpan final : public app::sortable::ScrollHost {
  public:
   PageSpan(reactive::Signal<app::Point> origin, reactive::Signal<app::Point> size)
       : origin_(origin), size_(size) {}
@@ -104,8 +102,6 @@ data::config::WidgetPref widget_of(const state::AppState& s, const GridItem& ite
   pref.visible = true;
   return pref;
 }
-
-}  // namespace grid_view_detail
 }  // namespace
 
 PressBox::PressBox(toolkit::Axis axis, std::function<bool(QWidget&, QMouseEvent*)> press)
@@ -130,7 +126,6 @@ WidgetGrid::WidgetGrid(logic::OverviewCtx ctx, logic::PageMenus menus, QWidget* 
       menus_(std::move(menus)),
       views_(std::make_shared<app::sortable::ItemViews>()),
       cards_(std::make_shared<std::map<std::string, Card, std::less<>>>()) {
-  using namespace grid_view_detail;
   setObjectName(QStringLiteral("overview-grid"));
   views_->container = std::make_shared<GridRect>(this);
   scope().run([this] {
@@ -138,11 +133,11 @@ WidgetGrid::WidgetGrid(logic::OverviewCtx ctx, logic::PageMenus menus, QWidget* 
     const auto customizing = ctx_.state.layout.customize_overview;
     width_ = reactive::create_signal(0.0);
     host_ = std::make_shared<logic::OverviewGridHost>(ctx_.state, views_, width_);
-    state_ = sortable::new_sortable_state(host_, views_);
-    sortable::set_scroll_host(*state_, std::make_shared<PageSpan>(ctx_.page_origin, ctx_.page_size),
-                              ctx_.scroll_delta);
+    state_ = app::sortable::new_sortable_state(host_, views_);
+    app::sortable::set_scroll_host(*state_, std::make_shared<PageSpan>(ctx_.page_origin, ctx_.page_size),
+                                   ctx_.scroll_delta);
     // Before the placements follow the change: the cards slide from the slots they hold.
-    sortable::reflow_on_order_change(
+    app::sortable::reflow_on_order_change(
         state_,
         [layout, w = width_] {
           layout.track();
@@ -177,7 +172,6 @@ toolkit::View* WidgetGrid::card(const std::string& id) const {
 }
 
 QWidget* WidgetGrid::build_card(const logic::layout::GridItem& item) {
-  using namespace grid_view_detail;
   const state::AppState& s = ctx_.state;
   auto* card = new toolkit::View(toolkit::Axis::Column);
   card->setObjectName(QStringLiteral("overview-card"));
@@ -219,7 +213,7 @@ QWidget* WidgetGrid::build_card(const logic::layout::GridItem& item) {
   }
 
   toolkit::bind(card, [state = state_, placements = placements_, id = item.id, emphasis = item.customizing] {
-    StyleRecord st = sortable::item_style(*state, id, placements, emphasis);
+    StyleRecord st = app::sortable::item_style(*state, id, placements, emphasis);
     // The grid places the card itself; only its look is the record's.
     st.grid_column.reset();
     st.grid_row.reset();
@@ -235,10 +229,10 @@ QWidget* WidgetGrid::build_card(const logic::layout::GridItem& item) {
 
   auto slot = std::make_shared<QRect>();
   Card entry{card, slot, std::make_shared<SlotRect>(this, slot), item};
-  sortable::set_item_origin(*state_, item.id, entry.ref);
+  app::sortable::set_item_origin(*state_, item.id, entry.ref);
   // A newer card of the same widget keeps its record when this one goes after it.
   reactive::on_cleanup([cards = cards_, views = views_, id = item.id, ref = entry.ref] {
-    sortable::unregister_item(*views, id, ref);
+    app::sortable::unregister_item(*views, id, ref);
     if (auto it = cards->find(id); it != cards->end() && it->second.ref == ref) cards->erase(it);
   });
   cards_->insert_or_assign(item.id, std::move(entry));
@@ -262,15 +256,14 @@ const WidgetGrid::Card* WidgetGrid::owner_of(QObject* watched) const {
 }
 
 void WidgetGrid::place() {
-  using namespace grid_view_detail;
   const auto cells = placements_.get();
   const double w = width_.get();
   const std::optional<std::string> dragging = state_->dragging_id.get();
   std::vector<std::pair<std::string, logic::layout::WidgetPlacement>> order(cells.begin(), cells.end());
   std::vector<StyleRecord> offsets;
   offsets.reserve(order.size());
-  for (const auto& [id, _] : order) offsets.push_back(sortable::item_offset({}, *state_, id));
-  const StyleRecord ph = sortable::placeholder_style(*state_);
+  for (const auto& [id, _] : order) offsets.push_back(app::sortable::item_offset({}, *state_, id));
+  const StyleRecord ph = app::sortable::placeholder_style(*state_);
   reactive::untrack([&] {
     int bottom = 0;
     toolkit::View* raised = nullptr;
@@ -278,7 +271,7 @@ void WidgetGrid::place() {
       const auto it = cards_->find(order[i].first);
       if (it == cards_->end() || !it->second.view) continue;
       toolkit::View* view = it->second.view;
-      const QRect slot = to_qrect(sortable::overview_cell_rect(order[i].second, w));
+      const QRect slot = to_qrect(app::sortable::overview_cell_rect(order[i].second, w));
       *it->second.slot = slot;
       bottom = std::max(bottom, slot.bottom() + 1);
       const StyleRecord& o = offsets[i];
@@ -326,8 +319,6 @@ app::Point WidgetGrid::to_grid(const QPointF& global) const {
 }
 
 bool WidgetGrid::pointer(QMouseEvent* event, const Card* card, QObject* watched) {
-  using namespace grid_view_detail;
-  namespace sortable = app::sortable;
   switch (event->type()) {
     case QEvent::MouseButtonPress: {
       if (!card) return false;
@@ -345,7 +336,7 @@ bool WidgetGrid::pointer(QMouseEvent* event, const Card* card, QObject* watched)
       const QPointF in_card = card->view->mapFromGlobal(event->globalPosition());
       const QPoint card_at = card->view->mapTo(window(), QPoint(0, 0));
       const QPoint grid_at = mapTo(window(), QPoint(0, 0));
-      (void)sortable::begin_drag_on_pointer_down(
+      (void)app::sortable::begin_drag_on_pointer_down(
           *state_, card->item.id, allowed,
           {app::components::PointerPhase::Down, app::components::PointerButton::Primary, in_card.x(),
            in_card.y()},
@@ -357,17 +348,17 @@ bool WidgetGrid::pointer(QMouseEvent* event, const Card* card, QObject* watched)
       if (!state_->drag) return false;
       // The widget that took the press keeps the pointer until the release, also while its
       // card is lifted into the layer above the grid.
-      return sortable::on_pointer_move(*state_, to_grid(event->globalPosition())).flow ==
-             sortable::EventFlow::Stop;
+      return app::sortable::on_pointer_move(*state_, to_grid(event->globalPosition())).flow ==
+             app::sortable::EventFlow::Stop;
     }
     case QEvent::MouseButtonRelease: {
       if (event->button() != Qt::LeftButton || !state_->drag) return false;
       if (!state_->dragging_id.get_untracked()) {
         // A click without a lift: the pending press is forgotten.
-        sortable::release_press_on_pointer_up(*state_);
+        app::sortable::release_press_on_pointer_up(*state_);
         return false;
       }
-      const bool stop = sortable::on_pointer_up(*state_) == sortable::EventFlow::Stop;
+      const bool stop = app::sortable::on_pointer_up(*state_) == app::sortable::EventFlow::Stop;
       end_lift();
       return stop;
     }
@@ -418,7 +409,6 @@ void WidgetGrid::leaveEvent(QEvent* event) {
 }
 
 toolkit::View* widget_grid(const logic::OverviewCtx& ctx, const logic::PageMenus& menus, WidgetGrid** grid) {
-  using namespace grid_view_detail;
   auto* column = new toolkit::View(toolkit::Axis::Column);
   column->setObjectName(QStringLiteral("overview-grid-column"));
   toolkit::bind(column, [] {

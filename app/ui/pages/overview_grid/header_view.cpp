@@ -29,13 +29,11 @@
 namespace vek::app::ui::overview_grid {
 
 namespace {
-namespace header_view_detail {
-
 using app::theme::StyleRecord;
 using toolkit::box;
 using toolkit::label;
 
-app::Rect window_rect(const QWidget& w) {
+app::Rect header_window_rect(const QWidget& w) {
   const QPoint o = w.mapTo(w.window(), QPoint(0, 0));
   return {double(o.x()), double(o.y()), double(o.x() + w.width()), double(o.y() + w.height())};
 }
@@ -177,7 +175,7 @@ toolkit::View* eye_toggle(const state::AppState& s) {
   first_launch::reveal_region(eye, static_cast<uint8_t>(logic::kEyeTourAnchor), s.status.revealed_regions);
   if (const auto& anchor = s.shared->callbacks.register_tour_anchor; anchor && *anchor) {
     (*anchor)(logic::kEyeTourAnchor, [guard = QPointer<QWidget>(eye)]() -> app::Rect {
-      return guard ? window_rect(*guard) : app::Rect{};
+      return guard ? header_window_rect(*guard) : app::Rect{};
     });
   }
   return eye;
@@ -208,12 +206,9 @@ toolkit::View* total_card(const state::AppState& s) {
   total->add(change);
   return total;
 }
-
-}  // namespace header_view_detail
 }  // namespace
 
 toolkit::View* customize_hint(const state::AppState& s, bool seen) {
-  using namespace header_view_detail;
   if (seen) return new toolkit::View;
   auto* bar = box(toolkit::Axis::Row, logic::hint_bar_style);
   bar->setObjectName(QStringLiteral("overview-hint"));
@@ -245,7 +240,6 @@ toolkit::View* amount_visibility_icon(bool hidden) {
 
 toolkit::View* header_view(const logic::OverviewCtx& ctx, const logic::Deferral& later,
                            const logic::PageMenus& menus, sortable::CardStrip** strip_out) {
-  using namespace header_view_detail;
   const state::AppState& s = ctx.state;
   auto* column = box(toolkit::Axis::Column, logic::header_column_style);
   column->setObjectName(QStringLiteral("overview-header"));
@@ -300,7 +294,7 @@ toolkit::View* header_view(const logic::OverviewCtx& ctx, const logic::Deferral&
   add->setObjectName(QStringLiteral("overview-add-metric"));
   add->set_alignment(Qt::AlignCenter);
   add->set_on_click([s, later, guard = QPointer<QWidget>(add)] {
-    if (guard) logic::open_add_metric_menu_below(s, later, window_rect(*guard));
+    if (guard) logic::open_add_metric_menu_below(s, later, header_window_rect(*guard));
     return toolkit::EventFlow::Stop;
   });
   row->add(add);
@@ -323,7 +317,7 @@ toolkit::View* header_view(const logic::OverviewCtx& ctx, const logic::Deferral&
     reactive::create_effect([s, later, guard = QPointer<QWidget>(card)] {
       logic::take_add_metric_request(s, later, [guard]() -> std::optional<app::Rect> {
         if (!guard) return std::nullopt;
-        return window_rect(*guard);
+        return header_window_rect(*guard);
       });
     });
   });

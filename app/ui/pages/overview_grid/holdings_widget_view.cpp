@@ -27,8 +27,6 @@
 namespace vek::app::ui::overview_grid {
 
 namespace {
-namespace holdings_view_detail {
-
 using app::theme::StyleRecord;
 using toolkit::box;
 using toolkit::label;
@@ -39,7 +37,7 @@ core::Currency base_currency(const state::AppState& s) {
       [](const state::PortfolioSnapshot& p) { return p.base_currency; });
 }
 
-QWidget* empty_body() {
+QWidget* empty_holdings_body() {
   auto* b = box(toolkit::Axis::Column, logic::full_width_box_style);
   b->setObjectName(QStringLiteral("overview-holdings-empty"));
   b->add(widget_empty_label(std::string(logic::kNoHoldings)));
@@ -106,20 +104,16 @@ QWidget* account_sections(const state::AppState& s, std::vector<logic::HoldingGr
   });
   return host;
 }
-
-}  // namespace holdings_view_detail
 }  // namespace
 
 toolkit::View* mover_row(const state::AppState& s, const logic::HoldingsWidgetRow& row) {
   const double value =
       row.value_known ? row.shown_value.to_double() : std::numeric_limits<double>::quiet_NaN();
-  return security_row(s, {row.symbol, row.name, value, row.day_change, row.total_return,
-                          holdings_view_detail::base_currency(s)});
+  return security_row(s, {row.symbol, row.name, value, row.day_change, row.total_return, base_currency(s)});
 }
 
 toolkit::View* holdings_page(const state::AppState& s, const std::vector<logic::HoldingsWidgetRow>& rows,
                              logic::RowSlice slice, double row_height) {
-  using namespace holdings_view_detail;
   auto* page = box(toolkit::Axis::Column, logic::full_width_box_style);
   for (size_t i = slice.start; i < slice.end && i < rows.size(); ++i) {
     auto* cell = box(toolkit::Axis::Column, [row_height] {
@@ -137,7 +131,6 @@ toolkit::View* holdings_page(const state::AppState& s, const std::vector<logic::
 
 toolkit::View* account_group_header(const std::string& name, core::theme::Color colour, size_t count,
                                     const core::Decimal& total, core::Currency currency) {
-  using namespace holdings_view_detail;
   auto* row = box(toolkit::Axis::Row, logic::note_row_style);
   row->setObjectName(QStringLiteral("overview-holdings-group-header"));
   row->add(components::color_dot(colour, 7));
@@ -201,9 +194,8 @@ void attach_grouping_dropdown(toolkit::View* pill, reactive::Signal<bool> by_acc
 
 QWidget* holdings_widget_body(const state::AppState& s, const std::string& mode, double height,
                               bool by_account) {
-  using namespace holdings_view_detail;
   return s.portfolio.portfolio_snapshot.with_untracked([&](const state::PortfolioSnapshot& p) -> QWidget* {
-    if (p.positions.empty()) return empty_body();
+    if (p.positions.empty()) return empty_holdings_body();
     if (by_account)
       return account_sections(s, logic::holdings_by_account(p.positions, mode, p.base_currency));
     return ranked_list(s, logic::ranked_holdings(p.positions, mode), height);
@@ -211,7 +203,6 @@ QWidget* holdings_widget_body(const state::AppState& s, const std::string& mode,
 }
 
 WidgetBody holdings_widget(const app::overview_grid::OverviewCtx& ctx, const data::config::WidgetPref& pref) {
-  using namespace holdings_view_detail;
   const state::AppState s = ctx.state;
   const std::string mode = logic::widget_option_text(pref.options, "mode", "movers");
   const double height = logic::body_height(pref.size);

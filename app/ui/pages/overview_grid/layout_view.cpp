@@ -35,8 +35,6 @@
 namespace vek::app::ui::overview_grid {
 
 namespace {
-namespace layout_view_detail {
-
 using app::theme::StyleRecord;
 using toolkit::box;
 using toolkit::label;
@@ -168,12 +166,9 @@ toolkit::View* customizing_banner(const logic::OverviewCtx& ctx, reactive::Signa
   });
   return banner;
 }
-
-}  // namespace layout_view_detail
 }  // namespace
 
 QWidget* layout_view(const state::AppState& s, const logic::PageMenus& given_menus, LayoutParts* parts) {
-  using namespace layout_view_detail;
   auto* root = new PageRoot;
   root->setObjectName(QStringLiteral("overview-dashboard"));
   toolkit::bind(root, app::theme::full_width_surface_style);
@@ -311,7 +306,6 @@ QWidget* layout_view(const state::AppState& s, const logic::PageMenus& given_men
 }
 
 QWidget* overview_page(const state::AppState& s, const logic::PageMenus& menus, LayoutParts* parts) {
-  using namespace layout_view_detail;
   auto* page = box(toolkit::Axis::Column, app::theme::full_width_surface_style);
   page->setObjectName(QStringLiteral("overview-page"));
   QWidget* dashboard = layout_view(s, menus, parts);

@@ -20,8 +20,6 @@
 namespace vek::app::ui::overview_grid {
 
 namespace {
-namespace market_snapshot_view_detail {
-
 using toolkit::box;
 using toolkit::label;
 using Token = core::theme::ThemeToken;
@@ -87,25 +85,21 @@ QWidget* market_snapshot_page(const std::vector<std::string>& symbols, const Mar
   return page_of_rows<std::string, MarketPageEnv>(symbols, env, page, page_size, row_height,
                                                   market_snapshot_row);
 }
-
-}  // namespace market_snapshot_view_detail
 }  // namespace
 
 QWidget* market_snapshot_body(const state::AppState& s, std::vector<std::string> symbols,
                               state::MarketSnapshotMap rows, bool sparklines, double height) {
-  namespace d = market_snapshot_view_detail;
   if (symbols.empty()) {
     auto* empty = box(toolkit::Axis::Column, logic::full_width_box_style);
     empty->setObjectName(QStringLiteral("overview-market-empty"));
     empty->add(widget_empty_label(std::string(logic::kNoSymbolsChosen)));
     return empty;
   }
-  return paged_list<std::string, d::MarketPageEnv>(std::move(symbols), {s, std::move(rows), sparklines},
-                                                   height, d::market_snapshot_page);
+  return paged_list<std::string, MarketPageEnv>(std::move(symbols), {s, std::move(rows), sparklines}, height,
+                                                market_snapshot_page);
 }
 
 WidgetBody market_widget(const app::overview_grid::OverviewCtx& ctx, const data::config::WidgetPref& pref) {
-  namespace d = market_snapshot_view_detail;
   const state::AppState s = ctx.state;
   const logic::MarketOptions options = logic::market_options(pref.options);
   const double height = logic::body_height(pref.size);
@@ -127,7 +121,7 @@ WidgetBody market_widget(const app::overview_grid::OverviewCtx& ctx, const data:
   header->setObjectName(QStringLiteral("overview-market-session"));
   auto tick = reactive::create_signal<uint64_t>(0);
   auto* timer = new QTimer(header);
-  timer->setInterval(std::chrono::duration_cast<std::chrono::milliseconds>(d::kSessionTick));
+  timer->setInterval(std::chrono::duration_cast<std::chrono::milliseconds>(kSessionTick));
   // The card's scope may be gone before its views are: a late tick then does nothing.
   QObject::connect(timer, &QTimer::timeout, header, [tick] {
     if (tick.is_alive()) tick.set(tick.get_untracked() + 1);
@@ -135,7 +129,7 @@ WidgetBody market_widget(const app::overview_grid::OverviewCtx& ctx, const data:
   timer->start();
   const auto now = [tick] {
     tick.track();
-    return d::instant_now();
+    return instant_now();
   };
   header->add(market_session_dot(now));
   header->add(market_session_label(now));

@@ -33,8 +33,6 @@
 namespace vek::app::ui::overview_grid {
 
 namespace {
-namespace options_view_detail {
-
 namespace logic = app::overview_grid;
 namespace opt = app::overview_grid::options;
 using app::components::EventFlow;
@@ -438,14 +436,11 @@ QWidget* symbols_option(const OptionTarget& t, const logic::WidgetOptions& optio
   block->add(suggestions);
   return block;
 }
-
-}  // namespace options_view_detail
 }  // namespace
 
 QWidget* option_control(const app::overview_grid::OverviewCtx& ctx, const std::string& widget_id,
                         const app::overview_grid::WidgetOptions& options,
                         const catalog::CardOptionSpec& spec) {
-  using namespace options_view_detail;
   const OptionTarget t{ctx.state, widget_id, std::string(spec.key)};
   switch (spec.kind) {
     case CardOptionKind::Select:
@@ -464,7 +459,6 @@ QWidget* option_control(const app::overview_grid::OverviewCtx& ctx, const std::s
 
 QWidget* widget_options_popover(const app::overview_grid::OverviewCtx& ctx,
                                 const std::optional<state::WidgetOptionsTarget>& target) {
-  using namespace options_view_detail;
   const std::optional<logic::OptionsPopoverContent> content =
       reactive::untrack([&] { return logic::options_popover_content(ctx.state, target); });
   if (!content) return new toolkit::View;

@@ -19,8 +19,6 @@
 namespace vek::app::ui::overview_grid {
 
 namespace {
-namespace performance_widget_detail {
-
 using app::theme::StyleRecord;
 
 using toolkit::box;
@@ -58,13 +56,10 @@ logic::Deferral card_deferral() {
   const ui_context::UiContext* ui = ui_context::current();
   return logic::Deferral{ui ? ui->scheduler : nullptr, token};
 }
-
-}  // namespace performance_widget_detail
 }  // namespace
 
 WidgetBody performance_widget(const app::overview_grid::OverviewCtx& ctx,
                               const data::config::WidgetPref& pref) {
-  using namespace performance_widget_detail;
   const state::AppState s = ctx.state;
   const logic::PerformanceOptions options = logic::performance_options(pref.options);
   const logic::Deferral later = card_deferral();

@@ -26,8 +26,6 @@
 namespace vek::app::ui::overview_grid {
 
 namespace {
-namespace renderer_view_detail {
-
 using app::theme::StyleRecord;
 using data::config::WidgetPref;
 
@@ -131,13 +129,10 @@ toolkit::View* gear(const state::AppState& s, const std::string& id) {
   });
   return g;
 }
-
-}  // namespace renderer_view_detail
 }  // namespace
 
 toolkit::View* render_widget(const app::overview_grid::OverviewCtx& ctx, const data::config::WidgetPref& pref,
                              bool customizing) {
-  using namespace renderer_view_detail;
   WidgetBody built;
   switch (logic::body_kind(pref.kind)) {
     case logic::BodyKind::Metric: built = metric_widget(ctx, pref); break;
@@ -201,7 +196,6 @@ toolkit::View* render_widget(const app::overview_grid::OverviewCtx& ctx, const d
 }
 
 WidgetBody metric_widget(const app::overview_grid::OverviewCtx& ctx, const data::config::WidgetPref& pref) {
-  using namespace renderer_view_detail;
   const logic::MetricOptions options = logic::metric_options(pref.options);
   auto catalog =
       std::make_shared<std::vector<logic::MetricEntry>>(logic::metric_catalog(ctx.state, ctx.widget_data));
@@ -239,7 +233,6 @@ WidgetBody metric_widget(const app::overview_grid::OverviewCtx& ctx, const data:
 }
 
 WidgetBody risk_widget(const app::overview_grid::OverviewCtx& ctx, const data::config::WidgetPref& pref) {
-  using namespace renderer_view_detail;
   const std::string period = logic::widget_option_text(pref.options, "period", "1Y");
   const std::vector<std::string> stats = logic::risk_stats(pref.options);
   const uint32_t columns = logic::risk_columns(pref.size);
@@ -259,7 +252,6 @@ WidgetBody risk_widget(const app::overview_grid::OverviewCtx& ctx, const data::c
 }
 
 WidgetBody activity_widget(const app::overview_grid::OverviewCtx& ctx, const data::config::WidgetPref& pref) {
-  using namespace renderer_view_detail;
   const std::vector<std::string> types = logic::widget_option_list(pref.options, "types");
   const state::AppState s = ctx.state;
   auto* body = box(toolkit::Axis::Column, logic::keyed_body_style);
@@ -279,7 +271,6 @@ WidgetBody activity_widget(const app::overview_grid::OverviewCtx& ctx, const dat
 
 toolkit::View* risk_stat_grid(const std::vector<app::overview_grid::RiskMetricRow>& rows, uint32_t columns,
                               float value_size) {
-  using namespace renderer_view_detail;
   auto* grid = box(toolkit::Axis::Column, logic::risk_grid_style);
   grid->setObjectName(QStringLiteral("overview-risk-grid"));
   const logic::TileRows shape = logic::tile_rows(rows.size(), columns);

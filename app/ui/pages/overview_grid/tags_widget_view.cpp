@@ -16,8 +16,6 @@
 namespace vek::app::ui::overview_grid {
 
 namespace {
-namespace tags_widget_view_detail {
-
 using toolkit::box;
 using toolkit::label;
 using Token = core::theme::ThemeToken;
@@ -53,13 +51,10 @@ QWidget* tags_page(const std::vector<logic::TagListRow>& rows, const logic::TagL
   return page_of_rows<logic::TagListRow, logic::TagListContext>(rows, c, page, page_size, row_height,
                                                                 tag_list_row);
 }
-
-}  // namespace tags_widget_view_detail
 }  // namespace
 
 QWidget* tags_list(const state::AppState& s, const logic::TagListResult& result, const std::string& show,
                    double height) {
-  namespace d = tags_widget_view_detail;
   if (result.rows.empty()) {
     auto* empty = box(toolkit::Axis::Column, logic::full_width_box_style);
     empty->add(widget_empty_label(std::string(logic::kNoTagsYet)));
@@ -69,8 +64,7 @@ QWidget* tags_list(const state::AppState& s, const logic::TagListResult& result,
   c.largest_change = result.largest_change;
   c.exposure_bars = show == "exp";
   c.state = s;
-  return paged_list<logic::TagListRow, logic::TagListContext>(result.rows, std::move(c), height,
-                                                              d::tags_page);
+  return paged_list<logic::TagListRow, logic::TagListContext>(result.rows, std::move(c), height, tags_page);
 }
 
 WidgetBody tags_widget(const app::overview_grid::OverviewCtx& ctx, const data::config::WidgetPref& pref) {
