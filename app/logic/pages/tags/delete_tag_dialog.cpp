@@ -7,8 +7,6 @@
 namespace vek::app::tags {
 
 namespace {
-namespace delete_tag_dialog_detail {
-
 using theme::StyleRecord;
 using T = theme::ThemeToken;
 
@@ -20,8 +18,6 @@ StyleRecord button(const theme::Theme& t) {
   s.cursor = theme::Cursor::Pointer;
   return s;
 }
-
-}  // namespace delete_tag_dialog_detail
 }  // namespace
 
 std::string delete_tag_title(const std::string& name) { return "Delete \u201c" + name + "\u201d?"; }
@@ -59,7 +55,6 @@ theme::StyleRecord delete_dialog_body_style() {
 }
 
 theme::StyleRecord delete_dialog_cancel_style() {
-  using namespace delete_tag_dialog_detail;
   const theme::Theme t = theme::current();
   StyleRecord s = button(t);
   s.set_border(1, theme::color(t, T::BorderSubtle));
@@ -70,7 +65,6 @@ theme::StyleRecord delete_dialog_cancel_style() {
 }
 
 theme::StyleRecord delete_dialog_confirm_style() {
-  using namespace delete_tag_dialog_detail;
   const theme::Theme t = theme::current();
   StyleRecord s = button(t);
   s.set_border(1, theme::color(t, T::BorderDefault));

@@ -11,8 +11,6 @@
 namespace vek::app::tags {
 
 namespace {
-namespace picker_styles_detail {
-
 using theme::Length;
 using theme::StyleRecord;
 using T = theme::ThemeToken;
@@ -30,8 +28,6 @@ StyleRecord fixed_box(double size) {
   s.flex_shrink = 0;
   return s;
 }
-
-}  // namespace picker_styles_detail
 }  // namespace
 
 double picker_card_top_margin(double overlay_height) { return std::max(0.18 * overlay_height, 48.0); }
@@ -42,7 +38,6 @@ std::optional<double> changed_height(double stored, double measured) {
 }
 
 theme::StyleRecord picker_backdrop_style(bool shown) {
-  using namespace picker_styles_detail;
   StyleRecord s;
   s.position = theme::Position::Absolute;
   s.inset = {0.0, 0.0, 0.0, 0.0};
@@ -57,7 +52,6 @@ theme::StyleRecord picker_backdrop_style(bool shown) {
 }
 
 theme::StyleRecord picker_card_style(double overlay_height) {
-  using namespace picker_styles_detail;
   StyleRecord s;
   s.width = Length::px(kPickerCardWidth);
   s.background = theme::color(T::BgOverlay);
@@ -68,7 +62,6 @@ theme::StyleRecord picker_card_style(double overlay_height) {
 }
 
 theme::StyleRecord picker_header_style() {
-  using namespace picker_styles_detail;
   const theme::Theme t = theme::current();
   StyleRecord s = full_width();
   s.set_padding(12, 8);
@@ -79,7 +72,6 @@ theme::StyleRecord picker_header_style() {
 }
 
 theme::StyleRecord picker_search_field_style() {
-  using namespace picker_styles_detail;
   const theme::Theme t = theme::current();
   StyleRecord s = full_width();
   s.padding = {12.0, 12.0, 12.0, 12.0};
@@ -98,7 +90,6 @@ theme::StyleRecord picker_search_field_style() {
 }
 
 theme::StyleRecord key_chip_style() {
-  using namespace picker_styles_detail;
   const theme::Theme t = theme::current();
   StyleRecord s;
   s.font_size = theme::scaled_size(t, t.fonts.size_caption);
@@ -111,7 +102,6 @@ theme::StyleRecord key_chip_style() {
 }
 
 theme::StyleRecord key_hint_style() {
-  using namespace picker_styles_detail;
   StyleRecord s;
   s.align_items = theme::AlignItems::Center;
   s.column_gap = 2;
@@ -120,7 +110,6 @@ theme::StyleRecord key_hint_style() {
 }
 
 theme::StyleRecord hint_row_style() {
-  using namespace picker_styles_detail;
   StyleRecord s = full_width();
   s.set_padding(12, 8);
   s.row_gap = 18;
@@ -131,7 +120,6 @@ theme::StyleRecord hint_row_style() {
 }
 
 theme::StyleRecord picker_row_style(bool selected) {
-  using namespace picker_styles_detail;
   StyleRecord s = full_width();
   s.padding = {10.0, 10.0, 10.0, 10.0};
   s.row_gap = 8;
@@ -144,14 +132,12 @@ theme::StyleRecord picker_row_style(bool selected) {
 }
 
 theme::StyleRecord picker_list_style() {
-  using namespace picker_styles_detail;
   StyleRecord s = full_width();
   s.max_height = Length::px(kPickerListMaxHeight);
   return s;
 }
 
 theme::StyleRecord picker_dot_style(double size, core::theme::Color colour) {
-  using namespace picker_styles_detail;
   StyleRecord s = fixed_box(size);
   s.radius = size / 2;
   s.background = colour;
@@ -159,7 +145,6 @@ theme::StyleRecord picker_dot_style(double size, core::theme::Color colour) {
 }
 
 theme::StyleRecord tag_card_icon_style() {
-  using namespace picker_styles_detail;
   StyleRecord s = fixed_box(14);
   s.color = theme::color(T::TextTertiary);
   return s;
@@ -168,7 +153,6 @@ theme::StyleRecord tag_card_icon_style() {
 theme::StyleRecord label_dot_style(core::theme::Color colour) { return picker_dot_style(7, colour); }
 
 theme::StyleRecord module_icon_style() {
-  using namespace picker_styles_detail;
   StyleRecord s;
   s.width = Length::px(16);
   s.height = Length::px(16);
@@ -177,14 +161,12 @@ theme::StyleRecord module_icon_style() {
 }
 
 theme::StyleRecord coloured_icon_style(core::theme::Color colour) {
-  using namespace picker_styles_detail;
   StyleRecord s = fixed_box(12);
   s.color = colour;
   return s;
 }
 
 theme::StyleRecord label_row_style() {
-  using namespace picker_styles_detail;
   StyleRecord s;
   s.align_items = theme::AlignItems::Center;
   s.row_gap = 2;
@@ -193,7 +175,6 @@ theme::StyleRecord label_row_style() {
 }
 
 theme::StyleRecord coloured_small_text_style(core::theme::Color colour) {
-  using namespace picker_styles_detail;
   const theme::Theme t = theme::current();
   StyleRecord s;
   s.font_size = theme::scaled_size(t, t.fonts.size_small);
@@ -202,7 +183,6 @@ theme::StyleRecord coloured_small_text_style(core::theme::Color colour) {
 }
 
 theme::StyleRecord content_column_style(bool start, bool wrap) {
-  using namespace picker_styles_detail;
   StyleRecord s = full_width();
   s.row_gap = 16;
   s.column_gap = 16;
@@ -212,7 +192,6 @@ theme::StyleRecord content_column_style(bool start, bool wrap) {
 }
 
 theme::StyleRecord tag_chart_area_style() {
-  using namespace picker_styles_detail;
   StyleRecord s = full_width();
   s.height = Length::px(220);
   s.flex_shrink = 0;
@@ -220,7 +199,6 @@ theme::StyleRecord tag_chart_area_style() {
 }
 
 theme::StyleRecord range_pill_style(bool active) {
-  using namespace picker_styles_detail;
   StyleRecord s;
   s.font_size = 11.0F;
   s.set_padding(10, 4);

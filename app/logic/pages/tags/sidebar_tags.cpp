@@ -12,8 +12,6 @@
 namespace vek::app::tags {
 
 namespace {
-namespace sidebar_tags_detail {
-
 using state::View;
 
 void later(const SidebarTagsContext& c, std::function<void()> step) {
@@ -30,8 +28,6 @@ state::ContextMenuItem item(std::string label, std::function<void()> action) {
   entry.action = std::make_shared<const std::function<void()>>(std::move(action));
   return entry;
 }
-
-}  // namespace sidebar_tags_detail
 }  // namespace
 
 SidebarTagsContext make_sidebar_tags_context(const state::AppState& s,
@@ -60,7 +56,6 @@ core::TagColor pinned_tag_color(const state::TagColorMap& colors, const core::Ta
 }
 
 void click_pinned_tag(const SidebarTagsContext& c, const core::TagId& tag) {
-  using namespace sidebar_tags_detail;
   const View current = c.app.nav.current_view.get_untracked();
   if (current == View::Tag && c.app.subject.selected_tag.get_untracked() == tag) return;
   const View back =
@@ -97,7 +92,6 @@ std::optional<std::vector<core::TagId>> moved_order(const std::vector<core::TagI
 
 std::vector<state::ContextMenuItem> pinned_tag_menu(const SidebarTagsContext& c, const core::Tag& tag,
                                                     const std::vector<core::TagId>& shown) {
-  using namespace sidebar_tags_detail;
   std::vector<state::ContextMenuItem> items;
   items.push_back(item("Rename", [c, tag] { begin_rename(c, tag); }));
   items.push_back(item("Add note", [s = c.app, id = tag.id] { add_tag_note(s, id); }));
@@ -122,7 +116,6 @@ void begin_rename(const SidebarTagsContext& c, const core::Tag& tag) {
 }
 
 void commit_rename(const SidebarTagsContext& c, const core::TagId& tag) {
-  using namespace sidebar_tags_detail;
   if (c.renaming.get_untracked() != tag) return;
   auto name = core::tag::normalize_name(c.rename_text.get_untracked());
   c.renaming.set(std::nullopt);

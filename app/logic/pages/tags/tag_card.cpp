@@ -86,8 +86,6 @@ std::optional<core::Decimal> median_pe(const std::vector<MemberRow>& rows,
 }
 
 namespace {
-namespace tag_card_detail {
-
 using theme::Length;
 using theme::StyleRecord;
 
@@ -108,8 +106,6 @@ StyleRecord square(double side) {
   s.flex_shrink = 0;
   return s;
 }
-
-}  // namespace tag_card_detail
 }  // namespace
 
 theme::StyleRecord tag_card_style(double width) {
@@ -149,7 +145,7 @@ theme::StyleRecord tag_card_header_style() {
 }
 
 theme::StyleRecord tag_card_dot_style(core::TagColor color) {
-  theme::StyleRecord s = tag_card_detail::square(10);
+  theme::StyleRecord s = square(10);
   s.radius = 5;
   s.background = theme::tag_color(color);
   return s;
@@ -168,8 +164,7 @@ theme::StyleRecord tag_card_name_style() {
 }
 
 theme::StyleRecord tag_card_subtitle_style() {
-  theme::StyleRecord s =
-      tag_card_detail::sized_text(tag_card_detail::caption_points(), ThemeToken::TextSecondary);
+  theme::StyleRecord s = sized_text(caption_points(), ThemeToken::TextSecondary);
   s.text_overflow = theme::TextOverflow::Ellipsis;
   return s;
 }
@@ -182,9 +177,7 @@ theme::StyleRecord tag_card_chip_row_style() {
   return s;
 }
 
-theme::StyleRecord tinted_caption_style(ThemeToken tone) {
-  return tag_card_detail::sized_text(tag_card_detail::caption_points(), tone);
-}
+theme::StyleRecord tinted_caption_style(ThemeToken tone) { return sized_text(caption_points(), tone); }
 
 theme::StyleRecord tag_card_no_pin_style() {
   theme::StyleRecord s;
@@ -244,7 +237,7 @@ theme::StyleRecord card_member_row_style() {
 }
 
 theme::StyleRecord held_dot_style(bool held) {
-  theme::StyleRecord s = tag_card_detail::square(6);
+  theme::StyleRecord s = square(6);
   if (held) {
     s.radius = 3;
     s.background = theme::color(ThemeToken::TextAccent);

@@ -7,30 +7,25 @@
 namespace vek::app::tags {
 
 namespace {
-namespace tag_chips_detail {
-
 core::theme::Color with_alpha_mask(core::theme::Color c, uint8_t mask) {
   c.a = static_cast<uint8_t>(c.a & mask);
   return c;
 }
-
-}  // namespace tag_chips_detail
 }  // namespace
 
 theme::StyleRecord tag_chip_style(bool clickable, core::TagColor color) {
-  namespace d = tag_chips_detail;
   const core::theme::Color c = theme::tag_color(color);
   theme::StyleRecord s;
   s.font_size = theme::caption_size();
   s.font_weight = theme::current().fonts.weight_emphasis;
   s.color = c;
-  s.background = d::with_alpha_mask(c, 0x24);
+  s.background = with_alpha_mask(c, 0x24);
   s.set_padding(8, 2);
   s.radius = 4;
   s.flex_shrink = 0;
   if (clickable) {
     s.cursor = theme::Cursor::Pointer;
-    s.hover.edit().background = d::with_alpha_mask(c, 0x42);
+    s.hover.edit().background = with_alpha_mask(c, 0x42);
   }
   return s;
 }

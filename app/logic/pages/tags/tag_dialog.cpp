@@ -30,8 +30,6 @@ bool save_tag_dialog(const TagsPageState& page, const TagEditLauncher& edit) {
 }
 
 namespace {
-namespace tag_dialog_detail {
-
 using core::theme::ThemeToken;
 using theme::Length;
 using theme::StyleRecord;
@@ -44,8 +42,6 @@ StyleRecord gapped_row(double gap) {
   s.align_items = theme::AlignItems::Center;
   return s;
 }
-
-}  // namespace tag_dialog_detail
 }  // namespace
 
 theme::StyleRecord tag_dialog_form_style() {
@@ -82,10 +78,10 @@ theme::StyleRecord tag_dialog_input_style() {
   return s;
 }
 
-theme::StyleRecord tag_dialog_color_row_style() { return tag_dialog_detail::gapped_row(12); }
+theme::StyleRecord tag_dialog_color_row_style() { return gapped_row(12); }
 
 theme::StyleRecord tag_dialog_swatches_style() {
-  theme::StyleRecord s = tag_dialog_detail::gapped_row(8);
+  theme::StyleRecord s = gapped_row(8);
   s.width.reset();
   s.flex_wrap = theme::FlexWrap::Wrap;
   return s;
@@ -124,6 +120,6 @@ theme::StyleRecord auto_chip_style(bool chosen) {
   return s;
 }
 
-theme::StyleRecord tag_dialog_buttons_style() { return tag_dialog_detail::gapped_row(8); }
+theme::StyleRecord tag_dialog_buttons_style() { return gapped_row(8); }
 
 }  // namespace vek::app::tags

@@ -10,8 +10,6 @@
 namespace vek::app::tags {
 
 namespace {
-namespace tag_match_detail {
-
 constexpr core::fuzzy::Weights kTagWeights{
     .match = 16,
     .gap_start = -3,
@@ -29,21 +27,18 @@ struct Scored {
   std::string lowered;
   const core::Tag* tag = nullptr;
 };
-
-}  // namespace tag_match_detail
 }  // namespace
 
 std::vector<TagPickerRow> match_tag_text(const std::vector<core::Tag>& tags, std::string_view text,
                                          const std::unordered_set<core::TagId>& member_of) {
-  namespace d = tag_match_detail;
   const std::string_view query = core::unicode::trim(text);
-  std::vector<d::Scored> kept;
+  std::vector<Scored> kept;
   kept.reserve(tags.size());
   for (const core::Tag& t : tags) {
-    if (auto score = core::fuzzy::aligned_score(query, t.name, d::kTagWeights))
+    if (auto score = core::fuzzy::aligned_score(query, t.name, kTagWeights))
       kept.push_back({*score, core::unicode::to_lower(t.name), &t});
   }
-  std::stable_sort(kept.begin(), kept.end(), [](const d::Scored& a, const d::Scored& b) {
+  std::stable_sort(kept.begin(), kept.end(), [](const Scored& a, const Scored& b) {
     if (a.score != b.score) return a.score > b.score;
     return a.lowered < b.lowered;
   });
@@ -57,7 +52,7 @@ std::vector<TagPickerRow> match_tag_text(const std::vector<core::Tag>& tags, std
     });
     if (!taken) rows.push_back(CreateTagRow{*name});
   }
-  for (const d::Scored& s : kept) {
+  for (const Scored& s : kept) {
     const core::Tag& t = *s.tag;
     rows.push_back(ExistingTagRow{t.id, t.name, member_of.contains(t.id),
                                   t.color.value_or(main::automatic_tag_color(t.name))});

@@ -12,8 +12,6 @@
 namespace vek::app::tags {
 
 namespace {
-namespace tag_picker_detail {
-
 using theme::StyleRecord;
 using T = theme::ThemeToken;
 
@@ -24,8 +22,6 @@ StyleRecord text(bool caption, T token) {
   s.color = theme::color(t, token);
   return s;
 }
-
-}  // namespace tag_picker_detail
 }  // namespace
 
 MutationSlot window_tag_edits(const state::AppState& s) {
@@ -107,7 +103,6 @@ bool tag_picker_keys(const TagPickerKeys& k, const keymap::KeyPress& press) {
 }
 
 theme::StyleRecord create_plus_style() {
-  using namespace tag_picker_detail;
   StyleRecord s = text(false, T::TextAccent);
   s.width = theme::Length::px(14);
   s.flex_shrink = 0;
@@ -115,7 +110,6 @@ theme::StyleRecord create_plus_style() {
 }
 
 theme::StyleRecord picker_row_text_style() {
-  using namespace tag_picker_detail;
   StyleRecord s = text(false, T::TextPrimary);
   s.min_width = theme::Length::px(0);
   s.text_overflow = theme::TextOverflow::Ellipsis;
@@ -123,7 +117,6 @@ theme::StyleRecord picker_row_text_style() {
 }
 
 theme::StyleRecord new_badge_style() {
-  using namespace tag_picker_detail;
   StyleRecord s = text(true, T::TextSecondary);
   s.set_padding(6, 2);
   s.set_border(1, theme::color(T::BorderSubtle));
@@ -132,20 +125,15 @@ theme::StyleRecord new_badge_style() {
 }
 
 theme::StyleRecord member_dot_mark_style() {
-  using namespace tag_picker_detail;
   StyleRecord s = text(true, T::TextAccent);
   s.width = theme::Length::px(14);
   s.flex_shrink = 0;
   return s;
 }
 
-theme::StyleRecord empty_first_line_style() {
-  return tag_picker_detail::text(false, tag_picker_detail::T::TextPrimary);
-}
+theme::StyleRecord empty_first_line_style() { return text(false, T::TextPrimary); }
 
-theme::StyleRecord empty_second_line_style() {
-  return tag_picker_detail::text(true, tag_picker_detail::T::TextSecondary);
-}
+theme::StyleRecord empty_second_line_style() { return text(true, T::TextSecondary); }
 
 theme::StyleRecord empty_state_style() {
   theme::StyleRecord s;

@@ -9,8 +9,6 @@
 namespace vek::app::tags {
 
 namespace {
-namespace tag_state_detail {
-
 // Lower-cased, every White_Space character removed.
 std::string squeezed_name(std::string_view name) {
   const std::string lowered = core::unicode::to_lower(name);
@@ -24,8 +22,6 @@ std::string squeezed_name(std::string_view name) {
   }
   return out;
 }
-
-}  // namespace tag_state_detail
 }  // namespace
 
 TagsPageState make_tags_page_state() {
@@ -47,7 +43,7 @@ bool matches_tag_terms(const core::SecurityId& security, const std::vector<std::
   for (const core::TagId& id : *found->second) {
     if (!colors) break;
     if (auto look = colors->find(id); look != colors->end())
-      names.push_back(tag_state_detail::squeezed_name(look->second.name));
+      names.push_back(squeezed_name(look->second.name));
   }
   if (names.empty()) return false;
   return std::all_of(terms.begin(), terms.end(), [&](const std::string& term) {

@@ -10,8 +10,6 @@
 namespace vek::app::tags {
 
 namespace {
-namespace delete_tag_dialog_view_detail {
-
 using app::components::EventFlow;
 namespace toolkit = ui::toolkit;
 
@@ -31,14 +29,11 @@ theme::StyleRecord button_row_style() {
   s.align_items = theme::AlignItems::Center;
   return s;
 }
-
-}  // namespace delete_tag_dialog_view_detail
 }  // namespace
 
 QWidget* delete_tag_dialog(const state::DeleteTagConfirmation& request,
                            reactive::Signal<std::optional<state::DeleteTagConfirmation>> pending,
                            const MutationSlot& mutate) {
-  using namespace delete_tag_dialog_view_detail;
   auto* column = toolkit::box(toolkit::Axis::Column, column_style);
   column->setObjectName(QStringLiteral("delete-tag-dialog"));
   auto* title = new ui::frame::WrappedLabel(toolkit::text_of(delete_tag_title(request.name)));

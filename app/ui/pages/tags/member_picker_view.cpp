@@ -15,8 +15,6 @@
 namespace vek::app::member_picker {
 
 namespace {
-namespace member_picker_view_detail {
-
 using app::components::EventFlow;
 namespace toolkit = ui::toolkit;
 
@@ -75,8 +73,6 @@ QWidget* results_view(const ResultsState& st, const PickerState& p, const Mutati
     column->add(security_row(list.securities[i], i == st.selected, mutate, tag_id));
   return column;
 }
-
-}  // namespace member_picker_view_detail
 }  // namespace
 
 Overlay overlay(QWidget* window, const state::AppState& s) {
@@ -84,7 +80,6 @@ Overlay overlay(QWidget* window, const state::AppState& s) {
 }
 
 Overlay overlay(QWidget* window, const state::AppState& s, main::SymbolSearchServices services) {
-  using namespace member_picker_view_detail;
   Overlay o;
   o.picker = make_picker_state(s.nav.security_picker_target);
   const PickerState p = o.picker;

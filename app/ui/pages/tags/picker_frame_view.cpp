@@ -20,8 +20,6 @@
 namespace vek::app::tags {
 
 namespace {
-namespace picker_frame_detail {
-
 using app::components::EventFlow;
 namespace toolkit = ui::toolkit;
 
@@ -45,13 +43,10 @@ class HeightWatch final : public QObject {
  private:
   reactive::Signal<double> height_;
 };
-
-}  // namespace picker_frame_detail
 }  // namespace
 
 PickerFrame picker_frame(QWidget* window, std::function<bool()> shown, reactive::Signal<double> height,
                          std::function<void()> close) {
-  using namespace picker_frame_detail;
   toolkit::OverlaySpec spec;
   spec.z = main::kGlobalSearchZ;
   spec.fill_window = true;
@@ -76,7 +71,6 @@ PickerFrame picker_frame(QWidget* window, std::function<bool()> shown, reactive:
 ui::components::TextInput* picker_field(reactive::Signal<std::string> query, const std::string& placeholder,
                                         std::function<bool(const keymap::KeyPress&)> keys,
                                         std::function<bool()> opened) {
-  using namespace picker_frame_detail;
   auto* field = ui::components::text_input(std::move(query));
   field->set_placeholder(toolkit::text_of(placeholder));
   toolkit::bind(field, picker_search_field_style, 1);
@@ -97,7 +91,6 @@ ui::components::TextInput* picker_field(reactive::Signal<std::string> query, con
 }
 
 QWidget* picker_list(std::function<QWidget*()> build) {
-  using namespace picker_frame_detail;
   auto* list = toolkit::box(toolkit::Axis::Column, picker_list_style);
   toolkit::dyn_child(list, [build = std::move(build)]() -> QWidget* {
     QWidget* body = build();
@@ -109,7 +102,6 @@ QWidget* picker_list(std::function<QWidget*()> build) {
 }
 
 QWidget* hint_row(const std::vector<std::pair<std::string, std::string>>& hints) {
-  using namespace picker_frame_detail;
   auto* row = toolkit::box(toolkit::Axis::Row, hint_row_style);
   row->setObjectName(QStringLiteral("picker-hint-row"));
   for (const auto& [key, text] : hints) {

@@ -17,8 +17,6 @@
 namespace vek::app::tags {
 
 namespace {
-namespace sidebar_tags_view_detail {
-
 using app::components::EventFlow;
 namespace toolkit = ui::toolkit;
 
@@ -89,12 +87,9 @@ QWidget* entry(const SidebarTagsContext& c, const core::Tag& tag, core::theme::C
   row->setObjectName(QStringLiteral("sidebar-tag-entry"));
   return row;
 }
-
-}  // namespace sidebar_tags_view_detail
 }  // namespace
 
 QWidget* sidebar_tag_list(const SidebarTagsContext& c) {
-  using namespace sidebar_tags_view_detail;
   auto* host = toolkit::box(toolkit::Axis::Column, [] {
     theme::StyleRecord s;
     s.width = theme::Length::percent(100);

@@ -24,8 +24,6 @@
 namespace vek::app::tags {
 
 namespace {
-namespace tag_card_view_detail {
-
 namespace toolkit = ui::toolkit;
 using theme::StyleRecord;
 
@@ -167,12 +165,9 @@ toolkit::View* toggle_row(const core::TagId& id, const TagsPageState& page) {
   row->add(chevron);
   return row;
 }
-
-}  // namespace tag_card_view_detail
 }  // namespace
 
 ui::toolkit::View* tag_card_member_row(const MemberRow& member, const state::AppState& s) {
-  using namespace tag_card_view_detail;
   auto* row = toolkit::box(toolkit::Axis::Row, card_member_row_style);
   row->setObjectName(QStringLiteral("tag-member-row"));
   row->set_on_click([s, member] { return open_member(s, member); });
@@ -189,7 +184,6 @@ ui::toolkit::View* tag_card_member_row(const MemberRow& member, const state::App
 }
 
 ui::toolkit::View* tag_card_member_section(const std::vector<MemberRow>& rows, const state::AppState& s) {
-  using namespace tag_card_view_detail;
   auto* section = toolkit::box(toolkit::Axis::Column, member_section_style);
   section->setObjectName(QStringLiteral("tag-member-section"));
   section->add(toolkit::box(toolkit::Axis::Row, member_divider_style));
@@ -200,7 +194,6 @@ ui::toolkit::View* tag_card_member_section(const std::vector<MemberRow>& rows, c
 }
 
 ui::toolkit::View* tag_card(const TagCardData& data, const TagCardContext& ctx) {
-  using namespace tag_card_view_detail;
   auto* card = toolkit::box(toolkit::Axis::Column, [page = ctx.page] {
     return tag_card_style(card_width(page.tag_list_width.get()));
   });

@@ -16,8 +16,6 @@
 namespace vek::app::tags {
 
 namespace {
-namespace tag_dialog_view_detail {
-
 namespace toolkit = ui::toolkit;
 namespace uic = ui::components;
 
@@ -53,12 +51,9 @@ toolkit::View* color_row(const TagsPageState& page) {
   row->add(toolkit::grow_spacer());
   return row;
 }
-
-}  // namespace tag_dialog_view_detail
 }  // namespace
 
 ui::toolkit::View* tag_dialog(const TagsPageState& page, const TagEditLauncher& edit) {
-  using namespace tag_dialog_view_detail;
   auto* form = toolkit::box(toolkit::Axis::Column, tag_dialog_form_style);
   form->setObjectName(QStringLiteral("tag-dialog"));
 

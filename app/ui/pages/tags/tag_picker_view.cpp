@@ -15,8 +15,6 @@
 namespace vek::app::tags {
 
 namespace {
-namespace tag_picker_view_detail {
-
 using app::components::EventFlow;
 namespace toolkit = ui::toolkit;
 
@@ -72,12 +70,9 @@ QWidget* list_view(const TagPickerListState& st, const reactive::Signal<size_t>&
     column->add(picker_row(list.rows[i], i == st.selected, st.light, mutate, *st.target));
   return column;
 }
-
-}  // namespace tag_picker_view_detail
 }  // namespace
 
 ui::toolkit::View* tag_picker(QWidget* window, const state::AppState& s) {
-  using namespace tag_picker_view_detail;
   const reactive::Signal<PickerTarget> target = s.nav.tag_picker_target;
   const auto query = reactive::create_signal(std::string());
   const auto selected = reactive::create_signal(size_t{0});

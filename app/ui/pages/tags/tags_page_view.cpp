@@ -38,8 +38,6 @@
 namespace vek::app::tags {
 
 namespace {
-namespace tags_page_view_detail {
-
 namespace toolkit = ui::toolkit;
 namespace uic = ui::components;
 using theme::StyleRecord;
@@ -192,12 +190,9 @@ reactive::Signal<size_t> card_budget(const state::AppState& s, QObject* owner) {
   return toolkit::budget_over_turns(first_card_budget(reactive::untrack(tag_count)), kEveryCard, tag_count,
                                     next_card_budget, owner);
 }
-
-}  // namespace tags_page_view_detail
 }  // namespace
 
 ui::toolkit::View* tag_list(const state::AppState& s, const TagsPageState& page) {
-  using namespace tags_page_view_detail;
   auto* holder = new toolkit::View(toolkit::Axis::Column);
   theme::StyleRecord full;
   full.width = theme::Length::percent(100);
@@ -233,7 +228,6 @@ ui::toolkit::View* tag_list(const state::AppState& s, const TagsPageState& page)
 }
 
 ui::toolkit::View* tag_dialog_layer(QWidget* host, const TagsPageState& page, const state::AppState& s) {
-  using namespace tags_page_view_detail;
   auto* layer = new toolkit::View(toolkit::Axis::Column, host);
   layer->setObjectName(QStringLiteral("tag-dialog-layer"));
   toolkit::bind(layer, [page] {
@@ -266,7 +260,6 @@ ui::toolkit::View* tag_dialog_layer(QWidget* host, const TagsPageState& page, co
 }
 
 QWidget* tags_page(const state::AppState& s, const TagsPageState& page) {
-  using namespace tags_page_view_detail;
   auto* root = toolkit::box(toolkit::Axis::Column, theme::full_width_surface_style);
   root->setObjectName(QStringLiteral("tags-page"));
 

@@ -11,16 +11,12 @@
 namespace vek::app::tags {
 
 namespace {
-namespace aggregates_detail {
-
 using core::theme::ThemeToken;
 
 std::string move_text(const std::optional<MemberMove>& move) {
   if (!move) return std::string(kNoFigure);
   return move->ticker + "  " + move->day_change_pct;
 }
-
-}  // namespace aggregates_detail
 }  // namespace
 
 DayChangeTileItem day_change_tile_item(const MemberRow& row, const QuoteRows& quotes) {
@@ -84,8 +80,6 @@ std::vector<ExposureShare> exposure_shares(const std::vector<MemberRow>& rows) {
 }
 
 std::vector<SummaryFigure> summary_figures(const MemberSummary& summary) {
-  namespace d = aggregates_detail;
-  using d::ThemeToken;
   const std::string day = visibility::redact_amounts(summary.day_change) + "  " + summary.day_change_pct;
   return {
       {"Members", std::to_string(summary.member_count), ThemeToken::TextPrimary},
@@ -97,8 +91,8 @@ std::vector<SummaryFigure> summary_figures(const MemberSummary& summary) {
       // Masked, the change takes the neutral colour, as every masked figure does.
       {"Day change", day, visibility::masked_tone(day_change_tone(summary))},
       {"Weight", summary.weight, ThemeToken::TextSecondary},
-      {"Best today", d::move_text(summary.best), ThemeToken::TextPrimary},
-      {"Worst today", d::move_text(summary.worst), ThemeToken::TextPrimary},
+      {"Best today", move_text(summary.best), ThemeToken::TextPrimary},
+      {"Worst today", move_text(summary.worst), ThemeToken::TextPrimary},
   };
 }
 

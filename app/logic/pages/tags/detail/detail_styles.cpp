@@ -9,8 +9,6 @@
 namespace vek::app::tags {
 
 namespace {
-namespace detail_styles_detail {
-
 using core::theme::ThemeToken;
 using theme::Length;
 using theme::StyleRecord;
@@ -53,12 +51,9 @@ theme::Color scaled_alpha(theme::Color c, float intensity) {
   c.a = static_cast<uint8_t>(std::clamp(a, 0.0, 255.0));
   return c;
 }
-
-}  // namespace detail_styles_detail
 }  // namespace
 
 theme::StyleRecord detail_header_style() {
-  using namespace detail_styles_detail;
   StyleRecord s = gapped(4);
   s.width = Length::percent(100);
   s.padding = theme::Edges{0, 0, 8, 0};
@@ -66,13 +61,9 @@ theme::StyleRecord detail_header_style() {
   return s;
 }
 
-theme::StyleRecord detail_header_row_style() {
-  using namespace detail_styles_detail;
-  return full_row(12);
-}
+theme::StyleRecord detail_header_row_style() { return full_row(12); }
 
 theme::StyleRecord detail_dot_style(core::TagColor color) {
-  using namespace detail_styles_detail;
   StyleRecord s;
   s.width = Length::px(14);
   s.height = Length::px(14);
@@ -84,28 +75,17 @@ theme::StyleRecord detail_dot_style(core::TagColor color) {
 }
 
 theme::StyleRecord detail_actions_style() {
-  using namespace detail_styles_detail;
   StyleRecord s = gapped(8);
   s.align_items = theme::AlignItems::Center;
   return s;
 }
 
-theme::StyleRecord toolbar_button_style() {
-  using namespace detail_styles_detail;
-  return caption_button(ThemeToken::TextPrimary);
-}
-theme::StyleRecord danger_button_style() {
-  using namespace detail_styles_detail;
-  return caption_button(ThemeToken::TextNegative);
-}
+theme::StyleRecord toolbar_button_style() { return caption_button(ThemeToken::TextPrimary); }
+theme::StyleRecord danger_button_style() { return caption_button(ThemeToken::TextNegative); }
 
-theme::StyleRecord detail_toolbar_style() {
-  using namespace detail_styles_detail;
-  return full_row(8);
-}
+theme::StyleRecord detail_toolbar_style() { return full_row(8); }
 
 theme::StyleRecord summary_strip_style() {
-  using namespace detail_styles_detail;
   StyleRecord s = bordered_surface(8);
   s.width = Length::percent(100);
   s.row_gap = 12;
@@ -118,14 +98,12 @@ theme::StyleRecord summary_strip_style() {
 }
 
 theme::StyleRecord summary_stat_style() {
-  using namespace detail_styles_detail;
   StyleRecord s = gapped(3);
   s.flex_grow = 1;
   return s;
 }
 
 theme::StyleRecord empty_card_style() {
-  using namespace detail_styles_detail;
   StyleRecord s = bordered_surface(8);
   s.width = Length::percent(100);
   s.padding = theme::Edges{32, 32, 32, 32};
@@ -135,35 +113,30 @@ theme::StyleRecord empty_card_style() {
 }
 
 theme::StyleRecord add_security_column_style() {
-  using namespace detail_styles_detail;
   StyleRecord s = gapped(14);
   s.align_items = theme::AlignItems::Center;
   return s;
 }
 
 theme::StyleRecord detail_body_style() {
-  using namespace detail_styles_detail;
   StyleRecord s = gapped(16);
   s.width = Length::percent(100);
   return s;
 }
 
 theme::StyleRecord detail_skeleton_style() {
-  using namespace detail_styles_detail;
   StyleRecord s = gapped(12);
   s.width = Length::percent(100);
   return s;
 }
 
 theme::StyleRecord exposure_style() {
-  using namespace detail_styles_detail;
   StyleRecord s = gapped(8);
   s.width = Length::percent(100);
   return s;
 }
 
 theme::StyleRecord exposure_bar_style() {
-  using namespace detail_styles_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.height = Length::px(kExposureBarHeight);
@@ -174,7 +147,6 @@ theme::StyleRecord exposure_bar_style() {
 
 theme::StyleRecord exposure_segment_style(double before, double percent, size_t colour_index,
                                           double bar_width) {
-  using namespace detail_styles_detail;
   // Edges rounded from the running share, so the segments meet without gaps.
   const auto edge = [bar = std::max(0.0, bar_width)](double share) {
     return std::round(bar * std::clamp(share, 0.0, 100.0) / 100.0);
@@ -191,7 +163,6 @@ theme::StyleRecord exposure_segment_style(double before, double percent, size_t 
 }
 
 theme::StyleRecord exposure_legend_style() {
-  using namespace detail_styles_detail;
   StyleRecord s = gapped(14);
   s.width = Length::percent(100);
   s.flex_wrap = theme::FlexWrap::Wrap;
@@ -199,14 +170,12 @@ theme::StyleRecord exposure_legend_style() {
 }
 
 theme::StyleRecord exposure_entry_style() {
-  using namespace detail_styles_detail;
   StyleRecord s = gapped(5);
   s.align_items = theme::AlignItems::Center;
   return s;
 }
 
 theme::StyleRecord exposure_swatch_style(size_t colour_index) {
-  using namespace detail_styles_detail;
   StyleRecord s;
   s.width = Length::px(8);
   s.height = Length::px(8);
@@ -218,7 +187,6 @@ theme::StyleRecord exposure_swatch_style(size_t colour_index) {
 }
 
 theme::StyleRecord day_tiles_style() {
-  using namespace detail_styles_detail;
   StyleRecord s = gapped(6);
   s.width = Length::percent(100);
   s.flex_wrap = theme::FlexWrap::Wrap;
@@ -226,7 +194,6 @@ theme::StyleRecord day_tiles_style() {
 }
 
 theme::StyleRecord day_tile_style(const TileLook& look) {
-  using namespace detail_styles_detail;
   StyleRecord s = gapped(2);
   s.width = Length::px(96);
   s.height = Length::px(64);
@@ -246,7 +213,6 @@ theme::StyleRecord day_tile_style(const TileLook& look) {
 }
 
 theme::StyleRecord day_tile_change_style(TileTone tone) {
-  using namespace detail_styles_detail;
   StyleRecord s;
   s.font_size = theme::caption_size();
   s.color = theme::color(tone == TileTone::Up     ? ThemeToken::TextPositive

@@ -12,8 +12,6 @@
 namespace vek::app::member_picker {
 
 namespace {
-namespace results_detail {
-
 using theme::StyleRecord;
 using T = theme::ThemeToken;
 
@@ -43,8 +41,6 @@ PickerList current_list(const KeyContext& c) {
   st.remote = c.picker.remote.get_untracked();
   return search_results(st);
 }
-
-}  // namespace results_detail
 }  // namespace
 
 ResultsState results_state(const PickerState& p, reactive::Signal<std::vector<core::Tag>> tags,
@@ -63,7 +59,6 @@ ResultsState results_state(const PickerState& p, reactive::Signal<std::vector<co
 }
 
 PickerList search_results(const ResultsState& st) {
-  using namespace results_detail;
   PickerList list;
   if (!st.target) return list;
   if (!st.target->tag) {
@@ -104,7 +99,6 @@ void pick_security(const MutationSlot& mutate, const std::string& tag_id, const 
 }
 
 bool picker_keys(const KeyContext& c, const keymap::KeyPress& press) {
-  using namespace results_detail;
   if (press.kind != keymap::KeyEventKind::Down) return false;
   const auto* key = std::get_if<keymap::ToolkitKey>(&press.key);
   if (!key) return false;
@@ -140,7 +134,6 @@ bool picker_keys(const KeyContext& c, const keymap::KeyPress& press) {
 }
 
 theme::StyleRecord symbol_cell_style() {
-  using namespace results_detail;
   const theme::Theme t = theme::current();
   StyleRecord s = text(t.fonts.size_body, t.fonts.weight_strong, primary_text());
   s.width = theme::Length::px(80);
@@ -149,7 +142,6 @@ theme::StyleRecord symbol_cell_style() {
 }
 
 theme::StyleRecord name_cell_style() {
-  using namespace results_detail;
   const theme::Theme t = theme::current();
   StyleRecord s = text(t.fonts.size_body, std::nullopt, theme::color(t, T::TextSecondary));
   s.flex_grow = 1;
@@ -159,7 +151,6 @@ theme::StyleRecord name_cell_style() {
 }
 
 theme::StyleRecord member_mark_style() {
-  using namespace results_detail;
   const theme::Theme t = theme::current();
   StyleRecord s = text(t.fonts.size_caption, std::nullopt, theme::color(t, T::TextAccent));
   s.width = theme::Length::px(16);
@@ -168,7 +159,6 @@ theme::StyleRecord member_mark_style() {
 }
 
 theme::StyleRecord tag_name_style() {
-  using namespace results_detail;
   const theme::Theme t = theme::current();
   StyleRecord s = text(t.fonts.size_body, std::nullopt, primary_text());
   s.flex_grow = 1;
@@ -178,7 +168,6 @@ theme::StyleRecord tag_name_style() {
 }
 
 theme::StyleRecord status_text_style() {
-  using namespace results_detail;
   const theme::Theme t = theme::current();
   StyleRecord s = text(t.fonts.size_body, std::nullopt, theme::color(t, T::TextSecondary));
   s.padding = {16.0, 16.0, 16.0, 16.0};

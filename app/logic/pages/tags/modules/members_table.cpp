@@ -15,8 +15,6 @@
 namespace vek::app::tags {
 
 namespace {
-namespace members_table_detail {
-
 std::string or_dash(const std::string& text) { return text.empty() ? std::string(kNoFigure) : text; }
 
 std::string masked(const std::string& text, bool hidden) {
@@ -32,8 +30,6 @@ std::optional<core::Decimal> quote_price(const QuoteRows& quotes, const std::str
 }
 
 constexpr int64_t kThirtyDays = 30 * 86400;
-
-}  // namespace members_table_detail
 }  // namespace
 
 const std::array<MembersColumn, kMembersColumns>& members_columns() {
@@ -89,8 +85,6 @@ MembersWidths members_needs(const std::vector<MemberRow>& rows, const std::vecto
 }
 
 namespace {
-namespace members_fit_detail {
-
 // The columns in the order a narrowing table lets them go.
 constexpr size_t kLeaveOrder[] = {2, 8, 9, 6, 7, 4, 10, 12, 11, 5, 3};
 
@@ -104,32 +98,27 @@ double row_width(const std::array<bool, kMembersColumns>& shown, const MembersWi
     }
   return n > 1 ? sum + kMembersGap * static_cast<double>(n - 1) : sum;
 }
-
-}  // namespace members_fit_detail
 }  // namespace
 
 MembersFit members_fit(const MembersWidths& needs, double available) {
-  namespace d = members_fit_detail;
   const auto& columns = members_columns();
   MembersFit out;
   out.shown.fill(true);
   for (size_t i = 0; i < kMembersColumns; ++i) out.widths[i] = std::max(columns[i].width, needs[i]);
-  if (d::row_width(out.shown, out.widths) <= available) return out;
+  if (row_width(out.shown, out.widths) <= available) return out;
   out.widths = needs;
   out.widths[kNameColumn] = kMembersNameLeast;
-  for (size_t leaving : d::kLeaveOrder) {
-    if (d::row_width(out.shown, out.widths) <= available) return out;
+  for (size_t leaving : kLeaveOrder) {
+    if (row_width(out.shown, out.widths) <= available) return out;
     out.shown[leaving] = false;
   }
   // Ticker and name alone: the name gives up its least width before the ticker is cut.
-  const double over = d::row_width(out.shown, out.widths) - available;
+  const double over = row_width(out.shown, out.widths) - available;
   if (over > 0) out.widths[kNameColumn] = std::max(0.0, kMembersNameLeast - over);
   return out;
 }
 
-double members_row_width(const MembersFit& fit) {
-  return members_fit_detail::row_width(fit.shown, fit.widths);
-}
+double members_row_width(const MembersFit& fit) { return row_width(fit.shown, fit.widths); }
 
 theme::StyleRecord members_column_style(const MembersFit& fit, size_t column) {
   const double width = fit.widths[column];
@@ -154,7 +143,6 @@ MemberPlaces member_places(const std::vector<MemberRow>& rows, const CompanyOver
 
 MemberStats member_stats(const MemberRow& row, const CompanyOverviews& overviews, const QuoteRows& quotes,
                          MemberPlaces places) {
-  namespace d = members_table_detail;
   MemberStats out;
   out.pe_text = std::string(kNoFigure);
   out.market_cap_text = std::string(kNoFigure);
@@ -163,7 +151,7 @@ MemberStats member_stats(const MemberRow& row, const CompanyOverviews& overviews
   if (it == overviews.end()) return out;
   const core::CompanyOverview& o = it->second;
 
-  std::optional<core::Decimal> price = d::quote_price(quotes, row.key);
+  std::optional<core::Decimal> price = quote_price(quotes, row.key);
   if (!price) price = o.prev_close;
   if (o.week52_low && o.week52_high && price && *o.week52_high > *o.week52_low) {
     // Checked: a span that leaves the decimal range leaves the position unknown.
@@ -181,21 +169,19 @@ MemberStats member_stats(const MemberRow& row, const CompanyOverviews& overviews
 }
 
 MemberCellTexts member_cell_texts(const MemberRow& row, bool amounts_hidden) {
-  namespace d = members_table_detail;
   MemberCellTexts out;
-  out.last = d::or_dash(row.last);
-  out.day_change = d::masked(d::or_dash(row.day_change), amounts_hidden && row.held);
-  out.day_change_pct = d::or_dash(row.day_change_pct);
-  out.quantity = d::masked(d::or_dash(row.quantity), amounts_hidden);
-  out.market_value = d::masked(d::or_dash(row.market_value), amounts_hidden);
-  out.weight = d::or_dash(row.weight);
+  out.last = or_dash(row.last);
+  out.day_change = masked(or_dash(row.day_change), amounts_hidden && row.held);
+  out.day_change_pct = or_dash(row.day_change_pct);
+  out.quantity = masked(or_dash(row.quantity), amounts_hidden);
+  out.market_value = masked(or_dash(row.market_value), amounts_hidden);
+  out.weight = or_dash(row.weight);
   return out;
 }
 
 std::shared_ptr<const components::SparkSeries> thirty_day_points(const state::SharedSeries& series) {
-  namespace d = members_table_detail;
   if (!series || series->size() < 2) return nullptr;
-  const int64_t from = series->back().first - d::kThirtyDays;
+  const int64_t from = series->back().first - kThirtyDays;
   auto first = std::lower_bound(series->begin(), series->end(), from,
                                 [](const state::SeriesPoint& p, int64_t t) { return p.first < t; });
   if (std::distance(first, series->end()) < 2) return nullptr;
@@ -212,7 +198,6 @@ bool series_rising(const components::SparkSeries& points) {
 
 std::map<std::string, state::SharedSeries> series_by_key(const std::vector<MemberRow>& rows,
                                                          const std::optional<state::TagInsights>& insights) {
-  namespace d = members_table_detail;
   std::map<std::string, state::SharedSeries> out;
   if (!insights) return out;
   std::map<std::string, state::SharedSeries> by_ticker;

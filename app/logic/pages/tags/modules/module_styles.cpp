@@ -10,13 +10,11 @@
 namespace vek::app::tags {
 
 namespace {
-namespace module_styles_detail {
-
 using core::theme::ThemeToken;
 using theme::Length;
 using theme::StyleRecord;
 
-StyleRecord gapped(double gap) {
+StyleRecord module_gapped(double gap) {
   StyleRecord s;
   s.row_gap = gap;
   s.column_gap = gap;
@@ -24,7 +22,7 @@ StyleRecord gapped(double gap) {
 }
 
 StyleRecord full(double gap) {
-  StyleRecord s = gapped(gap);
+  StyleRecord s = module_gapped(gap);
   s.width = Length::percent(100);
   return s;
 }
@@ -41,17 +39,11 @@ float body_size() {
   return theme::read_current(
       [](const core::theme::Theme& t) { return theme::scaled_size(t, t.fonts.size_body); });
 }
-
-}  // namespace module_styles_detail
 }  // namespace
 
-theme::StyleRecord members_header_style() {
-  using namespace module_styles_detail;
-  return table_row_frame();
-}
+theme::StyleRecord members_header_style() { return table_row_frame(); }
 
 theme::StyleRecord member_row_style(const std::optional<size_t>& selected, size_t index) {
-  using namespace module_styles_detail;
   StyleRecord s = table_row_frame();
   s.cursor = theme::Cursor::Pointer;
   if (selected && *selected == index)
@@ -62,7 +54,6 @@ theme::StyleRecord member_row_style(const std::optional<size_t>& selected, size_
 }
 
 theme::StyleRecord member_ticker_style() {
-  using namespace module_styles_detail;
   StyleRecord s;
   s.flex_shrink = 0;
   s.font_size = body_size();
@@ -72,7 +63,6 @@ theme::StyleRecord member_ticker_style() {
 }
 
 theme::StyleRecord member_name_style(double width) {
-  using namespace module_styles_detail;
   StyleRecord s;
   // Not a width, which would pin it: at least `width`, then what the row leaves.
   s.min_width = Length::px(width);
@@ -85,7 +75,6 @@ theme::StyleRecord member_name_style(double width) {
 }
 
 theme::StyleRecord held_badge_style() {
-  using namespace module_styles_detail;
   StyleRecord s;
   s.flex_shrink = 0;
   s.font_size = theme::caption_size();
@@ -97,7 +86,6 @@ theme::StyleRecord held_badge_style() {
 }
 
 theme::StyleRecord range_track_style() {
-  using namespace module_styles_detail;
   StyleRecord s;
   s.width = Length::px(60);
   s.height = Length::px(4);
@@ -108,7 +96,6 @@ theme::StyleRecord range_track_style() {
 }
 
 theme::StyleRecord range_dot_row_style(double position) {
-  using namespace module_styles_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.height = Length::px(6);
@@ -118,7 +105,6 @@ theme::StyleRecord range_dot_row_style(double position) {
 }
 
 theme::StyleRecord range_dot_style() {
-  using namespace module_styles_detail;
   StyleRecord s;
   s.width = Length::px(6);
   s.height = Length::px(6);
@@ -130,7 +116,6 @@ theme::StyleRecord range_dot_style() {
 }
 
 theme::StyleRecord members_cell_style(double width, bool end) {
-  using namespace module_styles_detail;
   StyleRecord s;
   s.width = Length::px(width);
   s.min_width = Length::px(width);
@@ -142,7 +127,6 @@ theme::StyleRecord members_cell_style(double width, bool end) {
 }
 
 theme::StyleRecord members_value_text_style(core::theme::Color colour) {
-  using namespace module_styles_detail;
   StyleRecord s;
   s.font_size = body_size();
   s.color = colour;
@@ -150,7 +134,6 @@ theme::StyleRecord members_value_text_style(core::theme::Color colour) {
 }
 
 theme::StyleRecord members_ticker_cell_style(double width) {
-  using namespace module_styles_detail;
   StyleRecord s = members_cell_style(width, false);
   s.row_gap = 6;
   s.column_gap = 6;
@@ -158,26 +141,20 @@ theme::StyleRecord members_ticker_cell_style(double width) {
 }
 
 theme::StyleRecord members_table_style() {
-  using namespace module_styles_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   return s;
 }
 
-theme::StyleRecord performance_column_style() {
-  using namespace module_styles_detail;
-  return full(8);
-}
+theme::StyleRecord performance_column_style() { return full(8); }
 
 theme::StyleRecord range_chips_style() {
-  using namespace module_styles_detail;
-  StyleRecord s = gapped(2);
+  StyleRecord s = module_gapped(2);
   s.align_items = theme::AlignItems::Center;
   return s;
 }
 
 theme::StyleRecord chart_legend_row_style() {
-  using namespace module_styles_detail;
   StyleRecord s = full(10);
   s.align_items = theme::AlignItems::Center;
   s.flex_wrap = theme::FlexWrap::Wrap;
@@ -185,19 +162,14 @@ theme::StyleRecord chart_legend_row_style() {
 }
 
 theme::StyleRecord earnings_row_style() {
-  using namespace module_styles_detail;
   StyleRecord s = full(6);
   s.flex_wrap = theme::FlexWrap::Wrap;
   return s;
 }
 
-theme::StyleRecord notes_body_style() {
-  using namespace module_styles_detail;
-  return full(6);
-}
+theme::StyleRecord notes_body_style() { return full(6); }
 
 theme::StyleRecord note_row_style() {
-  using namespace module_styles_detail;
   StyleRecord s = full(2);
   s.padding = theme::Edges{4, 0, 4, 0};
   s.radius = 4;
@@ -207,7 +179,6 @@ theme::StyleRecord note_row_style() {
 }
 
 theme::StyleRecord note_header_style() {
-  using namespace module_styles_detail;
   StyleRecord s = full(6);
   s.align_items = theme::AlignItems::Center;
   return s;

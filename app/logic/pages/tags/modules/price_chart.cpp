@@ -12,14 +12,10 @@
 namespace vek::app::tags {
 
 namespace {
-namespace price_chart_detail {
-
 charts::SharedPoints thinned(charts::PointList points) {
   if (points.size() > kMaxChartPoints) points = charts::downsample::lttb(points, kMaxChartPoints);
   return charts::share_points(std::move(points));
 }
-
-}  // namespace price_chart_detail
 }  // namespace
 
 std::string_view range_label(TagChartRange range) {
@@ -60,7 +56,6 @@ charts::PointList percent_change_since(const std::vector<state::SeriesPoint>& po
 
 charts::ChartSpec tag_chart_spec(const std::optional<state::TagInsights>& data, TagChartRange range,
                                  core::Date today) {
-  namespace d = price_chart_detail;
   auto empty = [] {
     charts::ChartSpec spec;
     spec.empty_text = std::string(kNoPriceHistory);
@@ -77,7 +72,7 @@ charts::ChartSpec tag_chart_spec(const std::optional<state::TagInsights>& data, 
     charts::ChartSeries s;
     s.key = label;
     s.label = label;
-    s.points = d::thinned(std::move(rebased));
+    s.points = thinned(std::move(rebased));
     s.color = theme::series_color(i);
     series.push_back(std::move(s));
   }
@@ -87,7 +82,7 @@ charts::ChartSpec tag_chart_spec(const std::optional<state::TagInsights>& data, 
       charts::ChartSeries s;
       s.key = "benchmark:" + data->benchmark->first;
       s.label = data->benchmark->first;
-      s.points = d::thinned(std::move(rebased));
+      s.points = thinned(std::move(rebased));
       s.color = theme::color(core::theme::ThemeToken::TextTertiary);
       s.style = charts::SeriesStyle::Dashed;
       series.push_back(std::move(s));

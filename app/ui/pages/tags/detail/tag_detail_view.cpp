@@ -44,8 +44,6 @@
 namespace vek::app::tags {
 
 namespace {
-namespace tag_detail_view_detail {
-
 namespace toolkit = ui::toolkit;
 using core::theme::ThemeToken;
 using toolkit::Axis;
@@ -282,40 +280,36 @@ std::optional<HeaderInput> header_input(const state::AppState& s, const std::opt
   });
   return out;
 }
-
-}  // namespace tag_detail_view_detail
 }  // namespace
 
 ui::toolkit::View* stat_tile(const std::string& label, const std::string& value,
                              core::theme::ThemeToken tone) {
-  namespace d = tag_detail_view_detail;
-  auto* tile = d::toolkit::box(d::Axis::Column, summary_stat_style);
-  tile->add(d::toolkit::label(label, theme::caption_secondary_style));
-  tile->add(d::toolkit::label(value, [tone] { return theme::body_strong_style(theme::color(tone)); }));
+  auto* tile = toolkit::box(Axis::Column, summary_stat_style);
+  tile->add(toolkit::label(label, theme::caption_secondary_style));
+  tile->add(toolkit::label(value, [tone] { return theme::body_strong_style(theme::color(tone)); }));
   return tile;
 }
 
 ui::toolkit::View* exposure_bar(const std::vector<ExposureShare>& shares) {
-  namespace d = tag_detail_view_detail;
-  auto* column = d::toolkit::box(d::Axis::Column, exposure_style);
+  auto* column = toolkit::box(Axis::Column, exposure_style);
   column->setObjectName(QStringLiteral("tag-exposure"));
   if (shares.empty()) return column;
-  auto* bar = d::toolkit::box(d::Axis::Row, exposure_bar_style);
+  auto* bar = toolkit::box(Axis::Row, exposure_bar_style);
   // The segments take their shares of the bar's laid-out width.
   const auto width = bar->scope().run([] { return reactive::create_signal(0.0); });
-  d::toolkit::watch_width(bar, [width](double w) {
+  toolkit::watch_width(bar, [width](double w) {
     if (width.is_alive() && std::abs(width.get_untracked() - w) > 0.5) width.set(w);
   });
-  auto* legend = d::toolkit::box(d::Axis::Flow, exposure_legend_style);
+  auto* legend = toolkit::box(Axis::Flow, exposure_legend_style);
   double before = 0;
   for (const ExposureShare& share : shares) {
-    bar->add(d::toolkit::box(d::Axis::Row, [before, pct = share.percent, i = share.colour_index, width] {
+    bar->add(toolkit::box(Axis::Row, [before, pct = share.percent, i = share.colour_index, width] {
       return exposure_segment_style(before, pct, i, width.get());
     }));
     before += share.percent;
-    auto* entry = d::toolkit::box(d::Axis::Row, exposure_entry_style);
-    entry->add(d::toolkit::box(d::Axis::Row, [i = share.colour_index] { return exposure_swatch_style(i); }));
-    entry->add(d::toolkit::label(share.legend, theme::caption_secondary_style));
+    auto* entry = toolkit::box(Axis::Row, exposure_entry_style);
+    entry->add(toolkit::box(Axis::Row, [i = share.colour_index] { return exposure_swatch_style(i); }));
+    entry->add(toolkit::label(share.legend, theme::caption_secondary_style));
     legend->add(entry);
   }
   column->add(bar);
@@ -325,16 +319,14 @@ ui::toolkit::View* exposure_bar(const std::vector<ExposureShare>& shares) {
 
 ui::toolkit::View* day_change_tiles(const std::vector<DayChangeTileItem>& items,
                                     const reactive::Signal<std::optional<state::SecurityTarget>>& selected) {
-  namespace d = tag_detail_view_detail;
-  auto* row = d::toolkit::box(d::Axis::Flow, day_tiles_style);
+  auto* row = toolkit::box(Axis::Flow, day_tiles_style);
   row->setObjectName(QStringLiteral("tag-day-tiles"));
   for (const DayChangeTileItem& item : items) {
     const TileLook look = tile_look(item.day_change);
-    auto* tile = d::toolkit::box(d::Axis::Column, [look] { return day_tile_style(look); });
-    tile->add(d::toolkit::label(item.ticker, theme::body_strong_text_style));
-    tile->add(
-        d::toolkit::label(look.change_text, [tone = look.tone] { return day_tile_change_style(tone); }));
-    tile->add(d::toolkit::label(item.held ? item.weight : std::string(), theme::caption_secondary_style));
+    auto* tile = toolkit::box(Axis::Column, [look] { return day_tile_style(look); });
+    tile->add(toolkit::label(item.ticker, theme::body_strong_text_style));
+    tile->add(toolkit::label(look.change_text, [tone = look.tone] { return day_tile_change_style(tone); }));
+    tile->add(toolkit::label(item.held ? item.weight : std::string(), theme::caption_secondary_style));
     tile->set_on_click([selected, item] {
       selected.set(state::SecurityTarget{item.key, item.ticker, item.name});
       return components::EventFlow::Stop;
@@ -345,16 +337,15 @@ ui::toolkit::View* day_change_tiles(const std::vector<DayChangeTileItem>& items,
 }
 
 ui::toolkit::View* transactions_module(const state::AppState& s, std::set<std::string> member_symbols) {
-  namespace d = tag_detail_view_detail;
-  auto* host = d::toolkit::box(d::Axis::Column, detail_skeleton_style);
+  auto* host = toolkit::box(Axis::Column, detail_skeleton_style);
   host->setObjectName(QStringLiteral("tag-activity"));
-  d::toolkit::dyn_child(host, [s, symbols = std::move(member_symbols)]() -> QWidget* {
+  toolkit::dyn_child(host, [s, symbols = std::move(member_symbols)]() -> QWidget* {
     return s.portfolio.transaction_rows.with([&](const std::vector<state::TransactionRow>& all) -> QWidget* {
       const MemberActivity activity = member_activity(all, symbols);
       return reactive::untrack([&]() -> QWidget* {
         if (!activity.placeholder.empty())
           return security::placeholder_label(std::string(activity.placeholder));
-        return d::toolkit::sideways_scroll_area(security::recent_transactions_list(
+        return toolkit::sideways_scroll_area(security::recent_transactions_list(
             activity.rows, true, [nav = s.nav] { security::open_transactions_page(nav); }));
       });
     });
@@ -363,33 +354,30 @@ ui::toolkit::View* transactions_module(const state::AppState& s, std::set<std::s
 }
 
 ui::toolkit::View* tag_header_row(const state::AppState& s, const core::Tag& tag, uint64_t member_count) {
-  namespace d = tag_detail_view_detail;
-  auto* header = d::toolkit::box(d::Axis::Column, detail_header_style);
+  auto* header = toolkit::box(Axis::Column, detail_header_style);
   header->setObjectName(QStringLiteral("tag-detail-header"));
-  auto* row = d::toolkit::box(d::Axis::Row, detail_header_row_style);
+  auto* row = toolkit::box(Axis::Row, detail_header_row_style);
   const core::TagColor colour = tag.color.value_or(main::automatic_tag_color(tag.name));
-  row->add(d::toolkit::box(d::Axis::Row, [colour] { return detail_dot_style(colour); }));
-  d::toolkit::TextLabel* name = d::toolkit::label(tag.name, theme::page_title_text_style);
+  row->add(toolkit::box(Axis::Row, [colour] { return detail_dot_style(colour); }));
+  toolkit::TextLabel* name = toolkit::label(tag.name, theme::page_title_text_style);
   name->setObjectName(QStringLiteral("tag-detail-name"));
   row->add(name);
-  row->add(d::toolkit::grow_spacer());
-  row->add(d::toolkit::label(member_count_text(member_count), theme::caption_secondary_style));
-  auto* actions = d::toolkit::box(d::Axis::Row, detail_actions_style);
+  row->add(toolkit::grow_spacer());
+  row->add(toolkit::label(member_count_text(member_count), theme::caption_secondary_style));
+  auto* actions = toolkit::box(Axis::Row, detail_actions_style);
   const TagEditLauncher edit = s.shared ? s.shared->callbacks.jobs.tag_mutation : TagEditLauncher{};
-  actions->add(d::text_button(tag.pinned ? "Unpin" : "Pin", toolbar_button_style, "tag-pin",
-                              [edit, tag] { toggle_tag_pinned(edit, tag); }));
+  actions->add(text_button(tag.pinned ? "Unpin" : "Pin", toolbar_button_style, "tag-pin",
+                           [edit, tag] { toggle_tag_pinned(edit, tag); }));
   actions->add(
-      d::text_button("Delete", danger_button_style, "tag-delete", [s, tag] { request_tag_delete(s, tag); }));
+      text_button("Delete", danger_button_style, "tag-delete", [s, tag] { request_tag_delete(s, tag); }));
   row->add(actions);
   header->add(row);
   if (tag.description && !tag.description->empty())
-    header->add(d::toolkit::label(*tag.description, theme::body_secondary_style));
+    header->add(toolkit::label(*tag.description, theme::body_secondary_style));
   return header;
 }
 
 namespace {
-namespace tag_detail_view_detail {
-
 // The body's revision: it follows the body's inputs only while the tag page shows, so a
 // portfolio change while the page is hidden builds nothing, and the next switch to it
 // builds it once.
@@ -441,8 +429,6 @@ BodyInput body_input(const state::AppState& s, const std::optional<core::TagId>&
   });
   return out;
 }
-
-}  // namespace tag_detail_view_detail
 }  // namespace
 
 QWidget* tag_detail_frame(const state::AppState& s) {
@@ -451,13 +437,12 @@ QWidget* tag_detail_frame(const state::AppState& s) {
 }
 
 QWidget* tag_detail_frame(const state::AppState& s, std::shared_ptr<animation::Scheduler> scheduler) {
-  namespace d = tag_detail_view_detail;
-  auto* root = d::toolkit::box(d::Axis::Column, theme::full_width_surface_style);
+  auto* root = toolkit::box(Axis::Column, theme::full_width_surface_style);
   root->setObjectName(QStringLiteral("tag-detail-page"));
   reactive::Signal<std::optional<core::TagId>> page_tag;
   std::optional<modules::ModuleStackContext> stack;
-  d::ModuleSignals page;
-  reactive::Memo<d::BodyInput> body_in;
+  ModuleSignals page;
+  reactive::Memo<BodyInput> body_in;
   root->scope().run([&] {
     page.member_selected = reactive::create_signal(std::optional<size_t>());
     page.range = reactive::create_signal(TagChartRange::OneMonth);
@@ -469,44 +454,44 @@ QWidget* tag_detail_frame(const state::AppState& s, std::shared_ptr<animation::S
     reactive::on_cleanup([token] {});
     const animation::Deferral later{ui ? ui->scheduler : nullptr, token};
     stack = modules::surface_stack_context(s, "tag_detail.modules", std::nullopt, later);
-    const reactive::Signal<uint64_t> revision = d::shown_revision(s, page_tag);
-    body_in = reactive::create_memo<d::BodyInput>([s, page_tag, revision] {
+    const reactive::Signal<uint64_t> revision = shown_revision(s, page_tag);
+    body_in = reactive::create_memo<BodyInput>([s, page_tag, revision] {
       (void)revision.get();
-      return reactive::untrack([&] { return d::body_input(s, page_tag.get()); });
+      return reactive::untrack([&] { return body_input(s, page_tag.get()); });
     });
   });
 
-  auto* centre = d::toolkit::box(d::Axis::Row, tags_page_centre_style);
-  auto* column = d::toolkit::box(d::Axis::Column, tags_page_column_style);
+  auto* centre = toolkit::box(Axis::Row, tags_page_centre_style);
+  auto* column = toolkit::box(Axis::Column, tags_page_column_style);
   column->setObjectName(QStringLiteral("tag-detail-content"));
 
-  auto* header = new d::View(d::Axis::Column);
+  auto* header = new View(Axis::Column);
   theme::StyleRecord full;
   full.width = theme::Length::percent(100);
   header->set_layer(0, full);
-  d::toolkit::dyn_child(header, [s, page_tag]() -> QWidget* {
-    const std::optional<d::HeaderInput> input = d::header_input(s, page_tag.get());
+  toolkit::dyn_child(header, [s, page_tag]() -> QWidget* {
+    const std::optional<HeaderInput> input = header_input(s, page_tag.get());
     return reactive::untrack([&]() -> QWidget* {
-      if (!input) return new d::View;
+      if (!input) return new View;
       return tag_header_row(s, input->tag, input->members);
     });
   });
   column->add(header);
 
-  auto* body = new d::View(d::Axis::Column);
+  auto* body = new View(Axis::Column);
   body->set_layer(0, full);
-  d::toolkit::dyn_child(body, [s, stack, page, body_in]() -> QWidget* {
-    const d::BodyInput in = body_in.get();
+  toolkit::dyn_child(body, [s, stack, page, body_in]() -> QWidget* {
+    const BodyInput in = body_in.get();
     return reactive::untrack([&]() -> QWidget* {
-      if (!in.id) return in.selected ? d::skeleton() : new d::View;
-      if (in.data->rows.empty()) return d::no_members_card(s, *in.data);
-      return d::members_body(s, *in.data, stack, page);
+      if (!in.id) return in.selected ? skeleton() : new View;
+      if (in.data->rows.empty()) return no_members_card(s, *in.data);
+      return members_body(s, *in.data, stack, page);
     });
   });
   column->add(body);
 
   centre->add(column);
-  root->add(d::toolkit::transparent_scroll_area(centre));
+  root->add(toolkit::transparent_scroll_area(centre));
   return root;
 }
 

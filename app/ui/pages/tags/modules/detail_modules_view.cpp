@@ -26,8 +26,6 @@
 namespace vek::app::tags {
 
 namespace {
-namespace detail_modules_view_detail {
-
 namespace toolkit = ui::toolkit;
 using toolkit::Axis;
 using toolkit::View;
@@ -37,13 +35,10 @@ theme::StyleRecord full_width() {
   s.width = theme::Length::percent(100);
   return s;
 }
-
-}  // namespace detail_modules_view_detail
 }  // namespace
 
 ui::toolkit::View* earnings_module(const std::vector<MemberEarnings>& earnings) {
-  namespace d = detail_modules_view_detail;
-  d::View* row = d::toolkit::box(d::Axis::Flow, earnings_row_style);
+  View* row = toolkit::box(Axis::Flow, earnings_row_style);
   row->setObjectName(QStringLiteral("tag-earnings"));
   for (const MemberEarnings& e : earnings)
     row->add(ui::components::name_date_caption(e.ticker, e.date, e.days_until));
@@ -58,12 +53,11 @@ QWidget* performance_status(bool loading) {
 ui::toolkit::View* performance_module(reactive::Signal<std::optional<state::TagInsights>> history,
                                       reactive::Signal<TagChartRange> range,
                                       std::function<core::Date()> today) {
-  namespace d = detail_modules_view_detail;
-  d::View* column = d::toolkit::box(d::Axis::Column, performance_column_style);
+  View* column = toolkit::box(Axis::Column, performance_column_style);
   column->setObjectName(QStringLiteral("tag-performance"));
 
-  d::View* status = d::toolkit::box(d::Axis::Column, d::full_width);
-  d::toolkit::dyn_child(status, [history]() -> QWidget* {
+  View* status = toolkit::box(Axis::Column, full_width);
+  toolkit::dyn_child(status, [history]() -> QWidget* {
     const bool loading = !history.get().has_value();
     return reactive::untrack([&] { return performance_status(loading); });
   });
@@ -83,7 +77,7 @@ ui::toolkit::View* performance_module(reactive::Signal<std::optional<state::TagI
       reactive::untrack([&] { spec.set(std::move(next)); });
     });
   });
-  d::View* chart_box = d::toolkit::box(d::Axis::Row, tag_chart_area_style);
+  View* chart_box = toolkit::box(Axis::Row, tag_chart_area_style);
   chart_box->setObjectName(QStringLiteral("tag-performance-chart"));
   chart_box->add(new ui::charts::ChartArea(spec, {}));
   // What is drawn, for checks from outside: the drawn data's hash.
@@ -95,8 +89,8 @@ ui::toolkit::View* performance_module(reactive::Signal<std::optional<state::TagI
   });
   column->add(chart_box);
 
-  d::View* legend = d::toolkit::box(d::Axis::Column, d::full_width);
-  d::toolkit::dyn_child(legend, [history]() -> QWidget* {
+  View* legend = toolkit::box(Axis::Column, full_width);
+  toolkit::dyn_child(legend, [history]() -> QWidget* {
     std::shared_ptr<const CompareLegendKey> key;
     history.with([&](const std::optional<state::TagInsights>& data) {
       if (data) key = std::make_shared<const CompareLegendKey>(legend_key(*data));
@@ -108,14 +102,13 @@ ui::toolkit::View* performance_module(reactive::Signal<std::optional<state::TagI
 }
 
 ui::toolkit::View* performance_range_chips(reactive::Signal<TagChartRange> range) {
-  namespace d = detail_modules_view_detail;
-  d::View* row = d::toolkit::box(d::Axis::Row, range_chips_style);
+  View* row = toolkit::box(Axis::Row, range_chips_style);
   row->setObjectName(QStringLiteral("tag-range-chips"));
   for (TagChartRange r : kTagChartRanges) {
-    d::toolkit::TextLabel* chip = d::toolkit::label(range_label(r), [range, r] {
+    toolkit::TextLabel* chip = toolkit::label(range_label(r), [range, r] {
       return components::chip_style({}, range.is_alive() && range.get() == r);
     });
-    chip->setObjectName(QStringLiteral("tag-range-%1").arg(d::toolkit::text_of(range_label(r))));
+    chip->setObjectName(QStringLiteral("tag-range-%1").arg(toolkit::text_of(range_label(r))));
     chip->set_on_click([range, r] {
       if (range.is_alive()) range.set(r);
       return components::EventFlow::Stop;
@@ -130,30 +123,28 @@ ui::toolkit::View* member_count_caption(uint64_t count) {
 }
 
 ui::toolkit::View* note_row(const state::AppState& s, const core::UserEvent& note) {
-  namespace d = detail_modules_view_detail;
-  d::View* row = d::toolkit::box(d::Axis::Column, note_row_style);
+  View* row = toolkit::box(Axis::Column, note_row_style);
   row->setObjectName(QStringLiteral("tag-note-row"));
-  d::View* header = d::toolkit::box(d::Axis::Row, note_header_style);
+  View* header = toolkit::box(Axis::Row, note_header_style);
   const core::theme::Color colour = charts::event_pins::resolve_pin_color(charts::current_look(), note.color);
-  header->add(d::toolkit::box(d::Axis::Row, [colour] { return label_dot_style(colour); }));
-  header->add(d::toolkit::label(charts::event_pins::date_span_label(note.event_date, note.end_date),
-                                theme::small_secondary_noshrink_style));
-  header->add(d::toolkit::label(note.title, theme::caption_fill_text_style));
+  header->add(toolkit::box(Axis::Row, [colour] { return label_dot_style(colour); }));
+  header->add(toolkit::label(charts::event_pins::date_span_label(note.event_date, note.end_date),
+                             theme::small_secondary_noshrink_style));
+  header->add(toolkit::label(note.title, theme::caption_fill_text_style));
   row->add(header);
   if (std::optional<std::string> preview = note_preview(note.body))
-    row->add(d::toolkit::label(*preview, theme::indented_secondary_style));
+    row->add(toolkit::label(*preview, theme::indented_secondary_style));
   row->set_on_click([s, id = note.id] { return open_note(s, id); });
   return row;
 }
 
 ui::toolkit::View* notes_module(const state::AppState& s, const core::TagId& tag,
                                 std::shared_ptr<const std::vector<core::UserEvent>> notes) {
-  namespace d = detail_modules_view_detail;
-  d::View* body = d::toolkit::box(d::Axis::Column, notes_body_style);
+  View* body = toolkit::box(Axis::Column, notes_body_style);
   body->setObjectName(QStringLiteral("tag-notes"));
   const std::vector<core::UserEvent> taken = notes ? tag_notes(tag, *notes) : std::vector<core::UserEvent>{};
   if (taken.empty()) body->add(security::placeholder_label(std::string(kNoTagNotes)));
-  d::View* rows = d::toolkit::box(d::Axis::Column, d::full_width);
+  View* rows = toolkit::box(Axis::Column, full_width);
   for (const core::UserEvent& note : taken) rows->add(note_row(s, note));
   body->add(rows);
   return body;

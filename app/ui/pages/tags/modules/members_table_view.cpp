@@ -24,8 +24,6 @@
 namespace vek::app::tags {
 
 namespace {
-namespace members_table_view_detail {
-
 namespace toolkit = ui::toolkit;
 using core::theme::ThemeToken;
 using toolkit::Axis;
@@ -83,19 +81,15 @@ View* range_cell(const MemberStats& stats, const Fit& fit) {
   box->add(track);
   return box;
 }
-
-}  // namespace members_table_view_detail
 }  // namespace
 
 ui::toolkit::View* members_value_cell(const std::string& text, core::theme::Color colour, size_t column,
                                       const reactive::Signal<MembersFit>& fit) {
-  namespace d = members_table_view_detail;
-  return d::text_cell(text, column, fit, [colour] { return members_value_text_style(colour); });
+  return text_cell(text, column, fit, [colour] { return members_value_text_style(colour); });
 }
 
 ui::toolkit::View* members_header_cell(size_t column, const reactive::Signal<MembersFit>& fit) {
-  namespace d = members_table_view_detail;
-  return d::text_cell(members_columns()[column].label, column, fit, theme::caption_secondary_style);
+  return text_cell(members_columns()[column].label, column, fit, theme::caption_secondary_style);
 }
 
 ui::toolkit::View* members_table_row(const MemberStats& stats, const MemberRow& row,
@@ -103,19 +97,18 @@ ui::toolkit::View* members_table_row(const MemberStats& stats, const MemberRow& 
                                      const reactive::Signal<MembersFit>& fit,
                                      const reactive::Signal<std::optional<size_t>>& selected,
                                      const reactive::Signal<std::optional<state::SecurityTarget>>& open) {
-  namespace d = members_table_view_detail;
-  using T = d::ThemeToken;
-  d::View* line = d::toolkit::box(d::Axis::Row, [selected, index] {
+  using T = ThemeToken;
+  View* line = toolkit::box(Axis::Row, [selected, index] {
     return member_row_style(selected.is_alive() ? selected.get() : std::nullopt, index);
   });
   line->setObjectName(QStringLiteral("tag-member-row-%1").arg(index));
 
-  d::View* ticker = d::cell(kTickerColumn, fit);
-  ticker->add(d::toolkit::label(row.ticker, member_ticker_style));
-  if (row.held) ticker->add(d::toolkit::label("HELD", held_badge_style));
+  View* ticker = cell(kTickerColumn, fit);
+  ticker->add(toolkit::label(row.ticker, member_ticker_style));
+  if (row.held) ticker->add(toolkit::label("HELD", held_badge_style));
   line->add(ticker);
-  line->add(d::toolkit::label(row.name, [fit] { return members_column_style(fit.get(), kNameColumn); }));
-  line->add(d::sparkline_cell(series, fit));
+  line->add(toolkit::label(row.name, [fit] { return members_column_style(fit.get(), kNameColumn); }));
+  line->add(sparkline_cell(series, fit));
 
   const MemberCellTexts texts = member_cell_texts(row, visibility::amounts_hidden());
   const core::theme::Color primary = theme::color(T::TextPrimary);
@@ -130,7 +123,7 @@ ui::toolkit::View* members_table_row(const MemberStats& stats, const MemberRow& 
   line->add(members_value_cell(stats.pe_text, secondary, 6, fit));
   line->add(members_value_cell(stats.market_cap_text, secondary, 7, fit));
   line->add(members_value_cell(stats.yield_text, secondary, 8, fit));
-  line->add(d::range_cell(stats, fit));
+  line->add(range_cell(stats, fit));
   line->add(members_value_cell(texts.quantity, primary, 10, fit));
   line->add(members_value_cell(texts.market_value, primary, 11, fit));
   line->add(members_value_cell(texts.weight, secondary, 12, fit));
@@ -143,7 +136,6 @@ ui::toolkit::View* members_table_row(const MemberStats& stats, const MemberRow& 
 }
 
 QWidget* members_table(const MembersTableInputs& in) {
-  namespace d = members_table_view_detail;
   const MemberPlaces places = member_places(in.rows, in.overviews);
   auto stats = std::make_shared<std::vector<MemberStats>>();
   stats->reserve(in.rows.size());
@@ -153,34 +145,34 @@ QWidget* members_table(const MembersTableInputs& in) {
 
   // Its least width is its own (1 px), not its columns': it takes its card's width and fits
   // its columns to that, so it never widens the card.
-  d::View* outer = d::toolkit::box(d::Axis::Column, [] {
+  View* outer = toolkit::box(Axis::Column, [] {
     theme::StyleRecord s;
     s.width = theme::Length::percent(100);
     s.min_width = theme::Length::px(1);
     return s;
   });
-  d::View* table = d::toolkit::box(d::Axis::Column, members_table_style);
+  View* table = toolkit::box(Axis::Column, members_table_style);
   table->setObjectName(QStringLiteral("tag-members-table"));
   outer->add(table);
   // Every column at its own width until the first layout gives the table its card's width;
   // then the cells take the fit's widths, and the rows are never built again for a width.
-  const d::Fit fit = outer->scope().run(
+  const Fit fit = outer->scope().run(
       [&] { return reactive::create_signal(members_fit(needs, std::numeric_limits<double>::infinity())); });
-  d::toolkit::watch_width(outer, [fit, needs](double width) {
+  toolkit::watch_width(outer, [fit, needs](double width) {
     if (!fit.is_alive() || !(width > 0)) return;
     MembersFit next = members_fit(needs, width);
     if (next != fit.get_untracked()) fit.set(std::move(next));
   });
-  d::View* header = d::toolkit::box(d::Axis::Row, members_header_style);
+  View* header = toolkit::box(Axis::Row, members_header_style);
   for (size_t i = 0; i < kMembersColumns; ++i) header->add(members_header_cell(i, fit));
   table->add(header);
-  auto* rows = new d::View(d::Axis::Column);
+  auto* rows = new View(Axis::Column);
   theme::StyleRecord full;
   full.width = theme::Length::percent(100);
   rows->set_layer(0, full);
   auto shared = std::make_shared<const MembersTableInputs>(in);
-  const size_t first = in.over_turns ? d::kRowsFirst : in.rows.size();
-  d::toolkit::add_over_turns(rows, in.rows.size(), first, d::kRowsPerTurn, [shared, stats, fit](size_t i) {
+  const size_t first = in.over_turns ? kRowsFirst : in.rows.size();
+  toolkit::add_over_turns(rows, in.rows.size(), first, kRowsPerTurn, [shared, stats, fit](size_t i) {
     const MemberRow& row = shared->rows[i];
     auto series = shared->series.find(row.key);
     return members_table_row((*stats)[i], row, series == shared->series.end() ? nullptr : series->second, i,

@@ -21,13 +21,11 @@
 namespace vek::app::tags {
 
 namespace {
-namespace peer_comparison_view_detail {
-
 namespace toolkit = ui::toolkit;
 using toolkit::Axis;
 using toolkit::View;
 
-theme::StyleRecord full_width() {
+theme::StyleRecord peer_full_width() {
   theme::StyleRecord s;
   s.width = theme::Length::percent(100);
   return s;
@@ -36,17 +34,14 @@ theme::StyleRecord full_width() {
 QuoteRows quotes_of(const state::AppState& s) {
   return s.portfolio.portfolio_snapshot.with([](const state::PortfolioSnapshot& p) { return p.quote_rows; });
 }
-
-}  // namespace peer_comparison_view_detail
 }  // namespace
 
 CompsInputs comps_inputs(const state::AppState& s, const core::TagId& tag,
                          const reactive::Signal<core::CompTemplate>& tmpl) {
-  namespace d = peer_comparison_view_detail;
   CompsInputs in;
   in.tag = tag;
   in.membership = s.subject.symbol_tags.get();
-  in.quotes = d::quotes_of(s);
+  in.quotes = quotes_of(s);
   in.overviews = s.loaded.overviews.get();
   in.periods = s.loaded.fundamentals_periods.get();
   in.choice.tmpl = tmpl.is_alive() ? tmpl.get() : core::CompTemplate{};
@@ -58,28 +53,27 @@ CompsInputs comps_inputs(const state::AppState& s, const core::TagId& tag,
 ui::toolkit::View* peer_comparison_content(const std::optional<TagComps>& comps,
                                            reactive::Signal<core::CompTemplate> tmpl, bool wide,
                                            const std::function<void(const std::string&)>& open) {
-  namespace d = peer_comparison_view_detail;
   if (!comps) return security::placeholder_label(std::string(kNoComparableMembers));
-  d::View* table_side = d::toolkit::box(d::Axis::Column, theme::column_8_style);
+  View* table_side = toolkit::box(Axis::Column, theme::column_8_style);
   table_side->add(peers::template_tabs(tmpl));
   if (comps->table.rows.empty())
     table_side->add(security::placeholder_label(std::string(kNoMemberFundamentals)));
   else
     table_side->add(peers::comp_table_view(comps->table, comps->table.rows.size() > 1, open, std::nullopt));
-  d::View* scatter = peers::scatter_section(comps->scatter_points, comps->x_metric, comps->y_metric, open);
+  View* scatter = peers::scatter_section(comps->scatter_points, comps->x_metric, comps->y_metric, open);
 
   if (!wide) {
-    d::View* column = d::toolkit::box(d::Axis::Column, peers::comparison_column_style);
+    View* column = toolkit::box(Axis::Column, peers::comparison_column_style);
     column->setObjectName(QStringLiteral("tag-comps-narrow"));
     column->add(table_side);
     column->add(scatter);
     return column;
   }
-  d::View* row = d::toolkit::box(d::Axis::Row, peers::comparison_row_style);
+  View* row = toolkit::box(Axis::Row, peers::comparison_row_style);
   row->setObjectName(QStringLiteral("tag-comps-wide"));
-  d::View* left = d::toolkit::box(d::Axis::Column, peers::table_side_style);
+  View* left = toolkit::box(Axis::Column, peers::table_side_style);
   left->add(table_side);
-  d::View* right = d::toolkit::box(d::Axis::Column, peers::scatter_side_style);
+  View* right = toolkit::box(Axis::Column, peers::scatter_side_style);
   right->add(scatter);
   row->add(left);
   row->add(right);
@@ -88,8 +82,7 @@ ui::toolkit::View* peer_comparison_content(const std::optional<TagComps>& comps,
 
 ui::toolkit::View* peer_comparison_body(const state::AppState& s, const core::TagId& tag,
                                         reactive::Signal<core::CompTemplate> tmpl) {
-  namespace d = peer_comparison_view_detail;
-  d::View* host = d::toolkit::box(d::Axis::Column, d::full_width);
+  View* host = toolkit::box(Axis::Column, peer_full_width);
   host->setObjectName(QStringLiteral("tag-comps-body"));
   reactive::Signal<double> width;
   reactive::Signal<bool> wide;
@@ -106,7 +99,7 @@ ui::toolkit::View* peer_comparison_body(const state::AppState& s, const core::Ta
       return reactive::untrack([&] { return comps_of(in); });
     });
   });
-  d::toolkit::dyn_child(host, [s, tmpl, wide, comps]() -> QWidget* {
+  toolkit::dyn_child(host, [s, tmpl, wide, comps]() -> QWidget* {
     const std::optional<TagComps> now = comps.get();
     const bool now_wide = wide.get();
     return reactive::untrack([&]() -> QWidget* {
@@ -118,16 +111,15 @@ ui::toolkit::View* peer_comparison_body(const state::AppState& s, const core::Ta
       return peer_comparison_content(now, tmpl, now_wide, open);
     });
   });
-  d::toolkit::watch_width(host, [width](double w) { peers::track_width(width, 0, w); });
+  toolkit::watch_width(host, [width](double w) { peers::track_width(width, 0, w); });
   return host;
 }
 
 ui::toolkit::View* peer_comparison_caption(const state::AppState& s, const core::TagId& tag) {
-  namespace d = peer_comparison_view_detail;
-  d::toolkit::TextLabel* caption = d::toolkit::label("", theme::caption_secondary_style);
+  toolkit::TextLabel* caption = toolkit::label("", theme::caption_secondary_style);
   caption->setObjectName(QStringLiteral("tag-comps-caption"));
-  d::toolkit::bind_text(caption, [s, tag] {
-    const QuoteRows quotes = d::quotes_of(s);
+  toolkit::bind_text(caption, [s, tag] {
+    const QuoteRows quotes = quotes_of(s);
     return comps_caption(comps_member_count(tag, s.subject.symbol_tags.get(), quotes));
   });
   return caption;
@@ -135,8 +127,7 @@ ui::toolkit::View* peer_comparison_caption(const state::AppState& s, const core:
 
 ui::toolkit::View* comps_table_menu(const state::AppState& s, const core::TagId& tag,
                                     reactive::Signal<core::CompTemplate> tmpl) {
-  namespace d = peer_comparison_view_detail;
-  d::View* menu = ui::components::table_menu(
+  View* menu = ui::components::table_menu(
       s.prefs.config, "tag comps",
       [s, tag, tmpl] {
         return reactive::untrack([&] { return tag_comps_export(comps_inputs(s, tag, tmpl)); });
