@@ -128,7 +128,7 @@ std::vector<lc::AccountChoice> first(const std::vector<lc::AccountChoice>& all, 
 void charts_part(toolkit::View& page, const std::vector<lc::AllocationSlice>& classes,
                  const ua::ChartSignals& c) {
   const std::string centre = lc::centre_total(classes, core::Currency::USD);
-  const std::string subtitle = lc::count_text(lc::holdings_count(classes), "holdings");
+  const std::string subtitle = lc::count_text(lc::securities_count(classes), "securities");
   auto* donuts = section(QStringLiteral("Donut"));
   auto* row = flow(24, 16, app::theme::AlignItems::Start);
   row->add(captioned(QStringLiteral("summary"),
