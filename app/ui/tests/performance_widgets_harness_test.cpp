@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -144,12 +145,22 @@ void unmount(std::unique_ptr<Mounted> m) {
 }
 
 // The year's money in and out as the performance figures count it: shares moved at their
-// value, and an untracked account's trades as money from or to elsewhere.
-std::pair<core::Decimal, core::Decimal> flows_of(const Expected& e, const std::set<std::string>& untracked) {
+// value, and an untracked account's trades as money from or to elsewhere, over the days the
+// figures count from the year's first stored value.
+std::pair<core::Decimal, core::Decimal> flows_of(const Expected& e, const state::PortfolioSnapshot& snapshot,
+                                                 core::Instant now) {
+  const auto total = snapshot.series.find("total");
+  const std::optional<int64_t> start =
+      app::performance::widgets::window_start_seconds(app::performance::widgets::WidgetTimeframe::Ytd, now);
+  const app::performance::FlowSpan span = app::performance::flow_span(
+      total == snapshot.series.end() ? std::span<const state::DatedPoint>{} : total->second,
+      start ? std::optional<double>(double(*start)) : std::nullopt);
   core::Decimal in, out;
   for (const app::performance::FlowRow& r :
-       app::performance::flow_rows(e.transactions, untracked, core::Currency::USD)) {
-    if (r.kind != core::TransactionKind::Transfer || r.trade_date < e.ytd || !r.amount_in_base) continue;
+       app::performance::flow_rows(e.transactions, snapshot.cash_untracked_accounts, core::Currency::USD)) {
+    if (r.kind != core::TransactionKind::Transfer || !app::performance::in_span(span, r.trade_date) ||
+        !r.amount_in_base)
+      continue;
     (r.amount_in_base->is_negative() ? in : out) += r.amount_in_base->abs();
   }
   return {in, out};
@@ -187,8 +198,7 @@ TEST(PerformanceWidgetsEndToEnd, BodiesOnSeededDataAndTheChoicesSurviveARestart)
         << " for " << best;
 
     ASSERT_TRUE(click(root, "widget-tab-1"));
-    const auto [deposits, withdrawals] =
-        flows_of(want, s.portfolio.portfolio_snapshot.get_untracked().cash_untracked_accounts);
+    const auto [deposits, withdrawals] = flows_of(want, s.portfolio.portfolio_snapshot.get_untracked(), now);
     EXPECT_EQ(text_of(root, "tile-value", 0), widgets::money_text(deposits, true, false, usd));
     EXPECT_EQ(text_of(root, "tile-value", 1), widgets::money_text(-withdrawals, true, false, usd));
     ASSERT_TRUE(click(root, "widget-tab-3"));
