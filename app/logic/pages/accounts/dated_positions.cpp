@@ -9,8 +9,6 @@
 namespace vek::app::accounts {
 
 namespace {
-namespace dated_positions_detail {
-
 bool dropped_from_amount(std::string_view text, size_t at, size_t& width) {
   const char c = text[at];
   width = 1;
@@ -45,18 +43,15 @@ bool ascii_equal_folded(std::string_view a, std::string_view b) {
   }
   return true;
 }
-
-}  // namespace dated_positions_detail
 }  // namespace
 
 Result<core::Decimal, AmountRefusal> read_amount(std::string_view text, DecimalMark mark) {
-  namespace d = dated_positions_detail;
   text = core::unicode::trim(text);
   std::string kept;
   kept.reserve(text.size());
   for (size_t at = 0; at < text.size();) {
     size_t width = 1;
-    if (!d::dropped_from_amount(text, at, width)) kept.push_back(text[at]);
+    if (!dropped_from_amount(text, at, width)) kept.push_back(text[at]);
     at += width;
   }
   if (kept.empty()) return Err(AmountRefusal::Empty);
@@ -77,7 +72,7 @@ Result<core::Decimal, AmountRefusal> read_amount(std::string_view text, DecimalM
       at_point == std::string_view::npos ? std::string_view() : body.substr(at_point + 1);
   std::string digits;
   for (char c : integer) {
-    if (d::is_digit(c))
+    if (is_digit(c))
       digits.push_back(c);
     else if (c != group)
       return Err(AmountRefusal::NotANumber);
@@ -85,10 +80,10 @@ Result<core::Decimal, AmountRefusal> read_amount(std::string_view text, DecimalM
   const size_t whole_digits = digits.size();
   for (char c : fraction) {
     if (c == group) return Err(AmountRefusal::Grouping);
-    if (!d::is_digit(c)) return Err(AmountRefusal::NotANumber);
+    if (!is_digit(c)) return Err(AmountRefusal::NotANumber);
   }
   if (whole_digits + fraction.size() == 0) return Err(AmountRefusal::NotANumber);
-  if (!d::groups_well(integer, group)) return Err(AmountRefusal::Grouping);
+  if (!groups_well(integer, group)) return Err(AmountRefusal::Grouping);
   if (fraction.size() > core::Decimal::kMaxScale) return Err(AmountRefusal::TooPrecise);
   std::string plain = negative ? "-" + digits : digits;
   if (!fraction.empty()) plain += "." + std::string(fraction);
@@ -130,7 +125,7 @@ std::string resolve_security_id(std::string_view ticker, const std::vector<std::
   const std::string_view typed = core::unicode::trim(ticker);
   if (std::binary_search(known_sorted.begin(), known_sorted.end(), typed)) return std::string(typed);
   for (const std::string& id : known_sorted)
-    if (dated_positions_detail::ascii_equal_folded(id, typed)) return id;
+    if (ascii_equal_folded(id, typed)) return id;
   return core::unicode::to_upper(typed);
 }
 

@@ -13,11 +13,9 @@
 namespace vek::app::accounts {
 
 namespace {
-namespace dated_positions_state_detail {
-
 char fold(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool ascii_equal_folded(std::string_view a, std::string_view b) {
+bool same_id_folded(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
     if (fold(a[i]) != fold(b[i])) return false;
@@ -37,8 +35,6 @@ void end_save(const Signal<bool>& saving, const Signal<std::optional<std::string
   if (!failed && editing_account.is_alive() && editing_account.get_untracked())
     editing_account.set(std::nullopt);
 }
-
-}  // namespace dated_positions_state_detail
 }  // namespace
 
 DatedPositionsState make_dated_positions_state(const WindowSignals& window, std::string today) {
@@ -81,7 +77,7 @@ SecurityMap security_map(const std::vector<core::Security>& securities,
 void add_position_row(Signal<std::vector<PositionRow>> rows, uint64_t& counter, reactive::Scope scope) {
   if (!scope.is_alive() || !rows.is_alive()) return;
   const uint64_t id = ++counter;
-  PositionRow row = scope.run([&] { return dated_positions_state_detail::empty_row(id); });
+  PositionRow row = scope.run([&] { return empty_row(id); });
   rows.update([&](std::vector<PositionRow>& list) { list.push_back(std::move(row)); });
 }
 
@@ -94,13 +90,12 @@ void remove_position_row(Signal<std::vector<PositionRow>> rows, uint64_t id) {
 
 std::string position_value_text(std::string_view ticker, std::string_view quantity,
                                 const SecurityMap& securities, core::Currency currency, DecimalMark mark) {
-  namespace d = dated_positions_state_detail;
   const std::string_view typed = core::unicode::trim(ticker);
   if (typed.empty()) return std::string(core::num_fmt::kNoFigure);
   const auto qty = parse_decimal_input(quantity, mark);
   const SecurityEntry* found = nullptr;
   for (const auto& [id, entry] : securities) {
-    if (d::ascii_equal_folded(id, typed)) {
+    if (same_id_folded(id, typed)) {
       found = &entry;
       break;
     }
@@ -190,7 +185,7 @@ void save_positions(const DatedPositionsState& state, const SnapshotWriter& writ
 void finish_positions_save(Signal<bool> saving, Signal<std::optional<std::string>> save_failure,
                            Signal<std::optional<std::string>> editing_account) {
   if (!saving.is_alive() || !saving.get_untracked()) return;
-  dated_positions_state_detail::end_save(saving, save_failure, editing_account);
+  end_save(saving, save_failure, editing_account);
 }
 
 void close_after_snapshot_refresh(const DatedPositionsState& state) {
@@ -199,7 +194,7 @@ void close_after_snapshot_refresh(const DatedPositionsState& state) {
     snapshots.track();
     failure.track();
     if (!saving.is_alive() || !saving.get_untracked()) return;
-    reactive::untrack([&] { dated_positions_state_detail::end_save(saving, failure, editing); });
+    reactive::untrack([&] { end_save(saving, failure, editing); });
   });
 }
 
@@ -257,8 +252,7 @@ void install_form_loader(const DatedPositionsState& state, FormLoader loader) {
           rows.push_back(PositionRow{++*loader.counter, reactive::create_signal(ticker),
                                      reactive::create_signal(quantity), reactive::create_signal(cost)});
         }
-        if (!form.total && rows.empty())
-          rows.push_back(dated_positions_state_detail::empty_row(++*loader.counter));
+        if (!form.total && rows.empty()) rows.push_back(empty_row(++*loader.counter));
       });
       state.as_of.set(form.as_of ? *form.as_of : (loader.today ? loader.today() : std::string()));
       state.total_value_only.set(form.total.has_value());

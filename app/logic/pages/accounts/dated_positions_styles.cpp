@@ -8,8 +8,6 @@
 namespace vek::app::accounts {
 
 namespace {
-namespace dated_positions_styles_detail {
-
 using theme::Length;
 using theme::StyleRecord;
 using T = core::theme::ThemeToken;
@@ -48,12 +46,9 @@ StyleRecord input(double width) {
   s.background = theme::color(T::BgElevated);
   return s;
 }
-
-}  // namespace dated_positions_styles_detail
 }  // namespace
 
 theme::StyleRecord positions_panel_style() {
-  using namespace dated_positions_styles_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.row_gap = 14;
@@ -63,7 +58,6 @@ theme::StyleRecord positions_panel_style() {
 }
 
 theme::StyleRecord editor_header_row_style() {
-  using namespace dated_positions_styles_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.align_items = theme::AlignItems::Start;
@@ -73,7 +67,6 @@ theme::StyleRecord editor_header_row_style() {
 }
 
 theme::StyleRecord editor_title_column_style() {
-  using namespace dated_positions_styles_detail;
   StyleRecord s;
   s.flex_grow = 1;
   s.flex_shrink = 1;
@@ -84,7 +77,6 @@ theme::StyleRecord editor_title_column_style() {
 }
 
 theme::StyleRecord close_glyph_style() {
-  using namespace dated_positions_styles_detail;
   StyleRecord s = body(T::TextSecondary);
   s.padding = theme::Edges{6, 6, 6, 6};
   s.radius = 6;
@@ -95,18 +87,11 @@ theme::StyleRecord close_glyph_style() {
   return s;
 }
 
-theme::StyleRecord dated_positions_row_style() {
-  using namespace dated_positions_styles_detail;
-  return row(12);
-}
+theme::StyleRecord dated_positions_row_style() { return row(12); }
 
-theme::StyleRecord field_caption_style() {
-  using namespace dated_positions_styles_detail;
-  return fixed(caption(T::TextSecondary), 96);
-}
+theme::StyleRecord field_caption_style() { return fixed(caption(T::TextSecondary), 96); }
 
 theme::StyleRecord as_of_input_style(bool valid) {
-  using namespace dated_positions_styles_detail;
   StyleRecord s = input(140);
   s.flex_shrink = 0;
   s.padding = theme::Edges{5, 8, 5, 8};
@@ -115,7 +100,6 @@ theme::StyleRecord as_of_input_style(bool valid) {
 }
 
 theme::StyleRecord toggle_card_style() {
-  using namespace dated_positions_styles_detail;
   StyleRecord s = row(12);
   s.width = Length::percent(100);
   s.padding = theme::Edges{10, 12, 10, 12};
@@ -126,26 +110,20 @@ theme::StyleRecord toggle_card_style() {
 }
 
 theme::StyleRecord toggle_label_style() {
-  using namespace dated_positions_styles_detail;
   StyleRecord s = caption(T::TextPrimary);
   s.flex_grow = 1;
   return s;
 }
 
-theme::StyleRecord toggle_chips_style() {
-  using namespace dated_positions_styles_detail;
-  return row(2);
-}
+theme::StyleRecord toggle_chips_style() { return row(2); }
 
 theme::StyleRecord full_width_style() {
-  using namespace dated_positions_styles_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   return s;
 }
 
 theme::StyleRecord positions_error_style(bool shown) {
-  using namespace dated_positions_styles_detail;
   StyleRecord s = caption(T::TextNegative);
   s.width = Length::percent(100);
   s.line_height = 1.35;
@@ -155,14 +133,12 @@ theme::StyleRecord positions_error_style(bool shown) {
 }
 
 theme::StyleRecord button_row_style() {
-  using namespace dated_positions_styles_detail;
   StyleRecord s = row(12);
   s.width = Length::percent(100);
   return s;
 }
 
 theme::StyleRecord single_balance_style() {
-  using namespace dated_positions_styles_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.row_gap = 8;
@@ -171,7 +147,6 @@ theme::StyleRecord single_balance_style() {
 }
 
 theme::StyleRecord value_input_style() {
-  using namespace dated_positions_styles_detail;
   StyleRecord s = input(160);
   s.flex_shrink = 0;
   s.padding = theme::Edges{5, 8, 5, 8};
@@ -179,14 +154,12 @@ theme::StyleRecord value_input_style() {
 }
 
 theme::StyleRecord holding_columns_style() {
-  using namespace dated_positions_styles_detail;
   StyleRecord s = single_balance_style();
   s.min_width = Length::px(kColumnsWidth);
   return s;
 }
 
 theme::StyleRecord column_header_row_style() {
-  using namespace dated_positions_styles_detail;
   StyleRecord s = row(8);
   s.width = Length::percent(100);
   s.padding.bottom = 4;
@@ -195,12 +168,10 @@ theme::StyleRecord column_header_row_style() {
 }
 
 theme::StyleRecord column_header_text_style(double width) {
-  using namespace dated_positions_styles_detail;
   return fixed(sized_text(theme::current().fonts.size_small, T::TextSecondary), width);
 }
 
 theme::StyleRecord position_rows_style() {
-  using namespace dated_positions_styles_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.row_gap = 6;
@@ -209,7 +180,6 @@ theme::StyleRecord position_rows_style() {
 }
 
 theme::StyleRecord position_list_box_style() {
-  using namespace dated_positions_styles_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.max_height = Length::px(560);
@@ -217,7 +187,6 @@ theme::StyleRecord position_list_box_style() {
 }
 
 theme::StyleRecord add_row_link_style() {
-  using namespace dated_positions_styles_detail;
   StyleRecord s = caption(T::TextAccent);
   s.padding = theme::Edges{4, 0, 4, 0};
   s.cursor = theme::Cursor::Pointer;
@@ -226,20 +195,17 @@ theme::StyleRecord add_row_link_style() {
 }
 
 theme::StyleRecord position_row_style() {
-  using namespace dated_positions_styles_detail;
   StyleRecord s = row(8);
   s.width = Length::percent(100);
   return s;
 }
 
 theme::StyleRecord ticker_cell_style() {
-  using namespace dated_positions_styles_detail;
   StyleRecord s = fixed(row(4), kTickerWidth);
   return s;
 }
 
 theme::StyleRecord compact_input_style(double width) {
-  using namespace dated_positions_styles_detail;
   StyleRecord s = input(width);
   s.min_width = Length::px(width);
   s.flex_shrink = 0;
@@ -248,7 +214,6 @@ theme::StyleRecord compact_input_style(double width) {
 }
 
 theme::StyleRecord picker_trigger_style() {
-  using namespace dated_positions_styles_detail;
   StyleRecord s = fixed(body(T::TextSecondary), 28);
   s.align_items = theme::AlignItems::Center;
   s.justify_content = theme::JustifyContent::Center;
@@ -261,13 +226,9 @@ theme::StyleRecord picker_trigger_style() {
   return s;
 }
 
-theme::StyleRecord value_cell_style() {
-  using namespace dated_positions_styles_detail;
-  return fixed(body(T::TextSecondary), kValueWidth);
-}
+theme::StyleRecord value_cell_style() { return fixed(body(T::TextSecondary), kValueWidth); }
 
 theme::StyleRecord remove_glyph_style() {
-  using namespace dated_positions_styles_detail;
   StyleRecord s = fixed(body(T::TextTertiary), kRemoveWidth);
   s.cursor = theme::Cursor::Pointer;
   s.hover.edit().color = theme::color(T::TextNegative);
@@ -275,7 +236,6 @@ theme::StyleRecord remove_glyph_style() {
 }
 
 theme::StyleRecord snapshot_history_section_style() {
-  using namespace dated_positions_styles_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.row_gap = 8;
@@ -286,14 +246,12 @@ theme::StyleRecord snapshot_history_section_style() {
 }
 
 theme::StyleRecord snapshot_history_title_style() {
-  using namespace dated_positions_styles_detail;
   StyleRecord s = sized_text(theme::current().fonts.size_small, T::TextSecondary);
   s.font_weight = theme::current().fonts.weight_strong;
   return s;
 }
 
 theme::StyleRecord saved_positions_empty_style() {
-  using namespace dated_positions_styles_detail;
   StyleRecord s = caption(T::TextSecondary);
   s.line_height = 1.35;
   s.text_overflow = theme::TextOverflow::Wrap;
@@ -301,7 +259,6 @@ theme::StyleRecord saved_positions_empty_style() {
 }
 
 theme::StyleRecord saved_positions_list_style() {
-  using namespace dated_positions_styles_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.row_gap = 2;
@@ -310,7 +267,6 @@ theme::StyleRecord saved_positions_list_style() {
 }
 
 theme::StyleRecord snapshot_row_style() {
-  using namespace dated_positions_styles_detail;
   StyleRecord s = row(8);
   s.width = Length::percent(100);
   s.padding = theme::Edges{4, 0, 4, 0};
@@ -318,20 +274,15 @@ theme::StyleRecord snapshot_row_style() {
   return s;
 }
 
-theme::StyleRecord snapshot_date_style() {
-  using namespace dated_positions_styles_detail;
-  return fixed(body(T::TextSecondary), 110);
-}
+theme::StyleRecord snapshot_date_style() { return fixed(body(T::TextSecondary), 110); }
 
 theme::StyleRecord snapshot_title_style() {
-  using namespace dated_positions_styles_detail;
   StyleRecord s = fixed(body(T::TextPrimary), 100);
   s.text_overflow = theme::TextOverflow::Ellipsis;
   return s;
 }
 
 theme::StyleRecord drawer_slide_style(double progress, bool visible) {
-  using namespace dated_positions_styles_detail;
   StyleRecord s;
   s.position = theme::Position::Absolute;
   s.inset.right = 0;
@@ -347,7 +298,6 @@ theme::StyleRecord drawer_slide_style(double progress, bool visible) {
 }
 
 theme::StyleRecord holding_history_section_style() {
-  using namespace dated_positions_styles_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.row_gap = 8;

@@ -10,16 +10,12 @@
 namespace vek::app::accounts {
 
 namespace {
-namespace holdings_actions_detail {
-
-state::ContextMenuItem entry(std::string label, std::function<void()> action) {
+state::ContextMenuItem holding_menu_entry(std::string label, std::function<void()> action) {
   state::ContextMenuItem item;
   item.label = std::move(label);
   item.action = std::make_shared<const std::function<void()>>(std::move(action));
   return item;
 }
-
-}  // namespace holdings_actions_detail
 }  // namespace
 
 bool is_value_only_row(const state::HoldingRow& row) { return row.security_id.ends_with(":VALUE"); }
@@ -64,12 +60,12 @@ void add_note_for_row(const state::NavigationState& nav, const state::NotesState
 std::vector<state::ContextMenuItem> holding_row_menu_entries(const state::NavigationState& nav,
                                                              const state::NotesState& notes,
                                                              const state::HoldingRow& row) {
-  namespace d = holdings_actions_detail;
-  return {d::entry("Tags\u2026",
-                   [target = nav.tag_picker_target, row] {
-                     target.set(state::SecurityTarget{row.security_id, row.ticker, row.name.value_or("")});
-                   }),
-          d::entry("Add note", [nav, notes, row] { add_note_for_row(nav, notes, row); })};
+  return {holding_menu_entry(
+              "Tags\u2026",
+              [target = nav.tag_picker_target, row] {
+                target.set(state::SecurityTarget{row.security_id, row.ticker, row.name.value_or("")});
+              }),
+          holding_menu_entry("Add note", [nav, notes, row] { add_note_for_row(nav, notes, row); })};
 }
 
 void holding_row_menu(const state::NavigationState& nav, const state::OverlayState& overlays,

@@ -23,8 +23,6 @@
 namespace vek::app::accounts {
 
 namespace {
-namespace holdings_cells_detail {
-
 using core::theme::ThemeToken;
 using theme::Length;
 using theme::StyleRecord;
@@ -157,8 +155,6 @@ void roll_to(RowRoll& roll, const state::HoldingRow& row) {
   }
   if (held) animation::release_frame();
 }
-
-}  // namespace holdings_cells_detail
 }  // namespace
 
 HoldingsColumnSpec holdings_column_spec(std::string_view id) {
@@ -210,8 +206,7 @@ components::table::ColumnLook column_look(const HoldingsColumnSpec& spec) {
 }
 
 std::string cell_text(std::string_view column, const state::HoldingRow& row) {
-  if (column == "ticker")
-    return holdings_cells_detail::ends_with(row.security_id, ":VALUE") ? "" : row.ticker;
+  if (column == "ticker") return ends_with(row.security_id, ":VALUE") ? "" : row.ticker;
   if (column == "name") return row.name.value_or("");
   if (column == "quantity") return row.quantity;
   if (column == "price") return row.price;
@@ -249,17 +244,16 @@ std::optional<core::Decimal> cell_figure(std::string_view column, const state::H
 std::optional<core::Decimal> written_figure(std::string_view column, const state::HoldingRow& row) {
   const std::optional<core::Decimal> figure = cell_figure(column, row);
   if (!figure) return std::nullopt;
-  return holdings_cells_detail::as_written(cell_text(column, row), *figure);
+  return as_written(cell_text(column, row), *figure);
 }
 
 bool is_amount_column(std::string_view column) {
-  return holdings_cells_detail::one_of(
-      column, {"quantity", "gain_loss", "cost_basis", "day_change", "market_value", "market_value_native"});
+  return one_of(column,
+                {"quantity", "gain_loss", "cost_basis", "day_change", "market_value", "market_value_native"});
 }
 
 bool shows_fx_placeholder(std::string_view column) {
-  return holdings_cells_detail::one_of(
-      column, {"weight", "gain_loss", "cost_basis", "day_change", "market_value", "gain_loss_pct"});
+  return one_of(column, {"weight", "gain_loss", "cost_basis", "day_change", "market_value", "gain_loss_pct"});
 }
 
 bool is_live_column(std::string_view column) { return column == "price" || column == "day_change"; }
@@ -288,9 +282,8 @@ CellTone cell_tone(std::string_view column, const state::HoldingRow& row) {
     return CellTone::Secondary;
   if (column == "day_change" || column == "day_change_pct") return direction_tone(row.day_direction);
   if (column == "gain_loss" || column == "gain_loss_pct") return direction_tone(row.gain_direction);
-  if (holdings_cells_detail::one_of(
-          column, {"name", "account", "currency", "cost_basis", "market_value_native", "weight", "pe",
-                   "fwd_pe", "ev_ebitda", "div_yield", "rev_cagr_3y"}))
+  if (one_of(column, {"name", "account", "currency", "cost_basis", "market_value_native", "weight", "pe",
+                      "fwd_pe", "ev_ebitda", "div_yield", "rev_cagr_3y"}))
     return CellTone::Secondary;
   return CellTone::Primary;
 }
@@ -335,16 +328,15 @@ std::string rolled_text(std::string_view column, const RowRoll::Figures& from, c
                         double eased) {
   std::string text = cell_text(column, to);
   if (eased >= 1) return text;
-  const auto shown = holdings_cells_detail::shown_figure(column, from, to, eased);
+  const auto shown = shown_figure(column, from, to, eased);
   const auto own = cell_figure(column, to);
-  if (!shown || !own || *shown == holdings_cells_detail::as_written(text, *own)) return text;
-  return holdings_cells_detail::text_at(column, text, *shown);
+  if (!shown || !own || *shown == as_written(text, *own)) return text;
+  return text_at(column, text, *shown);
 }
 
 std::string row_rolling_text(std::string_view column, const state::HoldingRow& row,
                              const std::optional<LiveQuote>& live, RowRoll& roll) {
-  namespace d = holdings_cells_detail;
-  if (!roll.seen || !(roll.row == row)) d::roll_to(roll, row);
+  if (!roll.seen || !(roll.row == row)) roll_to(roll, row);
   if (live && !cell_figure(column, row) && live_refreshing(row.security_id, live))
     return std::string(spinner_frame(live->tick.get()));
   if (roll.running) {
@@ -359,7 +351,7 @@ std::string row_rolling_text(std::string_view column, const state::HoldingRow& r
       animation::release_frame();
     }
   }
-  const std::string text = rolled_text(column, roll.from, row, d::eased_at(roll));
+  const std::string text = rolled_text(column, roll.from, row, eased_at(roll));
   return is_amount_column(column) ? visibility::mask_amount(text) : text;
 }
 
@@ -389,7 +381,7 @@ std::string fx_badge_tooltip(core::Currency currency) {
 }
 
 bool is_research_column(std::string_view column) {
-  return holdings_cells_detail::one_of(column, {"pe", "fwd_pe", "ev_ebitda", "div_yield", "rev_cagr_3y"});
+  return one_of(column, {"pe", "fwd_pe", "ev_ebitda", "div_yield", "rev_cagr_3y"});
 }
 
 uint32_t research_places(std::string_view column, std::span<const std::string> tickers,
@@ -430,23 +422,18 @@ theme::StyleRecord account_name_style() {
   return s;
 }
 
-theme::StyleRecord week52_cell_style() { return holdings_cells_detail::fixed_box(90, 36, 12); }
+theme::StyleRecord week52_cell_style() { return fixed_box(90, 36, 12); }
 
-theme::StyleRecord week52_track_style() {
-  return holdings_cells_detail::bar(64, 4, 2, core::theme::ThemeToken::BorderSubtle);
-}
+theme::StyleRecord week52_track_style() { return bar(64, 4, 2, core::theme::ThemeToken::BorderSubtle); }
 
-theme::StyleRecord week52_filled_track_style() {
-  return holdings_cells_detail::bar(64, 4, 2, core::theme::ThemeToken::BgHover);
-}
+theme::StyleRecord week52_filled_track_style() { return bar(64, 4, 2, core::theme::ThemeToken::BgHover); }
 
 theme::StyleRecord week52_fill_style(double position) {
-  theme::StyleRecord s = holdings_cells_detail::bar(64 * std::clamp(position, 0.0, 1.0), 4, 2,
-                                                    core::theme::ThemeToken::TextAccent);
+  theme::StyleRecord s = bar(64 * std::clamp(position, 0.0, 1.0), 4, 2, core::theme::ThemeToken::TextAccent);
   return s;
 }
 
-theme::StyleRecord tags_cell_style() { return holdings_cells_detail::fixed_box(180, 36, 8); }
+theme::StyleRecord tags_cell_style() { return fixed_box(180, 36, 8); }
 
 std::string tag_search_text(std::string_view tag_name) {
   std::string out = "#";
@@ -526,13 +513,13 @@ std::string sparkline_tooltip_text(const state::SparklineMap& cache, const std::
 }
 
 theme::StyleRecord sparkline_cell_style(double width) {
-  theme::StyleRecord s = holdings_cells_detail::fixed_box(width, 36, 12);
+  theme::StyleRecord s = fixed_box(width, 36, 12);
   s.justify_content = theme::JustifyContent::Center;
   return s;
 }
 
 theme::StyleRecord sparkline_rule_style(double width) {
-  return holdings_cells_detail::bar(std::max(0.6 * width, 24.0), 2, 1, core::theme::ThemeToken::BorderSubtle);
+  return bar(std::max(0.6 * width, 24.0), 2, 1, core::theme::ThemeToken::BorderSubtle);
 }
 
 }  // namespace vek::app::accounts

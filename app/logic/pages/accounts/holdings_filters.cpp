@@ -19,8 +19,6 @@
 namespace vek::app::accounts {
 
 namespace {
-namespace holdings_filters_detail {
-
 bool contains(const std::vector<std::string>& list, std::string_view value) {
   return std::find(list.begin(), list.end(), value) != list.end();
 }
@@ -54,8 +52,6 @@ bool text_matches(const HoldingsFilterValues& f, const state::HoldingRow& row) {
   if (lowered(row.ticker).find(f.text) != std::string::npos) return true;
   return row.name && lowered(*row.name).find(f.text) != std::string::npos;
 }
-
-}  // namespace holdings_filters_detail
 }  // namespace
 
 std::vector<components::SelectOption> asset_class_options() {
@@ -117,11 +113,10 @@ core::Sector drill_sector_of(std::string_view key) {
 }
 
 bool holding_row_matches(const HoldingsFilterValues& f, const state::HoldingRow& row) {
-  namespace d = holdings_filters_detail;
-  if (!f.accounts.empty() && !d::contains(f.accounts, row.account_id)) return false;
-  if (!d::drill_matches(f, row)) return false;
-  if (!f.types.empty() && !d::contains(f.types, allocation::asset_class_target_key(
-                                                    allocation::asset_class_of(row.asset_class_code))))
+  if (!f.accounts.empty() && !contains(f.accounts, row.account_id)) return false;
+  if (!drill_matches(f, row)) return false;
+  if (!f.types.empty() && !contains(f.types, allocation::asset_class_target_key(
+                                                 allocation::asset_class_of(row.asset_class_code))))
     return false;
   if (f.min_weight || f.max_weight) {
     // The weight as its cell writes it (one place), so a row that reads 0.2% passes "≥ 0.2";
@@ -135,7 +130,7 @@ bool holding_row_matches(const HoldingsFilterValues& f, const state::HoldingRow&
   if (!f.tag_terms.empty() &&
       !tags::matches_tag_terms(core::SecurityId(row.security_id), f.tag_terms, f.symbol_tags, f.tag_colors))
     return false;
-  return d::text_matches(f, row);
+  return text_matches(f, row);
 }
 
 std::function<bool(const state::HoldingRow&)> holdings_row_filter(const state::PortfolioState& portfolio,

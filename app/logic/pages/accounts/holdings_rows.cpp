@@ -12,8 +12,6 @@
 namespace vek::app::accounts {
 
 namespace {
-namespace holdings_rows_detail {
-
 // The whole text as a finite double.
 std::optional<double> finite_number(std::string_view text) {
   if (text.empty()) return std::nullopt;
@@ -35,14 +33,12 @@ std::string percent_text(const std::optional<core::Decimal>& ratio) {
   auto fixed = ratio.value_or(core::Decimal()).rescale(1);
   return (fixed ? *fixed : core::Decimal()).to_string() + "%";
 }
-
-}  // namespace holdings_rows_detail
 }  // namespace
 
 std::optional<double> parse_weight_bound(std::string_view text) {
   std::string_view rest = core::unicode::trim(text);
   while (rest.ends_with('%')) rest.remove_suffix(1);
-  return holdings_rows_detail::finite_number(core::unicode::trim(rest));
+  return finite_number(core::unicode::trim(rest));
 }
 
 std::vector<state::HoldingRow> account_weight_rows(std::vector<state::HoldingRow> rows,
@@ -57,8 +53,8 @@ std::vector<state::HoldingRow> account_weight_rows(std::vector<state::HoldingRow
       continue;
     }
     const core::Decimal value = row.figures.market_value.value_or(core::Decimal());
-    row.figures.weight = holdings_rows_detail::percent_of(value, account->second);
-    row.weight = holdings_rows_detail::percent_text(row.figures.weight);
+    row.figures.weight = percent_of(value, account->second);
+    row.weight = percent_text(row.figures.weight);
   }
   return rows;
 }

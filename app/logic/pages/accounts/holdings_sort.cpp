@@ -11,8 +11,6 @@
 namespace vek::app::accounts {
 
 namespace {
-namespace holdings_sort_detail {
-
 using state::HoldingRow;
 using TextField = std::string HoldingRow::*;
 using FigureField = std::optional<core::Decimal> state::HoldingFigures::*;
@@ -57,8 +55,6 @@ std::optional<Field> field_of(const std::array<FieldColumn<Field>, N>& columns, 
     if (c.id == id) return c.field;
   return std::nullopt;
 }
-
-}  // namespace holdings_sort_detail
 }  // namespace
 
 std::weak_ordering order_by_text(std::string_view a, std::string_view b) {
@@ -78,7 +74,7 @@ std::weak_ordering order_by_figure(const std::optional<core::Decimal>& a,
 
 std::weak_ordering order_missing_last(const std::optional<double>& a, const std::optional<double>& b,
                                       const std::optional<components::table::TableSort>& sort) {
-  if (a && b) return holdings_sort_detail::by_number(*a, *b);
+  if (a && b) return by_number(*a, *b);
   if (!a && !b) return std::weak_ordering::equivalent;
   // The table reverses a descending sort, so a missing value is smaller there.
   const bool descending = !sort || sort->descending;
@@ -104,17 +100,16 @@ std::optional<double> week52_position(const state::HoldingRow& row, const state:
 }
 
 HoldingCompare holdings_comparator(std::string_view column, const HoldingsSortInputs& in) {
-  namespace d = holdings_sort_detail;
   using state::HoldingRow;
   if (column == "name") {
     return [](const HoldingRow& a, const HoldingRow& b) {
       return order_by_text(a.name.value_or(""), b.name.value_or(""));
     };
   }
-  if (auto field = d::field_of(d::kTextColumns, column)) {
+  if (auto field = field_of(kTextColumns, column)) {
     return [f = *field](const HoldingRow& a, const HoldingRow& b) { return order_by_text(a.*f, b.*f); };
   }
-  if (auto field = d::field_of(d::kNumberColumns, column)) {
+  if (auto field = field_of(kNumberColumns, column)) {
     return [f = *field](const HoldingRow& a, const HoldingRow& b) {
       return order_by_figure(a.figures.*f, b.figures.*f);
     };
@@ -137,8 +132,7 @@ HoldingCompare holdings_comparator(std::string_view column, const HoldingsSortIn
       });
     };
   }
-  if (std::find(d::kResearchColumns.begin(), d::kResearchColumns.end(), column) !=
-      d::kResearchColumns.end()) {
+  if (std::find(kResearchColumns.begin(), kResearchColumns.end(), column) != kResearchColumns.end()) {
     return [in, id = std::string(column)](const HoldingRow& a, const HoldingRow& b) {
       const state::OverviewCache cache = in.overviews.get_untracked();
       return in.growth.with_untracked([&](const GrowthMap& growth) {

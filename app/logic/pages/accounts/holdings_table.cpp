@@ -12,8 +12,6 @@
 namespace vek::app::accounts {
 
 namespace {
-namespace holdings_table_detail {
-
 bool ascending_first(std::string_view id) { return id == "name" || id == "account" || id == "ticker"; }
 
 std::optional<components::table::TableSort> sort_on(const std::vector<HoldingsColumnSpec>& columns,
@@ -31,8 +29,6 @@ std::string age_text(int64_t seconds) {
   if (seconds < 86400) return std::to_string(seconds / 3600) + "h ago";
   return std::to_string(seconds / 86400) + "d ago";
 }
-
-}  // namespace holdings_table_detail
 }  // namespace
 
 std::vector<HoldingsColumnSpec> holdings_table_columns(const core::config::HoldingsConfig& holdings) {
@@ -61,11 +57,10 @@ double holdings_initial_width(const std::vector<HoldingsColumnSpec>& columns) {
 
 std::optional<components::table::TableSort> holdings_default_sort(
     const core::config::HoldingsConfig& holdings, const std::vector<HoldingsColumnSpec>& columns) {
-  namespace d = holdings_table_detail;
-  if (auto named = d::sort_on(columns, core::unicode::trim(holdings.default_sort))) return named;
-  if (auto value = d::sort_on(columns, "market_value")) return value;
+  if (auto named = sort_on(columns, core::unicode::trim(holdings.default_sort))) return named;
+  if (auto value = sort_on(columns, "market_value")) return value;
   for (const HoldingsColumnSpec& c : columns) {
-    if (c.sortable) return d::sort_on(columns, c.id);
+    if (c.sortable) return sort_on(columns, c.id);
   }
   return std::nullopt;
 }
@@ -135,7 +130,7 @@ std::string relative_age(const std::optional<std::string>& time, std::chrono::sy
   const auto seconds =
       std::chrono::floor<std::chrono::seconds>(now) -
       std::chrono::floor<std::chrono::seconds>(std::chrono::sys_time<std::chrono::nanoseconds>(*at));
-  return holdings_table_detail::age_text(seconds.count());
+  return age_text(seconds.count());
 }
 
 std::string quotes_age_label(const std::optional<std::string>& time,

@@ -12,8 +12,6 @@
 namespace vek::app::accounts {
 
 namespace {
-namespace holdings_view_detail {
-
 std::optional<core::Decimal> weight_bound(const std::string& text) {
   const std::string_view trimmed = core::unicode::trim(text);
   if (trimmed.empty()) return std::nullopt;
@@ -23,8 +21,6 @@ std::optional<core::Decimal> weight_bound(const std::string& text) {
 }
 
 std::string weight_text(const std::optional<core::Decimal>& bound) { return bound ? bound->to_string() : ""; }
-
-}  // namespace holdings_view_detail
 }  // namespace
 
 std::vector<std::string> holdings_column_order(const core::config::HoldingsConfig& holdings) {
@@ -51,8 +47,8 @@ core::SavedViewSpec current_view_spec(const state::PreferenceState& prefs,
   core::SavedViewSpec spec;
   spec.filters.accounts = h.account_filter.get();
   spec.filters.asset_types = h.type_filter.get();
-  spec.filters.weight_min = holdings_view_detail::weight_bound(h.min_weight.get());
-  spec.filters.weight_max = holdings_view_detail::weight_bound(h.max_weight.get());
+  spec.filters.weight_min = weight_bound(h.min_weight.get());
+  spec.filters.weight_max = weight_bound(h.max_weight.get());
   spec.filters.direction = static_cast<uint8_t>(std::min<size_t>(h.direction.get(), 255));
   spec.filters.search = h.search_text.get();
   spec.view_mode = h.flat_view.get() ? "flat" : "grouped";
@@ -71,8 +67,8 @@ void apply_view_spec(const state::PreferenceState& prefs, const state::HoldingsS
   reactive::batch([&] {
     h.account_filter.set(spec.filters.accounts);
     h.type_filter.set(spec.filters.asset_types);
-    h.min_weight.set(holdings_view_detail::weight_text(spec.filters.weight_min));
-    h.max_weight.set(holdings_view_detail::weight_text(spec.filters.weight_max));
+    h.min_weight.set(weight_text(spec.filters.weight_min));
+    h.max_weight.set(weight_text(spec.filters.weight_max));
     h.direction.set(spec.filters.direction);
     h.search_text.set(spec.filters.search);
     h.flat_view.set(spec.view_mode == "flat");

@@ -19,8 +19,6 @@
 namespace vek::app::accounts {
 
 namespace {
-namespace saved_views_detail {
-
 template <class F>
 void call(const std::shared_ptr<const std::function<F>>& writer, const auto&... args) {
   if (writer && *writer) (*writer)(args...);
@@ -34,14 +32,12 @@ void store(const std::shared_ptr<state::SharedHandles>& shared, const state::Sav
   if (const auto* jobs = jobs_of(shared)) call(jobs->save_saved_view, stored_saved_view(row));
 }
 
-state::ContextMenuItem entry(std::string label, std::function<void()> action) {
+state::ContextMenuItem view_menu_entry(std::string label, std::function<void()> action) {
   state::ContextMenuItem item;
   item.label = std::move(label);
   item.action = std::make_shared<const std::function<void()>>(std::move(action));
   return item;
 }
-
-}  // namespace saved_views_detail
 }  // namespace
 
 std::vector<state::SavedViewRow> holdings_saved_views(const std::vector<state::SavedViewRow>& rows) {
@@ -170,7 +166,7 @@ void submit_view_name(const state::PreferenceState& prefs, const state::Holdings
     }
     cancel_view_name(form);
   });
-  if (stored) saved_views_detail::store(shared, *stored);
+  if (stored) store(shared, *stored);
 }
 
 components::EventFlow on_view_name_key(const state::PreferenceState& prefs,
@@ -217,7 +213,7 @@ void store_view_spec(const state::HoldingsState& holdings,
     holdings.active_saved_view.set(id);
     holdings.filters_active.set(false);
   });
-  if (stored) saved_views_detail::store(shared, *stored);
+  if (stored) store(shared, *stored);
 }
 
 void set_default_saved_view(const state::HoldingsState& holdings,
@@ -226,8 +222,7 @@ void set_default_saved_view(const state::HoldingsState& holdings,
     for (state::SavedViewRow& r : rows)
       if (r.scope == kHoldingsViewScope) r.starred = r.id == id;
   });
-  if (const auto* jobs = saved_views_detail::jobs_of(shared))
-    saved_views_detail::call(jobs->star_saved_view, id);
+  if (const auto* jobs = jobs_of(shared)) call(jobs->star_saved_view, id);
 }
 
 void delete_saved_view(const state::HoldingsState& holdings,
@@ -238,23 +233,22 @@ void delete_saved_view(const state::HoldingsState& holdings,
       std::erase_if(rows, [&](const state::SavedViewRow& r) { return r.id == id; });
     });
   });
-  if (const auto* jobs = saved_views_detail::jobs_of(shared))
-    saved_views_detail::call(jobs->delete_saved_view, id);
+  if (const auto* jobs = jobs_of(shared)) call(jobs->delete_saved_view, id);
 }
 
 std::vector<state::ContextMenuItem> saved_view_menu_entries(
     const state::PreferenceState& prefs, const state::HoldingsState& holdings,
     const std::shared_ptr<state::SharedHandles>& shared, const ViewNameForm& form,
     const state::SavedViewRow& view) {
-  namespace d = saved_views_detail;
-  return {d::entry("Rename", [form, view] { rename_saved_view(form, view); }),
-          d::entry("Update with current filters",
-                   [prefs, holdings, shared, id = view.id] {
-                     update_saved_view_filters(prefs, holdings, shared, id, core::now_utc());
-                   }),
-          d::entry("Set as default",
-                   [holdings, shared, id = view.id] { set_default_saved_view(holdings, shared, id); }),
-          d::entry("Delete", [holdings, shared, id = view.id] { delete_saved_view(holdings, shared, id); })};
+  return {view_menu_entry("Rename", [form, view] { rename_saved_view(form, view); }),
+          view_menu_entry("Update with current filters",
+                          [prefs, holdings, shared, id = view.id] {
+                            update_saved_view_filters(prefs, holdings, shared, id, core::now_utc());
+                          }),
+          view_menu_entry("Set as default",
+                          [holdings, shared, id = view.id] { set_default_saved_view(holdings, shared, id); }),
+          view_menu_entry("Delete",
+                          [holdings, shared, id = view.id] { delete_saved_view(holdings, shared, id); })};
 }
 
 void saved_view_menu(const state::PreferenceState& prefs, const state::OverlayState& overlays,

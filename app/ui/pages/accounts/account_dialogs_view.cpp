@@ -24,15 +24,13 @@
 namespace vek::app::accounts {
 
 namespace {
-namespace account_dialogs_view_detail {
-
 namespace toolkit = ui::toolkit;
 using theme::StyleRecord;
 using toolkit::box;
 using toolkit::label;
 using toolkit::text_of;
 
-toolkit::View* spacer() {
+toolkit::View* grow_spacer() {
   auto* v = new toolkit::View;
   StyleRecord st;
   st.flex_grow = 1;
@@ -258,12 +256,9 @@ class WindowHeight final : public QObject {
  private:
   state::Signal<double> height_;
 };
-
-}  // namespace account_dialogs_view_detail
 }  // namespace
 
 QWidget* tracking_option_card(state::Signal<bool> choice, const TrackingOption& option) {
-  using namespace account_dialogs_view_detail;
   const bool mode = option.snapshot;
   auto* card = box(toolkit::Axis::Row, [choice, mode] { return tracking_card_style(choice.get() == mode); });
   card->setObjectName(mode ? QStringLiteral("tracking-card-snapshot")
@@ -283,7 +278,6 @@ QWidget* tracking_option_card(state::Signal<bool> choice, const TrackingOption& 
 }
 
 QWidget* account_form(const AccountFormInputs& in) {
-  using namespace account_dialogs_view_detail;
   auto* form = new toolkit::View(toolkit::Axis::Column);
   form->setObjectName(QStringLiteral("account-form"));
   toolkit::bind(form, form_column_style);
@@ -367,7 +361,6 @@ QWidget* account_form(const AccountFormInputs& in) {
 QWidget* tracking_dialog(const state::TrackingDialogRequest& request,
                          state::Signal<std::optional<state::TrackingDialogRequest>> open,
                          const ChangeTracking& change) {
-  using namespace account_dialogs_view_detail;
   auto* column = box(toolkit::Axis::Column, tracking_dialog_column_style);
   column->setObjectName(QStringLiteral("tracking-dialog"));
   const auto choice = column->scope().run([&] { return reactive::create_signal(request.snapshot); });
@@ -387,7 +380,7 @@ QWidget* tracking_dialog(const state::TrackingDialogRequest& request,
   column->add(wrapped(message.text, message.warning ? tracking_warning_style : editor_subtitle_style));
 
   auto* buttons = box(toolkit::Axis::Row, dialog_button_row_style);
-  buttons->add(spacer());
+  buttons->add(grow_spacer());
   ui::components::ButtonSpec cancel;
   cancel.label = std::string(kTrackingCancelLabel);
   cancel.variant = components::ButtonVariant::Secondary;
@@ -408,7 +401,6 @@ QWidget* tracking_dialog(const state::TrackingDialogRequest& request,
 }
 
 void account_modals(QWidget* window, const state::AppState& s, state::Signal<double> window_width) {
-  using namespace account_dialogs_view_detail;
   const auto form_request = s.flows.account_form_request;
   const auto write_error = s.flows.account_form_error;
   const auto base = s.portfolio.base_currency;

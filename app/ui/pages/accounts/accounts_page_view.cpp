@@ -19,8 +19,6 @@
 namespace vek::app::accounts {
 
 namespace {
-namespace accounts_page_view_detail {
-
 namespace toolkit = ui::toolkit;
 using theme::StyleRecord;
 using toolkit::box;
@@ -29,7 +27,7 @@ using toolkit::text_of;
 
 // Takes the room the items before it leave along the box's axis, so they keep their own
 // sizes.
-toolkit::View* spacer(toolkit::Axis along) {
+toolkit::View* filler(toolkit::Axis along) {
   auto* v = new toolkit::View;
   StyleRecord st;
   if (along == toolkit::Axis::Column)
@@ -97,7 +95,7 @@ toolkit::View* action_row(const state::FlowState& flows, const state::SharedHand
     return reactive::untrack([&] { return label(*text, theme::caption_negative_note_style); });
   });
   row->add(error);
-  row->add(spacer(toolkit::Axis::Row));
+  row->add(filler(toolkit::Axis::Row));
   return row;
 }
 
@@ -141,13 +139,10 @@ toolkit::View* list_host(const state::FlowState& flows, const ListContext& ctx) 
   });
   return host;
 }
-
-}  // namespace accounts_page_view_detail
 }  // namespace
 
 QWidget* accounts_page(const state::NavigationState& nav, const state::FlowState& flows,
                        const state::SharedHandles& shared) {
-  using namespace accounts_page_view_detail;
   auto* root = box(toolkit::Axis::Column, page_scroll_style);
   root->setObjectName(QStringLiteral("accounts-page"));
   const PageSignals page = root->scope().run([&] {
@@ -180,7 +175,7 @@ QWidget* accounts_page(const state::NavigationState& nav, const state::FlowState
   card->add(heading_row(page.narrow));
   card->add(list_host(flows, ctx));
   column->add(card);
-  column->add(spacer(toolkit::Axis::Column));
+  column->add(filler(toolkit::Axis::Column));
 
   root->add(toolkit::transparent_scroll_area(column));
   return root;

@@ -27,15 +27,13 @@
 namespace vek::app::accounts {
 
 namespace {
-namespace dated_positions_view_detail {
-
 namespace toolkit = ui::toolkit;
 using theme::StyleRecord;
 using toolkit::box;
 using toolkit::label;
 using toolkit::text_of;
 
-components::Action action(std::function<void()> f) {
+components::Action dated_action(std::function<void()> f) {
   return std::make_shared<const std::function<void()>>(std::move(f));
 }
 
@@ -128,7 +126,7 @@ toolkit::View* buttons(const DatedPositionsState& state) {
   ui::components::ButtonSpec cancel;
   cancel.label = std::string("Cancel");
   cancel.variant = ui::components::ButtonVariant::Secondary;
-  cancel.on_click = action([editing = state.editing_account] { editing.set(std::nullopt); });
+  cancel.on_click = dated_action([editing = state.editing_account] { editing.set(std::nullopt); });
   auto* cancel_button = ui::components::button(std::move(cancel));
   cancel_button->setObjectName(QStringLiteral("positions-cancel"));
   row->add(cancel_button);
@@ -137,7 +135,7 @@ toolkit::View* buttons(const DatedPositionsState& state) {
       [saving = state.saving] { return std::string(save_positions_label(saving.get())); });
   save.disabled =
       std::make_shared<const std::function<bool()>>([saving = state.saving] { return saving.get(); });
-  save.on_click = action([cb = state.save] {
+  save.on_click = dated_action([cb = state.save] {
     if (cb && *cb) (*cb)();
   });
   auto* save_button = ui::components::button(std::move(save));
@@ -212,12 +210,9 @@ void append_history_rows(toolkit::View* list,
                                            end);
                      });
 }
-
-}  // namespace dated_positions_view_detail
 }  // namespace
 
 ui::toolkit::View* dated_positions_view(const std::string& account_id, DatedPositionsState state) {
-  using namespace dated_positions_view_detail;
   auto* surface = box(toolkit::Axis::Column, theme::surface_left_rule_style);
   surface->setObjectName(QStringLiteral("positions-editor"));
   auto* column = box(toolkit::Axis::Column, positions_panel_style);
@@ -251,7 +246,6 @@ ui::toolkit::View* dated_positions_body(DatedPositionsState state, bool total_va
 }
 
 ui::toolkit::View* single_balance_view(DatedPositionsState state) {
-  using namespace dated_positions_view_detail;
   auto* column = box(toolkit::Axis::Column, single_balance_style);
   column->setObjectName(QStringLiteral("positions-single-balance"));
   auto* row = box(toolkit::Axis::Row, dated_positions_row_style);
@@ -272,7 +266,6 @@ ui::toolkit::View* single_balance_view(DatedPositionsState state) {
 }
 
 ui::toolkit::View* holding_columns_view(DatedPositionsState state) {
-  using namespace dated_positions_view_detail;
   auto* column = box(toolkit::Axis::Column, holding_columns_style);
   column->setObjectName(QStringLiteral("positions-columns"));
   auto* head = box(toolkit::Axis::Row, column_header_row_style);
@@ -313,7 +306,6 @@ ui::toolkit::View* holding_columns_view(DatedPositionsState state) {
 ui::toolkit::View* position_row_editor(PositionRow row, Signal<std::vector<PositionRow>> rows,
                                        Signal<SecurityMap> securities, Signal<core::Currency> currency,
                                        TickerChoices choices, DecimalMark mark) {
-  using namespace dated_positions_view_detail;
   auto* line = box(toolkit::Axis::Row, position_row_style);
   line->setObjectName(QStringLiteral("positions-row-%1").arg(row.id));
   auto* ticker = box(toolkit::Axis::Row, ticker_cell_style);
@@ -341,7 +333,6 @@ ui::toolkit::View* position_row_editor(PositionRow row, Signal<std::vector<Posit
 }
 
 ui::toolkit::View* snapshot_history(const std::string& account_id, DatedPositionsState state) {
-  using namespace dated_positions_view_detail;
   auto* section = box(toolkit::Axis::Column, snapshot_history_section_style);
   section->setObjectName(QStringLiteral("positions-history"));
   section->add(label(kSnapshotHistoryTitle, snapshot_history_title_style));
@@ -364,7 +355,6 @@ ui::toolkit::View* snapshot_history(const std::string& account_id, DatedPosition
 
 ui::toolkit::View* snapshot_history_row(const data::repo::HoldingSnapshot& row, const SecurityMap& securities,
                                         RemoveSnapshot remove) {
-  using namespace dated_positions_view_detail;
   const SnapshotLineTexts texts = snapshot_line_texts(row, securities);
   auto* line = box(toolkit::Axis::Row, snapshot_row_style);
   line->setObjectName(QStringLiteral("positions-history-row"));

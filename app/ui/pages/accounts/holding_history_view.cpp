@@ -11,21 +11,16 @@
 namespace vek::app::accounts {
 
 namespace {
-namespace holding_history_view_detail {
-
 namespace toolkit = ui::toolkit;
 using T = core::theme::ThemeToken;
 
 constexpr float kDateWeight = 1.6F;
 constexpr float kQuantityWeight = 1.2F;
 constexpr float kAmountWeight = 1.6F;
-
-}  // namespace holding_history_view_detail
 }  // namespace
 
 QWidget* holding_history_section(const state::AppState& s, bool snapshot_mode, bool show_lots,
                                  const LotsViews& lots) {
-  using namespace holding_history_view_detail;
   if (!snapshot_mode) {
     if (show_lots && lots) return lots();
     return new toolkit::View;
@@ -45,7 +40,6 @@ QWidget* holding_history_section(const state::AppState& s, bool snapshot_mode, b
 }
 
 ui::toolkit::View* holding_snapshot_table(const std::vector<data::repo::HoldingSnapshot>& rows) {
-  using namespace holding_history_view_detail;
   auto* table = toolkit::box(toolkit::Axis::Column, full_width_style);
   table->setObjectName(QStringLiteral("holding-snapshot-table"));
   if (rows.empty()) {

@@ -20,8 +20,6 @@
 namespace vek::app::accounts {
 
 namespace {
-namespace holdings_cells_view_detail {
-
 namespace toolkit = ui::toolkit;
 using state::HoldingRow;
 
@@ -89,11 +87,9 @@ QWidget* bar_of(std::optional<double> position) {
   track->add(fill);
   return track;
 }
-
-}  // namespace holdings_cells_view_detail
 }  // namespace
 
-uint64_t holdings_cells_built() { return holdings_cells_view_detail::built; }
+uint64_t holdings_cells_built() { return built; }
 
 ui::toolkit::TextLabel* tooltip_label(std::string_view text) {
   auto* label = ui::toolkit::label(text, [] { return theme::tooltip_style(); });
@@ -107,23 +103,21 @@ void change_cell_style_effect(ui::toolkit::View* cell, const components::table::
 }
 
 QWidget* fx_missing_badge(const HoldingsColumnSpec& spec, core::Currency currency) {
-  namespace d = holdings_cells_view_detail;
-  auto* label = d::one_line(spec);
+  auto* label = one_line(spec);
   label->setObjectName(QStringLiteral("holdings-fx-badge"));
   label->set_text(QStringLiteral("FX"));
-  d::toolkit::bind(label, [spec] { return fx_badge_style(spec); });
-  return d::with_tooltip(label, [tip = fx_badge_tooltip(currency)] { return tooltip_label(tip); });
+  toolkit::bind(label, [spec] { return fx_badge_style(spec); });
+  return with_tooltip(label, [tip = fx_badge_tooltip(currency)] { return tooltip_label(tip); });
 }
 
 QWidget* holdings_value_cell(const HoldingsColumnSpec& spec, HoldingRowSignal row,
                              const std::optional<LiveQuote>& live, const std::shared_ptr<RowRolls>& rolls) {
-  namespace d = holdings_cells_view_detail;
-  ++d::built;
-  if (!shows_fx_placeholder(spec.id)) return d::value_label(spec, row, live, rolls);
+  ++built;
+  if (!shows_fx_placeholder(spec.id)) return value_label(spec, row, live, rolls);
   // The badge and the figure swap when the rate arrives or goes; nothing else rebuilds.
-  auto* host = new d::toolkit::View(d::toolkit::Axis::Row);
+  auto* host = new toolkit::View(toolkit::Axis::Row);
   host->setObjectName(QStringLiteral("holdings-fx-host"));
-  d::toolkit::bind(host, [spec] {
+  toolkit::bind(host, [spec] {
     theme::StyleRecord s = components::table::column_width_style({}, spec.flexible, spec.width);
     s.align_items = theme::AlignItems::Stretch;
     return s;
@@ -131,13 +125,13 @@ QWidget* holdings_value_cell(const HoldingsColumnSpec& spec, HoldingRowSignal ro
   host->scope().run([&] {
     auto blocked = reactive::create_memo<bool>(
         [row] { return row.with([](const state::HoldingRow& r) { return r.fx_missing; }); });
-    d::toolkit::dyn_child(host, [spec, row, live, rolls, blocked]() -> QWidget* {
+    toolkit::dyn_child(host, [spec, row, live, rolls, blocked]() -> QWidget* {
       const bool fx = blocked.get();
       return reactive::untrack([&]() -> QWidget* {
         if (fx)
           return fx_missing_badge(spec,
                                   row.with_untracked([](const state::HoldingRow& r) { return r.currency; }));
-        return d::value_label(spec, row, live, rolls);
+        return value_label(spec, row, live, rolls);
       });
     });
   });
@@ -147,15 +141,14 @@ QWidget* holdings_value_cell(const HoldingsColumnSpec& spec, HoldingRowSignal ro
 QWidget* research_cell(const HoldingsColumnSpec& spec, HoldingRowSignal row,
                        reactive::Signal<state::OverviewCache> overviews, reactive::Signal<GrowthMap> growth,
                        reactive::Memo<std::optional<uint32_t>> places) {
-  namespace d = holdings_cells_view_detail;
-  ++d::built;
-  auto* label = d::one_line(spec);
+  ++built;
+  auto* label = one_line(spec);
   label->setObjectName(QStringLiteral("holdings-research-cell"));
-  d::toolkit::bind(label, [spec, row] {
+  toolkit::bind(label, [spec, row] {
     return value_cell_base_style(spec,
                                  row.with([&](const state::HoldingRow& r) { return cell_tone(spec.id, r); }));
   });
-  d::toolkit::bind_text(label, [spec, row, overviews, growth, places] {
+  toolkit::bind_text(label, [spec, row, overviews, growth, places] {
     const std::string ticker = row.with([](const state::HoldingRow& r) { return r.ticker; });
     const std::optional<uint32_t> column = places.get();
     return overviews.with([&](const state::OverviewCache& o) {
@@ -170,15 +163,14 @@ QWidget* research_cell(const HoldingsColumnSpec& spec, HoldingRowSignal row,
 
 QWidget* tags_cell(HoldingRowSignal row, reactive::Signal<state::SymbolTagMap> symbol_tags,
                    reactive::Signal<state::TagColorMap> tag_colors, reactive::Signal<std::string> search) {
-  namespace d = holdings_cells_view_detail;
-  ++d::built;
-  auto* cell = d::toolkit::box(d::toolkit::Axis::Row, [] { return tags_cell_style(); });
+  ++built;
+  auto* cell = toolkit::box(toolkit::Axis::Row, [] { return tags_cell_style(); });
   cell->setObjectName(QStringLiteral("holdings-tags-cell"));
   const core::SecurityId security(
       row.with_untracked([](const state::HoldingRow& r) { return r.security_id; }));
   auto click = std::make_shared<const std::function<void(const std::string&, const std::string&)>>(
       [search](const std::string&, const std::string& name) { search.set(tag_search_text(name)); });
-  d::toolkit::dyn_child(cell, [security, symbol_tags, tag_colors, click]() -> QWidget* {
+  toolkit::dyn_child(cell, [security, symbol_tags, tag_colors, click]() -> QWidget* {
     const auto resolved = symbol_tags.with([&](const state::SymbolTagMap& members) {
       return tag_colors.with(
           [&](const state::TagColorMap& colors) { return main::tags_of_symbol(security, members, colors); });
@@ -191,14 +183,11 @@ QWidget* tags_cell(HoldingRowSignal row, reactive::Signal<state::SymbolTagMap> s
   return cell;
 }
 
-QWidget* range_position_bar(std::optional<double> position) {
-  return holdings_cells_view_detail::bar_of(position);
-}
+QWidget* range_position_bar(std::optional<double> position) { return bar_of(position); }
 
 QWidget* range_position_cell(HoldingRowSignal row, reactive::Signal<state::OverviewCache> overviews) {
-  namespace d = holdings_cells_view_detail;
-  ++d::built;
-  auto* cell = d::toolkit::box(d::toolkit::Axis::Row, [] { return week52_cell_style(); });
+  ++built;
+  auto* cell = toolkit::box(toolkit::Axis::Row, [] { return week52_cell_style(); });
   cell->setObjectName(QStringLiteral("holdings-52w-cell"));
   cell->scope().run([&] {
     auto position = reactive::create_memo<std::optional<double>>([row, overviews] {
@@ -206,7 +195,7 @@ QWidget* range_position_cell(HoldingRowSignal row, reactive::Signal<state::Overv
         return overviews.with([&](const state::OverviewCache& o) { return week52_position(r, o); });
       });
     });
-    d::toolkit::dyn_child(cell, [position]() -> QWidget* {
+    toolkit::dyn_child(cell, [position]() -> QWidget* {
       const auto p = position.get();
       return reactive::untrack([&] { return range_position_bar(p); });
     });
@@ -216,10 +205,8 @@ QWidget* range_position_cell(HoldingRowSignal row, reactive::Signal<state::Overv
 
 QWidget* sparkline_cell(const SparklineCellSettings& settings, HoldingRowSignal row,
                         reactive::Signal<SparklineCache> cache) {
-  namespace d = holdings_cells_view_detail;
-  ++d::built;
-  auto* cell =
-      d::toolkit::box(d::toolkit::Axis::Row, [w = settings.width] { return sparkline_cell_style(w); });
+  ++built;
+  auto* cell = toolkit::box(toolkit::Axis::Row, [w = settings.width] { return sparkline_cell_style(w); });
   cell->setObjectName(QStringLiteral("holdings-trend-cell"));
   const std::string security = row.with_untracked([](const state::HoldingRow& r) { return r.security_id; });
   const size_t days = std::max<size_t>(settings.days, 1);
@@ -238,12 +225,12 @@ QWidget* sparkline_cell(const SparklineCellSettings& settings, HoldingRowSignal 
       const auto it = map->find(security);
       return it != map->end() && it->second.size() > 1;
     });
-    d::toolkit::dyn_child(cell, [has_series, data, settings]() -> QWidget* {
+    toolkit::dyn_child(cell, [has_series, data, settings]() -> QWidget* {
       const bool drawn = has_series.get();
       return reactive::untrack([&]() -> QWidget* {
         if (!drawn) {
-          auto* rule = d::toolkit::box(d::toolkit::Axis::Row,
-                                       [w = settings.width] { return sparkline_rule_style(w); });
+          auto* rule =
+              toolkit::box(toolkit::Axis::Row, [w = settings.width] { return sparkline_rule_style(w); });
           rule->setObjectName(QStringLiteral("holdings-trend-rule"));
           return rule;
         }
@@ -257,7 +244,7 @@ QWidget* sparkline_cell(const SparklineCellSettings& settings, HoldingRowSignal 
     });
   });
   if (!settings.show_tooltip) return cell;
-  return d::with_tooltip(cell, [cache, security, days] {
+  return with_tooltip(cell, [cache, security, days] {
     const SparklineCache map = cache.get_untracked();
     static const state::SparklineMap none;
     return tooltip_label(sparkline_tooltip_text(map ? *map : none, security, days));
@@ -265,23 +252,22 @@ QWidget* sparkline_cell(const SparklineCellSettings& settings, HoldingRowSignal 
 }
 
 QWidget* account_cell(const HoldingsColumnSpec& spec, HoldingRowSignal row) {
-  namespace d = holdings_cells_view_detail;
-  ++d::built;
-  auto* cell = d::toolkit::box(d::toolkit::Axis::Row, [spec] { return account_cell_style(spec); });
+  ++built;
+  auto* cell = toolkit::box(toolkit::Axis::Row, [spec] { return account_cell_style(spec); });
   cell->setObjectName(QStringLiteral("holdings-account-cell"));
-  auto* dot = d::toolkit::box(d::toolkit::Axis::Row, [row] {
+  auto* dot = toolkit::box(toolkit::Axis::Row, [row] {
     return row.with([](const state::HoldingRow& r) {
       return components::color_dot_style(account_accent_color(r.account_id, r.account_color), 8);
     });
   });
   dot->setObjectName(QStringLiteral("holdings-account-dot"));
   cell->add(dot);
-  auto* name = new d::toolkit::TextLabel;
+  auto* name = new toolkit::TextLabel;
   name->setObjectName(QStringLiteral("holdings-account-name"));
   name->set_max_lines(1);
-  d::toolkit::bind(name, [] { return account_name_style(); });
-  d::toolkit::bind_text(
-      name, [row] { return row.with([](const state::HoldingRow& r) { return r.account_label; }); });
+  toolkit::bind(name, [] { return account_name_style(); });
+  toolkit::bind_text(name,
+                     [row] { return row.with([](const state::HoldingRow& r) { return r.account_label; }); });
   cell->add(name);
   return cell;
 }

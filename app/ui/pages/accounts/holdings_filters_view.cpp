@@ -15,8 +15,6 @@
 namespace vek::app::accounts {
 
 namespace {
-namespace holdings_filters_view_detail {
-
 namespace c = ui::components;
 namespace lc = app::components;
 
@@ -41,38 +39,34 @@ c::FilterItem accounts_item(const state::AppState& s) {
   item.content = [s](std::function<void()>) { return account_filter_dropdown(s); };
   return item;
 }
-
-}  // namespace holdings_filters_view_detail
 }  // namespace
 
 std::vector<ui::components::FilterItem> holdings_filter_items(const state::AppState& s,
                                                               std::function<QWidget*()> saved_views) {
-  namespace d = holdings_filters_view_detail;
   const state::HoldingsState& h = s.holdings;
   std::vector<ui::components::FilterItem> items;
   // The first separator shows only while the saved-views section has something to separate.
   if (saved_views) {
-    items.push_back(d::lc::CustomViewItem<QWidget*>{std::move(saved_views)});
-    items.push_back(d::lc::DividerItem{[s] { return saved_views_section_shown(s.holdings); }});
+    items.push_back(lc::CustomViewItem<QWidget*>{std::move(saved_views)});
+    items.push_back(lc::DividerItem{[s] { return saved_views_section_shown(s.holdings); }});
   }
-  items.push_back(d::accounts_item(s));
-  items.push_back(d::lc::MultiSelectItem{h.type_filter, 150, "Type", {}, asset_class_options()});
-  items.push_back(d::lc::RangeItem{std::nullopt, std::string("%"), h.min_weight, h.max_weight, "Weight"});
+  items.push_back(accounts_item(s));
+  items.push_back(lc::MultiSelectItem{h.type_filter, 150, "Type", {}, asset_class_options()});
+  items.push_back(lc::RangeItem{std::nullopt, std::string("%"), h.min_weight, h.max_weight, "Weight"});
   items.push_back(
-      d::lc::SegmentedItem{h.direction, "Direction", {kDirectionLabels.begin(), kDirectionLabels.end()}});
-  items.push_back(d::lc::DividerItem{});
-  items.push_back(d::lc::SearchItem{h.search_text, 200, "Search ticker or name", h.filter_focus_request});
+      lc::SegmentedItem{h.direction, "Direction", {kDirectionLabels.begin(), kDirectionLabels.end()}});
+  items.push_back(lc::DividerItem{});
+  items.push_back(lc::SearchItem{h.search_text, 200, "Search ticker or name", h.filter_focus_request});
   // Pinned: a drill-down set on another page stays in sight when the bar is compact.
-  items.push_back(d::lc::PinnedViewItem<QWidget*>{[s] { return drill_filter_chip(s); }});
+  items.push_back(lc::PinnedViewItem<QWidget*>{[s] { return drill_filter_chip(s); }});
   return items;
 }
 
 QWidget* account_filter_dropdown(const state::AppState& s) {
-  namespace d = holdings_filters_view_detail;
   auto* host = new ui::toolkit::View(ui::toolkit::Axis::Column);
   ui::toolkit::dyn_child(host, [s]() -> QWidget* {
     ui::components::MultiSelectSpec spec;
-    spec.options = account_filter_options(d::snapshot_accounts(s));
+    spec.options = account_filter_options(snapshot_accounts(s));
     spec.option_count = spec.options.size();
     spec.selection = s.holdings.account_filter;
     return reactive::untrack([&] { return ui::components::multi_select_list(std::move(spec)); });
@@ -92,20 +86,19 @@ QWidget* drill_filter_chip(const state::AppState& s) {
 
 QWidget* drill_filter_chip_view(const std::optional<state::SessionFilter>& drill,
                                 std::function<void()> clear) {
-  namespace d = holdings_filters_view_detail;
   auto* chip = new ui::toolkit::View(ui::toolkit::Axis::Row);
   if (!drill) return chip;
   ui::toolkit::bind(chip, [] { return theme::layered(drill_filter_chip_style(), filter_note_row_style()); });
   auto* text = new ui::toolkit::TextLabel(QString::fromStdString(drill_filter_chip_text(*drill)));
   ui::toolkit::bind(text, [] { return drill_filter_chip_text_style(); });
   chip->add(text);
-  d::c::IconButtonSpec button;
-  button.icon = d::c::GlyphSource{"\u00d7"};
+  c::IconButtonSpec button;
+  button.icon = c::GlyphSource{"\u00d7"};
   button.tooltip = "Clear filter";
   button.icon_size = 14;
   button.button_size = 18;
   button.on_click = std::make_shared<const std::function<void()>>(std::move(clear));
-  chip->add(d::c::icon_button(std::move(button)));
+  chip->add(c::icon_button(std::move(button)));
   return chip;
 }
 

@@ -38,8 +38,6 @@
 namespace vek::app::accounts {
 
 namespace {
-namespace holdings_page_view_detail {
-
 namespace toolkit = ui::toolkit;
 namespace table = components::table;
 namespace tv = ui::components::table;
@@ -144,48 +142,44 @@ QWidget* toolbar(const state::AppState& s, reactive::Signal<uint64_t> frames) {
       std::move(actions)));
   return row;
 }
-
-}  // namespace holdings_page_view_detail
 }  // namespace
 
 QWidget* holdings_refresh_button(const state::AppState& s, reactive::Signal<uint64_t> frames) {
-  namespace d = holdings_page_view_detail;
-  auto* button = d::toolkit::box(d::toolkit::Axis::Row, theme::ghost_pill_button_style);
+  auto* button = toolkit::box(toolkit::Axis::Row, theme::ghost_pill_button_style);
   button->setObjectName(QStringLiteral("holdings-refresh"));
-  auto* text = d::toolkit::label("", d::refresh_label_style);
+  auto* text = toolkit::label("", refresh_label_style);
   text->setAttribute(Qt::WA_TransparentForMouseEvents);
-  d::toolkit::bind_text(text, [frames, busy = s.status.prices_refreshing] {
+  toolkit::bind_text(text, [frames, busy = s.status.prices_refreshing] {
     return refresh_button_label(frames.get(), busy.get());
   });
   button->add(text);
   button->set_on_click([busy = s.status.prices_refreshing, shared = std::weak_ptr(s.shared)] {
-    if (busy.get_untracked()) return d::toolkit::EventFlow::Stop;
+    if (busy.get_untracked()) return toolkit::EventFlow::Stop;
     if (auto handles = shared.lock()) {
       if (const auto& refresh = handles->callbacks.refresh_prices; refresh && *refresh) (*refresh)();
     }
-    return d::toolkit::EventFlow::Stop;
+    return toolkit::EventFlow::Stop;
   });
   return ui::components::hint_tooltip(button, "Fetch fresh quotes for every holding");
 }
 
 QWidget* holdings_freshness_line(const state::AppState& s, reactive::Signal<uint64_t> tick) {
-  namespace d = holdings_page_view_detail;
-  auto* row = d::toolkit::box(d::toolkit::Axis::Row, d::freshness_style);
+  auto* row = toolkit::box(toolkit::Axis::Row, freshness_style);
   row->setObjectName(QStringLiteral("holdings-freshness"));
-  row->add(d::toolkit::grow_spacer());
-  auto* quotes = d::toolkit::label("", theme::caption_secondary_style);
+  row->add(toolkit::grow_spacer());
+  auto* quotes = toolkit::label("", theme::caption_secondary_style);
   quotes->setObjectName(QStringLiteral("holdings-quotes-age"));
   // The age of the newest stored quote, never the time of the last attempt.
-  d::toolkit::bind_text(quotes, [tick, snapshot = s.portfolio.portfolio_snapshot] {
+  toolkit::bind_text(quotes, [tick, snapshot = s.portfolio.portfolio_snapshot] {
     tick.track();
     auto at = snapshot.with([](const state::PortfolioSnapshot& p) { return state::quotes_as_of_text(p); });
     return quotes_age_label(at, std::chrono::system_clock::now());
   });
   row->add(quotes);
-  row->add(d::toolkit::label("\u00b7", d::separator_style));
-  auto* holdings = d::toolkit::label("", theme::caption_secondary_style);
+  row->add(toolkit::label("\u00b7", separator_style));
+  auto* holdings = toolkit::label("", theme::caption_secondary_style);
   holdings->setObjectName(QStringLiteral("holdings-holdings-age"));
-  d::toolkit::bind_text(holdings, [tick, at = s.status.last_brokerage_sync_at] {
+  toolkit::bind_text(holdings, [tick, at = s.status.last_brokerage_sync_at] {
     tick.track();
     return holdings_age_label(at.get(), std::chrono::system_clock::now());
   });
@@ -211,9 +205,7 @@ QWidget* holdings_empty_state(const state::AppState& s) {
 
 ui::toolkit::View* holdings_table(const state::AppState& s, const core::config::HoldingsConfig& config,
                                   reactive::Signal<uint64_t> tick, reactive::Signal<uint64_t> frames) {
-  using namespace holdings_page_view_detail;
-  namespace d = holdings_page_view_detail;
-  auto* page = d::toolkit::box(d::toolkit::Axis::Column, d::page_style);
+  auto* page = toolkit::box(toolkit::Axis::Column, page_style);
   page->scope().run([&] {
     const std::vector<HoldingsColumnSpec> specs = holdings_table_columns(config);
     table::TableState<HoldingRow> state =
@@ -242,8 +234,8 @@ ui::toolkit::View* holdings_table(const state::AppState& s, const core::config::
       auto next = snapshot.with([](const state::PortfolioSnapshot& snap) { return snap.sparklines; });
       if (out.get_untracked() != next) out.set(std::move(next));
     });
-    in.sparkline = d::sparkline_settings(config);
-    in.live = LiveQuote{frames, d::refreshing_ids(s)};
+    in.sparkline = sparkline_settings(config);
+    in.live = LiveQuote{frames, refreshing_ids(s)};
     in.rows = state.rows;
 
     const HoldingsSortInputs sort_in{state.sort, s.loaded.overviews, growth};
@@ -262,7 +254,7 @@ ui::toolkit::View* holdings_table(const state::AppState& s, const core::config::
       col.compare = holdings_comparator(spec.id, sort_in);
       columns.push_back(std::move(col));
       HoldingsCell cell = holdings_cell(spec, in);
-      if (spec.id == "cost_basis") cell = d::snapshot_cost_cell(std::move(cell), s);
+      if (spec.id == "cost_basis") cell = snapshot_cost_cell(std::move(cell), s);
       c.live_cells.push_back(std::move(cell));
     }
     c.table.columns = std::make_shared<const std::vector<table::TableColumn<HoldingRow>>>(std::move(columns));
@@ -305,7 +297,7 @@ ui::toolkit::View* holdings_table(const state::AppState& s, const core::config::
       holding_row_menu(nav, overlays, notes, row, state::WindowPoint{double(at.x()), double(at.y())});
     };
 
-    page->add(d::toolbar(s, frames));
+    page->add(toolbar(s, frames));
     page->add(holdings_freshness_line(s, tick));
     page->add(tv::table_view(std::move(c), state));
   });
@@ -313,8 +305,7 @@ ui::toolkit::View* holdings_table(const state::AppState& s, const core::config::
 }
 
 QWidget* holdings_page(const state::AppState& s) {
-  namespace d = holdings_page_view_detail;
-  auto* root = d::toolkit::box(d::toolkit::Axis::Column, d::page_style);
+  auto* root = toolkit::box(toolkit::Axis::Column, page_style);
   root->setObjectName(QStringLiteral("holdings-page"));
   root->scope().run([&] {
     auto tick = reactive::create_signal<uint64_t>(0);
@@ -331,7 +322,7 @@ QWidget* holdings_page(const state::AppState& s) {
     });
     const QPointer<QTimer> guard(timer);
     reactive::create_effect([guard, busy = s.status.prices_refreshing] {
-      const int interval = busy.get() ? d::kBusyTickMs : d::kIdleTickMs;
+      const int interval = busy.get() ? kBusyTickMs : kIdleTickMs;
       if (guard) guard->start(interval);
     });
     reactive::on_cleanup([guard] {
@@ -340,7 +331,7 @@ QWidget* holdings_page(const state::AppState& s) {
     // The table is built again only when the holdings settings change.
     auto config =
         reactive::create_memo<core::config::HoldingsConfig>([s] { return holdings_config(s.prefs); });
-    d::toolkit::dyn_child(root, [s, config, tick, frames]() -> QWidget* {
+    toolkit::dyn_child(root, [s, config, tick, frames]() -> QWidget* {
       const core::config::HoldingsConfig now = config.get();
       return reactive::untrack([&] { return holdings_table(s, now, tick, frames); });
     });

@@ -17,8 +17,6 @@
 namespace vek::app::accounts {
 
 namespace {
-namespace positions_drawer_view_detail {
-
 namespace toolkit = ui::toolkit;
 
 std::shared_ptr<animation::Scheduler> scheduler() {
@@ -48,12 +46,9 @@ Signal<T> follow(std::function<T()> rule) {
   });
   return out;
 }
-
-}  // namespace positions_drawer_view_detail
 }  // namespace
 
 DatedPositionsState positions_drawer_state(const state::AppState& s) {
-  using namespace positions_drawer_view_detail;
   WindowSignals window;
   window.editing_account = s.flows.editing_account;
   window.accounts = s.portfolio.accounts;
@@ -104,7 +99,6 @@ DatedPositionsState positions_drawer_state(const state::AppState& s) {
 }
 
 PositionsDrawer positions_drawer(QWidget* window, const state::AppState& s) {
-  using namespace positions_drawer_view_detail;
   PositionsDrawer d;
   d.state = positions_drawer_state(s);
   auto slide = std::make_shared<main::SlideState>();
