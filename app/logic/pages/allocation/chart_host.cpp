@@ -12,8 +12,6 @@
 namespace vek::app::allocation {
 
 namespace {
-namespace chart_host_detail {
-
 state::ContextMenuItem entry(std::string label, std::function<void()> action) {
   state::ContextMenuItem item;
   item.label = std::move(label);
@@ -25,8 +23,6 @@ void open_holdings(const ChartContext& ctx, state::SessionFilter filter) {
   ctx.session_filter.set(std::move(filter));
   ctx.current_view.set(state::View::Holdings);
 }
-
-}  // namespace chart_host_detail
 }  // namespace
 
 std::string centre_total(const std::vector<AllocationSlice>& slices, core::Currency base) {
@@ -111,9 +107,7 @@ void on_bucket_click(const ChartContext& ctx, const DrillPath& path,
   BucketClick click = bucket_click(slices, index, command, drilled, scheme);
   switch (click.kind) {
     case BucketClick::Kind::None: return;
-    case BucketClick::Kind::OpenHoldings:
-      chart_host_detail::open_holdings(ctx, std::move(*click.filter));
-      return;
+    case BucketClick::Kind::OpenHoldings: open_holdings(ctx, std::move(*click.filter)); return;
     case BucketClick::Kind::Drill: path.set({std::move(click.step)}); return;
   }
 }
@@ -122,7 +116,6 @@ std::vector<state::ContextMenuItem> bucket_menu(const ChartContext& ctx, const D
                                                 const std::vector<AllocationSlice>& slices, size_t bucket,
                                                 std::optional<size_t> holding, bool drilled,
                                                 AllocationScheme scheme) {
-  using chart_host_detail::entry;
   std::vector<state::ContextMenuItem> out;
   if (bucket >= slices.size()) return out;
   const AllocationSlice& b = slices[bucket];
@@ -139,8 +132,7 @@ std::vector<state::ContextMenuItem> bucket_menu(const ChartContext& ctx, const D
     if (ctx.session_filter.get_untracked() == filter) {
       out.push_back(entry("Clear filter", [ctx] { ctx.session_filter.set(std::nullopt); }));
     } else {
-      out.push_back(
-          entry("Open in Holdings", [ctx, f = *filter] { chart_host_detail::open_holdings(ctx, f); }));
+      out.push_back(entry("Open in Holdings", [ctx, f = *filter] { open_holdings(ctx, f); }));
     }
   }
   if (!drilled) {

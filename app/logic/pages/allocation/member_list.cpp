@@ -6,8 +6,6 @@
 namespace vek::app::allocation {
 
 namespace {
-namespace member_list_detail {
-
 using core::theme::ThemeToken;
 using theme::Length;
 using theme::StyleRecord;
@@ -16,12 +14,9 @@ using theme::StyleRecord;
 core::theme::Color palette(ThemeToken token) {
   return core::theme::token_color(theme::current(), token).value_or(theme::kFallbackGrey);
 }
-
-}  // namespace member_list_detail
 }  // namespace
 
 theme::StyleRecord member_list_style() {
-  using namespace member_list_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.background = palette(ThemeToken::BgPrimary);
@@ -33,7 +28,6 @@ theme::StyleRecord member_list_style() {
 }
 
 theme::StyleRecord member_row_style() {
-  using namespace member_list_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.padding = {4, 12, 4, 30};
@@ -41,7 +35,6 @@ theme::StyleRecord member_row_style() {
 }
 
 theme::StyleRecord member_lead_cell_style() {
-  using namespace member_list_detail;
   StyleRecord s;
   s.width = Length::px(60);
   s.font_size = 12;
@@ -51,7 +44,6 @@ theme::StyleRecord member_lead_cell_style() {
 }
 
 theme::StyleRecord member_middle_cell_style() {
-  using namespace member_list_detail;
   StyleRecord s;
   s.flex_grow = 1;
   s.min_width = Length::px(0);
@@ -62,7 +54,6 @@ theme::StyleRecord member_middle_cell_style() {
 }
 
 theme::StyleRecord member_end_cell_style() {
-  using namespace member_list_detail;
   StyleRecord s;
   s.font_size = 12;
   s.color = theme::color(ThemeToken::TextSecondary);

@@ -10,8 +10,6 @@
 namespace vek::app::allocation {
 
 namespace {
-namespace page_styles_detail {
-
 using core::theme::ThemeToken;
 using theme::AlignItems;
 using theme::Display;
@@ -44,11 +42,7 @@ void boxed(StyleRecord& s, double radius) {
   s.radius = radius;
   s.background = theme::color(ThemeToken::BgSurface);
 }
-
-}  // namespace page_styles_detail
 }  // namespace
-
-using namespace page_styles_detail;
 
 StyleRecord page_style(double width) {
   StyleRecord s = full_width();

@@ -19,8 +19,6 @@
 namespace vek::app::allocation {
 
 namespace {
-namespace slices_detail {
-
 using core::Decimal;
 using core::theme::Color;
 using core::theme::ThemeToken;
@@ -290,8 +288,6 @@ void share_members(AllocationSlice& slice, int64_t shown) {
     if (std::optional<std::string> text = cut_text(Decimal((*tenths)[i]) / 10))
       slice.holdings[i].weight = std::move(*text);
 }
-
-}  // namespace slices_detail
 }  // namespace
 
 std::string_view asset_class_label(AssetClass c) {
@@ -320,9 +316,7 @@ AssetClass asset_class_of(uint8_t code) {
   return code < kAssetClassCount ? static_cast<AssetClass>(code) : AssetClass::Other;
 }
 
-std::optional<std::string> weight_text(const core::Decimal& percent) {
-  return slices_detail::cut_text(percent);
-}
+std::optional<std::string> weight_text(const core::Decimal& percent) { return cut_text(percent); }
 
 std::optional<std::string> drift_text(const core::Decimal& percent) {
   const core::money_fmt::SignedPercent text =
@@ -333,7 +327,6 @@ std::optional<std::string> drift_text(const core::Decimal& percent) {
 
 std::vector<std::string> whole_weight_texts(const std::vector<core::Decimal>& percents,
                                             std::optional<size_t> settled) {
-  using namespace slices_detail;
   std::optional<std::vector<int64_t>> tenths = shared_tenths(percents, settled, std::nullopt);
   // A share settled on its own can leave a remainder the others cannot take; then none is.
   if (!tenths && settled) tenths = shared_tenths(percents, std::nullopt, std::nullopt);
@@ -341,7 +334,6 @@ std::vector<std::string> whole_weight_texts(const std::vector<core::Decimal>& pe
 }
 
 void share_one_whole(std::vector<AllocationSlice>& slices, std::optional<size_t> settled) {
-  using namespace slices_detail;
   std::vector<core::Decimal> percents;
   percents.reserve(slices.size());
   for (const AllocationSlice& s : slices) percents.push_back(s.weight);
@@ -371,7 +363,6 @@ void share_value_texts(std::vector<AllocationSlice>& slices, core::Currency base
 std::vector<AllocationSlice> asset_class_slices(const std::vector<AllocationHolding>& holdings,
                                                 const AccountFilter& accounts, bool exclude_cash,
                                                 const AssetClassTargets& targets, core::Currency base) {
-  using namespace slices_detail;
   constexpr std::string_view kName = "asset class slices";
   std::array<std::optional<Bucket>, kAssetClassCount> buckets;
   for (const AllocationHolding& row : holdings) {
@@ -414,7 +405,6 @@ std::vector<AllocationSlice> asset_class_slices(const std::vector<AllocationHold
 std::vector<AllocationSlice> sector_slices(const std::vector<AllocationHolding>& holdings,
                                            const SectorProfiles& profiles, const AccountFilter& accounts,
                                            bool exclude_cash, core::Currency base) {
-  using namespace slices_detail;
   constexpr std::string_view kName = "sector slices";
   std::array<std::optional<Bucket>, core::Sector::kCount> buckets;
   auto add_to = [&](core::Sector sector, const AllocationHolding& row, const Decimal& amount) {
@@ -463,7 +453,6 @@ std::vector<AllocationSlice> sector_slices(const std::vector<AllocationHolding>&
 std::vector<AllocationSlice> region_slices(const std::vector<AllocationHolding>& holdings,
                                            const AccountFilter& accounts, bool exclude_cash,
                                            core::Currency base) {
-  using namespace slices_detail;
   constexpr std::string_view kName = "region slices";
   std::map<std::string, Bucket, std::less<>> buckets;  // byte order of the labels
   for (const AllocationHolding& row : holdings) {
@@ -504,7 +493,6 @@ std::vector<AllocationSlice> region_slices(const std::vector<AllocationHolding>&
 std::vector<AllocationSlice> grouped_slices(const std::vector<AllocationHolding>& holdings,
                                             const AccountFilter& accounts, bool exclude_cash,
                                             AllocationScheme scheme, core::Currency base) {
-  using namespace slices_detail;
   constexpr std::string_view kName = "grouped slices";
   struct Group {
     std::string label;  // of the first row that made the bucket

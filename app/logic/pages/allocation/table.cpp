@@ -14,8 +14,6 @@
 namespace vek::app::allocation {
 
 namespace {
-namespace table_detail {
-
 using core::theme::ThemeToken;
 using theme::Length;
 using theme::StyleRecord;
@@ -33,8 +31,6 @@ StyleRecord cell_text(float size, ThemeToken colour) {
   s.color = theme::color(colour);
   return s;
 }
-
-}  // namespace table_detail
 }  // namespace
 
 bool is_expanded(const ExpandedRows& rows, size_t index) {
@@ -56,7 +52,6 @@ core::theme::Color child_color(core::theme::Color bucket, double weight) {
 }
 
 std::vector<AllocationChartItem> chart_items_from_slices(const std::vector<AllocationSlice>& slices) {
-  using namespace table_detail;
   std::vector<AllocationChartItem> items;
   items.reserve(slices.size());
   for (const AllocationSlice& slice : slices) {
@@ -77,7 +72,6 @@ std::vector<AllocationChartItem> chart_items_from_slices(const std::vector<Alloc
 }
 
 AnimatedChartInput animated_chart_input(std::vector<AllocationChartItem> items) {
-  using namespace table_detail;
   AnimatedChartInput out;
   for (const AllocationChartItem& item : items) {
     out.values.push_back(resting(item.value));
@@ -89,7 +83,6 @@ AnimatedChartInput animated_chart_input(std::vector<AllocationChartItem> items) 
 }
 
 theme::StyleRecord header_row_style() {
-  using namespace table_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.padding = {10, 10, 10, 12};
@@ -99,7 +92,6 @@ theme::StyleRecord header_row_style() {
 }
 
 theme::StyleRecord header_label_style() {
-  using namespace table_detail;
   StyleRecord s = theme::caption_strong_secondary_style();
   s.flex_grow = 1;
   s.min_width = Length::px(0);
@@ -107,7 +99,6 @@ theme::StyleRecord header_label_style() {
 }
 
 theme::StyleRecord column_header_cell_style(double width, double right_padding) {
-  using namespace table_detail;
   StyleRecord s = theme::caption_strong_secondary_style();
   s.width = Length::px(width);
   s.justify_content = theme::JustifyContent::End;
@@ -116,7 +107,6 @@ theme::StyleRecord column_header_cell_style(double width, double right_padding) 
 }
 
 theme::StyleRecord slice_row_style() {
-  using namespace table_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.padding = {10, 10, 10, 12};
@@ -137,7 +127,6 @@ theme::StyleRecord slice_swatch_style(core::theme::Color color) {
 }
 
 theme::StyleRecord slice_name_style() {
-  using namespace table_detail;
   StyleRecord s = cell_text(13, ThemeToken::TextPrimary);
   s.font_weight = 700;
   s.flex_grow = 1;
@@ -152,7 +141,6 @@ double value_column_width(double widest_text) {
 }
 
 theme::StyleRecord slice_value_style(double width) {
-  using namespace table_detail;
   StyleRecord s = cell_text(13, ThemeToken::TextPrimary);
   s.width = Length::px(width);
   s.flex_shrink = 0;
@@ -162,7 +150,6 @@ theme::StyleRecord slice_value_style(double width) {
 }
 
 theme::StyleRecord slice_weight_style() {
-  using namespace table_detail;
   StyleRecord s = cell_text(13, ThemeToken::TextSecondary);
   s.width = Length::px(kWeightColumn.width);
   s.justify_content = theme::JustifyContent::End;
@@ -170,7 +157,6 @@ theme::StyleRecord slice_weight_style() {
 }
 
 theme::StyleRecord slice_drift_style(std::string_view drift_text, bool non_negative) {
-  using namespace table_detail;
   // A drift that reads 0.0% is on target: neither over nor under.
   const ThemeToken tone = drift_text == core::num_fmt::kNoFigure    ? ThemeToken::TextTertiary
                           : core::money_fmt::reads_zero(drift_text) ? ThemeToken::TextSecondary

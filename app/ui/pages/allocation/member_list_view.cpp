@@ -8,8 +8,6 @@
 namespace vek::app::ui::allocation {
 
 namespace {
-namespace member_list_view_detail {
-
 namespace lc = app::allocation;
 
 toolkit::TextLabel* cell(const std::string& text, app::theme::StyleRecord (*style)()) {
@@ -17,12 +15,9 @@ toolkit::TextLabel* cell(const std::string& text, app::theme::StyleRecord (*styl
   toolkit::bind(label, style);
   return label;
 }
-
-}  // namespace member_list_view_detail
 }  // namespace
 
 toolkit::View* member_list(const std::vector<app::allocation::AllocationMember>& members, bool expanded) {
-  using namespace member_list_view_detail;
   if (!expanded) {
     auto* empty = new toolkit::View;
     empty->setObjectName(QStringLiteral("allocation-members-empty"));

@@ -25,8 +25,6 @@
 namespace vek::app::ui::allocation {
 
 namespace {
-namespace page_view_detail {
-
 using toolkit::Axis;
 using toolkit::box;
 using toolkit::label;
@@ -243,12 +241,9 @@ QWidget* asset_class_section(const PageInputs& in, const PageState& st, const Ch
   section->add(measured_body(chart_table_split(chart_column, table_column)));
   return section;
 }
-
-}  // namespace page_view_detail
 }  // namespace
 
 QWidget* page(const PageInputs& in) {
-  using namespace page_view_detail;
   auto* root = new toolkit::View(Axis::Column);
   root->setObjectName(QStringLiteral("allocation-page"));
   const PageState st = root->scope().run([&] { return page_state(in); });

@@ -16,8 +16,6 @@
 namespace vek::app::ui::allocation {
 
 namespace {
-namespace panels_detail {
-
 using toolkit::Axis;
 using toolkit::box;
 
@@ -73,8 +71,6 @@ QWidget* body(const PanelState& st, lc::AllocationScheme scheme, QWidget* chart_
   table_column->add(bucket_table(std::string(first_column(scheme)), st.slices, st.expanded, st.measured));
   return measured_body(chart_table_split(chart_column, table_column));
 }
-
-}  // namespace panels_detail
 }  // namespace
 
 toolkit::View* measured_body(QWidget* content) {
@@ -106,7 +102,6 @@ QWidget* bucket_table(const std::string& first_column,
 }
 
 QWidget* sector_panel(const PanelInputs& in, reactive::Signal<size_t> chart_kind) {
-  using namespace panels_detail;
   auto* panel = box(Axis::Column, [hidden = in.hidden] { return lc::sector_panel_style(hidden.get()); });
   panel->setObjectName(QStringLiteral("allocation-sector-panel"));
   const PanelState st =
@@ -160,7 +155,6 @@ QWidget* sector_panel(const PanelInputs& in, reactive::Signal<size_t> chart_kind
 }
 
 QWidget* scheme_panel(const PanelInputs& in, lc::AllocationScheme scheme) {
-  using namespace panels_detail;
   auto* panel = box(Axis::Column, [hidden = in.hidden] { return lc::scheme_panel_style(hidden.get()); });
   panel->setObjectName(QStringLiteral("allocation-scheme-panel"));
   const PanelState st =

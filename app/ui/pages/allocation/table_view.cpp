@@ -13,8 +13,6 @@
 namespace vek::app::ui::allocation {
 
 namespace {
-namespace table_view_detail {
-
 toolkit::TextLabel* label(const std::string& text, std::function<app::theme::StyleRecord()> style,
                           bool right = false) {
   auto* cell = new toolkit::TextLabel(QString::fromStdString(text));
@@ -36,14 +34,12 @@ QFont font_of(const app::theme::StyleRecord& s) {
   if (s.font_family) f.setFamilies({QString::fromStdString(*s.font_family)});
   return f;
 }
-
-}  // namespace table_view_detail
 }  // namespace
 
 ValueWidth value_column_width(reactive::Signal<std::vector<lc::AllocationSlice>> slices) {
   auto memo = reactive::create_memo<double>([slices] {
     const bool hidden = visibility::amounts_hidden();
-    const QFontMetricsF fm(table_view_detail::font_of(lc::slice_value_style()));
+    const QFontMetricsF fm(font_of(lc::slice_value_style()));
     double widest = 0;
     slices.with([&](const std::vector<lc::AllocationSlice>& list) {
       for (const lc::AllocationSlice& s : list) {
@@ -57,7 +53,7 @@ ValueWidth value_column_width(reactive::Signal<std::vector<lc::AllocationSlice>>
 }
 
 toolkit::View* column_header_cell(const std::string& text, double width, double right_padding) {
-  auto* cell = table_view_detail::label(
+  auto* cell = label(
       text, [width, right_padding] { return lc::column_header_cell_style(width, right_padding); }, true);
   cell->setObjectName(QStringLiteral("allocation-column-header"));
   return cell;
@@ -67,12 +63,11 @@ toolkit::View* header_row(const std::string& first_column, ValueWidth value_widt
   auto* row = new toolkit::View(toolkit::Axis::Row);
   row->setObjectName(QStringLiteral("allocation-header-row"));
   toolkit::bind(row, lc::header_row_style);
-  row->add(table_view_detail::label(first_column, lc::header_label_style));
-  auto* value = table_view_detail::label(
+  row->add(label(first_column, lc::header_label_style));
+  auto* value = label(
       std::string(lc::kValueColumn.text),
       [value_width] {
-        return lc::column_header_cell_style(table_view_detail::width_of(value_width),
-                                            lc::kValueColumn.right_padding);
+        return lc::column_header_cell_style(width_of(value_width), lc::kValueColumn.right_padding);
       },
       true);
   value->setObjectName(QStringLiteral("allocation-column-header"));
@@ -88,7 +83,6 @@ toolkit::View* holdings_list(const std::vector<lc::AllocationSliceHolding>& hold
 
 toolkit::View* slice_row(size_t index, lc::AllocationSlice slice, lc::ExpandedRows expanded,
                          ValueWidth value_width) {
-  using namespace table_view_detail;
   auto* block = new toolkit::View(toolkit::Axis::Column);
   block->setObjectName(QStringLiteral("allocation-slice"));
 
