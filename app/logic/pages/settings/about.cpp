@@ -15,8 +15,6 @@
 namespace vek::app::settings {
 
 namespace {
-namespace about_section_detail {
-
 using theme::AlignItems;
 using theme::Length;
 using theme::StyleRecord;
@@ -51,13 +49,11 @@ StyleRecord about_note(double top, double bottom) {
   s.text_overflow = theme::TextOverflow::Wrap;  // wraps within its cap, and below it on a narrow page
   return s;
 }
-
-}  // namespace about_section_detail
 }  // namespace
 
 UpdateCardValues read_update_card(const UpdateCardInputs& in) {
   return {in.phase.get(), in.release.get(), in.checking.get(), in.message.get(),
-          in.network_state.get() == about_section_detail::kOfflineNetworkState};
+          in.network_state.get() == kOfflineNetworkState};
 }
 
 UpdateCardValues read_update_card_untracked(const UpdateCardInputs& in) {
@@ -75,7 +71,6 @@ std::string download_link_text() {
 }
 
 std::string update_status_label(const UpdateCardValues& v) {
-  using namespace about_section_detail;  // NOLINT: function scope
   if (auto label = app::main::status_label(v.phase)) return *label;
   if (v.checking) return "Checking for updates\u2026";
   if (!v.release) return "Vek checks for updates automatically.";
@@ -88,14 +83,12 @@ std::string update_status_label(const UpdateCardValues& v) {
 }
 
 core::theme::ThemeToken update_status_token(const UpdateCardValues& v) {
-  using namespace about_section_detail;  // NOLINT: function scope
   if (v.release && v.release->outcome == kRequired) return T::TextNegative;
   if ((v.release && v.release->outcome == kAvailable) || v.phase.phase != Phase::Idle) return T::TextWarning;
   return T::TextSecondary;
 }
 
 std::string last_checked_label(const UpdateCardValues& v) {
-  using namespace about_section_detail;  // NOLINT: function scope
   if (v.phase.phase == Phase::Failed) return v.phase.message;
   if (v.message) return *v.message;
   if (v.release) return "Last checked " + v.release->checked_at;
@@ -103,7 +96,6 @@ std::string last_checked_label(const UpdateCardValues& v) {
 }
 
 std::string update_button_label(const UpdateCardValues& v) {
-  using namespace about_section_detail;  // NOLINT: function scope
   if (update_busy(v.phase)) return app::main::status_label(v.phase).value_or("Working\u2026");
   if (v.phase.phase == Phase::Ready) return "Restart to update";
   if (v.phase.phase == Phase::Failed) return "Try again";
@@ -111,12 +103,9 @@ std::string update_button_label(const UpdateCardValues& v) {
   return v.checking ? "Checking\u2026" : "Check for updates";
 }
 
-bool update_button_disabled(const UpdateCardValues& v) {
-  return about_section_detail::update_busy(v.phase) || v.checking;
-}
+bool update_button_disabled(const UpdateCardValues& v) { return update_busy(v.phase) || v.checking; }
 
 UpdateClick update_click_kind(const UpdateCardValues& v) {
-  using namespace about_section_detail;  // NOLINT: function scope
   if (update_busy(v.phase)) return UpdateClick::Nothing;
   if (v.phase.phase == Phase::Ready) return v.checking ? UpdateClick::Nothing : UpdateClick::Relaunch;
   if (release_installable(v)) return v.checking ? UpdateClick::Nothing : UpdateClick::Install;
@@ -155,7 +144,7 @@ void open_download_page(const UpdateCardInputs& in) {
   if (in.opener) platform::open_external(in.opener, snaptrade_flow::download_address());
 }
 
-std::span<const StartupSwitch> startup_switches() { return about_section_detail::kStartupSwitches; }
+std::span<const StartupSwitch> startup_switches() { return kStartupSwitches; }
 
 bool startup_switch_on(const core::config::LayeredConfig& layers, std::string_view key) {
   const core::config::StartupConfig c = core::config::get_startup(layers).value_or({});
@@ -198,7 +187,6 @@ std::string last_startup_text(const std::optional<std::string>& line) {
 // ---- Looks ----
 
 theme::StyleRecord update_card_style() {
-  using namespace about_section_detail;  // NOLINT: function scope
   theme::StyleRecord s;
   s.width = Length::percent(100);
   s.row_gap = 16;
@@ -235,11 +223,10 @@ theme::StyleRecord update_status_text_style(core::theme::ThemeToken token) {
 
 theme::StyleRecord last_checked_style() { return theme::caption_secondary_style(); }
 
-theme::StyleRecord startup_note_style() { return about_section_detail::about_note(8, 8); }
-theme::StyleRecord defer_note_style() { return about_section_detail::about_note(16, 0); }
+theme::StyleRecord startup_note_style() { return about_note(8, 8); }
+theme::StyleRecord defer_note_style() { return about_note(16, 0); }
 
 theme::StyleRecord about_value_row_style() {
-  using namespace about_section_detail;  // NOLINT: function scope
   theme::StyleRecord s;
   s.width = Length::percent(100);
   s.align_items = AlignItems::Center;

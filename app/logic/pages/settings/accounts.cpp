@@ -19,8 +19,6 @@
 namespace vek::app::settings {
 
 namespace {
-namespace accounts_section_detail {
-
 using theme::AlignItems;
 using theme::Length;
 using theme::StyleRecord;
@@ -57,8 +55,6 @@ StyleRecord full_row(double gap) {
 void hand_on(const DisplayEditAction& action, AccountDisplayEdit edit) {
   if (action && *action) (*action)(edit);
 }
-
-}  // namespace accounts_section_detail
 }  // namespace
 
 AccountsInputs run_accounts_inputs(const state::FlowState& flows, const state::SharedHandles* shared) {
@@ -91,7 +87,6 @@ AccountEditor create_account_editor() {
 std::string account_title(const AccountListRow& row) { return accounts::row_shown_name(row); }
 
 std::string account_subtitle(const AccountListRow& row) {
-  using namespace accounts_section_detail;
   std::vector<std::string> parts;
   parts.push_back(row.institution);
   parts.push_back(accounts::account_type_part(row.type_label));
@@ -161,7 +156,6 @@ std::string editor_placeholder(const std::optional<std::string>& nickname) {
 
 void save_account_display(const AccountEditor& editor, std::string_view account_id,
                           const std::optional<std::string>& stored_color, const DisplayEditAction& action) {
-  using namespace accounts_section_detail;
   hand_on(action, {std::string(account_id), trimmed_display_name(editor.name_text.get_untracked()),
                    canonical_color_key(stored_color)});
   editor.editing_account.set(std::nullopt);
@@ -169,14 +163,12 @@ void save_account_display(const AccountEditor& editor, std::string_view account_
 
 void pick_account_color(const AccountEditor& editor, std::string_view account_id, core::TagColor tag,
                         const DisplayEditAction& action) {
-  using namespace accounts_section_detail;
   hand_on(action, {std::string(account_id), trimmed_display_name(editor.name_text.get_untracked()),
                    std::string(tag.key())});
 }
 
 void clear_account_color(const AccountEditor& editor, std::string_view account_id,
                          const DisplayEditAction& action) {
-  using namespace accounts_section_detail;
   hand_on(action,
           {std::string(account_id), trimmed_display_name(editor.name_text.get_untracked()), std::nullopt});
 }
@@ -213,7 +205,6 @@ std::vector<components::SelectOption> account_filter_options(const std::vector<A
 // ---- Looks ----
 
 theme::StyleRecord accounts_table_style() {
-  using namespace accounts_section_detail;
   theme::StyleRecord s;
   s.width = Length::percent(100);
   s.set_border(1, theme::color(T::BorderSubtle));
@@ -222,7 +213,6 @@ theme::StyleRecord accounts_table_style() {
 }
 
 theme::StyleRecord accounts_header_style() {
-  using namespace accounts_section_detail;
   StyleRecord s = full_row(12);
   s.padding = theme::Edges{8, 16, 8, 16};
   s.background = theme::color(T::BgSecondary);
@@ -233,7 +223,6 @@ theme::StyleRecord accounts_header_style() {
 theme::StyleRecord column_heading_style() { return theme::caption_strong_secondary_style(); }
 
 theme::StyleRecord account_row_style() {
-  using namespace accounts_section_detail;
   theme::StyleRecord s;
   s.width = Length::percent(100);
   s.row_gap = 12;
@@ -243,7 +232,7 @@ theme::StyleRecord account_row_style() {
   return s;
 }
 
-theme::StyleRecord account_line_style() { return accounts_section_detail::full_row(12); }
+theme::StyleRecord account_line_style() { return full_row(12); }
 
 theme::StyleRecord account_name_column_style() {
   theme::StyleRecord s;
@@ -256,7 +245,6 @@ theme::StyleRecord account_name_column_style() {
 }
 
 theme::StyleRecord account_title_style() {
-  using namespace accounts_section_detail;
   const core::theme::Theme t = theme::current();
   StyleRecord s = scaled_text(t, t.fonts.size_body, T::TextPrimary);
   s.font_weight = t.fonts.weight_strong;
@@ -266,7 +254,6 @@ theme::StyleRecord account_title_style() {
 }
 
 theme::StyleRecord account_subtitle_style() {
-  using namespace accounts_section_detail;
   const core::theme::Theme t = theme::current();
   StyleRecord s = scaled_text(t, t.fonts.size_small, T::TextSecondary);
   s.text_overflow = theme::TextOverflow::Ellipsis;
@@ -275,7 +262,6 @@ theme::StyleRecord account_subtitle_style() {
 }
 
 theme::StyleRecord account_synced_text_style() {
-  using namespace accounts_section_detail;
   const core::theme::Theme t = theme::current();
   StyleRecord s = scaled_text(t, t.fonts.size_caption, T::TextSecondary);
   s.width = Length::px(kSyncedColumnWidth);
@@ -284,7 +270,6 @@ theme::StyleRecord account_synced_text_style() {
 }
 
 theme::StyleRecord account_actions_style() {
-  using namespace accounts_section_detail;
   StyleRecord s = full_row(6);
   s.width = Length::px(kActionsColumnWidth);
   s.flex_shrink = 0;
@@ -298,7 +283,6 @@ theme::StyleRecord account_action_button_style(bool secondary_text) {
 }
 
 theme::StyleRecord caption_button_style(core::theme::ThemeToken text) {
-  using namespace accounts_section_detail;
   const core::theme::Theme t = theme::current();
   StyleRecord s = scaled_text(t, t.fonts.size_caption, text);
   s.set_padding(10, 4);
@@ -333,7 +317,6 @@ theme::StyleRecord account_name_input_style() {
 }
 
 theme::StyleRecord text_field_style(const TextFieldLook& look) {
-  using namespace accounts_section_detail;
   const core::theme::Theme t = theme::current();
   StyleRecord s = scaled_text(t, t.fonts.size_body, T::TextPrimary);
   s.width = Length::px(look.width);
@@ -347,7 +330,6 @@ theme::StyleRecord text_field_style(const TextFieldLook& look) {
 }
 
 theme::StyleRecord account_color_swatch_style(core::TagColor tag, bool selected) {
-  using namespace accounts_section_detail;
   const core::theme::Theme t = theme::current();
   theme::StyleRecord s;
   s.width = Length::px(18);
@@ -365,7 +347,6 @@ theme::StyleRecord account_color_swatch_style(core::TagColor tag, bool selected)
 }
 
 theme::StyleRecord small_chip_button_style() {
-  using namespace accounts_section_detail;
   const core::theme::Theme t = theme::current();
   StyleRecord s = scaled_text(t, t.fonts.size_caption, T::TextSecondary);
   s.set_padding(8, 2);
@@ -377,7 +358,6 @@ theme::StyleRecord small_chip_button_style() {
 }
 
 theme::StyleRecord error_caption_style() {
-  using namespace accounts_section_detail;
   const core::theme::Theme t = theme::current();
   StyleRecord s = scaled_text(t, t.fonts.size_caption, T::TextNegative);
   s.text_overflow = theme::TextOverflow::Wrap;
@@ -385,7 +365,6 @@ theme::StyleRecord error_caption_style() {
 }
 
 theme::StyleRecord empty_list_style() {
-  using namespace accounts_section_detail;
   const core::theme::Theme t = theme::current();
   StyleRecord s = scaled_text(t, t.fonts.size_body, T::TextSecondary);
   s.padding = theme::Edges{20, 16, 20, 16};
@@ -393,7 +372,6 @@ theme::StyleRecord empty_list_style() {
 }
 
 theme::StyleRecord caption_note_bottom_style() {
-  using namespace accounts_section_detail;
   const core::theme::Theme t = theme::current();
   StyleRecord s = scaled_text(t, t.fonts.size_caption, T::TextSecondary);
   s.padding.bottom = 8;
@@ -401,7 +379,6 @@ theme::StyleRecord caption_note_bottom_style() {
 }
 
 theme::StyleRecord chip_style(bool selected) {
-  using namespace accounts_section_detail;
   const core::theme::Theme t = theme::current();
   StyleRecord s = scaled_text(t, t.fonts.size_caption, selected ? T::TextPrimary : T::TextSecondary);
   s.font_weight = t.fonts.weight_emphasis;

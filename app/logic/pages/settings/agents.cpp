@@ -12,8 +12,6 @@
 namespace vek::app::settings {
 
 namespace {
-namespace agents_detail {
-
 constexpr std::array<CapabilitySpec, 5> kCapabilities = {{
     {"Portfolio read", "", "agent.cap.read_portfolio"},
     {"Market research", "", "agent.cap.research"},
@@ -21,8 +19,6 @@ constexpr std::array<CapabilitySpec, 5> kCapabilities = {{
     {"Tags", "", "agent.cap.tags"},
     {"App control", "Navigate views and adjust UI preferences in the running app.", "agent.cap.app"},
 }};
-
-}  // namespace agents_detail
 }  // namespace
 
 std::optional<std::filesystem::path> running_executable() {
@@ -57,7 +53,7 @@ std::string registration_command(std::string_view bridge_path) {
   return std::string(kRegisterPrefix) + std::string(bridge_path);
 }
 
-std::span<const CapabilitySpec> capability_specs() { return agents_detail::kCapabilities; }
+std::span<const CapabilitySpec> capability_specs() { return kCapabilities; }
 
 void persist_on_change(reactive::Signal<bool> value, std::string key, state::SettingSaver writer) {
   if (!writer) return;

@@ -13,9 +13,7 @@
 namespace vek::app::settings {
 
 namespace {
-namespace benchmark_field_detail {
-
-constexpr std::string_view kLogTarget = "vek::views::settings::benchmark";
+constexpr std::string_view kBenchmarkLogTarget = "vek::views::settings::benchmark";
 
 void raise(const BenchmarkServices& services, toast::ToastKind kind, std::string_view title,
            std::string_view body) {
@@ -53,7 +51,7 @@ void accept(const BenchmarkField& field, const BenchmarkServices& services, cons
   field.text.try_set(symbol);
   if (!written) {
     // The choice holds for this run only; say so rather than claim it was saved.
-    log::warn(kLogTarget, "failed to persist setting",
+    log::warn(kBenchmarkLogTarget, "failed to persist setting",
               {{"path", std::string(kBenchmarkKey)}, {"error", written.error().fmt()}});
     raise_write_failure(services);
     return;
@@ -67,8 +65,6 @@ void reject(const BenchmarkField& field, const BenchmarkServices& services, cons
   if (!toast::suppressed())
     raise(services, toast::ToastKind::Error, "Unknown symbol", "No recent price data found for that symbol.");
 }
-
-}  // namespace benchmark_field_detail
 }  // namespace
 
 bool check_benchmark_symbol(const data::net::NetEnvironment& env, const std::string& symbol) {
@@ -93,7 +89,6 @@ BenchmarkField create_benchmark_field(reactive::Signal<core::config::LayeredConf
 
 BenchmarkCommit commit_benchmark_symbol(const BenchmarkField& field, std::string_view text,
                                         const BenchmarkServices& services) {
-  namespace d = benchmark_field_detail;
   const std::string symbol = core::unicode::to_upper(core::unicode::trim(text));
   const std::string current = config::benchmark_symbol(field.config.get_untracked());
   if (symbol.empty() || symbol == current) {
@@ -102,8 +97,7 @@ BenchmarkCommit commit_benchmark_symbol(const BenchmarkField& field, std::string
   }
   if (!services.runtime || !services.runtime->valid()) {
     field.text.set(current);
-    d::raise(services, toast::ToastKind::Error, "Benchmark unavailable",
-             "Background services are not running.");
+    raise(services, toast::ToastKind::Error, "Benchmark unavailable", "Background services are not running.");
     return BenchmarkCommit::Unavailable;
   }
 
@@ -127,9 +121,9 @@ BenchmarkCommit commit_benchmark_symbol(const BenchmarkField& field, std::string
         reactive::untrack([&] {
           owner.run([&] {
             if (*found)
-              d::accept(field, services, symbol);
+              accept(field, services, symbol);
             else
-              d::reject(field, services, current);
+              reject(field, services, current);
           });
         });
       }

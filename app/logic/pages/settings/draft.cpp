@@ -14,7 +14,7 @@ namespace vek::app::settings {
 
 namespace {
 
-constexpr std::string_view kLogTarget = "vek::views::settings::draft";
+constexpr std::string_view kDraftLogTarget = "vek::views::settings::draft";
 
 using reactive::Signal;
 
@@ -60,7 +60,8 @@ void install_change_effect(const SettingsDraft& draft, std::string key, Signal<T
     if (!current) return;
     Converted c = to(*current);
     if (!c.value) {
-      if (c.error) log::warn(kLogTarget, "failed to serialize setting", {{"path", key}, {"error", *c.error}});
+      if (c.error)
+        log::warn(kDraftLogTarget, "failed to serialize setting", {{"path", key}, {"error", *c.error}});
       return;
     }
     record_edit(draft, key, *c.value);
@@ -79,7 +80,7 @@ void bind_form(const SettingsDraft& draft, Signal<T> field, const T& initial, st
   if (first.value) {
     remember_saved(draft, k, *first.value);
   } else if (first.error) {
-    log::warn(kLogTarget, "failed to serialize initial setting", {{"path", k}, {"error", *first.error}});
+    log::warn(kDraftLogTarget, "failed to serialize initial setting", {{"path", k}, {"error", *first.error}});
   }
 
   register_committer(draft, k, [field, from, k, live](const ConfigValue& value) {
@@ -261,7 +262,7 @@ std::vector<std::string> save(const SettingsDraft& draft, const std::filesystem:
       continue;
     }
     const std::string error = r.error().fmt();
-    log::warn(kLogTarget, "failed to persist setting", {{"path", key}, {"error", error}});
+    log::warn(kDraftLogTarget, "failed to persist setting", {{"path", key}, {"error", error}});
     failures.push_back(key + ": " + error);
   }
   if (!written.empty()) {

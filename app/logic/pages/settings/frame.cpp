@@ -17,8 +17,6 @@
 namespace vek::app::settings {
 
 namespace {
-namespace frame_detail {
-
 using theme::AlignItems;
 using theme::Length;
 using theme::StyleRecord;
@@ -37,8 +35,6 @@ StyleRecord rule_below(StyleRecord s) {
   s.border_bottom = {1, theme::color(T::BorderSubtle)};
   return s;
 }
-
-}  // namespace frame_detail
 }  // namespace
 
 SettingsFrameSignals create_frame_signals(const state::NavigationState& nav,
@@ -155,7 +151,7 @@ bool save_changes(const SettingsFrameSignals& f, const SaveActions& actions) {
   const std::vector<std::string> failures =
       actions.write ? actions.write(f.draft) : std::vector<std::string>{};
   if (!failures.empty()) {
-    toast::push(toast::ToastKind::Error, kSaveFailedToast, frame_detail::join_failures(failures));
+    toast::push(toast::ToastKind::Error, kSaveFailedToast, join_failures(failures));
     return false;
   }
   if (actions.reload) f.config.set(actions.reload());
@@ -275,14 +271,14 @@ theme::StyleRecord nav_column_style() {
   s.width = theme::Length::px(212);
   s.flex_shrink = 0;
   s.height = theme::Length::percent(100);
-  s.border_right = {1, theme::color(frame_detail::T::BorderSubtle)};
-  s.background = theme::color(frame_detail::T::BgSidebar);
+  s.border_right = {1, theme::color(T::BorderSubtle)};
+  s.background = theme::color(T::BgSidebar);
   return s;
 }
 
 theme::StyleRecord nav_fill_style() {
   theme::StyleRecord s = fill_style();
-  s.background = theme::color(frame_detail::T::BgSidebar);
+  s.background = theme::color(T::BgSidebar);
   return s;
 }
 
@@ -290,7 +286,7 @@ theme::StyleRecord nav_header_style() {
   theme::StyleRecord s;
   s.width = theme::Length::percent(100);
   s.set_padding(16, 8);
-  return frame_detail::rule_below(s);
+  return rule_below(s);
 }
 
 theme::StyleRecord nav_header_row_style() {
@@ -305,7 +301,7 @@ theme::StyleRecord page_header_style() {
   theme::StyleRecord s;
   s.width = theme::Length::percent(100);
   s.padding = {20, 24, 12, 24};
-  return frame_detail::rule_below(s);
+  return rule_below(s);
 }
 
 theme::StyleRecord footer_style() {
@@ -313,8 +309,8 @@ theme::StyleRecord footer_style() {
   s.width = theme::Length::percent(100);
   s.align_items = theme::AlignItems::Center;
   s.set_padding(24, 12);
-  s.border_top = {1, theme::color(frame_detail::T::BorderSubtle)};
-  s.background = theme::color(frame_detail::T::BgSurface);
+  s.border_top = {1, theme::color(T::BorderSubtle)};
+  s.background = theme::color(T::BgSurface);
   return s;
 }
 
@@ -377,7 +373,7 @@ theme::StyleRecord dialog_title_style() {
   theme::StyleRecord s;
   s.font_size = theme::scaled_size(t, t.fonts.size_large);
   s.font_weight = t.fonts.weight_emphasis;
-  s.color = theme::color(t, frame_detail::T::TextPrimary);
+  s.color = theme::color(t, T::TextPrimary);
   s.padding.bottom = 8;
   return s;
 }
@@ -397,12 +393,12 @@ theme::StyleRecord search_field_style() {
   s.width = theme::Length::percent(100);
   s.set_padding(8, 5);
   s.font_size = theme::scaled_size(t, t.fonts.size_small);
-  s.background = theme::color(t, frame_detail::T::BgSurface);
-  s.color = theme::color(t, frame_detail::T::TextPrimary);
-  s.set_border(1, theme::color(t, frame_detail::T::BorderSubtle));
+  s.background = theme::color(t, T::BgSurface);
+  s.color = theme::color(t, T::TextPrimary);
+  s.set_border(1, theme::color(t, T::BorderSubtle));
   s.radius = 6;
   theme::StyleRecord& focus = s.focus.edit();
-  focus.set_border(1, theme::color(t, frame_detail::T::BorderFocus));
+  focus.set_border(1, theme::color(t, T::BorderFocus));
   return s;
 }
 

@@ -9,14 +9,12 @@
 namespace vek::app::settings {
 
 namespace {
-namespace privacy_section_detail {
-
 using theme::Length;
 using theme::StyleRecord;
 using T = core::theme::ThemeToken;
-using Kind = state::EncryptionStatus::Kind;
+using EncryptionKind = state::EncryptionStatus::Kind;
 
-StyleRecord note(double top, double bottom) {
+StyleRecord privacy_note(double top, double bottom) {
   StyleRecord s = theme::caption_secondary_style();
   s.padding.top = top;
   s.padding.bottom = bottom;
@@ -24,25 +22,21 @@ StyleRecord note(double top, double bottom) {
   s.text_overflow = theme::TextOverflow::Wrap;  // wraps within its cap, and below it on a narrow page
   return s;
 }
-
-}  // namespace privacy_section_detail
 }  // namespace
 
 std::string_view encryption_status_label(const state::EncryptionStatus& status) {
-  using namespace privacy_section_detail;
   switch (status.kind) {
-    case Kind::On: return "On";
-    case Kind::Off: return "Off";
-    case Kind::OffByOverride: return "Off (session override)";
-    case Kind::Unavailable: return "Unavailable";
+    case EncryptionKind::On: return "On";
+    case EncryptionKind::Off: return "Off";
+    case EncryptionKind::OffByOverride: return "Off (session override)";
+    case EncryptionKind::Unavailable: return "Unavailable";
   }
   return "Off";
 }
 
 std::string encryption_description(const state::EncryptionStatus& status) {
-  using namespace privacy_section_detail;
   switch (status.kind) {
-    case Kind::On: {
+    case EncryptionKind::On: {
       using Place = state::EncryptionStatus::KeyPlace;
       constexpr std::string_view kWhile =
           " While Vek is running it is decrypted on disk and it re-encrypts when you quit. Toggle changes "
@@ -60,14 +54,14 @@ std::string encryption_description(const state::EncryptionStatus& status) {
       return "The database file is encrypted at rest with a key stored in the OS keychain." +
              std::string(kWhile);
     }
-    case Kind::Off:
+    case EncryptionKind::Off:
       return "The database is stored unencrypted on this machine. Turning encryption on takes effect the "
              "next "
              "time you quit Vek.";
-    case Kind::OffByOverride:
+    case EncryptionKind::OffByOverride:
       return "A startup override on this machine keeps the database unencrypted for this session. The saved "
              "setting still applies wherever the override is absent.";
-    case Kind::Unavailable:
+    case EncryptionKind::Unavailable:
       return "Encryption is unavailable this session: " + status.error +
              ". The database stays unencrypted until the OS keychain can supply a key.";
   }
@@ -114,19 +108,17 @@ PrivacyInputs run_privacy_inputs(const state::StatusState& status, const state::
   return in;
 }
 
-theme::StyleRecord encryption_note_style() { return privacy_section_detail::note(12, 0); }
-theme::StyleRecord telemetry_note_style() { return privacy_section_detail::note(6, 0); }
-theme::StyleRecord danger_note_style() { return privacy_section_detail::note(0, 12); }
+theme::StyleRecord encryption_note_style() { return privacy_note(12, 0); }
+theme::StyleRecord telemetry_note_style() { return privacy_note(6, 0); }
+theme::StyleRecord danger_note_style() { return privacy_note(0, 12); }
 
 theme::StyleRecord reset_prompt_style() {
-  using namespace privacy_section_detail;
   StyleRecord s = theme::caption_secondary_style();
   s.padding.bottom = 4;
   return s;
 }
 
 theme::StyleRecord reset_field_style() {
-  using namespace privacy_section_detail;
   const core::theme::Theme t = theme::current();
   StyleRecord s;
   s.width = Length::percent(100);
@@ -141,7 +133,6 @@ theme::StyleRecord reset_field_style() {
 }
 
 theme::StyleRecord reset_buttons_style() {
-  using namespace privacy_section_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.row_gap = 12;
@@ -153,7 +144,6 @@ theme::StyleRecord reset_buttons_style() {
 }
 
 theme::StyleRecord reset_title_style() {
-  using namespace privacy_section_detail;
   const core::theme::Theme t = theme::current();
   StyleRecord s;
   s.font_size = theme::scaled_size(t, t.fonts.size_large);

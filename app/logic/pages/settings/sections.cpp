@@ -8,8 +8,6 @@
 namespace vek::app::settings {
 
 namespace {
-namespace sections_detail {
-
 using S = SettingsSection;
 using T = core::theme::ThemeToken;
 
@@ -67,11 +65,9 @@ theme::StyleRecord hidden() {
   s.display = theme::Display::None;
   return s;
 }
-
-}  // namespace sections_detail
 }  // namespace
 
-const std::array<SettingsSection, kSectionCount>& all_sections() { return sections_detail::kAll; }
+const std::array<SettingsSection, kSectionCount>& all_sections() { return kAll; }
 
 std::string_view section_label(SettingsSection section) {
   switch (section) {
@@ -109,7 +105,6 @@ SettingsSection requested_or_default(const std::optional<std::string>& request) 
 }
 
 std::span<const std::string_view> section_keywords(SettingsSection section) {
-  using namespace sections_detail;
   switch (section) {
     case S::Appearance: return kAppearance;
     case S::Notifications: return kNotifications;
@@ -145,9 +140,9 @@ const std::vector<NavGroup>& nav_groups() {
 
 bool section_matches(std::string_view query, SettingsSection section) {
   if (query.empty()) return true;
-  if (sections_detail::accepts(query, section_label(section))) return true;
+  if (accepts(query, section_label(section))) return true;
   for (std::string_view keyword : section_keywords(section)) {
-    if (sections_detail::accepts(query, keyword)) return true;
+    if (accepts(query, keyword)) return true;
   }
   return false;
 }
@@ -170,20 +165,19 @@ NavDot sync_nav_dot(const std::optional<std::string>& sync_alert) {
 }
 
 NavDot about_nav_dot(const std::optional<state::ReleaseStatus>& release, uint8_t update_flow_state) {
-  if (release && release->support_state == sections_detail::kReleaseRequired) return NavDot::Negative;
-  if (release && release->support_state == sections_detail::kReleaseAvailable) return NavDot::Warning;
+  if (release && release->support_state == kReleaseRequired) return NavDot::Negative;
+  if (release && release->support_state == kReleaseAvailable) return NavDot::Warning;
   return update_flow_state != 0 ? NavDot::Warning : NavDot::None;
 }
 
 theme::StyleRecord nav_dot_style(NavDot dot) {
-  if (dot == NavDot::None) return sections_detail::hidden();
+  if (dot == NavDot::None) return hidden();
   theme::StyleRecord s;
   s.width = theme::Length::px(8);
   s.height = theme::Length::px(8);
   s.radius = 4;
   s.flex_shrink = 0;
-  s.background = theme::color(dot == NavDot::Negative ? sections_detail::T::TextNegative
-                                                      : sections_detail::T::TextWarning);
+  s.background = theme::color(dot == NavDot::Negative ? T::TextNegative : T::TextWarning);
   return s;
 }
 

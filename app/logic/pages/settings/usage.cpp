@@ -19,8 +19,6 @@
 namespace vek::app::settings {
 
 namespace {
-namespace usage_detail {
-
 std::string grouped(uint64_t n) { return core::money_fmt::group_digits(std::to_string(n)); }
 std::string bytes(uint64_t n) { return data::text::human_bytes(n); }
 
@@ -41,11 +39,7 @@ std::optional<struct tm> local_tm(core::Instant at) {
 std::string failure_text(std::string_view lead, std::string_view message) {
   return std::string(lead) + (message.empty() ? std::string("unknown error") : std::string(message));
 }
-
-}  // namespace usage_detail
 }  // namespace
-
-using namespace usage_detail;
 
 std::string_view data_dir_kind_label(DataDirKind kind) {
   return kDataDirKindLabels[static_cast<size_t>(kind)];

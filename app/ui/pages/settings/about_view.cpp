@@ -26,7 +26,7 @@ namespace logic = app::settings;
 using T = core::theme::ThemeToken;
 
 // A label and a value that follows its signal.
-toolkit::View* value_row(std::string_view label, std::function<std::string()> value, const char* name) {
+toolkit::View* about_value_row(std::string_view label, std::function<std::string()> value, const char* name) {
   auto* row = toolkit::box(toolkit::Axis::Flow, logic::about_value_row_style);
   row->add(toolkit::label(label, logic::status_value_style));
   auto* shown = toolkit::label("", app::theme::body_primary_style);
@@ -99,7 +99,7 @@ toolkit::View* about_section(const app::settings::SettingsContext& ctx) {
   page->setObjectName(QStringLiteral("settings-about"));
   page->add(updates_card(in.card));
   page->add(wrapped(logic::update_check_note(), logic::startup_note_style));
-  page->add(value_row(
+  page->add(about_value_row(
       logic::kCustomerIdLabel, [user = in.brokerage_user] { return logic::customer_id_text(user.get()); },
       "settings-customer-id"));
 
@@ -113,7 +113,7 @@ toolkit::View* about_section(const app::settings::SettingsContext& ctx) {
     control->setObjectName(QStringLiteral("settings-switch-") + toolkit::text_of(entry.key));
     page->add(setting_row(entry.label, control, "On", logic::value_source(disk, entry.key)));
   }
-  page->add(value_row(
+  page->add(about_value_row(
       logic::kLastStartupLabel, [line = in.last_startup] { return logic::last_startup_text(line.get()); },
       "settings-last-startup"));
   page->add(wrapped(logic::kDeferNote, logic::defer_note_style));

@@ -31,14 +31,12 @@
 namespace vek::app::ui::settings {
 
 namespace {
-namespace accounts_view_detail {
-
 namespace logic = app::settings;
 using app::settings::AccountListRow;
 using app::theme::StyleRecord;
 using T = core::theme::ThemeToken;
 
-StyleRecord full_column(double gap) {
+StyleRecord gapped_full_column(double gap) {
   StyleRecord s;
   s.width = app::theme::Length::percent(100);
   s.min_width = app::theme::Length::px(0);
@@ -48,7 +46,7 @@ StyleRecord full_column(double gap) {
 }
 
 StyleRecord full_line() {
-  StyleRecord s = full_column(8);
+  StyleRecord s = gapped_full_column(8);
   s.align_items = app::theme::AlignItems::Center;
   return s;
 }
@@ -80,16 +78,7 @@ frame::WrappedLabel* wrapped_560(std::string_view text, std::function<StyleRecor
   return l;
 }
 
-toolkit::View* labelled_button(std::string_view text, components::ButtonVariant variant,
-                               components::Action run) {
-  components::ButtonSpec spec;
-  spec.label = std::string(text);
-  spec.variant = variant;
-  spec.on_click = std::move(run);
-  return components::button(std::move(spec));
-}
-
-toolkit::TextLabel* small_button(std::string_view text, std::string_view name, std::function<void()> run) {
+toolkit::TextLabel* account_button(std::string_view text, std::string_view name, std::function<void()> run) {
   auto* b = toolkit::label(text, [] { return logic::account_action_button_style(); });
   b->setObjectName(QString::fromUtf8(name.data(), static_cast<int>(name.size())));
   b->set_on_click([run = std::move(run)] {
@@ -159,20 +148,17 @@ toolkit::View* table_header(const AccountEditor& editor) {
   header->add(toolkit::box(toolkit::Axis::Row, [] { return fixed_cell(logic::kActionsColumnWidth); }));
   return header;
 }
-
-}  // namespace accounts_view_detail
 }  // namespace
 
 toolkit::View* accounts_section(const SettingsContext& ctx) {
-  using namespace accounts_view_detail;
   const AccountsInputs& in = ctx.accounts;
-  auto* page = toolkit::box(toolkit::Axis::Column, [] { return full_column(0); });
+  auto* page = toolkit::box(toolkit::Axis::Column, [] { return gapped_full_column(0); });
   page->setObjectName(QStringLiteral("settings-accounts"));
   const AccountEditor editor = page->scope().run([] { return logic::create_account_editor(); });
   page->scope().run([&] {
     page->add(base_currency_row(ctx));
     page->add(group_heading(logic::kLinkedAccountsHeading));
-    auto* block = toolkit::box(toolkit::Axis::Column, [] { return full_column(12); });
+    auto* block = toolkit::box(toolkit::Axis::Column, [] { return gapped_full_column(12); });
     // Read when the section is built: the page itself is built once a run.
     bool configured = in.linking_configured;
     if (const auto shared = ctx.shared.lock()) configured = shared->brokerage_linking_configured;
@@ -194,8 +180,7 @@ toolkit::View* accounts_section(const SettingsContext& ctx) {
 }
 
 toolkit::View* base_currency_row(const SettingsContext& ctx) {
-  using namespace accounts_view_detail;
-  auto* block = toolkit::box(toolkit::Axis::Column, [] { return full_column(0); });
+  auto* block = toolkit::box(toolkit::Axis::Column, [] { return gapped_full_column(0); });
   block->setObjectName(QStringLiteral("settings-base-currency"));
   const core::config::LayeredConfig live = ctx.config.get_untracked();
   const core::config::LayeredConfig disk = ctx.disk_layers ? ctx.disk_layers() : live;
@@ -211,7 +196,6 @@ toolkit::View* base_currency_row(const SettingsContext& ctx) {
 }
 
 toolkit::View* currency_picker(reactive::Signal<std::string> field) {
-  using namespace accounts_view_detail;
   auto* trigger = toolkit::box(toolkit::Axis::Row, [] {
     StyleRecord s = app::components::select_trigger_style(app::settings::kCurrencyPickerMinWidth, true);
     s.width = app::theme::Length::percent(100);
@@ -262,7 +246,6 @@ toolkit::View* currency_picker(reactive::Signal<std::string> field) {
 }
 
 toolkit::View* accounts_table(const AccountsInputs& in, const AccountEditor& editor) {
-  using namespace accounts_view_detail;
   auto* table = toolkit::box(toolkit::Axis::Column, logic::accounts_table_style);
   table->setObjectName(QStringLiteral("settings-accounts-table"));
   table->add(table_header(editor));
@@ -271,7 +254,7 @@ toolkit::View* accounts_table(const AccountsInputs& in, const AccountEditor& edi
     if (compact.is_alive() && compact.get_untracked() != narrow) compact.set(narrow);
   });
   auto* list = new toolkit::View(toolkit::Axis::Column);
-  list->set_layer(0, full_column(0));
+  list->set_layer(0, gapped_full_column(0));
   toolkit::dyn_child(list, [in, editor]() -> QWidget* {
     const std::vector<AccountListRow> rows = in.rows.get();
     const std::optional<std::string> editing = editor.editing_account.get();
@@ -282,7 +265,7 @@ toolkit::View* accounts_table(const AccountsInputs& in, const AccountEditor& edi
         return empty;
       }
       auto* column = new toolkit::View(toolkit::Axis::Column);
-      column->set_layer(0, full_column(0));
+      column->set_layer(0, gapped_full_column(0));
       for (const AccountListRow& row : rows)
         column->add(account_row(row, editing && *editing == row.id, in, editor));
       return column;
@@ -294,7 +277,6 @@ toolkit::View* accounts_table(const AccountsInputs& in, const AccountEditor& edi
 
 toolkit::View* account_row(const app::settings::AccountListRow& row, bool is_editing,
                            const AccountsInputs& in, const AccountEditor& editor) {
-  using namespace accounts_view_detail;
   auto* view = toolkit::box(toolkit::Axis::Column, logic::account_row_style);
   view->setObjectName(QStringLiteral("settings-account-") + toolkit::text_of(row.id));
   auto* line = toolkit::box(toolkit::Axis::Row, logic::account_line_style);
@@ -316,21 +298,21 @@ toolkit::View* account_row(const app::settings::AccountListRow& row, bool is_edi
   auto* actions = toolkit::box(toolkit::Axis::Row, logic::account_actions_style);
   const logic::AccountRowButtons buttons = logic::account_row_buttons(row);
   if (buttons.positions) {
-    actions->add(small_button(
+    actions->add(account_button(
         logic::kPositionsButton, "settings-account-positions",
         [request = in.positions_request, id = row.id] { logic::request_positions(request, id); }));
   }
   if (buttons.change_tracking) {
-    actions->add(
-        small_button(accounts::kChangeTrackingLabel, "settings-account-change",
-                     [request = in.tracking_request, row] { logic::request_tracking_change(request, row); }));
+    actions->add(account_button(
+        accounts::kChangeTrackingLabel, "settings-account-change",
+        [request = in.tracking_request, row] { logic::request_tracking_change(request, row); }));
   }
   if (is_editing) {
-    actions->add(small_button(logic::kCancelButton, "settings-account-cancel",
-                              [editor, id = row.id] { logic::cancel_account_display_edit(editor, id); }));
+    actions->add(account_button(logic::kCancelButton, "settings-account-cancel",
+                                [editor, id = row.id] { logic::cancel_account_display_edit(editor, id); }));
   } else {
-    actions->add(small_button(logic::kDisplayNameButton, "settings-account-display-name",
-                              [editor, row] { logic::start_account_display_edit(editor, row); }));
+    actions->add(account_button(logic::kDisplayNameButton, "settings-account-display-name",
+                                [editor, row] { logic::start_account_display_edit(editor, row); }));
   }
   line->add(actions);
   view->add(line);
@@ -340,7 +322,6 @@ toolkit::View* account_row(const app::settings::AccountListRow& row, bool is_edi
 
 toolkit::View* account_display_editor(const app::settings::AccountListRow& row, const AccountsInputs& in,
                                       const AccountEditor& editor) {
-  using namespace accounts_view_detail;
   auto* column = toolkit::box(toolkit::Axis::Column, logic::account_editor_style);
   column->setObjectName(QStringLiteral("settings-account-editor"));
   auto* name_line = toolkit::box(toolkit::Axis::Row, [] {
@@ -359,7 +340,7 @@ toolkit::View* account_display_editor(const app::settings::AccountListRow& row, 
   input->setObjectName(QStringLiteral("settings-account-name-input"));
   toolkit::bind(input, logic::account_name_input_style, 2);
   name_line->add(input);
-  name_line->add(small_button(logic::kSaveButton, "settings-account-save", save));
+  name_line->add(account_button(logic::kSaveButton, "settings-account-save", save));
   name_line->add(toolkit::grow_spacer());
   column->add(name_line);
 

@@ -21,8 +21,6 @@
 namespace vek::app::ui::settings {
 
 namespace {
-namespace agents_view_detail {
-
 namespace logic = app::settings;
 using app::theme::Length;
 using app::theme::StyleRecord;
@@ -36,7 +34,7 @@ StyleRecord caption(T token) {
   return s;
 }
 
-StyleRecord full_column(double gap = 0) {
+StyleRecord agents_column(double gap = 0) {
   StyleRecord s;
   s.width = Length::percent(100);
   s.min_width = Length::px(0);
@@ -52,7 +50,7 @@ StyleRecord spacer_style() {
   return s;
 }
 
-toolkit::View* heading(std::string_view text) {
+toolkit::View* agents_heading(std::string_view text) {
   toolkit::View* box = group_heading(text);
   box->setObjectName(QStringLiteral("settings-agents-heading"));
   return box;
@@ -89,7 +87,7 @@ toolkit::View* guarded_switch(reactive::Signal<bool> value, std::function<bool()
 
 toolkit::View* access_block(const AgentsInputs& in) {
   logic::persist_on_change(in.access, "agent.enabled", in.writer);
-  auto* column = toolkit::box(toolkit::Axis::Column, [] { return full_column(); });
+  auto* column = toolkit::box(toolkit::Axis::Column, [] { return agents_column(); });
   column->setObjectName(QStringLiteral("settings-agents-access"));
   auto* row = toolkit::box(toolkit::Axis::Row, logic::row_style);
   row->add(toolkit::label("Enable access", logic::row_label_style));
@@ -146,7 +144,7 @@ toolkit::View* capability_row(const logic::CapabilitySpec& spec, reactive::Signa
 toolkit::View* connect_block(const AgentsInputs& in) {
   const logic::BridgeLocation bridge = logic::bridge_location(in.executable);
   auto* column = toolkit::box(toolkit::Axis::Column, [] {
-    StyleRecord s = full_column();
+    StyleRecord s = agents_column();
     s.padding.bottom = 8;
     return s;
   });
@@ -184,7 +182,7 @@ toolkit::View* connect_block(const AgentsInputs& in) {
 
 toolkit::View* skills_block(const AgentsInputs& in) {
   auto* column = toolkit::box(toolkit::Axis::Column, [] {
-    StyleRecord s = full_column();
+    StyleRecord s = agents_column();
     s.padding.bottom = 8;
     return s;
   });
@@ -197,10 +195,10 @@ toolkit::View* skills_block(const AgentsInputs& in) {
     s.max_width = Length::px(560);
     return s;
   }));
-  auto* prompts = toolkit::box(toolkit::Axis::Column, [] { return full_column(); });
+  auto* prompts = toolkit::box(toolkit::Axis::Column, [] { return agents_column(); });
   for (const agent::tools::SkillDef& skill : agent::tools::kSkills) {
     auto* row = toolkit::box(toolkit::Axis::Row, [] {
-      StyleRecord s = full_column(12);
+      StyleRecord s = agents_column(12);
       s.align_items = app::theme::AlignItems::Center;
       s.padding.top = 6;
       s.padding.bottom = 6;
@@ -269,7 +267,7 @@ toolkit::View* skills_block(const AgentsInputs& in) {
 }
 
 toolkit::View* activity_list(const std::vector<agent::ActivityEvent>& events) {
-  auto* list = toolkit::box(toolkit::Axis::Column, [] { return full_column(); });
+  auto* list = toolkit::box(toolkit::Axis::Column, [] { return agents_column(); });
   list->setObjectName(QStringLiteral("settings-agents-activity-list"));
   if (events.empty()) {
     auto* none = toolkit::label(logic::kNoActivityText, app::theme::body_secondary_style);
@@ -294,7 +292,7 @@ toolkit::View* activity_list(const std::vector<agent::ActivityEvent>& events) {
   auto row_of = [&](std::string_view time, std::string_view tool, std::string_view outcome,
                     std::string_view duration) {
     auto* row = toolkit::box(toolkit::Axis::Row, [] {
-      StyleRecord s = full_column(12);
+      StyleRecord s = agents_column(12);
       s.padding.top = 6;
       s.padding.bottom = 6;
       s.border_bottom = {1, app::theme::color(T::BorderSubtle)};
@@ -317,7 +315,7 @@ toolkit::View* activity_list(const std::vector<agent::ActivityEvent>& events) {
 }
 
 toolkit::View* status_block(const AgentsInputs& in) {
-  auto* column = toolkit::box(toolkit::Axis::Column, [] { return full_column(8); });
+  auto* column = toolkit::box(toolkit::Axis::Column, [] { return agents_column(8); });
   column->setObjectName(QStringLiteral("settings-agents-status"));
   const logic::ActivityFeed feed = logic::make_activity_feed();
   auto refresh = [feed, presence = in.presence, log = in.activity] {
@@ -345,7 +343,7 @@ toolkit::View* status_block(const AgentsInputs& in) {
     s.padding.bottom = 4;
     return s;
   }));
-  auto* host = toolkit::box(toolkit::Axis::Column, [] { return full_column(); });
+  auto* host = toolkit::box(toolkit::Axis::Column, [] { return agents_column(); });
   toolkit::dyn_child(host, [events = feed.events]() -> QWidget* {
     const std::vector<agent::ActivityEvent> shown = events.get();
     return reactive::untrack([&] { return activity_list(shown); });
@@ -353,8 +351,6 @@ toolkit::View* status_block(const AgentsInputs& in) {
   column->add(host);
   return column;
 }
-
-}  // namespace agents_view_detail
 }  // namespace
 
 toolkit::View* agents_section(const app::settings::SettingsContext& ctx) {
@@ -363,28 +359,26 @@ toolkit::View* agents_section(const app::settings::SettingsContext& ctx) {
 
 toolkit::View* agents_section(const AgentsInputs& in) {
   namespace logic = app::settings;
-  using namespace agents_view_detail;
-  auto* page = toolkit::box(toolkit::Axis::Column, [] { return full_column(); });
+  auto* page = toolkit::box(toolkit::Axis::Column, [] { return agents_column(); });
   page->setObjectName(QStringLiteral("settings-agents"));
   page->scope().run([&] {
-    page->add(heading("AI agent access"));
+    page->add(agents_heading("AI agent access"));
     page->add(access_block(in));
-    page->add(heading("Capabilities"));
+    page->add(agents_heading("Capabilities"));
     const auto specs = logic::capability_specs();
     for (size_t i = 0; i < specs.size() && i < in.capabilities.size(); ++i)
       page->add(capability_row(specs[i], in.capabilities[i], in));
-    page->add(heading("Connect an agent"));
+    page->add(agents_heading("Connect an agent"));
     page->add(connect_block(in));
-    page->add(heading("Skills"));
+    page->add(agents_heading("Skills"));
     page->add(skills_block(in));
-    page->add(heading("Status"));
+    page->add(agents_heading("Status"));
     page->add(status_block(in));
   });
   return page;
 }
 
 toolkit::View* copy_field(std::string_view text, std::shared_ptr<app::platform::Clipboard> clipboard) {
-  using namespace agents_view_detail;
   auto* field = toolkit::label(text, [] {
     const core::theme::Theme t = app::theme::current();
     StyleRecord s;

@@ -25,15 +25,13 @@
 namespace vek::app::ui::settings {
 
 namespace {
-namespace appearance_view_detail {
-
 namespace logic = app::settings;
 using app::theme::StyleRecord;
 using T = core::theme::ThemeToken;
 
 constexpr double kSelectWidth = 240;
 
-QWidget* heading(std::string_view text) {
+QWidget* appearance_heading(std::string_view text) {
   return customize::section_heading(toolkit::text_of(text), T::TextPrimary);
 }
 
@@ -41,13 +39,10 @@ bool os_reduce_motion() {
   const ui_context::UiContext* context = ui_context::current();
   return context && context->motion && context->motion->get_untracked().os_reduce_motion;
 }
-
-}  // namespace appearance_view_detail
 }  // namespace
 
 toolkit::View* font_family_picker(reactive::Signal<std::string> choice,
                                   std::vector<app::components::SelectOption> options) {
-  using namespace appearance_view_detail;
   auto* trigger = toolkit::box(toolkit::Axis::Row, [] {
     StyleRecord s = app::components::select_trigger_style(kSelectWidth, false);
     s.width = app::theme::Length::px(kSelectWidth);
@@ -98,13 +93,11 @@ toolkit::View* font_family_picker(reactive::Signal<std::string> choice,
 }
 
 toolkit::View* appearance_page(const SettingsContext& ctx) {
-  return appearance_page(ctx, app::theme::installed_family_names(),
-                         appearance_view_detail::os_reduce_motion());
+  return appearance_page(ctx, app::theme::installed_family_names(), os_reduce_motion());
 }
 
 toolkit::View* appearance_page(const SettingsContext& ctx, const std::vector<std::string>& families,
                                bool os_reduce_motion) {
-  using namespace appearance_view_detail;
   const state::PreferenceState& p = ctx.prefs;
   auto* page = toolkit::box(toolkit::Axis::Column, section_column_style);
   page->setObjectName(QStringLiteral("settings-appearance"));
@@ -148,7 +141,7 @@ toolkit::View* appearance_page(const SettingsContext& ctx, const std::vector<std
                         "Theme default", source("ui.font_family")));
   page->add(wrapped(logic::kFontNote, logic::section_intro_style));
 
-  page->add(heading("Motion"));
+  page->add(appearance_heading("Motion"));
   toolkit::View* motion_rows = page;
   auto* enabled = components::toggle_switch(links.motion_enabled);
   enabled->setObjectName(QStringLiteral("settings-switch-motion.enabled"));
@@ -173,7 +166,7 @@ toolkit::View* appearance_page(const SettingsContext& ctx, const std::vector<std
   page->add(wrapped(logic::kReduceMotionNote, logic::section_note_tight_style));
   page->add(wrapped(logic::kEssentialMotionNote, logic::section_note_tight_style));
 
-  page->add(heading("Onboarding"));
+  page->add(appearance_heading("Onboarding"));
   std::shared_ptr<const std::function<void()>> replay;
   if (auto shared = ctx.shared.lock()) replay = shared->callbacks.pages.replay_onboarding;
   auto* button =

@@ -20,12 +20,10 @@
 namespace vek::app::ui::settings {
 
 namespace {
-namespace charts_view_detail {
-
 namespace logic = app::settings;
 using core::theme::ThemeToken;
 
-QWidget* heading(const char* text) {
+QWidget* charts_heading(const char* text) {
   return customize::section_heading(QString::fromUtf8(text), ThemeToken::TextPrimary);
 }
 
@@ -76,12 +74,9 @@ logic::BenchmarkServices benchmark_services(const std::weak_ptr<state::SharedHan
   if (handles->market_net) services.net = *handles->market_net;
   return services;
 }
-
-}  // namespace charts_view_detail
 }  // namespace
 
 toolkit::View* charts_page(const SettingsContext& ctx) {
-  using namespace charts_view_detail;
   auto* page = toolkit::box(toolkit::Axis::Column, section_column_style);
   page->setObjectName(QStringLiteral("settings-charts"));
   const core::config::LayeredConfig live = ctx.config.get_untracked();
@@ -131,7 +126,7 @@ toolkit::View* charts_page(const SettingsContext& ctx) {
   page->add(rows[2]);
   page->add(switch_row("Sync Crosshair Across Panes by Default", logic::kCrosshairSyncKey, true, "On"));
   page->add(rows[3]);
-  page->add(heading("Defaults"));
+  page->add(charts_heading("Defaults"));
   page->add(wrapped(logic::smart_defaults_note(), logic::section_note_style));
   for (size_t i = 4; i < 9; ++i) page->add(rows[i]);
   page->add(switch_row("Log-Line: Clip Non-positive Values", logic::kClipNonPositiveKey, true, "On"));
@@ -152,7 +147,7 @@ toolkit::View* charts_page(const SettingsContext& ctx) {
 
   auto* drawings = toolkit::box(toolkit::Axis::Column, section_column_style);
   drawings->setObjectName(QStringLiteral("settings-drawings"));
-  drawings->add(heading("Drawings"));
+  drawings->add(charts_heading("Drawings"));
   auto* color = placeholder_field(d.color, "#7AA2F7");
   color->setObjectName(QStringLiteral("settings-drawing-color"));
   drawings->add(
@@ -177,7 +172,7 @@ toolkit::View* charts_page(const SettingsContext& ctx) {
   page->add(drawings);
 
   // Workspaces.
-  page->add(heading("Workspaces"));
+  page->add(charts_heading("Workspaces"));
   auto folder_label = std::make_shared<const std::function<std::string()>>(
       [folder] { return logic::export_folder_text(folder.get()); });
   auto* folder_box = secondary_button(folder_label, [chooser = ctx.notes.file_chooser, folder] {

@@ -19,15 +19,13 @@
 namespace vek::app::ui::settings {
 
 namespace {
-namespace holdings_view_detail {
-
 namespace logic = app::settings;
 using app::theme::StyleRecord;
 using logic::HoldingsField;
 using logic::HoldingsFieldKind;
 using T = core::theme::ThemeToken;
 
-StyleRecord full_column() {
+StyleRecord holdings_column() {
   StyleRecord s;
   s.width = app::theme::Length::percent(100);
   s.min_width = app::theme::Length::px(0);
@@ -110,13 +108,10 @@ toolkit::View* account_filter_row(const HoldingsField& f, reactive::Signal<std::
   });
   return setting_row(f.label, slot, f.default_text, source);
 }
-
-}  // namespace holdings_view_detail
 }  // namespace
 
 toolkit::View* holdings_section(const app::settings::SettingsContext& ctx) {
-  using namespace holdings_view_detail;
-  auto* page = toolkit::box(toolkit::Axis::Column, full_column);
+  auto* page = toolkit::box(toolkit::Axis::Column, holdings_column);
   page->setObjectName(QStringLiteral("settings-holdings"));
   const core::config::LayeredConfig live = ctx.config.get_untracked();
   const core::config::LayeredConfig disk = ctx.disk_layers ? ctx.disk_layers() : live;

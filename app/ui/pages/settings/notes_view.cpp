@@ -25,13 +25,11 @@
 namespace vek::app::ui::settings {
 
 namespace {
-namespace notes_view_detail {
-
 namespace logic = app::settings;
 using app::theme::StyleRecord;
 using T = core::theme::ThemeToken;
 
-StyleRecord full_column() {
+StyleRecord notes_column() {
   StyleRecord s;
   s.width = app::theme::Length::percent(100);
   s.min_width = app::theme::Length::px(0);
@@ -73,14 +71,11 @@ StyleRecord control_line_style() {
   s.row_gap = 8;
   return s;
 }
-
-}  // namespace notes_view_detail
 }  // namespace
 
 toolkit::View* notes_section(const app::settings::SettingsContext& ctx) {
-  using namespace notes_view_detail;
   const logic::NotesInputs& in = ctx.notes;
-  auto* page = toolkit::box(toolkit::Axis::Column, full_column);
+  auto* page = toolkit::box(toolkit::Axis::Column, notes_column);
   page->setObjectName(QStringLiteral("settings-notes"));
   const core::config::LayeredConfig live = ctx.config.get_untracked();
   const core::config::LayeredConfig disk = ctx.disk_layers ? ctx.disk_layers() : live;

@@ -21,13 +21,11 @@
 namespace vek::app::ui::settings {
 
 namespace {
-namespace privacy_view_detail {
-
 namespace logic = app::settings;
 using app::theme::StyleRecord;
 using T = core::theme::ThemeToken;
 
-toolkit::View* heading(std::string_view text, T colour) {
+toolkit::View* privacy_heading(std::string_view text, T colour) {
   auto* box = new toolkit::View(toolkit::Axis::Column);
   box->add(customize::section_heading(toolkit::text_of(text), colour));
   return box;
@@ -60,8 +58,6 @@ toolkit::View* encryption_row(const PrivacyInputs& in) {
   }
   return row;
 }
-
-}  // namespace privacy_view_detail
 }  // namespace
 
 toolkit::View* privacy_section(const app::settings::SettingsContext& ctx) {
@@ -70,18 +66,17 @@ toolkit::View* privacy_section(const app::settings::SettingsContext& ctx) {
 
 toolkit::View* privacy_section(const PrivacyInputs& in) {
   namespace logic = app::settings;
-  using namespace privacy_view_detail;
   auto* page = toolkit::box(toolkit::Axis::Column, section_column_style);
   page->setObjectName(QStringLiteral("settings-privacy"));
   page->scope().run([&] {
-    page->add(heading(logic::kEncryptionHeading, T::TextPrimary));
+    page->add(privacy_heading(logic::kEncryptionHeading, T::TextPrimary));
     page->add(encryption_row(in));
     auto* explanation = bound_note([s = in.status] { return logic::encryption_description(s.get()); },
                                    logic::encryption_note_style);
     explanation->setObjectName(QStringLiteral("settings-encryption-explanation"));
     page->add(explanation);
     page->add(wrapped(logic::kTelemetryNote, logic::telemetry_note_style));
-    page->add(heading(logic::kDangerZoneHeading, T::TextNegative));
+    page->add(privacy_heading(logic::kDangerZoneHeading, T::TextNegative));
     page->add(wrapped(logic::kDangerZoneNote, logic::danger_note_style));
     auto* reset = labelled_button(logic::kResetButton, components::ButtonVariant::Danger,
                                   action([open = in.reset.open] { open.set(true); }));
@@ -101,7 +96,6 @@ toolkit::View* privacy_section(const PrivacyInputs& in) {
 
 toolkit::View* reset_all_data_dialog(const ResetAllDataState& reset) {
   namespace logic = app::settings;
-  using namespace privacy_view_detail;
   auto* column = toolkit::box(toolkit::Axis::Column, [] {
     StyleRecord s;
     s.width = app::theme::Length::percent(100);

@@ -20,8 +20,6 @@
 namespace vek::app::ui::settings {
 
 namespace {
-namespace risk_sections_detail {
-
 namespace logic = app::settings;
 using app::theme::StyleRecord;
 using T = core::theme::ThemeToken;
@@ -34,25 +32,22 @@ components::TextInput* number_input(reactive::Signal<std::string> text, std::str
   return input;
 }
 
-QWidget* heading(std::string_view text) {
+QWidget* risk_heading(std::string_view text) {
   return customize::section_heading(toolkit::text_of(text), T::TextPrimary);
 }
 
 core::config::LayeredConfig disk_of(const SettingsContext& ctx) {
   return ctx.disk_layers ? ctx.disk_layers() : ctx.config.get_untracked();
 }
-
-}  // namespace risk_sections_detail
 }  // namespace
 
 toolkit::View* performance_page(const SettingsContext& ctx) {
-  using namespace risk_sections_detail;
   auto* page = toolkit::box(toolkit::Axis::Column, section_column_style);
   page->setObjectName(QStringLiteral("settings-performance"));
   const core::config::LayeredConfig live = ctx.config.get_untracked();
   const core::config::LayeredConfig disk = disk_of(ctx);
 
-  page->add(risk_sections_detail::heading("Risk"));
+  page->add(risk_heading("Risk"));
   const std::string rate_text = logic::risk_free_rate_text(live);
   auto rate = reactive::create_signal(rate_text);
   logic::bind_live_number(ctx.draft, ctx.config, rate, rate_text, logic::kRiskFreeRateKey, 4, 0);
@@ -85,7 +80,6 @@ toolkit::View* performance_page(const SettingsContext& ctx) {
 }
 
 toolkit::View* allocation_page(const SettingsContext& ctx) {
-  using namespace risk_sections_detail;
   auto* page = toolkit::box(toolkit::Axis::Column, section_column_style);
   page->setObjectName(QStringLiteral("settings-allocation"));
   const core::config::LayeredConfig live = ctx.config.get_untracked();
@@ -122,7 +116,7 @@ toolkit::View* allocation_page(const SettingsContext& ctx) {
   rows->add(setting_row("Drift Banner Threshold", drift_select, "2%", source(logic::kDriftThresholdKey)));
   page->add(rows);
 
-  page->add(risk_sections_detail::heading("Target Weights"));
+  page->add(risk_heading("Target Weights"));
   auto* targets = toolkit::box(toolkit::Axis::Column, section_column_style);
   for (const logic::TargetClass& c : logic::target_classes()) {
     const std::string key = c.key();
@@ -135,7 +129,7 @@ toolkit::View* allocation_page(const SettingsContext& ctx) {
   }
   page->add(targets);
 
-  page->add(risk_sections_detail::heading("Session Filter"));
+  page->add(risk_heading("Session Filter"));
   auto* filters = toolkit::box(toolkit::Axis::Column, section_column_style);
   const bool persist_on = logic::filter_persist_on(live);
   auto persist = reactive::create_signal(persist_on);
@@ -154,7 +148,7 @@ toolkit::View* allocation_page(const SettingsContext& ctx) {
       setting_row("Clear Filter on Leaving Holdings", clear_switch, "Off", source(logic::kFilterClearKey)));
   page->add(filters);
 
-  page->add(risk_sections_detail::heading("Custom Classifications"));
+  page->add(risk_heading("Custom Classifications"));
   const std::optional<std::filesystem::path> path =
       logic::classifications_path(vek::data::paths::config_dir());
   const std::string shown = logic::classifications_path_text(path);

@@ -21,14 +21,12 @@
 namespace vek::app::ui::settings {
 
 namespace {
-namespace tags_view_detail {
-
 namespace logic = app::settings;
 using app::theme::StyleRecord;
 using T = core::theme::ThemeToken;
 
-toolkit::TextLabel* small_button(std::string_view text, const QString& name, bool negative,
-                                 std::function<void()> run) {
+toolkit::TextLabel* tag_button(std::string_view text, const QString& name, bool negative,
+                               std::function<void()> run) {
   auto* b = toolkit::label(text, [negative] { return logic::danger_button_style(negative); });
   b->setObjectName(name);
   b->set_on_click([run = std::move(run)] {
@@ -118,15 +116,12 @@ std::vector<ShownTag> shown_tags(const TagsInputs& in, const TagsPageState& page
   }
   return out;
 }
-
-}  // namespace tags_view_detail
 }  // namespace
 
 toolkit::View* tags_section(const SettingsContext& ctx) { return tags_section(ctx.tags); }
 
 toolkit::View* tags_section(const TagsInputs& in) {
   namespace logic = app::settings;
-  using namespace tags_view_detail;
   auto* page = toolkit::box(toolkit::Axis::Column, logic::tags_page_style);
   page->setObjectName(QStringLiteral("settings-tags"));
   page->scope().run([&] {
@@ -146,7 +141,7 @@ toolkit::View* tags_section(const TagsInputs& in) {
     toolkit::bind(field, logic::tag_name_input_style, 2);
     create_row->add(field);
     create_row->add(
-        small_button(logic::kCreateTagButton, QStringLiteral("settings-create-tag"), false, create));
+        tag_button(logic::kCreateTagButton, QStringLiteral("settings-create-tag"), false, create));
     create_row->add(toolkit::grow_spacer());
     page->add(create_row);
     page->add(tag_rows(in, state));
@@ -166,7 +161,6 @@ toolkit::View* tags_section(const TagsInputs& in) {
 
 toolkit::View* tag_rows(const TagsInputs& in, const TagsPageState& page) {
   namespace logic = app::settings;
-  using namespace tags_view_detail;
   auto* host = toolkit::box(toolkit::Axis::Column, full_width_style);
   host->setObjectName(QStringLiteral("settings-tag-rows"));
   const reactive::Memo<bool> none = host->scope().run([&] {
@@ -202,7 +196,6 @@ toolkit::View* tag_rows(const TagsInputs& in, const TagsPageState& page) {
 toolkit::View* tag_row(const core::Tag& tag, size_t members, bool renaming, bool palette_open,
                        const TagsInputs& in, const TagsPageState& page) {
   namespace logic = app::settings;
-  using namespace tags_view_detail;
   auto* row = toolkit::box(toolkit::Axis::Column, logic::tag_row_style);
   row->setObjectName(tag_object_name("row", tag.id));
   auto* header = toolkit::box(toolkit::Axis::Row, logic::tag_header_style);
@@ -234,13 +227,13 @@ toolkit::View* tag_row(const core::Tag& tag, size_t members, bool renaming, bool
   count->setObjectName(QStringLiteral("settings-tag-count"));
   header->add(count);
   header->add(toolkit::grow_spacer());
-  header->add(small_button(tag.pinned ? "Unpin" : "Pin", QStringLiteral("settings-tag-pin"), false,
-                           [page, tag, edit = in.edit] { logic::tag_pin_entry_action(page, tag, edit); }));
-  header->add(small_button("Rename", QStringLiteral("settings-tag-rename"), false,
-                           [page, tag] { logic::start_rename(page, tag); }));
-  header->add(small_button("Recolor", QStringLiteral("settings-tag-recolor"), false,
-                           [page, id = tag.id] { logic::toggle_palette(page, id); }));
-  header->add(small_button(
+  header->add(tag_button(tag.pinned ? "Unpin" : "Pin", QStringLiteral("settings-tag-pin"), false,
+                         [page, tag, edit = in.edit] { logic::tag_pin_entry_action(page, tag, edit); }));
+  header->add(tag_button("Rename", QStringLiteral("settings-tag-rename"), false,
+                         [page, tag] { logic::start_rename(page, tag); }));
+  header->add(tag_button("Recolor", QStringLiteral("settings-tag-recolor"), false,
+                         [page, id = tag.id] { logic::toggle_palette(page, id); }));
+  header->add(tag_button(
       "Delete", QStringLiteral("settings-tag-delete"), true,
       [pending = in.pending_delete, tag, members] { logic::request_delete(pending, tag, members); }));
   row->add(header);
@@ -250,7 +243,6 @@ toolkit::View* tag_row(const core::Tag& tag, size_t members, bool renaming, bool
 
 toolkit::View* merge_tags_dialog(const TagsInputs& in, const TagsPageState& page) {
   namespace logic = app::settings;
-  using namespace tags_view_detail;
   auto* column = toolkit::box(toolkit::Axis::Column, full_width_style);
   column->setObjectName(QStringLiteral("settings-merge"));
   const std::optional<logic::MergeRequest> merge = page.merge.get_untracked();
@@ -260,10 +252,10 @@ toolkit::View* merge_tags_dialog(const TagsInputs& in, const TagsPageState& page
   column->add(wrapped(logic::merge_question(*merge), logic::merge_question_style));
   column->add(wrapped(logic::merge_explanation(*merge), logic::merge_explanation_style));
   auto* buttons = toolkit::box(toolkit::Axis::Row, app::settings::reset_buttons_style);
-  buttons->add(small_button(logic::kMergeCancel, QStringLiteral("settings-merge-cancel"), false,
-                            [page] { logic::cancel_merge(page); }));
-  buttons->add(small_button(logic::kMergeConfirm, QStringLiteral("settings-merge-confirm"), false,
-                            [page, edit = in.edit] { logic::confirm_merge(page, edit); }));
+  buttons->add(tag_button(logic::kMergeCancel, QStringLiteral("settings-merge-cancel"), false,
+                          [page] { logic::cancel_merge(page); }));
+  buttons->add(tag_button(logic::kMergeConfirm, QStringLiteral("settings-merge-confirm"), false,
+                          [page, edit = in.edit] { logic::confirm_merge(page, edit); }));
   column->add(buttons);
   return column;
 }

@@ -20,8 +20,6 @@
 namespace vek::app::ui::settings {
 
 namespace {
-namespace usage_view_detail {
-
 namespace logic = app::settings;
 using app::components::CellTone;
 constexpr int kBarParts = 10'000;
@@ -36,7 +34,7 @@ toolkit::View* column(const char* name, bool padded_below) {
 QWidget* subheading(std::string_view text) { return toolkit::label(text, logic::usage_subheading_style); }
 QWidget* footnote(std::string_view text) { return wrapped(text, logic::usage_footnote_style); }
 
-toolkit::View* value_row(const logic::UsageValueRow& row) {
+toolkit::View* usage_row(const logic::UsageValueRow& row) {
   auto* r = toolkit::box(toolkit::Axis::Flow, logic::usage_value_row_style);
   r->setObjectName(QStringLiteral("settings-usage-value"));
   r->add(toolkit::label(row.label, logic::usage_value_label_style));
@@ -45,7 +43,7 @@ toolkit::View* value_row(const logic::UsageValueRow& row) {
 }
 
 void add_rows(toolkit::View* host, const std::vector<logic::UsageValueRow>& rows) {
-  for (const auto& row : rows) host->add(value_row(row));
+  for (const auto& row : rows) host->add(usage_row(row));
 }
 
 QWidget* table(std::string header, std::vector<std::string> columns, float label_width, float width,
@@ -204,12 +202,9 @@ toolkit::View* session_panel(const logic::UsageInputs& in, const app::main::Usag
   panel->add(footnote(logic::counters_footnote(report.measured_at, report.duration)));
   return panel;
 }
-
-}  // namespace usage_view_detail
 }  // namespace
 
 toolkit::View* usage_section(const app::settings::UsageInputs& in, const app::main::UsageSnapshot& report) {
-  using namespace usage_view_detail;
   auto* content = column("settings-usage-content", false);
   content->add(storage_panel(in, report));
   content->add(database_panel(in, report));
@@ -219,7 +214,6 @@ toolkit::View* usage_section(const app::settings::UsageInputs& in, const app::ma
 }
 
 toolkit::View* usage_page(const app::settings::UsageInputs& in) {
-  using namespace usage_view_detail;
   auto* page = column("settings-usage", false);
   auto* header = toolkit::box(toolkit::Axis::Flow, logic::folder_row_style);
   auto* size = toolkit::label("", app::theme::subtitle_title_primary_style);
