@@ -13,8 +13,6 @@
 namespace vek::app::transactions {
 
 namespace {
-namespace columns_detail {
-
 namespace table = components::table;
 using Column = table::TableColumn<TransactionRow>;
 
@@ -68,12 +66,9 @@ constexpr double kPillRoom = 4 + 40;
 double amount_want(const TransactionRow& row, const table::MeasureWidth& measure) {
   return kCellSides + measure(row.amount_text, amount_label_style(row)) + kPillRoom;
 }
-
-}  // namespace columns_detail
 }  // namespace
 
 TransactionColumns transaction_columns() {
-  using namespace columns_detail;
   using R = TransactionRow;
   TransactionColumns c;
   c.reserve(8);

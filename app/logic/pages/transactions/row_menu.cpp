@@ -15,8 +15,6 @@
 namespace vek::app::transactions {
 
 namespace {
-namespace row_menu_detail {
-
 state::ContextMenuItem entry(std::string label, std::function<void()> action) {
   state::ContextMenuItem item;
   item.label = std::move(label);
@@ -30,8 +28,6 @@ state::ContextMenuItem separator() {
   item.action = std::make_shared<const std::function<void()>>([] {});
   return item;
 }
-
-}  // namespace row_menu_detail
 }  // namespace
 
 bool has_security(const TransactionRow& row) {
@@ -103,7 +99,6 @@ void copy_row(platform::Clipboard& clipboard, const std::string& text) {
 std::vector<state::ContextMenuItem> row_menu_entries(const TransactionsPageState& page,
                                                      const state::AppState& s, const TransactionRow& row,
                                                      std::shared_ptr<platform::Clipboard> clipboard) {
-  using namespace row_menu_detail;
   std::vector<state::ContextMenuItem> out;
   const bool security = has_security(row);
   if (security) {

@@ -28,8 +28,6 @@
 namespace vek::app::transactions {
 
 namespace {
-namespace transactions_page_view_detail {
-
 namespace toolkit = ui::toolkit;
 namespace table = components::table;
 namespace tv = ui::components::table;
@@ -95,8 +93,6 @@ std::pair<std::string, table::GroupInfo> account_group(const TransactionRow& row
     info.dot = {table::GroupDot::Kind::ColorKey, *key};
   return {row.account_id, std::move(info)};
 }
-
-}  // namespace transactions_page_view_detail
 }  // namespace
 
 TransactionsPageView::TransactionsPageView() : ui::toolkit::View(ui::toolkit::Axis::Column) {
@@ -104,7 +100,6 @@ TransactionsPageView::TransactionsPageView() : ui::toolkit::View(ui::toolkit::Ax
 }
 
 ui::toolkit::View* transactions_table(const TransactionsPageState& page, const state::AppState& s) {
-  using namespace transactions_page_view_detail;
   auto columns = std::make_shared<const TransactionColumns>(transaction_columns());
   tv::TableViewConfig<TransactionRow> config;
   config.cells = transaction_cells(*columns, s.portfolio, page.accounts);
@@ -142,7 +137,6 @@ ui::toolkit::View* transactions_table(const TransactionsPageState& page, const s
 }
 
 QWidget* transactions_page(const state::AppState& s) {
-  using namespace transactions_page_view_detail;
   auto* root = new TransactionsPageView;
   toolkit::bind(root, fill_style);
   root->scope().run([&] {
