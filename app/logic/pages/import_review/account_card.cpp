@@ -11,8 +11,6 @@
 namespace vek::app::import_review {
 
 namespace {
-namespace account_card_detail {
-
 using core::import::AccountChoice;
 using core::import::ImportPlan;
 using core::import::KnownAccount;
@@ -35,8 +33,6 @@ StyleRecord full_width(StyleRecord s) {
   s.width = Length::percent(100);
   return s;
 }
-
-}  // namespace account_card_detail
 }  // namespace
 
 DraftFields make_draft_fields(const DraftValues& v) {
@@ -52,7 +48,6 @@ DraftValues draft_values(const DraftFields& f) {
 
 DraftValues initial_draft_values(const core::import::ImportDecisions& decisions, std::string_view reference,
                                  core::Currency plan_currency) {
-  using namespace account_card_detail;
   const auto it = decisions.account_overrides.find(std::string(reference));
   if (it != decisions.account_overrides.end()) {
     if (const auto* created = it->second.as<AccountChoice::New>()) {
@@ -99,7 +94,6 @@ core::AccountInput new_account_draft(const DraftValues& v, std::string_view refe
 
 AccountCard make_account_card(const ImportReviewState& s, const core::import::ImportPlan* plan,
                               core::import::PlannedAccount account) {
-  using namespace account_card_detail;
   std::optional<AccountChoice> choice;
   if (plan) choice = plan->account_choice(account.key);
   if (!choice) choice = account.default_choice;
@@ -132,7 +126,6 @@ std::string account_picker_label(const std::vector<components::SelectOption>& op
 }
 
 void account_picked(const AccountCard& card, const std::string& value) {
-  using namespace account_card_detail;
   if (value == kNewAccountValue) {
     if (card.is_new.is_alive()) card.is_new.set(true);
     return;
@@ -154,7 +147,6 @@ std::string_view match_reason_text(std::string_view reason) {
 
 std::string account_target_label(const core::import::ImportPlan* plan,
                                  const core::import::PlannedAccount& account) {
-  using namespace account_card_detail;
   if (!plan) return {};
   const std::optional<AccountChoice> choice = plan->account_choice(account.key);
   std::string text;
@@ -189,7 +181,6 @@ std::string account_stated_cash_line(const core::import::ImportPlan* plan,
 
 std::string snapshot_target_warning(const core::import::ImportPlan* plan,
                                     const core::import::PlannedAccount& account) {
-  using namespace account_card_detail;
   if (!plan || account.transactions == 0) return {};
   const std::optional<AccountChoice> choice = plan->account_choice(account.key);
   const auto* existing = choice ? choice->as<AccountChoice::Existing>() : nullptr;
@@ -202,7 +193,6 @@ std::string snapshot_target_warning(const core::import::ImportPlan* plan,
 std::string_view tracking_mode_hint(size_t tracking) { return tracking == 1 ? kSnapshotHint : kLedgerHint; }
 
 void sync_new_account_draft(const AccountCard& card) {
-  using namespace account_card_detail;
   auto first = std::make_shared<bool>(true);
   reactive::create_effect([card, first] {
     const bool creating = card.is_new.get();
@@ -222,7 +212,6 @@ void sync_new_account_draft(const AccountCard& card) {
 }
 
 void follow_account_decision(const AccountCard& card) {
-  using namespace account_card_detail;
   reactive::create_effect([card] {
     if (!card.decisions.is_alive()) return;
     const std::optional<AccountChoice> choice =
@@ -258,33 +247,29 @@ void follow_account_decision(const AccountCard& card) {
 }
 
 theme::StyleRecord account_card_column_style() {
-  using namespace account_card_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.row_gap = 6;
   return s;
 }
 
-theme::StyleRecord account_reference_style() {
-  return account_card_detail::full_width(theme::body_emphasis_primary_style());
-}
+theme::StyleRecord account_reference_style() { return full_width(theme::body_emphasis_primary_style()); }
 
 // The card's lines wrap: a one-line text as wide as "Brokerage · Broker 1 ··1234 (matched
 // by last four digits)" made the whole rail wider than its pane, which cut every card.
 theme::StyleRecord account_target_style() {
-  theme::StyleRecord s = account_card_detail::full_width(theme::caption_secondary_style());
+  theme::StyleRecord s = full_width(theme::caption_secondary_style());
   s.text_overflow = theme::TextOverflow::Wrap;
   return s;
 }
 
 theme::StyleRecord account_counts_style() {
-  theme::StyleRecord s = account_card_detail::full_width(theme::caption_secondary_style());
+  theme::StyleRecord s = full_width(theme::caption_secondary_style());
   s.text_overflow = theme::TextOverflow::Wrap;
   return s;
 }
 
 theme::StyleRecord snapshot_warning_style(bool shown) {
-  using namespace account_card_detail;
   StyleRecord s = full_width(theme::caption_secondary_style());
   s.color = theme::color(T::TextWarning);
   s.text_overflow = theme::TextOverflow::Wrap;
@@ -293,7 +278,6 @@ theme::StyleRecord snapshot_warning_style(bool shown) {
 }
 
 theme::StyleRecord picker_trigger_style() {
-  using namespace account_card_detail;
   StyleRecord s = theme::outline_button_style(0);
   s.width = Length::percent(100);
   s.justify_content = theme::JustifyContent::SpaceBetween;
@@ -301,7 +285,6 @@ theme::StyleRecord picker_trigger_style() {
 }
 
 theme::StyleRecord new_account_form_style() {
-  using namespace account_card_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.row_gap = 6;
@@ -312,7 +295,6 @@ theme::StyleRecord new_account_form_style() {
 }
 
 theme::StyleRecord color_row_style() {
-  using namespace account_card_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.column_gap = 4;

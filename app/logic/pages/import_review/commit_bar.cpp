@@ -12,8 +12,6 @@
 namespace vek::app::import_review {
 
 namespace {
-namespace commit_bar_detail {
-
 using core::import::ImportPlan;
 using core::import::RowStatus;
 using theme::StyleRecord;
@@ -24,7 +22,6 @@ std::string plural(uint64_t n) { return n == 1 ? "" : "s"; }
 std::string verb_s(uint64_t n) { return n == 1 ? "s" : ""; }
 
 std::string counted(uint64_t n, std::string_view noun) {
-  using namespace commit_bar_detail;
   return std::to_string(n) + " " + std::string(noun) + plural(n);
 }
 
@@ -46,8 +43,6 @@ std::string clock_text(core::LocalDateTime at) {
                 static_cast<int>(time.minutes().count()));
   return buf;
 }
-
-}  // namespace commit_bar_detail
 }  // namespace
 
 std::string_view commit_button_label(bool committing) { return committing ? kCommittingLabel : kCommitLabel; }
@@ -85,7 +80,6 @@ void cancel_from_key(const state::NavigationState& nav, const state::FlowState& 
 }
 
 std::string commit_summary_text(const core::import::ImportPlan* plan, bool committing, bool read_only) {
-  using namespace commit_bar_detail;
   if (committing && !read_only) return std::string(kCommittingLabel);
   if (!plan) return {};
   std::vector<std::string> parts;
@@ -105,7 +99,6 @@ std::string commit_summary_text(const core::import::ImportPlan* plan, bool commi
 }
 
 std::optional<std::string> commit_blockers(const core::import::ImportPlan* plan) {
-  using namespace commit_bar_detail;
   if (!plan) return std::nullopt;
   uint64_t account = 0, symbol = 0, mode = 0;
   for (const core::import::PlanRow& row : plan->rows) {
@@ -126,7 +119,6 @@ std::optional<std::string> commit_blockers(const core::import::ImportPlan* plan)
 }
 
 std::string committed_line_text(const std::optional<state::ImportSummary>& committed) {
-  using namespace commit_bar_detail;
   if (!committed) return {};
   std::vector<std::string> items{"Committed " + clock_text(committed->committed_at)};
   if (committed->summary.inserted != 0) items.push_back(counted(committed->summary.inserted, "transaction"));
@@ -140,7 +132,6 @@ std::string committed_line_text(const std::optional<state::ImportSummary>& commi
 }
 
 theme::StyleRecord commit_bar_style() {
-  using namespace commit_bar_detail;
   const theme::Theme t = theme::current();
   StyleRecord s;
   s.width = theme::Length::percent(100);
@@ -155,7 +146,6 @@ theme::StyleRecord commit_bar_style() {
 theme::StyleRecord commit_summary_style() { return theme::body_primary_style(); }
 
 theme::StyleRecord commit_blockers_style(bool shown) {
-  using namespace commit_bar_detail;
   StyleRecord s = theme::caption_secondary_style();
   s.color = theme::color(T::TextWarning);
   if (!shown) s.display = theme::Display::None;
@@ -163,7 +153,6 @@ theme::StyleRecord commit_blockers_style(bool shown) {
 }
 
 theme::StyleRecord committed_line_style() {
-  using namespace commit_bar_detail;
   StyleRecord s = theme::caption_secondary_style();
   s.color = theme::color(T::TextPositive);
   return s;

@@ -28,8 +28,6 @@ namespace vek::app::ui::import_review {
 namespace logic = app::import_review;
 
 namespace {
-namespace account_card_view_detail {
-
 using app::components::SelectOption;
 using app::theme::StyleRecord;
 using toolkit::box;
@@ -118,12 +116,9 @@ toolkit::View* color_row(state::Signal<std::optional<std::string>> color) {
   column->add(row);
   return column;
 }
-
-}  // namespace account_card_view_detail
 }  // namespace
 
 toolkit::View* new_account_form(const logic::DraftFields& draft) {
-  using namespace account_card_view_detail;
   auto* form = box(toolkit::Axis::Column, logic::new_account_form_style);
   form->setObjectName(QStringLiteral("new-account-form"));
   form->add(label(logic::kNewAccountHeading, app::theme::caption_strong_secondary_style));
@@ -186,7 +181,6 @@ toolkit::View* new_account_form(const logic::DraftFields& draft) {
 
 toolkit::View* account_card(const logic::ImportReviewState& s, const core::import::ImportPlan* plan,
                             core::import::PlannedAccount account) {
-  using namespace account_card_view_detail;
   auto* column = box(toolkit::Axis::Column, logic::account_card_column_style);
   toolkit::View* card = review_card(column);
   card->setObjectName(QStringLiteral("account-card"));

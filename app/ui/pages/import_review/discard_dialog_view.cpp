@@ -17,18 +17,13 @@ namespace vek::app::ui::import_review {
 namespace logic = app::import_review;
 
 namespace {
-namespace discard_dialog_detail {
-
-components::Action action(std::function<void()> run) {
+components::Action discard_action(std::function<void()> run) {
   return std::make_shared<const std::function<void()>>(std::move(run));
 }
-
-}  // namespace discard_dialog_detail
 }  // namespace
 
 toolkit::View* discard_dialog_content(const app::import_review::ImportReviewState& s,
                                       const app::import_review::ReviewPageLocal& local) {
-  using namespace discard_dialog_detail;
   auto* column = new toolkit::View(toolkit::Axis::Column);
   toolkit::bind(column, logic::discard_column_style);
   auto* title = new toolkit::TextLabel(QString::fromUtf8(logic::kDiscardTitle.data()));
@@ -44,12 +39,12 @@ toolkit::View* discard_dialog_content(const app::import_review::ImportReviewStat
   components::ButtonSpec keep;
   keep.label = std::string(logic::kKeepReviewingLabel);
   keep.variant = components::ButtonVariant::Secondary;
-  keep.on_click = action([local] { logic::keep_reviewing(local); });
+  keep.on_click = discard_action([local] { logic::keep_reviewing(local); });
   buttons->add(components::button(std::move(keep)));
   components::ButtonSpec discard;
   discard.label = std::string(logic::kDiscardImportLabel);
   discard.variant = components::ButtonVariant::Danger;
-  discard.on_click = action([s, local] { logic::discard_import(s, local); });
+  discard.on_click = discard_action([s, local] { logic::discard_import(s, local); });
   buttons->add(components::button(std::move(discard)));
   column->add(buttons);
   return column;

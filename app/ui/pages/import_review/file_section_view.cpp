@@ -26,8 +26,6 @@ namespace vek::app::ui::import_review {
 namespace logic = app::import_review;
 
 namespace {
-namespace file_section_view_detail {
-
 using app::theme::StyleRecord;
 using toolkit::box;
 using toolkit::label;
@@ -76,12 +74,9 @@ toolkit::View* layout_line(const std::string& layout, bool read_only, state::Sig
   row->add(trigger);
   return row;
 }
-
-}  // namespace file_section_view_detail
 }  // namespace
 
 QWidget* import_options(const logic::ReviewOptionsContext& ctx) {
-  using namespace file_section_view_detail;
   auto* column = box(toolkit::Axis::Column, logic::look_up_column_style);
   column->setObjectName(QStringLiteral("import-options"));
   auto* row = box(toolkit::Axis::Row, logic::file_line_style);
@@ -114,7 +109,6 @@ QWidget* import_options(const logic::ReviewOptionsContext& ctx) {
 }
 
 QWidget* column_mapping_panel(const logic::ColumnMappingState& st) {
-  using namespace file_section_view_detail;
   if (st.header_cells.empty()) {
     auto* box_ = box(toolkit::Axis::Column, logic::no_header_box_style);
     box_->setObjectName(QStringLiteral("mapping-no-header"));
@@ -160,7 +154,6 @@ QWidget* column_mapping_panel(const logic::ColumnMappingState& st) {
 }
 
 QWidget* file_section(const logic::ImportReviewState& s, const logic::SharedPlan& plan, bool read_only) {
-  using namespace file_section_view_detail;
   auto* body = box(toolkit::Axis::Column, logic::file_section_style);
   const std::string layout = plan->statement ? plan->statement->layout : std::string();
   const bool generic = logic::layout_is_generic(layout);

@@ -24,8 +24,6 @@ namespace vek::app::ui::import_review {
 namespace logic = app::import_review;
 
 namespace {
-namespace review_dialogs_view_detail {
-
 using app::theme::StyleRecord;
 using toolkit::box;
 using toolkit::label;
@@ -111,13 +109,10 @@ toolkit::View* account_row(const core::import::KnownAccount& account, const std:
   });
   return row;
 }
-
-}  // namespace review_dialogs_view_detail
 }  // namespace
 
 QWidget* stored_security_dialog(const state::PortfolioState& portfolio, const state::FlowState& flows,
                                 const std::string& symbol) {
-  using namespace review_dialogs_view_detail;
   auto* dialog = box(toolkit::Axis::Column, logic::review_dialog_style);
   dialog->setObjectName(QStringLiteral("stored-security-dialog"));
   const std::function<void()> close = [target = flows.map_target] { target.set(std::nullopt); };
@@ -172,7 +167,6 @@ QWidget* stored_security_dialog(const state::PortfolioState& portfolio, const st
 }
 
 QWidget* account_assignment_dialog(const state::FlowState& flows, const std::string& reference) {
-  using namespace review_dialogs_view_detail;
   const std::shared_ptr<const core::import::ImportPlan> plan = flows.review_plan.get_untracked();
   if (!plan) return new toolkit::View;
   auto* dialog = box(toolkit::Axis::Column, logic::review_dialog_style);

@@ -20,8 +20,6 @@ namespace vek::app::ui::import_review {
 namespace logic = app::import_review;
 
 namespace {
-namespace review_page_detail {
-
 using toolkit::text_of;
 
 std::optional<uint64_t> staged_size(const std::optional<state::StagedImport>& staged) {
@@ -64,12 +62,9 @@ toolkit::View* notice_strip(const logic::ImportReviewState& s, bool read_only) {
   });
   return host;
 }
-
-}  // namespace review_page_detail
 }  // namespace
 
 toolkit::View* review_header(const logic::ImportReviewState& s, const logic::ReviewPageLocal& local) {
-  using namespace review_page_detail;
   auto* header = new toolkit::View(toolkit::Axis::Row);
   header->setObjectName(QStringLiteral("import-review-header"));
   toolkit::bind(header, logic::review_header_style);
@@ -112,7 +107,6 @@ toolkit::View* review_header(const logic::ImportReviewState& s, const logic::Rev
 
 toolkit::View* review_page(const logic::ImportReviewState& s, logic::CommitCallback commit_callback,
                            bool read_only) {
-  using namespace review_page_detail;
   auto* page = new toolkit::View(toolkit::Axis::Column);
   page->setObjectName(read_only ? QStringLiteral("import-review-last-import")
                                 : QStringLiteral("import-review-page"));

@@ -20,8 +20,6 @@ namespace vek::app::ui::import_review {
 namespace logic = app::import_review;
 
 namespace {
-namespace review_rail_view_detail {
-
 using toolkit::box;
 using toolkit::label;
 
@@ -87,12 +85,9 @@ QWidget* build_rail(const logic::ImportReviewState& s, const logic::SharedPlan& 
   rail->add(skipped_section(s, *plan, read_only));
   return rail;
 }
-
-}  // namespace review_rail_view_detail
 }  // namespace
 
 toolkit::View* rail_section(std::string_view title, std::string count, QWidget* body) {
-  using namespace review_rail_view_detail;
   auto* section = box(toolkit::Axis::Column, logic::rail_section_style);
   section->setObjectName(QStringLiteral("rail-section"));
   auto* header = box(toolkit::Axis::Row, logic::rail_header_style);
@@ -104,7 +99,6 @@ toolkit::View* rail_section(std::string_view title, std::string count, QWidget* 
 }
 
 toolkit::View* text_lines(const std::vector<std::string>& lines) {
-  using namespace review_rail_view_detail;
   auto* column = box(toolkit::Axis::Column, [] {
     app::theme::StyleRecord s;
     s.width = app::theme::Length::percent(100);
@@ -115,7 +109,6 @@ toolkit::View* text_lines(const std::vector<std::string>& lines) {
 }
 
 QWidget* accounts_section(const logic::ImportReviewState& s, const logic::SharedPlan& plan, bool read_only) {
-  using namespace review_rail_view_detail;
   QWidget* body = nullptr;
   if (plan->accounts.empty()) {
     body = label(logic::kNoAccountsText, logic::text_line_style);
@@ -133,18 +126,17 @@ QWidget* accounts_section(const logic::ImportReviewState& s, const logic::Shared
 }
 
 void set_account_card_clock(std::function<CardClock::time_point()> clock) {
-  review_rail_view_detail::card_clock() = clock ? std::move(clock) : [] { return CardClock::now(); };
+  card_clock() = clock ? std::move(clock) : [] { return CardClock::now(); };
 }
 
 bool account_cards_pending(const QWidget* root) {
   if (!root) return false;
   for (const QWidget* w : root->findChildren<const QWidget*>(QStringLiteral("account-cards")))
-    if (w->property(review_rail_view_detail::kCardsPending).toBool()) return true;
+    if (w->property(kCardsPending).toBool()) return true;
   return false;
 }
 
 toolkit::View* review_rail(const logic::ImportReviewState& s, bool read_only) {
-  using namespace review_rail_view_detail;
   auto* host = box(toolkit::Axis::Column, [] {
     app::theme::StyleRecord st;
     st.width = app::theme::Length::percent(100);

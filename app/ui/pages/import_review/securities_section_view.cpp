@@ -24,8 +24,6 @@ namespace vek::app::ui::import_review {
 namespace logic = app::import_review;
 
 namespace {
-namespace securities_section_view_detail {
-
 using app::theme::StyleRecord;
 using toolkit::box;
 using toolkit::label;
@@ -78,13 +76,10 @@ QWidget* matched_group(const logic::SecurityGroups& groups) {
   group->add(area);
   return group;
 }
-
-}  // namespace securities_section_view_detail
 }  // namespace
 
 toolkit::View* security_row(const logic::ImportReviewState& s, const core::import::ImportPlan& plan,
                             core::import::PlannedSecurity security) {
-  using namespace securities_section_view_detail;
   auto* column = box(toolkit::Axis::Column, logic::security_row_style);
   toolkit::View* card = review_card(column);
   card->setObjectName(QStringLiteral("security-row"));
@@ -131,7 +126,6 @@ toolkit::View* security_row(const logic::ImportReviewState& s, const core::impor
 
 QWidget* securities_section(const logic::ImportReviewState& s, const core::import::ImportPlan& plan,
                             bool read_only) {
-  using namespace securities_section_view_detail;
   const logic::SecurityGroups groups = logic::split_securities(plan);
   auto* body = box(toolkit::Axis::Column, logic::full_width_style);
   if (read_only) {
@@ -149,7 +143,6 @@ QWidget* securities_section(const logic::ImportReviewState& s, const core::impor
 
 QWidget* skipped_section(const logic::ImportReviewState& s, const core::import::ImportPlan& plan,
                          bool read_only) {
-  using namespace securities_section_view_detail;
   if (!plan.statement) return new toolkit::View;
   const bool raw_kept = !read_only && s.staged_import.with_untracked(
                                           [](const auto& st) { return st && st->raw_text != nullptr; });
