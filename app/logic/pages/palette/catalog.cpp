@@ -15,8 +15,6 @@
 namespace vek::app::palette {
 
 namespace {
-namespace palette_catalog_detail {
-
 using core::keymap::KeymapAction;
 using Kind = core::keymap::KeymapAction::Kind;
 using Icon = PaletteIcon;
@@ -24,7 +22,7 @@ using Group = PaletteGroup;
 using state::View;
 namespace k = command;
 
-constexpr std::string_view kLogTarget = "vek::views::palette::catalog";
+constexpr std::string_view kCatalogLogTarget = "vek::views::palette::catalog";
 constexpr size_t kReserved = 80;
 
 void add(std::vector<PaletteEntry>& out, PaletteCommand command, std::string id, std::string title,
@@ -216,7 +214,7 @@ void preferences(std::vector<PaletteEntry>& out, const CatalogInput& in) {
   for (const app::catalog::CatalogSurface& surface : app::catalog::build_catalog()) {
     bool known = true;
     const auto list = current_list(in, surface.key, known);
-    if (!known) log::debug(kLogTarget, "palette catalog: unknown surface", {{"surface", surface.key}});
+    if (!known) log::debug(kCatalogLogTarget, "palette catalog: unknown surface", {{"surface", surface.key}});
     for (const app::catalog::CatalogOption& item : surface.items)
       add(out, k::ToggleUiPref{surface.key, item.id}, "pref." + surface.key + "." + item.id + ".toggle",
           std::string(shown(list, item.id) ? "Hide" : "Show") + " metric: " + item.label + " (" +
@@ -432,8 +430,6 @@ StepKind tag_step(std::span<const StepValue> values, StepKind::PickTag::Mode lim
   if (sec && sec->identifier) return StepKind{StepKind::PickTag{limited, *sec->identifier, allow_new}};
   return StepKind{StepKind::PickTag{StepKind::PickTag::Mode::All, {}, allow_new}};
 }
-
-}  // namespace palette_catalog_detail
 }  // namespace
 
 std::string_view group_header(PaletteGroup group) {
@@ -446,7 +442,6 @@ std::string_view group_header(PaletteGroup group) {
 namespace catalog {
 
 std::vector<PaletteEntry> build_entries(const CatalogInput& input) {
-  using namespace palette_catalog_detail;
   std::vector<PaletteEntry> out;
   out.reserve(kReserved);
   pages(out);
@@ -463,7 +458,6 @@ std::vector<PaletteEntry> build_entries(const CatalogInput& input) {
 }
 
 std::optional<FlowSpec> flow_for(std::string_view id, std::shared_ptr<const data::Clock> clock) {
-  using namespace palette_catalog_detail;
   using K = StepKind;
   if (id == "action.tag.add_security")
     return FlowSpec{
@@ -536,21 +530,21 @@ std::optional<StepValue> prefill_note(const PaletteContext& context) {
 std::optional<StepValue> prefill_none(const PaletteContext&) { return std::nullopt; }
 
 StepKind tag_step_for_add(std::span<const StepValue> values, const PaletteContext&) {
-  return palette_catalog_detail::tag_step(values, StepKind::PickTag::Mode::Without, true);
+  return tag_step(values, StepKind::PickTag::Mode::Without, true);
 }
 
 StepKind tag_step_for_remove(std::span<const StepValue> values, const PaletteContext&) {
-  return palette_catalog_detail::tag_step(values, StepKind::PickTag::Mode::With, false);
+  return tag_step(values, StepKind::PickTag::Mode::With, false);
 }
 
 StepKind indicator_target_step(std::span<const StepValue> values, const PaletteContext&) {
-  const auto* action = palette_catalog_detail::value_as<StepValue::IndicatorAction>(values, 0);
+  const auto* action = value_as<StepValue::IndicatorAction>(values, 0);
   if (action && action->action == 0) return StepKind{StepKind::PickIndicator{}};
   return StepKind{StepKind::PickPaneIndicator{}};
 }
 
 StepKind object_target_step(std::span<const StepValue> values, const PaletteContext&) {
-  const auto* action = palette_catalog_detail::value_as<StepValue::ObjectAction>(values, 0);
+  const auto* action = value_as<StepValue::ObjectAction>(values, 0);
   if (action && action->action == 0) return StepKind{StepKind::PickDrawingTool{}};
   return StepKind{StepKind::PickDrawing{}};
 }

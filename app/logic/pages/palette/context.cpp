@@ -14,8 +14,6 @@
 namespace vek::app::palette {
 
 namespace {
-namespace palette_context_detail {
-
 using state::AppState;
 
 constexpr int64_t kSecondsPerDay = 86400;
@@ -125,8 +123,6 @@ std::optional<core::Date> crosshair(const AppState& s, const PaletteContext& ctx
     if (auto d = instant_date(*instant)) return d;
   return data::local_calendar_date(clock.wall());
 }
-
-}  // namespace palette_context_detail
 }  // namespace
 
 PaletteSubject::Security copy_row_security(const state::HoldingRow& row) {
@@ -137,16 +133,13 @@ std::optional<core::Date> pane_calendar_date(const state::PaneDateTime& at) {
   if (!at.date.ok()) return std::nullopt;
   const int64_t local = static_cast<int64_t>(at.seconds_of_day) + at.offset_seconds;
   const int64_t shift =
-      local >= 0
-          ? local / palette_context_detail::kSecondsPerDay
-          : -((-local + palette_context_detail::kSecondsPerDay - 1) / palette_context_detail::kSecondsPerDay);
+      local >= 0 ? local / kSecondsPerDay : -((-local + kSecondsPerDay - 1) / kSecondsPerDay);
   const core::Date moved{std::chrono::sys_days(at.date) + std::chrono::days(shift)};
   if (!moved.ok()) return std::nullopt;
   return moved;
 }
 
 PaletteContext capture_context(const state::AppState& s, const std::shared_ptr<const data::Clock>& clock) {
-  using namespace palette_context_detail;
   return reactive::untrack([&] {
     PaletteContext ctx;
     ctx.view = s.nav.current_view.get_untracked();

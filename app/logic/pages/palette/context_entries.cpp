@@ -8,15 +8,13 @@
 namespace vek::app::palette {
 
 namespace {
-namespace context_entries_detail {
-
 namespace k = command;
 using core::keymap::KeymapAction;
 using Kind = core::keymap::KeymapAction::Kind;
 
-void add(std::vector<PaletteEntry>& out, PaletteCommand command, std::string id, std::string title,
-         std::string_view keywords, PaletteIcon icon, std::optional<KeymapAction> shortcut = std::nullopt,
-         bool with_flow = false) {
+void add_context(std::vector<PaletteEntry>& out, PaletteCommand command, std::string id, std::string title,
+                 std::string_view keywords, PaletteIcon icon,
+                 std::optional<KeymapAction> shortcut = std::nullopt, bool with_flow = false) {
   std::optional<FlowSpec> flow;
   if (with_flow) flow = catalog::flow_for(id);
   out.push_back(PaletteEntry{std::move(command), std::move(id), std::move(title), std::nullopt,
@@ -24,52 +22,50 @@ void add(std::vector<PaletteEntry>& out, PaletteCommand command, std::string id,
 }
 
 void tag_entries(std::vector<PaletteEntry>& out, const PaletteSubject::Tag& tag) {
-  add(out, k::NotAvailable{"Add Member"}, "action.tag.add_member", "Add member to #" + tag.name + "\u2026",
-      "tag add member security", PaletteIcon::Chevron);
-  add(out, k::NotAvailable{"Rename Tag"}, "action.tag.rename", "Rename #" + tag.name + "\u2026",
-      "tag rename edit name", PaletteIcon::Chevron, std::nullopt, true);
+  add_context(out, k::NotAvailable{"Add Member"}, "action.tag.add_member",
+              "Add member to #" + tag.name + "\u2026", "tag add member security", PaletteIcon::Chevron);
+  add_context(out, k::NotAvailable{"Rename Tag"}, "action.tag.rename", "Rename #" + tag.name + "\u2026",
+              "tag rename edit name", PaletteIcon::Chevron, std::nullopt, true);
 }
 
 void note_entries(std::vector<PaletteEntry>& out, const PaletteSubject::Note& note) {
-  add(out, k::EditNote{note.id}, "action.note.edit", "Edit Note", "note edit open full editor",
-      PaletteIcon::Chevron);
-  add(out, k::NotAvailable{"Link Note"}, "action.note.link", "Link Note to\u2026",
-      "note link attach connect security tag account", PaletteIcon::Chevron, std::nullopt, true);
-  add(out, k::NotAvailable{"Delete Note"}, "action.note.delete", "Delete Note", "note delete remove destroy",
-      PaletteIcon::Trash, std::nullopt, true);
+  add_context(out, k::EditNote{note.id}, "action.note.edit", "Edit Note", "note edit open full editor",
+              PaletteIcon::Chevron);
+  add_context(out, k::NotAvailable{"Link Note"}, "action.note.link", "Link Note to\u2026",
+              "note link attach connect security tag account", PaletteIcon::Chevron, std::nullopt, true);
+  add_context(out, k::NotAvailable{"Delete Note"}, "action.note.delete", "Delete Note",
+              "note delete remove destroy", PaletteIcon::Trash, std::nullopt, true);
 }
 
 void security_entries(std::vector<PaletteEntry>& out, const PaletteSubject::Security& sec,
                       const std::vector<std::pair<core::TagId, std::string>>& tags) {
   const std::string id = sec.security_id.value_or(core::unicode::ascii_upper(sec.symbol));
   const std::string& symbol = sec.symbol;
-  add(out, k::OpenSecurity{symbol, sec.name, sec.security_id}, "action.security.open", "Open " + symbol,
-      "security open details view", PaletteIcon::Chevron);
-  add(out, k::CopyText{symbol}, "action.security.copy_ticker", "Copy Ticker: " + symbol,
-      "security copy ticker clipboard symbol", PaletteIcon::Chevron);
-  add(out, k::NotAvailable{"Add Security to Tag"}, "action.tag.add_security",
-      "Add " + symbol + " to tag\u2026", "tag add security holding", PaletteIcon::Chevron, std::nullopt,
-      true);
-  add(out, k::QuickNote{{core::NoteLink::security(core::SecurityId(id))}}, "action.note.quick",
-      "Quick Note on " + symbol, "note quick add create", PaletteIcon::Chevron);
-  add(out, k::NotAvailable{"Add to Chart"}, "action.chart.add_symbol", "Add " + symbol + " to Chart",
-      "chart add symbol pane", PaletteIcon::Chevron, KeymapAction::plain(Kind::ChartAddSymbol), true);
-  add(out, k::NotAvailable{"Open in New Tab"}, "action.chart.open_in_new_tab",
-      "Open " + symbol + " in New Tab", "chart open new tab workspace", PaletteIcon::Chevron, std::nullopt,
-      true);
+  add_context(out, k::OpenSecurity{symbol, sec.name, sec.security_id}, "action.security.open",
+              "Open " + symbol, "security open details view", PaletteIcon::Chevron);
+  add_context(out, k::CopyText{symbol}, "action.security.copy_ticker", "Copy Ticker: " + symbol,
+              "security copy ticker clipboard symbol", PaletteIcon::Chevron);
+  add_context(out, k::NotAvailable{"Add Security to Tag"}, "action.tag.add_security",
+              "Add " + symbol + " to tag\u2026", "tag add security holding", PaletteIcon::Chevron,
+              std::nullopt, true);
+  add_context(out, k::QuickNote{{core::NoteLink::security(core::SecurityId(id))}}, "action.note.quick",
+              "Quick Note on " + symbol, "note quick add create", PaletteIcon::Chevron);
+  add_context(out, k::NotAvailable{"Add to Chart"}, "action.chart.add_symbol", "Add " + symbol + " to Chart",
+              "chart add symbol pane", PaletteIcon::Chevron, KeymapAction::plain(Kind::ChartAddSymbol), true);
+  add_context(out, k::NotAvailable{"Open in New Tab"}, "action.chart.open_in_new_tab",
+              "Open " + symbol + " in New Tab", "chart open new tab workspace", PaletteIcon::Chevron,
+              std::nullopt, true);
   for (const auto& [tag_id, tag_name] : tags) {
-    add(out, k::RemoveSecurityFromTag{id, symbol, tag_id}, "action.tag.remove_security." + tag_id.str(),
-        "Remove " + symbol + " from #" + tag_name, "tag remove untag security", PaletteIcon::Chevron);
-    add(out, k::OpenTag{tag_id}, "action.open_tag." + tag_id.str(), "Open #" + tag_name, "tag open filter",
-        PaletteIcon::Tag, KeymapAction::with_text(Kind::OpenTag, tag_id.str()));
+    add_context(out, k::RemoveSecurityFromTag{id, symbol, tag_id},
+                "action.tag.remove_security." + tag_id.str(), "Remove " + symbol + " from #" + tag_name,
+                "tag remove untag security", PaletteIcon::Chevron);
+    add_context(out, k::OpenTag{tag_id}, "action.open_tag." + tag_id.str(), "Open #" + tag_name,
+                "tag open filter", PaletteIcon::Tag, KeymapAction::with_text(Kind::OpenTag, tag_id.str()));
   }
 }
-
-}  // namespace context_entries_detail
 }  // namespace
 
 std::vector<PaletteEntry> contextual_entries(const PaletteContext& context) {
-  using namespace context_entries_detail;
   std::vector<PaletteEntry> out;
   if (!context.subject) return out;
   std::visit(

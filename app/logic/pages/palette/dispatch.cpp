@@ -24,13 +24,11 @@
 namespace vek::app::palette {
 
 namespace {
-namespace dispatch_detail {
-
 using core::keymap::KeymapAction;
 using Kind = core::keymap::KeymapAction::Kind;
 using state::View;
 
-constexpr std::string_view kLogTarget = "vek::views::palette::dispatch";
+constexpr std::string_view kDispatchLogTarget = "vek::views::palette::dispatch";
 constexpr std::string_view kBaseCurrencyKey = "general.base_currency";
 
 template <class F, class... A>
@@ -47,7 +45,7 @@ void show(const state::AppState& s, View view) {
   if (s.nav.current_view.get_untracked() != view) main::switch_view(s.nav, view);
 }
 
-void close_palette(const state::AppState& s) {
+void hide_palette(const state::AppState& s) {
   reactive::batch([&] {
     s.nav.palette_open.set(false);
     s.nav.palette_query.set(std::string());
@@ -143,7 +141,7 @@ void set_base_currency(const DispatchContext& c, core::Currency currency) {
           ? data::config::set_user_value(*c.config_folder, kBaseCurrencyKey, core::config::ConfigValue{code})
           : data::config::set_user_value(kBaseCurrencyKey, core::config::ConfigValue{code});
   if (saved.ok()) return;
-  vek::log::warn(kLogTarget, "failed to persist base currency: " + saved.error().fmt());
+  vek::log::warn(kDispatchLogTarget, "failed to persist base currency: " + saved.error().fmt());
   toast::push(toast::ToastKind::Error, "Couldn't save base currency",
               "Your change may not survive a restart.");
 }
@@ -294,7 +292,7 @@ void delete_tag(const state::AppState& s, const command::DeleteTag& cmd) {
 // --- notes --------------------------------------------------------------------------------
 
 void open_note(const state::AppState& s, const core::UserEventId& id) {
-  close_palette(s);
+  hide_palette(s);
   reactive::batch([&] {
     s.notes.new_note_links.set({});
     main::open_note_in_notes(s, id);
@@ -334,8 +332,6 @@ void link_note(const DispatchContext& c, const command::LinkNote& cmd) {
   updated.updated_at = std::chrono::time_point_cast<std::chrono::nanoseconds>(c.clock->wall());
   call(s.shared->callbacks.jobs.save_note, updated);
 }
-
-}  // namespace dispatch_detail
 }  // namespace
 
 PaletteState make_palette_state() { return PaletteState{reactive::create_signal(PaletteContext{})}; }
@@ -349,7 +345,6 @@ bool is_repeatable(const PaletteCommand& command) {
 }
 
 core::NoteLink new_note_link(const DispatchContext& c) {
-  using namespace dispatch_detail;
   const state::AppState& s = c.app;
   const PaletteContext ctx = c.palette.context.get_untracked();
   if (ctx.subject) {
@@ -389,7 +384,6 @@ core::NoteLink new_note_link(const DispatchContext& c) {
 }
 
 void dispatch(const DispatchContext& c, const PaletteCommand& command) {
-  using namespace dispatch_detail;
   namespace k = command;
   const state::AppState& s = c.app;
   const state::PageSlots& pages = s.shared->callbacks.pages;
@@ -521,15 +515,15 @@ void dispatch(const DispatchContext& c, const PaletteCommand& command) {
         else if constexpr (std::is_same_v<C, k::ChartAddNoteOnDate>)
           add_note_on_date(c, cmd.date);
         else if constexpr (std::is_same_v<C, k::QuickNote>) {
-          close_palette(s);
+          hide_palette(s);
           s.overlays.quick_capture_request.set(
               state::QuickCaptureRequest{cmd.links, data::local_calendar_date(c.clock->wall())});
         } else if constexpr (std::is_same_v<C, k::NewNote>) {
           const core::NoteLink link = new_note_link(c);
-          close_palette(s);
+          hide_palette(s);
           s.overlays.note_editor_request.set(state::NoteEditorRequest{std::nullopt, {link}});
         } else if constexpr (std::is_same_v<C, k::EditNote>) {
-          close_palette(s);
+          hide_palette(s);
           s.overlays.note_editor_request.set(state::NoteEditorRequest{cmd.id, {}});
         } else if constexpr (std::is_same_v<C, k::LinkNote>)
           link_note(c, cmd);

@@ -25,15 +25,13 @@
 namespace vek::app::palette {
 
 namespace {
-namespace page_actions_detail {
-
 using core::keymap::KeymapAction;
 using Kind = core::keymap::KeymapAction::Kind;
 
-constexpr std::string_view kLogTarget = "vek";
+constexpr std::string_view kPageActionsLogTarget = "vek";
 
 template <class F, class... A>
-void call(const std::shared_ptr<const std::function<F>>& slot, A&&... args) {
+void call_slot(const std::shared_ptr<const std::function<F>>& slot, A&&... args) {
   if (slot && *slot) (*slot)(std::forward<A>(args)...);
 }
 
@@ -72,14 +70,15 @@ void ui_pref(const state::AppState& s, const KeymapAction& action) {
   }
   auto found = app::catalog::items_for_surface(s, surface);
   if (!found) {
-    vek::log::debug(kLogTarget, reset ? "ResetUiPrefs: unknown surface" : "ToggleUiPref: unknown surface",
+    vek::log::debug(kPageActionsLogTarget,
+                    reset ? "ResetUiPrefs: unknown surface" : "ToggleUiPref: unknown surface",
                     {{"surface", surface}});
     return;
   }
   std::vector<data::config::MetricPref> list = reset ? found->defaults : found->items.get_untracked();
   if (!reset) customize::toggle_item(list, item);
   found->items.set(list);
-  call(found->save, list);
+  call_slot(found->save, list);
 }
 
 void new_workspace(const state::AppState& s, const state::PageActionContext& c) {
@@ -88,13 +87,10 @@ void new_workspace(const state::AppState& s, const state::PageActionContext& c) 
                                     c.clock ? c.clock->wall() : data::SystemClock().wall());
   if (s.nav.current_view.get_untracked() != state::View::Chart) main::switch_view(s.nav, state::View::Chart);
 }
-
-}  // namespace page_actions_detail
 }  // namespace
 
 bool run_page_key(const state::AppState& s, const core::keymap::KeymapAction& action,
                   const state::PageActionContext& context) {
-  using namespace page_actions_detail;
   switch (action.kind) {
     case Kind::ChartOpenSymbolPicker: open_symbol_picker(s); return true;
     case Kind::ChartToggleIndicatorPanel:
@@ -132,7 +128,7 @@ void run_palette_entry(const state::AppState& s, std::string_view id,
     scope.dispose();
     return;
   }
-  vek::log::error(page_actions_detail::kLogTarget, "the menu names an entry the palette lacks",
+  vek::log::error(kPageActionsLogTarget, "the menu names an entry the palette lacks",
                   {{"id", std::string(id)}});
 }
 

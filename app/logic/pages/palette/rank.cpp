@@ -18,8 +18,6 @@
 namespace vek::app::palette {
 
 namespace {
-namespace palette_rank_detail {
-
 using Group = PaletteGroup;
 constexpr char kSep = '\x01';
 
@@ -191,12 +189,9 @@ struct Member {
   Hit* hit = nullptr;
   std::optional<row::Symbol> symbol;
 };
-
-}  // namespace palette_rank_detail
 }  // namespace
 
 NameMatch name_match(std::string_view title, std::string_view text) {
-  using namespace palette_rank_detail;
   if (text.empty()) return NameMatch::Other;
   std::string name = folded(title);
   // A title that opens a flow ends in an ellipsis; the name is what comes before it.
@@ -253,7 +248,7 @@ ScopedQuery scoped_query(std::string_view trimmed) {
 std::optional<ScoredEntry> boost_entry(const Candidate& c, size_t position, std::string_view text,
                                        std::span<const std::string> favorites,
                                        std::span<const std::string> recents) {
-  auto h = palette_rank_detail::hit_of(c, position, text, favorites, recents);
+  auto h = hit_of(c, position, text, favorites, recents);
   if (!h) return std::nullopt;
   return ScoredEntry{c.entry, std::move(h->positions), h->total, position, h->section, c.contextual};
 }
@@ -293,7 +288,6 @@ std::string context_label(const PaletteContext& context) {
 }
 
 PaletteResults rank(const RankInput& in, RankCache& cache) {
-  using namespace palette_rank_detail;
   const std::string trimmed(core::unicode::trim(in.query));
   const ScopedQuery q = scoped_query(trimmed);
   std::string fp = fingerprint(in, cache.fingerprint.size());

@@ -18,11 +18,7 @@
 namespace vek::app::palette {
 
 namespace {
-namespace palette_row_detail {
-
-constexpr std::string_view kLogTarget = "vek::views::palette::row";
-
-}  // namespace palette_row_detail
+constexpr std::string_view kRowLogTarget = "vek::views::palette::row";
 }  // namespace
 
 void toggle_favorite(const state::Signal<std::vector<std::string>>& favorites, std::string_view id) {
@@ -67,8 +63,7 @@ void save_hotkey(const state::KeymapState& keys, const core::keymap::KeymapActio
                            ? data::keymap::write_user_binding(*folder, name.name, name.arg, sequence, global)
                            : data::keymap::write_user_binding(name.name, name.arg, sequence, global);
   if (!written.ok())
-    log::warn(palette_row_detail::kLogTarget,
-              "failed to write user keymap binding: " + written.error().fmt());
+    log::warn(kRowLogTarget, "failed to write user keymap binding: " + written.error().fmt());
   keys.keymap.set(std::make_shared<const core::keymap::Keymap>(load_keymap(folder)));
 }
 

@@ -8,8 +8,6 @@
 namespace vek::app::palette {
 
 namespace {
-namespace palette_runtime_detail {
-
 struct Resolved {
   std::optional<PaletteCommand> command;
   bool pushed = false;
@@ -63,8 +61,6 @@ std::string flow_label(std::string_view title) {
   if (title.ends_with(kEllipsis)) title.remove_suffix(kEllipsis.size());
   return std::string(title);
 }
-
-}  // namespace palette_runtime_detail
 }  // namespace
 
 PaletteSession make_palette_session() {
@@ -99,7 +95,6 @@ void close_palette(const PaletteRuntime& rt) {
 }
 
 void run_entry(const PaletteRuntime& rt, const PaletteEntry& entry) {
-  using namespace palette_runtime_detail;
   if (!entry.flow) {
     record_recent(rt.app.prefs.palette_recents, entry.id);
     dispatch(dispatch_context(rt), entry.command);
@@ -124,7 +119,6 @@ void run_entry(const PaletteRuntime& rt, const PaletteEntry& entry) {
 }
 
 void answer_step(const PaletteRuntime& rt, const StepValue& value, std::string_view query) {
-  using namespace palette_runtime_detail;
   const auto active = rt.session.active_flow.get_untracked();
   if (!active) return;
   const PaletteContext context = rt.session.palette.context.get_untracked();
@@ -174,7 +168,7 @@ PopResult pop_steps(const PaletteSession& session, size_t count) {
       if (!steps.empty()) popped = steps.back();
     });
     if (!popped) break;
-    palette_runtime_detail::pop_top(session);
+    pop_top(session);
     out.popped = true;
     out.query = popped->saved_query;
     out.highlight.reset();

@@ -12,8 +12,6 @@
 namespace vek::app::palette {
 
 namespace {
-namespace palette_steps_detail {
-
 using V = StepValue;
 using K = StepKind;
 
@@ -171,8 +169,6 @@ PaletteResults confirm_delete(const PaletteStep& step, const StepContext& ctx) {
       choice(note ? "Delete \u201c" + note->title + "\u201d" : std::string("Delete"), V{V::Confirm{true}}));
   return finish_entries(std::move(rows));
 }
-
-}  // namespace palette_steps_detail
 }  // namespace
 
 std::string_view step_title(const StepKind& kind) {
@@ -204,11 +200,11 @@ std::string step_prompt(const StepKind& kind) {
   return std::string(step_title(kind)) + "\u2026";
 }
 
-std::span<const IndicatorChoice> indicator_choices() { return palette_steps_detail::kIndicators; }
+std::span<const IndicatorChoice> indicator_choices() { return kIndicators; }
 
 std::string indicator_text(const core::IndicatorInstance& instance) {
   std::string out = "Indicator";
-  for (const IndicatorChoice& c : palette_steps_detail::kIndicators)
+  for (const IndicatorChoice& c : kIndicators)
     if (c.kind == instance.kind) out = std::string(c.abbreviation);
   if (instance.params.empty()) return out;
   out += " (";
@@ -221,12 +217,9 @@ std::string indicator_text(const core::IndicatorInstance& instance) {
   return out + ")";
 }
 
-std::string_view drawing_key(core::Drawing::Kind kind) {
-  return palette_steps_detail::kDrawingKeys[static_cast<size_t>(kind)];
-}
+std::string_view drawing_key(core::Drawing::Kind kind) { return kDrawingKeys[static_cast<size_t>(kind)]; }
 
 std::vector<PaletteRow> event_category_items(const core::EventVisibility& events, std::string_view query) {
-  using namespace palette_steps_detail;
   static constexpr std::string_view kNames[] = {"Trade Markers", "Dividend Markers", "Earnings Badges",
                                                 "Split Badges",  "My Notes",         "Filing Badges"};
   const bool on[] = {events.trades, events.dividends, events.earnings,
@@ -240,7 +233,6 @@ std::vector<PaletteRow> event_category_items(const core::EventVisibility& events
 }
 
 std::vector<PaletteRow> tag_color_items(std::span<const core::TagColor> colors, std::string_view query) {
-  using namespace palette_steps_detail;
   std::vector<PaletteRow> out;
   for (core::TagColor c : colors) {
     std::string label = capitalize_first(c.key());
@@ -250,7 +242,6 @@ std::vector<PaletteRow> tag_color_items(std::span<const core::TagColor> colors, 
 }
 
 std::vector<PaletteRow> drawing_items(std::span<const core::Drawing> drawings, std::string_view query) {
-  using namespace palette_steps_detail;
   std::vector<PaletteRow> out;
   for (const core::Drawing& d : drawings) {
     std::string label = capitalize_first(drawing_key(d.kind));
@@ -260,7 +251,6 @@ std::vector<PaletteRow> drawing_items(std::span<const core::Drawing> drawings, s
 }
 
 std::vector<PaletteRow> drawing_tool_items(std::string_view query) {
-  using namespace palette_steps_detail;
   std::vector<PaletteRow> out;
   for (const ToolRow& t : kTools)
     if (matches(t.label, query)) out.push_back(choice(std::string(t.label), V{V::DrawingTool{t.tool}}));
@@ -270,7 +260,6 @@ std::vector<PaletteRow> drawing_tool_items(std::string_view query) {
 std::vector<PaletteRow> tag_items(std::span<const tags::TagPickerRow> candidates,
                                   StepKind::PickTag::Mode mode, const std::unordered_set<core::TagId>& set,
                                   bool allow_create) {
-  using namespace palette_steps_detail;
   using Mode = StepKind::PickTag::Mode;
   std::vector<PaletteRow> out;
   for (const tags::TagPickerRow& c : candidates) {
@@ -288,7 +277,6 @@ std::vector<PaletteRow> tag_items(std::span<const tags::TagPickerRow> candidates
 }
 
 PaletteResults step_entries(const PaletteStep& step, std::string_view query, const StepContext& ctx) {
-  using namespace palette_steps_detail;
   return std::visit(
       [&]<class S>(const S& kind) -> PaletteResults {
         if constexpr (std::is_same_v<S, K::PickTag>) {

@@ -9,16 +9,12 @@
 namespace vek::app::palette {
 
 namespace {
-namespace palette_symbols_detail {
-
-constexpr std::string_view kLogTarget = "vek::views::palette::symbols";
+constexpr std::string_view kSymbolsLogTarget = "vek::views::palette::symbols";
 
 std::optional<std::string> non_empty(const std::string& text) {
   if (text.empty()) return std::nullopt;
   return text;
 }
-
-}  // namespace palette_symbols_detail
 }  // namespace
 
 SymbolRow row_from_hit(const core::SearchHit& hit) {
@@ -28,7 +24,6 @@ SymbolRow row_from_hit(const core::SearchHit& hit) {
 }
 
 std::vector<SymbolRow> rows_from_cache(const std::vector<state::RemoteQuote>& quotes) {
-  using namespace palette_symbols_detail;
   std::vector<SymbolRow> out;
   out.reserve(quotes.size());
   for (const state::RemoteQuote& q : quotes)
@@ -40,7 +35,6 @@ main::RemoteSearchJob palette_search_job(std::string query, uint64_t generation,
                                          const SymbolSearchServices& services,
                                          std::shared_ptr<main::RemoteSearchSlot> slot,
                                          std::shared_ptr<platform::UiWaker> waker) {
-  using namespace palette_symbols_detail;
   main::RemoteSearchJob job;
   job.query = std::move(query);
   job.generation = generation;
@@ -50,7 +44,7 @@ main::RemoteSearchJob palette_search_job(std::string query, uint64_t generation,
   job.waker = std::move(waker);
   job.limit = kRemoteSymbolHits;
   job.deliver_failure = false;
-  job.log_target = std::string(kLogTarget);
+  job.log_target = std::string(kSymbolsLogTarget);
   job.log_message = "palette yahoo symbol search failed; showing local results only";
   return job;
 }

@@ -17,8 +17,6 @@
 namespace vek::app::palette {
 
 namespace {
-namespace palette_view_detail {
-
 void move_to(const PaletteSession& session, size_t index) {
   const SharedResults results = session.results.get_untracked();
   reactive::batch([&] {
@@ -201,8 +199,6 @@ const PaletteRow* row_with_ordinal(const PaletteResults& results, size_t ordinal
     if (ordinal_of(r) == ordinal) return &r;
   return nullptr;
 }
-
-}  // namespace palette_view_detail
 }  // namespace
 
 std::vector<std::string> row_keys(const PaletteResults& results) {
@@ -267,27 +263,27 @@ std::optional<std::string> entry_key_at(const PaletteResults& results, size_t or
 }
 
 void select_wrapping(const PaletteSession& session, int64_t distance) {
-  const auto n = static_cast<int64_t>(palette_view_detail::selectable(session));
+  const auto n = static_cast<int64_t>(selectable(session));
   if (n == 0) return;
   const auto c = static_cast<int64_t>(session.highlight.get_untracked());
-  palette_view_detail::move_to(session, static_cast<size_t>(((c + distance) % n + n) % n));
+  move_to(session, static_cast<size_t>(((c + distance) % n + n) % n));
 }
 
 void select_clamped(const PaletteSession& session, int64_t distance) {
-  const auto n = static_cast<int64_t>(palette_view_detail::selectable(session));
+  const auto n = static_cast<int64_t>(selectable(session));
   if (n == 0) return;
   const int64_t next = static_cast<int64_t>(session.highlight.get_untracked()) + distance;
-  palette_view_detail::move_to(session, static_cast<size_t>(next < 0 ? 0 : std::min(next, n - 1)));
+  move_to(session, static_cast<size_t>(next < 0 ? 0 : std::min(next, n - 1)));
 }
 
 void select_index(const PaletteSession& session, size_t target) {
-  const size_t n = palette_view_detail::selectable(session);
+  const size_t n = selectable(session);
   if (n == 0) return;
-  palette_view_detail::move_to(session, std::min(target, n - 1));
+  move_to(session, std::min(target, n - 1));
 }
 
 void select_on_hover(const PaletteSession& session, size_t ordinal) {
-  if (ordinal >= palette_view_detail::selectable(session)) return;
+  if (ordinal >= selectable(session)) return;
   const SharedResults results = session.results.get_untracked();
   if (session.highlight.get_untracked() != ordinal) *session.hover_move = true;
   reactive::batch([&] {
@@ -305,7 +301,7 @@ void open_symbol(const PaletteRuntime& rt, const SymbolRow& symbol) {
 
 void activate_row(const PaletteRuntime& rt, size_t ordinal) {
   const SharedResults results = rt.session.results.get_untracked();
-  const PaletteRow* row = palette_view_detail::row_with_ordinal(*results, ordinal);
+  const PaletteRow* row = row_with_ordinal(*results, ordinal);
   if (!row) return;
   if (const auto* item = std::get_if<row::Item>(row)) {
     run_entry(rt, item->scored.entry);
@@ -348,7 +344,7 @@ bool on_key(const PaletteRuntime& rt, const keymap::KeyPress& press) {
     case ToolkitKey::PageUp: select_clamped(s, -8); return true;
     case ToolkitKey::Home: select_index(s, 0); return true;
     case ToolkitKey::End: {
-      const size_t n = palette_view_detail::selectable(s);
+      const size_t n = selectable(s);
       if (n > 0) select_index(s, n - 1);
       return true;
     }
@@ -401,7 +397,6 @@ std::string header_text(const row::Header& header) {
 }
 
 std::optional<state::View> opened_view(const PaletteEntry& entry) {
-  using namespace palette_view_detail;
   if (const auto* open = std::get_if<command::OpenView>(&entry.command)) return open->view;
   return std::nullopt;
 }
@@ -416,7 +411,6 @@ std::string entry_title(const PaletteEntry& entry, bool amounts_hidden,
 }
 
 std::string shortcut_glyphs(std::string_view text) {
-  using namespace palette_view_detail;
   std::string out;
   size_t start = 0;
   while (start <= text.size()) {
@@ -442,14 +436,12 @@ std::string shortcut_glyphs(std::string_view text) {
 }
 
 std::string shortcut_hint(const PaletteEntry& entry, std::span<const core::keymap::KeyBinding> bindings) {
-  using namespace palette_view_detail;
   if (!entry.shortcut_action) return {};
   const auto bound = keymap::shortcut_for_action(*entry.shortcut_action, bindings);
   return bound ? shortcut_glyphs(*bound) : std::string();
 }
 
 std::vector<TitleRun> title_runs(std::string_view title, std::span<const size_t> positions) {
-  using namespace palette_view_detail;
   std::vector<TitleRun> out;
   size_t i = 0;
   size_t index = 0;
@@ -469,27 +461,22 @@ std::vector<TitleRun> title_runs(std::string_view title, std::span<const size_t>
 }
 
 core::theme::ThemeToken tone_token(uint8_t tone) {
-  using namespace palette_view_detail;
   static constexpr std::array<T, 6> kTones = {T::TextAccent,   T::TextSecondary, T::TextTertiary,
                                               T::TextPositive, T::TextWarning,   T::TextNegative};
   return kTones[std::min<size_t>(tone, kTones.size() - 1)];
 }
 
 Glyph entry_glyph(const PaletteEntry& entry) {
-  using namespace palette_view_detail;
-  if (const auto view = opened_view(entry)) return icon_glyph(palette_view_detail::view_svg(*view), 0);
+  if (const auto view = opened_view(entry)) return icon_glyph(view_svg(*view), 0);
   if (std::holds_alternative<command::OpenTag>(entry.command)) {
-    Glyph g = glyph_of(Glyph::Kind::TagIcon, palette_view_detail::kTagGlyph);
+    Glyph g = glyph_of(Glyph::Kind::TagIcon, kTagGlyph);
     if (entry.title.starts_with('#')) g.text = entry.title.substr(1);
     return g;
   }
-  return palette_view_detail::icon_glyph(palette_view_detail::icon_svg(entry.icon),
-                                         palette_view_detail::icon_tone(entry.icon));
+  return icon_glyph(icon_svg(entry.icon), icon_tone(entry.icon));
 }
 
 Glyph choice_glyph(const row::Choice& choice) {
-  using namespace palette_view_detail;
-  using namespace palette_view_detail;
   using V = StepValue;
   return std::visit(
       [&](const auto& v) -> Glyph {
@@ -533,8 +520,6 @@ Glyph choice_glyph(const row::Choice& choice) {
 }
 
 std::string_view section_icon_svg(PaletteGroup group) {
-  using namespace palette_view_detail;
-  using namespace palette_view_detail;
   switch (group) {
     case PaletteGroup::Recent: return kClock;
     case PaletteGroup::Context: return kEye;
@@ -553,7 +538,6 @@ std::string_view section_icon_svg(PaletteGroup group) {
 }
 
 core::theme::ThemeToken section_tone(PaletteGroup group) {
-  using namespace palette_view_detail;
   switch (group) {
     case PaletteGroup::Recent:
     case PaletteGroup::Data:
@@ -566,10 +550,10 @@ core::theme::ThemeToken section_tone(PaletteGroup group) {
   }
 }
 
-std::string_view symbol_icon_svg() { return palette_view_detail::kTrend; }
-std::string_view star_svg() { return palette_view_detail::kStarFilled; }
-std::string_view magnifier_svg() { return palette_view_detail::kMagnifier; }
-std::string_view clear_svg() { return palette_view_detail::kCross; }
+std::string_view symbol_icon_svg() { return kTrend; }
+std::string_view star_svg() { return kStarFilled; }
+std::string_view magnifier_svg() { return kMagnifier; }
+std::string_view clear_svg() { return kCross; }
 
 std::optional<core::TagColor> tag_swatch(const std::optional<core::TagId>& id, std::string_view name,
                                          std::span<const core::Tag> tags) {
@@ -585,7 +569,6 @@ core::theme::ThemeToken name_dot_token(std::string_view text) { return accounts:
 // Styles.
 
 theme::StyleRecord backdrop_style(bool present, double progress) {
-  using namespace palette_view_detail;
   StyleRecord s;
   s.position = theme::Position::Absolute;
   s.inset = theme::Edges{0, 0, 0, 0};
@@ -602,7 +585,6 @@ theme::StyleRecord backdrop_style(bool present, double progress) {
 }
 
 theme::StyleRecord panel_style(double window_height, double progress) {
-  using namespace palette_view_detail;
   StyleRecord s;
   s.width = Length::px(kPanelWidth);
   s.max_width = Length::px(kPanelWidth);
@@ -619,15 +601,13 @@ theme::StyleRecord panel_style(double window_height, double progress) {
 }
 
 theme::StyleRecord field_row_style() {
-  using namespace palette_view_detail;
-  StyleRecord s = palette_view_detail::full_row();
+  StyleRecord s = full_row();
   s.padding.right = 8;
   s.border_bottom = {1.0, theme::color(T::BorderSubtle)};
   return s;
 }
 
 theme::StyleRecord input_style() {
-  using namespace palette_view_detail;
   const core::theme::Theme t = theme::current();
   StyleRecord s;
   s.flex_grow = 1;
@@ -649,7 +629,6 @@ theme::StyleRecord input_style() {
 }
 
 theme::StyleRecord results_style() {
-  using namespace palette_view_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.max_height = Length::px(kResultsMaxHeight);
@@ -657,7 +636,6 @@ theme::StyleRecord results_style() {
 }
 
 theme::StyleRecord list_style() {
-  using namespace palette_view_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.padding = theme::Edges{6, 6, 6, 6};
@@ -666,7 +644,6 @@ theme::StyleRecord list_style() {
 }
 
 theme::StyleRecord loading_style() {
-  using namespace palette_view_detail;
   StyleRecord s;
   s.width = Length::percent(100);
   s.padding = theme::Edges{6, 6, 6, 6};
@@ -674,8 +651,7 @@ theme::StyleRecord loading_style() {
 }
 
 theme::StyleRecord row_style(bool selected) {
-  using namespace palette_view_detail;
-  StyleRecord s = palette_view_detail::full_row();
+  StyleRecord s = full_row();
   s.set_padding(10, 7);
   s.column_gap = 8;
   s.radius = 6;
@@ -691,14 +667,12 @@ theme::StyleRecord row_style(bool selected) {
 }
 
 theme::StyleRecord icon_style(uint8_t tone) {
-  using namespace palette_view_detail;
-  StyleRecord s = palette_view_detail::square(14);
+  StyleRecord s = square(14);
   s.color = theme::color(tone_token(tone));
   return s;
 }
 
 theme::StyleRecord item_title_style(bool accent) {
-  using namespace palette_view_detail;
   StyleRecord s = theme::body_primary_style();
   if (accent) s.color = theme::color(T::TextAccent);
   s.text_overflow = theme::TextOverflow::Ellipsis;
@@ -707,7 +681,6 @@ theme::StyleRecord item_title_style(bool accent) {
 }
 
 theme::StyleRecord matched_title_style(bool accent) {
-  using namespace palette_view_detail;
   StyleRecord s = item_title_style(accent);
   s.color = theme::color(T::TextAccent);
   s.font_weight = theme::current().fonts.weight_strong;
@@ -716,44 +689,36 @@ theme::StyleRecord matched_title_style(bool accent) {
 }
 
 theme::StyleRecord secondary_text_style(bool selected) {
-  using namespace palette_view_detail;
-  StyleRecord s = palette_view_detail::caption(selected ? T::TextAccent : T::TextSecondary);
+  StyleRecord s = caption(selected ? T::TextAccent : T::TextSecondary);
   s.text_overflow = theme::TextOverflow::Ellipsis;
   s.min_width = Length::px(0);
   s.flex_shrink = 1;
   return s;
 }
 
-theme::StyleRecord shortcut_chip_style() {
-  return palette_view_detail::chip(core::theme::ThemeToken::TextSecondary);
-}
+theme::StyleRecord shortcut_chip_style() { return chip(core::theme::ThemeToken::TextSecondary); }
 
 theme::StyleRecord star_style() {
-  using namespace palette_view_detail;
-  StyleRecord s = palette_view_detail::square(11);
+  StyleRecord s = square(11);
   s.color = theme::color(T::TextWarning);
   return s;
 }
 
 theme::StyleRecord header_row_style() {
-  using namespace palette_view_detail;
-  StyleRecord s = palette_view_detail::full_row();
+  StyleRecord s = full_row();
   s.column_gap = 7;
   s.padding = theme::Edges{12, 12, 4, 12};
   return s;
 }
 
 theme::StyleRecord header_icon_style(PaletteGroup group) {
-  using namespace palette_view_detail;
-  StyleRecord s = palette_view_detail::square(13);
+  StyleRecord s = square(13);
   s.color = theme::color(section_tone(group));
   return s;
 }
 
 theme::StyleRecord header_title_style(PaletteGroup group) {
-  using namespace palette_view_detail;
-  StyleRecord s =
-      palette_view_detail::caption(group == PaletteGroup::Context ? T::TextAccent : T::TextSecondary);
+  StyleRecord s = caption(group == PaletteGroup::Context ? T::TextAccent : T::TextSecondary);
   s.font_weight = theme::current().fonts.weight_emphasis;
   s.text_overflow = theme::TextOverflow::Ellipsis;
   s.min_width = Length::px(0);
@@ -761,8 +726,7 @@ theme::StyleRecord header_title_style(PaletteGroup group) {
 }
 
 theme::StyleRecord count_chip_style() {
-  using namespace palette_view_detail;
-  StyleRecord s = palette_view_detail::caption(T::TextSecondary);
+  StyleRecord s = caption(T::TextSecondary);
   s.padding = theme::Edges{1, 6, 1, 6};
   s.background = theme::color(T::BgHover);
   s.radius = 7;
@@ -771,16 +735,14 @@ theme::StyleRecord count_chip_style() {
 }
 
 theme::StyleRecord more_row_style() {
-  using namespace palette_view_detail;
-  StyleRecord s = palette_view_detail::caption(T::TextSecondary);
+  StyleRecord s = caption(T::TextSecondary);
   s.width = Length::percent(100);
   s.set_padding(12, 4);
   return s;
 }
 
 theme::StyleRecord message_row_style() {
-  using namespace palette_view_detail;
-  StyleRecord s = palette_view_detail::caption(T::TextWarning);
+  StyleRecord s = caption(T::TextWarning);
   s.width = Length::percent(100);
   s.set_padding(10, 6);
   s.text_overflow = theme::TextOverflow::Wrap;
@@ -788,7 +750,6 @@ theme::StyleRecord message_row_style() {
 }
 
 theme::StyleRecord answer_label_style() {
-  using namespace palette_view_detail;
   StyleRecord s = theme::body_primary_style();
   s.text_overflow = theme::TextOverflow::Ellipsis;
   s.min_width = Length::px(0);
@@ -796,8 +757,7 @@ theme::StyleRecord answer_label_style() {
 }
 
 theme::StyleRecord tag_dot_style(core::TagColor color) {
-  using namespace palette_view_detail;
-  StyleRecord s = palette_view_detail::square(10);
+  StyleRecord s = square(10);
   s.radius = 5;
   s.background = theme::tag_color(color);
   s.margin.left = 2;
@@ -806,8 +766,7 @@ theme::StyleRecord tag_dot_style(core::TagColor color) {
 }
 
 theme::StyleRecord name_dot_style(std::string_view text) {
-  using namespace palette_view_detail;
-  StyleRecord s = palette_view_detail::square(10);
+  StyleRecord s = square(10);
   s.radius = 5;
   s.background = theme::color(name_dot_token(text));
   s.margin.left = 2;
@@ -816,20 +775,16 @@ theme::StyleRecord name_dot_style(std::string_view text) {
 }
 
 theme::StyleRecord symbol_label_style() {
-  using namespace palette_view_detail;
   StyleRecord s = theme::body_primary_style();
   s.font_weight = theme::current().fonts.weight_emphasis;
   s.flex_shrink = 0;
   return s;
 }
 
-theme::StyleRecord symbol_chip_style() {
-  return palette_view_detail::chip(core::theme::ThemeToken::TextSecondary);
-}
+theme::StyleRecord symbol_chip_style() { return chip(core::theme::ThemeToken::TextSecondary); }
 
 theme::StyleRecord symbol_second_chip_style() {
-  using namespace palette_view_detail;
-  StyleRecord s = palette_view_detail::caption(T::TextSecondary);
+  StyleRecord s = caption(T::TextSecondary);
   s.set_padding(6, 2);
   s.radius = 4;
   s.set_border(1, theme::color(T::BorderSubtle));
@@ -838,8 +793,7 @@ theme::StyleRecord symbol_second_chip_style() {
 }
 
 theme::StyleRecord breadcrumb_style() {
-  using namespace palette_view_detail;
-  StyleRecord s = palette_view_detail::full_row();
+  StyleRecord s = full_row();
   s.set_padding(12, 6);
   s.column_gap = 4;
   s.border_bottom = {1.0, theme::color(T::BorderSubtle)};
@@ -847,14 +801,12 @@ theme::StyleRecord breadcrumb_style() {
 }
 
 theme::StyleRecord crumb_chip_style() {
-  using namespace palette_view_detail;
-  StyleRecord s = palette_view_detail::chip(core::theme::ThemeToken::TextSecondary);
+  StyleRecord s = chip(core::theme::ThemeToken::TextSecondary);
   s.cursor = theme::Cursor::Pointer;
   return s;
 }
 
 theme::StyleRecord crumb_last_style() {
-  using namespace palette_view_detail;
   StyleRecord s = theme::caption_secondary_style();
   s.text_overflow = theme::TextOverflow::Ellipsis;
   s.min_width = Length::px(0);
@@ -864,8 +816,7 @@ theme::StyleRecord crumb_last_style() {
 theme::StyleRecord crumb_separator_style() { return theme::caption_tertiary_style(); }
 
 theme::StyleRecord footer_style() {
-  using namespace palette_view_detail;
-  StyleRecord s = palette_view_detail::full_row();
+  StyleRecord s = full_row();
   s.set_padding(10, 8);
   s.column_gap = 8;
   s.border_top = {1.0, theme::color(T::BorderSubtle)};
@@ -873,7 +824,6 @@ theme::StyleRecord footer_style() {
 }
 
 theme::StyleRecord footer_group_style() {
-  using namespace palette_view_detail;
   StyleRecord s;
   s.align_items = theme::AlignItems::Center;
   s.column_gap = 8;
@@ -882,14 +832,12 @@ theme::StyleRecord footer_group_style() {
 }
 
 theme::StyleRecord hint_chip_style() {
-  using namespace palette_view_detail;
   StyleRecord s = chip(T::TextSecondary);
   s.set_padding(4, 1);
   return s;
 }
 
 theme::StyleRecord hint_label_style() {
-  using namespace palette_view_detail;
   StyleRecord s = theme::caption_secondary_style();
   s.margin.left = 4;
   s.flex_shrink = 0;
@@ -897,7 +845,6 @@ theme::StyleRecord hint_label_style() {
 }
 
 theme::StyleRecord trigger_style() {
-  using namespace palette_view_detail;
   StyleRecord s;
   s.width = Length::px(420);
   s.min_width = Length::px(0);
@@ -915,7 +862,6 @@ theme::StyleRecord trigger_style() {
 }
 
 theme::StyleRecord trigger_label_style() {
-  using namespace palette_view_detail;
   StyleRecord s = theme::caption_tertiary_style();
   s.flex_grow = 1;
   s.min_width = Length::px(0);
@@ -924,8 +870,7 @@ theme::StyleRecord trigger_label_style() {
 }
 
 theme::StyleRecord trigger_icon_style() {
-  using namespace palette_view_detail;
-  StyleRecord s = palette_view_detail::square(14);
+  StyleRecord s = square(14);
   s.color = theme::color(T::TextTertiary);
   return s;
 }

@@ -86,8 +86,6 @@ state::Signal<double> PaletteWindow::progress() const {
 state::Signal<bool> PaletteWindow::settled() const { return host ? host->settled : state::Signal<bool>(); }
 
 namespace {
-namespace palette_view_detail {
-
 using app::components::EventFlow;
 using app::theme::StyleRecord;
 using Host = std::shared_ptr<PaletteHost>;
@@ -634,12 +632,9 @@ class FieldFocus final : public logic::FieldFocus {
  private:
   std::weak_ptr<PaletteHost> host_;
 };
-
-}  // namespace palette_view_detail
 }  // namespace
 
 PaletteWindow install_palette(QWidget* window, const state::AppState& s, PaletteInputs in) {
-  using namespace palette_view_detail;
   auto h = std::make_shared<PaletteHost>();
   h->app = s;
   h->scheduler = std::move(in.scheduler);
@@ -780,7 +775,6 @@ PaletteWindow install_palette(QWidget* window, const state::AppState& s, Palette
 }
 
 PaletteWindow find_palette(QWidget* window) {
-  using namespace palette_view_detail;
   PaletteWindow out;
   if (!window) return out;
   for (QObject* o : window->findChildren<QObject*>(QStringLiteral("palette-host"))) {
@@ -794,7 +788,6 @@ PaletteWindow find_palette(QWidget* window) {
 }
 
 toolkit::View* search_trigger(const state::AppState& s) {
-  using namespace palette_view_detail;
   auto* trigger = toolkit::box(toolkit::Axis::Row, logic::trigger_style);
   trigger->setObjectName(QStringLiteral("palette-trigger"));
   trigger->add(icon(logic::magnifier_svg(), logic::trigger_icon_style));
